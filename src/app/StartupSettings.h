@@ -1,0 +1,18 @@
+// Values start-up reads from the settings.
+#pragma once
+
+#include <QString>
+
+class Settings;
+
+namespace StartupSettings {
+
+// Decimals for printed quantities from "Settings"/tochOkrugl (default 3): the leading number of
+// the text (0 when the text begins with no number), rounded half to even. A result outside
+// 0..15 is not a usable precision and gives the default.
+int roundingDigits(const Settings& settings);
+
+// The same rule on a stored text; `present` false means the setting is absent.
+int roundingDigitsFromText(const QString& text, bool present);
+
+}  // namespace StartupSettings

@@ -1,0 +1,45 @@
+// One open database file: a Qt SQL (QSQLITE) connection of its own on which the system's
+// SQL dialect is registered (Unicode lower/upper/LIKE, the NAMES collation, round_even).
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <memory>
+
+class Database {
+public:
+    struct Options {
+        // Hold SQLite's exclusive lock from the moment of opening: no other program or
+        // connection can read or write the file while this one is open.
+        bool exclusive = true;
+        // Create the file when it does not exist (otherwise a missing file is an error).
+        bool create = false;
+    };
+
+    // Opens (or creates) the file. On failure returns null and, when given, sets *error
+    // to the engine's text; *locked tells a refusal because the file is in use.
+    static std::unique_ptr<Database> open(const QString& path, const Options& options, QString* error = nullptr,
+                                          bool* locked = nullptr);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    QSqlDatabase& connection() { return m_db; }
+    const QString& path() const { return m_path; }
+    bool isOpen() const { return m_db.isOpen(); }
+    void close();
+
+    // Registers the dialect functions on an already open QSQLITE connection.
+    static bool registerDialect(QSqlDatabase& db);
+
+    // Nesting depth of open transaction guards (savepoints).
+    int transactionDepth() const { return m_depth; }
+
+private:
+    Database(QSqlDatabase db, QString path);
+    friend class TransactionGuard;
+
+    QSqlDatabase m_db;
+    QString m_path;
+    int m_depth = 0;
+};

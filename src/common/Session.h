@@ -1,0 +1,46 @@
+// The system's shared state for one run: the open database, the current window-state code,
+// the start-up values and the services every part needs. Passed where it is needed; never global.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class Database;
+class Prompt;
+class Settings;
+
+class Session {
+public:
+    Session();
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // The window-state code set by a caller just before it opens a window.
+    int CurrentWindowState = 0;
+    // The open database (null when none is open).
+    std::unique_ptr<Database> CurrentDatabase;
+    QString DatabasePath;
+    // Digits to which printed quantities are rounded (setting tochOkrugl).
+    int RoundingDigits = 3;
+    QString DishVolumeTitle;
+    bool ExclusiveSwitch = false;
+    bool TypeAheadEnabled = true;
+    QString AssistantPagePath;
+    QString MainWindowCaption;
+    bool NewDatabaseCreated = false;
+
+    Settings* settings = nullptr;
+    Prompt* prompt = nullptr;
+
+    // Today's date; tests set the clock.
+    std::function<QDate()> clock;
+    QDate today() const { return clock ? clock() : QDate::currentDate(); }
+
+    Database* db() const { return CurrentDatabase.get(); }
+};
+
+// Closes the current database and clears it; nothing happens when none is open.
+void CloseDatabase(Session& session);

@@ -1,0 +1,209 @@
+#include "common/Sql.h"
+
+#include "common/Database.h"
+
+#include <QLoggingCategory>
+#include <QSqlError>
+#include <QSqlRecord>
+
+Q_LOGGING_CATEGORY(lcSql, "edokron.sql")
+
+namespace Sql {
+
+QString dateValue(const QDate& d)
+{
+    return d.isValid() ? d.toString(Qt::ISODate) : QString();
+}
+
+QString dateTimeValue(const QDateTime& dt)
+{
+    return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+}
+
+QDate toDate(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    const QString s = v.toString().trimmed();
+    return QDate::fromString(s.left(10), Qt::ISODate);
+}
+
+bool toBool(const QVariant& v)
+{
+    if (v.isNull())
+        return false;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (ok)
+        return d != 0;
+    const QString s = v.toString().trimmed().toLower();
+    return s == QLatin1String("true");
+}
+
+QVariant bindable(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return boolValue(v.toBool());
+    case QMetaType::QDate:
+        return v.toDate().isValid() ? QVariant(dateValue(v.toDate())) : QVariant();
+    case QMetaType::QDateTime:
+        return v.toDateTime().isValid() ? QVariant(dateTimeValue(v.toDateTime())) : QVariant();
+    default:
+        return v;
+    }
+}
+
+namespace {
+
+bool run(QSqlQuery& q, const QString& sql, const QVariantList& params, QString* error)
+{
+    bool ok = q.prepare(sql);
+    if (ok) {
+        for (const QVariant& p : params)
+            q.addBindValue(bindable(p));
+        ok = q.exec();
+    }
+    if (!ok) {
+        const QString text = q.lastError().text();
+        if (error)
+            *error = text;
+        qCWarning(lcSql).noquote() << "failed:" << text << "in" << sql;
+    }
+    return ok;
+}
+
+}  // namespace
+
+bool execute(Database& db, const QString& sql, const QVariantList& params, QString* error)
+{
+    QSqlQuery q(db.connection());
+    return run(q, sql, params, error);
+}
+
+std::optional<QSqlQuery> select(Database& db, const QString& sql, const QVariantList& params, QString* error)
+{
+    QSqlQuery q(db.connection());
+    q.setForwardOnly(true);
+    if (!run(q, sql, params, error))
+        return std::nullopt;
+    return q;
+}
+
+qint64 lastInsertId(Database& db)
+{
+    QSqlQuery q(db.connection());
+    if (q.exec(QStringLiteral("SELECT last_insert_rowid()")) && q.next())
+        return q.value(0).toLongLong();
+    return 0;
+}
+
+}  // namespace Sql
+
+double LookupResult::number(double fallback) const
+{
+    if (!hasValue())
+        return fallback;
+    bool ok = false;
+    const double d = m_value.toDouble(&ok);
+    return ok ? d : fallback;
+}
+
+qint64 LookupResult::id(qint64 fallback) const
+{
+    if (!hasValue())
+        return fallback;
+    bool ok = false;
+    const qint64 v = m_value.toLongLong(&ok);
+    return ok ? v : fallback;
+}
+
+LookupResult LookupValue(Database* db, const QString& sql, const QString& field, const QVariantList& params)
+{
+    if (!db || !db->isOpen()) {
+        qCWarning(lcSql).noquote() << "no open database for" << sql;
+        return {LookupResult::State::Failed};
+    }
+    auto q = Sql::select(*db, sql, params);
+    if (!q)
+        return {LookupResult::State::Failed};
+    const int index = q->record().indexOf(field);
+    if (index < 0) {
+        qCWarning(lcSql).noquote() << "field" << field << "not returned by" << sql;
+        return {LookupResult::State::Failed};
+    }
+    if (!q->next()) {
+        if (q->lastError().isValid()) {
+            qCWarning(lcSql).noquote() << "failed:" << q->lastError().text() << "in" << sql;
+            return {LookupResult::State::Failed};
+        }
+        return {LookupResult::State::NoRow};
+    }
+    const QVariant v = q->value(index);
+    if (v.isNull())
+        return {LookupResult::State::Null};
+    return {LookupResult::State::Value, v};
+}
+
+std::optional<qint64> CountRows(Database* db, const QString& sql, const QVariantList& params)
+{
+    if (!db || !db->isOpen()) {
+        qCWarning(lcSql).noquote() << "no open database for" << sql;
+        return std::nullopt;
+    }
+    QString inner = sql.trimmed();
+    while (inner.endsWith(QLatin1Char(';')))
+        inner.chop(1);
+    auto q = Sql::select(*db, QStringLiteral("SELECT count(*) FROM (%1)").arg(inner), params);
+    if (!q || !q->next())
+        return std::nullopt;
+    return q->value(0).toLongLong();
+}
+
+QString SqlText(const QString& text)
+{
+    QString result = text;
+    result.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return result;
+}
+
+TransactionGuard::TransactionGuard(Database& db) : m_db(db)
+{
+    m_name = QStringLiteral("tx%1").arg(db.m_depth);
+    m_active = Sql::execute(db, QStringLiteral("SAVEPOINT ") + m_name);
+    if (m_active)
+        ++m_db.m_depth;
+}
+
+TransactionGuard::~TransactionGuard()
+{
+    if (m_active)
+        rollback();
+}
+
+bool TransactionGuard::commit()
+{
+    if (!m_active)
+        return false;
+    if (!Sql::execute(m_db, QStringLiteral("RELEASE SAVEPOINT ") + m_name)) {
+        rollback();
+        return false;
+    }
+    m_active = false;
+    --m_db.m_depth;
+    return true;
+}
+
+void TransactionGuard::rollback()
+{
+    if (!m_active)
+        return;
+    Sql::execute(m_db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
+    Sql::execute(m_db, QStringLiteral("RELEASE SAVEPOINT ") + m_name);
+    m_active = false;
+    --m_db.m_depth;
+}

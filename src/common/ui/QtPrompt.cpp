@@ -1,0 +1,103 @@
+#include "common/ui/QtPrompt.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QStatusBar>
+
+namespace {
+
+QMessageBox::Icon toIcon(Prompt::Icon icon)
+{
+    switch (icon) {
+    case Prompt::Icon::Information:
+        return QMessageBox::Information;
+    case Prompt::Icon::Question:
+        return QMessageBox::Question;
+    case Prompt::Icon::Warning:
+        return QMessageBox::Warning;
+    case Prompt::Icon::Critical:
+        return QMessageBox::Critical;
+    case Prompt::Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString captionOr(const QString& caption)
+{
+    // A message box given no caption of its own carries the application title.
+    return caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
+}
+
+}  // namespace
+
+QtPrompt::QtPrompt(QWidget* parent) : m_parent(parent) {}
+
+void QtPrompt::setStatusBar(QStatusBar* bar)
+{
+    m_statusBar = bar;
+    if (bar && !m_progress) {
+        m_progress = new QProgressBar(bar);
+        m_progress->setMaximumWidth(200);
+        m_progress->hide();
+        bar->addPermanentWidget(m_progress);
+    }
+}
+
+void QtPrompt::message(const QString& text, Icon icon, const QString& caption)
+{
+    QMessageBox box(toIcon(icon), captionOr(caption), text, QMessageBox::Ok, m_parent);
+    box.exec();
+}
+
+Prompt::Answer QtPrompt::ask(const QString& text, Buttons buttons, Icon icon, const QString& caption)
+{
+    QMessageBox::StandardButtons qb;
+    switch (buttons) {
+    case Buttons::Ok:
+        qb = QMessageBox::Ok;
+        break;
+    case Buttons::OkCancel:
+        qb = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    case Buttons::YesNo:
+        qb = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case Buttons::YesNoCancel:
+        qb = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
+    }
+    QMessageBox box(toIcon(icon), captionOr(caption), text, qb, m_parent);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Ok:
+        return Answer::Ok;
+    default:
+        return Answer::Cancel;
+    }
+}
+
+void QtPrompt::status(const QString& text)
+{
+    if (m_statusBar)
+        m_statusBar->showMessage(text);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtPrompt::progress(int value, int maximum)
+{
+    if (!m_progress)
+        return;
+    if (maximum <= 0) {
+        m_progress->hide();
+        return;
+    }
+    m_progress->setRange(0, maximum);
+    m_progress->setValue(value);
+    m_progress->show();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}

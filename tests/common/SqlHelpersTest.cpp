@@ -1,0 +1,112 @@
+// LookupValue, CountRows, SqlText and the transaction guard.
+#include "common/Database.h"
+#include "common/Sql.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SqlHelpers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = &env.openEmptyDatabase();
+        ASSERT_TRUE(Sql::execute(*db, QStringLiteral("CREATE TABLE p (id INTEGER PRIMARY KEY, pname VARCHAR(20))")));
+        ASSERT_TRUE(Sql::execute(*db, QStringLiteral("INSERT INTO p VALUES (1, 'Хлеб'), (2, NULL)")));
+    }
+    TestEnvironment env;
+    Database* db = nullptr;
+};
+
+TEST_F(SqlHelpers, LookupValueTellsValueNullNoRowAndFailure)
+{
+    const auto value = LookupValue(db, QStringLiteral("SELECT pname FROM p WHERE id = ?"), QStringLiteral("pname"), {1});
+    EXPECT_TRUE(value.hasValue());
+    EXPECT_EQ(value.text(), QStringLiteral("Хлеб"));
+
+    const auto null = LookupValue(db, QStringLiteral("SELECT pname FROM p WHERE id = ?"), QStringLiteral("pname"), {2});
+    EXPECT_TRUE(null.isNull());
+    EXPECT_FALSE(null.isEmpty());
+
+    const auto none = LookupValue(db, QStringLiteral("SELECT pname FROM p WHERE id = ?"), QStringLiteral("pname"), {9});
+    EXPECT_EQ(none.state(), LookupResult::State::NoRow);
+    EXPECT_TRUE(none.isEmpty());
+
+    const auto broken = LookupValue(db, QStringLiteral("SELECT pname FROM nowhere"), QStringLiteral("pname"));
+    EXPECT_TRUE(broken.failed());
+    EXPECT_FALSE(broken.hasValue());
+
+    const auto wrongField = LookupValue(db, QStringLiteral("SELECT pname FROM p"), QStringLiteral("cost"));
+    EXPECT_TRUE(wrongField.failed());
+
+    EXPECT_TRUE(LookupValue(nullptr, QStringLiteral("SELECT 1 AS x"), QStringLiteral("x")).failed());
+}
+
+TEST_F(SqlHelpers, LookupValueTakesFirstRowInQueryOrder)
+{
+    const auto last = LookupValue(db, QStringLiteral("SELECT id FROM p ORDER BY id DESC"), QStringLiteral("id"));
+    EXPECT_EQ(last.id(), 2);
+}
+
+TEST_F(SqlHelpers, CountRowsCountsAndReportsFailure)
+{
+    EXPECT_EQ(CountRows(db, QStringLiteral("SELECT * FROM p")), 2);
+    EXPECT_EQ(CountRows(db, QStringLiteral("SELECT * FROM p WHERE id > ?;"), {5}), 0);
+    EXPECT_EQ(CountRows(db, QStringLiteral("SELECT * FROM nowhere")), std::nullopt);
+    EXPECT_EQ(CountRows(nullptr, QStringLiteral("SELECT 1")), std::nullopt);
+}
+
+TEST(SqlTextTest, DoublesDoubleQuotesOnly)
+{
+    EXPECT_EQ(SqlText(QStringLiteral("a\"\"b")), QStringLiteral("a\"\"\"\"b"));
+    EXPECT_EQ(SqlText(QStringLiteral("it's 50% #1")), QStringLiteral("it's 50% #1"));
+    EXPECT_EQ(SqlText(QString()), QString());
+}
+
+TEST_F(SqlHelpers, TransactionGuardRollsBackUnlessCommitted)
+{
+    {
+        TransactionGuard tx(*db);
+        ASSERT_TRUE(tx.active());
+        ASSERT_TRUE(Sql::execute(*db, QStringLiteral("INSERT INTO p VALUES (3, 'Соль')")));
+    }
+    EXPECT_EQ(CountRows(db, QStringLiteral("SELECT * FROM p")), 2);
+    {
+        TransactionGuard outer(*db);
+        ASSERT_TRUE(Sql::execute(*db, QStringLiteral("INSERT INTO p VALUES (3, 'Соль')")));
+        {
+            TransactionGuard inner(*db);
+            ASSERT_TRUE(Sql::execute(*db, QStringLiteral("INSERT INTO p VALUES (4, 'Сахар')")));
+        }
+        EXPECT_TRUE(outer.commit());
+    }
+    EXPECT_EQ(CountRows(db, QStringLiteral("SELECT * FROM p")), 3);
+    EXPECT_EQ(db->transactionDepth(), 0);
+}
+
+TEST(DatabaseOpen, FileInUseIsRefusedAtOpen)
+{
+    TestEnvironment env;
+    Database& first = env.openEmptyDatabase();
+    ASSERT_TRUE(Sql::execute(first, QStringLiteral("CREATE TABLE t (x INTEGER)")));
+    QString error;
+    bool locked = false;
+    auto second = Database::open(first.path(), Database::Options{}, &error, &locked);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_TRUE(locked) << error.toStdString();
+    CloseDatabase(env.session());
+    auto third = Database::open(env.file(QStringLiteral("test.db")), Database::Options{}, &error);
+    EXPECT_NE(third, nullptr) << error.toStdString();
+}
+
+TEST(DatabaseOpen, MissingFileIsNotCreatedInOpenMode)
+{
+    TestEnvironment env;
+    QString error;
+    auto db = Database::open(env.file(QStringLiteral("absent.db")), Database::Options{}, &error);
+    EXPECT_EQ(db, nullptr);
+    EXPECT_FALSE(QFileInfo::exists(env.file(QStringLiteral("absent.db"))));
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+// Test entry for the core: a Qt application object without windows, Russian locale pinned.
+#include <QCoreApplication>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Едокрон"));
+    QCoreApplication::setApplicationName(QStringLiteral("Едокрон-тесты"));
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,38 @@
+// A Prompt for tests: records every text and answers questions from a queue.
+// A question with no answer queued fails the test.
+#pragma once
+
+#include "common/Prompt.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <utility>
+
+class ScriptedPrompt : public Prompt {
+public:
+    struct Shown {
+        QString text;
+        Icon icon;
+        QString caption;
+    };
+
+    // Queue the answer to the next question; `expectedText`, when given, must be contained in it.
+    void answer(Answer a, const QString& expectedText = {});
+
+    void message(const QString& text, Icon icon, const QString& caption) override;
+    Answer ask(const QString& text, Buttons buttons, Icon icon, const QString& caption) override;
+    void status(const QString& text) override;
+    void progress(int value, int maximum) override;
+
+    QList<Shown> messages;
+    QList<Shown> questions;
+    QStringList statuses;
+    QList<std::pair<int, int>> progressSteps;
+
+    QStringList messageTexts() const;
+    bool pendingAnswers() const { return !m_answers.empty(); }
+
+private:
+    std::deque<std::pair<Answer, QString>> m_answers;
+};

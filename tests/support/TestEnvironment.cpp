@@ -1,0 +1,41 @@
+#include "support/TestEnvironment.h"
+
+#include "common/Database.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+TestEnvironment::TestEnvironment() : m_oldHome(qgetenv("EDOKRON_HOME")), m_hadHome(qEnvironmentVariableIsSet("EDOKRON_HOME"))
+{
+    qputenv("EDOKRON_HOME", m_dir.path().toUtf8());
+    m_settings = std::make_unique<Settings>(file(QStringLiteral("settings.ini")));
+    m_session.settings = m_settings.get();
+    m_session.prompt = &m_prompt;
+    m_session.clock = [] { return QDate(2026, 12, 13); };
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    CloseDatabase(m_session);
+    if (m_hadHome)
+        qputenv("EDOKRON_HOME", m_oldHome);
+    else
+        qunsetenv("EDOKRON_HOME");
+}
+
+QString TestEnvironment::file(const QString& name) const
+{
+    return QDir(m_dir.path()).filePath(name);
+}
+
+Database& TestEnvironment::openEmptyDatabase(const QString& name)
+{
+    QString error;
+    Database::Options options;
+    options.create = true;
+    m_session.DatabasePath = file(name);
+    m_session.CurrentDatabase = Database::open(m_session.DatabasePath, options, &error);
+    if (!m_session.CurrentDatabase)
+        ADD_FAILURE() << "cannot create test database: " << error.toStdString();
+    return *m_session.CurrentDatabase;
+}

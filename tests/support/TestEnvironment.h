@@ -1,0 +1,37 @@
+// A temporary program folder per test and a test database made in it.
+#pragma once
+
+#include "common/Session.h"
+#include "common/Settings.h"
+#include "support/ScriptedPrompt.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+class Database;
+
+// Points the program folder ($EDOKRON_HOME) at a fresh temporary folder for the test's lifetime,
+// with its own settings file, and a Session wired to a ScriptedPrompt.
+class TestEnvironment {
+public:
+    TestEnvironment();
+    ~TestEnvironment();
+
+    QString folder() const { return m_dir.path(); }
+    QString file(const QString& name) const;
+
+    Settings& settings() { return *m_settings; }
+    ScriptedPrompt& prompt() { return m_prompt; }
+    Session& session() { return m_session; }
+
+    // Opens (creating) an empty database file with the dialect registered, as the session's database.
+    Database& openEmptyDatabase(const QString& name = QStringLiteral("test.db"));
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldHome;
+    bool m_hadHome;
+    std::unique_ptr<Settings> m_settings;
+    ScriptedPrompt m_prompt;
+    Session m_session;
+};
