@@ -32,6 +32,21 @@ public:
     QString MainWindowCaption;
     bool NewDatabaseCreated = false;
 
+    // Values a caller sets just before it calls the window opener.
+    qint64 CurrentCardId = 0;
+    // A window found open is re-activated (its lists re-read) as well as brought forward.
+    bool RefreshOnActivate = false;
+    // Stock shortages were found: the stock and receipt lists open modally.
+    bool ShortageFound = false;
+    // The journal of menu-requirements was asked for by an expense; the opener clears it.
+    bool ExpenseFromMenuReq = false;
+
+    // Set by the main window when it loads.
+    int FindTableIndex = -1;
+    bool FindActive = false;
+    int StatementRequestCount = 0;
+    bool DatabaseCheckPending = false;
+
     Settings* settings = nullptr;
     Prompt* prompt = nullptr;
 

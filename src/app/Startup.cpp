@@ -1,0 +1,152 @@
+#include "app/Startup.h"
+
+#include "app/PendingServices.h"
+#include "app/StartupSettings.h"
+#include "app/Version.h"
+#include "common/Database.h"
+#include "common/ProgramFolder.h"
+#include "common/Prompt.h"
+#include "common/Session.h"
+#include "common/Settings.h"
+
+#include <QFileInfo>
+#include <exception>
+
+namespace {
+const QString kPasswordKey = QStringLiteral("Passw");
+const QString kDatabaseKey = QStringLiteral("DB");
+} // namespace
+
+Startup::Startup(Session& session, StartupHost& host)
+    : m_session(session)
+    , m_host(host)
+{
+}
+
+bool Startup::hasExclusiveSwitch(const QStringList& arguments)
+{
+    return arguments.join(QLatin1Char(' ')).contains(QLatin1String("/m"), Qt::CaseSensitive);
+}
+
+QString Startup::defaultDatabasePath()
+{
+    return ProgramFolder::file(QStringLiteral("zmt.db"));
+}
+
+QString Startup::unexpectedErrorText(const QString& description)
+{
+    return QStringLiteral("Произошла непредвиденная ошибка. ") + description;
+}
+
+void Startup::reportUnexpected(const QString& description)
+{
+    m_session.prompt->message(unexpectedErrorText(description), Prompt::Icon::Critical);
+}
+
+template <typename Step> bool Startup::guarded(Step&& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const std::exception& e) {
+        reportUnexpected(QString::fromUtf8(e.what()));
+    } catch (...) {
+        reportUnexpected(QString());
+    }
+    return false;
+}
+
+void Startup::stageOne(const QStringList& arguments)
+{
+    Settings& settings = *m_session.settings;
+    m_session.RoundingDigits = StartupSettings::roundingDigits(settings);
+    // Only the messages of the package check matter here; its answer is not kept.
+    ListCollections(*m_session.prompt, true, false);
+    m_session.DishVolumeTitle = QStringLiteral("Суммарный объем блюд");
+    // Every open is exclusive in any case; the switch is only noted.
+    m_session.ExclusiveSwitch = hasExclusiveSwitch(arguments);
+    m_session.TypeAheadEnabled = true;
+    m_session.AssistantPagePath = ProgramFolder::resource(QStringLiteral("Помощник/index.htm"));
+    const QString stored = settings.text(Settings::User, kDatabaseKey).trimmed();
+    m_session.DatabasePath = stored.isEmpty() ? defaultDatabasePath() : stored;
+    // The table registry is fixed data and needs no building.
+    m_host.showSplash(true);
+}
+
+Startup::Outcome Startup::run(const QStringList& arguments)
+{
+    // Stage one: a failure skips the rest of the stage.
+    guarded([&] { stageOne(arguments); });
+
+    // Stage two: a failing step is reported and the next one runs.
+    bool passwordOk = true;
+    const bool passwordSet = !m_session.settings->text(Settings::User, kPasswordKey).isEmpty();
+    if (passwordSet) {
+        passwordOk = false;
+        guarded([&] { passwordOk = m_host.askPassword(); });
+    }
+    if (!passwordOk)
+        return Outcome::Ended;
+
+    m_session.MainWindowCaption = ApplicationTitle;
+    guarded([&] { m_host.showSplash(false); });
+
+    if (!openDatabase())
+        return Outcome::Ended;
+    m_session.NewDatabaseCreated = true;
+
+    if (!guarded([&] { m_host.showMainWindow(); }))
+        return Outcome::Ended;
+    return Outcome::MainWindowShown;
+}
+
+bool Startup::openDatabase()
+{
+    // Unlike the other steps, a failure here must not let the main window open on no database.
+    bool opened = false;
+    guarded([&] {
+        const QString path = m_session.DatabasePath;
+        Prompt& prompt = *m_session.prompt;
+        if (!path.isEmpty() && !QFileInfo::exists(path)) {
+            const Prompt::Answer answer = prompt.ask(QStringLiteral("Файл базы данных ") + path
+                    + QStringLiteral(" не найден! Создать новую базу данных в этом месте?"),
+                Prompt::Buttons::YesNo, Prompt::Icon::Question);
+            if (answer != Prompt::Answer::Yes || !createDatabaseAt(path))
+                return;
+        } else if (!OpenOrCreateDatabase(path, false, prompt)) {
+            return;
+        }
+        opened = openForApplication(path);
+    });
+    return opened;
+}
+
+bool Startup::createDatabaseAt(const QString& path)
+{
+    Prompt& prompt = *m_session.prompt;
+    return OpenOrCreateDatabase(path, true, prompt) && OpenOrCreateDatabase(path, false, prompt);
+}
+
+bool Startup::openForApplication(const QString& path)
+{
+    QString error;
+    bool locked = false;
+    Database::Options options;
+    options.exclusive = true;
+    auto db = Database::open(path, options, &error, &locked);
+    if (!db) {
+        if (locked) {
+            m_session.prompt->message(QStringLiteral("Для открытия базы данных: ") + path
+                    + QStringLiteral(" требуется монопольный доступ. Закройте все программы, "
+                                     "использующие эту базу данных, после чего запустите "
+                                     "программу \"")
+                    + ApplicationTitle + QStringLiteral("\" заново."),
+                Prompt::Icon::Warning);
+        } else {
+            reportUnexpected(error);
+        }
+        return false;
+    }
+    m_session.CurrentDatabase = std::move(db);
+    return true;
+}

@@ -1,0 +1,58 @@
+// The program's start: the start-up values of the session, the splash and password windows, the
+// database and the main window. It runs in two stages: a failure in the first ends that stage and
+// start-up goes on with the second; a failure in a step of the second is reported and the next
+// step runs. The windows are reached through StartupHost, so the sequence runs without a display.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Session;
+
+// The windows start-up shows.
+class StartupHost {
+public:
+    virtual ~StartupHost() = default;
+    // The splash window: waited for until it closes itself, or shown and left to close itself.
+    virtual void showSplash(bool wait) = 0;
+    // The password window; true only when the person typed the right password.
+    virtual bool askPassword() = 0;
+    virtual void showMainWindow() = 0;
+};
+
+class Startup {
+public:
+    enum class Outcome {
+        MainWindowShown,
+        // The password was refused or the database could not be opened: no main window.
+        Ended,
+    };
+
+    // The session must have its settings and prompt.
+    Startup(Session& session, StartupHost& host);
+
+    // `arguments`: the command line without the program's own name.
+    Outcome run(const QStringList& arguments);
+
+    // The database step: makes session.DatabasePath the session's open database, offering to create
+    // a file that does not exist. False after any failure, which has been reported to the person.
+    bool openDatabase();
+
+    // "/m" anywhere in the command line, letter case respected.
+    static bool hasExclusiveSwitch(const QStringList& arguments);
+    // The database used when the setting names none.
+    static QString defaultDatabasePath();
+    // The text shown for a failure nobody expected.
+    static QString unexpectedErrorText(const QString& description);
+
+private:
+    void stageOne(const QStringList& arguments);
+    bool createDatabaseAt(const QString& path);
+    bool openForApplication(const QString& path);
+    void reportUnexpected(const QString& description);
+    // Runs one step; an exception is reported and false returned.
+    template <typename Step> bool guarded(Step&& step);
+
+    Session& m_session;
+    StartupHost& m_host;
+};

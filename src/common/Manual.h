@@ -1,0 +1,24 @@
+// The user manual and the assistant page of the help menu.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class Prompt;
+class Session;
+
+namespace Manual {
+
+inline const QString FileName = QStringLiteral("Руководство пользователя.pdf");
+
+// Opens the manual file of the program folder through `openFile` (the desktop's program for the
+// file type; false when it could not be started). A missing file, or one that cannot be opened, is
+// reported with where the manual should be.
+void OpenManual(Prompt& prompt, const std::function<bool(const QString& path)>& openFile);
+
+// Whether the assistant window is to be shown: always when asked `explicitly`, at start only when
+// the setting IsOurHelp (section "User", stored as "1" when empty) is a positive number. A missing
+// page is reported only when asked explicitly. Writes the action log line when the answer is yes.
+bool ShowAssistant(Session& session, bool explicitly);
+
+} // namespace Manual

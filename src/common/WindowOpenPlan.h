@@ -1,0 +1,32 @@
+// Which window serves a window-state code, and how the window opener shows it.
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class Session;
+
+enum class WindowKind {
+    Reference, // frmSprav
+    PlanMenu, // frmPM
+    MenuRequirement, // frmHPos
+    Analysis, // frmRashod
+    CardEditor, // FrmSprav2
+    ProductCard, // FrmProd
+};
+
+struct WindowOpenPlan {
+    WindowKind kind = WindowKind::Reference;
+    // Shown modally: the opener returns only when the window has closed.
+    bool modal = false;
+    // An open window showing the same code and record is brought forward instead of a new one.
+    bool reuseOpen = true;
+    // The record the window shows; 0 for a whole list.
+    qint64 record = 0;
+};
+
+// The plan for `code`, from the values the caller has set in the session (CurrentCardId, ShortageFound).
+WindowOpenPlan planWindowOpen(int code, const Session& session);
+
+// The action log line of an opening: "Открытие окна " + the plural caption + " (" + code + ")".
+QString windowOpenLogText(int code);

@@ -1,0 +1,220 @@
+// The start-up sequence, run with recorded windows.
+#include "app/Startup.h"
+#include "common/Database.h"
+#include "mainwindow/ProgramPassword.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+struct RecordingHost : StartupHost {
+    QStringList calls;
+    bool passwordAnswer = true;
+    QString failOn; // the call that throws
+
+    void record(const QString& call)
+    {
+        calls << call;
+        if (call == failOn)
+            throw std::runtime_error("сбой окна");
+    }
+    void showSplash(bool wait) override { record(wait ? QStringLiteral("splash-wait") : QStringLiteral("splash")); }
+    bool askPassword() override
+    {
+        record(QStringLiteral("password"));
+        return passwordAnswer;
+    }
+    void showMainWindow() override { record(QStringLiteral("main")); }
+};
+
+// A database file that exists and is not in use.
+QString makeDatabaseFile(TestEnvironment& env, const QString& name = QStringLiteral("base.db"))
+{
+    const QString path = env.file(name);
+    Database::Options options;
+    options.create = true;
+    EXPECT_TRUE(Database::open(path, options) != nullptr);
+    env.settings().setValue(Settings::User, QStringLiteral("DB"), path);
+    return path;
+}
+
+const QStringList kPlainStart = { "splash-wait", "splash", "main" };
+
+TEST(StartupTest, OpensTheDatabaseAndShowsTheMainWindow)
+{
+    TestEnvironment env;
+    const QString path = makeDatabaseFile(env);
+    RecordingHost host;
+    Session& s = env.session();
+
+    EXPECT_EQ(Startup(s, host).run({}), Startup::Outcome::MainWindowShown);
+
+    EXPECT_EQ(host.calls, kPlainStart);
+    EXPECT_EQ(s.DatabasePath, path);
+    ASSERT_TRUE(s.db());
+    EXPECT_TRUE(s.db()->isOpen());
+    EXPECT_TRUE(s.NewDatabaseCreated);
+    EXPECT_EQ(s.MainWindowCaption, QStringLiteral("Едокрон"));
+    EXPECT_EQ(s.DishVolumeTitle, QStringLiteral("Суммарный объем блюд"));
+    EXPECT_TRUE(s.TypeAheadEnabled);
+    EXPECT_TRUE(s.AssistantPagePath.endsWith(QStringLiteral("Помощник/index.htm")));
+    EXPECT_TRUE(env.prompt().messages.isEmpty());
+    // The application's own open is exclusive: nobody else gets the file.
+    bool locked = false;
+    EXPECT_FALSE(Database::open(path, {}, nullptr, &locked));
+    EXPECT_TRUE(locked);
+}
+
+TEST(StartupTest, RoundingDigitsFromTheSetting)
+{
+    const struct {
+        const char* stored; // nullptr: absent
+        int digits;
+    } cases[] = { { nullptr, 3 }, { "2.5", 2 }, { "3.5", 4 }, { "нет", 0 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "(absent)");
+        TestEnvironment env;
+        makeDatabaseFile(env);
+        if (c.stored)
+            env.settings().setValue(Settings::Main, QStringLiteral("tochOkrugl"), QString::fromUtf8(c.stored));
+        RecordingHost host;
+        Startup(env.session(), host).run({});
+        EXPECT_EQ(env.session().RoundingDigits, c.digits);
+    }
+}
+
+TEST(StartupTest, ExclusiveSwitchAnywhereInTheCommandLineWithCase)
+{
+    const struct {
+        QStringList arguments;
+        bool exclusive;
+    } cases[] = {
+        { { "/m" }, true },
+        { { "base", "/m" }, true },
+        { { "/mx" }, true },
+        { { "x/m" }, true },
+        { { "/M" }, false },
+        { {}, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        EXPECT_EQ(Startup::hasExclusiveSwitch(c.arguments), c.exclusive);
+    }
+    TestEnvironment env;
+    makeDatabaseFile(env);
+    RecordingHost host;
+    Startup(env.session(), host).run({ QStringLiteral("/m") });
+    EXPECT_TRUE(env.session().ExclusiveSwitch);
+}
+
+TEST(StartupTest, PasswordWindowOnlyWhenAPasswordIsSet)
+{
+    for (const bool typedRight : { true, false }) {
+        SCOPED_TRACE(typedRight ? "right password" : "cancelled");
+        TestEnvironment env;
+        makeDatabaseFile(env);
+        ASSERT_TRUE(ProgramPassword::store(env.settings(), QStringLiteral("секрет")));
+        RecordingHost host;
+        host.passwordAnswer = typedRight;
+        const auto outcome = Startup(env.session(), host).run({});
+        if (typedRight) {
+            EXPECT_EQ(outcome, Startup::Outcome::MainWindowShown);
+            EXPECT_EQ(host.calls, (QStringList { "splash-wait", "password", "splash", "main" }));
+            EXPECT_TRUE(env.session().db());
+        } else {
+            // Ends at once: no second splash, no database, no main window.
+            EXPECT_EQ(outcome, Startup::Outcome::Ended);
+            EXPECT_EQ(host.calls, (QStringList { "splash-wait", "password" }));
+            EXPECT_FALSE(env.session().db());
+            EXPECT_FALSE(env.session().NewDatabaseCreated);
+        }
+    }
+}
+
+TEST(StartupTest, MissingDatabaseFileOffersANewOne)
+{
+    for (const bool create : { false, true }) {
+        SCOPED_TRACE(create ? "create" : "decline");
+        TestEnvironment env;
+        RecordingHost host;
+        Session& s = env.session();
+        env.prompt().answer(create ? Prompt::Answer::Yes : Prompt::Answer::No, QStringLiteral(" не найден!"));
+
+        const auto outcome = Startup(s, host).run({});
+
+        // No setting: the default file in the program folder.
+        EXPECT_EQ(s.DatabasePath, QDir(env.folder()).filePath(QStringLiteral("zmt.db")));
+        ASSERT_EQ(env.prompt().questions.size(), 1);
+        EXPECT_TRUE(env.prompt().questions[0].text.contains(s.DatabasePath));
+        EXPECT_EQ(QFileInfo::exists(s.DatabasePath), create);
+        if (create) {
+            EXPECT_EQ(outcome, Startup::Outcome::MainWindowShown);
+            EXPECT_EQ(host.calls, kPlainStart);
+            EXPECT_TRUE(s.db());
+            EXPECT_TRUE(s.NewDatabaseCreated);
+        } else {
+            EXPECT_EQ(outcome, Startup::Outcome::Ended);
+            EXPECT_EQ(host.calls, (QStringList { "splash-wait", "splash" }));
+            EXPECT_FALSE(s.db());
+            EXPECT_FALSE(s.NewDatabaseCreated);
+        }
+    }
+}
+
+TEST(StartupTest, DatabaseInUseEndsTheStart)
+{
+    TestEnvironment env;
+    const QString path = makeDatabaseFile(env);
+    auto other = Database::open(path, {});
+    ASSERT_TRUE(other);
+    RecordingHost host;
+
+    EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::Ended);
+    EXPECT_FALSE(host.calls.contains(QStringLiteral("main")));
+    EXPECT_FALSE(env.session().db());
+    EXPECT_FALSE(env.session().NewDatabaseCreated);
+    EXPECT_FALSE(env.prompt().messages.isEmpty());
+}
+
+TEST(StartupTest, FailuresOfEachStage)
+{
+    {
+        SCOPED_TRACE("stage one: reported, stage two goes on");
+        TestEnvironment env;
+        makeDatabaseFile(env);
+        RecordingHost host;
+        host.failOn = QStringLiteral("splash-wait");
+        EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::MainWindowShown);
+        ASSERT_EQ(env.prompt().messages.size(), 1);
+        EXPECT_EQ(env.prompt().messages[0].text, QStringLiteral("Произошла непредвиденная ошибка. сбой окна"));
+        EXPECT_EQ(env.prompt().messages[0].icon, Prompt::Icon::Critical);
+    }
+    {
+        SCOPED_TRACE("stage two: the next step runs");
+        TestEnvironment env;
+        makeDatabaseFile(env);
+        RecordingHost host;
+        host.failOn = QStringLiteral("splash");
+        EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::MainWindowShown);
+        EXPECT_EQ(host.calls, kPlainStart);
+        EXPECT_EQ(env.prompt().messageTexts(), QStringList { "Произошла непредвиденная ошибка. сбой окна" });
+        EXPECT_TRUE(env.session().db());
+    }
+    {
+        SCOPED_TRACE("a password window that fails counts as refused");
+        TestEnvironment env;
+        makeDatabaseFile(env);
+        ASSERT_TRUE(ProgramPassword::store(env.settings(), QStringLiteral("секрет")));
+        RecordingHost host;
+        host.failOn = QStringLiteral("password");
+        EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::Ended);
+        EXPECT_EQ(env.prompt().messages.size(), 1);
+        EXPECT_FALSE(env.session().db());
+    }
+}
+
+} // namespace

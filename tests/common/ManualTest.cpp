@@ -1,0 +1,98 @@
+// The user manual and the assistant page commands.
+#include "common/Manual.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+void touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
+
+TEST(ManualTest, OpensTheManualFileOfTheProgramFolder)
+{
+    TestEnvironment env;
+    const QString path = env.file(Manual::FileName);
+    touch(path);
+    QStringList opened;
+    Manual::OpenManual(env.prompt(), [&](const QString& p) {
+        opened << p;
+        return true;
+    });
+    EXPECT_EQ(opened, QStringList { path });
+    EXPECT_TRUE(env.prompt().messages.isEmpty());
+}
+
+TEST(ManualTest, MissingOrUnopenableManualIsReported)
+{
+    {
+        SCOPED_TRACE("missing");
+        TestEnvironment env;
+        bool called = false;
+        Manual::OpenManual(env.prompt(), [&](const QString&) { return called = true; });
+        EXPECT_FALSE(called);
+        ASSERT_EQ(env.prompt().messages.size(), 1);
+        const auto& m = env.prompt().messages[0];
+        EXPECT_EQ(m.icon, Prompt::Icon::Warning);
+        EXPECT_TRUE(m.text.startsWith(
+            QStringLiteral("Руководство пользователя не найдено. Оно должно находиться в папке программы: ")));
+        EXPECT_TRUE(m.text.contains(QDir::toNativeSeparators(env.folder())));
+        EXPECT_TRUE(m.text.contains(QStringLiteral(" в файле: \"Руководство пользователя.pdf\". ")));
+        EXPECT_TRUE(m.text.contains(QStringLiteral("Пуск - Программы - Едокрон - Руководство пользователя")));
+    }
+    {
+        SCOPED_TRACE("cannot be opened");
+        TestEnvironment env;
+        touch(env.file(Manual::FileName));
+        Manual::OpenManual(env.prompt(), [](const QString&) { return false; });
+        ASSERT_EQ(env.prompt().messages.size(), 1);
+        EXPECT_EQ(env.prompt().messages[0].icon, Prompt::Icon::None);
+        EXPECT_TRUE(env.prompt().messages[0].text.startsWith(
+            QStringLiteral("Не удается открыть Руководство пользователя. Для открытия Руководства")));
+    }
+}
+
+TEST(ManualTest, AssistantWantedBySettingOrExplicitly)
+{
+    const struct {
+        const char* name;
+        const char* stored; // nullptr: absent
+        bool explicitly;
+        bool pagePresent;
+        bool shown;
+        int warnings;
+        const char* storedAfter;
+    } cases[] = {
+        { "first start", nullptr, false, true, true, 0, "1" },
+        { "switched off at start", "0", false, true, false, 0, "0" },
+        { "switched off, asked from the menu", "0", true, true, true, 0, "0" },
+        { "not a number", "нет", false, true, false, 0, "нет" },
+        { "no page at start", "1", false, false, false, 0, "1" },
+        { "no page from the menu", "1", true, false, false, 1, "1" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnvironment env;
+        Session& s = env.session();
+        s.AssistantPagePath = env.file(QStringLiteral("Помощник/index.htm"));
+        if (c.pagePresent)
+            touch(s.AssistantPagePath);
+        if (c.stored)
+            env.settings().setValue(Settings::User, QStringLiteral("IsOurHelp"), QString::fromUtf8(c.stored));
+
+        EXPECT_EQ(Manual::ShowAssistant(s, c.explicitly), c.shown);
+        EXPECT_EQ(env.settings().text(Settings::User, QStringLiteral("IsOurHelp")), QString::fromUtf8(c.storedAfter));
+        ASSERT_EQ(env.prompt().messages.size(), c.warnings);
+        if (c.warnings) {
+            EXPECT_TRUE(env.prompt().messages[0].text.contains(QDir::toNativeSeparators(s.AssistantPagePath)));
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+// Which window serves a window-state code and how it is shown.
+#include "common/WindowOpenPlan.h"
+#include "common/Session.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(WindowOpenPlanTest, KindAndModeByCode)
+{
+    const struct {
+        int code;
+        bool shortage;
+        qint64 card;
+        WindowKind kind;
+        bool modal;
+        bool reuse;
+        qint64 record;
+    } cases[] = {
+        { 12, false, 0, WindowKind::Reference, false, true, 0 },
+        { 12, true, 0, WindowKind::Reference, false, true, 0 },
+        { 19, false, 0, WindowKind::Reference, false, true, 0 },
+        { 19, true, 0, WindowKind::Reference, true, true, 0 },
+        { 24, true, 0, WindowKind::Reference, true, true, 0 },
+        { 6, false, 0, WindowKind::PlanMenu, false, true, 0 },
+        { 33, false, 0, WindowKind::Analysis, true, true, 0 },
+        { 51, false, 0, WindowKind::Analysis, false, false, 0 },
+        { 70, false, 0, WindowKind::Analysis, false, false, 0 },
+        { 50, false, 0, WindowKind::MenuRequirement, false, false, 0 },
+        { 54, false, 7, WindowKind::CardEditor, true, true, 7 },
+        { 54, false, 0, WindowKind::CardEditor, true, false, 0 },
+        { 56, false, 0, WindowKind::ProductCard, true, false, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "code " << c.code << " shortage " << c.shortage << " card " << c.card);
+        Session s;
+        s.ShortageFound = c.shortage;
+        s.CurrentCardId = c.card;
+        const WindowOpenPlan plan = planWindowOpen(c.code, s);
+        EXPECT_EQ(plan.kind, c.kind);
+        EXPECT_EQ(plan.modal, c.modal);
+        EXPECT_EQ(plan.reuseOpen, c.reuse);
+        EXPECT_EQ(plan.record, c.record);
+    }
+}
+
+TEST(WindowOpenPlanTest, LogLine)
+{
+    EXPECT_EQ(windowOpenLogText(12), QStringLiteral("Открытие окна Продукты (12)"));
+    EXPECT_EQ(windowOpenLogText(34), QStringLiteral("Открытие окна  (34)"));
+}
+
+} // namespace
