@@ -1,10 +1,10 @@
 // Entry of the program.
-#include "app/StartupSettings.h"
-#include "common/ProgramFolder.h"
+#include "app/Startup.h"
+#include "app/Version.h"
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "common/ui/QtPrompt.h"
-#include "mainwindow/ui/frmMain.h"
+#include "mainwindow/ui/StartupWindows.h"
 
 #include <QApplication>
 
@@ -13,19 +13,25 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Едокрон"));
     QApplication::setApplicationName(QStringLiteral("Едокрон"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Едокрон"));
+    QApplication::setApplicationDisplayName(ApplicationTitle);
+    // The splash and the message boxes of the start come and go before any lasting window exists.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     Settings settings;
     QtPrompt prompt;
     Session session;
     session.settings = &settings;
     session.prompt = &prompt;
-    session.RoundingDigits = StartupSettings::roundingDigits(settings);
-    session.MainWindowCaption = QStringLiteral("Едокрон");
 
-    frmMain window(session);
-    prompt.setParent(&window);
-    prompt.setStatusBar(window.statusBar());
-    window.show();
-    return QApplication::exec();
+    StartupWindows windows(session, &prompt);
+    const Startup::Outcome outcome = Startup(session, windows).run(QApplication::arguments().mid(1));
+    QApplication::setQuitOnLastWindowClosed(true);
+    if (outcome == Startup::Outcome::MainWindowShown)
+        return QApplication::exec();
+    // Without a main window the program ends as soon as the splash has closed itself.
+    if (QWidget* splash = windows.openSplash()) {
+        QObject::connect(splash, &QObject::destroyed, &app, [] { QCoreApplication::quit(); });
+        return QApplication::exec();
+    }
+    return 0;
 }

@@ -43,6 +43,7 @@ WindowOpenPlan planWindowOpen(int code, const Session& session)
     case 19:
     case 24:
         plan.modal = session.ShortageFound;
+        plan.modalWhenFound = session.ShortageFound;
         break;
     default:
         break;

@@ -17,8 +17,10 @@ enum class WindowKind {
 
 struct WindowOpenPlan {
     WindowKind kind = WindowKind::Reference;
-    // Shown modally: the opener returns only when the window has closed.
+    // A new window is shown modally: the opener returns only when it has closed.
     bool modal = false;
+    // A window found open is shown modally too (the stock lists while shortages are being shown).
+    bool modalWhenFound = false;
     // An open window showing the same code and record is brought forward instead of a new one.
     bool reuseOpen = true;
     // The record the window shows; 0 for a whole list.

@@ -1,9 +1,9 @@
 #include "common/ui/QtPrompt.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
-#include <QStatusBar>
 
 namespace {
 
@@ -30,19 +30,17 @@ QString captionOr(const QString& caption)
     return caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
 }
 
-}  // namespace
+} // namespace
 
-QtPrompt::QtPrompt(QWidget* parent) : m_parent(parent) {}
-
-void QtPrompt::setStatusBar(QStatusBar* bar)
+QtPrompt::QtPrompt(QWidget* parent)
+    : m_parent(parent)
 {
-    m_statusBar = bar;
-    if (bar && !m_progress) {
-        m_progress = new QProgressBar(bar);
-        m_progress->setMaximumWidth(200);
-        m_progress->hide();
-        bar->addPermanentWidget(m_progress);
-    }
+}
+
+void QtPrompt::setStatusTargets(QLabel* panel, QProgressBar* progress)
+{
+    m_status = panel;
+    m_progress = progress;
 }
 
 void QtPrompt::message(const QString& text, Icon icon, const QString& caption)
@@ -83,8 +81,8 @@ Prompt::Answer QtPrompt::ask(const QString& text, Buttons buttons, Icon icon, co
 
 void QtPrompt::status(const QString& text)
 {
-    if (m_statusBar)
-        m_statusBar->showMessage(text);
+    if (m_status)
+        m_status->setText(text);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

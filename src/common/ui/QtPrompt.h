@@ -6,15 +6,15 @@
 #include <QPointer>
 
 class QWidget;
-class QStatusBar;
+class QLabel;
 class QProgressBar;
 
 class QtPrompt : public Prompt {
 public:
     explicit QtPrompt(QWidget* parent = nullptr);
 
-    // Where status texts and progress go once the main window exists.
-    void setStatusBar(QStatusBar* bar);
+    // Where status texts and progress go once the main window exists: its status panel and progress bar.
+    void setStatusTargets(QLabel* panel, QProgressBar* progress);
     void setParent(QWidget* parent) { m_parent = parent; }
 
     void message(const QString& text, Icon icon, const QString& caption) override;
@@ -24,6 +24,6 @@ public:
 
 private:
     QPointer<QWidget> m_parent;
-    QPointer<QStatusBar> m_statusBar;
+    QPointer<QLabel> m_status;
     QPointer<QProgressBar> m_progress;
 };

@@ -1,14 +1,987 @@
 #include "mainwindow/ui/frmMain.h"
 
+#include "app/PendingServices.h"
+#include "common/Database.h"
+#include "common/Manual.h"
+#include "common/ProgramFolder.h"
+#include "common/Prompt.h"
 #include "common/Session.h"
+#include "common/Settings.h"
+#include "common/Sql.h"
+#include "common/ui/ChildWindow.h"
+#include "common/ui/DesktopFiles.h"
+#include "common/ui/LoadedWindows.h"
+#include "common/ui/WindowOpener.h"
+#include "mainwindow/WindowPlacement.h"
+#include "mainwindow/ui/Pictures.h"
+#include "mainwindow/ui/frmAbout.h"
+#include "mainwindow/ui/frmLogin.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScreen>
 #include <QStatusBar>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <optional>
+#include <vector>
 
-frmMain::frmMain(Session& session, QWidget* parent) : QMainWindow(parent), m_session(session), m_mdi(new QMdiArea(this))
+namespace {
+
+// ---- The menu tree -------------------------------------------------------------------------
+
+enum Flag : unsigned { Hidden = 1, Disabled = 2, Checkable = 4, Checked = 8 };
+
+struct Entry {
+    const char* name;
+    const char* caption; // null: a separator
+    const char* shortcut;
+    unsigned flags;
+    std::vector<Entry> children; // a submenu when not empty
+};
+
+Entry item(const char* name, const char* caption, unsigned flags = 0, const char* shortcut = nullptr)
+{
+    return { name, caption, shortcut, flags, {} };
+}
+Entry key(const char* name, const char* caption, const char* shortcut, unsigned flags = 0)
+{
+    return { name, caption, shortcut, flags, {} };
+}
+Entry sep(const char* name, unsigned flags = 0)
+{
+    return { name, nullptr, nullptr, flags, {} };
+}
+Entry sub(const char* name, const char* caption, std::vector<Entry> children, unsigned flags = 0)
+{
+    return { name, caption, nullptr, flags, std::move(children) };
+}
+
+std::vector<Entry> menuTree()
+{
+    return {
+        sub("mnuFile", "&Файл",
+            { key("mnuFileCr", "&Создать базу данных...", "Ctrl+N"),
+                key("mnuFileOpen", "&Открыть базу данных...", "Ctrl+O"),
+                item("mnuFileOpenR", "&Открыть расположение базы данных..."), item("mnuFileClose", "&Закрыть окно"),
+                sep("mnuFileBar0"), item("mnu1C", "Экспорт данных в XML..."), sep("mnuFileBar105"),
+                item("mnuFileSaveAs", "Сохранить базу данных &как..."), sep("mnuFileBar7"),
+                item("mnuFileSaveTo", "Скопировать на съемный &диск"),
+                item("mnuFileOpenFrom", "Восстановить cо съем&ного дискa"), sep("mnufilebar1"),
+                key("mnuFilePrint", "&Печать...", "Ctrl+P"), sep("mnuFileBar33", Hidden),
+                item("mnuExportXML", "Выгрузить в XML", Hidden), item("mnuImpSbor", "Импортировать идеальное меню"),
+                sep("mnuFileBar3", Hidden), item("mnuFileExit", "&Выход") }),
+        sub("mnuEdit", "&Правка",
+            { key("mnuEditCut", "&Вырезать", "Ctrl+X", Hidden), key("mnuEditCopy", "&Копировать", "Ctrl+C", Hidden),
+                key("mnuEditPaste", "Вст&авить", "Ctrl+V", Hidden), sep("mnuFileBar19", Hidden),
+                key("mnuPoisk", "Найти...", "Ctrl+F", Disabled), key("mnuPoiskd", "Найти далее...", "F3", Disabled) }),
+        sub("mnuView", "&Вид",
+            { item("mnuViewToolbar", "&Панель инструментов", Checkable | Checked),
+                item("mnuOper", "&Панель операций", Checkable | Checked),
+                item("mnuViewStatusBar", "&Статус строка", Checkable | Checked), sep("mnuViewBar0"),
+                key("mnuViewRefresh", "&Обновить", "F5"), item("mnuViewOptions", "&Параметры...", Hidden) }),
+        sub("mnuDeySpr", "Действия",
+            { item("mnuDS0", "Открыть рецептуру", Hidden), sep("mnuDS00", Hidden), item("mnuDS1", "Новая строка"),
+                item("mnuDS2", "Изменить (открыть)"), item("mnuDS3", "Копировать строку"),
+                item("mnuDS4", "Удалить строку") },
+            Hidden),
+        sub("keyAct", "Действия",
+            { item("mnuOpenPM", "Открыть рецептуру"), sep("mnuS0PM"), item("keyAddPM", "Добавить блюдо"),
+                item("mnuEditPM", "Изменить блюдо"), item("mnuDelPM", "Удалить"), sep("keySeparPM"),
+                item("mnuCopyPM", "Копировать"), item("mnuCutPM", "Вырезать", Disabled),
+                item("mnuPastePM", "Вставить") },
+            Hidden),
+        sub("mnuSpravohnik", "Спр&авочники",
+            { item("mnuUchr", "Организация"), item("mnuSprUsers", "Пользователи"), sep("mnufilebar11"),
+                sub("mnuCards", "Технологические карты",
+                    { item("mnuCards1", "&Блюда"), sep("mnufilebar9"), item("mnuCards2", "Технологические карты"),
+                        item("mnuOutput", "Выходы"), item("mnuRecipes", "Рецептуры"), sep("mnuFileBar55"),
+                        item("mnuNovCard", "Добавить технологическую карту"), sep("mnuFileBar5"),
+                        item("mnuDiet", "Блюда - Диеты"), sep("mnuFileBar25"), item("mnuTMeal", "Категории блюд"),
+                        item("mnuCType", "Виды кулинарной обработки"), item("mnuReceptur", "Сборники рецептур") }),
+                sub("mnuProducts", "Продукты",
+                    { item("mnuProducts1", "Продукты"), item("mnuVitaKol", "Содержание витаминов и минералов"),
+                        item("mnuReplace", "Замена"), item("mnuSSezon", "Сезонные проценты потерь"), sep("mnuFileBar4"),
+                        item("mnuPGroup", "Группы продуктов"), sep("mnuFileBar10"),
+                        item("mnuEdIzmer", "Единицы измерения") }),
+                sub("mnuGen", "Общие ",
+                    { item("mnuVitamin", "Витамины и минералы"), item("mnuEating", "Приемы пищи"),
+                        item("mnuTEating", "Типы довольствующихся"),
+                        item("mnuFPLS", "Фиксированная плановая стоимость"), sep("mnufilebar20"),
+                        item("mnuNorms", "Нормы питания"), item("mnuFnorms", "Физиологические нормы"),
+                        item("mnuObjem", "Суммарные объемы блюд по приемам пищи"),
+                        item("mnuRaspred", "Распределение пищевых веществ и энергии"), sep("mnuFileBar21"),
+                        item("mnuVal", "Валюты"), sep("mnuFileBar24", Hidden),
+                        item("mnuVidZhir", "Виды фритюрных жиров", Hidden),
+                        item("mnuTipZhar", "Типы жарочного оборудования", Hidden) }) }),
+        sub("mnuMenu", "Меню",
+            { item("mnuPlan", "План-меню"), item("mnuDayMenu", "Журнал меню на день"),
+                item("mnuM", "Журнал меню-требований"), sep("mnufilebar8"), item("mnuTypeMenu", "Типы меню"),
+                item("mnuDays", "Плановые дни"), item("mnuOtdelenia", "Отделения", Hidden) }),
+        sub("mnuStorage", "Ск&лад",
+            { item("mnuStorage1", "Склады"), item("mnuOstatok", "Остатки на складе"),
+                sub("mnuOperation", "Операции ",
+                    { item("mnuReceip", "Приход"), item("mnuExpense", "Расход"),
+                        item("mnuReturn", "Возврат", Hidden | Disabled), item("mnuSpisanie", "Списание"),
+                        item("mnuOrder", "Заказ") }),
+                sub("mnuOtchet", "Отчеты",
+                    { item("mnuOtBr", "Бракераж пищевых продуктов"), sep("mnuFileBar22"),
+                        sub("mnuNacopVed", "Накопительные ведомости",
+                            { item("mnuOtN1", "Накопительная ведомость расхода продуктов нарастающим итогом"),
+                                item("mnuOtN2", "Накопительная ведомость расхода продуктов"),
+                                item("mnuVedROKUD1", "Накопительная ведомость расхода (ОКУД 0504038)"),
+                                item("mnuOtN3", "Накопительная ведомость прихода продуктов нарастающим итогом"),
+                                item("mnuOtN4", "Накопительная ведомость прихода продуктов"),
+                                item("mnuVedNacopOKUD", "Накопительная ведомость прихода (ОКУД 0504037)") }),
+                        sep("mnufilebar23"),
+                        sub("mnuOtJ1", "Учет движения товаров на складе",
+                            { item("mnuOtJ", "Журнал учета движения товаров на складе"),
+                                item("MnuBookUsch", "Книга учета материальных ценностей") }),
+                        item("mnuOtV", "Ведомость учета остатков продуктов и товаров на складе"),
+                        sub("mnuObrOb", "Оборотно-сальдовая ведомость",
+                            { item("mnuObrOkud", "Оборотно-сальдовая ведомость (ОКУД 0504035)"),
+                                item("mnuObr", "Оборотно-сальдовая ведомость") }),
+                        item("mnuStr1", "Остатки продуктов на выбранную дату"),
+                        item("mnuSSS", "Накладная на внутреннее перемещение, передачу товаров"),
+                        item("mnuSlVedSkl", "Сличительная ведомость") }),
+                sep("mnuFileBar6"),
+                sub("mnuSupplier", "Поставщики",
+                    { item("mnuSupplier1", "Поставщики"), item("mnuCardPost", "Карточка поставщика"),
+                        item("mnuVedPos", "Оборотно-сальдовая ведомость по поставщикам") }) }),
+        sub("mnuReports", "Отчеты",
+            { item("mnuBrakeragGP", "Бракераж готовой продукции"),
+                item("mnuBrakerajProd", "Бракераж пищевых продуктов"),
+                item("mnuUchetZhirov", "Схема учета использования фритюрных жиров", Hidden), sep("mnuFileBar12"),
+                sub("mnuVedNacop", "Накопительные ведомости",
+                    { item("mnuVed", "Накопительная ведомость расхода продуктов нарастающим итогом"),
+                        item("mnuVed1", "Накопительная ведомость расхода продуктов"),
+                        item("mnuVedROKUD", "Накопительная ведомость расхода (ОКУД 0504038)"),
+                        item("mnuVed2", "Накопительная ведомость прихода продуктов нарастающим итогом"),
+                        item("mnuVed3", "Накопительная ведомость прихода продуктов"),
+                        item("mnuVedPOKUD", "Накопительная ведомость прихода (ОКУД 0504037)") }),
+                sep("mnuFileBar13"),
+                sub("mnuAnAll", "Анализ план-меню",
+                    { item("mnuPM", "Анализ плана-меню на соответствие нормам питания"),
+                        item("mnuPMPovtor", "Анализ плана-меню на повтор блюд в разрезе 3х дней"),
+                        item("mnuAnKall", "Анализ распределения пищевых веществ и энергии плана-меню"),
+                        item("mnuAnProdCard", "Анализ продуктов в разрезе блюд плана-меню") }),
+                item("mnuAnDD", "Анализ отклонения фактической себестоимости детодня от плана"),
+                item("mnuVedKon", "Ведомость контроля за рационом питания (брутто)"),
+                item("mnuVedKon1", "Ведомость контроля за рационом питания (нетто)"), sep("mnuFileBar16"),
+                item("mnuSostav", "Отчет о химическом составе (нетто)"),
+                item("mnuSostav1", "Отчет о химическом составе (брутто)"), sep("mnuFileBar14"),
+                item("mnuRVitamin", "Журнал витаминизации"),
+                sub("mnuJur1", "Учет движения товаров на складе",
+                    { item("mnuJur", "Журнал учета движения товаров на складе"),
+                        item("MnuBookUschOtch", "Книга учета материальных ценностей") }),
+                sep("mnuFileBar15"), item("mnuOtchDetodni", "Отчет по детодням"), sep("mnuFileBar155"),
+                sub("mnuObr22", "Оборотно-сальдовая ведомость",
+                    { item("mnuObr2", "Оборотно-сальдовая ведомость (ОКУД 0504035)"),
+                        item("mnuObr1", "Оборотно-сальдовая ведомость"),
+                        item("mnuObrPos", "Оборотно-сальдовая ведомость по поставщикам") }),
+                item("mnuVedost", "Ведомость учета остатков продуктов и товаров на складе"),
+                item("mnuStr", "Остатки продуктов на выбранную дату"),
+                item("mnuNaklSkl", "Накладная на внутреннее перемещение, передачу товаров"),
+                item("mnuSlVed", "Сличительная ведомость"), item("mnuInVed", "Инвентаризационная ведомость") }),
+        sub("keyHASSP", "ХАССП",
+            { sub("mnuSpravHassp", "Справочники", { item("mnuRoom", "Помещения"), item("mnuOborud", "Оборудование") }),
+                item("keyHass", "Документы по организации ХАССП"), sep("mnuTools100"),
+                item("mnuKeyBrSkorProd", "Журнал бракеража скоропортящихся пищевых продуктов"),
+                item("mnuKeyBrGotHassp", "Журнал бракеража готовой пищевой (кулинарной) продукции"),
+                item("mnuKeyVitHassp", "Журнал проведения витаминизации третьих и сладких блюд"), sep("mnuTools101"),
+                item("mnuKeyOsmotrHassp", "Журнал учета результатов медицинских осмотров работников"),
+                item("mnuJOsmPersHassp", "Журнал здоровья персонала"),
+                item("mnuSkladHassp", "Журнал учета температурного режима в холодильном оборудовании") }),
+        sub("mnuService", "С&ервис",
+            { item("mnuToolsLock", "Установить &пароль..."), sep("mnuTools0"),
+                item("mnuToolsAcc", "&Сжать базу данных"), item("mnuToolsArh", "&Архивировать базу данных"),
+                item("mnuToolsMail", "&Вложить в письмо базу данных"),
+                item("mnuNevDB", "Переход на новую &базу данных"), item("mnuProverka", "Проверить базу данных"),
+                item("mnuNewSanPiN", "Переход на действующий правовой акт"), sep("mnuTools125"),
+                item("mnuObnova", "Обновить программу"), sep("mnuTools1"), item("mnuAvtPrich", "Параметры авто&заказа"),
+                sep("mnuTools11"), item("mnuToolsOptions", "Па&раметры..."), sep("mnuTools12"),
+                sub("mnuTeamViewer", "Удаленный доступ",
+                    { item("mnuAnyDesk", "AnyDesk"), item("mnuAA", "AmmyyAdmin"), sep("mnuTools15"),
+                        item("mnuSpravUD", "Открыть инструкцию") }) }),
+        sub("mnuWindow", "&Окно",
+            { item("mnuWindowCascade", "&Каскад"), item("mnuWindowTileHorizontal", "Расположить &горизонтально"),
+                item("mnuWindowTileVertical", "Расположить &вертикально") }),
+        sub("mnuHelp", "&Справка",
+            { key("mnuHelpManual", "&Руководство пользователя", "F1"), key("mnuBrowser", "Ваш помощник", "Ctrl+F1"),
+                item("mnuTPemail", "Письмо в техническую поддержку"), sep("mnuHelpBar0"),
+                item("mnuHelpAbout", "&О программе") }),
+    };
+}
+
+// ---- The toolbars --------------------------------------------------------------------------
+
+struct DropEntry {
+    const char* key;
+    const char* text; // null: a separator
+    const char* target;
+};
+
+struct Button {
+    const char* key;
+    const char* tip;
+    const char* target; // null: the button part runs nothing
+    const char* letters;
+    QRgb colour;
+    std::vector<DropEntry> entries;
+};
+
+constexpr QRgb kDatabase = 0xff5a6b7d;
+constexpr QRgb kReference = 0xff2e7d32;
+constexpr QRgb kMenus = 0xffe07b00;
+constexpr QRgb kReports = 0xff6a3d9a;
+constexpr QRgb kStore = 0xff8d5524;
+constexpr QRgb kHelp = 0xff1565c0;
+
+std::vector<Button> mainToolbar()
+{
+    return {
+        { "keyUch", "Организация", "mnuUchr", "Ор", kReference, {} },
+        { "keyTip", "Типы довольствующихся", "mnuTEating", "Тд", kReference, {} },
+        { "keyNew", "Создать базу данных", "mnuFileCr", "Нв", kDatabase, {} },
+        { "Open", "Открыть базу данных", "mnuFileOpen", "От", kDatabase, {} },
+        { "Save", "Сохранить базу данных как", "mnuFileSaveAs", "Сх", kDatabase, {} },
+        { "Print", "Печать справочника", "mnuFilePrint", "Пч", kDatabase, {} },
+        { "keyDiet", "Типы меню: Диеты", "mnuTypeMenu", "Дт", kMenus, {} },
+        { "kyePlan", "План-меню", "mnuPlan", "ПМ", kMenus, {} },
+        { "keyPl", "Анализ плана-меню", "mnuPM", "Ан", kReports, {} },
+        { "keyPlAn", "Анализ распределения пищевых веществ и энергии", "mnuAnKall", "Эн", kReports, {} },
+        { "keyPlAnPov", "Анализ плана-меню на повтор блюд в разрезе 3х дней", "mnuPMPovtor", "Пв", kReports, {} },
+        { "keyMenuDay", "Журнал меню на день", "mnuDayMenu", "МД", kMenus, {} },
+        { "keyMT", "Журнал меню-требований", "mnuM", "МТ", kMenus, {} },
+        { "keyVedKontr", "Ведомость контроля за рационом питания", "mnuVedKon1", "ВК", kReports,
+            { { "keyVedBr", "Ведомость контроля за рационом питания (брутто)", "mnuVedKon" },
+                { "keyVedNt", "Ведомость контроля за рационом питания (нетто)", "mnuVedKon1" } } },
+        { "keyVed", "Отчеты о химическом составе", nullptr, "ХС", kReports,
+            { { "keyNet", "Отчет о химическом составе (нетто)", "mnuSostav" },
+                { "keyBru", "Отчет о химическом составе (брутто)", "mnuSostav1" } } },
+        { "SpravProducts", "Продукты", "mnuProducts1", "Пр", kReference, {} },
+        { "keySod", "Содержание витаминов и минералов", "mnuVitaKol", "Вт", kReference, {} },
+        { "keyNorm", "Нормы питания", "mnuNorms", "Нр", kReference, {} },
+        { "keyBlu", "Добавить технологическую карту", "mnuNovCard", "+Б", kReference, {} },
+        { "SpravCards", "Блюда ", "mnuCards1", "Бл", kReference,
+            { { "keyBl", "Блюда", "mnuCards1" }, { "keySep", nullptr, nullptr },
+                { "keyTex", "Технологические карты", "mnuCards2" }, { "keyVih", "Выходы", "mnuOutput" },
+                { "keyRez", "Рецептуры", "mnuRecipes" } } },
+        { "keyBrakeraj", "Бракераж готовой продукции", "mnuBrakeragGP", "БГ", kReports, {} },
+        { "keyBr", "Бракераж пищевых продуктов", "mnuOtBr", "БП", kReports, {} },
+        { "keyVitamin", "Журнал витаминизации", "mnuRVitamin", "ЖВ", kReports, {} },
+        { "keyStart", "Ваш помощник", "mnuBrowser", "?", kHelp, {} },
+        { "keyHelp", "Руководство пользователя", "mnuHelpManual", "Рк", kHelp, {} },
+        { "keyMailTP", "Письмо в техническую поддержку", "mnuTPemail", "@", kHelp, {} },
+    };
+}
+
+std::vector<Button> operationsToolbar()
+{
+    return {
+        { "keySkl", "Склады", "mnuStorage1", "Ск", kStore, {} },
+        { "keyPost", "Поставщики", "mnuSupplier1", "Пс", kStore, {} },
+        { "keySklad", "Остатки на складе", "mnuOstatok", "Ос", kStore, {} },
+        { "keyZak", "Заказ", "mnuOrder", "Зк", kStore, {} },
+        { "keyPrih", "Приход", "mnuReceip", "Пх", kStore, {} },
+        { "keyRasch", "Расход", "mnuExpense", "Рс", kStore, {} },
+        { "keySps", "Списание", "mnuSpisanie", "Сп", kStore, {} },
+        { "keyJur", "Журнал учета движения товаров на складе", "mnuJur", "Жр", kStore, {} },
+        { "kyeObr", "Оборотно-сальдовая ведомость", "mnuObr1", "ОС", kStore, {} },
+        { "kyeVedUch", "Ведомость учета остатков продуктов на складе", "mnuVedost", "ВУ", kStore, {} },
+        { "keyNak", "Накопительные ведомости", nullptr, "НВ", kStore,
+            { { "keyNakprNar", "Накопительная ведомость прихода продуктов питания нарастающим итогом", "mnuVed2" },
+                { "keyNakpr", "Накопительная ведомость прихода продуктов питания", "mnuVed3" },
+                { "keyOKUD_Ved", "Накопительная ведомость прихода продуктов питания (ОКУД 0504037)", "mnuVedPOKUD" },
+                { "keyNakrasNar", "Накопительная ведомость расхода продуктов питания нарастающим итогом", "mnuVed" },
+                { "keyNakras", "Накопительная ведомость расхода продуктов питания", "mnuVed1" },
+                { "keyOKUD_Ved1", "Накопительная ведомость расхода продуктов питания (ОКУД 0504038)",
+                    "mnuVedROKUD" } } },
+    };
+}
+
+// ---- Switches ------------------------------------------------------------------------------
+
+// Shown with store accounting on, hidden with it off.
+const char* const kStoreGroup[] = { "mnuStorage", "mnuOper", "mnuAvtPrich", "mnuTools1", "mnuBrakerajProd",
+    "mnuVedNacop", "mnuVed", "mnuVed1", "mnuVed2", "mnuVed3", "mnuJur", "mnuJur1", "MnuBookUschOtch", "mnuOtJ1",
+    "mnuObr1", "mnuObr22", "mnuVedost", "mnuStr", "mnuNaklSkl", "mnuAnDD", "mnuSlVed", "mnuInVed", "mnufilebar23",
+    "mnuFileBar22", "mnuFileBar12", "mnuFileBar15", "mnuFileBar155" };
+
+// Enabled only while the database keeps norms.
+const char* const kNormItems[] = { "mnuNorms", "mnuVedKon", "mnuVedKon1", "mnuSostav", "mnuSostav1", "mnuPM" };
+const char* const kNormButtons[] = { "keyPl", "keyVedKontr", "keyVed" };
+
+// Forwarded to the button of the same key on the toolbar of the child window in front.
+const struct {
+    const char* item;
+    const char* key;
+} kForwardedItems[] = {
+    { "mnuDS0", "keyFind" },
+    { "mnuDS1", "keyAdd" },
+    { "mnuDS2", "keyEdit" },
+    { "mnuDS3", "keyCopy" },
+    { "mnuDS4", "keyDel" },
+    { "mnuOpenPM", "keyFind" },
+    { "keyAddPM", "keyAdd" },
+    { "mnuEditPM", "keyEdit" },
+    { "mnuDelPM", "keyDel" },
+    { "mnuCopyPM", "keyCopy" },
+    { "mnuPastePM", "keyPaste" },
+};
+
+const char* const kWorkingFolders[] = { "Архив", "Документы", "Импорт", "Экспорт" };
+
+const QString kToolbarLog = QStringLiteral("Кнопка тулбара ");
+
+QString text(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+// A Boolean column of the settings row: nullopt when it cannot be read as one.
+std::optional<bool> infSwitch(Database* db, const QString& field)
+{
+    const LookupResult r = LookupValue(db, QStringLiteral("select * from INF"), field);
+    if (!r.hasValue())
+        return std::nullopt;
+    bool ok = false;
+    const double d = r.value().toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return d != 0;
+}
+
+QString trueFalse(bool b)
+{
+    return b ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+double twipsPerPixelX(const QScreen* screen)
+{
+    return 1440.0 / screen->logicalDotsPerInchX();
+}
+
+double twipsPerPixelY(const QScreen* screen)
+{
+    return 1440.0 / screen->logicalDotsPerInchY();
+}
+
+// The screen nearest to a rectangle in pixels.
+QScreen* nearestScreen(const QRect& rect)
+{
+    QScreen* best = QGuiApplication::primaryScreen();
+    qint64 bestDistance = -1;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (QScreen* s : screens) {
+        const QRect g = s->geometry();
+        if (g.intersects(rect))
+            return s;
+        const QPoint c = rect.center();
+        const qint64 dx = qMax(0, qMax(g.left() - c.x(), c.x() - g.right()));
+        const qint64 dy = qMax(0, qMax(g.top() - c.y(), c.y() - g.bottom()));
+        const qint64 distance = dx * dx + dy * dy;
+        if (bestDistance < 0 || distance < bestDistance) {
+            bestDistance = distance;
+            best = s;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+frmMain::frmMain(Session& session, QWidget* parent)
+    : QMainWindow(parent)
+    , m_session(session)
+    , m_mdi(new QMdiArea(this))
+    , m_opener(new WindowOpener(session, m_mdi, this))
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(m_session.MainWindowCaption);
     setCentralWidget(m_mdi);
-    statusBar()->showMessage(QStringLiteral("Готово"));
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    buildMenus();
+    buildToolbars();
+    buildStatusBar();
+    connectCommands();
+    connect(m_opener, &WindowOpener::referenceWindowCreated, this, [this] {
+        setItemEnabled(QStringLiteral("mnuPoisk"), true);
+        setItemEnabled(QStringLiteral("mnuPoiskd"), true);
+    });
+    Form_Load();
+}
+
+frmMain::~frmMain() = default;
+
+// ---- Building --------------------------------------------------------------------------------
+
+void frmMain::buildMenus()
+{
+    std::function<void(QMenu*, const std::vector<Entry>&)> fill = [&](QMenu* menu, const std::vector<Entry>& entries) {
+        for (const Entry& e : entries) {
+            const QString name = text(e.name);
+            QAction* action = nullptr;
+            if (!e.caption) {
+                action = menu->addSeparator();
+            } else if (!e.children.empty()) {
+                QMenu* child = menu->addMenu(text(e.caption));
+                child->setObjectName(name);
+                m_menus.insert(name, child);
+                action = child->menuAction();
+                fill(child, e.children);
+            } else {
+                action = menu->addAction(text(e.caption));
+                if (e.shortcut)
+                    action->setShortcut(QKeySequence(text(e.shortcut)));
+                action->setCheckable(e.flags & Checkable);
+                action->setChecked(e.flags & Checked);
+            }
+            action->setObjectName(name);
+            action->setVisible(!(e.flags & Hidden));
+            m_items.insert(name, action);
+            m_itemRule.insert(name, !(e.flags & Disabled));
+        }
+    };
+    for (const Entry& top : menuTree()) {
+        const QString name = text(top.name);
+        QMenu* menu = menuBar()->addMenu(text(top.caption));
+        menu->setObjectName(name);
+        menu->menuAction()->setObjectName(name);
+        menu->menuAction()->setVisible(!(top.flags & Hidden));
+        m_menus.insert(name, menu);
+        m_items.insert(name, menu->menuAction());
+        m_itemRule.insert(name, true);
+        fill(menu, top.children);
+    }
+    connect(menu(QStringLiteral("mnuWindow")), &QMenu::aboutToShow, this, &frmMain::fillWindowList);
+}
+
+void frmMain::buildToolbars()
+{
+    auto build = [this](const QString& name, const std::vector<Button>& buttons, bool logClicks) {
+        auto* bar = new QToolBar(this);
+        bar->setObjectName(name);
+        bar->setMovable(false);
+        bar->setFloatable(false);
+        bar->setIconSize(QSize(20, 20));
+        addToolBar(Qt::TopToolBarArea, bar);
+        for (const Button& b : buttons) {
+            const QString key = text(b.key);
+            // The buttons carry an icon and a tool tip, no caption.
+            auto* action = new QAction(BadgeIcon(text(b.letters), QColor::fromRgba(b.colour)), QString(), bar);
+            action->setObjectName(key);
+            action->setToolTip(text(b.tip));
+            m_buttons.insert(key, action);
+            m_buttonRule.insert(key, true);
+            if (b.target)
+                m_buttonTarget.insert(key, text(b.target));
+            connect(action, &QAction::triggered, this, [this, key, action, logClicks] {
+                if (logClicks)
+                    WriteLog(kToolbarLog + action->text());
+                const QString target = m_buttonTarget.value(key);
+                if (!target.isEmpty())
+                    runCommand(target);
+            });
+            if (!b.entries.empty()) {
+                auto* dropDown = new QMenu(this);
+                QStringList entries;
+                for (const DropEntry& e : b.entries) {
+                    if (!e.text) {
+                        dropDown->addSeparator()->setObjectName(text(e.key));
+                        continue;
+                    }
+                    const QString entryKey = text(e.key);
+                    QAction* entry = dropDown->addAction(text(e.text));
+                    entry->setObjectName(entryKey);
+                    m_buttons.insert(entryKey, entry);
+                    m_buttonTarget.insert(entryKey, text(e.target));
+                    entries << entryKey;
+                    connect(entry, &QAction::triggered, this, [this, entryKey, entry, logClicks] {
+                        if (logClicks)
+                            WriteLog(kToolbarLog + entry->text());
+                        runCommand(m_buttonTarget.value(entryKey));
+                    });
+                }
+                m_buttonEntries.insert(key, entries);
+                action->setMenu(dropDown);
+            }
+            bar->addAction(action);
+            if (action->menu()) {
+                if (auto* tool = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+                    tool->setPopupMode(QToolButton::MenuButtonPopup);
+            }
+        }
+        return bar;
+    };
+    m_tbToolBar = build(QStringLiteral("tbToolBar"), mainToolbar(), true);
+    addToolBarBreak();
+    m_toolbar11 = build(QStringLiteral("Toolbar11"), operationsToolbar(), false);
+}
+
+void frmMain::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("sbStatusBar"));
+    m_status = new QLabel(bar);
+    m_status->setObjectName(QStringLiteral("Status"));
+    bar->addWidget(m_status, 1);
+    m_progress = new QProgressBar(bar);
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->setMaximumWidth(200);
+    m_progress->hide();
+    bar->addPermanentWidget(m_progress);
+}
+
+void frmMain::connectCommands()
+{
+    // Every menu item runs the command it has been given, if any.
+    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
+        if (m_menus.contains(it.key()) || it.value()->isSeparator())
+            continue;
+        const QString name = it.key();
+        connect(it.value(), &QAction::triggered, this, [this, name] {
+            if (const auto command = m_commands.value(name))
+                command();
+        });
+    }
+
+    setCommand(QStringLiteral("mnuFileClose"), [this] {
+        if (QMdiSubWindow* sub = m_mdi->currentSubWindow())
+            sub->close();
+    });
+    setCommand(QStringLiteral("mnuFileExit"), [this] { close(); });
+    setCommand(
+        QStringLiteral("mnuFileOpenR"), [this] { OpenWithDesktop(QFileInfo(m_session.DatabasePath).absolutePath()); });
+    setCommand(QStringLiteral("mnuFilePrint"), [this] {
+        if (ChildWindow* child = activeChild())
+            child->bPrint_Click();
+    });
+    setCommand(QStringLiteral("mnuViewRefresh"), [this] {
+        if (ChildWindow* child = activeChild())
+            child->ref();
+    });
+    for (const auto& f : kForwardedItems) {
+        const QString key = text(f.key);
+        setCommand(text(f.item), [this, key] { forwardToolbarKey(key); });
+    }
+    for (const char* which : { "mnuEditCut", "mnuEditCopy", "mnuEditPaste" }) {
+        const QString name = text(which);
+        setCommand(name, [this, name] { editCommand(name); });
+    }
+    // The view items toggle their own check mark; the bar follows it.
+    setCommand(QStringLiteral("mnuViewToolbar"),
+        [this] { m_tbToolBar->setVisible(item(QStringLiteral("mnuViewToolbar"))->isChecked()); });
+    setCommand(
+        QStringLiteral("mnuOper"), [this] { m_toolbar11->setVisible(item(QStringLiteral("mnuOper"))->isChecked()); });
+    setCommand(QStringLiteral("mnuViewStatusBar"),
+        [this] { statusBar()->setVisible(item(QStringLiteral("mnuViewStatusBar"))->isChecked()); });
+    setCommand(QStringLiteral("mnuWindowCascade"), [this] { m_mdi->cascadeSubWindows(); });
+    setCommand(QStringLiteral("mnuWindowTileHorizontal"), [this] { tileSubWindows(Qt::Vertical); });
+    setCommand(QStringLiteral("mnuWindowTileVertical"), [this] { tileSubWindows(Qt::Horizontal); });
+    setCommand(QStringLiteral("mnuHelpManual"), [this] { OpenManualOnDesktop(*m_session.prompt); });
+    // Only the decision and the log line exist so far; the assistant window comes with its page.
+    setCommand(QStringLiteral("mnuBrowser"), [this] { Manual::ShowAssistant(m_session, true); });
+    setCommand(QStringLiteral("mnuHelpAbout"), [this] {
+        WriteLog(QStringLiteral("О программе"));
+        frmAbout about(this);
+        about.exec();
+    });
+    setCommand(QStringLiteral("mnuToolsLock"), [this] {
+        frmLogin login(*m_session.settings, *m_session.prompt, frmLogin::Mode::Set, this);
+        login.exec();
+    });
+}
+
+// ---- Commands and their states ---------------------------------------------------------------
+
+QAction* frmMain::item(const QString& name) const
+{
+    return m_items.value(name);
+}
+
+QMenu* frmMain::menu(const QString& name) const
+{
+    return m_menus.value(name);
+}
+
+QAction* frmMain::toolButton(const QString& key) const
+{
+    return m_buttons.value(key);
+}
+
+bool frmMain::hasCommand(const QString& itemName) const
+{
+    return m_commands.contains(itemName);
+}
+
+void frmMain::setCommand(const QString& itemName, std::function<void()> command)
+{
+    Q_ASSERT(m_items.contains(itemName));
+    m_commands.insert(itemName, std::move(command));
+    refreshEnabled();
+}
+
+void frmMain::runCommand(const QString& itemName)
+{
+    if (QAction* action = item(itemName))
+        action->trigger();
+}
+
+void frmMain::refreshEnabled()
+{
+    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
+        const bool rule = m_itemRule.value(it.key(), true);
+        const bool leaf = !m_menus.contains(it.key()) && !it.value()->isSeparator();
+        it.value()->setEnabled(rule && (!leaf || hasCommand(it.key())));
+    }
+    for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it) {
+        const QString key = it.key();
+        bool available = hasCommand(m_buttonTarget.value(key));
+        for (const QString& entry : m_buttonEntries.value(key))
+            available = available || hasCommand(m_buttonTarget.value(entry));
+        it.value()->setEnabled(m_buttonRule.value(key, true) && available);
+    }
+}
+
+void frmMain::setItemVisible(const QString& name, bool visible)
+{
+    if (QAction* action = item(name))
+        action->setVisible(visible);
+    else
+        qWarning("frmMain: no menu item %s", qPrintable(name));
+}
+
+void frmMain::setItemEnabled(const QString& name, bool enabled)
+{
+    Q_ASSERT(m_items.contains(name));
+    m_itemRule.insert(name, enabled);
+    refreshEnabled();
+}
+
+void frmMain::setButtonEnabled(const QString& key, bool enabled)
+{
+    Q_ASSERT(m_buttons.contains(key));
+    m_buttonRule.insert(key, enabled);
+    refreshEnabled();
+}
+
+void frmMain::setCaption(const QString& name, const QString& caption)
+{
+    if (QAction* action = item(name))
+        action->setText(caption);
+}
+
+ChildWindow* frmMain::activeChild() const
+{
+    return childWindowOf(m_mdi->currentSubWindow());
+}
+
+void frmMain::forwardToolbarKey(const QString& key)
+{
+    // A child without such a button does nothing.
+    if (ChildWindow* child = activeChild())
+        child->Toolbar1_ButtonClick(key);
+}
+
+void frmMain::editCommand(const QString& which)
+{
+    QMdiSubWindow* sub = m_mdi->currentSubWindow();
+    QWidget* focus = sub && sub->widget() ? sub->widget()->focusWidget() : nullptr;
+    if (!focus)
+        return;
+    QClipboard* clipboard = QApplication::clipboard();
+    auto apply = [&](const QString& current, const std::function<void(const QString&)>& set) {
+        if (which == QLatin1String("mnuEditPaste")) {
+            set(clipboard->text());
+            return;
+        }
+        clipboard->setText(current);
+        if (which == QLatin1String("mnuEditCut"))
+            set(QString());
+    };
+    if (auto* line = qobject_cast<QLineEdit*>(focus))
+        apply(line->text(), [line](const QString& t) { line->setText(t); });
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus))
+        apply(plain->toPlainText(), [plain](const QString& t) { plain->setPlainText(t); });
+    else if (auto* rich = qobject_cast<QTextEdit*>(focus))
+        apply(rich->toPlainText(), [rich](const QString& t) { rich->setPlainText(t); });
+}
+
+void frmMain::tileSubWindows(Qt::Orientation stacking)
+{
+    QList<QMdiSubWindow*> windows;
+    const QList<QMdiSubWindow*> all = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow* w : all)
+        if (w->isVisible() && !w->isMinimized())
+            windows << w;
+    if (windows.isEmpty())
+        return;
+    const QRect area = m_mdi->viewport()->rect();
+    const int n = static_cast<int>(windows.size());
+    for (int i = 0; i < n; ++i) {
+        windows[i]->showNormal();
+        if (stacking == Qt::Vertical) {
+            const int h = area.height() / n;
+            windows[i]->setGeometry(0, i * h, area.width(), h);
+        } else {
+            const int w = area.width() / n;
+            windows[i]->setGeometry(i * w, 0, w, area.height());
+        }
+    }
+}
+
+void frmMain::fillWindowList()
+{
+    QMenu* windowMenu = menu(QStringLiteral("mnuWindow"));
+    for (QAction* a : std::as_const(m_windowListActions)) {
+        windowMenu->removeAction(a);
+        a->deleteLater();
+    }
+    m_windowListActions.clear();
+    const QList<QMdiSubWindow*> windows = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    if (windows.isEmpty())
+        return;
+    m_windowListActions << windowMenu->addSeparator();
+    int number = 1;
+    for (QMdiSubWindow* w : windows) {
+        if (!w->isVisible())
+            continue;
+        QAction* a = windowMenu->addAction(QStringLiteral("&%1 %2").arg(number++).arg(w->windowTitle()));
+        a->setCheckable(true);
+        a->setChecked(w == m_mdi->currentSubWindow());
+        connect(a, &QAction::triggered, this, [this, w] { m_mdi->setActiveSubWindow(w); });
+        m_windowListActions << a;
+    }
+}
+
+// ---- Load --------------------------------------------------------------------------------------
+
+void frmMain::Form_Load()
+{
+    Settings& settings = *m_session.settings;
+
+    m_session.FindTableIndex = -1;
+    m_session.StatementRequestCount = 0;
+    m_session.DatabaseCheckPending = true;
+
+    // The menus this edition of the program shows or names differently from their design.
+    setItemVisible(QStringLiteral("mnuImpSbor"), false);
+    setItemVisible(QStringLiteral("mnuOtdelenia"), true);
+    setCaption(QStringLiteral("mnuOtchDetodni"), QStringLiteral("Отчет по койко-дням"));
+    setCaption(
+        QStringLiteral("mnuAnDD"), QStringLiteral("Анализ отклонения фактической себестоимости койко-дня от плана"));
+    for (const char* name : { "mnuKeyOsmotrHassp", "mnuJOsmPersHassp", "mnuSkladHassp", "mnuTools101" })
+        setItemVisible(text(name), false);
+    setCaption(QStringLiteral("mnuNewSanPiN"), QStringLiteral("Заполнить нормы лечебного питания"));
+
+    RestoreWindowPlacement();
+
+    m_session.FindActive = false;
+
+    item(QStringLiteral("mnuViewToolbar"))->setChecked(settings.flag(Settings::Main, QStringLiteral("Tool0"), true));
+    item(QStringLiteral("mnuOper"))->setChecked(settings.flag(Settings::Main, QStringLiteral("Tool1"), true));
+    item(QStringLiteral("mnuViewStatusBar"))->setChecked(settings.flag(Settings::Main, QStringLiteral("StBar"), true));
+    statusBar()->setVisible(item(QStringLiteral("mnuViewStatusBar"))->isChecked());
+
+    m_buttons.value(QStringLiteral("keyDiet"))->setVisible(true);
+    setCaption(QStringLiteral("mnuTypeMenu"), QStringLiteral("Типы меню: Диеты"));
+    setItemVisible(QStringLiteral("mnuObjem"), true);
+
+    if (!m_session.NewDatabaseCreated)
+        EnableMenusByDatabase(false);
+
+    setItemVisible(QStringLiteral("mnuToolsLock"), false);
+    setItemVisible(QStringLiteral("mnuTools0"), false);
+    setItemVisible(QStringLiteral("mnuSprUsers"), false);
+    for (const char* name : { "mnuExportXML", "mnuImpSbor", "mnuFileBar33", "mnuFileBar3" })
+        setItemVisible(text(name), false);
+
+    // Something of that name, folder or file, counts as present.
+    for (const char* folder : kWorkingFolders) {
+        const QString path = ProgramFolder::file(text(folder));
+        if (!QFileInfo::exists(path))
+            QDir().mkpath(path);
+    }
+
+    const bool norms = infSwitch(m_session.db(), QStringLiteral("norms")).value_or(false);
+    for (const char* name : kNormItems)
+        setItemEnabled(text(name), norms);
+    for (const char* key : kNormButtons)
+        setButtonEnabled(text(key), norms);
+
+    setItemVisible(QStringLiteral("mnuDiet"), true);
+    setItemVisible(QStringLiteral("mnuFileBar25"), true);
+    for (const char* name : { "mnuUchetZhirov", "mnuVidZhir", "mnuTipZhar", "mnuFileBar24" })
+        setItemVisible(text(name), false);
+
+    if (QFileInfo::exists(m_session.AssistantPagePath)) {
+        // The assistant window opens here, when wanted, once it exists.
+        Manual::ShowAssistant(m_session, false);
+    } else {
+        setItemVisible(QStringLiteral("mnuBrowser"), false);
+        m_buttons.value(QStringLiteral("keyStart"))->setVisible(false);
+    }
+
+    setWindowTitle(m_session.MainWindowCaption);
+
+    if (m_session.NewDatabaseCreated && m_session.db()) {
+        if (const auto store = infSwitch(m_session.db(), QStringLiteral("VestSkl")))
+            ВключениеВыключениеСклада(*store);
+        CheckSeasonTable(*m_session.db());
+        StripNameLineBreaks(*m_session.db());
+    }
+
+    setWindowTitle(m_session.MainWindowCaption);
+    WriteLog(QStringLiteral("Открыто главное окно"));
+    m_status->setText(QStringLiteral("Готово"));
+}
+
+void frmMain::EnableMenusByDatabase(bool open)
+{
+    for (const char* name : { "mnuOtJ1", "mnuJur1", "MnuBookUschOtch", "mnuReceptur", "mnuEdit", "mnuView",
+             "mnuSpravohnik", "mnuStorage", "mnuReports", "mnuMenu", "mnuWindow" })
+        setItemVisible(text(name), open);
+    setItemEnabled(QStringLiteral("mnuFileSaveAs"), open);
+    for (const char* name : { "mnuFilePrint", "mnufilebar1", "mnuTools1" })
+        setItemVisible(text(name), open);
+    for (const char* name : { "mnuFileSaveTo", "mnuFileClose", "mnuToolsAcc", "mnuToolsArh", "mnuToolsMail" })
+        setItemEnabled(text(name), open);
+    m_toolbar11->setVisible(open);
+    for (const char* name : { "mnu1C", "keyHASSP", "mnuAvtPrich", "mnuNevDB", "mnuProverka", "mnuImpSbor" })
+        setItemEnabled(text(name), open);
+    setItemEnabled(QStringLiteral("mnuNorms"), m_session.settings->flag(Settings::User, QStringLiteral("vn"), false));
+    for (const Button& b : mainToolbar())
+        setButtonEnabled(text(b.key), open);
+    for (const char* key : { "keyNew", "Open", "keyHelp", "keyMailTP" })
+        setButtonEnabled(text(key), true);
+    setButtonEnabled(QStringLiteral("keyStart"), open);
+}
+
+void frmMain::ВключениеВыключениеСклада(bool viklVkl)
+{
+    m_toolbar11->setVisible(viklVkl);
+    for (const char* name : kStoreGroup)
+        setItemVisible(text(name), viklVkl);
+    m_buttons.value(QStringLiteral("keyBr"))->setVisible(viklVkl);
+    if (!viklVkl)
+        CloseChildWindows();
+    m_tbToolBar->setVisible(item(QStringLiteral("mnuViewToolbar"))->isChecked());
+}
+
+void frmMain::CloseChildWindows()
+{
+    // The assistant page stays open; a window that refuses to close stays too.
+    const QList<QWidget*> windows = LoadedWindows(m_mdi);
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        QWidget* content = windowContent(*it);
+        if (*it == this || (content && content->objectName() == QLatin1String("frmBrowser")))
+            continue;
+        (*it)->close();
+    }
+}
+
+// ---- Placement ---------------------------------------------------------------------------------
+
+void frmMain::RestoreWindowPlacement()
+{
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return;
+    const TwipRect primaryArea = WindowPlacement::PixelsToTwips(
+        primary->availableGeometry(), twipsPerPixelX(primary), twipsPerPixelY(primary));
+    const auto nearestArea = [primary](const TwipRect& r) {
+        const QRect pixels(QPoint(static_cast<int>(r.left / twipsPerPixelX(primary)),
+                               static_cast<int>(r.top / twipsPerPixelY(primary))),
+            QPoint(static_cast<int>(r.right / twipsPerPixelX(primary)) - 1,
+                static_cast<int>(r.bottom / twipsPerPixelY(primary)) - 1));
+        const QScreen* screen = nearestScreen(pixels);
+        return WindowPlacement::PixelsToTwips(
+            screen->availableGeometry(), twipsPerPixelX(screen), twipsPerPixelY(screen));
+    };
+    const Placement p = WindowPlacement::RestoreWindowPlacement(*m_session.settings, primaryArea, nearestArea);
+    const double tx = twipsPerPixelX(primary), ty = twipsPerPixelY(primary);
+    move(qRound(p.left / tx), qRound(p.top / ty));
+    resize(qRound(p.width / tx), qRound(p.height / ty));
+    setWindowState(p.state == WindowPlacement::Maximized ? Qt::WindowMaximized : Qt::WindowNoState);
+}
+
+Placement frmMain::currentPlacement() const
+{
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const double tx = twipsPerPixelX(s), ty = twipsPerPixelY(s);
+    int state = WindowPlacement::Normal;
+    if (isMinimized())
+        state = WindowPlacement::Minimized;
+    else if (isMaximized())
+        state = WindowPlacement::Maximized;
+    return { x() * tx, y() * ty, width() * tx, height() * ty, state };
+}
+
+// ---- Unload ------------------------------------------------------------------------------------
+
+bool frmMain::UnLoadAll(bool all)
+{
+    const QList<QWidget*> windows = LoadedWindows(m_mdi);
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        if (*it == this)
+            continue;
+        if (!(*it)->close())
+            return false;
+    }
+    if (all && !m_closing)
+        return close();
+    return true;
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    // The child windows close first, each asking its own questions; one that refuses keeps the
+    // program open. So does any other window that refuses, rather than leave it without a main window.
+    m_closing = true;
+    const QList<QMdiSubWindow*> children = m_mdi->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        if (!(*it)->close()) {
+            m_closing = false;
+            event->ignore();
+            return;
+        }
+    }
+    if (!UnLoadAll(true)) {
+        m_closing = false;
+        event->ignore();
+        return;
+    }
+
+    Settings& settings = *m_session.settings;
+    WindowPlacement::SaveWindowPlacement(settings, currentPlacement());
+    settings.setValue(
+        Settings::Main, QStringLiteral("Tool0"), trueFalse(item(QStringLiteral("mnuViewToolbar"))->isChecked()));
+    settings.setValue(Settings::Main, QStringLiteral("Tool1"), trueFalse(item(QStringLiteral("mnuOper"))->isChecked()));
+    settings.setValue(
+        Settings::Main, QStringLiteral("StBar"), trueFalse(item(QStringLiteral("mnuViewStatusBar"))->isChecked()));
+    settings.sync();
+
+    if (Database* db = m_session.db()) {
+        // The menu-requirement working copy: emptied together or not at all.
+        TransactionGuard guard(*db);
+        bool ok = guard.active();
+        for (const char* table : { "menutr1", "menutm1", "menutr_point1" })
+            ok = ok && Sql::execute(*db, QStringLiteral("DELETE FROM ") + text(table));
+        if (ok)
+            guard.commit();
+    }
+    CloseDatabase(m_session);
+    event->accept();
 }

@@ -1,19 +1,103 @@
-// The main window: menus, toolbars, status bar and the multiple-document area of child windows.
+// The main window: the multiple-document frame with its menus, the two toolbars and the status
+// bar. It prepares itself and the database's everyday state when it loads, forwards print, refresh
+// and the "Действия" items to the child window in front, and at exit saves its placement and view,
+// empties the menu-requirement working copy and closes every window.
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
+#include <functional>
 
+class ChildWindow;
+class QLabel;
 class QMdiArea;
+class QMenu;
+class QProgressBar;
+class QToolBar;
 class Session;
+class WindowOpener;
+struct Placement;
 
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
+    // Builds the window and runs its load; the session's database (if any) must be open.
     explicit frmMain(Session& session, QWidget* parent = nullptr);
+    ~frmMain() override;
 
     QMdiArea* mdiArea() const { return m_mdi; }
+    WindowOpener& opener() { return *m_opener; }
+
+    // A menu item, submenu or separator by its name ("mnuFileOpen"); null for an unknown name.
+    QAction* item(const QString& name) const;
+    QMenu* menu(const QString& name) const;
+    // A toolbar button or drop-down entry by its key ("keyNew").
+    QAction* toolButton(const QString& key) const;
+    QToolBar* tbToolBar() const { return m_tbToolBar; }
+    QToolBar* Toolbar11() const { return m_toolbar11; }
+    // Panel 1 of the status bar, the program's status line.
+    QLabel* statusPanel() const { return m_status; }
+    QProgressBar* ProgressBar1() const { return m_progress; }
+
+    // Gives a menu item its command. An item without a command stays disabled whatever the window's
+    // switches say, and so does a toolbar button whose command is such an item.
+    void setCommand(const QString& itemName, std::function<void()> command);
+    // Runs a menu item as a click on it would; nothing when it is disabled.
+    void runCommand(const QString& itemName);
+
+    // The child window in front; null when none is open.
+    ChildWindow* activeChild() const;
+
+    // Closes the loaded windows from the last to the first, the main window too when `all`; stops
+    // at the first window that refuses to close and returns false then.
+    bool UnLoadAll(bool all);
+    // Store accounting on shows, off hides the store menus, the store report items and the
+    // operations toolbar; off also closes the child windows.
+    void ВключениеВыключениеСклада(bool viklVkl);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void buildMenus();
+    void buildToolbars();
+    void buildStatusBar();
+    void connectCommands();
+    void Form_Load();
+    void EnableMenusByDatabase(bool open);
+    void CloseChildWindows();
+    void RestoreWindowPlacement();
+    Placement currentPlacement() const;
+
+    void setItemVisible(const QString& name, bool visible);
+    void setItemEnabled(const QString& name, bool enabled);
+    void setButtonEnabled(const QString& key, bool enabled);
+    void setCaption(const QString& name, const QString& caption);
+    void refreshEnabled();
+    bool hasCommand(const QString& itemName) const;
+
+    void forwardToolbarKey(const QString& key);
+    void editCommand(const QString& which);
+    void tileSubWindows(Qt::Orientation orientation);
+    void fillWindowList();
+
     Session& m_session;
     QMdiArea* m_mdi;
+    WindowOpener* m_opener;
+    QToolBar* m_tbToolBar = nullptr;
+    QToolBar* m_toolbar11 = nullptr;
+    QLabel* m_status = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QHash<QString, QAction*> m_items;
+    QHash<QString, QMenu*> m_menus;
+    QHash<QString, QAction*> m_buttons;
+    // The enabled state the window's own rules give an item or button, before the command check.
+    QHash<QString, bool> m_itemRule;
+    QHash<QString, bool> m_buttonRule;
+    // The menu item each toolbar button and drop-down entry runs.
+    QHash<QString, QString> m_buttonTarget;
+    QHash<QString, QStringList> m_buttonEntries;
+    QHash<QString, std::function<void()>> m_commands;
+    QList<QAction*> m_windowListActions;
+    bool m_closing = false;
 };

@@ -1,0 +1,37 @@
+// What every window the window opener creates offers the main window and the opener: what it
+// shows (its window-state code and record), and the commands the main window forwards to the
+// window in front (print, refresh, its own toolbar buttons, activation).
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class QWidget;
+
+class ChildWindow {
+public:
+    virtual ~ChildWindow() = default;
+
+    // The window-state code the window was opened for.
+    virtual int windowStateCode() const = 0;
+    // The record it shows; 0 for a whole list.
+    virtual qint64 recordId() const { return 0; }
+
+    // "&Печать...": prints the window's list or document.
+    virtual void bPrint_Click() { }
+    // "&Обновить": refills the window's list.
+    virtual void ref() { }
+    // Runs the button of the window's own toolbar with this key, as a click on it would;
+    // false when the window has no such button.
+    virtual bool Toolbar1_ButtonClick(const QString& key)
+    {
+        Q_UNUSED(key);
+        return false;
+    }
+    // Re-reads the window's lists as when it is activated.
+    virtual void Form_Activate() { }
+};
+
+// The child window behind a loaded window (the content of a document-area frame or the window
+// itself); null when it is none.
+ChildWindow* childWindowOf(QWidget* window);

@@ -1,0 +1,144 @@
+#include "common/ui/WindowOpener.h"
+
+#include "app/PendingServices.h"
+#include "common/Session.h"
+#include "common/ui/ChildWindow.h"
+#include "common/ui/LoadedWindows.h"
+
+#include <QEventLoop>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+namespace {
+
+constexpr int kDishesCode = 2;
+constexpr int kMenuReqJournalCode = 44;
+
+// Runs the events of the program until the window has been closed and released.
+void waitUntilClosed(QWidget* window)
+{
+    QPointer<QWidget> guard(window);
+    if (!guard)
+        return;
+    QEventLoop loop;
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::DialogExec);
+}
+
+} // namespace
+
+WindowOpener::WindowOpener(Session& session, QMdiArea* area, QObject* parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_area(area)
+{
+}
+
+void WindowOpener::registerWindow(WindowKind kind, Factory factory)
+{
+    m_factories.insert(kind, std::move(factory));
+}
+
+bool WindowOpener::canOpen(int code) const
+{
+    return m_factories.contains(planWindowOpen(code, m_session).kind);
+}
+
+void WindowOpener::bringForward(QWidget* window, bool modal)
+{
+    window->show();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window)) {
+        m_area->setActiveSubWindow(sub);
+    } else {
+        window->raise();
+        window->activateWindow();
+    }
+    if (QWidget* content = windowContent(window))
+        content->setFocus();
+    if (modal) {
+        // The caller reads the outcome only once the window is closed.
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        waitUntilClosed(window);
+        return;
+    }
+    if (m_session.RefreshOnActivate) {
+        window->update();
+        if (ChildWindow* child = childWindowOf(window))
+            child->Form_Activate();
+    }
+}
+
+QWidget* WindowOpener::create(const WindowOpenPlan& plan, bool hidden)
+{
+    const auto factory = m_factories.constFind(plan.kind);
+    if (factory == m_factories.cend())
+        return nullptr;
+    QWidget* window = (*factory)(m_session);
+    if (!window)
+        return nullptr;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    if (plan.kind == WindowKind::Reference)
+        Q_EMIT referenceWindowCreated();
+    if (plan.modal) {
+        window->setParent(m_area->window(), Qt::Dialog);
+        window->setWindowModality(Qt::ApplicationModal);
+        window->show();
+        waitUntilClosed(window);
+        return nullptr;
+    }
+    QMdiSubWindow* sub = m_area->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    if (hidden) {
+        sub->hide();
+        return sub;
+    }
+    sub->show();
+    m_area->setActiveSubWindow(sub);
+    return sub;
+}
+
+QWidget* WindowOpener::OpenTableWindow(bool hidden)
+{
+    const int code = m_session.CurrentWindowState;
+    WriteLog(windowOpenLogText(code));
+    const WindowOpenPlan plan = planWindowOpen(code, m_session);
+
+    // Every matching window is treated; a modal one may close others while it runs, hence the guards.
+    bool found = false;
+    QWidget* result = nullptr;
+    if (plan.reuseOpen) {
+        const QList<QWidget*> loaded = LoadedWindows(m_area);
+        const QList<QPointer<QWidget>> windows(loaded.cbegin(), loaded.cend());
+        for (const QPointer<QWidget>& window : windows) {
+            const ChildWindow* child = window ? childWindowOf(window) : nullptr;
+            if (!child || child->windowStateCode() != code || child->recordId() != plan.record)
+                continue;
+            found = true;
+            bringForward(window, plan.modalWhenFound);
+            result = window;
+        }
+    }
+    if (!found)
+        result = create(plan, hidden && plan.kind == WindowKind::MenuRequirement);
+    if (code == kMenuReqJournalCode)
+        m_session.ExpenseFromMenuReq = false;
+    return result;
+}
+
+void WindowOpener::ShowDishesWindow()
+{
+    const QList<QWidget*> windows = LoadedWindows(m_area);
+    for (QWidget* window : windows) {
+        ChildWindow* child = childWindowOf(window);
+        if (!child || child->windowStateCode() != kDishesCode)
+            continue;
+        window->show();
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(window))
+            m_area->setActiveSubWindow(sub);
+        if (QWidget* content = windowContent(window))
+            content->setFocus();
+        child->Form_Activate();
+        return;
+    }
+}

@@ -1,0 +1,47 @@
+// The window opener: opens the window of the session's CurrentWindowState, or brings forward the
+// open window that already shows that code and record. Window classes register themselves by kind;
+// a code whose kind has no window yet opens nothing.
+#pragma once
+
+#include "common/WindowOpenPlan.h"
+
+#include <QHash>
+#include <QObject>
+#include <functional>
+
+class QMdiArea;
+class QWidget;
+class Session;
+
+class WindowOpener : public QObject {
+    Q_OBJECT
+public:
+    // Makes a new window for the session's CurrentWindowState; it must be a ChildWindow.
+    using Factory = std::function<QWidget*(Session&)>;
+
+    WindowOpener(Session& session, QMdiArea* area, QObject* parent = nullptr);
+
+    void registerWindow(WindowKind kind, Factory factory);
+    // Whether some window serves the code.
+    bool canOpen(int code) const;
+
+    // Opens the window of session.CurrentWindowState as its plan says; `hidden` keeps a new
+    // menu-requirement window loaded but unshown. Returns the window brought forward or made, or
+    // null when a modal one has already closed or no window serves the code.
+    QWidget* OpenTableWindow(bool hidden = false);
+
+    // Brings the open dish list forward and makes it re-read its lists; nothing when none is open.
+    void ShowDishesWindow();
+
+Q_SIGNALS:
+    // A new reference window was made (the main window enables its Find items).
+    void referenceWindowCreated();
+
+private:
+    void bringForward(QWidget* window, bool modal);
+    QWidget* create(const WindowOpenPlan& plan, bool hidden);
+
+    Session& m_session;
+    QMdiArea* m_area;
+    QHash<WindowKind, Factory> m_factories;
+};

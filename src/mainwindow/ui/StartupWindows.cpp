@@ -1,0 +1,52 @@
+#include "mainwindow/ui/StartupWindows.h"
+
+#include "common/Session.h"
+#include "common/ui/QtPrompt.h"
+#include "mainwindow/ui/frmLogin.h"
+#include "mainwindow/ui/frmMain.h"
+#include "mainwindow/ui/frmSplash.h"
+
+StartupWindows::StartupWindows(Session& session, QtPrompt* qtPrompt)
+    : m_session(session)
+    , m_qtPrompt(qtPrompt)
+{
+}
+
+StartupWindows::~StartupWindows() = default;
+
+void StartupWindows::showSplash(bool wait)
+{
+    if (wait) {
+        frmSplash splash;
+        splash.showAndWait();
+        return;
+    }
+    // Left on the screen while the database opens; it closes and releases itself.
+    auto* splash = new frmSplash;
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->show();
+    splash->repaint();
+    m_splash = splash;
+}
+
+bool StartupWindows::askPassword()
+{
+    frmLogin login(*m_session.settings, *m_session.prompt, frmLogin::Mode::Check);
+    login.exec();
+    return login.Ok;
+}
+
+void StartupWindows::showMainWindow()
+{
+    m_main = std::make_unique<frmMain>(m_session);
+    if (m_qtPrompt) {
+        m_qtPrompt->setParent(m_main.get());
+        m_qtPrompt->setStatusTargets(m_main->statusPanel(), m_main->ProgressBar1());
+    }
+    m_main->show();
+}
+
+QWidget* StartupWindows::openSplash() const
+{
+    return m_splash && m_splash->isVisible() ? m_splash.data() : nullptr;
+}

@@ -1,0 +1,37 @@
+// The program password window. At start-up it checks the typed password (Ok tells the outcome);
+// in its second mode, reached by the command "Установить &пароль...", it sets, changes or removes
+// the password after the person has confirmed it in frmLogin2.
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class Prompt;
+class Settings;
+
+class frmLogin : public QDialog {
+    Q_OBJECT
+public:
+    enum class Mode { Check, Set };
+
+    frmLogin(Settings& settings, Prompt& prompt, Mode mode, QWidget* parent = nullptr);
+
+    // True after the right password was typed in the check mode; false after "Отмена" or closing.
+    bool Ok = false;
+    // The confirmed password of the set mode.
+    QString pas;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void cmdOK_Click();
+    void checkPassword();
+    void setPassword();
+    void tryAgain(const QString& message);
+
+    Settings& m_settings;
+    Prompt& m_prompt;
+    Mode m_mode;
+    QLineEdit* m_password;
+};

@@ -1,0 +1,138 @@
+// The window opener: one window per code and record, brought forward when asked for again.
+#include "common/ui/WindowOpener.h"
+#include "common/ui/LoadedWindows.h"
+#include "support/TestEnvironment.h"
+#include "support/ui/TestChildWindow.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSignalSpy>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct OpenerFixture : ::testing::Test {
+    TestEnvironment env;
+    QMainWindow main;
+    QMdiArea* area = new QMdiArea(&main);
+    WindowOpener opener { env.session(), area };
+
+    OpenerFixture()
+    {
+        main.setCentralWidget(area);
+        for (WindowKind kind : { WindowKind::Reference, WindowKind::CardEditor, WindowKind::MenuRequirement })
+            opener.registerWindow(kind, [](Session& s) {
+                return new TestChildWindow(s.CurrentWindowState, s.CurrentWindowState == 54 ? s.CurrentCardId : 0);
+            });
+    }
+
+    QWidget* open(int code, bool hidden = false)
+    {
+        env.session().CurrentWindowState = code;
+        return opener.OpenTableWindow(hidden);
+    }
+
+    // The windows of a code on the screen.
+    static QList<TestChildWindow*> windowsOf(int code)
+    {
+        QList<TestChildWindow*> found;
+        const QWidgetList all = QApplication::allWidgets();
+        for (QWidget* w : all) {
+            auto* child = dynamic_cast<TestChildWindow*>(w);
+            if (child && child->windowStateCode() == code && child->isVisible())
+                found << child;
+        }
+        return found;
+    }
+};
+
+TEST_F(OpenerFixture, SameCodeBringsTheOpenWindowForward)
+{
+    QSignalSpy created(&opener, &WindowOpener::referenceWindowCreated);
+    QWidget* products = open(12);
+    ASSERT_TRUE(products);
+    QWidget* groups = open(10);
+    EXPECT_NE(groups, products);
+
+    auto* list = static_cast<TestChildWindow*>(windowContent(products));
+    EXPECT_EQ(open(12), products);
+    EXPECT_TRUE(list->calls.isEmpty());
+    env.session().RefreshOnActivate = true;
+    EXPECT_EQ(open(12), products);
+    EXPECT_EQ(list->calls, QStringList { "activate" });
+
+    EXPECT_EQ(area->subWindowList().size(), 2);
+    EXPECT_EQ(area->currentSubWindow(), products);
+    EXPECT_EQ(created.count(), 2);
+}
+
+TEST_F(OpenerFixture, CodesWithoutAWindowOpenNothing)
+{
+    EXPECT_TRUE(opener.canOpen(12));
+    EXPECT_FALSE(opener.canOpen(6));
+    EXPECT_EQ(open(6), nullptr);
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+}
+
+TEST_F(OpenerFixture, CardEditorsAreFoundByRecordAndShownModally)
+{
+    Session& s = env.session();
+    int sameCard = -1, twoCards = -1;
+    QTimer::singleShot(0, [&] {
+        // Card 1 is open and modal: asking for it again brings it forward; card 2 opens beside it.
+        s.CurrentCardId = 1;
+        open(54);
+        sameCard = static_cast<int>(windowsOf(54).size());
+        s.CurrentCardId = 2;
+        QTimer::singleShot(0, [&] {
+            twoCards = static_cast<int>(windowsOf(54).size());
+            for (TestChildWindow* w : windowsOf(54))
+                w->close();
+        });
+        open(54);
+    });
+    s.CurrentCardId = 1;
+    EXPECT_EQ(open(54), nullptr); // returns once the card has closed
+    EXPECT_EQ(sameCard, 1);
+    EXPECT_EQ(twoCards, 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(windowsOf(54).isEmpty());
+}
+
+TEST_F(OpenerFixture, MenuRequirementWindowsAreNeverReusedAndMayStayHidden)
+{
+    QWidget* hidden = open(50, true);
+    ASSERT_TRUE(hidden);
+    EXPECT_FALSE(hidden->isVisibleTo(area));
+    QWidget* shown = open(50);
+    EXPECT_NE(shown, hidden);
+    EXPECT_TRUE(shown->isVisibleTo(area));
+}
+
+TEST_F(OpenerFixture, JournalOfMenuRequirementsClearsTheExpenseFlag)
+{
+    Session& s = env.session();
+    s.ExpenseFromMenuReq = true;
+    open(12);
+    EXPECT_TRUE(s.ExpenseFromMenuReq);
+    open(44);
+    EXPECT_FALSE(s.ExpenseFromMenuReq);
+}
+
+TEST_F(OpenerFixture, ShowDishesWindowActivatesTheFirstDishList)
+{
+    opener.ShowDishesWindow(); // none open: nothing happens
+    auto* first = new TestChildWindow(2);
+    auto* second = new TestChildWindow(2);
+    area->addSubWindow(first)->show();
+    area->addSubWindow(second)->show();
+    opener.ShowDishesWindow();
+    EXPECT_EQ(first->calls, QStringList { "activate" });
+    EXPECT_TRUE(second->calls.isEmpty());
+    EXPECT_EQ(area->currentSubWindow()->widget(), first);
+}
+
+} // namespace

@@ -1,0 +1,49 @@
+// A child window for window tests: records what the main window and the opener ask of it.
+#pragma once
+
+#include "common/ui/ChildWindow.h"
+
+#include <QCloseEvent>
+#include <QStringList>
+#include <QWidget>
+
+class TestChildWindow : public QWidget, public ChildWindow {
+public:
+    explicit TestChildWindow(int code, qint64 record = 0, QWidget* parent = nullptr)
+        : QWidget(parent)
+        , m_code(code)
+        , m_record(record)
+    {
+        setWindowTitle(QStringLiteral("Окно %1").arg(code));
+    }
+
+    int windowStateCode() const override { return m_code; }
+    qint64 recordId() const override { return m_record; }
+    void bPrint_Click() override { calls << QStringLiteral("print"); }
+    void ref() override { calls << QStringLiteral("ref"); }
+    bool Toolbar1_ButtonClick(const QString& key) override
+    {
+        if (!buttons.contains(key))
+            return false;
+        calls << key;
+        return true;
+    }
+    void Form_Activate() override { calls << QStringLiteral("activate"); }
+
+    QStringList calls;
+    QStringList buttons = { "keyFind", "keyAdd", "keyEdit", "keyCopy", "keyDel", "keyPaste" };
+    bool refuseClose = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (refuseClose)
+            event->ignore();
+        else
+            event->accept();
+    }
+
+private:
+    int m_code;
+    qint64 m_record;
+};
