@@ -3,6 +3,10 @@
 #include "common/Database.h"
 #include "common/Sql.h"
 
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcNumbers, "edokron.numbers")
+
 QString IncNumber(const QString& number)
 {
     qsizetype digits = 0;
@@ -115,7 +119,7 @@ std::optional<QString> DocumentNumbers::next(Kind kind, const QDate& documentDat
         if (!*taken)
             return candidate;
     }
-    qWarning("no free document number in %d tries", MaxTries);
+    qCWarning(lcNumbers) << "no free number in" << MaxTries << "tries after" << last.text();
     return std::nullopt;
 }
 
