@@ -121,14 +121,15 @@ Definition recipeLines(qint64 dish, std::optional<qint64> excludedLine, bool mai
     QVariantList one { dish };
     if (excludedLine)
         one << *excludedLine;
-    const QString productCard = mainLinesOnly ? QStringLiteral(" AND r.isCard = 0") : QString();
-    const QString dishCard = mainLinesOnly ? QStringLiteral(" AND r.isCard <> 0") : QString();
+    // A line names a product or a dish by the same id field: isCard tells which, so that a line
+    // is never shown a second time under the dish that happens to share its product's id.
     return { QStringLiteral("SELECT item_key, item_text FROM ("
                             "SELECT 0 AS part, r.id AS item_key, p.pname AS item_text FROM recipes r "
-                            "JOIN products p ON p.id = r.id_product WHERE %1%2 "
+                            "JOIN products p ON p.id = r.id_product WHERE %1 AND r.isCard = 0 "
                             "UNION ALL SELECT 1, r.id, c.cname FROM recipes r "
-                            "JOIN card_recipes c ON c.id = r.id_product WHERE %1%3) ORDER BY part, item_key")
-                 .arg(condition, productCard, dishCard),
+                            "JOIN card_recipes c ON c.id = r.id_product WHERE %1 AND r.isCard <> 0) "
+                            "ORDER BY part, item_key")
+                 .arg(condition),
         one + one };
 }
 

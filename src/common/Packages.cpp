@@ -31,30 +31,6 @@ struct ZipFileCloser {
     void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
 
-// Archivers on Windows store names in the OEM code page unless they mark them as UTF-8; the
-// Cyrillic letters of that page are mapped here, anything else outside ASCII becomes "_".
-QString decodeCp866(const QByteArray& raw)
-{
-    QString out;
-    out.reserve(raw.size());
-    for (const char ch : raw) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b < 0x80)
-            out += QChar(b);
-        else if (b <= 0xAF)
-            out += QChar(0x0410 + (b - 0x80));
-        else if (b >= 0xE0 && b <= 0xEF)
-            out += QChar(0x0440 + (b - 0xE0));
-        else if (b == 0xF0)
-            out += QChar(0x0401);
-        else if (b == 0xF1)
-            out += QChar(0x0451);
-        else
-            out += QLatin1Char('_');
-    }
-    return out;
-}
-
 QString entryName(zip_t* archive, zip_uint64_t index)
 {
     const char* raw = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
@@ -63,7 +39,11 @@ QString entryName(zip_t* archive, zip_uint64_t index)
     const QByteArray bytes(raw);
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8(bytes);
-    return utf8.hasError() ? decodeCp866(bytes) : text;
+    if (!utf8.hasError())
+        return text;
+    // Archivers on Windows store names in the OEM code page unless they mark them as UTF-8.
+    QStringDecoder oem("IBM866");
+    return oem.isValid() ? oem(bytes) : QString::fromLatin1(bytes);
 }
 
 // A name that would be written outside the target folder if the archive's folders were kept.
@@ -310,9 +290,16 @@ QString SetDefaultCollection(Session& session)
 {
     if (!session.NewDatabaseCreated || !session.db())
         return {};
+    Database& db = *session.db();
     const QString title = Packages::newDatabaseCollectionTitle();
-    if (!Sql::execute(*session.db(),
-            QStringLiteral("UPDATE INF SET nazvSbornik = ? WHERE IDLU = (SELECT min(IDLU) FROM INF)"), { title }))
+    TransactionGuard tx(db);
+    if (!Sql::execute(
+            db, QStringLiteral("UPDATE INF SET nazvSbornik = ? WHERE IDLU = (SELECT min(IDLU) FROM INF)"), { title }))
         return {};
+    const LookupResult changed = LookupValue(&db, QStringLiteral("SELECT changes() AS n"), QStringLiteral("n"));
+    if (changed.id() != 1 || !tx.commit()) {
+        qCWarning(lcPackages) << "the collection title of the new database was not recorded";
+        return {};
+    }
     return title;
 }

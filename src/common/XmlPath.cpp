@@ -1,6 +1,7 @@
 #include "common/XmlPath.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,29 @@ std::string pathOf(pugi::xml_node node)
     return path;
 }
 
+// The encoding named by the XML declaration at the start of the file, empty when there is none.
+QByteArray declaredEncoding(const QByteArray& bytes)
+{
+    if (!bytes.startsWith("<?xml"))
+        return {};
+    const qsizetype end = bytes.indexOf("?>");
+    const QByteArray declaration = bytes.left(end < 0 ? 0 : end);
+    const qsizetype at = declaration.indexOf("encoding");
+    if (at < 0)
+        return {};
+    qsizetype i = declaration.indexOf('=', at);
+    if (i < 0)
+        return {};
+    ++i;
+    while (i < declaration.size() && (declaration[i] == ' ' || declaration[i] == '\t'))
+        ++i;
+    if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\''))
+        return {};
+    const char quote = declaration[i];
+    const qsizetype close = declaration.indexOf(quote, i + 1);
+    return close < 0 ? QByteArray() : declaration.mid(i + 1, close - i - 1);
+}
+
 struct Target {
     std::string path; // the element's own path
     std::string name; // its last part
@@ -56,8 +80,25 @@ bool XmlLoadFile(pugi::xml_document& doc, const QString& path, QString* error)
         doc.reset();
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    const pugi::xml_parse_result result = doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()));
+    QByteArray bytes = file.readAll();
+    pugi::xml_encoding encoding = pugi::encoding_auto;
+    // The parser reads the Unicode encodings and Latin-1 itself; any other encoding that the
+    // declaration names (windows-1251 in files made on Windows) is turned into UTF-8 first.
+    const QByteArray declared = declaredEncoding(bytes).toLower();
+    if (!declared.isEmpty() && !declared.startsWith("utf") && declared != "iso-8859-1" && declared != "latin1"
+        && declared != "us-ascii" && declared != "ascii") {
+        QStringDecoder decoder(declared.constData());
+        if (!decoder.isValid()) {
+            if (error)
+                *error = QStringLiteral("unsupported encoding %1").arg(QString::fromLatin1(declared));
+            doc.reset();
+            return false;
+        }
+        bytes = QString(decoder(bytes)).toUtf8();
+        encoding = pugi::encoding_utf8;
+    }
+    const pugi::xml_parse_result result
+        = doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_default, encoding);
     if (!result) {
         if (error)
             *error = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(result.description())).arg(result.offset);

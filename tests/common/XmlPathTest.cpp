@@ -128,4 +128,36 @@ TEST(XmlLoadFileTest, ReportsMissingAndBrokenFiles)
     EXPECT_FALSE(XmlLoadFile(doc, f.fileName(), &error));
 }
 
+TEST(XmlLoadFileTest, ReadsTheEncodingTheDeclarationNames)
+{
+    TestEnvironment env;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool loads;
+    } cases[] = {
+        { "windows-1251",
+            QByteArray("<?xml version=\"1.0\" "
+                       "encoding=\"windows-1251\"?><entities><name>\xd1\xe1\xee\xf0\xed\xe8\xea</name></entities>"),
+            true },
+        { "utf-8",
+            QStringLiteral("<?xml version='1.0' encoding='UTF-8'?><entities><name>Сборник</name></entities>").toUtf8(),
+            true },
+        { "no declaration", QStringLiteral("<entities><name>Сборник</name></entities>").toUtf8(), true },
+        { "unknown encoding", QByteArray("<?xml version=\"1.0\" encoding=\"x-no-such\"?><entities/>"), false },
+    };
+    for (const Case& c : cases) {
+        QFile f(env.file(QStringLiteral("file.xml")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        pugi::xml_document doc;
+        QString error;
+        EXPECT_EQ(XmlLoadFile(doc, f.fileName(), &error), c.loads) << c.name << ": " << error.toStdString();
+        if (c.loads) {
+            EXPECT_EQ(XmlText(doc.document_element().first_child()), QStringLiteral("Сборник")) << c.name;
+        }
+    }
+}
+
 } // namespace
