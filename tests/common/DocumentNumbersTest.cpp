@@ -96,4 +96,15 @@ TEST_F(DocumentNumbersTest, IsTakenLeavesOutTheDocumentItself)
     EXPECT_EQ(numbers.isTaken(DocumentNumbers::Kind::Receipt, QStringLiteral("12"), QDate(2025, 1, 1)), false);
 }
 
+TEST_F(DocumentNumbersTest, DayMenusHaveTheirOwnSequence)
+{
+    const QString menu = QStringLiteral("INSERT INTO day_menu (nom, ddate) VALUES (?, ?)");
+    ASSERT_TRUE(Sql::execute(*db, menu, { QStringLiteral("9"), QDate(2026, 5, 4) }));
+    ASSERT_TRUE(Sql::execute(*db, menu, { QStringLiteral("10"), QDate(2026, 5, 5) }));
+    receipt(QStringLiteral("40"), QDate(2026, 5, 5));
+    EXPECT_EQ(NextDayMenuNumber(*db, QDate(2026, 5, 6)), QStringLiteral("11"));
+    EXPECT_EQ(NextDayMenuNumber(*db, QDate(2027, 1, 1)), QStringLiteral("1"));
+    EXPECT_EQ(NextDocNumber(*db, 11, QDate(2026, 5, 6)), std::nullopt);
+}
+
 } // namespace

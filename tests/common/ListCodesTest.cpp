@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+// Items show as their text and data when a comparison fails.
+inline void PrintTo(const ListItem& item, std::ostream* out)
+{
+    *out << '{' << item.text.toStdString() << ", " << item.data << '}';
+}
+
 namespace {
 
 ListArguments param(qint64 value)
@@ -122,7 +128,11 @@ TEST_F(ListCodesTest, MenuGroupingFollowsTheMealsSwitch)
 
 TEST_F(ListCodesTest, StoresBeginWithAllStoresWhileTheMenuRequirementLoads)
 {
-    const qint64 first = insert(QStringLiteral("INSERT INTO STORAGES (name) VALUES ('Склад №1')"));
+    // The first store is the one every new file gets.
+    const qint64 first
+        = LookupValue(db, QStringLiteral("SELECT IDSS FROM STORAGES WHERE name = 'Склад №1'"), QStringLiteral("IDSS"))
+              .id();
+    ASSERT_GT(first, 0);
     const qint64 second = insert(QStringLiteral("INSERT INTO STORAGES (name) VALUES ('Овощной')"));
     EXPECT_EQ(list(26).items,
         (QList<ListItem> { { QStringLiteral("Склад №1"), first }, { QStringLiteral("Овощной"), second } }));
@@ -231,10 +241,121 @@ TEST_F(ListCodesTest, FiltersLeaveOutTheRowsTheyName)
     EXPECT_EQ(keysOf(list(55, param(d1))), QList<qint64> { d2 });
 
     const qint64 field
-        = insert(QStringLiteral("INSERT INTO NAMETABLE (namePole, nomTable, xpole) VALUES ('Наименование', 37, 1)"));
+        = insert(QStringLiteral("INSERT INTO NAMETABLE (namePole, nomTable, xpole) VALUES ('Наименование', 99, 1)"));
     insert(QStringLiteral("INSERT INTO NAMETABLE (namePole, nomTable, xpole) VALUES ('Код', 12, 2)"));
-    filters.SearchTableIndex = 37;
+    filters.SearchTableIndex = 99;
     EXPECT_EQ(list(30).items, (QList<ListItem> { { QStringLiteral("Наименование"), field } }));
+}
+
+TEST_F(ListCodesTest, EaterTypesWithTheirMenuTypeWhileTheSwitchIsOn)
+{
+    insert(QStringLiteral("UPDATE INF SET tipAndtip = -1"));
+    const qint64 menu = insert(QStringLiteral("INSERT INTO type_menu (tname) VALUES ('Общий')"));
+    const qint64 kept = insert(
+        QStringLiteral("INSERT INTO type_eating (shname, status, id_type_menu) VALUES ('Дети', -1, ?)"), { menu });
+    insert(QStringLiteral("INSERT INTO type_eating (shname, status, id_type_menu) VALUES ('Без меню', -1, 999)"));
+    EXPECT_EQ(list(1).items, (QList<ListItem> { { QStringLiteral("Дети. Общий"), kept } }));
+    EXPECT_EQ(list(60, menuTypes({ menu })).items, (QList<ListItem> { { QStringLiteral("Дети. Общий"), kept } }));
+    insert(QStringLiteral("INSERT INTO MENUTR_POINT1 (id_type_eating, IDM1) VALUES (?, 1)"), { kept });
+    EXPECT_EQ(list(41, extraId(1)).items.back(), (ListItem { QStringLiteral("Дети. Общий"), kept }));
+}
+
+TEST_F(ListCodesTest, VitaminsThenProductsOfEveryVitaminGroup)
+{
+    const qint64 vitaminC = insert(QStringLiteral("INSERT INTO vitamin (vname, shname) VALUES ('Витамин C', 'C')"));
+    const qint64 upper = insert(QStringLiteral("INSERT INTO product_group (pname) VALUES ('ВИТАМИНЫ')"));
+    const qint64 lower = insert(QStringLiteral("INSERT INTO product_group (pname) VALUES ('премиксы витаминные')"));
+    const qint64 other = insert(QStringLiteral("INSERT INTO product_group (pname) VALUES ('Овощи')"));
+    const qint64 ascorbic
+        = insert(QStringLiteral("INSERT INTO products (pname, id_product_group) VALUES ('Аскорбинка', ?)"), { upper });
+    const qint64 premix
+        = insert(QStringLiteral("INSERT INTO products (pname, id_product_group) VALUES ('Премикс', ?)"), { lower });
+    insert(QStringLiteral("INSERT INTO products (pname, id_product_group) VALUES ('Морковь', ?)"), { other });
+    const QList<ListItem> expected { { QStringLiteral("C"), vitaminC }, { QStringLiteral("Аскорбинка"), ascorbic },
+        { QStringLiteral("Премикс"), premix } };
+    EXPECT_EQ(list(14).items, expected);
+}
+
+TEST_F(ListCodesTest, RecipeLinesProductsFirstThenNestedDishes)
+{
+    const qint64 dish = insert(QStringLiteral("INSERT INTO card_recipes (cname) VALUES ('Суп')"));
+    const qint64 broth = insert(QStringLiteral("INSERT INTO card_recipes (cname) VALUES ('Бульон')"));
+    const qint64 beet = insert(QStringLiteral("INSERT INTO products (pname) VALUES ('Свёкла')"));
+    auto line = [&](qint64 item, bool isCard, bool variant, bool comment) {
+        return insert(QStringLiteral("INSERT INTO recipes (id_card_recipes, id_product, isCard, isVariant, isComment) "
+                                     "VALUES (?, ?, ?, ?, ?)"),
+            { dish, item, isCard, variant, comment });
+    };
+    const qint64 nested = line(broth, true, false, false);
+    const qint64 product = line(beet, false, false, false);
+    const qint64 variant = line(beet, false, true, false);
+    const qint64 comment = line(beet, false, false, true);
+    filters.PresetRecipeRow = dish;
+
+    filters.RecordId = product;
+    EXPECT_EQ(
+        list(23).items, (QList<ListItem> { { QStringLiteral("Бульон"), nested } })); // the edited line is left out
+    filters.CopyMode = true;
+    const QList<ListItem> both { { QStringLiteral("Свёкла"), product }, { QStringLiteral("Бульон"), nested } };
+    EXPECT_EQ(list(23).items, both);
+    filters.RecordId = nested;
+    EXPECT_EQ(keysOf(list(46)), (QList<qint64> { product, variant, comment }));
+}
+
+TEST_F(ListCodesTest, DishLabelsAndMenuTypeSeasons)
+{
+    const qint64 soup = insert(
+        QStringLiteral("INSERT INTO card_recipes (cname, number, numRec, id_type_meal) VALUES ('Щи', '12', '3', 1)"));
+    const qint64 porridge = insert(QStringLiteral("INSERT INTO card_recipes (cname, id_type_meal) VALUES ('каша', 1)"));
+    insert(QStringLiteral("INSERT INTO card_recipes (cname, id_type_meal) VALUES ('Чай', 2)"));
+    filters.CopyDishCategory = 1;
+    const QList<ListItem> dishes { { QStringLiteral("каша  "), porridge }, { QStringLiteral("Щи 12 3"), soup } };
+    EXPECT_EQ(list(37).items, dishes);
+    filters.CopySourceDish = porridge;
+    EXPECT_EQ(keysOf(list(45)), QList<qint64> { soup });
+
+    struct Season {
+        QVariant sezon;
+        QString suffix;
+    } seasons[] = { { QVariant(), QString() }, { 0, QString() }, { 1, QStringLiteral(" (осенне-зимний)") },
+        { 7, QStringLiteral(" (зимне-весенний)") }, { 8, QStringLiteral(" (летне-осенний)") },
+        { 42, QStringLiteral(" (летне-осенний)") } };
+    for (const Season& s : seasons) {
+        insert(QStringLiteral("DELETE FROM type_menu"));
+        insert(
+            QStringLiteral("INSERT INTO type_menu (tname, sezon, status_diet) VALUES ('Диета', ?, -1)"), { s.sezon });
+        const ListResult menus = list(19);
+        ASSERT_EQ(menus.items.size(), 1);
+        EXPECT_EQ(menus.items.front().text, QStringLiteral("Диета") + s.suffix) << s.sezon.toString().toStdString();
+        EXPECT_EQ(list(33).items.size(), 1);
+    }
+}
+
+TEST_F(ListCodesTest, OpenOrdersAreApprovedAndNotYetReceived)
+{
+    const qint64 supplier = insert(QStringLiteral("INSERT INTO supplier (sname) VALUES ('Молокозавод')"));
+    const QString order = QStringLiteral(
+        "INSERT INTO orders (odate, \"№docum\", id_supplier, status, status1) VALUES ('2026-03-02', ?, ?, ?, ?)");
+    const qint64 open = insert(order, { QStringLiteral("5"), supplier, -1, 0 });
+    insert(order, { QStringLiteral("6"), supplier, -1, -1 });
+    insert(order, { QStringLiteral("7"), supplier, 0, 0 });
+    EXPECT_EQ(list(17).items, (QList<ListItem> { { QStringLiteral("02.03.2026 Молокозавод  №5"), open } }));
+}
+
+TEST_F(ListCodesTest, PriceMethodsFollowTheStoreSwitch)
+{
+    insert(QStringLiteral("UPDATE INF SET VestSkl = -1"));
+    EXPECT_EQ(textsOf(list(252)),
+        (QStringList { QStringLiteral("По последней поставке"), QStringLiteral("По плановой цене продуктов"),
+            QStringLiteral("По плановой цене тех.карт") }));
+    const QList<ListItem> withStore { { QStringLiteral("По последней поставке"), 0 },
+        { QStringLiteral("По плановой цене продуктов"), 1 } };
+    EXPECT_EQ(list(254).items, withStore);
+    insert(QStringLiteral("UPDATE INF SET VestSkl = 0"));
+    const QList<ListItem> withoutStore { { QStringLiteral("По плановой цене продуктов"), 0 },
+        { QStringLiteral("По плановой цене тех.карт"), 1 } };
+    EXPECT_EQ(list(252).items, withoutStore);
+    EXPECT_EQ(list(254).items, (QList<ListItem> { { QStringLiteral("По плановой цене продуктов"), 0 } }));
 }
 
 } // namespace

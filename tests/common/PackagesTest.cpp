@@ -1,7 +1,9 @@
 // Standard data packages: listing, unpacking with refusal of unsafe packages, collection titles.
 #include "common/Packages.h"
 
+#include "common/Database.h"
 #include "common/ProgramFolder.h"
+#include "common/Sql.h"
 
 #include "support/TestEnvironment.h"
 
@@ -206,6 +208,30 @@ TEST_F(PackagesTest, MissingFolderOrNoPackagesAreReported)
         EXPECT_EQ(own.prompt().messages[0].text, c.message) << c.name;
         EXPECT_EQ(own.prompt().messages[0].icon, Prompt::Icon::Critical) << c.name;
     }
+}
+
+} // namespace
+
+namespace {
+
+QString collectionTitle(Database& db)
+{
+    return LookupValue(&db, QStringLiteral("SELECT nazvSbornik FROM INF"), QStringLiteral("nazvSbornik")).text();
+}
+
+TEST(SetDefaultCollectionTest, OnlyANewDatabaseGetsTheTitle)
+{
+    TestEnvironment env;
+    Database& db = env.createDatabase();
+    EXPECT_EQ(SetDefaultCollection(env.session()), QString());
+    EXPECT_EQ(collectionTitle(db), QString());
+
+    env.session().NewDatabaseCreated = true;
+    EXPECT_EQ(SetDefaultCollection(env.session()), QStringLiteral("160 блюд, мет. указания, Москва"));
+    EXPECT_EQ(collectionTitle(db), QStringLiteral("160 блюд, мет. указания, Москва"));
+
+    ASSERT_TRUE(Sql::execute(db, QStringLiteral("DELETE FROM INF")));
+    EXPECT_EQ(SetDefaultCollection(env.session()), QString());
 }
 
 } // namespace

@@ -14,6 +14,7 @@ TEST(ListFillerTest, ItemsCarryTheirKeysAndRefillReplaces)
 {
     TestEnvironment env;
     Database& db = env.createDatabase();
+    ASSERT_TRUE(Sql::execute(db, QStringLiteral("DELETE FROM STORAGES")));
     ASSERT_TRUE(Sql::execute(db, QStringLiteral("INSERT INTO STORAGES (IDSS, name) VALUES (7, 'Склад №1')")));
     ListFilters filters;
     filters.MenuReqLoading = true;
