@@ -91,7 +91,7 @@ Definition simple(const QString& key, const QString& display, const QString& fro
 Definition stockLots(const ListFilters& f)
 {
     LotBalanceOptions options;
-    options.date = f.today.isValid() ? f.today : QDate::currentDate();
+    options.date = f.today;
     options.existingStoresOnly = true;
     QVariantList params;
     QString sql = LotBalances::withClause(options, params);
@@ -222,6 +222,8 @@ std::optional<Definition> GetListDefinition(Database* db, int kind, const ListFi
             {}
         };
     case 15:
+        if (!f.today.isValid())
+            return std::nullopt;
         return stockLots(f);
     case 17:
         return simple(QStringLiteral("o.id"),
@@ -481,6 +483,11 @@ ListResult ListItems(Database* db, int kind, const ListFilters& filters, const L
     }
     if (kind == ListCodes::Stores && filters.MenuReqLoading)
         result.items.append({ QStringLiteral("Все склады"), 0 });
+    if (kind == ListCodes::StockLots && !filters.today.isValid()) {
+        qCWarning(lcLists) << "the stock-lot list asked without today's date";
+        result.failed = true;
+        return result;
+    }
     const auto definition = ListCodes::GetListDefinition(db, kind, filters, arguments);
     if (!definition)
         return result;

@@ -28,7 +28,7 @@ struct ListFilters {
     qint64 CopySourceDish = 0; // dish whose recipe is copied (45)
     qint64 ChosenMenuType = 0; // menu type chosen in the choice dialog (11, 55)
     bool MenuReqLoading = false; // the store list (26) begins with "Все склады"
-    QDate today; // date of the lot balances of list 15
+    QDate today; // date of the lot balances of list 15 (session.today()); without it list 15 fails
 };
 
 // The values a caller passes with one fill.
@@ -66,7 +66,7 @@ bool isFixedList(int kind);
 bool hasQuery(int kind);
 
 // The query of a database list with its bound values; the query returns the columns
-// item_key and item_text. nullopt for a code without a query.
+// item_key and item_text. nullopt for a code without a query (and for list 15 without `today`).
 struct Definition {
     QString sql;
     QVariantList params;

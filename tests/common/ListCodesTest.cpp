@@ -53,7 +53,11 @@ QList<qint64> keysOf(const ListResult& list)
 
 class ListCodesTest : public ::testing::Test {
 protected:
-    void SetUp() override { db = &env.createDatabase(); }
+    void SetUp() override
+    {
+        db = &env.createDatabase();
+        filters.today = env.session().today();
+    }
 
     qint64 insert(const QString& sql, const QVariantList& values = {})
     {
@@ -155,6 +159,8 @@ TEST_F(ListCodesTest, MissingTableIsAFailureNotAnEmptyList)
     EXPECT_TRUE(fats.failed);
     EXPECT_TRUE(fats.items.isEmpty());
     EXPECT_TRUE(ListItems(nullptr, 0, filters).failed);
+    filters.today = QDate();
+    EXPECT_TRUE(list(ListCodes::StockLots).failed);
 }
 
 TEST_F(ListCodesTest, KeysThatAreNotNumbersGiveTheirLeadingNumber)
@@ -300,6 +306,11 @@ TEST_F(ListCodesTest, RecipeLinesProductsFirstThenNestedDishes)
     EXPECT_EQ(list(23).items, both);
     filters.RecordId = nested;
     EXPECT_EQ(keysOf(list(46)), (QList<qint64> { product, variant, comment }));
+
+    // The comment of one line, as one item without a key.
+    insert(QStringLiteral("UPDATE recipes SET comment = 'Подавать горячим' WHERE id = ?"), { comment });
+    filters.RecordId = comment;
+    EXPECT_EQ(list(24).items, (QList<ListItem> { { QStringLiteral("Подавать горячим"), 0 } }));
 }
 
 TEST_F(ListCodesTest, DishLabelsAndMenuTypeSeasons)
@@ -356,6 +367,18 @@ TEST_F(ListCodesTest, PriceMethodsFollowTheStoreSwitch)
         { QStringLiteral("По плановой цене тех.карт"), 1 } };
     EXPECT_EQ(list(252).items, withoutStore);
     EXPECT_EQ(list(254).items, (QList<ListItem> { { QStringLiteral("По плановой цене продуктов"), 0 } }));
+}
+
+TEST_F(ListCodesTest, EveryDatabaseListRunsOnANewFile)
+{
+    // The tables of kinds of fat and of frying are declared but never created.
+    const QList<int> absentTables { 56, 57 };
+    for (int kind = ListCodes::FirstDatabaseList; kind <= ListCodes::LastDatabaseList; ++kind) {
+        for (bool switchOn : { false, true }) {
+            insert(QStringLiteral("UPDATE INF SET tipAndtip = ?"), { switchOn });
+            EXPECT_EQ(list(kind).failed, absentTables.contains(kind)) << "list " << kind << " switch " << switchOn;
+        }
+    }
 }
 
 } // namespace
