@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcLog, "edokron.log")
@@ -54,10 +53,9 @@ void rotateWhenFull(const QString& log)
 void WriteLog(const QString& text)
 {
     const QString log = ProgramFolder::file(QString(ActionLogFiles::Log));
-    const QLocale locale;
+    // The date and time as a Russian system shows them, whatever the locale of this machine.
     const QDateTime now = QDateTime::currentDateTime();
-    const QString entry = locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral(" (")
-        + now.time().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("): ") + text;
+    const QString entry = now.toString(QStringLiteral("dd.MM.yyyy (HH:mm:ss): ")) + text;
     appendEntry(log, entry);
     rotateWhenFull(log);
 }

@@ -79,7 +79,7 @@ struct Entry {
 };
 
 // Checks every entry before anything is written: names, count and the declared sizes.
-bool planEntries(zip_t* archive, const QString& folder, QList<Entry>* entries, QString* why)
+bool planEntries(zip_t* archive, const QString& folder, qint64 limit, QList<Entry>* entries, QString* why)
 {
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     if (count < 0 || count > Packages::MaxEntries) {
@@ -103,9 +103,9 @@ bool planEntries(zip_t* archive, const QString& folder, QList<Entry>* entries, Q
         if (file.isEmpty())
             continue; // a folder entry
         if (st.valid & ZIP_STAT_SIZE) {
-            total += static_cast<qint64>(std::min<zip_uint64_t>(st.size, Packages::MaxUnpackedBytes + 1));
-            if (total > Packages::MaxUnpackedBytes) {
-                *why = QStringLiteral("more than %1 bytes unpacked").arg(Packages::MaxUnpackedBytes);
+            total += static_cast<qint64>(std::min<zip_uint64_t>(st.size, static_cast<zip_uint64_t>(limit) + 1));
+            if (total > limit) {
+                *why = QStringLiteral("more than %1 bytes unpacked").arg(limit);
                 return false;
             }
         }
@@ -117,7 +117,7 @@ bool planEntries(zip_t* archive, const QString& folder, QList<Entry>* entries, Q
 enum class Extracted { Ok, ReadFailed, WriteFailed };
 
 // Copies one entry, counting what is really read: declared sizes are not trusted.
-Extracted extract(zip_t* archive, const Entry& entry, qint64* total)
+Extracted extract(zip_t* archive, const Entry& entry, qint64 limit, qint64* total)
 {
     std::unique_ptr<zip_file_t, ZipFileCloser> in(zip_fopen_index(archive, entry.index, 0));
     if (!in)
@@ -133,7 +133,7 @@ Extracted extract(zip_t* archive, const Entry& entry, qint64* total)
         if (n == 0)
             break;
         *total += n;
-        if (*total > Packages::MaxUnpackedBytes)
+        if (*total > limit)
             return Extracted::ReadFailed;
         if (out.write(buffer, n) != n)
             return Extracted::WriteFailed;
@@ -196,7 +196,7 @@ QStringList ListFiles(const QString& folder, const QString& extension, int depth
     return result;
 }
 
-bool Unzip(Prompt& prompt, const QString& packagePath)
+bool Unzip(Prompt& prompt, const QString& packagePath, qint64 limit)
 {
     const QString folder = Packages::unpackFolder();
     if (!QDir().mkpath(folder)) {
@@ -223,13 +223,13 @@ bool Unzip(Prompt& prompt, const QString& packagePath)
     }
     QList<Entry> entries;
     QString why;
-    if (!planEntries(archive.get(), folder, &entries, &why))
+    if (!planEntries(archive.get(), folder, limit, &entries, &why))
         return refuse(why);
 
     qint64 total = 0;
     QStringList written;
     for (const Entry& entry : entries) {
-        const Extracted result = extract(archive.get(), entry, &total);
+        const Extracted result = extract(archive.get(), entry, limit, &total);
         written.append(entry.target);
         if (result == Extracted::Ok)
             continue;

@@ -41,8 +41,9 @@ QString ReadPackage(Prompt& prompt, const QString& packagePath);
 // Unpacks every file of the package into the unpacking folder, without the archive's folders;
 // when the folder already holds an ".xml" file, every file in it is deleted first. A package that
 // cannot be opened or read, that has an entry whose name is absolute or climbs out with "..", or
-// that is too large is reported and nothing of it is left in the folder. True when all was unpacked.
-bool Unzip(Prompt& prompt, const QString& packagePath);
+// that would unpack to more than `limit` bytes is reported and nothing of it is left in the folder.
+// True when all was unpacked.
+bool Unzip(Prompt& prompt, const QString& packagePath, qint64 limit = Packages::MaxUnpackedBytes);
 
 // The full paths of the files of `folder` whose names end with `extension` (letter case counting,
 // dot included), by name; then, when `depth` is not 1, those of each sub-folder with depth - 1

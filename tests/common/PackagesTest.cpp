@@ -129,6 +129,15 @@ TEST_F(PackagesTest, UnsafeOrDamagedPackagesAreRefusedAndLeaveNothing)
     EXPECT_FALSE(Unzip(env.prompt(), damaged));
     EXPECT_EQ(env.prompt().messageTexts(), QStringList { critical });
     EXPECT_TRUE(unpackedFiles().isEmpty());
+
+    // Too large to unpack.
+    env.prompt().messages.clear();
+    makeZip(
+        package(QStringLiteral("large.zip")), { { "a.xml", QByteArray(60, 'a') }, { "b.xml", QByteArray(60, 'b') } });
+    EXPECT_TRUE(Unzip(env.prompt(), package(QStringLiteral("large.zip")), 120));
+    EXPECT_FALSE(Unzip(env.prompt(), package(QStringLiteral("large.zip")), 119));
+    EXPECT_EQ(env.prompt().messageTexts(), QStringList { critical });
+    EXPECT_TRUE(unpackedFiles().isEmpty());
 }
 
 TEST_F(PackagesTest, ListFilesMatchesEndingExactlyAndWalksDepth)
