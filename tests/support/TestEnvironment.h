@@ -26,6 +26,9 @@ public:
 
     // Opens (creating) an empty database file with the dialect registered, as the session's database.
     Database& openEmptyDatabase(const QString& name = QStringLiteral("test.db"));
+    // Makes a database file through the real structure code (create mode, then open mode) and opens
+    // it for exclusive use as the session's database. Messages of the structure code go to prompt().
+    Database& createDatabase(const QString& name = QStringLiteral("test.db"));
 
 private:
     QTemporaryDir m_dir;
