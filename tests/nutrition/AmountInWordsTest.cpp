@@ -56,3 +56,21 @@ TEST(AmountInWordsTest, AmountBeyondTheWordsGivesEmptyText)
 }
 
 } // namespace
+
+#include "NutritionFixture.h"
+
+namespace {
+
+TEST(AmountInWordsTest, TakesTheMainCurrency)
+{
+    TestEnvironment env;
+    NutritionDb data(env);
+    EXPECT_EQ(AmountInWords(data.db(), 2, true), QStringLiteral("Два  00"));
+    data.insert(QStringLiteral("VALUTA"),
+        { { QStringLiteral("shnamev"), QStringLiteral("$") }, { QStringLiteral("status"), 0 } });
+    data.insert(QStringLiteral("VALUTA"),
+        { { QStringLiteral("shnamev"), QStringLiteral("руб.") }, { QStringLiteral("status"), -1 } });
+    EXPECT_EQ(AmountInWords(data.db(), 2, true), QStringLiteral("Два руб. 00 коп."));
+}
+
+} // namespace

@@ -40,3 +40,19 @@ TEST(ExpiryDateTest, AddsTheStoragePeriod)
 }
 
 } // namespace
+
+#include "NutritionFixture.h"
+
+namespace {
+
+TEST(ExpiryDateTest, ReadsTheProductsPeriod)
+{
+    TestEnvironment env;
+    NutritionDb data(env);
+    const qint64 milk = data.product(QStringLiteral("Молоко"), data.unit(1000),
+        { { QStringLiteral("time_storage"), 3 }, { QStringLiteral("time_period"), 2 } });
+    EXPECT_EQ(ExpiryDate(data.db(), milk, at(2025, 3, 1, 9)), at(2025, 3, 4, 9));
+    EXPECT_EQ(ExpiryDate(data.db(), milk + 100, at(2025, 3, 1, 9)), at(2025, 3, 1, 9));
+}
+
+} // namespace

@@ -51,3 +51,102 @@ TEST(SeasonQuantityTest, TableKeepsEachProductsPeriodsInPercentOrder)
 }
 
 } // namespace
+
+#include "NutritionFixture.h"
+#include "common/Database.h"
+#include "common/Sql.h"
+
+namespace {
+
+QStringList seasonRows(NutritionDb& data)
+{
+    QStringList rows;
+    auto q = Sql::select(data.db(),
+        QStringLiteral("SELECT p.PNAME, s.DAY_N, s.MES_N, s.DAY_O, s.MES_O, s.PROZ FROM "
+                       "sezon AS s JOIN products AS p ON p.id = s.id_PRODUCT "
+                       "ORDER BY s.idSEZ"));
+    while (q && q->next())
+        rows.append(QStringLiteral("%1 %2.%3-%4.%5 %6")
+                        .arg(q->value(0).toString())
+                        .arg(q->value(1).toInt())
+                        .arg(q->value(2).toInt())
+                        .arg(q->value(3).toInt())
+                        .arg(q->value(4).toInt())
+                        .arg(q->value(5).toDouble()));
+    return rows;
+}
+
+TEST(CheckSeasonTableTest, FillsAnEmptyTableByNameFragments)
+{
+    TestEnvironment env;
+    NutritionDb data(env);
+    const qint64 kg = data.unit(1000);
+    data.product(QStringLiteral("Картофель"), kg);
+    data.product(QStringLiteral("Морковь молодая"), kg);
+    data.product(QStringLiteral("Свёкла"), kg); // written with ё: no fragment matches
+    data.product(QStringLiteral("Салат: морковь, свекла"), kg);
+    data.product(QStringLiteral("Капуста"), kg);
+    CheckSeasonTable(data.db(), &env.prompt());
+
+    const QStringList expected = {
+        QStringLiteral("Картофель 1.7-31.7 20"),
+        QStringLiteral("Картофель 1.8-31.9 25"),
+        QStringLiteral("Картофель 1.2-31.6 40"),
+        QStringLiteral("Картофель 1.0-29.1 35"),
+        QStringLiteral("Картофель 1.10-31.11 30"),
+        QStringLiteral("Морковь молодая 1.8-31.11 20"),
+        QStringLiteral("Морковь молодая 1.0-31.7 25"),
+        QStringLiteral("Салат: морковь, свекла 1.8-31.11 20"),
+        QStringLiteral("Салат: морковь, свекла 1.0-31.7 25"),
+        QStringLiteral("Салат: морковь, свекла 1.8-31.11 20"),
+        QStringLiteral("Салат: морковь, свекла 1.0-31.7 25"),
+    };
+    EXPECT_EQ(seasonRows(data), expected);
+    ASSERT_EQ(env.prompt().messages.size(), 1);
+    EXPECT_EQ(env.prompt().messages[0].text,
+        QStringLiteral("Проверьте, пожалуйста, справочник \"Сезонные проценты потерь\" на ввод корректных "
+                       "данных, если Вы будете использовать при расчетах сезонность."));
+}
+
+TEST(CheckSeasonTableTest, LeavesATableWithRowsAlone)
+{
+    TestEnvironment env;
+    NutritionDb data(env);
+    const qint64 potato = data.product(QStringLiteral("Картофель"), data.unit(1000));
+    data.insert(QStringLiteral("sezon"),
+        { { QStringLiteral("id_PRODUCT"), potato }, { QStringLiteral("MES_N"), 0 }, { QStringLiteral("MES_O"), 11 },
+            { QStringLiteral("PROZ"), 10 } });
+    CheckSeasonTable(data.db(), &env.prompt());
+    EXPECT_EQ(seasonRows(data).size(), 1);
+    EXPECT_TRUE(env.prompt().messages.isEmpty());
+}
+
+TEST(CheckSeasonTableTest, NothingToAddShowsNothing)
+{
+    TestEnvironment env;
+    NutritionDb data(env);
+    data.product(QStringLiteral("Капуста"), data.unit(1000));
+    CheckSeasonTable(data.db(), &env.prompt());
+    EXPECT_TRUE(seasonRows(data).isEmpty());
+    EXPECT_TRUE(env.prompt().messages.isEmpty());
+}
+
+TEST(SeasonQuantityDbTest, ReadsTheProductsRowsAndTheSwitch)
+{
+    TestEnvironment env;
+    NutritionDb data(env);
+    const qint64 potato = data.product(QStringLiteral("Картофель"), data.unit(1000));
+    const qint64 cabbage = data.product(QStringLiteral("Капуста"), data.unit(1000));
+    CheckSeasonTable(data.db());
+    EXPECT_EQ(SeasonQuantity(data.db(), QDate(2025, 1, 15), potato, 100), 123.08);
+    EXPECT_EQ(SeasonQuantity(data.db(), QDate(2025, 1, 15), cabbage, 100), 100);
+    const auto table = SeasonLosses::load(data.db());
+    ASSERT_TRUE(table);
+    EXPECT_DOUBLE_EQ(table->quantity(QDate(2025, 5, 15), potato, 100), 133.33);
+
+    EXPECT_EQ(SeasonalLossesEnabled(data.db()), false);
+    data.setSeasonalLosses(true);
+    EXPECT_EQ(SeasonalLossesEnabled(data.db()), true);
+}
+
+} // namespace
