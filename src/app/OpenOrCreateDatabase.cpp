@@ -1,5 +1,7 @@
 #include "app/OpenOrCreateDatabase.h"
 
+#include "app/ColumnRetyping.h"
+#include "app/LaterColumns.h"
 #include "app/SchemaCatalog.h"
 #include "app/StructureCheck.h"
 #include "app/TableDeclaration.h"
@@ -36,12 +38,6 @@ void checkFailed(Prompt& prompt)
     showError(prompt,
         QStringLiteral("Возникли непредвиденные ошибки при проверке файла базы данных на соответствие "
                        "формату. Продолжение работы с этим файлом невозможно."));
-}
-
-void tableCreationFailed(Prompt& prompt, const QString& table)
-{
-    showError(prompt,
-        QStringLiteral("Не удалось создать таблицу %1. Продолжение работы с базой данных невозможно!").arg(table));
 }
 
 // A version part as stored: the number at the start of "0" followed by the value's text, so that
@@ -96,32 +92,6 @@ bool createMode(const QString& path, Prompt& prompt)
         QFile::remove(path);
     }
     return ok;
-}
-
-// Creates the further tables 1..36 that the file lacks. Each table, its index and its first rows are
-// made in one transaction, so a failure never leaves a half-made table that a later open would take
-// as present.
-bool createFurtherTables(Database& db, Prompt& prompt)
-{
-    for (int number = 1; number <= Schema::CreatedFurtherTableCount; ++number) {
-        const TableDeclaration& table = *Schema::furtherTable(number);
-        const auto existing = SchemaCatalog::findTableUpper(db, table.CurrentTableName);
-        if (!existing) {
-            tableCreationFailed(prompt, table.CurrentTableName);
-            return false;
-        }
-        if (!existing->isEmpty())
-            continue;
-        TransactionGuard guard(db);
-        bool ok = guard.active() && CreateTable(db, table);
-        // The seed rows of the new table are written here, inside its transaction.
-        ok = ok && guard.commit();
-        if (!ok) {
-            tableCreationFailed(prompt, table.CurrentTableName);
-            return false;
-        }
-    }
-    return true;
 }
 
 // Tables with at most one index get an index on each link field (a name beginning with "id" and
@@ -197,14 +167,21 @@ bool openMode(const QString& path, Prompt& prompt)
         }
     }
 
-    if (!createFurtherTables(*db, prompt))
-        return false;
-    // Later columns and the fills of old rows, then the closing step of the energy shares, run here.
-    // Column retyping and resizing run here.
-    indexLinkFields(*db);
-    if (!newer)
-        stampVersion(*db);
-    return true;
+    // The upgrade is written as one transaction, with each table, column and conversion in a nested
+    // one of its own. What was done before a refusal is still committed, so the next open goes on
+    // from there; an interrupted program leaves the file as it was before the open.
+    TransactionGuard upgrade(*db);
+    bool departmentsAdded = false;
+    const bool ok = CreateMissingFurtherTables(*db, prompt)
+        && AddLaterColumns(*db, prompt, LaterColumns::StepCount, &departmentsAdded)
+        && CloseEnergyShares(*db, prompt, departmentsAdded) && RetypeColumns(*db, prompt);
+    if (ok) {
+        indexLinkFields(*db);
+        if (!newer)
+            stampVersion(*db);
+    }
+    upgrade.commit();
+    return ok;
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "app/StructureCheck.h"
 
 #include "app/SchemaCatalog.h"
+#include "app/SeedRows.h"
 #include "app/TableDeclaration.h"
 #include "common/Database.h"
+#include "common/Prompt.h"
 #include "common/Sql.h"
 
 #include <QLoggingCategory>
@@ -108,5 +110,30 @@ bool CreateTable(Database& db, const TableDeclaration& table, EngineError* error
     for (const QString& sql : SchemaCatalog::createTableStatements(table))
         if (!ExecuteStructure(db, sql, error))
             return false;
+    return true;
+}
+
+// Each table, its index and its first rows are made in one transaction, so that a failure never
+// leaves a half-made table that a later open would take as present.
+bool CreateMissingFurtherTables(Database& db, Prompt& prompt)
+{
+    for (int number = 1; number <= Schema::CreatedFurtherTableCount; ++number) {
+        const TableDeclaration& table = *Schema::furtherTable(number);
+        const auto existing = SchemaCatalog::findTableUpper(db, table.CurrentTableName);
+        if (existing && !existing->isEmpty())
+            continue;
+        bool ok = existing.has_value();
+        if (ok) {
+            TransactionGuard guard(db);
+            ok = guard.active() && CreateTable(db, table) && WriteSeedRows(db, table) && guard.commit();
+        }
+        if (!ok) {
+            prompt.message(
+                QStringLiteral("Не удалось создать таблицу %1. Продолжение работы с базой данных невозможно!")
+                    .arg(table.CurrentTableName),
+                Prompt::Icon::Critical);
+            return false;
+        }
+    }
     return true;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 class Database;
+class Prompt;
 struct TableDeclaration;
 
 struct StructureCheckResult {
@@ -33,3 +34,8 @@ bool ExecuteStructure(Database& db, const QString& sql, EngineError* error = nul
 
 // Creates the table and its indexes; the caller holds the transaction. False on failure.
 bool CreateTable(Database& db, const TableDeclaration& table, EngineError* error = nullptr);
+
+// Creates the further tables 1..36 that the file lacks (found whatever their letter case) with
+// their seed rows, one transaction per table; a table the file has is left as it is. A failure is
+// shown through `prompt` and returns false; tables made before it stay.
+bool CreateMissingFurtherTables(Database& db, Prompt& prompt);

@@ -31,6 +31,8 @@ public:
     QString AssistantPagePath;
     QString MainWindowCaption;
     bool NewDatabaseCreated = false;
+    // Set by the main window's load and never cleared: the consistency repair runs only from then on.
+    bool DatabaseCheckPending = false;
 
     Settings* settings = nullptr;
     Prompt* prompt = nullptr;

@@ -70,6 +70,9 @@ void replaceTable(const QString& path, const TableDeclaration& table, const QStr
     auto db = openFile(path);
     ASSERT_TRUE(Sql::execute(*db, QStringLiteral("DROP TABLE %1").arg(SchemaCatalog::identifier(dropName))));
     ASSERT_TRUE(CreateTable(*db, table));
+    if (table.CurrentTableName == QLatin1String("INF")) {
+        ASSERT_TRUE(Sql::execute(*db, QStringLiteral("INSERT INTO INF DEFAULT VALUES")));
+    }
 }
 
 const TableDeclaration& baseNamed(const QString& name)

@@ -1,6 +1,8 @@
 #include "support/TestEnvironment.h"
 
+#include "app/LaterColumns.h"
 #include "app/OpenOrCreateDatabase.h"
+#include "app/StructureCheck.h"
 #include "common/Database.h"
 
 #include <QDir>
@@ -54,4 +56,17 @@ Database& TestEnvironment::createDatabase(const QString& name)
     if (!m_session.CurrentDatabase)
         ADD_FAILURE() << "cannot open test database: " << error.toStdString();
     return *m_session.CurrentDatabase;
+}
+
+QString TestEnvironment::createOlderDatabase(int laterStepsDone, const QString& name)
+{
+    const QString path = file(name);
+    if (!OpenOrCreateDatabase(path, true, m_prompt)) {
+        ADD_FAILURE() << "cannot create " << path.toStdString();
+        return path;
+    }
+    auto db = Database::open(path, Database::Options {});
+    if (!db || !CreateMissingFurtherTables(*db, m_prompt) || !AddLaterColumns(*db, m_prompt, laterStepsDone))
+        ADD_FAILURE() << "cannot build the older structure: " << m_prompt.messageTexts().join(u'\n').toStdString();
+    return path;
 }
