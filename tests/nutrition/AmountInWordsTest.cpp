@@ -1,5 +1,7 @@
 // Money amounts in Russian words.
 #include "nutrition/AmountInWords.h"
+#include "NutritionFixture.h"
+#include "common/Sql.h"
 
 #include <gtest/gtest.h>
 
@@ -57,14 +59,13 @@ TEST(AmountInWordsTest, AmountBeyondTheWordsGivesEmptyText)
 
 } // namespace
 
-#include "NutritionFixture.h"
-
 namespace {
 
 TEST(AmountInWordsTest, TakesTheMainCurrency)
 {
     TestEnvironment env;
     NutritionDb data(env);
+    ASSERT_TRUE(Sql::execute(data.db(), QStringLiteral("DELETE FROM VALUTA")));
     EXPECT_EQ(AmountInWords(data.db(), 2, true), QStringLiteral("Два  00"));
     data.insert(QStringLiteral("VALUTA"),
         { { QStringLiteral("shnamev"), QStringLiteral("$") }, { QStringLiteral("status"), 0 } });

@@ -1,5 +1,6 @@
 // Sale-by dates from a product's storage period.
 #include "nutrition/ExpiryDate.h"
+#include "NutritionFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,6 @@ TEST(ExpiryDateTest, AddsTheStoragePeriod)
 }
 
 } // namespace
-
-#include "NutritionFixture.h"
 
 namespace {
 

@@ -3,59 +3,12 @@
 #include "common/Database.h"
 #include "common/Sql.h"
 
-#include <QSqlRecord>
 #include <QStringList>
 #include <gtest/gtest.h>
 
 NutritionDb::NutritionDb(TestEnvironment& env)
     : m_db(&env.createDatabase())
 {
-    addMissingColumns();
-}
-
-void NutritionDb::addMissingColumns()
-{
-    // Columns that files of older versions lack are added when a file is opened; a test database
-    // made before that step is part of opening gets the ones these tests read here.
-    const std::pair<const char*, const char*> columns[] = {
-        { "products", "PNAME LONGTEXT" },
-        { "products", "plpris FLOAT" },
-        { "products", "rule_okr INTEGER" },
-        { "products", "procNe FLOAT" },
-        { "storage", "IDSS INTEGER" },
-        { "storage", "rddate DATETIME" },
-        { "order_point", "quantity FLOAT" },
-        { "order_point", "IDSS INTEGER" },
-        { "card_recipes", "cost FLOAT" },
-        { "card_recipes", "pr_fat FLOAT" },
-        { "card_recipes", "pr_protein FLOAT" },
-        { "card_recipes", "pr_carbohyd FLOAT" },
-        { "card_recipes", "pr_calories FLOAT" },
-        { "card_recipes", "fat_vih FLOAT" },
-        { "card_recipes", "protein_vih FLOAT" },
-        { "card_recipes", "carbohyd_vih FLOAT" },
-        { "card_recipes", "calories_vih FLOAT" },
-        { "card_recipes", "vih INTEGER" },
-        { "recipes", "isCard BOOLEAN" },
-        { "vitamin", "ispCard BOOLEAN" },
-        { "CARD_VITAMIN", "kol_vih FLOAT" },
-        { "CARD_VITAMIN", "vih INTEGER" },
-        { "INF", "Sezonnost BOOLEAN" },
-        { "day_menu", "SUM DOUBLE" },
-        { "receipt", "SUM DOUBLE" },
-        { "expence_docum", "SUM DOUBLE" },
-        { "spisanie", "SUM DOUBLE" },
-        { "orders", "SUM DOUBLE" },
-        { "quantity_eating", "ido INTEGER" },
-    };
-    for (const auto& [table, declaration] : columns) {
-        const QString name = QString::fromUtf8(declaration).section(QLatin1Char(' '), 0, 0);
-        if (m_db->connection().record(QString::fromUtf8(table)).contains(name))
-            continue;
-        ASSERT_TRUE(Sql::execute(*m_db,
-            QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN %2")
-                .arg(QString::fromUtf8(table), QString::fromUtf8(declaration))));
-    }
 }
 
 qint64 NutritionDb::insert(const QString& table, Row values)

@@ -32,7 +32,5 @@ public:
     void setSeasonalLosses(bool on);
 
 private:
-    void addMissingColumns();
-
     Database* m_db = nullptr;
 };

@@ -1,5 +1,8 @@
 // Seasonal correction of gross weights.
 #include "nutrition/Season.h"
+#include "NutritionFixture.h"
+#include "common/Database.h"
+#include "common/Sql.h"
 
 #include <gtest/gtest.h>
 
@@ -51,10 +54,6 @@ TEST(SeasonQuantityTest, TableKeepsEachProductsPeriodsInPercentOrder)
 }
 
 } // namespace
-
-#include "NutritionFixture.h"
-#include "common/Database.h"
-#include "common/Sql.h"
 
 namespace {
 
