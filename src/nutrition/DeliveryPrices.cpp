@@ -34,6 +34,9 @@ std::optional<DeliveryPrices> DeliveryPrices::load(
         "FROM storage AS s LEFT JOIN receipt AS r ON r.id = s.id_receipt "
         "LEFT JOIN ed_izmer AS e ON e.id = s.id_ed_izmer "
         "WHERE (ifnull(s.status, 0) <> 0 OR ifnull(r.status, 0) <> 0)");
+    // For many products one pass over every counted lot is cheaper than lists of keys.
+    if (products && products->size() > 400)
+        products = nullptr;
     QList<QList<qint64>> chunks;
     if (products) {
         // Bound in chunks, well below the engine's limit of parameters.

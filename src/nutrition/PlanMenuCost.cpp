@@ -25,7 +25,7 @@ std::optional<std::vector<PlanRow>> selectPlanRows(
     Database& db, qint64 menuOrDay, qint64 typeEating, int mode, std::optional<qint64> mealOrCategory, qint64 dish)
 {
     QString where;
-    QVariantList params { typeEating };
+    QVariantList params;
     if (mode == 1) {
         where = QStringLiteral("pm.id_day IN (SELECT id FROM days WHERE id_type_menu = ?)");
         params.append(menuOrDay);
@@ -53,18 +53,20 @@ std::optional<std::vector<PlanRow>> selectPlanRows(
             params.append(dish);
         }
     }
+    const auto portions = DishPortions(db, typeEating);
+    if (!portions)
+        return std::nullopt;
     auto q = Sql::select(db,
-        QStringLiteral("SELECT pm.id_card_recipes, o.output1 FROM plan_menu AS pm "
-                       "JOIN output AS o ON o.id = (SELECT o2.id FROM output AS o2 WHERE "
-                       "o2.id_card_recipe = pm.id_card_recipes AND o2.id_type_eating = ? "
-                       "ORDER BY o2.id LIMIT 1) WHERE %1 ORDER BY pm.id")
-            .arg(where),
-        params);
+        QStringLiteral("SELECT pm.id_card_recipes FROM plan_menu AS pm WHERE %1 ORDER BY pm.id").arg(where), params);
     if (!q)
         return std::nullopt;
     std::vector<PlanRow> rows;
-    while (q->next())
-        rows.push_back({ q->value(0).toLongLong(), q->value(1).toDouble() });
+    while (q->next()) {
+        const qint64 planned = q->value(0).toLongLong();
+        const auto portion = portions->constFind(planned);
+        if (portion != portions->constEnd())
+            rows.push_back({ planned, *portion });
+    }
     return rows;
 }
 
@@ -82,6 +84,10 @@ std::optional<PlanMenuCostResult> PlanMenuCost(Database& db, Prompt* prompt, int
 
     RecipeExpansion expansion(db, prompt);
     RecipeGraph& graph = expansion.graph();
+    QSet<qint64> plannedDishes;
+    for (const PlanRow& row : *rows)
+        plannedDishes.insert(row.dish);
+    graph.prefetch(plannedDishes);
     std::vector<ExpandedLine> lines;
     for (const PlanRow& row : *rows) {
         for (const RecipeLine& line : graph.lines(row.dish)) {
@@ -96,7 +102,6 @@ std::optional<PlanMenuCostResult> PlanMenuCost(Database& db, Prompt* prompt, int
     }
     if (graph.failed())
         return std::nullopt;
-
     const auto seasonal = SeasonalLossesEnabled(db);
     if (!seasonal)
         return std::nullopt;

@@ -39,6 +39,22 @@ void addOptional(std::optional<double>& sum, const std::optional<double>& value)
 
 } // namespace
 
+std::optional<QHash<qint64, double>> DishPortions(Database& db, qint64 typeEating)
+{
+    auto q = Sql::select(db,
+        QStringLiteral("SELECT id_card_recipe, output1 FROM output WHERE id_type_eating = ? ORDER BY id"),
+        { typeEating });
+    if (!q)
+        return std::nullopt;
+    QHash<qint64, double> portions;
+    while (q->next()) {
+        const qint64 dish = q->value(0).toLongLong();
+        if (!portions.contains(dish))
+            portions.insert(dish, q->value(1).toDouble());
+    }
+    return portions;
+}
+
 RecipeExpansion::RecipeExpansion(Database& db, Prompt* prompt)
     : m_db(&db)
     , m_graph(db, prompt)
@@ -181,15 +197,22 @@ std::optional<std::vector<PlanMenuProductLine>> RecipeExpansion::PlanMenuProduct
     std::vector<PlanMenuProductLine> out;
     if (days.isEmpty())
         return out;
-    QVariantList params { typeEating };
+    const LookupResult eatersType = LookupValue(m_db,
+        QStringLiteral("SELECT id_type_menu FROM type_eating WHERE id = ? AND ifnull(status, 0) <> 0"),
+        QStringLiteral("id_type_menu"), { typeEating });
+    if (eatersType.failed())
+        return std::nullopt;
+    if (eatersType.isEmpty())
+        return out;
+    const bool expandNested = eatersType.hasValue() && eatersType.value().toLongLong() == typeMenu;
+    const auto portions = DishPortions(*m_db, typeEating);
+    if (!portions)
+        return std::nullopt;
+    QVariantList params;
     for (qint64 day : days)
         params.append(day);
     auto rows = Sql::select(*m_db,
-        QStringLiteral("SELECT pm.id_card_recipes, o.output1, t.id_type_menu FROM plan_menu AS pm "
-                       "JOIN type_eating AS t ON t.id = ? AND ifnull(t.status, 0) <> 0 "
-                       "JOIN output AS o ON o.id = (SELECT o2.id FROM output AS o2 WHERE o2.id_card_recipe = "
-                       "pm.id_card_recipes AND o2.id_type_eating = t.id ORDER BY o2.id LIMIT 1) "
-                       "WHERE pm.id_day IN (%1) ORDER BY pm.id")
+        QStringLiteral("SELECT id_card_recipes FROM plan_menu WHERE id_day IN (%1) ORDER BY id")
             .arg(placeholders(days.size())),
         params);
     if (!rows)
@@ -200,9 +223,12 @@ std::optional<std::vector<PlanMenuProductLine>> RecipeExpansion::PlanMenuProduct
         bool expandNested;
     };
     std::vector<PlanRow> planRows;
-    while (rows->next())
-        planRows.push_back(
-            { rows->value(0).toLongLong(), rows->value(1).toDouble(), rows->value(2).toLongLong() == typeMenu });
+    while (rows->next()) {
+        const qint64 dish = rows->value(0).toLongLong();
+        const auto portion = portions->constFind(dish);
+        if (portion != portions->constEnd())
+            planRows.push_back({ dish, *portion, expandNested });
+    }
     // The planned dishes' own products first, then the products of their nested dishes.
     for (const PlanRow& row : planRows) {
         for (const RecipeLine& line : m_graph.lines(row.dish)) {
@@ -246,12 +272,13 @@ void RecipeExpansion::planMenuProductsNested(
 
 std::optional<std::vector<AttendanceProductLine>> RecipeExpansion::AttendanceProducts(qint64 dayMenu, qint64 typeEating)
 {
+    const auto portions = DishPortions(*m_db, typeEating);
+    if (!portions)
+        return std::nullopt;
     auto rows = Sql::select(*m_db,
-        QStringLiteral("SELECT dmp.id_card_recipe, o.output1, qe.quantity FROM quantity_eating AS qe "
+        QStringLiteral("SELECT dmp.id_card_recipe, qe.quantity FROM quantity_eating AS qe "
                        "JOIN day_menu_point AS dmp ON dmp.id = qe.id_day_menu_point "
                        "JOIN type_eating AS t ON t.id = qe.id_type_eating AND ifnull(t.status, 0) <> 0 "
-                       "JOIN output AS o ON o.id = (SELECT o2.id FROM output AS o2 WHERE o2.id_card_recipe = "
-                       "dmp.id_card_recipe AND o2.id_type_eating = t.id ORDER BY o2.id LIMIT 1) "
                        "WHERE qe.quantity > 0 AND dmp.id_day_menu = ? AND qe.id_type_eating = ? ORDER BY qe.id"),
         { dayMenu, typeEating });
     if (!rows)
@@ -262,8 +289,12 @@ std::optional<std::vector<AttendanceProductLine>> RecipeExpansion::AttendancePro
         qint64 eaters;
     };
     std::vector<ServedRow> served;
-    while (rows->next())
-        served.push_back({ rows->value(0).toLongLong(), rows->value(1).toDouble(), rows->value(2).toLongLong() });
+    while (rows->next()) {
+        const qint64 dish = rows->value(0).toLongLong();
+        const auto portion = portions->constFind(dish);
+        if (portion != portions->constEnd())
+            served.push_back({ dish, *portion, rows->value(1).toLongLong() });
+    }
     std::vector<AttendanceProductLine> out;
     for (const ServedRow& row : served) {
         for (const RecipeLine& line : m_graph.lines(row.dish)) {

@@ -10,6 +10,7 @@
 
 #include "nutrition/RecipeGraph.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -77,6 +78,10 @@ struct AttendanceProductLine {
     std::optional<double> brut;
     qint64 quantity = 0; // eaters of the type at that dish of the day menu
 };
+
+// The portion in grams (output.output1) of every dish that has one for the type of eaters; the
+// first output row of a dish counts. nullopt when the outputs cannot be read.
+std::optional<QHash<qint64, double>> DishPortions(Database& db, qint64 typeEating);
 
 class RecipeExpansion {
 public:

@@ -7,6 +7,7 @@
 #include <QLoggingCategory>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 
 Q_LOGGING_CATEGORY(lcRecipes, "edokron.nutrition.recipes")
 
@@ -107,6 +108,57 @@ bool RecipeGraph::preload()
     }
     m_dishes = std::move(all);
     m_allDishesLoaded = true;
+    return true;
+}
+
+bool RecipeGraph::prefetch(const QSet<qint64>& dishes)
+{
+    if (!m_db || m_allDishesLoaded)
+        return !m_failed;
+    QList<qint64> wanted;
+    for (qint64 id : dishes)
+        if (m_dishes.find(id) == m_dishes.end())
+            wanted.append(id);
+    while (!wanted.isEmpty()) {
+        QSet<qint64> next;
+        // Bound in chunks, well below the engine's limit of parameters.
+        for (qsizetype from = 0; from < wanted.size(); from += 500) {
+            const QList<qint64> chunk = wanted.mid(from, 500);
+            QStringList marks;
+            QVariantList ids;
+            for (qint64 id : chunk) {
+                marks.append(QStringLiteral("?"));
+                ids.append(id);
+                m_dishes.emplace(id, Dish());
+            }
+            const QString in = marks.join(QLatin1Char(','));
+            auto names = Sql::select(
+                *m_db, QStringLiteral("SELECT id, cname FROM card_recipes WHERE id IN (%1)").arg(in), ids);
+            auto lines = Sql::select(*m_db,
+                QStringLiteral("SELECT %1 FROM recipes WHERE id_card_recipes IN (%2) AND %3 "
+                               "ORDER BY id_card_recipes, id")
+                    .arg(kLineColumns, in, kLineFilter),
+                ids);
+            if (!names || !lines) {
+                for (qint64 id : chunk)
+                    m_dishes.erase(id);
+                m_failed = true;
+                return false;
+            }
+            while (names->next()) {
+                Dish& d = m_dishes[names->value(0).toLongLong()];
+                d.exists = true;
+                d.name = names->value(1).toString();
+            }
+            while (lines->next()) {
+                const RecipeLine line = lineFromQuery(*lines);
+                m_dishes[line.dish].lines.append(line);
+                if (line.nested && m_dishes.find(line.target) == m_dishes.end())
+                    next.insert(line.target);
+            }
+        }
+        wanted = QList<qint64>(next.begin(), next.end());
+    }
     return true;
 }
 

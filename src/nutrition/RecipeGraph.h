@@ -61,6 +61,9 @@ public:
 
     // Reads every dish and line at once, for operations that go over all dishes.
     bool preload();
+    // Reads the given dishes and every dish nested in them, a level of nesting per query, for
+    // operations that are about to walk many dishes.
+    bool prefetch(const QSet<qint64>& dishes);
 
     // Whether the dish has a card_recipes row.
     bool dishExists(qint64 dish);
