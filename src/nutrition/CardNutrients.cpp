@@ -136,10 +136,12 @@ std::optional<CardNutrientValues> CardNutrientCalculator::CalcCardNutrients(qint
             protein += product->protein * row.w / 100;
             carbohyd += product->carbohyd * row.w / 100;
             calories += product->calories * row.w / 100;
-            const QHash<qint64, double> contents = m_contents.value(row.product);
+            const auto contents = m_contents.constFind(row.product);
+            if (contents == m_contents.constEnd())
+                continue;
             for (qsizetype i = 0; i < m_vitamins.size(); ++i) {
-                const auto it = contents.constFind(m_vitamins[i].id);
-                if (it != contents.constEnd())
+                const auto it = contents->constFind(m_vitamins[i].id);
+                if (it != contents->constEnd())
                     vitamins[i] = roundEven(vitamins[i] + *it * row.w / 100, 4);
             }
         }

@@ -14,9 +14,10 @@ class Database;
 
 class DeliveryPrices {
 public:
-    // Reads the prices as of `date` in store `store` (0: all stores) for the given products, or for
-    // every product when `products` is null. A date not later than 01.01.1790 (or none) sets no
-    // limit: the last delivery is then the counted lot with the highest id. nullopt on a failed read.
+    // Reads the prices as of `date` in store `store` (0: all stores) for the given products (a long
+    // list may be served by reading every product), or for every product when `products` is null. A date not later than
+    // 01.01.1790 (or none) sets no limit: the last delivery is then the counted lot with the highest id. nullopt on a
+    // failed read.
     static std::optional<DeliveryPrices> load(
         Database& db, const QDate& date, qint64 store = 0, const QSet<qint64>* products = nullptr);
 

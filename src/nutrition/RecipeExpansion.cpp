@@ -118,6 +118,8 @@ void RecipeExpansion::expandCard(qint64 dish, double weight, qint64 topDish, std
 std::optional<CardProductsResult> RecipeExpansion::CardProducts(qint64 dish, qint64 typeEating, double portions)
 {
     CardProductsResult result;
+    if (!m_db)
+        return std::nullopt;
     auto output = Sql::select(*m_db,
         QStringLiteral("SELECT output1 FROM output WHERE id_card_recipe = ? AND "
                        "id_type_eating = ? ORDER BY id LIMIT 1"),
@@ -195,6 +197,8 @@ std::optional<std::vector<PlanMenuProductLine>> RecipeExpansion::PlanMenuProduct
     const QList<qint64>& days, qint64 typeEating, qint64 eaters, qint64 typeMenu)
 {
     std::vector<PlanMenuProductLine> out;
+    if (!m_db)
+        return std::nullopt;
     if (days.isEmpty())
         return out;
     const LookupResult eatersType = LookupValue(m_db,
@@ -272,6 +276,8 @@ void RecipeExpansion::planMenuProductsNested(
 
 std::optional<std::vector<AttendanceProductLine>> RecipeExpansion::AttendanceProducts(qint64 dayMenu, qint64 typeEating)
 {
+    if (!m_db)
+        return std::nullopt;
     const auto portions = DishPortions(*m_db, typeEating);
     if (!portions)
         return std::nullopt;

@@ -87,7 +87,7 @@ class RecipeExpansion {
 public:
     // Reads from the database; cycles are reported through `prompt` when given.
     RecipeExpansion(Database& db, Prompt* prompt);
-    // Expands a graph built in memory (ExpandCard only: the other entry points read menus).
+    // Expands a graph built in memory: ExpandCard only (the other entry points read menus and give nullopt).
     explicit RecipeExpansion(RecipeGraph graph);
 
     RecipeGraph& graph() { return m_graph; }
