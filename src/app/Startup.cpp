@@ -1,9 +1,10 @@
 #include "app/Startup.h"
 
-#include "app/PendingServices.h"
+#include "app/OpenOrCreateDatabase.h"
 #include "app/StartupSettings.h"
 #include "app/Version.h"
 #include "common/Database.h"
+#include "common/Packages.h"
 #include "common/ProgramFolder.h"
 #include "common/Prompt.h"
 #include "common/Session.h"

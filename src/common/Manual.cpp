@@ -1,7 +1,7 @@
 #include "common/Manual.h"
 
-#include "app/PendingServices.h"
 #include "app/Version.h"
+#include "common/ActionLog.h"
 #include "common/ProgramFolder.h"
 #include "common/Prompt.h"
 #include "common/Session.h"

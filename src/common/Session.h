@@ -31,6 +31,8 @@ public:
     QString AssistantPagePath;
     QString MainWindowCaption;
     bool NewDatabaseCreated = false;
+    // Set by the main window's load and never cleared: the consistency repair runs only from then on.
+    bool DatabaseCheckPending = false;
 
     // Values a caller sets just before it calls the window opener.
     qint64 CurrentCardId = 0;
@@ -45,7 +47,6 @@ public:
     int FindTableIndex = -1;
     bool FindActive = false;
     int StatementRequestCount = 0;
-    bool DatabaseCheckPending = false;
 
     Settings* settings = nullptr;
     Prompt* prompt = nullptr;

@@ -1,5 +1,6 @@
 // The start-up sequence, run with recorded windows.
 #include "app/Startup.h"
+#include "app/OpenOrCreateDatabase.h"
 #include "common/Database.h"
 #include "mainwindow/ProgramPassword.h"
 #include "support/TestEnvironment.h"
@@ -31,16 +32,19 @@ struct RecordingHost : StartupHost {
     void showMainWindow() override { record(QStringLiteral("main")); }
 };
 
-// A database file that exists and is not in use.
-QString makeDatabaseFile(TestEnvironment& env, const QString& name = QStringLiteral("base.db"))
+// A database file of the program that is not in use, named by the setting DB.
+QString makeDatabaseFile(TestEnvironment& env)
 {
-    const QString path = env.file(name);
-    Database::Options options;
-    options.create = true;
-    EXPECT_TRUE(Database::open(path, options) != nullptr);
+    const QString path = env.file(QStringLiteral("base.db"));
+    SilentPrompt quiet;
+    EXPECT_TRUE(OpenOrCreateDatabase(path, true, quiet) && OpenOrCreateDatabase(path, false, quiet));
     env.settings().setValue(Settings::User, QStringLiteral("DB"), path);
     return path;
 }
+
+// The test program folder has no standard data packages, which start-up reports and goes on.
+const QString kNoPackages = QStringLiteral("Не найдена папка Примеры.");
+const QString kWindowFailure = QStringLiteral("Произошла непредвиденная ошибка. сбой окна");
 
 const QStringList kPlainStart = { "splash-wait", "splash", "main" };
 
@@ -62,7 +66,7 @@ TEST(StartupTest, OpensTheDatabaseAndShowsTheMainWindow)
     EXPECT_EQ(s.DishVolumeTitle, QStringLiteral("Суммарный объем блюд"));
     EXPECT_TRUE(s.TypeAheadEnabled);
     EXPECT_TRUE(s.AssistantPagePath.endsWith(QStringLiteral("Помощник/index.htm")));
-    EXPECT_TRUE(env.prompt().messages.isEmpty());
+    EXPECT_EQ(env.prompt().messageTexts(), QStringList { kNoPackages });
     // The application's own open is exclusive: nobody else gets the file.
     bool locked = false;
     EXPECT_FALSE(Database::open(path, {}, nullptr, &locked));
@@ -189,9 +193,8 @@ TEST(StartupTest, FailuresOfEachStage)
         RecordingHost host;
         host.failOn = QStringLiteral("splash-wait");
         EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::MainWindowShown);
-        ASSERT_EQ(env.prompt().messages.size(), 1);
-        EXPECT_EQ(env.prompt().messages[0].text, QStringLiteral("Произошла непредвиденная ошибка. сбой окна"));
-        EXPECT_EQ(env.prompt().messages[0].icon, Prompt::Icon::Critical);
+        EXPECT_EQ(env.prompt().messageTexts(), (QStringList { kNoPackages, kWindowFailure }));
+        EXPECT_EQ(env.prompt().messages.last().icon, Prompt::Icon::Critical);
     }
     {
         SCOPED_TRACE("stage two: the next step runs");
@@ -201,7 +204,7 @@ TEST(StartupTest, FailuresOfEachStage)
         host.failOn = QStringLiteral("splash");
         EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::MainWindowShown);
         EXPECT_EQ(host.calls, kPlainStart);
-        EXPECT_EQ(env.prompt().messageTexts(), QStringList { "Произошла непредвиденная ошибка. сбой окна" });
+        EXPECT_EQ(env.prompt().messageTexts(), (QStringList { kNoPackages, kWindowFailure }));
         EXPECT_TRUE(env.session().db());
     }
     {
@@ -212,7 +215,7 @@ TEST(StartupTest, FailuresOfEachStage)
         RecordingHost host;
         host.failOn = QStringLiteral("password");
         EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::Ended);
-        EXPECT_EQ(env.prompt().messages.size(), 1);
+        EXPECT_EQ(env.prompt().messageTexts(), (QStringList { kNoPackages, kWindowFailure }));
         EXPECT_FALSE(env.session().db());
     }
 }

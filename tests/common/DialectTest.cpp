@@ -20,7 +20,7 @@ void PrintTo(const RoundCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class RoundEvenTest : public ::testing::TestWithParam<RoundCase> {};
+class RoundEvenTest : public ::testing::TestWithParam<RoundCase> { };
 
 TEST_P(RoundEvenTest, CppAndSqlAgree)
 {
@@ -29,23 +29,22 @@ TEST_P(RoundEvenTest, CppAndSqlAgree)
 
     TestEnvironment env;
     Database& db = env.openEmptyDatabase();
-    auto q = Sql::select(db, QStringLiteral("SELECT round_even(?, ?)"), {c.value, c.digits});
+    auto q = Sql::select(db, QStringLiteral("SELECT round_even(?, ?)"), { c.value, c.digits });
     ASSERT_TRUE(q && q->next());
     EXPECT_DOUBLE_EQ(q->value(0).toDouble(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RoundEvenTest,
-    ::testing::Values(RoundCase{"HalfDownToEven", 2.5, 0, 2}, RoundCase{"HalfUpToEven", 3.5, 0, 4},
-                      RoundCase{"NegativeHalf", -2.5, 0, -2}, RoundCase{"NegativeHalfUp", -3.5, 0, -4},
-                      RoundCase{"ZeroPointFive", 0.5, 0, 0}, RoundCase{"OnePointFive", 1.5, 0, 2},
-                      RoundCase{"EighthAtTwo", 0.125, 2, 0.12}, RoundCase{"DecimalTextNotBinary", 2.675, 2, 2.68},
-                      RoundCase{"NegativeDecimalText", -2.675, 2, -2.68}, RoundCase{"AtOne", 0.25, 1, 0.2},
-                      RoundCase{"AtOneUp", 0.35, 1, 0.4}, RoundCase{"AtThree", 1.0005, 3, 1.0},
-                      RoundCase{"AtThreeUp", 1.0015, 3, 1.002}, RoundCase{"AtFour", 0.00125, 4, 0.0012},
-                      RoundCase{"AboveHalf", 2.5000001, 0, 3}, RoundCase{"CarryOverNines", 9.995, 2, 10.0},
-                      RoundCase{"BelowPrecision", 0.004, 2, 0}, RoundCase{"AlreadyShort", 1.5, 3, 1.5},
-                      RoundCase{"Tens", 25, -1, 20}, RoundCase{"NegativeToZero", -0.4, 0, 0}),
+INSTANTIATE_TEST_SUITE_P(Cases, RoundEvenTest,
+    ::testing::Values(RoundCase { "HalfDownToEven", 2.5, 0, 2 }, RoundCase { "HalfUpToEven", 3.5, 0, 4 },
+        RoundCase { "NegativeHalf", -2.5, 0, -2 }, RoundCase { "NegativeHalfUp", -3.5, 0, -4 },
+        RoundCase { "ZeroPointFive", 0.5, 0, 0 }, RoundCase { "OnePointFive", 1.5, 0, 2 },
+        RoundCase { "EighthAtTwo", 0.125, 2, 0.12 }, RoundCase { "DecimalTextNotBinary", 2.675, 2, 2.68 },
+        RoundCase { "NegativeDecimalText", -2.675, 2, -2.68 }, RoundCase { "AtOne", 0.25, 1, 0.2 },
+        RoundCase { "AtOneUp", 0.35, 1, 0.4 }, RoundCase { "AtThree", 1.0005, 3, 1.0 },
+        RoundCase { "AtThreeUp", 1.0015, 3, 1.002 }, RoundCase { "AtFour", 0.00125, 4, 0.0012 },
+        RoundCase { "AboveHalf", 2.5000001, 0, 3 }, RoundCase { "CarryOverNines", 9.995, 2, 10.0 },
+        RoundCase { "BelowPrecision", 0.004, 2, 0 }, RoundCase { "AlreadyShort", 1.5, 3, 1.5 },
+        RoundCase { "Tens", 25, -1, 20 }, RoundCase { "NegativeToZero", -0.4, 0, 0 }),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(RoundEven, NullStaysNull)
@@ -62,27 +61,27 @@ TEST(Dialect, CyrillicCaseInsensitiveComparisons)
     TestEnvironment env;
     Database& db = env.openEmptyDatabase();
     ASSERT_TRUE(Sql::execute(db, QStringLiteral("CREATE TABLE products (pname VARCHAR(50))")));
-    for (const char* name : {"Молоко", "Мёд", "Мед липовый", "Сыр"})
-        ASSERT_TRUE(Sql::execute(db, QStringLiteral("INSERT INTO products VALUES (?)"), {QString::fromUtf8(name)}));
+    for (const char* name : { "Молоко", "Мёд", "Мед липовый", "Сыр" })
+        ASSERT_TRUE(Sql::execute(db, QStringLiteral("INSERT INTO products VALUES (?)"), { QString::fromUtf8(name) }));
 
     EXPECT_EQ(CountRows(&db, QStringLiteral("SELECT * FROM products WHERE upper(pname) = upper(?)"),
-                        {QStringLiteral("МОЛОКО")}),
-              1);
-    EXPECT_EQ(CountRows(&db, QStringLiteral("SELECT * FROM products WHERE lower(pname) = ?"),
-                        {QStringLiteral("молоко")}),
-              1);
-    EXPECT_EQ(CountRows(&db, QStringLiteral("SELECT * FROM products WHERE pname LIKE ?"), {QStringLiteral("мол%")}),
-              1);
-    EXPECT_EQ(CountRows(&db, QStringLiteral("SELECT * FROM products WHERE pname LIKE ?"), {QStringLiteral("%ЫР")}),
-              1);
+                  { QStringLiteral("МОЛОКО") }),
+        1);
+    EXPECT_EQ(
+        CountRows(&db, QStringLiteral("SELECT * FROM products WHERE lower(pname) = ?"), { QStringLiteral("молоко") }),
+        1);
+    EXPECT_EQ(
+        CountRows(&db, QStringLiteral("SELECT * FROM products WHERE pname LIKE ?"), { QStringLiteral("мол%") }), 1);
+    EXPECT_EQ(
+        CountRows(&db, QStringLiteral("SELECT * FROM products WHERE pname LIKE ?"), { QStringLiteral("%ЫР") }), 1);
     // "ё" is a letter of its own: it is not "е".
-    EXPECT_EQ(CountRows(&db, QStringLiteral("SELECT * FROM products WHERE pname LIKE ?"), {QStringLiteral("МЁ%")}),
-              1);
-    EXPECT_EQ(CountRows(&db, QStringLiteral("SELECT * FROM products WHERE pname LIKE ?"), {QStringLiteral("ме_")}),
-              0);
+    EXPECT_EQ(
+        CountRows(&db, QStringLiteral("SELECT * FROM products WHERE pname LIKE ?"), { QStringLiteral("МЁ%") }), 1);
+    EXPECT_EQ(
+        CountRows(&db, QStringLiteral("SELECT * FROM products WHERE pname LIKE ?"), { QStringLiteral("ме_") }), 0);
     EXPECT_EQ(CountRows(&db, QStringLiteral("SELECT * FROM products WHERE pname LIKE ? ESCAPE '!'"),
-                        {QStringLiteral("%!%%")}),
-              0);
+                  { QStringLiteral("%!%%") }),
+        0);
 }
 
 TEST(Dialect, NamesCollationOrdersRussianWithoutCase)
@@ -90,15 +89,16 @@ TEST(Dialect, NamesCollationOrdersRussianWithoutCase)
     TestEnvironment env;
     Database& db = env.openEmptyDatabase();
     ASSERT_TRUE(Sql::execute(db, QStringLiteral("CREATE TABLE t (n VARCHAR(20))")));
-    for (const char* name : {"яблоко", "Ёрш", "абрикос", "Ежевика", "Банан"})
-        ASSERT_TRUE(Sql::execute(db, QStringLiteral("INSERT INTO t VALUES (?)"), {QString::fromUtf8(name)}));
+    for (const char* name : { "яблоко", "Ёрш", "абрикос", "Ежевика", "Банан" })
+        ASSERT_TRUE(Sql::execute(db, QStringLiteral("INSERT INTO t VALUES (?)"), { QString::fromUtf8(name) }));
     auto q = Sql::select(db, QStringLiteral("SELECT n FROM t ORDER BY n COLLATE NAMES"));
     ASSERT_TRUE(q);
     QStringList order;
     while (q->next())
         order << q->value(0).toString();
-    EXPECT_EQ(order, (QStringList{QStringLiteral("абрикос"), QStringLiteral("Банан"), QStringLiteral("Ежевика"),
-                                  QStringLiteral("Ёрш"), QStringLiteral("яблоко")}));
+    EXPECT_EQ(order,
+        (QStringList { QStringLiteral("абрикос"), QStringLiteral("Банан"), QStringLiteral("Ежевика"),
+            QStringLiteral("Ёрш"), QStringLiteral("яблоко") }));
 }
 
 TEST(Dialect, BooleansAndDatesRoundTrip)
@@ -106,16 +106,17 @@ TEST(Dialect, BooleansAndDatesRoundTrip)
     TestEnvironment env;
     Database& db = env.openEmptyDatabase();
     ASSERT_TRUE(Sql::execute(db, QStringLiteral("CREATE TABLE d (status BOOLEAN, rdate DATETIME)")));
-    ASSERT_TRUE(Sql::execute(db, QStringLiteral("INSERT INTO d VALUES (?, ?)"), {true, QDate(2026, 3, 9)}));
-    ASSERT_TRUE(Sql::execute(db, QStringLiteral("INSERT INTO d VALUES (?, ?)"), {false, QDate(2025, 12, 31)}));
+    ASSERT_TRUE(Sql::execute(db, QStringLiteral("INSERT INTO d VALUES (?, ?)"), { true, QDate(2026, 3, 9) }));
+    ASSERT_TRUE(Sql::execute(db, QStringLiteral("INSERT INTO d VALUES (?, ?)"), { false, QDate(2025, 12, 31) }));
 
-    auto posted = LookupValue(&db, QStringLiteral("SELECT status, rdate FROM d WHERE status <> 0"), QStringLiteral("status"));
+    auto posted
+        = LookupValue(&db, QStringLiteral("SELECT status, rdate FROM d WHERE status <> 0"), QStringLiteral("status"));
     EXPECT_EQ(posted.value().toInt(), -1);
     auto date = LookupValue(&db, QStringLiteral("SELECT rdate FROM d WHERE status <> 0"), QStringLiteral("rdate"));
     EXPECT_EQ(date.text(), QStringLiteral("2026-03-09"));
     EXPECT_EQ(Sql::toDate(date.value()), QDate(2026, 3, 9));
     // ISO text compares as dates do.
-    EXPECT_EQ(CountRows(&db, QStringLiteral("SELECT * FROM d WHERE rdate <= ?"), {QDate(2026, 1, 1)}), 1);
+    EXPECT_EQ(CountRows(&db, QStringLiteral("SELECT * FROM d WHERE rdate <= ?"), { QDate(2026, 1, 1) }), 1);
 }
 
-}  // namespace
+} // namespace

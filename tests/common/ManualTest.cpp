@@ -1,5 +1,6 @@
 // The user manual and the assistant page commands.
 #include "common/Manual.h"
+#include "support/ActionLogLines.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -27,6 +28,7 @@ TEST(ManualTest, OpensTheManualFileOfTheProgramFolder)
     });
     EXPECT_EQ(opened, QStringList { path });
     EXPECT_TRUE(env.prompt().messages.isEmpty());
+    EXPECT_EQ(ActionLogLines(), QStringList { "Открытие руководства" });
 }
 
 TEST(ManualTest, MissingOrUnopenableManualIsReported)
@@ -87,6 +89,7 @@ TEST(ManualTest, AssistantWantedBySettingOrExplicitly)
             env.settings().setValue(Settings::User, QStringLiteral("IsOurHelp"), QString::fromUtf8(c.stored));
 
         EXPECT_EQ(Manual::ShowAssistant(s, c.explicitly), c.shown);
+        EXPECT_EQ(ActionLogLines(), c.shown ? QStringList { "Открытие помощника" } : QStringList {});
         EXPECT_EQ(env.settings().text(Settings::User, QStringLiteral("IsOurHelp")), QString::fromUtf8(c.storedAfter));
         ASSERT_EQ(env.prompt().messages.size(), c.warnings);
         if (c.warnings) {

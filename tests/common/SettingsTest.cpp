@@ -42,4 +42,4 @@ TEST(SettingsTest, SectionAndKeyAreFoundWithoutRegardToCase)
     EXPECT_EQ(again.integer(QStringLiteral("SETTINGS"), QStringLiteral("tochokrugl"), 3, 0, 15), 4);
 }
 
-}  // namespace
+} // namespace

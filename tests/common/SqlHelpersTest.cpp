@@ -21,15 +21,18 @@ protected:
 
 TEST_F(SqlHelpers, LookupValueTellsValueNullNoRowAndFailure)
 {
-    const auto value = LookupValue(db, QStringLiteral("SELECT pname FROM p WHERE id = ?"), QStringLiteral("pname"), {1});
+    const auto value
+        = LookupValue(db, QStringLiteral("SELECT pname FROM p WHERE id = ?"), QStringLiteral("pname"), { 1 });
     EXPECT_TRUE(value.hasValue());
     EXPECT_EQ(value.text(), QStringLiteral("Хлеб"));
 
-    const auto null = LookupValue(db, QStringLiteral("SELECT pname FROM p WHERE id = ?"), QStringLiteral("pname"), {2});
+    const auto null
+        = LookupValue(db, QStringLiteral("SELECT pname FROM p WHERE id = ?"), QStringLiteral("pname"), { 2 });
     EXPECT_TRUE(null.isNull());
     EXPECT_FALSE(null.isEmpty());
 
-    const auto none = LookupValue(db, QStringLiteral("SELECT pname FROM p WHERE id = ?"), QStringLiteral("pname"), {9});
+    const auto none
+        = LookupValue(db, QStringLiteral("SELECT pname FROM p WHERE id = ?"), QStringLiteral("pname"), { 9 });
     EXPECT_EQ(none.state(), LookupResult::State::NoRow);
     EXPECT_TRUE(none.isEmpty());
 
@@ -52,7 +55,7 @@ TEST_F(SqlHelpers, LookupValueTakesFirstRowInQueryOrder)
 TEST_F(SqlHelpers, CountRowsCountsAndReportsFailure)
 {
     EXPECT_EQ(CountRows(db, QStringLiteral("SELECT * FROM p")), 2);
-    EXPECT_EQ(CountRows(db, QStringLiteral("SELECT * FROM p WHERE id > ?;"), {5}), 0);
+    EXPECT_EQ(CountRows(db, QStringLiteral("SELECT * FROM p WHERE id > ?;"), { 5 }), 0);
     EXPECT_EQ(CountRows(db, QStringLiteral("SELECT * FROM nowhere")), std::nullopt);
     EXPECT_EQ(CountRows(nullptr, QStringLiteral("SELECT 1")), std::nullopt);
 }
@@ -92,11 +95,11 @@ TEST(DatabaseOpen, FileInUseIsRefusedAtOpen)
     ASSERT_TRUE(Sql::execute(first, QStringLiteral("CREATE TABLE t (x INTEGER)")));
     QString error;
     bool locked = false;
-    auto second = Database::open(first.path(), Database::Options{}, &error, &locked);
+    auto second = Database::open(first.path(), Database::Options {}, &error, &locked);
     EXPECT_EQ(second, nullptr);
     EXPECT_TRUE(locked) << error.toStdString();
     CloseDatabase(env.session());
-    auto third = Database::open(env.file(QStringLiteral("test.db")), Database::Options{}, &error);
+    auto third = Database::open(env.file(QStringLiteral("test.db")), Database::Options {}, &error);
     EXPECT_NE(third, nullptr) << error.toStdString();
 }
 
@@ -104,9 +107,9 @@ TEST(DatabaseOpen, MissingFileIsNotCreatedInOpenMode)
 {
     TestEnvironment env;
     QString error;
-    auto db = Database::open(env.file(QStringLiteral("absent.db")), Database::Options{}, &error);
+    auto db = Database::open(env.file(QStringLiteral("absent.db")), Database::Options {}, &error);
     EXPECT_EQ(db, nullptr);
     EXPECT_FALSE(QFileInfo::exists(env.file(QStringLiteral("absent.db"))));
 }
 
-}  // namespace
+} // namespace

@@ -1,6 +1,7 @@
 // The window opener: one window per code and record, brought forward when asked for again.
 #include "common/ui/WindowOpener.h"
 #include "common/ui/LoadedWindows.h"
+#include "support/ActionLogLines.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/TestChildWindow.h"
 
@@ -67,6 +68,10 @@ TEST_F(OpenerFixture, SameCodeBringsTheOpenWindowForward)
     EXPECT_EQ(area->subWindowList().size(), 2);
     EXPECT_EQ(area->currentSubWindow(), products);
     EXPECT_EQ(created.count(), 2);
+    // Every request is logged, a window found open or not.
+    EXPECT_EQ(ActionLogLines(),
+        (QStringList { "Открытие окна Продукты (12)", "Открытие окна Группы продуктов (10)",
+            "Открытие окна Продукты (12)", "Открытие окна Продукты (12)" }));
 }
 
 TEST_F(OpenerFixture, CodesWithoutAWindowOpenNothing)

@@ -1,6 +1,6 @@
 // The whole start with its real windows: splash, password window and main window.
 #include "mainwindow/ui/StartupWindows.h"
-#include "common/Database.h"
+#include "app/OpenOrCreateDatabase.h"
 #include "mainwindow/ProgramPassword.h"
 #include "mainwindow/ui/frmMain.h"
 #include "support/TestEnvironment.h"
@@ -61,9 +61,8 @@ private:
 QString makeDatabaseFile(TestEnvironment& env)
 {
     const QString path = env.file(QStringLiteral("base.db"));
-    Database::Options options;
-    options.create = true;
-    EXPECT_TRUE(Database::open(path, options));
+    SilentPrompt quiet;
+    EXPECT_TRUE(OpenOrCreateDatabase(path, true, quiet) && OpenOrCreateDatabase(path, false, quiet));
     env.settings().setValue(Settings::User, QStringLiteral("DB"), path);
     return path;
 }
@@ -84,6 +83,27 @@ TEST(StartupWindowsTest, StartsToTheMainWindow)
     windows.mainWindow()->close();
 }
 
+TEST(StartupWindowsTest, FirstStartCreatesTheDatabaseAndTheNextOpensIt)
+{
+    TestEnvironment env;
+    for (const bool first : { true, false }) {
+        SCOPED_TRACE(first ? "first start" : "second start");
+        if (first)
+            env.prompt().answer(Prompt::Answer::Yes, QStringLiteral("Создать новую базу данных"));
+        Session& s = env.session();
+        s.NewDatabaseCreated = false;
+        StartupWindows windows(s, nullptr);
+        Person person({});
+        EXPECT_EQ(Startup(s, windows).run({}), Startup::Outcome::MainWindowShown);
+        EXPECT_EQ(env.prompt().questions.size(), 1); // asked on the first start only
+        ASSERT_TRUE(windows.mainWindow());
+        EXPECT_EQ(windows.mainWindow()->statusPanel()->text(), QStringLiteral("Готово"));
+        EXPECT_TRUE(s.db());
+        windows.mainWindow()->close();
+        EXPECT_FALSE(s.db());
+    }
+}
+
 TEST(StartupWindowsTest, PasswordWrongThenRight)
 {
     TestEnvironment env;
@@ -92,7 +112,8 @@ TEST(StartupWindowsTest, PasswordWrongThenRight)
     StartupWindows windows(env.session(), nullptr);
     Person person({ QStringLiteral("неверно"), QStringLiteral("Секрет") });
     EXPECT_EQ(Startup(env.session(), windows).run({}), Startup::Outcome::MainWindowShown);
-    EXPECT_EQ(env.prompt().messageTexts(), QStringList { "Неверный пароль, введите заново!" });
+    EXPECT_EQ(
+        env.prompt().messageTexts(), (QStringList { "Не найдена папка Примеры.", "Неверный пароль, введите заново!" }));
     ASSERT_TRUE(windows.mainWindow());
     EXPECT_TRUE(env.session().db());
     windows.mainWindow()->close();

@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/Sql.h"
 #include "common/ui/WindowOpener.h"
+#include "support/ActionLogLines.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/TestChildWindow.h"
 
@@ -70,6 +71,7 @@ TEST_F(MainWindow, LoadPreparesTheWindow)
     for (const char* folder : { "Архив", "Документы", "Импорт", "Экспорт" })
         EXPECT_TRUE(QFileInfo(env.file(QString::fromUtf8(folder))).isDir()) << folder;
     const Session& s = env.session();
+    EXPECT_EQ(ActionLogLines(), QStringList { "Открыто главное окно" });
     EXPECT_EQ(s.FindTableIndex, -1);
     EXPECT_TRUE(s.DatabaseCheckPending);
 
@@ -225,6 +227,12 @@ TEST_F(MainWindow, ToolbarButtonsRunTheirMenuCommands)
         w.toolButton(c.key)->trigger();
         EXPECT_EQ(ran, *c.ran ? QStringList { c.ran } : QStringList {});
     }
+    // The main toolbar logs its clicks (its buttons have no caption), the operations toolbar does not.
+    EXPECT_EQ(ActionLogLines().mid(1),
+        (QStringList { "Кнопка тулбара ", "Кнопка тулбара Ведомость контроля за рационом питания (брутто)",
+            "Кнопка тулбара Ведомость контроля за рационом питания (нетто)", "Кнопка тулбара ",
+            "Кнопка тулбара Технологические карты", "Кнопка тулбара ",
+            "Кнопка тулбара Отчет о химическом составе (нетто)" }));
 }
 
 TEST_F(MainWindow, ForwardsToTheChildInFront)
@@ -349,6 +357,18 @@ TEST_F(MainWindow, ExitSavesTheViewEmptiesTheWorkingCopyAndClosesTheDatabase)
     ASSERT_TRUE(db);
     for (const char* table : { "menutr1", "menutm1", "menutr_point1" })
         EXPECT_EQ(CountRows(db.get(), QStringLiteral("SELECT * FROM %1").arg(table)), 0) << table;
+}
+
+TEST_F(MainWindow, CheckDatabaseCommandRepairsAndEndsReady)
+{
+    openDatabase(-1, -1);
+    frmMain& w = load();
+    w.statusPanel()->clear();
+    ASSERT_TRUE(enabled("mnuProverka"));
+    w.runCommand("mnuProverka");
+    // The repair empties the menu-requirement working copy among other things.
+    EXPECT_EQ(CountRows(env.session().db(), "SELECT * FROM menutr1"), 0);
+    EXPECT_EQ(w.statusPanel()->text(), QStringLiteral("Готово"));
 }
 
 TEST_F(MainWindow, UnLoadAllStopsAtAWindowThatRefuses)

@@ -1,11 +1,16 @@
 #include "support/TestEnvironment.h"
 
+#include "app/LaterColumns.h"
+#include "app/OpenOrCreateDatabase.h"
+#include "app/StructureCheck.h"
 #include "common/Database.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
 
-TestEnvironment::TestEnvironment() : m_oldHome(qgetenv("EDOKRON_HOME")), m_hadHome(qEnvironmentVariableIsSet("EDOKRON_HOME"))
+TestEnvironment::TestEnvironment()
+    : m_oldHome(qgetenv("EDOKRON_HOME"))
+    , m_hadHome(qEnvironmentVariableIsSet("EDOKRON_HOME"))
 {
     qputenv("EDOKRON_HOME", m_dir.path().toUtf8());
     m_settings = std::make_unique<Settings>(file(QStringLiteral("settings.ini")));
@@ -38,4 +43,30 @@ Database& TestEnvironment::openEmptyDatabase(const QString& name)
     if (!m_session.CurrentDatabase)
         ADD_FAILURE() << "cannot create test database: " << error.toStdString();
     return *m_session.CurrentDatabase;
+}
+
+Database& TestEnvironment::createDatabase(const QString& name)
+{
+    m_session.DatabasePath = file(name);
+    if (!OpenOrCreateDatabase(m_session.DatabasePath, true, m_prompt)
+        || !OpenOrCreateDatabase(m_session.DatabasePath, false, m_prompt))
+        ADD_FAILURE() << "cannot create test database: " << m_prompt.messageTexts().join(u'\n').toStdString();
+    QString error;
+    m_session.CurrentDatabase = Database::open(m_session.DatabasePath, Database::Options {}, &error);
+    if (!m_session.CurrentDatabase)
+        ADD_FAILURE() << "cannot open test database: " << error.toStdString();
+    return *m_session.CurrentDatabase;
+}
+
+QString TestEnvironment::createOlderDatabase(int laterStepsDone, const QString& name)
+{
+    const QString path = file(name);
+    if (!OpenOrCreateDatabase(path, true, m_prompt)) {
+        ADD_FAILURE() << "cannot create " << path.toStdString();
+        return path;
+    }
+    auto db = Database::open(path, Database::Options {});
+    if (!db || !CreateMissingFurtherTables(*db, m_prompt) || !AddLaterColumns(*db, m_prompt, laterStepsDone))
+        ADD_FAILURE() << "cannot build the older structure: " << m_prompt.messageTexts().join(u'\n').toStdString();
+    return path;
 }

@@ -26,6 +26,13 @@ public:
 
     // Opens (creating) an empty database file with the dialect registered, as the session's database.
     Database& openEmptyDatabase(const QString& name = QStringLiteral("test.db"));
+    // Makes a database file through the real structure code (create mode, then open mode) and opens
+    // it for exclusive use as the session's database. Messages of the structure code go to prompt().
+    Database& createDatabase(const QString& name = QStringLiteral("test.db"));
+    // Makes the file an older program would have left: the base tables, the further tables and the
+    // first `laterStepsDone` later-column steps, nothing after them, not stamped. Returns its path;
+    // the file is closed, ready to be filled and opened.
+    QString createOlderDatabase(int laterStepsDone, const QString& name = QStringLiteral("old.db"));
 
 private:
     QTemporaryDir m_dir;

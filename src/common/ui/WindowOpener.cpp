@@ -1,6 +1,6 @@
 #include "common/ui/WindowOpener.h"
 
-#include "app/PendingServices.h"
+#include "common/ActionLog.h"
 #include "common/Session.h"
 #include "common/ui/ChildWindow.h"
 #include "common/ui/LoadedWindows.h"

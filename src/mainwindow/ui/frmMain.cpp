@@ -1,8 +1,10 @@
 #include "mainwindow/ui/frmMain.h"
 
-#include "app/PendingServices.h"
+#include "app/CheckDatabase.h"
+#include "common/ActionLog.h"
 #include "common/Database.h"
 #include "common/Manual.h"
+#include "common/NameLineBreaks.h"
 #include "common/ProgramFolder.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
@@ -16,6 +18,7 @@
 #include "mainwindow/ui/Pictures.h"
 #include "mainwindow/ui/frmAbout.h"
 #include "mainwindow/ui/frmLogin.h"
+#include "nutrition/Season.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -598,6 +601,11 @@ void frmMain::connectCommands()
         frmAbout about(this);
         about.exec();
     });
+    setCommand(QStringLiteral("mnuProverka"), [this] {
+        CheckDatabase(m_session, false, false);
+        m_session.prompt->progress(0, 0);
+        m_status->setText(QStringLiteral("Готово"));
+    });
     setCommand(QStringLiteral("mnuToolsLock"), [this] {
         frmLogin login(*m_session.settings, *m_session.prompt, frmLogin::Mode::Set, this);
         login.exec();
@@ -839,7 +847,7 @@ void frmMain::Form_Load()
     if (m_session.NewDatabaseCreated && m_session.db()) {
         if (const auto store = infSwitch(m_session.db(), QStringLiteral("VestSkl")))
             ВключениеВыключениеСклада(*store);
-        CheckSeasonTable(*m_session.db());
+        CheckSeasonTable(*m_session.db(), m_session.prompt);
         StripNameLineBreaks(*m_session.db());
     }
 

@@ -1,0 +1,128 @@
+#include "app/CheckDatabase.h"
+
+#include "common/Database.h"
+#include "common/Prompt.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+
+namespace {
+
+// A menu-requirement is complete when it has its head, at least one link to a day menu and at least
+// one line; approved ones (status not 0) are kept whatever they lack.
+const QString kComplete = QStringLiteral("SELECT DISTINCT m.IDM FROM menutr AS m, menutm AS m1, menutr_point AS m2 "
+                                         "WHERE m.IDM = m1.IDM AND m1.IDM = m2.IDM");
+const QString kApproved = QStringLiteral("SELECT IDM FROM menutr WHERE status <> 0");
+
+const QString kDeleteHead = QStringLiteral("DELETE FROM menutr WHERE IDM = ?");
+const QString kDeleteLines = QStringLiteral("DELETE FROM menutr_point WHERE IDM = ?");
+const QString kDeleteLinks = QStringLiteral("DELETE FROM menutm WHERE IDM = ?");
+
+const QString kRecipeGroup
+    = QStringLiteral("id_card_recipes, id_product, brutto, netto, isComment, isVariant, id_MainCard, comment, isCard");
+const QString kPlanMenuGroup = QStringLiteral("id_day, id_eating, id_card_recipes, id_type_meal");
+
+class Repair {
+public:
+    Repair(Database& db, Prompt& prompt, bool silent)
+        : m_db(db)
+        , m_prompt(prompt)
+        , m_silent(silent)
+    {
+    }
+
+    // Runs `deletes` for every row of `selection`, each bound to the row's first column.
+    void loop(const QString& selection, const QStringList& deletes)
+    {
+        QVariantList keys;
+        auto q = Sql::select(m_db, selection);
+        while (q && q->next())
+            keys.append(q->value(0));
+        if (keys.isEmpty())
+            return;
+        const int count = static_cast<int>(keys.size());
+        m_prompt.progress(0, count);
+        int ordinal = 1;
+        for (const QVariant& key : keys) {
+            for (const QString& sql : deletes)
+                Sql::execute(m_db, sql, { key });
+            status(QStringLiteral("Выполняется устранение ошибок в базе данных...") + QString::number(m_running));
+            m_prompt.progress(ordinal, count);
+            ++ordinal;
+            ++m_running;
+        }
+    }
+
+    void status(const QString& text)
+    {
+        if (!m_silent)
+            m_prompt.status(text);
+    }
+
+    qint64 count(const QString& sql) { return LookupValue(&m_db, sql, QStringLiteral("d")).id(0); }
+
+private:
+    Database& m_db;
+    Prompt& m_prompt;
+    bool m_silent;
+    int m_running = 1;
+};
+
+// Every row of a group of identical rows but the one with the lowest id, for groups of more than
+// `largerThan` rows.
+QString duplicates(const QString& table, const QString& group, int largerThan)
+{
+    return QStringLiteral("SELECT id FROM (SELECT id, row_number() OVER (PARTITION BY %2 ORDER BY id) AS k, "
+                          "count(*) OVER (PARTITION BY %2) AS n FROM %1) WHERE k > 1 AND n > %3 ORDER BY id")
+        .arg(table, group)
+        .arg(largerThan);
+}
+
+} // namespace
+
+void CheckDatabase(Database& db, Prompt& prompt, bool silent, bool skipDuplicates)
+{
+    Repair repair(db, prompt, silent);
+    TransactionGuard guard(db);
+    repair.status(QStringLiteral("Выполняется проверка базы данных..."));
+
+    // A file never stamped by an open is not touched in its menu-requirements.
+    const LookupResult stamp
+        = LookupValue(&db, QStringLiteral("SELECT appMajor FROM INF ORDER BY rowid"), QStringLiteral("appMajor"));
+    if (!stamp.isNull()) {
+        const bool anyRows = repair.count(QStringLiteral("SELECT count(IDTM) AS d FROM menutm")) > 0
+            || repair.count(QStringLiteral("SELECT count(IDM) AS d FROM menutr")) > 0
+            || repair.count(QStringLiteral("SELECT count(IDMP) AS d FROM menutr_point")) > 0;
+        if (anyRows) {
+            // A link to a day menu that no longer exists goes alone; what it leaves incomplete goes
+            // with the loops below.
+            repair.loop(QStringLiteral("SELECT menutm.IDTM FROM menutm LEFT JOIN day_menu ON menutm.ID_day_menu = "
+                                       "day_menu.id WHERE day_menu.id IS NULL ORDER BY menutm.IDTM"),
+                { QStringLiteral("DELETE FROM menutm WHERE IDTM = ?") });
+            const QString incomplete = QStringLiteral("SELECT IDM FROM %1 WHERE IDM NOT IN (") + kComplete
+                + QStringLiteral(") AND IDM NOT IN (") + kApproved + QStringLiteral(") ORDER BY %2");
+            repair.loop(incomplete.arg(QStringLiteral("menutr"), QStringLiteral("IDM")),
+                { kDeleteLines, kDeleteLinks, kDeleteHead });
+            repair.loop(incomplete.arg(QStringLiteral("menutm"), QStringLiteral("IDTM")),
+                { kDeleteHead, kDeleteLines, kDeleteLinks });
+            repair.loop(incomplete.arg(QStringLiteral("menutr_point"), QStringLiteral("IDMP")),
+                { kDeleteHead, kDeleteLines, kDeleteLinks });
+        }
+        for (const char* table : { "menutr1", "menutm1", "menutr_point1" })
+            Sql::execute(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    }
+
+    // Recipe lines repeated up to five times may be meant; larger groups are left with one line.
+    if (!skipDuplicates)
+        repair.loop(duplicates(QStringLiteral("recipes"), kRecipeGroup, 5),
+            { QStringLiteral("DELETE FROM recipes WHERE id = ?") });
+    repair.loop(duplicates(QStringLiteral("plan_menu"), kPlanMenuGroup, 1),
+        { QStringLiteral("DELETE FROM plan_menu WHERE id = ?") });
+    guard.commit();
+}
+
+void CheckDatabase(Session& session, bool silent, bool skipDuplicates)
+{
+    if (!session.DatabaseCheckPending || !session.db() || !session.prompt)
+        return;
+    CheckDatabase(*session.db(), *session.prompt, silent, skipDuplicates);
+}

@@ -1,0 +1,136 @@
+#include "app/ColumnRetyping.h"
+
+#include "app/SchemaCatalog.h"
+#include "app/StructureCheck.h"
+#include "app/TableDeclaration.h"
+#include "common/Database.h"
+#include "common/Prompt.h"
+#include "common/Sql.h"
+
+namespace {
+
+struct ColumnDeclaration {
+    const char* table;
+    const char* column;
+    int type;
+    int size;
+};
+
+// Compared by type.
+const ColumnDeclaration kRetyped[] = {
+    { "DAY_MENU", "SUM", FieldType::Double, 4 },
+    { "RECEIPT", "SUM", FieldType::Double, 4 },
+    { "EXPENCE_DOCUM", "SUM", FieldType::Double, 4 },
+    { "SPISANIE", "SUM", FieldType::Double, 4 },
+    { "ORDERS", "SUM", FieldType::Double, 4 },
+    { "MENUTR", "STOIM", FieldType::Double, 4 },
+    { "PLSTOIM", "STOIM", FieldType::Double, 4 },
+};
+
+// Compared by size (a Memo has size 0).
+const ColumnDeclaration kResized[] = {
+    { "CARD_RECIPES", "ORGOC", FieldType::Memo, 0 },
+    { "PRODUCTS", "PNAME", FieldType::Memo, 0 },
+};
+
+QString id(const QString& name)
+{
+    return SchemaCatalog::identifier(name);
+}
+
+const FieldDeclaration* columnNamed(const QList<FieldDeclaration>& columns, const QString& upperName)
+{
+    for (const FieldDeclaration& c : columns)
+        if (c.name.toUpper() == upperName)
+            return &c;
+    return nullptr;
+}
+
+// Moves the values into a temporary column of the new type, drops the old column and makes it anew
+// under the declared name, all in one transaction.
+bool convert(Database& db, const QString& table, const QList<FieldDeclaration>& columns, const FieldDeclaration& target,
+    EngineError* error)
+{
+    const QString temporary = target.name + QLatin1Char('2');
+    const QString t = id(table);
+    const FieldDeclaration temporaryColumn { temporary, target.type, target.size, 0 };
+    TransactionGuard guard(db);
+    if (!guard.active()) {
+        *error = { QStringLiteral("0"), QStringLiteral("cannot start a transaction") };
+        return false;
+    }
+    // A temporary column left by a conversion made elsewhere is dropped first.
+    if (columnNamed(columns, temporary.toUpper())
+        && !ExecuteStructure(db, QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(t, id(temporary)), error))
+        return false;
+    const QStringList statements = {
+        QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t, SchemaCatalog::columnDefinition(temporaryColumn)),
+        // Through the text form: numbers keep the value their text shows, texts lose outer blanks.
+        QStringLiteral("UPDATE %1 SET %2 = trim(%3)").arg(t, id(temporary), id(target.name)),
+        QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(t, id(target.name)),
+        QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t, SchemaCatalog::columnDefinition(target)),
+        QStringLiteral("UPDATE %1 SET %2 = %3").arg(t, id(target.name), id(temporary)),
+        QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(t, id(temporary)),
+    };
+    for (const QString& sql : statements)
+        if (!ExecuteStructure(db, sql, error))
+            return false;
+    if (!guard.commit()) {
+        *error = { QStringLiteral("0"), QStringLiteral("cannot commit the conversion") };
+        return false;
+    }
+    return true;
+}
+
+bool pass(Database& db, Prompt& prompt, const ColumnDeclaration* begin, const ColumnDeclaration* end, bool bySize)
+{
+    for (const ColumnDeclaration* d = begin; d != end; ++d) {
+        const QString tableName = QString::fromLatin1(d->table);
+        const FieldDeclaration target { QString::fromLatin1(d->column), d->type, d->size, 0 };
+        const auto table = SchemaCatalog::findTableUpper(db, tableName);
+        if (!table || table->isEmpty()) {
+            prompt.message(QStringLiteral("Обнаружены ошибки в структуре файла базы данных! Отсутствует таблица: %1. "
+                                          "Продолжение работы с этим файлом невозможно.")
+                               .arg(tableName),
+                Prompt::Icon::Critical);
+            return false;
+        }
+        EngineError error;
+        const auto columns = SchemaCatalog::columns(db, *table);
+        const FieldDeclaration* present = columns ? columnNamed(*columns, target.name) : nullptr;
+        if (columns && !present) {
+            if (!ExecuteStructure(db,
+                    QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                        .arg(id(*table), SchemaCatalog::columnDefinition(target)))) {
+                prompt.message(QStringLiteral("Не удалось обновить структуру таблицы %1. Продолжение работы с базой "
+                                              "данных невозможно!")
+                                   .arg(tableName),
+                    Prompt::Icon::Critical);
+                return false;
+            }
+            continue;
+        }
+        if (columns) {
+            const bool matches = bySize ? present->size == target.size : present->type == target.type;
+            if (matches || convert(db, *table, *columns, target, &error))
+                continue;
+        } else {
+            error = { QStringLiteral("0"), QStringLiteral("cannot read the table's columns") };
+        }
+        prompt.message(QStringLiteral("Не удалось изменить размер текстового поля в таблице %1. Ошибка: %2 %3 Закройте "
+                                      "другие программы, использующие базу данных и отройте программу в монопольном "
+                                      "режиме.")
+                           .arg(tableName, error.number, error.description),
+            Prompt::Icon::None);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool RetypeColumns(Database& db, Prompt& prompt)
+{
+    return pass(db, prompt, std::begin(kRetyped), std::end(kRetyped), false)
+        && pass(db, prompt, std::begin(kResized), std::end(kResized), true);
+}

@@ -1,0 +1,12 @@
+// The last structure changes of an open: the sums and costs become Double columns, the text of the
+// organoleptic evaluation and the product name become Memo columns.
+#pragma once
+
+class Database;
+class Prompt;
+
+// Adds each listed column that a table lacks, and converts one whose type (sums, costs) or size
+// (texts) differs from its declaration, keeping its values (trimmed of blanks) under the declared
+// upper-case name at the end of the table. Each conversion is one transaction: a failure leaves the
+// column and its values as they were. Failures are shown through `prompt`; returns false on one.
+bool RetypeColumns(Database& db, Prompt& prompt);

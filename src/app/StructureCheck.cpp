@@ -1,0 +1,139 @@
+#include "app/StructureCheck.h"
+
+#include "app/SchemaCatalog.h"
+#include "app/SeedRows.h"
+#include "app/TableDeclaration.h"
+#include "common/Database.h"
+#include "common/Prompt.h"
+#include "common/Sql.h"
+
+#include <QLoggingCategory>
+#include <QSqlError>
+#include <QSqlQuery>
+
+Q_LOGGING_CATEGORY(lcStructure, "edokron.structure")
+
+namespace {
+
+StructureCheckResult mismatch(const QString& message)
+{
+    return { StructureCheckResult::Outcome::Mismatch, message };
+}
+
+StructureCheckResult failed()
+{
+    return { StructureCheckResult::Outcome::Failed, {} };
+}
+
+} // namespace
+
+StructureCheckResult CheckBaseTable(Database& db, const TableDeclaration& table)
+{
+    const QString& name = table.CurrentTableName;
+    const auto names = SchemaCatalog::tableNames(db);
+    if (!names)
+        return failed();
+    // Base tables are found by their exact name, letter case included.
+    if (!names->contains(name, Qt::CaseSensitive))
+        return mismatch(QStringLiteral("Обнаружены ошибки в структуре файла базы данных! Отсутствует таблица: %1. "
+                                       "Продолжение работы с этим файлом невозможно.")
+                            .arg(name));
+
+    const auto columns = SchemaCatalog::columns(db, name);
+    if (!columns)
+        return failed();
+    for (const FieldDeclaration& declared : table.fields) {
+        const FieldDeclaration* actual = nullptr;
+        for (const FieldDeclaration& c : *columns)
+            if (c.name.compare(declared.name, Qt::CaseInsensitive) == 0) {
+                actual = &c;
+                break;
+            }
+        if (!actual)
+            return mismatch(QStringLiteral("Обнаружены ошибки в структуре файла базы данных! В таблице: %1 отсутствует "
+                                           "поле: %2. Продолжение работы с этим файлом невозможно.")
+                                .arg(name, declared.name));
+        if (actual->type != declared.type)
+            return mismatch(
+                QStringLiteral("Тип данных поля %1 таблицы %2 не соответствует формату. Продолжение работы невозможно.")
+                    .arg(declared.name, name));
+        if (actual->size != declared.size)
+            return mismatch(
+                QStringLiteral("Размер поля %1 таблицы %2 не соответствует формату. Продолжение работы невозможно.")
+                    .arg(declared.name, name));
+        if (actual->attributes != declared.attributes)
+            return mismatch(
+                QStringLiteral("Параметры поля %1 таблицы %2 не соответствуют формату. Продолжение работы невозможно.")
+                    .arg(declared.name, name));
+    }
+
+    if (table.indexes.isEmpty())
+        return {};
+    const auto indexes = SchemaCatalog::indexes(db, name);
+    if (!indexes)
+        return failed();
+    for (const IndexDeclaration& declared : table.indexes) {
+        if (declared.isPlaceholder())
+            continue;
+        const IndexDeclaration* actual = nullptr;
+        for (const IndexDeclaration& i : *indexes)
+            if (i.name.compare(declared.name, Qt::CaseInsensitive) == 0) {
+                actual = &i;
+                break;
+            }
+        if (!actual)
+            return mismatch(QStringLiteral("Обнаружены ошибки в структуре файла базы данных! В таблице: %1 отсутствует "
+                                           "индекс: %2. Продолжение работы с этим файлом невозможно.")
+                                .arg(name, declared.name));
+        if (actual->fields != declared.fields)
+            return mismatch(QStringLiteral(
+                "Параметры индекса %1 таблицы %2 не соответствует формату. Продолжение работы невозможно.")
+                                .arg(declared.name, name));
+    }
+    return {};
+}
+
+bool ExecuteStructure(Database& db, const QString& sql, EngineError* error)
+{
+    QSqlQuery q(db.connection());
+    if (q.exec(sql))
+        return true;
+    const QSqlError e = q.lastError();
+    qCWarning(lcStructure).noquote() << "failed:" << e.text() << "in" << sql;
+    if (error)
+        *error = { e.nativeErrorCode(), e.databaseText().isEmpty() ? e.text() : e.databaseText() };
+    return false;
+}
+
+bool CreateTable(Database& db, const TableDeclaration& table, EngineError* error)
+{
+    for (const QString& sql : SchemaCatalog::createTableStatements(table))
+        if (!ExecuteStructure(db, sql, error))
+            return false;
+    return true;
+}
+
+// Each table, its index and its first rows are made in one transaction, so that a failure never
+// leaves a half-made table that a later open would take as present.
+bool CreateMissingFurtherTables(Database& db, Prompt& prompt)
+{
+    for (int number = 1; number <= Schema::CreatedFurtherTableCount; ++number) {
+        const TableDeclaration& table = *Schema::furtherTable(number);
+        const auto existing = SchemaCatalog::findTableUpper(db, table.CurrentTableName);
+        if (existing && !existing->isEmpty())
+            continue;
+        bool ok = existing.has_value();
+        if (ok) {
+            TransactionGuard guard(db);
+            ok = guard.active() && CreateTable(db, table) && WriteSeedRows(db, table) && guard.commit();
+        }
+        if (!ok) {
+            prompt.message(
+                QStringLiteral("Не удалось создать таблицу %1. Продолжение работы с базой данных невозможно!")
+                    .arg(table.CurrentTableName),
+                Prompt::Icon::Critical);
+            return false;
+        }
+    }
+    return true;
+}

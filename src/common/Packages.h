@@ -1,0 +1,55 @@
+// The standard data packages: zip archives in the folder "Примеры" of the program folder, each
+// holding XML data files, unpacked (flat, without inner folders) into the folder "Tempp" to be read.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Prompt;
+class Session;
+
+namespace Packages {
+inline constexpr QLatin1String UnpackFolderName("Tempp");
+// The folder of the packages ("Примеры").
+QString packageFolder();
+// The unpacking folder ("Tempp"); it need not exist.
+QString unpackFolder();
+
+// Titles of the default recipe collection, compared exactly.
+QStringList defaultCollectionTitles();
+// What a new database records as its recipe collection.
+QString newDatabaseCollectionTitle();
+
+// A package is refused when its files would together unpack to more than this many bytes,
+// or when it holds more entries than this.
+inline constexpr qint64 MaxUnpackedBytes = 512LL * 1024 * 1024;
+inline constexpr int MaxEntries = 10000;
+} // namespace Packages
+
+// The full path of the first package (in ListFiles order) whose collection title is a default
+// title; "" when there is none. A missing folder or a folder without packages is reported
+// (critical icon) and gives "". A package that cannot be read is reported and passed over.
+// Without `findDefault` the packages are only checked for, not unpacked. `idealMenu` is accepted
+// for the callers' sake and changes nothing.
+QString ListCollections(Prompt& prompt, bool findDefault = true, bool idealMenu = false);
+
+// Unpacks the package and returns the title of its recipe collection (the text of the first
+// child of the root element "entities" of its collection file, the first ".xml" file whose name
+// contains "Сборник"); "" when it cannot be unpacked or has no readable collection file.
+QString ReadPackage(Prompt& prompt, const QString& packagePath);
+
+// Unpacks every file of the package into the unpacking folder, without the archive's folders;
+// when the folder already holds an ".xml" file, every file in it is deleted first. A package that
+// cannot be opened or read, that has an entry whose name is absolute or climbs out with "..", or
+// that would unpack to more than `limit` bytes is reported and nothing of it is left in the folder.
+// True when all was unpacked.
+bool Unzip(Prompt& prompt, const QString& packagePath, qint64 limit = Packages::MaxUnpackedBytes);
+
+// The full paths of the files of `folder` whose names end with `extension` (letter case counting,
+// dot included), by name; then, when `depth` is not 1, those of each sub-folder with depth - 1
+// (0 or less: every level). Empty when the folder cannot be read.
+QStringList ListFiles(const QString& folder, const QString& extension, int depth = 1);
+
+// After a new database was created in this run (session.NewDatabaseCreated), records its recipe
+// collection in INF.nazvSbornik and returns that title; otherwise (or on failure, logged) "".
+QString SetDefaultCollection(Session& session);

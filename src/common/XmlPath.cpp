@@ -1,0 +1,181 @@
+#include "common/XmlPath.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int MaxDepth = 2000;
+
+// The path of an element as UTF-8 bytes; empty when too deep.
+std::string pathOf(pugi::xml_node node)
+{
+    if (!node || node.type() != pugi::node_element)
+        return {};
+    std::vector<const char*> names { node.name() };
+    int steps = 0;
+    for (pugi::xml_node parent = node.parent(); parent && parent.type() == pugi::node_element;
+         parent = parent.parent()) {
+        if (++steps >= MaxDepth)
+            return {};
+        names.push_back(parent.name());
+    }
+    std::string path;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        if (!path.empty())
+            path += '/';
+        path += *it;
+    }
+    return path;
+}
+
+// The encoding named by the XML declaration at the start of the file, empty when there is none.
+QByteArray declaredEncoding(const QByteArray& bytes)
+{
+    if (!bytes.startsWith("<?xml"))
+        return {};
+    const qsizetype end = bytes.indexOf("?>");
+    const QByteArray declaration = bytes.left(end < 0 ? 0 : end);
+    const qsizetype at = declaration.indexOf("encoding");
+    if (at < 0)
+        return {};
+    qsizetype i = declaration.indexOf('=', at);
+    if (i < 0)
+        return {};
+    ++i;
+    while (i < declaration.size() && (declaration[i] == ' ' || declaration[i] == '\t'))
+        ++i;
+    if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\''))
+        return {};
+    const char quote = declaration[i];
+    const qsizetype close = declaration.indexOf(quote, i + 1);
+    return close < 0 ? QByteArray() : declaration.mid(i + 1, close - i - 1);
+}
+
+struct Target {
+    std::string path; // the element's own path
+    std::string name; // its last part
+    std::string attribute; // the attribute it must have, when the path ended in "@name"
+};
+
+bool matches(pugi::xml_node node, const Target& target)
+{
+    if (node.type() != pugi::node_element || target.name != node.name())
+        return false;
+    if (!target.attribute.empty() && !node.attribute(target.attribute.c_str()))
+        return false;
+    return pathOf(node) == target.path;
+}
+
+} // namespace
+
+bool XmlLoadFile(pugi::xml_document& doc, const QString& path, QString* error)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = path.isEmpty() ? QStringLiteral("no file") : file.errorString();
+        doc.reset();
+        return false;
+    }
+    QByteArray bytes = file.readAll();
+    pugi::xml_encoding encoding = pugi::encoding_auto;
+    // The parser reads the Unicode encodings and Latin-1 itself; any other encoding that the
+    // declaration names (windows-1251 in files made on Windows) is turned into UTF-8 first.
+    const QByteArray declared = declaredEncoding(bytes).toLower();
+    if (!declared.isEmpty() && !declared.startsWith("utf") && declared != "iso-8859-1" && declared != "latin1"
+        && declared != "us-ascii" && declared != "ascii") {
+        QStringDecoder decoder(declared.constData());
+        if (!decoder.isValid()) {
+            if (error)
+                *error = QStringLiteral("unsupported encoding %1").arg(QString::fromLatin1(declared));
+            doc.reset();
+            return false;
+        }
+        bytes = QString(decoder(bytes)).toUtf8();
+        encoding = pugi::encoding_utf8;
+    }
+    const pugi::xml_parse_result result
+        = doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_default, encoding);
+    if (!result) {
+        if (error)
+            *error = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(result.description())).arg(result.offset);
+        return false;
+    }
+    return true;
+}
+
+QString XmlNodePath(pugi::xml_node node)
+{
+    return QString::fromStdString(pathOf(node));
+}
+
+pugi::xml_node XmlNodeByPath(pugi::xml_node start, const QString& path)
+{
+    if (!start || start.type() != pugi::node_element)
+        return {};
+    Target target;
+    target.path = path.toStdString();
+    const size_t slash = target.path.rfind('/');
+    const std::string last = slash == std::string::npos ? target.path : target.path.substr(slash + 1);
+    if (!last.empty() && last[0] == '@') {
+        target.attribute = last.substr(1);
+        if (target.attribute.empty() || slash == std::string::npos)
+            return {};
+        target.path.resize(slash);
+        const size_t before = target.path.rfind('/');
+        target.name = before == std::string::npos ? target.path : target.path.substr(before + 1);
+    } else {
+        target.name = last;
+    }
+
+    if (matches(start, target))
+        return start;
+    // Depth first in document order, without recursion: a deep document must not exhaust the stack.
+    std::vector<pugi::xml_node> pending;
+    for (pugi::xml_node child = start.last_child(); child; child = child.previous_sibling())
+        pending.push_back(child);
+    while (!pending.empty()) {
+        const pugi::xml_node node = pending.back();
+        pending.pop_back();
+        if (node.type() != pugi::node_element)
+            continue;
+        if (matches(node, target))
+            return node;
+        if (!node.first_child() && !node.first_attribute())
+            continue;
+        for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
+            pending.push_back(child);
+    }
+    return {};
+}
+
+bool XmlHasAttributes(pugi::xml_node node)
+{
+    return node && node.type() == pugi::node_element && node.first_attribute();
+}
+
+QString XmlText(pugi::xml_node node)
+{
+    if (!node)
+        return {};
+    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+        return QString::fromUtf8(node.value());
+    std::string text;
+    for (pugi::xml_node n = node.first_child(); n;) {
+        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
+            text += n.value();
+        if (n.first_child()) {
+            n = n.first_child();
+            continue;
+        }
+        while (n && n != node && !n.next_sibling())
+            n = n.parent();
+        if (!n || n == node)
+            break;
+        n = n.next_sibling();
+    }
+    return QString::fromStdString(text);
+}

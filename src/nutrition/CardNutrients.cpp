@@ -1,0 +1,215 @@
+#include "nutrition/CardNutrients.h"
+
+#include "common/Database.h"
+#include "common/Rounding.h"
+#include "common/Sql.h"
+
+#include <QStringList>
+#include <algorithm>
+
+using Rounding::roundEven;
+
+QList<double> CardNutrientValues::CardNutrientArrays() const
+{
+    if (!stored || vitamins.isEmpty())
+        return {};
+    QList<double> values { protein_vih, fat_vih, carbohyd_vih, calories_vih };
+    for (const CardVitaminAmount& v : vitamins)
+        values.append(v.kol_vih);
+    return values;
+}
+
+CardNutrientCalculator::CardNutrientCalculator(Database& db, Prompt* prompt)
+    : m_db(db)
+    , m_graph(db, prompt)
+{
+}
+
+bool CardNutrientCalculator::load()
+{
+    if (m_loaded)
+        return true;
+    auto vitamins = CardVitamins(m_db);
+    auto cards = Sql::select(m_db,
+        QStringLiteral("SELECT id, pr_fat, pr_protein, pr_carbohyd, pr_calories, vih "
+                       "FROM card_recipes"));
+    auto cardVitamins = Sql::select(
+        m_db, QStringLiteral("SELECT id_card_recipes, id_vitamin, kolpr FROM CARD_VITAMIN ORDER BY IDcv"));
+    if (!vitamins || !cards || !cardVitamins)
+        return false;
+    m_vitamins = std::move(*vitamins);
+    while (cards->next()) {
+        Losses l;
+        l.exists = true;
+        l.fat = cards->value(1).toDouble();
+        l.protein = cards->value(2).toDouble();
+        l.carbohyd = cards->value(3).toDouble();
+        l.calories = cards->value(4).toDouble();
+        if (!cards->value(5).isNull())
+            l.vih = cards->value(5).toDouble();
+        m_losses.insert(cards->value(0).toLongLong(), l);
+    }
+    while (cardVitamins->next()) {
+        QHash<qint64, QVariant>& byVitamin = m_vitaminLosses[cardVitamins->value(0).toLongLong()];
+        const qint64 vitamin = cardVitamins->value(1).toLongLong();
+        if (!byVitamin.contains(vitamin))
+            byVitamin.insert(vitamin, cardVitamins->value(2));
+    }
+    if (!m_vitamins.isEmpty()) {
+        QStringList marks;
+        QVariantList ids;
+        for (const VitaminInfo& v : m_vitamins) {
+            marks.append(QStringLiteral("?"));
+            ids.append(v.id);
+        }
+        auto contents = Sql::select(m_db,
+            QStringLiteral("SELECT id_product, id_vitamin, quantity FROM vitamin_quantity "
+                           "WHERE id_vitamin IN (%1) ORDER BY id")
+                .arg(marks.join(QLatin1Char(','))),
+            ids);
+        if (!contents)
+            return false;
+        while (contents->next()) {
+            QHash<qint64, double>& byVitamin = m_contents[contents->value(0).toLongLong()];
+            const qint64 vitamin = contents->value(1).toLongLong();
+            if (!byVitamin.contains(vitamin))
+                byVitamin.insert(vitamin, contents->value(2).toDouble());
+        }
+    }
+    m_loaded = true;
+    return true;
+}
+
+void CardNutrientCalculator::gather(
+    qint64 holder, double factor, int depth, DishPath& path, QHash<qint64, QList<ProductRow>>& rows)
+{
+    const QList<RecipeLine>& lines = m_graph.lines(holder);
+    // Only a card that exists holds product rows: its losses apply to them.
+    if (m_losses.value(holder).exists) {
+        for (const RecipeLine& line : lines) {
+            if (line.nested || !m_graph.product(line.target))
+                continue;
+            // The card's own lines count as written; a nested card's lines are scaled to the grams of
+            // that card in 100 g of the calculated one, rounded to 3 decimals.
+            const double w = depth == 0 ? line.netto : roundEven(line.netto * factor / 100, 3);
+            rows[holder].append({ line.target, w });
+        }
+    }
+    for (const RecipeLine& line : lines) {
+        if (!line.nested)
+            continue;
+        if (!path.enter(line.target)) {
+            m_graph.reportCycle(line.target);
+            continue;
+        }
+        gather(line.target, depth == 0 ? line.netto : line.netto * factor / 100, depth + 1, path, rows);
+        path.leave(line.target);
+    }
+}
+
+double CardNutrientCalculator::vitaminLoss(qint64 card, qint64 vitamin) const
+{
+    return m_vitaminLosses.value(card).value(vitamin).toDouble();
+}
+
+std::optional<CardNutrientValues> CardNutrientCalculator::CalcCardNutrients(qint64 idCard)
+{
+    if (!load())
+        return std::nullopt;
+    QHash<qint64, QList<ProductRow>> rows;
+    DishPath path;
+    path.enter(idCard);
+    gather(idCard, 100, 0, path, rows);
+    if (m_graph.failed())
+        return std::nullopt;
+
+    double totalFat = 0, totalProtein = 0, totalCarbohyd = 0, totalCalories = 0;
+    QList<double> totalVitamins(m_vitamins.size(), 0.0);
+    QList<qint64> holders = rows.keys();
+    std::sort(holders.begin(), holders.end());
+    for (qint64 holder : holders) {
+        double fat = 0, protein = 0, carbohyd = 0, calories = 0;
+        QList<double> vitamins(m_vitamins.size(), 0.0);
+        for (const ProductRow& row : rows.value(holder)) {
+            const ProductInfo* product = m_graph.product(row.product);
+            fat += product->fat * row.w / 100;
+            protein += product->protein * row.w / 100;
+            carbohyd += product->carbohyd * row.w / 100;
+            calories += product->calories * row.w / 100;
+            const auto contents = m_contents.constFind(row.product);
+            if (contents == m_contents.constEnd())
+                continue;
+            for (qsizetype i = 0; i < m_vitamins.size(); ++i) {
+                const auto it = contents->constFind(m_vitamins[i].id);
+                if (it != contents->constEnd())
+                    vitamins[i] = roundEven(vitamins[i] + *it * row.w / 100, 4);
+            }
+        }
+        const Losses& losses = m_losses[holder];
+        totalFat = roundEven(totalFat + (100 - losses.fat) * fat / 100, 2);
+        totalProtein = roundEven(totalProtein + (100 - losses.protein) * protein / 100, 2);
+        totalCarbohyd = roundEven(totalCarbohyd + (100 - losses.carbohyd) * carbohyd / 100, 2);
+        totalCalories = roundEven(totalCalories + (100 - losses.calories) * calories / 100, 2);
+        for (qsizetype i = 0; i < m_vitamins.size(); ++i)
+            totalVitamins[i]
+                = roundEven(totalVitamins[i] + (100 - vitaminLoss(holder, m_vitamins[i].id)) * vitamins[i] / 100, 4);
+    }
+
+    CardNutrientValues values;
+    const auto card = m_losses.constFind(idCard);
+    if (card == m_losses.constEnd())
+        return values;
+    const double vih = card->vih.value_or(100);
+    const auto perVih = [&](double per100) { return roundEven(per100 * vih / 100, 2); };
+    values.fat = roundEven(totalFat, 2);
+    values.protein = roundEven(totalProtein, 2);
+    values.carbohyd = roundEven(totalCarbohyd, 2);
+    values.calories = roundEven(totalCalories, 2);
+    values.fat_vih = perVih(values.fat);
+    values.protein_vih = perVih(values.protein);
+    values.carbohyd_vih = perVih(values.carbohyd);
+    values.calories_vih = perVih(values.calories);
+    for (qsizetype i = 0; i < m_vitamins.size(); ++i)
+        values.vitamins.append({ m_vitamins[i].id, totalVitamins[i], perVih(totalVitamins[i]) });
+
+    TransactionGuard tx(m_db);
+    if (!tx.active())
+        return std::nullopt;
+    if (!Sql::execute(m_db,
+            QStringLiteral("UPDATE card_recipes SET fat = ?, protein = ?, carbohyd = ?, calories = ?, "
+                           "fat_vih = ?, protein_vih = ?, carbohyd_vih = ?, calories_vih = ? WHERE id = ?"),
+            { values.fat, values.protein, values.carbohyd, values.calories, values.fat_vih, values.protein_vih,
+                values.carbohyd_vih, values.calories_vih, idCard }))
+        return std::nullopt;
+    if (!m_vitamins.isEmpty()) {
+        // The losses entered for the card's vitamins are kept; everything else is rebuilt.
+        auto old = Sql::select(m_db,
+            QStringLiteral("SELECT id_vitamin, kolpr FROM CARD_VITAMIN WHERE id_card_recipes = ? ORDER BY IDcv"),
+            { idCard });
+        if (!old)
+            return std::nullopt;
+        QHash<qint64, QVariant> kept;
+        while (old->next())
+            if (!kept.contains(old->value(0).toLongLong()))
+                kept.insert(old->value(0).toLongLong(), old->value(1));
+        if (!Sql::execute(m_db, QStringLiteral("DELETE FROM CARD_VITAMIN WHERE id_card_recipes = ?"), { idCard }))
+            return std::nullopt;
+        for (const CardVitaminAmount& v : values.vitamins) {
+            const QVariant loss = kept.value(v.id_vitamin, QVariant(QMetaType(QMetaType::Double)));
+            if (!Sql::execute(m_db,
+                    QStringLiteral("INSERT INTO CARD_VITAMIN (id_vitamin, id_card_recipes, kol, kol_vih, "
+                                   "kolpr) VALUES (?, ?, ?, ?, ?)"),
+                    { v.id_vitamin, idCard, v.kol, v.kol_vih, loss }))
+                return std::nullopt;
+        }
+    }
+    if (!tx.commit())
+        return std::nullopt;
+    values.stored = true;
+    return values;
+}
+
+std::optional<CardNutrientValues> CalcCardNutrients(Database& db, Prompt* prompt, qint64 idCard)
+{
+    return CardNutrientCalculator(db, prompt).CalcCardNutrients(idCard);
+}

@@ -1,0 +1,144 @@
+#include "nutrition/CardRecalculation.h"
+
+#include "common/Database.h"
+#include "common/Prompt.h"
+#include "common/Rounding.h"
+#include "common/Session.h"
+#include "common/Settings.h"
+#include "common/Sql.h"
+#include "nutrition/CardNutrients.h"
+#include "nutrition/DishCost.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcRecalc, "edokron.nutrition.recalc")
+
+namespace {
+
+bool automaticRecalculationOn(const Settings* settings)
+{
+    if (!settings)
+        return true;
+    double value = 0;
+    // Absent, empty or not a number counts as switched on; only another number switches it off.
+    if (!Settings::parseNumber(settings->text(Settings::User, QStringLiteral("ispAvtRas")), &value))
+        return true;
+    return value == 1;
+}
+
+bool storeCost(Database& db, qint64 card, double cost)
+{
+    return Sql::execute(db, QStringLiteral("UPDATE card_recipes SET cost = ? WHERE id = ?"), { cost, card });
+}
+
+} // namespace
+
+RecipeChangeResult AfterRecipeChange(Session& session, const QString& cardName, qint64 idCard, bool flag)
+{
+    RecipeChangeResult result;
+    Database* db = session.db();
+    if (!automaticRecalculationOn(session.settings) || !db || !session.prompt)
+        return result;
+    Prompt& prompt = *session.prompt;
+    const QString nutrientsQuestion
+        = QStringLiteral("Вы изменили рецептуру. Пересчитать пищевую ценность технологической карты \"") + cardName
+        + QStringLiteral("\" с учетом химического состава продуктов и  \"% несъедобной части\" продукта  из "
+                         "справочника \"Продукты\", а также с учетом \"Потери при тепловой обработке, %\"?");
+    if (prompt.ask(nutrientsQuestion, Prompt::Buttons::YesNo, Prompt::Icon::Question) == Prompt::Answer::Yes) {
+        const auto values = CalcCardNutrients(*db, &prompt, idCard);
+        if (values) {
+            result.nutrientsRecalculated = values->stored;
+            if (flag)
+                result.CardNutrientArrays = values->CardNutrientArrays();
+        } else {
+            result.failed = true;
+        }
+    }
+    const auto priced = CountRows(db, QStringLiteral("SELECT * FROM products WHERE plpris <> 0"));
+    if (!priced) {
+        result.failed = true;
+        return result;
+    }
+    if (*priced == 0)
+        return result;
+    const QString costQuestion = QStringLiteral("Вы изменили рецептуру, пересчитать стоимость технологической карты \"")
+        + cardName + QStringLiteral("\"?");
+    if (prompt.ask(costQuestion, Prompt::Buttons::YesNo, Prompt::Icon::Question) != Prompt::Answer::Yes)
+        return result;
+    const auto exists = CountRows(db, QStringLiteral("SELECT id FROM card_recipes WHERE id = ?"), { idCard });
+    if (!exists) {
+        result.failed = true;
+        return result;
+    }
+    if (*exists == 0)
+        return result;
+    const auto cost = CardCostByPlannedPrices(session, idCard);
+    if (cost && storeCost(*db, idCard, Rounding::roundEven(*cost, session.RoundingDigits)))
+        result.costRecalculated = true;
+    else
+        result.failed = true;
+    return result;
+}
+
+void RecalcCardCosts(Session& session, qint64 category)
+{
+    Database* db = session.db();
+    if (!db || !session.prompt)
+        return;
+    Prompt& prompt = *session.prompt;
+    const QString name = LookupValue(
+        db, QStringLiteral("SELECT tname FROM type_meal WHERE id = ?"), QStringLiteral("tname"), { category })
+                             .text();
+    const Prompt::Answer answer
+        = prompt.ask(QStringLiteral("Пересчитать стоимость технологических карт категории \"") + name
+                + QStringLiteral("\"? \"Да\" - пересчет стоимости карт только выбранной категории, \"Нет\" - пересчет "
+                                 "стоимости всех технологических карт, \"Отмена\" - не пересчитывать."),
+            Prompt::Buttons::YesNoCancel, Prompt::Icon::Question);
+    if (answer != Prompt::Answer::Yes && answer != Prompt::Answer::No)
+        return;
+    auto q = answer == Prompt::Answer::Yes
+        ? Sql::select(
+            *db, QStringLiteral("SELECT id FROM card_recipes WHERE id_type_meal = ? ORDER BY id"), { category })
+        : Sql::select(*db, QStringLiteral("SELECT id FROM card_recipes ORDER BY id"));
+    if (!q) {
+        prompt.message(QStringLiteral("Не удалось прочитать технологические карты. Стоимость не пересчитана."),
+            Prompt::Icon::Warning);
+        return;
+    }
+    QList<qint64> dishes;
+    while (q->next())
+        dishes.append(q->value(0).toLongLong());
+    if (dishes.isEmpty())
+        return;
+
+    DishCosts costs(session);
+    costs.expansion().graph().preload();
+    TransactionGuard tx(*db);
+    const int total = static_cast<int>(dishes.size());
+    int done = 0;
+    int failed = tx.active() ? 0 : total;
+    for (qint64 dish : tx.active() ? dishes : QList<qint64>()) {
+        // Each dish is saved on its own inside the run: a dish that fails keeps its old cost.
+        TransactionGuard dishTx(*db);
+        const auto cost = costs.CardCostByPlannedPrices(dish);
+        const bool saved = dishTx.active() && cost
+            && storeCost(*db, dish, Rounding::roundEven(*cost, session.RoundingDigits)) && dishTx.commit();
+        if (!saved) {
+            ++failed;
+            qCWarning(lcRecalc) << "cost of dish" << dish << "not recalculated";
+        }
+        ++done;
+        prompt.status(QStringLiteral("Пересчитана стоимость карт %1 из %2").arg(done).arg(total));
+    }
+    if (tx.active() && !tx.commit())
+        failed = total;
+    if (failed == 0) {
+        prompt.message(QStringLiteral("Пересчет выполнен."), Prompt::Icon::Information);
+        prompt.status(QStringLiteral("Готово."));
+    } else {
+        prompt.message(QStringLiteral("Стоимость пересчитана не для всех карт: не удалось пересчитать %1 из %2.")
+                           .arg(failed)
+                           .arg(total),
+            Prompt::Icon::Warning);
+    }
+}

@@ -1,0 +1,150 @@
+#include "nutrition/PlanMenuCost.h"
+
+#include "common/Database.h"
+#include "common/Rounding.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "nutrition/DeliveryPrices.h"
+#include "nutrition/RecipeExpansion.h"
+#include "nutrition/Season.h"
+
+#include <QSet>
+#include <vector>
+
+using Rounding::roundEven;
+
+namespace {
+
+struct PlanRow {
+    qint64 dish = 0;
+    double portion = 0;
+};
+
+// The plan rows of the selection with the dish's portion for the type of eaters.
+std::optional<std::vector<PlanRow>> selectPlanRows(
+    Database& db, qint64 menuOrDay, qint64 typeEating, int mode, std::optional<qint64> mealOrCategory, qint64 dish)
+{
+    QString where;
+    QVariantList params;
+    if (mode == 1) {
+        where = QStringLiteral("pm.id_day IN (SELECT id FROM days WHERE id_type_menu = ?)");
+        params.append(menuOrDay);
+    } else if (mode == 2) {
+        where = QStringLiteral("pm.id_day = ?");
+        params.append(menuOrDay);
+    } else {
+        if (!mealOrCategory)
+            return std::vector<PlanRow>();
+        // A plan-menu is kept either by meals or by dish categories (type of menu status 1): the
+        // meal or category given is matched against the one column of the day's plan-menu kind.
+        const LookupResult kind = LookupValue(&db,
+            QStringLiteral("SELECT tm.status FROM days AS d JOIN type_menu AS tm "
+                           "ON tm.id = d.id_type_menu WHERE d.id = ?"),
+            QStringLiteral("status"), { menuOrDay });
+        if (kind.failed())
+            return std::nullopt;
+        const bool byCategories = kind.hasValue() && kind.value().toLongLong() == 1;
+        where = byCategories ? QStringLiteral("pm.id_day = ? AND pm.id_type_meal = ?")
+                             : QStringLiteral("pm.id_day = ? AND pm.id_eating = ?");
+        params.append(menuOrDay);
+        params.append(*mealOrCategory);
+        if (mode != 3) {
+            where += QStringLiteral(" AND pm.id_card_recipes = ?");
+            params.append(dish);
+        }
+    }
+    const auto portions = DishPortions(db, typeEating);
+    if (!portions)
+        return std::nullopt;
+    auto q = Sql::select(db,
+        QStringLiteral("SELECT pm.id_card_recipes FROM plan_menu AS pm WHERE %1 ORDER BY pm.id").arg(where), params);
+    if (!q)
+        return std::nullopt;
+    std::vector<PlanRow> rows;
+    while (q->next()) {
+        const qint64 planned = q->value(0).toLongLong();
+        const auto portion = portions->constFind(planned);
+        if (portion != portions->constEnd())
+            rows.push_back({ planned, *portion });
+    }
+    return rows;
+}
+
+} // namespace
+
+std::optional<PlanMenuCostResult> PlanMenuCost(Database& db, Prompt* prompt, int roundingDigits, const QDate& today,
+    qint64 menuOrDay, qint64 typeEating, int mode, std::optional<qint64> mealOrCategory, qint64 dish)
+{
+    const auto rows = selectPlanRows(db, menuOrDay, typeEating, mode, mealOrCategory, dish);
+    if (!rows)
+        return std::nullopt;
+    PlanMenuCostResult result;
+    if (rows->empty())
+        return result;
+
+    RecipeExpansion expansion(db, prompt);
+    RecipeGraph& graph = expansion.graph();
+    QSet<qint64> plannedDishes;
+    for (const PlanRow& row : *rows)
+        plannedDishes.insert(row.dish);
+    graph.prefetch(plannedDishes);
+    std::vector<ExpandedLine> lines;
+    for (const PlanRow& row : *rows) {
+        for (const RecipeLine& line : graph.lines(row.dish)) {
+            if (line.nested) {
+                expansion.ExpandCard(
+                    line.target, roundEven(line.netto * row.portion / 100, 2), row.dish, lines, row.dish);
+            } else {
+                lines.push_back({ line.id, line.target, roundEven(line.brutto * row.portion / 100, 2),
+                    line.netto * row.portion / 100, std::nullopt, row.dish, row.dish });
+            }
+        }
+    }
+    if (graph.failed())
+        return std::nullopt;
+    const auto seasonal = SeasonalLossesEnabled(db);
+    if (!seasonal)
+        return std::nullopt;
+    SeasonLosses season;
+    if (*seasonal) {
+        auto losses = SeasonLosses::load(db);
+        if (!losses)
+            return std::nullopt;
+        season = std::move(*losses);
+    }
+    QSet<qint64> products;
+    for (const ExpandedLine& line : lines)
+        products.insert(line.id_product);
+    const auto prices = DeliveryPrices::load(db, today, 0, &products);
+    if (!prices)
+        return std::nullopt;
+
+    for (const ExpandedLine& line : lines) {
+        const ProductInfo* product = graph.product(line.id_product);
+        // Planned price per gram; none when the product has no unit.
+        std::optional<double> planned;
+        if (product && product->koef)
+            planned = product->plpris.value_or(0) / *product->koef;
+        const double actual = prices->pricePerGram(line.id_product).value_or(0);
+        if (*seasonal) {
+            const double q = season.quantity(today, line.id_product, line.bruttto);
+            result.cost += roundEven(q * actual, roundingDigits);
+            result.PlanMenuCostTotal += roundEven(q * planned.value_or(0), roundingDigits);
+        } else if (planned) {
+            result.cost += roundEven(line.bruttto * actual, roundingDigits);
+            result.PlanMenuCostTotal += roundEven(line.bruttto * *planned, roundingDigits);
+        }
+    }
+    if (graph.failed())
+        return std::nullopt;
+    return result;
+}
+
+std::optional<PlanMenuCostResult> PlanMenuCost(
+    Session& session, qint64 menuOrDay, qint64 typeEating, int mode, std::optional<qint64> mealOrCategory, qint64 dish)
+{
+    if (!session.db() || !session.db()->isOpen())
+        return std::nullopt;
+    return PlanMenuCost(*session.db(), session.prompt, session.RoundingDigits, session.today(), menuOrDay, typeEating,
+        mode, mealOrCategory, dish);
+}

@@ -1,0 +1,344 @@
+#include "nutrition/RecipeExpansion.h"
+
+#include "common/Database.h"
+#include "common/Rounding.h"
+#include "common/Sql.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QStringList>
+#include <algorithm>
+#include <map>
+
+using Rounding::roundEven;
+
+namespace {
+
+// Bound placeholders for a list of values: "?, ?, ?".
+QString placeholders(qsizetype count)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < count; ++i)
+        marks.append(QStringLiteral("?"));
+    return marks.join(QStringLiteral(", "));
+}
+
+std::optional<double> perUnit(double grams, const ProductInfo& product)
+{
+    if (!product.koef)
+        return std::nullopt;
+    return grams / *product.koef;
+}
+
+void addOptional(std::optional<double>& sum, const std::optional<double>& value)
+{
+    // As a query's sum: empty values are left out, and only a sum of nothing stays empty.
+    if (value)
+        sum = sum.value_or(0) + *value;
+}
+
+} // namespace
+
+std::optional<QHash<qint64, double>> DishPortions(Database& db, qint64 typeEating)
+{
+    auto q = Sql::select(db,
+        QStringLiteral("SELECT id_card_recipe, output1 FROM output WHERE id_type_eating = ? ORDER BY id"),
+        { typeEating });
+    if (!q)
+        return std::nullopt;
+    QHash<qint64, double> portions;
+    while (q->next()) {
+        const qint64 dish = q->value(0).toLongLong();
+        if (!portions.contains(dish))
+            portions.insert(dish, q->value(1).toDouble());
+    }
+    return portions;
+}
+
+RecipeExpansion::RecipeExpansion(Database& db, Prompt* prompt)
+    : m_db(&db)
+    , m_graph(db, prompt)
+{
+}
+
+RecipeExpansion::RecipeExpansion(RecipeGraph graph)
+    : m_graph(std::move(graph))
+{
+}
+
+bool RecipeExpansion::enterNested(qint64 dish)
+{
+    if (m_path.enter(dish))
+        return true;
+    m_graph.reportCycle(dish);
+    return false;
+}
+
+std::optional<std::vector<ExpandedLine>> RecipeExpansion::ExpandCard(qint64 dish, double weight, qint64 topDish)
+{
+    std::vector<ExpandedLine> out;
+    if (!ExpandCard(dish, weight, topDish, out))
+        return std::nullopt;
+    return out;
+}
+
+bool RecipeExpansion::ExpandCard(
+    qint64 dish, double weight, qint64 topDish, std::vector<ExpandedLine>& out, qint64 containingDish)
+{
+    const bool entered = containingDish != 0 && m_path.enter(containingDish);
+    if (enterNested(dish)) {
+        expandCard(dish, weight, topDish, out);
+        m_path.leave(dish);
+    }
+    if (entered)
+        m_path.leave(containingDish);
+    return !m_graph.failed();
+}
+
+void RecipeExpansion::expandCard(qint64 dish, double weight, qint64 topDish, std::vector<ExpandedLine>& out)
+{
+    const QList<RecipeLine>& lines = m_graph.lines(dish);
+    for (const RecipeLine& line : lines) {
+        if (line.nested)
+            continue;
+        const ProductInfo* product = m_graph.product(line.target);
+        if (!product)
+            continue;
+        out.push_back({ line.id, line.target, roundEven(line.brutto * weight / 100, 2),
+            roundEven(line.netto * weight / 100, 2), product->rule_okr, topDish, dish });
+    }
+    for (const RecipeLine& line : lines) {
+        if (!line.nested || !m_graph.dishExists(line.target) || !enterNested(line.target))
+            continue;
+        expandCard(line.target, roundEven(line.netto * weight / 100, 2), topDish, out);
+        m_path.leave(line.target);
+    }
+}
+
+std::optional<CardProductsResult> RecipeExpansion::CardProducts(qint64 dish, qint64 typeEating, double portions)
+{
+    CardProductsResult result;
+    if (!m_db)
+        return std::nullopt;
+    auto output = Sql::select(*m_db,
+        QStringLiteral("SELECT output1 FROM output WHERE id_card_recipe = ? AND "
+                       "id_type_eating = ? ORDER BY id LIMIT 1"),
+        { dish, typeEating });
+    if (!output)
+        return std::nullopt;
+    if (output->next()) {
+        const double portion = output->value(0).toDouble();
+        m_path.enter(dish);
+        const QList<RecipeLine>& lines = m_graph.lines(dish);
+        for (const RecipeLine& line : lines) {
+            const ProductInfo* product = line.nested ? nullptr : m_graph.product(line.target);
+            if (!product || !product->hasUnit)
+                continue;
+            const double gross = line.brutto * portion / 100;
+            const double net = line.netto * portion / 100;
+            result.lines.push_back({ product->pname, product->rule_okr, product->id, gross,
+                perUnit(gross * portions, *product), net, perUnit(net * portions, *product) });
+        }
+        for (const RecipeLine& line : lines) {
+            if (!line.nested || !m_graph.dishExists(line.target) || !enterNested(line.target))
+                continue;
+            const double perPortion = line.netto * portion / 100;
+            cardProductsNested(line.target, perPortion, perPortion * portions, result.lines);
+            m_path.leave(line.target);
+        }
+        m_path.leave(dish);
+    }
+    if (m_graph.failed())
+        return std::nullopt;
+
+    // Sums per product, in the order of product names.
+    std::map<qint64, CardProductSum> sums;
+    for (const CardProductLine& line : result.lines) {
+        CardProductSum& s = sums[line.id];
+        s.id = line.id;
+        s.pname = line.pname;
+        s.rule_okr = line.rule_okr;
+        s.ww += line.w;
+        addOptional(s.ww1, line.w1);
+        s.nn += line.n;
+        addOptional(s.nn1, line.n1);
+    }
+    for (auto& [id, s] : sums)
+        result.summary.push_back(std::move(s));
+    QCollator collator(QLocale(QLocale::Russian, QLocale::Russia));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    std::stable_sort(result.summary.begin(), result.summary.end(),
+        [&](const CardProductSum& a, const CardProductSum& b) { return collator(a.pname, b.pname); });
+    return result;
+}
+
+void RecipeExpansion::cardProductsNested(
+    qint64 dish, double perPortion, double allPortions, std::vector<CardProductLine>& out)
+{
+    const QList<RecipeLine>& lines = m_graph.lines(dish);
+    for (const RecipeLine& line : lines) {
+        const ProductInfo* product = line.nested ? nullptr : m_graph.product(line.target);
+        if (!product || !product->hasUnit)
+            continue;
+        out.push_back({ product->pname, product->rule_okr, product->id, line.brutto * perPortion / 100,
+            perUnit(line.brutto * allPortions / 100, *product), line.netto * perPortion / 100,
+            perUnit(line.netto * allPortions / 100, *product) });
+    }
+    for (const RecipeLine& line : lines) {
+        if (!line.nested || !enterNested(line.target))
+            continue;
+        cardProductsNested(line.target, line.netto * perPortion / 100, line.netto * allPortions / 100, out);
+        m_path.leave(line.target);
+    }
+}
+
+std::optional<std::vector<PlanMenuProductLine>> RecipeExpansion::PlanMenuProducts(
+    const QList<qint64>& days, qint64 typeEating, qint64 eaters, qint64 typeMenu)
+{
+    std::vector<PlanMenuProductLine> out;
+    if (!m_db)
+        return std::nullopt;
+    if (days.isEmpty())
+        return out;
+    const LookupResult eatersType = LookupValue(m_db,
+        QStringLiteral("SELECT id_type_menu FROM type_eating WHERE id = ? AND ifnull(status, 0) <> 0"),
+        QStringLiteral("id_type_menu"), { typeEating });
+    if (eatersType.failed())
+        return std::nullopt;
+    if (eatersType.isEmpty())
+        return out;
+    const bool expandNested = eatersType.hasValue() && eatersType.value().toLongLong() == typeMenu;
+    const auto portions = DishPortions(*m_db, typeEating);
+    if (!portions)
+        return std::nullopt;
+    QVariantList params;
+    for (qint64 day : days)
+        params.append(day);
+    auto rows = Sql::select(*m_db,
+        QStringLiteral("SELECT id_card_recipes FROM plan_menu WHERE id_day IN (%1) ORDER BY id")
+            .arg(placeholders(days.size())),
+        params);
+    if (!rows)
+        return std::nullopt;
+    struct PlanRow {
+        qint64 dish;
+        double portion;
+        bool expandNested;
+    };
+    std::vector<PlanRow> planRows;
+    while (rows->next()) {
+        const qint64 dish = rows->value(0).toLongLong();
+        const auto portion = portions->constFind(dish);
+        if (portion != portions->constEnd())
+            planRows.push_back({ dish, *portion, expandNested });
+    }
+    // The planned dishes' own products first, then the products of their nested dishes.
+    for (const PlanRow& row : planRows) {
+        for (const RecipeLine& line : m_graph.lines(row.dish)) {
+            const ProductInfo* product = line.nested ? nullptr : m_graph.product(line.target);
+            if (product)
+                out.push_back(
+                    { product->id, line.brutto * row.portion / 100, typeEating, row.dish, eaters, product->rule_okr });
+        }
+    }
+    for (const PlanRow& row : planRows) {
+        if (!row.expandNested)
+            continue;
+        m_path.enter(row.dish);
+        for (const RecipeLine& line : m_graph.lines(row.dish)) {
+            if (!line.nested || !enterNested(line.target))
+                continue;
+            planMenuProductsNested(line.target, line.netto * row.portion / 100, typeEating, eaters, out);
+            m_path.leave(line.target);
+        }
+        m_path.leave(row.dish);
+    }
+    if (m_graph.failed())
+        return std::nullopt;
+    return out;
+}
+
+void RecipeExpansion::planMenuProductsNested(
+    qint64 dish, double weight, qint64 typeEating, qint64 eaters, std::vector<PlanMenuProductLine>& out)
+{
+    const QList<RecipeLine>& lines = m_graph.lines(dish);
+    for (const RecipeLine& line : lines)
+        if (!line.nested)
+            out.push_back({ line.target, line.brutto * weight / 100, typeEating, dish, eaters, std::nullopt });
+    for (const RecipeLine& line : lines) {
+        if (!line.nested || !enterNested(line.target))
+            continue;
+        planMenuProductsNested(line.target, line.netto * weight / 100, typeEating, eaters, out);
+        m_path.leave(line.target);
+    }
+}
+
+std::optional<std::vector<AttendanceProductLine>> RecipeExpansion::AttendanceProducts(qint64 dayMenu, qint64 typeEating)
+{
+    if (!m_db)
+        return std::nullopt;
+    const auto portions = DishPortions(*m_db, typeEating);
+    if (!portions)
+        return std::nullopt;
+    auto rows = Sql::select(*m_db,
+        QStringLiteral("SELECT dmp.id_card_recipe, qe.quantity FROM quantity_eating AS qe "
+                       "JOIN day_menu_point AS dmp ON dmp.id = qe.id_day_menu_point "
+                       "JOIN type_eating AS t ON t.id = qe.id_type_eating AND ifnull(t.status, 0) <> 0 "
+                       "WHERE qe.quantity > 0 AND dmp.id_day_menu = ? AND qe.id_type_eating = ? ORDER BY qe.id"),
+        { dayMenu, typeEating });
+    if (!rows)
+        return std::nullopt;
+    struct ServedRow {
+        qint64 dish;
+        double portion;
+        qint64 eaters;
+    };
+    std::vector<ServedRow> served;
+    while (rows->next()) {
+        const qint64 dish = rows->value(0).toLongLong();
+        const auto portion = portions->constFind(dish);
+        if (portion != portions->constEnd())
+            served.push_back({ dish, *portion, rows->value(1).toLongLong() });
+    }
+    std::vector<AttendanceProductLine> out;
+    for (const ServedRow& row : served) {
+        for (const RecipeLine& line : m_graph.lines(row.dish)) {
+            const ProductInfo* product = line.nested ? nullptr : m_graph.product(line.target);
+            if (!product)
+                continue;
+            const double gross = line.brutto * row.portion / 100;
+            out.push_back(
+                { product->id, gross, line.netto * row.portion / 100, typeEating, row.dish, gross, row.eaters });
+        }
+    }
+    for (const ServedRow& row : served) {
+        m_path.enter(row.dish);
+        for (const RecipeLine& line : m_graph.lines(row.dish)) {
+            if (!line.nested || !enterNested(line.target))
+                continue;
+            attendanceProductsNested(line.target, line.netto * row.portion / 100, typeEating, row.eaters, out);
+            m_path.leave(line.target);
+        }
+        m_path.leave(row.dish);
+    }
+    if (m_graph.failed())
+        return std::nullopt;
+    return out;
+}
+
+void RecipeExpansion::attendanceProductsNested(
+    qint64 dish, double weight, qint64 typeEating, qint64 eaters, std::vector<AttendanceProductLine>& out)
+{
+    const QList<RecipeLine>& lines = m_graph.lines(dish);
+    for (const RecipeLine& line : lines)
+        if (!line.nested)
+            out.push_back({ line.target, line.brutto * weight / 100, line.netto * weight / 100, typeEating, dish,
+                std::nullopt, eaters });
+    for (const RecipeLine& line : lines) {
+        if (!line.nested || !enterNested(line.target))
+            continue;
+        attendanceProductsNested(line.target, line.netto * weight / 100, typeEating, eaters, out);
+        m_path.leave(line.target);
+    }
+}

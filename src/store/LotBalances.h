@@ -1,0 +1,84 @@
+// The balance of stock lots at a date: the one rule every window, engine and printed form uses.
+//
+// A lot is one `storage` row. It counts at date D when it is an opening lot (status true) dated
+// on or before D (its own rddate, or 1 January 1990 when it has none), or a received lot whose
+// receipt exists, is posted and is dated on or before D. Its balance is its quantity less the
+// quantities of the lines of posted expense documents and posted write-offs dated on or before D;
+// each of the two sums is subtracted only when it is above 0. Drafts never move stock, dates are
+// compared as dates (times play no part), and a balance below 0 is kept as it is: each reader
+// decides whether to show or skip it.
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <optional>
+
+class Database;
+
+struct LotBalanceOptions {
+    // The date D of the balance.
+    QDate date;
+    // Only lots whose store is a row of STORAGES.
+    bool existingStoresOnly = false;
+    // Only lots of this store (storage.IDSS).
+    std::optional<qint64> store;
+    // Only lots of this product.
+    std::optional<qint64> product;
+    // The stock as it was before this expense document: its lines are not subtracted.
+    std::optional<qint64> excludedExpenseDocument;
+    // The stock as it was before one expense line or one write-off line (the card editing it).
+    std::optional<qint64> excludedExpenseLine;
+    std::optional<qint64> excludedWriteOffLine;
+    // Lots in the order they entered the store (by lot date, then id); otherwise by id.
+    bool orderByLotDate = false;
+};
+
+struct LotBalance {
+    qint64 lotId = 0;
+    qint64 productId = 0;
+    qint64 store = 0; // storage.IDSS
+    qint64 unitId = 0; // the lot's own unit, in which all its quantities are
+    QDate lotDate;
+    bool opening = false;
+    double quantity = 0; // received
+    double issued = 0; // sum of the posted expense lines up to D (may be 0 or below)
+    double writtenOff = 0; // sum of the posted write-off lines up to D (may be 0 or below)
+    double balance = 0;
+};
+
+struct ProductStock {
+    qint64 productId = 0;
+    // Sum over the product's counted lots of balance times the grams of the lot's unit.
+    double grams = 0;
+    // The grams in the product's own unit; empty when that unit has no weight in grams.
+    std::optional<double> ownUnit;
+};
+
+class LotBalances {
+public:
+    explicit LotBalances(Database& db)
+        : m_db(db)
+    {
+    }
+
+    // The WITH clause that defines the table lot_balance with the columns
+    //   id, id_product, IDSS, id_ed_izmer, lot_date (ISO text), opening (1/0),
+    //   quantity, issued, written_off, ostatok
+    // holding one row per counted lot, for callers that join the balances in their own query
+    // ("<clause> SELECT ... FROM lot_balance JOIN ..."). Its parameters are appended to `params`
+    // in order; the caller appends its own after them.
+    static QString withClause(const LotBalanceOptions& options, QVariantList& params);
+
+    // Every counted lot with its balance; nullopt when the query fails (logged).
+    std::optional<QList<LotBalance>> lots(const LotBalanceOptions& options) const;
+
+    // The stock of each product that has counted lots, by product id. With `gramDigits`, the grams
+    // are rounded half to even to that many decimals before they are turned into the product's unit.
+    std::optional<QList<ProductStock>> products(
+        const LotBalanceOptions& options, std::optional<int> gramDigits = std::nullopt) const;
+
+private:
+    Database& m_db;
+};

@@ -1,0 +1,139 @@
+// The consistency repair: broken menu-requirements, the working copy, duplicate recipe lines and
+// plan-menu entries.
+#include "app/CheckDatabase.h"
+#include "common/Database.h"
+#include "common/Sql.h"
+#include "support/TestEnvironment.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CheckDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = &env.createDatabase();
+        env.prompt().statuses.clear();
+        env.session().DatabaseCheckPending = true;
+    }
+
+    void run(const QStringList& statements)
+    {
+        for (const QString& sql : statements)
+            ASSERT_TRUE(Sql::execute(*db, sql)) << sql.toStdString();
+    }
+
+    std::string ids(const char* sql)
+    {
+        QStringList out;
+        auto q = Sql::select(*db, QString::fromLatin1(sql));
+        while (q && q->next())
+            out.append(q->value(0).toString());
+        return out.join(QLatin1Char(',')).toStdString();
+    }
+
+    // Day menus 1 and 2 exist, 3 and 4 have been deleted. Menu-requirements:
+    // 1 draft, linked to day menus 1 and 3, two lines;   2 draft, linked to day menu 3 only, one line;
+    // 3 approved, linked to day menu 4 only, one line;    4 draft, head and link, no lines;
+    // lines of 99 without head or link; a link of 98 without a head, with a line; the working copy.
+    void menuRequirements()
+    {
+        run({ QStringLiteral("INSERT INTO day_menu (id, ddate) VALUES (1, '2026-01-01'), (2, '2026-01-02')"),
+            QStringLiteral("INSERT INTO MENUTR (IDM, status) VALUES (1, 0), (2, 0), (3, -1), (4, 0)"),
+            QStringLiteral("INSERT INTO MENUTM (IDTM, IDM, ID_day_menu) VALUES (1, 1, 1), (2, 1, 3), (3, 2, 3), "
+                           "(4, 3, 4), (5, 4, 2), (6, 98, 1)"),
+            QStringLiteral("INSERT INTO MENUTR_POINT (IDMP, IDM) VALUES (1, 1), (2, 1), (3, 2), (4, 3), (5, 99), "
+                           "(6, 99), (7, 98)"),
+            QStringLiteral("INSERT INTO MENUTR1 (IDM1) VALUES (1)"),
+            QStringLiteral("INSERT INTO MENUTM1 (IDM1) VALUES (1)"),
+            QStringLiteral("INSERT INTO MENUTR_POINT1 (IDM1) VALUES (1)") });
+    }
+
+    // Recipe lines: two identical (ids 1, 2), six identical (3..8), one other (9).
+    // Plan-menu entries: two identical (1, 2), one other (3).
+    void duplicates()
+    {
+        run({ QStringLiteral("INSERT INTO recipes (id, id_card_recipes, id_product, brutto, netto, comment) VALUES "
+                             "(1, 1, 5, 10, 8, NULL), (2, 1, 5, 10, 8, NULL), (3, 2, 6, 1.5, 1, 'x'), "
+                             "(4, 2, 6, 1.5, 1, 'x'), (5, 2, 6, 1.5, 1, 'x'), (6, 2, 6, 1.5, 1, 'x'), "
+                             "(7, 2, 6, 1.5, 1, 'x'), (8, 2, 6, 1.5, 1, 'x'), (9, 2, 6, 1.5, 1, 'y')"),
+            QStringLiteral("INSERT INTO plan_menu (id, id_day, id_eating, id_card_recipes, id_type_meal) VALUES "
+                           "(1, 1, 1, 1, 1), (2, 1, 1, 1, 1), (3, 1, 2, 1, 1)") });
+    }
+
+    TestEnvironment env;
+    Database* db = nullptr;
+};
+
+TEST_F(CheckDatabaseTest, RemovesBrokenMenuRequirementsButNoApprovedOne)
+{
+    menuRequirements();
+    CheckDatabase(env.session(), false, false);
+
+    EXPECT_EQ(ids("SELECT IDM FROM MENUTR ORDER BY IDM"), "1,3");
+    // Only the dangling links went from the menu-requirements that are kept.
+    EXPECT_EQ(ids("SELECT IDTM FROM MENUTM ORDER BY IDTM"), "1");
+    EXPECT_EQ(ids("SELECT IDMP FROM MENUTR_POINT ORDER BY IDMP"), "1,2,4");
+    for (const char* copy : { "SELECT * FROM MENUTR1", "SELECT * FROM MENUTM1", "SELECT * FROM MENUTR_POINT1" })
+        EXPECT_EQ(ids(copy), "") << copy;
+
+    const QStringList statuses = env.prompt().statuses;
+    ASSERT_GE(statuses.size(), 2);
+    EXPECT_EQ(statuses[0], QStringLiteral("Выполняется проверка базы данных..."));
+    // One running number across all loops.
+    for (qsizetype i = 1; i < statuses.size(); ++i)
+        EXPECT_EQ(statuses[i], QStringLiteral("Выполняется устранение ошибок в базе данных...%1").arg(i));
+    ASSERT_FALSE(env.prompt().progressSteps.isEmpty());
+    EXPECT_EQ(env.prompt().progressSteps.last().first, env.prompt().progressSteps.last().second);
+}
+
+TEST_F(CheckDatabaseTest, UnstampedFileKeepsItsMenuRequirements)
+{
+    menuRequirements();
+    duplicates();
+    run({ QStringLiteral("UPDATE INF SET appMajor = NULL") });
+    CheckDatabase(*db, env.prompt(), true, false);
+
+    EXPECT_EQ(ids("SELECT IDM FROM MENUTR ORDER BY IDM"), "1,2,3,4");
+    EXPECT_EQ(ids("SELECT IDM1 FROM MENUTR1"), "1");
+    EXPECT_EQ(ids("SELECT id FROM plan_menu ORDER BY id"), "1,3");
+    EXPECT_TRUE(env.prompt().statuses.isEmpty()); // silent
+    EXPECT_FALSE(env.prompt().progressSteps.isEmpty());
+}
+
+TEST_F(CheckDatabaseTest, DuplicateRules)
+{
+    struct Case {
+        const char* name;
+        bool skipDuplicates;
+        const char* recipes;
+    };
+    // Groups of up to five identical recipe lines are kept; larger ones keep their lowest id.
+    const Case cases[] = {
+        { "recipes checked", false, "1,2,3,9" },
+        { "recipes skipped", true, "1,2,3,4,5,6,7,8,9" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run({ QStringLiteral("DELETE FROM recipes"), QStringLiteral("DELETE FROM plan_menu") });
+        duplicates();
+        CheckDatabase(*db, env.prompt(), true, c.skipDuplicates);
+        EXPECT_EQ(ids("SELECT id FROM recipes ORDER BY id"), c.recipes);
+        EXPECT_EQ(ids("SELECT id FROM plan_menu ORDER BY id"), "1,3");
+    }
+}
+
+TEST_F(CheckDatabaseTest, DoesNothingBeforeTheMainWindowHasLoaded)
+{
+    menuRequirements();
+    duplicates();
+    env.session().DatabaseCheckPending = false;
+    CheckDatabase(env.session(), false, false);
+    EXPECT_EQ(ids("SELECT IDM FROM MENUTR ORDER BY IDM"), "1,2,3,4");
+    EXPECT_EQ(ids("SELECT id FROM plan_menu ORDER BY id"), "1,2,3");
+    EXPECT_TRUE(env.prompt().statuses.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,384 @@
+// List codes: the fixed lists and the database lists, on a database made by the structure code.
+#include "common/ListCodes.h"
+#include "common/Database.h"
+#include "common/Sql.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+// Items show as their text and data when a comparison fails.
+inline void PrintTo(const ListItem& item, std::ostream* out)
+{
+    *out << '{' << item.text.toStdString() << ", " << item.data << '}';
+}
+
+namespace {
+
+ListArguments param(qint64 value)
+{
+    ListArguments a;
+    a.param = value;
+    return a;
+}
+
+ListArguments extraId(qint64 value)
+{
+    ListArguments a;
+    a.extraId = value;
+    return a;
+}
+
+ListArguments menuTypes(const QList<qint64>& ids)
+{
+    ListArguments a;
+    a.menuTypes = ids;
+    return a;
+}
+
+QStringList textsOf(const ListResult& list)
+{
+    QStringList out;
+    for (const ListItem& item : list.items)
+        out.append(item.text);
+    return out;
+}
+
+QList<qint64> keysOf(const ListResult& list)
+{
+    QList<qint64> out;
+    for (const ListItem& item : list.items)
+        out.append(item.data);
+    return out;
+}
+
+class ListCodesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = &env.createDatabase();
+        filters.today = env.session().today();
+    }
+
+    qint64 insert(const QString& sql, const QVariantList& values = {})
+    {
+        EXPECT_TRUE(Sql::execute(*db, sql, values)) << sql.toStdString();
+        return Sql::lastInsertId(*db);
+    }
+    ListResult list(int kind, const ListArguments& arguments = {}) { return ListItems(db, kind, filters, arguments); }
+
+    TestEnvironment env;
+    Database* db = nullptr;
+    ListFilters filters;
+};
+
+TEST_F(ListCodesTest, FixedListsGiveTheirItemsAndData)
+{
+    struct Case {
+        int kind;
+        QList<ListItem> items;
+    } cases[] = {
+        { 5, { { "час.", 1 }, { "сут.", 2 }, { "нед.", 3 }, { "мес.", 4 }, { "г.", 5 } } },
+        { 16, { { "Администратор", 0 }, { "Оператор", 1 }, { "Пользователь", 2 } } },
+        { 20, { { "категориям блюд", 1 } } },
+        { 25, { { "целых (1)", 1 }, { "десятых (1,5)", 2 }, { "сотых (1,55)", 3 }, { "тысячных (1,555)", 4 } } },
+        { 29, { { "Вперед", 0 }, { "Назад", 1 } } },
+        { 32, { { "Основная", 1 } } },
+        { 40, { { "Все", 0 }, { "Недостаток", 1 }, { "В достатке", 2 } } },
+        { 44, { { "По приемам пищи", 0 }, { "По категориям блюд", 1 } } },
+        { 101,
+            { { "Меню-требование №299", 1 }, { "Меню-требование №299-мех", 0 },
+                { "Меню-требование по ОКУД 0504202", 2 }, { "Требование №45-МЗ", 3 } } },
+        { 250, { { "СанПиН 2.3/2.4.3590-20", 3 }, { "СанПиН 2.3/2.4.3590-20 (ред. 23г)", 4 } } },
+        { 251, { { "Детский сад", 0 }, { "Школа", 1 } } },
+        { 253,
+            { { "Осенне-зимний", 1 }, { "Весенне-летний", 2 }, { "Весенний", 3 }, { "Летний", 4 }, { "Зимний", 5 },
+                { "Осенний", 6 }, { "Зимне-весенний", 7 }, { "Летне-осенний", 8 } } },
+        { 255, { { "Брутто", 0 }, { "Нетто", 1 }, { "Брутто/Нетто", 2 } } },
+        // No list, unknown codes and database codes without a query give nothing.
+        { -1, {} },
+        { 63, {} },
+        { 100, {} },
+        { 104, {} },
+        { 249, {} },
+        { 31, {} },
+        { 47, {} },
+        { 48, {} },
+        { 50, {} },
+    };
+    for (const Case& c : cases) {
+        const ListResult result = list(c.kind);
+        EXPECT_EQ(result.items, c.items) << "list " << c.kind;
+        EXPECT_FALSE(result.failed) << "list " << c.kind;
+    }
+
+    const ListResult days = list(102);
+    ASSERT_EQ(days.items.size(), 31);
+    EXPECT_EQ(days.items.front(), (ListItem { QStringLiteral("1"), 1 }));
+    EXPECT_EQ(days.items.back(), (ListItem { QStringLiteral("31"), 31 }));
+    const ListResult months = list(103);
+    ASSERT_EQ(months.items.size(), 12);
+    EXPECT_EQ(months.items.front(), (ListItem { QStringLiteral("Январь"), 0 }));
+    EXPECT_EQ(months.items.back(), (ListItem { QStringLiteral("Декабрь"), 11 }));
+}
+
+TEST_F(ListCodesTest, MenuGroupingFollowsTheMealsSwitch)
+{
+    insert(QStringLiteral("UPDATE INF SET eatings = -1"));
+    EXPECT_EQ(list(20).items,
+        (QList<ListItem> { { QStringLiteral("категориям блюд"), 1 }, { QStringLiteral("приемам пищи"), 2 } }));
+    insert(QStringLiteral("DELETE FROM INF"));
+    EXPECT_EQ(list(20).items, (QList<ListItem> { { QStringLiteral("категориям блюд"), 1 } }));
+}
+
+TEST_F(ListCodesTest, StoresBeginWithAllStoresWhileTheMenuRequirementLoads)
+{
+    // The first store is the one every new file gets.
+    const qint64 first
+        = LookupValue(db, QStringLiteral("SELECT IDSS FROM STORAGES WHERE name = 'Склад №1'"), QStringLiteral("IDSS"))
+              .id();
+    ASSERT_GT(first, 0);
+    const qint64 second = insert(QStringLiteral("INSERT INTO STORAGES (name) VALUES ('Овощной')"));
+    EXPECT_EQ(list(26).items,
+        (QList<ListItem> { { QStringLiteral("Склад №1"), first }, { QStringLiteral("Овощной"), second } }));
+
+    filters.MenuReqLoading = true;
+    EXPECT_EQ(textsOf(list(26)),
+        (QStringList { QStringLiteral("Все склады"), QStringLiteral("Склад №1"), QStringLiteral("Овощной") }));
+    EXPECT_EQ(list(26).items.front().data, 0);
+
+    // A failing query leaves the extra item and says so.
+    insert(QStringLiteral("DROP TABLE STORAGES"));
+    const ListResult broken = list(26);
+    EXPECT_TRUE(broken.failed);
+    EXPECT_EQ(textsOf(broken), QStringList { QStringLiteral("Все склады") });
+}
+
+TEST_F(ListCodesTest, MissingTableIsAFailureNotAnEmptyList)
+{
+    const ListResult fats = list(56);
+    EXPECT_TRUE(fats.failed);
+    EXPECT_TRUE(fats.items.isEmpty());
+    EXPECT_TRUE(ListItems(nullptr, 0, filters).failed);
+    filters.today = QDate();
+    EXPECT_TRUE(list(ListCodes::StockLots).failed);
+}
+
+TEST_F(ListCodesTest, KeysThatAreNotNumbersGiveTheirLeadingNumber)
+{
+    for (const char* group : { "2. Мясо", "10. Овощи", "Хлеб", "2. Мясо" })
+        insert(QStringLiteral("INSERT INTO norms (gname) VALUES (?)"), { QString::fromUtf8(group) });
+    const ListResult groups = list(12);
+    EXPECT_EQ(textsOf(groups),
+        (QStringList { QStringLiteral("2. Мясо"), QStringLiteral("10. Овощи"), QStringLiteral("Хлеб") }));
+    EXPECT_EQ(keysOf(groups), (QList<qint64> { 2, 10, 0 }));
+    EXPECT_EQ(LeadingNumber(QStringLiteral("  -12abc")), -12);
+    EXPECT_EQ(LeadingNumber(QString()), 0);
+}
+
+TEST_F(ListCodesTest, EaterTypesInUseByShortNameIgnoringCase)
+{
+    const qint64 menu
+        = insert(QStringLiteral("INSERT INTO type_menu (tname, status, status_diet) VALUES ('Диета', 1, 0)"));
+    const qint64 other
+        = insert(QStringLiteral("INSERT INTO type_menu (tname, status, status_diet) VALUES ('Общий', 1, 0)"));
+    const qint64 b = insert(
+        QStringLiteral("INSERT INTO type_eating (ename, shname, status, id_type_menu) VALUES ('x', 'бв', -1, ?)"),
+        { menu });
+    const qint64 a = insert(
+        QStringLiteral("INSERT INTO type_eating (ename, shname, status, id_type_menu) VALUES ('x', 'Аб', -1, ?)"),
+        { other });
+    insert(QStringLiteral("INSERT INTO type_eating (ename, shname, status, id_type_menu) VALUES ('x', 'Вне', 0, ?)"),
+        { menu });
+    insert(
+        QStringLiteral("INSERT INTO type_eating (ename, shname, status, id_type_menu) VALUES ('x', 'Пусто', NULL, ?)"),
+        { menu });
+    const qint64 c = insert(
+        QStringLiteral("INSERT INTO type_eating (ename, shname, status, id_type_menu) VALUES ('x', 'Вг', -1, 999)"));
+
+    EXPECT_EQ(keysOf(list(1)), (QList<qint64> { a, b, c }));
+    EXPECT_EQ(keysOf(list(18)), (QList<qint64> { a, b, c }));
+    filters.DependentListFilter = menu;
+    EXPECT_EQ(keysOf(list(22)), QList<qint64> { b });
+    EXPECT_EQ(keysOf(list(60, menuTypes({ menu, other }))), (QList<qint64> { a, b }));
+    EXPECT_EQ(keysOf(list(60, menuTypes({}))), (QList<qint64> { a, b, c }));
+    EXPECT_EQ(keysOf(list(51, param(b))), (QList<qint64> { a, c }));
+}
+
+TEST_F(ListCodesTest, MenuRequirementEaterChoicesComeAfterTheTwoFixedOnes)
+{
+    EXPECT_TRUE(list(41, extraId(5)).items.isEmpty()); // no types of eaters at all
+
+    const qint64 t1 = insert(QStringLiteral("INSERT INTO type_eating (shname, status) VALUES ('Взрослые', -1)"));
+    const qint64 t2 = insert(QStringLiteral("INSERT INTO type_eating (shname, status) VALUES ('Дети', -1)"));
+    const QList<ListItem> fixed { { QStringLiteral("Все довольствующиеся"), -1 },
+        { QStringLiteral("По типам довольствующихся"), 0 } };
+    EXPECT_EQ(list(41, extraId(5)).items, fixed);
+
+    for (qint64 type : { t2, t2, t1 })
+        insert(QStringLiteral("INSERT INTO MENUTR_POINT1 (id_type_eating, IDM1) VALUES (?, 5)"), { type });
+    insert(QStringLiteral("INSERT INTO MENUTR_POINT1 (id_type_eating, IDM1) VALUES (?, 6)"), { t2 });
+    const QList<ListItem> types { { QStringLiteral("Взрослые"), t1 }, { QStringLiteral("Дети"), t2 } };
+    EXPECT_EQ(list(41, extraId(5)).items, fixed + types);
+}
+
+TEST_F(ListCodesTest, MenuRequirementsOfADayMenuApprovedFirst)
+{
+    const qint64 draft = insert(QStringLiteral("INSERT INTO MENUTR (date, status) VALUES ('2026-03-05', 0)"));
+    const qint64 approved
+        = insert(QStringLiteral("INSERT INTO MENUTR (date, status) VALUES ('2026-03-04 00:00:00', -1)"));
+    const qint64 elsewhere = insert(QStringLiteral("INSERT INTO MENUTR (date, status) VALUES ('2026-03-06', -1)"));
+    for (auto [idm, dayMenu] : { std::pair { draft, 7 }, { approved, 7 }, { elsewhere, 8 } })
+        insert(QStringLiteral("INSERT INTO MENUTM (IDM, ID_day_menu) VALUES (?, ?)"), { idm, dayMenu });
+    filters.CurrentDayMenuId = 7;
+    const QList<ListItem> expected { { QStringLiteral("04.03.2026 (Утверждено)"), approved },
+        { QStringLiteral("05.03.2026 (Черновик)"), draft } };
+    EXPECT_EQ(list(42).items, expected);
+}
+
+TEST_F(ListCodesTest, FiltersLeaveOutTheRowsTheyName)
+{
+    const qint64 menu = 3;
+    const qint64 d1 = insert(QStringLiteral("INSERT INTO days (dname, id_type_menu) VALUES ('День 1', ?)"), { menu });
+    const qint64 d2 = insert(QStringLiteral("INSERT INTO days (dname, id_type_menu) VALUES ('День 2', ?)"), { menu });
+    insert(QStringLiteral("INSERT INTO days (dname, id_type_menu) VALUES ('Чужой', 4)"));
+    filters.ChosenMenuType = menu;
+    EXPECT_EQ(keysOf(list(11)), (QList<qint64> { d1, d2 }));
+    EXPECT_EQ(keysOf(list(13, param(menu))), (QList<qint64> { d1, d2 }));
+    EXPECT_EQ(keysOf(list(55, param(d1))), QList<qint64> { d2 });
+
+    const qint64 field
+        = insert(QStringLiteral("INSERT INTO NAMETABLE (namePole, nomTable, xpole) VALUES ('Наименование', 99, 1)"));
+    insert(QStringLiteral("INSERT INTO NAMETABLE (namePole, nomTable, xpole) VALUES ('Код', 12, 2)"));
+    filters.SearchTableIndex = 99;
+    EXPECT_EQ(list(30).items, (QList<ListItem> { { QStringLiteral("Наименование"), field } }));
+}
+
+TEST_F(ListCodesTest, EaterTypesWithTheirMenuTypeWhileTheSwitchIsOn)
+{
+    insert(QStringLiteral("UPDATE INF SET tipAndtip = -1"));
+    const qint64 menu = insert(QStringLiteral("INSERT INTO type_menu (tname) VALUES ('Общий')"));
+    const qint64 kept = insert(
+        QStringLiteral("INSERT INTO type_eating (shname, status, id_type_menu) VALUES ('Дети', -1, ?)"), { menu });
+    insert(QStringLiteral("INSERT INTO type_eating (shname, status, id_type_menu) VALUES ('Без меню', -1, 999)"));
+    EXPECT_EQ(list(1).items, (QList<ListItem> { { QStringLiteral("Дети. Общий"), kept } }));
+    EXPECT_EQ(list(60, menuTypes({ menu })).items, (QList<ListItem> { { QStringLiteral("Дети. Общий"), kept } }));
+    insert(QStringLiteral("INSERT INTO MENUTR_POINT1 (id_type_eating, IDM1) VALUES (?, 1)"), { kept });
+    EXPECT_EQ(list(41, extraId(1)).items.back(), (ListItem { QStringLiteral("Дети. Общий"), kept }));
+}
+
+TEST_F(ListCodesTest, VitaminsThenProductsOfEveryVitaminGroup)
+{
+    const qint64 vitaminC = insert(QStringLiteral("INSERT INTO vitamin (vname, shname) VALUES ('Витамин C', 'C')"));
+    const qint64 upper = insert(QStringLiteral("INSERT INTO product_group (pname) VALUES ('ВИТАМИНЫ')"));
+    const qint64 lower = insert(QStringLiteral("INSERT INTO product_group (pname) VALUES ('премиксы витаминные')"));
+    const qint64 other = insert(QStringLiteral("INSERT INTO product_group (pname) VALUES ('Овощи')"));
+    const qint64 ascorbic
+        = insert(QStringLiteral("INSERT INTO products (pname, id_product_group) VALUES ('Аскорбинка', ?)"), { upper });
+    const qint64 premix
+        = insert(QStringLiteral("INSERT INTO products (pname, id_product_group) VALUES ('Премикс', ?)"), { lower });
+    insert(QStringLiteral("INSERT INTO products (pname, id_product_group) VALUES ('Морковь', ?)"), { other });
+    const QList<ListItem> expected { { QStringLiteral("C"), vitaminC }, { QStringLiteral("Аскорбинка"), ascorbic },
+        { QStringLiteral("Премикс"), premix } };
+    EXPECT_EQ(list(14).items, expected);
+}
+
+TEST_F(ListCodesTest, RecipeLinesProductsFirstThenNestedDishes)
+{
+    const qint64 dish = insert(QStringLiteral("INSERT INTO card_recipes (cname) VALUES ('Суп')"));
+    const qint64 broth = insert(QStringLiteral("INSERT INTO card_recipes (cname) VALUES ('Бульон')"));
+    const qint64 beet = insert(QStringLiteral("INSERT INTO products (pname) VALUES ('Свёкла')"));
+    auto line = [&](qint64 item, bool isCard, bool variant, bool comment) {
+        return insert(QStringLiteral("INSERT INTO recipes (id_card_recipes, id_product, isCard, isVariant, isComment) "
+                                     "VALUES (?, ?, ?, ?, ?)"),
+            { dish, item, isCard, variant, comment });
+    };
+    const qint64 nested = line(broth, true, false, false);
+    const qint64 product = line(beet, false, false, false);
+    const qint64 variant = line(beet, false, true, false);
+    const qint64 comment = line(beet, false, false, true);
+    filters.PresetRecipeRow = dish;
+
+    filters.RecordId = product;
+    EXPECT_EQ(
+        list(23).items, (QList<ListItem> { { QStringLiteral("Бульон"), nested } })); // the edited line is left out
+    filters.CopyMode = true;
+    const QList<ListItem> both { { QStringLiteral("Свёкла"), product }, { QStringLiteral("Бульон"), nested } };
+    EXPECT_EQ(list(23).items, both);
+    filters.RecordId = nested;
+    EXPECT_EQ(keysOf(list(46)), (QList<qint64> { product, variant, comment }));
+
+    // The comment of one line, as one item without a key.
+    insert(QStringLiteral("UPDATE recipes SET comment = 'Подавать горячим' WHERE id = ?"), { comment });
+    filters.RecordId = comment;
+    EXPECT_EQ(list(24).items, (QList<ListItem> { { QStringLiteral("Подавать горячим"), 0 } }));
+}
+
+TEST_F(ListCodesTest, DishLabelsAndMenuTypeSeasons)
+{
+    const qint64 soup = insert(
+        QStringLiteral("INSERT INTO card_recipes (cname, number, numRec, id_type_meal) VALUES ('Щи', '12', '3', 1)"));
+    const qint64 porridge = insert(QStringLiteral("INSERT INTO card_recipes (cname, id_type_meal) VALUES ('каша', 1)"));
+    insert(QStringLiteral("INSERT INTO card_recipes (cname, id_type_meal) VALUES ('Чай', 2)"));
+    filters.CopyDishCategory = 1;
+    const QList<ListItem> dishes { { QStringLiteral("каша  "), porridge }, { QStringLiteral("Щи 12 3"), soup } };
+    EXPECT_EQ(list(37).items, dishes);
+    filters.CopySourceDish = porridge;
+    EXPECT_EQ(keysOf(list(45)), QList<qint64> { soup });
+
+    struct Season {
+        QVariant sezon;
+        QString suffix;
+    } seasons[] = { { QVariant(), QString() }, { 0, QString() }, { 1, QStringLiteral(" (осенне-зимний)") },
+        { 7, QStringLiteral(" (зимне-весенний)") }, { 8, QStringLiteral(" (летне-осенний)") },
+        { 42, QStringLiteral(" (летне-осенний)") } };
+    for (const Season& s : seasons) {
+        insert(QStringLiteral("DELETE FROM type_menu"));
+        insert(
+            QStringLiteral("INSERT INTO type_menu (tname, sezon, status_diet) VALUES ('Диета', ?, -1)"), { s.sezon });
+        const ListResult menus = list(19);
+        ASSERT_EQ(menus.items.size(), 1);
+        EXPECT_EQ(menus.items.front().text, QStringLiteral("Диета") + s.suffix) << s.sezon.toString().toStdString();
+        EXPECT_EQ(list(33).items.size(), 1);
+    }
+}
+
+TEST_F(ListCodesTest, OpenOrdersAreApprovedAndNotYetReceived)
+{
+    const qint64 supplier = insert(QStringLiteral("INSERT INTO supplier (sname) VALUES ('Молокозавод')"));
+    const QString order = QStringLiteral(
+        "INSERT INTO orders (odate, \"№docum\", id_supplier, status, status1) VALUES ('2026-03-02', ?, ?, ?, ?)");
+    const qint64 open = insert(order, { QStringLiteral("5"), supplier, -1, 0 });
+    insert(order, { QStringLiteral("6"), supplier, -1, -1 });
+    insert(order, { QStringLiteral("7"), supplier, 0, 0 });
+    EXPECT_EQ(list(17).items, (QList<ListItem> { { QStringLiteral("02.03.2026 Молокозавод  №5"), open } }));
+}
+
+TEST_F(ListCodesTest, PriceMethodsFollowTheStoreSwitch)
+{
+    insert(QStringLiteral("UPDATE INF SET VestSkl = -1"));
+    EXPECT_EQ(textsOf(list(252)),
+        (QStringList { QStringLiteral("По последней поставке"), QStringLiteral("По плановой цене продуктов"),
+            QStringLiteral("По плановой цене тех.карт") }));
+    const QList<ListItem> withStore { { QStringLiteral("По последней поставке"), 0 },
+        { QStringLiteral("По плановой цене продуктов"), 1 } };
+    EXPECT_EQ(list(254).items, withStore);
+    insert(QStringLiteral("UPDATE INF SET VestSkl = 0"));
+    const QList<ListItem> withoutStore { { QStringLiteral("По плановой цене продуктов"), 0 },
+        { QStringLiteral("По плановой цене тех.карт"), 1 } };
+    EXPECT_EQ(list(252).items, withoutStore);
+    EXPECT_EQ(list(254).items, (QList<ListItem> { { QStringLiteral("По плановой цене продуктов"), 0 } }));
+}
+
+TEST_F(ListCodesTest, EveryDatabaseListRunsOnANewFile)
+{
+    // The tables of kinds of fat and of frying are declared but never created.
+    const QList<int> absentTables { 56, 57 };
+    for (int kind = ListCodes::FirstDatabaseList; kind <= ListCodes::LastDatabaseList; ++kind) {
+        for (bool switchOn : { false, true }) {
+            insert(QStringLiteral("UPDATE INF SET tipAndtip = ?"), { switchOn });
+            EXPECT_EQ(list(kind).failed, absentTables.contains(kind)) << "list " << kind << " switch " << switchOn;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,246 @@
+// Standard data packages: listing, unpacking with refusal of unsafe packages, collection titles.
+#include "common/Packages.h"
+
+#include "common/Database.h"
+#include "common/ProgramFolder.h"
+#include "common/Sql.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <utility>
+#include <zip.h>
+
+namespace {
+
+using Files = QList<std::pair<QByteArray, QByteArray>>;
+
+QByteArray collection(const QString& title)
+{
+    return QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<entities>\n  <name>%1</name>\n  <recipe/>\n</entities>\n")
+        .arg(title)
+        .toUtf8();
+}
+
+// Writes a zip; names are stored exactly as given (raw bytes), contents uncompressed.
+void makeZip(const QString& path, const Files& files)
+{
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(z, nullptr);
+    for (const auto& [name, data] : files) {
+        zip_source_t* src = zip_source_buffer(z, data.constData(), static_cast<zip_uint64_t>(data.size()), 0);
+        ASSERT_NE(src, nullptr);
+        const zip_int64_t index = zip_file_add(z, name.constData(), src, ZIP_FL_ENC_RAW | ZIP_FL_OVERWRITE);
+        ASSERT_GE(index, 0) << zip_strerror(z);
+        zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+class PackagesTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(QDir(env.folder()).mkpath(QStringLiteral("Примеры"))); }
+
+    QString package(const QString& name) const { return env.file(QStringLiteral("Примеры/") + name); }
+    QString unpacked(const QString& name) const { return env.file(QStringLiteral("Tempp/") + name); }
+    QStringList unpackedFiles() const
+    {
+        return QDir(env.file(QStringLiteral("Tempp"))).entryList(QDir::Files, QDir::Name);
+    }
+
+    TestEnvironment env;
+};
+
+TEST_F(PackagesTest, UnzipFlattensFoldersAndReplacesAnEarlierPackage)
+{
+    makeZip(package(QStringLiteral("a.zip")),
+        { { "data/Продукты.xml", "<entities/>" }, { "data/deep/Сборник.xml", "<x/>" } });
+    makeZip(package(QStringLiteral("b.zip")), { { "readme.txt", "b" } });
+    ASSERT_TRUE(Unzip(env.prompt(), package(QStringLiteral("a.zip"))));
+    EXPECT_EQ(unpackedFiles(), (QStringList { QStringLiteral("Продукты.xml"), QStringLiteral("Сборник.xml") }));
+    // The folder held XML files, so it is emptied before the next package.
+    ASSERT_TRUE(Unzip(env.prompt(), package(QStringLiteral("b.zip"))));
+    EXPECT_EQ(unpackedFiles(), QStringList { QStringLiteral("readme.txt") });
+    // Without an XML file in it nothing is deleted.
+    makeZip(package(QStringLiteral("c.zip")), { { "other.txt", "c" } });
+    ASSERT_TRUE(Unzip(env.prompt(), package(QStringLiteral("c.zip"))));
+    EXPECT_EQ(unpackedFiles(), (QStringList { QStringLiteral("other.txt"), QStringLiteral("readme.txt") }));
+    EXPECT_TRUE(env.prompt().messages.isEmpty());
+}
+
+TEST_F(PackagesTest, UnzipReadsOemEncodedCyrillicNames)
+{
+    // "Сборник.xml" in code page 866, as archivers on Windows store names not marked as UTF-8.
+    const QByteArray oem = QByteArray::fromHex("91a1aee0ada8aa2e786d6c");
+    makeZip(package(QStringLiteral("oem.zip")), { { oem, collection(QStringLiteral("Т")) } });
+    ASSERT_TRUE(Unzip(env.prompt(), package(QStringLiteral("oem.zip"))));
+    EXPECT_EQ(unpackedFiles(), QStringList { QStringLiteral("Сборник.xml") });
+}
+
+TEST_F(PackagesTest, UnsafeOrDamagedPackagesAreRefusedAndLeaveNothing)
+{
+    const QString critical = QStringLiteral("При создании ZIP-архива произошла критическая ошибка!");
+    struct Case {
+        const char* name;
+        Files files;
+    } cases[] = {
+        { "climbing entry", { { "good.xml", "<a/>" }, { "../evil.xml", "<a/>" } } },
+        { "climbing inside", { { "dir/../../evil.xml", "<a/>" } } },
+        { "absolute entry", { { "/tmp/evil.xml", "<a/>" } } },
+        { "backslash climbing", { { "..\\evil.xml", "<a/>" } } },
+        { "drive letter", { { "C:evil.xml", "<a/>" } } },
+    };
+    for (const Case& c : cases) {
+        env.prompt().messages.clear();
+        makeZip(package(QStringLiteral("bad.zip")), c.files);
+        EXPECT_FALSE(Unzip(env.prompt(), package(QStringLiteral("bad.zip")))) << c.name;
+        EXPECT_EQ(env.prompt().messageTexts(), QStringList { critical }) << c.name;
+        EXPECT_TRUE(unpackedFiles().isEmpty()) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(env.file(QStringLiteral("evil.xml")))) << c.name;
+    }
+
+    // Not a zip at all.
+    env.prompt().messages.clear();
+    QFile junk(package(QStringLiteral("junk.zip")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("PK\x03\x04 this is not an archive");
+    junk.close();
+    EXPECT_FALSE(Unzip(env.prompt(), junk.fileName()));
+    EXPECT_EQ(env.prompt().messageTexts(), QStringList { critical });
+
+    // A damaged second entry: the first one, already written, is taken back.
+    env.prompt().messages.clear();
+    const QString damaged = package(QStringLiteral("damaged.zip"));
+    makeZip(damaged, { { "first.xml", "<first/>" }, { "second.xml", "<second>original content</second>" } });
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    const qsizetype at = bytes.indexOf("original");
+    ASSERT_GT(at, 0);
+    bytes[at] = 'O';
+    f.seek(0);
+    f.write(bytes);
+    f.close();
+    EXPECT_FALSE(Unzip(env.prompt(), damaged));
+    EXPECT_EQ(env.prompt().messageTexts(), QStringList { critical });
+    EXPECT_TRUE(unpackedFiles().isEmpty());
+
+    // Too large to unpack.
+    env.prompt().messages.clear();
+    makeZip(
+        package(QStringLiteral("large.zip")), { { "a.xml", QByteArray(60, 'a') }, { "b.xml", QByteArray(60, 'b') } });
+    EXPECT_TRUE(Unzip(env.prompt(), package(QStringLiteral("large.zip")), 120));
+    EXPECT_FALSE(Unzip(env.prompt(), package(QStringLiteral("large.zip")), 119));
+    EXPECT_EQ(env.prompt().messageTexts(), QStringList { critical });
+    EXPECT_TRUE(unpackedFiles().isEmpty());
+}
+
+TEST_F(PackagesTest, ListFilesMatchesEndingExactlyAndWalksDepth)
+{
+    const QString root = env.file(QStringLiteral("Примеры"));
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("sub/deeper")));
+    for (const char* name : { "b.zip", "a.zip", "C.ZIP", "d.zip.bak", "sub/e.zip", "sub/deeper/f.zip" }) {
+        QFile f(root + QLatin1Char('/') + QString::fromUtf8(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    auto names = [&](int depth) {
+        QStringList out;
+        for (const QString& path : ListFiles(root, QStringLiteral(".zip"), depth))
+            out.append(QDir(root).relativeFilePath(path));
+        return out;
+    };
+    EXPECT_EQ(names(1), (QStringList { QStringLiteral("a.zip"), QStringLiteral("b.zip") }));
+    EXPECT_EQ(
+        names(2), (QStringList { QStringLiteral("a.zip"), QStringLiteral("b.zip"), QStringLiteral("sub/e.zip") }));
+    EXPECT_EQ(names(0).size(), 4);
+    EXPECT_TRUE(ListFiles(env.file(QStringLiteral("absent")), QStringLiteral(".zip")).isEmpty());
+}
+
+TEST_F(PackagesTest, ListCollectionsFindsTheFirstDefaultAndSkipsDamagedPackages)
+{
+    QFile junk(package(QStringLiteral("0-damaged.zip")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("garbage");
+    junk.close();
+    makeZip(package(QStringLiteral("1-other.zip")),
+        { { "Сборник 1.xml", collection(QStringLiteral("178 блюд, мет. указания")) } });
+    makeZip(package(QStringLiteral("2-empty-root.zip")), { { "Сборник.xml", "<?xml version=\"1.0\"?><entities/>" } });
+    makeZip(package(QStringLiteral("3-no-collection.zip")), { { "Продукты.xml", collection(QStringLiteral("x")) } });
+    makeZip(package(QStringLiteral("4-default.zip")),
+        { { "Продукты.xml", "<entities/>" },
+            { "Сборник рецептур.xml", collection(QStringLiteral("178 блюд, мет. указания, Москва, 2007 г.")) } });
+    makeZip(package(QStringLiteral("5-default.zip")),
+        { { "Сборник.xml", collection(QStringLiteral("178 блюд, мет. указания, Москва")) } });
+
+    EXPECT_EQ(ListCollections(env.prompt()), package(QStringLiteral("4-default.zip")));
+    // Only the damaged package was reported; the default one stays unpacked.
+    EXPECT_EQ(env.prompt().messages.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(unpacked(QStringLiteral("Сборник рецептур.xml"))));
+}
+
+TEST_F(PackagesTest, ReadPackageGivesTheTitleOrNothing)
+{
+    makeZip(package(QStringLiteral("t.zip")), { { "Сборник.xml", collection(QStringLiteral("Мой сборник")) } });
+    EXPECT_EQ(ReadPackage(env.prompt(), package(QStringLiteral("t.zip"))), QStringLiteral("Мой сборник"));
+    makeZip(
+        package(QStringLiteral("r.zip")), { { "Сборник.xml", "<?xml version=\"1.0\"?><root><name>Т</name></root>" } });
+    EXPECT_EQ(ReadPackage(env.prompt(), package(QStringLiteral("r.zip"))), QString());
+    makeZip(package(QStringLiteral("case.zip")), { { "сборник.xml", collection(QStringLiteral("Т")) } });
+    EXPECT_EQ(ReadPackage(env.prompt(), package(QStringLiteral("case.zip"))), QString());
+    EXPECT_TRUE(env.prompt().messages.isEmpty());
+}
+
+TEST_F(PackagesTest, MissingFolderOrNoPackagesAreReported)
+{
+    struct Case {
+        const char* name;
+        bool removeFolder;
+        QString message;
+    } cases[] = {
+        { "no folder", true, QStringLiteral("Не найдена папка Примеры.") },
+        { "no packages", false, QStringLiteral("В папке \"Примеры\" нет ни одного подходящего файла!") },
+    };
+    for (const Case& c : cases) {
+        TestEnvironment own;
+        if (c.removeFolder && QFileInfo(ProgramFolder::dataFolder() + QStringLiteral("/Примеры")).isDir())
+            continue; // the shipped packages stand in for a missing folder
+        if (!c.removeFolder) {
+            ASSERT_TRUE(QDir(own.folder()).mkpath(QStringLiteral("Примеры/sub.zip")));
+        }
+        EXPECT_EQ(ListCollections(own.prompt()), QString()) << c.name;
+        ASSERT_EQ(own.prompt().messages.size(), 1) << c.name;
+        EXPECT_EQ(own.prompt().messages[0].text, c.message) << c.name;
+        EXPECT_EQ(own.prompt().messages[0].icon, Prompt::Icon::Critical) << c.name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+QString collectionTitle(Database& db)
+{
+    return LookupValue(&db, QStringLiteral("SELECT nazvSbornik FROM INF"), QStringLiteral("nazvSbornik")).text();
+}
+
+TEST(SetDefaultCollectionTest, OnlyANewDatabaseGetsTheTitle)
+{
+    TestEnvironment env;
+    Database& db = env.createDatabase();
+    EXPECT_EQ(SetDefaultCollection(env.session()), QString());
+    EXPECT_EQ(collectionTitle(db), QString());
+
+    env.session().NewDatabaseCreated = true;
+    EXPECT_EQ(SetDefaultCollection(env.session()), QStringLiteral("160 блюд, мет. указания, Москва"));
+    EXPECT_EQ(collectionTitle(db), QStringLiteral("160 блюд, мет. указания, Москва"));
+
+    ASSERT_TRUE(Sql::execute(db, QStringLiteral("DELETE FROM INF")));
+    EXPECT_EQ(SetDefaultCollection(env.session()), QString());
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+// Nutrients of a technological card stored in the card and in its vitamin rows.
+#include "nutrition/CardNutrients.h"
+#include "NutritionFixture.h"
+#include "common/Database.h"
+#include "common/Sql.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CardNutrientsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vitC = vitamin(QStringLiteral("C"), true);
+        vitB1 = vitamin(QStringLiteral("B1"), false);
+        vitFe = vitamin(QStringLiteral("Fe"), true);
+        // A quarter of a potato is waste; its composition is per 100 g of the edible part.
+        potato = data.product(QStringLiteral("Картофель"), data.unit(1000),
+            { { QStringLiteral("procNe"), 25 }, { QStringLiteral("fat"), 10 }, { QStringLiteral("protein"), 2 },
+                { QStringLiteral("carbohyd"), 20 }, { QStringLiteral("calories"), 80 } });
+        content(potato, vitC, 20);
+        content(potato, vitFe, 1);
+    }
+    qint64 vitamin(const QString& name, bool onCards)
+    {
+        return data.insert(QStringLiteral("vitamin"),
+            { { QStringLiteral("shname"), name }, { QStringLiteral("ispCard"), onCards ? -1 : 0 } });
+    }
+    void content(qint64 product, qint64 vitamin, double quantity)
+    {
+        data.insert(QStringLiteral("vitamin_quantity"),
+            { { QStringLiteral("id_product"), product }, { QStringLiteral("id_vitamin"), vitamin },
+                { QStringLiteral("quantity"), quantity } });
+    }
+    double stored(const QString& column, qint64 card)
+    {
+        return data.value(QStringLiteral("SELECT %1 FROM card_recipes WHERE id = ?").arg(column), { card }).toDouble();
+    }
+    // The card's vitamin rows as "vitamin:kol:kol_vih:kolpr" in vitamin order.
+    QStringList vitaminRows(qint64 card)
+    {
+        QStringList rows;
+        auto q = Sql::select(data.db(),
+            QStringLiteral("SELECT v.shname, c.kol, c.kol_vih, c.kolpr FROM CARD_VITAMIN AS c JOIN "
+                           "vitamin AS v ON v.id = c.id_vitamin WHERE c.id_card_recipes = ? "
+                           "ORDER BY c.id_vitamin"),
+            { card });
+        while (q && q->next())
+            rows.append(QStringLiteral("%1:%2:%3:%4")
+                            .arg(q->value(0).toString(), q->value(1).toString(), q->value(2).toString(),
+                                q->value(3).isNull() ? QStringLiteral("-") : q->value(3).toString()));
+        return rows;
+    }
+
+    TestEnvironment env;
+    NutritionDb data { env };
+    qint64 vitC = 0, vitB1 = 0, vitFe = 0, potato = 0;
+};
+
+TEST_F(CardNutrientsTest, ComposesFromNetWeightsWithTheCardsLosses)
+{
+    struct Case {
+        const char* name;
+        double lossFat;
+        double expectedFat;
+    };
+    // 80 g of edible potato with 10 g fat per 100 g: 8.00, and 7.20 with a loss of 10 % of fat.
+    for (const Case& c : { Case { "no losses", 0, 8.0 }, Case { "fat loss 10 %", 10, 7.2 } }) {
+        SCOPED_TRACE(c.name);
+        const qint64 card
+            = data.dish(QStringLiteral("Картофель отварной"), { { QStringLiteral("pr_fat"), c.lossFat } });
+        data.productLine(card, potato, 107, 80);
+        const auto values = CalcCardNutrients(data.db(), nullptr, card);
+        ASSERT_TRUE(values);
+        EXPECT_TRUE(values->stored);
+        EXPECT_DOUBLE_EQ(stored(QStringLiteral("fat"), card), c.expectedFat);
+        EXPECT_DOUBLE_EQ(stored(QStringLiteral("protein"), card), 1.6);
+        EXPECT_DOUBLE_EQ(stored(QStringLiteral("carbohyd"), card), 16);
+        EXPECT_DOUBLE_EQ(stored(QStringLiteral("calories"), card), 64);
+        // An empty stated weight means 100 g.
+        EXPECT_DOUBLE_EQ(stored(QStringLiteral("fat_vih"), card), c.expectedFat);
+        EXPECT_EQ(vitaminRows(card), (QStringList { QStringLiteral("C:16:16:-"), QStringLiteral("Fe:0.8:0.8:-") }));
+    }
+}
+
+TEST_F(CardNutrientsTest, NestedDishBringsItsProductsWithItsOwnLossesOnly)
+{
+    const qint64 puree = data.dish(QStringLiteral("Пюре"), { { QStringLiteral("pr_fat"), 50 } });
+    data.productLine(puree, potato, 50, 40);
+    // Two lines nest the purée, 50 g each: both count; the outer card's own losses do not touch them.
+    const qint64 plate
+        = data.dish(QStringLiteral("Гарнир"), { { QStringLiteral("pr_fat"), 90 }, { QStringLiteral("vih"), 250 } });
+    data.nestedLine(plate, puree, 50);
+    data.nestedLine(plate, puree, 50);
+    const auto values = CalcCardNutrients(data.db(), nullptr, plate);
+    ASSERT_TRUE(values);
+    // Each path: 40 x 50 / 100 = 20 g of potato, 2 g of fat, halved by the purée's loss.
+    EXPECT_DOUBLE_EQ(values->fat, 2);
+    EXPECT_DOUBLE_EQ(values->fat_vih, 5);
+    EXPECT_DOUBLE_EQ(stored(QStringLiteral("fat_vih"), plate), 5);
+    EXPECT_DOUBLE_EQ(values->vitamins[0].kol, 8);
+    EXPECT_DOUBLE_EQ(values->vitamins[0].kol_vih, 20);
+}
+
+TEST_F(CardNutrientsTest, VitaminRowsAreRebuiltKeepingTheirLosses)
+{
+    const qint64 card = data.dish(QStringLiteral("Картофель отварной"), { { QStringLiteral("vih"), 0 } });
+    data.productLine(card, potato, 107, 80);
+    data.insert(QStringLiteral("CARD_VITAMIN"),
+        { { QStringLiteral("id_card_recipes"), card }, { QStringLiteral("id_vitamin"), vitC },
+            { QStringLiteral("kol"), 99 }, { QStringLiteral("kolpr"), 25 } });
+    data.insert(QStringLiteral("CARD_VITAMIN"),
+        { { QStringLiteral("id_card_recipes"), card }, { QStringLiteral("id_vitamin"), vitB1 },
+            { QStringLiteral("kol"), 1 } });
+    const auto values = CalcCardNutrients(data.db(), nullptr, card);
+    ASSERT_TRUE(values);
+    // Vitamin C loses its 25 %: 16 x 0.75 = 12; a stated weight of 0 gives 0 per that weight.
+    EXPECT_EQ(vitaminRows(card), (QStringList { QStringLiteral("C:12:0:25"), QStringLiteral("Fe:0.8:0:-") }));
+    EXPECT_DOUBLE_EQ(stored(QStringLiteral("calories_vih"), card), 0);
+    EXPECT_EQ(values->CardNutrientArrays(), (QList<double> { 0, 0, 0, 0, 0, 0 }));
+}
+
+TEST_F(CardNutrientsTest, EmptyCardAndHandedBackValues)
+{
+    const qint64 card
+        = data.dish(QStringLiteral("Вода"), { { QStringLiteral("fat"), 5 }, { QStringLiteral("vih"), 200 } });
+    data.insert(QStringLiteral("recipes"),
+        { { QStringLiteral("id_card_recipes"), card }, { QStringLiteral("id_product"), potato },
+            { QStringLiteral("netto"), 50 }, { QStringLiteral("isComment"), -1 } });
+    const auto empty = CalcCardNutrients(data.db(), nullptr, card);
+    ASSERT_TRUE(empty);
+    EXPECT_DOUBLE_EQ(stored(QStringLiteral("fat"), card), 0);
+    EXPECT_EQ(vitaminRows(card), (QStringList { QStringLiteral("C:0:0:-"), QStringLiteral("Fe:0:0:-") }));
+
+    data.productLine(card, potato, 107, 80);
+    const auto values = CalcCardNutrients(data.db(), nullptr, card);
+    ASSERT_TRUE(values);
+    // Protein, fat, carbohydrates and energy per 200 g, then C and Fe per 200 g.
+    EXPECT_EQ(values->CardNutrientArrays(), (QList<double> { 3.2, 16, 32, 128, 32, 1.6 }));
+
+    const auto missing = CalcCardNutrients(data.db(), nullptr, card + 100);
+    ASSERT_TRUE(missing);
+    EXPECT_FALSE(missing->stored);
+    EXPECT_TRUE(missing->CardNutrientArrays().isEmpty());
+}
+
+TEST_F(CardNutrientsTest, WithoutCardVitaminsTheVitaminRowsStay)
+{
+    ASSERT_TRUE(Sql::execute(data.db(), QStringLiteral("UPDATE vitamin SET ispCard = 0")));
+    const qint64 card = data.dish(QStringLiteral("Картофель отварной"));
+    data.productLine(card, potato, 107, 80);
+    data.insert(QStringLiteral("CARD_VITAMIN"),
+        { { QStringLiteral("id_card_recipes"), card }, { QStringLiteral("id_vitamin"), vitB1 },
+            { QStringLiteral("kol"), 7 } });
+    const auto values = CalcCardNutrients(data.db(), nullptr, card);
+    ASSERT_TRUE(values);
+    EXPECT_DOUBLE_EQ(stored(QStringLiteral("fat"), card), 8);
+    EXPECT_EQ(vitaminRows(card), QStringList { QStringLiteral("B1:7::-") });
+    EXPECT_TRUE(values->CardNutrientArrays().isEmpty());
+}
+
+TEST_F(CardNutrientsTest, ACycleEndsAndIsReported)
+{
+    const qint64 a = data.dish(QStringLiteral("А"));
+    const qint64 b = data.dish(QStringLiteral("Б"));
+    data.productLine(a, potato, 10, 10);
+    data.nestedLine(a, b, 100);
+    data.productLine(b, potato, 10, 10);
+    data.nestedLine(b, a, 100);
+    const auto values = CalcCardNutrients(data.db(), &env.prompt(), a);
+    ASSERT_TRUE(values);
+    EXPECT_DOUBLE_EQ(values->fat, 2);
+    ASSERT_EQ(env.prompt().messages.size(), 1);
+    EXPECT_TRUE(env.prompt().messages[0].text.contains(QStringLiteral("\"А\"")));
+}
+
+} // namespace

@@ -1,0 +1,272 @@
+// Lot balances at a date, on one fixture that holds every kind of lot and document line.
+#include "store/LotBalances.h"
+#include "common/Database.h"
+#include "common/Sql.h"
+#include "support/TestEnvironment.h"
+
+#include <QMap>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDate D(2026, 3, 10);
+
+class LotBalancesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = &env.createDatabase();
+        s1 = insert(QStringLiteral("INSERT INTO STORAGES (name) VALUES ('Основной')"));
+        s2 = insert(QStringLiteral("INSERT INTO STORAGES (name) VALUES ('Овощной')"));
+        const qint64 kg = insert(QStringLiteral("INSERT INTO ed_izmer (ename, koef) VALUES ('кг', 1000)"));
+        const qint64 g = insert(QStringLiteral("INSERT INTO ed_izmer (ename, koef) VALUES ('г', 1)"));
+        const qint64 pcs = insert(QStringLiteral("INSERT INTO ed_izmer (ename, koef) VALUES ('шт', 50)"));
+        const qint64 pack = insert(QStringLiteral("INSERT INTO ed_izmer (ename, koef) VALUES ('упак', 0)"));
+        p1 = product(kg);
+        p2 = product(g);
+        p3 = product(pcs);
+        p4 = product(pack);
+
+        const qint64 posted = receipt(QStringLiteral("2026-03-01"), true);
+        const qint64 draft = receipt(QStringLiteral("2026-03-01"), false);
+        const qint64 later = receipt(QStringLiteral("2026-03-11"), true);
+        const qint64 onDay = receipt(QStringLiteral("2026-03-10 18:30:00"), true);
+
+        openingWithDate = lot(p1, kg, 10, s1, {}, QStringLiteral("2026-02-01"));
+        openingWithoutDate = lot(p1, kg, 5, s2, {}, {});
+        received = lot(p1, kg, 20, s1, posted);
+        ofDraft = lot(p1, kg, 7, s1, draft);
+        receivedLater = lot(p2, g, 100, s1, later);
+        receivedOnDay = lot(p2, g, 300.5, s1, onDay);
+        ofMissingStore = lot(p3, pcs, 4, 99, posted);
+        overdrawn = lot(p2, g, 50, s2, posted);
+        openingLater = lot(p1, kg, 1, s1, {}, QStringLiteral("2026-03-11"));
+        ofMissingReceipt = lot(p1, kg, 1, s1, 999);
+        inGrams = lot(p1, g, 500, s1, posted);
+        ofUnweighedUnit = lot(p4, g, 100, s1, posted);
+
+        const qint64 e1
+            = document(QStringLiteral("expence_docum"), QStringLiteral("ddate"), QStringLiteral("2026-03-05"), true);
+        const qint64 e2 = document(
+            QStringLiteral("expence_docum"), QStringLiteral("ddate"), QStringLiteral("2026-03-10 18:00:00"), true);
+        const qint64 e3
+            = document(QStringLiteral("expence_docum"), QStringLiteral("ddate"), QStringLiteral("2026-03-11"), true);
+        const qint64 e4
+            = document(QStringLiteral("expence_docum"), QStringLiteral("ddate"), QStringLiteral("2026-03-05"), false);
+        firstExpense = e1;
+        line(QStringLiteral("expense"), QStringLiteral("id_expence_docum"), e1, openingWithDate, 2);
+        line(QStringLiteral("expense"), QStringLiteral("id_expence_docum"), e2, openingWithDate, 1);
+        line(QStringLiteral("expense"), QStringLiteral("id_expence_docum"), e3, openingWithDate, 4);
+        line(QStringLiteral("expense"), QStringLiteral("id_expence_docum"), e4, openingWithDate, 3);
+        receivedExpenseLine = line(QStringLiteral("expense"), QStringLiteral("id_expence_docum"), e1, received, 5);
+        line(QStringLiteral("expense"), QStringLiteral("id_expence_docum"), e1, overdrawn, 80);
+        line(QStringLiteral("expense"), QStringLiteral("id_expence_docum"), e1, openingWithoutDate, -1);
+        line(QStringLiteral("expense"), QStringLiteral("id_expence_docum"), 999, openingWithoutDate, 2);
+
+        const qint64 w1
+            = document(QStringLiteral("spisanie"), QStringLiteral("wdate"), QStringLiteral("2026-03-10"), true);
+        const qint64 w2
+            = document(QStringLiteral("spisanie"), QStringLiteral("wdate"), QStringLiteral("2026-03-01"), false);
+        const qint64 w3
+            = document(QStringLiteral("spisanie"), QStringLiteral("wdate"), QStringLiteral("2026-03-12"), true);
+        line(QStringLiteral("spisanie_point"), QStringLiteral("id_spisanie"), w1, openingWithDate, 1);
+        line(QStringLiteral("spisanie_point"), QStringLiteral("id_spisanie"), w2, openingWithDate, 2);
+        line(QStringLiteral("spisanie_point"), QStringLiteral("id_spisanie"), w3, openingWithDate, 3);
+        receivedWriteOffLine = line(QStringLiteral("spisanie_point"), QStringLiteral("id_spisanie"), w1, received, 0.5);
+    }
+
+    qint64 insert(const QString& sql, const QVariantList& values = {})
+    {
+        EXPECT_TRUE(Sql::execute(*db, sql, values)) << sql.toStdString();
+        return Sql::lastInsertId(*db);
+    }
+    qint64 product(qint64 unit)
+    {
+        return insert(QStringLiteral("INSERT INTO products (id_ed_izmer) VALUES (?)"), { unit });
+    }
+    qint64 receipt(const QString& date, bool isPosted)
+    {
+        return insert(QStringLiteral("INSERT INTO receipt (rdate, status) VALUES (?, ?)"), { date, isPosted });
+    }
+    qint64 lot(qint64 productId, qint64 unit, double quantity, qint64 store, std::optional<qint64> receiptId,
+        const QString& ownDate = {})
+    {
+        return insert(
+            QStringLiteral("INSERT INTO storage (id_product, id_ed_izmer, quantity, IDSS, id_receipt, status, "
+                           "rddate) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            { productId, unit, quantity, store, receiptId ? QVariant(*receiptId) : QVariant(0), !receiptId,
+                ownDate.isEmpty() ? QVariant() : QVariant(ownDate) });
+    }
+    qint64 document(const QString& table, const QString& dateField, const QString& date, bool isPosted)
+    {
+        return insert(
+            QStringLiteral("INSERT INTO %1 (%2, status) VALUES (?, ?)").arg(table, dateField), { date, isPosted });
+    }
+    qint64 line(const QString& table, const QString& documentField, qint64 documentId, qint64 lotId, double quantity)
+    {
+        return insert(
+            QStringLiteral("INSERT INTO %1 (%2, id_storage, quantity) VALUES (?, ?, ?)").arg(table, documentField),
+            { documentId, lotId, quantity });
+    }
+
+    // Balance of each counted lot.
+    QMap<qint64, double> balances(const LotBalanceOptions& options)
+    {
+        QMap<qint64, double> out;
+        const auto lots = LotBalances(*db).lots(options);
+        EXPECT_TRUE(lots.has_value());
+        for (const LotBalance& lot : lots.value_or(QList<LotBalance>()))
+            out.insert(lot.lotId, lot.balance);
+        return out;
+    }
+    static LotBalanceOptions at(const QDate& date)
+    {
+        LotBalanceOptions options;
+        options.date = date;
+        return options;
+    }
+
+    TestEnvironment env;
+    Database* db = nullptr;
+    qint64 s1 = 0, s2 = 0, p1 = 0, p2 = 0, p3 = 0, p4 = 0;
+    qint64 openingWithDate = 0, openingWithoutDate = 0, received = 0, ofDraft = 0, receivedLater = 0, receivedOnDay = 0,
+           ofMissingStore = 0, overdrawn = 0, openingLater = 0, ofMissingReceipt = 0, inGrams = 0, ofUnweighedUnit = 0;
+    qint64 firstExpense = 0, receivedExpenseLine = 0, receivedWriteOffLine = 0;
+};
+
+TEST_F(LotBalancesTest, CountsPostedDocumentsUpToTheDateAndKeepsNegativeBalances)
+{
+    const QMap<qint64, double> expected {
+        { openingWithDate, 10 - 2 - 1 - 1 }, // posted expense before and on D, posted write-off on D
+        { openingWithoutDate, 5 }, // a negative issue sum subtracts nothing
+        { received, 20 - 5 - 0.5 },
+        { receivedOnDay, 300.5 }, // receipt dated D, later that day
+        { ofMissingStore, 4 },
+        { overdrawn, 50 - 80 },
+        { inGrams, 500 },
+        { ofUnweighedUnit, 100 },
+    };
+    EXPECT_EQ(balances(at(D)), expected);
+
+    const auto lots = LotBalances(*db).lots(at(D));
+    ASSERT_TRUE(lots);
+    const LotBalance& first = lots->front();
+    EXPECT_EQ(first.lotId, openingWithDate);
+    EXPECT_TRUE(first.opening);
+    EXPECT_EQ(first.lotDate, QDate(2026, 2, 1));
+    EXPECT_EQ(first.issued, 3);
+    EXPECT_EQ(first.writtenOff, 1);
+    EXPECT_EQ(first.store, s1);
+}
+
+TEST_F(LotBalancesTest, OpeningLotWithoutDateCountsFrom1990)
+{
+    EXPECT_TRUE(balances(at(QDate(1989, 12, 31))).isEmpty());
+    EXPECT_EQ(balances(at(QDate(1990, 1, 1))).keys(), QList<qint64> { openingWithoutDate });
+    EXPECT_EQ(balances(at(QDate(2026, 2, 15))).keys(), (QList<qint64> { openingWithDate, openingWithoutDate }));
+}
+
+TEST_F(LotBalancesTest, PostingAReceiptLaterCountsItsLotsFromTheReceiptDate)
+{
+    EXPECT_FALSE(balances(at(D)).contains(ofDraft));
+    insert(QStringLiteral("UPDATE receipt SET status = -1 WHERE id = (SELECT id_receipt FROM storage WHERE id = ?)"),
+        { ofDraft });
+    EXPECT_EQ(balances(at(D)).value(ofDraft), 7);
+    EXPECT_FALSE(balances(at(QDate(2026, 2, 28))).contains(ofDraft));
+}
+
+TEST_F(LotBalancesTest, EachFormNarrowsOrShiftsTheBalances)
+{
+    struct Case {
+        const char* name;
+        std::function<void(LotBalanceOptions&)> set;
+        QMap<qint64, double> expected;
+    };
+    const Case cases[] = {
+        { "existing stores only", [](LotBalanceOptions& o) { o.existingStoresOnly = true; },
+            { { openingWithDate, 6 }, { openingWithoutDate, 5 }, { received, 14.5 }, { receivedOnDay, 300.5 },
+                { overdrawn, -30 }, { inGrams, 500 }, { ofUnweighedUnit, 100 } } },
+        { "one store", [&](LotBalanceOptions& o) { o.store = s2; }, { { openingWithoutDate, 5 }, { overdrawn, -30 } } },
+        { "one product", [&](LotBalanceOptions& o) { o.product = p1; },
+            { { openingWithDate, 6 }, { openingWithoutDate, 5 }, { received, 14.5 }, { inGrams, 500 } } },
+        { "own expense left out",
+            [&](LotBalanceOptions& o) {
+                o.excludedExpenseDocument = firstExpense;
+                o.product = p1;
+            },
+            { { openingWithDate, 8 }, { openingWithoutDate, 5 }, { received, 19.5 }, { inGrams, 500 } } },
+        { "own expense line left out",
+            [&](LotBalanceOptions& o) {
+                o.excludedExpenseLine = receivedExpenseLine;
+                o.product = p1;
+            },
+            { { openingWithDate, 6 }, { openingWithoutDate, 5 }, { received, 19.5 }, { inGrams, 500 } } },
+        { "own write-off line left out",
+            [&](LotBalanceOptions& o) {
+                o.excludedWriteOffLine = receivedWriteOffLine;
+                o.product = p1;
+            },
+            { { openingWithDate, 6 }, { openingWithoutDate, 5 }, { received, 15 }, { inGrams, 500 } } },
+    };
+    for (const Case& c : cases) {
+        LotBalanceOptions options = at(D);
+        c.set(options);
+        EXPECT_EQ(balances(options), c.expected) << c.name;
+    }
+}
+
+TEST_F(LotBalancesTest, OrderedByLotDateWhenAsked)
+{
+    LotBalanceOptions options = at(D);
+    options.orderByLotDate = true;
+    options.store = s1;
+    QList<qint64> order;
+    const auto lots = LotBalances(*db).lots(options);
+    ASSERT_TRUE(lots);
+    for (const LotBalance& lot : *lots)
+        order.append(lot.lotId);
+    EXPECT_EQ(order, (QList<qint64> { openingWithDate, received, inGrams, ofUnweighedUnit, receivedOnDay }));
+}
+
+TEST_F(LotBalancesTest, ProductStockInGramsAndInTheProductsUnit)
+{
+    const auto stock = LotBalances(*db).products(at(D));
+    ASSERT_TRUE(stock);
+    QMap<qint64, ProductStock> byProduct;
+    for (const ProductStock& s : *stock)
+        byProduct.insert(s.productId, s);
+    ASSERT_EQ(byProduct.keys(), (QList<qint64> { p1, p2, p3, p4 }));
+    EXPECT_DOUBLE_EQ(byProduct[p1].grams, 6000 + 5000 + 14500 + 500);
+    EXPECT_DOUBLE_EQ(byProduct[p1].ownUnit.value(), 26);
+    EXPECT_DOUBLE_EQ(byProduct[p2].grams, 300.5 - 30);
+    EXPECT_DOUBLE_EQ(byProduct[p3].ownUnit.value(), 4);
+    EXPECT_DOUBLE_EQ(byProduct[p4].grams, 100);
+    EXPECT_FALSE(byProduct[p4].ownUnit.has_value()); // its unit has no weight
+
+    // Whole grams, half to even: 270.5 g becomes 270.
+    const auto rounded = LotBalances(*db).products(at(D), 0);
+    ASSERT_TRUE(rounded);
+    for (const ProductStock& s : *rounded) {
+        if (s.productId == p2) {
+            EXPECT_EQ(s.ownUnit, 270);
+        }
+    }
+}
+
+TEST_F(LotBalancesTest, CallersJoinTheBalancesInTheirOwnQuery)
+{
+    QVariantList params;
+    const QString sql = LotBalances::withClause(at(D), params)
+        + QStringLiteral("SELECT count(*) AS n FROM lot_balance WHERE ostatok < ? AND IDSS = ?");
+    params << 0 << s2;
+    EXPECT_EQ(LookupValue(db, sql, QStringLiteral("n"), params).id(), 1);
+}
+
+TEST_F(LotBalancesTest, UnreadableDatabaseIsAFailure)
+{
+    insert(QStringLiteral("DROP TABLE spisanie"));
+    EXPECT_FALSE(LotBalances(*db).lots(at(D)).has_value());
+    EXPECT_FALSE(LotBalances(*db).products(at(D)).has_value());
+}
+
+} // namespace
