@@ -7,6 +7,7 @@
 #include "support/TestEnvironment.h"
 #include "support/ui/TestChildWindow.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 #include <memory>
@@ -369,6 +371,37 @@ TEST_F(MainWindow, CheckDatabaseCommandRepairsAndEndsReady)
     // The repair empties the menu-requirement working copy among other things.
     EXPECT_EQ(CountRows(env.session().db(), "SELECT * FROM menutr1"), 0);
     EXPECT_EQ(w.statusPanel()->text(), QStringLiteral("Готово"));
+}
+
+TEST_F(MainWindow, HelpAndPasswordCommands)
+{
+    openDatabase(-1, -1);
+    frmMain& w = load();
+    QStringList shown;
+    // Notes each modal window that opens and closes it.
+    auto closeNextModal = [&shown] {
+        QTimer::singleShot(0, [&shown] {
+            QWidget* modal = QApplication::activeModalWidget();
+            ASSERT_TRUE(modal);
+            shown << modal->objectName();
+            modal->close();
+        });
+    };
+    closeNextModal();
+    w.runCommand("mnuHelpAbout");
+    closeNextModal();
+    w.runCommand("mnuToolsLock");
+    EXPECT_EQ(shown, (QStringList { "frmAbout", "frmLogin" }));
+    EXPECT_FALSE(env.settings().contains(Settings::User, "Passw"));
+
+    // Neither the manual nor the assistant page is in the program folder.
+    w.runCommand("mnuHelpManual");
+    w.runCommand("mnuBrowser");
+    const QStringList messages = env.prompt().messageTexts();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].startsWith("Руководство пользователя не найдено."));
+    EXPECT_TRUE(messages[1].startsWith("Файл страницы Помощника не найден."));
+    EXPECT_EQ(ActionLogLines().mid(1), (QStringList { "О программе", "Открытие руководства" }));
 }
 
 TEST_F(MainWindow, UnLoadAllStopsAtAWindowThatRefuses)
