@@ -220,9 +220,10 @@ TEST_F(LotBalancesTest, OrderedByLotDateWhenAsked)
     LotBalanceOptions options = at(D);
     options.orderByLotDate = true;
     options.store = s1;
-    QList<qint64> order;
+    // Kept in a local: a range-for over a member of a temporary optional would read freed memory.
     const auto lots = LotBalances(*db).lots(options);
     ASSERT_TRUE(lots);
+    QList<qint64> order;
     for (const LotBalance& lot : *lots)
         order.append(lot.lotId);
     EXPECT_EQ(order, (QList<qint64> { openingWithDate, received, inGrams, ofUnweighedUnit, receivedOnDay }));
