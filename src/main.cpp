@@ -7,6 +7,9 @@
 #include "mainwindow/ui/StartupWindows.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
@@ -16,6 +19,12 @@ int main(int argc, char* argv[])
     QApplication::setApplicationDisplayName(ApplicationTitle);
     // The splash and the message boxes of the start come and go before any lasting window exists.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Standard buttons and dialogs speak Russian, like the rest of the program.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
 
     Settings settings;
     QtPrompt prompt;
