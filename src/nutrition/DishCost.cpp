@@ -43,6 +43,27 @@ std::optional<std::vector<CostLine>> requirementLines(
     return lines;
 }
 
+// The lines to price: a menu-requirement's own lines when given (the planned cost reads the copy it
+// is given, distinct by product; the delivery cost reads the saved lines), otherwise the dish expanded.
+std::optional<std::vector<CostLine>> linesToPrice(Database& db, RecipeExpansion& expansion, qint64 dish,
+    double output, const std::optional<MenuRequirementLines>& source, bool planned)
+{
+    if (source) {
+        if (planned)
+            return requirementLines(db, dish, *source, true);
+        MenuRequirementLines saved = *source;
+        saved.workingCopy = false;
+        return requirementLines(db, dish, saved, false);
+    }
+    std::vector<ExpandedLine> expanded;
+    if (!expansion.ExpandCard(dish, output, dish, expanded))
+        return std::nullopt;
+    std::vector<CostLine> lines;
+    for (const ExpandedLine& l : expanded)
+        lines.push_back({ l.id_product, l.bruttto, 0 });
+    return lines;
+}
+
 } // namespace
 
 DishCosts::DishCosts(Database& db, Prompt* prompt, int roundingDigits, const QDate& today)
@@ -81,19 +102,10 @@ std::optional<double> DishCosts::CardCostPlanned(
 {
     if (!prepare())
         return std::nullopt;
-    std::vector<CostLine> lines;
-    if (source) {
-        auto read = requirementLines(m_db, dish, *source, true);
-        if (!read)
-            return std::nullopt;
-        lines = std::move(*read);
-    } else {
-        std::vector<ExpandedLine> expanded;
-        if (!m_expansion.ExpandCard(dish, output, dish, expanded))
-            return std::nullopt;
-        for (const ExpandedLine& l : expanded)
-            lines.push_back({ l.id_product, l.bruttto, 0 });
-    }
+    auto read = linesToPrice(m_db, m_expansion, dish, output, source, true);
+    if (!read)
+        return std::nullopt;
+    const std::vector<CostLine>& lines = *read;
     RecipeGraph& graph = m_expansion.graph();
     double sum = 0;
     const bool seasonal = allowSeason && m_seasonal;
@@ -119,21 +131,10 @@ std::optional<double> DishCosts::CardCostLastDelivery(
 {
     if (!prepare())
         return std::nullopt;
-    std::vector<CostLine> lines;
-    if (source) {
-        MenuRequirementLines saved = *source;
-        saved.workingCopy = false;
-        auto read = requirementLines(m_db, dish, saved, false);
-        if (!read)
-            return std::nullopt;
-        lines = std::move(*read);
-    } else {
-        std::vector<ExpandedLine> expanded;
-        if (!m_expansion.ExpandCard(dish, output, dish, expanded))
-            return std::nullopt;
-        for (const ExpandedLine& l : expanded)
-            lines.push_back({ l.id_product, l.bruttto, 0 });
-    }
+    auto read = linesToPrice(m_db, m_expansion, dish, output, source, false);
+    if (!read)
+        return std::nullopt;
+    const std::vector<CostLine>& lines = *read;
     QSet<qint64> products;
     for (const CostLine& line : lines)
         products.insert(line.product);
