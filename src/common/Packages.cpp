@@ -292,6 +292,14 @@ QString SetDefaultCollection(Session& session)
         return {};
     Database& db = *session.db();
     const QString title = Packages::newDatabaseCollectionTitle();
+    // Every start that opens a database counts as one that created it, so a title already stored
+    // (the database's own collection) is spared; only an empty one gets the default.
+    const LookupResult stored = LookupValue(
+        &db, QStringLiteral("SELECT nazvSbornik FROM INF ORDER BY IDLU LIMIT 1"), QStringLiteral("nazvSbornik"));
+    if (stored.isEmpty())
+        return {};
+    if (stored.hasValue() && !stored.text().trimmed().isEmpty())
+        return stored.text();
     TransactionGuard tx(db);
     if (!Sql::execute(
             db, QStringLiteral("UPDATE INF SET nazvSbornik = ? WHERE IDLU = (SELECT min(IDLU) FROM INF)"), { title }))

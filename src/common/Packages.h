@@ -50,6 +50,7 @@ bool Unzip(Prompt& prompt, const QString& packagePath, qint64 limit = Packages::
 // (0 or less: every level). Empty when the folder cannot be read.
 QStringList ListFiles(const QString& folder, const QString& extension, int depth = 1);
 
-// After a new database was created in this run (session.NewDatabaseCreated), records its recipe
-// collection in INF.nazvSbornik and returns that title; otherwise (or on failure, logged) "".
+// Once a database is open (session.NewDatabaseCreated), records the default recipe collection in
+// INF.nazvSbornik when no title is stored yet, and returns the database's title; "" when no
+// database is open or on failure (logged).
 QString SetDefaultCollection(Session& session);

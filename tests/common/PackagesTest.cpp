@@ -239,6 +239,11 @@ TEST(SetDefaultCollectionTest, OnlyANewDatabaseGetsTheTitle)
     EXPECT_EQ(SetDefaultCollection(env.session()), QStringLiteral("160 блюд, мет. указания, Москва"));
     EXPECT_EQ(collectionTitle(db), QStringLiteral("160 блюд, мет. указания, Москва"));
 
+    // A database with a collection of its own keeps it.
+    ASSERT_TRUE(Sql::execute(db, QStringLiteral("UPDATE INF SET nazvSbornik = ?"), { QStringLiteral("Свой сборник") }));
+    EXPECT_EQ(SetDefaultCollection(env.session()), QStringLiteral("Свой сборник"));
+    EXPECT_EQ(collectionTitle(db), QStringLiteral("Свой сборник"));
+
     ASSERT_TRUE(Sql::execute(db, QStringLiteral("DELETE FROM INF")));
     EXPECT_EQ(SetDefaultCollection(env.session()), QString());
 }

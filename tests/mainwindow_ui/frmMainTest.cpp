@@ -32,13 +32,10 @@ struct Harness {
     // A database with the settings row the main window reads, and the working copy it empties.
     void openDatabase(int norms, int vestSkl)
     {
-        Database& db = env.openEmptyDatabase();
-        ASSERT_TRUE(Sql::execute(db, "CREATE TABLE INF (IDLU INTEGER PRIMARY KEY, norms BOOLEAN, VestSkl BOOLEAN)"));
-        ASSERT_TRUE(Sql::execute(db, "INSERT INTO INF (norms, VestSkl) VALUES (?, ?)", { norms, vestSkl }));
-        for (const char* table : { "menutr1", "menutm1", "menutr_point1" }) {
-            ASSERT_TRUE(Sql::execute(db, QStringLiteral("CREATE TABLE %1 (id INTEGER)").arg(table)));
-            ASSERT_TRUE(Sql::execute(db, QStringLiteral("INSERT INTO %1 VALUES (1)").arg(table)));
-        }
+        Database& db = env.createDatabase();
+        ASSERT_TRUE(Sql::execute(db, "UPDATE INF SET norms = ?, VestSkl = ?", { norms, vestSkl }));
+        for (const char* table : { "MENUTR1", "MENUTM1", "MENUTR_POINT1" })
+            ASSERT_TRUE(Sql::execute(db, QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)));
         env.session().NewDatabaseCreated = true;
     }
 
@@ -76,6 +73,8 @@ TEST_F(MainWindow, LoadPreparesTheWindow)
     EXPECT_EQ(ActionLogLines(), QStringList { "Открыто главное окно" });
     EXPECT_EQ(s.FindTableIndex, -1);
     EXPECT_TRUE(s.DatabaseCheckPending);
+    EXPECT_EQ(LookupValue(s.db(), QStringLiteral("SELECT nazvSbornik FROM INF"), QStringLiteral("nazvSbornik")).text(),
+              QStringLiteral("160 блюд, мет. указания, Москва"));
 
     const struct {
         const char* name;

@@ -5,6 +5,7 @@
 #include "common/Database.h"
 #include "common/Manual.h"
 #include "common/NameLineBreaks.h"
+#include "common/Packages.h"
 #include "common/ProgramFolder.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
@@ -807,7 +808,9 @@ void frmMain::Form_Load()
     setCaption(QStringLiteral("mnuTypeMenu"), QStringLiteral("Типы меню: Диеты"));
     setItemVisible(QStringLiteral("mnuObjem"), true);
 
-    if (!m_session.NewDatabaseCreated)
+    if (m_session.NewDatabaseCreated)
+        SetDefaultCollection(m_session);
+    else
         EnableMenusByDatabase(false);
 
     setItemVisible(QStringLiteral("mnuToolsLock"), false);
