@@ -15,6 +15,7 @@
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/LoadedWindows.h"
 #include "common/ui/WindowOpener.h"
+#include "mainwindow/MenuReqWorkingCopy.h"
 #include "mainwindow/WindowPlacement.h"
 #include "mainwindow/ui/Pictures.h"
 #include "mainwindow/ui/frmAbout.h"
@@ -984,15 +985,9 @@ void frmMain::closeEvent(QCloseEvent* event)
         Settings::Main, QStringLiteral("StBar"), trueFalse(item(QStringLiteral("mnuViewStatusBar"))->isChecked()));
     settings.sync();
 
-    if (Database* db = m_session.db()) {
-        // The menu-requirement working copy: emptied together or not at all.
-        TransactionGuard guard(*db);
-        bool ok = guard.active();
-        for (const char* table : { "menutr1", "menutm1", "menutr_point1" })
-            ok = ok && Sql::execute(*db, QStringLiteral("DELETE FROM ") + text(table));
-        if (ok)
-            guard.commit();
-    }
+    // A working copy that cannot be emptied is logged; the program still ends.
+    if (Database* db = m_session.db())
+        EmptyMenuReqWorkingCopy(*db);
     CloseDatabase(m_session);
     event->accept();
 }

@@ -1,0 +1,15 @@
+#include "mainwindow/MenuReqWorkingCopy.h"
+
+#include "common/Sql.h"
+
+bool EmptyMenuReqWorkingCopy(Database& db)
+{
+    TransactionGuard guard(db);
+    if (!guard.active())
+        return false;
+    for (const char* table : { "menutr1", "menutm1", "menutr_point1" }) {
+        if (!Sql::execute(db, QStringLiteral("DELETE FROM ") + QLatin1String(table)))
+            return false;
+    }
+    return guard.commit();
+}
