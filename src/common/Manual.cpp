@@ -39,7 +39,9 @@ double leadingNumber(const QString& text)
 
 void OpenManual(Prompt& prompt, const std::function<bool(const QString& path)>& openFile)
 {
-    // The maker's online manual is not reachable from here: the local file is the manual.
+    WriteLog(QStringLiteral("Открытие руководства"));
+    // The maker's online manual is not reachable from here, so the command always falls back to
+    // the local file; the fallback logs its own line, as after an unanswered request.
     WriteLog(QStringLiteral("Открытие руководства"));
     const QString path = ProgramFolder::resource(FileName);
     if (!QFileInfo::exists(path)) {

@@ -28,7 +28,8 @@ TEST(ManualTest, OpensTheManualFileOfTheProgramFolder)
     });
     EXPECT_EQ(opened, QStringList { path });
     EXPECT_TRUE(env.prompt().messages.isEmpty());
-    EXPECT_EQ(ActionLogLines(), QStringList { "Открытие руководства" });
+    // One line for the command, one for its fallback to the local file.
+    EXPECT_EQ(ActionLogLines(), (QStringList { "Открытие руководства", "Открытие руководства" }));
 }
 
 TEST(ManualTest, MissingOrUnopenableManualIsReported)

@@ -400,7 +400,7 @@ TEST_F(MainWindow, HelpAndPasswordCommands)
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[0].startsWith("Руководство пользователя не найдено."));
     EXPECT_TRUE(messages[1].startsWith("Файл страницы Помощника не найден."));
-    EXPECT_EQ(ActionLogLines().mid(1), (QStringList { "О программе", "Открытие руководства" }));
+    EXPECT_EQ(ActionLogLines().mid(1), (QStringList { "О программе", "Открытие руководства", "Открытие руководства" }));
 }
 
 TEST_F(MainWindow, UnLoadAllStopsAtAWindowThatRefuses)
