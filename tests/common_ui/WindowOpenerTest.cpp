@@ -107,6 +107,22 @@ TEST_F(OpenerFixture, CardEditorsAreFoundByRecordAndShownModally)
     EXPECT_TRUE(windowsOf(54).isEmpty());
 }
 
+TEST_F(OpenerFixture, StockListFoundOpenIsShownModallyWhileShortagesAreShown)
+{
+    QWidget* list = open(19);
+    ASSERT_TRUE(list); // no shortages: modeless, the call returns at once
+    env.session().ShortageFound = true;
+    bool waited = false;
+    QTimer::singleShot(0, [&] {
+        // Still inside the second request: the open list is the one shown, no second list opened.
+        waited = area->subWindowList().size() == 1;
+        list->close();
+    });
+    EXPECT_EQ(open(19), nullptr); // the list has closed by then
+    EXPECT_TRUE(waited);
+    EXPECT_TRUE(area->subWindowList().isEmpty()); // returned only once the list had closed
+}
+
 TEST_F(OpenerFixture, MenuRequirementWindowsAreNeverReusedAndMayStayHidden)
 {
     QWidget* hidden = open(50, true);
