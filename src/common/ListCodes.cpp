@@ -1,3 +1,4 @@
+#include "common/InfSwitch.h"
 #include "common/ListCodes.h"
 
 #include "common/Database.h"
@@ -49,8 +50,7 @@ const QString MenuTypeLabel = QStringLiteral(
 
 bool infSwitch(Database* db, const QString& field)
 {
-    const LookupResult value = LookupValue(db, QStringLiteral("SELECT %1 FROM INF ORDER BY IDLU").arg(field), field);
-    return value.hasValue() && Sql::toBool(value.value());
+    return InfSwitch(db, field).value_or(false);
 }
 
 // The types of eaters in use; with INF.tipAndtip each is shown with the name of its menu type.

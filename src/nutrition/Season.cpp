@@ -1,5 +1,6 @@
 #include "nutrition/Season.h"
 
+#include "common/InfSwitch.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
@@ -120,11 +121,7 @@ std::optional<double> SeasonQuantity(Database& db, const QDate& date, qint64 pro
 
 std::optional<bool> SeasonalLossesEnabled(Database& db)
 {
-    const LookupResult value
-        = LookupValue(&db, QStringLiteral("SELECT Sezonnost FROM INF ORDER BY IDLU"), QStringLiteral("Sezonnost"));
-    if (value.failed())
-        return std::nullopt;
-    return value.hasValue() && Sql::toBool(value.value());
+    return InfSwitch(&db, QStringLiteral("Sezonnost"));
 }
 
 void CheckSeasonTable(Database& db, Prompt* prompt)

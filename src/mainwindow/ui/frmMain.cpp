@@ -3,6 +3,7 @@
 #include "app/CheckDatabase.h"
 #include "common/ActionLog.h"
 #include "common/Database.h"
+#include "common/InfSwitch.h"
 #include "common/Manual.h"
 #include "common/NameLineBreaks.h"
 #include "common/Packages.h"
@@ -357,18 +358,6 @@ QString text(const char* s)
 }
 
 // A Boolean column of the settings row: nullopt when it cannot be read as one.
-std::optional<bool> infSwitch(Database* db, const QString& field)
-{
-    const LookupResult r = LookupValue(db, QStringLiteral("select * from INF"), field);
-    if (!r.hasValue())
-        return std::nullopt;
-    bool ok = false;
-    const double d = r.value().toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return d != 0;
-}
-
 QString trueFalse(bool b)
 {
     return b ? QStringLiteral("True") : QStringLiteral("False");
@@ -827,7 +816,7 @@ void frmMain::Form_Load()
             QDir().mkpath(path);
     }
 
-    const bool norms = infSwitch(m_session.db(), QStringLiteral("norms")).value_or(false);
+    const bool norms = InfSwitch(m_session.db(), QStringLiteral("norms")).value_or(false);
     for (const char* name : kNormItems)
         setItemEnabled(text(name), norms);
     for (const char* key : kNormButtons)
@@ -849,7 +838,7 @@ void frmMain::Form_Load()
     setWindowTitle(m_session.MainWindowCaption);
 
     if (m_session.NewDatabaseCreated && m_session.db()) {
-        if (const auto store = infSwitch(m_session.db(), QStringLiteral("VestSkl")))
+        if (const auto store = InfSwitch(m_session.db(), QStringLiteral("VestSkl")))
             ВключениеВыключениеСклада(*store);
         CheckSeasonTable(*m_session.db(), m_session.prompt);
         StripNameLineBreaks(*m_session.db());
