@@ -180,7 +180,13 @@ bool openMode(const QString& path, Prompt& prompt)
         if (!newer)
             stampVersion(*db);
     }
-    upgrade.commit();
+    // A write that fails at the end (a full disk) undoes the whole upgrade: the file must not be
+    // taken as up to date.
+    if (upgrade.active() && !upgrade.commit()) {
+        if (ok)
+            checkFailed(prompt);
+        return false;
+    }
     return ok;
 }
 

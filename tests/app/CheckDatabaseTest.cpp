@@ -103,6 +103,42 @@ TEST_F(CheckDatabaseTest, UnstampedFileKeepsItsMenuRequirements)
     EXPECT_FALSE(env.prompt().progressSteps.isEmpty());
 }
 
+// Only a stamp that is there and empty spares the menu-requirements; the working copy is emptied
+// whenever they are looked at, even when they have no rows at all.
+TEST_F(CheckDatabaseTest, StampAndEmptyMenuRequirements)
+{
+    struct Case {
+        const char* name;
+        const char* inf; // the INF row; empty: none
+        bool withMenuRequirements;
+        const char* heads; // IDM left in MENUTR
+        const char* copy; // IDM1 left in MENUTR1
+    };
+    const Case cases[] = {
+        { "stamped", "(1)", true, "1,3", "" },
+        { "no INF row", "", true, "1,3", "" },
+        { "never stamped", "(NULL)", true, "1,2,3,4", "1" },
+        { "no menu-requirements", "(1)", false, "", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run({ QStringLiteral("DELETE FROM MENUTR"), QStringLiteral("DELETE FROM MENUTM"),
+            QStringLiteral("DELETE FROM MENUTR_POINT"), QStringLiteral("DELETE FROM day_menu"),
+            QStringLiteral("DELETE FROM INF") });
+        if (*c.inf)
+            run({ QStringLiteral("INSERT INTO INF (appMajor) VALUES ") + QString::fromLatin1(c.inf) });
+        if (c.withMenuRequirements)
+            menuRequirements();
+        else
+            run({ QStringLiteral("INSERT INTO MENUTR1 (IDM1) VALUES (1)") });
+        CheckDatabase(*db, env.prompt(), true, true);
+        EXPECT_EQ(ids("SELECT IDM FROM MENUTR ORDER BY IDM"), c.heads);
+        EXPECT_EQ(ids("SELECT IDM1 FROM MENUTR1"), c.copy);
+        run({ QStringLiteral("DELETE FROM MENUTR1"), QStringLiteral("DELETE FROM MENUTM1"),
+            QStringLiteral("DELETE FROM MENUTR_POINT1") });
+    }
+}
+
 TEST_F(CheckDatabaseTest, DuplicateRules)
 {
     struct Case {

@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -430,6 +431,32 @@ TEST_F(DatabaseFile, FurtherTableCreationIsAllOrNothing)
     env.prompt().messages.clear();
     EXPECT_TRUE(open());
     EXPECT_TRUE(tablesOf(path).contains(QStringLiteral("VALUTA")));
+}
+
+// Every connection opened while this is installed refuses to commit, as a full disk would.
+int refuseCommits(sqlite3* db, const char**, const sqlite3_api_routines*)
+{
+    sqlite3_commit_hook(db, [](void*) { return 1; }, nullptr);
+    return SQLITE_OK;
+}
+
+// The upgrade that cannot be written is a failure, and the file stays as it was.
+TEST_F(DatabaseFile, UpgradeThatCannotBeWrittenIsRefused)
+{
+    ASSERT_TRUE(create());
+    const QStringList before = snapshot(path);
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(refuseCommits));
+    const bool opened = open();
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(refuseCommits));
+
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(env.prompt().messageTexts(),
+        QStringList { QStringLiteral("Возникли непредвиденные ошибки при проверке файла базы данных на соответствие "
+                                     "формату. Продолжение работы с этим файлом невозможно.") });
+    EXPECT_EQ(snapshot(path), before);
+    env.prompt().messages.clear();
+    EXPECT_TRUE(open());
+    EXPECT_TRUE(tablesOf(path).contains(QStringLiteral("STORAGES")));
 }
 
 } // namespace

@@ -183,6 +183,78 @@ TEST(Upgrade, LaterColumnsMatchWithoutRegardToCase)
         1);
 }
 
+// Menu types without an energy share take the meals' share (the single percentage of a meal, the
+// upper one of a meal with status set) when it lies strictly between 0 and 100, else 100.
+TEST(Upgrade, EnergySharesOfMenuTypes)
+{
+    struct Case {
+        const char* name;
+        const char* meals; // rows of rasps_call (status, proz1, proz2); empty: none
+        const char* shares; // sumdolpotr of the menu types stored NULL, 0 and 70
+    };
+    const Case cases[] = {
+        { "share below 100", "(0, 25, 99), (-1, 99, 60)", "85;85;70" },
+        { "exactly 100", "(0, 40, 0), (-1, 0, 60)", "100;100;70" },
+        { "above 100", "(0, 60, 0), (0, 60, 0)", "100;100;70" },
+        { "zero", "(0, 0, 50), (-1, 50, 0)", "100;100;70" },
+        { "no meals", "", "100;100;70" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnvironment env;
+        Database& db = env.createDatabase();
+        run(db,
+            { QStringLiteral("DELETE FROM type_menu"),
+                QStringLiteral("INSERT INTO type_menu (id, sumdolpotr) VALUES (1, NULL), (2, 0), (3, 70)") });
+        if (*c.meals)
+            run(db,
+                { QStringLiteral("INSERT INTO rasps_call (status, proz1, proz2) VALUES ") + QString::fromLatin1(c.meals) });
+        EXPECT_TRUE(CloseEnergyShares(db, env.prompt(), true));
+        EXPECT_EQ(rowsOf(db, QStringLiteral("SELECT sumdolpotr FROM type_menu ORDER BY id")).toStdString(),
+            std::string(c.shares));
+        EXPECT_TRUE(env.prompt().messages.isEmpty());
+    }
+
+    // A failure counts only in the open that has just added the department column.
+    for (const bool fatal : { false, true }) {
+        SCOPED_TRACE(fatal ? "fatal" : "skipped");
+        TestEnvironment env;
+        Database& db = env.createDatabase();
+        run(db, { QStringLiteral("DROP TABLE rasps_call") });
+        EXPECT_EQ(CloseEnergyShares(db, env.prompt(), fatal), !fatal);
+        EXPECT_EQ(env.prompt().messageTexts(),
+            fatal ? QStringList { QStringLiteral("Не удалось обновить структуру таблицы QUANTITY_EATING. Продолжение "
+                                                 "работы с базой данных невозможно!") }
+                  : QStringList());
+    }
+}
+
+// The organisation row must be there when its copied columns are added; without it the open stops,
+// and the next open, with the row back, finishes the step.
+TEST(Upgrade, OrganisationRowMissingWhenItsColumnsAreAdded)
+{
+    TestEnvironment env;
+    const QString path = env.createOlderDatabase(6);
+    {
+        auto db = openFile(path);
+        run(*db, { QStringLiteral("DELETE FROM INF") });
+    }
+    EXPECT_FALSE(OpenOrCreateDatabase(path, false, env.prompt()));
+    EXPECT_EQ(env.prompt().messageTexts(),
+        QStringList { QStringLiteral(
+            "Не удалось обновить структуру таблицы INF. Продолжение работы с базой данных невозможно!") });
+    {
+        auto db = openFile(path);
+        EXPECT_EQ(columnType(*db, QStringLiteral("INF"), QStringLiteral("ImPP")), QString());
+        run(*db,
+            { QStringLiteral("INSERT INTO INF DEFAULT VALUES"), QStringLiteral("UPDATE INF SET ImP = 'Пётр'") });
+    }
+    env.prompt().messages.clear();
+    ASSERT_TRUE(OpenOrCreateDatabase(path, false, env.prompt()));
+    auto db = openFile(path);
+    EXPECT_EQ(rowsOf(*db, QStringLiteral("SELECT ImPP, Galka FROM INF")), QStringLiteral("Пётр|-1"));
+}
+
 TEST(Retyping, NewFileGetsDoubleSumsAndMemoTexts)
 {
     TestEnvironment env;
