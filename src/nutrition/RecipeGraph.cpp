@@ -153,11 +153,16 @@ bool RecipeGraph::prefetch(const QSet<qint64>& dishes)
             while (lines->next()) {
                 const RecipeLine line = lineFromQuery(*lines);
                 m_dishes[line.dish].lines.append(line);
-                if (line.nested && m_dishes.find(line.target) == m_dishes.end())
+                if (line.nested)
                     next.insert(line.target);
             }
         }
-        wanted = QList<qint64>(next.begin(), next.end());
+        // Only after the whole level: a dish nested from one chunk may be read by a later chunk of
+        // the same level, and reading it again would add its lines twice.
+        wanted.clear();
+        for (qint64 id : next)
+            if (m_dishes.find(id) == m_dishes.end())
+                wanted.append(id);
     }
     return true;
 }

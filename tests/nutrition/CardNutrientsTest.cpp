@@ -103,6 +103,24 @@ TEST_F(CardNutrientsTest, NestedDishBringsItsProductsWithItsOwnLossesOnly)
     EXPECT_DOUBLE_EQ(values->vitamins[0].kol_vih, 20);
 }
 
+TEST_F(CardNutrientsTest, DeeperNestingMultipliesTheNetWeightsAndRoundsToThreeDecimals)
+{
+    // 50 g of the middle dish, whose 100 g hold 33.3333 g of the inner one, whose 100 g hold 50 g of
+    // potato: 8.333325 g of potato, taken as 8.333 g.
+    const qint64 inner = data.dish(QStringLiteral("Пюре"));
+    data.productLine(inner, potato, 60, 50);
+    const qint64 middle = data.dish(QStringLiteral("Гарнир"));
+    data.nestedLine(middle, inner, 33.3333);
+    const qint64 outer = data.dish(QStringLiteral("Обед"));
+    data.nestedLine(outer, middle, 50);
+    const auto values = CalcCardNutrients(data.db(), nullptr, outer);
+    ASSERT_TRUE(values);
+    EXPECT_DOUBLE_EQ(values->fat, 0.83);
+    // Vitamin C, 20 per 100 g: 1.6666 from 8.333 g (1.6667 from the unrounded weight).
+    EXPECT_DOUBLE_EQ(values->vitamins[0].kol, 1.6666);
+    EXPECT_DOUBLE_EQ(values->vitamins[1].kol, 0.0833);
+}
+
 TEST_F(CardNutrientsTest, VitaminRowsAreRebuiltKeepingTheirLosses)
 {
     const qint64 card = data.dish(QStringLiteral("Картофель отварной"), { { QStringLiteral("vih"), 0 } });

@@ -136,6 +136,18 @@ TEST_F(DishCostTest, CostPer100gOfOutput)
     EXPECT_EQ(CardCostByPlannedPrices(env.session(), mash), 3.429);
 }
 
+TEST_F(DishCostTest, CostPer100gTakesTheNestedDishsRoundedCost)
+{
+    const qint64 spice = data.product(QStringLiteral("Пряность"), kg, { { QStringLiteral("plpris"), 1000 } });
+    const qint64 inner = data.dish(QStringLiteral("Смесь"));
+    data.productLine(inner, spice, 0.12345, 0.12345); // 0.12345, kept as 0.123
+    const qint64 outer = data.dish(QStringLiteral("Соус"));
+    data.productLine(outer, spice, 0.0004, 0.0004);
+    data.nestedLine(outer, inner, 100);
+    // 0.0004 + 0.123 = 0.1234 gives 0.123; the unrounded 0.12385 would give 0.124.
+    EXPECT_EQ(CardCostByPlannedPrices(env.session(), outer), 0.123);
+}
+
 TEST_F(DishCostTest, CostPer100gLeavesACycleOutAndSaysSo)
 {
     data.nestedLine(broth, soup, 10);

@@ -175,4 +175,28 @@ TEST_F(PlanMenuCostTest, NoDishIsDroppedHoweverManyNestedExpansions)
     expectCost(byMeals, 1, {}, 0, 3100 * 20, 3100 * 10);
 }
 
+TEST_F(PlanMenuCostTest, ManyPlannedDishesNestingEachOtherAreReadOnce)
+{
+    // More planned dishes than one read takes, each main dish nesting a garnish that is planned as
+    // well: however the reads split them, every recipe line counts once.
+    const int pairs = 300;
+    const qint64 monday = day(byMeals);
+    {
+        TransactionGuard tx(data.db());
+        for (int i = 0; i < pairs; ++i) {
+            const qint64 garnish = data.dish(QStringLiteral("Гарнир %1").arg(i));
+            data.productLine(garnish, beef, 10, 10);
+            data.portion(garnish, adults, 100);
+            const qint64 main = data.dish(QStringLiteral("Блюдо %1").arg(i));
+            data.nestedLine(main, garnish, 100);
+            data.portion(main, adults, 100);
+            plan(monday, main, 1, 1);
+            plan(monday, garnish, 1, 1);
+        }
+        ASSERT_TRUE(tx.commit());
+    }
+    // Each dish: 10 g of beef, 6 at delivery and 5 at planned prices.
+    expectCost(monday, 2, {}, 0, 2 * pairs * 6, 2 * pairs * 5);
+}
+
 } // namespace
