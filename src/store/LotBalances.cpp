@@ -4,9 +4,21 @@
 #include "common/Rounding.h"
 #include "common/Sql.h"
 
+#include <QLoggingCategory>
 #include <QSqlQuery>
 
+Q_LOGGING_CATEGORY(lcLots, "edokron.lots")
+
 namespace {
+
+// Without a date no lot would pass the date test, and an empty stock would pass for the real one.
+bool hasDate(const LotBalanceOptions& options)
+{
+    if (options.date.isValid())
+        return true;
+    qCWarning(lcLots) << "lot balances asked without a date";
+    return false;
+}
 
 // The date of a lot: its own date for an opening lot (1 January 1990 when it has none), else
 // the date of its receipt. Only the date part of stored values is compared.
@@ -76,6 +88,8 @@ QString LotBalances::withClause(const LotBalanceOptions& options, QVariantList& 
 
 std::optional<QList<LotBalance>> LotBalances::lots(const LotBalanceOptions& options) const
 {
+    if (!hasDate(options))
+        return std::nullopt;
     QVariantList params;
     QString sql = withClause(options, params)
         + QStringLiteral("SELECT id, id_product, IDSS, id_ed_izmer, lot_date, opening, quantity, issued, "
@@ -105,6 +119,8 @@ std::optional<QList<LotBalance>> LotBalances::lots(const LotBalanceOptions& opti
 std::optional<QList<ProductStock>> LotBalances::products(
     const LotBalanceOptions& options, std::optional<int> gramDigits) const
 {
+    if (!hasDate(options))
+        return std::nullopt;
     QVariantList params;
     // A lot whose unit has no weight in grams adds nothing to the grams of its product.
     const QString sql = withClause(options, params)

@@ -71,11 +71,12 @@ public:
     // in order; the caller appends its own after them.
     static QString withClause(const LotBalanceOptions& options, QVariantList& params);
 
-    // Every counted lot with its balance; nullopt when the query fails (logged).
+    // Every counted lot with its balance; nullopt when the query fails or no date is given (logged).
     std::optional<QList<LotBalance>> lots(const LotBalanceOptions& options) const;
 
-    // The stock of each product that has counted lots, by product id. With `gramDigits`, the grams
-    // are rounded half to even to that many decimals before they are turned into the product's unit.
+    // The stock of each product that has counted lots, by product id; nullopt as for lots(). With
+    // `gramDigits`, the grams are rounded half to even to that many decimals before they are turned
+    // into the product's unit.
     std::optional<QList<ProductStock>> products(
         const LotBalanceOptions& options, std::optional<int> gramDigits = std::nullopt) const;
 

@@ -150,3 +150,18 @@ TEST(SetCurDirTest, EmptyPathChangesNothingMissingFolderFails)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DownloadTest, FollowsARedirectToTheFile)
+{
+    TestEnvironment env;
+    const QString target = env.file(QStringLiteral("AnyDesk.exe"));
+    OneShotServer file(response("200 OK", "program"));
+    OneShotServer moved(QByteArray("HTTP/1.1 302 Found\r\nLocation: ") + file.url().toUtf8()
+        + "\r\nContent-Length: 9\r\nConnection: close\r\n\r\nmoved ...");
+    EXPECT_TRUE(DownloadRemoteAccess(env.prompt(), moved.url(), target));
+    EXPECT_EQ(contents(target), QByteArray("program"));
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "common/Sql.h"
 #include "support/TestEnvironment.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 // Items show as their text and data when a comparison fails.
@@ -367,6 +368,106 @@ TEST_F(ListCodesTest, PriceMethodsFollowTheStoreSwitch)
         { QStringLiteral("По плановой цене тех.карт"), 1 } };
     EXPECT_EQ(list(252).items, withoutStore);
     EXPECT_EQ(list(254).items, (QList<ListItem> { { QStringLiteral("По плановой цене продуктов"), 0 } }));
+}
+
+TEST_F(ListCodesTest, EachListShowsItsRowsByKeyTextOrderAndFilter)
+{
+    for (const char* table : { "type_meal", "product_group", "ed_izmer", "type_culinary", "supplier", "products",
+             "storage", "eating", "card_recipes", "type_menu", "complect", "type_eating", "output", "receptur",
+             "day_menu", "replace", "ROOM", "OBORUDOV", "otdelenia" })
+        insert(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+    const char* rows[] = {
+        "INSERT INTO type_meal (id, tname) VALUES (10, 'Супы'), (11, 'Вторые блюда')",
+        "INSERT INTO product_group (id, pname) VALUES (20, 'Овощи'), (21, 'Молочные')",
+        "INSERT INTO ed_izmer (id, ename) VALUES (32, 'кг'), (31, 'г')",
+        "INSERT INTO type_culinary (id, cname) VALUES (40, 'Жарка'), (41, 'Варка')",
+        "INSERT INTO supplier (id, sname) VALUES (51, 'Хлебозавод'), (50, 'Агрокомплекс')",
+        "INSERT INTO products (id, pname) VALUES (60, 'Морковь'), (61, 'Капуста'), (62, 'Молоко')",
+        "INSERT INTO storage (id_product) VALUES (60), (62), (60)",
+        "INSERT INTO eating (id, ename) VALUES (70, 'Обед'), (71, 'Завтрак')",
+        "INSERT INTO card_recipes (id, cname, number, numRec, id_type_meal) VALUES (80, 'Щи', '12', '3', 10), "
+        "(81, 'Борщ', '5', '1', 11), (82, 'Котлета', '7', '2', 11), (83, 'Борщ', '6', '1', 10)",
+        "INSERT INTO type_menu (id, tname, sezon, status, status_diet) VALUES (90, 'Общий', 1, 1, 0), "
+        "(91, 'Диета', NULL, 1, -1), (92, 'Детский', 2, 2, 0)",
+        "INSERT INTO complect (id_card_recipes, id_type_menu) VALUES (80, 90), (82, 90), (81, 91)",
+        "INSERT INTO type_eating (id, shname, status, id_type_menu) VALUES (100, 'Взр', -1, 90), (101, 'Дет', -1, 92)",
+        "INSERT INTO output (id_card_recipe, id_type_eating) VALUES (80, 100), (80, 100), (82, 100), (81, 101)",
+        "INSERT INTO receptur (ID, namesh) VALUES (110, 'Сборник 1996')",
+        "INSERT INTO day_menu (id, nom, ddate) VALUES (120, '1', '2026-03-06'), (121, '2', '2026-03-05')",
+        "INSERT INTO replace (id_product, id_product_replace) VALUES (60, 61), (60, 62), (61, 60)",
+        "INSERT INTO ROOM (idRoom, Name) VALUES (131, 'Склад'), (130, 'Кухня')",
+        "INSERT INTO OBORUDOV (idObor, Naim) VALUES (141, 'Плита'), (140, 'Весы')",
+        "INSERT INTO otdelenia (ido, naim) VALUES (150, 'Терапия'), (151, 'Хирургия')",
+    };
+    for (const char* row : rows)
+        insert(QString::fromUtf8(row));
+
+    using Set = std::function<void(ListFilters&, ListArguments&)>;
+    const Set none = [](ListFilters&, ListArguments&) {};
+    const QList<ListItem> allDishesByName { { "Борщ 5 1", 81 }, { "Борщ 6 1", 83 }, { "Котлета 7 2", 82 },
+        { "Щи 12 3", 80 } };
+    struct Case {
+        int kind;
+        Set set;
+        QList<ListItem> items;
+    } cases[] = {
+        { 0, none, { { "Вторые блюда", 11 }, { "Супы", 10 } } },
+        { 2, none, { { "Молочные", 21 }, { "Овощи", 20 } } },
+        { 3, none, { { "г", 31 }, { "кг", 32 } } },
+        { 4, none, { { "Варка", 41 }, { "Жарка", 40 } } },
+        { 6, none, { { "Агрокомплекс", 50 }, { "Хлебозавод", 51 } } },
+        { 7, none, { { "Капуста", 61 }, { "Молоко", 62 }, { "Морковь", 60 } } },
+        { 8, none, { { "Молоко", 62 }, { "Морковь", 60 } } }, // each product with lots once
+        { 9, none, { { "Обед", 70 }, { "Завтрак", 71 } } },
+        // By label, then dish category.
+        { 10, none, { { "Борщ 6 1", 83 }, { "Борщ 5 1", 81 }, { "Котлета 7 2", 82 }, { "Щи 12 3", 80 } } },
+        { 21, [](ListFilters& f, ListArguments&) { f.ComboFilterValue = 11; },
+            { { "Борщ 5 1", 81 }, { "Котлета 7 2", 82 } } },
+        { 27, [](ListFilters& f, ListArguments&) { f.CopyMenuTypeStatus = 1; },
+            { { "Диета", 91 }, { "Общий (осенне-зимний)", 90 } } },
+        { 28, none, allDishesByName },
+        { 34, none, allDishesByName },
+        { 35, [](ListFilters& f, ListArguments&) { f.DependentListFilter = 90; },
+            { { "Котлета 7 2", 82 }, { "Щи 12 3", 80 } } },
+        { 36,
+            [](ListFilters& f, ListArguments&) {
+                f.DependentListFilter = 90;
+                f.ComboFilterValue = 11;
+            },
+            { { "Котлета 7 2", 82 } } },
+        { 38, none, { { "Сборник 1996", 110 } } },
+        { 39, none, { { "№2 от 05.03.2026", 121 }, { "№1 от 06.03.2026", 120 } } },
+        // Every substitute shows the name of the product being replaced.
+        { 43, [](ListFilters& f, ListArguments&) { f.ReplacedProductLine = 60; },
+            { { "Морковь", 61 }, { "Морковь", 62 } } },
+        { 49, [](ListFilters&, ListArguments& a) { a.param = 62; }, { { "Капуста", 61 }, { "Морковь", 60 } } },
+        // Dishes with an output for the menu type's eaters, each once.
+        { 52, [](ListFilters&, ListArguments& a) { a.param = 90; }, { { "Котлета 7 2", 82 }, { "Щи 12 3", 80 } } },
+        { 53,
+            [](ListFilters& f, ListArguments& a) {
+                a.param = 90;
+                f.ComboFilterValue = 10;
+            },
+            { { "Щи 12 3", 80 } } },
+        { 54, [](ListFilters&, ListArguments& a) { a.param = 90; }, { { "Вторые блюда", 11 }, { "Супы", 10 } } },
+        { 58, none, { { "Кухня", 130 }, { "Склад", 131 } } },
+        { 59, none, { { "Весы", 140 }, { "Плита", 141 } } },
+        { 61,
+            [](ListFilters& f, ListArguments&) {
+                f.CopyMenuTypeStatus = 1;
+                f.LastMenuTypeId = 90;
+            },
+            { { "Диета", 91 } } },
+        { 62, none, { { "Терапия", 150 }, { "Хирургия", 151 } } },
+    };
+    for (const Case& c : cases) {
+        ListFilters f;
+        ListArguments a;
+        c.set(f, a);
+        const ListResult result = ListItems(db, c.kind, f, a);
+        EXPECT_FALSE(result.failed) << "list " << c.kind;
+        EXPECT_EQ(result.items, c.items) << "list " << c.kind;
+    }
 }
 
 TEST_F(ListCodesTest, EveryDatabaseListRunsOnANewFile)

@@ -263,8 +263,12 @@ TEST_F(LotBalancesTest, CallersJoinTheBalancesInTheirOwnQuery)
     EXPECT_EQ(LookupValue(db, sql, QStringLiteral("n"), params).id(), 1);
 }
 
-TEST_F(LotBalancesTest, UnreadableDatabaseIsAFailure)
+TEST_F(LotBalancesTest, UnreadableDatabaseOrNoDateIsAFailure)
 {
+    // No date must not pass for an empty store.
+    EXPECT_FALSE(LotBalances(*db).lots(at(QDate())).has_value());
+    EXPECT_FALSE(LotBalances(*db).products(at(QDate())).has_value());
+
     insert(QStringLiteral("DROP TABLE spisanie"));
     EXPECT_FALSE(LotBalances(*db).lots(at(D)).has_value());
     EXPECT_FALSE(LotBalances(*db).products(at(D)).has_value());
