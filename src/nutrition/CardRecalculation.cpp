@@ -44,7 +44,8 @@ RecipeChangeResult AfterRecipeChange(Session& session, const QString& cardName, 
         = QStringLiteral("Вы изменили рецептуру. Пересчитать пищевую ценность технологической карты \"") + cardName
         + QStringLiteral("\" с учетом химического состава продуктов и  \"% несъедобной части\" продукта  из "
                          "справочника \"Продукты\", а также с учетом \"Потери при тепловой обработке, %\"?");
-    if (prompt.ask(nutrientsQuestion, Prompt::Buttons::YesNo, Prompt::Icon::Question) == Prompt::Answer::Yes) {
+    if (prompt.ask(nutrientsQuestion, Prompt::Buttons::YesNo, Prompt::Icon::Question, {}, Prompt::Answer::No)
+        == Prompt::Answer::Yes) {
         const auto values = CalcCardNutrients(*db, &prompt, idCard);
         if (values) {
             result.nutrientsRecalculated = values->stored;
@@ -63,7 +64,8 @@ RecipeChangeResult AfterRecipeChange(Session& session, const QString& cardName, 
         return result;
     const QString costQuestion = QStringLiteral("Вы изменили рецептуру, пересчитать стоимость технологической карты \"")
         + cardName + QStringLiteral("\"?");
-    if (prompt.ask(costQuestion, Prompt::Buttons::YesNo, Prompt::Icon::Question) != Prompt::Answer::Yes)
+    if (prompt.ask(costQuestion, Prompt::Buttons::YesNo, Prompt::Icon::Question, {}, Prompt::Answer::No)
+        != Prompt::Answer::Yes)
         return result;
     const auto exists = CountRows(db, QStringLiteral("SELECT id FROM card_recipes WHERE id = ?"), { idCard });
     if (!exists) {

@@ -51,6 +51,9 @@ TEST_F(CardRecalculationTest, AfterRecipeChangeAsksBothQuestions)
     EXPECT_EQ(env.prompt().questions.size(), 2);
     EXPECT_EQ(env.prompt().questions[0].text, kNutrientsQuestion);
     EXPECT_EQ(env.prompt().questions[0].icon, Prompt::Icon::Question);
+    // Enter alone must not start a recalculation: "No" is preselected in both questions.
+    EXPECT_EQ(env.prompt().questions[0].defaultAnswer, Prompt::Answer::No);
+    EXPECT_EQ(env.prompt().questions[1].defaultAnswer, Prompt::Answer::No);
     EXPECT_DOUBLE_EQ(column(QStringLiteral("fat"), soup), 1);
     // 10 g at 123.4567 per kg = 1.234567, rounded to 3 decimals.
     EXPECT_DOUBLE_EQ(column(QStringLiteral("cost"), soup), 1.235);

@@ -12,9 +12,10 @@ void ScriptedPrompt::message(const QString& text, Icon icon, const QString& capt
     messages.append({text, icon, caption});
 }
 
-Prompt::Answer ScriptedPrompt::ask(const QString& text, Buttons, Icon icon, const QString& caption)
+Prompt::Answer ScriptedPrompt::ask(const QString& text, Buttons, Icon icon, const QString& caption,
+                                   std::optional<Answer> defaultAnswer)
 {
-    questions.append({text, icon, caption});
+    questions.append({text, icon, caption, defaultAnswer});
     if (m_answers.empty()) {
         ADD_FAILURE() << "unexpected question: " << text.toStdString();
         return Answer::Cancel;

@@ -15,13 +15,15 @@ public:
         QString text;
         Icon icon;
         QString caption;
+        std::optional<Answer> defaultAnswer = {};
     };
 
     // Queue the answer to the next question; `expectedText`, when given, must be contained in it.
     void answer(Answer a, const QString& expectedText = {});
 
     void message(const QString& text, Icon icon, const QString& caption) override;
-    Answer ask(const QString& text, Buttons buttons, Icon icon, const QString& caption) override;
+    Answer ask(const QString& text, Buttons buttons, Icon icon, const QString& caption,
+               std::optional<Answer> defaultAnswer) override;
     void status(const QString& text) override;
     void progress(int value, int maximum) override;
 

@@ -18,7 +18,8 @@ public:
     void setParent(QWidget* parent) { m_parent = parent; }
 
     void message(const QString& text, Icon icon, const QString& caption) override;
-    Answer ask(const QString& text, Buttons buttons, Icon icon, const QString& caption) override;
+    Answer ask(const QString& text, Buttons buttons, Icon icon, const QString& caption,
+               std::optional<Answer> defaultAnswer) override;
     void status(const QString& text) override;
     void progress(int value, int maximum) override;
 
