@@ -274,9 +274,10 @@ private:
             return fail(error, u"unknown name \"%1\""_s.arg(name)), false;
         token->kind = FormulaToken::Kind::Function;
         if (m_notation == FormulaNotation::LocalR1C1) {
+            // A name with no English counterpart would make a formula no reader understands.
             token->text = englishFunctionName(name);
             if (token->text.isEmpty())
-                token->text = name.toUpper();
+                return fail(error, u"unknown function \"%1\""_s.arg(name)), false;
         } else {
             token->text = name.toUpper();
         }
@@ -319,6 +320,17 @@ std::optional<Formula> Formula::parse(
     if (tokens->empty()) {
         if (error)
             *error = u"empty formula"_s;
+        return std::nullopt;
+    }
+    int depth = 0;
+    for (const FormulaToken& token : *tokens) {
+        depth += token.kind == FormulaToken::Kind::Open ? 1 : (token.kind == FormulaToken::Kind::Close ? -1 : 0);
+        if (depth < 0)
+            break;
+    }
+    if (depth != 0) {
+        if (error)
+            *error = u"unbalanced parentheses"_s;
         return std::nullopt;
     }
     Formula formula;

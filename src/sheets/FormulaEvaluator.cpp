@@ -92,35 +92,13 @@ private:
         return std::nullopt;
     }
 
+    // Comparisons give TRUE or FALSE, which the model does not compute: no result rather than a number.
     Result comparison()
     {
         Result left = concatenation();
-        while (const FormulaToken* t = peek()) {
-            if (t->kind != Kind::Operator
-                || !QStringList { u"="_s, u"<>"_s, u"<"_s, u">"_s, u"<="_s, u">="_s }.contains(t->text))
-                break;
-            const QString op = t->text;
-            ++m_pos;
-            const Result right = concatenation();
-            if (left.failed() || right.failed())
-                return Result::fail();
-            int order = 0;
-            const auto a = numeric(left);
-            const auto b = numeric(right);
-            if (left.type != Result::Type::Text && right.type != Result::Type::Text && a && b)
-                order = *a < *b ? -1 : (*a > *b ? 1 : 0);
-            else if (left.type == Result::Type::Text && right.type == Result::Type::Text)
-                order = left.text.compare(right.text, Qt::CaseInsensitive);
-            else
-                order = left.type == Result::Type::Text ? 1 : -1;
-            const bool truth = op == u"="_s ? order == 0
-                : op == u"<>"_s             ? order != 0
-                : op == u"<"_s              ? order < 0
-                : op == u">"_s              ? order > 0
-                : op == u"<="_s             ? order <= 0
-                                            : order >= 0;
-            left = Result::of(truth ? 1 : 0);
-        }
+        if (const FormulaToken* t = peek(); t && t->kind == Kind::Operator
+            && (t->text == u"="_s || t->text.startsWith(u'<') || t->text.startsWith(u'>')))
+            return Result::fail();
         return left;
     }
 
@@ -162,16 +140,32 @@ private:
 
     Result term()
     {
-        Result left = unary();
+        Result left = power();
         while (isOperator(u"*"_s) || isOperator(u"/"_s)) {
             const bool times = peek()->text == u"*"_s;
             ++m_pos;
-            const Result right = unary();
+            const Result right = power();
             const auto a = numeric(left);
             const auto b = numeric(right);
             if (left.failed() || right.failed() || !a || !b || (!times && *b == 0))
                 return Result::fail();
             left = Result::of(times ? *a * *b : *a / *b);
+        }
+        return left;
+    }
+
+    // The spreadsheet binds a sign tighter than "^": -2^2 is 4.
+    Result power()
+    {
+        Result left = unary();
+        while (isOperator(u"^"_s)) {
+            ++m_pos;
+            const Result right = unary();
+            const auto a = numeric(left);
+            const auto b = numeric(right);
+            if (left.failed() || right.failed() || !a || !b)
+                return Result::fail();
+            left = Result::of(std::pow(*a, *b));
         }
         return left;
     }
@@ -187,22 +181,7 @@ private:
                 return Result::fail();
             return Result::of(minus ? -*v : *v);
         }
-        return power();
-    }
-
-    Result power()
-    {
-        Result left = percent();
-        while (isOperator(u"^"_s)) {
-            ++m_pos;
-            const Result right = percent();
-            const auto a = numeric(left);
-            const auto b = numeric(right);
-            if (left.failed() || right.failed() || !a || !b)
-                return Result::fail();
-            left = Result::of(std::pow(*a, *b));
-        }
-        return left;
+        return percent();
     }
 
     Result percent()

@@ -1,5 +1,5 @@
-// Computes the results of formulas over the workbook model: references across sheets, + - * / ^,
-// comparison, "&", SUM, PRODUCT and ROUND. A formula it cannot compute gives no result, never a guess.
+// Computes the results of formulas over the workbook model: references across sheets, + - * / ^ %,
+// "&", SUM, PRODUCT and ROUND. A formula it cannot compute gives no result, never a guess.
 #pragma once
 
 #include <QHash>

@@ -113,6 +113,15 @@ private:
         return out;
     }
 
+    lxw_format* plainFormat()
+    {
+        if (lxw_format* f = format(0))
+            return f;
+        if (!m_plain)
+            m_plain = workbook_add_format(m_file);
+        return m_plain;
+    }
+
     bool check(lxw_error result, const Worksheet& sheet, int row, int column, QString* error)
     {
         if (result == LXW_NO_ERROR)
@@ -135,6 +144,18 @@ private:
                 static_cast<lxw_col_t>(m.right - 1), "", format(c ? c->style : 0));
             if (!check(result, sheet, m.top, m.left, error))
                 return false;
+            // The merge gave every cell of the range the top-left cell's format; cells of their own get it
+            // back below, the others the plain one.
+            for (int r = m.top; r <= m.bottom; ++r) {
+                for (int col = m.left; col <= m.right; ++col) {
+                    const Cell* own = sheet.cell(r, col);
+                    if ((r != m.top || col != m.left) && (!own || (own->blank() && own->style == 0))
+                        && !check(worksheet_write_blank(ws, static_cast<lxw_row_t>(r - 1),
+                                      static_cast<lxw_col_t>(col - 1), plainFormat()),
+                            sheet, r, col, error))
+                        return false;
+                }
+            }
         }
         bool ok = true;
         sheet.forEachCell([&](int row, int column, const Cell& c) {
@@ -210,6 +231,7 @@ private:
     FormulaEvaluator m_evaluator;
     std::vector<lxw_format*> m_formats;
     std::vector<bool> m_made;
+    lxw_format* m_plain = nullptr;
     bool m_ownFont = false;
 };
 
