@@ -542,6 +542,8 @@ void Worksheet::shiftCells(const SheetShift& change)
         shiftVector(m_widths, -1.0);
     }
     shiftMerges(change);
+    if (wholeRows || !change.rows)
+        shiftPrintTitles(change);
     for (int i = 0; i < m_book.sheetCount(); ++i) {
         Worksheet& sheet = m_book.sheet(i);
         for (Row& row : sheet.m_rows) {
@@ -551,6 +553,26 @@ void Worksheet::shiftCells(const SheetShift& change)
             }
         }
     }
+}
+
+void Worksheet::shiftPrintTitles(const SheetShift& change)
+{
+    int& first = change.rows ? m_page.titleFirstRow : m_page.titleFirstColumn;
+    int& last = change.rows ? m_page.titleLastRow : m_page.titleLastColumn;
+    if (first < 1 || last < first)
+        return;
+    if (change.count > 0) {
+        first += first >= change.at ? change.count : 0;
+        last += last >= change.at ? change.count : 0;
+        return;
+    }
+    const int end = change.at - change.count - 1;
+    if (first >= change.at && last <= end) {
+        first = last = 0;
+        return;
+    }
+    first = first < change.at ? first : (first <= end ? change.at : first + change.count);
+    last = last < change.at ? last : (last <= end ? change.at - 1 : last + change.count);
 }
 
 bool Worksheet::insertCells(const Range& range)

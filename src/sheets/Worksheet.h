@@ -137,6 +137,7 @@ private:
     void shiftCells(const SheetShift& change);
     bool canShift(const SheetShift& change) const;
     void shiftMerges(const SheetShift& change);
+    void shiftPrintTitles(const SheetShift& change);
 
     Workbook& m_book;
     QString m_name;

@@ -91,6 +91,21 @@ TEST(Shifts, FormulasAndMergesKeepPointingAtTheSameCells)
     }
 }
 
+TEST(Shifts, PrintTitlesFollowTheirRows)
+{
+    Workbook book;
+    Worksheet& sheet = book.sheet(0);
+    sheet.pageSetup().titleFirstRow = 3;
+    sheet.pageSetup().titleLastRow = 4;
+    ASSERT_TRUE(sheet.insertRows(1, 2));
+    EXPECT_EQ(sheet.pageSetup().titleFirstRow, 5);
+    EXPECT_EQ(sheet.pageSetup().titleLastRow, 6);
+    ASSERT_TRUE(sheet.deleteRows(6));
+    EXPECT_EQ(sheet.pageSetup().titleLastRow, 5);
+    ASSERT_TRUE(sheet.insertRows(10));
+    EXPECT_EQ(sheet.pageSetup().titleLastRow, 5);
+}
+
 TEST(Shifts, ChangesThatWouldTearAMergeOrLeaveTheSheetAreRefused)
 {
     const auto book = formsBook();
