@@ -292,20 +292,18 @@ private:
     qsizetype m_pos = 0;
 };
 
-// One coordinate under an insert or delete: the new value, or nullopt when its cell was deleted.
-std::optional<int> moved(int value, int at, int count)
+} // namespace
+
+std::optional<std::pair<int, int>> shiftedSpan(int first, int last, int at, int count)
 {
     if (count > 0)
-        return value >= at ? value + count : value;
-    const int last = at - count - 1;
-    if (value < at)
-        return value;
-    if (value <= last)
+        return std::pair { first >= at ? first + count : first, last >= at ? last + count : last };
+    const int end = at - count - 1;
+    if (first >= at && last <= end)
         return std::nullopt;
-    return value + count;
+    return std::pair { first < at ? first : (first <= end ? at : first + count),
+        last < at ? last : (last <= end ? at - 1 : last + count) };
 }
-
-} // namespace
 
 std::optional<Formula> Formula::parse(
     const QString& text, FormulaNotation notation, int row, int column, QString* error)
@@ -389,44 +387,19 @@ bool Formula::shift(const SheetShift& change, const QString& ownSheet)
         changed = true;
     };
     for (FormulaToken& token : m_tokens) {
-        if (token.kind == FormulaToken::Kind::Cell) {
-            if (!targets(token.first) || !inBand(token.first))
-                continue;
-            const auto value = moved(coordinate(token.first), change.at, change.count);
-            if (!value || *value > limit) {
-                toError(token);
-            } else if (*value != coordinate(token.first)) {
-                coordinate(token.first) = *value;
-                changed = true;
-            }
-        } else if (token.kind == FormulaToken::Kind::Area) {
-            if (!targets(token.first) || !inBand(token.first))
-                continue;
-            int low = coordinate(token.first);
-            int high = coordinate(token.last);
-            if (change.count > 0) {
-                low = *moved(low, change.at, change.count);
-                high = *moved(high, change.at, change.count);
-                if (high > limit) {
-                    toError(token);
-                    continue;
-                }
-            } else {
-                const int last = change.at - change.count - 1;
-                const auto newLow = moved(low, change.at, change.count);
-                const auto newHigh = moved(high, change.at, change.count);
-                if (!newLow && !newHigh && low >= change.at && high <= last) {
-                    toError(token);
-                    continue;
-                }
-                low = newLow ? *newLow : change.at;
-                high = newHigh ? *newHigh : change.at - 1;
-            }
-            if (low != coordinate(token.first) || high != coordinate(token.last)) {
-                coordinate(token.first) = low;
-                coordinate(token.last) = high;
-                changed = true;
-            }
+        if (token.kind != FormulaToken::Kind::Cell && token.kind != FormulaToken::Kind::Area)
+            continue;
+        if (!targets(token.first) || !inBand(token.first))
+            continue;
+        int& low = coordinate(token.first);
+        int& high = token.kind == FormulaToken::Kind::Area ? coordinate(token.last) : low;
+        const auto span = shiftedSpan(low, high, change.at, change.count);
+        if (!span || span->second > limit) {
+            toError(token);
+        } else if (span->first != low || span->second != high) {
+            high = span->second;
+            low = span->first;
+            changed = true;
         }
     }
     return changed;

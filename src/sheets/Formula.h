@@ -64,6 +64,11 @@ private:
     std::vector<FormulaToken> m_tokens;
 };
 
+// A span first..last of rows (or columns) after `count` of them were inserted (> 0) or deleted (< 0) at
+// `at`: inserted ones push it on or widen it, deleted ones pull it back or narrow it; nullopt when every
+// row of it was deleted.
+std::optional<std::pair<int, int>> shiftedSpan(int first, int last, int at, int count);
+
 // The English name of a function the forms write in Russian (case ignored); empty when unknown.
 QString englishFunctionName(const QString& localName);
 

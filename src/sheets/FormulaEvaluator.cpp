@@ -4,6 +4,7 @@
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -122,52 +123,55 @@ private:
         return left;
     }
 
-    Result additive()
+    // A left-associative run of arithmetic operators over the level below: `apply` gets the operator and
+    // both numbers and gives the result (nullopt: no result, as for a division by zero).
+    template <typename Next, typename Apply>
+    Result arithmetic(Next next, std::initializer_list<QStringView> operators, Apply apply)
     {
-        Result left = term();
-        while (isOperator(u"+"_s) || isOperator(u"-"_s)) {
-            const bool plus = peek()->text == u"+"_s;
+        Result left = (this->*next)();
+        while (const FormulaToken* t = peek()) {
+            if (t->kind != Kind::Operator || std::find(operators.begin(), operators.end(), t->text) == operators.end())
+                break;
+            const QString op = t->text;
             ++m_pos;
-            const Result right = term();
+            const Result right = (this->*next)();
             const auto a = numeric(left);
             const auto b = numeric(right);
             if (left.failed() || right.failed() || !a || !b)
                 return Result::fail();
-            left = Result::of(plus ? *a + *b : *a - *b);
+            const std::optional<double> v = apply(op, *a, *b);
+            if (!v)
+                return Result::fail();
+            left = Result::of(*v);
         }
         return left;
     }
 
+    Result additive()
+    {
+        return arithmetic(
+            &Parser::term, { u"+", u"-" }, [](const QString& op, double a, double b) -> std::optional<double> {
+                return op == u"+"_s ? a + b : a - b;
+            });
+    }
+
     Result term()
     {
-        Result left = power();
-        while (isOperator(u"*"_s) || isOperator(u"/"_s)) {
-            const bool times = peek()->text == u"*"_s;
-            ++m_pos;
-            const Result right = power();
-            const auto a = numeric(left);
-            const auto b = numeric(right);
-            if (left.failed() || right.failed() || !a || !b || (!times && *b == 0))
-                return Result::fail();
-            left = Result::of(times ? *a * *b : *a / *b);
-        }
-        return left;
+        return arithmetic(
+            &Parser::power, { u"*", u"/" }, [](const QString& op, double a, double b) -> std::optional<double> {
+                if (op == u"*"_s)
+                    return a * b;
+                if (b == 0)
+                    return std::nullopt;
+                return a / b;
+            });
     }
 
     // The spreadsheet binds a sign tighter than "^": -2^2 is 4.
     Result power()
     {
-        Result left = unary();
-        while (isOperator(u"^"_s)) {
-            ++m_pos;
-            const Result right = unary();
-            const auto a = numeric(left);
-            const auto b = numeric(right);
-            if (left.failed() || right.failed() || !a || !b)
-                return Result::fail();
-            left = Result::of(std::pow(*a, *b));
-        }
-        return left;
+        return arithmetic(&Parser::unary, { u"^" },
+            [](const QString&, double a, double b) -> std::optional<double> { return std::pow(a, b); });
     }
 
     Result unary()

@@ -476,20 +476,10 @@ void Worksheet::shiftMerges(const SheetShift& change)
             kept.push_back(m);
             continue;
         }
-        if (change.count > 0) {
-            if (low >= change.at)
-                low += change.count;
-            if (high >= change.at)
-                high += change.count;
-        } else {
-            const int last = change.at - change.count - 1;
-            if (low >= change.at && high <= last)
-                continue;
-            const int newLow = low < change.at ? low : (low <= last ? change.at : low + change.count);
-            const int newHigh = high < change.at ? high : (high <= last ? change.at - 1 : high + change.count);
-            low = newLow;
-            high = newHigh;
-        }
+        const auto span = shiftedSpan(low, high, change.at, change.count);
+        if (!span)
+            continue;
+        std::tie(low, high) = *span;
         if (!m.single())
             kept.push_back(m);
     }
@@ -561,18 +551,11 @@ void Worksheet::shiftPrintTitles(const SheetShift& change)
     int& last = change.rows ? m_page.titleLastRow : m_page.titleLastColumn;
     if (first < 1 || last < first)
         return;
-    if (change.count > 0) {
-        first += first >= change.at ? change.count : 0;
-        last += last >= change.at ? change.count : 0;
-        return;
-    }
-    const int end = change.at - change.count - 1;
-    if (first >= change.at && last <= end) {
+    const auto span = shiftedSpan(first, last, change.at, change.count);
+    if (span)
+        std::tie(first, last) = *span;
+    else
         first = last = 0;
-        return;
-    }
-    first = first < change.at ? first : (first <= end ? change.at : first + change.count);
-    last = last < change.at ? last : (last <= end ? change.at - 1 : last + change.count);
 }
 
 bool Worksheet::insertCells(const Range& range)

@@ -1,4 +1,5 @@
 #include "sheets/SignatureBlock.h"
+#include "sheets/RangeText.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 
@@ -8,13 +9,6 @@ using namespace Qt::StringLiterals;
 using namespace sheets;
 
 namespace {
-
-Range at(const QString& text)
-{
-    Range r;
-    EXPECT_TRUE(parseA1(text, &r)) << text.toStdString();
-    return r;
-}
 
 const QVariant null;
 

@@ -1,6 +1,7 @@
 #include "sheets/Worksheet.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/NumberText.h"
+#include "sheets/RangeText.h"
 #include "sheets/Workbook.h"
 
 #include <QDate>
@@ -10,13 +11,6 @@ using namespace Qt::StringLiterals;
 using namespace sheets;
 
 namespace {
-
-Range at(const QString& text)
-{
-    Range r;
-    EXPECT_TRUE(parseA1(text, &r)) << text.toStdString();
-    return r;
-}
 
 QStringList mergeList(const Worksheet& sheet)
 {
