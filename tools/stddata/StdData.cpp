@@ -1280,6 +1280,12 @@ bool build(const std::string& folderName, Package* package, std::vector<std::str
             if (!any)
                 problems.add(
                     "type \"" + e.shortName + "\": no daily food set \"" + e.normsOf + "\" in facts/norms.csv");
+            // A product counted by two groups of one set would be moved between them by a norms update.
+            std::set<std::string> counted;
+            for (const NormRow& row : rows)
+                if (!counted.insert(row.product).second)
+                    problems.add("daily food set \"" + e.normsOf + "\": \"" + row.product
+                        + "\" is counted by two groups (authored/norm_groups.csv)");
         }
 
         for (const Eater& e : m.eaters) {
