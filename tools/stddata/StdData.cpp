@@ -375,14 +375,13 @@ void readProducts(Model& m, const Table& t, const Problems& problems)
     }
 }
 
-// The cards file: "key: value" lines, a card starting at each "card:".
-void readCards(Model& m, const std::string& text, const Problems& problems)
+// The lines of a small text source: "key: value", blank lines and "#" comments skipped.
+void forEachKeyValue(const std::string& text, const std::string& file, const Problems& problems,
+    const std::function<void(int, const std::string&, const std::string&)>& take)
 {
     std::istringstream in(text);
     std::string raw;
     int lineNo = 0;
-    Card* card = nullptr;
-    auto at = [&](int n) { return "cards.txt:" + std::to_string(n) + ": "; };
     while (std::getline(in, raw)) {
         ++lineNo;
         const std::string line = trim(raw);
@@ -390,21 +389,29 @@ void readCards(Model& m, const std::string& text, const Problems& problems)
             continue;
         const auto colon = line.find(':');
         if (colon == std::string::npos) {
-            problems.add(at(lineNo) + "expected \"key: value\"");
+            problems.add(file + ":" + std::to_string(lineNo) + ": expected \"key: value\"");
             continue;
         }
-        const std::string key = trim(line.substr(0, colon));
-        const std::string value = trim(line.substr(colon + 1));
+        take(lineNo, trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+    }
+}
+
+// The cards file: a card starts at each "card:".
+void readCards(Model& m, const std::string& text, const Problems& problems)
+{
+    Card* card = nullptr;
+    auto at = [&](int n) { return "cards.txt:" + std::to_string(n) + ": "; };
+    forEachKeyValue(text, "cards.txt", problems, [&](int lineNo, const std::string& key, const std::string& value) {
         if (key == "card") {
             m.cards.emplace_back();
             card = &m.cards.back();
             card->name = value;
             card->line = lineNo;
-            continue;
+            return;
         }
         if (!card) {
             problems.add(at(lineNo) + "\"" + key + "\" before the first card");
-            continue;
+            return;
         }
         if (key == "number") {
             card->number = value;
@@ -431,7 +438,7 @@ void readCards(Model& m, const std::string& text, const Problems& problems)
                 const auto grams = eq == std::string::npos ? std::nullopt : number(item.substr(eq + 1));
                 if (!grams) {
                     problems.add(at(lineNo) + "output \"" + item + "\" is not \"column=grams\"");
-                    continue;
+                    continue; // the next output
                 }
                 card->outputs.emplace_back(trim(item.substr(0, eq)), *grams);
             }
@@ -474,33 +481,20 @@ void readCards(Model& m, const std::string& text, const Problems& problems)
             }
             if (!ok || l.name.empty()) {
                 problems.add(at(lineNo) + "malformed " + key + " line");
-                continue;
+                return;
             }
             card->lines.push_back(l);
         } else {
             problems.add(at(lineNo) + "unknown key \"" + key + "\"");
         }
-    }
+    });
 }
 
+// The plan-menus file: "menu:" and "day:" lines, then one line per meal.
 void readPlan(Model& m, const std::string& text, const Problems& problems)
 {
-    std::istringstream in(text);
-    std::string raw;
-    int lineNo = 0;
     std::string menu, day;
-    while (std::getline(in, raw)) {
-        ++lineNo;
-        const std::string line = trim(raw);
-        if (line.empty() || line[0] == '#')
-            continue;
-        const auto colon = line.find(':');
-        if (colon == std::string::npos) {
-            problems.add("plan.txt:" + std::to_string(lineNo) + ": expected \"key: value\"");
-            continue;
-        }
-        const std::string key = trim(line.substr(0, colon));
-        const std::string value = trim(line.substr(colon + 1));
+    forEachKeyValue(text, "plan.txt", problems, [&](int lineNo, const std::string& key, const std::string& value) {
         if (key == "menu") {
             menu = value;
             day.clear();
@@ -513,7 +507,7 @@ void readPlan(Model& m, const std::string& text, const Problems& problems)
                 if (!dish.empty())
                     m.plan.push_back({ menu, day, key, dish });
         }
-    }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
