@@ -375,7 +375,10 @@ QString Formula::english() const
 bool Formula::shift(const SheetShift& change, const QString& ownSheet)
 {
     bool changed = false;
-    auto targets = [&](const FormulaRef& ref) { return (ref.sheet.isEmpty() ? ownSheet : ref.sheet) == change.sheet; };
+    // Sheet names compare without regard to case, as the spreadsheet compares them.
+    auto targets = [&](const FormulaRef& ref) {
+        return (ref.sheet.isEmpty() ? ownSheet : ref.sheet).compare(change.sheet, Qt::CaseInsensitive) == 0;
+    };
     auto inBand = [&](const FormulaRef& ref) {
         const int other = change.rows ? ref.column : ref.row;
         return other >= change.bandFirst && other <= change.bandLast;
@@ -426,9 +429,9 @@ void Formula::offset(int rows, int columns)
 void Formula::renameSheet(const QString& oldName, const QString& newName)
 {
     for (FormulaToken& token : m_tokens) {
-        if (token.first.sheet == oldName)
+        if (token.first.sheet.compare(oldName, Qt::CaseInsensitive) == 0)
             token.first.sheet = newName;
-        if (token.last.sheet == oldName)
+        if (token.last.sheet.compare(oldName, Qt::CaseInsensitive) == 0)
             token.last.sheet = newName;
     }
 }

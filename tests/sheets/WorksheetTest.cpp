@@ -257,8 +257,13 @@ TEST(Sheets, SelectDeleteCopyAndRename)
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->name(), u"Лист2 (2)"_s);
     EXPECT_EQ(copy->formula(1, 1), u"=Лист1!$A$1"_s);
+    // A reference naming the sheet in other letter case follows its rows too.
+    ASSERT_TRUE(book.sheet(1).setFormulaLocal(2, 1, u"=лист1!R3C1"_s));
+    ASSERT_TRUE(book.sheet(0).insertRows(1));
+    EXPECT_EQ(book.sheet(1).formula(2, 1), u"=лист1!$A$4"_s);
     ASSERT_TRUE(book.renameSheet(u"Лист1"_s, u"Итоги за день"_s));
-    EXPECT_EQ(book.sheet(1).formula(1, 1), u"='Итоги за день'!$A$1"_s);
+    EXPECT_EQ(book.sheet(1).formula(2, 1), u"='Итоги за день'!$A$4"_s);
+    EXPECT_EQ(book.sheet(1).formula(1, 1), u"='Итоги за день'!$A$2"_s);
     ASSERT_TRUE(book.selectSheet(u"лист2 (2)"_s));
     EXPECT_EQ(book.activeSheet().name(), u"Лист2 (2)"_s);
     ASSERT_TRUE(book.removeSheet(u"Лист2"_s));
