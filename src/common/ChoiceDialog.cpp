@@ -5,6 +5,7 @@
 #include "common/Sql.h"
 
 #include <QLoggingCategory>
+#include <QSqlError>
 
 Q_LOGGING_CATEGORY(lcChoice, "edokron.choice")
 
@@ -25,6 +26,17 @@ QString tick(bool on)
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+ChoiceLayout layout(ChoiceFrame frame, const QString& frameCaption = {}, const QString& caption = {},
+    bool productCombo = false)
+{
+    ChoiceLayout l;
+    l.frame = frame;
+    l.frameCaption = frameCaption;
+    l.caption = caption;
+    l.productCombo = productCombo;
+    return l;
+}
+
 ChoiceRefusal refuse(const char16_t* message, const char16_t* focus)
 {
     return { QString::fromUtf16(message), QString::fromUtf16(focus) };
@@ -36,35 +48,35 @@ ChoiceLayout ChoiceLayoutOf(int mode)
 {
     switch (static_cast<ChoiceMode>(mode)) {
     case ChoiceMode::Item:
-        return { ChoiceFrame::List, QStringLiteral("Выберите день из плана-меню:") };
+        return layout(ChoiceFrame::List, QStringLiteral("Выберите день из плана-меню:"));
     case ChoiceMode::Order:
-        return { ChoiceFrame::List, QStringLiteral("Выберите невыполненный заказ:") };
+        return layout(ChoiceFrame::List, QStringLiteral("Выберите невыполненный заказ:"));
     case ChoiceMode::PlanMenu:
     case ChoiceMode::CopyTarget:
-        return { ChoiceFrame::List, QStringLiteral("Выберите план-меню:") };
+        return layout(ChoiceFrame::List, QStringLiteral("Выберите план-меню:"));
     case ChoiceMode::EaterType:
-        return { ChoiceFrame::List, QStringLiteral("Выберите тип довольствующегося:") };
+        return layout(ChoiceFrame::List, QStringLiteral("Выберите тип довольствующегося:"));
     case ChoiceMode::Store:
-        return { ChoiceFrame::List, QStringLiteral("Выберите склад:") };
+        return layout(ChoiceFrame::List, QStringLiteral("Выберите склад:"));
     case ChoiceMode::RecipeCopy:
-        return { ChoiceFrame::RecipeCopy };
+        return layout(ChoiceFrame::RecipeCopy);
     case ChoiceMode::CalculationCard:
-        return { ChoiceFrame::CalculationCard, {}, QStringLiteral("Калькуляционная карточка") };
+        return layout(ChoiceFrame::CalculationCard, {}, QStringLiteral("Калькуляционная карточка"));
     case ChoiceMode::Day:
-        return { ChoiceFrame::Day, {}, QStringLiteral("Меню-требование") };
+        return layout(ChoiceFrame::Day, {}, QStringLiteral("Меню-требование"));
     case ChoiceMode::Year:
-        return { ChoiceFrame::Year };
+        return layout(ChoiceFrame::Year);
     case ChoiceMode::StockStatement:
-        return { ChoiceFrame::Statement };
+        return layout(ChoiceFrame::Statement);
     case ChoiceMode::StoreProduct:
-        return { ChoiceFrame::Statement, {}, {}, true };
+        return layout(ChoiceFrame::Statement, {}, {}, true);
     case ChoiceMode::Period:
     case ChoiceMode::WorkingPeriod:
     case ChoiceMode::FixedWorkingPeriod:
     case ChoiceMode::PlainPeriod:
         break;
     }
-    return {};
+    return layout(ChoiceFrame::Period);
 }
 
 void SetOrderedPeriod(ChoiceResult& result, const QDate& first, const QDate& second)

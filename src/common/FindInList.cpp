@@ -24,11 +24,11 @@ QString classMember(QChar c)
 
 class Search {
 public:
-    Search(FindTarget& target, FindState& state, const FindRequest& request, Prompt& prompt)
+    Search(FindTarget& target, FindState& state, const FindRequest& request, Prompt& talk)
         : t(target)
         , s(state)
         , r(request)
-        , prompt(prompt)
+        , prompt(talk)
         , expression(WildcardExpression(request.pattern, request.asTyped))
         , step(request.backward ? -1 : 1)
     {
@@ -44,8 +44,6 @@ public:
             qCWarning(lcFind) << "column" << r.column << "is not a column of the searched list";
             return FindOutcome::NotSearched;
         }
-        // A cycle begun with no row chosen begins at the first row.
-        s.SelectedRowIndex = std::max<qsizetype>(s.SelectedRowIndex, 1);
         return r.acrossGroups && r.grouped ? acrossGroups() : oneList();
     }
 
@@ -116,8 +114,9 @@ private:
             prompt.message(kEmptyBook, Prompt::Icon::Warning);
             return FindOutcome::NotSearched;
         }
-        // Rows may have gone since the last call: the cycle stays within the list as it stands.
-        s.SelectedRowIndex = std::min(s.SelectedRowIndex, count);
+        // Rows may have gone since the last call, or none was ever chosen: the cycle stays within the
+        // list as it stands.
+        s.SelectedRowIndex = std::clamp<qsizetype>(s.SelectedRowIndex, 1, count);
         s.FindNextRow = std::clamp<qsizetype>(s.FindNextRow, 1, count);
         while (true) {
             if (backAtStart())
@@ -156,8 +155,10 @@ private:
             ++s.FindGroupSteps;
         } while (s.FindGroupSteps < groups && t.rowCount() == 0);
         // Back at the starting group; or, when that group is not one of this list (the search began
-        // with no group selected, or in a window with more groups), every group has been visited.
-        if (t.currentGroup() == s.FindStartGroup || s.FindGroupSteps + 1 >= groups)
+        // with no group selected, or in a window with more groups), once every group has been visited:
+        // without that such a search would go round the groups for ever.
+        const bool startKnown = s.FindStartGroup >= 0 && s.FindStartGroup < groups;
+        if (t.currentGroup() == s.FindStartGroup || (!startKnown && s.FindGroupSteps + 1 >= groups))
             s.FindWrapped = true;
         s.FindNextRow = r.backward ? t.rowCount() : 1;
     }
@@ -170,6 +171,8 @@ private:
             s.FindStartGroup = t.currentGroup();
             s.FindPatternChanged = false;
         }
+        // A cycle begun with no row chosen begins at the first row.
+        s.SelectedRowIndex = std::max<qsizetype>(s.SelectedRowIndex, 1);
         if (backAtStart())
             return endCycle(kFinished);
         while (true) {
@@ -264,16 +267,17 @@ FindOutcome FindInList(FindTarget& target, FindState& state, const FindRequest& 
 
 bool IsGroupedTable(int code)
 {
-    switch (code) {
-    case 2:
-    case 4:
-    case 6:
-    case 8:
-    case 12:
-    case 14:
-    case 15:
-    case 19:
-    case 32:
+    using enum WindowState;
+    switch (toWindowState(code)) {
+    case Dishes:
+    case Recipes:
+    case PlanMenu:
+    case Norms:
+    case Products:
+    case VitaminContents:
+    case Substitutions:
+    case StockLots:
+    case TechCards:
         return true;
     default:
         return false;

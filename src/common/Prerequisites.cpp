@@ -5,60 +5,61 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 
-QList<int> Prerequisites(int code)
+QList<WindowState> Prerequisites(WindowState code)
 {
+    using enum WindowState;
     switch (code) {
-    case 2: // dishes
-    case 32: // technological cards
-        return { 0, 1, 53 };
-    case 3: // types of eaters
-        return { 35 };
-    case 4: // recipes
-    case 15: // replacements
-        return { 12 };
-    case 5: // outputs
-    case 38: // norms of nutrients
-    case 52: // planned costs
-        return { 3 };
-    case 6: // plan-menu
-        return { 35, 31, 7, 32 };
-    case 8: // norms
-        return { 3, 12 };
-    case 12: // products
-        return { 30, 10 };
-    case 14: // vitamin content
-        return { 12, 13 };
-    case 19: // stock
-        return { 37, 12 };
-    case 31: // planned days
-        return { 7 };
-    case 55: // dish volumes
-        return { 3, 7 };
+    case Dishes:
+    case TechCards:
+        return { DishCategories, CulinaryKinds, RecipeCollections };
+    case EaterTypes:
+        return { MenuTypes };
+    case Recipes:
+    case Substitutions:
+        return { Products };
+    case Outputs:
+    case PhysiologicalNorms:
+    case FixedPlannedCosts:
+        return { EaterTypes };
+    case PlanMenu:
+        return { MenuTypes, PlannedDays, Meals, TechCards };
+    case Norms:
+        return { EaterTypes, Products };
+    case Products:
+        return { Units, ProductGroups };
+    case VitaminContents:
+        return { Products, Vitamins };
+    case StockLots:
+        return { Stores, Products };
+    case PlannedDays:
+        return { Meals };
+    case DishVolumes:
+        return { EaterTypes, Meals };
     default:
         return {};
     }
 }
 
-std::optional<int> MissingPrerequisite(Database* db, int code)
+std::optional<WindowState> MissingPrerequisite(Database* db, WindowState code)
 {
-    const QList<int> books = Prerequisites(code);
-    for (int book : books) {
+    const QList<WindowState> books = Prerequisites(code);
+    for (WindowState book : books) {
         // The table name is the registry's own, never typed by anyone.
         const auto rows = CountRows(
-            db, QStringLiteral("SELECT 1 FROM \"%1\" LIMIT 1").arg(SqlText(TableRegistry::TableNames(book))));
+            db, QStringLiteral("SELECT 1 FROM \"%1\" LIMIT 1").arg(SqlText(TableRegistry::TableNames(stateNumber(book)))));
         if (!rows || *rows == 0)
             return book;
     }
     return std::nullopt;
 }
 
-bool EnsureFilled(Session& session, int code, const std::function<void()>& openBook)
+bool EnsureFilled(Session& session, WindowState code, const std::function<void()>& openBook)
 {
-    const std::optional<int> missing = MissingPrerequisite(session.db(), code);
+    const std::optional<WindowState> missing = MissingPrerequisite(session.db(), code);
     if (!missing)
         return true;
     const QString question = QStringLiteral("Сначала необходимо заполнить данные в справочнике \"")
-        + TableRegistry::TableListCaptions(*missing) + QStringLiteral("\". Открыть справочник?");
+        + TableRegistry::TableListCaptions(stateNumber(*missing)) + QStringLiteral("\". Открыть справочник?");
     if (session.prompt
         && session.prompt->ask(question, Prompt::Buttons::YesNo, Prompt::Icon::Question) == Prompt::Answer::Yes) {
         session.CurrentWindowState = *missing;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/FindState.h"
+#include "common/WindowState.h"
 
 #include <QDate>
 #include <QString>
@@ -22,7 +23,7 @@ public:
     Session& operator=(const Session&) = delete;
 
     // The window-state code set by a caller just before it opens a window.
-    int CurrentWindowState = 0;
+    WindowState CurrentWindowState = WindowState::DishCategories;
     // The open database (null when none is open).
     std::unique_ptr<Database> CurrentDatabase;
     QString DatabasePath;

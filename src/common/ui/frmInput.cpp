@@ -1,6 +1,7 @@
 #include "common/ui/frmInput.h"
 
 #include "common/InfSwitch.h"
+#include "common/ListCode.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Settings.h"
@@ -90,7 +91,7 @@ frmInput::~frmInput()
 
 int frmInput::mode() const
 {
-    return m_session.CurrentWindowState;
+    return stateNumber(m_session.CurrentWindowState);
 }
 
 QGroupBox* frmInput::frame(ChoiceFrame which) const
@@ -297,7 +298,7 @@ void frmInput::setUp(const ChoiceRequest& r)
         const QList<ListItem> stores = CalculationCardStores(db).items;
         fill(Combo5, stores);
         Combo5->setCurrentIndex(RememberedItemIndex(stores, rememberedStore));
-        const QList<ListItem> prices = ListItems(db, 254, {}).items;
+        const QList<ListItem> prices = ListItems(db, listNumber(ListCode::ListPriceMethodsShort), {}).items;
         fill(Combo4, prices);
         Combo4->setCurrentIndex(RememberedItemIndex(prices, rememberedPrice));
         priceMethodChanged();
@@ -317,12 +318,12 @@ void frmInput::setUp(const ChoiceRequest& r)
     }
     case ChoiceMode::RecipeCopy: {
         // Selecting the category at set-up must not refill the dishes: only the user's choice does.
-        fill(Combo1, ListItems(db, 0, {}).items);
+        fill(Combo1, ListItems(db, listNumber(ListCode::ListDishCategories), {}).items);
         Combo1->setCurrentIndex(Combo1->findData(QVariant::fromValue<qint64>(m_result.CopyCategoryId)));
         ListFilters filters;
         filters.CopyDishCategory = m_result.CopyCategoryId;
         filters.CopySourceDish = m_copySourceDish;
-        fill(Combo2, ListItems(db, 45, filters).items);
+        fill(Combo2, ListItems(db, listNumber(ListCode::ListCopyTargetDishes), filters).items);
         Combo2->setCurrentIndex(Combo2->count() > 0 ? 0 : -1);
         break;
     }
@@ -357,7 +358,7 @@ void frmInput::setUp(const ChoiceRequest& r)
     if (!r.okCaption.isEmpty())
         bPrint->setText(r.okCaption);
     if (r.answerMode)
-        m_session.CurrentWindowState = *r.answerMode;
+        m_session.CurrentWindowState = toWindowState(int(*r.answerMode));
 }
 
 ChoiceControls frmInput::controls() const
@@ -439,14 +440,14 @@ void frmInput::categoryChanged()
     ListFilters filters;
     filters.CopyDishCategory = *category;
     filters.CopySourceDish = m_copySourceDish;
-    fill(Combo2, ListItems(m_session.db(), 45, filters).items);
+    fill(Combo2, ListItems(m_session.db(), listNumber(ListCode::ListCopyTargetDishes), filters).items);
     Combo2->setCurrentIndex(Combo2->count() > 0 ? 0 : -1);
 }
 
 ChoiceResult AskChoice(Session& session, const ChoiceRequest& request, QWidget* parent)
 {
-    const int callerState = session.CurrentWindowState;
-    session.CurrentWindowState = request.mode;
+    const WindowState callerState = session.CurrentWindowState;
+    session.CurrentWindowState = toWindowState(int(request.mode));
     ChoiceResult result = request.presets;
     {
         frmInput dialog(session, request, parent);

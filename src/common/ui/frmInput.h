@@ -19,9 +19,9 @@ class QSpinBox;
 // What the opener sets up before the dialog is shown.
 struct ChoiceRequest {
     // The mode the dialog is laid out in.
-    int mode = int(ChoiceMode::Item);
+    ChoiceMode mode = ChoiceMode::Item;
     // The mode it answers in, when another (the type-of-eaters copy lays out mode 7 and answers as 1).
-    std::optional<int> answerMode;
+    std::optional<ChoiceMode> answerMode;
     // The dialog's caption; empty keeps the mode's own or the initial one.
     QString caption;
     // The caption of the mode's frame, when the opener gives one.
