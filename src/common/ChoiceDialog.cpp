@@ -26,8 +26,8 @@ QString tick(bool on)
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-ChoiceLayout layout(ChoiceFrame frame, const QString& frameCaption = {}, const QString& caption = {},
-    bool productCombo = false)
+ChoiceLayout layout(
+    ChoiceFrame frame, const QString& frameCaption = {}, const QString& caption = {}, bool productCombo = false)
 {
     ChoiceLayout l;
     l.frame = frame;
@@ -87,8 +87,7 @@ void SetOrderedPeriod(ChoiceResult& result, const QDate& first, const QDate& sec
         std::swap(result.DateFrom, result.DateTo);
 }
 
-std::optional<ChoiceRefusal> ApplyChoiceOk(
-    int mode, const ChoiceControls& c, ChoiceResult& result, Session& session)
+std::optional<ChoiceRefusal> ApplyChoiceOk(int mode, const ChoiceControls& c, ChoiceResult& result, Session& session)
 {
     Settings* settings = session.settings;
     switch (static_cast<ChoiceMode>(mode)) {

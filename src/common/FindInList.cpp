@@ -292,8 +292,8 @@ FindOutcome FindInList(Session& session, FindTarget& target, const QString& patt
         session.prompt->message(kEmptyBook, Prompt::Icon::Warning);
         return FindOutcome::NotSearched;
     }
-    const LookupResult column = LookupValue(
-        session.db(), QStringLiteral("SELECT xpole FROM nametable WHERE IDNT = ?"), QStringLiteral("xpole"), { fieldId });
+    const LookupResult column = LookupValue(session.db(), QStringLiteral("SELECT xpole FROM nametable WHERE IDNT = ?"),
+        QStringLiteral("xpole"), { fieldId });
     if (!column.hasValue()) {
         qCWarning(lcFind) << "no searchable column for field" << fieldId;
         return FindOutcome::NotSearched;

@@ -45,8 +45,8 @@ std::optional<WindowState> MissingPrerequisite(Database* db, WindowState code)
     const QList<WindowState> books = Prerequisites(code);
     for (WindowState book : books) {
         // The table name is the registry's own, never typed by anyone.
-        const auto rows = CountRows(
-            db, QStringLiteral("SELECT 1 FROM \"%1\" LIMIT 1").arg(SqlText(TableRegistry::TableNames(stateNumber(book)))));
+        const auto rows = CountRows(db,
+            QStringLiteral("SELECT 1 FROM \"%1\" LIMIT 1").arg(SqlText(TableRegistry::TableNames(stateNumber(book)))));
         if (!rows || *rows == 0)
             return book;
     }

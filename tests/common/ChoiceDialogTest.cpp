@@ -249,10 +249,10 @@ TEST(ChoiceDialogTest, ProductsOfAStore)
 {
     TestEnvironment env;
     Database& db = env.createDatabase();
-    ASSERT_TRUE(Sql::execute(db,
-        QStringLiteral("INSERT INTO products (id, pname) VALUES (1, 'Свекла'), (2, 'Яблоки'), (3, 'Морковь')")));
-    ASSERT_TRUE(Sql::execute(db,
-        QStringLiteral("INSERT INTO storage (id_product, IDSS) VALUES (2, 1), (1, 1), (2, 1), (3, 2)")));
+    ASSERT_TRUE(Sql::execute(
+        db, QStringLiteral("INSERT INTO products (id, pname) VALUES (1, 'Свекла'), (2, 'Яблоки'), (3, 'Морковь')")));
+    ASSERT_TRUE(Sql::execute(
+        db, QStringLiteral("INSERT INTO storage (id_product, IDSS) VALUES (2, 1), (1, 1), (2, 1), (3, 2)")));
     const ListResult store1 = StoreProducts(&db, 1);
     EXPECT_FALSE(store1.failed);
     const QList<ListItem> expected { { QStringLiteral("Все"), 0 }, { QStringLiteral("Свекла"), 1 },

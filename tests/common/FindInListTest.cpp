@@ -69,7 +69,8 @@ protected:
             const FindOutcome outcome = FindInList(list, state, request, prompt);
             const QString expected = QString::fromUtf8(step.message);
             if (expected.isEmpty()) {
-                EXPECT_TRUE(prompt.messages.isEmpty()) << "call " << call << ": " << prompt.messageTexts().join(u'|').toStdString();
+                EXPECT_TRUE(prompt.messages.isEmpty())
+                    << "call " << call << ": " << prompt.messageTexts().join(u'|').toStdString();
             } else {
                 ASSERT_EQ(prompt.messages.size(), 1) << "call " << call;
                 EXPECT_EQ(prompt.messages[0].text, expected) << "call " << call;
@@ -95,8 +96,8 @@ TEST_F(FindInListTest, WorkedOrderForwardAndBack)
 {
     FakeList list({ tenRows() }, false);
     state.rowChosen(4);
-    expectSteps(list, request(QStringLiteral("МОЛ")),
-        { { 6, "" }, { 9, "" }, { 2, "" }, { 0, "Поиск завершен." }, { 6, "" } });
+    expectSteps(
+        list, request(QStringLiteral("МОЛ")), { { 6, "" }, { 9, "" }, { 2, "" }, { 0, "Поиск завершен." }, { 6, "" } });
 
     state = {};
     state.rowChosen(4);

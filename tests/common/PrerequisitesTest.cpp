@@ -1,6 +1,6 @@
 // The books a row needs before its editor opens, and the question that leads the user to them.
-#include "common/Database.h"
 #include "common/Prerequisites.h"
+#include "common/Database.h"
 #include "common/Sql.h"
 #include "support/TestEnvironment.h"
 

@@ -1,8 +1,8 @@
 // The dishes of a planned day with their outputs per type of eaters: one master query, one grouped
 // output query pivoted by heading.
+#include "common/TwoLevelList.h"
 #include "common/Database.h"
 #include "common/Sql.h"
-#include "common/TwoLevelList.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -58,11 +58,13 @@ TEST_F(TwoLevelListTest, SameCellsAsTheCrosstabPerDish)
     // By category, then by plan-menu row; the same dish twice in a day gets two rows.
     const QList<TwoLevelRow> expected {
         { QStringLiteral("R100"),
-            { QString(), QStringLiteral("Каши"), QStringLiteral("Каша"), QStringLiteral("1 (12)"), QStringLiteral("150"),
-                QStringLiteral("200"), QStringLiteral("250"), blank, QStringLiteral("10"), QStringLiteral("100") } },
+            { QString(), QStringLiteral("Каши"), QStringLiteral("Каша"), QStringLiteral("1 (12)"),
+                QStringLiteral("150"), QStringLiteral("200"), QStringLiteral("250"), blank, QStringLiteral("10"),
+                QStringLiteral("100") } },
         { QStringLiteral("R102"),
-            { QString(), QStringLiteral("Каши"), QStringLiteral("Каша"), QStringLiteral("1 (12)"), QStringLiteral("150"),
-                QStringLiteral("200"), QStringLiteral("250"), blank, QStringLiteral("10"), QStringLiteral("102") } },
+            { QString(), QStringLiteral("Каши"), QStringLiteral("Каша"), QStringLiteral("1 (12)"),
+                QStringLiteral("150"), QStringLiteral("200"), QStringLiteral("250"), blank, QStringLiteral("10"),
+                QStringLiteral("102") } },
         { QStringLiteral("R101"),
             { QString(), QStringLiteral("Супы"), QStringLiteral(" Суп "), QStringLiteral("2"), blank,
                 QStringLiteral("250"), blank, blank, QStringLiteral("11"), QStringLiteral("101") } },
@@ -77,8 +79,9 @@ TEST_F(TwoLevelListTest, SameCellsAsTheCrosstabPerDish)
 
 TEST_F(TwoLevelListTest, ByMealWithMenuTypeHeadingsAndBlanks)
 {
-    ASSERT_TRUE(Sql::execute(db, QStringLiteral("INSERT INTO plan_menu (id, id_day, id_eating, id_card_recipes) "
-                                                "VALUES (104, 5, 1, 12)")));
+    ASSERT_TRUE(Sql::execute(db,
+        QStringLiteral("INSERT INTO plan_menu (id, id_day, id_eating, id_card_recipes) "
+                       "VALUES (104, 5, 1, 12)")));
     TwoLevelQuery query = DayDishOutputs(5, 1, false, true);
     query.columns = columns(QStringLiteral("ename"), { QStringLiteral("Сад_Общий") });
     query.columns.append({ TwoLevelColumn::Source::Master, QStringLiteral("missing") });

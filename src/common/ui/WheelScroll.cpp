@@ -31,8 +31,8 @@ protected:
         const QPoint angle = wheel->angleDelta();
         const int rotation = angle.y() != 0 ? angle.y() : angle.x();
         const bool shiftAlone = wheel->modifiers() == Qt::ShiftModifier && wheel->buttons() == Qt::NoButton;
-        const WheelStep step = WheelRows(
-            rotation, m_view->property(kCarried).toInt(), QApplication::wheelScrollLines(), shiftAlone);
+        const WheelStep step
+            = WheelRows(rotation, m_view->property(kCarried).toInt(), QApplication::wheelScrollLines(), shiftAlone);
         QScrollBar* bar = m_view->verticalScrollBar();
         int perRow = 1;
         if (m_view->verticalScrollMode() == QAbstractItemView::ScrollPerPixel)

@@ -289,12 +289,10 @@ void frmInput::setUp(const ChoiceRequest& r)
             DTPicker3->setDate(CalculationCardDate(*m_session.settings, m_session.today()));
         else
             DTPicker3->setDate(m_session.today());
-        const QString rememberedStore = m_session.settings
-            ? m_session.settings->text(Settings::User, CalculationCardKeys::Store)
-            : QString();
-        const QString rememberedPrice = m_session.settings
-            ? m_session.settings->text(Settings::User, CalculationCardKeys::Price)
-            : QString();
+        const QString rememberedStore
+            = m_session.settings ? m_session.settings->text(Settings::User, CalculationCardKeys::Store) : QString();
+        const QString rememberedPrice
+            = m_session.settings ? m_session.settings->text(Settings::User, CalculationCardKeys::Price) : QString();
         const QList<ListItem> stores = CalculationCardStores(db).items;
         fill(Combo5, stores);
         Combo5->setCurrentIndex(RememberedItemIndex(stores, rememberedStore));
