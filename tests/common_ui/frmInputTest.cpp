@@ -396,4 +396,18 @@ TEST_F(FrmInputTest, CalculationCardRemembersItsChoices)
     EXPECT_FALSE(result.DialogResult);
 }
 
+TEST_F(FrmInputTest, EnterPressesOkAndEscapeCancels)
+{
+    ChoiceRequest r;
+    r.mode = ChoiceMode::Item;
+    r.items = { { QStringLiteral("План"), 3 } };
+    ChoiceResult result
+        = ask(r, [](frmInput& d) { QTest::keyClick(d.findChild<QComboBox*>(QStringLiteral("Cm1")), Qt::Key_Return); });
+    EXPECT_TRUE(result.DialogResult);
+    EXPECT_EQ(result.ChosenIds[0], 3);
+    result = ask(r, [](frmInput& d) { QTest::keyClick(&d, Qt::Key_Escape); });
+    EXPECT_FALSE(result.DialogResult);
+    EXPECT_EQ(result.ChosenIds[0], -1);
+}
+
 } // namespace
