@@ -58,6 +58,13 @@ struct ProductStock {
 
 class LotBalances {
 public:
+    // How the sums of a lot's lines up to D are read; every form gives the same balances.
+    enum class LineSums {
+        PerLot, // each counted lot's lines: for a few lots (one product)
+        UpToDate, // the lines of the documents dated up to D
+        TotalLessLater, // the running totals less the lines of the documents dated after D
+    };
+
     explicit LotBalances(Database& db)
         : m_db(db)
     {
@@ -69,7 +76,9 @@ public:
     // holding one row per counted lot, for callers that join the balances in their own query
     // ("<clause> SELECT ... FROM lot_balance JOIN ..."). Its parameters are appended to `params`
     // in order; the caller appends its own after them.
+    // Read through the running totals (a date near today is cheapest so), or lot by lot for one product.
     static QString withClause(const LotBalanceOptions& options, QVariantList& params);
+    static QString withClause(const LotBalanceOptions& options, QVariantList& params, LineSums form);
 
     // Every counted lot with its balance; nullopt when the query fails or no date is given (logged).
     std::optional<QList<LotBalance>> lots(const LotBalanceOptions& options) const;
@@ -81,5 +90,7 @@ public:
         const LotBalanceOptions& options, std::optional<int> gramDigits = std::nullopt) const;
 
 private:
+    LineSums chooseLineSums(const LotBalanceOptions& options) const;
+
     Database& m_db;
 };
