@@ -7,6 +7,7 @@
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Sql.h"
+#include "common/SqlCache.h"
 #include "nutrition/CardNutrients.h"
 #include "nutrition/DishCost.h"
 #include "nutrition/PlanMenuCost.h"
@@ -179,7 +180,8 @@ void BM_RecalculateAllDishes(benchmark::State& state)
             const auto values = nutrients.CalcCardNutrients(dish);
             const auto cost = costs.CardCostByPlannedPrices(dish);
             if (!values || !cost
-                || !Sql::execute(db, QStringLiteral("UPDATE card_recipes SET cost = ? WHERE id = ?"), { *cost, dish }))
+                || !Sql::executeCached(
+                    db, QStringLiteral("UPDATE card_recipes SET cost = ? WHERE id = ?"), { *cost, dish }))
                 state.SkipWithError("recalculation failed");
         }
         tx.commit();

@@ -206,20 +206,6 @@ std::unique_ptr<Database> Database::open(const QString& path, const Options& opt
         return fail(QStringLiteral("cannot register SQL functions"));
     }
     QSqlQuery q(db);
-    // A row replaced by INSERT OR REPLACE fires the delete triggers of the row it replaces, so that
-    // the totals kept by triggers see it go. The page cache holds a file of the usual size whole
-    // (SQLite's default is 2 MB), and the file is read through memory mapping.
-    const qint64 cacheKib = std::clamp<qint64>(QFileInfo(path).size() / 1024 + 8 * 1024, 8 * 1024, 512 * 1024);
-    for (const QString& pragma : { QStringLiteral("PRAGMA recursive_triggers = ON"),
-             QStringLiteral("PRAGMA cache_size = -%1").arg(cacheKib), QStringLiteral("PRAGMA temp_store = MEMORY"),
-             QStringLiteral("PRAGMA mmap_size = %1").arg(qint64(1) << 30) }) {
-        if (!q.exec(pragma)) {
-            const QString text = q.lastError().text();
-            q = QSqlQuery();
-            result.reset();
-            return fail(text);
-        }
-    }
     if (options.exclusive) {
         // Take the exclusive lock now, so that a file in use is refused at open and not at the first write.
         if (!q.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")) || !q.exec(QStringLiteral("BEGIN EXCLUSIVE"))) {
@@ -238,6 +224,20 @@ std::unique_ptr<Database> Database::open(const QString& path, const Options& opt
             const QString text = q.lastError().text();
             if (locked)
                 *locked = true;
+            q = QSqlQuery();
+            result.reset();
+            return fail(text);
+        }
+    }
+    // A row replaced by INSERT OR REPLACE fires the delete triggers of the row it replaces, so that
+    // the totals kept by triggers see it go. The page cache holds a file of the usual size whole
+    // (SQLite's default is 2 MB), and the file is read through memory mapping.
+    const qint64 cacheKib = std::clamp<qint64>(QFileInfo(path).size() / 1024 + 8 * 1024, 8 * 1024, 512 * 1024);
+    for (const QString& pragma : { QStringLiteral("PRAGMA recursive_triggers = ON"),
+             QStringLiteral("PRAGMA cache_size = -%1").arg(cacheKib), QStringLiteral("PRAGMA temp_store = MEMORY"),
+             QStringLiteral("PRAGMA mmap_size = %1").arg(qint64(1) << 30) }) {
+        if (!q.exec(pragma)) {
+            const QString text = q.lastError().text();
             q = QSqlQuery();
             result.reset();
             return fail(text);

@@ -4,6 +4,7 @@
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "common/SqlCache.h"
 #include "store/DeliveryPrices.h"
 
 #include <QSet>
@@ -34,7 +35,7 @@ std::optional<std::vector<CostLine>> requirementLines(
                                                   "WHERE %2 = ? AND id_card = ? AND id_type_eating = ? "
                                                   "ORDER BY id_eating, %3")
                                        .arg(table, key, lineKey);
-    auto q = Sql::select(db, sql, { source.requirement, dish, source.typeEating });
+    auto q = Sql::selectCached(db, sql, { source.requirement, dish, source.typeEating });
     if (!q)
         return std::nullopt;
     std::vector<CostLine> lines;
