@@ -13,7 +13,6 @@
 #include "nutrition/PlanMenuCost.h"
 #include "nutrition/Season.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -203,14 +202,3 @@ void BM_PlanMenuCost(benchmark::State& state)
 BENCHMARK(BM_PlanMenuCost)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -25,18 +25,8 @@ bool hasDate(const LotBalanceOptions& options)
 // The day of a lot, by the rule the delivery prices share.
 const QString LotDate = LotRule::dayExpression();
 
-} // namespace
-
-namespace {
-
-// One kind of movement out of a lot: its lines, their link to the document, the document's table
-// and date, and the column of the running totals.
-struct Movement {
-    QString lines;
-    QString link;
-    QString document;
-    QString date;
-    QString total;
+// One kind of movement as one balance query reads it.
+struct Movement : LotRule::Movement {
     QString cte;
     std::optional<qint64> excludedDocument;
     std::optional<qint64> excludedLine;
@@ -44,13 +34,10 @@ struct Movement {
 
 QList<Movement> movements(const LotBalanceOptions& options)
 {
+    const QList<LotRule::Movement>& kinds = LotRule::movements();
     return {
-        { QStringLiteral("expense"), QStringLiteral("id_expence_docum"), QStringLiteral("expence_docum"),
-            QStringLiteral("ddate"), QStringLiteral("issued"), QStringLiteral("lot_issued"),
-            options.excludedExpenseDocument, options.excludedExpenseLine },
-        { QStringLiteral("spisanie_point"), QStringLiteral("id_spisanie"), QStringLiteral("spisanie"),
-            QStringLiteral("wdate"), QStringLiteral("written_off"), QStringLiteral("lot_written_off"), std::nullopt,
-            options.excludedWriteOffLine },
+        { kinds[0], QStringLiteral("lot_issued"), options.excludedExpenseDocument, options.excludedExpenseLine },
+        { kinds[1], QStringLiteral("lot_written_off"), std::nullopt, options.excludedWriteOffLine },
     };
 }
 

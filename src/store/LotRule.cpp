@@ -15,4 +15,15 @@ QString countedCondition(const QString& lot, const QString& receipt)
     return QStringLiteral("(ifnull(%1.status, 0) <> 0 OR ifnull(%2.status, 0) <> 0)").arg(lot, receipt);
 }
 
+const QList<Movement>& movements()
+{
+    static const QList<Movement> kinds {
+        { QStringLiteral("expense"), QStringLiteral("id_expence_docum"), QStringLiteral("expence_docum"),
+            QStringLiteral("ddate"), QStringLiteral("issued") },
+        { QStringLiteral("spisanie_point"), QStringLiteral("id_spisanie"), QStringLiteral("spisanie"),
+            QStringLiteral("wdate"), QStringLiteral("written_off") },
+    };
+    return kinds;
+}
+
 } // namespace LotRule

@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "store/LotRule.h"
 
 #include <QLoggingCategory>
 
@@ -9,21 +10,7 @@ Q_LOGGING_CATEGORY(lcLotTotals, "edokron.lots")
 
 namespace {
 
-// One kind of movement: its lines, their link to the document, the document table and the column
-// of the totals it adds to.
-struct Movement {
-    QString lines;
-    QString link;
-    QString document;
-    QString column;
-};
-
-const Movement kMovements[] = {
-    { QStringLiteral("expense"), QStringLiteral("id_expence_docum"), QStringLiteral("expence_docum"),
-        QStringLiteral("issued") },
-    { QStringLiteral("spisanie_point"), QStringLiteral("id_spisanie"), QStringLiteral("spisanie"),
-        QStringLiteral("written_off") },
-};
+using LotRule::Movement;
 
 // A document counts while it exists and is posted; a line whose lot id is not a whole number
 // belongs to no lot.
@@ -38,7 +25,7 @@ QString addLine(const Movement& m, const QString& row, const QString& sign)
     return QStringLiteral("INSERT INTO lot_totals (id, %1) SELECT %2.id_storage, %3ifnull(%2.quantity, 0) "
                           "WHERE typeof(%2.id_storage) = 'integer' AND %4 "
                           "ON CONFLICT(id) DO UPDATE SET %1 = %1 + excluded.%1;")
-        .arg(m.column, row, sign, posted(m, row + QStringLiteral(".") + m.link));
+        .arg(m.total, row, sign, posted(m, row + QStringLiteral(".") + m.link));
 }
 
 // Adds the lines of document row `row` with `sign` when the document is posted.
@@ -47,13 +34,13 @@ QString addDocument(const Movement& m, const QString& row, const QString& sign)
     return QStringLiteral("INSERT INTO lot_totals (id, %1) SELECT id_storage, %2total(quantity) FROM %3 "
                           "WHERE %4 = %5.id AND typeof(id_storage) = 'integer' AND ifnull(%5.status, 0) <> 0 "
                           "GROUP BY id_storage ON CONFLICT(id) DO UPDATE SET %1 = %1 + excluded.%1;")
-        .arg(m.column, sign, m.lines, m.link, row);
+        .arg(m.total, sign, m.lines, m.link, row);
 }
 
 QStringList triggerStatements()
 {
     QStringList statements;
-    for (const Movement& m : kMovements) {
+    for (const Movement& m : LotRule::movements()) {
         const QString name = QStringLiteral("lot_totals_") + m.lines;
         const QString doc = QStringLiteral("lot_totals_") + m.document;
         statements << QStringLiteral("CREATE TRIGGER %1_insert AFTER INSERT ON %2 BEGIN %3 END")
@@ -92,11 +79,11 @@ bool rebuild(Database& db)
     QString sql = QStringLiteral(
         "INSERT INTO lot_totals (id, issued, written_off) SELECT id_storage, total(i), total(w) FROM (");
     bool first = true;
-    for (const Movement& m : kMovements) {
+    for (const Movement& m : LotRule::movements()) {
         if (!first)
             sql += QStringLiteral(" UNION ALL ");
         first = false;
-        const bool issue = m.column == QLatin1String("issued");
+        const bool issue = m.total == QLatin1String("issued");
         sql += QStringLiteral("SELECT l.id_storage, %1 AS i, %2 AS w FROM %3 l JOIN %4 d ON d.id = l.%5 "
                               "WHERE ifnull(d.status, 0) <> 0 AND typeof(l.id_storage) = 'integer'")
                    .arg(issue ? QStringLiteral("l.quantity") : QStringLiteral("0"),
