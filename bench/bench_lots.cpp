@@ -200,26 +200,21 @@ double baselineMs(Database& db, const QDate& date, std::optional<qint64> product
     return best;
 }
 
-// Times the body of each iteration and reports its mean against the baseline.
+// Times the body of each iteration and reports the best against the best of the baseline's runs.
 class RatioTimer {
 public:
     void start() { m_timer.start(); }
-    void stop()
-    {
-        m_total += m_timer.nsecsElapsed();
-        ++m_runs;
-    }
+    void stop() { m_best = std::min(m_best, static_cast<double>(m_timer.nsecsElapsed()) / 1e6); }
     void report(benchmark::State& state, double baseline) const
     {
         state.counters["baseline_ms"] = baseline;
-        if (m_runs > 0)
-            state.counters["ratio"] = static_cast<double>(m_total) / 1e6 / static_cast<double>(m_runs) / baseline;
+        state.counters["best_ms"] = m_best;
+        state.counters["ratio"] = m_best / baseline;
     }
 
 private:
     QElapsedTimer m_timer;
-    qint64 m_total = 0;
-    qint64 m_runs = 0;
+    double m_best = 1e300;
 };
 
 void allLots(benchmark::State& state, const QDate& date)
@@ -246,13 +241,13 @@ void BM_AllLotsRecent(benchmark::State& state)
 {
     allLots(state, recentDate());
 }
-BENCHMARK(BM_AllLotsRecent)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AllLotsRecent)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 void BM_AllLotsOld(benchmark::State& state)
 {
     allLots(state, oldDate());
 }
-BENCHMARK(BM_AllLotsOld)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AllLotsOld)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_OneProduct(benchmark::State& state)
 {

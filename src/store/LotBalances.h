@@ -6,7 +6,8 @@
 // quantities of the lines of posted expense documents and posted write-offs dated on or before D;
 // each of the two sums is subtracted only when it is above 0. Drafts never move stock, dates are
 // compared as dates (times play no part), and a balance below 0 is kept as it is: each reader
-// decides whether to show or skip it.
+// decides whether to show or skip it. Which lots count and their day: LotRule. The sums are read
+// in one of three equal ways (LineSums), the cheapest for the date and the options.
 #pragma once
 
 #include <QDate>
