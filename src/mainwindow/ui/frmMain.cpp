@@ -1,6 +1,7 @@
 #include "mainwindow/ui/frmMain.h"
 
 #include "app/CheckDatabase.h"
+#include "app/TableRegistry.h"
 #include "common/ActionLog.h"
 #include "common/Database.h"
 #include "common/InfSwitch.h"
@@ -22,6 +23,7 @@
 #include "mainwindow/ui/frmAbout.h"
 #include "mainwindow/ui/frmLogin.h"
 #include "nutrition/Season.h"
+#include "reference/ui/frmSprav.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -348,6 +350,54 @@ const struct {
     { "mnuPastePM", "keyPaste" },
 };
 
+// The menu items that open a reference book: each sets the book's window-state code and opens it.
+const struct {
+    const char* item;
+    int code;
+} kBookItems[] = {
+    { "mnuTMeal", 0 },
+    { "mnuCType", 1 },
+    { "mnuCards1", 2 },
+    { "mnuTEating", 3 },
+    { "mnuRecipes", 4 },
+    { "mnuOutput", 5 },
+    { "mnuEating", 7 },
+    { "mnuNorms", 8 },
+    { "mnuPGroup", 10 },
+    { "mnuDayMenu", 11 },
+    { "mnuProducts1", 12 },
+    { "mnuVitamin", 13 },
+    { "mnuVitaKol", 14 },
+    { "mnuReplace", 15 },
+    { "mnuRVitamin", 16 },
+    { "mnuKeyVitHassp", 16 },
+    { "mnuOstatok", 19 },
+    { "mnuExpense", 22 },
+    { "mnuReceip", 24 },
+    { "mnuSpisanie", 25 },
+    { "mnuOrder", 28 },
+    { "mnuSupplier1", 29 },
+    { "mnuEdIzmer", 30 },
+    { "mnuCards2", 32 },
+    { "mnuTypeMenu", 35 },
+    { "mnuSprUsers", 36 },
+    { "mnuStorage1", 37 },
+    { "mnuFnorms", 38 },
+    { "mnuVal", 42 },
+    { "mnuDiet", 43 },
+    { "mnuM", 44 },
+    { "mnuReceptur", 53 },
+    { "mnuObjem", 55 },
+    { "mnuSSezon", 57 },
+    { "mnuRaspred", 59 },
+    { "mnuVidZhir", 62 },
+    { "mnuTipZhar", 63 },
+    { "mnuRoom", 64 },
+    { "mnuOborud", 66 },
+    { "mnuUchetZhirov", 68 },
+    { "mnuOtdelenia", 69 },
+};
+
 const char* const kWorkingFolders[] = { "Архив", "Документы", "Импорт", "Экспорт" };
 
 const QString kToolbarLog = QStringLiteral("Кнопка тулбара ");
@@ -565,6 +615,21 @@ void frmMain::connectCommands()
     setCommand(QStringLiteral("mnuViewRefresh"), [this] {
         if (ChildWindow* child = activeChild())
             child->ref();
+    });
+    RegisterReferenceWindow(*m_opener);
+    const auto openBook = [this](int code) {
+        m_session.CurrentWindowState = code;
+        m_opener->OpenTableWindow();
+    };
+    for (const auto& b : kBookItems) {
+        const int code = b.code;
+        setCommand(text(b.item), [openBook, code] { openBook(code); });
+    }
+    // The fixed planned costs are found by their table.
+    setCommand(QStringLiteral("mnuFPLS"), [openBook] {
+        for (int code = TableRegistry::FirstCode; code <= TableRegistry::LastCode; ++code)
+            if (TableRegistry::TableNames(code) == QStringLiteral("PLSTOIM"))
+                return openBook(code);
     });
     for (const auto& f : kForwardedItems) {
         const QString key = text(f.key);
