@@ -107,11 +107,11 @@ ReferenceLayout dishes(const LayoutContext& c)
     return l;
 }
 
-ReferenceLayout recipes(int code)
+ReferenceLayout recipes(WindowState code)
 {
     ReferenceLayout l;
     l.main = list(dishCards(), 0);
-    if (code == 4) {
+    if (code == WindowState::Recipes) {
         l.main.singleSelection = true;
         l.detail = list({ col(QString(), 13, 500, Right, QStringLiteral("vot")),
                             col(QStringLiteral("Продукт"), 8, 2000, Left, QStringLiteral("prname")),
@@ -250,36 +250,47 @@ LayoutContext ReadLayoutContext(Session& session)
 
 namespace ReferenceCodes {
 
-const QList<int>& all()
+const QList<WindowState>& all()
 {
-    static const QList<int> codes { 0, 1, 2, 3, 4, 5, 7, 8, 10, 11, 12, 13, 14, 15, 16, 19, 22, 24, 25, 28, 29, 30, 31,
-        32, 35, 36, 37, 38, 42, 43, 44, 52, 53, 55, 57, 59, 62, 63, 64, 65, 66, 68, 69 };
+    static const QList<WindowState> codes { WindowState::DishCategories, WindowState::CulinaryKinds,
+        WindowState::Dishes, WindowState::EaterTypes, WindowState::Recipes, WindowState::Outputs, WindowState::Meals,
+        WindowState::Norms, WindowState::ProductGroups, WindowState::DayMenus, WindowState::Products,
+        WindowState::Vitamins, WindowState::VitaminContents, WindowState::Substitutions, WindowState::VitaminJournal,
+        WindowState::StockLots, WindowState::Expenses, WindowState::Receipts, WindowState::WriteOffs,
+        WindowState::Orders, WindowState::Suppliers, WindowState::Units, WindowState::PlannedDays,
+        WindowState::TechCards, WindowState::MenuTypes, WindowState::Users, WindowState::Stores,
+        WindowState::PhysiologicalNorms, WindowState::Currencies, WindowState::DishDiets, WindowState::MenuRequirements,
+        WindowState::FixedPlannedCosts, WindowState::RecipeCollections, WindowState::DishVolumes,
+        WindowState::SeasonalLosses, WindowState::NutrientDistributionShares, WindowState::FatKinds,
+        WindowState::FryingKinds, WindowState::Rooms, WindowState::RoomEquipment, WindowState::Equipment,
+        FryingFatScheme, WindowState::Departments };
     return codes;
 }
 
-bool served(int code)
+bool served(WindowState code)
 {
     return all().contains(code);
 }
 
-bool hasDetailList(int code)
+bool hasDetailList(WindowState code)
 {
-    return code == 2 || code == 4 || code == 5 || code == 14 || code == 15 || code == 19;
+    return code == WindowState::Dishes || code == WindowState::Recipes || code == WindowState::Outputs
+        || code == WindowState::VitaminContents || code == WindowState::Substitutions || code == WindowState::StockLots;
 }
 
 } // namespace ReferenceCodes
 
-ReferenceLayout LayoutFor(int code, const LayoutContext& c)
+ReferenceLayout LayoutFor(WindowState code, const LayoutContext& c)
 {
     const ColumnSpec id = key(QStringLiteral("id"), QStringLiteral("id"));
     switch (code) {
-    case 0:
+    case WindowState::DishCategories:
         return simple({ name(5, 10000, QStringLiteral("tname")), id }, 0);
-    case 1:
+    case WindowState::CulinaryKinds:
         return simple({ name(2, 2000, QStringLiteral("cname")), id }, 0);
-    case 2:
+    case WindowState::Dishes:
         return dishes(c);
-    case 3:
+    case WindowState::EaterTypes:
         return simple({ name(8, 2000, QStringLiteral("ename")),
                           col(QStringLiteral("Краткое наименование"), 8, 100, Left, QStringLiteral("shname")),
                           col(QStringLiteral("Код категории"), 10, 1000, Left, QStringLiteral("kod")),
@@ -288,10 +299,10 @@ ReferenceLayout LayoutFor(int code, const LayoutContext& c)
                           col(QStringLiteral("Стоит на довольствии"), 8, 100, Centre, QStringLiteral("stat")),
                           key(QStringLiteral("id "), QStringLiteral("id")) },
             0);
-    case 4:
-    case 5:
+    case WindowState::Recipes:
+    case WindowState::Outputs:
         return recipes(code);
-    case 7: {
+    case WindowState::Meals: {
         QList<ColumnSpec> m { name(2, 2000, QStringLiteral("ename")) };
         // The 2023 edition of the norms plans meals without a time.
         if (c.normsEdition != 4)
@@ -302,7 +313,7 @@ ReferenceLayout LayoutFor(int code, const LayoutContext& c)
         l.main.sortable = false;
         return l;
     }
-    case 8: {
+    case WindowState::Norms: {
         ReferenceLayout l = simple(
             { col(QStringLiteral("Группа продуктов"), 3, 3000, Left, QStringLiteral("gname")),
                 col(QStringLiteral("Продукт"), 2, 2000, Left, QStringLiteral("pname")),
@@ -313,9 +324,9 @@ ReferenceLayout LayoutFor(int code, const LayoutContext& c)
         l.main.singleSelection = true;
         return l;
     }
-    case 10:
+    case WindowState::ProductGroups:
         return simple({ name(2, 4000, QStringLiteral("pname")), id }, 0);
-    case 11:
+    case WindowState::DayMenus:
         return simple({ col(QStringLiteral("Статус"), 8, 1000, Left, QStringLiteral("stat")),
                           col(QStringLiteral("Тип меню"), 8, 1000, Left, QStringLiteral("idd_tm")),
                           col(QStringLiteral("Дата"), 12, 1000, Centre, QStringLiteral("ddate"), Date),
@@ -324,14 +335,14 @@ ReferenceLayout LayoutFor(int code, const LayoutContext& c)
                           col(QStringLiteral("Сформировано по:"), 8, 1000, Left, QStringLiteral("st")),
                           col(QStringLiteral("Комментарий"), 6, 1500, Left, QStringLiteral("comment")), id },
             2);
-    case 12:
+    case WindowState::Products:
         return products(c);
-    case 13:
+    case WindowState::Vitamins:
         return simple({ name(3, 2000, QStringLiteral("vname")),
                           col(QStringLiteral("Краткое наименование"), 3, 1000, Left, QStringLiteral("shname")),
                           col(QStringLiteral("Участвует в расчетах"), 5, 1000, Left, QStringLiteral("s")), id },
             0);
-    case 14: {
+    case WindowState::VitaminContents: {
         ReferenceLayout l = simple({ col(QStringLiteral("Продукт"), 2, 2000, Left, QStringLiteral("pname")), id }, 0);
         l.main.singleSelection = true;
         l.detail
@@ -340,7 +351,7 @@ ReferenceLayout LayoutFor(int code, const LayoutContext& c)
                 0);
         return l;
     }
-    case 15: {
+    case WindowState::Substitutions: {
         ReferenceLayout l = simple({ name(2, 2000, QStringLiteral("pname")), id }, 0);
         l.main.singleSelection = true;
         l.detail = list(
@@ -350,7 +361,7 @@ ReferenceLayout LayoutFor(int code, const LayoutContext& c)
             0);
         return l;
     }
-    case 16:
+    case WindowState::VitaminJournal:
         return simple({ col(QStringLiteral("Дата"), 8, 1000, Left, QStringLiteral("vdate"), Date),
                           col(QStringLiteral("Витамин"), 11, 500, Left, QStringLiteral("shname")),
                           col(QStringLiteral("Блюдо"), 6, 2000, Left, QStringLiteral("cname")),
@@ -363,15 +374,15 @@ ReferenceLayout LayoutFor(int code, const LayoutContext& c)
                           col(QStringLiteral("Время приема"), 10, 1000, Centre, QStringLiteral("time22"), Date),
                           col(QStringLiteral("Примечание"), 8, 1000, Left, QStringLiteral("notes")), id },
             0);
-    case 19:
+    case WindowState::StockLots:
         return stock(c);
-    case 22:
+    case WindowState::Expenses:
         return simple(storeJournal(QStringLiteral("ddatetime"), c, false), 1);
-    case 24:
+    case WindowState::Receipts:
         return simple(storeJournal(QStringLiteral("rdatetime"), c, true), 1);
-    case 25:
+    case WindowState::WriteOffs:
         return simple(storeJournal(QStringLiteral("wdatetime"), c, false), 1);
-    case 28:
+    case WindowState::Orders:
         return simple({ col(QStringLiteral("Поставлено"), 15, 1000, Left, QStringLiteral("stat1")),
                           col(QStringLiteral("Статус"), 15, 1000, Left, QStringLiteral("stat")),
                           col(QStringLiteral("Дата"), 12, 1500, Left, QStringLiteral("odate"), Date),
@@ -380,7 +391,7 @@ ReferenceLayout LayoutFor(int code, const LayoutContext& c)
                           col(QStringLiteral("Поставщик"), 4, 2000, Left, QStringLiteral("sname")),
                           col(QStringLiteral("Комментарий"), 4, 0, Left, QStringLiteral("comment")), id },
             2);
-    case 29:
+    case WindowState::Suppliers:
         return simple({ name(6, 2000, QStringLiteral("sname")),
                           col(QStringLiteral("Контактное лицо"), 6, 2000, Left, QStringLiteral("contact")),
                           col(QStringLiteral("Телефон"), 6, 1000, Left, QStringLiteral("phone")),
@@ -388,20 +399,20 @@ ReferenceLayout LayoutFor(int code, const LayoutContext& c)
                           col(QStringLiteral("Директор"), 6, 2000, Left, QStringLiteral("director")),
                           col(QStringLiteral("Примечание"), 6, 2000, Left, QStringLiteral("notes")), id },
             0);
-    case 30:
+    case WindowState::Units:
         return simple(
             { name(10, 500, QStringLiteral("ename")),
                 col(QStringLiteral("Коэффициент пересчета в граммы"), 8, 3000, Right, QStringLiteral("koef")), id },
             0);
-    case 31: {
+    case WindowState::PlannedDays: {
         ReferenceLayout l = simple({ col(QStringLiteral("День"), 8, 2000, Left, QStringLiteral("dname")), id }, 1);
         // Planned days stand in the order the user gives them with the move commands.
         l.main.sortable = false;
         return l;
     }
-    case 32:
+    case WindowState::TechCards:
         return technologicalCards(c);
-    case 35:
+    case WindowState::MenuTypes:
         return simple({ name(3, 2000, QStringLiteral("ttname")),
                           col(QStringLiteral("Формировать меню:"), 7, 300, Left, QStringLiteral("st")),
                           col(QStringLiteral("Диета"), 7, 300, Left, QStringLiteral("st1")),
@@ -409,28 +420,28 @@ ReferenceLayout LayoutFor(int code, const LayoutContext& c)
                               QStringLiteral("sumdolpotr"), Number),
                           id },
             0);
-    case 36:
+    case WindowState::Users:
         return simple({ col(QStringLiteral("Пользователь"), 4, 250, Left, QStringLiteral("NAIM")),
                           col(QStringLiteral("Роль"), 4, 250, Left, QStringLiteral("ROL")),
                           col(QStringLiteral("Примечание"), 3, 250, Left, QStringLiteral("MEMO")),
                           key(QStringLiteral("IDU"), QStringLiteral("IDU"), Right) },
             0);
-    case 37:
+    case WindowState::Stores:
         return simple(
             { name(3, 2000, QStringLiteral("name")), key(QStringLiteral("IDSS"), QStringLiteral("IDSS")) }, 0);
-    case 38:
+    case WindowState::PhysiologicalNorms:
         return physiologicalNorms(c);
-    case 42:
+    case WindowState::Currencies:
         return simple({ name(7, 1000, QStringLiteral("namev")),
                           col(QStringLiteral("Краткое наименование"), 9, 500, Centre, QStringLiteral("shnamev")),
                           col(QStringLiteral("Статус"), 9, 500, Left, QStringLiteral("stat")),
                           key(QStringLiteral("IDVAL"), QStringLiteral("IDVAL")) },
             0);
-    case 43:
+    case WindowState::DishDiets:
         return simple({ col(QStringLiteral("Диеты"), 7, 1000, Left, QStringLiteral("tname")),
                           key(QStringLiteral("IDCOM"), QStringLiteral("IDCOM")) },
             0);
-    case 44:
+    case WindowState::MenuRequirements:
         return simple({ col(QStringLiteral("Статус"), 7, 500, Left, QStringLiteral("st")),
                           col(QStringLiteral("Дата документа (ов) меню"), 5, 500, Left, QStringLiteral("ddate"), Date),
                           col(QStringLiteral("Стоимость"), 7, 500, Right, QStringLiteral("stoim"), Number),
@@ -438,50 +449,50 @@ ReferenceLayout LayoutFor(int code, const LayoutContext& c)
                           col(QStringLiteral("№ документа расхода"), 7, 500, Right, QStringLiteral("nomE")),
                           key(QStringLiteral("IDM"), QStringLiteral("IDM")) },
             0);
-    case 52:
+    case WindowState::FixedPlannedCosts:
         return simple({ col(QStringLiteral("Дата"), 7, 1000, Left, QStringLiteral("pldate"), Date),
                           col(money(QStringLiteral("Стоимость,"), c), 5, 1000, Centre, QStringLiteral("stoim"), Number),
                           key(QStringLiteral("IDPLS"), QStringLiteral("IDPLS")) },
             0);
-    case 53:
+    case WindowState::RecipeCollections:
         return simple({ name(2, 600, QStringLiteral("namev")),
                           col(QStringLiteral("Краткое наименование"), 5, 500, Left, QStringLiteral("namesh")),
                           key(QStringLiteral("id"), QStringLiteral("id"), Right) },
             0);
-    case 55:
+    case WindowState::DishVolumes:
         return simple(
             { col(QStringLiteral("Прием пищи"), 7, 1000, Left, QStringLiteral("ename")),
                 col(c.dishVolumeTitle + QStringLiteral(", г"), 5, 1000, Centre, QStringLiteral("objem"), Number),
                 key(QStringLiteral("IDso"), QStringLiteral("IDso")) },
             -1);
-    case 57:
+    case WindowState::SeasonalLosses:
         return simple(
             { col(QStringLiteral("Период с:"), 10, 500, Left, QStringLiteral("dn")),
                 col(QStringLiteral("Период по:"), 10, 500, Left, QStringLiteral("dto"), Number),
                 col(QStringLiteral("Процент потерь (брутто),%"), 6, 1000, Centre, QStringLiteral("proz"), Number),
                 key(QStringLiteral("id"), QStringLiteral("idsez"), Left, Text) },
             2);
-    case 59:
+    case WindowState::NutrientDistributionShares:
         return simple({ col(QStringLiteral("Прием пищи"), 3, 2000, Left, QStringLiteral("ename")),
                           col(QStringLiteral("Процент распределения"), 3, 2000, Left, QStringLiteral("prRasp")),
                           key(QStringLiteral("id"), QStringLiteral("idrc")) },
             -1);
-    case 64:
+    case WindowState::Rooms:
         return simple(
             { name(3, 2000, QStringLiteral("name")), key(QStringLiteral("idRoom"), QStringLiteral("idRoom")) }, 0);
-    case 65:
+    case WindowState::RoomEquipment:
         return simple({ col(QStringLiteral("Наименование помещения"), 4, 1000, Left, QStringLiteral("name")),
                           col(QStringLiteral("Оборудование"), 4, 1000, Left, QStringLiteral("naim")),
                           col(QStringLiteral("Марка"), 6, 500, Left, QStringLiteral("marka")),
                           col(QStringLiteral("Примечание"), 4, 1000, Left, QStringLiteral("prim")),
                           key(QStringLiteral("IDRJ"), QStringLiteral("IDRJ")) },
             0);
-    case 66:
+    case WindowState::Equipment:
         return simple({ name(3, 2000, QStringLiteral("naim")),
                           col(QStringLiteral("Марка"), 6, 500, Left, QStringLiteral("marka")),
                           key(QStringLiteral("idObor"), QStringLiteral("idObor")) },
             0);
-    case 69:
+    case WindowState::Departments:
         return simple({ name(3, 2000, QStringLiteral("naim")), key(QStringLiteral("idO"), QStringLiteral("idO")) }, 0);
     default:
         return {};

@@ -2,6 +2,7 @@
 // in which order, how wide, how it sorts. Layouts are data; the window only renders them.
 #pragma once
 
+#include "common/WindowState.h"
 #include "nutrition/VitaminColumns.h"
 
 #include <QList>
@@ -55,16 +56,19 @@ class Session;
 // Reads the context once; a failed read leaves its part empty, as a window's captions then show.
 LayoutContext ReadLayoutContext(Session& session);
 
+// The fry-fat scheme of the reports menu, a book without a table of its own.
+constexpr WindowState FryingFatScheme = toWindowState(68);
+
 namespace ReferenceCodes {
 // The window-state codes the reference window serves.
-const QList<int>& all();
-bool served(int code);
+const QList<WindowState>& all();
+bool served(WindowState code);
 // Codes with a detail list under the main list.
-bool hasDetailList(int code);
+bool hasDetailList(WindowState code);
 } // namespace ReferenceCodes
 
 // The layout of a code; codes without a layout (62, 63, 68) give empty lists.
-ReferenceLayout LayoutFor(int code, const LayoutContext& context);
+ReferenceLayout LayoutFor(WindowState code, const LayoutContext& context);
 
 // The width of a column in twips for a list `listWidth` twips wide: the share rounded half to even,
 // raised to the minimum.

@@ -32,7 +32,7 @@ QString outputText(const QString& o)
 
 } // namespace
 
-ReferenceList::ReferenceList(Session& session, int code)
+ReferenceList::ReferenceList(Session& session, WindowState code)
     : m_session(session)
     , m_code(code)
     , m_context(ReadLayoutContext(session))
@@ -40,7 +40,8 @@ ReferenceList::ReferenceList(Session& session, int code)
 {
     if (session.settings)
         m_rounding = ReadJournalRounding(*session.settings, code);
-    if (code == 22 || code == 24 || code == 25 || code == 28)
+    if (code == WindowState::Expenses || code == WindowState::Receipts || code == WindowState::WriteOffs
+        || code == WindowState::Orders)
         for (ColumnSpec& c : m_layout.main.columns)
             if (c.field == QStringLiteral("summ"))
                 c.fixedDecimals = m_rounding.decimals;
@@ -66,19 +67,19 @@ bool ReferenceList::refresh()
     auto query = Sql::select(*db, source->sql, source->params);
     QList<Row> rows;
     bool ok = query.has_value();
-    if (ok && m_code == 8) {
+    if (ok && m_code == WindowState::Norms) {
         ok = fillNorms(*query, rows);
     } else if (ok) {
         QStringList menuTypes;
         ok = m_main.appendFromQuery(*query, rows, [this, &menuTypes](const QSqlQuery& q, Row& r) {
-            if (m_code == 19)
+            if (m_code == WindowState::StockLots)
                 r.secondKey = r.cells.value(3).toLongLong();
-            if (m_code == 11)
+            if (m_code == WindowState::DayMenus)
                 menuTypes << q.value(QStringLiteral("ttname")).toString();
         });
-        if (ok && (m_code == 32 || m_code == 38))
+        if (ok && (m_code == WindowState::TechCards || m_code == WindowState::PhysiologicalNorms))
             ok = resolveVitamins(rows);
-        if (ok && m_code == 11)
+        if (ok && m_code == WindowState::DayMenus)
             ok = resolveMenuTypes(rows, menuTypes);
     }
     if (!ok) {
@@ -86,7 +87,7 @@ bool ReferenceList::refresh()
         return false;
     }
     m_main.setRows(std::move(rows));
-    if (m_code != 8 && sortColumn >= 0)
+    if (m_code != WindowState::Norms && sortColumn >= 0)
         m_main.sortBy(sortColumn, sortDescending);
     return true;
 }
@@ -131,7 +132,7 @@ bool ReferenceList::resolveVitamins(QList<Row>& rows)
     // The amounts (and loss percentages) of every row in one grouped query, by row key and vitamin.
     QHash<std::pair<qint64, qint64>, std::pair<QVariant, QVariant>> values;
     std::optional<QSqlQuery> q;
-    if (m_code == 32)
+    if (m_code == WindowState::TechCards)
         q = Sql::select(*m_session.db(),
             QStringLiteral(
                 "SELECT cv.id_card_recipes, cv.id_vitamin, cv.kol, cv.kolpr FROM card_vitamin cv "
@@ -212,7 +213,7 @@ void ReferenceList::markMaster(qint64 key)
 std::optional<ListQuery> ReferenceList::detailQuery(qint64 key, qint64 secondKey) const
 {
     switch (m_code) {
-    case 5: {
+    case WindowState::Outputs: {
         const bool tipAndtip = InfSwitch(m_session.db(), QStringLiteral("tipAndtip")).value_or(false);
         return ListQuery { QStringLiteral(
                                "SELECT o.id, %1 AS s, %2 AS output, tp.tname FROM output o "
@@ -225,18 +226,18 @@ std::optional<ListQuery> ReferenceList::detailQuery(qint64 key, qint64 secondKey
                                    outputText(QStringLiteral("o"))),
             { key } };
     }
-    case 14:
+    case WindowState::VitaminContents:
         return ListQuery { QStringLiteral(
                                "SELECT v.vname || ' (' || v.shname || ')' AS vna, vq.quantity, vq.id FROM "
                                "vitamin_quantity vq JOIN products p ON p.id = vq.id_product JOIN vitamin v ON "
                                "v.id = vq.id_vitamin WHERE vq.id_product = ? ORDER BY vna COLLATE NAMES"),
             { key } };
-    case 15:
+    case WindowState::Substitutions:
         return ListQuery { QStringLiteral(
                                "SELECT p.pname, r.repl_weight, r.pr_weight, r.id FROM \"replace\" r JOIN products p "
                                "ON p.id = r.id_product_replace WHERE r.id_product = ? ORDER BY p.pname COLLATE NAMES"),
             { key } };
-    case 19: {
+    case WindowState::StockLots: {
         if (!filter.key)
             return std::nullopt;
         LotBalanceOptions options;
@@ -329,24 +330,24 @@ bool ReferenceList::fillRecipeLines(qint64 card, QList<Row>& rows)
 
 ReferenceList::DetailResult ReferenceList::fillDetail(int row)
 {
-    if (m_code == 32 || (!m_layout.hasDetail() && m_code != 8))
+    if (m_code == WindowState::TechCards || (!m_layout.hasDetail() && m_code != WindowState::Norms))
         return DetailResult::Empty;
     m_detail.clearRows();
     if (m_main.rowCount() == 0)
         return DetailResult::Empty;
     const qint64 key = row >= 0 && row < m_main.rowCount() ? m_main.row(row).key : 0;
     const qint64 secondKey = row >= 0 && row < m_main.rowCount() ? m_main.row(row).secondKey : 0;
-    if (key == 0 && m_code != 8)
+    if (key == 0 && m_code != WindowState::Norms)
         return DetailResult::Empty;
-    if (m_code != 19)
+    if (m_code != WindowState::StockLots)
         markMaster(key);
     // The norms list keeps no visible detail list.
-    if (key == 0 || m_code == 8)
+    if (key == 0 || m_code == WindowState::Norms)
         return DetailResult::Empty;
 
     QList<Row> rows;
     bool ok = true;
-    if (m_code == 2) {
+    if (m_code == WindowState::Dishes) {
         DishDetailOptions options;
         options.roundingDigits = m_session.RoundingDigits;
         options.today = m_session.today();
@@ -356,7 +357,7 @@ ReferenceList::DetailResult ReferenceList::fillDetail(int row)
         ok = dishRows.has_value();
         if (ok)
             rows = std::move(*dishRows);
-    } else if (m_code == 4) {
+    } else if (m_code == WindowState::Recipes) {
         const auto products = CountRows(m_session.db(), QStringLiteral("SELECT id FROM products"));
         if (products && *products == 0)
             return DetailResult::NoProducts;
@@ -369,7 +370,7 @@ ReferenceList::DetailResult ReferenceList::fillDetail(int row)
         if (ok) {
             QString heading;
             ok = m_detail.appendFromQuery(*query, rows, [this, &rows, &heading](const QSqlQuery& record, Row&) {
-                if (m_code != 5)
+                if (m_code != WindowState::Outputs)
                     return;
                 // Outputs are grouped under the name of their menu type.
                 const QVariant name = record.value(QStringLiteral("tname"));

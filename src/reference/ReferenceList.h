@@ -11,9 +11,9 @@ class Session;
 class ReferenceList {
 public:
     // Reads the layout context (currency, vitamins, switches) once, as a window does when it loads.
-    ReferenceList(Session& session, int code);
+    ReferenceList(Session& session, WindowState code);
 
-    int code() const { return m_code; }
+    WindowState code() const { return m_code; }
     const ReferenceLayout& layout() const { return m_layout; }
     ReferenceRowModel& mainModel() { return m_main; }
     ReferenceRowModel& detailModel() { return m_detail; }
@@ -49,7 +49,7 @@ private:
     bool fillRecipeLines(qint64 card, QList<ReferenceRowModel::Row>& rows);
 
     Session& m_session;
-    int m_code;
+    WindowState m_code;
     LayoutContext m_context;
     ReferenceLayout m_layout;
     JournalRounding m_rounding;

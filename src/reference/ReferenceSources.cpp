@@ -73,11 +73,11 @@ std::optional<ListQuery> stock(const FilterState& f)
     return q;
 }
 
-ListQuery journal(int code, const FilterState& f, const JournalRounding& r)
+ListQuery journal(WindowState code, const FilterState& f, const JournalRounding& r)
 {
     const QVariantList digits { r.digits };
     switch (code) {
-    case 22:
+    case WindowState::Expenses:
         return period(
             QStringLiteral("SELECT %1 AS ddatetime, %2 AS stat, round_even(\"sum\", ?) AS summ, \"№docum\" AS docum, "
                            "comment, id FROM expence_docum WHERE %3")
@@ -85,7 +85,7 @@ ListQuery journal(int code, const FilterState& f, const JournalRounding& r)
                     documentStatus(QStringLiteral("status"), QStringLiteral("Выполнен")),
                     inPeriod(QStringLiteral("ddate"))),
             f, digits);
-    case 24:
+    case WindowState::Receipts:
         return period(
             QStringLiteral(
                 "SELECT %1 AS rdatetime, %2 AS stat, round_even(r.\"sum\", ?) AS summ, r.\"№docum\" AS docum, "
@@ -95,7 +95,7 @@ ListQuery journal(int code, const FilterState& f, const JournalRounding& r)
                     documentStatus(QStringLiteral("r.status"), QStringLiteral("Выполнен")),
                     inPeriod(QStringLiteral("r.rdate"))),
             f, digits);
-    case 25:
+    case WindowState::WriteOffs:
         return period(
             QStringLiteral("SELECT %1 AS wdatetime, %2 AS stat, round_even(\"sum\", ?) AS summ, \"№docum\" AS docum, "
                            "comment, id FROM spisanie WHERE %3")
@@ -127,41 +127,42 @@ QString NumberTextSql(const QString& e)
         .arg(e);
 }
 
-JournalRounding ReadJournalRounding(const Settings& settings, int code)
+JournalRounding ReadJournalRounding(const Settings& settings, WindowState code)
 {
     JournalRounding r;
-    const int fallback = (code == 22 || code == 24) ? 3 : 2;
+    const int fallback = (code == WindowState::Expenses || code == WindowState::Receipts) ? 3 : 2;
     r.digits = settings.integer(Settings::User, QStringLiteral("tochOkrugl"), fallback, 0, 10);
     const int shown = settings.integer(Settings::Main, QStringLiteral("tochOkrugl"), 3, -1000000, 1000000);
     r.decimals = (shown >= 1 && shown <= 4) ? shown : 5;
     return r;
 }
 
-std::optional<ListQuery> MainListQuery(int code, const FilterState& f, const JournalRounding& rounding, bool tipAndtip)
+std::optional<ListQuery> MainListQuery(
+    WindowState code, const FilterState& f, const JournalRounding& rounding, bool tipAndtip)
 {
     switch (code) {
-    case 0:
+    case WindowState::DishCategories:
         return plain(QStringLiteral("SELECT tname, id FROM type_meal"));
-    case 1:
+    case WindowState::CulinaryKinds:
         return plain(QStringLiteral("SELECT cname, id FROM type_culinary"));
-    case 2:
+    case WindowState::Dishes:
         return filtered(
             QStringLiteral("SELECT c.number, c.numrec, c.cname, tc.cname AS tcname, c.cost, r.namesh, c.id ")
                 + DishCards,
             f);
-    case 3:
+    case WindowState::EaterTypes:
         return plain(QStringLiteral("SELECT t.ename, t.shname, t.kod, %1 AS Pess, %2 AS ttname, %3 AS stat, t.id "
                                     "FROM type_eating t JOIN type_menu tm ON tm.id = t.id_type_menu "
                                     "ORDER BY t.ename COLLATE NAMES")
                          .arg(yesNo(QStringLiteral("t.Pes")), MenuTypeLabelSql(QStringLiteral("tm")),
                              yesNo(QStringLiteral("t.status"))));
-    case 4:
-    case 5:
+    case WindowState::Recipes:
+    case WindowState::Outputs:
         return filtered(QStringLiteral("SELECT c.number, c.numrec, c.cname, r.namesh, c.id ") + DishCards, f);
-    case 7:
+    case WindowState::Meals:
         return plain(QStringLiteral("SELECT ename, %1 AS time1, id FROM eating ORDER BY id")
                          .arg(hoursMinutes(QStringLiteral("time"))));
-    case 8:
+    case WindowState::Norms:
         // Group names are shown trimmed; the stored rows are left as they are.
         return filtered(
             QStringLiteral("SELECT trim(n.gname) AS gname, p.pname, n.norm, n.id FROM norms n "
@@ -169,9 +170,9 @@ std::optional<ListQuery> MainListQuery(int code, const FilterState& f, const Jou
                            "WHERE t.status <> 0 AND t.id = ? ORDER BY trim(n.gname) COLLATE NAMES, "
                            "p.pname COLLATE NAMES"),
             f);
-    case 10:
+    case WindowState::ProductGroups:
         return plain(QStringLiteral("SELECT pname, id FROM product_group"));
-    case 11:
+    case WindowState::DayMenus:
         return period(
             QStringLiteral("SELECT %1 AS ttname, CASE WHEN t.status = 1 THEN 'по категориям блюд' ELSE "
                            "'по приемам пищи' END AS st, dm.ddate, dm.comment, dm.id, ifnull(dm.\"sum\", 0) AS "
@@ -180,7 +181,7 @@ std::optional<ListQuery> MainListQuery(int code, const FilterState& f, const Jou
                            "WHERE %2")
                 .arg(MenuTypeLabelSql(QStringLiteral("t")), inPeriod(QStringLiteral("dm.ddate"))),
             f);
-    case 12:
+    case WindowState::Products:
         return filtered(
             QStringLiteral("SELECT p.pname, e.ename, p.schif, p.protein, p.fat, p.carbohyd, p.calories, "
                            "ifnull(p.time_storage, '') || ' ' || CASE p.time_period WHEN 1 THEN 'час.' WHEN 2 "
@@ -190,16 +191,16 @@ std::optional<ListQuery> MainListQuery(int code, const FilterState& f, const Jou
                            "p.plpris, p.P_NDS, p.id FROM products p JOIN ed_izmer e ON p.id_ed_izmer = e.id "
                            "WHERE p.id_product_group = ? ORDER BY p.pname COLLATE NAMES"),
             f);
-    case 13:
+    case WindowState::Vitamins:
         return plain(
             QStringLiteral("SELECT vname, shname, CASE WHEN ifnull(ispCard, 0) <> 0 THEN 'Да' ELSE 'Нет' END AS s, "
                            "id FROM vitamin"));
-    case 14:
-    case 15:
+    case WindowState::VitaminContents:
+    case WindowState::Substitutions:
         return filtered(
             QStringLiteral("SELECT pname, id FROM products WHERE id_product_group = ? ORDER BY pname COLLATE NAMES"),
             f);
-    case 16: {
+    case WindowState::VitaminJournal: {
         const QString part = QStringLiteral(
             "SELECT vr.vdate, %1 AS shname, c.cname, vr.quantity_eatings, vr.quantity_vita, vr.qv, %2 AS time11, "
             "%3 AS time22, vr.notes, vr.id FROM vitamin_report vr JOIN card_recipes c ON c.id = vr.id_cards_recipes "
@@ -214,54 +215,54 @@ std::optional<ListQuery> MainListQuery(int code, const FilterState& f, const Jou
                 + part.arg(QStringLiteral("x.pname"), t1, t2, QStringLiteral("products x"), QStringLiteral("-1"), when),
             f, { Sql::dateValue(f.from), Sql::dateValue(f.to) });
     }
-    case 19:
+    case WindowState::StockLots:
         return stock(f);
-    case 22:
-    case 24:
-    case 25:
-    case 28:
+    case WindowState::Expenses:
+    case WindowState::Receipts:
+    case WindowState::WriteOffs:
+    case WindowState::Orders:
         return journal(code, f, rounding);
-    case 29:
+    case WindowState::Suppliers:
         return plain(QStringLiteral("SELECT sname, contact, phone, address, director, notes, id FROM supplier"));
-    case 30:
+    case WindowState::Units:
         return plain(QStringLiteral("SELECT ename, koef, id FROM ed_izmer"));
-    case 31:
+    case WindowState::PlannedDays:
         return filtered(QStringLiteral("SELECT dname, id FROM days WHERE id_type_menu = ?"), f);
-    case 32:
+    case WindowState::TechCards:
         return filtered(
             QStringLiteral("SELECT c.number, c.numrec, c.cname, r.namesh, c.description, tc.cname AS tcname, c.id, "
                            "c.fat, c.protein, c.carbohyd, c.calories, c.cost, c.pr_fat, c.pr_carbohyd, c.pr_call, "
                            "c.pr_protein, c.orgOc ")
                 + DishCards,
             f);
-    case 35:
+    case WindowState::MenuTypes:
         return plain(
             QStringLiteral("SELECT %1 AS ttname, CASE WHEN status = 1 THEN 'по категориям блюд' ELSE 'по приемам пищи' "
                            "END AS st, CASE WHEN status_diet = -1 THEN 'Да' ELSE 'Нет' END AS st1, sumdolpotr, id "
                            "FROM type_menu")
                 .arg(MenuTypeLabelSql()));
-    case 36:
+    case WindowState::Users:
         // The password hash is never read into a list.
         return plain(
             QStringLiteral("SELECT NAIM, CASE WHEN ROLE = 0 THEN 'Администратор' WHEN ROLE = 1 THEN 'Оператор' ELSE "
                            "'Пользователь' END AS ROL, MEMO, IDU FROM USERS ORDER BY NAIM COLLATE NAMES"));
-    case 37:
+    case WindowState::Stores:
         return plain(QStringLiteral("SELECT name, IDSS FROM storages"));
-    case 38:
+    case WindowState::PhysiologicalNorms:
         return plain(QStringLiteral("SELECT %1 AS s, f.nprotein, f.nfat, f.ncarbohyd, f.ncalories, f.IDF FROM fnorms f "
                                     "JOIN type_eating te ON te.id = f.id_type_eating %2 WHERE te.status <> 0")
                          .arg(tipAndtip ? QStringLiteral("ifnull(te.shname, '') || '. ' || ifnull(tm.tname, '')")
                                         : QStringLiteral("te.shname"),
                              tipAndtip ? QStringLiteral("JOIN type_menu tm ON tm.id = te.id_type_menu") : QString()));
-    case 42:
+    case WindowState::Currencies:
         return plain(QStringLiteral(
             "SELECT namev, shnamev, IDVAL, CASE WHEN status = -1 THEN 'Основная' ELSE '' END AS stat FROM valuta"));
-    case 43:
+    case WindowState::DishDiets:
         return filtered(QStringLiteral("SELECT t.tname, com.IDCOM FROM complect com JOIN card_recipes ca ON ca.id = "
                                        "com.id_card_recipes JOIN type_menu t ON t.id = com.id_type_menu "
                                        "WHERE com.id_card_recipes = ? ORDER BY t.tname COLLATE NAMES"),
             f);
-    case 44:
+    case WindowState::MenuRequirements:
         // A menu-requirement made from several day menus gives one row per day menu.
         return period(
             QStringLiteral("SELECT CASE WHEN m.status = -1 THEN 'Выполнен расход' ELSE 'Не выполнен расход' END AS st, "
@@ -271,36 +272,36 @@ std::optional<ListQuery> MainListQuery(int code, const FilterState& f, const Jou
                            "dm.id = mt.ID_day_menu WHERE %1")
                 .arg(inPeriod(QStringLiteral("m.\"date\""))),
             f);
-    case 52:
+    case WindowState::FixedPlannedCosts:
         return filtered(
             QStringLiteral("SELECT pldate, stoim, IDPLS FROM PLSTOIM WHERE id_type_eating = ? ORDER BY pldate"), f);
-    case 55:
+    case WindowState::DishVolumes:
         return filtered(
             QStringLiteral("SELECT e.ename, CASE WHEN ifnull(s.status, 0) = 0 THEN %1 ELSE %1 || ' - ' || %2 END "
                            "AS objem, s.IDso FROM SOBBLUD s JOIN eating e ON e.id = s.id_eating "
                            "WHERE s.id_type_eating = ? ORDER BY e.ename COLLATE NAMES")
                 .arg(NumberTextSql(QStringLiteral("s.objemMin")), NumberTextSql(QStringLiteral("s.objemMax"))),
             f);
-    case 57:
+    case WindowState::SeasonalLosses:
         return filtered(
             QStringLiteral("SELECT printf('%02d.%02d', DAY_N, MES_N + 1) AS dn, printf('%02d.%02d', DAY_O, "
                            "MES_O + 1) AS dto, PROZ AS proz, idSEZ AS idsez FROM SEZON WHERE id_PRODUCT = ?"),
             f);
-    case 59:
+    case WindowState::NutrientDistributionShares:
         return plain(
             QStringLiteral("SELECT e.ename, CASE WHEN ifnull(r.status, 0) = 0 THEN %1 ELSE %1 || '-' || %2 END AS "
                            "prRasp, r.idrc FROM RASPS_CALL r JOIN eating e ON e.id = r.id_eating "
                            "ORDER BY e.ename COLLATE NAMES")
                 .arg(NumberTextSql(QStringLiteral("r.proz1")), NumberTextSql(QStringLiteral("r.proz2"))));
-    case 64:
+    case WindowState::Rooms:
         return plain(QStringLiteral("SELECT Name AS name, idRoom FROM ROOM"));
-    case 65:
+    case WindowState::RoomEquipment:
         return plain(QStringLiteral(
             "SELECT r.Name AS name, o.Naim AS naim, o.Marka AS marka, rj.Prim AS prim, rj.IDRJ "
             "FROM ROOM_JUR rj JOIN OBORUDOV o ON o.idObor = rj.idObor JOIN ROOM r ON r.idRoom = rj.idRoom"));
-    case 66:
+    case WindowState::Equipment:
         return plain(QStringLiteral("SELECT Naim AS naim, Marka AS marka, idObor FROM OBORUDOV"));
-    case 69:
+    case WindowState::Departments:
         return plain(QStringLiteral("SELECT naim, idO FROM OTDELENIA"));
     default:
         return std::nullopt;

@@ -2,6 +2,8 @@
 // bound as parameters. The texts are SQLite; the result columns carry the layouts' field names.
 #pragma once
 
+#include "common/WindowState.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariantList>
@@ -29,13 +31,13 @@ struct JournalRounding {
 };
 // The user's value rounds (a whole number 0..10; otherwise 3 for expense and receipt, 2 for write-off
 // and order), the program's value gives the decimals shown (1..4; any other value 5, absent 3).
-JournalRounding ReadJournalRounding(const Settings& settings, int code);
+JournalRounding ReadJournalRounding(const Settings& settings, WindowState code);
 
 // The query of the main list of `code`; nullopt for a code whose filter has nothing chosen (no rows)
 // or that has no source (62, 63, 68). Codes 19 (balances) and 8 (norms) are queried here as well.
 // `tipAndtip` chooses the label of a type of eaters (code 38).
 std::optional<ListQuery> MainListQuery(
-    int code, const FilterState& filter, const JournalRounding& rounding, bool tipAndtip);
+    WindowState code, const FilterState& filter, const JournalRounding& rounding, bool tipAndtip);
 
 // An SQL expression showing a number as the user typed it: a whole value without ".0".
 QString NumberTextSql(const QString& expression);

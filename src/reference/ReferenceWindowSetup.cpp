@@ -1,5 +1,7 @@
 #include "reference/ReferenceWindowSetup.h"
 
+#include "reference/ReferenceLayout.h"
+
 #include <QSet>
 
 namespace {
@@ -12,9 +14,9 @@ struct ButtonRow {
     int image;
     const char16_t* tip;
     // Codes in which the button shows; empty with `all` set: every code but `except`.
-    QList<int> codes;
+    QList<WindowState> codes;
     bool all = false;
-    QList<int> except = {};
+    QList<WindowState> except = {};
 };
 
 QString s(const char16_t* text)
@@ -28,59 +30,84 @@ const QList<ButtonRow>& buttons()
         { u"keyAdd", Kind::Button, 1, u"Новая запись", {}, true },
         { u"keyEdit", Kind::Button, 3, u"Изменить", {}, true },
         { u"keyCopy", Kind::Button, 4, u"Копировать", {}, true },
-        { u"keyCopy1", Kind::Button, 13, nullptr, { 4, 5, 8, 15, 57 } },
-        { u"keyDel", Kind::Button, 5, u"Удалить", {}, true, { 43 } },
-        { u"keySepAll1", Kind::Separator, 0, nullptr, { 2 } },
-        { u"keySepImp", Kind::Separator, 0, nullptr, { 0, 1, 3, 7, 10, 13, 19, 29, 30, 31, 38, 62, 63, 69 } },
-        { u"keyImp", Kind::Button, 9, u"Импорт", { 0, 1, 2, 3, 7, 10, 13, 19, 29, 30, 31, 38, 62, 63, 69 } },
-        { u"keyFi", Kind::Separator, 0, nullptr, {}, true, { 2, 11 } },
-        { u"keyExp", Kind::Button, 52, u"Экспорт технологических карт в XML", { 2 } },
-        { u"keySEx", Kind::Separator, 0, nullptr, { 2 } },
-        { u"PrintV", Kind::DropDown, 2, u"Печать", { 2, 62, 63 } },
-        { u"PrintV1", Kind::Button, 2, u"Печать", { 12, 14, 15, 16, 32, 55, 68 } },
-        { u"keySep", Kind::Separator, 0, nullptr, { 2, 11, 12, 14, 15, 16, 44, 52, 55, 57, 62, 63, 68 } },
-        { u"keyVich", Kind::Button, 40, u"Выход для категории блюд", { 5 } },
+        { u"keyCopy1", Kind::Button, 13, nullptr,
+            { WindowState::Recipes, WindowState::Outputs, WindowState::Norms, WindowState::Substitutions,
+                WindowState::SeasonalLosses } },
+        { u"keyDel", Kind::Button, 5, u"Удалить", {}, true, { WindowState::DishDiets } },
+        { u"keySepAll1", Kind::Separator, 0, nullptr, { WindowState::Dishes } },
+        { u"keySepImp", Kind::Separator, 0, nullptr,
+            { WindowState::DishCategories, WindowState::CulinaryKinds, WindowState::EaterTypes, WindowState::Meals,
+                WindowState::ProductGroups, WindowState::Vitamins, WindowState::StockLots, WindowState::Suppliers,
+                WindowState::Units, WindowState::PlannedDays, WindowState::PhysiologicalNorms, WindowState::FatKinds,
+                WindowState::FryingKinds, WindowState::Departments } },
+        { u"keyImp", Kind::Button, 9, u"Импорт",
+            { WindowState::DishCategories, WindowState::CulinaryKinds, WindowState::Dishes, WindowState::EaterTypes,
+                WindowState::Meals, WindowState::ProductGroups, WindowState::Vitamins, WindowState::StockLots,
+                WindowState::Suppliers, WindowState::Units, WindowState::PlannedDays, WindowState::PhysiologicalNorms,
+                WindowState::FatKinds, WindowState::FryingKinds, WindowState::Departments } },
+        { u"keyFi", Kind::Separator, 0, nullptr, {}, true, { WindowState::Dishes, WindowState::DayMenus } },
+        { u"keyExp", Kind::Button, 52, u"Экспорт технологических карт в XML", { WindowState::Dishes } },
+        { u"keySEx", Kind::Separator, 0, nullptr, { WindowState::Dishes } },
+        { u"PrintV", Kind::DropDown, 2, u"Печать",
+            { WindowState::Dishes, WindowState::FatKinds, WindowState::FryingKinds } },
+        { u"PrintV1", Kind::Button, 2, u"Печать",
+            { WindowState::Products, WindowState::VitaminContents, WindowState::Substitutions,
+                WindowState::VitaminJournal, WindowState::TechCards, WindowState::DishVolumes, FryingFatScheme } },
+        { u"keySep", Kind::Separator, 0, nullptr,
+            { WindowState::Dishes, WindowState::DayMenus, WindowState::Products, WindowState::VitaminContents,
+                WindowState::Substitutions, WindowState::VitaminJournal, WindowState::MenuRequirements,
+                WindowState::FixedPlannedCosts, WindowState::DishVolumes, WindowState::SeasonalLosses,
+                WindowState::FatKinds, WindowState::FryingKinds, FryingFatScheme } },
+        { u"keyVich", Kind::Button, 40, u"Выход для категории блюд", { WindowState::Outputs } },
         { u"keyAvtoJ1", Kind::Button, 41, u"Автоматический расчет", {} },
-        { u"keySyyy", Kind::Separator, 0, nullptr, { 5 } },
-        { u"keyUp", Kind::Button, 35, u"Переместить строку вверх", { 7, 31 } },
-        { u"keyDown", Kind::Button, 34, u"Переместить строку вниз", { 7, 31 } },
-        { u"keySepP", Kind::Separator, 0, nullptr, { 7, 31 } },
+        { u"keySyyy", Kind::Separator, 0, nullptr, { WindowState::Outputs } },
+        { u"keyUp", Kind::Button, 35, u"Переместить строку вверх", { WindowState::Meals, WindowState::PlannedDays } },
+        { u"keyDown", Kind::Button, 34, u"Переместить строку вниз", { WindowState::Meals, WindowState::PlannedDays } },
+        { u"keySepP", Kind::Separator, 0, nullptr, { WindowState::Meals, WindowState::PlannedDays } },
         { u"keyAn", Kind::Button, 55, u"Анализ плана-меню на соответствие нормам питания", {} },
-        { u"keyFind", Kind::Button, 39, u"Открыть блюдо", { 2, 4 } },
-        { u"SepBlu", Kind::Separator, 0, nullptr, { 2, 32 } },
-        { u"keySepAll", Kind::Placeholder, 0, nullptr, { 8 } },
-        { u"keysAllN", Kind::Separator, 0, nullptr, { 8 } },
-        { u"keyDelAll", Kind::Button, 6, u"Удалить нормы полностью", { 8 } },
-        { u"keyStoimBl", Kind::Button, 54, u"Рассчитать стоимость блюд", { 2, 32 } },
-        { u"keySepF", Kind::Separator, 0, nullptr, { 2, 4, 32 } },
-        { u"keyper", Kind::Button, 37, u"Расчет химического состава блюд", { 4, 13, 32 } },
-        { u"keySepF1", Kind::Separator, 0, nullptr, { 4, 13, 32 } },
-        { u"keyVvesti", Kind::Button, 49, u"Ввести на основании", { 11, 28 } },
-        { u"ks", Kind::Separator, 0, nullptr, { 11, 28 } },
+        { u"keyFind", Kind::Button, 39, u"Открыть блюдо", { WindowState::Dishes, WindowState::Recipes } },
+        { u"SepBlu", Kind::Separator, 0, nullptr, { WindowState::Dishes, WindowState::TechCards } },
+        { u"keySepAll", Kind::Placeholder, 0, nullptr, { WindowState::Norms } },
+        { u"keysAllN", Kind::Separator, 0, nullptr, { WindowState::Norms } },
+        { u"keyDelAll", Kind::Button, 6, u"Удалить нормы полностью", { WindowState::Norms } },
+        { u"keyStoimBl", Kind::Button, 54, u"Рассчитать стоимость блюд",
+            { WindowState::Dishes, WindowState::TechCards } },
+        { u"keySepF", Kind::Separator, 0, nullptr,
+            { WindowState::Dishes, WindowState::Recipes, WindowState::TechCards } },
+        { u"keyper", Kind::Button, 37, u"Расчет химического состава блюд",
+            { WindowState::Recipes, WindowState::Vitamins, WindowState::TechCards } },
+        { u"keySepF1", Kind::Separator, 0, nullptr,
+            { WindowState::Recipes, WindowState::Vitamins, WindowState::TechCards } },
+        { u"keyVvesti", Kind::Button, 49, u"Ввести на основании", { WindowState::DayMenus, WindowState::Orders } },
+        { u"ks", Kind::Separator, 0, nullptr, { WindowState::DayMenus, WindowState::Orders } },
         { u"keyPeresch", Kind::Button, 37, u"Обновить МТ", {} },
-        { u"keyPl", Kind::Placeholder, 0, nullptr, {}, true, { 7, 8 } },
-        { u"keySepUD", Kind::Separator, 0, nullptr, {}, true, { 0, 1, 3, 7, 8, 10, 13, 22, 24, 25, 28, 29, 30, 31 } },
+        { u"keyPl", Kind::Placeholder, 0, nullptr, {}, true, { WindowState::Meals, WindowState::Norms } },
+        { u"keySepUD", Kind::Separator, 0, nullptr, {}, true,
+            { WindowState::DishCategories, WindowState::CulinaryKinds, WindowState::EaterTypes, WindowState::Meals,
+                WindowState::Norms, WindowState::ProductGroups, WindowState::Vitamins, WindowState::Expenses,
+                WindowState::Receipts, WindowState::WriteOffs, WindowState::Orders, WindowState::Suppliers,
+                WindowState::Units, WindowState::PlannedDays } },
     };
     return rows;
 }
 
 // Tool tips that differ by code.
-QString ownToolTip(int code, const QString& key)
+QString ownToolTip(WindowState code, const QString& key)
 {
     struct Tip {
-        int code;
+        WindowState code;
         const char16_t* key;
         const char16_t* tip;
     };
     static const Tip tips[] = {
-        { 2, u"keyImp", u"Импорт технологических карт из XML" },
-        { 4, u"keyCopy1", u"Копировать рецептуру" },
-        { 5, u"keyCopy1", u"Копировать все строки выходов" },
-        { 8, u"keyCopy1", u"Копировать все строки норм" },
-        { 13, u"keyper", u"Включить все витамины" },
-        { 15, u"keyCopy1", u"Копировать все продукты-заменители" },
-        { 32, u"PrintV1", u"Печать калькуляционной карточки" },
-        { 57, u"keyCopy1", u"Копировать все проценты потерь" },
+        { WindowState::Dishes, u"keyImp", u"Импорт технологических карт из XML" },
+        { WindowState::Recipes, u"keyCopy1", u"Копировать рецептуру" },
+        { WindowState::Outputs, u"keyCopy1", u"Копировать все строки выходов" },
+        { WindowState::Norms, u"keyCopy1", u"Копировать все строки норм" },
+        { WindowState::Vitamins, u"keyper", u"Включить все витамины" },
+        { WindowState::Substitutions, u"keyCopy1", u"Копировать все продукты-заменители" },
+        { WindowState::TechCards, u"PrintV1", u"Печать калькуляционной карточки" },
+        { WindowState::SeasonalLosses, u"keyCopy1", u"Копировать все проценты потерь" },
     };
     for (const Tip& t : tips)
         if (t.code == code && key == s(t.key))
@@ -90,58 +117,58 @@ QString ownToolTip(int code, const QString& key)
 
 } // namespace
 
-std::optional<FilterSpec> FilterFor(int code)
+std::optional<FilterSpec> FilterFor(WindowState code)
 {
     const QString categories = QStringLiteral("Выберите категорию блюд");
     const QString eaters = QStringLiteral("Выберите тип довольствующего");
     const QString groups = QStringLiteral("Выберите группу продуктов");
     switch (code) {
-    case 2:
-    case 4:
-    case 5:
-    case 32:
+    case WindowState::Dishes:
+    case WindowState::Recipes:
+    case WindowState::Outputs:
+    case WindowState::TechCards:
         return FilterSpec { 0, categories };
-    case 8:
+    case WindowState::Norms:
         return FilterSpec { 18, eaters };
-    case 52:
-    case 55:
+    case WindowState::FixedPlannedCosts:
+    case WindowState::DishVolumes:
         return FilterSpec { 1, eaters };
-    case 12:
-    case 14:
-    case 15:
+    case WindowState::Products:
+    case WindowState::VitaminContents:
+    case WindowState::Substitutions:
         return FilterSpec { 2, groups };
-    case 19:
+    case WindowState::StockLots:
         return FilterSpec { 26, QStringLiteral("Выберите Склад") };
-    case 31:
+    case WindowState::PlannedDays:
         return FilterSpec { 19, QStringLiteral("Выберите Тип меню: Диеты") };
-    case 43:
+    case WindowState::DishDiets:
         return FilterSpec { 34, QStringLiteral("Выберите блюдо") };
-    case 57:
+    case WindowState::SeasonalLosses:
         return FilterSpec { 7, QStringLiteral("Выберите продукт") };
     default:
         return std::nullopt;
     }
 }
 
-PeriodPickers PickersFor(int code)
+PeriodPickers PickersFor(WindowState code)
 {
     switch (code) {
-    case 11:
-    case 16:
-    case 22:
-    case 24:
-    case 25:
-    case 28:
-    case 44:
+    case WindowState::DayMenus:
+    case WindowState::VitaminJournal:
+    case WindowState::Expenses:
+    case WindowState::Receipts:
+    case WindowState::WriteOffs:
+    case WindowState::Orders:
+    case WindowState::MenuRequirements:
         return PeriodPickers::Period;
-    case 19:
+    case WindowState::StockLots:
         return PeriodPickers::BalanceDate;
     default:
         return PeriodPickers::None;
     }
 }
 
-QList<ToolbarButton> ToolbarFor(int code)
+QList<ToolbarButton> ToolbarFor(WindowState code)
 {
     QList<ToolbarButton> result;
     for (const ButtonRow& row : buttons()) {
@@ -160,7 +187,7 @@ QList<ToolbarButton> ToolbarFor(int code)
             b.placeholderWidth = 2980;
         if (b.key == QStringLiteral("keySepAll"))
             b.placeholderWidth = 3050;
-        if (b.key == QStringLiteral("PrintV") && code == 2)
+        if (b.key == QStringLiteral("PrintV") && code == WindowState::Dishes)
             b.items = { { QStringLiteral("keyCard"), QStringLiteral("Технологические карты") },
                 { QStringLiteral("keyCalc"), QStringLiteral("Калькуляционная карточка") },
                 { QStringLiteral("HimSostav"), QStringLiteral("Химический состав блюд") } };
@@ -177,37 +204,44 @@ QStringList AllToolbarKeys()
     return keys;
 }
 
-FrameSetup FrameFor(int code)
+FrameSetup FrameFor(WindowState code)
 {
     FrameSetup f;
-    static const QList<std::pair<int, QList<int>>> lefts {
-        { 1200, { 43 } },
-        { 1480, { 22, 24, 25 } },
-        { 1500, { 44, 52 } },
-        { 1850, { 8, 57 } },
-        { 1950, { 19 } },
-        { 2000, { 28 } },
-        { 2040, { 12, 14, 55 } },
-        { 2050, { 11, 16 } },
-        { 2250, { 0, 1, 3, 10, 13, 29, 30, 35, 36, 37, 38, 42, 53, 59, 62, 63, 64, 65, 66, 68, 69 } },
-        { 2300, { 5 } },
-        { 2350, { 15 } },
-        { 2780, { 31 } },
-        { 2800, { 4 } },
-        { 2900, { 32 } },
-        { 4050, { 2 } },
+    static const QList<std::pair<int, QList<WindowState>>> lefts {
+        { 1200, { WindowState::DishDiets } },
+        { 1480, { WindowState::Expenses, WindowState::Receipts, WindowState::WriteOffs } },
+        { 1500, { WindowState::MenuRequirements, WindowState::FixedPlannedCosts } },
+        { 1850, { WindowState::Norms, WindowState::SeasonalLosses } },
+        { 1950, { WindowState::StockLots } },
+        { 2000, { WindowState::Orders } },
+        { 2040, { WindowState::Products, WindowState::VitaminContents, WindowState::DishVolumes } },
+        { 2050, { WindowState::DayMenus, WindowState::VitaminJournal } },
+        { 2250,
+            { WindowState::DishCategories, WindowState::CulinaryKinds, WindowState::EaterTypes,
+                WindowState::ProductGroups, WindowState::Vitamins, WindowState::Suppliers, WindowState::Units,
+                WindowState::MenuTypes, WindowState::Users, WindowState::Stores, WindowState::PhysiologicalNorms,
+                WindowState::Currencies, WindowState::RecipeCollections, WindowState::NutrientDistributionShares,
+                WindowState::FatKinds, WindowState::FryingKinds, WindowState::Rooms, WindowState::RoomEquipment,
+                WindowState::Equipment, FryingFatScheme, WindowState::Departments } },
+        { 2300, { WindowState::Outputs } },
+        { 2350, { WindowState::Substitutions } },
+        { 2780, { WindowState::PlannedDays } },
+        { 2800, { WindowState::Recipes } },
+        { 2900, { WindowState::TechCards } },
+        { 4050, { WindowState::Dishes } },
     };
     for (const auto& [left, codes] : lefts)
         if (codes.contains(code))
             f.left = left;
-    f.visible = code != 7;
-    if (code == 8)
+    f.visible = code != WindowState::Meals;
+    if (code == WindowState::Norms)
         f.width = 3000;
-    if (code == 2 || code == 5 || code == 32 || code == 43)
+    if (code == WindowState::Dishes || code == WindowState::Outputs || code == WindowState::TechCards
+        || code == WindowState::DishDiets)
         f.comboWidth = 5000;
-    if (code == 12 || code == 14 || code == 15)
+    if (code == WindowState::Products || code == WindowState::VitaminContents || code == WindowState::Substitutions)
         f.comboWidth = 2 * 2985 - 70;
-    if (code == 2 || code == 8 || code == 12)
+    if (code == WindowState::Dishes || code == WindowState::Norms || code == WindowState::Products)
         f.windowHeight = 8500;
     return f;
 }

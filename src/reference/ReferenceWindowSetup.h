@@ -2,6 +2,8 @@
 // its toolbar buttons with their tool tips, where the filter frame stands and how tall the window is.
 #pragma once
 
+#include "common/WindowState.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -12,14 +14,14 @@ struct FilterSpec {
 };
 
 // The filter of a code; none when the combo is hidden.
-std::optional<FilterSpec> FilterFor(int code);
+std::optional<FilterSpec> FilterFor(WindowState code);
 
 enum class PeriodPickers {
     None,
     Period, // start and end of a period
     BalanceDate, // one date: the stock balance date
 };
-PeriodPickers PickersFor(int code);
+PeriodPickers PickersFor(WindowState code);
 
 struct ToolbarButton {
     enum class Kind { Button, Separator, Placeholder, DropDown };
@@ -34,7 +36,7 @@ struct ToolbarButton {
 };
 
 // The buttons shown for a code, in toolbar order, with the code's own tool tips.
-QList<ToolbarButton> ToolbarFor(int code);
+QList<ToolbarButton> ToolbarFor(WindowState code);
 // Every button the toolbar holds, shown or not (the commands dispatch on their keys).
 QStringList AllToolbarKeys();
 
@@ -46,4 +48,4 @@ struct FrameSetup {
     // The window's height in twips when the code sets one.
     std::optional<int> windowHeight;
 };
-FrameSetup FrameFor(int code);
+FrameSetup FrameFor(WindowState code);

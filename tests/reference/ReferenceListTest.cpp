@@ -50,14 +50,14 @@ protected:
         data = ReferenceData::fill(*db);
     }
 
-    std::unique_ptr<ReferenceList> open(int code, std::optional<qint64> filter = std::nullopt)
+    std::unique_ptr<ReferenceList> open(WindowState code, std::optional<qint64> filter = std::nullopt)
     {
         auto list = std::make_unique<ReferenceList>(env.session(), code);
         list->filter.key = filter;
         // The stock list's date is its balance date; the journals start on the first of the month.
-        list->filter.from = code == 19 ? Today : QDate(2026, 3, 1);
+        list->filter.from = code == WindowState::StockLots ? Today : QDate(2026, 3, 1);
         list->filter.to = Today;
-        EXPECT_TRUE(list->refresh()) << code;
+        EXPECT_TRUE(list->refresh()) << stateNumber(code);
         return list;
     }
 
@@ -68,7 +68,7 @@ protected:
 
 struct ListCase {
     const char* name;
-    int code;
+    WindowState code;
     std::function<std::optional<qint64>(const ReferenceData&)> filter;
     QStringList captions; // the main layout
     int shownColumn; // the column checked row by row
@@ -86,42 +86,45 @@ TEST_F(ReferenceListTest, EveryCodeShowsItsColumnsAndRowsInOrder)
     const auto none = [](const ReferenceData&) { return std::optional<qint64>(); };
     const auto noKeys = [](const ReferenceData&) { return QList<qint64>(); };
     const QList<ListCase> cases {
-        { "categories", 0, none, { s("Наименование"), s("id") }, 0, { s("Вторые блюда"), s("Супы") },
+        { "categories", WindowState::DishCategories, none, { s("Наименование"), s("id") }, 0,
+            { s("Вторые блюда"), s("Супы") },
             [](const ReferenceData& d) {
                 return QList<qint64> { d.mains, d.soups };
             } },
-        { "culinary", 1, none, { s("Наименование"), s("id") }, 0, { s("Варка"), s("Жарка") }, noKeys },
-        { "dishes", 2, [](const ReferenceData& d) { return std::optional(d.soups); },
+        { "culinary", WindowState::CulinaryKinds, none, { s("Наименование"), s("id") }, 0, { s("Варка"), s("Жарка") },
+            noKeys },
+        { "dishes", WindowState::Dishes, [](const ReferenceData& d) { return std::optional(d.soups); },
             { s("Номер"), s("Номер рецептуры"), s("Наименование"), s("Вид обработки"),
                 s("Плановая стоимость на 100 г., руб."), s("Сборник рецептур"), s("id") },
             2, { s("Пюре"), s("Борщ"), s("Бульон овощной") },
             [](const ReferenceData& d) {
                 return QList<qint64> { d.puree, d.borsch, d.broth };
             } },
-        { "eaters", 3, none,
+        { "eaters", WindowState::EaterTypes, none,
             { s("Наименование"), s("Краткое наименование"), s("Код категории"), s("Сотрудники"), s("Тип меню"),
                 s("Стоит на довольствии"), s("id ") },
             4, { s("Основное (осенне-зимний)"), s("Основное (осенне-зимний)"), s("Диета") },
             [](const ReferenceData& d) {
                 return QList<qint64> { d.retired, d.kids, d.staff };
             } },
-        { "recipes", 4, [](const ReferenceData& d) { return std::optional(d.soups); },
+        { "recipes", WindowState::Recipes, [](const ReferenceData& d) { return std::optional(d.soups); },
             { s("Номер"), s("Номер рецептуры"), s("Наименование"), s("Сборник рецептур"), s("id") }, 2,
             { s("Пюре"), s("Борщ"), s("Бульон овощной") }, noKeys },
-        { "meals", 7, none, { s("Наименование"), s("Время приема"), s("id") }, 1, { s("8:30"), s("13:05") },
+        { "meals", WindowState::Meals, none, { s("Наименование"), s("Время приема"), s("id") }, 1,
+            { s("8:30"), s("13:05") },
             [](const ReferenceData& d) {
                 return QList<qint64> { d.breakfast, d.lunch };
             } },
-        { "norms", 8, [](const ReferenceData& d) { return std::optional(d.kids); },
+        { "norms", WindowState::Norms, [](const ReferenceData& d) { return std::optional(d.kids); },
             { s("Группа продуктов"), s("Продукт"), s("норма в день на 1 ребенка, г"), s("id") }, 0,
             { s("Молоко"), s("Норма по группе продуктов, г"), s("Овощи"), QString(),
                 s("Норма по группе продуктов, г") },
             noKeys },
-        { "day menus", 11, none,
+        { "day menus", WindowState::DayMenus, none,
             { s("Статус"), s("Тип меню"), s("Дата"), s("Номер документа"), s("Сумма, руб."), s("Сформировано по:"),
                 s("Комментарий"), s("id") },
             1, { s("Основное (осенне-зимний) (День 1)") }, noKeys },
-        { "products", 12, [](const ReferenceData& d) { return std::optional(d.vegetables); },
+        { "products", WindowState::Products, [](const ReferenceData& d) { return std::optional(d.vegetables); },
             { s("Наименование"), s("Ед.изм."), s("Шифр продукта"), s("Белки, г"), s("Жиры, г"), s("Углеводы, г"),
                 s("Калорийность, ккал"), s("Cрок хранения"), s("Округлять до"), s("% несъедобной части"),
                 s("Плановая цена, руб."), s("Процент НДС, %"), s("id") },
@@ -129,72 +132,76 @@ TEST_F(ReferenceListTest, EveryCodeShowsItsColumnsAndRowsInOrder)
             [](const ReferenceData& d) {
                 return QList<qint64> { d.potato, d.carrot };
             } },
-        { "vitamins", 13, none, { s("Наименование"), s("Краткое наименование"), s("Участвует в расчетах"), s("id") }, 2,
+        { "vitamins", WindowState::Vitamins, none,
+            { s("Наименование"), s("Краткое наименование"), s("Участвует в расчетах"), s("id") }, 2,
             { s("Да"), s("Да"), s("Нет") },
             [](const ReferenceData& d) {
                 return QList<qint64> { d.vitaminA, d.vitaminC, d.iron };
             } },
-        { "vitamin journal", 16, none,
+        { "vitamin journal", WindowState::VitaminJournal, none,
             { s("Дата"), s("Витамин"), s("Блюдо"), s("Количество питающихся"), s("Количество витамина на одного, г"),
                 s("Общее количество, г"), s("Время внесения"), s("Время приема"), s("Примечание"), s("id") },
             6, { s("12:00") }, noKeys },
-        { "stock", 19, [](const ReferenceData& d) { return std::optional(d.store); },
+        { "stock", WindowState::StockLots, [](const ReferenceData& d) { return std::optional(d.store); },
             { s("Продукт"), s("Ед.изм."), s("Остаток"), s("id1"), s("id2") }, 2, { s("8,766"), s("500") },
             [](const ReferenceData& d) {
                 return QList<qint64> { d.potato, d.potato };
             } },
-        { "expenses", 22, none,
+        { "expenses", WindowState::Expenses, none,
             { s("Статус"), s("Дата и время"), s("Номер"), s("Сумма, руб."), s("Комментарий"), s("id") }, 3,
             { s("12,346") }, noKeys },
-        { "receipts", 24, none,
+        { "receipts", WindowState::Receipts, none,
             { s("Статус"), s("Дата и время"), s("Номер"), s("Сумма, руб."), s("Поставщик"), s("№ накладной поставщика"),
                 s("Комментарий"), s("id") },
             1, { s("01.03.2026 09:15:00") }, noKeys },
-        { "write-offs", 25, none,
+        { "write-offs", WindowState::WriteOffs, none,
             { s("Статус"), s("Дата и время"), s("Номер"), s("Сумма, руб."), s("Комментарий"), s("id") }, 0,
             { s("Черновик") }, noKeys },
-        { "orders", 28, none,
+        { "orders", WindowState::Orders, none,
             { s("Поставлено"), s("Статус"), s("Дата"), s("Номер"), s("Сумма, руб."), s("Поставщик"), s("Комментарий"),
                 s("id") },
             4, { s("100,000") }, noKeys },
-        { "units", 30, none, { s("Наименование"), s("Коэффициент пересчета в граммы"), s("id") }, 0,
+        { "units", WindowState::Units, none, { s("Наименование"), s("Коэффициент пересчета в граммы"), s("id") }, 0,
             { s("г"), s("кг") }, noKeys },
-        { "planned days", 31, [](const ReferenceData& d) { return std::optional(d.menuType); }, { s("День"), s("id") },
-            0, { s("День 1"), s("День 2") }, noKeys },
-        { "menu types", 35, none,
+        { "planned days", WindowState::PlannedDays, [](const ReferenceData& d) { return std::optional(d.menuType); },
+            { s("День"), s("id") }, 0, { s("День 1"), s("День 2") }, noKeys },
+        { "menu types", WindowState::MenuTypes, none,
             { s("Наименование"), s("Формировать меню:"), s("Диета"), s("Сумма долей сут. потребности, %"), s("id") }, 1,
             { s("по приемам пищи"), s("по категориям блюд") }, noKeys },
-        { "users", 36, none, { s("Пользователь"), s("Роль"), s("Примечание"), s("IDU") }, 1,
+        { "users", WindowState::Users, none, { s("Пользователь"), s("Роль"), s("Примечание"), s("IDU") }, 1,
             { s("Администратор"), s("Оператор") }, noKeys },
-        { "stores", 37, none, { s("Наименование"), s("IDSS") }, 0, { s("Овощной"), s("Основной"), s("Склад №1") },
-            noKeys },
-        { "physiological norms", 38, none,
+        { "stores", WindowState::Stores, none, { s("Наименование"), s("IDSS") }, 0,
+            { s("Овощной"), s("Основной"), s("Склад №1") }, noKeys },
+        { "physiological norms", WindowState::PhysiologicalNorms, none,
             { s("Тип довольствующихся"), s("Белки, г"), s("Жиры, г"), s("Углеводы, г"), s("Калорийность, ккал"),
                 s("C, мг"), s("A, мг"), s("IDF") },
             5, { s("45") }, noKeys },
-        { "currencies", 42, none, { s("Наименование"), s("Краткое наименование"), s("Статус"), s("IDVAL") }, 2,
-            { s("Основная") }, noKeys },
-        { "dish diets", 43, [](const ReferenceData& d) { return std::optional(d.borsch); }, { s("Диеты"), s("IDCOM") },
-            0, { s("Основное") }, noKeys },
-        { "menu requirements", 44, none,
+        { "currencies", WindowState::Currencies, none,
+            { s("Наименование"), s("Краткое наименование"), s("Статус"), s("IDVAL") }, 2, { s("Основная") }, noKeys },
+        { "dish diets", WindowState::DishDiets, [](const ReferenceData& d) { return std::optional(d.borsch); },
+            { s("Диеты"), s("IDCOM") }, 0, { s("Основное") }, noKeys },
+        { "menu requirements", WindowState::MenuRequirements, none,
             { s("Статус"), s("Дата документа (ов) меню"), s("Стоимость"), s("№ документов меню"),
                 s("№ документа расхода"), s("IDM") },
             4, { s("Нет документа расхода") }, noKeys },
-        { "planned costs", 52, [](const ReferenceData& d) { return std::optional(d.kids); },
+        { "planned costs", WindowState::FixedPlannedCosts, [](const ReferenceData& d) { return std::optional(d.kids); },
             { s("Дата"), s("Стоимость,руб."), s("IDPLS") }, 0, { s("01.03.2026") }, noKeys },
-        { "dish volumes", 55, [](const ReferenceData& d) { return std::optional(d.kids); },
+        { "dish volumes", WindowState::DishVolumes, [](const ReferenceData& d) { return std::optional(d.kids); },
             { s("Прием пищи"), s("Суммарный объем блюд, г"), s("IDso") }, 1, { s("400 - 550") }, noKeys },
-        { "seasonal losses", 57, [](const ReferenceData& d) { return std::optional(d.potato); },
+        { "seasonal losses", WindowState::SeasonalLosses,
+            [](const ReferenceData& d) { return std::optional(d.potato); },
             { s("Период с:"), s("Период по:"), s("Процент потерь (брутто),%"), s("id") }, 1, { s("28.02") }, noKeys },
-        { "energy distribution", 59, none, { s("Прием пищи"), s("Процент распределения"), s("id") }, 1,
-            { s("20-25"), s("35") }, noKeys },
-        { "rooms", 64, none, { s("Наименование"), s("idRoom") }, 0, { s("Кухня") }, noKeys },
-        { "equipment list", 65, none,
+        { "energy distribution", WindowState::NutrientDistributionShares, none,
+            { s("Прием пищи"), s("Процент распределения"), s("id") }, 1, { s("20-25"), s("35") }, noKeys },
+        { "rooms", WindowState::Rooms, none, { s("Наименование"), s("idRoom") }, 0, { s("Кухня") }, noKeys },
+        { "equipment list", WindowState::RoomEquipment, none,
             { s("Наименование помещения"), s("Оборудование"), s("Марка"), s("Примечание"), s("IDRJ") }, 2,
             { s("ПЭ-4") }, noKeys },
-        { "equipment", 66, none, { s("Наименование"), s("Марка"), s("idObor") }, 0, { s("Плита") }, noKeys },
-        { "departments", 69, none, { s("Наименование"), s("idO") }, 0, { s("Отделение 1"), s("Терапия") }, noKeys },
-        { "fry fats", 62, none, {}, 0, {}, noKeys },
+        { "equipment", WindowState::Equipment, none, { s("Наименование"), s("Марка"), s("idObor") }, 0, { s("Плита") },
+            noKeys },
+        { "departments", WindowState::Departments, none, { s("Наименование"), s("idO") }, 0,
+            { s("Отделение 1"), s("Терапия") }, noKeys },
+        { "fry fats", WindowState::FatKinds, none, {}, 0, {}, noKeys },
     };
     for (const ListCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,8 +216,8 @@ TEST_F(ReferenceListTest, EveryCodeShowsItsColumnsAndRowsInOrder)
 
 TEST_F(ReferenceListTest, EveryServedCodeFillsWithoutAFailure)
 {
-    for (int code : ReferenceCodes::all()) {
-        SCOPED_TRACE(code);
+    for (WindowState code : ReferenceCodes::all()) {
+        SCOPED_TRACE(stateNumber(code));
         ReferenceList list(env.session(), code);
         list.filter.key = FilterFor(code) ? std::optional<qint64>(1) : std::nullopt;
         EXPECT_TRUE(list.refresh());
@@ -222,25 +229,26 @@ TEST_F(ReferenceListTest, EveryServedCodeFillsWithoutAFailure)
 TEST_F(ReferenceListTest, LayoutsFollowTheVitaminsCurrencyAndNormsEdition)
 {
     LayoutContext context;
-    EXPECT_EQ(LayoutFor(2, context).detail.columns.size(), 13);
-    EXPECT_EQ(LayoutFor(32, context).main.columns.size(), 17);
-    EXPECT_EQ(LayoutFor(38, context).main.columns.size(), 6);
-    EXPECT_EQ(LayoutFor(22, context).main.columns[3].caption, s("Сумма, "));
+    EXPECT_EQ(LayoutFor(WindowState::Dishes, context).detail.columns.size(), 13);
+    EXPECT_EQ(LayoutFor(WindowState::TechCards, context).main.columns.size(), 17);
+    EXPECT_EQ(LayoutFor(WindowState::PhysiologicalNorms, context).main.columns.size(), 6);
+    EXPECT_EQ(LayoutFor(WindowState::Expenses, context).main.columns[3].caption, s("Сумма, "));
     context.cardVitamins = { { 2, s("C") }, { 7, s("B1/B2") }, { 9, s("Fe") } };
-    const ReferenceLayout dish = LayoutFor(2, context);
+    const ReferenceLayout dish = LayoutFor(WindowState::Dishes, context);
     ASSERT_EQ(dish.detail.columns.size(), 16);
     // A "/" in a short name stays inside its own column.
     EXPECT_EQ(dish.detail.columns[10].caption, s("B1/B2, мг"));
     EXPECT_EQ(dish.detail.columns[12].caption, s("Плановая стоимость на выход блюда, г., "));
-    const ReferenceLayout cards = LayoutFor(32, context);
+    const ReferenceLayout cards = LayoutFor(WindowState::TechCards, context);
     ASSERT_EQ(cards.main.columns.size(), 23);
     EXPECT_EQ(cards.main.columns[7].field, s("$C"));
     EXPECT_EQ(cards.main.columns[18].caption, s("B1/B2,%"));
     EXPECT_EQ(cards.main.columns[18].field, s("#B1/B2"));
-    EXPECT_EQ(
-        captions(LayoutFor(7, context).main.columns), QStringList({ s("Наименование"), s("Время приема"), s("id") }));
+    EXPECT_EQ(captions(LayoutFor(WindowState::Meals, context).main.columns),
+        QStringList({ s("Наименование"), s("Время приема"), s("id") }));
     context.normsEdition = 4;
-    EXPECT_EQ(captions(LayoutFor(7, context).main.columns), QStringList({ s("Наименование"), s("id") }));
+    EXPECT_EQ(
+        captions(LayoutFor(WindowState::Meals, context).main.columns), QStringList({ s("Наименование"), s("id") }));
 }
 
 TEST_F(ReferenceListTest, ColumnWidthIsTheShareRaisedToTheMinimum)
@@ -256,16 +264,16 @@ TEST_F(ReferenceListTest, JournalSumsAreRoundedByTheUserAndShownByTheProgramSett
 {
     env.settings().setValue(Settings::User, s("tochOkrugl"), 2);
     env.settings().setValue(Settings::Main, s("tochOkrugl"), 4);
-    EXPECT_EQ(column(open(22)->mainModel(), 3), QStringList { s("12,3500") });
+    EXPECT_EQ(column(open(WindowState::Expenses)->mainModel(), 3), QStringList { s("12,3500") });
     // A value that is no whole number in range is not put into the query: the default applies.
     env.settings().setValue(Settings::User, s("tochOkrugl"), s("2); DROP TABLE receipt; --"));
     env.settings().setValue(Settings::Main, s("tochOkrugl"), 7);
-    EXPECT_EQ(column(open(24)->mainModel(), 3), QStringList { s("12,34600") });
+    EXPECT_EQ(column(open(WindowState::Receipts)->mainModel(), 3), QStringList { s("12,34600") });
 }
 
 TEST_F(ReferenceListTest, NormsRefreshWritesNothing)
 {
-    auto list = open(8, data.kids);
+    auto list = open(WindowState::Norms, data.kids);
     ASSERT_EQ(list->mainModel().rowCount(), 5);
     EXPECT_EQ(LookupValue(db, s("SELECT count(*) AS n FROM norms WHERE gname = ' Овощи '"), s("n")).number(), 1);
     EXPECT_EQ(list->mainModel().index(1, 1).data().toString(), s("50"));
@@ -276,10 +284,10 @@ TEST_F(ReferenceListTest, NormsRefreshWritesNothing)
 
 TEST_F(ReferenceListTest, UsersListHoldsNoPassword)
 {
-    auto list = open(36);
+    auto list = open(WindowState::Users);
     for (const ColumnSpec& c : list->layout().main.columns)
         EXPECT_NE(c.field.toUpper(), s("PSSW"));
-    const auto query = MainListQuery(36, {}, {}, false);
+    const auto query = MainListQuery(WindowState::Users, {}, {}, false);
     ASSERT_TRUE(query);
     EXPECT_FALSE(query->sql.contains(s("PSSW"), Qt::CaseInsensitive));
     EXPECT_FALSE(query->sql.contains(QLatin1Char('*')));
@@ -287,18 +295,18 @@ TEST_F(ReferenceListTest, UsersListHoldsNoPassword)
 
 TEST_F(ReferenceListTest, HeaderClicksSortAndReverse)
 {
-    auto list = open(0);
+    auto list = open(WindowState::DishCategories);
     EXPECT_TRUE(list->headerClicked(0));
     EXPECT_EQ(column(list->mainModel(), 0), QStringList({ s("Супы"), s("Вторые блюда") }));
     EXPECT_TRUE(list->headerClicked(0));
     EXPECT_EQ(column(list->mainModel(), 0), QStringList({ s("Вторые блюда"), s("Супы") }));
-    EXPECT_FALSE(open(7)->headerClicked(0));
-    EXPECT_FALSE(open(8, data.kids)->headerClicked(0));
+    EXPECT_FALSE(open(WindowState::Meals)->headerClicked(0));
+    EXPECT_FALSE(open(WindowState::Norms, data.kids)->headerClicked(0));
 }
 
 TEST_F(ReferenceListTest, DetailListsOfProductsOutputsAndRecipeLines)
 {
-    auto vitamins = open(14, data.vegetables);
+    auto vitamins = open(WindowState::VitaminContents, data.vegetables);
     EXPECT_EQ(vitamins->fillDetail(0), ReferenceList::DetailResult::Filled);
     EXPECT_EQ(column(vitamins->detailModel(), 0), QStringList { s("Витамин C (C)") });
     EXPECT_EQ(vitamins->mainModel().index(0, 0).data(ReferenceRowModel::ColourRole).toInt(),
@@ -306,18 +314,18 @@ TEST_F(ReferenceListTest, DetailListsOfProductsOutputsAndRecipeLines)
     EXPECT_EQ(vitamins->mainModel().index(1, 0).data(ReferenceRowModel::ColourRole).toInt(),
         int(ReferenceRowModel::Colour::Default));
 
-    auto replacements = open(15, data.vegetables);
+    auto replacements = open(WindowState::Substitutions, data.vegetables);
     EXPECT_EQ(replacements->fillDetail(0), ReferenceList::DetailResult::Filled);
     EXPECT_EQ(column(replacements->detailModel(), 0), QStringList { s("Морковь") });
 
-    auto outputs = open(5, data.soups);
+    auto outputs = open(WindowState::Outputs, data.soups);
     const int borsch = outputs->mainModel().rowOfKey(data.borsch);
     EXPECT_EQ(outputs->fillDetail(borsch), ReferenceList::DetailResult::Filled);
     // Grouped under the menu types; the retired type of eaters is left out.
     EXPECT_EQ(column(outputs->detailModel(), 0), QStringList({ s("Диета"), s("Сотр"), s("Основное"), s("Д37") }));
     EXPECT_EQ(column(outputs->detailModel(), 1), QStringList({ QString(), s("250"), QString(), s("200/150") }));
 
-    auto recipes = open(4, data.soups);
+    auto recipes = open(WindowState::Recipes, data.soups);
     EXPECT_EQ(recipes->fillDetail(recipes->mainModel().rowOfKey(data.borsch)), ReferenceList::DetailResult::Filled);
     EXPECT_EQ(column(recipes->detailModel(), 1),
         QStringList(
@@ -331,7 +339,7 @@ TEST_F(ReferenceListTest, DetailListsOfProductsOutputsAndRecipeLines)
 TEST_F(ReferenceListTest, RecipeLinesWithoutProductsAskToFillTheBookFirst)
 {
     ASSERT_TRUE(Sql::execute(*db, s("DELETE FROM products")));
-    auto recipes = open(4, data.soups);
+    auto recipes = open(WindowState::Recipes, data.soups);
     EXPECT_EQ(recipes->fillDetail(0), ReferenceList::DetailResult::NoProducts);
 }
 

@@ -23,6 +23,7 @@
 #include "mainwindow/ui/frmAbout.h"
 #include "mainwindow/ui/frmLogin.h"
 #include "nutrition/Season.h"
+#include "reference/ReferenceLayout.h"
 #include "reference/ui/frmSprav.h"
 
 #include <QApplication>
@@ -353,49 +354,49 @@ const struct {
 // The menu items that open a reference book: each sets the book's window-state code and opens it.
 const struct {
     const char* item;
-    int code;
+    WindowState code;
 } kBookItems[] = {
-    { "mnuTMeal", 0 },
-    { "mnuCType", 1 },
-    { "mnuCards1", 2 },
-    { "mnuTEating", 3 },
-    { "mnuRecipes", 4 },
-    { "mnuOutput", 5 },
-    { "mnuEating", 7 },
-    { "mnuNorms", 8 },
-    { "mnuPGroup", 10 },
-    { "mnuDayMenu", 11 },
-    { "mnuProducts1", 12 },
-    { "mnuVitamin", 13 },
-    { "mnuVitaKol", 14 },
-    { "mnuReplace", 15 },
-    { "mnuRVitamin", 16 },
-    { "mnuKeyVitHassp", 16 },
-    { "mnuOstatok", 19 },
-    { "mnuExpense", 22 },
-    { "mnuReceip", 24 },
-    { "mnuSpisanie", 25 },
-    { "mnuOrder", 28 },
-    { "mnuSupplier1", 29 },
-    { "mnuEdIzmer", 30 },
-    { "mnuCards2", 32 },
-    { "mnuTypeMenu", 35 },
-    { "mnuSprUsers", 36 },
-    { "mnuStorage1", 37 },
-    { "mnuFnorms", 38 },
-    { "mnuVal", 42 },
-    { "mnuDiet", 43 },
-    { "mnuM", 44 },
-    { "mnuReceptur", 53 },
-    { "mnuObjem", 55 },
-    { "mnuSSezon", 57 },
-    { "mnuRaspred", 59 },
-    { "mnuVidZhir", 62 },
-    { "mnuTipZhar", 63 },
-    { "mnuRoom", 64 },
-    { "mnuOborud", 66 },
-    { "mnuUchetZhirov", 68 },
-    { "mnuOtdelenia", 69 },
+    { "mnuTMeal", WindowState::DishCategories },
+    { "mnuCType", WindowState::CulinaryKinds },
+    { "mnuCards1", WindowState::Dishes },
+    { "mnuTEating", WindowState::EaterTypes },
+    { "mnuRecipes", WindowState::Recipes },
+    { "mnuOutput", WindowState::Outputs },
+    { "mnuEating", WindowState::Meals },
+    { "mnuNorms", WindowState::Norms },
+    { "mnuPGroup", WindowState::ProductGroups },
+    { "mnuDayMenu", WindowState::DayMenus },
+    { "mnuProducts1", WindowState::Products },
+    { "mnuVitamin", WindowState::Vitamins },
+    { "mnuVitaKol", WindowState::VitaminContents },
+    { "mnuReplace", WindowState::Substitutions },
+    { "mnuRVitamin", WindowState::VitaminJournal },
+    { "mnuKeyVitHassp", WindowState::VitaminJournal },
+    { "mnuOstatok", WindowState::StockLots },
+    { "mnuExpense", WindowState::Expenses },
+    { "mnuReceip", WindowState::Receipts },
+    { "mnuSpisanie", WindowState::WriteOffs },
+    { "mnuOrder", WindowState::Orders },
+    { "mnuSupplier1", WindowState::Suppliers },
+    { "mnuEdIzmer", WindowState::Units },
+    { "mnuCards2", WindowState::TechCards },
+    { "mnuTypeMenu", WindowState::MenuTypes },
+    { "mnuSprUsers", WindowState::Users },
+    { "mnuStorage1", WindowState::Stores },
+    { "mnuFnorms", WindowState::PhysiologicalNorms },
+    { "mnuVal", WindowState::Currencies },
+    { "mnuDiet", WindowState::DishDiets },
+    { "mnuM", WindowState::MenuRequirements },
+    { "mnuReceptur", WindowState::RecipeCollections },
+    { "mnuObjem", WindowState::DishVolumes },
+    { "mnuSSezon", WindowState::SeasonalLosses },
+    { "mnuRaspred", WindowState::NutrientDistributionShares },
+    { "mnuVidZhir", WindowState::FatKinds },
+    { "mnuTipZhar", WindowState::FryingKinds },
+    { "mnuRoom", WindowState::Rooms },
+    { "mnuOborud", WindowState::Equipment },
+    { "mnuUchetZhirov", FryingFatScheme },
+    { "mnuOtdelenia", WindowState::Departments },
 };
 
 const char* const kWorkingFolders[] = { "Архив", "Документы", "Импорт", "Экспорт" };
@@ -617,19 +618,19 @@ void frmMain::connectCommands()
             child->ref();
     });
     RegisterReferenceWindow(*m_opener);
-    const auto openBook = [this](int code) {
+    const auto openBook = [this](WindowState code) {
         m_session.CurrentWindowState = code;
         m_opener->OpenTableWindow();
     };
     for (const auto& b : kBookItems) {
-        const int code = b.code;
+        const WindowState code = b.code;
         setCommand(text(b.item), [openBook, code] { openBook(code); });
     }
     // The fixed planned costs are found by their table.
     setCommand(QStringLiteral("mnuFPLS"), [openBook] {
         for (int code = TableRegistry::FirstCode; code <= TableRegistry::LastCode; ++code)
             if (TableRegistry::TableNames(code) == QStringLiteral("PLSTOIM"))
-                return openBook(code);
+                return openBook(toWindowState(code));
     });
     for (const auto& f : kForwardedItems) {
         const QString key = text(f.key);

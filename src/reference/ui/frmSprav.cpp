@@ -90,9 +90,9 @@ bool isEditKey(const QString& key)
         || key == QStringLiteral("keyDel");
 }
 
-QString filterSettingKey(int code)
+QString filterSettingKey(WindowState code)
 {
-    return QStringLiteral("DG") + QString::number(code);
+    return QStringLiteral("DG") + QString::number(stateNumber(code));
 }
 
 } // namespace
@@ -109,7 +109,7 @@ frmSprav::frmSprav(Session& session, QWidget* parent)
     , m_lists(std::make_unique<ReferenceList>(session, m_code))
 {
     setObjectName(QStringLiteral("frmSprav"));
-    setWindowTitle(TableRegistry::TableListCaptions(m_code));
+    setWindowTitle(TableRegistry::TableListCaptions(stateNumber(m_code)));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(3, 0, 3, 3);
     auto* top = new QHBoxLayout;
@@ -152,7 +152,7 @@ frmSprav::frmSprav(Session& session, QWidget* parent)
         view->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& at) {
             // The dishes book has no actions menu on its lists.
-            if (m_code == 2)
+            if (m_code == WindowState::Dishes)
                 return;
             QMenu menu(this);
             const QList<std::pair<QString, QString>> items { { QStringLiteral("Новая строка"),
@@ -193,7 +193,7 @@ void frmSprav::buildToolbar()
             action->setObjectName(b.key);
             action->setToolTip(b.toolTip);
             action->setText(b.toolTip);
-            action->setEnabled(b.enabled && !(m_code == 36 && isEditKey(b.key) && !mayEditUsers()));
+            action->setEnabled(b.enabled && !(m_code == WindowState::Users && isEditKey(b.key) && !mayEditUsers()));
             const QString key = b.key;
             connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
             if (b.kind == ToolbarButton::Kind::DropDown) {
@@ -265,11 +265,11 @@ void frmSprav::fillFilter()
         m_filter->addItem(item.text, QVariant::fromValue<qint64>(item.data));
     // The choice is kept by key, so that a list that changed keeps the same entry.
     std::optional<qint64> wanted;
-    if (m_session.ListNeedsRefresh && (m_code == 4 || m_code == 5))
+    if (m_session.ListNeedsRefresh && (m_code == WindowState::Recipes || m_code == WindowState::Outputs))
         wanted = LookupValue(m_session.db(), QStringLiteral("SELECT id_type_meal FROM card_recipes WHERE id = ?"),
             QStringLiteral("id_type_meal"), { m_session.LastSavedRowId })
                      .id();
-    else if (m_session.RefreshOnActivate && (m_code == 2 || m_code == 12))
+    else if (m_session.RefreshOnActivate && (m_code == WindowState::Dishes || m_code == WindowState::Products))
         wanted = m_session.ReturnRowKey;
     else if (m_session.settings && m_session.settings->contains(Settings::User, filterSettingKey(m_code)))
         wanted = m_session.settings->value(Settings::User, filterSettingKey(m_code)).toLongLong();
@@ -302,9 +302,9 @@ void frmSprav::ref()
     lists.filter.from = m_from->date();
     lists.filter.to = m_to->date();
     if (!lists.refresh())
-        qWarning("frmSprav: list %d could not be read", m_code);
+        qWarning("frmSprav: list %d could not be read", stateNumber(m_code));
     selectMainRow(0);
-    if (lists.layout().hasDetail() || m_code == 8) {
+    if (lists.layout().hasDetail() || m_code == WindowState::Norms) {
         if (lists.mainModel().rowCount() > 0)
             FillDetailList();
         else
@@ -343,7 +343,7 @@ void frmSprav::FillDetailList()
         }
         break;
     case ReferenceList::DetailResult::Failed:
-        qWarning("frmSprav: detail list of %d could not be read", m_code);
+        qWarning("frmSprav: detail list of %d could not be read", stateNumber(m_code));
         break;
     default:
         break;
@@ -384,10 +384,10 @@ void frmSprav::Form_Activate()
     ref();
     ReferenceRowModel& model = m_lists->mainModel();
     int row = -1;
-    if ((m_code == 4 || m_code == 5) && m_session.RecipeListNeedsRefresh) {
+    if ((m_code == WindowState::Recipes || m_code == WindowState::Outputs) && m_session.RecipeListNeedsRefresh) {
         row = model.rowOfKey(m_session.LastSavedRowId);
         m_session.RecipeListNeedsRefresh = false;
-    } else if ((m_code == 2 || m_code == 12) && m_session.RefreshOnActivate) {
+    } else if ((m_code == WindowState::Dishes || m_code == WindowState::Products) && m_session.RefreshOnActivate) {
         row = model.rowOfKey(m_session.ReturnRowValue);
     } else if (keptRow != 0) {
         row = model.rowOfKey(keptRow);
@@ -424,7 +424,7 @@ bool frmSprav::Toolbar1_ButtonClick(const QString& key)
     if (!action || !action->isEnabled())
         return false;
     // Users are edited only by a signed-in administrator.
-    if (m_code == 36 && isEditKey(key) && !mayEditUsers())
+    if (m_code == WindowState::Users && isEditKey(key) && !mayEditUsers())
         return false;
     const CommandHandler& handler = commandHandler();
     return handler && handler(*this, key);

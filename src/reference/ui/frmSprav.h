@@ -3,6 +3,7 @@
 // and period pickers, the toolbar of its code and the status line; all it shows comes from the core.
 #pragma once
 
+#include "common/WindowState.h"
 #include "common/ui/ChildWindow.h"
 
 #include <QWidget>
@@ -26,7 +27,7 @@ public:
     explicit frmSprav(Session& session, QWidget* parent = nullptr);
     ~frmSprav() override;
 
-    int windowStateCode() const override { return m_code; }
+    int windowStateCode() const override { return stateNumber(m_code); }
     void ref() override;
     bool Toolbar1_ButtonClick(const QString& key) override;
     void Form_Activate() override;
@@ -63,7 +64,7 @@ private:
     bool mayEditUsers() const;
 
     Session& m_session;
-    int m_code;
+    WindowState m_code;
     std::unique_ptr<ReferenceList> m_lists;
     QToolBar* m_toolbar = nullptr;
     QWidget* m_frame = nullptr;
