@@ -209,8 +209,9 @@ TEST_F(ReferenceListTest, EveryCodeShowsItsColumnsAndRowsInOrder)
         EXPECT_EQ(captions(list->layout().main.columns), c.captions);
         EXPECT_EQ(column(list->mainModel(), c.shownColumn), c.texts);
         const QList<qint64> expectedKeys = c.keys(data);
-        if (!expectedKeys.isEmpty())
+        if (!expectedKeys.isEmpty()) {
             EXPECT_EQ(keys(list->mainModel()), expectedKeys);
+        }
     }
 }
 
@@ -221,8 +222,9 @@ TEST_F(ReferenceListTest, EveryServedCodeFillsWithoutAFailure)
         ReferenceList list(env.session(), code);
         list.filter.key = FilterFor(code) ? std::optional<qint64>(1) : std::nullopt;
         EXPECT_TRUE(list.refresh());
-        if (list.mainModel().rowCount() > 0)
+        if (list.mainModel().rowCount() > 0) {
             EXPECT_NE(list.fillDetail(0), ReferenceList::DetailResult::Failed);
+        }
     }
 }
 
@@ -253,11 +255,18 @@ TEST_F(ReferenceListTest, LayoutsFollowTheVitaminsCurrencyAndNormsEdition)
 
 TEST_F(ReferenceListTest, ColumnWidthIsTheShareRaisedToTheMinimum)
 {
-    EXPECT_EQ(ColumnWidth({ {}, 0, 0 }, 30000), 0);
-    EXPECT_EQ(ColumnWidth({ {}, 5, 10000 }, 30000), 10000);
-    EXPECT_EQ(ColumnWidth({ {}, 5, 10000 }, 60000), 12000);
-    EXPECT_EQ(ColumnWidth({ {}, 0, 800 }, 60000), 800);
-    EXPECT_EQ(ColumnWidth({ {}, 4, 0 }, 10), 2);
+    const auto width = [](int divisor, int minimum, int listWidth) {
+        ColumnSpec c;
+        c.widthDivisor = divisor;
+        c.minWidth = minimum;
+        return ColumnWidth(c, listWidth);
+    };
+    EXPECT_EQ(width(0, 0, 30000), 0);
+    EXPECT_EQ(width(5, 10000, 30000), 10000);
+    EXPECT_EQ(width(5, 10000, 60000), 12000);
+    EXPECT_EQ(width(0, 800, 60000), 800);
+    // 2.5 twips round to the even neighbour.
+    EXPECT_EQ(width(4, 0, 10), 2);
 }
 
 TEST_F(ReferenceListTest, JournalSumsAreRoundedByTheUserAndShownByTheProgramSetting)
