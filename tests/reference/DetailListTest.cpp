@@ -17,7 +17,10 @@ namespace {
 
 const QDate Today(2026, 3, 10);
 
-QString s(const char* t) { return QString::fromUtf8(t); }
+QString s(const char* t)
+{
+    return QString::fromUtf8(t);
+}
 
 class DetailListTest : public ::testing::Test {
 protected:
@@ -99,13 +102,16 @@ TEST_F(DetailListTest, StockBalancesAndLotsAgreeWithLotBalances)
 {
     // More movement: a posted write-off, a draft expense and a lot received after the date.
     const qint64 receiptLater = InsertRow(*db, s("receipt"), { { s("rdate"), s("2026-03-12") }, { s("status"), -1 } });
-    InsertRow(*db, s("storage"), { { s("id_product"), data.potato }, { s("id_ed_izmer"), data.kg }, { s("id_receipt"), receiptLater },
-                                     { s("IDSS"), data.store }, { s("quantity"), 4 }, { s("status"), 0 } });
+    InsertRow(*db, s("storage"),
+        { { s("id_product"), data.potato }, { s("id_ed_izmer"), data.kg }, { s("id_receipt"), receiptLater },
+            { s("IDSS"), data.store }, { s("quantity"), 4 }, { s("status"), 0 } });
     const qint64 writeOff = InsertRow(*db, s("spisanie"), { { s("wdate"), s("2026-03-08") }, { s("status"), -1 } });
     const qint64 firstLot = LookupValue(db, s("SELECT min(id) AS id FROM storage"), s("id")).id();
-    InsertRow(*db, s("spisanie_point"), { { s("id_spisanie"), writeOff }, { s("id_storage"), firstLot }, { s("quantity"), 0.5 } });
+    InsertRow(*db, s("spisanie_point"),
+        { { s("id_spisanie"), writeOff }, { s("id_storage"), firstLot }, { s("quantity"), 0.5 } });
     const qint64 draft = InsertRow(*db, s("expence_docum"), { { s("ddate"), s("2026-03-08") }, { s("status"), 0 } });
-    InsertRow(*db, s("expense"), { { s("id_storage"), firstLot }, { s("quantity"), 3 }, { s("id_expence_docum"), draft } });
+    InsertRow(
+        *db, s("expense"), { { s("id_storage"), firstLot }, { s("quantity"), 3 }, { s("id_expence_docum"), draft } });
 
     for (const QDate& date : { QDate(2026, 3, 4), Today, QDate(2026, 3, 13) }) {
         SCOPED_TRACE(date.toString(Qt::ISODate).toStdString());
@@ -139,7 +145,8 @@ TEST_F(DetailListTest, StockBalancesAndLotsAgreeWithLotBalances)
                 ++lotsOfRow;
                 const int at = detail.rowOfKey(l.lotId);
                 ASSERT_GE(at, 0);
-                EXPECT_EQ(detail.index(at, 3).data().toString(), ReferenceRowModel::cellText(Rounding::roundEven(l.balance, 3)));
+                EXPECT_EQ(detail.index(at, 3).data().toString(),
+                    ReferenceRowModel::cellText(Rounding::roundEven(l.balance, 3)));
             }
             EXPECT_EQ(detail.rowCount(), lotsOfRow);
         }
