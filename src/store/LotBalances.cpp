@@ -50,10 +50,9 @@ QString LotBalances::withClause(const LotBalanceOptions& options, QVariantList& 
     }
     sql += QStringLiteral("), ");
 
-    sql += QStringLiteral(
-        "lot_issued AS (SELECT e.id_storage, sum(e.quantity) AS r FROM expense e "
-        "JOIN expence_docum d ON e.id_expence_docum = d.id "
-        "WHERE d.status <> 0 AND substr(d.ddate, 1, 10) <= ? AND e.id_storage IN (SELECT id FROM lot_base)");
+    sql += QStringLiteral("lot_issued AS (SELECT e.id_storage, e.quantity FROM expense e "
+                          "JOIN expence_docum d ON e.id_expence_docum = d.id "
+                          "WHERE d.status <> 0 AND substr(d.ddate, 1, 10) <= ?");
     params << date;
     if (options.excludedExpenseDocument) {
         sql += QStringLiteral(" AND d.id <> ?");
@@ -63,26 +62,30 @@ QString LotBalances::withClause(const LotBalanceOptions& options, QVariantList& 
         sql += QStringLiteral(" AND e.id <> ?");
         params << *options.excludedExpenseLine;
     }
-    sql += QStringLiteral(" GROUP BY e.id_storage), ");
+    sql += QStringLiteral("), ");
 
-    sql += QStringLiteral(
-        "lot_written_off AS (SELECT w.id_storage, sum(w.quantity) AS s FROM spisanie_point w "
-        "JOIN spisanie d ON w.id_spisanie = d.id "
-        "WHERE d.status <> 0 AND substr(d.wdate, 1, 10) <= ? AND w.id_storage IN (SELECT id FROM lot_base)");
+    sql += QStringLiteral("lot_written_off AS (SELECT w.id_storage, w.quantity FROM spisanie_point w "
+                          "JOIN spisanie d ON w.id_spisanie = d.id "
+                          "WHERE d.status <> 0 AND substr(d.wdate, 1, 10) <= ?");
     params << date;
     if (options.excludedWriteOffLine) {
         sql += QStringLiteral(" AND w.id <> ?");
         params << *options.excludedWriteOffLine;
     }
-    sql += QStringLiteral(" GROUP BY w.id_storage), ");
+    sql += QStringLiteral("), ");
 
+    // Issues and write-offs are summed per lot in one grouping, which the lots then meet through one
+    // index: joining two grouped tables to the lots, or narrowing the lines to the lots first, made
+    // the engine scan a grouped table once per lot.
     // Sums at or below 0 (lines with negative quantities) subtract nothing.
     sql += QStringLiteral(
+        "lot_moves AS (SELECT id_storage AS id, quantity AS r, NULL AS s FROM lot_issued "
+        "UNION ALL SELECT id_storage, NULL, quantity FROM lot_written_off), "
+        "lot_sums AS (SELECT id, sum(r) AS r, sum(s) AS s FROM lot_moves GROUP BY id), "
         "lot_balance AS (SELECT b.id, b.id_product, b.IDSS, b.id_ed_izmer, b.lot_date, b.opening, b.quantity, "
-        "ifnull(i.r, 0) AS issued, ifnull(w.s, 0) AS written_off, "
-        "b.quantity - CASE WHEN i.r > 0 THEN i.r ELSE 0 END - CASE WHEN w.s > 0 THEN w.s ELSE 0 END AS ostatok "
-        "FROM lot_base b LEFT JOIN lot_issued i ON i.id_storage = b.id "
-        "LEFT JOIN lot_written_off w ON w.id_storage = b.id) ");
+        "ifnull(m.r, 0) AS issued, ifnull(m.s, 0) AS written_off, "
+        "b.quantity - CASE WHEN m.r > 0 THEN m.r ELSE 0 END - CASE WHEN m.s > 0 THEN m.s ELSE 0 END AS ostatok "
+        "FROM lot_base b LEFT JOIN lot_sums m ON m.id = b.id) ");
     return sql;
 }
 
