@@ -11,18 +11,6 @@
 
 namespace {
 
-Qt::Alignment alignmentOf(int code)
-{
-    switch (code) {
-    case 1:
-        return Qt::AlignRight | Qt::AlignVCenter;
-    case 2:
-        return Qt::AlignHCenter | Qt::AlignVCenter;
-    default:
-        return Qt::AlignLeft | Qt::AlignVCenter;
-    }
-}
-
 QLocale plainLocale()
 {
     QLocale l;
@@ -174,7 +162,7 @@ QVariant ReferenceRowModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return r.cells.value(index.column());
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(alignmentOf(m_columns[index.column()].alignment));
+        return QVariant::fromValue(ListSort::columnAlignment(m_columns[index.column()].alignment));
     case KeyRole:
         return QVariant::fromValue<qint64>(r.key);
     case SecondKeyRole:
@@ -197,6 +185,6 @@ QVariant ReferenceRowModel::headerData(int section, Qt::Orientation orientation,
     if (role == Qt::DisplayRole)
         return m_columns[section].caption;
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(alignmentOf(m_columns[section].alignment));
+        return QVariant::fromValue(ListSort::columnAlignment(m_columns[section].alignment));
     return {};
 }
