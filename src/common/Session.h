@@ -8,8 +8,11 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Database;
+struct CardRequest;
+struct CardResult;
 class Prompt;
 class Settings;
 
@@ -49,6 +52,12 @@ public:
     int FindTableIndex = -1;
     bool FindActive = false;
     int StatementRequestCount = 0;
+
+    // The modal exchange of the record card while one is open (null otherwise).
+    const CardRequest* CardExchangeRequest = nullptr;
+    CardResult* CardExchangeResult = nullptr;
+    // The person signed in by name; unknown while start-up asks only for the program password.
+    std::optional<QString> SignedInUserName;
 
     Settings* settings = nullptr;
     Prompt* prompt = nullptr;
