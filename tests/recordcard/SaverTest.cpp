@@ -95,6 +95,41 @@ TEST_F(SaverTest, NumbersDatesAndKeysAreStoredInTheirForms)
     EXPECT_TRUE(value(u"SELECT date_izg FROM storage WHERE id = 1"_s).isNull());
 }
 
+TEST_F(SaverTest, NewLinesBelongToTheirDocument)
+{
+    CardRequest r;
+    r.CurrentWindowState = 25;
+    r.DocumentId = 12;
+    CardModel line;
+    ASSERT_EQ(LoadCard(env.session(), r, line), CardLoadStatus::Loaded);
+    line.setValue(2, u"2"_s);
+    const SaveOutcome out = GenericRecordSaver(env.session()).save(line);
+    ASSERT_TRUE(out.saved);
+    EXPECT_EQ(value(u"SELECT id_spisanie FROM spisanie_point WHERE id = ?"_s, { out.recordId }).toInt(), 12);
+
+    CardRequest lot;
+    lot.CurrentWindowState = 19;
+    lot.LotCardFromStockList = true;
+    CardModel opening;
+    ASSERT_EQ(LoadCard(env.session(), lot, opening), CardLoadStatus::Loaded);
+    const SaveOutcome saved = GenericRecordSaver(env.session()).save(opening);
+    ASSERT_TRUE(saved.saved);
+    EXPECT_EQ(value(u"SELECT status FROM storage WHERE id = ?"_s, { saved.recordId }).toInt(), -1);
+}
+
+TEST_F(SaverTest, RecipeWeightsGoBackToTheColumnsTheyCameFrom)
+{
+    exec(u"INSERT INTO recipes (id, id_card_recipes, id_product, brutto, netto, brutto2, netto2, vih_kol, isCard, "
+         "isComment, isVariant) VALUES (1, 0, 0, 10, 8, 25, 20, 250, 0, 0, 0)"_s);
+    CardModel m = load(4, 1);
+    ASSERT_EQ(m.fields[0].value.toString(), u"250"_s);
+    ASSERT_EQ(m.fields[4].value.toString(), u"25"_s);
+    m.setValue(4, u"30"_s);
+    ASSERT_TRUE(GenericRecordSaver(env.session()).save(m).saved);
+    EXPECT_EQ(value(u"SELECT brutto2 FROM recipes WHERE id = 1"_s).toInt(), 30);
+    EXPECT_EQ(value(u"SELECT brutto FROM recipes WHERE id = 1"_s).toInt(), 10);
+}
+
 TEST_F(SaverTest, PasswordIsStoredAsHashAfterTheConfirmationMatched)
 {
     CardModel m = load(36, 0);
