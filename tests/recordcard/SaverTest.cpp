@@ -3,8 +3,8 @@
 #include "common/Sql.h"
 #include "mainwindow/ProgramPassword.h"
 #include "recordcard/CardLoader.h"
+#include "recordcard/CardTestDatabase.h"
 #include "recordcard/RecordSaver.h"
-#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +12,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class SaverTest : public ::testing::Test {
+class SaverTest : public CardTestDatabase {
 protected:
-    void SetUp() override
-    {
-        db = &env.createDatabase();
-        exec(u"DELETE FROM users"_s);
-    }
-    void exec(const QString& sql, const QVariantList& params = {})
-    {
-        QString error;
-        ASSERT_TRUE(Sql::execute(*db, sql, params, &error)) << sql.toStdString() << ": " << error.toStdString();
-    }
     CardModel load(int mode, qint64 id, bool copy = false)
     {
         CardRequest r;
@@ -34,14 +24,6 @@ protected:
         EXPECT_EQ(LoadCard(env.session(), r, m), CardLoadStatus::Loaded);
         return m;
     }
-    QVariant value(const QString& sql, const QVariantList& params = {})
-    {
-        auto q = Sql::select(*db, sql, params);
-        return q && q->next() ? q->value(0) : QVariant();
-    }
-
-    TestEnvironment env;
-    Database* db = nullptr;
 };
 
 TEST_F(SaverTest, EditWritesTheChangedFieldsOnly)
