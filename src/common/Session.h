@@ -2,6 +2,9 @@
 // the start-up values and the services every part needs. Passed where it is needed; never global.
 #pragma once
 
+#include "common/FindState.h"
+#include "common/WindowState.h"
+
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -10,6 +13,7 @@
 class Database;
 class Prompt;
 class Settings;
+struct ChoiceResult;
 
 class Session {
 public:
@@ -19,7 +23,7 @@ public:
     Session& operator=(const Session&) = delete;
 
     // The window-state code set by a caller just before it opens a window.
-    int CurrentWindowState = 0;
+    WindowState CurrentWindowState = WindowState::DishCategories;
     // The open database (null when none is open).
     std::unique_ptr<Database> CurrentDatabase;
     QString DatabasePath;
@@ -44,9 +48,17 @@ public:
     bool ExpenseFromMenuReq = false;
 
     // Set by the main window when it loads.
+    // Window-state code of the table being searched.
     int FindTableIndex = -1;
-    bool FindActive = false;
+    // Where the search in a reference list stands between two calls.
+    FindState Find;
     int StatementRequestCount = 0;
+    // The ticks of the last accepted stock statement request of this run, shown at the next one.
+    bool StatementLastSum = false;
+    bool StatementLastQuantity = false;
+
+    // The answer of the choice dialog while it is open (ChosenIds, DateFrom, ...); null otherwise.
+    ChoiceResult* Choice = nullptr;
 
     Settings* settings = nullptr;
     Prompt* prompt = nullptr;
