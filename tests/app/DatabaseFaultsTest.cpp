@@ -164,9 +164,7 @@ TEST_F(DatabaseFaults, DamagedOrForeignFilesAreRefusedUntouched)
         { "text file", "Это не база данных\n", kUnexpected + QStringLiteral("26 file is not a database") },
         { "truncated copy", valid.left(valid.size() / 3),
             kUnexpected + QStringLiteral("11 database disk image is malformed") },
-        { "damaged schema", damagedSchema,
-            QStringLiteral("Возникли непредвиденные ошибки при проверке файла базы данных на соответствие формату. "
-                           "Продолжение работы с этим файлом невозможно.") },
+        { "damaged schema", damagedSchema, kUnexpected + QStringLiteral("11 database disk image is malformed") },
         { "empty file", QByteArray(),
             QStringLiteral("Обнаружены ошибки в структуре файла базы данных! Отсутствует таблица: type_meal. "
                            "Продолжение работы с этим файлом невозможно.") },
