@@ -436,7 +436,8 @@ TEST_F(DatabaseFile, FurtherTableCreationIsAllOrNothing)
 // Every connection opened while this is installed refuses to commit, as a full disk would.
 int refuseCommits(sqlite3* db, const char**, const sqlite3_api_routines*)
 {
-    sqlite3_commit_hook(db, [](void*) { return 1; }, nullptr);
+    sqlite3_commit_hook(
+        db, [](void*) { return 1; }, nullptr);
     return SQLITE_OK;
 }
 
@@ -450,9 +451,10 @@ TEST_F(DatabaseFile, UpgradeThatCannotBeWrittenIsRefused)
     sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(refuseCommits));
 
     EXPECT_FALSE(opened);
+    // The engine's reason, not a structure check that never failed.
     EXPECT_EQ(env.prompt().messageTexts(),
-        QStringList { QStringLiteral("Возникли непредвиденные ошибки при проверке файла базы данных на соответствие "
-                                     "формату. Продолжение работы с этим файлом невозможно.") });
+        QStringList { QStringLiteral("Произошла непредвиденная ошибка. 531 constraint failed") })
+        << env.prompt().messageTexts().join(u'\n').toStdString();
     EXPECT_EQ(snapshot(path), before);
     env.prompt().messages.clear();
     EXPECT_TRUE(open());
