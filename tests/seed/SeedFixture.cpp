@@ -5,6 +5,7 @@
 #include "support/ActionLogLines.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <zip.h>
 
@@ -236,16 +237,22 @@ void SeedTest::expectConsistent()
     }
 }
 
-QStringList SeedTest::sanpinLines()
+QString SeedTest::sanpinLog()
 {
     QFile f(ProgramFolder::file(QStringLiteral("logNewSanpin.txt")));
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    QStringList lines;
-    for (const QString& line : QString::fromUtf8(f.readAll()).split(QStringLiteral("\n\r\n")))
-        if (!line.isEmpty())
-            lines << line;
-    return lines;
+    QString text = QString::fromUtf8(f.readAll());
+    // Every entry ends with LF CR LF.
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\n\r\n")));
+    text.chop(3);
+    // An entry's own line breaks are CR LF; the line feed that ends an entry follows no CR.
+    return text.replace(QRegularExpression(QStringLiteral("(?<!\r)\n\r\n")), QStringLiteral("|"));
+}
+
+void SeedTest::clearSanpinLog()
+{
+    QFile::remove(ProgramFolder::file(QStringLiteral("logNewSanpin.txt")));
 }
 
 QStringList SeedTest::skippedLines()

@@ -11,7 +11,14 @@
 #include <QVariant>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <utility>
+
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 using PackageFiles = QList<std::pair<QByteArray, QByteArray>>;
 
@@ -39,8 +46,9 @@ protected:
     // Integrity of the file, and every link of the imported tables names an existing row
     // (0, -1 and empty links name none).
     void expectConsistent();
-    // The lines of the norms-change log.
-    QStringList sanpinLines();
+    // The entries of the norms-change log since it was last emptied, joined by "|".
+    QString sanpinLog();
+    void clearSanpinLog();
     // The action-log lines about rows that were not imported.
     QStringList skippedLines();
 
