@@ -2,6 +2,8 @@
 // the start-up values and the services every part needs. Passed where it is needed; never global.
 #pragma once
 
+#include "common/WindowState.h"
+
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -19,7 +21,7 @@ public:
     Session& operator=(const Session&) = delete;
 
     // The window-state code set by a caller just before it opens a window.
-    int CurrentWindowState = 0;
+    WindowState CurrentWindowState = WindowState::DishCategories;
     // The open database (null when none is open).
     std::unique_ptr<Database> CurrentDatabase;
     QString DatabasePath;

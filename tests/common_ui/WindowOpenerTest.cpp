@@ -26,13 +26,14 @@ struct OpenerFixture : ::testing::Test {
         main.setCentralWidget(area);
         for (WindowKind kind : { WindowKind::Reference, WindowKind::CardEditor, WindowKind::MenuRequirement })
             opener.registerWindow(kind, [](Session& s) {
-                return new TestChildWindow(s.CurrentWindowState, s.CurrentWindowState == 54 ? s.CurrentCardId : 0);
+                return new TestChildWindow(stateNumber(s.CurrentWindowState),
+                    s.CurrentWindowState == WindowState::TechCardEditor ? s.CurrentCardId : 0);
             });
     }
 
     QWidget* open(int code, bool hidden = false)
     {
-        env.session().CurrentWindowState = code;
+        env.session().CurrentWindowState = toWindowState(code);
         return opener.OpenTableWindow(hidden);
     }
 

@@ -288,8 +288,8 @@ TEST_F(MainWindow, OpeningAReferenceWindowEnablesFind)
     w.setCommand("mnuPoisk", [] {});
     EXPECT_FALSE(enabled("mnuPoisk"));
     w.opener().registerWindow(
-        WindowKind::Reference, [](Session& s) { return new TestChildWindow(s.CurrentWindowState); });
-    env.session().CurrentWindowState = 12;
+        WindowKind::Reference, [](Session& s) { return new TestChildWindow(stateNumber(s.CurrentWindowState)); });
+    env.session().CurrentWindowState = WindowState::Products;
     w.opener().OpenTableWindow();
     EXPECT_TRUE(enabled("mnuPoisk"));
 }

@@ -100,7 +100,7 @@ QWidget* WindowOpener::create(const WindowOpenPlan& plan, bool hidden)
 
 QWidget* WindowOpener::OpenTableWindow(bool hidden)
 {
-    const int code = m_session.CurrentWindowState;
+    const int code = stateNumber(m_session.CurrentWindowState);
     WriteLog(windowOpenLogText(code));
     const WindowOpenPlan plan = planWindowOpen(code, m_session);
 
