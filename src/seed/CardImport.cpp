@@ -92,10 +92,10 @@ bool readHeader(ImportContext& ctx, pugi::xml_node element)
             ImportOutput output;
             for (pugi::xml_node w = e.first_child(); w; w = w.next_sibling()) {
                 if (named(w, "type")) {
+                    // A collection serves several kinds of establishment: the outputs for types of
+                    // eaters this database does not have are not for it.
                     output.typeEatingId
                         = ctx.store.idByName(QStringLiteral("type_eating"), QStringLiteral("shname"), text(w));
-                    if (output.typeEatingId == 0)
-                        ctx.skip(e, QStringLiteral("не найден тип довольствующихся «%1»").arg(text(w)));
                 } else if (named(w, "output1") || named(w, "output2") || named(w, "output3")) {
                     const auto d = ImportValues::decimal(text(w));
                     if (!d && !text(w).trimmed().isEmpty()) {
@@ -489,10 +489,9 @@ void ImpRecipes(ImportContext& ctx, const pugi::xml_document& doc)
                 for (pugi::xml_node d = e.first_child(); d; d = d.next_sibling()) {
                     const QString diet = text(d).trimmed();
                     const qint64 menu = ctx.store.idByName(QStringLiteral("type_menu"), QStringLiteral("tname"), diet);
+                    // Diets of types of eaters left out (another age category) are not this database's.
                     if (menu != 0)
                         state.ImportDietLinks.append({ cardName, menu });
-                    else
-                        ctx.skip(e, QStringLiteral("не найдена диета «%1»").arg(diet));
                 }
             }
         }
