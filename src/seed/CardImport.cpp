@@ -38,17 +38,21 @@ QSet<QString> nestedNames(pugi::xml_node card)
 qint64 cardByName(
     ImportContext& ctx, const QString& name, const std::optional<QString>& number, const QString& numrec = {})
 {
-    QString sql = QStringLiteral("SELECT id FROM card_recipes WHERE lower(cname) = lower(?)");
-    QVariantList params { name };
-    if (number) {
-        sql += QStringLiteral(" AND lower(number) = lower(?)");
-        params << *number;
+    for (const qint64 id : ctx.store.idsByName(QStringLiteral("card_recipes"), QStringLiteral("cname"), name)) {
+        if (!number && numrec.isEmpty())
+            return id;
+        QSqlQuery& q = ctx.store.query(QStringLiteral("SELECT number, numrec FROM card_recipes WHERE id = ?"), { id });
+        const bool found = q.next();
+        const QString cardNumber = found ? q.value(0).toString() : QString();
+        const QString cardNumrec = found ? q.value(1).toString() : QString();
+        q.finish();
+        if (number && ImportStore::fold(cardNumber) != ImportStore::fold(*number))
+            continue;
+        if (!numrec.isEmpty() && ImportStore::fold(cardNumrec) != ImportStore::fold(numrec))
+            continue;
+        return id;
     }
-    if (!numrec.isEmpty()) {
-        sql += QStringLiteral(" AND lower(numrec) = lower(?)");
-        params << numrec;
-    }
-    return ctx.store.firstId(sql + QStringLiteral(" ORDER BY id LIMIT 1"), params);
+    return 0;
 }
 
 // The key of a reference row by name, or -1 when the name is empty or not found.

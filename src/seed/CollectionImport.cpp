@@ -168,16 +168,18 @@ qint64 cardOf(ImportContext& ctx, pugi::xml_node cards)
 {
     // Each "cards" element names its dish by itself: what it lacks is empty, never another's.
     const QString name = childText(cards, "cname");
-    const QString number = childText(cards, "number");
-    const QString numrec = childText(cards, "numrec");
-    QString sql
-        = QStringLiteral("SELECT id FROM card_recipes WHERE lower(cname) = lower(?) AND lower(number) = lower(?)");
-    QVariantList params { name, number };
-    if (!numrec.isEmpty()) {
-        sql += QStringLiteral(" AND lower(numrec) = lower(?)");
-        params << numrec;
+    const QString number = ImportStore::fold(childText(cards, "number"));
+    const QString numrec = ImportStore::fold(childText(cards, "numrec"));
+    for (const qint64 id : ctx.store.idsByName(QStringLiteral("card_recipes"), QStringLiteral("cname"), name)) {
+        QSqlQuery& q = ctx.store.query(QStringLiteral("SELECT number, numrec FROM card_recipes WHERE id = ?"), { id });
+        const bool found = q.next();
+        const bool same = found && ImportStore::fold(q.value(0).toString()) == number
+            && (numrec.isEmpty() || ImportStore::fold(q.value(1).toString()) == numrec);
+        q.finish();
+        if (same)
+            return id;
     }
-    return ctx.store.firstId(sql + QStringLiteral(" ORDER BY id LIMIT 1"), params);
+    return 0;
 }
 
 } // namespace
