@@ -1,5 +1,6 @@
 #include "seed/CollectionImport.h"
 
+#include "seed/CardImport.h"
 #include "seed/ImportContext.h"
 #include "seed/ImportValues.h"
 #include "seed/ImportXml.h"
@@ -167,19 +168,7 @@ qint64 mealOf(ImportContext& ctx, pugi::xml_node eating)
 qint64 cardOf(ImportContext& ctx, pugi::xml_node cards)
 {
     // Each "cards" element names its dish by itself: what it lacks is empty, never another's.
-    const QString name = childText(cards, "cname");
-    const QString number = ImportStore::fold(childText(cards, "number"));
-    const QString numrec = ImportStore::fold(childText(cards, "numrec"));
-    for (const qint64 id : ctx.store.idsByName(QStringLiteral("card_recipes"), QStringLiteral("cname"), name)) {
-        QSqlQuery& q = ctx.store.query(QStringLiteral("SELECT number, numrec FROM card_recipes WHERE id = ?"), { id });
-        const bool found = q.next();
-        const bool same = found && ImportStore::fold(q.value(0).toString()) == number
-            && (numrec.isEmpty() || ImportStore::fold(q.value(1).toString()) == numrec);
-        q.finish();
-        if (same)
-            return id;
-    }
-    return 0;
+    return CardByName(ctx, childText(cards, "cname"), childText(cards, "number"), childText(cards, "numrec"));
 }
 
 } // namespace
