@@ -787,7 +787,7 @@ void frmMain::Form_Load()
 
     RestoreWindowPlacement();
 
-    m_session.FindActive = false;
+    m_session.Find.FindActive = false;
 
     item(QStringLiteral("mnuViewToolbar"))->setChecked(settings.flag(Settings::Main, QStringLiteral("Tool0"), true));
     item(QStringLiteral("mnuOper"))->setChecked(settings.flag(Settings::Main, QStringLiteral("Tool1"), true));
