@@ -12,7 +12,6 @@
 #include "seed/ImportContext.h"
 #include "seed/StandardDataImport.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,9 +27,12 @@ namespace {
 
 const QString kShipped = QStringLiteral(EDOKRON_SOURCE_DATA_DIR "/Примеры/Едокрон.zip");
 
+// The folder of the run: logs and the unpacking folder go there.
 QTemporaryDir& home()
 {
     static QTemporaryDir dir;
+    static const bool pointed = qputenv("EDOKRON_HOME", dir.path().toUtf8());
+    Q_UNUSED(pointed);
     return dir;
 }
 
@@ -170,16 +172,3 @@ void BM_ImportGeneratedPackage(benchmark::State& state)
 BENCHMARK(BM_ImportGeneratedPackage)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    // Logs and the unpacking folder go to a folder of the run.
-    qputenv("EDOKRON_HOME", home().path().toUtf8());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
