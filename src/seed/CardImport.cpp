@@ -1,0 +1,555 @@
+#include "seed/CardImport.h"
+
+#include "common/Prompt.h"
+#include "common/Rounding.h"
+#include "seed/ImportContext.h"
+#include "seed/ImportValues.h"
+#include "seed/ImportXml.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+#include <optional>
+
+using namespace ImportXml;
+
+namespace {
+
+const QString Waiting
+    = QStringLiteral("Пожалуйста, подождите! Идет заполнение базы данных. Это может занять несколько минут");
+
+bool isNestedMark(pugi::xml_node ingredient)
+{
+    const pugi::xml_node mark = child(ingredient, "isCard");
+    return mark && text(mark) == QLatin1String("1");
+}
+
+// Names of the cards that a card's ingredients use as nested cards, folded.
+QSet<QString> nestedNames(pugi::xml_node card)
+{
+    QSet<QString> names;
+    for (pugi::xml_node i = card.first_child(); i; i = i.next_sibling())
+        if (named(i, "ingredient") && ImportValues::flag(childText(i, "isCard")))
+            names.insert(ImportStore::fold(childText(i, "name").trimmed()));
+    return names;
+}
+
+// The first card of that name (and number, and recipe number, when given); 0 when none.
+qint64 cardByName(
+    ImportContext& ctx, const QString& name, const std::optional<QString>& number, const QString& numrec = {})
+{
+    QString sql = QStringLiteral("SELECT id FROM card_recipes WHERE lower(cname) = lower(?)");
+    QVariantList params { name };
+    if (number) {
+        sql += QStringLiteral(" AND lower(number) = lower(?)");
+        params << *number;
+    }
+    if (!numrec.isEmpty()) {
+        sql += QStringLiteral(" AND lower(numrec) = lower(?)");
+        params << numrec;
+    }
+    return ctx.store.firstId(sql + QStringLiteral(" ORDER BY id LIMIT 1"), params);
+}
+
+// The key of a reference row by name, or -1 when the name is empty or not found.
+qint64 existing(ImportContext& ctx, const char* table, const char* column, const QString& name)
+{
+    if (name.isEmpty())
+        return -1;
+    const qint64 id = ctx.store.idByName(QString::fromLatin1(table), QString::fromLatin1(column), name);
+    return id == 0 ? -1 : id;
+}
+
+// Phase 1: the card header from the element. False when the card cannot be imported.
+bool readHeader(ImportContext& ctx, pugi::xml_node element)
+{
+    CardImportState& c = ctx.card;
+    c.ImportCardName.clear();
+    c.ImportCardNumber.clear();
+    c.ImportRecipeNumber.clear();
+    c.ImportCollectionName.clear();
+    c.ImportCategoryName.clear();
+    c.ImportCulinaryName.clear();
+    c.ImportCollectionId = c.ImportCategoryId = c.ImportCulinaryId = -1;
+    c.ImportOutputs.clear();
+    for (pugi::xml_node e = element.first_child(); e; e = e.next_sibling()) {
+        if (named(e, "name")) {
+            c.ImportCardName = text(e);
+        } else if (named(e, "number")) {
+            c.ImportCardNumber = text(e);
+        } else if (named(e, "numrec")) {
+            c.ImportRecipeNumber = text(e);
+        } else if (named(e, "type")) {
+            c.ImportCategoryName = text(e);
+            c.ImportCategoryId = existing(ctx, "type_meal", "tname", c.ImportCategoryName);
+        } else if (named(e, "sub-type")) {
+            c.ImportCulinaryName = text(e);
+            c.ImportCulinaryId = existing(ctx, "type_culinary", "cname", c.ImportCulinaryName);
+        } else if (named(e, "author")) {
+            c.ImportCollectionName = text(nthChild(e, 2));
+            c.ImportCollectionId = existing(ctx, "RECEPTUR", "namesh", c.ImportCollectionName);
+        } else if (named(e, "weight")) {
+            ImportOutput output;
+            for (pugi::xml_node w = e.first_child(); w; w = w.next_sibling()) {
+                if (named(w, "type")) {
+                    // A collection serves several kinds of establishment: the outputs for types of
+                    // eaters this database does not have are not for it.
+                    output.typeEatingId
+                        = ctx.store.idByName(QStringLiteral("type_eating"), QStringLiteral("shname"), text(w));
+                } else if (named(w, "output1") || named(w, "output2") || named(w, "output3")) {
+                    const auto d = ImportValues::decimal(text(w));
+                    if (!d && !text(w).trimmed().isEmpty()) {
+                        ctx.skip(element, QStringLiteral("выход «%1» не число").arg(text(w)));
+                        return false;
+                    }
+                    (named(w, "output1")          ? output.output1
+                            : named(w, "output2") ? output.output2
+                                                  : output.output3)
+                        = d.value_or(0);
+                }
+            }
+            c.ImportOutputs.append(output);
+        }
+    }
+    return true;
+}
+
+struct Nutrition {
+    ImportRow nutrients;
+    QList<std::pair<QString, double>> vitamins;
+};
+
+// The card's nutrients and vitamins; nullopt (logged) when a value is not a number.
+std::optional<Nutrition> readNutrition(ImportContext& ctx, pugi::xml_node element)
+{
+    Nutrition n;
+    const pugi::xml_node block = child(element, "nutrition");
+    if (!block) {
+        for (const char* column : { "fat", "protein", "carbohyd", "calories" })
+            n.nutrients.append({ QString::fromLatin1(column), 0.0 });
+        return n;
+    }
+    for (pugi::xml_node e = block.first_child(); e; e = e.next_sibling()) {
+        if (e.type() != pugi::node_element)
+            continue;
+        const QString t = text(e);
+        const auto d = ImportValues::decimal(t);
+        if (!d && !t.trimmed().isEmpty()) {
+            ctx.skip(element, QStringLiteral("значение «%1» элемента %2 не число").arg(t, name(e)));
+            return std::nullopt;
+        }
+        if (named(e, "fat") || named(e, "protein") || named(e, "carbohyd") || named(e, "calories"))
+            n.nutrients.append({ name(e), d.value_or(0) });
+        else
+            n.vitamins.append({ name(e), d.value_or(0) });
+    }
+    return n;
+}
+
+qint64 referenceRow(ImportContext& ctx, const QString& name, qint64 id, const QString& table, const QString& column)
+{
+    if (name.isEmpty() || id != -1)
+        return id;
+    return ctx.store.insert(table, { { column, name } });
+}
+
+// Phase 2: writes the card from ctx.card.
+qint64 writeCard(ImportContext& ctx, pugi::xml_node element, int position)
+{
+    CardImportState& c = ctx.card;
+    const auto nutrition = readNutrition(ctx, element);
+    if (!nutrition)
+        return 0;
+    ImportStore& store = ctx.store;
+    qint64 collection = c.ImportCollectionId;
+    if (!c.ImportCollectionName.isEmpty() && collection == -1) {
+        const pugi::xml_node author = child(element, "author");
+        collection = store.insert(QStringLiteral("RECEPTUR"),
+            { { QStringLiteral("namev"), childText(author, "namev") },
+                { QStringLiteral("namesh"), childText(author, "namesh") } });
+    }
+    const qint64 category = referenceRow(
+        ctx, c.ImportCategoryName, c.ImportCategoryId, QStringLiteral("type_meal"), QStringLiteral("tname"));
+    const qint64 culinary = referenceRow(
+        ctx, c.ImportCulinaryName, c.ImportCulinaryId, QStringLiteral("type_culinary"), QStringLiteral("cname"));
+    const QString orgOc = childText(element, "orgocen");
+    ImportRow row { { QStringLiteral("cname"), c.ImportCardName }, { QStringLiteral("id_type_meal"), category },
+        { QStringLiteral("id_type_culinary"), culinary },
+        { QStringLiteral("description"), childText(element, "instructions") },
+        { QStringLiteral("orgOc"), orgOc.isEmpty() ? QStringLiteral(" ") : orgOc } };
+    row.append(nutrition->nutrients);
+    for (const char* zero : { "cost", "pr_fat", "pr_protein", "pr_carbohyd", "pr_call" })
+        row.append({ QString::fromLatin1(zero), 0 });
+    row.append({ QStringLiteral("number"), c.ImportCardNumber.isEmpty() ? QStringLiteral("б/н") : c.ImportCardNumber });
+    if (!c.ImportRecipeNumber.isEmpty())
+        row.append({ QStringLiteral("numrec"), c.ImportRecipeNumber });
+    row.append({ QStringLiteral("id_receptur"), collection });
+    const qint64 id = store.insert(QStringLiteral("card_recipes"), row);
+
+    for (const auto& [shname, amount] : nutrition->vitamins) {
+        qint64 vitamin = store.idByName(QStringLiteral("vitamin"), QStringLiteral("shname"), shname);
+        if (vitamin == 0)
+            vitamin = store.insert(QStringLiteral("vitamin"),
+                { { QStringLiteral("vname"), shname }, { QStringLiteral("shname"), shname },
+                    { QStringLiteral("ispCard"), -1 } });
+        store.insert(QStringLiteral("CARD_VITAMIN"),
+            { { QStringLiteral("id_vitamin"), vitamin }, { QStringLiteral("id_card_recipes"), id },
+                { QStringLiteral("kol"), amount }, { QStringLiteral("kolpr"), 0 } });
+    }
+    if (position >= 0 && position < c.ImportCardRows.size())
+        c.ImportCardRows[position].CardId = id;
+
+    store.exec(QStringLiteral("DELETE FROM complect WHERE id_card_recipes = ?"), { id });
+    QSet<qint64> linked;
+    for (const ImportDietLink& link : std::as_const(c.ImportDietLinks)) {
+        if (link.cardName != c.ImportCardName || linked.contains(link.typeMenuId))
+            continue;
+        linked.insert(link.typeMenuId);
+        store.insert(QStringLiteral("complect"),
+            { { QStringLiteral("id_card_recipes"), id }, { QStringLiteral("id_type_menu"), link.typeMenuId } });
+    }
+    for (const ImportOutput& o : std::as_const(c.ImportOutputs)) {
+        if (o.typeEatingId < 1)
+            continue;
+        // The outputs are whole grams.
+        store.insert(QStringLiteral("output"),
+            { { QStringLiteral("id_card_recipe"), id }, { QStringLiteral("id_type_eating"), o.typeEatingId },
+                { QStringLiteral("output1"), Rounding::roundEven(o.output1, 0) },
+                { QStringLiteral("output2"), Rounding::roundEven(o.output2, 0) },
+                { QStringLiteral("output3"), Rounding::roundEven(o.output3, 0) } });
+    }
+    ImpIngredients(ctx, element, id);
+    return id;
+}
+
+// ---- ingredients
+
+const char* const ProductColumns[] = { "fat", "protein", "carbohyd", "calories", "time_storage", "time_period", "schif",
+    "plpris", "rule_okr", "procNe", "product_group", "ed_izmer" };
+
+bool isProductColumn(pugi::xml_node e)
+{
+    for (const char* c : ProductColumns)
+        if (named(e, c))
+            return true;
+    return false;
+}
+
+bool absentOrZero(pugi::xml_node ingredient, const char* mark)
+{
+    const pugi::xml_node m = child(ingredient, mark);
+    return !m || text(m) == QLatin1String("0");
+}
+
+// A product named by a product line and missing from the database, made from the ingredient's data.
+void createProduct(ImportContext& ctx, pugi::xml_node ingredient, const QString& productName)
+{
+    ImportStore& store = ctx.store;
+    const pugi::xml_node data = child(ingredient, "product");
+    ImportRow row { { QStringLiteral("pname"), productName } };
+    for (const char* column : { "fat", "protein", "carbohyd", "calories", "plpris", "procNe" }) {
+        const QString t = childText(data, column);
+        const auto d = ImportValues::decimal(t);
+        if (!d && !t.trimmed().isEmpty()) {
+            ctx.skip(
+                ingredient, QStringLiteral("значение «%1» поля %2 продукта не число").arg(t, QLatin1String(column)));
+            return;
+        }
+        row.append({ QString::fromLatin1(column), d.value_or(0) });
+    }
+    for (const char* column : { "time_storage", "time_period", "rule_okr" }) {
+        const QString t = childText(data, column);
+        const auto w = ImportValues::leadingWhole(t);
+        if (!w && !t.trimmed().isEmpty()) {
+            ctx.skip(
+                ingredient, QStringLiteral("значение «%1» поля %2 продукта не число").arg(t, QLatin1String(column)));
+            return;
+        }
+        row.append({ QString::fromLatin1(column), w.value_or(0) });
+    }
+    const QString code = childText(data, "schif");
+    row.append({ QStringLiteral("schif"), code.isEmpty() ? QStringLiteral(" ") : code });
+    QList<std::pair<QString, double>> vitamins;
+    for (pugi::xml_node e = data.first_child(); e; e = e.next_sibling()) {
+        if (e.type() != pugi::node_element || isProductColumn(e))
+            continue;
+        const auto d = ImportValues::decimal(text(e));
+        if (!d && !text(e).trimmed().isEmpty()) {
+            ctx.skip(e, QStringLiteral("количество «%1» не число").arg(text(e)));
+            continue;
+        }
+        vitamins.append({ name(e), d.value_or(0) });
+    }
+
+    // A unit without a name is none: the product keeps the column's default rather than another's unit.
+    const pugi::xml_node unitElement = child(data, "ed_izmer");
+    const QString unitName = text(nthChild(unitElement, 0));
+    if (!unitName.isEmpty()) {
+        qint64 unit = store.idByName(QStringLiteral("ed_izmer"), QStringLiteral("ename"), unitName);
+        if (unit == 0) {
+            ImportRow unitRow { { QStringLiteral("ename"), unitName } };
+            const QString factor = text(nthChild(unitElement, 1));
+            if (const auto d = ImportValues::decimal(factor))
+                unitRow.append({ QStringLiteral("koef"), *d });
+            else if (!factor.trimmed().isEmpty())
+                ctx.skip(unitElement, QStringLiteral("коэффициент «%1» единицы не число").arg(factor));
+            unit = store.insert(QStringLiteral("ed_izmer"), unitRow);
+        }
+        row.append({ QStringLiteral("id_ed_izmer"), unit });
+    }
+    const QString group = childText(data, "product_group");
+    if (!group.isEmpty()) {
+        qint64 id = store.idByName(QStringLiteral("product_group"), QStringLiteral("pname"), group);
+        if (id == 0)
+            id = store.insert(QStringLiteral("product_group"), { { QStringLiteral("pname"), group } });
+        row.append({ QStringLiteral("id_product_group"), id });
+    }
+    const qint64 product = store.insert(QStringLiteral("products"), row);
+    for (const auto& [shname, amount] : vitamins) {
+        qint64 vitamin = store.idByName(QStringLiteral("vitamin"), QStringLiteral("shname"), shname);
+        if (vitamin == 0)
+            vitamin = store.insert(QStringLiteral("vitamin"),
+                { { QStringLiteral("vname"), shname }, { QStringLiteral("shname"), shname },
+                    { QStringLiteral("ispCard"), 0 } });
+        store.insert(QStringLiteral("vitamin_quantity"),
+            { { QStringLiteral("id_product"), product }, { QStringLiteral("id_vitamin"), vitamin },
+                { QStringLiteral("quantity"), amount } });
+    }
+}
+
+struct WrittenLine {
+    qint64 id;
+    qint64 product;
+    bool nested;
+};
+
+struct MainLink {
+    qint64 line;
+    pugi::xml_node ingredient;
+    bool comment;
+};
+
+// The main line of a comment or variant line among the lines written for the card.
+qint64 mainLine(ImportContext& ctx, const QList<WrittenLine>& lines, pugi::xml_node ingredient, bool comment)
+{
+    const QString main = childText(ingredient, "MainCard");
+    const QString number = childText(ingredient, "MainCard_Number");
+    const QString numrec = childText(ingredient, "MainCard_Numrec");
+    auto find = [&](qint64 product, bool nested) -> qint64 {
+        for (const WrittenLine& l : lines)
+            if (l.product == product && l.nested == nested)
+                return l.id;
+        return 0;
+    };
+    const qint64 product = ctx.store.idByName(QStringLiteral("products"), QStringLiteral("pname"), main);
+    qint64 found = 0;
+    if (product != 0 && (comment || number.isEmpty()))
+        found = find(product, false);
+    if (found == 0 && !main.isEmpty() && (!comment || product == 0)) {
+        const qint64 card = comment ? cardByName(ctx, main, std::nullopt) : cardByName(ctx, main, number, numrec);
+        if (card != 0)
+            found = find(card, true);
+    }
+    return found;
+}
+
+} // namespace
+
+void ImpIngredients(ImportContext& ctx, pugi::xml_node card, qint64 cardId)
+{
+    ImportStore& store = ctx.store;
+    for (pugi::xml_node i = card.first_child(); i; i = i.next_sibling()) {
+        if (!named(i, "ingredient") || !absentOrZero(i, "isCard") || !absentOrZero(i, "isComment"))
+            continue;
+        const QString productName = childText(i, "name");
+        if (productName.trimmed().isEmpty()
+            || store.idByName(QStringLiteral("products"), QStringLiteral("pname"), productName))
+            continue;
+        createProduct(ctx, i, productName);
+    }
+
+    QList<WrittenLine> lines;
+    QList<MainLink> pending;
+    for (pugi::xml_node i = card.first_child(); i; i = i.next_sibling()) {
+        if (!named(i, "ingredient"))
+            continue;
+        ImportRow row { { QStringLiteral("id_card_recipes"), cardId } };
+        const pugi::xml_node commentMark = child(i, "isComment");
+        const bool isComment = commentMark && ImportValues::flag(text(commentMark));
+        bool nested = false;
+        qint64 product = 0;
+        bool isVariant = false;
+        if (isComment) {
+            row.append({ QStringLiteral("isComment"), -1 });
+            row.append({ QStringLiteral("isVariant"), 0 });
+            row.append({ QStringLiteral("isCard"), 0 });
+            row.append({ QStringLiteral("id_product"), 0 });
+        } else {
+            if (commentMark)
+                row.append({ QStringLiteral("isComment"), 0 });
+            if (const pugi::xml_node v = child(i, "isVariant")) {
+                isVariant = ImportValues::flag(text(v));
+                row.append({ QStringLiteral("isVariant"), isVariant ? -1 : 0 });
+            }
+            if (const pugi::xml_node c = child(i, "isCard")) {
+                nested = ImportValues::flag(text(c));
+                row.append({ QStringLiteral("isCard"), nested ? -1 : 0 });
+            }
+            const QString lineName = childText(i, "name");
+            if (nested) {
+                const QString number = childText(i, "Vloj_Number");
+                const QString numrec = childText(i, "Vloj_Numrec");
+                product = number.isEmpty() ? cardByName(ctx, lineName, std::nullopt)
+                                           : cardByName(ctx, lineName, number, numrec);
+                if (product == 0 || product == cardId) {
+                    ctx.skip(i, QStringLiteral("не найдена вложенная карта «%1»").arg(lineName));
+                    continue;
+                }
+            } else {
+                product = store.idByName(QStringLiteral("products"), QStringLiteral("pname"), lineName);
+                if (product == 0) {
+                    ctx.skip(i, QStringLiteral("не найден продукт «%1»").arg(lineName));
+                    continue;
+                }
+            }
+            row.append({ QStringLiteral("id_product"), product });
+            if (!isVariant)
+                row.append({ QStringLiteral("id_MainCard"), 0 });
+        }
+        row.append({ QStringLiteral("comment"), childText(i, "comment") });
+        bool valid = true;
+        for (const char* weight : { "brutto", "netto", "brutto2", "netto2", "vih_kol" }) {
+            const QString t = childText(i, weight);
+            const auto d = ImportValues::decimal(t);
+            if (!d && !t.trimmed().isEmpty()) {
+                ctx.skip(i, QStringLiteral("значение «%1» поля %2 не число").arg(t, QLatin1String(weight)));
+                valid = false;
+                break;
+            }
+            const bool whole = qstrcmp(weight, "vih_kol") == 0;
+            row.append({ QString::fromLatin1(weight), whole ? Rounding::roundEven(d.value_or(0), 0) : d.value_or(0) });
+        }
+        if (!valid)
+            continue;
+        const qint64 line = store.insert(QStringLiteral("recipes"), row);
+        if (!isComment)
+            lines.append({ line, product, nested });
+        if (isComment || isVariant)
+            pending.append({ line, i, isComment });
+    }
+    // Main lines are looked up once the card's lines are all written, wherever they stand.
+    for (const MainLink& link : std::as_const(pending)) {
+        const qint64 main = mainLine(ctx, lines, link.ingredient, link.comment);
+        if (main == 0)
+            ctx.skip(link.ingredient,
+                QStringLiteral("не найдена основная строка «%1»").arg(childText(link.ingredient, "MainCard")));
+        store.exec(QStringLiteral("UPDATE recipes SET id_MainCard = ? WHERE id = ?"), { main, link.line });
+    }
+}
+
+qint64 ImpRecipe(ImportContext& ctx, pugi::xml_node card, int position)
+{
+    if (ctx.store.firstId(QStringLiteral("SELECT count(*) FROM type_eating")) == 0) {
+        if (!ctx.card.CardImportStopped)
+            ctx.prompt.message(QStringLiteral("База данных будет создана без данных о технологических картах."),
+                Prompt::Icon::Warning);
+        ctx.card.CardImportStopped = true;
+        return 0;
+    }
+    if (!readHeader(ctx, card))
+        return 0;
+    if (ctx.confirmCard && !ctx.confirmCard(ctx.card))
+        return 0;
+    return writeCard(ctx, card, position);
+}
+
+void ImpRecipes(ImportContext& ctx, const pugi::xml_document& doc)
+{
+    CardImportState& state = ctx.card;
+    state.ImportCardRows.clear();
+    state.ImportDietLinks.clear();
+    const pugi::xml_node root = doc.document_element();
+    QList<std::pair<int, pugi::xml_node>> cards;
+    int position = 0;
+    for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling(), ++position) {
+        // The first child is the collection's title, never a card.
+        if (position == 0 || !named(c, "recipe"))
+            continue;
+        while (state.ImportCardRows.size() <= position)
+            state.ImportCardRows.append(ImportCardRow {});
+        ImportCardRow& row = state.ImportCardRows[position];
+        const QString cardName = childText(c, "name");
+        for (pugi::xml_node e = c.first_child(); e; e = e.next_sibling()) {
+            if (named(e, "name")) {
+                row.CardName = text(e);
+                row.Ready = true;
+            } else if (named(e, "ingredient") && isNestedMark(e)) {
+                row.Nested = true;
+            } else if (named(e, "complect")) {
+                for (pugi::xml_node d = e.first_child(); d; d = d.next_sibling()) {
+                    const QString diet = text(d).trimmed();
+                    const qint64 menu = ctx.store.idByName(QStringLiteral("type_menu"), QStringLiteral("tname"), diet);
+                    // Diets of types of eaters left out (another age category) are not this database's.
+                    if (menu != 0)
+                        state.ImportDietLinks.append({ cardName, menu });
+                }
+            }
+        }
+        cards.append({ position, c });
+    }
+    if (cards.isEmpty()) {
+        ctx.prompt.message(
+            QStringLiteral("В файле нет данных о технологических картах. Заполнение технологических карт невозможно."),
+            Prompt::Icon::Information);
+        ctx.prompt.status(QStringLiteral("База данных будет создана без справочника технологических карт."));
+        return;
+    }
+    state.CardImportStopped = false;
+    QList<std::pair<int, pugi::xml_node>> nestedCards;
+    for (const auto& [pos, element] : std::as_const(cards)) {
+        const ImportCardRow& row = state.ImportCardRows[pos];
+        if (row.Nested) {
+            nestedCards.append({ pos, element });
+            continue;
+        }
+        if (!row.Ready)
+            continue;
+        ctx.label(Waiting + u'.');
+        ImpRecipe(ctx, element, pos);
+        if (state.CardImportStopped)
+            return;
+    }
+    // Cards with nested cards, each after the cards it names that are still to be written; a cycle
+    // is broken in file order.
+    QHash<QString, int> unwritten;
+    QList<QSet<QString>> needs;
+    for (const auto& [pos, element] : std::as_const(nestedCards)) {
+        ++unwritten[ImportStore::fold(state.ImportCardRows[pos].CardName.trimmed())];
+        needs.append(nestedNames(element));
+    }
+    QList<bool> done(nestedCards.size(), false);
+    for (qsizetype left = nestedCards.size(); left > 0;) {
+        qsizetype next = -1;
+        for (qsizetype k = 0; k < nestedCards.size() && next < 0; ++k) {
+            if (done[k])
+                continue;
+            const QString own = ImportStore::fold(state.ImportCardRows[nestedCards[k].first].CardName.trimmed());
+            bool ready = true;
+            for (const QString& need : std::as_const(needs[k]))
+                if (unwritten.value(need) > (need == own ? 1 : 0))
+                    ready = false;
+            if (ready)
+                next = k;
+        }
+        if (next < 0)
+            next = done.indexOf(false);
+        done[next] = true;
+        --left;
+        const auto& [pos, element] = nestedCards[next];
+        --unwritten[ImportStore::fold(state.ImportCardRows[pos].CardName.trimmed())];
+        ctx.label(Waiting + QStringLiteral("..."));
+        ImpRecipe(ctx, element, pos);
+        if (state.CardImportStopped)
+            return;
+    }
+}

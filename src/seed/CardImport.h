@@ -1,0 +1,22 @@
+// The technological cards of a collection file: each card with its collection, dish category, kind
+// of processing, nutrients, vitamins, diets, outputs per type of eaters and recipe lines.
+#pragma once
+
+#include <QtGlobal>
+#include <pugixml.hpp>
+
+class ImportContext;
+
+// Writes every "recipe" element of the collection file: first the cards without nested cards, then
+// those with nested cards, each after the nested cards it names, so that a nested card standing
+// later in the file is linked all the same. Nothing is written when the database has no types of
+// eaters (reported once).
+void ImpRecipes(ImportContext& ctx, const pugi::xml_document& doc);
+
+// Reads one card element into ctx.card, lets ctx.confirmCard correct it when set, and writes it.
+// `position` is the element's index among the root's children (its place in ImportCardRows).
+// Returns the new card's key; 0 when nothing was written.
+qint64 ImpRecipe(ImportContext& ctx, pugi::xml_node card, int position);
+
+// The recipe lines of a card just written, creating the products they name that are missing.
+void ImpIngredients(ImportContext& ctx, pugi::xml_node card, qint64 cardId);

@@ -1,0 +1,262 @@
+#include "seed/CollectionImport.h"
+
+#include "seed/ImportContext.h"
+#include "seed/ImportValues.h"
+#include "seed/ImportXml.h"
+
+#include <QSqlQuery>
+
+using namespace ImportXml;
+using ImportValues::Kind;
+
+namespace {
+
+struct MenuColumn {
+    const char* name;
+    Kind kind;
+};
+
+// The columns a type_menu element of the file may set.
+const MenuColumn MenuColumns[] = { { "tname", Kind::Text }, { "status", Kind::Whole }, { "sumdolpotr", Kind::Decimal },
+    { "sezon", Kind::Whole }, { "allDays", Kind::Boolean }, { "countDays", Kind::Whole }, { "sDay", Kind::Whole } };
+
+const MenuColumn* menuColumn(pugi::xml_node e)
+{
+    for (const MenuColumn& c : MenuColumns)
+        if (QString::fromUtf8(e.name()).compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+qint64 seasonOf(pugi::xml_node e)
+{
+    return e ? ImportValues::leadingWhole(QStringLiteral("0") + text(e)).value_or(0) : 0;
+}
+
+qint64 findMenuType(ImportContext& ctx, const QString& name, qint64 season)
+{
+    return season > 0
+        ? ctx.store.firstId(QStringLiteral("SELECT id FROM type_menu WHERE lower(tname) = lower(?) "
+                                           "AND sezon = ? ORDER BY id LIMIT 1"),
+            { name, season })
+        : ctx.store.firstId(
+            QStringLiteral("SELECT id FROM type_menu WHERE lower(tname) = lower(?) ORDER BY id LIMIT 1"), { name });
+}
+
+void menuType(ImportContext& ctx, pugi::xml_node menu)
+{
+    const pugi::xml_node nameElement = child(menu, "tname");
+    if (!nameElement)
+        return;
+    const QString fileName = text(nameElement);
+    // The general menu type has no name in the file and is kept as "Общее"; an earlier one is reused.
+    const bool general = fileName.isEmpty();
+    const QString name = general ? QStringLiteral("Общее") : fileName;
+    const qint64 season = seasonOf(child(menu, "sezon"));
+    const qint64 found = findMenuType(ctx, name, season);
+    if (found != 0) {
+        if (const pugi::xml_node diet = child(menu, "status_diet")) {
+            const QString t = text(diet).trimmed().toLower();
+            const bool on = t == QLatin1String("1") || t == QLatin1String("-1") || t == QLatin1String("true");
+            ctx.store.exec(QStringLiteral("UPDATE type_menu SET status_diet = ? WHERE id = ?"), { on ? -1 : 0, found });
+        }
+        return;
+    }
+    ImportRow row;
+    for (pugi::xml_node k = menu.first_child(); k; k = k.next_sibling()) {
+        if (k.type() != pugi::node_element)
+            continue;
+        const QString value = text(k);
+        if (general) {
+            if (named(k, "tname"))
+                row.append({ QStringLiteral("tname"), name });
+            else if (named(k, "status"))
+                row.append({ QStringLiteral("status"), 0 });
+            else if (named(k, "status_diet"))
+                row.append(
+                    { QStringLiteral("status_diet"), value.trimmed().toLower() == QLatin1String("false") ? 0 : -1 });
+            else if (named(k, "sezon")) {
+                const qint64 s = ImportValues::leadingWhole(value).value_or(0);
+                row.append({ QStringLiteral("sezon"), s == 0 ? 1 : s });
+            }
+            continue;
+        }
+        if (named(k, "status_diet"))
+            continue;
+        const MenuColumn* column = menuColumn(k);
+        if (!column) {
+            ctx.skip(k, QStringLiteral("поле %1 типа меню не импортируется").arg(ImportXml::name(k)));
+            continue;
+        }
+        if (value.isEmpty())
+            continue;
+        const QVariant converted = ImportValues::convert(value, column->kind);
+        if (!converted.isValid()) {
+            ctx.skip(k, QStringLiteral("значение «%1» не подходит").arg(value));
+            continue;
+        }
+        row.append({ QString::fromLatin1(column->name), converted });
+    }
+    ctx.store.insert(QStringLiteral("type_menu"), row);
+}
+
+// A plan row as it is read: the keys found, 0 until then.
+struct PlanRow {
+    qint64 day = 0;
+    qint64 typeMenu = 0;
+    qint64 meal = 0;
+    qint64 category = 0;
+    qint64 card = 0;
+};
+
+qint64 typeMenuOf(ImportContext& ctx, const QString& t)
+{
+    const QString mark = QStringLiteral("Сезон:");
+    const qsizetype at = t.indexOf(mark);
+    if (at < 0)
+        return findMenuType(ctx, t, 0);
+    // "Name Сезон: (word)": the name before the mark, the word after it and one more character.
+    const qsizetype spaced = t.indexOf(QStringLiteral(" Сезон:"));
+    const QString name = spaced >= 0 ? t.left(spaced) : t.left(at).trimmed();
+    const QString word = spaced >= 0 ? t.mid(spaced + 8) : t.mid(at + mark.size()).trimmed();
+    return ctx.store.firstId(
+        QStringLiteral("SELECT id FROM type_menu WHERE lower(tname) = lower(?) AND sezon = ? ORDER BY id LIMIT 1"),
+        { name, SeasonCode(word) });
+}
+
+qint64 dayOf(ImportContext& ctx, pugi::xml_node day, qint64 typeMenu)
+{
+    const pugi::xml_node first = day.first_child();
+    if (first.type() != pugi::node_element)
+        return 0;
+    const QString name = text(first);
+    if (typeMenu == 0) {
+        ctx.skip(day, QStringLiteral("день «%1» без найденного типа меню не импортирован").arg(name));
+        return 0;
+    }
+    const qint64 found = ctx.store.firstId(
+        QStringLiteral("SELECT id FROM days WHERE lower(dname) = lower(?) AND id_type_menu = ? ORDER BY id LIMIT 1"),
+        { name, typeMenu });
+    if (found)
+        return found;
+    return ctx.store.insert(
+        QStringLiteral("days"), { { QStringLiteral("dname"), name }, { QStringLiteral("id_type_menu"), typeMenu } });
+}
+
+qint64 mealOf(ImportContext& ctx, pugi::xml_node eating)
+{
+    const pugi::xml_node first = eating.first_child();
+    if (first.type() != pugi::node_element)
+        return 0;
+    const QString name = text(first);
+    const qint64 found = ctx.store.idByName(QStringLiteral("eating"), QStringLiteral("ename"), name);
+    if (found)
+        return found;
+    ImportRow row { { QStringLiteral("ename"), name } };
+    const pugi::xml_node second = first.next_sibling();
+    if (second.type() == pugi::node_element) {
+        const QVariant time = ImportValues::timeOfDay(text(second));
+        if (!time.isValid())
+            ctx.skip(eating, QStringLiteral("время «%1» приема пищи не импортировано").arg(text(second)));
+        else if (!time.isNull())
+            row.append({ QStringLiteral("time"), time });
+    }
+    return ctx.store.insert(QStringLiteral("eating"), row);
+}
+
+qint64 cardOf(ImportContext& ctx, pugi::xml_node cards)
+{
+    // Each "cards" element names its dish by itself: what it lacks is empty, never another's.
+    const QString name = childText(cards, "cname");
+    const QString number = childText(cards, "number");
+    const QString numrec = childText(cards, "numrec");
+    QString sql
+        = QStringLiteral("SELECT id FROM card_recipes WHERE lower(cname) = lower(?) AND lower(number) = lower(?)");
+    QVariantList params { name, number };
+    if (!numrec.isEmpty()) {
+        sql += QStringLiteral(" AND lower(numrec) = lower(?)");
+        params << numrec;
+    }
+    return ctx.store.firstId(sql + QStringLiteral(" ORDER BY id LIMIT 1"), params);
+}
+
+} // namespace
+
+int SeasonCode(const QString& word)
+{
+    static const char16_t* const words[] = { u"(осенне-зимний)", u"(весенне-летний)", u"(весенний)", u"(летний)",
+        u"(зимний)", u"(осенний)", u"(зимне-весенний)" };
+    for (int i = 0; i < 7; ++i)
+        if (word == QString::fromUtf16(words[i]))
+            return i + 1;
+    return 8;
+}
+
+void ImpTypeEating(ImportContext& ctx, const pugi::xml_document& doc)
+{
+    const pugi::xml_node root = doc.document_element();
+    for (pugi::xml_node type = root.first_child(); type; type = type.next_sibling()) {
+        if (!named(type, "type_eating"))
+            continue;
+        if (ctx.AgeCategory != 2) {
+            const QString word = ctx.AgeCategory == 0 ? QStringLiteral("взрослые") : QStringLiteral("дети");
+            if (!text(descendant(type, "shname")).toLower().contains(word))
+                continue;
+        }
+        for (pugi::xml_node menu = type.first_child(); menu; menu = menu.next_sibling())
+            if (named(menu, "type_menu"))
+                menuType(ctx, menu);
+    }
+}
+
+void ImpPlans(ImportContext& ctx, const pugi::xml_document& doc)
+{
+    if (!ctx.FillPlanMenu)
+        return;
+    QList<std::pair<PlanRow, pugi::xml_node>> rows;
+    for (pugi::xml_node plans = doc.document_element().first_child(); plans; plans = plans.next_sibling()) {
+        if (!named(plans, "plans"))
+            continue;
+        for (pugi::xml_node plan = plans.first_child(); plan; plan = plan.next_sibling()) {
+            if (plan.type() != pugi::node_element)
+                continue;
+            PlanRow row;
+            for (pugi::xml_node e = plan.first_child(); e; e = e.next_sibling()) {
+                if (named(e, "type_menu_Name")) {
+                    const QString t = text(e);
+                    if (!t.isEmpty()) {
+                        row.typeMenu = typeMenuOf(ctx, t);
+                        if (row.typeMenu == 0)
+                            ctx.skip(e, QStringLiteral("не найден тип меню «%1»").arg(t));
+                    }
+                } else if (named(e, "day")) {
+                    row.day = dayOf(ctx, e, row.typeMenu);
+                } else if (named(e, "eating")) {
+                    row.meal = mealOf(ctx, e);
+                } else if (named(e, "type_meal")) {
+                    const pugi::xml_node first = e.first_child();
+                    if (first.type() == pugi::node_element && !text(first).isEmpty()) {
+                        row.category
+                            = ctx.store.idByName(QStringLiteral("type_meal"), QStringLiteral("tname"), text(first));
+                        if (row.category == 0)
+                            ctx.skip(e, QStringLiteral("не найдена категория блюд «%1»").arg(text(first)));
+                    }
+                } else if (named(e, "cards")) {
+                    row.card = cardOf(ctx, e);
+                    if (row.card == 0)
+                        ctx.skip(e, QStringLiteral("не найдено блюдо «%1»").arg(childText(e, "cname")));
+                }
+            }
+            rows.append({ row, plan });
+        }
+    }
+    for (const auto& [row, plan] : std::as_const(rows)) {
+        if (row.card == 0 || row.day == 0 || (row.meal == 0 && row.category == 0)) {
+            ctx.skip(plan, QStringLiteral("строка план-меню без блюда, дня или приема пищи не записана"));
+            continue;
+        }
+        ctx.store.insert(QStringLiteral("plan_menu"),
+            { { QStringLiteral("id_day"), row.day }, { QStringLiteral("id_eating"), row.meal },
+                { QStringLiteral("id_card_recipes"), row.card }, { QStringLiteral("id_type_meal"), row.category } });
+    }
+}

@@ -1,0 +1,54 @@
+#include "seed/ImportContext.h"
+
+#include "common/ActionLog.h"
+#include "common/Prompt.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+ImportContext::ImportContext(Database& database, Prompt& p)
+    : db(database)
+    , prompt(p)
+    , store(database)
+{
+}
+
+void ImportContext::advance()
+{
+    ++FillProgress;
+    prompt.progress(std::min(FillProgress, FillProgressMaximum), FillProgressMaximum);
+}
+
+void ImportContext::label(const QString& text)
+{
+    if (progressLabel)
+        progressLabel(text);
+}
+
+void ImportContext::skip(pugi::xml_node element, const QString& reason)
+{
+    ++m_skipped;
+    WriteLog(QStringLiteral("Импорт данных: не импортировано: файл %1, элемент %2: %3")
+                 .arg(QFileInfo(currentFile).fileName(), ImportElementPath(element), reason));
+}
+
+QString ImportElementPath(pugi::xml_node node)
+{
+    QStringList parts;
+    for (pugi::xml_node n = node; n && n.type() == pugi::node_element; n = n.parent()) {
+        int number = 0;
+        int count = 0;
+        for (pugi::xml_node s = n.parent().first_child(); s; s = s.next_sibling()) {
+            if (s.type() != pugi::node_element || qstrcmp(s.name(), n.name()) != 0)
+                continue;
+            ++count;
+            if (s == n)
+                number = count;
+        }
+        QString part = QString::fromUtf8(n.name());
+        if (count > 1)
+            part += QStringLiteral("[%1]").arg(number);
+        parts.prepend(part);
+    }
+    return parts.join(u'/');
+}

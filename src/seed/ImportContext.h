@@ -1,0 +1,99 @@
+// The values one import of standard data works with: the answers of the new-database dialog, the
+// progress of the fill, the state of the card import shared with its parameters dialog, and the
+// account of what could not be imported.
+#pragma once
+
+#include "seed/ImportStore.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <pugixml.hpp>
+
+class Database;
+class Prompt;
+
+// One card element of a collection file, by its position among the root's children.
+struct ImportCardRow {
+    bool Ready = false; // the card has a name
+    bool Nested = false; // one of its ingredients is another card
+    QString CardName;
+    qint64 CardId = 0;
+};
+
+// A diet that a card's "complect" names: the card's name and the menu type's key.
+struct ImportDietLink {
+    QString cardName;
+    qint64 typeMenuId = 0;
+};
+
+// An output of the dish for one type of eaters (grams).
+struct ImportOutput {
+    qint64 typeEatingId = 0; // 0 when the type was not found
+    double output1 = 0;
+    double output2 = 0;
+    double output3 = 0;
+};
+
+// The card import's state: read from a card element, optionally corrected by the parameters
+// dialog, then written.
+struct CardImportState {
+    QList<ImportCardRow> ImportCardRows;
+    QList<ImportDietLink> ImportDietLinks;
+    QString ImportCardName;
+    QString ImportCardNumber;
+    QString ImportRecipeNumber;
+    QString ImportCollectionName;
+    QString ImportCategoryName;
+    QString ImportCulinaryName;
+    qint64 ImportCollectionId = -1;
+    qint64 ImportCategoryId = -1;
+    qint64 ImportCulinaryId = -1;
+    QList<ImportOutput> ImportOutputs;
+    bool CardImportStopped = false;
+};
+
+class ImportContext {
+public:
+    ImportContext(Database& db, Prompt& prompt);
+
+    Database& db;
+    Prompt& prompt;
+    ImportStore store;
+
+    // Answers of the new-database dialog.
+    int EstablishmentType = 0; // 0 hospitals, 1 sanatoriums
+    int AgeCategory = 2; // 0 adults, 1 children, 2 all
+    bool FillPlanMenu = true;
+    // The progress bar of the fill, 1 to FillProgressMaximum.
+    int FillProgress = 1;
+    static constexpr int FillProgressMaximum = 13;
+    // The caption above the progress bar; may be empty.
+    std::function<void(const QString&)> progressLabel;
+
+    CardImportState card;
+    // An interactive import of one card shows its parameters between reading and writing the card;
+    // false skips the card. Empty for the import of a collection file, which writes every card.
+    std::function<bool(CardImportState&)> confirmCard;
+
+    // Types of eaters of the database paired with those of a norms file ("id||shname/*/" entries).
+    QString NormsTypeMapping;
+
+    // The data file being imported (its name goes into the log of skipped rows).
+    QString currentFile;
+
+    // Adds 1 to FillProgress and shows it.
+    void advance();
+    void label(const QString& text);
+    // Writes to the action log that the element (or a value of it) was not imported and why, and
+    // counts it.
+    void skip(pugi::xml_node element, const QString& reason);
+    int skipped() const { return m_skipped; }
+
+private:
+    int m_skipped = 0;
+};
+
+// The element's place in its file: names from the root, each with its number among the siblings
+// of its name when there are several ("entities/recipe[3]/ingredient[2]").
+QString ImportElementPath(pugi::xml_node node);

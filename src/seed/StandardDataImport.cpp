@@ -1,0 +1,120 @@
+#include "seed/StandardDataImport.h"
+
+#include "common/ActionLog.h"
+#include "common/Packages.h"
+#include "common/Prompt.h"
+#include "common/XmlPath.h"
+#include "seed/CardImport.h"
+#include "seed/CollectionImport.h"
+#include "seed/ImportContext.h"
+#include "seed/ImportFile.h"
+#include "seed/ImportXml.h"
+#include "seed/ReferenceImport.h"
+#include "seed/SanpinImport.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString NotFilled = QStringLiteral("Не заполнены справочники технологических карт.");
+
+} // namespace
+
+QString FindXmlFile(const QString& word, const QString& establishment)
+{
+    QString candidate;
+    for (const QString& path : ListFiles(Packages::unpackFolder(), QStringLiteral(".xml"), 1)) {
+        const QFileInfo info(path);
+        if (!info.exists() || !info.fileName().contains(word, Qt::CaseSensitive))
+            continue;
+        candidate = path;
+        if (establishment.isEmpty())
+            return candidate;
+        pugi::xml_document doc;
+        if (!XmlLoadFile(doc, path))
+            continue;
+        const pugi::xml_node sanpin = ImportXml::descendant(doc, "sanpin");
+        if (sanpin && ImportXml::text(sanpin) == establishment)
+            return candidate;
+    }
+    return candidate;
+}
+
+bool ImpProducts(ImportContext& ctx, const QString& path)
+{
+    return ImportDataFile(ctx, path, QStringLiteral("Не заполнены справочники."), [&](const pugi::xml_document& doc) {
+        for (const QString& list : ReferenceListNames()) {
+            ImpSprav(ctx, doc, list);
+            ctx.advance();
+        }
+    });
+}
+
+bool ImpSbornik(ImportContext& ctx, const QString& path)
+{
+    return ImportDataFile(ctx, path, NotFilled, [&](const pugi::xml_document& doc) {
+        ImpTypeEating(ctx, doc);
+        ctx.advance();
+        ImpRecipes(ctx, doc);
+        ctx.advance();
+        ImpPlans(ctx, doc);
+        ctx.advance();
+    });
+}
+
+StandardDataImportResult ImportRecipeCollection(ImportContext& ctx, const QString& packagePath, bool existingDatabase)
+{
+    StandardDataImportResult result;
+    if (packagePath.isEmpty()) {
+        ctx.prompt.status(NotFilled);
+        return result;
+    }
+    if (!QFileInfo(packagePath).isFile()) {
+        ctx.prompt.status(NotFilled);
+        ctx.prompt.message(QStringLiteral("Файл не был найден."), Prompt::Icon::Warning);
+        return result;
+    }
+    WriteLog(QStringLiteral("Импорт данных"));
+    const int skippedBefore = ctx.skipped();
+    // A package that cannot be unpacked safely leaves nothing to import; Unzip has said why.
+    if (Unzip(ctx.prompt, packagePath)) {
+        auto count = [&](bool imported) { ++(imported ? result.filesImported : result.filesFailed); };
+        const QString products = FindXmlFile(QStringLiteral("Продукты"));
+        if (!products.isEmpty())
+            count(ImpProducts(ctx, products));
+        const QString norms = FindXmlFile(QStringLiteral("СанПиН"),
+            ctx.EstablishmentType == 0 ? QStringLiteral("Больницы") : QStringLiteral("Санатории"));
+        if (!norms.isEmpty())
+            count(ImpSanpin(ctx, norms, existingDatabase));
+        const QString collection = FindXmlFile(QStringLiteral("Сборник"));
+        if (!collection.isEmpty())
+            count(ImpSbornik(ctx, collection));
+    }
+    result.skipped = ctx.skipped() - skippedBefore;
+    if (result.skipped > 0)
+        ctx.prompt.message(QStringLiteral("Часть стандартных данных не импортирована: пропущено записей: %1. "
+                                          "Подробности записаны в журнал действий.")
+                               .arg(result.skipped),
+            Prompt::Icon::Warning);
+    WriteLog(QStringLiteral("Окончание Импорт данных"));
+    return result;
+}
+
+bool HasPlans(Prompt& prompt, const QString& packagePath)
+{
+    if (packagePath.isEmpty() || !QFileInfo(packagePath).isFile()) {
+        prompt.message(QStringLiteral("Файл не был найден."), Prompt::Icon::Warning);
+        return false;
+    }
+    if (!Unzip(prompt, packagePath))
+        return false;
+    const QString path = FindXmlFile(QStringLiteral("Сборник"));
+    pugi::xml_document doc;
+    QString reason;
+    if (!XmlLoadFile(doc, path, &reason)) {
+        prompt.message(ImportXml::formatError(path, reason), Prompt::Icon::Warning);
+        return false;
+    }
+    return XmlNodeByPath(doc.document_element(), QStringLiteral("entities/plans/planStr"));
+}

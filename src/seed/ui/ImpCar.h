@@ -1,0 +1,102 @@
+// "Параметры импорта": the parameters of one technological card imported from a file, checked and
+// corrected before the card is written. Reads and writes no database: the opener fills it, and OK
+// leaves the answers in the card import's state.
+#pragma once
+
+#include "seed/CardImportParameters.h"
+
+#include <QDialog>
+#include <QList>
+
+class Prompt;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QTabBar;
+
+// What the opener shows in the dialog.
+struct ImpCarSetup {
+    QString cardName;
+    QString cardNumber;
+    QString recipeNumber;
+    // Items of the three lists (key -1 none, 0 a new row under its text, else a row's key) and the
+    // item proposed in each (-1 none).
+    QList<ImportChoice> collections;
+    QList<ImportChoice> categories;
+    QList<ImportChoice> culinaries;
+    int collection = -1;
+    int category = -1;
+    int culinary = -1;
+    // The types of eaters of the file with their outputs (whole grams).
+    struct XmlOutput {
+        QString shname;
+        int output1 = 0;
+        int output2 = 0;
+        int output3 = 0;
+    };
+    QList<XmlOutput> xmlOutputs;
+    // One tab per type of eaters of the database, with the file's type proposed for it (-1 none)
+    // and the outputs proposed.
+    struct EaterTab {
+        qint64 typeEatingId = 0;
+        QString caption;
+        int xmlType = -1;
+        QString output1;
+        QString output2;
+        QString output3;
+    };
+    QList<EaterTab> tabs;
+    struct DietBox {
+        qint64 typeMenuId = 0;
+        QString caption;
+        bool ticked = false;
+    };
+    QList<DietBox> diets;
+};
+
+class ImpCar : public QDialog {
+    Q_OBJECT
+public:
+    // `state` receives the answers on OK; `prompt` shows the refusals.
+    ImpCar(const ImpCarSetup& setup, CardImportState& state, Prompt& prompt, QWidget* parent = nullptr);
+
+    // The answers as the controls hold them now.
+    CardImportAnswers answers() const;
+    int dietColumn() const { return m_column; }
+
+    // OK: checks, stores the answers, logs "Импорт карты XML" and closes with Accepted.
+    void confirm();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showDietPage();
+    void updateNote(QComboBox* combo, QLabel* note, const QString& text);
+    void showXmlOutputs(int tab);
+    ImportChoice choice(const QComboBox* combo) const;
+
+    CardImportState& m_state;
+    Prompt& m_prompt;
+    QList<ImpCarSetup::XmlOutput> m_xmlOutputs;
+    QLineEdit* m_name;
+    QLineEdit* m_number;
+    QLineEdit* m_recipeNumber;
+    QComboBox* m_collection;
+    QComboBox* m_category;
+    QComboBox* m_culinary;
+    QTabBar* m_tabs;
+    QStackedWidget* m_pages;
+    QList<QComboBox*> m_xmlTypes;
+    QList<QLineEdit*> m_output1;
+    QList<QLineEdit*> m_output2;
+    QList<QLineEdit*> m_output3;
+    QList<QCheckBox*> m_diets;
+    QList<qint64> m_dietKeys;
+    QList<qint64> m_tabKeys;
+    QWidget* m_ok;
+    QWidget* m_cancel;
+    int m_column = 0;
+};
