@@ -3,6 +3,7 @@
 #include "app/ColumnRetyping.h"
 #include "app/LaterColumns.h"
 #include "app/SchemaCatalog.h"
+#include "app/Startup.h"
 #include "app/StructureCheck.h"
 #include "app/TableDeclaration.h"
 #include "app/Version.h"
@@ -12,9 +13,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <filesystem>
 #include <memory>
+#include <system_error>
+
+Q_LOGGING_CATEGORY(lcCreate, "edokron.create")
 
 namespace {
 
@@ -31,6 +37,51 @@ void creationFailed(Prompt& prompt, const EngineError& error)
     showError(prompt,
         QStringLiteral("Произошла непредвиденная ошибка при создании файла базы данных: %1 %2")
             .arg(error.number, error.description));
+}
+
+void inUse(Prompt& prompt, const QString& path)
+{
+    prompt.message(QStringLiteral("Для открытия базы данных: %1 требуется монопольный доступ. Закройте все программы, "
+                                  "использующие эту базу данных, после чего запустите программу \"%2\" заново.")
+                       .arg(path, kProductName),
+        Prompt::Icon::Warning);
+}
+
+// A failure the routine has no message of its own for, in the start-up's form for one.
+void unexpected(Prompt& prompt, const EngineError& error)
+{
+    showError(prompt, Startup::unexpectedErrorText(error.number + QLatin1Char(' ') + error.description));
+}
+
+// The program has no read-only mode: a file it cannot write is refused at once rather than found
+// out at the first save.
+void notWritable(Prompt& prompt, const QString& path, const EngineError& error)
+{
+    showError(prompt,
+        QStringLiteral("Файл базы данных %1 недоступен для записи (%2 %3). Для работы программе нужно право записи в "
+                       "этот файл и в папку, в которой он находится. Продолжение работы с этим файлом невозможно.")
+            .arg(path, error.number, error.description));
+}
+
+// SQLite quietly opens a file it may not write read-only, and it needs the folder for its journal.
+// A write is tried and taken back whole, so that the file stays as it was.
+std::optional<EngineError> writeRefused(Database& db)
+{
+    EngineError error;
+    if (!ExecuteStructure(db, QStringLiteral("BEGIN IMMEDIATE"), &error))
+        return error;
+    auto current = Sql::select(db, QStringLiteral("PRAGMA user_version"));
+    const qint64 version = current && current->next() ? current->value(0).toLongLong() : 0;
+    current.reset();
+    const bool wrote
+        = ExecuteStructure(db, QStringLiteral("PRAGMA user_version = %1").arg(version), &error);
+    EngineError rollbackError;
+    const bool undone = ExecuteStructure(db, QStringLiteral("ROLLBACK"), &rollbackError);
+    if (!wrote)
+        return error;
+    if (!undone)
+        return rollbackError;
+    return std::nullopt;
 }
 
 void checkFailed(Prompt& prompt)
@@ -58,41 +109,110 @@ std::optional<double> fileVersion(Database& db)
     return versionPart(q->value(0)) * 1000000.0 + versionPart(q->value(1)) * 1000.0 + versionPart(q->value(2));
 }
 
-bool createMode(const QString& path, Prompt& prompt)
+// The system's own number and text, for refusals that are not the engine's.
+EngineError systemError(std::error_code code)
+{
+    return { QString::number(code.value()), QString::fromLocal8Bit(code.message()) };
+}
+
+std::filesystem::path fsPath(const QString& path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
+
+// The temporary file and the journal files SQLite may have left beside it.
+void removeWithJournal(const QString& path)
+{
+    for (const QString& suffix :
+        { QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm") })
+        if (QFileInfo::exists(path + suffix) && !QFile::remove(path + suffix))
+            qCWarning(lcCreate).noquote() << "cannot remove" << path + suffix;
+}
+
+// Ends a transaction after a failure. SQLite has often ended it itself (a failed COMMIT, a full
+// disk), so a refused ROLLBACK only means that nothing was left to undo.
+void rollBack(Database& db)
+{
+    if (!ExecuteStructure(db, QStringLiteral("ROLLBACK")))
+        qCDebug(lcCreate) << "no transaction left to roll back";
+}
+
+// The base tables and the empty INF row, in one transaction on a connection of their own.
+bool writeBaseTables(const QString& path, EngineError* error)
+{
+    Database::Options options;
+    options.create = true;
+    Database::Failure failure;
+    std::unique_ptr<Database> db = Database::open(path, options, failure);
+    if (!db) {
+        *error = { QString::number(failure.code), failure.description };
+        return false;
+    }
+    bool ok = ExecuteStructure(*db, QStringLiteral("BEGIN"), error);
+    for (int position = 1; ok && position <= Schema::BaseTableCount; ++position)
+        ok = CreateTable(*db, Schema::baseTable(position), error);
+    ok = ok && ExecuteStructure(*db, QStringLiteral("INSERT INTO INF DEFAULT VALUES"), error)
+        && ExecuteStructure(*db, QStringLiteral("COMMIT"), error);
+    if (!ok)
+        rollBack(*db);
+    return ok;
+}
+
+// Puts the finished file in place without replacing one that appeared at `target` meanwhile: a
+// hard link fails when the target exists; a file system without hard links gets a plain rename.
+bool moveIntoPlace(const QString& temporary, const QString& target, EngineError* error)
+{
+    std::error_code code;
+    std::filesystem::create_hard_link(fsPath(temporary), fsPath(target), code);
+    if (code && code != std::errc::file_exists) {
+        if (QFileInfo::exists(target)) {
+            code = std::make_error_code(std::errc::file_exists);
+        } else {
+            code.clear();
+            std::filesystem::rename(fsPath(temporary), fsPath(target), code);
+        }
+    }
+    if (code) {
+        *error = systemError(code);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString TemporaryDatabasePath(const QString& path)
+{
+    return path + QStringLiteral(".creating");
+}
+
+bool CreateDatabaseFile(const QString& path, Prompt& prompt, const DatabaseFilling& fill)
 {
     // SQLite would open an existing file as well; a new database is never written over one.
     if (QFileInfo::exists(path)) {
-        creationFailed(prompt, { QStringLiteral("14"), QStringLiteral("database file already exists") });
+        creationFailed(prompt, systemError(std::make_error_code(std::errc::file_exists)));
         return false;
     }
-    Database::Options options;
-    options.create = true;
-    QString openError;
-    std::unique_ptr<Database> db = Database::open(path, options, &openError);
-    if (!db) {
-        creationFailed(prompt, { QStringLiteral("14"), openError });
-        return false;
-    }
-    // All or nothing: a file that failed half-way is removed rather than left for the next open to refuse.
+    const QString temporary = TemporaryDatabasePath(path);
+    removeWithJournal(temporary);
     EngineError error;
-    bool ok = false;
-    {
-        TransactionGuard guard(*db);
-        ok = guard.active();
-        for (int position = 1; ok && position <= Schema::BaseTableCount; ++position)
-            ok = CreateTable(*db, Schema::baseTable(position), &error);
-        ok = ok && ExecuteStructure(*db, QStringLiteral("INSERT INTO INF DEFAULT VALUES"), &error);
-        ok = ok && guard.commit();
-    }
-    db.reset();
-    if (!ok) {
-        if (error.description.isEmpty())
-            error.description = QStringLiteral("transaction failed");
+    if (!writeBaseTables(temporary, &error)) {
         creationFailed(prompt, error);
-        QFile::remove(path);
+        removeWithJournal(temporary);
+        return false;
     }
-    return ok;
+    if (fill && !fill(temporary)) {
+        removeWithJournal(temporary);
+        return false;
+    }
+    const bool placed = moveIntoPlace(temporary, path, &error);
+    if (!placed)
+        creationFailed(prompt, error);
+    removeWithJournal(temporary);
+    return placed;
 }
+
+namespace {
 
 // Tables with at most one index get an index on each link field (a name beginning with "id" and
 // longer than that), named like the field. Failing statements are skipped.
@@ -102,6 +222,8 @@ void indexLinkFields(Database& db)
     if (!tables)
         return;
     TransactionGuard guard(db);
+    if (!guard.active())
+        return;
     for (const QString& table : *tables) {
         const auto indexes = SchemaCatalog::indexes(db, table);
         const auto columns = SchemaCatalog::columns(db, table);
@@ -113,19 +235,24 @@ void indexLinkFields(Database& db)
             // Made by an earlier open (a table whose only index is on its link field).
             if (!indexes->isEmpty() && indexes->first().name.compare(column.name, Qt::CaseInsensitive) == 0)
                 continue;
-            ExecuteStructure(
-                db, SchemaCatalog::createIndexStatement(table, { column.name, QLatin1Char('+') + column.name }));
+            // A link field whose index cannot be made is left without one (logged); the table works.
+            if (!ExecuteStructure(
+                    db, SchemaCatalog::createIndexStatement(table, { column.name, QLatin1Char('+') + column.name })))
+                continue;
         }
     }
-    guard.commit();
+    if (!guard.commit())
+        qCWarning(lcCreate) << "the indexes of link fields were not written";
 }
 
+// A stamp that fails is skipped: the next open writes it again.
 void stampVersion(Database& db)
 {
-    Sql::execute(db,
+    if (!Sql::execute(db,
         QStringLiteral("UPDATE INF SET appMajor = ?, appMinor = ?, appRevision = ? "
                        "WHERE rowid = (SELECT rowid FROM INF ORDER BY rowid LIMIT 1)"),
-        { Version::Major, Version::Minor, Version::Revision });
+            { Version::Major, Version::Minor, Version::Revision }))
+        qCWarning(lcCreate) << "the version stamp was not written";
 }
 
 bool openMode(const QString& path, Prompt& prompt)
@@ -136,13 +263,21 @@ bool openMode(const QString& path, Prompt& prompt)
     }
     Database::Options options;
     options.exclusive = true;
-    std::unique_ptr<Database> db = Database::open(path, options);
+    Database::Failure failure;
+    std::unique_ptr<Database> db = Database::open(path, options, failure);
     if (!db) {
-        prompt.message(
-            QStringLiteral("Для открытия базы данных: %1 требуется монопольный доступ. Закройте все программы, "
-                           "использующие эту базу данных, после чего запустите программу \"%2\" заново.")
-                .arg(path, kProductName),
-            Prompt::Icon::Warning);
+        // Only a file in use gets the exclusive-use warning; a damaged file, a folder or a file
+        // that is not a database is refused with the engine's own reason.
+        if (failure.locked())
+            inUse(prompt, path);
+        else if (failure.readOnly())
+            notWritable(prompt, path, { QString::number(failure.code), failure.description });
+        else
+            unexpected(prompt, { QString::number(failure.code), failure.description });
+        return false;
+    }
+    if (const auto refused = writeRefused(*db)) {
+        notWritable(prompt, path, *refused);
         return false;
     }
 
@@ -170,7 +305,11 @@ bool openMode(const QString& path, Prompt& prompt)
     // The upgrade is written as one transaction, with each table, column and conversion in a nested
     // one of its own. What was done before a refusal is still committed, so the next open goes on
     // from there; an interrupted program leaves the file as it was before the open.
-    TransactionGuard upgrade(*db);
+    EngineError error;
+    if (!ExecuteStructure(*db, QStringLiteral("BEGIN"), &error)) {
+        unexpected(prompt, error);
+        return false;
+    }
     bool departmentsAdded = false;
     const bool ok = CreateMissingFurtherTables(*db, prompt)
         && AddLaterColumns(*db, prompt, LaterColumns::StepCount, &departmentsAdded)
@@ -182,9 +321,10 @@ bool openMode(const QString& path, Prompt& prompt)
     }
     // A write that fails at the end (a full disk) undoes the whole upgrade: the file must not be
     // taken as up to date.
-    if (upgrade.active() && !upgrade.commit()) {
+    if (!ExecuteStructure(*db, QStringLiteral("COMMIT"), &error)) {
         if (ok)
-            checkFailed(prompt);
+            unexpected(prompt, error);
+        rollBack(*db);
         return false;
     }
     return ok;
@@ -194,5 +334,5 @@ bool openMode(const QString& path, Prompt& prompt)
 
 bool OpenOrCreateDatabase(const QString& path, bool createNew, Prompt& prompt)
 {
-    return createNew ? createMode(path, prompt) : openMode(path, prompt);
+    return createNew ? CreateDatabaseFile(path, prompt) : openMode(path, prompt);
 }

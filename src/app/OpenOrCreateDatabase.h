@@ -3,12 +3,39 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class Prompt;
 
 // Create mode (`createNew`): writes a new file at `path` holding the 36 base tables and one empty INF
-// row; an existing file is refused. Open mode: checks the version and the base tables, creates the
-// missing further tables, adds later columns, indexes link fields and stamps the program's version.
-// Works on a connection of its own, held for exclusive use and closed on return; the caller opens
-// the file again for its own use. Every refusal is shown through `prompt`; returns success.
-bool OpenOrCreateDatabase(const QString& path, bool createNew, Prompt& prompt);
+// row, through CreateDatabaseFile without a filling; an existing file is refused. Open mode: checks
+// that the file can be written, checks the version and the base tables, creates the missing further
+// tables, adds later columns, indexes link fields and stamps the program's version. A file that is
+// refused is left exactly as it was. Works on a connection of its own, held for exclusive use and
+// closed on return; the caller opens the file again for its own use. Every refusal is shown through
+// `prompt`; returns success.
+[[nodiscard]] bool OpenOrCreateDatabase(const QString& path, bool createNew, Prompt& prompt);
+
+// The work that fills a new database file before it is put in place; it is given the temporary
+// path, works on connections of its own, must have closed them all when it returns, reports its
+// own failures and returns false after any of them.
+using DatabaseFilling = std::function<bool(const QString& temporaryPath)>;
+
+// Makes a new database file at `path`, all or nothing: an interrupted or failed creation never
+// leaves a file at `path`, so that the next start does not meet a half-made database.
+//  1. A file at `path` is refused. A temporary file left at TemporaryDatabasePath(path) by an
+//     earlier creation that did not finish is removed, with its journal.
+//  2. The file is built at the temporary path, in the same folder: the 36 base tables and one
+//     empty INF row are written in one transaction and the connection is closed.
+//  3. `fill`, when given, is called with the temporary path; it typically runs the open mode
+//     (OpenOrCreateDatabase(temporaryPath, false, prompt)) and then writes the new database's
+//     first rows.
+//  4. Only when all of this succeeded is the file moved to `path`; a file that appeared at `path`
+//     meanwhile is not replaced.
+// On any failure the temporary file is removed. Failures of steps 1, 2 and 4 are shown through
+// `prompt` with the creation message, the engine's (or the system's) number and description.
+// Returns true when the finished file is at `path`.
+[[nodiscard]] bool CreateDatabaseFile(const QString& path, Prompt& prompt, const DatabaseFilling& fill = {});
+
+// The name under which a new database file for `path` is built: beside it, in the same folder.
+QString TemporaryDatabasePath(const QString& path);

@@ -10,7 +10,9 @@
 #include "common/Session.h"
 #include "common/Settings.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <exception>
 
 namespace {
@@ -32,6 +34,15 @@ bool Startup::hasExclusiveSwitch(const QStringList& arguments)
 QString Startup::defaultDatabasePath()
 {
     return ProgramFolder::file(QStringLiteral("zmt.db"));
+}
+
+QString Startup::databasePath(const QString& stored)
+{
+    const QString path = stored.trimmed();
+    if (path.isEmpty())
+        return defaultDatabasePath();
+    // The working directory depends on how the program was launched; the program folder does not.
+    return QDir::cleanPath(QDir(ProgramFolder::path()).absoluteFilePath(path));
 }
 
 QString Startup::unexpectedErrorText(const QString& description)
@@ -57,9 +68,20 @@ template <typename Step> bool Startup::guarded(Step&& step)
     return false;
 }
 
+bool Startup::programFolderWritable(const QString& folder)
+{
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("write-check-XXXXXX")));
+    return QFileInfo(folder).isDir() && probe.open();
+}
+
 void Startup::stageOne(const QStringList& arguments)
 {
     Settings& settings = *m_session.settings;
+    // The action log and the unpacking folder live there; their writes fail quietly, so say it once.
+    if (const QString folder = ProgramFolder::path(); !programFolderWritable(folder))
+        m_session.prompt->message(QStringLiteral("Нет права записи в папку программы: ") + folder
+                + QStringLiteral(". Журнал действий и рабочие файлы программы не будут сохраняться."),
+            Prompt::Icon::Warning);
     m_session.RoundingDigits = StartupSettings::roundingDigits(settings);
     // Only the messages of the package check matter here; its answer is not kept.
     ListCollections(*m_session.prompt, true, false);
@@ -68,8 +90,7 @@ void Startup::stageOne(const QStringList& arguments)
     m_session.ExclusiveSwitch = hasExclusiveSwitch(arguments);
     m_session.TypeAheadEnabled = true;
     m_session.AssistantPagePath = ProgramFolder::resource(QStringLiteral("Помощник/index.htm"));
-    const QString stored = settings.text(Settings::User, kDatabaseKey).trimmed();
-    m_session.DatabasePath = stored.isEmpty() ? defaultDatabasePath() : stored;
+    m_session.DatabasePath = databasePath(settings.text(Settings::User, kDatabaseKey));
     // The table registry is fixed data and needs no building.
     m_host.showSplash(true);
 }
@@ -125,7 +146,10 @@ bool Startup::openDatabase()
 bool Startup::createDatabaseAt(const QString& path)
 {
     Prompt& prompt = *m_session.prompt;
-    return OpenOrCreateDatabase(path, true, prompt) && OpenOrCreateDatabase(path, false, prompt);
+    // The file is brought up to date before it is put in place, so an interrupted start never
+    // leaves a half-made database at the path.
+    return CreateDatabaseFile(
+        path, prompt, [&](const QString& temporary) { return OpenOrCreateDatabase(temporary, false, prompt); });
 }
 
 bool Startup::openForApplication(const QString& path)

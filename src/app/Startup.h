@@ -42,6 +42,11 @@ public:
     static bool hasExclusiveSwitch(const QStringList& arguments);
     // The database used when the setting names none.
     static QString defaultDatabasePath();
+    // The database path from the stored setting: the default when empty; a relative path is taken
+    // within the program folder.
+    static QString databasePath(const QString& stored);
+    // Whether files can be made in the folder.
+    static bool programFolderWritable(const QString& folder);
     // The text shown for a failure nobody expected.
     static QString unexpectedErrorText(const QString& description);
 

@@ -165,18 +165,42 @@ bool Database::registerDialect(QSqlDatabase& db)
 
 Database::Database(QSqlDatabase db, QString path) : m_db(std::move(db)), m_path(std::move(path)) {}
 
+bool Database::Failure::locked() const
+{
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+bool Database::Failure::readOnly() const
+{
+    return code == SQLITE_READONLY;
+}
+
 std::unique_ptr<Database> Database::open(const QString& path, const Options& options, QString* error, bool* locked)
 {
-    if (locked)
-        *locked = false;
-    auto fail = [&](const QString& text) -> std::unique_ptr<Database> {
+    Failure failure;
+    auto result = open(path, options, failure);
+    if (!result) {
         if (error)
-            *error = text;
-        qCWarning(lcDatabase).noquote() << "open" << path << "failed:" << text;
+            *error = failure.description;
+        if (locked)
+            *locked = failure.locked();
+    } else if (locked) {
+        *locked = false;
+    }
+    return result;
+}
+
+std::unique_ptr<Database> Database::open(const QString& path, const Options& options, Failure& failure)
+{
+    auto fail = [&](const QSqlError& e, const QString& text) -> std::unique_ptr<Database> {
+        // Extended codes carry the primary code in their low byte.
+        failure.code = e.nativeErrorCode().toInt() & 0xff;
+        failure.description = e.databaseText().isEmpty() ? text : e.databaseText();
+        qCWarning(lcDatabase).noquote() << "open" << path << "failed:" << failure.code << failure.description;
         return nullptr;
     };
     if (!options.create && !QFileInfo::exists(path))
-        return fail(QStringLiteral("file not found"));
+        return fail(QSqlError(), QStringLiteral("file not found"));
 
     const QString name = newConnectionName();
     std::unique_ptr<Database> result;
@@ -186,41 +210,33 @@ std::unique_ptr<Database> Database::open(const QString& path, const Options& opt
         // A file in use is refused at once rather than waited for.
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
         if (!db.open()) {
-            const QString text = db.lastError().text();
+            const QSqlError e = db.lastError();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);
-            return fail(text);
+            return fail(e, e.text());
         }
         result.reset(new Database(db, path));
     }
     QSqlDatabase& db = result->m_db;
     if (!registerDialect(db)) {
         result.reset();
-        return fail(QStringLiteral("cannot register SQL functions"));
+        return fail(QSqlError(), QStringLiteral("cannot register SQL functions"));
     }
     QSqlQuery q(db);
-    if (options.exclusive) {
-        // Take the exclusive lock now, so that a file in use is refused at open and not at the first write.
-        if (!q.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")) || !q.exec(QStringLiteral("BEGIN EXCLUSIVE"))) {
-            const QString text = q.lastError().text();
-            if (locked)
-                *locked = text.contains(QLatin1String("locked"), Qt::CaseInsensitive) ||
-                          text.contains(QLatin1String("busy"), Qt::CaseInsensitive);
-            q = QSqlQuery();
-            result.reset();
-            return fail(text);
-        }
-        q.exec(QStringLiteral("COMMIT"));
-    } else {
+    // Nothing here may write: a file that is refused later must stay exactly as it was. (Ending
+    // the first transaction of an empty file with COMMIT would write its first page.)
+    const bool checked = options.exclusive
+        // Take the exclusive lock now, so that a file in use is refused at open and not at the first
+        // write; in exclusive locking mode the lock outlives the transaction.
+        ? q.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")) && q.exec(QStringLiteral("BEGIN EXCLUSIVE"))
+            && q.exec(QStringLiteral("ROLLBACK"))
         // Even a shared open must not be a file that is held by another program.
-        if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-            const QString text = q.lastError().text();
-            if (locked)
-                *locked = true;
-            q = QSqlQuery();
-            result.reset();
-            return fail(text);
-        }
+        : q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    if (!checked) {
+        const QSqlError e = q.lastError();
+        q = QSqlQuery();
+        result.reset();
+        return fail(e, e.text());
     }
     return result;
 }

@@ -16,10 +16,23 @@ public:
         bool create = false;
     };
 
+    // Why a file could not be opened.
+    struct Failure {
+        // The engine's result code (primary code), 0 when the refusal is not the engine's.
+        int code = 0;
+        QString description;
+        // The file is held by another connection or program.
+        bool locked() const;
+        // The file can only be read.
+        bool readOnly() const;
+    };
+
     // Opens (or creates) the file. On failure returns null and, when given, sets *error
     // to the engine's text; *locked tells a refusal because the file is in use.
     static std::unique_ptr<Database> open(const QString& path, const Options& options, QString* error = nullptr,
                                           bool* locked = nullptr);
+    // The same, with the engine's code of a refusal.
+    static std::unique_ptr<Database> open(const QString& path, const Options& options, Failure& failure);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

@@ -5,14 +5,15 @@
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
-#include "common/XmlPath.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStringDecoder>
+#include <QXmlStreamReader>
 #include <memory>
+#include <optional>
 #include <zip.h>
 
 Q_LOGGING_CATEGORY(lcPackages, "edokron.packages")
@@ -61,6 +62,28 @@ QString baseName(const QString& name)
 {
     const qsizetype cut = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
     return name.mid(cut + 1);
+}
+
+std::unique_ptr<zip_t, ZipCloser> openPackage(const QString& packagePath, QString* why)
+{
+    int error = 0;
+    std::unique_ptr<zip_t, ZipCloser> archive(zip_open(QFile::encodeName(packagePath).constData(), ZIP_RDONLY, &error));
+    if (!archive) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, error);
+        *why = QString::fromUtf8(zip_error_strerror(&ze));
+        zip_error_fini(&ze);
+    }
+    return archive;
+}
+
+// One message for a refused package, naming it and the reason.
+void refusePackage(Prompt& prompt, const QString& packagePath, const QString& why)
+{
+    qCWarning(lcPackages).noquote() << "package" << packagePath << "refused:" << why;
+    prompt.message(CriticalFailure + QStringLiteral(" Пакет: ") + QDir::toNativeSeparators(packagePath)
+            + QStringLiteral(". Причина: ") + why,
+        Prompt::Icon::Critical);
 }
 
 void emptyUnpackFolder(const QString& folder)
@@ -116,40 +139,110 @@ bool planEntries(zip_t* archive, const QString& folder, qint64 limit, QList<Entr
 
 enum class Extracted { Ok, ReadFailed, WriteFailed };
 
-// Copies one entry, counting what is really read: declared sizes are not trusted.
-Extracted extract(zip_t* archive, const Entry& entry, qint64 limit, qint64* total)
+// Copies one entry, counting what is really read: declared sizes are not trusted. *why gets the
+// reason of a failed read.
+Extracted extract(zip_t* archive, const Entry& entry, qint64 limit, qint64* total, QString* why)
 {
     std::unique_ptr<zip_file_t, ZipFileCloser> in(zip_fopen_index(archive, entry.index, 0));
-    if (!in)
+    if (!in) {
+        *why = QString::fromUtf8(zip_strerror(archive));
         return Extracted::ReadFailed;
+    }
     QFile out(entry.target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return Extracted::WriteFailed;
     char buffer[64 * 1024];
     for (;;) {
         const zip_int64_t n = zip_fread(in.get(), buffer, sizeof buffer);
-        if (n < 0)
+        if (n < 0) {
+            *why = QString::fromUtf8(zip_file_strerror(in.get()));
             return Extracted::ReadFailed;
+        }
         if (n == 0)
             break;
         *total += n;
-        if (*total > limit)
+        if (*total > limit) {
+            *why = QStringLiteral("more than %1 bytes unpacked").arg(limit);
             return Extracted::ReadFailed;
+        }
         if (out.write(buffer, n) != n)
             return Extracted::WriteFailed;
     }
     return out.flush() ? Extracted::Ok : Extracted::WriteFailed;
 }
 
-// The collection file of the unpacked package: the first ".xml" file whose name holds "Сборник".
-QString collectionFile()
+// The collection file of a package: among its ".xml" files whose names hold "Сборник", the first
+// by name, as the unpacking folder would list them (of two with one name, the later entry, which
+// unpacking would have written last).
+std::optional<Entry> collectionEntry(const QList<Entry>& entries)
 {
-    for (const QString& path : ListFiles(Packages::unpackFolder(), QStringLiteral(".xml"), 1)) {
-        const QFileInfo info(path);
-        if (info.exists() && info.fileName().contains(QStringLiteral("Сборник")))
-            return path;
+    std::optional<Entry> chosen;
+    QString chosenName;
+    for (const Entry& entry : entries) {
+        const QString name = baseName(entry.target);
+        if (!name.endsWith(QLatin1String(".xml")) || !name.contains(QStringLiteral("Сборник")))
+            continue;
+        if (!chosen || name <= chosenName) {
+            chosen = entry;
+            chosenName = name;
+        }
     }
-    return {};
+    return chosen;
+}
+
+// The text of the first child node of the root element "entities", read from the start of the
+// collection file only as far as that node: "" when the root is another element or the node
+// cannot be read. Text inside the node's elements counts; blank text between elements does not.
+QString readTitle(zip_file_t* file)
+{
+    QXmlStreamReader xml;
+    enum class At { BeforeRoot, InRoot, InTitle } at = At::BeforeRoot;
+    int depth = 0;
+    QString title;
+    char buffer[16 * 1024];
+    for (;;) {
+        while (!xml.atEnd()) {
+            const QXmlStreamReader::TokenType token = xml.readNext();
+            if (token == QXmlStreamReader::Invalid)
+                break;
+            const bool text = token == QXmlStreamReader::Characters && (!xml.isWhitespace() || xml.isCDATA());
+            switch (at) {
+            case At::BeforeRoot:
+                if (token == QXmlStreamReader::StartElement) {
+                    if (xml.name() != QLatin1String("entities"))
+                        return {};
+                    at = At::InRoot;
+                }
+                break;
+            case At::InRoot:
+                if (text)
+                    return xml.text().toString();
+                if (token == QXmlStreamReader::EndElement)
+                    return {};
+                if (token == QXmlStreamReader::StartElement) {
+                    at = At::InTitle;
+                    depth = 1;
+                }
+                break;
+            case At::InTitle:
+                if (text)
+                    title += xml.text();
+                else if (token == QXmlStreamReader::StartElement)
+                    ++depth;
+                else if (token == QXmlStreamReader::EndElement && --depth == 0)
+                    return title;
+                break;
+            }
+        }
+        if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
+            qCWarning(lcPackages).noquote() << "collection file:" << xml.errorString();
+            return {};
+        }
+        const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
+        if (n <= 0)
+            return {};
+        xml.addData(QByteArray(buffer, static_cast<qsizetype>(n)));
+    }
 }
 
 } // namespace
@@ -207,29 +300,22 @@ bool Unzip(Prompt& prompt, const QString& packagePath, qint64 limit)
     emptyUnpackFolder(folder);
 
     auto refuse = [&](const QString& why) {
-        qCWarning(lcPackages).noquote() << "package" << packagePath << "refused:" << why;
-        prompt.message(CriticalFailure, Prompt::Icon::Critical);
+        refusePackage(prompt, packagePath, why);
         return false;
     };
 
-    int error = 0;
-    std::unique_ptr<zip_t, ZipCloser> archive(zip_open(QFile::encodeName(packagePath).constData(), ZIP_RDONLY, &error));
-    if (!archive) {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, error);
-        const QString why = QString::fromUtf8(zip_error_strerror(&ze));
-        zip_error_fini(&ze);
-        return refuse(why);
-    }
-    QList<Entry> entries;
     QString why;
+    std::unique_ptr<zip_t, ZipCloser> archive = openPackage(packagePath, &why);
+    if (!archive)
+        return refuse(why);
+    QList<Entry> entries;
     if (!planEntries(archive.get(), folder, limit, &entries, &why))
         return refuse(why);
 
     qint64 total = 0;
     QStringList written;
     for (const Entry& entry : entries) {
-        const Extracted result = extract(archive.get(), entry, limit, &total);
+        const Extracted result = extract(archive.get(), entry, limit, &total, &why);
         written.append(entry.target);
         if (result == Extracted::Ok)
             continue;
@@ -241,27 +327,32 @@ bool Unzip(Prompt& prompt, const QString& packagePath, qint64 limit)
             prompt.message(PartialFailure, Prompt::Icon::Critical);
             return false;
         }
-        return refuse(QStringLiteral("entry %1 cannot be read: %2")
-                          .arg(entry.target, QString::fromUtf8(zip_strerror(archive.get()))));
+        return refuse(QStringLiteral("%1: %2").arg(baseName(entry.target), why));
     }
     return true;
 }
 
 QString ReadPackage(Prompt& prompt, const QString& packagePath)
 {
-    if (!Unzip(prompt, packagePath))
-        return {};
-    const QString file = collectionFile();
-    pugi::xml_document doc;
-    QString error;
-    if (!XmlLoadFile(doc, file, &error)) {
-        qCWarning(lcPackages).noquote() << "no readable collection file in" << packagePath << error;
+    // Only the title is wanted: it is read from the archive itself, without unpacking anything.
+    QString why;
+    std::unique_ptr<zip_t, ZipCloser> archive = openPackage(packagePath, &why);
+    QList<Entry> entries;
+    if (!archive || !planEntries(archive.get(), QString(), Packages::MaxUnpackedBytes, &entries, &why)) {
+        refusePackage(prompt, packagePath, why);
         return {};
     }
-    const pugi::xml_node root = doc.document_element();
-    if (QString::fromUtf8(root.name()) != QLatin1String("entities"))
+    const std::optional<Entry> entry = collectionEntry(entries);
+    if (!entry) {
+        qCWarning(lcPackages).noquote() << "no collection file in" << packagePath;
         return {};
-    return XmlText(root.first_child()).trimmed();
+    }
+    std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(archive.get(), entry->index, 0));
+    if (!file) {
+        refusePackage(prompt, packagePath, QString::fromUtf8(zip_strerror(archive.get())));
+        return {};
+    }
+    return readTitle(file.get()).trimmed();
 }
 
 QString ListCollections(Prompt& prompt, bool findDefault, bool /*idealMenu*/)

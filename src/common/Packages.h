@@ -29,19 +29,22 @@ inline constexpr int MaxEntries = 10000;
 // The full path of the first package (in ListFiles order) whose collection title is a default
 // title; "" when there is none. A missing folder or a folder without packages is reported
 // (critical icon) and gives "". A package that cannot be read is reported and passed over.
-// Without `findDefault` the packages are only checked for, not unpacked. `idealMenu` is accepted
-// for the callers' sake and changes nothing.
+// Nothing is unpacked. Without `findDefault` the packages are only checked for. `idealMenu` is
+// accepted for the callers' sake and changes nothing.
 QString ListCollections(Prompt& prompt, bool findDefault = true, bool idealMenu = false);
 
-// Unpacks the package and returns the title of its recipe collection (the text of the first
-// child of the root element "entities" of its collection file, the first ".xml" file whose name
-// contains "Сборник"); "" when it cannot be unpacked or has no readable collection file.
+// The title of the package's recipe collection: the text of the first child of the root element
+// "entities" of its collection file (the first ".xml" file by name whose name contains
+// "Сборник"). Read from the archive only as far as that element, without unpacking anything;
+// "" when the package has no collection file or its root is another element. A package that
+// cannot be opened or holds unsafe entries is refused with one message naming it and the reason.
 QString ReadPackage(Prompt& prompt, const QString& packagePath);
 
 // Unpacks every file of the package into the unpacking folder, without the archive's folders;
 // when the folder already holds an ".xml" file, every file in it is deleted first. A package that
 // cannot be opened or read, that has an entry whose name is absolute or climbs out with "..", or
-// that would unpack to more than `limit` bytes is reported and nothing of it is left in the folder.
+// that would unpack to more than `limit` bytes is reported (the message names the package and the
+// reason) and nothing of it is left in the folder.
 // True when all was unpacked.
 bool Unzip(Prompt& prompt, const QString& packagePath, qint64 limit = Packages::MaxUnpackedBytes);
 

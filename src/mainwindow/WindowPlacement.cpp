@@ -3,7 +3,7 @@
 #include "common/Settings.h"
 
 #include <cmath>
-#include <optional>
+#include <limits>
 
 namespace WindowPlacement {
 
@@ -41,6 +41,18 @@ TwipRect PixelsToTwips(const QRect& pixels, double twipsPerPixelX, double twipsP
         whole((pixels.x() + pixels.width()) * twipsPerPixelX), whole((pixels.y() + pixels.height()) * twipsPerPixelY) };
 }
 
+std::optional<TwipRect> StoredRect(double left, double top, double width, double height)
+{
+    auto fits = [](double v) {
+        return std::isfinite(v) && v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max();
+    };
+    const double right = left + width;
+    const double bottom = top + height;
+    if (!(width >= 0 && height >= 0) || !fits(left) || !fits(top) || !fits(right) || !fits(bottom))
+        return std::nullopt;
+    return TwipRect { whole(left), whole(top), whole(right), whole(bottom) };
+}
+
 bool RectInsideArea(const TwipRect& r, const TwipRect& a)
 {
     auto within = [](qint64 v, qint64 low, qint64 high) { return low - Slack <= v && v <= high + Slack; };
@@ -63,17 +75,19 @@ Placement RestoreWindowPlacement(
     const auto width = stored(settings, kWidth, byDefault.width);
     const auto height = stored(settings, kHeight, byDefault.height);
     const auto state = stored(settings, kState, Normal);
-    if (!left || !top || !width || !height || !state || *width < 0 || *height < 0)
+    if (!left || !top || !width || !height || !state)
         return kFallback;
     if (*state != 0.0 && *state != 1.0 && *state != 2.0)
         return kFallback;
     const int s = static_cast<int>(*state);
+    const std::optional<TwipRect> r = StoredRect(*left, *top, *width, *height);
+    if (!r)
+        return kFallback;
 
     Placement p { *left, *top, *width, *height, s == Maximized ? Maximized : Normal };
-    const TwipRect r { whole(p.left), whole(p.top), whole(p.left + p.width), whole(p.top + p.height) };
-    const TwipRect area = nearestArea(r);
+    const TwipRect area = nearestArea(*r);
     // A maximized window fills the work area of its monitor, so it is always inside it.
-    if (p.state == Maximized || RectInsideArea(r, area))
+    if (p.state == Maximized || RectInsideArea(*r, area))
         return p;
     return defaultPlacement(area);
 }

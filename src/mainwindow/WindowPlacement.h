@@ -4,6 +4,7 @@
 
 #include <QRect>
 #include <functional>
+#include <optional>
 
 class Settings;
 
@@ -36,6 +37,13 @@ constexpr int Slack = 120;
 // A rectangle in pixels (right = x + width) scaled by the twips per pixel of each direction.
 TwipRect PixelsToTwips(const QRect& pixels, double twipsPerPixelX, double twipsPerPixelY);
 
+// A window's stored geometry in twips as a rectangle, or nullopt when it cannot be one: an edge
+// (left + width, top + height included) that is not finite or lies outside the 32-bit range of a
+// rectangle's edges, or a negative width or height. Every stored geometry of a window passes here
+// before anything is converted to whole numbers, so that a damaged setting never reaches a
+// conversion that is out of range.
+std::optional<TwipRect> StoredRect(double left, double top, double width, double height);
+
 // Every edge of `window` within `area` widened by Slack on each side, bounds included.
 bool RectInsideArea(const TwipRect& window, const TwipRect& area);
 
@@ -44,7 +52,8 @@ Placement defaultPlacement(const TwipRect& area);
 
 // The placement to apply at start. `primary` is the primary monitor's work area; `nearestArea`
 // gives the work area of the monitor nearest to a window rectangle. A stored minimized state opens
-// normal; a stored value that is not a number gives 1000, 1000, 10000, 7000 twips, normal.
+// normal; a stored value that is not a number, or a geometry StoredRect refuses, gives 1000, 1000,
+// 10000, 7000 twips, normal.
 Placement RestoreWindowPlacement(
     const Settings& settings, const TwipRect& primary, const std::function<TwipRect(const TwipRect&)>& nearestArea);
 

@@ -450,9 +450,10 @@ TEST_F(DatabaseFile, UpgradeThatCannotBeWrittenIsRefused)
     sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(refuseCommits));
 
     EXPECT_FALSE(opened);
+    // The engine's reason, not a structure check that never failed.
     EXPECT_EQ(env.prompt().messageTexts(),
-        QStringList { QStringLiteral("Возникли непредвиденные ошибки при проверке файла базы данных на соответствие "
-                                     "формату. Продолжение работы с этим файлом невозможно.") });
+        QStringList { QStringLiteral("Произошла непредвиденная ошибка. 531 constraint failed") })
+        << env.prompt().messageTexts().join(u'\n').toStdString();
     EXPECT_EQ(snapshot(path), before);
     env.prompt().messages.clear();
     EXPECT_TRUE(open());

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -88,6 +89,46 @@ TEST(StartupTest, RoundingDigitsFromTheSetting)
         Startup(env.session(), host).run({});
         EXPECT_EQ(env.session().RoundingDigits, c.digits);
     }
+}
+
+// Whatever folder the program was launched from.
+TEST(StartupTest, RelativeDatabasePathIsTakenInTheProgramFolder)
+{
+    TestEnvironment env;
+    const QString path = makeDatabaseFile(env);
+    env.settings().setValue(Settings::User, QStringLiteral("DB"), QStringLiteral("./base.db"));
+    QTemporaryDir elsewhere;
+    const QString launchedFrom = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    RecordingHost host;
+    const auto outcome = Startup(env.session(), host).run({});
+    ASSERT_TRUE(QDir::setCurrent(launchedFrom));
+
+    EXPECT_EQ(outcome, Startup::Outcome::MainWindowShown);
+    EXPECT_EQ(env.session().DatabasePath, path);
+    EXPECT_FALSE(QFileInfo::exists(QDir(elsewhere.path()).filePath(QStringLiteral("base.db"))));
+}
+
+// The log and the work folders cannot be written: said once, and the start goes on.
+TEST(StartupTest, ProgramFolderThatCannotBeWrittenIsReportedOnce)
+{
+    TestEnvironment env;
+    makeDatabaseFile(env);
+    // A folder below a plain file cannot be made, whoever runs the program.
+    const QString blocked = env.file(QStringLiteral("plain.txt"));
+    QFile plain(blocked);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString folder = blocked + QStringLiteral("/home");
+    qputenv("EDOKRON_HOME", folder.toUtf8());
+    RecordingHost host;
+    const auto outcome = Startup(env.session(), host).run({});
+    qputenv("EDOKRON_HOME", env.folder().toUtf8());
+
+    EXPECT_EQ(outcome, Startup::Outcome::MainWindowShown);
+    const QString warning = QStringLiteral("Нет права записи в папку программы: ") + folder
+        + QStringLiteral(". Журнал действий и рабочие файлы программы не будут сохраняться.");
+    EXPECT_EQ(env.prompt().messageTexts().count(warning), 1) << env.prompt().messageTexts().join(u'\n').toStdString();
 }
 
 TEST(StartupTest, ExclusiveSwitchAnywhereInTheCommandLineWithCase)

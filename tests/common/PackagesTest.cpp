@@ -42,6 +42,14 @@ void makeZip(const QString& path, const Files& files)
     ASSERT_EQ(zip_close(z), 0);
 }
 
+// One message for a refused package, naming it and the reason.
+void expectRefused(const ScriptedPrompt& prompt, const QString& packagePath, const QString& reason)
+{
+    EXPECT_EQ(prompt.messageTexts(),
+        QStringList { QStringLiteral("При создании ZIP-архива произошла критическая ошибка! Пакет: ")
+            + QDir::toNativeSeparators(packagePath) + QStringLiteral(". Причина: ") + reason });
+}
+
 class PackagesTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(QDir(env.folder()).mkpath(QStringLiteral("Примеры"))); }
@@ -84,22 +92,30 @@ TEST_F(PackagesTest, UnzipReadsOemEncodedCyrillicNames)
 
 TEST_F(PackagesTest, UnsafeOrDamagedPackagesAreRefusedAndLeaveNothing)
 {
-    const QString critical = QStringLiteral("При создании ZIP-архива произошла критическая ошибка!");
     struct Case {
         const char* name;
         Files files;
+        QString reason;
     } cases[] = {
-        { "climbing entry", { { "good.xml", "<a/>" }, { "../evil.xml", "<a/>" } } },
-        { "climbing inside", { { "dir/../../evil.xml", "<a/>" } } },
-        { "absolute entry", { { "/tmp/evil.xml", "<a/>" } } },
-        { "backslash climbing", { { "..\\evil.xml", "<a/>" } } },
-        { "drive letter", { { "C:evil.xml", "<a/>" } } },
+        { "climbing entry", { { "good.xml", "<a/>" }, { "../evil.xml", "<a/>" } },
+            QStringLiteral("unsafe entry name \"../evil.xml\"") },
+        { "climbing inside", { { "dir/../../evil.xml", "<a/>" } },
+            QStringLiteral("unsafe entry name \"dir/../../evil.xml\"") },
+        { "absolute entry", { { "/tmp/evil.xml", "<a/>" } }, QStringLiteral("unsafe entry name \"/tmp/evil.xml\"") },
+        { "backslash climbing", { { "..\\evil.xml", "<a/>" } },
+            QStringLiteral("unsafe entry name \"..\\evil.xml\"") },
+        { "drive letter", { { "C:evil.xml", "<a/>" } }, QStringLiteral("unsafe entry name \"C:evil.xml\"") },
     };
     for (const Case& c : cases) {
         env.prompt().messages.clear();
         makeZip(package(QStringLiteral("bad.zip")), c.files);
         EXPECT_FALSE(Unzip(env.prompt(), package(QStringLiteral("bad.zip")))) << c.name;
-        EXPECT_EQ(env.prompt().messageTexts(), QStringList { critical }) << c.name;
+        SCOPED_TRACE(c.name);
+        // Reading the title refuses the package the same way, before anything is read.
+        expectRefused(env.prompt(), package(QStringLiteral("bad.zip")), c.reason);
+        env.prompt().messages.clear();
+        EXPECT_EQ(ReadPackage(env.prompt(), package(QStringLiteral("bad.zip"))), QString());
+        expectRefused(env.prompt(), package(QStringLiteral("bad.zip")), c.reason);
         EXPECT_TRUE(unpackedFiles().isEmpty()) << c.name;
         EXPECT_FALSE(QFileInfo::exists(env.file(QStringLiteral("evil.xml")))) << c.name;
     }
@@ -111,7 +127,7 @@ TEST_F(PackagesTest, UnsafeOrDamagedPackagesAreRefusedAndLeaveNothing)
     junk.write("PK\x03\x04 this is not an archive");
     junk.close();
     EXPECT_FALSE(Unzip(env.prompt(), junk.fileName()));
-    EXPECT_EQ(env.prompt().messageTexts(), QStringList { critical });
+    expectRefused(env.prompt(), junk.fileName(), QStringLiteral("Not a zip archive"));
 
     // A damaged second entry: the first one, already written, is taken back.
     env.prompt().messages.clear();
@@ -127,7 +143,7 @@ TEST_F(PackagesTest, UnsafeOrDamagedPackagesAreRefusedAndLeaveNothing)
     f.write(bytes);
     f.close();
     EXPECT_FALSE(Unzip(env.prompt(), damaged));
-    EXPECT_EQ(env.prompt().messageTexts(), QStringList { critical });
+    expectRefused(env.prompt(), damaged, QStringLiteral("second.xml: CRC error"));
     EXPECT_TRUE(unpackedFiles().isEmpty());
 
     // Too large to unpack.
@@ -136,7 +152,7 @@ TEST_F(PackagesTest, UnsafeOrDamagedPackagesAreRefusedAndLeaveNothing)
         package(QStringLiteral("large.zip")), { { "a.xml", QByteArray(60, 'a') }, { "b.xml", QByteArray(60, 'b') } });
     EXPECT_TRUE(Unzip(env.prompt(), package(QStringLiteral("large.zip")), 120));
     EXPECT_FALSE(Unzip(env.prompt(), package(QStringLiteral("large.zip")), 119));
-    EXPECT_EQ(env.prompt().messageTexts(), QStringList { critical });
+    expectRefused(env.prompt(), package(QStringLiteral("large.zip")), QStringLiteral("more than 119 bytes unpacked"));
     EXPECT_TRUE(unpackedFiles().isEmpty());
 }
 
@@ -178,9 +194,9 @@ TEST_F(PackagesTest, ListCollectionsFindsTheFirstDefaultAndSkipsDamagedPackages)
         { { "Сборник.xml", collection(QStringLiteral("178 блюд, мет. указания, Москва")) } });
 
     EXPECT_EQ(ListCollections(env.prompt()), package(QStringLiteral("4-default.zip")));
-    // Only the damaged package was reported; the default one stays unpacked.
-    EXPECT_EQ(env.prompt().messages.size(), 1);
-    EXPECT_TRUE(QFileInfo::exists(unpacked(QStringLiteral("Сборник рецептур.xml"))));
+    // Only the damaged package was reported, once; the titles were read without unpacking.
+    expectRefused(env.prompt(), package(QStringLiteral("0-damaged.zip")), QStringLiteral("Not a zip archive"));
+    EXPECT_TRUE(unpackedFiles().isEmpty());
 }
 
 TEST_F(PackagesTest, ReadPackageGivesTheTitleOrNothing)
@@ -193,6 +209,38 @@ TEST_F(PackagesTest, ReadPackageGivesTheTitleOrNothing)
     makeZip(package(QStringLiteral("case.zip")), { { "сборник.xml", collection(QStringLiteral("Т")) } });
     EXPECT_EQ(ReadPackage(env.prompt(), package(QStringLiteral("case.zip"))), QString());
     EXPECT_TRUE(env.prompt().messages.isEmpty());
+}
+
+// Only the start of the collection file is read: a package whose collection file is long, or
+// damaged after its title, still gives the title, and nothing is left in the unpacking folder.
+TEST_F(PackagesTest, ReadPackageReadsTheTitleWithoutUnpacking)
+{
+    QByteArray longCollection = collection(QStringLiteral("178 блюд, мет. указания, Москва"));
+    longCollection.insert(longCollection.indexOf("</entities>"), QByteArray(2 * 1024 * 1024, ' ') + "<recipe>end</recipe>");
+    const QString path = package(QStringLiteral("long.zip"));
+    makeZip(path, { { "Продукты.xml", QByteArray(1024 * 1024, 'x') }, { "Сборник.xml", longCollection } });
+    // The last bytes of the collection file damaged: unpacking it would fail its check.
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    const qsizetype at = bytes.indexOf("<recipe>end");
+    ASSERT_GT(at, 0);
+    bytes[at + 8] = 'E';
+    f.seek(0);
+    f.write(bytes);
+    f.close();
+
+    EXPECT_EQ(ReadPackage(env.prompt(), path), QStringLiteral("178 блюд, мет. указания, Москва"));
+    EXPECT_TRUE(env.prompt().messages.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(env.file(QStringLiteral("Tempp"))));
+
+    // The first of two collection files by name, whatever the order in the archive; a title in
+    // nested elements is their text together.
+    makeZip(package(QStringLiteral("two.zip")),
+        { { "Сборник Б.xml", collection(QStringLiteral("Б")) },
+            { "data/Сборник А.xml",
+                "<?xml version=\"1.0\"?>\n<entities><!-- c --><title>Сборник <b>А</b></title></entities>" } });
+    EXPECT_EQ(ReadPackage(env.prompt(), package(QStringLiteral("two.zip"))), QStringLiteral("Сборник А"));
 }
 
 TEST_F(PackagesTest, MissingFolderOrNoPackagesAreReported)

@@ -74,6 +74,15 @@ TEST(WindowPlacementTest, Restore)
         { "monitor no longer attached", { "30000", "500", "15000", "9000", "0" }, byDefault },
         { "not a number", { "abc", "900", "15000", "9000", "0" }, { 1000, 1000, 10000, 7000, Normal } },
         { "unknown state", { "1500", "900", "15000", "9000", "5" }, { 1000, 1000, 10000, 7000, Normal } },
+        // Beyond what a window rectangle can hold: never converted, the fixed placement.
+        { "huge left", { "1e308", "900", "15000", "9000", "0" }, { 1000, 1000, 10000, 7000, Normal } },
+        { "huge negative top", { "1500", "-1e308", "15000", "9000", "0" }, { 1000, 1000, 10000, 7000, Normal } },
+        { "huge width", { "1500", "900", "1e308", "9000", "2" }, { 1000, 1000, 10000, 7000, Normal } },
+        { "right edge past 32 bits", { "2147483000", "900", "15000", "9000", "0" },
+            { 1000, 1000, 10000, 7000, Normal } },
+        { "negative height", { "1500", "900", "15000", "-1", "0" }, { 1000, 1000, 10000, 7000, Normal } },
+        // Far off but representable: moved back onto the monitor.
+        { "far off", { "2000000000", "900", "15000", "9000", "0" }, byDefault },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

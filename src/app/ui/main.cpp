@@ -37,10 +37,12 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(true);
     if (outcome == Startup::Outcome::MainWindowShown)
         return QApplication::exec();
-    // Without a main window the program ends as soon as the splash has closed itself.
+    // Without a main window the program ends as soon as the splash has closed itself, with a status
+    // that tells a script or a launcher that the start failed.
+    constexpr int startFailed = 1;
     if (QWidget* splash = windows.openSplash()) {
         QObject::connect(splash, &QObject::destroyed, &app, [] { QCoreApplication::quit(); });
-        return QApplication::exec();
+        QApplication::exec();
     }
-    return 0;
+    return startFailed;
 }

@@ -1,0 +1,221 @@
+// The database file under faults: a creation killed half-way or run on a full disk, damaged,
+// foreign and read-only files, a folder that cannot be written.
+#include "app/OpenOrCreateDatabase.h"
+#include "app/SchemaCatalog.h"
+#include "common/Database.h"
+#include "support/FaultyFiles.h"
+#include "support/TestEnvironment.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+const QString kCreationFailed = QStringLiteral("Произошла непредвиденная ошибка при создании файла базы данных: ");
+const QString kUnexpected = QStringLiteral("Произошла непредвиденная ошибка. ");
+const QString kInUse = QStringLiteral("требуется монопольный доступ");
+
+// What a start does for a missing file: the new file, brought up to date before it is put in place.
+bool createUpToDate(const QString& path, Prompt& prompt)
+{
+    return CreateDatabaseFile(
+        path, prompt, [&](const QString& temporary) { return OpenOrCreateDatabase(temporary, false, prompt); });
+}
+
+// Every file of the folder, the settings aside.
+QStringList filesIn(const TestEnvironment& env)
+{
+    QStringList files = QDir(env.folder()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    files.removeAll(QStringLiteral("settings.ini"));
+    return files;
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+class DatabaseFaults : public ::testing::Test {
+protected:
+    TestEnvironment env;
+    QString path = env.file(QStringLiteral("zmt.db"));
+
+    // The writes of a whole creation, counted on a run without faults.
+    int writesOfACreation()
+    {
+        TestEnvironment other;
+        FaultyFiles counter;
+        EXPECT_TRUE(createUpToDate(other.file(QStringLiteral("count.db")), other.prompt()));
+        return counter.writes;
+    }
+};
+
+// A creation killed at any write leaves nothing at the path; the next one clears the leftovers.
+TEST_F(DatabaseFaults, KilledCreationLeavesNoFileAtThePath)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const int total = writesOfACreation();
+    ASSERT_GT(total, 3);
+    for (const int killAt : { 1, 2, total / 2, total - 1, total }) {
+        SCOPED_TRACE(killAt);
+        EXPECT_EXIT(
+            {
+                FaultyFiles faults;
+                faults.exitAtWrite = killAt;
+                static_cast<void>(createUpToDate(path, env.prompt()));
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(9), "");
+        EXPECT_FALSE(QFileInfo::exists(path));
+        // The start after the kill finds no file and makes a new one in its place.
+        ASSERT_TRUE(createUpToDate(path, env.prompt())) << env.prompt().messageTexts().join(u'\n').toStdString();
+        EXPECT_EQ(filesIn(env), QStringList { QStringLiteral("zmt.db") });
+        EXPECT_TRUE(OpenOrCreateDatabase(path, false, env.prompt()));
+        EXPECT_TRUE(env.prompt().messages.isEmpty()) << env.prompt().messageTexts().join(u'\n').toStdString();
+        ASSERT_TRUE(QFile::remove(path));
+    }
+}
+
+// A disk that fills during the base tables or during the upgrade: no file is left, and the
+// message gives the engine's reason.
+TEST_F(DatabaseFaults, FullDiskDuringCreationLeavesNoFile)
+{
+    qint64 baseBytes = 0;
+    {
+        TestEnvironment other;
+        FaultyFiles counter;
+        counter.bytesUntilFull = 1LL << 40;
+        ASSERT_TRUE(OpenOrCreateDatabase(other.file(QStringLiteral("base.db")), true, other.prompt()));
+        baseBytes = (1LL << 40) - counter.bytesUntilFull;
+    }
+    const struct {
+        const char* name;
+        qint64 room;
+        QString messageStart;
+    } cases[] = {
+        { "no room at all", 0, kCreationFailed },
+        { "full during the base tables", baseBytes / 2, kCreationFailed },
+        { "full during the upgrade", baseBytes + 64 * 1024, kUnexpected },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.prompt().messages.clear();
+        {
+            FaultyFiles faults;
+            faults.bytesUntilFull = c.room;
+            EXPECT_FALSE(createUpToDate(path, env.prompt()));
+        }
+        EXPECT_TRUE(filesIn(env).isEmpty()) << filesIn(env).join(u' ').toStdString();
+        ASSERT_EQ(env.prompt().messages.size(), 1);
+        EXPECT_EQ(env.prompt().messages[0].text, c.messageStart + QStringLiteral("13 database or disk is full"))
+            << env.prompt().messages[0].text.toStdString();
+    }
+}
+
+// The engine's own number and text, never a number of the program's own.
+TEST_F(DatabaseFaults, CreationFailureGivesTheEnginesNumber)
+{
+    {
+        FaultyFiles faults;
+        faults.refuseDatabaseOpen = SQLITE_IOERR;
+        EXPECT_FALSE(OpenOrCreateDatabase(path, true, env.prompt()));
+    }
+    EXPECT_EQ(env.prompt().messageTexts(), QStringList { kCreationFailed + QStringLiteral("10 disk I/O error") });
+    EXPECT_TRUE(filesIn(env).isEmpty());
+}
+
+// Files that are no database of the program: the engine's reason, never the exclusive-use
+// warning, and the file is left exactly as it was.
+TEST_F(DatabaseFaults, DamagedOrForeignFilesAreRefusedUntouched)
+{
+    QByteArray valid;
+    {
+        TestEnvironment other;
+        const QString made = other.file(QStringLiteral("made.db"));
+        ASSERT_TRUE(createUpToDate(made, other.prompt()));
+        valid = contentOf(made);
+    }
+    QByteArray noise(8192, '\0');
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 7919 + 13) % 251);
+    QByteArray damagedSchema = valid;
+    // The first page's schema records overwritten, the header intact.
+    for (qsizetype i = 2000; i < 4096; ++i)
+        damagedSchema[i] = '\x5a';
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        { "random bytes", noise, kUnexpected + QStringLiteral("26 file is not a database") },
+        { "text file", "Это не база данных\n", kUnexpected + QStringLiteral("26 file is not a database") },
+        { "truncated copy", valid.left(valid.size() / 3),
+            kUnexpected + QStringLiteral("11 database disk image is malformed") },
+        { "damaged schema", damagedSchema,
+            QStringLiteral("Возникли непредвиденные ошибки при проверке файла базы данных на соответствие формату. "
+                           "Продолжение работы с этим файлом невозможно.") },
+        { "empty file", QByteArray(),
+            QStringLiteral("Обнаружены ошибки в структуре файла базы данных! Отсутствует таблица: type_meal. "
+                           "Продолжение работы с этим файлом невозможно.") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.prompt().messages.clear();
+        writeFile(path, c.bytes);
+        EXPECT_FALSE(OpenOrCreateDatabase(path, false, env.prompt()));
+        EXPECT_EQ(env.prompt().messageTexts(), QStringList { c.message })
+            << env.prompt().messageTexts().join(u'\n').toStdString();
+        EXPECT_EQ(contentOf(path), c.bytes);
+        EXPECT_EQ(filesIn(env), QStringList { QStringLiteral("zmt.db") });
+    }
+
+    env.prompt().messages.clear();
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir(env.folder()).mkdir(QStringLiteral("zmt.db")));
+    EXPECT_FALSE(OpenOrCreateDatabase(path, false, env.prompt()));
+    ASSERT_EQ(env.prompt().messages.size(), 1);
+    EXPECT_TRUE(env.prompt().messages[0].text.startsWith(kUnexpected + QStringLiteral("14 ")))
+        << env.prompt().messages[0].text.toStdString();
+}
+
+// The program cannot work on a file it may not write: said at open, the file left as it was.
+TEST_F(DatabaseFaults, FileOrFolderThatCannotBeWrittenIsRefusedAtOpen)
+{
+    ASSERT_TRUE(createUpToDate(path, env.prompt()));
+    const QByteArray before = contentOf(path);
+    const QString refusal = QStringLiteral("Файл базы данных %1 недоступен для записи (").arg(path);
+    const struct {
+        const char* name;
+        bool readOnlyFile;
+        bool noJournal;
+    } cases[] = { { "read-only file", true, false }, { "folder without write permission", false, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.prompt().messages.clear();
+        {
+            FaultyFiles faults;
+            faults.readOnlyDatabase = c.readOnlyFile;
+            faults.noJournal = c.noJournal;
+            EXPECT_FALSE(OpenOrCreateDatabase(path, false, env.prompt()));
+        }
+        ASSERT_EQ(env.prompt().messages.size(), 1);
+        EXPECT_TRUE(env.prompt().messages[0].text.startsWith(refusal)) << env.prompt().messages[0].text.toStdString();
+        EXPECT_FALSE(env.prompt().messages[0].text.contains(kInUse));
+        EXPECT_EQ(contentOf(path), before);
+    }
+}
+
+} // namespace

@@ -1,0 +1,27 @@
+// Faults of the disk and the file system under SQLite, for tests: while a FaultyFiles object
+// lives, every connection opened goes through a file layer that can refuse to open files, open
+// the database read-only, run out of space or end the process at a chosen write (a kill).
+#pragma once
+
+class FaultyFiles {
+public:
+    FaultyFiles();
+    ~FaultyFiles();
+    FaultyFiles(const FaultyFiles&) = delete;
+    FaultyFiles& operator=(const FaultyFiles&) = delete;
+
+    // Opening a database file fails with this SQLite code (0: it opens).
+    int refuseDatabaseOpen = 0;
+    // Database files open read-only, as a file without write permission does.
+    bool readOnlyDatabase = false;
+    // Journal and WAL files cannot be created, as in a folder without write permission.
+    bool noJournal = false;
+    // Writes fail with SQLITE_FULL once this many more bytes would be written (negative: never).
+    long long bytesUntilFull = -1;
+    // The process ends at once with exitCode at this write call, counted from 1 (0: never).
+    int exitAtWrite = 0;
+    int exitCode = 9;
+
+    // Write calls seen so far.
+    int writes = 0;
+};
