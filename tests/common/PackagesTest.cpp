@@ -102,8 +102,7 @@ TEST_F(PackagesTest, UnsafeOrDamagedPackagesAreRefusedAndLeaveNothing)
         { "climbing inside", { { "dir/../../evil.xml", "<a/>" } },
             QStringLiteral("unsafe entry name \"dir/../../evil.xml\"") },
         { "absolute entry", { { "/tmp/evil.xml", "<a/>" } }, QStringLiteral("unsafe entry name \"/tmp/evil.xml\"") },
-        { "backslash climbing", { { "..\\evil.xml", "<a/>" } },
-            QStringLiteral("unsafe entry name \"..\\evil.xml\"") },
+        { "backslash climbing", { { "..\\evil.xml", "<a/>" } }, QStringLiteral("unsafe entry name \"..\\evil.xml\"") },
         { "drive letter", { { "C:evil.xml", "<a/>" } }, QStringLiteral("unsafe entry name \"C:evil.xml\"") },
     };
     for (const Case& c : cases) {
@@ -216,7 +215,8 @@ TEST_F(PackagesTest, ReadPackageGivesTheTitleOrNothing)
 TEST_F(PackagesTest, ReadPackageReadsTheTitleWithoutUnpacking)
 {
     QByteArray longCollection = collection(QStringLiteral("178 блюд, мет. указания, Москва"));
-    longCollection.insert(longCollection.indexOf("</entities>"), QByteArray(2 * 1024 * 1024, ' ') + "<recipe>end</recipe>");
+    longCollection.insert(
+        longCollection.indexOf("</entities>"), QByteArray(2 * 1024 * 1024, ' ') + "<recipe>end</recipe>");
     const QString path = package(QStringLiteral("long.zip"));
     makeZip(path, { { "Продукты.xml", QByteArray(1024 * 1024, 'x') }, { "Сборник.xml", longCollection } });
     // The last bytes of the collection file damaged: unpacking it would fail its check.
@@ -241,6 +241,15 @@ TEST_F(PackagesTest, ReadPackageReadsTheTitleWithoutUnpacking)
             { "data/Сборник А.xml",
                 "<?xml version=\"1.0\"?>\n<entities><!-- c --><title>Сборник <b>А</b></title></entities>" } });
     EXPECT_EQ(ReadPackage(env.prompt(), package(QStringLiteral("two.zip"))), QStringLiteral("Сборник А"));
+}
+
+TEST_F(PackagesTest, WithoutADefaultTitleTheShippedPackageIsTheDefault)
+{
+    makeZip(package(QStringLiteral("other.zip")),
+        { { "Сборник.xml", collection(QStringLiteral("178 блюд, мет. указания")) } });
+    ASSERT_TRUE(QFileInfo::exists(Packages::shippedPackage()));
+    EXPECT_EQ(ListCollections(env.prompt()), Packages::shippedPackage());
+    EXPECT_TRUE(env.prompt().messages.isEmpty());
 }
 
 TEST_F(PackagesTest, MissingFolderOrNoPackagesAreReported)
