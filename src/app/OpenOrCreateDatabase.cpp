@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <filesystem>
 #include <memory>
@@ -23,9 +24,6 @@
 Q_LOGGING_CATEGORY(lcCreate, "edokron.create")
 
 namespace {
-
-// The application title, as the exclusive-use warning names it.
-const QString kProductName = QStringLiteral("Едокрон");
 
 void showError(Prompt& prompt, const QString& text)
 {
@@ -43,7 +41,7 @@ void inUse(Prompt& prompt, const QString& path)
 {
     prompt.message(QStringLiteral("Для открытия базы данных: %1 требуется монопольный доступ. Закройте все программы, "
                                   "использующие эту базу данных, после чего запустите программу \"%2\" заново.")
-                       .arg(path, kProductName),
+                       .arg(path, ApplicationTitle),
         Prompt::Icon::Warning);
 }
 
@@ -63,6 +61,14 @@ void notWritable(Prompt& prompt, const QString& path, const EngineError& error)
             .arg(path, error.number, error.description));
 }
 
+// Ends a transaction after a failure. SQLite has often ended it itself (a failed COMMIT, a full
+// disk), so a refused ROLLBACK only means that nothing was left to undo.
+void rollBack(Database& db)
+{
+    if (!ExecuteStructure(db, QStringLiteral("ROLLBACK")))
+        qCDebug(lcCreate) << "no transaction left to roll back";
+}
+
 // SQLite quietly opens a file it may not write read-only, and it needs the folder for its journal.
 // A write is tried and taken back whole, so that the file stays as it was.
 std::optional<EngineError> writeRefused(Database& db)
@@ -70,11 +76,17 @@ std::optional<EngineError> writeRefused(Database& db)
     EngineError error;
     if (!ExecuteStructure(db, QStringLiteral("BEGIN IMMEDIATE"), &error))
         return error;
-    auto current = Sql::select(db, QStringLiteral("PRAGMA user_version"));
-    const qint64 version = current && current->next() ? current->value(0).toLongLong() : 0;
-    current.reset();
-    const bool wrote
-        = ExecuteStructure(db, QStringLiteral("PRAGMA user_version = %1").arg(version), &error);
+    qint64 version = 0;
+    {
+        QSqlQuery current(db.connection());
+        if (!current.exec(QStringLiteral("PRAGMA user_version")) || !current.next()) {
+            error = { current.lastError().nativeErrorCode(), current.lastError().databaseText() };
+            rollBack(db);
+            return error;
+        }
+        version = current.value(0).toLongLong();
+    }
+    const bool wrote = ExecuteStructure(db, QStringLiteral("PRAGMA user_version = %1").arg(version), &error);
     EngineError rollbackError;
     const bool undone = ExecuteStructure(db, QStringLiteral("ROLLBACK"), &rollbackError);
     if (!wrote)
@@ -129,14 +141,6 @@ void removeWithJournal(const QString& path)
             qCWarning(lcCreate).noquote() << "cannot remove" << path + suffix;
 }
 
-// Ends a transaction after a failure. SQLite has often ended it itself (a failed COMMIT, a full
-// disk), so a refused ROLLBACK only means that nothing was left to undo.
-void rollBack(Database& db)
-{
-    if (!ExecuteStructure(db, QStringLiteral("ROLLBACK")))
-        qCDebug(lcCreate) << "no transaction left to roll back";
-}
-
 // The base tables and the empty INF row, in one transaction on a connection of their own.
 bool writeBaseTables(const QString& path, EngineError* error)
 {
@@ -180,6 +184,18 @@ bool moveIntoPlace(const QString& temporary, const QString& target, EngineError*
 }
 
 } // namespace
+
+void ReportOpenFailure(Prompt& prompt, const QString& path, const Database::Failure& failure)
+{
+    // Only a file in use gets the exclusive-use warning; a damaged file, a folder or a file that
+    // is not a database is refused with the engine's own reason.
+    if (failure.locked())
+        inUse(prompt, path);
+    else if (failure.readOnly())
+        notWritable(prompt, path, { QString::number(failure.code), failure.description });
+    else
+        unexpected(prompt, { QString::number(failure.code), failure.description });
+}
 
 QString TemporaryDatabasePath(const QString& path)
 {
@@ -249,8 +265,8 @@ void indexLinkFields(Database& db)
 void stampVersion(Database& db)
 {
     if (!Sql::execute(db,
-        QStringLiteral("UPDATE INF SET appMajor = ?, appMinor = ?, appRevision = ? "
-                       "WHERE rowid = (SELECT rowid FROM INF ORDER BY rowid LIMIT 1)"),
+            QStringLiteral("UPDATE INF SET appMajor = ?, appMinor = ?, appRevision = ? "
+                           "WHERE rowid = (SELECT rowid FROM INF ORDER BY rowid LIMIT 1)"),
             { Version::Major, Version::Minor, Version::Revision }))
         qCWarning(lcCreate) << "the version stamp was not written";
 }
@@ -266,14 +282,7 @@ bool openMode(const QString& path, Prompt& prompt)
     Database::Failure failure;
     std::unique_ptr<Database> db = Database::open(path, options, failure);
     if (!db) {
-        // Only a file in use gets the exclusive-use warning; a damaged file, a folder or a file
-        // that is not a database is refused with the engine's own reason.
-        if (failure.locked())
-            inUse(prompt, path);
-        else if (failure.readOnly())
-            notWritable(prompt, path, { QString::number(failure.code), failure.description });
-        else
-            unexpected(prompt, { QString::number(failure.code), failure.description });
+        ReportOpenFailure(prompt, path, failure);
         return false;
     }
     if (const auto refused = writeRefused(*db)) {

@@ -2,6 +2,8 @@
 // tables, or opens a file, checks it against the declarations and brings its structure up to date.
 #pragma once
 
+#include "common/Database.h"
+
 #include <QString>
 #include <functional>
 
@@ -39,3 +41,7 @@ using DatabaseFilling = std::function<bool(const QString& temporaryPath)>;
 
 // The name under which a new database file for `path` is built: beside it, in the same folder.
 QString TemporaryDatabasePath(const QString& path);
+
+// Shows why `path` could not be opened: the exclusive-use warning for a file in use, the
+// not-writable message for a file that can only be read, otherwise the engine's number and reason.
+void ReportOpenFailure(Prompt& prompt, const QString& path, const Database::Failure& failure);

@@ -156,22 +156,12 @@ bool Startup::createDatabaseAt(const QString& path)
 
 bool Startup::openForApplication(const QString& path)
 {
-    QString error;
-    bool locked = false;
     Database::Options options;
     options.exclusive = true;
-    auto db = Database::open(path, options, &error, &locked);
+    Database::Failure failure;
+    auto db = Database::open(path, options, failure);
     if (!db) {
-        if (locked) {
-            m_session.prompt->message(QStringLiteral("Для открытия базы данных: ") + path
-                    + QStringLiteral(" требуется монопольный доступ. Закройте все программы, "
-                                     "использующие эту базу данных, после чего запустите "
-                                     "программу \"")
-                    + ApplicationTitle + QStringLiteral("\" заново."),
-                Prompt::Icon::Warning);
-        } else {
-            reportUnexpected(error);
-        }
+        ReportOpenFailure(*m_session.prompt, path, failure);
         return false;
     }
     m_session.CurrentDatabase = std::move(db);

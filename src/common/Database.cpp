@@ -141,7 +141,7 @@ QString newConnectionName()
     return QStringLiteral("edokron-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
-}  // namespace
+} // namespace
 
 bool Database::registerDialect(QSqlDatabase& db)
 {
@@ -163,7 +163,11 @@ bool Database::registerDialect(QSqlDatabase& db)
     return ok;
 }
 
-Database::Database(QSqlDatabase db, QString path) : m_db(std::move(db)), m_path(std::move(path)) {}
+Database::Database(QSqlDatabase db, QString path)
+    : m_db(std::move(db))
+    , m_path(std::move(path))
+{
+}
 
 bool Database::Failure::locked() const
 {

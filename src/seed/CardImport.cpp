@@ -34,23 +34,6 @@ QSet<QString> nestedNames(pugi::xml_node card)
     return names;
 }
 
-// The first card of that name (and number, and recipe number, when given); 0 when none.
-qint64 cardByName(
-    ImportContext& ctx, const QString& name, const std::optional<QString>& number, const QString& numrec = {})
-{
-    QString sql = QStringLiteral("SELECT id FROM card_recipes WHERE lower(cname) = lower(?)");
-    QVariantList params { name };
-    if (number) {
-        sql += QStringLiteral(" AND lower(number) = lower(?)");
-        params << *number;
-    }
-    if (!numrec.isEmpty()) {
-        sql += QStringLiteral(" AND lower(numrec) = lower(?)");
-        params << numrec;
-    }
-    return ctx.store.firstId(sql + QStringLiteral(" ORDER BY id LIMIT 1"), params);
-}
-
 // The key of a reference row by name, or -1 when the name is empty or not found.
 qint64 existing(ImportContext& ctx, const char* table, const char* column, const QString& name)
 {
@@ -346,7 +329,7 @@ qint64 mainLine(ImportContext& ctx, const QList<WrittenLine>& lines, pugi::xml_n
     if (product != 0 && (comment || number.isEmpty()))
         found = find(product, false);
     if (found == 0 && !main.isEmpty() && (!comment || product == 0)) {
-        const qint64 card = comment ? cardByName(ctx, main, std::nullopt) : cardByName(ctx, main, number, numrec);
+        const qint64 card = comment ? CardByName(ctx, main, std::nullopt) : CardByName(ctx, main, number, numrec);
         if (card != 0)
             found = find(card, true);
     }
@@ -354,6 +337,25 @@ qint64 mainLine(ImportContext& ctx, const QList<WrittenLine>& lines, pugi::xml_n
 }
 
 } // namespace
+
+qint64 CardByName(ImportContext& ctx, const QString& name, const std::optional<QString>& number, const QString& numrec)
+{
+    for (const qint64 id : ctx.store.idsByName(QStringLiteral("card_recipes"), QStringLiteral("cname"), name)) {
+        if (!number && numrec.isEmpty())
+            return id;
+        QSqlQuery& q = ctx.store.query(QStringLiteral("SELECT number, numrec FROM card_recipes WHERE id = ?"), { id });
+        const bool found = q.next();
+        const QString cardNumber = found ? q.value(0).toString() : QString();
+        const QString cardNumrec = found ? q.value(1).toString() : QString();
+        q.finish();
+        if (number && ImportStore::fold(cardNumber) != ImportStore::fold(*number))
+            continue;
+        if (!numrec.isEmpty() && ImportStore::fold(cardNumrec) != ImportStore::fold(numrec))
+            continue;
+        return id;
+    }
+    return 0;
+}
 
 void ImpIngredients(ImportContext& ctx, pugi::xml_node card, qint64 cardId)
 {
@@ -399,8 +401,8 @@ void ImpIngredients(ImportContext& ctx, pugi::xml_node card, qint64 cardId)
             if (nested) {
                 const QString number = childText(i, "Vloj_Number");
                 const QString numrec = childText(i, "Vloj_Numrec");
-                product = number.isEmpty() ? cardByName(ctx, lineName, std::nullopt)
-                                           : cardByName(ctx, lineName, number, numrec);
+                product = number.isEmpty() ? CardByName(ctx, lineName, std::nullopt)
+                                           : CardByName(ctx, lineName, number, numrec);
                 if (product == 0 || product == cardId) {
                     ctx.skip(i, QStringLiteral("не найдена вложенная карта «%1»").arg(lineName));
                     continue;

@@ -2,7 +2,9 @@
 // of processing, nutrients, vitamins, diets, outputs per type of eaters and recipe lines.
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
+#include <optional>
 #include <pugixml.hpp>
 
 class ImportContext;
@@ -20,3 +22,8 @@ qint64 ImpRecipe(ImportContext& ctx, pugi::xml_node card, int position);
 
 // The recipe lines of a card just written, creating the products they name that are missing.
 void ImpIngredients(ImportContext& ctx, pugi::xml_node card, qint64 cardId);
+
+// The first card (lowest key) named `name` without regard to letter case and, when given, whose
+// number and recipe number are those; 0 when there is none.
+qint64 CardByName(
+    ImportContext& ctx, const QString& name, const std::optional<QString>& number, const QString& numrec = {});

@@ -1,5 +1,6 @@
 #include "seed/CollectionImport.h"
 
+#include "seed/CardImport.h"
 #include "seed/ImportContext.h"
 #include "seed/ImportValues.h"
 #include "seed/ImportXml.h"
@@ -167,17 +168,7 @@ qint64 mealOf(ImportContext& ctx, pugi::xml_node eating)
 qint64 cardOf(ImportContext& ctx, pugi::xml_node cards)
 {
     // Each "cards" element names its dish by itself: what it lacks is empty, never another's.
-    const QString name = childText(cards, "cname");
-    const QString number = childText(cards, "number");
-    const QString numrec = childText(cards, "numrec");
-    QString sql
-        = QStringLiteral("SELECT id FROM card_recipes WHERE lower(cname) = lower(?) AND lower(number) = lower(?)");
-    QVariantList params { name, number };
-    if (!numrec.isEmpty()) {
-        sql += QStringLiteral(" AND lower(numrec) = lower(?)");
-        params << numrec;
-    }
-    return ctx.store.firstId(sql + QStringLiteral(" ORDER BY id LIMIT 1"), params);
+    return CardByName(ctx, childText(cards, "cname"), childText(cards, "number"), childText(cards, "numrec"));
 }
 
 } // namespace

@@ -79,27 +79,24 @@ qint64 ImportStore::insert(const QString& table, const ImportRow& values)
     const QString prefix = table.toLower() + u'.';
     for (const auto& [column, value] : values) {
         auto it = m_indexes.find(prefix + column.toLower());
-        if (it != m_indexes.end() && !value.isNull()) {
-            const QString key = fold(value.toString());
-            if (!it->contains(key))
-                it->insert(key, id);
-        }
+        if (it != m_indexes.end() && !value.isNull())
+            (*it)[fold(value.toString())].append(id);
     }
     return id;
 }
 
-QHash<QString, qint64>& ImportStore::index(const QString& table, const QString& column)
+QHash<QString, QList<qint64>>& ImportStore::index(const QString& table, const QString& column)
 {
     const QString key = table.toLower() + u'.' + column.toLower();
     auto it = m_indexes.find(key);
     if (it != m_indexes.end())
         return *it;
-    QHash<QString, qint64> names;
-    // Keys read through the dialect's lower(); the lowest key of a name wins, as "first row" does.
+    QHash<QString, QList<qint64>> names;
+    // Keys read through the dialect's lower(), each name's rows by key: the first is the "first row".
     QSqlQuery& q = query(
-        QStringLiteral("SELECT rowid, lower(%1) FROM %2 WHERE %1 IS NOT NULL ORDER BY rowid DESC").arg(column, table));
+        QStringLiteral("SELECT rowid, lower(%1) FROM %2 WHERE %1 IS NOT NULL ORDER BY rowid").arg(column, table));
     while (q.next())
-        names.insert(q.value(1).toString(), q.value(0).toLongLong());
+        names[q.value(1).toString()].append(q.value(0).toLongLong());
     if (q.lastError().isValid())
         throw ImportAborted { q.lastError().text() };
     q.finish();
@@ -108,15 +105,21 @@ QHash<QString, qint64>& ImportStore::index(const QString& table, const QString& 
 
 qint64 ImportStore::idByName(const QString& table, const QString& column, const QString& name)
 {
-    return index(table, column).value(fold(name), 0);
+    const auto& names = index(table, column);
+    const auto it = names.constFind(fold(name));
+    return it == names.constEnd() || it->isEmpty() ? 0 : it->first();
+}
+
+QList<qint64> ImportStore::idsByName(const QString& table, const QString& column, const QString& name)
+{
+    return index(table, column).value(fold(name));
 }
 
 void ImportStore::remember(const QString& table, const QString& column, const QString& name, qint64 id)
 {
-    auto& names = index(table, column);
-    const QString key = fold(name);
-    if (!names.contains(key))
-        names.insert(key, id);
+    QList<qint64>& ids = index(table, column)[fold(name)];
+    if (!ids.contains(id))
+        ids.append(id);
 }
 
 void ImportStore::forget()

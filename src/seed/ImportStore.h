@@ -42,6 +42,8 @@ public:
     // The key of the first row (lowest key) of `table` whose `column` equals `name` without regard
     // to letter case; 0 when none does. Rows added through remember() are found as well.
     qint64 idByName(const QString& table, const QString& column, const QString& name);
+    // Every row of `table` whose `column` equals `name` without regard to letter case, by key.
+    QList<qint64> idsByName(const QString& table, const QString& column, const QString& name);
     // Tells the name index of a row just added.
     void remember(const QString& table, const QString& column, const QString& name, qint64 id);
     // Drops every name index (after a rollback, when the indexes may name rows that are gone).
@@ -51,9 +53,9 @@ public:
     static QString fold(const QString& name);
 
 private:
-    QHash<QString, qint64>& index(const QString& table, const QString& column);
+    QHash<QString, QList<qint64>>& index(const QString& table, const QString& column);
 
     Database& m_db;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
-    QHash<QString, QHash<QString, qint64>> m_indexes;
+    QHash<QString, QHash<QString, QList<qint64>>> m_indexes;
 };

@@ -228,7 +228,6 @@ bool FillDietDishes(Database& db)
 int CreateNewDatabase(Session& session, const QString& path, NewDatabaseHost& host, const QString& packageFolder)
 {
     Prompt& prompt = *session.prompt;
-    bool cancelled = false;
     bool progressShown = false;
     const bool created = CreateDatabaseFile(path, prompt, [&](const QString& temporary) {
         session.SeedingDatabase = false;
@@ -239,14 +238,13 @@ int CreateNewDatabase(Session& session, const QString& path, NewDatabaseHost& ho
         options.exclusive = true;
         std::unique_ptr<Database> db = Database::open(temporary, options, openFailure);
         if (!db) {
-            reportFailure(prompt, { QString::number(openFailure.code), openFailure.description });
+            ReportOpenFailure(prompt, temporary, openFailure);
             return false;
         }
         NewDatabaseAnswers answers;
-        if (!host.askParameters(answers)) {
-            cancelled = true;
+        // A cancelled questionnaire ends the creation without a word.
+        if (!host.askParameters(answers))
             return false;
-        }
         progressShown = true;
         const bool filled = fill(session, *db, host, answers, packageFolder);
         db->close();
@@ -256,7 +254,6 @@ int CreateNewDatabase(Session& session, const QString& path, NewDatabaseHost& ho
         host.closeProgress();
     if (!created)
         return 0;
-    Q_UNUSED(cancelled);
 
     // The new file takes the place of the database open so far.
     CloseDatabase(session);
@@ -265,7 +262,7 @@ int CreateNewDatabase(Session& session, const QString& path, NewDatabaseHost& ho
     options.exclusive = true;
     std::unique_ptr<Database> db = Database::open(path, options, openFailure);
     if (!db) {
-        reportFailure(prompt, { QString::number(openFailure.code), openFailure.description });
+        ReportOpenFailure(prompt, path, openFailure);
         return 0;
     }
     session.CurrentDatabase = std::move(db);

@@ -436,7 +436,8 @@ TEST_F(DatabaseFile, FurtherTableCreationIsAllOrNothing)
 // Every connection opened while this is installed refuses to commit, as a full disk would.
 int refuseCommits(sqlite3* db, const char**, const sqlite3_api_routines*)
 {
-    sqlite3_commit_hook(db, [](void*) { return 1; }, nullptr);
+    sqlite3_commit_hook(
+        db, [](void*) { return 1; }, nullptr);
     return SQLITE_OK;
 }
 

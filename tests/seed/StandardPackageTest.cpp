@@ -175,3 +175,16 @@ TEST_F(SeedTest, PlansAreSkippedWhenNotAskedFor)
     EXPECT_EQ(count(QStringLiteral("days")), 0);
     EXPECT_GT(count(QStringLiteral("card_recipes")), 0);
 }
+
+TEST_F(SeedTest, HasPlansTellsWhetherTheCollectionHoldsReadyPlanMenus)
+{
+    EXPECT_TRUE(HasPlans(env.prompt(), writePackage(QStringLiteral("p.zip"), SeedData::package())));
+    EXPECT_FALSE(HasPlans(env.prompt(),
+        writePackage(QStringLiteral("q.zip"), { { "Сборник.xml", SeedData::file("<title>Т</title>") } })));
+    EXPECT_TRUE(env.prompt().messages.isEmpty());
+    EXPECT_FALSE(
+        HasPlans(env.prompt(), writePackage(QStringLiteral("r.zip"), { { "Продукты.xml", SeedData::products() } })));
+    EXPECT_TRUE(env.prompt().messageTexts().last().startsWith(QStringLiteral("Обнаружены ошибки в формате файла.")));
+    EXPECT_FALSE(HasPlans(env.prompt(), env.file(QStringLiteral("нет.zip"))));
+    EXPECT_EQ(env.prompt().messageTexts().last(), QStringLiteral("Файл не был найден."));
+}

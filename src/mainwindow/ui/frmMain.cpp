@@ -897,10 +897,12 @@ void frmMain::ВключениеВыключениеСклада(bool viklVkl)
 
 void frmMain::CreateDatabaseCommand()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Создать базу данных"),
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Создать базу данных"),
         QFileInfo(m_session.DatabasePath).absolutePath(), QStringLiteral("База данных (*.db)"));
     if (path.isEmpty())
         return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".db");
     // The open windows show the database that the new one replaces.
     CloseChildWindows();
     NewDatabaseWindows windows(*m_session.prompt, this);
