@@ -121,8 +121,13 @@ std::optional<Nutrition> readNutrition(ImportContext& ctx, pugi::xml_node elemen
             ctx.skip(element, QStringLiteral("значение «%1» элемента %2 не число").arg(t, name(e)));
             return std::nullopt;
         }
-        if (named(e, "fat") || named(e, "protein") || named(e, "carbohyd") || named(e, "calories"))
-            n.nutrients.append({ name(e), d.value_or(0) });
+        const char* nutrient = nullptr;
+        for (const char* column : { "fat", "protein", "carbohyd", "calories" })
+            if (named(e, column))
+                nutrient = column;
+        // A nutrient sets its own column; any other element names a vitamin, a value, not a column.
+        if (nutrient)
+            n.nutrients.append({ QString::fromLatin1(nutrient), d.value_or(0) });
         else
             n.vitamins.append({ name(e), d.value_or(0) });
     }

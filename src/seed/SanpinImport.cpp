@@ -62,7 +62,8 @@ void replacement(ImportContext& ctx, pugi::xml_node entry, bool update)
             }
             (named(k, "pr_weight") ? weight : replacementWeight) = d.value_or(0);
             if (d)
-                weights.append({ name(k), *d });
+                weights.append(
+                    { named(k, "pr_weight") ? QStringLiteral("pr_weight") : QStringLiteral("repl_weight"), *d });
         } else {
             ctx.skip(k, QStringLiteral("поле %1 замены не импортируется").arg(name(k)));
         }
@@ -160,8 +161,9 @@ void distribution(ImportContext& ctx, pugi::xml_node entry, bool update)
                 ctx.skip(entry, QStringLiteral("доля «%1» не число").arg(t));
                 return;
             }
-            shares[named(k, "proz1") ? 0 : 1] = v.toLongLong();
-            row.append({ name(k), v });
+            const bool first = named(k, "proz1");
+            shares[first ? 0 : 1] = v.toLongLong();
+            row.append({ first ? QStringLiteral("proz1") : QStringLiteral("proz2"), v });
         } else {
             ctx.skip(k, QStringLiteral("поле %1 распределения не импортируется").arg(name(k)));
         }

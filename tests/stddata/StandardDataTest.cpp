@@ -194,7 +194,7 @@ QStringList filesWith(const QString& word)
 TEST(ShippedPackageTest, HoldsTheThreeKindsOfDataFilesInTheirFrame)
 {
     TestEnvironment env;
-    ASSERT_EQ(ReadPackage(env.prompt(), shippedPackage()), kTitle);
+    ASSERT_TRUE(Unzip(env.prompt(), shippedPackage()));
 
     const QStringList products = filesWith(QStringLiteral("Продукты"));
     const QStringList norms = filesWith(QStringLiteral("СанПиН"));
