@@ -203,6 +203,18 @@ bool fill(Session& session, Database& db, NewDatabaseHost& host, const NewDataba
     return true;
 }
 
+// The file for this program's use alone; a refusal is reported.
+std::unique_ptr<Database> openExclusive(Prompt& prompt, const QString& path)
+{
+    Database::Failure failure;
+    Database::Options options;
+    options.exclusive = true;
+    std::unique_ptr<Database> db = Database::open(path, options, failure);
+    if (!db)
+        ReportOpenFailure(prompt, path, failure);
+    return db;
+}
+
 } // namespace
 
 QString NewDatabaseProgressText()
@@ -233,14 +245,9 @@ int CreateNewDatabase(Session& session, const QString& path, NewDatabaseHost& ho
         session.SeedingDatabase = false;
         if (!OpenOrCreateDatabase(temporary, false, prompt))
             return false;
-        Database::Failure openFailure;
-        Database::Options options;
-        options.exclusive = true;
-        std::unique_ptr<Database> db = Database::open(temporary, options, openFailure);
-        if (!db) {
-            ReportOpenFailure(prompt, temporary, openFailure);
+        std::unique_ptr<Database> db = openExclusive(prompt, temporary);
+        if (!db)
             return false;
-        }
         NewDatabaseAnswers answers;
         // A cancelled questionnaire ends the creation without a word.
         if (!host.askParameters(answers))
@@ -257,14 +264,9 @@ int CreateNewDatabase(Session& session, const QString& path, NewDatabaseHost& ho
 
     // The new file takes the place of the database open so far.
     CloseDatabase(session);
-    Database::Failure openFailure;
-    Database::Options options;
-    options.exclusive = true;
-    std::unique_ptr<Database> db = Database::open(path, options, openFailure);
-    if (!db) {
-        ReportOpenFailure(prompt, path, openFailure);
+    std::unique_ptr<Database> db = openExclusive(prompt, path);
+    if (!db)
         return 0;
-    }
     session.CurrentDatabase = std::move(db);
     session.DatabasePath = path;
     return -1;

@@ -7,6 +7,7 @@
 #include "seed/ui/frmSpros.h"
 #include "support/ActionLogLines.h"
 #include "support/TestEnvironment.h"
+#include "support/ui/WidgetLookup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,18 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-template <typename T> T* child(QWidget& w, const QString& name)
-{
-    T* c = w.findChild<T*>(name);
-    EXPECT_TRUE(c) << name.toStdString();
-    return c;
-}
-
-void click(QWidget& w, const char* name)
-{
-    QTest::mouseClick(child<QPushButton>(w, QLatin1String(name)), Qt::LeftButton);
-}
 
 TEST(frmSpros, OkStoresTheChoicesCancelAndCloseBoxCancel)
 {
