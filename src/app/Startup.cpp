@@ -9,6 +9,7 @@
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Settings.h"
+#include "seed/NewDatabase.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,7 +18,7 @@
 
 namespace {
 const QString kPasswordKey = QStringLiteral("Passw");
-const QString kDatabaseKey = QStringLiteral("DB");
+const QString& kDatabaseKey = Startup::DatabaseSettingKey;
 } // namespace
 
 Startup::Startup(Session& session, StartupHost& host)
@@ -133,9 +134,10 @@ bool Startup::openDatabase()
             const Prompt::Answer answer = prompt.ask(QStringLiteral("Файл базы данных ") + path
                     + QStringLiteral(" не найден! Создать новую базу данных в этом месте?"),
                 Prompt::Buttons::YesNo, Prompt::Icon::Question);
-            if (answer != Prompt::Answer::Yes || !createDatabaseAt(path))
-                return;
-        } else if (!OpenOrCreateDatabase(path, false, prompt)) {
+            opened = answer == Prompt::Answer::Yes && createDatabaseAt(path);
+            return;
+        }
+        if (!OpenOrCreateDatabase(path, false, prompt)) {
             return;
         }
         opened = openForApplication(path);
@@ -145,11 +147,11 @@ bool Startup::openDatabase()
 
 bool Startup::createDatabaseAt(const QString& path)
 {
-    Prompt& prompt = *m_session.prompt;
-    // The file is brought up to date before it is put in place, so an interrupted start never
-    // leaves a half-made database at the path.
-    return CreateDatabaseFile(
-        path, prompt, [&](const QString& temporary) { return OpenOrCreateDatabase(temporary, false, prompt); });
+    // The new database is filled before it is put in place, so an interrupted start never leaves a
+    // half-made database at the path; it is open as the current database when this succeeds.
+    PresetNewDatabaseHost presets;
+    NewDatabaseHost* windows = m_host.newDatabaseWindows();
+    return CreateNewDatabase(m_session, path, windows ? *windows : presets) == -1;
 }
 
 bool Startup::openForApplication(const QString& path)

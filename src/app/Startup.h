@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class NewDatabaseHost;
 class Session;
 
 // The windows start-up shows.
@@ -18,6 +19,8 @@ public:
     // The password window; true only when the person typed the right password.
     virtual bool askPassword() = 0;
     virtual void showMainWindow() = 0;
+    // The questionnaire and progress window of a new database; none: the presets, no progress.
+    virtual NewDatabaseHost* newDatabaseWindows() { return nullptr; }
 };
 
 class Startup {
@@ -37,6 +40,9 @@ public:
     // The database step: makes session.DatabasePath the session's open database, offering to create
     // a file that does not exist. False after any failure, which has been reported to the person.
     bool openDatabase();
+
+    // The "User" setting naming the database that starts open.
+    static inline const QString DatabaseSettingKey = QStringLiteral("DB");
 
     // "/m" anywhere in the command line, letter case respected.
     static bool hasExclusiveSwitch(const QStringList& arguments);

@@ -270,6 +270,11 @@ QString newDatabaseCollectionTitle()
     return QStringLiteral("160 блюд, мет. указания, Москва");
 }
 
+QString shippedPackage()
+{
+    return QDir(ProgramFolder::dataFolder()).filePath(QStringLiteral("Примеры/Едокрон.zip"));
+}
+
 } // namespace Packages
 
 QStringList ListFiles(const QString& folder, const QString& extension, int depth)
@@ -355,9 +360,9 @@ QString ReadPackage(Prompt& prompt, const QString& packagePath)
     return readTitle(file.get()).trimmed();
 }
 
-QString ListCollections(Prompt& prompt, bool findDefault, bool /*idealMenu*/)
+QString ListCollections(Prompt& prompt, bool findDefault, bool /*idealMenu*/, const QString& packageFolder)
 {
-    const QString folder = Packages::packageFolder();
+    const QString folder = packageFolder.isEmpty() ? Packages::packageFolder() : packageFolder;
     if (!QFileInfo(folder).isDir()) {
         prompt.message(QStringLiteral("Не найдена папка Примеры."), Prompt::Icon::Critical);
         return {};
@@ -374,17 +379,23 @@ QString ListCollections(Prompt& prompt, bool findDefault, bool /*idealMenu*/)
         if (titles.contains(ReadPackage(prompt, package)))
             return package;
     }
-    return {};
+    // The program's own package carries its own title; it is the default when no package names
+    // the collection the titles above stand for.
+    const QString shipped = Packages::shippedPackage();
+    return QFileInfo(shipped).isFile() ? shipped : QString();
 }
 
 QString SetDefaultCollection(Session& session)
 {
     if (!session.NewDatabaseCreated || !session.db())
         return {};
-    Database& db = *session.db();
-    const QString title = Packages::newDatabaseCollectionTitle();
     // Every start that opens a database counts as one that created it, so a title already stored
-    // (the database's own collection) is spared; only an empty one gets the default.
+    // (the database's own collection, or the one its creation imported) is spared.
+    return SetDefaultCollection(*session.db(), Packages::newDatabaseCollectionTitle());
+}
+
+QString SetDefaultCollection(Database& db, const QString& title)
+{
     const LookupResult stored = LookupValue(
         &db, QStringLiteral("SELECT nazvSbornik FROM INF ORDER BY IDLU LIMIT 1"), QStringLiteral("nazvSbornik"));
     if (stored.isEmpty())
@@ -397,7 +408,7 @@ QString SetDefaultCollection(Session& session)
         return {};
     const LookupResult changed = LookupValue(&db, QStringLiteral("SELECT changes() AS n"), QStringLiteral("n"));
     if (changed.id() != 1 || !tx.commit()) {
-        qCWarning(lcPackages) << "the collection title of the new database was not recorded";
+        qCWarning(lcPackages) << "the collection title of the database was not recorded";
         return {};
     }
     return title;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class Database;
 class Prompt;
 class Session;
 
@@ -19,6 +20,8 @@ QString unpackFolder();
 QStringList defaultCollectionTitles();
 // What a new database records as its recipe collection.
 QString newDatabaseCollectionTitle();
+// The package the program ships in its own data folder; it need not exist.
+QString shippedPackage();
 
 // A package is refused when its files would together unpack to more than this many bytes,
 // or when it holds more entries than this.
@@ -26,12 +29,14 @@ inline constexpr qint64 MaxUnpackedBytes = 512LL * 1024 * 1024;
 inline constexpr int MaxEntries = 10000;
 } // namespace Packages
 
-// The full path of the first package (in ListFiles order) whose collection title is a default
-// title; "" when there is none. A missing folder or a folder without packages is reported
-// (critical icon) and gives "". A package that cannot be read is reported and passed over.
-// Nothing is unpacked. Without `findDefault` the packages are only checked for. `idealMenu` is
-// accepted for the callers' sake and changes nothing.
-QString ListCollections(Prompt& prompt, bool findDefault = true, bool idealMenu = false);
+// The full path of the first package (in ListFiles order) of `folder` (empty: the package folder)
+// whose collection title is a default title; when none carries one, the package the program ships
+// (Packages::shippedPackage()) when it exists; "" otherwise. A missing folder or a folder without
+// packages is reported (critical icon) and gives "". A package that cannot be read is reported and
+// passed over. Nothing is unpacked. Without `findDefault` the packages are only checked for.
+// `idealMenu` is accepted for the callers' sake and changes nothing.
+QString ListCollections(
+    Prompt& prompt, bool findDefault = true, bool idealMenu = false, const QString& folder = QString());
 
 // The title of the package's recipe collection: the text of the first child of the root element
 // "entities" of its collection file (the first ".xml" file by name whose name contains
@@ -57,3 +62,6 @@ QStringList ListFiles(const QString& folder, const QString& extension, int depth
 // INF.nazvSbornik when no title is stored yet, and returns the database's title; "" when no
 // database is open or on failure (logged).
 QString SetDefaultCollection(Session& session);
+// Records `title` in INF.nazvSbornik of `db` when no title is stored yet; returns the stored title,
+// "" when INF has no row or on failure (logged).
+QString SetDefaultCollection(Database& db, const QString& title);

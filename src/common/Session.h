@@ -38,6 +38,9 @@ public:
     QString AssistantPagePath;
     QString MainWindowCaption;
     bool NewDatabaseCreated = false;
+    // True while a new database is being filled with its data (the menu-requirement computation of
+    // its sample documents then leaves the status bar alone).
+    bool SeedingDatabase = false;
     // Set by the main window's load and never cleared: the consistency repair runs only from then on.
     bool DatabaseCheckPending = false;
 

@@ -243,6 +243,15 @@ TEST_F(PackagesTest, ReadPackageReadsTheTitleWithoutUnpacking)
     EXPECT_EQ(ReadPackage(env.prompt(), package(QStringLiteral("two.zip"))), QStringLiteral("Сборник А"));
 }
 
+TEST_F(PackagesTest, WithoutADefaultTitleTheShippedPackageIsTheDefault)
+{
+    makeZip(package(QStringLiteral("other.zip")),
+        { { "Сборник.xml", collection(QStringLiteral("178 блюд, мет. указания")) } });
+    ASSERT_TRUE(QFileInfo::exists(Packages::shippedPackage()));
+    EXPECT_EQ(ListCollections(env.prompt()), Packages::shippedPackage());
+    EXPECT_TRUE(env.prompt().messages.isEmpty());
+}
+
 TEST_F(PackagesTest, MissingFolderOrNoPackagesAreReported)
 {
     struct Case {

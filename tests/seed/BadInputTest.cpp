@@ -71,8 +71,9 @@ TEST_F(SeedTest, APackageWithAnEntryClimbingOutIsRefusedAndNothingIsWritten)
     files.append({ "../Продукты 2.xml", SeedData::products() });
     const auto result = ImportRecipeCollection(*ctx, writePackage(QStringLiteral("p.zip"), files));
     EXPECT_EQ(result.filesImported, 0);
-    EXPECT_EQ(env.prompt().messageTexts(),
-        QStringList { QStringLiteral("При создании ZIP-архива произошла критическая ошибка!") });
+    ASSERT_EQ(env.prompt().messages.size(), 1);
+    EXPECT_TRUE(env.prompt().messages[0].text.startsWith(
+        QStringLiteral("При создании ZIP-архива произошла критическая ошибка!")));
     EXPECT_EQ(count(QStringLiteral("products")), 0);
     EXPECT_FALSE(QFileInfo::exists(env.file(QStringLiteral("Продукты 2.xml"))));
 }

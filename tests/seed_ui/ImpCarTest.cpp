@@ -2,6 +2,7 @@
 #include "seed/ui/ImpCar.h"
 #include "support/ActionLogLines.h"
 #include "support/TestEnvironment.h"
+#include "support/ui/WidgetLookup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,18 +32,6 @@ ImpCarSetup setup(int diets = 3)
     for (int k = 0; k < diets; ++k)
         s.diets.append({ 100 + k, QStringLiteral("Диета %1").arg(k), k == 1 });
     return s;
-}
-
-template <typename T> T* child(QWidget& w, const QString& name)
-{
-    T* c = w.findChild<T*>(name);
-    EXPECT_TRUE(c) << name.toStdString();
-    return c;
-}
-
-void click(QWidget& w, const char* name)
-{
-    QTest::mouseClick(child<QPushButton>(w, QLatin1String(name)), Qt::LeftButton);
 }
 
 } // namespace

@@ -156,8 +156,9 @@ TEST(ShippedPackageTest, IsTheOnlyPackageAndReadsWithOurOwnTitle)
     EXPECT_EQ(ListFiles(Packages::packageFolder(), QStringLiteral(".zip"), 1), QStringList { shippedPackage() });
     EXPECT_EQ(ReadPackage(env.prompt(), shippedPackage()), kTitle);
     EXPECT_FALSE(Packages::defaultCollectionTitles().contains(kTitle));
-    // Ours is not a default title, so the search for one finds nothing and says nothing.
-    EXPECT_EQ(ListCollections(env.prompt()), QString());
+    // Ours is not a default title; with no package carrying one, ours is the default, found silently.
+    EXPECT_EQ(ListCollections(env.prompt()), shippedPackage());
+    EXPECT_EQ(Packages::shippedPackage(), shippedPackage());
     EXPECT_TRUE(env.prompt().messages.isEmpty()) << text(env.prompt().messageTexts().join(u'\n'));
 }
 

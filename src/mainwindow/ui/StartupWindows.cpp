@@ -5,6 +5,7 @@
 #include "mainwindow/ui/frmLogin.h"
 #include "mainwindow/ui/frmMain.h"
 #include "mainwindow/ui/frmSplash.h"
+#include "seed/ui/NewDatabaseWindows.h"
 
 StartupWindows::StartupWindows(Session& session, QtPrompt* qtPrompt)
     : m_session(session)
@@ -13,6 +14,13 @@ StartupWindows::StartupWindows(Session& session, QtPrompt* qtPrompt)
 }
 
 StartupWindows::~StartupWindows() = default;
+
+NewDatabaseHost* StartupWindows::newDatabaseWindows()
+{
+    if (!m_newDatabase)
+        m_newDatabase = std::make_unique<NewDatabaseWindows>(*m_session.prompt);
+    return m_newDatabase.get();
+}
 
 void StartupWindows::showSplash(bool wait)
 {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <memory>
 
+class NewDatabaseWindows;
 class QtPrompt;
 class QWidget;
 class Session;
@@ -22,6 +23,7 @@ public:
     void showSplash(bool wait) override;
     bool askPassword() override;
     void showMainWindow() override;
+    NewDatabaseHost* newDatabaseWindows() override;
 
     frmMain* mainWindow() const { return m_main.get(); }
     // The splash while it is still on the screen.
@@ -32,4 +34,5 @@ private:
     QtPrompt* m_qtPrompt;
     std::unique_ptr<frmMain> m_main;
     QPointer<frmSplash> m_splash;
+    std::unique_ptr<NewDatabaseWindows> m_newDatabase;
 };

@@ -2,6 +2,7 @@
 
 #include "app/CheckDatabase.h"
 #include "app/TableRegistry.h"
+#include "app/Startup.h"
 #include "common/ActionLog.h"
 #include "common/Database.h"
 #include "common/InfSwitch.h"
@@ -25,11 +26,16 @@
 #include "nutrition/Season.h"
 #include "reference/ReferenceLayout.h"
 #include "reference/ui/frmSprav.h"
+#include "seed/NewDatabase.h"
+#include "seed/ui/Frm1c.h"
+#include "seed/ui/NewDatabaseWindows.h"
+#include "seed/ui/NormsSwitchCommand.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -607,6 +613,14 @@ void frmMain::connectCommands()
             sub->close();
     });
     setCommand(QStringLiteral("mnuFileExit"), [this] { close(); });
+    setCommand(QStringLiteral("mnuFileCr"), [this] { CreateDatabaseCommand(); });
+    setCommand(QStringLiteral("mnuNewSanPiN"), [this] { NormsSwitchCommand(m_session, this); });
+    // The export itself is still to come; its parameters are kept already.
+    setCommand(QStringLiteral("mnu1C"), [this] {
+        Frm1c parameters(*m_session.settings, m_session.today(),
+            InfSwitch(m_session.db(), QStringLiteral("VestSkl")).value_or(false), *m_session.prompt, this);
+        parameters.exec();
+    });
     setCommand(
         QStringLiteral("mnuFileOpenR"), [this] { OpenWithDesktop(QFileInfo(m_session.DatabasePath).absolutePath()); });
     setCommand(QStringLiteral("mnuFilePrint"), [this] {
@@ -945,6 +959,28 @@ void frmMain::ВключениеВыключениеСклада(bool viklVkl)
     if (!viklVkl)
         CloseChildWindows();
     m_tbToolBar->setVisible(item(QStringLiteral("mnuViewToolbar"))->isChecked());
+}
+
+void frmMain::CreateDatabaseCommand()
+{
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Создать базу данных"),
+        QFileInfo(m_session.DatabasePath).absolutePath(), QStringLiteral("База данных (*.db)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".db");
+    // The open windows show the database that the new one replaces.
+    CloseChildWindows();
+    NewDatabaseWindows windows(*m_session.prompt, this);
+    if (CreateNewDatabase(m_session, path, windows) != -1)
+        return;
+    m_session.settings->setValue(Settings::User, Startup::DatabaseSettingKey, path);
+    m_session.NewDatabaseCreated = true;
+    SetDefaultCollection(m_session);
+    EnableMenusByDatabase(true);
+    if (const auto store = InfSwitch(m_session.db(), QStringLiteral("VestSkl")))
+        ВключениеВыключениеСклада(*store);
+    m_status->setText(QStringLiteral("Готово"));
 }
 
 void frmMain::CloseChildWindows()

@@ -66,6 +66,8 @@ private:
     void Form_Load();
     void EnableMenusByDatabase(bool open);
     void CloseChildWindows();
+    // "&Создать базу данных...": a new filled database at a path the person chooses.
+    void CreateDatabaseCommand();
     void RestoreWindowPlacement();
     Placement currentPlacement() const;
 

@@ -1,0 +1,42 @@
+// A new database filled with the whole standard data package the program ships: goal under 2 s.
+#include "common/Prompt.h"
+#include "common/Session.h"
+#include "seed/NewDatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+static void BM_CreateNewDatabase(benchmark::State& state)
+{
+    QTemporaryDir home;
+    qputenv("EDOKRON_HOME", QFile::encodeName(home.path()));
+    SilentPrompt prompt;
+    Session session;
+    session.prompt = &prompt;
+    PresetNewDatabaseHost host;
+    int run = 0;
+    for (auto _ : state) {
+        const QString path = QDir(home.path()).filePath(QStringLiteral("new%1.db").arg(++run));
+        if (CreateNewDatabase(session, path, host) != -1) {
+            state.SkipWithError("the database was not created");
+            break;
+        }
+        state.PauseTiming();
+        CloseDatabase(session);
+        QFile::remove(path);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CreateNewDatabase)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

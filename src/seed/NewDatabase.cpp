@@ -1,0 +1,273 @@
+#include "seed/NewDatabase.h"
+
+#include "app/CheckDatabase.h"
+#include "app/OpenOrCreateDatabase.h"
+#include "common/Database.h"
+#include "common/Packages.h"
+#include "common/Prompt.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "seed/ImportContext.h"
+#include "seed/StandardDataImport.h"
+
+#include <QLoggingCategory>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+Q_LOGGING_CATEGORY(lcNewDatabase, "edokron.newdb")
+
+namespace {
+
+// The sample establishment of a new database; the person replaces it with their own.
+const QStringList kSampleInf { QStringLiteral("Наименование учреждения"), QStringLiteral("Иванов"),
+    QStringLiteral("Иван"), QStringLiteral("Иванович") };
+
+// A failure the creation cannot go on after, with the engine's number and description.
+struct Failure {
+    QString number;
+    QString description;
+};
+
+void reportFailure(Prompt& prompt, const Failure& failure)
+{
+    prompt.message(QStringLiteral("Произошла ошибка при создании файла базы данных. Ошибка: ") + failure.number + u' '
+            + failure.description + u'.',
+        Prompt::Icon::Warning);
+}
+
+// Runs a statement with bound values; the engine's error on failure.
+std::optional<Failure> run(Database& db, const QString& sql, const QVariantList& params = {})
+{
+    QSqlQuery query(db.connection());
+    if (query.prepare(sql)) {
+        for (const QVariant& p : params)
+            query.addBindValue(p);
+        if (query.exec())
+            return std::nullopt;
+    }
+    const QSqlError error = query.lastError();
+    qCWarning(lcNewDatabase) << sql << error.text();
+    return Failure { error.nativeErrorCode(), error.databaseText().isEmpty() ? error.text() : error.databaseText() };
+}
+
+// The seed of INF: the row the structure made is edited (a second row would be a second
+// establishment). The version stamp of the open stays as written.
+std::optional<Failure> seedInf(Database& db, int workWeek)
+{
+    const QStringList columns { QStringLiteral("Naim"), QStringLiteral("FamDir"), QStringLiteral("ImDir"),
+        QStringLiteral("OtchDir"), QStringLiteral("REF"), QStringLiteral("AREF"), QStringLiteral("ASEC"),
+        QStringLiteral("norms"), QStringLiteral("eatings"), QStringLiteral("5week"), QStringLiteral("allPrint"),
+        QStringLiteral("out"), QStringLiteral("vloj"), QStringLiteral("genVloj"), QStringLiteral("wordAll"),
+        QStringLiteral("allrazd"), QStringLiteral("NewSanpin"), QStringLiteral("schab") };
+    QVariantList values;
+    for (const QString& text : kSampleInf)
+        values << text;
+    for (const char* text : { "0", "0", "0", "1", "1" })
+        values << QString::fromLatin1(text);
+    values << QString::number(WorkWeekDigit(workWeek));
+    for (const char* text : { "1", "1", "1", "1", "0", "0", "3", "3" })
+        values << QString::fromLatin1(text);
+
+    const LookupResult first
+        = LookupValue(&db, QStringLiteral("SELECT IDLU FROM INF ORDER BY IDLU LIMIT 1"), QStringLiteral("IDLU"));
+    if (first.failed())
+        return Failure { QString(), QStringLiteral("Таблица INF недоступна") };
+    QStringList quoted;
+    for (const QString& c : columns)
+        quoted << u'"' + c + u'"';
+    if (first.isEmpty()) {
+        return run(db,
+            QStringLiteral("INSERT INTO INF (%1) VALUES (%2)")
+                .arg(quoted.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u',')),
+            values);
+    }
+    values << first.id();
+    return run(
+        db, QStringLiteral("UPDATE INF SET %1 = ? WHERE IDLU = ?").arg(quoted.join(QStringLiteral(" = ?, "))), values);
+}
+
+// Two users without passwords; no administrator row: a password, once set, is kept hashed.
+std::optional<Failure> seedUsers(Database& db)
+{
+    for (const auto& [name, role] : { std::pair { "Оператор", 1 }, std::pair { "Пользователь", 2 } }) {
+        if (auto failure = run(
+                db, QStringLiteral("INSERT INTO USERS (NAIM, ROLE) VALUES (?, ?)"), { QString::fromUtf8(name), role }))
+            return failure;
+    }
+    return std::nullopt;
+}
+
+// Hands the import's progress to the progress window and everything else to the person.
+class ProgressPrompt : public Prompt {
+public:
+    ProgressPrompt(Prompt& target, NewDatabaseHost* host)
+        : m_target(target)
+        , m_host(host)
+    {
+    }
+    void message(const QString& text, Icon icon, const QString& caption) override
+    {
+        m_target.message(text, icon, caption);
+    }
+    Answer ask(const QString& text, Buttons buttons, Icon icon, const QString& caption,
+        std::optional<Answer> defaultAnswer) override
+    {
+        return m_target.ask(text, buttons, icon, caption, defaultAnswer);
+    }
+    void status(const QString& text) override { m_target.status(text); }
+    void progress(int value, int) override
+    {
+        if (m_host)
+            m_host->setProgress(value);
+    }
+
+private:
+    Prompt& m_target;
+    NewDatabaseHost* m_host;
+};
+
+// Clears the session's seeding mark however the fill ends.
+struct SeedingMark {
+    explicit SeedingMark(Session& s)
+        : session(s)
+    {
+        session.SeedingDatabase = true;
+    }
+    ~SeedingMark() { session.SeedingDatabase = false; }
+    SeedingMark(const SeedingMark&) = delete;
+    SeedingMark& operator=(const SeedingMark&) = delete;
+    Session& session;
+};
+
+// Everything written into the new file after the questionnaire, all in one transaction.
+bool fill(Session& session, Database& db, NewDatabaseHost& host, const NewDatabaseAnswers& answers,
+    const QString& packageFolder)
+{
+    Prompt& prompt = *session.prompt;
+    SeedingMark seeding(session);
+    const QString label = NewDatabaseProgressText();
+    host.showProgress(label);
+    ProgressPrompt progressPrompt(prompt, &host);
+    ImportContext ctx(db, progressPrompt);
+    ctx.EstablishmentType = answers.EstablishmentType;
+    ctx.AgeCategory = answers.AgeCategory;
+    ctx.FillPlanMenu = answers.FillPlanMenu;
+    ctx.FillProgress = 1;
+    ctx.progressLabel = [&host](const QString& text) { host.setProgressLabel(text); };
+    host.setProgress(ctx.FillProgress);
+
+    TransactionGuard tx(db);
+    if (!tx.active()) {
+        reportFailure(prompt, { QString(), QStringLiteral("Не удалось начать транзакцию") });
+        return false;
+    }
+    std::optional<Failure> failure = seedInf(db, answers.WorkWeek);
+    if (!failure)
+        failure = seedUsers(db);
+    if (failure) {
+        reportFailure(prompt, *failure);
+        return false;
+    }
+    ctx.advance();
+    ctx.label(label);
+
+    const QString package = ListCollections(prompt, true, false, packageFolder);
+    const StandardDataImportResult imported = ImportRecipeCollection(ctx, package, false);
+    if (imported.filesImported > 0) {
+        const QString title = ReadPackage(prompt, package);
+        if (!title.isEmpty() && SetDefaultCollection(db, title).isEmpty())
+            qCWarning(lcNewDatabase) << "the collection title was not recorded";
+    }
+    ctx.advance();
+    ctx.label(label);
+
+    if ((failure = run(db, QStringLiteral("UPDATE type_menu SET allDays = ?"), { Sql::boolValue(true) }))) {
+        reportFailure(prompt, *failure);
+        return false;
+    }
+    // The sample documents built from the plan-menu (and with them the seeding mark's reader, the
+    // menu-requirement computation) come here, between the menu types and the dish links.
+    host.setProgressLabel(label);
+    if (!FillDietDishes(db))
+        qCWarning(lcNewDatabase) << "the dish-to-menu-type links were not completed";
+    host.setProgressLabel(label);
+    ProgressPrompt quiet(prompt, nullptr);
+    CheckDatabase(db, quiet, true, true);
+    if (!tx.commit()) {
+        const QSqlError error = db.connection().lastError();
+        reportFailure(prompt, { error.nativeErrorCode(), error.text() });
+        return false;
+    }
+    ctx.advance();
+    return true;
+}
+
+// The file for this program's use alone; a refusal is reported.
+std::unique_ptr<Database> openExclusive(Prompt& prompt, const QString& path)
+{
+    Database::Failure failure;
+    Database::Options options;
+    options.exclusive = true;
+    std::unique_ptr<Database> db = Database::open(path, options, failure);
+    if (!db)
+        ReportOpenFailure(prompt, path, failure);
+    return db;
+}
+
+} // namespace
+
+QString NewDatabaseProgressText()
+{
+    return QStringLiteral("Пожалуйста, подождите! Идет заполнение базы данных. Это может занять несколько минут...");
+}
+
+int WorkWeekDigit(int workWeek)
+{
+    return workWeek == 1 ? 0 : workWeek == 2 ? 1 : 2;
+}
+
+bool FillDietDishes(Database& db)
+{
+    return Sql::execute(db,
+        QStringLiteral("INSERT INTO complect (id_card_recipes, id_type_menu) "
+                       "SELECT c.id, t.id FROM card_recipes c CROSS JOIN type_menu t "
+                       "WHERE NOT EXISTS (SELECT 1 FROM complect x "
+                       "WHERE x.id_card_recipes = c.id AND x.id_type_menu = t.id) "
+                       "ORDER BY c.id, t.id"));
+}
+
+int CreateNewDatabase(Session& session, const QString& path, NewDatabaseHost& host, const QString& packageFolder)
+{
+    Prompt& prompt = *session.prompt;
+    bool progressShown = false;
+    const bool created = CreateDatabaseFile(path, prompt, [&](const QString& temporary) {
+        session.SeedingDatabase = false;
+        if (!OpenOrCreateDatabase(temporary, false, prompt))
+            return false;
+        std::unique_ptr<Database> db = openExclusive(prompt, temporary);
+        if (!db)
+            return false;
+        NewDatabaseAnswers answers;
+        // A cancelled questionnaire ends the creation without a word.
+        if (!host.askParameters(answers))
+            return false;
+        progressShown = true;
+        const bool filled = fill(session, *db, host, answers, packageFolder);
+        db->close();
+        return filled;
+    });
+    if (progressShown)
+        host.closeProgress();
+    if (!created)
+        return 0;
+
+    // The new file takes the place of the database open so far.
+    CloseDatabase(session);
+    std::unique_ptr<Database> db = openExclusive(prompt, path);
+    if (!db)
+        return 0;
+    session.CurrentDatabase = std::move(db);
+    session.DatabasePath = path;
+    return -1;
+}

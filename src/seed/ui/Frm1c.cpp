@@ -1,0 +1,82 @@
+#include "seed/ui/Frm1c.h"
+
+#include "common/ui/DesktopFiles.h"
+#include "common/ui/FixedDialog.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+
+QDateEdit* picker(const char* name, const QDate& date)
+{
+    auto* edit = new QDateEdit(date);
+    edit->setObjectName(QLatin1String(name));
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    return edit;
+}
+
+} // namespace
+
+Frm1c::Frm1c(Settings& settings, const QDate& today, bool storeAccounting, Prompt& prompt, QWidget* parent)
+    : QDialog(parent, FixedDialogFlags)
+    , m_settings(settings)
+    , m_parameters(LoadExportParameters(settings, today, storeAccounting))
+{
+    setObjectName(QStringLiteral("Frm1c"));
+    setWindowTitle(QStringLiteral("Параметры экспорта в 1С"));
+    m_from = picker("DTPicker1", m_parameters.from);
+    m_to = picker("DTPicker2", m_parameters.to);
+    auto* period = new QFormLayout;
+    period->addRow(QStringLiteral("С:"), m_from);
+    period->addRow(QStringLiteral("По:"), m_to);
+
+    auto* kinds = new QGroupBox(QStringLiteral("Выберите виды документов:"));
+    auto* kindLayout = new QVBoxLayout(kinds);
+    const char* captions[]
+        = { "Приход", "Расход", "Списание", "Заказ", "Меню-требование", "Остатки на начало периода" };
+    for (int i = 0; i < int(m_kinds.size()); ++i) {
+        m_kinds[i] = new QCheckBox(QString::fromUtf8(captions[i]));
+        m_kinds[i]->setObjectName(QStringLiteral("Ch1_%1").arg(i));
+        m_kinds[i]->setChecked(m_parameters.kinds[i]);
+        m_kinds[i]->setEnabled(storeAccounting || i == ExportMenuRequirementKind);
+        kindLayout->addWidget(m_kinds[i]);
+    }
+
+    auto* buttons = new QDialogButtonBox;
+    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("Ok"));
+    ok->setDefault(true);
+    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("Cancel"));
+    QPushButton* help = buttons->addButton(QStringLiteral("Помощь"), QDialogButtonBox::HelpRole);
+    help->setObjectName(QStringLiteral("Комманда2"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(help, &QPushButton::clicked, this, [&prompt] { OpenManualOnDesktop(prompt); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+        [&prompt] { OpenManualOnDesktop(prompt); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Выберите период:")));
+    layout->addLayout(period);
+    layout->addWidget(kinds);
+    layout->addWidget(buttons);
+}
+
+void Frm1c::accept()
+{
+    m_parameters.from = m_from->date();
+    m_parameters.to = m_to->date();
+    for (int i = 0; i < int(m_kinds.size()); ++i)
+        m_parameters.kinds[i] = m_kinds[i]->isChecked();
+    SaveExportParameters(m_settings, m_parameters);
+    QDialog::accept();
+}

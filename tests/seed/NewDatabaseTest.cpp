@@ -1,0 +1,270 @@
+// The creation of a new database: the file appears only when the whole filling succeeded, the seed
+// rows, the default package, the dish links and the progress.
+#include "SeedFixture.h"
+
+#include "StdData.h"
+#include "app/OpenOrCreateDatabase.h"
+#include "app/Startup.h"
+#include "app/Version.h"
+#include "common/Database.h"
+#include "common/Packages.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "seed/NewDatabase.h"
+#include "support/FaultyFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <functional>
+
+namespace {
+
+// The questionnaire answered by the test, the progress window recorded.
+struct ScriptedHost : NewDatabaseHost {
+    bool accept = true;
+    NewDatabaseAnswers answers;
+    std::function<void()> onAsked;
+    bool asked = false;
+    QList<int> steps;
+    QStringList labels;
+    bool shown = false;
+    bool closed = false;
+
+    bool askParameters(NewDatabaseAnswers& presets) override
+    {
+        asked = true;
+        EXPECT_EQ(presets.WorkWeek, 3);
+        EXPECT_EQ(presets.EstablishmentType, 0);
+        EXPECT_EQ(presets.AgeCategory, 2);
+        EXPECT_TRUE(presets.FillPlanMenu);
+        if (onAsked)
+            onAsked();
+        if (accept)
+            presets = answers;
+        return accept;
+    }
+    void showProgress(const QString& label) override
+    {
+        shown = true;
+        labels << label;
+    }
+    void setProgress(int value) override { steps << value; }
+    void setProgressLabel(const QString& text) override { labels << text; }
+    void closeProgress() override { closed = true; }
+};
+
+// The small test package under a default title.
+PackageFiles defaultPackage()
+{
+    PackageFiles files = SeedData::package();
+    for (auto& [name, content] : files)
+        content.replace("<title>Тестовый сборник</title>", "<title>178 блюд, мет. указания, Москва</title>");
+    return files;
+}
+
+class NewDatabaseTest : public SeedTest {
+protected:
+    NewDatabaseTest()
+        : path(env.file(QStringLiteral("new.db")))
+        , packages(env.file(QStringLiteral("packages")))
+    {
+        QDir().mkpath(packages);
+    }
+
+    void addDefaultPackage()
+    {
+        const QString written = writePackage(QStringLiteral("default.zip"), defaultPackage());
+        ASSERT_TRUE(QFile::rename(written, packages + QStringLiteral("/default.zip")));
+    }
+
+    int create(const QString& folder) { return CreateNewDatabase(env.session(), path, host, folder); }
+
+    // Counts in the session's database (the new one once created).
+    qint64 rows(const QString& table, const QString& where = {})
+    {
+        return CountRows(env.session().db(),
+            QStringLiteral("SELECT 1 FROM %1%2")
+                .arg(table, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where))
+            .value_or(-1);
+    }
+    QVariant infValue(const QString& column)
+    {
+        return LookupValue(
+            env.session().db(), QStringLiteral("SELECT \"%1\" AS v FROM INF").arg(column), QStringLiteral("v"))
+            .value();
+    }
+    bool leftNoFile() const { return !QFileInfo::exists(path) && !QFileInfo::exists(TemporaryDatabasePath(path)); }
+
+    QString path;
+    QString packages;
+    ScriptedHost host;
+};
+
+TEST_F(NewDatabaseTest, SeedRowsFollowTheAnswers)
+{
+    addDefaultPackage();
+    const struct {
+        const char* name;
+        int workWeek;
+        int digit;
+    } cases[] = { { "five days", 1, 0 }, { "six days", 2, 1 }, { "seven days", 3, 2 } };
+    for (const auto& c : cases) {
+        QFile::remove(path);
+        host.answers.WorkWeek = c.workWeek;
+        ASSERT_EQ(create(packages), -1) << c.name;
+        EXPECT_EQ(env.session().db()->path(), path);
+        EXPECT_EQ(rows(QStringLiteral("INF")), 1) << c.name;
+        EXPECT_EQ(infValue(QStringLiteral("5week")).toInt(), c.digit) << c.name;
+        EXPECT_EQ(infValue(QStringLiteral("NewSanpin")).toInt(), 3) << c.name;
+        // The version stamp of the open is kept, not overwritten by the seed.
+        EXPECT_EQ(infValue(QStringLiteral("appMajor")).toInt(), Version::Major) << c.name;
+        EXPECT_EQ(infValue(QStringLiteral("appMinor")).toInt(), Version::Minor) << c.name;
+        EXPECT_EQ(rows(QStringLiteral("USERS")), 2) << c.name;
+        EXPECT_EQ(rows(QStringLiteral("USERS"), QStringLiteral("NAIM = 'Оператор' AND ROLE = 1")), 1) << c.name;
+        EXPECT_EQ(rows(QStringLiteral("USERS"), QStringLiteral("NAIM = 'Пользователь' AND ROLE = 2")), 1) << c.name;
+        EXPECT_EQ(rows(QStringLiteral("USERS"), QStringLiteral("ifnull(PSSW, '') <> ''")), 0) << c.name;
+        CloseDatabase(env.session());
+    }
+}
+
+TEST_F(NewDatabaseTest, TheDefaultPackageIsImportedLinkedOnceAndTheBarEndsAt13)
+{
+    addDefaultPackage();
+    ASSERT_EQ(create(packages), -1) << env.prompt().messageTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(env.prompt().messages.isEmpty()) << env.prompt().messageTexts().join(u'\n').toStdString();
+    EXPECT_GT(rows(QStringLiteral("products")), 0);
+    const qint64 cards = rows(QStringLiteral("card_recipes"));
+    const qint64 menus = rows(QStringLiteral("type_menu"));
+    ASSERT_GT(cards, 0);
+    ASSERT_GT(menus, 1);
+    // The card import linked its own diets already; every pair ends with exactly one row.
+    EXPECT_EQ(rows(QStringLiteral("complect")), cards * menus);
+    EXPECT_EQ(rows(QStringLiteral("(SELECT DISTINCT id_card_recipes, id_type_menu FROM complect)")), cards * menus);
+    EXPECT_EQ(rows(QStringLiteral("type_menu"), QStringLiteral("allDays = -1")), menus);
+    EXPECT_EQ(infValue(QStringLiteral("nazvSbornik")).toString(), QStringLiteral("178 блюд, мет. указания, Москва"));
+    EXPECT_EQ(host.steps, (QList<int> { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13 }));
+    EXPECT_TRUE(host.labels.contains(NewDatabaseProgressText()));
+    EXPECT_TRUE(host.closed);
+    EXPECT_FALSE(env.session().SeedingDatabase);
+    EXPECT_FALSE(QFileInfo::exists(TemporaryDatabasePath(path)));
+}
+
+TEST_F(NewDatabaseTest, FillDietDishesAddsOnlyMissingPairs)
+{
+    ASSERT_TRUE(Sql::execute(db, QStringLiteral("INSERT INTO type_menu (id, tname) VALUES (1, 'А'), (2, 'Б')")));
+    ASSERT_TRUE(
+        Sql::execute(db, QStringLiteral("INSERT INTO card_recipes (id, cname) VALUES (5, 'Суп'), (6, 'Каша')")));
+    ASSERT_TRUE(Sql::execute(db, QStringLiteral("INSERT INTO complect (id_card_recipes, id_type_menu) VALUES (5, 2)")));
+    ASSERT_TRUE(FillDietDishes(db));
+    EXPECT_EQ(count(QStringLiteral("complect")), 4);
+    EXPECT_EQ(count(QStringLiteral("complect"), QStringLiteral("id_card_recipes = 5 AND id_type_menu = 2")), 1);
+    ASSERT_TRUE(FillDietDishes(db));
+    EXPECT_EQ(count(QStringLiteral("complect")), 4);
+}
+
+TEST_F(NewDatabaseTest, CancelledQuestionnaireLeavesNoFileAndTheOldDatabaseOpen)
+{
+    addDefaultPackage();
+    host.accept = false;
+    EXPECT_EQ(create(packages), 0);
+    EXPECT_TRUE(host.asked);
+    EXPECT_FALSE(host.shown);
+    EXPECT_TRUE(leftNoFile());
+    EXPECT_TRUE(env.prompt().messages.isEmpty());
+    ASSERT_TRUE(env.session().db());
+    EXPECT_EQ(env.session().db(), &db);
+}
+
+TEST_F(NewDatabaseTest, AFailureWhileFillingLeavesNoFile)
+{
+    addDefaultPackage();
+    FaultyFiles faults;
+    // The disk fills up once the questionnaire is answered: the filling cannot be written.
+    host.onAsked = [&] { faults.bytesUntilFull = 0; };
+    EXPECT_EQ(create(packages), 0);
+    faults.bytesUntilFull = -1;
+    EXPECT_TRUE(leftNoFile());
+    ASSERT_FALSE(env.prompt().messages.isEmpty());
+    EXPECT_TRUE(env.prompt().messages.last().text.startsWith(
+        QStringLiteral("Произошла ошибка при создании файла базы данных. Ошибка: ")))
+        << env.prompt().messageTexts().join(u'\n').toStdString();
+    EXPECT_EQ(env.session().db(), &db);
+}
+
+TEST_F(NewDatabaseTest, WithoutThePackageFolderTheSeedRowsStillMakeADatabase)
+{
+    ASSERT_EQ(create(env.file(QStringLiteral("Примеры"))), -1);
+    EXPECT_EQ(env.prompt().messageTexts(), QStringList { QStringLiteral("Не найдена папка Примеры.") });
+    EXPECT_TRUE(env.prompt().statuses.contains(QStringLiteral("Не заполнены справочники технологических карт.")));
+    EXPECT_EQ(rows(QStringLiteral("INF")), 1);
+    EXPECT_EQ(rows(QStringLiteral("USERS")), 2);
+    EXPECT_EQ(rows(QStringLiteral("products")), 0);
+    // No data file gave a step: the seeds, the end of the import and the final check.
+    EXPECT_EQ(host.steps, (QList<int> { 1, 2, 3, 4 }));
+    EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+TEST_F(NewDatabaseTest, AnExistingFileIsRefused)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_EQ(create(packages), 0);
+    EXPECT_FALSE(host.asked);
+    EXPECT_EQ(QFileInfo(path).size(), 0);
+    EXPECT_EQ(env.prompt().messages.size(), 1);
+}
+
+// The shipped package stands in for a package that names no default collection.
+class ShippedNewDatabaseTest : public NewDatabaseTest, public ::testing::WithParamInterface<int> { };
+
+TEST_P(ShippedNewDatabaseTest, ANewUserStartsOnTheStandardData)
+{
+    stddata::Package package;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(stddata::build(EDOKRON_SOURCE_DATA_DIR "/standard", &package, &problems));
+    // The program folder's own package names no collection (it has no collection file): the
+    // package the program ships is taken instead.
+    ASSERT_TRUE(QDir().mkpath(env.file(QStringLiteral("Примеры"))));
+    writePackage(QStringLiteral("Примеры/a.zip"), { { "Продукты.xml", SeedData::products() } });
+    host.answers.EstablishmentType = GetParam();
+
+    struct Windows : StartupHost {
+        NewDatabaseHost* host;
+        bool mainShown = false;
+        void showSplash(bool) override { }
+        bool askPassword() override { return true; }
+        void showMainWindow() override { mainShown = true; }
+        NewDatabaseHost* newDatabaseWindows() override { return host; }
+    } windows;
+    windows.host = &host;
+    CloseDatabase(env.session());
+    env.prompt().answer(Prompt::Answer::Yes, QStringLiteral("не найден! Создать новую базу данных в этом месте?"));
+    ASSERT_EQ(Startup(env.session(), windows).run({}), Startup::Outcome::MainWindowShown)
+        << env.prompt().messageTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(windows.mainShown);
+    EXPECT_TRUE(env.prompt().messages.isEmpty()) << env.prompt().messageTexts().join(u'\n').toStdString();
+    ASSERT_TRUE(env.session().db());
+    EXPECT_TRUE(QFileInfo::exists(Startup::defaultDatabasePath()));
+
+    const std::string establishment = GetParam() == 0 ? " Больницы" : " Санатории";
+    const struct {
+        const char* table;
+        std::string count;
+    } expected[] = { { "products", "products" }, { "card_recipes", "cards" }, { "recipes", "lines" },
+        { "norms", "norms" + establishment }, { "type_eating", "types of eaters" + establishment },
+        { "plan_menu", "plan rows" }, { "days", "plan days" } };
+    for (const auto& e : expected) {
+        ASSERT_TRUE(package.counts.count(e.count)) << e.count;
+        EXPECT_EQ(rows(QLatin1String(e.table)), package.counts.at(e.count)) << e.count;
+    }
+    EXPECT_EQ(
+        rows(QStringLiteral("complect")), rows(QStringLiteral("card_recipes")) * rows(QStringLiteral("type_menu")));
+    EXPECT_EQ(
+        infValue(QStringLiteral("nazvSbornik")).toString(), ReadPackage(env.prompt(), Packages::shippedPackage()));
+    EXPECT_EQ(host.steps.last(), NewDatabaseProgressMaximum);
+}
+
+INSTANTIATE_TEST_SUITE_P(Establishments, ShippedNewDatabaseTest, ::testing::Values(0, 1));
+
+} // namespace

@@ -1,0 +1,99 @@
+// The switch of a database to a new edition of the norms: the mapping text, the backup copy, and
+// the edition recorded only with the norms that make it true.
+#include "SeedFixture.h"
+
+#include "common/Database.h"
+#include "common/Packages.h"
+#include "common/Sql.h"
+#include "seed/NormsSwitch.h"
+#include "seed/StandardDataImport.h"
+#include "support/ActionLogLines.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+TEST(EaterTypeMapping, EncodesAndDecodes)
+{
+    const QList<EaterTypeChoice> choices { { 3, QStringLiteral("Диета Б") }, { 12, QStringLiteral("Дети 7-11 лет") } };
+    EXPECT_EQ(EncodeEaterTypeMapping(choices), QStringLiteral("3||Диета Б/*/12||Дети 7-11 лет/*/"));
+    EXPECT_EQ(DecodeEaterTypeMapping(EncodeEaterTypeMapping(choices)), choices);
+    // Empty items, an item without "||" and a name holding "||" again.
+    EXPECT_EQ(DecodeEaterTypeMapping(QStringLiteral("/*/5||А||Б/*/без разделителя/*/x||В/*/7||/*/")),
+        (QList<EaterTypeChoice> { { 5, QStringLiteral("А||Б") }, { 7, QString() } }));
+    EXPECT_TRUE(DecodeEaterTypeMapping(QString()).isEmpty());
+}
+
+TEST(EaterTypeMapping, AgeCategoryFiltersByNameInAnyCase)
+{
+    const QStringList all { QStringLiteral("ОВД Взрослые"), QStringLiteral("Дети 1-3"), QStringLiteral("ДЕТИ 7-11"),
+        QStringLiteral("Общая") };
+    EXPECT_EQ(CategoriesForAge(all, 0), QStringList { QStringLiteral("ОВД Взрослые") });
+    EXPECT_EQ(CategoriesForAge(all, 1), (QStringList { QStringLiteral("Дети 1-3"), QStringLiteral("ДЕТИ 7-11") }));
+    EXPECT_EQ(CategoriesForAge(all, 2), all);
+}
+
+class NormsSwitchTest : public SeedTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(ImportRecipeCollection(*ctx, Packages::shippedPackage()).filesImported, 3);
+        env.prompt().messages.clear();
+        for (const EaterTypeChoice& type : DatabaseEaterTypes(db))
+            request.mapping.append(type);
+        ASSERT_FALSE(request.mapping.isEmpty());
+    }
+    QVariant inf(const char* column) { return value(QStringLiteral("SELECT %1 FROM INF").arg(QLatin1String(column))); }
+
+    NormsSwitchRequest request;
+};
+
+TEST_F(NormsSwitchTest, TheEditionIsWrittenWithTheNormsAndABackupIsMade)
+{
+    const qint64 norms = count(QStringLiteral("norms"));
+    EXPECT_FALSE(NormsCategories(env.prompt(), 0).isEmpty());
+    ASSERT_TRUE(SwitchToNewNorms(env.session(), 4, false, request));
+    EXPECT_EQ(inf("NewSanpin").toInt(), 4);
+    EXPECT_EQ(inf("tupe_dou").toString(), QStringLiteral("Больничные учреждения, диспансеры\\Все категории"));
+    EXPECT_EQ(count(QStringLiteral("norms")), norms);
+    const QStringList backups = QDir(env.folder()).entryList({ QStringLiteral("test копия *.db") }, QDir::Files);
+    ASSERT_EQ(backups.size(), 1);
+    auto copy = Database::open(env.file(backups.first()), Database::Options {});
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(CountRows(copy.get(), QStringLiteral("SELECT 1 FROM norms")).value_or(-1), norms);
+}
+
+TEST_F(NormsSwitchTest, AFailedBackupChangesNothing)
+{
+    const QVariant before = inf("NewSanpin");
+    // Every name the copy could take in the next seconds is taken.
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int s = 0; s < 10; ++s) {
+        QFile taken(NormsBackupPath(db.path(), now.addSecs(s)));
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    }
+    EXPECT_FALSE(SwitchToNewNorms(env.session(), 4, false, request));
+    EXPECT_EQ(inf("NewSanpin"), before);
+    EXPECT_EQ(env.prompt().statuses.last(), QStringLiteral("Невозможно создать копию бд."));
+    QFile log(env.file(QStringLiteral("logNewSanpin.txt")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    // The log was started afresh: it holds this one entry.
+    EXPECT_EQ(QString::fromUtf8(log.readAll()), QStringLiteral("Копия базы данных н выполнена.\n\r\n"));
+    EXPECT_TRUE(env.session().db()->isOpen());
+}
+
+TEST_F(NormsSwitchTest, AFailedUpdateLeavesTheEditionAsItWas)
+{
+    const QVariant before = inf("NewSanpin");
+    ASSERT_TRUE(Sql::execute(db, QStringLiteral("DROP TABLE norms")));
+    EXPECT_FALSE(SwitchToNewNorms(env.session(), 4, false, request));
+    EXPECT_EQ(inf("NewSanpin"), before);
+    EXPECT_EQ(env.prompt().statuses.last(), QStringLiteral("Операция не была выполнена."));
+    EXPECT_EQ(ActionLogLines().last(), QStringLiteral("Переход на новый СанПиН не выполнен, ошибки"));
+    EXPECT_TRUE(env.session().db()->isOpen());
+}
+
+} // namespace
