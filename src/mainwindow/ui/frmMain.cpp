@@ -24,6 +24,7 @@
 #include "mainwindow/ui/frmLogin.h"
 #include "nutrition/Season.h"
 #include "reference/ReferenceLayout.h"
+#include "reference/ui/ReferenceCommands.h"
 #include "reference/ui/frmSprav.h"
 
 #include <QApplication>
@@ -618,6 +619,7 @@ void frmMain::connectCommands()
             child->ref();
     });
     RegisterReferenceWindow(*m_opener);
+    InstallReferenceCommands(m_opener);
     const auto openBook = [this](WindowState code) {
         m_session.CurrentWindowState = code;
         m_opener->OpenTableWindow();
