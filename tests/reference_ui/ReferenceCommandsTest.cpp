@@ -76,7 +76,7 @@ struct ReferenceCommandsTest : ::testing::Test {
             ++*opened;
             auto* edit = qobject_cast<QLineEdit*>(card->FieldControl(0));
             if (!edit) {
-                card->reject();
+                card->done(QDialog::Rejected);
                 return;
             }
             edit->selectAll();
@@ -155,8 +155,9 @@ TEST_F(ReferenceCommandsTest, BooksOfLaterEditorsHaveTheirEditButtonsDisabled)
         frmSprav* window = open(code);
         ASSERT_NE(window, nullptr);
         for (const QString& key : { u"keyAdd"_s, u"keyEdit"_s, u"keyCopy"_s }) {
-            if (QAction* action = window->toolbar()->findChild<QAction*>(key))
+            if (QAction* action = window->toolbar()->findChild<QAction*>(key)) {
                 EXPECT_FALSE(action->isEnabled()) << stateNumber(code) << " " << key.toStdString();
+            }
         }
         EXPECT_FALSE(window->Toolbar1_ButtonClick(u"keyAdd"_s));
         // Insert in the list does not reach a missing editor either.
