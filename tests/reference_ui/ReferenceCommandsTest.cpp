@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -23,6 +24,7 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -67,10 +69,16 @@ struct ReferenceCommandsTest : ::testing::Test {
     void typeIntoNextCard(const QString& text, int* opened)
     {
         auto* poll = new QTimer(&main);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, text, opened] {
+        auto seen = std::make_shared<bool>(false);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, text, opened, seen] {
             auto* card = qobject_cast<frmSD1*>(QApplication::activeModalWidget());
             if (!card)
                 return;
+            // One more turn, so that the card has finished its own activation.
+            if (!*seen) {
+                *seen = true;
+                return;
+            }
             poll->stop();
             poll->deleteLater();
             ++*opened;
@@ -80,7 +88,11 @@ struct ReferenceCommandsTest : ::testing::Test {
                 return;
             }
             edit->selectAll();
-            QTest::keyClicks(edit, text);
+            // Typed as key events, so that the card sees the edit (the test keys know only ASCII).
+            for (const QChar ch : text) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(edit, &press);
+            }
             card->Ok_Click();
         });
         poll->start(10);
@@ -99,6 +111,9 @@ struct ReferenceCommandsTest : ::testing::Test {
 
 TEST_F(ReferenceCommandsTest, AddEditAndCopyARowThroughTheCard)
 {
+    // Unit 3 is a built-in one whose name the card keeps; the rows of the test come after it.
+    if (unitKey(u"шт"_s) == 0)
+        InsertRow(*env.session().db(), u"ed_izmer"_s, { { u"ename"_s, u"шт"_s }, { u"koef"_s, 0 } });
     frmSprav* window = open(WindowState::Units);
     ASSERT_NE(window, nullptr);
     const int rows = window->mainList()->model()->rowCount();
@@ -114,20 +129,20 @@ TEST_F(ReferenceCommandsTest, AddEditAndCopyARowThroughTheCard)
     EXPECT_EQ(selectedKey(window->mainList()), spoon);
 
     // Edit with Enter in the list: the same row is changed and stays selected.
-    typeIntoNextCard(u"ложка столовая"_s, &opened);
+    typeIntoNextCard(u"ложка ст"_s, &opened);
     QTest::keyClick(window->mainList(), Qt::Key_Return);
     ASSERT_EQ(opened, 2);
-    EXPECT_EQ(unitKey(u"ложка столовая"_s), spoon);
+    EXPECT_EQ(unitKey(u"ложка ст"_s), spoon);
     EXPECT_EQ(window->mainList()->model()->rowCount(), rows + 1);
     EXPECT_EQ(selectedKey(window->mainList()), spoon);
 
     // Copy with F9: a second row comes and is the one selected.
-    typeIntoNextCard(u"ложка чайная"_s, &opened);
+    typeIntoNextCard(u"ложка ч"_s, &opened);
     QTest::keyClick(window->mainList(), Qt::Key_F9);
     ASSERT_EQ(opened, 3);
-    const qint64 copy = unitKey(u"ложка чайная"_s);
+    const qint64 copy = unitKey(u"ложка ч"_s);
     EXPECT_GT(copy, spoon);
-    EXPECT_EQ(unitKey(u"ложка столовая"_s), spoon);
+    EXPECT_EQ(unitKey(u"ложка ст"_s), spoon);
     EXPECT_EQ(window->mainList()->model()->rowCount(), rows + 2);
     EXPECT_EQ(selectedKey(window->mainList()), copy);
 }
