@@ -25,6 +25,7 @@
 #include "mainwindow/ui/frmLogin.h"
 #include "nutrition/Season.h"
 #include "reference/ReferenceLayout.h"
+#include "reference/ui/ReferenceCommands.h"
 #include "reference/ui/frmSprav.h"
 #include "seed/NewDatabase.h"
 #include "seed/ui/Frm1c.h"
@@ -632,6 +633,7 @@ void frmMain::connectCommands()
             child->ref();
     });
     RegisterReferenceWindow(*m_opener);
+    InstallReferenceCommands(m_opener);
     const auto openBook = [this](WindowState code) {
         m_session.CurrentWindowState = code;
         m_opener->OpenTableWindow();

@@ -8,6 +8,7 @@
 #include "common/Sql.h"
 #include "common/ui/ComboTypeAhead.h"
 #include "common/ui/WindowOpener.h"
+#include "reference/RecordCommands.h"
 #include "reference/ReferenceList.h"
 #include "reference/ReferenceWindowSetup.h"
 
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPalette>
@@ -34,6 +36,12 @@ constexpr int TwipsPerPixel = 15;
 frmSprav::CommandHandler& commandHandler()
 {
     static frmSprav::CommandHandler handler;
+    return handler;
+}
+
+frmSprav::ListEventHandler& listEventHandler()
+{
+    static frmSprav::ListEventHandler handler;
     return handler;
 }
 
@@ -102,6 +110,24 @@ void frmSprav::setCommandHandler(CommandHandler handler)
     commandHandler() = std::move(handler);
 }
 
+void frmSprav::setListEventHandler(ListEventHandler handler)
+{
+    listEventHandler() = std::move(handler);
+}
+
+bool frmSprav::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == m_list || watched == m_detail)) {
+        const auto* press = static_cast<QKeyEvent*>(event);
+        // The norms book keeps Up and Down to the list itself.
+        const bool arrow = press->key() == Qt::Key_Up || press->key() == Qt::Key_Down;
+        const ListEventHandler& handler = listEventHandler();
+        if (handler && !(m_code == WindowState::Norms && arrow && watched == m_list))
+            return handler(*this, ListEvent { press->key(), press->modifiers(), watched == m_detail, false });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 frmSprav::frmSprav(Session& session, QWidget* parent)
     : QWidget(parent)
     , m_session(session)
@@ -167,6 +193,12 @@ frmSprav::frmSprav(Session& session, QWidget* parent)
     };
     contextMenu(m_list);
     contextMenu(m_detail);
+    m_list->installEventFilter(this);
+    m_detail->installEventFilter(this);
+    connect(m_list, &QTreeView::doubleClicked, this, [this](const QModelIndex&) {
+        if (const ListEventHandler& handler = listEventHandler())
+            handler(*this, ListEvent { 0, {}, false, true });
+    });
 }
 
 frmSprav::~frmSprav() = default;
@@ -193,7 +225,12 @@ void frmSprav::buildToolbar()
             action->setObjectName(b.key);
             action->setToolTip(b.toolTip);
             action->setText(b.toolTip);
-            action->setEnabled(b.enabled && !(m_code == WindowState::Users && isEditKey(b.key) && !mayEditUsers()));
+            // Rows whose editor the program does not have yet are not added, edited or copied here.
+            const bool editorMissing = (b.key == QStringLiteral("keyAdd") || b.key == QStringLiteral("keyEdit")
+                                           || b.key == QStringLiteral("keyCopy"))
+                && !RowEditingAvailable(stateNumber(m_code));
+            action->setEnabled(
+                b.enabled && !editorMissing && !(m_code == WindowState::Users && isEditKey(b.key) && !mayEditUsers()));
             const QString key = b.key;
             connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
             if (b.kind == ToolbarButton::Kind::DropDown) {

@@ -47,8 +47,22 @@ public:
     using CommandHandler = std::function<bool(frmSprav&, const QString& key)>;
     static void setCommandHandler(CommandHandler handler);
 
+    // A key pressed in either list, or a double click on the main list; the handler returns true
+    // when it took the event.
+    struct ListEvent {
+        int key = 0;
+        Qt::KeyboardModifiers modifiers;
+        bool inDetail = false;
+        bool doubleClick = false;
+    };
+    using ListEventHandler = std::function<bool(frmSprav&, const ListEvent&)>;
+    static void setListEventHandler(ListEventHandler handler);
+
+    Session& session() const { return m_session; }
+
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

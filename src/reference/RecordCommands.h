@@ -1,0 +1,79 @@
+// Which record command a toolbar key, a list key or a double click runs in a reference window of a
+// given code. The table is data: the window maps its events onto it and runs the command it names.
+#pragma once
+
+#include <QString>
+#include <QtCore/qnamespace.h>
+
+enum class RecordCommand {
+    None,
+    AddRow,
+    EditRow,
+    CopyRow,
+    OpenEditor,
+    CopySeasonalLosses,
+    CopyNorms,
+    CopyOutputs,
+    CopySubstitutes,
+    CopyRecipe,
+    DeleteSelectedRows,
+    DeleteAllNorms,
+    OpenNestedDish, // the dishes book: the nested dish or product of the selected recipe line
+    GoToNestedDish,
+    MoveUp,
+    MoveDown,
+    RecalcCardCosts,
+    IncludeAllVitamins,
+    RecomputeComposition,
+    CategoryOutputs,
+    FillVitaminJournal,
+    AnalysePlanMenu,
+    Import,
+    ExportCards,
+    PrintList,
+    PrintDocument,
+    EnterDocument,
+    CheckMenuRequirement,
+    FocusDetail,
+    FocusMain,
+    FocusFilter,
+    OfferProductsBook, // double click on substitutes
+    OfferTechCardsBook, // double click on recipes and outputs
+};
+
+// The list a command acts on.
+enum class CommandList {
+    None,
+    Main,
+    Detail,
+    Active, // the detail list in the master-detail books, the main list elsewhere
+    MainIfFocused, // the main list when it has the focus, otherwise the detail list
+    Pressed, // the list in which the key was pressed
+};
+
+struct CommandChoice {
+    RecordCommand command = RecordCommand::None;
+    CommandList list = CommandList::None;
+    friend bool operator==(const CommandChoice&, const CommandChoice&) = default;
+};
+
+// True for the codes whose toolbar commands act on the detail list (recipes, outputs, vitamin
+// contents, substitutes, stock balances).
+[[nodiscard]] bool IsMasterDetailCode(int code);
+
+// The command of a toolbar key; None for a key without a command in that code.
+[[nodiscard]] CommandChoice ToolbarCommand(const QString& key, int code);
+
+// The command of a key pressed in a list; nothing while Shift, Ctrl or Alt is held.
+[[nodiscard]] CommandChoice ListKeyCommand(int key, Qt::KeyboardModifiers modifiers, bool inDetail, int code);
+
+// The command of a double click on the main list.
+[[nodiscard]] CommandChoice MainDoubleClickCommand(int code, bool mainHasRows);
+
+// Which editor opens the rows of a code.
+enum class RowEditor { RecordCard, TechCardEditor, ProductEditor, DocumentEditor, MenuRequirement, DayMenuFromPlan };
+[[nodiscard]] RowEditor EditorOf(int code);
+
+// True when the add, edit and copy commands of a code reach an editor that the program has; the
+// window disables the buttons of the others.
+[[nodiscard]] bool RowEditingAvailable(int code);

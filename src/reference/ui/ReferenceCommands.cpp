@@ -1,0 +1,455 @@
+#include "reference/ui/ReferenceCommands.h"
+
+#include "common/ActionLog.h"
+#include "common/Prerequisites.h"
+#include "common/Prompt.h"
+#include "common/Session.h"
+#include "common/Settings.h"
+#include "common/Sql.h"
+#include "common/ui/WindowOpener.h"
+#include "recordcard/ui/frmSD1.h"
+#include "reference/RecordCommands.h"
+#include "reference/ReferenceList.h"
+#include "reference/ReferenceRowModel.h"
+#include "reference/ui/frmSprav.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPointer>
+#include <QTreeView>
+
+namespace {
+
+QPointer<WindowOpener> g_opener;
+
+qint64 rowKey(QTreeView* view, int row)
+{
+    if (row < 0 || row >= view->model()->rowCount())
+        return 0;
+    return view->model()->index(row, 0).data(ReferenceRowModel::KeyRole).toLongLong();
+}
+
+bool hasSelectedRow(QTreeView* view)
+{
+    return view->currentIndex().isValid() && view->selectionModel()->isSelected(view->currentIndex());
+}
+
+// The id of the selected row; 0 when none is selected or the row has no id.
+qint64 selectedKey(QTreeView* view)
+{
+    return hasSelectedRow(view) ? rowKey(view, view->currentIndex().row()) : 0;
+}
+
+// Makes the row with `key` the only selected row; false when the list has none.
+bool selectKey(QTreeView* view, qint64 key)
+{
+    if (key == 0)
+        return false;
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        if (rowKey(view, row) != key)
+            continue;
+        const QModelIndex index = view->model()->index(row, 0);
+        view->clearSelection();
+        view->setCurrentIndex(index);
+        view->scrollTo(index);
+        return true;
+    }
+    return false;
+}
+
+qint64 filterKey(const frmSprav& w)
+{
+    const QComboBox* filter = w.filterCombo();
+    if (filter->isHidden() || filter->currentIndex() < 0)
+        return 0;
+    return filter->currentData().toLongLong();
+}
+
+// Puts the filter on `key` when it is listed and not chosen already; choosing refills the list.
+void selectFilter(frmSprav& w, qint64 key)
+{
+    QComboBox* filter = w.filterCombo();
+    if (key <= 0 || filter->count() == 0)
+        return;
+    const int index = filter->findData(QVariant::fromValue<qint64>(key));
+    if (index >= 0 && index != filter->currentIndex())
+        filter->setCurrentIndex(index);
+}
+
+class Commands {
+public:
+    explicit Commands(frmSprav& window)
+        : w(window)
+        , session(window.session())
+        , code(window.windowStateCode())
+    {
+    }
+
+    bool run(const CommandChoice& choice, QTreeView* pressedIn)
+    {
+        QTreeView* list = listOf(choice.list, pressedIn);
+        switch (choice.command) {
+        case RecordCommand::AddRow:
+        case RecordCommand::EditRow:
+        case RecordCommand::CopyRow:
+            // The rows of a book whose editor the program does not have are left alone.
+            if (!RowEditingAvailable(code))
+                return false;
+            if (choice.command == RecordCommand::AddRow)
+                AddRow();
+            else if (choice.command == RecordCommand::EditRow)
+                EditRow(list);
+            else
+                CopyRow(list);
+            return true;
+        case RecordCommand::FocusDetail:
+            w.detailList()->setFocus();
+            return true;
+        case RecordCommand::FocusMain:
+            w.mainList()->setFocus();
+            return true;
+        case RecordCommand::FocusFilter:
+            w.filterCombo()->setFocus();
+            return true;
+        case RecordCommand::OfferProductsBook:
+            offerBook(QStringLiteral("Продукты редактируются в справочнике продуктов. Открыть справочник?"), 12, code);
+            return true;
+        case RecordCommand::OfferTechCardsBook:
+            offerBook(
+                QStringLiteral("Блюда редактируются в справочнике технологических карт. Открыть справочник?"), 32, 32);
+            return true;
+        default:
+            // The other commands come with their own services.
+            return false;
+        }
+    }
+
+private:
+    QTreeView* listOf(CommandList which, QTreeView* pressedIn) const
+    {
+        switch (which) {
+        case CommandList::Detail:
+            return w.detailList();
+        case CommandList::Active:
+            return IsMasterDetailCode(code) ? w.detailList() : w.mainList();
+        case CommandList::MainIfFocused:
+            return w.mainList()->hasFocus() ? w.mainList() : w.detailList();
+        case CommandList::Pressed:
+            return pressedIn ? pressedIn : w.mainList();
+        default:
+            return w.mainList();
+        }
+    }
+
+    Prompt::Answer ask(const QString& text)
+    {
+        if (!session.prompt)
+            return Prompt::Answer::No;
+        return session.prompt->ask(text, Prompt::Buttons::YesNo, Prompt::Icon::Warning, {}, Prompt::Answer::No);
+    }
+
+    void warn(const QString& text, Prompt::Icon icon = Prompt::Icon::Warning)
+    {
+        if (session.prompt)
+            session.prompt->message(text, icon);
+    }
+
+    // Asks whether to open the book `book`; on Yes remembers this window's filter position for it
+    // under `settingCode` and opens it.
+    void offerBook(const QString& text, int book, int settingCode)
+    {
+        if (ask(text) != Prompt::Answer::Yes)
+            return;
+        session.CurrentWindowState = static_cast<WindowState>(book);
+        if (session.settings)
+            session.settings->setValue(Settings::User, QStringLiteral("DG") + QString::number(settingCode),
+                QString::number(w.filterCombo()->currentIndex()));
+        if (g_opener)
+            g_opener->OpenTableWindow();
+    }
+
+    void AddRow()
+    {
+        CardRequest request;
+        QTreeView* main = w.mainList();
+        const qint64 selected = selectedKey(main);
+        const bool mainEmpty = main->model()->rowCount() == 0;
+        switch (code) {
+        case 14:
+            if (w.filterCombo()->count() == 0)
+                return offerBook(
+                    QStringLiteral("Списки групп продуктов и продуктов пусты. Сначала заполните справочник \"Группы "
+                                   "продуктов\", затем справочник \"Продукты\", после чего возможно заполнение "
+                                   "справочника \"Содержание витаминов\". Открыть справочник \"Группы продуктов\"?"),
+                    10, 10);
+            request.PresetRecipeRow = selected;
+            if (selected != 0)
+                return OpenEditor(w.detailList(), request);
+            if (mainEmpty)
+                return offerBook(QStringLiteral("Список продуктов для группы продуктов \"")
+                        + w.filterCombo()->currentText()
+                        + QStringLiteral("\" пуст. Сначала заполните справочник \"Продукты\", после чего возможно "
+                                         "заполнение справочника \"Содержание витаминов\". Открыть справочник "
+                                         "продуктов?"),
+                    12, 12);
+            return warn(
+                QStringLiteral("Сначала выберите продукт, для которого необходимо ввести содержание витаминов."));
+        case 8:
+        case 31: {
+            const qint64 group = filterKey(w);
+            request.PresetDish = group;
+            if (group != 0) {
+                if (code == 8)
+                    request.PresetLineText = normGroupText();
+                return OpenEditor(main, request);
+            }
+            if (w.filterCombo()->count() > 0)
+                return;
+            if (code == 8)
+                return offerBook(
+                    offerC(QStringLiteral("Справочник типов довольствующихся пуст или все типы не стоят на "
+                                          "довольствии."),
+                        QStringLiteral("заполните и/или измените"), QStringLiteral("Типы довольствующихся"),
+                        QStringLiteral("нормы питания"), QStringLiteral("типов довольствующихся")),
+                    3, 3);
+            return offerBook(offerC(QStringLiteral("Справочник типов меню пуст."), QStringLiteral("заполните"),
+                                 QStringLiteral("Типы меню"), QStringLiteral("справочник плановых дней"),
+                                 QStringLiteral("типов меню")),
+                35, 35);
+        }
+        case 4:
+        case 5:
+            if (code == 4)
+                request.PresetRecipeRow = selected;
+            else
+                request.PresetDish = selected;
+            if (selected != 0)
+                return OpenEditor(w.detailList(), request);
+            if (mainEmpty)
+                return offerBook(noDishes(code), 32, 32);
+            return warn(selectDishText(code));
+        case 19:
+            request.PresetDish = filterKey(w);
+            request.PresetRecipeRow = selected;
+            request.DateTo = w.periodStart()->date();
+            return OpenEditor(w.detailList(), request);
+        default:
+            return OpenEditor(main, request);
+        }
+    }
+
+    void EditRow(QTreeView* list)
+    {
+        CardRequest request;
+        if (code == 5 && hasSelectedRow(list) && selectedKey(list) == 0)
+            return warn(QStringLiteral("Выбранную строку невозможно отредактировать, она является вспомогательной."),
+                Prompt::Icon::Information);
+        if (!hasSelectedRow(list))
+            return;
+        request.RecordId = selectedKey(list);
+        // The name is the first column of the units and vitamins lists.
+        const QString name = list->currentIndex().siblingAtColumn(0).data().toString();
+        if (code == 30 && (request.RecordId == 1 || request.RecordId == 2))
+            return warn(
+                QStringLiteral("Невозможно редактировать базовую единицу измерения \"") + name + QStringLiteral("\"!"));
+        if (code == 13 && request.RecordId >= 1 && request.RecordId <= 6) {
+            warn(QStringLiteral("У базового витамина/минерала \"") + name
+                + QStringLiteral("\" возможно отредактировать только поле \"Участвует в расчетах\"!"));
+            request.BuiltInVitaminEdit = true;
+        }
+        if (code == 14)
+            request.PresetRecipeRow = request.RecordId;
+        if (request.RecordId > 0)
+            OpenEditor(list, request);
+    }
+
+    void CopyRow(QTreeView* list)
+    {
+        CardRequest request;
+        request.CopyMode = true;
+        if (code == 5 && hasSelectedRow(list) && selectedKey(list) == 0)
+            return warn(QStringLiteral("Выбранную строку невозможно скопировать, она является вспомогательной."),
+                Prompt::Icon::Information);
+        if (code == 4 || code == 5) {
+            // Recipes copy the line of the selected dish; outputs the selected output.
+            const qint64 source = code == 4 ? selectedKey(w.mainList()) : selectedKey(w.detailList());
+            if (source != 0) {
+                if (code == 4) {
+                    request.PresetRecipeRow = source;
+                } else {
+                    request.PresetDish = source;
+                    request.RecordId = source;
+                }
+                return OpenEditor(w.detailList(), request);
+            }
+            if (w.mainList()->model()->rowCount() > 0)
+                return warn(selectDishText(code));
+            return offerBook(noDishes(code), 32, 32);
+        }
+        QTreeView* from = list;
+        if (code == 6) {
+            from = w.detailList();
+            if (from->model()->rowCount() == 0)
+                return warn(QStringLiteral("Нет строк для копирования!"));
+        }
+        request.RecordId = selectedKey(from);
+        if (request.RecordId < 1)
+            return;
+        OpenEditor(from, request);
+    }
+
+    void OpenEditor(QTreeView* list, CardRequest request)
+    {
+        const auto openBook = [] {
+            if (g_opener)
+                g_opener->OpenTableWindow();
+        };
+        if (!EnsureFilled(session, static_cast<WindowState>(code), openBook))
+            return;
+        const qint64 filter = filterKey(w);
+        if (code == 43) {
+            request.ListFilterValue = filter;
+            request.PresetDietCard = filter;
+        }
+        if (code == 19) {
+            request.LotCardFromStockList = true;
+            if (request.RecordId == 0)
+                request.DocumentId = 0;
+        }
+        if (code == 4 || code == 15) {
+            request.PresetDish = selectedKey(w.mainList());
+            request.PresetRecipeRow = request.PresetDish;
+        }
+        if (filter != 0) {
+            request.PresetIndex = filter;
+            request.ParentId = filter;
+        }
+        if (code == 8)
+            request.PresetText = LookupValue(session.db(), QStringLiteral("SELECT gname FROM norms WHERE id = ?"),
+                QStringLiteral("gname"), { request.RecordId })
+                                     .text();
+        request.CurrentWindowState = code;
+        if (code == 4 && request.CopyMode) {
+            request.RecordId = selectedKey(w.detailList());
+            if (request.RecordId == 0)
+                return;
+        }
+        if (code == 5) {
+            request.PresetIndex = request.PresetDish;
+            request.ParentId = request.PresetDish;
+        }
+        const CardResult result = openRecordCard(session, request, &w);
+        if (result.DialogResult)
+            afterSave(list, request, result.RecordId);
+        else
+            list->setFocus();
+        if (code == 8)
+            w.FillDetailList();
+    }
+
+    void afterSave(QTreeView* list, const CardRequest& request, qint64 saved)
+    {
+        if (code == 5 || code == 14 || code == 15) {
+            w.FillDetailList();
+        } else {
+            w.ref();
+            if (code == 8)
+                w.FillDetailList();
+        }
+        selectFilter(w, savedRowGroup(request, saved));
+        if (code == 4 || code == 14 || code == 19) {
+            w.ref();
+            if (selectKey(w.mainList(), request.PresetRecipeRow))
+                w.FillDetailList();
+            if (selectKey(w.detailList(), saved))
+                w.detailList()->setFocus();
+            return;
+        }
+        selectKey(list, saved);
+    }
+
+    // The filter value of the saved row, for the books whose filter follows it; 0 for none.
+    qint64 savedRowGroup(const CardRequest& request, qint64 saved)
+    {
+        const auto lookup = [this](const char* sql, const char* field, qint64 id) {
+            return LookupValue(session.db(), QString::fromUtf8(sql), QString::fromUtf8(field), { id }).id();
+        };
+        switch (code) {
+        case 4:
+        case 5:
+            return lookup("SELECT id_type_meal FROM card_recipes WHERE id = ?", "id_type_meal",
+                code == 4 ? request.PresetRecipeRow : request.PresetDish);
+        case 14:
+            return lookup(
+                "SELECT id_product_group FROM products WHERE id = ?", "id_product_group", request.PresetRecipeRow);
+        case 19:
+            return lookup("SELECT idss FROM storage WHERE id = ?", "idss", saved);
+        case 31:
+            return lookup("SELECT id FROM type_menu WHERE id = ?", "id", request.PresetIndex);
+        case 55:
+            return lookup("SELECT id_type_eating FROM sobblud WHERE id = ?", "id_type_eating", saved);
+        case 57:
+            return lookup("SELECT id_product FROM sezon WHERE id = ?", "id_product", saved);
+        default:
+            return 0;
+        }
+    }
+
+    // The product group of a new norm: the group text of the selected row or the nearest above it.
+    QString normGroupText() const
+    {
+        QTreeView* main = w.mainList();
+        if (!hasSelectedRow(main))
+            return {};
+        for (int row = main->currentIndex().row(); row >= 0; --row) {
+            const QString text = main->model()->index(row, 1).data().toString();
+            if (!text.isEmpty())
+                return text;
+        }
+        return {};
+    }
+
+    static QString offerC(
+        const QString& first, const QString& verb, const QString& title, const QString& object, const QString& genitive)
+    {
+        return first + QStringLiteral(" Сначала ") + verb + QStringLiteral(" справочник \"") + title
+            + QStringLiteral("\", после чего можно будет создавать и/или редактировать ") + object
+            + QStringLiteral(". Открыть справочник ") + genitive + QStringLiteral("?");
+    }
+
+    static QString noDishes(int book)
+    {
+        return QStringLiteral("Список блюд пуст. Сначала заполните справочник \"Технологические карты\", после чего "
+                              "можно будет вводить ")
+            + (book == 4 ? QStringLiteral("рецептуры") : QStringLiteral("выходы"))
+            + QStringLiteral(". Открыть справочник технологических карт?");
+    }
+
+    static QString selectDishText(int book)
+    {
+        return QStringLiteral("Сначала выберите блюдо, для которого необходимо ввести ")
+            + (book == 4 ? QStringLiteral("рецептуру.") : QStringLiteral("выход."));
+    }
+
+    frmSprav& w;
+    Session& session;
+    int code;
+};
+
+} // namespace
+
+void InstallReferenceCommands(WindowOpener* opener)
+{
+    g_opener = opener;
+    frmSprav::setCommandHandler([](frmSprav& window, const QString& key) {
+        WriteLog(QStringLiteral("Кнопка тулбара  (") + window.windowTitle() + QStringLiteral(")"));
+        return Commands(window).run(ToolbarCommand(key, window.windowStateCode()), nullptr);
+    });
+    frmSprav::setListEventHandler([](frmSprav& window, const frmSprav::ListEvent& event) {
+        QTreeView* pressedIn = event.inDetail ? window.detailList() : window.mainList();
+        const CommandChoice choice = event.doubleClick
+            ? MainDoubleClickCommand(window.windowStateCode(), window.mainList()->model()->rowCount() > 0)
+            : ListKeyCommand(event.key, event.modifiers, event.inDetail, window.windowStateCode());
+        return Commands(window).run(choice, pressedIn);
+    });
+}

@@ -1,0 +1,184 @@
+// The record commands through the reference window offscreen: a row is added, edited and copied in
+// the record card from the toolbar and the list keys, and the list comes back on the saved row.
+#include "reference/ui/ReferenceCommands.h"
+#include "common/Database.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "common/ui/WindowOpener.h"
+#include "recordcard/ui/frmSD1.h"
+#include "reference/ReferenceList.h"
+#include "reference/ReferenceRowModel.h"
+#include "reference/ui/frmSprav.h"
+#include "support/ReferenceData.h"
+#include "support/TestEnvironment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeView>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct ReferenceCommandsTest : ::testing::Test {
+    TestEnvironment env;
+    QMainWindow main;
+    QMdiArea* area = new QMdiArea(&main);
+    WindowOpener opener { env.session(), area };
+    ReferenceData data;
+
+    ReferenceCommandsTest()
+    {
+        main.setCentralWidget(area);
+        main.resize(1200, 800);
+        main.show();
+        RegisterReferenceWindow(opener);
+        InstallReferenceCommands(&opener);
+        env.createDatabase();
+        env.session().clock = [] { return QDate(2026, 3, 10); };
+        data = ReferenceData::fill(*env.session().db());
+    }
+    ~ReferenceCommandsTest() override
+    {
+        frmSprav::setCommandHandler({});
+        frmSprav::setListEventHandler({});
+        for (QMdiSubWindow* sub : area->subWindowList())
+            delete sub;
+    }
+
+    frmSprav* open(WindowState code)
+    {
+        env.session().CurrentWindowState = code;
+        auto* sub = qobject_cast<QMdiSubWindow*>(opener.OpenTableWindow());
+        QApplication::processEvents();
+        return sub ? qobject_cast<frmSprav*>(sub->widget()) : nullptr;
+    }
+
+    // When the card opens, replaces the text of its first field with `text` and presses OK.
+    // `opened` counts the cards that came up.
+    void typeIntoNextCard(const QString& text, int* opened)
+    {
+        auto* poll = new QTimer(&main);
+        auto seen = std::make_shared<bool>(false);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, text, opened, seen] {
+            auto* card = qobject_cast<frmSD1*>(QApplication::activeModalWidget());
+            if (!card)
+                return;
+            // One more turn, so that the card has finished its own activation.
+            if (!*seen) {
+                *seen = true;
+                return;
+            }
+            poll->stop();
+            poll->deleteLater();
+            ++*opened;
+            auto* edit = qobject_cast<QLineEdit*>(card->FieldControl(0));
+            if (!edit) {
+                card->done(QDialog::Rejected);
+                return;
+            }
+            edit->selectAll();
+            // Typed as key events, so that the card sees the edit (the test keys know only ASCII).
+            for (const QChar ch : text) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(edit, &press);
+            }
+            card->Ok_Click();
+        });
+        poll->start(10);
+    }
+
+    static qint64 selectedKey(QTreeView* view)
+    {
+        return view->currentIndex().isValid() ? view->currentIndex().data(ReferenceRowModel::KeyRole).toLongLong() : 0;
+    }
+
+    qint64 unitKey(const QString& name)
+    {
+        return LookupValue(env.session().db(), u"SELECT id FROM ed_izmer WHERE ename = ?"_s, u"id"_s, { name }).id();
+    }
+};
+
+TEST_F(ReferenceCommandsTest, AddEditAndCopyARowThroughTheCard)
+{
+    // Unit 3 is a built-in one whose name the card keeps; the rows of the test come after it.
+    if (unitKey(u"шт"_s) == 0)
+        InsertRow(*env.session().db(), u"ed_izmer"_s, { { u"ename"_s, u"шт"_s }, { u"koef"_s, 0 } });
+    frmSprav* window = open(WindowState::Units);
+    ASSERT_NE(window, nullptr);
+    const int rows = window->mainList()->model()->rowCount();
+    int opened = 0;
+
+    // Add from the toolbar: the new row is listed and selected.
+    typeIntoNextCard(u"ложка"_s, &opened);
+    EXPECT_TRUE(window->Toolbar1_ButtonClick(u"keyAdd"_s));
+    ASSERT_EQ(opened, 1);
+    const qint64 spoon = unitKey(u"ложка"_s);
+    ASSERT_GT(spoon, 0);
+    EXPECT_EQ(window->mainList()->model()->rowCount(), rows + 1);
+    EXPECT_EQ(selectedKey(window->mainList()), spoon);
+
+    // Edit with Enter in the list: the same row is changed and stays selected.
+    typeIntoNextCard(u"ложка ст"_s, &opened);
+    QTest::keyClick(window->mainList(), Qt::Key_Return);
+    ASSERT_EQ(opened, 2);
+    EXPECT_EQ(unitKey(u"ложка ст"_s), spoon);
+    EXPECT_EQ(window->mainList()->model()->rowCount(), rows + 1);
+    EXPECT_EQ(selectedKey(window->mainList()), spoon);
+
+    // Copy with F9: a second row comes and is the one selected.
+    typeIntoNextCard(u"ложка ч"_s, &opened);
+    QTest::keyClick(window->mainList(), Qt::Key_F9);
+    ASSERT_EQ(opened, 3);
+    const qint64 copy = unitKey(u"ложка ч"_s);
+    EXPECT_GT(copy, spoon);
+    EXPECT_EQ(unitKey(u"ложка ст"_s), spoon);
+    EXPECT_EQ(window->mainList()->model()->rowCount(), rows + 2);
+    EXPECT_EQ(selectedKey(window->mainList()), copy);
+}
+
+TEST_F(ReferenceCommandsTest, BaseUnitsAreNotEdited)
+{
+    frmSprav* window = open(WindowState::Units);
+    ASSERT_NE(window, nullptr);
+    QTreeView* list = window->mainList();
+    const int row = window->lists().mainModel().rowOfKey(1);
+    ASSERT_GE(row, 0);
+    list->setCurrentIndex(list->model()->index(row, 0));
+    const QString name = list->currentIndex().data().toString();
+    int opened = 0;
+    typeIntoNextCard(u"x"_s, &opened);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(env.prompt().messageTexts().contains(
+        u"Невозможно редактировать базовую единицу измерения \""_s + name + u"\"!"_s));
+}
+
+TEST_F(ReferenceCommandsTest, BooksOfLaterEditorsHaveTheirEditButtonsDisabled)
+{
+    for (WindowState code : { WindowState::Products, WindowState::Receipts, WindowState::TechCards }) {
+        frmSprav* window = open(code);
+        ASSERT_NE(window, nullptr);
+        for (const QString& key : { u"keyAdd"_s, u"keyEdit"_s, u"keyCopy"_s }) {
+            if (QAction* action = window->toolbar()->findChild<QAction*>(key)) {
+                EXPECT_FALSE(action->isEnabled()) << stateNumber(code) << " " << key.toStdString();
+            }
+        }
+        EXPECT_FALSE(window->Toolbar1_ButtonClick(u"keyAdd"_s));
+        // Insert in the list does not reach a missing editor either.
+        QTest::keyClick(window->mainList(), Qt::Key_Insert);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+} // namespace
