@@ -69,4 +69,16 @@ QVariant key(const QString& text, int kind)
     }
 }
 
+Qt::Alignment columnAlignment(int code)
+{
+    switch (code) {
+    case 1:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case 2:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
 } // namespace ListSort

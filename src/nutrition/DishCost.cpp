@@ -4,7 +4,8 @@
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
-#include "nutrition/DeliveryPrices.h"
+#include "common/SqlCache.h"
+#include "store/DeliveryPrices.h"
 
 #include <QSet>
 #include <vector>
@@ -34,7 +35,7 @@ std::optional<std::vector<CostLine>> requirementLines(
                                                   "WHERE %2 = ? AND id_card = ? AND id_type_eating = ? "
                                                   "ORDER BY id_eating, %3")
                                        .arg(table, key, lineKey);
-    auto q = Sql::select(db, sql, { source.requirement, dish, source.typeEating });
+    auto q = Sql::selectCached(db, sql, { source.requirement, dish, source.typeEating });
     if (!q)
         return std::nullopt;
     std::vector<CostLine> lines;
@@ -45,8 +46,8 @@ std::optional<std::vector<CostLine>> requirementLines(
 
 // The lines to price: a menu-requirement's own lines when given (the planned cost reads the copy it
 // is given, distinct by product; the delivery cost reads the saved lines), otherwise the dish expanded.
-std::optional<std::vector<CostLine>> linesToPrice(Database& db, RecipeExpansion& expansion, qint64 dish,
-    double output, const std::optional<MenuRequirementLines>& source, bool planned)
+std::optional<std::vector<CostLine>> linesToPrice(Database& db, RecipeExpansion& expansion, qint64 dish, double output,
+    const std::optional<MenuRequirementLines>& source, bool planned)
 {
     if (source) {
         if (planned)

@@ -31,6 +31,26 @@ QString tableColumn(const QSqlRecord& record, const QString& name)
     return QString();
 }
 
+// The column of a document line that names its document.
+QString documentColumnOf(int mode)
+{
+    switch (mode) {
+    case 11:
+        return u"id_day_menu"_s;
+    case 19:
+    case 24:
+        return u"id_receipt"_s;
+    case 22:
+        return u"id_expence_docum"_s;
+    case 25:
+        return u"id_spisanie"_s;
+    case 28:
+        return u"id_orders"_s;
+    default:
+        return QString();
+    }
+}
+
 SaveOutcome savePrintOptions(Session& session, CardModel& m)
 {
     const auto ticked = [&](int i) { return i < m.fields.size() && m.fields[i].value.toBool(); };
@@ -141,7 +161,10 @@ SaveOutcome GenericRecordSaver::save(CardModel& m)
             }
             continue;
         }
-        const QString col = tableColumn(record, f.d.name);
+        // The weights of a recipe line were shown for the output typed in field 0: they go back to
+        // the columns they came from.
+        const bool forOutput = m.CardMode == 4 && (i == 4 || i == 5) && m.fields[0].value.toString() != u"100"_s;
+        const QString col = tableColumn(record, forOutput ? f.d.name + u"2"_s : f.d.name);
         if (col.isEmpty() || f.d.kind == FieldKind::Caption || col.compare(key, Qt::CaseInsensitive) == 0)
             continue;
         // Two fields on one column (the exact value and the lower bound): the enabled one counts.
@@ -161,6 +184,19 @@ SaveOutcome GenericRecordSaver::save(CardModel& m)
             continue;
         columns << col;
         values << StoredValue(m, i);
+    }
+    if (adding) {
+        // A new line belongs to the document open in the editor; a lot added outside a receipt
+        // is an opening lot.
+        const QString documentColumn = tableColumn(record, documentColumnOf(m.CardMode));
+        if (!documentColumn.isEmpty() && m.request.DocumentId != 0 && !columns.contains(documentColumn)) {
+            columns << documentColumn;
+            values << m.request.DocumentId;
+        }
+        if (m.CardMode == 19 && m.request.DocumentId == 0 && !columns.contains(u"status"_s, Qt::CaseInsensitive)) {
+            columns << tableColumn(record, u"status"_s);
+            values << Sql::boolValue(true);
+        }
     }
     if (!password.isEmpty()) {
         const QString col = tableColumn(record, u"PSSW"_s);

@@ -2,8 +2,8 @@
 #include "common/Database.h"
 #include "common/Sql.h"
 #include "recordcard/CardRequest.h"
+#include "recordcard/CardTestDatabase.h"
 #include "recordcard/FieldLayout.h"
-#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -284,21 +284,8 @@ const std::map<int, std::vector<Row>> ConstantLayouts {
         } },
 };
 
-class LayoutTest : public ::testing::Test {
+class LayoutTest : public CardTestDatabase {
 protected:
-    void SetUp() override
-    {
-        db = &env.createDatabase();
-        // The new database holds the standard rows (vitamins, the main currency, ...); each case
-        // starts from none.
-        for (const QString& table : { u"vitamin"_s, u"valuta"_s, u"inf"_s, u"users"_s, u"type_menu"_s })
-            exec(u"DELETE FROM "_s + table);
-    }
-    void exec(const QString& sql, const QVariantList& params = {})
-    {
-        QString error;
-        ASSERT_TRUE(Sql::execute(*db, sql, params, &error)) << sql.toStdString() << ": " << error.toStdString();
-    }
     CardLayout layout(int mode, const CardRequest& request = {}, SignedInUser user = {})
     {
         return LayoutProvider(db, request, std::move(user)).layout(mode);
@@ -310,9 +297,6 @@ protected:
             out << f.caption;
         return out;
     }
-
-    TestEnvironment env;
-    Database* db = nullptr;
 };
 
 TEST_F(LayoutTest, ConstantLayoutsMatchTheirTables)

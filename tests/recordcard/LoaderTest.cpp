@@ -3,7 +3,7 @@
 #include "common/Database.h"
 #include "common/Sql.h"
 #include "recordcard/CardLoader.h"
-#include "support/TestEnvironment.h"
+#include "recordcard/CardTestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -11,21 +11,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class LoaderTest : public ::testing::Test {
+class LoaderTest : public CardTestDatabase {
 protected:
-    void SetUp() override
-    {
-        db = &env.createDatabase();
-        env.session().clock = [] { return QDate(2026, 12, 13); };
-        for (const QString& table : { u"vitamin"_s, u"valuta"_s, u"inf"_s, u"users"_s, u"type_menu"_s, u"ed_izmer"_s,
-                 u"otdelenia"_s, u"storages"_s })
-            exec(u"DELETE FROM "_s + table);
-    }
-    void exec(const QString& sql, const QVariantList& params = {})
-    {
-        QString error;
-        ASSERT_TRUE(Sql::execute(*db, sql, params, &error)) << sql.toStdString() << ": " << error.toStdString();
-    }
     CardModel load(const CardRequest& request, CardLoadStatus expected = CardLoadStatus::Loaded)
     {
         CardModel m;
@@ -39,9 +26,6 @@ protected:
         r.RecordId = recordId;
         return r;
     }
-
-    TestEnvironment env;
-    Database* db = nullptr;
 };
 
 TEST_F(LoaderTest, NewProductTakesTheMostUsedValuesAndItsGroup)

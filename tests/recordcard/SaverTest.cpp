@@ -3,8 +3,8 @@
 #include "common/Sql.h"
 #include "mainwindow/ProgramPassword.h"
 #include "recordcard/CardLoader.h"
+#include "recordcard/CardTestDatabase.h"
 #include "recordcard/RecordSaver.h"
-#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +12,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class SaverTest : public ::testing::Test {
+class SaverTest : public CardTestDatabase {
 protected:
-    void SetUp() override
-    {
-        db = &env.createDatabase();
-        exec(u"DELETE FROM users"_s);
-    }
-    void exec(const QString& sql, const QVariantList& params = {})
-    {
-        QString error;
-        ASSERT_TRUE(Sql::execute(*db, sql, params, &error)) << sql.toStdString() << ": " << error.toStdString();
-    }
     CardModel load(int mode, qint64 id, bool copy = false)
     {
         CardRequest r;
@@ -34,14 +24,6 @@ protected:
         EXPECT_EQ(LoadCard(env.session(), r, m), CardLoadStatus::Loaded);
         return m;
     }
-    QVariant value(const QString& sql, const QVariantList& params = {})
-    {
-        auto q = Sql::select(*db, sql, params);
-        return q && q->next() ? q->value(0) : QVariant();
-    }
-
-    TestEnvironment env;
-    Database* db = nullptr;
 };
 
 TEST_F(SaverTest, EditWritesTheChangedFieldsOnly)
@@ -93,6 +75,41 @@ TEST_F(SaverTest, NumbersDatesAndKeysAreStoredInTheirForms)
     EXPECT_EQ(value(u"SELECT date_realization FROM storage WHERE id = 1"_s).toString(), u"2027-01-02"_s);
     // The untouched empty date stays empty.
     EXPECT_TRUE(value(u"SELECT date_izg FROM storage WHERE id = 1"_s).isNull());
+}
+
+TEST_F(SaverTest, NewLinesBelongToTheirDocument)
+{
+    CardRequest r;
+    r.CurrentWindowState = 25;
+    r.DocumentId = 12;
+    CardModel line;
+    ASSERT_EQ(LoadCard(env.session(), r, line), CardLoadStatus::Loaded);
+    line.setValue(2, u"2"_s);
+    const SaveOutcome out = GenericRecordSaver(env.session()).save(line);
+    ASSERT_TRUE(out.saved);
+    EXPECT_EQ(value(u"SELECT id_spisanie FROM spisanie_point WHERE id = ?"_s, { out.recordId }).toInt(), 12);
+
+    CardRequest lot;
+    lot.CurrentWindowState = 19;
+    lot.LotCardFromStockList = true;
+    CardModel opening;
+    ASSERT_EQ(LoadCard(env.session(), lot, opening), CardLoadStatus::Loaded);
+    const SaveOutcome saved = GenericRecordSaver(env.session()).save(opening);
+    ASSERT_TRUE(saved.saved);
+    EXPECT_EQ(value(u"SELECT status FROM storage WHERE id = ?"_s, { saved.recordId }).toInt(), -1);
+}
+
+TEST_F(SaverTest, RecipeWeightsGoBackToTheColumnsTheyCameFrom)
+{
+    exec(u"INSERT INTO recipes (id, id_card_recipes, id_product, brutto, netto, brutto2, netto2, vih_kol, isCard, "
+         "isComment, isVariant) VALUES (1, 0, 0, 10, 8, 25, 20, 250, 0, 0, 0)"_s);
+    CardModel m = load(4, 1);
+    ASSERT_EQ(m.fields[0].value.toString(), u"250"_s);
+    ASSERT_EQ(m.fields[4].value.toString(), u"25"_s);
+    m.setValue(4, u"30"_s);
+    ASSERT_TRUE(GenericRecordSaver(env.session()).save(m).saved);
+    EXPECT_EQ(value(u"SELECT brutto2 FROM recipes WHERE id = 1"_s).toInt(), 30);
+    EXPECT_EQ(value(u"SELECT brutto FROM recipes WHERE id = 1"_s).toInt(), 10);
 }
 
 TEST_F(SaverTest, PasswordIsStoredAsHashAfterTheConfirmationMatched)

@@ -2,9 +2,9 @@
 #include "common/Database.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "recordcard/CardTestDatabase.h"
 #include "recordcard/RecordSaver.h"
 #include "recordcard/ui/frmSD1.h"
-#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,18 +35,12 @@ private:
     bool m_succeed;
 };
 
-class RecordCardWindowTest : public ::testing::Test {
+class RecordCardWindowTest : public CardTestDatabase {
 protected:
     void SetUp() override
     {
-        db = &env.createDatabase();
-        env.session().clock = [] { return QDate(2026, 12, 13); };
+        CardTestDatabase::SetUp();
         exec(u"INSERT INTO type_meal (id, tname) VALUES (3, 'Супы')"_s);
-    }
-    void exec(const QString& sql)
-    {
-        QString error;
-        ASSERT_TRUE(Sql::execute(*db, sql, {}, &error)) << error.toStdString();
     }
     static CardRequest request(int mode, qint64 id = 0)
     {
@@ -70,9 +64,6 @@ protected:
         EXPECT_TRUE(card->windowTitle().endsWith(u" *"_s));
         return card;
     }
-
-    TestEnvironment env;
-    Database* db = nullptr;
 };
 
 TEST_F(RecordCardWindowTest, EveryModeOpens)

@@ -5,22 +5,6 @@
 #include <QHeaderView>
 #include <QTreeView>
 
-namespace {
-
-Qt::Alignment toAlignment(int code)
-{
-    switch (code) {
-    case 1:
-        return Qt::AlignRight | Qt::AlignVCenter;
-    case 2:
-        return Qt::AlignHCenter | Qt::AlignVCenter;
-    default:
-        return Qt::AlignLeft | Qt::AlignVCenter;
-    }
-}
-
-} // namespace
-
 QVariant ListModel::data(const QModelIndex& index, int role) const
 {
     const QVariant own = QStandardItemModel::data(index, role);
@@ -46,8 +30,8 @@ void SetListColumns(QTreeView* view, const QList<QList<ListColumn>>& columns)
         for (const ListColumn& column : group) {
             model->setColumnCount(index + 1);
             model->setHeaderData(index, Qt::Horizontal, column.caption);
-            model->setHeaderData(
-                index, Qt::Horizontal, QVariant::fromValue(toAlignment(column.alignment)), Qt::TextAlignmentRole);
+            model->setHeaderData(index, Qt::Horizontal,
+                QVariant::fromValue(ListSort::columnAlignment(column.alignment)), Qt::TextAlignmentRole);
             ++index;
         }
     }
