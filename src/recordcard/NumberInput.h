@@ -1,0 +1,44 @@
+// How the record card reads and checks the numbers people type. The card shows decimals with a
+// comma whatever the machine's locale, so every reading here uses the Russian number format.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace NumberInput {
+
+// The number the text begins with, a point being the decimal separator: blanks anywhere are
+// skipped and reading stops at the first character that cannot continue the number (a comma
+// too). A text that begins with no number reads as 0.
+[[nodiscard]] double leadingNumber(const QString& text);
+// The same reading after every comma has become a point ("1,5" reads 1.5).
+[[nodiscard]] double leadingNumberCommaAsPoint(const QString& text);
+// The whole text as a number in the Russian format (decimal comma, blanks around it allowed);
+// nullopt when the text as a whole is no number, the empty text included.
+[[nodiscard]] std::optional<double> regionalNumber(const QString& text);
+// A number as the card writes it back into a field: decimal comma, no group separators, no
+// trailing zeros ("37,5", "120").
+[[nodiscard]] QString regionalText(double value);
+
+// The number kind of a field: plain text, whole number, whole or decimal number.
+enum NumberKind { TextKind = 0, WholeKind = 1, DecimalKind = 2 };
+
+// The outcome of the check a text field gets when the focus leaves it.
+struct LeaveCheck {
+    // The field's text after the check (points turned into commas, an empty optional number "0").
+    QString text;
+    // The typed decimal is negative: the information box to show before anything else.
+    QString notice;
+    // Empty when the text passes; otherwise the warning to show, the focus staying in the field.
+    QString warning;
+    // A refused decimal gets its whole text selected; a refused whole number the caret at its start.
+    bool selectWhole = false;
+
+    [[nodiscard]] bool refused() const { return !warning.isEmpty(); }
+};
+
+// The check of a single-line field of number kind `kind` (NumberKind) when the focus leaves it.
+// Whoever shows a refused decimal of a stock line also sets its sum field to "0".
+[[nodiscard]] LeaveCheck checkOnLeave(const QString& text, int kind, bool required);
+
+} // namespace NumberInput

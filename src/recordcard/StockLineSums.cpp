@@ -1,0 +1,62 @@
+#include "recordcard/StockLineSums.h"
+
+#include "common/InfSwitch.h"
+#include "common/Rounding.h"
+#include "common/Sql.h"
+#include "recordcard/NumberInput.h"
+
+using namespace Qt::StringLiterals;
+using NumberInput::leadingNumberCommaAsPoint;
+using NumberInput::regionalText;
+
+namespace StockLineSums {
+
+VatRates readVatRates(Database* db, std::optional<qint64> productId)
+{
+    VatRates r;
+    r.on = InfSwitch(db, u"NDS"_s).value_or(false);
+    r.defaultRate = LookupValue(db, u"SELECT NDS_PR FROM inf"_s, u"NDS_PR"_s).number(0);
+    if (productId) {
+        const LookupResult own
+            = LookupValue(db, u"SELECT P_NDS FROM products WHERE id = ?"_s, u"P_NDS"_s, { *productId });
+        if (own.hasValue() && !own.text().trimmed().isEmpty())
+            r.productRate = own.number(0);
+    }
+    return r;
+}
+
+QString sumWithVat(const QString& sumText, const VatRates& vat, int decimals)
+{
+    if (!vat.on)
+        return sumText;
+    const double sum = leadingNumberCommaAsPoint(sumText);
+    const double rate = vat.productRate.value_or(vat.defaultRate);
+    return regionalText(Rounding::roundEven(sum * rate / 100 + sum, decimals));
+}
+
+StockLineTexts fromPrice(StockLineTexts line, const VatRates& vat, int decimals)
+{
+    const double quantity = leadingNumberCommaAsPoint(line.quantity.trimmed());
+    const double price = leadingNumberCommaAsPoint(line.price.trimmed());
+    if (price == 0) {
+        line.sumWithVat = u"0"_s;
+        return line;
+    }
+    const double sum = leadingNumberCommaAsPoint(line.sum);
+    const bool sumGivesPrice = quantity != 0 && Rounding::roundEven(sum / quantity, decimals) == price;
+    if (!sumGivesPrice)
+        line.sum = regionalText(Rounding::roundEven(quantity * price, decimals));
+    line.sumWithVat = sumWithVat(line.sum, vat, decimals);
+    return line;
+}
+
+StockLineTexts fromSum(StockLineTexts line, const VatRates& vat, int decimals)
+{
+    const double quantity = leadingNumberCommaAsPoint(line.quantity.trimmed());
+    line.sumWithVat = sumWithVat(line.sum, vat, decimals);
+    if (quantity != 0)
+        line.price = regionalText(Rounding::roundEven(leadingNumberCommaAsPoint(line.sum) / quantity, decimals));
+    return line;
+}
+
+} // namespace StockLineSums
