@@ -5,7 +5,7 @@
 #include "app/SchemaCatalog.h"
 #include "app/StructureCheck.h"
 #include "app/TableDeclaration.h"
-#include "app/Version.h"
+#include "common/Version.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Sql.h"
@@ -113,19 +113,20 @@ void indexLinkFields(Database& db)
             // Made by an earlier open (a table whose only index is on its link field).
             if (!indexes->isEmpty() && indexes->first().name.compare(column.name, Qt::CaseInsensitive) == 0)
                 continue;
-            ExecuteStructure(
-                db, SchemaCatalog::createIndexStatement(table, { column.name, QLatin1Char('+') + column.name }));
+            static_cast<void>(ExecuteStructure(
+                db, SchemaCatalog::createIndexStatement(table, { column.name, QLatin1Char('+') + column.name })));
         }
     }
-    guard.commit();
+    // These indexes only serve speed; a failure is logged and the file works without them.
+    static_cast<void>(guard.commit());
 }
 
 void stampVersion(Database& db)
 {
-    Sql::execute(db,
+    static_cast<void>(Sql::execute(db,
         QStringLiteral("UPDATE INF SET appMajor = ?, appMinor = ?, appRevision = ? "
                        "WHERE rowid = (SELECT rowid FROM INF ORDER BY rowid LIMIT 1)"),
-        { Version::Major, Version::Minor, Version::Revision });
+        { Version::Major, Version::Minor, Version::Revision }));
 }
 
 bool openMode(const QString& path, Prompt& prompt)

@@ -11,4 +11,4 @@ class Prompt;
 // missing further tables, adds later columns, indexes link fields and stamps the program's version.
 // Works on a connection of its own, held for exclusive use and closed on return; the caller opens
 // the file again for its own use. Every refusal is shown through `prompt`; returns success.
-bool OpenOrCreateDatabase(const QString& path, bool createNew, Prompt& prompt);
+[[nodiscard]] bool OpenOrCreateDatabase(const QString& path, bool createNew, Prompt& prompt);

@@ -170,12 +170,14 @@ std::optional<QStringList> tableNames(Database& db)
     if (!q)
         return std::nullopt;
     QStringList names;
-    while (q->next()) {
-        const QString name = q->value(0).toString();
+    const bool read = Sql::forEachRow(*q, [&](const QSqlQuery& row) {
+        const QString name = row.value(0).toString();
         // SQLite's own tables (sqlite_sequence) are not part of the schema.
         if (!name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
             names.append(name);
-    }
+    });
+    if (!read)
+        return std::nullopt;
     return names;
 }
 
@@ -207,20 +209,22 @@ std::optional<QList<FieldDeclaration>> columns(Database& db, const QString& tabl
     QList<FieldDeclaration> result;
     int keyColumns = 0;
     int keyIndex = -1;
-    while (q->next()) {
+    const bool read = Sql::forEachRow(*q, [&](const QSqlQuery& row) {
         FieldDeclaration f;
-        f.name = q->value(0).toString();
-        const QString typeText = q->value(1).toString();
+        f.name = row.value(0).toString();
+        const QString typeText = row.value(1).toString();
         std::tie(f.type, f.size) = typeOf(typeText);
         const bool isText = f.type == FieldType::Text || f.type == FieldType::Memo;
         f.attributes = isText ? FieldAttribute::Variable : FieldAttribute::Fixed;
-        if (q->value(2).toInt() > 0) {
+        if (row.value(2).toInt() > 0) {
             ++keyColumns;
             if (typeText.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
                 keyIndex = static_cast<int>(result.size());
         }
         result.append(f);
-    }
+    });
+    if (!read)
+        return std::nullopt;
     // Only a lone INTEGER PRIMARY KEY can carry AUTOINCREMENT, so this finds the counter.
     if (hasAutoincrement && keyColumns == 1 && keyIndex >= 0)
         result[keyIndex].attributes = FieldAttribute::Counter;
@@ -233,8 +237,8 @@ std::optional<QList<IndexDeclaration>> indexes(Database& db, const QString& tabl
     if (!list)
         return std::nullopt;
     QStringList stored;
-    while (list->next())
-        stored.append(list->value(0).toString());
+    if (!Sql::forEachRow(*list, [&](const QSqlQuery& row) { stored.append(row.value(0).toString()); }))
+        return std::nullopt;
     QList<IndexDeclaration> result;
     for (const QString& name : stored) {
         auto q = Sql::select(db,
@@ -242,8 +246,11 @@ std::optional<QList<IndexDeclaration>> indexes(Database& db, const QString& tabl
         if (!q)
             return std::nullopt;
         QStringList parts;
-        while (q->next())
-            parts.append((q->value(1).toInt() ? QLatin1Char('-') : QLatin1Char('+')) + q->value(0).toString());
+        const bool read = Sql::forEachRow(*q, [&](const QSqlQuery& row) {
+            parts.append((row.value(1).toInt() ? QLatin1Char('-') : QLatin1Char('+')) + row.value(0).toString());
+        });
+        if (!read)
+            return std::nullopt;
         result.append({ declaredIndexName(table, name), parts.join(QLatin1Char(';')) });
     }
     return result;

@@ -1,8 +1,8 @@
 #include "app/Startup.h"
 
 #include "app/OpenOrCreateDatabase.h"
-#include "app/StartupSettings.h"
-#include "app/Version.h"
+#include "common/StartupSettings.h"
+#include "common/Version.h"
 #include "common/Database.h"
 #include "common/Packages.h"
 #include "common/ProgramFolder.h"

@@ -36,10 +36,10 @@ public:
 
     // The database step: makes session.DatabasePath the session's open database, offering to create
     // a file that does not exist. False after any failure, which has been reported to the person.
-    bool openDatabase();
+    [[nodiscard]] bool openDatabase();
 
     // "/m" anywhere in the command line, letter case respected.
-    static bool hasExclusiveSwitch(const QStringList& arguments);
+    [[nodiscard]] static bool hasExclusiveSwitch(const QStringList& arguments);
     // The database used when the setting names none.
     static QString defaultDatabasePath();
     // The text shown for a failure nobody expected.
@@ -47,8 +47,8 @@ public:
 
 private:
     void stageOne(const QStringList& arguments);
-    bool createDatabaseAt(const QString& path);
-    bool openForApplication(const QString& path);
+    [[nodiscard]] bool createDatabaseAt(const QString& path);
+    [[nodiscard]] bool openForApplication(const QString& path);
     void reportUnexpected(const QString& description);
     // Runs one step; an exception is reported and false returned.
     template <typename Step> bool guarded(Step&& step);

@@ -26,11 +26,11 @@ public:
 
     QSqlDatabase& connection() { return m_db; }
     const QString& path() const { return m_path; }
-    bool isOpen() const { return m_db.isOpen(); }
+    [[nodiscard]] bool isOpen() const { return m_db.isOpen(); }
     void close();
 
     // Registers the dialect functions on an already open QSQLITE connection.
-    static bool registerDialect(QSqlDatabase& db);
+    [[nodiscard]] static bool registerDialect(QSqlDatabase& db);
 
     // Nesting depth of open transaction guards (savepoints).
     int transactionDepth() const { return m_depth; }

@@ -45,7 +45,7 @@ QString textKey(const QString& text)
 
 } // namespace
 
-QVariant key(const QString& text, int kind)
+QVariant key(const QString& text, KeyKind kind)
 {
     switch (kind) {
     case Text:

@@ -23,6 +23,6 @@ enum KeyKind {
 };
 
 // The key of a shown text; an invalid value for an unknown kind (the cell keeps the key it had).
-QVariant key(const QString& text, int kind);
+QVariant key(const QString& text, KeyKind kind);
 
 } // namespace ListSort

@@ -1,6 +1,6 @@
 #include "common/Manual.h"
 
-#include "app/Version.h"
+#include "common/Version.h"
 #include "common/ActionLog.h"
 #include "common/ProgramFolder.h"
 #include "common/Prompt.h"

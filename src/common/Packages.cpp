@@ -296,7 +296,8 @@ QString SetDefaultCollection(Session& session)
     // (the database's own collection) is spared; only an empty one gets the default.
     const LookupResult stored = LookupValue(
         &db, QStringLiteral("SELECT nazvSbornik FROM INF ORDER BY IDLU LIMIT 1"), QStringLiteral("nazvSbornik"));
-    if (stored.isEmpty())
+    // A failed read is logged and records nothing; with no INF row there is nowhere to record it.
+    if (stored.failed() || stored.noRow())
         return {};
     if (stored.hasValue() && !stored.text().trimmed().isEmpty())
         return stored.text();

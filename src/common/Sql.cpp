@@ -94,6 +94,25 @@ std::optional<QSqlQuery> select(Database& db, const QString& sql, const QVariant
     return q;
 }
 
+bool forEachRow(QSqlQuery& query, const std::function<void(const QSqlQuery&)>& row)
+{
+    while (query.next())
+        row(query);
+    if (query.lastError().isValid()) {
+        qCWarning(lcSql).noquote() << "failed while reading rows:" << query.lastError().text() << "in"
+                                   << query.lastQuery();
+        return false;
+    }
+    return true;
+}
+
+bool forEachRow(Database& db, const QString& sql, const QVariantList& params,
+    const std::function<void(const QSqlQuery&)>& row)
+{
+    auto q = select(db, sql, params);
+    return q && forEachRow(*q, row);
+}
+
 qint64 lastInsertId(Database& db)
 {
     QSqlQuery q(db.connection());
@@ -202,8 +221,11 @@ void TransactionGuard::rollback()
 {
     if (!m_active)
         return;
-    Sql::execute(m_db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
-    Sql::execute(m_db, QStringLiteral("RELEASE SAVEPOINT ") + m_name);
+    // A failed rollback is logged by execute; the savepoint is gone either way, so the depth still drops.
+    const bool rolledBack = Sql::execute(m_db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
+    const bool released = Sql::execute(m_db, QStringLiteral("RELEASE SAVEPOINT ") + m_name);
+    if (!rolledBack || !released)
+        qCWarning(lcSql) << "rollback of" << m_name << "failed";
     m_active = false;
     --m_db.m_depth;
 }

@@ -37,7 +37,7 @@ constexpr int Slack = 120;
 TwipRect PixelsToTwips(const QRect& pixels, double twipsPerPixelX, double twipsPerPixelY);
 
 // Every edge of `window` within `area` widened by Slack on each side, bounds included.
-bool RectInsideArea(const TwipRect& window, const TwipRect& area);
+[[nodiscard]] bool RectInsideArea(const TwipRect& window, const TwipRect& area);
 
 // 10% in from the area's left and top, 80% of its width and height, normal state.
 Placement defaultPlacement(const TwipRect& area);

@@ -1,6 +1,6 @@
 #include "nutrition/QuantityRounding.h"
 
-#include "app/StartupSettings.h"
+#include "common/StartupSettings.h"
 #include "common/Rounding.h"
 
 #include <cmath>

@@ -133,6 +133,16 @@ TEST(MainWindowSwitches, StoreAccountingShowsOrHidesTheStoreGroup)
     }
 }
 
+TEST_F(MainWindow, WithoutAnOrganisationRowTheStoreGroupStaysAsItIs)
+{
+    openDatabase(-1, -1);
+    ASSERT_TRUE(Sql::execute(*env.session().db(), QStringLiteral("DELETE FROM INF")));
+    frmMain& w = load();
+    // The switch cannot be read, so it is not applied: nothing is hidden.
+    EXPECT_TRUE(visible(QStringLiteral("mnuStorage")));
+    EXPECT_TRUE(w.toolButton("keyBr")->isVisible());
+}
+
 TEST_F(MainWindow, ViewItemsFollowTheSettingsAndToggle)
 {
     openDatabase(-1, -1);
@@ -370,6 +380,18 @@ TEST_F(MainWindow, CheckDatabaseCommandRepairsAndEndsReady)
     // The repair empties the menu-requirement working copy among other things.
     EXPECT_EQ(CountRows(env.session().db(), "SELECT * FROM menutr1"), 0);
     EXPECT_EQ(w.statusPanel()->text(), QStringLiteral("Готово"));
+}
+
+TEST_F(MainWindow, CheckDatabaseCommandReportsAFailedRepair)
+{
+    openDatabase(-1, -1);
+    frmMain& w = load();
+    ASSERT_TRUE(Sql::execute(*env.session().db(), QStringLiteral("DROP TABLE plan_menu")));
+    w.statusPanel()->clear();
+    w.runCommand("mnuProverka");
+    EXPECT_NE(w.statusPanel()->text(), QStringLiteral("Готово"));
+    ASSERT_EQ(env.prompt().messages.size(), 1);
+    EXPECT_EQ(env.prompt().messages[0].icon, Prompt::Icon::Critical);
 }
 
 TEST_F(MainWindow, HelpAndPasswordCommands)

@@ -4,7 +4,7 @@
 #include <QListWidget>
 
 bool FillList(
-    QComboBox* control, Database* db, int kind, const ListFilters& filters, const ListArguments& arguments, bool keep)
+    QComboBox* control, Database* db, ListCode kind, const ListFilters& filters, const ListArguments& arguments, bool keep)
 {
     if (!control)
         return false;
@@ -17,7 +17,7 @@ bool FillList(
 }
 
 bool FillList(
-    QListWidget* control, Database* db, int kind, const ListFilters& filters, const ListArguments& arguments, bool keep)
+    QListWidget* control, Database* db, ListCode kind, const ListFilters& filters, const ListArguments& arguments, bool keep)
 {
     if (!control)
         return false;

@@ -7,16 +7,17 @@
 
 namespace {
 
-Qt::Alignment toAlignment(int code)
+Qt::Alignment toAlignment(ColumnAlignment alignment)
 {
-    switch (code) {
-    case 1:
+    switch (alignment) {
+    case ColumnAlignment::Right:
         return Qt::AlignRight | Qt::AlignVCenter;
-    case 2:
+    case ColumnAlignment::Centre:
         return Qt::AlignHCenter | Qt::AlignVCenter;
-    default:
-        return Qt::AlignLeft | Qt::AlignVCenter;
+    case ColumnAlignment::Left:
+        break;
     }
+    return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
 } // namespace
@@ -53,7 +54,7 @@ void SetListColumns(QTreeView* view, const QList<QList<ListColumn>>& columns)
     }
 }
 
-void SortListView(QTreeView* view, int column, bool descending, int keyKind)
+void SortListView(QTreeView* view, int column, bool descending, ListSort::KeyKind keyKind)
 {
     auto* model = qobject_cast<QStandardItemModel*>(view->model());
     if (!model || column < 0 || column >= model->columnCount())

@@ -1,4 +1,4 @@
-#include "app/TableRegistry.h"
+#include "common/TableRegistry.h"
 
 #include <array>
 
@@ -94,22 +94,22 @@ const Table& table()
 
 }  // namespace
 
-bool isValidCode(int code)
+bool isValidCode(WindowState state)
 {
-    return code >= FirstCode && code <= LastCode;
+    return stateNumber(state) >= FirstCode && stateNumber(state) <= LastCode;
 }
 
-const TableInfo& info(int code)
+const TableInfo& info(WindowState state)
 {
     static const TableInfo none;
-    return isValidCode(code) ? table()[static_cast<size_t>(code)] : none;
+    return isValidCode(state) ? table()[static_cast<size_t>(stateNumber(state))] : none;
 }
 
-std::optional<int> codeForListCaption(const QString& caption)
+std::optional<WindowState> codeForListCaption(const QString& caption)
 {
-    for (int code = 0; code <= 42; ++code)
+    for (int code = 0; code <= stateNumber(WindowState::Currencies); ++code)
         if (table()[static_cast<size_t>(code)].listCaption == caption)
-            return code;
+            return toWindowState(code);
     return std::nullopt;
 }
 

@@ -1,4 +1,4 @@
-#include "app/StartupSettings.h"
+#include "common/StartupSettings.h"
 
 #include "common/Rounding.h"
 #include "common/Settings.h"

@@ -1,5 +1,5 @@
 // The table registry of window-state codes.
-#include "app/TableRegistry.h"
+#include "common/TableRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +94,7 @@ TEST(TableRegistryTest, EveryCodeAsDefined)
     ASSERT_EQ(std::size(kRows), 71u);
     for (const Row& r : kRows) {
         SCOPED_TRACE(r.code);
-        const TableInfo& info = TableRegistry::info(r.code);
+        const TableInfo& info = TableRegistry::info(toWindowState(r.code));
         EXPECT_EQ(info.tableName, QString::fromUtf8(r.table));
         EXPECT_EQ(info.keyField, QString::fromUtf8(r.key));
         EXPECT_EQ(info.itemCaption, QString::fromUtf8(r.item));
@@ -108,15 +108,15 @@ TEST(TableRegistryTest, EveryCodeAsDefined)
 
 TEST(TableRegistryTest, OutOfRangeCodeHasNoEntry)
 {
-    EXPECT_TRUE(TableRegistry::info(71).tableName.isEmpty());
-    EXPECT_TRUE(TableRegistry::info(-1).listCaption.isEmpty());
-    EXPECT_FALSE(TableRegistry::TableNameFieldIndex(80).has_value());
+    EXPECT_TRUE(TableRegistry::info(toWindowState(71)).tableName.isEmpty());
+    EXPECT_TRUE(TableRegistry::info(toWindowState(-1)).listCaption.isEmpty());
+    EXPECT_FALSE(TableRegistry::TableNameFieldIndex(toWindowState(80)).has_value());
 }
 
 TEST(TableRegistryTest, SearchByCaptionFindsLowestCodeUpTo42)
 {
-    EXPECT_EQ(TableRegistry::codeForListCaption(QStringLiteral("Технологические карты")), 32);
-    EXPECT_EQ(TableRegistry::codeForListCaption(QStringLiteral("Нормы питания")), 8);
+    EXPECT_EQ(TableRegistry::codeForListCaption(QStringLiteral("Технологические карты")), WindowState::TechCards);
+    EXPECT_EQ(TableRegistry::codeForListCaption(QStringLiteral("Нормы питания")), WindowState::Norms);
     EXPECT_EQ(TableRegistry::codeForListCaption(QStringLiteral("Сборники рецептур")), std::nullopt);
     EXPECT_EQ(TableRegistry::codeForListCaption(QStringLiteral("продукты")), std::nullopt);
 }
