@@ -2,6 +2,7 @@
 // the start-up values and the services every part needs. Passed where it is needed; never global.
 #pragma once
 
+#include "common/FindState.h"
 #include "common/WindowState.h"
 
 #include <QDate>
@@ -12,6 +13,7 @@
 class Database;
 class Prompt;
 class Settings;
+struct ChoiceResult;
 
 class Session {
 public:
@@ -46,9 +48,17 @@ public:
     bool ExpenseFromMenuReq = false;
 
     // Set by the main window when it loads.
+    // Window-state code of the table being searched.
     int FindTableIndex = -1;
-    bool FindActive = false;
+    // Where the search in a reference list stands between two calls.
+    FindState Find;
     int StatementRequestCount = 0;
+    // The ticks of the last accepted stock statement request of this run, shown at the next one.
+    bool StatementLastSum = false;
+    bool StatementLastQuantity = false;
+
+    // The answer of the choice dialog while it is open (ChosenIds, DateFrom, ...); null otherwise.
+    ChoiceResult* Choice = nullptr;
 
     Settings* settings = nullptr;
     Prompt* prompt = nullptr;

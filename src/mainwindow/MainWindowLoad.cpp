@@ -20,7 +20,7 @@ MainWindowLoadResult MainWindowLoad(Session& session, const QString& programFold
     session.FindTableIndex = -1;
     session.StatementRequestCount = 0;
     session.DatabaseCheckPending = true;
-    session.FindActive = false;
+    session.Find.FindActive = false;
 
     if (const Settings* settings = session.settings) {
         result.toolbarChecked = settings->flag(Settings::Main, QStringLiteral("Tool0"), true);

@@ -42,8 +42,6 @@ QString makeDatabaseFile(TestEnvironment& env)
     return path;
 }
 
-// The test program folder has no standard data packages, which start-up reports and goes on.
-const QString kNoPackages = QStringLiteral("Не найдена папка Примеры.");
 const QString kWindowFailure = QStringLiteral("Произошла непредвиденная ошибка. сбой окна");
 
 const QStringList kPlainStart = { "splash-wait", "splash", "main" };
@@ -66,7 +64,8 @@ TEST(StartupTest, OpensTheDatabaseAndShowsTheMainWindow)
     EXPECT_EQ(s.DishVolumeTitle, QStringLiteral("Суммарный объем блюд"));
     EXPECT_TRUE(s.TypeAheadEnabled);
     EXPECT_TRUE(s.AssistantPagePath.endsWith(QStringLiteral("Помощник/index.htm")));
-    EXPECT_EQ(env.prompt().messageTexts(), QStringList { kNoPackages });
+    // The shipped standard data package stands in for the empty program folder's: nothing to report.
+    EXPECT_EQ(env.prompt().messageTexts(), QStringList {});
     // The application's own open is exclusive: nobody else gets the file.
     bool locked = false;
     EXPECT_FALSE(Database::open(path, {}, nullptr, &locked));
@@ -193,7 +192,7 @@ TEST(StartupTest, FailuresOfEachStage)
         RecordingHost host;
         host.failOn = QStringLiteral("splash-wait");
         EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::MainWindowShown);
-        EXPECT_EQ(env.prompt().messageTexts(), (QStringList { kNoPackages, kWindowFailure }));
+        EXPECT_EQ(env.prompt().messageTexts(), QStringList { kWindowFailure });
         EXPECT_EQ(env.prompt().messages.last().icon, Prompt::Icon::Critical);
     }
     {
@@ -204,7 +203,7 @@ TEST(StartupTest, FailuresOfEachStage)
         host.failOn = QStringLiteral("splash");
         EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::MainWindowShown);
         EXPECT_EQ(host.calls, kPlainStart);
-        EXPECT_EQ(env.prompt().messageTexts(), (QStringList { kNoPackages, kWindowFailure }));
+        EXPECT_EQ(env.prompt().messageTexts(), QStringList { kWindowFailure });
         EXPECT_TRUE(env.session().db());
     }
     {
@@ -215,7 +214,7 @@ TEST(StartupTest, FailuresOfEachStage)
         RecordingHost host;
         host.failOn = QStringLiteral("password");
         EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::Ended);
-        EXPECT_EQ(env.prompt().messageTexts(), (QStringList { kNoPackages, kWindowFailure }));
+        EXPECT_EQ(env.prompt().messageTexts(), QStringList { kWindowFailure });
         EXPECT_FALSE(env.session().db());
     }
 }

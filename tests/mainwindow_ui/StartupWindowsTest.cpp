@@ -112,8 +112,7 @@ TEST(StartupWindowsTest, PasswordWrongThenRight)
     StartupWindows windows(env.session(), nullptr);
     Person person({ QStringLiteral("неверно"), QStringLiteral("Секрет") });
     EXPECT_EQ(Startup(env.session(), windows).run({}), Startup::Outcome::MainWindowShown);
-    EXPECT_EQ(
-        env.prompt().messageTexts(), (QStringList { "Не найдена папка Примеры.", "Неверный пароль, введите заново!" }));
+    EXPECT_EQ(env.prompt().messageTexts(), QStringList { "Неверный пароль, введите заново!" });
     ASSERT_TRUE(windows.mainWindow());
     EXPECT_TRUE(env.session().db());
     windows.mainWindow()->close();

@@ -1,0 +1,26 @@
+#include "common/ui/ReferenceRefresh.h"
+
+#include "common/WindowOpenPlan.h"
+#include "common/ui/ChildWindow.h"
+#include "common/ui/LoadedWindows.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+void RefreshReferenceWindow(QMdiArea* area, const Session& session)
+{
+    const QList<QWidget*> windows = LoadedWindows(area);
+    for (QWidget* window : windows) {
+        ChildWindow* child = childWindowOf(window);
+        if (!child || planWindowOpen(child->windowStateCode(), session).kind != WindowKind::Reference)
+            continue;
+        // A minimised or disabled window cannot take the focus; it is still repainted and activated.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(window))
+            area->setActiveSubWindow(sub);
+        if (QWidget* content = windowContent(window))
+            content->setFocus();
+        window->update();
+        child->Form_Activate();
+        return;
+    }
+}

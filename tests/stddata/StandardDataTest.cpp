@@ -1,0 +1,262 @@
+// The standard data the program ships: the checks of its sources, and the package the build makes,
+// read back through the program's own package reader.
+#include "StdData.h"
+
+#include "app/Startup.h"
+#include "common/Packages.h"
+#include "common/ProgramFolder.h"
+#include "common/XmlPath.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const QString kTitle = QStringLiteral("Едокрон: блюда больничного и санаторного питания, 2026");
+const std::string kSources = std::string(EDOKRON_SOURCE_DATA_DIR) + "/standard";
+
+std::string text(const QString& s)
+{
+    return s.toStdString();
+}
+
+bool anyContains(const std::vector<std::string>& problems, const std::string& part)
+{
+    for (const std::string& p : problems)
+        if (p.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::string joined(const std::vector<std::string>& problems)
+{
+    std::string all;
+    for (const std::string& p : problems)
+        all += p + "\n";
+    return all;
+}
+
+// A copy of the sources that a test may break.
+class SourcesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        root = fs::path(text(dir.path())) / "standard";
+        fs::copy(kSources, root, fs::copy_options::recursive);
+    }
+
+    void append(const char* file, const std::string& more)
+    {
+        std::ofstream out(root / "authored" / file, std::ios::app | std::ios::binary);
+        out << "\n" << more << "\n";
+    }
+
+    // A card that would pass but for the lines given.
+    static std::string cardWith(const std::string& lines, const std::string& outputs = "взрослые=150")
+    {
+        return "card: Проверочная карта\nnumber: ЕК-99\ncategory: Гарниры\nculinary: Варка\nyield: 150\noutputs: "
+            + outputs + "\ndiets: ОВД\ntext: Варят.\nlook: Рассыпчатая.\nline: Крупа рисовая | 50 | 50\n" + lines;
+    }
+
+    QTemporaryDir dir;
+    fs::path root;
+};
+
+TEST_F(SourcesTest, TheShippedSourcesPassEveryCheck)
+{
+    stddata::Package package;
+    std::vector<std::string> problems;
+    EXPECT_TRUE(stddata::build(root.string(), &package, &problems)) << joined(problems);
+    EXPECT_EQ(package.files.size(), 4u);
+    EXPECT_GE(package.counts["cards"], 40);
+    EXPECT_GE(package.counts["nested lines"], 3);
+    EXPECT_EQ(package.counts["variant lines"], 1);
+    EXPECT_EQ(package.counts["comment lines"], 1);
+}
+
+TEST_F(SourcesTest, ABrokenSourceIsRefusedWithWhatIsWrong)
+{
+    const struct {
+        const char* name;
+        const char* file;
+        std::string addition;
+        std::string expected;
+    } cases[] = {
+        { "net above gross", "cards.txt", cardWith("line: Морковь | 10 | 12"),
+            "card \"Проверочная карта\": line \"Морковь\": net is more than gross" },
+        { "unknown product", "cards.txt", cardWith("line: Мука из желудей | 10 | 10"),
+            "line \"Мука из желудей\": unknown product" },
+        { "waste unexplained", "cards.txt", cardWith("line: Картофель | 100 | 100"),
+            "waste 0.0 % where the product has 25.0 % and the line does not say why" },
+        { "unknown nested card", "cards.txt", cardWith("nested: Соус из ничего | 50"), "unknown nested card" },
+        { "output not positive", "cards.txt", cardWith("", "взрослые=0"), "must be positive" },
+        { "energy out of range", "cards.txt", cardWith("line: Масло сливочное 82,5% | 100 | 100"),
+            "outside 80-300 kcal of \"Гарниры\"" },
+        { "day without a meal", "plan.txt", "menu: ОВД\nday: День 8\nЗавтрак: Каша овсяная молочная жидкая",
+            "ОВД, День 8: no dish for \"Обед\"" },
+        { "dish outside its diet", "plan.txt", "menu: НКД\nday: День 1\nЗавтрак: Каша овсяная молочная жидкая",
+            "card \"Каша овсяная молочная жидкая\" is not a dish of this menu type" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root);
+        fs::copy(kSources, root, fs::copy_options::recursive);
+        append(c.file, c.addition);
+        stddata::Package package;
+        std::vector<std::string> problems;
+        EXPECT_FALSE(stddata::build(root.string(), &package, &problems));
+        EXPECT_TRUE(anyContains(problems, c.expected)) << joined(problems);
+        EXPECT_TRUE(package.files.empty());
+    }
+}
+
+TEST_F(SourcesTest, TheGeneratorFailsOnABrokenSourceAndWritesNoPackage)
+{
+    const QString zip = dir.filePath(QStringLiteral("Примеры/Едокрон.zip"));
+    auto run = [&] {
+        QProcess generator;
+        generator.start(QStringLiteral(STDDATA_EXECUTABLE), { QString::fromStdString(root.string()), zip });
+        EXPECT_TRUE(generator.waitForFinished(60000));
+        return std::pair { generator.exitCode(), QString::fromUtf8(generator.readAllStandardError()) };
+    };
+    append("cards.txt", cardWith("line: Морковь | 10 | 12\nline: Мука из желудей | 10 | 10"));
+    const auto [failed, errors] = run();
+    EXPECT_EQ(failed, 1);
+    EXPECT_TRUE(errors.contains(QStringLiteral("net is more than gross"))) << text(errors);
+    EXPECT_TRUE(errors.contains(QStringLiteral("\"Мука из желудей\": unknown product"))) << text(errors);
+    EXPECT_FALSE(QFileInfo::exists(zip));
+
+    fs::remove_all(root);
+    fs::copy(kSources, root, fs::copy_options::recursive);
+    const auto [passed, none] = run();
+    EXPECT_EQ(passed, 0) << text(none);
+    EXPECT_TRUE(QFileInfo::exists(zip));
+}
+
+// The package the build wrote into the shipped data folder.
+QString shippedPackage()
+{
+    return QDir(Packages::packageFolder()).filePath(QStringLiteral("Едокрон.zip"));
+}
+
+TEST(ShippedPackageTest, IsTheOnlyPackageAndReadsWithOurOwnTitle)
+{
+    TestEnvironment env; // an empty program folder: the shipped data folder stands in
+    EXPECT_EQ(ListFiles(Packages::packageFolder(), QStringLiteral(".zip"), 1), QStringList { shippedPackage() });
+    EXPECT_EQ(ReadPackage(env.prompt(), shippedPackage()), kTitle);
+    EXPECT_FALSE(Packages::defaultCollectionTitles().contains(kTitle));
+    // Ours is not a default title, so the search for one finds nothing and says nothing.
+    EXPECT_EQ(ListCollections(env.prompt()), QString());
+    EXPECT_TRUE(env.prompt().messages.isEmpty()) << text(env.prompt().messageTexts().join(u'\n'));
+}
+
+TEST(ShippedPackageTest, MatchesItsSources)
+{
+    TestEnvironment env;
+    ASSERT_TRUE(Unzip(env.prompt(), shippedPackage()));
+    stddata::Package package;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(stddata::build(kSources, &package, &problems)) << joined(problems);
+    QStringList names;
+    for (const stddata::DataFile& file : package.files) {
+        QFile unpacked(QDir(Packages::unpackFolder()).filePath(QString::fromStdString(file.name)));
+        ASSERT_TRUE(unpacked.open(QIODevice::ReadOnly)) << file.name;
+        EXPECT_EQ(unpacked.readAll().toStdString(), file.text) << file.name << " is older than its sources";
+        names << QString::fromStdString(file.name);
+    }
+    names.sort();
+    QStringList all = QDir(Packages::unpackFolder()).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(all, names);
+}
+
+// The data files of the unpacked package whose names hold `word`, as the import chooses them.
+QStringList filesWith(const QString& word)
+{
+    QStringList found;
+    for (const QString& path : ListFiles(Packages::unpackFolder(), QStringLiteral(".xml"), 1))
+        if (QFileInfo(path).fileName().contains(word))
+            found << path;
+    return found;
+}
+
+TEST(ShippedPackageTest, HoldsTheThreeKindsOfDataFilesInTheirFrame)
+{
+    TestEnvironment env;
+    ASSERT_EQ(ReadPackage(env.prompt(), shippedPackage()), kTitle);
+
+    const QStringList products = filesWith(QStringLiteral("Продукты"));
+    const QStringList norms = filesWith(QStringLiteral("СанПиН"));
+    const QStringList collection = filesWith(QStringLiteral("Сборник"));
+    ASSERT_EQ(products.size(), 1);
+    ASSERT_EQ(norms.size(), 2);
+    ASSERT_EQ(collection.size(), 1);
+
+    auto load = [](const QString& path, pugi::xml_document& doc) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readLine().startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << text(path);
+        // Readers take the root by position: the declaration, then "entities", nothing between.
+        pugi::xml_document whole;
+        EXPECT_TRUE(
+            whole.load_file(QFile::encodeName(path).constData(), pugi::parse_default | pugi::parse_declaration));
+        EXPECT_EQ(whole.first_child().type(), pugi::node_declaration);
+        EXPECT_STREQ(whole.first_child().next_sibling().name(), "entities");
+        QString error;
+        EXPECT_TRUE(XmlLoadFile(doc, path, &error)) << text(error);
+        return doc.document_element();
+    };
+
+    pugi::xml_document productsDoc;
+    const pugi::xml_node productsRoot = load(products[0], productsDoc);
+    for (const char* list : { "vitamins", "ed_izmers", "eatings", "type_culinarys", "products" })
+        EXPECT_TRUE(productsRoot.child(list).first_child()) << list;
+
+    QStringList establishments;
+    for (const QString& path : norms) {
+        pugi::xml_document doc;
+        const pugi::xml_node root = load(path, doc);
+        establishments << QString::fromUtf8(doc.select_node("//sanpin").node().text().get());
+        for (const char* section : { "entities/replaces", "entities/type_eating/type_menu/tname",
+                 "entities/type_eating/normss", "entities/rasps_calls", "entities/vitamins" })
+            EXPECT_TRUE(XmlNodeByPath(root, QString::fromLatin1(section))) << section << " in " << text(path);
+    }
+    establishments.sort();
+    EXPECT_EQ(establishments, (QStringList { QStringLiteral("Больницы"), QStringLiteral("Санатории") }));
+
+    pugi::xml_document collectionDoc;
+    const pugi::xml_node root = load(collection[0], collectionDoc);
+    EXPECT_EQ(XmlText(root.first_child()), kTitle);
+    for (const char* section : { "entities/type_eating/type_menu/tname", "entities/recipe/ingredient/brutto",
+             "entities/plans/planStr/cards/cname" })
+        EXPECT_TRUE(XmlNodeByPath(root, QString::fromLatin1(section))) << section;
+}
+
+struct NoWindows : StartupHost {
+    void showSplash(bool) override { }
+    bool askPassword() override { return true; }
+    void showMainWindow() override { }
+};
+
+TEST(ShippedPackageTest, AFreshProgramFolderStartsWithoutMissingPackages)
+{
+    TestEnvironment env;
+    ASSERT_FALSE(QFileInfo::exists(env.file(QStringLiteral("Примеры"))));
+    env.prompt().answer(Prompt::Answer::No, QStringLiteral("не найден"));
+    NoWindows host;
+    EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::Ended);
+    EXPECT_FALSE(env.prompt().messageTexts().contains(QStringLiteral("Не найдена папка Примеры.")));
+    EXPECT_TRUE(env.prompt().messages.isEmpty()) << text(env.prompt().messageTexts().join(u'\n'));
+}
+
+} // namespace
