@@ -193,7 +193,8 @@ void BM_PlanMenuCost(benchmark::State& state)
 {
     Fixture& f = fixture();
     for (auto _ : state) {
-        const auto result = PlanMenuCost(*f.db, nullptr, 3, kToday, f.typeMenu, f.typeEating, PlanMenuCostScope::PlanMenu, std::nullopt, 0);
+        const auto result = PlanMenuCost(
+            *f.db, nullptr, 3, kToday, f.typeMenu, f.typeEating, PlanMenuCostScope::PlanMenu, std::nullopt, 0);
         if (!result || result->cost <= 0)
             state.SkipWithError("plan-menu cost failed");
         benchmark::DoNotOptimize(result);

@@ -5,10 +5,10 @@
 #include "app/SchemaCatalog.h"
 #include "app/StructureCheck.h"
 #include "app/TableDeclaration.h"
-#include "common/Version.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Sql.h"
+#include "common/Version.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,14 +1,14 @@
 #include "app/Startup.h"
 
 #include "app/OpenOrCreateDatabase.h"
-#include "common/StartupSettings.h"
-#include "common/Version.h"
 #include "common/Database.h"
 #include "common/Packages.h"
 #include "common/ProgramFolder.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Settings.h"
+#include "common/StartupSettings.h"
+#include "common/Version.h"
 
 #include <QFileInfo>
 #include <exception>

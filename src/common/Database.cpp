@@ -141,7 +141,7 @@ QString newConnectionName()
     return QStringLiteral("edokron-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
-}  // namespace
+} // namespace
 
 bool Database::registerDialect(QSqlDatabase& db)
 {
@@ -163,7 +163,11 @@ bool Database::registerDialect(QSqlDatabase& db)
     return ok;
 }
 
-Database::Database(QSqlDatabase db, QString path) : m_db(std::move(db)), m_path(std::move(path)) {}
+Database::Database(QSqlDatabase db, QString path)
+    : m_db(std::move(db))
+    , m_path(std::move(path))
+{
+}
 
 std::unique_ptr<Database> Database::open(const QString& path, const Options& options, QString* error, bool* locked)
 {
@@ -204,8 +208,8 @@ std::unique_ptr<Database> Database::open(const QString& path, const Options& opt
         if (!q.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")) || !q.exec(QStringLiteral("BEGIN EXCLUSIVE"))) {
             const QString text = q.lastError().text();
             if (locked)
-                *locked = text.contains(QLatin1String("locked"), Qt::CaseInsensitive) ||
-                          text.contains(QLatin1String("busy"), Qt::CaseInsensitive);
+                *locked = text.contains(QLatin1String("locked"), Qt::CaseInsensitive)
+                    || text.contains(QLatin1String("busy"), Qt::CaseInsensitive);
             q = QSqlQuery();
             result.reset();
             return fail(text);

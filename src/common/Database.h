@@ -18,8 +18,8 @@ public:
 
     // Opens (or creates) the file. On failure returns null and, when given, sets *error
     // to the engine's text; *locked tells a refusal because the file is in use.
-    static std::unique_ptr<Database> open(const QString& path, const Options& options, QString* error = nullptr,
-                                          bool* locked = nullptr);
+    static std::unique_ptr<Database> open(
+        const QString& path, const Options& options, QString* error = nullptr, bool* locked = nullptr);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

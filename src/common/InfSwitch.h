@@ -15,5 +15,6 @@ class Database;
 [[nodiscard]] std::optional<bool> InfSwitch(Database* db, const QString& field);
 
 // The switch read strictly as a Boolean: nullopt as above and also when there is no INF row or the
-// value is null or is neither a number nor "True"/"False", for callers that leave things as they are when the switch is not set.
+// value is null or is neither a number nor "True"/"False", for callers that leave things as they are when the switch is
+// not set.
 [[nodiscard]] std::optional<bool> InfSwitchIfSet(Database* db, const QString& field);

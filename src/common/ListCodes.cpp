@@ -1,5 +1,5 @@
-#include "common/InfSwitch.h"
 #include "common/ListCodes.h"
+#include "common/InfSwitch.h"
 
 #include "common/Database.h"
 #include "common/Sql.h"

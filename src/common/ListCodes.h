@@ -77,7 +77,8 @@ struct Definition {
 
 // The items of a list code, in the list's order. -1 and unknown codes give no items. Lists 20,
 // 252 and 254 read INF (a missing row counts as the switch being off).
-[[nodiscard]] ListResult ListItems(Database* db, ListCode kind, const ListFilters& filters, const ListArguments& arguments = {});
+[[nodiscard]] ListResult ListItems(
+    Database* db, ListCode kind, const ListFilters& filters, const ListArguments& arguments = {});
 
 // The leading whole number of a text (blanks before it skipped), 0 when it begins with none;
 // how a key that is not a number becomes an item's data.

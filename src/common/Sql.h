@@ -17,7 +17,10 @@ class Database;
 namespace Sql {
 
 // Storage forms: booleans as -1/0, dates as ISO text (sorts and compares as text).
-inline int boolValue(bool b) { return b ? -1 : 0; }
+inline int boolValue(bool b)
+{
+    return b ? -1 : 0;
+}
 QString dateValue(const QDate& d);
 QString dateTimeValue(const QDateTime& dt);
 // Reads a stored date ("YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS"); an invalid date when it is neither.
@@ -32,20 +35,20 @@ QVariant bindable(const QVariant& v);
 [[nodiscard]] bool execute(Database& db, const QString& sql, const QVariantList& params = {}, QString* error = nullptr);
 
 // Prepares and runs a query, forward only, positioned before its first row; nullopt on failure (logged).
-[[nodiscard]] std::optional<QSqlQuery> select(Database& db, const QString& sql, const QVariantList& params = {},
-                                QString* error = nullptr);
+[[nodiscard]] std::optional<QSqlQuery> select(
+    Database& db, const QString& sql, const QVariantList& params = {}, QString* error = nullptr);
 
 // Calls `row` for every row of a selected query, then checks the query's error: a query that fails
 // while stepping is a failure, not the end of its rows. False on failure (logged).
 [[nodiscard]] bool forEachRow(QSqlQuery& query, const std::function<void(const QSqlQuery&)>& row);
 // Runs the query and calls `row` for every row; false when it cannot run or fails while stepping.
-[[nodiscard]] bool forEachRow(Database& db, const QString& sql, const QVariantList& params,
-    const std::function<void(const QSqlQuery&)>& row);
+[[nodiscard]] bool forEachRow(
+    Database& db, const QString& sql, const QVariantList& params, const std::function<void(const QSqlQuery&)>& row);
 
 // The id of the last inserted row of the connection.
 qint64 lastInsertId(Database& db);
 
-}  // namespace Sql
+} // namespace Sql
 
 // The result of LookupValue: a value, a row whose field is null, no row, or a failure.
 class LookupResult {
@@ -53,7 +56,11 @@ public:
     enum class State { NoRow, Failed, Null, Value };
 
     LookupResult() = default;
-    LookupResult(State state, QVariant value = {}) : m_state(state), m_value(std::move(value)) {}
+    LookupResult(State state, QVariant value = {})
+        : m_state(state)
+        , m_value(std::move(value))
+    {
+    }
 
     State state() const { return m_state; }
     [[nodiscard]] bool failed() const { return m_state == State::Failed; }
@@ -72,7 +79,8 @@ private:
 };
 
 // The named field of the first row of the query (in the query's own order).
-[[nodiscard]] LookupResult LookupValue(Database* db, const QString& sql, const QString& field, const QVariantList& params = {});
+[[nodiscard]] LookupResult LookupValue(
+    Database* db, const QString& sql, const QString& field, const QVariantList& params = {});
 
 // The number of rows of the query; nullopt when the query fails (logged).
 [[nodiscard]] std::optional<qint64> CountRows(Database* db, const QString& sql, const QVariantList& params = {});

@@ -26,14 +26,29 @@ constexpr int LastCode = WindowStates::Last;
 // The entry of a state; an empty entry for a number outside 0..70.
 const TableInfo& info(WindowState state);
 
-inline const QString& TableNames(WindowState state) { return info(state).tableName; }
-inline const QString& TableKeyFields(WindowState state) { return info(state).keyField; }
-[[nodiscard]] inline std::optional<int> TableNameFieldIndex(WindowState state) { return info(state).nameFieldIndex; }
-inline const QString& TableItemCaptions(WindowState state) { return info(state).itemCaption; }
-inline const QString& TableListCaptions(WindowState state) { return info(state).listCaption; }
+inline const QString& TableNames(WindowState state)
+{
+    return info(state).tableName;
+}
+inline const QString& TableKeyFields(WindowState state)
+{
+    return info(state).keyField;
+}
+[[nodiscard]] inline std::optional<int> TableNameFieldIndex(WindowState state)
+{
+    return info(state).nameFieldIndex;
+}
+inline const QString& TableItemCaptions(WindowState state)
+{
+    return info(state).itemCaption;
+}
+inline const QString& TableListCaptions(WindowState state)
+{
+    return info(state).listCaption;
+}
 
 // The lowest state from 0 to 42 whose plural caption equals the caption exactly (the main window's
 // search uses it to find the table of the active window); nullopt when none does.
 [[nodiscard]] std::optional<WindowState> codeForListCaption(const QString& caption);
 
-}  // namespace TableRegistry
+} // namespace TableRegistry

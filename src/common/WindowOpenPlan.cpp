@@ -1,7 +1,7 @@
 #include "common/WindowOpenPlan.h"
 
-#include "common/TableRegistry.h"
 #include "common/Session.h"
+#include "common/TableRegistry.h"
 
 WindowOpenPlan planWindowOpen(WindowState state, const Session& session)
 {

@@ -41,7 +41,8 @@ public:
 
     // Whether another document of the kind (any but `exceptId`) in the year of `documentDate`
     // carries the number; nullopt when the database cannot be read.
-    [[nodiscard]] std::optional<bool> isTaken(Kind kind, const QString& number, const QDate& documentDate, qint64 exceptId = 0) const;
+    [[nodiscard]] std::optional<bool> isTaken(
+        Kind kind, const QString& number, const QDate& documentDate, qint64 exceptId = 0) const;
 
 private:
     Database& m_db;

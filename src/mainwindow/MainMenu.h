@@ -53,7 +53,8 @@ inline constexpr const char* StoreGroup[] = { "mnuStorage", "mnuOper", "mnuAvtPr
     "mnuFileBar22", "mnuFileBar12", "mnuFileBar15", "mnuFileBar155" };
 
 // Enabled only while the database keeps norms.
-inline constexpr const char* NormItems[] = { "mnuNorms", "mnuVedKon", "mnuVedKon1", "mnuSostav", "mnuSostav1", "mnuPM" };
+inline constexpr const char* NormItems[]
+    = { "mnuNorms", "mnuVedKon", "mnuVedKon1", "mnuSostav", "mnuSostav1", "mnuPM" };
 inline constexpr const char* NormButtons[] = { "keyPl", "keyVedKontr", "keyVed" };
 
 // Forwarded to the button of the same key on the toolbar of the child window in front.

@@ -38,24 +38,22 @@ bool CardNutrientCalculator::load()
     if (!vitamins || !cards || !cardVitamins)
         return false;
     m_vitamins = std::move(*vitamins);
-    const bool read = Sql::forEachRow(*cards,
-                          [&](const QSqlQuery& row) {
-                              Losses l;
-                              l.exists = true;
-                              l.fat = row.value(1).toDouble();
-                              l.protein = row.value(2).toDouble();
-                              l.carbohyd = row.value(3).toDouble();
-                              l.calories = row.value(4).toDouble();
-                              if (!row.value(5).isNull())
-                                  l.vih = row.value(5).toDouble();
-                              m_losses.insert(row.value(0).toLongLong(), l);
-                          })
-        && Sql::forEachRow(*cardVitamins, [&](const QSqlQuery& row) {
-               QHash<qint64, QVariant>& byVitamin = m_vitaminLosses[row.value(0).toLongLong()];
-               const qint64 vitamin = row.value(1).toLongLong();
-               if (!byVitamin.contains(vitamin))
-                   byVitamin.insert(vitamin, row.value(2));
-           });
+    const bool read = Sql::forEachRow(*cards, [&](const QSqlQuery& row) {
+        Losses l;
+        l.exists = true;
+        l.fat = row.value(1).toDouble();
+        l.protein = row.value(2).toDouble();
+        l.carbohyd = row.value(3).toDouble();
+        l.calories = row.value(4).toDouble();
+        if (!row.value(5).isNull())
+            l.vih = row.value(5).toDouble();
+        m_losses.insert(row.value(0).toLongLong(), l);
+    }) && Sql::forEachRow(*cardVitamins, [&](const QSqlQuery& row) {
+        QHash<qint64, QVariant>& byVitamin = m_vitaminLosses[row.value(0).toLongLong()];
+        const qint64 vitamin = row.value(1).toLongLong();
+        if (!byVitamin.contains(vitamin))
+            byVitamin.insert(vitamin, row.value(2));
+    });
     if (!read)
         return false;
     if (!m_vitamins.isEmpty()) {

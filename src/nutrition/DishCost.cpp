@@ -48,8 +48,8 @@ std::optional<std::vector<CostLine>> requirementLines(
 
 // The lines to price: a menu-requirement's own lines when given (the planned cost reads the copy it
 // is given, distinct by product; the delivery cost reads the saved lines), otherwise the dish expanded.
-std::optional<std::vector<CostLine>> linesToPrice(Database& db, RecipeExpansion& expansion, qint64 dish,
-    double output, const std::optional<MenuRequirementLines>& source, bool planned)
+std::optional<std::vector<CostLine>> linesToPrice(Database& db, RecipeExpansion& expansion, qint64 dish, double output,
+    const std::optional<MenuRequirementLines>& source, bool planned)
 {
     if (source) {
         if (planned)

@@ -41,8 +41,8 @@ public:
     // Each priced line adds its cost rounded to the money decimals; recipe quantities are corrected for
     // the season when seasonal losses are on. From the lines of a saved menu-requirement when given:
     // only the lines of one meal count, the meal of the first priced line in meal order.
-    [[nodiscard]] std::optional<double> CardCostLastDelivery(qint64 store, qint64 dish, double output, const QDate& date,
-        const std::optional<MenuRequirementLines>& lines = std::nullopt);
+    [[nodiscard]] std::optional<double> CardCostLastDelivery(qint64 store, qint64 dish, double output,
+        const QDate& date, const std::optional<MenuRequirementLines>& lines = std::nullopt);
 
     // 100 g of the dish's output at planned prices, nested dishes by their own (rounded) cost per
     // 100 g, rounded to the money decimals. A dish in a cycle of nested dishes is reported and its
@@ -65,8 +65,8 @@ private:
 };
 
 // Single calls for windows, with the session's database, prompt, money decimals and today's date.
-[[nodiscard]] std::optional<double> CardCostPlanned(Session& session, qint64 dish, double output, bool allowSeason, const QDate& date,
-    const std::optional<MenuRequirementLines>& lines = std::nullopt);
+[[nodiscard]] std::optional<double> CardCostPlanned(Session& session, qint64 dish, double output, bool allowSeason,
+    const QDate& date, const std::optional<MenuRequirementLines>& lines = std::nullopt);
 [[nodiscard]] std::optional<double> CardCostLastDelivery(Session& session, qint64 store, qint64 dish, double output,
     const QDate& date, const std::optional<MenuRequirementLines>& lines = std::nullopt);
 [[nodiscard]] std::optional<double> CardCostByPlannedPrices(Session& session, qint64 dish);

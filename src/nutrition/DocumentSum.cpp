@@ -1,7 +1,7 @@
 #include "nutrition/DocumentSum.h"
 
-#include "common/TableRegistry.h"
 #include "common/Sql.h"
+#include "common/TableRegistry.h"
 
 #include <QLoggingCategory>
 

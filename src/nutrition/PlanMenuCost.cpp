@@ -21,8 +21,8 @@ struct PlanRow {
 };
 
 // The plan rows of the selection with the dish's portion for the type of eaters.
-std::optional<std::vector<PlanRow>> selectPlanRows(
-    Database& db, qint64 menuOrDay, qint64 typeEating, PlanMenuCostScope mode, std::optional<qint64> mealOrCategory, qint64 dish)
+std::optional<std::vector<PlanRow>> selectPlanRows(Database& db, qint64 menuOrDay, qint64 typeEating,
+    PlanMenuCostScope mode, std::optional<qint64> mealOrCategory, qint64 dish)
 {
     QString where;
     QVariantList params;
@@ -144,8 +144,8 @@ std::optional<PlanMenuCostResult> PlanMenuCost(Database& db, Prompt* prompt, int
     return result;
 }
 
-std::optional<PlanMenuCostResult> PlanMenuCost(
-    Session& session, qint64 menuOrDay, qint64 typeEating, PlanMenuCostScope mode, std::optional<qint64> mealOrCategory, qint64 dish)
+std::optional<PlanMenuCostResult> PlanMenuCost(Session& session, qint64 menuOrDay, qint64 typeEating,
+    PlanMenuCostScope mode, std::optional<qint64> mealOrCategory, qint64 dish)
 {
     if (!session.db() || !session.db()->isOpen())
         return std::nullopt;

@@ -25,7 +25,8 @@ enum class PlanMenuCostScope { PlanMenu = 1, Day = 2, MealOrCategory = 3, Dish =
 // twice; nested dishes are expanded through RecipeExpansion. Each line adds its cost rounded to the
 // money decimals. Without seasonal losses, a line whose product has no unit adds to neither cost;
 // with them, quantities are corrected for today. nullopt when the data cannot be read.
-[[nodiscard]] std::optional<PlanMenuCostResult> PlanMenuCost(Database& db, Prompt* prompt, int roundingDigits, const QDate& today,
-    qint64 menuOrDay, qint64 typeEating, PlanMenuCostScope mode, std::optional<qint64> mealOrCategory, qint64 dish);
-[[nodiscard]] std::optional<PlanMenuCostResult> PlanMenuCost(Session& session, qint64 menuOrDay, qint64 typeEating, PlanMenuCostScope mode,
-    std::optional<qint64> mealOrCategory = std::nullopt, qint64 dish = 0);
+[[nodiscard]] std::optional<PlanMenuCostResult> PlanMenuCost(Database& db, Prompt* prompt, int roundingDigits,
+    const QDate& today, qint64 menuOrDay, qint64 typeEating, PlanMenuCostScope mode,
+    std::optional<qint64> mealOrCategory, qint64 dish);
+[[nodiscard]] std::optional<PlanMenuCostResult> PlanMenuCost(Session& session, qint64 menuOrDay, qint64 typeEating,
+    PlanMenuCostScope mode, std::optional<qint64> mealOrCategory = std::nullopt, qint64 dish = 0);

@@ -262,7 +262,8 @@ std::optional<std::vector<PlanMenuProductLine>> RecipeExpansion::PlanMenuProduct
         for (const RecipeLine& line : m_graph.lines(row.dish)) {
             if (!line.nested || !enterNested(line.target))
                 continue;
-            walkNested(line.target, nestedNet(line, row.portion), nestedNet,
+            walkNested(
+                line.target, nestedNet(line, row.portion), nestedNet,
                 [&](qint64 holder, const RecipeLine& product, double w) {
                     out.push_back(
                         { product.target, product.brutto * w / 100, typeEating, holder, eaters, std::nullopt });
@@ -322,7 +323,8 @@ std::optional<std::vector<AttendanceProductLine>> RecipeExpansion::AttendancePro
         for (const RecipeLine& line : m_graph.lines(row.dish)) {
             if (!line.nested || !enterNested(line.target))
                 continue;
-            walkNested(line.target, nestedNet(line, row.portion), nestedNet,
+            walkNested(
+                line.target, nestedNet(line, row.portion), nestedNet,
                 [&](qint64 holder, const RecipeLine& product, double w) {
                     out.push_back({ product.target, product.brutto * w / 100, product.netto * w / 100, typeEating,
                         holder, std::nullopt, row.eaters });
@@ -336,5 +338,3 @@ std::optional<std::vector<AttendanceProductLine>> RecipeExpansion::AttendancePro
         return std::nullopt;
     return out;
 }
-
-

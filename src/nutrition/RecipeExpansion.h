@@ -113,7 +113,8 @@ public:
 
     // The products of the dishes of a day menu for the eaters of one type (when it is on allowance)
     // at each dish: one set per dish line and number of eaters above 0.
-    [[nodiscard]] std::optional<std::vector<AttendanceProductLine>> AttendanceProducts(qint64 dayMenu, qint64 typeEating);
+    [[nodiscard]] std::optional<std::vector<AttendanceProductLine>> AttendanceProducts(
+        qint64 dayMenu, qint64 typeEating);
 
 private:
     // The one walk through nested dishes: `visit(dish, line, weight)` for every product line of `dish`,

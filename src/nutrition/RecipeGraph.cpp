@@ -84,19 +84,16 @@ namespace {
 template <typename DishMap>
 bool readDishes(std::optional<QSqlQuery>& names, std::optional<QSqlQuery>& lines, DishMap& into, QSet<qint64>* nested)
 {
-    return names && lines
-        && Sql::forEachRow(*names,
-            [&](const QSqlQuery& row) {
-                auto& d = into[row.value(0).toLongLong()];
-                d.exists = true;
-                d.name = row.value(1).toString();
-            })
-        && Sql::forEachRow(*lines, [&](const QSqlQuery& row) {
-               const RecipeLine line = lineFromQuery(row);
-               into[line.dish].lines.append(line);
-               if (nested && line.nested)
-                   nested->insert(line.target);
-           });
+    return names && lines && Sql::forEachRow(*names, [&](const QSqlQuery& row) {
+        auto& d = into[row.value(0).toLongLong()];
+        d.exists = true;
+        d.name = row.value(1).toString();
+    }) && Sql::forEachRow(*lines, [&](const QSqlQuery& row) {
+        const RecipeLine line = lineFromQuery(row);
+        into[line.dish].lines.append(line);
+        if (nested && line.nested)
+            nested->insert(line.target);
+    });
 }
 
 } // namespace
@@ -192,8 +189,7 @@ RecipeGraph::Dish* RecipeGraph::dishEntry(qint64 id)
                 d.exists = true;
                 d.name = m_dishQuery->value(0).toString();
             }
-            if (!Sql::forEachRow(
-                    *m_linesQuery, [&](const QSqlQuery& row) { d.lines.append(lineFromQuery(row)); }))
+            if (!Sql::forEachRow(*m_linesQuery, [&](const QSqlQuery& row) { d.lines.append(lineFromQuery(row)); }))
                 m_failed = true;
             m_dishQuery->finish();
             m_linesQuery->finish();

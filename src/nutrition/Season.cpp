@@ -1,7 +1,7 @@
 #include "nutrition/Season.h"
 
-#include "common/InfSwitch.h"
 #include "common/Database.h"
+#include "common/InfSwitch.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Sql.h"
@@ -117,9 +117,8 @@ std::optional<double> SeasonQuantity(Database& db, const QDate& date, qint64 pro
     if (!q)
         return std::nullopt;
     QList<SeasonPeriod> periods;
-    const bool read = Sql::forEachRow(*q, [&](const QSqlQuery& row) {
-        periods.append(periodFromRow(row.value(0), row.value(1), row.value(2)));
-    });
+    const bool read = Sql::forEachRow(
+        *q, [&](const QSqlQuery& row) { periods.append(periodFromRow(row.value(0), row.value(1), row.value(2))); });
     if (!read)
         return std::nullopt;
     return SeasonQuantity(periods, date, quantity);

@@ -4,9 +4,9 @@
 #include "app/SchemaCatalog.h"
 #include "app/StructureCheck.h"
 #include "app/TableDeclaration.h"
-#include "common/Version.h"
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "common/Version.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -436,7 +436,8 @@ TEST_F(DatabaseFile, FurtherTableCreationIsAllOrNothing)
 // Every connection opened while this is installed refuses to commit, as a full disk would.
 int refuseCommits(sqlite3* db, const char**, const sqlite3_api_routines*)
 {
-    sqlite3_commit_hook(db, [](void*) { return 1; }, nullptr);
+    sqlite3_commit_hook(
+        db, [](void*) { return 1; }, nullptr);
     return SQLITE_OK;
 }
 

@@ -65,7 +65,10 @@ protected:
         EXPECT_TRUE(Sql::execute(*db, sql, values)) << sql.toStdString();
         return Sql::lastInsertId(*db);
     }
-    ListResult list(ListCode kind, const ListArguments& arguments = {}) { return ListItems(db, kind, filters, arguments); }
+    ListResult list(ListCode kind, const ListArguments& arguments = {})
+    {
+        return ListItems(db, kind, filters, arguments);
+    }
 
     TestEnvironment env;
     Database* db = nullptr;
@@ -262,9 +265,11 @@ TEST_F(ListCodesTest, EaterTypesWithTheirMenuTypeWhileTheSwitchIsOn)
         QStringLiteral("INSERT INTO type_eating (shname, status, id_type_menu) VALUES ('Дети', -1, ?)"), { menu });
     insert(QStringLiteral("INSERT INTO type_eating (shname, status, id_type_menu) VALUES ('Без меню', -1, 999)"));
     EXPECT_EQ(list(ListCode::ListEaterTypes).items, (QList<ListItem> { { QStringLiteral("Дети. Общий"), kept } }));
-    EXPECT_EQ(list(ListCode::ListEaterTypesWhere, menuTypes({ menu })).items, (QList<ListItem> { { QStringLiteral("Дети. Общий"), kept } }));
+    EXPECT_EQ(list(ListCode::ListEaterTypesWhere, menuTypes({ menu })).items,
+        (QList<ListItem> { { QStringLiteral("Дети. Общий"), kept } }));
     insert(QStringLiteral("INSERT INTO MENUTR_POINT1 (id_type_eating, IDM1) VALUES (?, 1)"), { kept });
-    EXPECT_EQ(list(ListCode::ListMenuReqEaterTypes, extraId(1)).items.back(), (ListItem { QStringLiteral("Дети. Общий"), kept }));
+    EXPECT_EQ(list(ListCode::ListMenuReqEaterTypes, extraId(1)).items.back(),
+        (ListItem { QStringLiteral("Дети. Общий"), kept }));
 }
 
 TEST_F(ListCodesTest, VitaminsThenProductsOfEveryVitaminGroup)
@@ -300,8 +305,8 @@ TEST_F(ListCodesTest, RecipeLinesProductsFirstThenNestedDishes)
     filters.PresetRecipeRow = dish;
 
     filters.RecordId = product;
-    EXPECT_EQ(
-        list(ListCode::ListMainLineChoices).items, (QList<ListItem> { { QStringLiteral("Бульон"), nested } })); // the edited line is left out
+    EXPECT_EQ(list(ListCode::ListMainLineChoices).items,
+        (QList<ListItem> { { QStringLiteral("Бульон"), nested } })); // the edited line is left out
     filters.CopyMode = true;
     const QList<ListItem> both { { QStringLiteral("Свёкла"), product }, { QStringLiteral("Бульон"), nested } };
     EXPECT_EQ(list(ListCode::ListMainLineChoices).items, both);
@@ -311,7 +316,8 @@ TEST_F(ListCodesTest, RecipeLinesProductsFirstThenNestedDishes)
     // The comment of one line, as one item without a key.
     insert(QStringLiteral("UPDATE recipes SET comment = 'Подавать горячим' WHERE id = ?"), { comment });
     filters.RecordId = comment;
-    EXPECT_EQ(list(ListCode::ListRecipeLineComment).items, (QList<ListItem> { { QStringLiteral("Подавать горячим"), 0 } }));
+    EXPECT_EQ(
+        list(ListCode::ListRecipeLineComment).items, (QList<ListItem> { { QStringLiteral("Подавать горячим"), 0 } }));
 }
 
 TEST_F(ListCodesTest, DishLabelsAndMenuTypeSeasons)
@@ -351,7 +357,8 @@ TEST_F(ListCodesTest, OpenOrdersAreApprovedAndNotYetReceived)
     const qint64 open = insert(order, { QStringLiteral("5"), supplier, -1, 0 });
     insert(order, { QStringLiteral("6"), supplier, -1, -1 });
     insert(order, { QStringLiteral("7"), supplier, 0, 0 });
-    EXPECT_EQ(list(ListCode::ListOpenOrders).items, (QList<ListItem> { { QStringLiteral("02.03.2026 Молокозавод  №5"), open } }));
+    EXPECT_EQ(list(ListCode::ListOpenOrders).items,
+        (QList<ListItem> { { QStringLiteral("02.03.2026 Молокозавод  №5"), open } }));
 }
 
 TEST_F(ListCodesTest, PriceMethodsFollowTheStoreSwitch)
@@ -367,7 +374,8 @@ TEST_F(ListCodesTest, PriceMethodsFollowTheStoreSwitch)
     const QList<ListItem> withoutStore { { QStringLiteral("По плановой цене продуктов"), 0 },
         { QStringLiteral("По плановой цене тех.карт"), 1 } };
     EXPECT_EQ(list(ListCode::ListPriceMethods).items, withoutStore);
-    EXPECT_EQ(list(ListCode::ListPriceMethodsShort).items, (QList<ListItem> { { QStringLiteral("По плановой цене продуктов"), 0 } }));
+    EXPECT_EQ(list(ListCode::ListPriceMethodsShort).items,
+        (QList<ListItem> { { QStringLiteral("По плановой цене продуктов"), 0 } }));
 }
 
 TEST_F(ListCodesTest, EachListShowsItsRowsByKeyTextOrderAndFilter)
@@ -477,7 +485,8 @@ TEST_F(ListCodesTest, EveryDatabaseListRunsOnANewFile)
     for (int kind = ListCodes::FirstDatabaseList; kind <= ListCodes::LastDatabaseList; ++kind) {
         for (bool switchOn : { false, true }) {
             insert(QStringLiteral("UPDATE INF SET tipAndtip = ?"), { switchOn });
-            EXPECT_EQ(list(toListCode(kind)).failed, absentTables.contains(kind)) << "list " << kind << " switch " << switchOn;
+            EXPECT_EQ(list(toListCode(kind)).failed, absentTables.contains(kind))
+                << "list " << kind << " switch " << switchOn;
         }
     }
 }

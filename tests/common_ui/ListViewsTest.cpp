@@ -15,9 +15,10 @@ struct Lists : ::testing::Test {
 
     Lists()
     {
-        SetListColumns(&view, { { { QStringLiteral("Наименование"), ColumnAlignment::Left } },
-                                   { { QStringLiteral("Количество"), ColumnAlignment::Right },
-                                       { QStringLiteral("Дата"), ColumnAlignment::Centre } } });
+        SetListColumns(&view,
+            { { { QStringLiteral("Наименование"), ColumnAlignment::Left } },
+                { { QStringLiteral("Количество"), ColumnAlignment::Right },
+                    { QStringLiteral("Дата"), ColumnAlignment::Centre } } });
         model = qobject_cast<ListModel*>(view.model());
         const QStringList rows[] = { { "Молоко", "10", "01.02.2023" }, { "масло", "9", "15.01.2023" },
             { "Яйца", "-5", "Неделя 1" }, { "Ёрш", "", "31.12.2022" } };

@@ -74,7 +74,7 @@ TEST_F(MainWindow, LoadPreparesTheWindow)
     EXPECT_EQ(s.FindTableIndex, -1);
     EXPECT_TRUE(s.DatabaseCheckPending);
     EXPECT_EQ(LookupValue(s.db(), QStringLiteral("SELECT nazvSbornik FROM INF"), QStringLiteral("nazvSbornik")).text(),
-              QStringLiteral("160 блюд, мет. указания, Москва"));
+        QStringLiteral("160 блюд, мет. указания, Москва"));
 
     const struct {
         const char* name;

@@ -55,8 +55,8 @@ protected:
             { { QStringLiteral("id_day"), dayId }, { QStringLiteral("id_card_recipes"), dish },
                 { QStringLiteral("id_eating"), meal }, { QStringLiteral("id_type_meal"), category } });
     }
-    void expectCost(
-        qint64 menuOrDay, PlanMenuCostScope mode, std::optional<qint64> mealOrCategory, qint64 dish, double cost, double planned)
+    void expectCost(qint64 menuOrDay, PlanMenuCostScope mode, std::optional<qint64> mealOrCategory, qint64 dish,
+        double cost, double planned)
     {
         const auto result = PlanMenuCost(env.session(), menuOrDay, adults, mode, mealOrCategory, dish);
         ASSERT_TRUE(result);
@@ -90,9 +90,11 @@ TEST_F(PlanMenuCostTest, SelectsByMode)
         double planned;
     };
     const Case cases[] = {
-        { "the plan-menu: a dish planned three times is costed three times", byMeals, PlanMenuCostScope::PlanMenu, {}, 0, 216, 170 },
+        { "the plan-menu: a dish planned three times is costed three times", byMeals, PlanMenuCostScope::PlanMenu, {},
+            0, 216, 170 },
         { "a day", tuesday, PlanMenuCostScope::Day, {}, 0, 140, 110 },
-        { "a meal of a plan-menu kept by meals, not the category of the same id", monday, PlanMenuCostScope::MealOrCategory, 1, 0, 70, 55 },
+        { "a meal of a plan-menu kept by meals, not the category of the same id", monday,
+            PlanMenuCostScope::MealOrCategory, 1, 0, 70, 55 },
         { "one dish of a meal", monday, PlanMenuCostScope::Dish, 2, porridge, 6, 5 },
         { "a stored mode 0 selects like one dish", monday, static_cast<PlanMenuCostScope>(0), 2, porridge, 6, 5 },
         { "a stored mode 5 selects like one dish", monday, static_cast<PlanMenuCostScope>(5), 1, porridge, 0, 0 },

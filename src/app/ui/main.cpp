@@ -1,8 +1,8 @@
 // Entry of the program.
 #include "app/Startup.h"
-#include "common/Version.h"
 #include "common/Session.h"
 #include "common/Settings.h"
+#include "common/Version.h"
 #include "common/ui/QtPrompt.h"
 #include "mainwindow/ui/StartupWindows.h"
 
@@ -23,7 +23,7 @@ int main(int argc, char* argv[])
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
 
     Settings settings;

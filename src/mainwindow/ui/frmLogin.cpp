@@ -1,7 +1,7 @@
 #include "mainwindow/ui/frmLogin.h"
 
-#include "common/Version.h"
 #include "common/Prompt.h"
+#include "common/Version.h"
 #include "mainwindow/ProgramPassword.h"
 #include "mainwindow/ui/frmLogin2.h"
 

@@ -15,11 +15,11 @@
 #include "common/ui/WindowOpener.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/MainWindowLoad.h"
-#include "menureq/MenuReqWorkingCopy.h"
 #include "mainwindow/WindowPlacement.h"
 #include "mainwindow/ui/Pictures.h"
 #include "mainwindow/ui/frmAbout.h"
 #include "mainwindow/ui/frmLogin.h"
+#include "menureq/MenuReqWorkingCopy.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -116,31 +116,32 @@ frmMain::~frmMain() = default;
 
 void frmMain::buildMenus()
 {
-    std::function<void(QMenu*, const std::vector<MenuEntry>&)> fill = [&](QMenu* menu, const std::vector<MenuEntry>& entries) {
-        for (const MenuEntry& e : entries) {
-            const QString name = text(e.name);
-            QAction* action = nullptr;
-            if (!e.caption) {
-                action = menu->addSeparator();
-            } else if (!e.children.empty()) {
-                QMenu* child = menu->addMenu(text(e.caption));
-                child->setObjectName(name);
-                m_menus.insert(name, child);
-                action = child->menuAction();
-                fill(child, e.children);
-            } else {
-                action = menu->addAction(text(e.caption));
-                if (e.shortcut)
-                    action->setShortcut(QKeySequence(text(e.shortcut)));
-                action->setCheckable(e.flags.testFlag(MenuFlag::Checkable));
-                action->setChecked(e.flags.testFlag(MenuFlag::Checked));
-            }
-            action->setObjectName(name);
-            action->setVisible(!(e.flags.testFlag(MenuFlag::Hidden)));
-            m_items.insert(name, action);
-            m_itemRule.insert(name, !(e.flags.testFlag(MenuFlag::Disabled)));
-        }
-    };
+    std::function<void(QMenu*, const std::vector<MenuEntry>&)> fill
+        = [&](QMenu* menu, const std::vector<MenuEntry>& entries) {
+              for (const MenuEntry& e : entries) {
+                  const QString name = text(e.name);
+                  QAction* action = nullptr;
+                  if (!e.caption) {
+                      action = menu->addSeparator();
+                  } else if (!e.children.empty()) {
+                      QMenu* child = menu->addMenu(text(e.caption));
+                      child->setObjectName(name);
+                      m_menus.insert(name, child);
+                      action = child->menuAction();
+                      fill(child, e.children);
+                  } else {
+                      action = menu->addAction(text(e.caption));
+                      if (e.shortcut)
+                          action->setShortcut(QKeySequence(text(e.shortcut)));
+                      action->setCheckable(e.flags.testFlag(MenuFlag::Checkable));
+                      action->setChecked(e.flags.testFlag(MenuFlag::Checked));
+                  }
+                  action->setObjectName(name);
+                  action->setVisible(!(e.flags.testFlag(MenuFlag::Hidden)));
+                  m_items.insert(name, action);
+                  m_itemRule.insert(name, !(e.flags.testFlag(MenuFlag::Disabled)));
+              }
+          };
     for (const MenuEntry& top : MainMenu::menuTree()) {
         const QString name = text(top.name);
         QMenu* menu = menuBar()->addMenu(text(top.caption));
@@ -294,8 +295,8 @@ void frmMain::connectCommands()
         }
         // A repair that failed changed nothing; it must not end as if it had been done.
         m_status->clear();
-        m_session.prompt->message(QStringLiteral("Не удалось проверить базу данных: изменения не внесены."),
-            Prompt::Icon::Critical);
+        m_session.prompt->message(
+            QStringLiteral("Не удалось проверить базу данных: изменения не внесены."), Prompt::Icon::Critical);
     });
     setCommand(QStringLiteral("mnuToolsLock"), [this] {
         frmLogin login(*m_session.settings, *m_session.prompt, frmLogin::Mode::Set, this);
