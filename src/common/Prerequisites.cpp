@@ -1,9 +1,9 @@
 #include "common/Prerequisites.h"
 
-#include "app/TableRegistry.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "common/TableRegistry.h"
 
 QList<WindowState> Prerequisites(WindowState code)
 {
