@@ -1,0 +1,37 @@
+#include "menureq/SignatureSource.h"
+
+#include "common/Settings.h"
+#include "common/Sql.h"
+
+#include <QSqlRecord>
+
+using namespace Qt::StringLiterals;
+
+std::optional<sheets::SignerNames> ReadSignerNames(Database* db)
+{
+    if (!db)
+        return std::nullopt;
+    auto query = Sql::select(*db,
+        u"SELECT famB, ImB, OtchB, famMS, ImMS, OtchMS, famMat, ImMat, OtchMat, "
+        u"famP, ImP, OtchP, famK, ImK, OtchK FROM INF LIMIT 1"_s);
+    if (!query || !query->next())
+        return std::nullopt;
+    auto name = [&](int first) {
+        return sheets::SignerName(query->value(first), query->value(first + 1), query->value(first + 2));
+    };
+    return sheets::SignerNames { name(0), name(3), name(6), name(9), name(12) };
+}
+
+std::optional<double> SignatureFontSize(const Settings& settings)
+{
+    const QString stored = settings.text(Settings::User, u"Schrif"_s, u"8"_s);
+    double size = 0;
+    if (!Settings::parseNumber(stored, &size) || size < 1 || size > 409)
+        return std::nullopt;
+    return size;
+}
+
+void WriteSignatures(sheets::Worksheet& sheet, int firstRow, Database* db, const Settings& settings)
+{
+    sheets::WriteSignatures(sheet, firstRow, ReadSignerNames(db), SignatureFontSize(settings));
+}

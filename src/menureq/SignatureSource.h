@@ -1,0 +1,19 @@
+// Where the signature block of the printed menu-requirements takes its names and font size from.
+#pragma once
+
+#include "sheets/SignatureBlock.h"
+
+#include <optional>
+
+class Database;
+class Settings;
+
+// The five signers' names from the organisation's row INF; nullopt when it cannot be read or has no row.
+std::optional<sheets::SignerNames> ReadSignerNames(Database* db);
+
+// The font size of the block: the user setting "Schrif" (default 8), as stored (a decimal comma allowed);
+// nullopt when the stored text is not a font size.
+std::optional<double> SignatureFontSize(const Settings& settings);
+
+// The block on `sheet` from row `firstRow`, with the names and the size above.
+void WriteSignatures(sheets::Worksheet& sheet, int firstRow, Database* db, const Settings& settings);

@@ -1,0 +1,166 @@
+#include "reference/ReportConvention.h"
+
+#include "common/NameHelpers.h"
+#include "common/ProgramFolder.h"
+#include "common/Prompt.h"
+#include "common/Settings.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "sheets/XlsxReader.h"
+#include "sheets/XlsxWriter.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+using namespace Qt::StringLiterals;
+
+ReportKind ReportKindForWindow(int windowState)
+{
+    switch (windowState) {
+    case 19:
+        return ReportKind::StockReport;
+    case 11:
+    case 22:
+    case 24:
+    case 25:
+    case 28:
+        return ReportKind::DocumentJournal;
+    default:
+        return ReportKind::ReferenceBook;
+    }
+}
+
+ReportWords ReportWordsFor(ReportKind kind)
+{
+    switch (kind) {
+    case ReportKind::DocumentJournal:
+        return { u"Журнал документов "_s, u"журнал документов "_s, u"журнала документов."_s, u"журнала документов "_s };
+    case ReportKind::StockReport:
+        return { u"Справочник "_s, u"справочник "_s, u"отчета."_s, u"отчета "_s };
+    case ReportKind::ReferenceBook:
+        break;
+    }
+    return { u"Справочник "_s, u"справочник "_s, u"справочника."_s, u"справочника "_s };
+}
+
+QString ReportTemplateFileName(const QString& baseName, const QString& suffix)
+{
+    return baseName + suffix + ReportExtension;
+}
+
+QString ReportTemplatePath(const QString& baseName, const QString& suffix)
+{
+    return ProgramFolder::resource(u"Шаблоны/"_s + ReportTemplateFileName(baseName, suffix));
+}
+
+TemplateCheck CheckReportTemplate(Prompt& prompt, const QString& baseName, const QString& suffix, ReportKind kind)
+{
+    if (QFileInfo::exists(ReportTemplatePath(baseName, suffix)))
+        return TemplateCheck::Found;
+    const QString text = u"Шаблон "_s + ReportWordsFor(kind).closing + u"не найден! Он должен находиться в файле \""_s
+        + ReportTemplateFileName(baseName, suffix) + u"\" в папке \"Шаблоны\". Выполнить печать без шаблона?"_s;
+    const auto answer = prompt.ask(text, Prompt::Buttons::YesNo, Prompt::Icon::Warning, {}, Prompt::Answer::No);
+    return answer == Prompt::Answer::Yes ? TemplateCheck::WithoutTemplate : TemplateCheck::Cancelled;
+}
+
+std::unique_ptr<sheets::Workbook> StartReportWorkbook(Prompt& prompt, const QString& templatePath, ReportKind kind)
+{
+    const QString progress = u"Идет создание печатной формы "_s + ReportWordsFor(kind).progress;
+    prompt.status(progress);
+    QString error;
+    std::unique_ptr<sheets::Workbook> book;
+    if (QFileInfo::exists(templatePath))
+        book = sheets::readXlsx(templatePath, &error);
+    if (!book) {
+        if (!error.isEmpty())
+            qWarning().noquote() << "Template not used:" << error;
+        book = std::make_unique<sheets::Workbook>();
+        prompt.status(u"Создаем рабочий лист"_s);
+    }
+    prompt.status(progress);
+    return book;
+}
+
+void NameReportSheet(Prompt& prompt, std::unique_ptr<sheets::Workbook>& book, const QString& name)
+{
+    const QString sheetName = Cut31(SheetName(name));
+    if (book->renameSheet(book->activeSheet().name(), sheetName))
+        return;
+    qWarning().noquote() << "Sheet name not taken:" << sheetName;
+    book = std::make_unique<sheets::Workbook>();
+    prompt.status(u"Создаем рабочий лист"_s);
+}
+
+QString ReportResultsFolder()
+{
+    const QString documents = ProgramFolder::file(u"Документы"_s);
+    return QFileInfo(documents).isDir() ? documents : ProgramFolder::path();
+}
+
+QString FirstFreeResultName(const QString& folder, const QString& baseName)
+{
+    const QString base = SafeFileName(baseName);
+    const QDir dir(folder);
+    QString name = base + ReportExtension;
+    for (int counter = 1; QFileInfo::exists(dir.filePath(name)); ++counter)
+        name = base + u" (%1)"_s.arg(counter) + ReportExtension;
+    return name;
+}
+
+bool OpenSavedReports(const Settings& settings)
+{
+    return settings.flag(Settings::Main, u"OpenPrintedForms"_s, true);
+}
+
+namespace {
+
+// Writes under a temporary name in the same folder and renames it into place, so that the result name
+// holds either the whole workbook or nothing.
+bool saveWhole(const sheets::Workbook& book, const QString& path)
+{
+    QString temporaryPath;
+    {
+        // Only a free name is taken here; the writer creates the file itself with the usual permissions.
+        QTemporaryFile temporary(QFileInfo(path).absolutePath() + u"/.~XXXXXX.xlsx"_s);
+        if (!temporary.open()) {
+            qWarning().noquote() << "Cannot write in" << QFileInfo(path).absolutePath() << temporary.errorString();
+            return false;
+        }
+        temporaryPath = temporary.fileName();
+    }
+    QString error;
+    if (!sheets::writeXlsx(book, temporaryPath, &error)) {
+        QFile::remove(temporaryPath);
+        return false;
+    }
+    if (!QFile::rename(temporaryPath, path)) {
+        qWarning().noquote() << "Cannot place the saved workbook as" << path;
+        QFile::remove(temporaryPath);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool SaveReport(Prompt& prompt, const sheets::Workbook& book, const QString& folder, const QString& fileName,
+    ReportKind kind, const std::function<bool(const QString&)>& openSaved)
+{
+    const QString word = ReportWordsFor(kind).closing;
+    const QString path = QDir(folder).filePath(fileName);
+    if (!saveWhole(book, path)) {
+        prompt.message(
+            u"Печатная форма "_s + word + u"выполнена, но не сохранена в файле."_s, Prompt::Icon::Information);
+        prompt.status(u"Печатная форма "_s + word + u"выполнена, но не сохранена."_s);
+        return false;
+    }
+    prompt.message(u"Печатная форма "_s + word + u"выполнена и сохранена в файле \""_s + fileName + u"\"."_s,
+        Prompt::Icon::Information);
+    prompt.status(u"Печатная форма "_s + word + u"выполнена."_s);
+    if (openSaved && !openSaved(path))
+        qWarning().noquote() << "No program opened" << path;
+    return true;
+}

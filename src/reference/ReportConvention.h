@@ -1,0 +1,66 @@
+// How every printed form becomes a workbook file: the template look-up and its question, the workbook
+// made from the template (or a blank one), the sheet's name, the frame of a table, the first free
+// result name in the documents folder, and the save with its closing message and status text.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class Prompt;
+class Settings;
+
+namespace sheets {
+class Workbook;
+}
+
+// What was printed; it decides the words of every text of the print.
+enum class ReportKind { ReferenceBook, DocumentJournal, StockReport };
+
+// 19 (stock balances): the report; 11, 22, 24, 25, 28: a document journal; any other: a reference book.
+ReportKind ReportKindForWindow(int windowState);
+
+struct ReportWords {
+    QString file; // template and result file names: "Справочник "
+    QString question; // the print question: "справочник "
+    QString progress; // the progress text: "справочника."
+    QString closing; // missing-template question, closing message and status: "справочника "
+};
+ReportWords ReportWordsFor(ReportKind kind);
+
+// Extension of templates and results.
+inline const QString ReportExtension = QStringLiteral(".xlsx");
+
+// The template's file name: the base name (kind word, title and " (шаблон)"), a suffix and ".xlsx".
+QString ReportTemplateFileName(const QString& baseName, const QString& suffix = {});
+// Its path: the program folder's "Шаблоны" first, then the shipped one.
+QString ReportTemplatePath(const QString& baseName, const QString& suffix = {});
+
+enum class TemplateCheck { Found, WithoutTemplate, Cancelled };
+// The template exists: Found. Otherwise the question whether to print without it (No preselected):
+// Yes gives WithoutTemplate, No Cancelled.
+TemplateCheck CheckReportTemplate(Prompt& prompt, const QString& baseName, const QString& suffix, ReportKind kind);
+
+// The workbook of the print: the template read into the model, or a blank workbook when there is none or
+// it cannot be read (status "Создаем рабочий лист"). Shows the progress text before and after.
+std::unique_ptr<sheets::Workbook> StartReportWorkbook(Prompt& prompt, const QString& templatePath, ReportKind kind);
+
+// Names the active sheet (SheetName, then Cut31). When the name cannot be given, the print goes on in a
+// further blank workbook, as after a template that cannot be used (status "Создаем рабочий лист").
+void NameReportSheet(Prompt& prompt, std::unique_ptr<sheets::Workbook>& book, const QString& name);
+
+// "Документы" in the program folder, or the program folder itself when there is no such folder.
+QString ReportResultsFolder();
+// The first of "<base>.xlsx", "<base> (1).xlsx", "<base> (2).xlsx", ... not present in `folder`; the base
+// name is made safe for a file name first.
+QString FirstFreeResultName(const QString& folder, const QString& baseName);
+
+// Whether a saved printed form is opened with the desktop's program for it (setting "OpenPrintedForms" of
+// the section "Settings", on by default).
+bool OpenSavedReports(const Settings& settings);
+
+// Saves the workbook as folder/fileName (through a temporary file, so a failed save leaves nothing under
+// that name) and reports: the closing message and status text for success or failure. On success the
+// file is handed to `openSaved` when it is given. True when saved.
+bool SaveReport(Prompt& prompt, const sheets::Workbook& book, const QString& folder, const QString& fileName,
+    ReportKind kind, const std::function<bool(const QString&)>& openSaved = {});

@@ -1,0 +1,284 @@
+#include "sheets/NumberText.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringList>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace sheets {
+
+namespace {
+
+const QDate epoch(1899, 12, 30);
+
+// Splits a format into its sections at ";" outside quotes.
+QStringList sections(const QString& format)
+{
+    QStringList parts;
+    QString current;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == u'"')
+            quoted = !quoted;
+        if (c == u'\\' && i + 1 < format.size()) {
+            current += c;
+            current += format.at(++i);
+            continue;
+        }
+        if (c == u';' && !quoted) {
+            parts << current;
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    parts << current;
+    return parts;
+}
+
+// Drops colour and condition brackets such as [Red] or [<100]; keeps [h] style elapsed time out of scope.
+QString withoutBrackets(const QString& section)
+{
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar c = section.at(i);
+        if (c == u'"')
+            quoted = !quoted;
+        if (c == u'[' && !quoted) {
+            const qsizetype end = section.indexOf(u']', i);
+            if (end > i) {
+                i = end;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+QString general(double v)
+{
+    if (v == 0)
+        return u"0"_s;
+    if (std::fabs(v) < 1e11 && v == std::trunc(v))
+        return QString::number(static_cast<qint64>(v));
+    QString text = QString::number(v, 'g', 10);
+    text.replace(u'.', u',');
+    text.replace(u"e+"_s, u"E+"_s);
+    text.replace(u"e-"_s, u"E-"_s);
+    return text;
+}
+
+QString dateText(const QDateTime& when, const QString& section)
+{
+    static const QLocale russian(QLocale::Russian, QLocale::Russia);
+    QString out;
+    const QString lower = section.toLower();
+    bool quoted = false;
+    bool lastWasHour = false;
+    for (qsizetype i = 0; i < lower.size();) {
+        const QChar c = lower.at(i);
+        if (c == u'"') {
+            quoted = !quoted;
+            ++i;
+            continue;
+        }
+        if (quoted || c == u'\\') {
+            if (c == u'\\' && i + 1 < lower.size())
+                ++i;
+            out += section.at(i++);
+            continue;
+        }
+        qsizetype n = 1;
+        while (i + n < lower.size() && lower.at(i + n) == c)
+            ++n;
+        const int count = static_cast<int>(n);
+        if (c == u'y') {
+            out += count <= 2 ? QString::number(when.date().year() % 100).rightJustified(2, u'0')
+                              : QString::number(when.date().year());
+        } else if (c == u'd') {
+            if (count <= 2)
+                out += QString::number(when.date().day()).rightJustified(count, u'0');
+            else
+                out += russian.dayName(
+                    when.date().dayOfWeek(), count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+        } else if (c == u'm') {
+            // Minutes after an hour or before seconds, otherwise the month.
+            qsizetype next = i + n;
+            while (next < lower.size() && !lower.at(next).isLetter())
+                ++next;
+            const bool minutes = lastWasHour || (next < lower.size() && lower.at(next) == u's');
+            if (minutes)
+                out += QString::number(when.time().minute()).rightJustified(count, u'0');
+            else if (count <= 2)
+                out += QString::number(when.date().month()).rightJustified(count, u'0');
+            else
+                out += russian.monthName(when.date().month(), count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+        } else if (c == u'h') {
+            out += QString::number(when.time().hour()).rightJustified(std::min(count, 2), u'0');
+        } else if (c == u's') {
+            out += QString::number(when.time().second()).rightJustified(std::min(count, 2), u'0');
+        } else {
+            out += section.mid(i, n);
+        }
+        if (c.isLetter())
+            lastWasHour = c == u'h';
+        i += n;
+    }
+    return out;
+}
+
+QString numberText(double v, const QString& section, bool signInFormat)
+{
+    QString prefix, suffix, pattern;
+    bool quoted = false;
+    bool inPattern = false;
+    bool patternDone = false;
+    bool percent = false;
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar c = section.at(i);
+        if (c == u'"') {
+            quoted = !quoted;
+            continue;
+        }
+        QString literal;
+        if (quoted) {
+            literal = c;
+        } else if (c == u'\\' && i + 1 < section.size()) {
+            literal = section.at(++i);
+        } else if (c == u'_' && i + 1 < section.size()) {
+            ++i;
+            literal = u" "_s;
+        } else if (c == u'*' && i + 1 < section.size()) {
+            ++i;
+            continue;
+        } else if (!patternDone && (c == u'0' || c == u'#' || c == u'?' || c == u'.' || (inPattern && c == u','))) {
+            inPattern = true;
+            pattern += c;
+            continue;
+        } else {
+            if (c == u'%')
+                percent = true;
+            literal = c;
+        }
+        if (inPattern) {
+            inPattern = false;
+            patternDone = true;
+        }
+        (patternDone ? suffix : prefix) += literal;
+    }
+    if (percent)
+        v *= 100;
+    const bool negative = v < 0 && !signInFormat;
+    v = std::fabs(v);
+    if (pattern.isEmpty())
+        return (negative ? u"-"_s : QString()) + prefix + suffix;
+    const qsizetype point = pattern.indexOf(u'.');
+    const QString whole = point < 0 ? pattern : pattern.left(point);
+    const QString fraction = point < 0 ? QString() : pattern.mid(point + 1);
+    const bool grouping = whole.contains(u',');
+    int minWhole = static_cast<int>(whole.count(u'0'));
+    const int minFraction = static_cast<int>(fraction.count(u'0'));
+    const int maxFraction = static_cast<int>(fraction.count(u'0') + fraction.count(u'#') + fraction.count(u'?'));
+    QString digits = QString::number(v, 'f', maxFraction);
+    QString intPart = digits.section(u'.', 0, 0);
+    QString fracPart = maxFraction > 0 ? digits.section(u'.', 1, 1) : QString();
+    while (fracPart.size() > minFraction && fracPart.endsWith(u'0'))
+        fracPart.chop(1);
+    if (intPart == u"0"_s && minWhole == 0)
+        intPart.clear();
+    while (intPart.size() < minWhole)
+        intPart.prepend(u'0');
+    if (grouping) {
+        for (qsizetype pos = intPart.size() - 3; pos > 0; pos -= 3)
+            intPart.insert(pos, QChar(0x00A0));
+    }
+    QString text = intPart;
+    if (point >= 0 && (!fracPart.isEmpty() || minFraction > 0 || fraction.isEmpty()))
+        text += u',' + fracPart;
+    if (negative && (text.contains(QRegularExpression(u"[1-9]"_s))))
+        text.prepend(u'-');
+    return prefix + text + suffix;
+}
+
+} // namespace
+
+bool isDateFormat(const QString& numberFormat)
+{
+    bool quoted = false;
+    const QString f = withoutBrackets(sections(numberFormat).value(0)).toLower();
+    for (qsizetype i = 0; i < f.size(); ++i) {
+        const QChar c = f.at(i);
+        if (c == u'"')
+            quoted = !quoted;
+        else if (c == u'\\')
+            ++i;
+        else if (!quoted && (c == u'd' || c == u'y' || c == u'm' || c == u'h' || c == u's'))
+            return f != u"general"_s;
+    }
+    return false;
+}
+
+double dateSerial(const QDateTime& dateTime)
+{
+    const double days = static_cast<double>(epoch.daysTo(dateTime.date()));
+    const double seconds = dateTime.time().isValid() ? dateTime.time().msecsSinceStartOfDay() / 1000.0 : 0;
+    // The application counts a 29 February 1900 that never was: serials before March 1900 are one less.
+    const double serial = days + seconds / 86400.0;
+    return serial < 61 ? serial - 1 : serial;
+}
+
+QDateTime dateFromSerial(double serial)
+{
+    if (serial < 61)
+        serial += 1;
+    const double days = std::floor(serial);
+    const qint64 msecs = std::llround((serial - days) * 86400000.0);
+    return QDateTime(epoch.addDays(static_cast<qint64>(days)), QTime(0, 0).addMSecs(msecs));
+}
+
+QString displayText(const QVariant& value, const QString& numberFormat)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    const int type = value.typeId();
+    if (type == QMetaType::QString)
+        return value.toString();
+    if (type == QMetaType::Bool)
+        return value.toBool() ? u"ИСТИНА"_s : u"ЛОЖЬ"_s;
+    const QString format = numberFormat.trimmed();
+    const bool isGeneral = format.isEmpty() || format.compare(u"General"_s, Qt::CaseInsensitive) == 0;
+    if (type == QMetaType::QDate || type == QMetaType::QDateTime) {
+        const QDateTime when = type == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
+        if (isGeneral || !isDateFormat(format))
+            return isGeneral ? when.date().toString(u"dd.MM.yyyy"_s) : displayText(dateSerial(when), format);
+        return dateText(when, withoutBrackets(sections(format).value(0)));
+    }
+    bool ok = false;
+    const double v = value.toDouble(&ok);
+    if (!ok)
+        return value.toString();
+    if (isGeneral || format == u"@"_s)
+        return general(v);
+    const QStringList parts = sections(format);
+    QString section = parts.value(0);
+    bool signInFormat = false;
+    if (v < 0 && parts.size() >= 2) {
+        section = parts.at(1);
+        signInFormat = true;
+    } else if (v == 0 && parts.size() >= 3) {
+        section = parts.at(2);
+    }
+    section = withoutBrackets(section);
+    if (section.compare(u"General"_s, Qt::CaseInsensitive) == 0)
+        return general(v);
+    if (isDateFormat(section))
+        return dateText(dateFromSerial(v), section);
+    return numberText(v, section, signInFormat);
+}
+
+} // namespace sheets

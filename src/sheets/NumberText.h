@@ -1,0 +1,20 @@
+// The text a cell shows for its value in its number format, as the Russian spreadsheet shows it
+// (decimal comma, non-breaking space between thousands, dd.mm.yyyy dates).
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+namespace sheets {
+
+QString displayText(const QVariant& value, const QString& numberFormat);
+
+// True when the format shows a date or time.
+bool isDateFormat(const QString& numberFormat);
+
+// Serial numbers of the 1900 date system (1 = 1900-01-01, with the application's 29 February 1900).
+double dateSerial(const QDateTime& dateTime);
+QDateTime dateFromSerial(double serial);
+
+} // namespace sheets

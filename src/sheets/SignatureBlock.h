@@ -1,0 +1,31 @@
+// The block of signatures that ends the printed menu-requirements: five signing roles with a line
+// for the signature, the signer's name and small captions, written on a sheet from a given row.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace sheets {
+
+class Worksheet;
+
+// Surname, a blank and the initials ("Иванова А.П."); null parts as described: a null surname gives "",
+// a null first name ends the name with the blank, a null patronymic leaves its initial out.
+QString SignerName(const QVariant& surname, const QVariant& firstName, const QVariant& patronymic);
+
+struct SignerNames {
+    QString accountant;
+    QString dietitian;
+    QString responsible;
+    QString cook;
+    QString storekeeper;
+};
+
+// Writes the block into rows firstRow .. firstRow + 9, columns 2 .. 26. Without names (the organisation's
+// row could not be read) the name cells are merged and underlined but keep what they hold; without a
+// font size (the stored one is not a size) the cells keep theirs.
+void WriteSignatures(
+    Worksheet& sheet, int firstRow, const std::optional<SignerNames>& names, std::optional<double> fontSize);
+
+} // namespace sheets

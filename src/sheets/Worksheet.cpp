@@ -1,0 +1,707 @@
+#include "sheets/Worksheet.h"
+
+#include "sheets/NumberText.h"
+#include "sheets/Workbook.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace sheets {
+
+namespace {
+
+Side opposite(Side side)
+{
+    switch (side) {
+    case Side::Left:
+        return Side::Right;
+    case Side::Right:
+        return Side::Left;
+    case Side::Top:
+        return Side::Bottom;
+    case Side::Bottom:
+        return Side::Top;
+    default:
+        return side;
+    }
+}
+
+// The neighbour across a side, or false when it lies outside the sheet.
+bool neighbour(int row, int column, Side side, int* nRow, int* nColumn)
+{
+    *nRow = row;
+    *nColumn = column;
+    switch (side) {
+    case Side::Left:
+        --*nColumn;
+        break;
+    case Side::Right:
+        ++*nColumn;
+        break;
+    case Side::Top:
+        --*nRow;
+        break;
+    case Side::Bottom:
+        ++*nRow;
+        break;
+    default:
+        return false;
+    }
+    return validCell(*nRow, *nColumn);
+}
+
+// A number as the Russian spreadsheet reads a typed text: sign, digits, an optional decimal comma part
+// and exponent.
+std::optional<double> typedNumber(const QString& text)
+{
+    static const QRegularExpression number(u"^[+-]?(\\d+(,\\d*)?|,\\d+)([eE][+-]?\\d+)?$"_s);
+    if (!number.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double v = QString(text).replace(u',', u'.').toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+Worksheet::Worksheet(Workbook& book, const QString& name)
+    : m_book(book)
+    , m_name(name)
+{
+}
+
+const Cell* Worksheet::cell(int row, int column) const
+{
+    if (row < 1 || column < 1 || row > static_cast<int>(m_rows.size()))
+        return nullptr;
+    const Row& r = m_rows[static_cast<size_t>(row - 1)];
+    if (column > static_cast<int>(r.cells.size()))
+        return nullptr;
+    return &r.cells[static_cast<size_t>(column - 1)];
+}
+
+Cell* Worksheet::editCell(int row, int column)
+{
+    if (!validCell(row, column))
+        return nullptr;
+    if (row > static_cast<int>(m_rows.size()))
+        m_rows.resize(static_cast<size_t>(row));
+    Row& r = m_rows[static_cast<size_t>(row - 1)];
+    if (column > static_cast<int>(r.cells.size()))
+        r.cells.resize(static_cast<size_t>(column));
+    return &r.cells[static_cast<size_t>(column - 1)];
+}
+
+QVariant Worksheet::value(int row, int column) const
+{
+    const Cell* c = cell(row, column);
+    if (!c)
+        return {};
+    if (c->formula)
+        return m_book.computed(*this, row, column).value_or(QVariant());
+    return c->value;
+}
+
+bool Worksheet::setValue(int row, int column, const QVariant& value)
+{
+    Cell* c = editCell(row, column);
+    if (!c)
+        return false;
+    c->formula.reset();
+    QVariant stored;
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        break;
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        if (text.isEmpty())
+            break;
+        if (text.startsWith(u'\'')) {
+            stored = text.mid(1);
+            break;
+        }
+        if (m_book.style(c->style).numberFormat != u"@"_s) {
+            if (const auto number = typedNumber(text)) {
+                stored = *number;
+                break;
+            }
+        }
+        stored = text;
+        break;
+    }
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        stored = value;
+        if (m_book.style(c->style).numberFormat.isEmpty()) {
+            CellFormat f = m_book.style(c->style);
+            f.numberFormat = value.typeId() == QMetaType::QDate ? u"dd.mm.yyyy"_s : u"dd.mm.yyyy hh:mm"_s;
+            c->style = m_book.intern(f);
+        }
+        break;
+    case QMetaType::Bool:
+        stored = value.toBool();
+        break;
+    default: {
+        bool ok = false;
+        const double v = value.toDouble(&ok);
+        stored = ok ? QVariant(v) : QVariant(value.toString());
+        break;
+    }
+    }
+    c->value = stored;
+    return true;
+}
+
+QString Worksheet::text(int row, int column) const
+{
+    return displayText(value(row, column), format(row, column).numberFormat);
+}
+
+bool Worksheet::setFormulaLocal(int row, int column, const QString& text)
+{
+    QString error;
+    auto parsed = Formula::parse(text, FormulaNotation::LocalR1C1, row, column, &error);
+    Cell* c = parsed ? editCell(row, column) : nullptr;
+    if (!c) {
+        qWarning().noquote() << "Formula" << text << "in" << m_name << a1(row, column) << "not taken:" << error;
+        return false;
+    }
+    c->formula = std::move(parsed);
+    c->value = QVariant();
+    return true;
+}
+
+bool Worksheet::setFormula(int row, int column, const QString& text)
+{
+    QString error;
+    auto parsed = Formula::parse(text, FormulaNotation::EnglishA1, row, column, &error);
+    Cell* c = parsed ? editCell(row, column) : nullptr;
+    if (!c) {
+        qWarning().noquote() << "Formula" << text << "in" << m_name << a1(row, column) << "not taken:" << error;
+        return false;
+    }
+    c->formula = std::move(parsed);
+    c->value = QVariant();
+    return true;
+}
+
+QString Worksheet::formula(int row, int column) const
+{
+    const Cell* c = cell(row, column);
+    return c && c->formula ? c->formula->english() : QString();
+}
+
+const CellFormat& Worksheet::format(int row, int column) const
+{
+    const Cell* c = cell(row, column);
+    return m_book.style(c ? c->style : 0);
+}
+
+void Worksheet::setFormat(int row, int column, const CellFormat& format)
+{
+    if (Cell* c = editCell(row, column))
+        c->style = m_book.intern(format);
+}
+
+void Worksheet::changeFormat(const Range& range, const std::function<void(CellFormat&)>& change)
+{
+    if (!range.valid())
+        return;
+    // Cells sharing a format share its changed form: one look-up per distinct format.
+    QHash<int, int> changed;
+    for (int r = range.top; r <= range.bottom; ++r) {
+        for (int col = range.left; col <= range.right; ++col) {
+            Cell* c = editCell(r, col);
+            auto it = changed.constFind(c->style);
+            if (it == changed.cend()) {
+                CellFormat f = m_book.style(c->style);
+                change(f);
+                it = changed.insert(c->style, m_book.intern(f));
+            }
+            c->style = *it;
+        }
+    }
+}
+
+void Worksheet::setNumberFormat(const Range& range, const QString& numberFormat)
+{
+    const QString stored = numberFormat.compare(u"General"_s, Qt::CaseInsensitive) == 0 ? QString() : numberFormat;
+    changeFormat(range, [&](CellFormat& f) { f.numberFormat = stored; });
+}
+
+void Worksheet::setHorizontalAlignment(const Range& range, HAlign alignment)
+{
+    changeFormat(range, [&](CellFormat& f) { f.horizontal = alignment; });
+}
+
+void Worksheet::setVerticalAlignment(const Range& range, VAlign alignment)
+{
+    changeFormat(range, [&](CellFormat& f) { f.vertical = alignment; });
+}
+
+void Worksheet::setOrientation(const Range& range, int degrees)
+{
+    changeFormat(range, [&](CellFormat& f) { f.orientation = degrees; });
+}
+
+void Worksheet::setWrap(const Range& range, bool wrap)
+{
+    changeFormat(range, [&](CellFormat& f) { f.wrap = wrap; });
+}
+
+void Worksheet::setFontName(const Range& range, const QString& name)
+{
+    changeFormat(range, [&](CellFormat& f) { f.fontName = name; });
+}
+
+void Worksheet::setFontSize(const Range& range, double size)
+{
+    changeFormat(range, [&](CellFormat& f) { f.fontSize = size; });
+}
+
+void Worksheet::setBold(const Range& range, bool bold)
+{
+    changeFormat(range, [&](CellFormat& f) { f.bold = bold; });
+}
+
+void Worksheet::setItalic(const Range& range, bool italic)
+{
+    changeFormat(range, [&](CellFormat& f) { f.italic = italic; });
+}
+
+void Worksheet::setSide(int row, int column, Side side, const Border& border)
+{
+    Cell* c = editCell(row, column);
+    CellFormat f = m_book.style(c->style);
+    f.border(side) = border;
+    c->style = m_book.intern(f);
+    int nRow = 0, nColumn = 0;
+    if (!neighbour(row, column, side, &nRow, &nColumn))
+        return;
+    const Cell* other = cell(nRow, nColumn);
+    if (other && m_book.style(other->style).border(opposite(side)).present()) {
+        Cell* o = editCell(nRow, nColumn);
+        CellFormat of = m_book.style(o->style);
+        of.border(opposite(side)) = Border {};
+        o->style = m_book.intern(of);
+    }
+}
+
+bool Worksheet::setBorder(const Range& range, int index, const Border& border)
+{
+    if (!range.valid() || index < 5 || index > 12)
+        return false;
+    switch (index) {
+    case 5:
+    case 6: {
+        const Side side = index == 5 ? Side::DiagonalDown : Side::DiagonalUp;
+        changeFormat(range, [&](CellFormat& f) { f.border(side) = border; });
+        break;
+    }
+    case 7:
+        for (int r = range.top; r <= range.bottom; ++r)
+            setSide(r, range.left, Side::Left, border);
+        break;
+    case 8:
+        for (int col = range.left; col <= range.right; ++col)
+            setSide(range.top, col, Side::Top, border);
+        break;
+    case 9:
+        for (int col = range.left; col <= range.right; ++col)
+            setSide(range.bottom, col, Side::Bottom, border);
+        break;
+    case 10:
+        for (int r = range.top; r <= range.bottom; ++r)
+            setSide(r, range.right, Side::Right, border);
+        break;
+    case 11:
+        for (int r = range.top; r <= range.bottom; ++r) {
+            for (int col = range.left; col < range.right; ++col)
+                setSide(r, col, Side::Right, border);
+        }
+        break;
+    case 12:
+        for (int r = range.top; r < range.bottom; ++r) {
+            for (int col = range.left; col <= range.right; ++col)
+                setSide(r, col, Side::Bottom, border);
+        }
+        break;
+    }
+    return true;
+}
+
+Border Worksheet::edge(int row, int column, Side side) const
+{
+    const Border own = format(row, column).border(side);
+    if (own.present())
+        return own;
+    int nRow = 0, nColumn = 0;
+    if (!neighbour(row, column, side, &nRow, &nColumn))
+        return own;
+    return format(nRow, nColumn).border(opposite(side));
+}
+
+double Worksheet::rowHeight(int row) const
+{
+    if (row >= 1 && row <= static_cast<int>(m_rows.size()) && m_rows[static_cast<size_t>(row - 1)].height >= 0)
+        return m_rows[static_cast<size_t>(row - 1)].height;
+    return DefaultRowHeight;
+}
+
+bool Worksheet::hasRowHeight(int row) const
+{
+    return row >= 1 && row <= static_cast<int>(m_rows.size()) && m_rows[static_cast<size_t>(row - 1)].height >= 0;
+}
+
+void Worksheet::setRowHeight(int row, double points)
+{
+    if (row < 1 || row > MaxRows || points < 0 || points > 409)
+        return;
+    if (row > static_cast<int>(m_rows.size()))
+        m_rows.resize(static_cast<size_t>(row));
+    m_rows[static_cast<size_t>(row - 1)].height = points;
+}
+
+double Worksheet::columnWidth(int column) const
+{
+    if (hasColumnWidth(column))
+        return m_widths[static_cast<size_t>(column - 1)];
+    return DefaultColumnWidth;
+}
+
+bool Worksheet::hasColumnWidth(int column) const
+{
+    return column >= 1 && column <= static_cast<int>(m_widths.size()) && m_widths[static_cast<size_t>(column - 1)] >= 0;
+}
+
+void Worksheet::setColumnWidth(int column, double characters)
+{
+    if (column < 1 || column > MaxColumns || characters < 0 || characters > 255)
+        return;
+    if (column > static_cast<int>(m_widths.size()))
+        m_widths.resize(static_cast<size_t>(column), -1);
+    m_widths[static_cast<size_t>(column - 1)] = characters;
+}
+
+bool Worksheet::merge(const Range& range)
+{
+    if (!range.valid())
+        return false;
+    if (range.single())
+        return true;
+    Range grown = range;
+    for (bool again = true; again;) {
+        again = false;
+        for (const Range& m : m_merges) {
+            if (m.intersects(grown) && !grown.contains(m)) {
+                grown = Range::spanning(std::min(grown.top, m.top), std::min(grown.left, m.left),
+                    std::max(grown.bottom, m.bottom), std::max(grown.right, m.right));
+                again = true;
+            }
+        }
+    }
+    std::erase_if(m_merges, [&](const Range& m) { return grown.contains(m); });
+    m_merges.push_back(grown);
+    for (int r = grown.top; r <= grown.bottom && r <= static_cast<int>(m_rows.size()); ++r) {
+        Row& row = m_rows[static_cast<size_t>(r - 1)];
+        for (int col = grown.left; col <= grown.right && col <= static_cast<int>(row.cells.size()); ++col) {
+            if (r == grown.top && col == grown.left)
+                continue;
+            row.cells[static_cast<size_t>(col - 1)].value = QVariant();
+            row.cells[static_cast<size_t>(col - 1)].formula.reset();
+        }
+    }
+    return true;
+}
+
+void Worksheet::unmerge(const Range& range)
+{
+    std::erase_if(m_merges, [&](const Range& m) { return m.intersects(range); });
+}
+
+std::optional<Range> Worksheet::mergeAt(int row, int column) const
+{
+    for (const Range& m : m_merges) {
+        if (m.contains(row, column))
+            return m;
+    }
+    return std::nullopt;
+}
+
+bool Worksheet::canShift(const SheetShift& change) const
+{
+    if (change.count > 0) {
+        const int limit = (change.rows ? MaxRows : MaxColumns) - change.count;
+        if (change.rows) {
+            for (int r = std::max(limit + 1, 1); r <= static_cast<int>(m_rows.size()); ++r) {
+                const Row& row = m_rows[static_cast<size_t>(r - 1)];
+                for (int col = change.bandFirst;
+                     col <= std::min<int>(change.bandLast, static_cast<int>(row.cells.size())); ++col) {
+                    if (!row.cells[static_cast<size_t>(col - 1)].blank())
+                        return false;
+                }
+            }
+        } else if (lastColumn() > limit) {
+            return false;
+        }
+    }
+    // A merge that lies partly inside the band and reaches the moved cells would be torn apart.
+    for (const Range& m : m_merges) {
+        const int low = change.rows ? m.left : m.top;
+        const int high = change.rows ? m.right : m.bottom;
+        const int last = change.rows ? m.bottom : m.right;
+        const bool partly = (low < change.bandFirst && high >= change.bandFirst)
+            || (low <= change.bandLast && high > change.bandLast);
+        if (partly && last >= change.at)
+            return false;
+    }
+    return true;
+}
+
+void Worksheet::shiftMerges(const SheetShift& change)
+{
+    std::vector<Range> kept;
+    for (Range m : m_merges) {
+        int& low = change.rows ? m.top : m.left;
+        int& high = change.rows ? m.bottom : m.right;
+        const int other = change.rows ? m.left : m.top;
+        if (other < change.bandFirst || other > change.bandLast) {
+            kept.push_back(m);
+            continue;
+        }
+        const auto span = shiftedSpan(low, high, change.at, change.count);
+        if (!span)
+            continue;
+        std::tie(low, high) = *span;
+        if (!m.single())
+            kept.push_back(m);
+    }
+    m_merges = std::move(kept);
+}
+
+void Worksheet::shiftCells(const SheetShift& change)
+{
+    const bool wholeRows = change.rows && change.bandFirst <= 1 && change.bandLast >= MaxColumns;
+    if (wholeRows) {
+        const size_t at = static_cast<size_t>(change.at - 1);
+        if (change.count > 0) {
+            if (at < m_rows.size())
+                m_rows.insert(
+                    m_rows.begin() + static_cast<std::ptrdiff_t>(at), static_cast<size_t>(change.count), Row {});
+            if (m_rows.size() > static_cast<size_t>(MaxRows))
+                m_rows.resize(static_cast<size_t>(MaxRows));
+        } else if (at < m_rows.size()) {
+            const size_t end = std::min(m_rows.size(), at + static_cast<size_t>(-change.count));
+            m_rows.erase(
+                m_rows.begin() + static_cast<std::ptrdiff_t>(at), m_rows.begin() + static_cast<std::ptrdiff_t>(end));
+        }
+    } else if (change.rows) {
+        // Cells of the band move down (insert only: deleting cells is not offered).
+        const int lastCol = change.bandLast;
+        for (int r = static_cast<int>(m_rows.size()); r >= change.at; --r) {
+            for (int col = change.bandFirst; col <= lastCol; ++col) {
+                const Cell* from = cell(r, col);
+                if (!from)
+                    continue;
+                Cell moved = *from;
+                *editCell(r, col) = Cell {};
+                if (!moved.blank() || moved.style != 0)
+                    *editCell(r + change.count, col) = std::move(moved);
+            }
+        }
+    } else {
+        const size_t at = static_cast<size_t>(change.at - 1);
+        auto shiftVector = [&](auto& v, auto fill) {
+            if (change.count > 0) {
+                if (at < v.size())
+                    v.insert(v.begin() + static_cast<std::ptrdiff_t>(at), static_cast<size_t>(change.count), fill);
+            } else if (at < v.size()) {
+                const size_t end = std::min(v.size(), at + static_cast<size_t>(-change.count));
+                v.erase(v.begin() + static_cast<std::ptrdiff_t>(at), v.begin() + static_cast<std::ptrdiff_t>(end));
+            }
+        };
+        for (Row& row : m_rows)
+            shiftVector(row.cells, Cell {});
+        shiftVector(m_widths, -1.0);
+    }
+    shiftMerges(change);
+    if (wholeRows || !change.rows)
+        shiftPrintTitles(change);
+    for (int i = 0; i < m_book.sheetCount(); ++i) {
+        Worksheet& sheet = m_book.sheet(i);
+        for (Row& row : sheet.m_rows) {
+            for (Cell& c : row.cells) {
+                if (c.formula)
+                    c.formula->shift(change, sheet.m_name);
+            }
+        }
+    }
+}
+
+void Worksheet::shiftPrintTitles(const SheetShift& change)
+{
+    int& first = change.rows ? m_page.titleFirstRow : m_page.titleFirstColumn;
+    int& last = change.rows ? m_page.titleLastRow : m_page.titleLastColumn;
+    if (first < 1 || last < first)
+        return;
+    const auto span = shiftedSpan(first, last, change.at, change.count);
+    if (span)
+        std::tie(first, last) = *span;
+    else
+        first = last = 0;
+}
+
+bool Worksheet::insertCells(const Range& range)
+{
+    if (!range.valid())
+        return false;
+    const SheetShift change { m_name, true, range.top, range.rowCount(), range.left, range.right };
+    if (!canShift(change))
+        return false;
+    shiftCells(change);
+    return true;
+}
+
+bool Worksheet::insertRows(int row, int count)
+{
+    if (!validCell(row, 1) || count < 1 || row + count - 1 > MaxRows)
+        return false;
+    const SheetShift change { m_name, true, row, count, 1, MaxColumns };
+    if (!canShift(change))
+        return false;
+    shiftCells(change);
+    return true;
+}
+
+bool Worksheet::deleteRows(int row, int count)
+{
+    if (!validCell(row, 1) || count < 1 || row + count - 1 > MaxRows)
+        return false;
+    shiftCells(SheetShift { m_name, true, row, -count, 1, MaxColumns });
+    return true;
+}
+
+bool Worksheet::deleteColumns(int column, int count)
+{
+    if (!validCell(1, column) || count < 1 || column + count - 1 > MaxColumns)
+        return false;
+    shiftCells(SheetShift { m_name, false, column, -count, 1, MaxRows });
+    return true;
+}
+
+bool Worksheet::copyTo(const Range& source, Worksheet& target, int row, int column) const
+{
+    const Range destination { row, column, row + source.rowCount() - 1, column + source.columnCount() - 1 };
+    if (!source.valid() || !destination.valid())
+        return false;
+    const int dRows = row - source.top;
+    const int dColumns = column - source.left;
+    std::vector<std::pair<std::pair<int, int>, Cell>> cells;
+    for (int r = source.top; r <= source.bottom; ++r) {
+        for (int col = source.left; col <= source.right; ++col) {
+            const Cell* c = cell(r, col);
+            Cell copy = c ? *c : Cell {};
+            if (copy.formula)
+                copy.formula->offset(dRows, dColumns);
+            if (&target.m_book != &m_book)
+                copy.style = target.m_book.intern(m_book.style(copy.style));
+            cells.push_back({ { r + dRows, col + dColumns }, std::move(copy) });
+        }
+    }
+    std::vector<Range> merged;
+    for (const Range& m : m_merges) {
+        if (source.contains(m))
+            merged.push_back({ m.top + dRows, m.left + dColumns, m.bottom + dRows, m.right + dColumns });
+    }
+    target.unmerge(destination);
+    for (auto& [at, c] : cells) {
+        if (c.blank() && c.style == 0 && !target.cell(at.first, at.second))
+            continue;
+        *target.editCell(at.first, at.second) = std::move(c);
+    }
+    for (const Range& m : merged)
+        target.m_merges.push_back(m);
+    return true;
+}
+
+void Worksheet::autoFitColumns(int firstColumn, int lastColumn)
+{
+    for (int col = std::max(firstColumn, 1); col <= std::min(lastColumn, MaxColumns); ++col) {
+        double widest = 0;
+        for (int r = 1; r <= static_cast<int>(m_rows.size()); ++r) {
+            const Cell* c = cell(r, col);
+            if (!c || c->blank() || mergeAt(r, col))
+                continue;
+            const CellFormat& f = m_book.style(c->style);
+            const double size = f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize();
+            double scale = size / m_book.defaultFontSize() * (f.bold ? 1.1 : 1.0);
+            double characters = 0;
+            if (f.orientation != 0) {
+                characters = 1.5;
+            } else {
+                for (const QString& line : text(r, col).split(u'\n'))
+                    characters = std::max(characters, static_cast<double>(line.size()));
+            }
+            widest = std::max(widest, characters * scale);
+        }
+        if (widest > 0)
+            setColumnWidth(col, std::min(255.0, std::ceil((widest + 0.7) * 100) / 100));
+    }
+}
+
+int Worksheet::lastRow() const
+{
+    for (int r = static_cast<int>(m_rows.size()); r >= 1; --r) {
+        if (!m_rows[static_cast<size_t>(r - 1)].cells.empty())
+            return r;
+    }
+    return 0;
+}
+
+int Worksheet::lastColumn() const
+{
+    size_t last = 0;
+    for (const Row& row : m_rows)
+        last = std::max(last, row.cells.size());
+    return static_cast<int>(last);
+}
+
+void Worksheet::forEachCell(const std::function<void(int, int, const Cell&)>& f) const
+{
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        const auto& cells = m_rows[r].cells;
+        for (size_t col = 0; col < cells.size(); ++col) {
+            if (!cells[col].blank() || cells[col].style != 0)
+                f(static_cast<int>(r + 1), static_cast<int>(col + 1), cells[col]);
+        }
+    }
+}
+
+std::vector<std::pair<int, double>> Worksheet::rowHeights() const
+{
+    std::vector<std::pair<int, double>> out;
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        if (m_rows[r].height >= 0)
+            out.push_back({ static_cast<int>(r + 1), m_rows[r].height });
+    }
+    return out;
+}
+
+std::vector<std::pair<int, double>> Worksheet::columnWidths() const
+{
+    std::vector<std::pair<int, double>> out;
+    for (size_t c = 0; c < m_widths.size(); ++c) {
+        if (m_widths[c] >= 0)
+            out.push_back({ static_cast<int>(c + 1), m_widths[c] });
+    }
+    return out;
+}
+
+} // namespace sheets

@@ -1,0 +1,150 @@
+// One sheet of the workbook model: cells with values, formulas and formats, merges, row heights,
+// column widths, borders, inserts and deletes that move every reference, copies of ranges.
+#pragma once
+
+#include "sheets/Formula.h"
+#include "sheets/SheetTypes.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace sheets {
+
+class Workbook;
+
+struct Cell {
+    // Invalid: empty; otherwise QString, double, bool, QDate or QDateTime. With a formula: the result a
+    // file held for it, if any (value() computes it afresh).
+    QVariant value;
+    std::optional<Formula> formula;
+    int style = 0; // index into the workbook's formats
+
+    bool blank() const { return !value.isValid() && !formula; }
+};
+
+class Worksheet {
+public:
+    // Units of the application: row heights in points, column widths in characters of the default font.
+    static constexpr double DefaultRowHeight = 15.0;
+    static constexpr double DefaultColumnWidth = 8.43;
+
+    Worksheet(Workbook& book, const QString& name);
+    Worksheet(const Worksheet&) = delete;
+    Worksheet& operator=(const Worksheet&) = delete;
+
+    Workbook& workbook() const { return m_book; }
+    const QString& name() const { return m_name; }
+
+    // The stored cell, or null when nothing was ever written there.
+    const Cell* cell(int row, int column) const;
+    // The stored cell made when missing, for filling the model directly (no conversion of values); null
+    // outside the sheet.
+    Cell* editCell(int row, int column);
+
+    // The value (a formula's computed result; invalid when empty or not computable).
+    QVariant value(int row, int column) const;
+    // Writes a value as the application takes a typed one: a text starting with an apostrophe is kept as
+    // the text after it; a text that is a number in the Russian form ("12,5", "007") becomes that number
+    // unless the cell's format is "@"; a date gets the format "dd.mm.yyyy" when the cell has none.
+    // Clears a formula. False outside the sheet.
+    bool setValue(int row, int column, const QVariant& value);
+    // The text the cell shows: its value in its number format, with the Russian decimal comma.
+    QString text(int row, int column) const;
+
+    // Formula in the forms' notation ("=СУММ(R4C5:R13C5)"); false when it cannot be read (logged, the cell
+    // unchanged).
+    [[nodiscard]] bool setFormulaLocal(int row, int column, const QString& text);
+    // Formula in English A1 notation, as a file holds it.
+    [[nodiscard]] bool setFormula(int row, int column, const QString& text);
+    // English A1 form with "=", or empty.
+    QString formula(int row, int column) const;
+
+    const CellFormat& format(int row, int column) const;
+    // Changes the format of every cell of the range.
+    void changeFormat(const Range& range, const std::function<void(CellFormat&)>& change);
+    void setFormat(int row, int column, const CellFormat& format);
+    void setNumberFormat(const Range& range, const QString& numberFormat);
+    void setHorizontalAlignment(const Range& range, HAlign alignment);
+    void setVerticalAlignment(const Range& range, VAlign alignment);
+    void setOrientation(const Range& range, int degrees);
+    void setWrap(const Range& range, bool wrap);
+    void setFontName(const Range& range, const QString& name);
+    void setFontSize(const Range& range, double size);
+    void setBold(const Range& range, bool bold);
+    void setItalic(const Range& range, bool italic);
+
+    // Borders of the range by the application's index: 5, 6 diagonals; 7 left, 8 top, 9 bottom, 10 right
+    // edges; 11 inside vertical, 12 inside horizontal lines. False for another index. A line shared by two
+    // cells is kept once: drawing one side clears the neighbour's facing side.
+    [[nodiscard]] bool setBorder(const Range& range, int index, const Border& border);
+    // The line shown on a side of a cell (its own side or the neighbour's facing side).
+    Border edge(int row, int column, Side side) const;
+
+    double rowHeight(int row) const;
+    void setRowHeight(int row, double points);
+    bool hasRowHeight(int row) const;
+    double columnWidth(int column) const;
+    void setColumnWidth(int column, double characters);
+    bool hasColumnWidth(int column) const;
+
+    // Merges the range; a merge it touches is taken into it, so merges never overlap. The values of every
+    // cell but the top-left one are cleared. False outside the sheet; a single cell changes nothing.
+    bool merge(const Range& range);
+    void unmerge(const Range& range);
+    const std::vector<Range>& merges() const { return m_merges; }
+    std::optional<Range> mergeAt(int row, int column) const;
+
+    // Inserts cells above the range, shifting the cells of its columns down by its height. False (nothing
+    // changed) when a merge crosses the range's side edges below its top or cells would leave the sheet.
+    [[nodiscard]] bool insertCells(const Range& range);
+    [[nodiscard]] bool insertRows(int row, int count = 1);
+    [[nodiscard]] bool deleteRows(int row, int count = 1);
+    [[nodiscard]] bool deleteColumns(int column, int count = 1);
+
+    // Copies values, formulas, formats, borders and the merges inside `source` to `target` with its
+    // top-left cell at (row, column); relative references follow, absolute ones stay. False when the copy
+    // would leave the sheet.
+    [[nodiscard]] bool copyTo(const Range& source, Worksheet& target, int row, int column) const;
+
+    // Fits the widths of the columns to their longest shown text and its font size; merged cells and
+    // columns without text are left alone.
+    void autoFitColumns(int firstColumn, int lastColumn);
+
+    PageSetup& pageSetup() { return m_page; }
+    const PageSetup& pageSetup() const { return m_page; }
+
+    // The last row and column holding a stored cell (0 when the sheet is empty).
+    int lastRow() const;
+    int lastColumn() const;
+    // Calls f for every stored cell, row by row.
+    void forEachCell(const std::function<void(int row, int column, const Cell&)>& f) const;
+    // The rows and columns with their own height or width.
+    std::vector<std::pair<int, double>> rowHeights() const;
+    std::vector<std::pair<int, double>> columnWidths() const;
+
+private:
+    friend class Workbook;
+    struct Row {
+        std::vector<Cell> cells;
+        double height = -1;
+    };
+
+    void setSide(int row, int column, Side side, const Border& border);
+    // Moves rows or columns of this sheet and every reference to them in the workbook.
+    void shiftCells(const SheetShift& change);
+    bool canShift(const SheetShift& change) const;
+    void shiftMerges(const SheetShift& change);
+    void shiftPrintTitles(const SheetShift& change);
+
+    Workbook& m_book;
+    QString m_name;
+    std::vector<Row> m_rows;
+    std::vector<double> m_widths;
+    std::vector<Range> m_merges;
+    PageSetup m_page;
+};
+
+} // namespace sheets

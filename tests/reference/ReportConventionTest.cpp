@@ -1,0 +1,175 @@
+#include "reference/ReportConvention.h"
+#include "common/ProgramFolder.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "sheets/XlsxReader.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString storesTemplate = u"Справочник Склады (шаблон)"_s;
+
+void touch(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+}
+
+TEST(ReportConvention, KindWordsFollowTheWindow)
+{
+    EXPECT_EQ(ReportWordsFor(ReportKindForWindow(24)).closing, u"журнала документов "_s);
+    EXPECT_EQ(ReportWordsFor(ReportKindForWindow(24)).file, u"Журнал документов "_s);
+    EXPECT_EQ(ReportWordsFor(ReportKindForWindow(19)).closing, u"отчета "_s);
+    EXPECT_EQ(ReportWordsFor(ReportKindForWindow(12)).closing, u"справочника "_s);
+    EXPECT_EQ(ReportWordsFor(ReportKindForWindow(12)).progress, u"справочника."_s);
+}
+
+TEST(ReportConvention, FirstFreeResultName)
+{
+    TestEnvironment env;
+    const QString folder = env.folder();
+    EXPECT_EQ(FirstFreeResultName(folder, u"Справочник Склады"_s), u"Справочник Склады.xlsx"_s);
+    touch(QDir(folder).filePath(u"Справочник Склады.xlsx"_s));
+    touch(QDir(folder).filePath(u"Справочник Склады (1).xlsx"_s));
+    EXPECT_EQ(FirstFreeResultName(folder, u"Справочник Склады"_s), u"Справочник Склады (2).xlsx"_s);
+    EXPECT_EQ(FirstFreeResultName(folder, u"Справочник Продукты по группе Овощи: ранние/поздние"_s),
+        u"Справочник Продукты по группе Овощи  ранние поздние.xlsx"_s);
+}
+
+TEST(ReportConvention, ResultsGoToDocumentsWhenThatFolderExists)
+{
+    TestEnvironment env;
+    EXPECT_EQ(ReportResultsFolder(), ProgramFolder::path());
+    ASSERT_TRUE(QDir(env.folder()).mkdir(u"Документы"_s));
+    EXPECT_EQ(ReportResultsFolder(), ProgramFolder::file(u"Документы"_s));
+}
+
+TEST(ReportConvention, MissingTemplateAsksAndNoEndsThePrint)
+{
+    TestEnvironment env;
+    const QString question = u"Шаблон справочника не найден! Он должен находиться в файле \"Справочник Нет такого "
+                             u"(шаблон) все.xlsx\" в папке \"Шаблоны\". Выполнить печать без шаблона?"_s;
+    env.prompt().answer(Prompt::Answer::No);
+    EXPECT_EQ(
+        CheckReportTemplate(env.prompt(), u"Справочник Нет такого (шаблон)"_s, u" все"_s, ReportKind::ReferenceBook),
+        TemplateCheck::Cancelled);
+    ASSERT_EQ(env.prompt().questions.size(), 1);
+    EXPECT_EQ(env.prompt().questions[0].text, question);
+    EXPECT_EQ(env.prompt().questions[0].icon, Prompt::Icon::Warning);
+    EXPECT_EQ(env.prompt().questions[0].defaultAnswer, Prompt::Answer::No);
+    EXPECT_TRUE(env.prompt().statuses.isEmpty());
+
+    env.prompt().answer(Prompt::Answer::Yes);
+    EXPECT_EQ(
+        CheckReportTemplate(env.prompt(), u"Справочник Нет такого (шаблон)"_s, u" все"_s, ReportKind::ReferenceBook),
+        TemplateCheck::WithoutTemplate);
+    // The shipped template is found without a question.
+    EXPECT_EQ(CheckReportTemplate(env.prompt(), storesTemplate, {}, ReportKind::ReferenceBook), TemplateCheck::Found);
+    EXPECT_EQ(env.prompt().questions.size(), 2);
+}
+
+TEST(ReportConvention, TheShippedTemplateIsReadIntoTheWorkbook)
+{
+    TestEnvironment env;
+    const auto book = StartReportWorkbook(env.prompt(), ReportTemplatePath(storesTemplate), ReportKind::ReferenceBook);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    EXPECT_EQ(sheet.text(3, 1), u"№ п/п"_s);
+    EXPECT_EQ(sheet.text(3, 2), u"Наименование"_s);
+    EXPECT_TRUE(sheet.format(3, 2).bold);
+    EXPECT_EQ(sheet.edge(3, 2, sheets::Side::Right).weight, sheets::LineWeight::Medium);
+    EXPECT_EQ(sheet.pageSetup().titleFirstRow, 3);
+    EXPECT_EQ(env.prompt().statuses,
+        (QStringList {
+            u"Идет создание печатной формы справочника."_s, u"Идет создание печатной формы справочника."_s }));
+}
+
+TEST(ReportConvention, ATemplateThatCannotBeUsedGivesABlankWorkbook)
+{
+    TestEnvironment env;
+    const QString broken = env.file(u"испорчен.xlsx"_s);
+    touch(broken);
+    for (const QString& path : { env.file(u"нет такого.xlsx"_s), broken }) {
+        env.prompt().statuses.clear();
+        const auto book = StartReportWorkbook(env.prompt(), path, ReportKind::DocumentJournal);
+        ASSERT_TRUE(book);
+        EXPECT_EQ(book->sheetCount(), 1);
+        EXPECT_EQ(book->activeSheet().lastRow(), 0);
+        EXPECT_EQ(env.prompt().statuses,
+            (QStringList { u"Идет создание печатной формы журнала документов."_s, u"Создаем рабочий лист"_s,
+                u"Идет создание печатной формы журнала документов."_s }));
+    }
+}
+
+TEST(ReportConvention, TheSheetIsNamedWithinThirtyOneCharacters)
+{
+    TestEnvironment env;
+    auto book = std::make_unique<sheets::Workbook>();
+    ASSERT_TRUE(book->activeSheet().setValue(1, 1, u"данные"_s));
+    NameReportSheet(env.prompt(), book, u"Типы меню: Диеты и очень длинное продолжение названия"_s);
+    EXPECT_EQ(book->activeSheet().name(), u"Типы меню Диеты и очень длинное"_s);
+    EXPECT_EQ(book->activeSheet().text(1, 1), u"данные"_s);
+    // A name the sheet cannot take: the print goes on in a further blank workbook.
+    NameReportSheet(env.prompt(), book, u"[архив]"_s);
+    EXPECT_EQ(book->activeSheet().lastRow(), 0);
+    EXPECT_EQ(env.prompt().statuses, QStringList { u"Создаем рабочий лист"_s });
+}
+
+TEST(ReportConvention, ASavedPrintIsReportedAndOpened)
+{
+    TestEnvironment env;
+    sheets::Workbook book;
+    ASSERT_TRUE(book.activeSheet().setValue(1, 1, u"Склад № 1"_s));
+    QStringList opened;
+    ASSERT_TRUE(SaveReport(env.prompt(), book, env.folder(), u"Справочник Склады.xlsx"_s, ReportKind::ReferenceBook,
+        [&](const QString& path) {
+            opened << path;
+            return true;
+        }));
+    EXPECT_EQ(env.prompt().messageTexts(),
+        QStringList { u"Печатная форма справочника выполнена и сохранена в файле \"Справочник Склады.xlsx\"."_s });
+    EXPECT_EQ(env.prompt().statuses, QStringList { u"Печатная форма справочника выполнена."_s });
+    const QString path = env.file(u"Справочник Склады.xlsx"_s);
+    EXPECT_EQ(opened, QStringList { path });
+    const auto back = sheets::readXlsx(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->activeSheet().text(1, 1), u"Склад № 1"_s);
+    EXPECT_EQ(QDir(env.folder()).entryList({ u"*.xlsx"_s }, QDir::Files | QDir::Hidden),
+        QStringList { u"Справочник Склады.xlsx"_s });
+}
+
+TEST(ReportConvention, AFailedSaveIsReportedWithTheKindAndLeavesNothing)
+{
+    TestEnvironment env;
+    sheets::Workbook book;
+    // A folder standing under the result name: the finished file cannot be put there.
+    ASSERT_TRUE(QDir(env.folder()).mkdir(u"Журнал документов Приход.xlsx"_s));
+    const std::tuple<int, QString, QString> cases[] = {
+        { 24, env.folder(), u"журнала документов "_s },
+        { 19, env.file(u"нет такой папки"_s), u"отчета "_s },
+        { 12, env.file(u"нет такой папки"_s), u"справочника "_s },
+    };
+    for (const auto& [window, folder, word] : cases) {
+        env.prompt().messages.clear();
+        env.prompt().statuses.clear();
+        bool opened = false;
+        EXPECT_FALSE(SaveReport(env.prompt(), book, folder, u"Журнал документов Приход.xlsx"_s,
+            ReportKindForWindow(window), [&](const QString&) { return opened = true; }));
+        EXPECT_EQ(env.prompt().messageTexts(),
+            QStringList { u"Печатная форма "_s + word + u"выполнена, но не сохранена в файле."_s });
+        EXPECT_EQ(env.prompt().messages.value(0).icon, Prompt::Icon::Information);
+        EXPECT_EQ(
+            env.prompt().statuses, QStringList { u"Печатная форма "_s + word + u"выполнена, но не сохранена."_s });
+        EXPECT_FALSE(opened);
+    }
+    EXPECT_TRUE(QFileInfo(env.file(u"Журнал документов Приход.xlsx"_s)).isDir());
+    EXPECT_TRUE(QDir(env.folder()).entryList({ u"*.xlsx"_s }, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,274 @@
+#include "sheets/Worksheet.h"
+#include "sheets/ExcelBorders.h"
+#include "sheets/NumberText.h"
+#include "sheets/RangeText.h"
+#include "sheets/Workbook.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace sheets;
+
+namespace {
+
+QStringList mergeList(const Worksheet& sheet)
+{
+    QStringList out;
+    for (const Range& m : sheet.merges())
+        out << a1(m);
+    out.sort();
+    return out;
+}
+
+// A sheet as the forms leave it before they insert or delete: a column total, a sum of single references,
+// two merges, and a formula on another sheet pointing here.
+std::unique_ptr<Workbook> formsBook()
+{
+    auto book = std::make_unique<Workbook>();
+    Worksheet& sheet = book->sheet(0);
+    EXPECT_TRUE(sheet.setFormulaLocal(14, 5, u"=СУММ(R4C5:R13C5)"_s));
+    EXPECT_TRUE(sheet.setFormulaLocal(20, 7, u"=R18C9 +R21C9 "_s));
+    EXPECT_TRUE(sheet.merge(at(u"B2:C3"_s)));
+    EXPECT_TRUE(sheet.merge(at(u"A16:D16"_s)));
+    EXPECT_TRUE(book->addSheet(u"Лист2"_s)->setFormulaLocal(1, 1, u"=Лист1!R14C5"_s));
+    return book;
+}
+
+struct ShiftCase {
+    const char* name;
+    std::function<bool(Worksheet&)> change;
+    std::vector<std::pair<QString, QString>> formulas; // cell, formula after the change
+    QStringList merges;
+    QString otherSheet; // the formula on Лист2
+};
+
+TEST(Shifts, FormulasAndMergesKeepPointingAtTheSameCells)
+{
+    const ShiftCase cases[] = {
+        { "row inserted inside the summed range", [](Worksheet& s) { return s.insertRows(10); },
+            { { u"E15"_s, u"=SUM($E$4:$E$14)"_s }, { u"G21"_s, u"=$I$19+$I$22"_s } }, { u"A17:D17"_s, u"B2:C3"_s },
+            u"=Лист1!$E$15"_s },
+        { "two rows inserted at the range's first row", [](Worksheet& s) { return s.insertRows(4, 2); },
+            { { u"E16"_s, u"=SUM($E$6:$E$15)"_s }, { u"G22"_s, u"=$I$20+$I$23"_s } }, { u"A18:D18"_s, u"B2:C3"_s },
+            u"=Лист1!$E$16"_s },
+        { "row inserted inside a merge extends it", [](Worksheet& s) { return s.insertRows(3); },
+            { { u"E15"_s, u"=SUM($E$5:$E$14)"_s } }, { u"A17:D17"_s, u"B2:C4"_s }, u"=Лист1!$E$15"_s },
+        { "rows deleted inside the summed range", [](Worksheet& s) { return s.deleteRows(5, 2); },
+            { { u"E12"_s, u"=SUM($E$4:$E$11)"_s }, { u"G18"_s, u"=$I$16+$I$19"_s } }, { u"A14:D14"_s, u"B2:C3"_s },
+            u"=Лист1!$E$12"_s },
+        { "row of a referenced cell deleted", [](Worksheet& s) { return s.deleteRows(18); },
+            { { u"E14"_s, u"=SUM($E$4:$E$13)"_s }, { u"G19"_s, u"=#REF!+$I$20"_s } }, { u"A16:D16"_s, u"B2:C3"_s },
+            u"=Лист1!$E$14"_s },
+        { "column deleted before the formulas", [](Worksheet& s) { return s.deleteColumns(2); },
+            { { u"D14"_s, u"=SUM($D$4:$D$13)"_s }, { u"F20"_s, u"=$H$18+$H$21"_s } }, { u"A16:C16"_s, u"B2:B3"_s },
+            u"=Лист1!$D$14"_s },
+        { "column of the total deleted", [](Worksheet& s) { return s.deleteColumns(5); },
+            { { u"E14"_s, QString() }, { u"F20"_s, u"=$H$18+$H$21"_s } }, { u"A16:D16"_s, u"B2:C3"_s }, u"=#REF!"_s },
+        { "cells inserted in one column",
+            [](Worksheet& s) {
+                return s.insertCells(Range { 5, 5, 6, 5 });
+            },
+            { { u"E16"_s, u"=SUM($E$4:$E$15)"_s }, { u"E14"_s, QString() }, { u"G20"_s, u"=$I$18+$I$21"_s } },
+            { u"A16:D16"_s, u"B2:C3"_s }, u"=Лист1!$E$16"_s },
+    };
+    for (const ShiftCase& c : cases) {
+        const auto book = formsBook();
+        Worksheet& sheet = book->sheet(0);
+        ASSERT_TRUE(c.change(sheet)) << c.name;
+        for (const auto& [cell, formula] : c.formulas) {
+            const Range r = at(cell);
+            EXPECT_EQ(sheet.formula(r.top, r.left), formula) << c.name << " " << cell.toStdString();
+        }
+        EXPECT_EQ(mergeList(sheet), c.merges) << c.name;
+        EXPECT_EQ(book->sheet(1).formula(1, 1), c.otherSheet) << c.name;
+    }
+}
+
+TEST(Shifts, PrintTitlesFollowTheirRows)
+{
+    Workbook book;
+    Worksheet& sheet = book.sheet(0);
+    sheet.pageSetup().titleFirstRow = 3;
+    sheet.pageSetup().titleLastRow = 4;
+    ASSERT_TRUE(sheet.insertRows(1, 2));
+    EXPECT_EQ(sheet.pageSetup().titleFirstRow, 5);
+    EXPECT_EQ(sheet.pageSetup().titleLastRow, 6);
+    ASSERT_TRUE(sheet.deleteRows(6));
+    EXPECT_EQ(sheet.pageSetup().titleLastRow, 5);
+    ASSERT_TRUE(sheet.insertRows(10));
+    EXPECT_EQ(sheet.pageSetup().titleLastRow, 5);
+}
+
+TEST(Shifts, ChangesThatWouldTearAMergeOrLeaveTheSheetAreRefused)
+{
+    const auto book = formsBook();
+    Worksheet& sheet = book->sheet(0);
+    // Cells inserted in column C only would split the merge A16:D16 that lies below them.
+    EXPECT_FALSE(sheet.insertCells(Range::cell(5, 3)));
+    EXPECT_EQ(sheet.formula(14, 5), u"=SUM($E$4:$E$13)"_s);
+    ASSERT_TRUE(sheet.setValue(MaxRows, 1, 1.0));
+    EXPECT_FALSE(sheet.insertRows(1));
+    EXPECT_EQ(sheet.value(MaxRows, 1), QVariant(1.0));
+    EXPECT_FALSE(sheet.merge(Range { MaxRows, 1, MaxRows + 1, 2 }));
+    EXPECT_FALSE(sheet.setValue(1, MaxColumns + 1, 1.0));
+}
+
+TEST(Merges, AMergeOverAnotherReplacesOrExtendsIt)
+{
+    Workbook book;
+    Worksheet& sheet = book.sheet(0);
+    ASSERT_TRUE(sheet.setValue(1, 1, u"верх"_s));
+    ASSERT_TRUE(sheet.setValue(2, 2, u"стирается"_s));
+    ASSERT_TRUE(sheet.merge(at(u"A1:B2"_s)));
+    ASSERT_TRUE(sheet.merge(at(u"B2:C3"_s)));
+    EXPECT_EQ(mergeList(sheet), QStringList { u"A1:C3"_s });
+    EXPECT_EQ(sheet.text(1, 1), u"верх"_s);
+    EXPECT_FALSE(sheet.value(2, 2).isValid());
+    ASSERT_TRUE(sheet.merge(at(u"E1:F1"_s)));
+    ASSERT_TRUE(sheet.merge(at(u"E1:H1"_s)));
+    EXPECT_EQ(mergeList(sheet), (QStringList { u"A1:C3"_s, u"E1:H1"_s }));
+    EXPECT_EQ(*sheet.mergeAt(3, 3), at(u"A1:C3"_s));
+}
+
+TEST(Values, TypedTextsAreTakenAsTheSpreadsheetTakesThem)
+{
+    Workbook book;
+    Worksheet& sheet = book.sheet(0);
+    sheet.setNumberFormat(Range::cell(5, 1), u"@"_s);
+    const std::tuple<int, QVariant, QVariant, QString> cases[] = {
+        { 1, u"12,5"_s, 12.5, u"12,5"_s },
+        { 2, u"007"_s, 7.0, u"7"_s },
+        { 3, u"'007"_s, u"007"_s, u"007"_s },
+        { 4, u"12.5"_s, u"12.5"_s, u"12.5"_s },
+        { 5, u"007"_s, u"007"_s, u"007"_s }, // a text cell
+        { 6, QDate(2024, 3, 1), QDate(2024, 3, 1), u"01.03.2024"_s },
+        { 7, 42, 42.0, u"42"_s },
+    };
+    for (const auto& [row, written, stored, shown] : cases) {
+        ASSERT_TRUE(sheet.setValue(row, 1, written));
+        EXPECT_EQ(sheet.value(row, 1), stored) << row;
+        EXPECT_EQ(sheet.text(row, 1), shown) << row;
+    }
+}
+
+TEST(Values, ShownTextFollowsTheNumberFormat)
+{
+    const QString nbsp = QString(QChar(0x00A0));
+    const std::tuple<QVariant, QString, QString> cases[] = {
+        { 12.5, QString(), u"12,5"_s },
+        { 1234.5, u"#,##0.00"_s, u"1"_s + nbsp + u"234,50"_s },
+        { 0.125, u"0.00%"_s, u"12,50%"_s },
+        { 3.0, u"#0.000"_s, u"3,000"_s },
+        { 2.456, u"#0.00"_s, u"2,46"_s },
+        { -2.0, u"0.0"_s, u"-2,0"_s },
+        { 7.0, u"0"_s, u"7"_s },
+        { 45352.0, u"dd.mm.yy"_s, u"01.03.24"_s },
+        { QDate(2024, 3, 1), u"dd.mm.yyyy"_s, u"01.03.2024"_s },
+        { 1e15, QString(), u"1E+15"_s },
+        { u"007"_s, u"@"_s, u"007"_s },
+        { QVariant(), u"0.00"_s, QString() },
+    };
+    for (const auto& [value, format, shown] : cases)
+        EXPECT_EQ(displayText(value, format), shown) << format.toStdString() << " " << value.toString().toStdString();
+}
+
+TEST(Borders, TheStandardFrame)
+{
+    Workbook book;
+    Worksheet& sheet = book.sheet(0);
+    const Border none, thin { LineStyle::Continuous, LineWeight::Thin },
+        medium { LineStyle::Continuous, LineWeight::Medium };
+    ASSERT_TRUE(sheet.setBorder(at(u"B2:D4"_s), 5, thin));
+    ExcelBorders(sheet, at(u"B2:D4"_s));
+    EXPECT_EQ(sheet.edge(2, 2, Side::Left), medium);
+    EXPECT_EQ(sheet.edge(2, 3, Side::Top), medium);
+    EXPECT_EQ(sheet.edge(4, 4, Side::Right), medium);
+    EXPECT_EQ(sheet.edge(4, 3, Side::Bottom), medium);
+    EXPECT_EQ(sheet.edge(3, 3, Side::Left), thin);
+    EXPECT_EQ(sheet.edge(3, 3, Side::Top), thin);
+    EXPECT_EQ(sheet.edge(3, 3, Side::Bottom), thin);
+    EXPECT_EQ(sheet.edge(3, 2, Side::Right), thin);
+    EXPECT_EQ(sheet.format(3, 3).diagonalDown, none);
+    EXPECT_EQ(sheet.edge(5, 3, Side::Top), medium); // the cell below sees the frame's line
+    EXPECT_EQ(sheet.edge(1, 1, Side::Bottom), none);
+
+    // One cell: four medium edges, no inside lines.
+    ExcelBorders(sheet, at(u"F6"_s));
+    for (Side side : { Side::Left, Side::Top, Side::Bottom, Side::Right })
+        EXPECT_EQ(sheet.edge(6, 6, side), medium);
+
+    // A line shared by two cells is the one drawn last.
+    ASSERT_TRUE(sheet.setBorder(at(u"C5"_s), 8, thin));
+    EXPECT_EQ(sheet.edge(4, 3, Side::Bottom), thin);
+    EXPECT_FALSE(sheet.setBorder(at(u"C5"_s), 4, thin));
+}
+
+TEST(Copies, ARangeKeepsValuesFormulasFormatsMergesAndBorders)
+{
+    Workbook book;
+    Worksheet& source = book.sheet(0);
+    Worksheet& target = *book.addSheet(u"Лист2"_s);
+    ASSERT_TRUE(source.setValue(1, 1, u"Итого"_s));
+    ASSERT_TRUE(source.merge(at(u"A1:B1"_s)));
+    ASSERT_TRUE(source.setValue(2, 1, 4.0));
+    ASSERT_TRUE(source.setFormulaLocal(2, 2, u"=RC[-1]*R2C1"_s));
+    source.setBold(at(u"A1"_s), true);
+    ExcelBorders(source, at(u"A1:B2"_s));
+    ASSERT_TRUE(target.setValue(6, 4, u"затирается"_s));
+
+    ASSERT_TRUE(source.copyTo(at(u"A1:B2"_s), target, 5, 3));
+    EXPECT_EQ(target.text(5, 3), u"Итого"_s);
+    EXPECT_EQ(target.value(6, 3), QVariant(4.0));
+    // The relative part follows the copy; the absolute one stays, and is empty on the target sheet.
+    EXPECT_EQ(target.formula(6, 4), u"=C6*$A$2"_s);
+    EXPECT_EQ(target.value(6, 4), QVariant(0.0));
+    EXPECT_TRUE(target.format(5, 3).bold);
+    EXPECT_EQ(mergeList(target), QStringList { u"C5:D5"_s });
+    EXPECT_EQ(target.edge(6, 4, Side::Right).weight, LineWeight::Medium);
+    EXPECT_FALSE(source.copyTo(at(u"A1:B2"_s), target, MaxRows, 1));
+}
+
+TEST(Columns, AutoFitFollowsTheLongestTextAndItsFontSize)
+{
+    Workbook book;
+    Worksheet& sheet = book.sheet(0);
+    ASSERT_TRUE(sheet.setValue(1, 1, u"Короткий"_s));
+    ASSERT_TRUE(sheet.setValue(2, 1, u"Очень длинный текст"_s));
+    ASSERT_TRUE(sheet.setValue(1, 2, u"Очень длинный текст"_s));
+    sheet.setFontSize(at(u"B1"_s), 22);
+    ASSERT_TRUE(sheet.setValue(1, 3, u"Слитая ячейка с длинным текстом"_s));
+    ASSERT_TRUE(sheet.merge(at(u"C1:D1"_s)));
+    sheet.autoFitColumns(1, 4);
+    EXPECT_GT(sheet.columnWidth(1), 19.0);
+    EXPECT_LT(sheet.columnWidth(1), 21.0);
+    EXPECT_GT(sheet.columnWidth(2), 1.8 * sheet.columnWidth(1));
+    EXPECT_FALSE(sheet.hasColumnWidth(3));
+}
+
+TEST(Sheets, SelectDeleteCopyAndRename)
+{
+    Workbook book;
+    ASSERT_TRUE(book.addSheet(u"Лист2"_s));
+    ASSERT_TRUE(book.sheet(1).setFormulaLocal(1, 1, u"=Лист1!R1C1"_s));
+    EXPECT_EQ(book.addSheet(u"лист2"_s), nullptr); // names compare without case
+    EXPECT_EQ(book.addSheet(u"a/b"_s), nullptr);
+    Worksheet* copy = book.copySheet(u"Лист2"_s);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->name(), u"Лист2 (2)"_s);
+    EXPECT_EQ(copy->formula(1, 1), u"=Лист1!$A$1"_s);
+    // A reference naming the sheet in other letter case follows its rows too.
+    ASSERT_TRUE(book.sheet(1).setFormulaLocal(2, 1, u"=лист1!R3C1"_s));
+    ASSERT_TRUE(book.sheet(0).insertRows(1));
+    EXPECT_EQ(book.sheet(1).formula(2, 1), u"=лист1!$A$4"_s);
+    ASSERT_TRUE(book.renameSheet(u"Лист1"_s, u"Итоги за день"_s));
+    EXPECT_EQ(book.sheet(1).formula(2, 1), u"='Итоги за день'!$A$4"_s);
+    EXPECT_EQ(book.sheet(1).formula(1, 1), u"='Итоги за день'!$A$2"_s);
+    ASSERT_TRUE(book.selectSheet(u"лист2 (2)"_s));
+    EXPECT_EQ(book.activeSheet().name(), u"Лист2 (2)"_s);
+    ASSERT_TRUE(book.removeSheet(u"Лист2"_s));
+    EXPECT_EQ(book.activeSheet().name(), u"Лист2 (2)"_s);
+    EXPECT_EQ(book.sheetCount(), 2);
+}
+
+} // namespace

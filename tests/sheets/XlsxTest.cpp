@@ -1,0 +1,254 @@
+#include "sheets/ExcelBorders.h"
+#include "sheets/StoredZip.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "sheets/XlsxReader.h"
+#include "sheets/XlsxWriter.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace sheets;
+
+namespace {
+
+std::unique_ptr<Workbook> sample()
+{
+    auto book = std::make_unique<Workbook>();
+    Worksheet& s = book->sheet(0);
+    EXPECT_TRUE(book->renameSheet(u"Лист1"_s, u"Меню-требование"_s));
+    EXPECT_TRUE(s.setValue(1, 1, u"Наименование продукта"_s));
+    EXPECT_TRUE(s.setValue(2, 1, 12.5));
+    EXPECT_TRUE(s.setValue(3, 1, 7.25));
+    EXPECT_TRUE(s.setValue(4, 1, QDate(2024, 3, 1)));
+    EXPECT_TRUE(s.setValue(2, 2, u"'007"_s));
+    EXPECT_TRUE(s.setFormulaLocal(5, 1, u"=СУММ(R2C1:R3C1)"_s));
+    EXPECT_TRUE(s.setFormulaLocal(6, 1, u"=R2C1*R3C1/2"_s));
+    EXPECT_TRUE(s.setFormulaLocal(7, 1, u"=R7C1+1"_s)); // circular: no result
+    s.setNumberFormat(Range { 2, 1, 3, 1 }, u"#0.000"_s);
+    s.setFontName(Range::cell(1, 1), u"Arial"_s);
+    s.setFontSize(Range::cell(1, 1), 9);
+    s.setBold(Range::cell(1, 1), true);
+    s.setItalic(Range::cell(2, 2), true);
+    s.setWrap(Range::cell(1, 1), true);
+    s.setOrientation(Range::cell(1, 3), 90);
+    s.setHorizontalAlignment(Range::cell(1, 1), HAlign::Center);
+    s.setVerticalAlignment(Range::cell(1, 1), VAlign::Top);
+    s.setHorizontalAlignment(Range::cell(5, 1), HAlign::Right);
+    EXPECT_TRUE(s.merge(Range { 1, 1, 1, 2 }));
+    EXPECT_TRUE(s.merge(Range { 8, 2, 10, 4 }));
+    ExcelBorders(s, Range { 2, 1, 6, 2 });
+    EXPECT_TRUE(s.setBorder(Range::cell(9, 6), 5, Border { LineStyle::Continuous, LineWeight::Thin }));
+    s.setColumnWidth(1, 30);
+    s.setColumnWidth(3, 8.43);
+    s.setRowHeight(1, 45);
+    s.setRowHeight(4, 12.75);
+    PageSetup& page = s.pageSetup();
+    page.landscape = true;
+    page.paperSize = 9;
+    page.fitToPage = true;
+    page.fitWidth = 1;
+    page.fitHeight = 0;
+    page.marginLeft = 0.5;
+    page.marginRight = 0.4;
+    page.marginTop = 0.6;
+    page.marginBottom = 0.7;
+    page.titleFirstRow = 1;
+    page.titleLastRow = 2;
+    Worksheet* second = book->addSheet(u"Лист2"_s);
+    EXPECT_TRUE(second->setFormulaLocal(1, 1, u"='Меню-требование'!R5C1*2"_s));
+    return book;
+}
+
+TEST(Xlsx, AWrittenWorkbookReadsBackTheSame)
+{
+    QTemporaryDir dir;
+    const auto book = sample();
+    const QString path = dir.filePath(u"Книга с формулами.xlsx"_s);
+    QString error;
+    ASSERT_TRUE(writeXlsx(*book, path, &error)) << error.toStdString();
+    const auto back = readXlsx(path, &error);
+    ASSERT_TRUE(back) << error.toStdString();
+    ASSERT_EQ(back->sheetCount(), 2);
+    const Worksheet& a = book->sheet(0);
+    const Worksheet& b = back->sheet(0);
+    EXPECT_EQ(b.name(), u"Меню-требование"_s);
+    for (int row = 1; row <= 10; ++row) {
+        for (int column = 1; column <= 6; ++column) {
+            const std::string where = a1(row, column).toStdString();
+            EXPECT_EQ(b.formula(row, column), a.formula(row, column)) << where;
+            EXPECT_EQ(b.value(row, column), a.value(row, column)) << where;
+            EXPECT_EQ(b.text(row, column), a.text(row, column)) << where;
+            EXPECT_EQ(b.format(row, column), a.format(row, column)) << where;
+        }
+    }
+    EXPECT_EQ(b.merges(), a.merges());
+    EXPECT_EQ(b.columnWidths(), a.columnWidths());
+    EXPECT_EQ(b.rowHeights(), a.rowHeights());
+    EXPECT_EQ(b.pageSetup(), a.pageSetup());
+    EXPECT_EQ(back->sheet(1).formula(1, 1), u"='Меню-требование'!$A$5*2"_s);
+
+    // The file holds each computed result beside its formula, and none for the one without a result.
+    EXPECT_EQ(b.cell(5, 1)->value, QVariant(19.75));
+    EXPECT_EQ(b.cell(6, 1)->value, QVariant(12.5 * 7.25 / 2));
+    EXPECT_FALSE(b.cell(7, 1)->value.isValid());
+    EXPECT_EQ(back->sheet(1).cell(1, 1)->value, QVariant(39.5));
+}
+
+const QByteArray rootRels = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>
+</Relationships>)";
+const QByteArray workbookXml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+<sheets><sheet name="Шаблон" sheetId="1" r:id="rId1"/></sheets>
+<definedNames><definedName name="_xlnm.Print_Titles" localSheetId="0">Шаблон!$A:$B,Шаблон!$3:$4</definedName></definedNames>
+</workbook>)";
+const QByteArray workbookRels = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>
+<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>
+<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>
+</Relationships>)";
+const QByteArray sharedStrings = R"(<?xml version="1.0" encoding="UTF-8"?>
+<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><r><t>Меню</t></r><r><rPr><b/></rPr><t>-требование</t></r></si></sst>)";
+const QByteArray styles = R"(<?xml version="1.0" encoding="UTF-8"?>
+<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<fonts count="2"><font><sz val="10"/><name val="Arial Cyr"/></font><font><b/><sz val="12"/><name val="Arial Cyr"/></font></fonts>
+<borders count="2"><border><left/><right/><top/><bottom/><diagonal/></border><border><left style="thin"/><right/><top/><bottom style="medium"/><diagonal/></border></borders>
+<cellXfs count="3"><xf numFmtId="0" fontId="0" borderId="0"/><xf numFmtId="14" fontId="0" borderId="0"/>
+<xf numFmtId="0" fontId="1" borderId="1" applyAlignment="1"><alignment horizontal="center" vertical="center" wrapText="1"/></xf></cellXfs>
+</styleSheet>)";
+
+QByteArray sheetXml(const QByteArray& rows)
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<sheetPr><pageSetUpPr fitToPage="1"/></sheetPr>
+<cols><col min="1" max="2" width="12.7109375" customWidth="1"/><col min="3" max="1024" width="11.5"/></cols>
+<sheetData>)"
+        + rows + R"(</sheetData>
+<mergeCells count="1"><mergeCell ref="A1:C1"/></mergeCells>
+<pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/>
+<pageSetup paperSize="9" orientation="landscape" fitToHeight="0"/>
+</worksheet>)";
+}
+
+const QByteArray goodRows = R"(<row r="1" ht="30" customHeight="1"><c r="A1" t="s"><v>0</v></c></row>
+<row r="2"><c r="A2" s="2"><v>5</v></c><c r="B2"><f t="shared" ref="B2:B3" si="0">A2*2</f><v>10</v></c></row>
+<row r="3"><c r="A3" s="1"><v>45352</v></c><c r="B3"><f t="shared" si="0"/><v>90704</v></c><c r="C3" t="inlineStr"><is><t>строка</t></is></c></row>)";
+
+std::vector<std::pair<QString, QByteArray>> package(const QByteArray& sheet)
+{
+    return { { u"_rels/.rels"_s, rootRels }, { u"xl/workbook.xml"_s, workbookXml },
+        { u"xl/_rels/workbook.xml.rels"_s, workbookRels }, { u"xl/sharedStrings.xml"_s, sharedStrings },
+        { u"xl/styles.xml"_s, styles }, { u"xl/worksheets/sheet1.xml"_s, sheet } };
+}
+
+TEST(Xlsx, ATemplateWrittenByAnotherProgramIsRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"Шаблон.xlsx"_s);
+    ASSERT_TRUE(writeStoredZip(path, package(sheetXml(goodRows))));
+    QString error;
+    const auto book = readXlsx(path, &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    const Worksheet& s = book->sheet(0);
+    EXPECT_EQ(book->defaultFontName(), u"Arial Cyr"_s);
+    EXPECT_EQ(book->defaultFontSize(), 10.0);
+    EXPECT_EQ(s.text(1, 1), u"Меню-требование"_s);
+    EXPECT_EQ(s.value(3, 1), QVariant(QDate(2024, 3, 1)));
+    EXPECT_EQ(s.formula(3, 2), u"=A3*2"_s);
+    EXPECT_EQ(s.text(3, 3), u"строка"_s);
+    const CellFormat& f = s.format(2, 1);
+    EXPECT_TRUE(f.bold);
+    EXPECT_EQ(f.fontSize, 12.0);
+    EXPECT_TRUE(f.fontName.isEmpty()); // the workbook's own font
+    EXPECT_EQ(f.horizontal, HAlign::Center);
+    EXPECT_EQ(f.vertical, VAlign::Center);
+    EXPECT_TRUE(f.wrap);
+    EXPECT_EQ(f.left.weight, LineWeight::Thin);
+    EXPECT_EQ(f.bottom.weight, LineWeight::Medium);
+    EXPECT_FALSE(f.top.present());
+    EXPECT_EQ(s.columnWidth(1), 12.0);
+    EXPECT_EQ(s.columnWidth(2), 12.0);
+    EXPECT_FALSE(s.hasColumnWidth(3));
+    EXPECT_EQ(s.rowHeight(1), 30.0);
+    EXPECT_EQ(s.merges(), (std::vector<Range> { Range { 1, 1, 1, 3 } }));
+    const PageSetup& page = s.pageSetup();
+    EXPECT_TRUE(page.landscape);
+    EXPECT_TRUE(page.fitToPage);
+    EXPECT_EQ(page.fitHeight, 0);
+    EXPECT_EQ(page.titleFirstRow, 3);
+    EXPECT_EQ(page.titleLastRow, 4);
+    EXPECT_EQ(page.titleFirstColumn, 1);
+    EXPECT_EQ(page.titleLastColumn, 2);
+}
+
+TEST(Xlsx, BadFilesFailWithTheirName)
+{
+    QTemporaryDir dir;
+    QFile text(dir.filePath(u"не книга.xlsx"_s));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("just text");
+    text.close();
+    auto withoutWorkbook = package(sheetXml(goodRows));
+    withoutWorkbook.erase(withoutWorkbook.begin(), withoutWorkbook.begin() + 2);
+    const std::pair<QString, std::vector<std::pair<QString, QByteArray>>> cases[] = {
+        { u"без книги.xlsx"_s, withoutWorkbook },
+        { u"битый лист.xlsx"_s, package("<worksheet><sheetData><row>") },
+        { u"столбец за краем.xlsx"_s, package(sheetXml(R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)")) },
+        { u"строка за краем.xlsx"_s, package(sheetXml(R"(<row r="1048577"><c><v>1</v></c></row>)")) },
+    };
+    for (const auto& [name, entries] : cases)
+        ASSERT_TRUE(writeStoredZip(dir.filePath(name), entries));
+    for (const QString& name : { u"не книга.xlsx"_s, u"нет такого.xlsx"_s, u"без книги.xlsx"_s, u"битый лист.xlsx"_s,
+             u"столбец за краем.xlsx"_s, u"строка за краем.xlsx"_s }) {
+        QString error;
+        EXPECT_FALSE(readXlsx(dir.filePath(name), &error)) << name.toStdString();
+        EXPECT_TRUE(error.startsWith(name)) << error.toStdString();
+    }
+}
+
+TEST(Xlsx, AFailedWriteSaysSo)
+{
+    QString error;
+    EXPECT_FALSE(writeXlsx(*sample(), u"/nonexistent-folder/книга.xlsx"_s, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(Xlsx, LibreOfficeShowsTheComputedNumbers)
+{
+    const QString office = QStandardPaths::findExecutable(u"libreoffice"_s);
+    if (office.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    QTemporaryDir dir;
+    Workbook book;
+    Worksheet& s = book.sheet(0);
+    ASSERT_TRUE(s.setValue(1, 1, 2.5));
+    ASSERT_TRUE(s.setValue(2, 1, 4.0));
+    ASSERT_TRUE(s.setFormulaLocal(3, 1, u"=СУММ(R1C1:R2C1)"_s));
+    ASSERT_TRUE(s.setFormulaLocal(4, 1, u"=R1C1*R2C1"_s));
+    const QString path = dir.filePath(u"book.xlsx"_s);
+    ASSERT_TRUE(writeXlsx(book, path));
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(office,
+        { u"--headless"_s, u"-env:UserInstallation=file://"_s + dir.filePath(u"profile"_s), u"--convert-to"_s, u"csv"_s,
+            u"--outdir"_s, dir.path(), path });
+    ASSERT_TRUE(process.waitForFinished(120000));
+    QFile csv(dir.filePath(u"book.csv"_s));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines[2].trimmed(), u"6.5"_s);
+    EXPECT_EQ(lines[3].trimmed(), u"10"_s);
+}
+
+} // namespace
