@@ -57,6 +57,6 @@ void BM_ReadLargeSheet(benchmark::State& state)
 }
 BENCHMARK(BM_ReadLargeSheet)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();
