@@ -7,12 +7,12 @@
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Sql.h"
+#include "common/SqlCache.h"
 #include "nutrition/CardNutrients.h"
 #include "nutrition/DishCost.h"
 #include "nutrition/PlanMenuCost.h"
 #include "nutrition/Season.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -179,7 +179,8 @@ void BM_RecalculateAllDishes(benchmark::State& state)
             const auto values = nutrients.CalcCardNutrients(dish);
             const auto cost = costs.CardCostByPlannedPrices(dish);
             if (!values || !cost
-                || !Sql::execute(db, QStringLiteral("UPDATE card_recipes SET cost = ? WHERE id = ?"), { *cost, dish }))
+                || !Sql::executeCached(
+                    db, QStringLiteral("UPDATE card_recipes SET cost = ? WHERE id = ?"), { *cost, dish }))
                 state.SkipWithError("recalculation failed");
         }
         if (!tx.commit())
@@ -203,14 +204,3 @@ void BM_PlanMenuCost(benchmark::State& state)
 BENCHMARK(BM_PlanMenuCost)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -12,5 +12,3 @@ static void BM_RoundEven(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RoundEven);
-
-BENCHMARK_MAIN();

@@ -9,6 +9,7 @@
 #include "common/Prompt.h"
 #include "common/Sql.h"
 #include "common/Version.h"
+#include "store/LotTotals.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -173,12 +174,17 @@ bool openMode(const QString& path, Prompt& prompt)
     // from there; an interrupted program leaves the file as it was before the open.
     TransactionGuard upgrade(*db);
     bool departmentsAdded = false;
-    const bool ok = CreateMissingFurtherTables(*db, prompt)
+    bool ok = CreateMissingFurtherTables(*db, prompt)
         && AddLaterColumns(*db, prompt, LaterColumns::StepCount, &departmentsAdded)
         && CloseEnergyShares(*db, prompt, departmentsAdded) && RetypeColumns(*db, prompt);
     if (ok) {
         indexLinkFields(*db);
-        if (!newer)
+        CreateFurtherIndexes(*db);
+        // The balances read the lots' running totals: a file that cannot keep them is not opened.
+        ok = LotTotals::ensure(*db);
+        if (!ok)
+            checkFailed(prompt);
+        else if (!newer)
             stampVersion(*db);
     }
     // A write that fails at the end (a full disk) undoes the whole upgrade: the file must not be

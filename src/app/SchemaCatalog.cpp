@@ -2,6 +2,10 @@
 
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "common/SqlCache.h"
+
+#include <QHash>
+#include <memory>
 
 #include <QRegularExpression>
 #include <QSet>
@@ -164,21 +168,127 @@ QStringList createTableStatements(const TableDeclaration& table)
     return statements;
 }
 
-std::optional<QStringList> tableNames(Database& db)
+} // namespace SchemaCatalog
+
+// The catalogue of the file read in three statements, kept until the schema changes: a structure
+// check reads every table, its columns and its indexes, some of them many times over.
+struct SchemaSnapshot {
+    qint64 version = -1;
+    QStringList tables;
+    QHash<QString, QList<FieldDeclaration>> columns; // by lower-case table name
+    QHash<QString, QList<IndexDeclaration>> indexes;
+};
+
+namespace SchemaCatalog {
+
+namespace {
+
+std::shared_ptr<SchemaSnapshot> readSnapshot(Database& db, qint64 version)
 {
-    auto q = Sql::select(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
-    if (!q)
-        return std::nullopt;
-    QStringList names;
-    const bool read = Sql::forEachRow(*q, [&](const QSqlQuery& row) {
-        const QString name = row.value(0).toString();
+    auto snapshot = std::make_shared<SchemaSnapshot>();
+    snapshot->version = version;
+    auto tables
+        = Sql::select(db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
+    if (!tables)
+        return nullptr;
+    static const QRegularExpression autoincrement(
+        QStringLiteral("\\bAUTOINCREMENT\\b"), QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> withCounter;
+    while (tables->next()) {
+        const QString name = tables->value(0).toString();
         // SQLite's own tables (sqlite_sequence) are not part of the schema.
         if (!name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
-            names.append(name);
-    });
-    if (!read)
+            snapshot->tables.append(name);
+        if (autoincrement.match(tables->value(1).toString()).hasMatch())
+            withCounter.insert(name.toLower());
+    }
+    tables.reset();
+
+    auto columns = Sql::select(db,
+        QStringLiteral(
+            "SELECT m.name, p.name, p.type, p.pk FROM sqlite_master AS m JOIN pragma_table_info(m.name) AS p "
+            "WHERE m.type = 'table' ORDER BY m.rowid, p.cid"));
+    if (!columns)
+        return nullptr;
+    struct KeyCount {
+        int keys = 0;
+        int integerKey = -1;
+    };
+    QHash<QString, KeyCount> keys;
+    while (columns->next()) {
+        const QString table = columns->value(0).toString().toLower();
+        QList<FieldDeclaration>& list = snapshot->columns[table];
+        FieldDeclaration f;
+        f.name = columns->value(1).toString();
+        const QString typeText = columns->value(2).toString();
+        std::tie(f.type, f.size) = typeOf(typeText);
+        const bool isText = f.type == FieldType::Text || f.type == FieldType::Memo;
+        f.attributes = isText ? FieldAttribute::Variable : FieldAttribute::Fixed;
+        if (columns->value(3).toInt() > 0) {
+            KeyCount& k = keys[table];
+            ++k.keys;
+            if (typeText.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+                k.integerKey = static_cast<int>(list.size());
+        }
+        list.append(f);
+    }
+    columns.reset();
+    // Only a lone INTEGER PRIMARY KEY can carry AUTOINCREMENT, so this finds the counter.
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+        if (withCounter.contains(it.key()) && it->keys == 1 && it->integerKey >= 0)
+            snapshot->columns[it.key()][it->integerKey].attributes = FieldAttribute::Counter;
+
+    auto indexes = Sql::select(db,
+        QStringLiteral("SELECT m.name, i.name, x.name, x.\"desc\" FROM sqlite_master AS m "
+                       "JOIN pragma_index_list(m.name) AS i JOIN pragma_index_xinfo(i.name) AS x "
+                       "WHERE m.type = 'table' AND x.key <> 0 ORDER BY m.rowid, i.seq, x.seqno"));
+    if (!indexes)
+        return nullptr;
+    QString lastTable;
+    QString lastIndex;
+    QStringList parts;
+    auto flush = [&] {
+        if (!lastIndex.isEmpty())
+            snapshot->indexes[lastTable.toLower()].append(
+                { declaredIndexName(lastTable, lastIndex), parts.join(QLatin1Char(';')) });
+        parts.clear();
+    };
+    while (indexes->next()) {
+        const QString table = indexes->value(0).toString();
+        const QString index = indexes->value(1).toString();
+        if (table != lastTable || index != lastIndex) {
+            flush();
+            lastTable = table;
+            lastIndex = index;
+        }
+        parts.append((indexes->value(3).toInt() ? QLatin1Char('-') : QLatin1Char('+')) + indexes->value(2).toString());
+    }
+    flush();
+    return snapshot;
+}
+
+// The catalogue of the file as it is now: read again only after a change of its schema.
+const SchemaSnapshot* snapshot(Database& db)
+{
+    auto version = Sql::selectCached(db, QStringLiteral("PRAGMA schema_version"));
+    if (!version || !version->next())
+        return nullptr;
+    const qint64 current = version->value(0).toLongLong();
+    version.reset();
+    std::shared_ptr<SchemaSnapshot>& kept = db.schemaSnapshot();
+    if (!kept || kept->version != current)
+        kept = readSnapshot(db, current);
+    return kept.get();
+}
+
+} // namespace
+
+std::optional<QStringList> tableNames(Database& db)
+{
+    const SchemaSnapshot* s = snapshot(db);
+    if (!s)
         return std::nullopt;
-    return names;
+    return s->tables;
 }
 
 std::optional<QString> findTableUpper(Database& db, const QString& upperName)
@@ -194,66 +304,18 @@ std::optional<QString> findTableUpper(Database& db, const QString& upperName)
 
 std::optional<QList<FieldDeclaration>> columns(Database& db, const QString& table)
 {
-    const LookupResult sql
-        = LookupValue(&db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"),
-            QStringLiteral("sql"), { table });
-    if (sql.failed())
+    const SchemaSnapshot* s = snapshot(db);
+    if (!s)
         return std::nullopt;
-    static const QRegularExpression autoincrement(
-        QStringLiteral("\\bAUTOINCREMENT\\b"), QRegularExpression::CaseInsensitiveOption);
-    const bool hasAutoincrement = autoincrement.match(sql.text()).hasMatch();
-
-    auto q = Sql::select(db, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid"), { table });
-    if (!q)
-        return std::nullopt;
-    QList<FieldDeclaration> result;
-    int keyColumns = 0;
-    int keyIndex = -1;
-    const bool read = Sql::forEachRow(*q, [&](const QSqlQuery& row) {
-        FieldDeclaration f;
-        f.name = row.value(0).toString();
-        const QString typeText = row.value(1).toString();
-        std::tie(f.type, f.size) = typeOf(typeText);
-        const bool isText = f.type == FieldType::Text || f.type == FieldType::Memo;
-        f.attributes = isText ? FieldAttribute::Variable : FieldAttribute::Fixed;
-        if (row.value(2).toInt() > 0) {
-            ++keyColumns;
-            if (typeText.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
-                keyIndex = static_cast<int>(result.size());
-        }
-        result.append(f);
-    });
-    if (!read)
-        return std::nullopt;
-    // Only a lone INTEGER PRIMARY KEY can carry AUTOINCREMENT, so this finds the counter.
-    if (hasAutoincrement && keyColumns == 1 && keyIndex >= 0)
-        result[keyIndex].attributes = FieldAttribute::Counter;
-    return result;
+    return s->columns.value(table.toLower());
 }
 
 std::optional<QList<IndexDeclaration>> indexes(Database& db, const QString& table)
 {
-    auto list = Sql::select(db, QStringLiteral("SELECT name FROM pragma_index_list(?) ORDER BY seq"), { table });
-    if (!list)
+    const SchemaSnapshot* s = snapshot(db);
+    if (!s)
         return std::nullopt;
-    QStringList stored;
-    if (!Sql::forEachRow(*list, [&](const QSqlQuery& row) { stored.append(row.value(0).toString()); }))
-        return std::nullopt;
-    QList<IndexDeclaration> result;
-    for (const QString& name : stored) {
-        auto q = Sql::select(db,
-            QStringLiteral("SELECT name, \"desc\" FROM pragma_index_xinfo(?) WHERE key <> 0 ORDER BY seqno"), { name });
-        if (!q)
-            return std::nullopt;
-        QStringList parts;
-        const bool read = Sql::forEachRow(*q, [&](const QSqlQuery& row) {
-            parts.append((row.value(1).toInt() ? QLatin1Char('-') : QLatin1Char('+')) + row.value(0).toString());
-        });
-        if (!read)
-            return std::nullopt;
-        result.append({ declaredIndexName(table, name), parts.join(QLatin1Char(';')) });
-    }
-    return result;
+    return s->indexes.value(table.toLower());
 }
 
 } // namespace SchemaCatalog

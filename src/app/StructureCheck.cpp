@@ -137,3 +137,27 @@ bool CreateMissingFurtherTables(Database& db, Prompt& prompt)
     }
     return true;
 }
+
+void CreateFurtherIndexes(Database& db)
+{
+    struct FurtherIndex {
+        const char* table;
+        const char* name;
+        const char* fields;
+    };
+    static const FurtherIndex kIndexes[] = {
+        { "expense", "by_lot", "id_storage, id_expence_docum, quantity" },
+        { "expense", "by_document", "id_expence_docum, id_storage, quantity" },
+        { "spisanie_point", "by_lot", "id_storage, id_spisanie, quantity" },
+        { "spisanie_point", "by_document", "id_spisanie, id_storage, quantity" },
+        { "expence_docum", "by_date", "ddate, status" },
+        { "spisanie", "by_date", "wdate, status" },
+    };
+    for (const FurtherIndex& index : kIndexes) {
+        const QString table = QString::fromLatin1(index.table);
+        ExecuteStructure(db,
+            QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                .arg(SchemaCatalog::identifier(SchemaCatalog::storedIndexName(table, QString::fromLatin1(index.name))),
+                    SchemaCatalog::identifier(table), QString::fromLatin1(index.fields)));
+    }
+}

@@ -39,3 +39,8 @@ struct EngineError {
 // their seed rows, one transaction per table; a table the file has is left as it is. A failure is
 // shown through `prompt` and returns false; tables made before it stay.
 [[nodiscard]] bool CreateMissingFurtherTables(Database& db, Prompt& prompt);
+
+// Creates the indexes that serve only speed (the balance joins read the lines of a lot or of a
+// document from them without touching the rows), where the file lacks them. Failing statements
+// are skipped: the queries stay right without them, only slower.
+void CreateFurtherIndexes(Database& db);

@@ -1,6 +1,7 @@
 #include "common/Database.h"
 
 #include "common/Rounding.h"
+#include "common/SqlCache.h"
 
 #include <QAtomicInteger>
 #include <QCollator>
@@ -11,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 #include <sqlite3.h>
 
 Q_LOGGING_CATEGORY(lcDatabase, "edokron.database")
@@ -166,6 +168,7 @@ bool Database::registerDialect(QSqlDatabase& db)
 Database::Database(QSqlDatabase db, QString path)
     : m_db(std::move(db))
     , m_path(std::move(path))
+    , m_statements(std::make_shared<Sql::StatementCache>(m_db))
 {
 }
 
@@ -226,6 +229,20 @@ std::unique_ptr<Database> Database::open(const QString& path, const Options& opt
             return fail(text);
         }
     }
+    // A row replaced by INSERT OR REPLACE fires the delete triggers of the row it replaces, so that
+    // the totals kept by triggers see it go. The page cache holds a file of the usual size whole
+    // (SQLite's default is 2 MB), and the file is read through memory mapping.
+    const qint64 cacheKib = std::clamp<qint64>(QFileInfo(path).size() / 1024 + 8 * 1024, 8 * 1024, 512 * 1024);
+    for (const QString& pragma : { QStringLiteral("PRAGMA recursive_triggers = ON"),
+             QStringLiteral("PRAGMA cache_size = -%1").arg(cacheKib), QStringLiteral("PRAGMA temp_store = MEMORY"),
+             QStringLiteral("PRAGMA mmap_size = %1").arg(qint64(1) << 30) }) {
+        if (!q.exec(pragma)) {
+            const QString text = q.lastError().text();
+            q = QSqlQuery();
+            result.reset();
+            return fail(text);
+        }
+    }
     return result;
 }
 
@@ -233,6 +250,11 @@ void Database::close()
 {
     if (!m_db.isValid())
         return;
+    // Prepared statements must go before their connection.
+    if (m_statements) {
+        m_statements->close();
+        m_statements.reset();
+    }
     const QString name = m_db.connectionName();
     m_db.close();
     m_db = QSqlDatabase();

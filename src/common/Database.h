@@ -6,6 +6,11 @@
 #include <QString>
 #include <memory>
 
+namespace Sql {
+class StatementCache;
+}
+struct SchemaSnapshot;
+
 class Database {
 public:
     struct Options {
@@ -32,6 +37,12 @@ public:
     // Registers the dialect functions on an already open QSQLITE connection.
     [[nodiscard]] static bool registerDialect(QSqlDatabase& db);
 
+    // The statements kept prepared on this connection (null once it is closed).
+    const std::shared_ptr<Sql::StatementCache>& statementCache() const { return m_statements; }
+
+    // The file's catalogue as last read (SchemaCatalog keeps it while the schema is unchanged).
+    std::shared_ptr<SchemaSnapshot>& schemaSnapshot() { return m_schema; }
+
     // Nesting depth of open transaction guards (savepoints).
     int transactionDepth() const { return m_depth; }
 
@@ -41,5 +52,7 @@ private:
 
     QSqlDatabase m_db;
     QString m_path;
+    std::shared_ptr<Sql::StatementCache> m_statements;
+    std::shared_ptr<SchemaSnapshot> m_schema;
     int m_depth = 0;
 };

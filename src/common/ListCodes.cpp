@@ -42,12 +42,22 @@ QString dishLabel(const QString& table = {})
         .arg(text(t + QStringLiteral("cname")), text(t + QStringLiteral("number")), text(t + QStringLiteral("numRec")));
 }
 
-// Name of a menu type followed by its season.
-const QString MenuTypeLabel = QStringLiteral(
-    "ifnull(tname, '') || CASE WHEN sezon IS NULL OR sezon = 0 THEN '' WHEN sezon = 1 THEN ' (осенне-зимний)' "
-    "WHEN sezon = 2 THEN ' (весенне-летний)' WHEN sezon = 3 THEN ' (весенний)' WHEN sezon = 4 THEN ' (летний)' "
-    "WHEN sezon = 5 THEN ' (зимний)' WHEN sezon = 6 THEN ' (осенний)' WHEN sezon = 7 THEN ' (зимне-весенний)' "
-    "ELSE ' (летне-осенний)' END");
+} // namespace
+
+QString MenuTypeLabelSql(const QString& table)
+{
+    const QString t = table.isEmpty() ? QString() : table + QLatin1Char('.');
+    return QStringLiteral("ifnull(%1tname, '') || CASE WHEN %1sezon IS NULL OR %1sezon = 0 THEN '' "
+                          "WHEN %1sezon = 1 THEN ' (осенне-зимний)' WHEN %1sezon = 2 THEN ' (весенне-летний)' "
+                          "WHEN %1sezon = 3 THEN ' (весенний)' WHEN %1sezon = 4 THEN ' (летний)' "
+                          "WHEN %1sezon = 5 THEN ' (зимний)' WHEN %1sezon = 6 THEN ' (осенний)' "
+                          "WHEN %1sezon = 7 THEN ' (зимне-весенний)' ELSE ' (летне-осенний)' END")
+        .arg(t);
+}
+
+namespace {
+
+const QString MenuTypeLabel = MenuTypeLabelSql();
 
 bool infSwitch(Database* db, const QString& field)
 {

@@ -80,6 +80,10 @@ struct Definition {
 [[nodiscard]] ListResult ListItems(
     Database* db, ListCode kind, const ListFilters& filters, const ListArguments& arguments = {});
 
+// The SQL expression of a menu type's name followed by its season (" (осенне-зимний)", ...), over the
+// columns tname and sezon of `table` (unqualified when empty).
+QString MenuTypeLabelSql(const QString& table = {});
+
 // The leading whole number of a text (blanks before it skipped), 0 when it begins with none;
 // how a key that is not a number becomes an item's data.
 qint64 LeadingNumber(const QString& text);

@@ -45,7 +45,7 @@ QString textKey(const QString& text)
 
 } // namespace
 
-QVariant key(const QString& text, KeyKind kind)
+QVariant key(const QString& text, int kind)
 {
     switch (kind) {
     case Text:
@@ -66,6 +66,18 @@ QVariant key(const QString& text, KeyKind kind)
     }
     default:
         return {};
+    }
+}
+
+Qt::Alignment columnAlignment(int code)
+{
+    switch (code) {
+    case 1:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case 2:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
 

@@ -23,6 +23,9 @@ enum KeyKind {
 };
 
 // The key of a shown text; an invalid value for an unknown kind (the cell keeps the key it had).
-QVariant key(const QString& text, KeyKind kind);
+QVariant key(const QString& text, int kind);
+
+// The alignment of a list column by its stored code: 0 left, 1 right, 2 centre (anything else left).
+Qt::Alignment columnAlignment(int code);
 
 } // namespace ListSort

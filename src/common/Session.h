@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Database;
 class Prompt;
@@ -42,6 +43,19 @@ public:
     qint64 CurrentCardId = 0;
     // A window found open is re-activated (its lists re-read) as well as brought forward.
     bool RefreshOnActivate = false;
+    // A window shows one row when it is activated while RefreshOnActivate is set: the row's key and
+    // the key of its filter entry (a product and its group, a dish and its category).
+    qint64 ReturnRowValue = 0;
+    qint64 ReturnRowKey = 0;
+    // The record card has added a technological card: the recipe and output lists choose its
+    // category (ListNeedsRefresh) and select its row once (RecipeListNeedsRefresh).
+    bool ListNeedsRefresh = false;
+    bool RecipeListNeedsRefresh = false;
+    qint64 LastSavedRowId = 0;
+    // The technological card whose lines were shown last.
+    qint64 DocumentId = 0;
+    // Role (USERS.ROLE) of the user signed in with a checked password; none while nobody is.
+    std::optional<int> SignedInUserRole;
     // Stock shortages were found: the stock and receipt lists open modally.
     bool ShortageFound = false;
     // The journal of menu-requirements was asked for by an expense; the opener clears it.

@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/Rounding.h"
 #include "common/Sql.h"
+#include "common/SqlCache.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -178,7 +179,7 @@ std::optional<CardNutrientValues> CardNutrientCalculator::CalcCardNutrients(qint
     TransactionGuard tx(m_db);
     if (!tx.active())
         return std::nullopt;
-    if (!Sql::execute(m_db,
+    if (!Sql::executeCached(m_db,
             QStringLiteral("UPDATE card_recipes SET fat = ?, protein = ?, carbohyd = ?, calories = ?, "
                            "fat_vih = ?, protein_vih = ?, carbohyd_vih = ?, calories_vih = ? WHERE id = ?"),
             { values.fat, values.protein, values.carbohyd, values.calories, values.fat_vih, values.protein_vih,
@@ -186,7 +187,7 @@ std::optional<CardNutrientValues> CardNutrientCalculator::CalcCardNutrients(qint
         return std::nullopt;
     if (!m_vitamins.isEmpty()) {
         // The losses entered for the card's vitamins are kept; everything else is rebuilt.
-        auto old = Sql::select(m_db,
+        auto old = Sql::selectCached(m_db,
             QStringLiteral("SELECT id_vitamin, kolpr FROM CARD_VITAMIN WHERE id_card_recipes = ? ORDER BY IDcv"),
             { idCard });
         if (!old)
@@ -198,11 +199,11 @@ std::optional<CardNutrientValues> CardNutrientCalculator::CalcCardNutrients(qint
         });
         if (!read)
             return std::nullopt;
-        if (!Sql::execute(m_db, QStringLiteral("DELETE FROM CARD_VITAMIN WHERE id_card_recipes = ?"), { idCard }))
+        if (!Sql::executeCached(m_db, QStringLiteral("DELETE FROM CARD_VITAMIN WHERE id_card_recipes = ?"), { idCard }))
             return std::nullopt;
         for (const CardVitaminAmount& v : values.vitamins) {
             const QVariant loss = kept.value(v.id_vitamin, QVariant(QMetaType(QMetaType::Double)));
-            if (!Sql::execute(m_db,
+            if (!Sql::executeCached(m_db,
                     QStringLiteral("INSERT INTO CARD_VITAMIN (id_vitamin, id_card_recipes, kol, kol_vih, "
                                    "kolpr) VALUES (?, ?, ?, ?, ?)"),
                     { v.id_vitamin, idCard, v.kol, v.kol_vih, loss }))

@@ -6,6 +6,7 @@
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
+#include "common/SqlCache.h"
 #include "nutrition/CardNutrients.h"
 #include "nutrition/DishCost.h"
 
@@ -28,7 +29,7 @@ bool automaticRecalculationOn(const Settings* settings)
 
 bool storeCost(Database& db, qint64 card, double cost)
 {
-    return Sql::execute(db, QStringLiteral("UPDATE card_recipes SET cost = ? WHERE id = ?"), { cost, card });
+    return Sql::executeCached(db, QStringLiteral("UPDATE card_recipes SET cost = ? WHERE id = ?"), { cost, card });
 }
 
 } // namespace

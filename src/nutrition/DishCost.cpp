@@ -4,7 +4,8 @@
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
-#include "nutrition/DeliveryPrices.h"
+#include "common/SqlCache.h"
+#include "store/DeliveryPrices.h"
 
 #include <QSet>
 #include <vector>
@@ -34,7 +35,7 @@ std::optional<std::vector<CostLine>> requirementLines(
                                                   "WHERE %2 = ? AND id_card = ? AND id_type_eating = ? "
                                                   "ORDER BY id_eating, %3")
                                        .arg(table, key, lineKey);
-    auto q = Sql::select(db, sql, { source.requirement, dish, source.typeEating });
+    auto q = Sql::selectCached(db, sql, { source.requirement, dish, source.typeEating });
     if (!q)
         return std::nullopt;
     std::vector<CostLine> lines;

@@ -4,9 +4,9 @@
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
-#include "nutrition/DeliveryPrices.h"
 #include "nutrition/RecipeExpansion.h"
 #include "nutrition/Season.h"
+#include "store/DeliveryPrices.h"
 
 #include <QSet>
 #include <vector>

@@ -3,6 +3,8 @@
 #include "common/Database.h"
 #include "common/Rounding.h"
 #include "common/Sql.h"
+#include "common/SqlCache.h"
+#include "store/LotRule.h"
 
 #include <QLoggingCategory>
 #include <QSqlQuery>
@@ -20,17 +22,98 @@ bool hasDate(const LotBalanceOptions& options)
     return false;
 }
 
-// The date of a lot: its own date for an opening lot (1 January 1990 when it has none), else
-// the date of its receipt. Only the date part of stored values is compared.
-const QString LotDate
-    = QStringLiteral("CASE WHEN s.status <> 0 THEN substr(ifnull(nullif(s.rddate, ''), '1990-01-01'), 1, 10) "
-                     "ELSE substr(r.rdate, 1, 10) END");
+// The day of a lot, by the rule the delivery prices share.
+const QString LotDate = LotRule::dayExpression();
+
+// One kind of movement as one balance query reads it.
+struct Movement : LotRule::Movement {
+    QString cte;
+    std::optional<qint64> excludedDocument;
+    std::optional<qint64> excludedLine;
+};
+
+QList<Movement> movements(const LotBalanceOptions& options)
+{
+    const QList<LotRule::Movement>& kinds = LotRule::movements();
+    return {
+        { kinds[0], QStringLiteral("lot_issued"), options.excludedExpenseDocument, options.excludedExpenseLine },
+        { kinds[1], QStringLiteral("lot_written_off"), std::nullopt, options.excludedWriteOffLine },
+    };
+}
+
+// The lines that count at D: of a posted document dated before the next day (its time plays no
+// part), less the excluded document and line.
+QString countedLines(const Movement& m, const QString& nextDay, QVariantList& params)
+{
+    QString sql = QStringLiteral("d.status <> 0 AND d.%1 < ?").arg(m.date);
+    params << nextDay;
+    if (m.excludedDocument) {
+        sql += QStringLiteral(" AND d.id <> ?");
+        params << *m.excludedDocument;
+    }
+    if (m.excludedLine) {
+        sql += QStringLiteral(" AND l.id <> ?");
+        params << *m.excludedLine;
+    }
+    return sql;
+}
+
+// The sum of the lines of lot b.id that count at D, read from the index by lot: for a few lots.
+QString perLotSum(const Movement& m, const QString& nextDay, QVariantList& params)
+{
+    return QStringLiteral("ifnull((SELECT sum(l.quantity) FROM %1 l JOIN %2 d ON d.id = l.%3 WHERE l.id_storage = b.id "
+                          "AND ")
+               .arg(m.lines, m.document, m.link)
+        + countedLines(m, nextDay, params) + QStringLiteral("), 0)");
+}
+
+// The sums of the lines per lot, as the CTE <m.cte>(id_storage, q), for every lot at once.
+QString lineSums(const Movement& m, LotBalances::LineSums form, const QString& nextDay, QVariantList& params)
+{
+    QString sql = m.cte + QStringLiteral(" AS (SELECT l.id_storage, sum(l.quantity) AS q FROM ");
+    if (form == LotBalances::LineSums::UpToDate) {
+        // The documents up to D from the index by date, and their lines from the index by document.
+        sql += QStringLiteral("%1 d CROSS JOIN %2 l ON l.%3 = d.id WHERE ").arg(m.document, m.lines, m.link)
+            + countedLines(m, nextDay, params);
+    } else {
+        // What the running total holds and does not count at D: the lines of posted documents dated
+        // later (or not dated), and the excluded document and line when they count.
+        sql += QStringLiteral("(SELECT l.id_storage, l.quantity FROM %1 d CROSS JOIN %2 l ON l.%3 = d.id "
+                              "WHERE d.status <> 0 AND (d.%4 >= ? OR d.%4 IS NULL)")
+                   .arg(m.document, m.lines, m.link, m.date);
+        params << nextDay;
+        if (m.excludedDocument) {
+            sql += QStringLiteral(" UNION ALL SELECT l.id_storage, l.quantity FROM %1 d CROSS JOIN %2 l "
+                                  "ON l.%3 = d.id WHERE d.id = ? AND d.status <> 0 AND d.%4 < ?")
+                       .arg(m.document, m.lines, m.link, m.date);
+            params << *m.excludedDocument << nextDay;
+        }
+        if (m.excludedLine) {
+            sql += QStringLiteral(" UNION ALL SELECT l.id_storage, l.quantity FROM %1 l JOIN %2 d ON d.id = l.%3 "
+                                  "WHERE l.id = ? AND d.status <> 0 AND d.%4 < ?")
+                       .arg(m.lines, m.document, m.link, m.date);
+            params << *m.excludedLine << nextDay;
+            if (m.excludedDocument) {
+                sql += QStringLiteral(" AND d.id <> ?");
+                params << *m.excludedDocument;
+            }
+        }
+        sql += QStringLiteral(") l");
+    }
+    return sql + QStringLiteral(" GROUP BY l.id_storage), ");
+}
 
 } // namespace
 
 QString LotBalances::withClause(const LotBalanceOptions& options, QVariantList& params)
 {
+    return withClause(options, params, options.product ? LineSums::PerLot : LineSums::TotalLessLater);
+}
+
+QString LotBalances::withClause(const LotBalanceOptions& options, QVariantList& params, LineSums form)
+{
     const QString date = Sql::dateValue(options.date);
+    const QString nextDay = Sql::dateValue(options.date.addDays(1));
     QString sql
         = QStringLiteral("WITH lot_base AS (SELECT s.id, s.id_product, s.IDSS, s.id_ed_izmer, ifnull(s.quantity, 0) AS "
                          "quantity, %1 AS lot_date, CASE WHEN s.status <> 0 THEN 1 ELSE 0 END AS opening "
@@ -38,7 +121,7 @@ QString LotBalances::withClause(const LotBalanceOptions& options, QVariantList& 
               .arg(LotDate);
     if (options.existingStoresOnly)
         sql += QStringLiteral("JOIN storages st ON st.IDSS = s.IDSS ");
-    sql += QStringLiteral("WHERE (s.status <> 0 OR r.status <> 0) AND %1 <= ?").arg(LotDate);
+    sql += QStringLiteral("WHERE %1 AND %2 <= ?").arg(LotRule::countedCondition(), LotDate);
     params << date;
     if (options.store) {
         sql += QStringLiteral(" AND s.IDSS = ?");
@@ -50,40 +133,50 @@ QString LotBalances::withClause(const LotBalanceOptions& options, QVariantList& 
     }
     sql += QStringLiteral("), ");
 
-    sql += QStringLiteral(
-        "lot_issued AS (SELECT e.id_storage, sum(e.quantity) AS r FROM expense e "
-        "JOIN expence_docum d ON e.id_expence_docum = d.id "
-        "WHERE d.status <> 0 AND substr(d.ddate, 1, 10) <= ? AND e.id_storage IN (SELECT id FROM lot_base)");
-    params << date;
-    if (options.excludedExpenseDocument) {
-        sql += QStringLiteral(" AND d.id <> ?");
-        params << *options.excludedExpenseDocument;
+    const QList<Movement> kinds = movements(options);
+    if (form != LineSums::PerLot)
+        for (const Movement& m : kinds)
+            sql += lineSums(m, form, nextDay, params);
+    QStringList sums;
+    for (const Movement& m : kinds) {
+        if (form == LineSums::PerLot)
+            sums << perLotSum(m, nextDay, params);
+        else if (form == LineSums::UpToDate)
+            sums << QStringLiteral("ifnull(%1.q, 0)").arg(m.cte);
+        else
+            sums << QStringLiteral("ifnull(t.%1, 0) - ifnull(%2.q, 0)").arg(m.total, m.cte);
     }
-    if (options.excludedExpenseLine) {
-        sql += QStringLiteral(" AND e.id <> ?");
-        params << *options.excludedExpenseLine;
-    }
-    sql += QStringLiteral(" GROUP BY e.id_storage), ");
-
-    sql += QStringLiteral(
-        "lot_written_off AS (SELECT w.id_storage, sum(w.quantity) AS s FROM spisanie_point w "
-        "JOIN spisanie d ON w.id_spisanie = d.id "
-        "WHERE d.status <> 0 AND substr(d.wdate, 1, 10) <= ? AND w.id_storage IN (SELECT id FROM lot_base)");
-    params << date;
-    if (options.excludedWriteOffLine) {
-        sql += QStringLiteral(" AND w.id <> ?");
-        params << *options.excludedWriteOffLine;
-    }
-    sql += QStringLiteral(" GROUP BY w.id_storage), ");
-
+    // Kept as rows where each sum is a query of its own, so that it runs once per lot.
+    sql += QStringLiteral("lot_sums AS %1(SELECT b.*, %2 AS issued, %3 AS written_off FROM lot_base b ")
+               .arg(form == LineSums::PerLot ? QStringLiteral("MATERIALIZED ") : QString(), sums[0], sums[1]);
+    if (form == LineSums::TotalLessLater)
+        sql += QStringLiteral("LEFT JOIN lot_totals t ON t.id = b.id ");
+    if (form != LineSums::PerLot)
+        for (const Movement& m : kinds)
+            sql += QStringLiteral("LEFT JOIN %1 ON %1.id_storage = b.id ").arg(m.cte);
     // Sums at or below 0 (lines with negative quantities) subtract nothing.
-    sql += QStringLiteral(
-        "lot_balance AS (SELECT b.id, b.id_product, b.IDSS, b.id_ed_izmer, b.lot_date, b.opening, b.quantity, "
-        "ifnull(i.r, 0) AS issued, ifnull(w.s, 0) AS written_off, "
-        "b.quantity - CASE WHEN i.r > 0 THEN i.r ELSE 0 END - CASE WHEN w.s > 0 THEN w.s ELSE 0 END AS ostatok "
-        "FROM lot_base b LEFT JOIN lot_issued i ON i.id_storage = b.id "
-        "LEFT JOIN lot_written_off w ON w.id_storage = b.id) ");
+    sql += QStringLiteral("), lot_balance AS (SELECT id, id_product, IDSS, id_ed_izmer, lot_date, opening, quantity, "
+                          "issued, written_off, quantity - max(issued, 0) - max(written_off, 0) AS ostatok "
+                          "FROM lot_sums) ");
     return sql;
+}
+
+LotBalances::LineSums LotBalances::chooseLineSums(const LotBalanceOptions& options) const
+{
+    if (options.product)
+        return LineSums::PerLot;
+    // Whichever side of D holds fewer documents is read; the running totals stand for the rest.
+    const QString nextDay = Sql::dateValue(options.date.addDays(1));
+    auto q = Sql::select(m_db,
+        QStringLiteral("SELECT (SELECT count(*) FROM expence_docum WHERE ddate >= ? OR ddate IS NULL) "
+                       "+ (SELECT count(*) FROM spisanie WHERE wdate >= ? OR wdate IS NULL), "
+                       "(SELECT count(*) FROM expence_docum) + (SELECT count(*) FROM spisanie)"),
+        { nextDay, nextDay });
+    if (!q || !q->next())
+        return LineSums::UpToDate;
+    const qint64 later = q->value(0).toLongLong();
+    const qint64 all = q->value(1).toLongLong();
+    return later * 2 <= all ? LineSums::TotalLessLater : LineSums::UpToDate;
 }
 
 std::optional<QList<LotBalance>> LotBalances::lots(const LotBalanceOptions& options) const
@@ -91,11 +184,11 @@ std::optional<QList<LotBalance>> LotBalances::lots(const LotBalanceOptions& opti
     if (!hasDate(options))
         return std::nullopt;
     QVariantList params;
-    QString sql = withClause(options, params)
+    QString sql = withClause(options, params, chooseLineSums(options))
         + QStringLiteral("SELECT id, id_product, IDSS, id_ed_izmer, lot_date, opening, quantity, issued, "
                          "written_off, ostatok FROM lot_balance ORDER BY ");
     sql += options.orderByLotDate ? QStringLiteral("lot_date, id") : QStringLiteral("id");
-    auto q = Sql::select(m_db, sql, params);
+    auto q = Sql::selectCached(m_db, sql, params);
     if (!q)
         return std::nullopt;
     QList<LotBalance> result;
@@ -123,13 +216,13 @@ std::optional<QList<ProductStock>> LotBalances::products(
         return std::nullopt;
     QVariantList params;
     // A lot whose unit has no weight in grams adds nothing to the grams of its product.
-    const QString sql = withClause(options, params)
+    const QString sql = withClause(options, params, chooseLineSums(options))
         + QStringLiteral("SELECT g.id_product, g.grams, pe.koef FROM "
                          "(SELECT b.id_product, sum(b.ostatok * e.koef) AS grams FROM lot_balance b "
                          "JOIN ed_izmer e ON e.id = b.id_ed_izmer GROUP BY b.id_product) g "
                          "JOIN products p ON p.id = g.id_product LEFT JOIN ed_izmer pe ON pe.id = p.id_ed_izmer "
                          "ORDER BY g.id_product");
-    auto q = Sql::select(m_db, sql, params);
+    auto q = Sql::selectCached(m_db, sql, params);
     if (!q)
         return std::nullopt;
     QList<ProductStock> result;

@@ -6,7 +6,8 @@
 // quantities of the lines of posted expense documents and posted write-offs dated on or before D;
 // each of the two sums is subtracted only when it is above 0. Drafts never move stock, dates are
 // compared as dates (times play no part), and a balance below 0 is kept as it is: each reader
-// decides whether to show or skip it.
+// decides whether to show or skip it. Which lots count and their day: LotRule. The sums are read
+// in one of three equal ways (LineSums), the cheapest for the date and the options.
 #pragma once
 
 #include <QDate>
@@ -58,6 +59,13 @@ struct ProductStock {
 
 class LotBalances {
 public:
+    // How the sums of a lot's lines up to D are read; every form gives the same balances.
+    enum class LineSums {
+        PerLot, // each counted lot's lines: for a few lots (one product)
+        UpToDate, // the lines of the documents dated up to D
+        TotalLessLater, // the running totals less the lines of the documents dated after D
+    };
+
     explicit LotBalances(Database& db)
         : m_db(db)
     {
@@ -69,7 +77,9 @@ public:
     // holding one row per counted lot, for callers that join the balances in their own query
     // ("<clause> SELECT ... FROM lot_balance JOIN ..."). Its parameters are appended to `params`
     // in order; the caller appends its own after them.
+    // Read through the running totals (a date near today is cheapest so), or lot by lot for one product.
     static QString withClause(const LotBalanceOptions& options, QVariantList& params);
+    static QString withClause(const LotBalanceOptions& options, QVariantList& params, LineSums form);
 
     // Every counted lot with its balance; nullopt when the query fails or no date is given (logged).
     [[nodiscard]] std::optional<QList<LotBalance>> lots(const LotBalanceOptions& options) const;
@@ -81,5 +91,7 @@ public:
         const LotBalanceOptions& options, std::optional<int> gramDigits = std::nullopt) const;
 
 private:
+    LineSums chooseLineSums(const LotBalanceOptions& options) const;
+
     Database& m_db;
 };

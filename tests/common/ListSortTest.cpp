@@ -8,7 +8,7 @@
 namespace {
 
 // The texts ordered the way the list orders them by their keys (as QStandardItemModel compares them).
-QStringList sortedByKey(QStringList texts, ListSort::KeyKind kind)
+QStringList sortedByKey(QStringList texts, int kind)
 {
     std::stable_sort(texts.begin(), texts.end(), [kind](const QString& a, const QString& b) {
         const QVariant ka = ListSort::key(a, kind), kb = ListSort::key(b, kind);
@@ -25,7 +25,7 @@ TEST(ListSortTest, OrdersEachKind)
 {
     const struct {
         const char* name;
-        ListSort::KeyKind kind;
+        int kind;
         QStringList texts;
         QStringList ordered;
     } cases[] = {
@@ -56,7 +56,7 @@ TEST(ListSortTest, EqualKeys)
     EXPECT_EQ(ListSort::key(QStringLiteral("15.01.2023"), ListSort::Date), QVariant(QStringLiteral("20230115")));
     EXPECT_EQ(ListSort::key(QStringLiteral("15.01.23"), ListSort::Date), QVariant(QStringLiteral("20230115")));
     EXPECT_EQ(ListSort::key(QStringLiteral("не дата"), ListSort::Date), QVariant(QStringLiteral("не дата")));
-    EXPECT_FALSE(ListSort::key(QStringLiteral("x"), static_cast<ListSort::KeyKind>(7)).isValid());
+    EXPECT_FALSE(ListSort::key(QStringLiteral("x"), 7).isValid());
 }
 
 } // namespace

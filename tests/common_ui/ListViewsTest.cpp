@@ -15,10 +15,7 @@ struct Lists : ::testing::Test {
 
     Lists()
     {
-        SetListColumns(&view,
-            { { { QStringLiteral("Наименование"), ColumnAlignment::Left } },
-                { { QStringLiteral("Количество"), ColumnAlignment::Right },
-                    { QStringLiteral("Дата"), ColumnAlignment::Centre } } });
+        SetListColumns(&view, { { { "Наименование", 0 } }, { { "Количество", 1 }, { "Дата", 2 } } });
         model = qobject_cast<ListModel*>(view.model());
         const QStringList rows[] = { { "Молоко", "10", "01.02.2023" }, { "масло", "9", "15.01.2023" },
             { "Яйца", "-5", "Неделя 1" }, { "Ёрш", "", "31.12.2022" } };
@@ -52,7 +49,7 @@ TEST_F(Lists, ColumnsInOrderWithTheirAlignment)
         Qt::AlignHCenter);
 
     // Setting the columns again empties the list.
-    SetListColumns(&view, { { { QStringLiteral("Один"), ColumnAlignment::Left } } });
+    SetListColumns(&view, { { { "Один", 0 } } });
     EXPECT_EQ(model->columnCount(), 1);
     EXPECT_EQ(model->rowCount(), 0);
 }
@@ -63,7 +60,7 @@ TEST_F(Lists, SortsByTheChosenKind)
         const char* name;
         int column;
         bool descending;
-        ListSort::KeyKind kind;
+        int kind;
         QStringList names;
     } cases[] = {
         { "numbers ascending", 1, false, ListSort::Number, { "Яйца", "Ёрш", "масло", "Молоко" } },

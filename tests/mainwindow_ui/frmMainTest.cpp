@@ -186,11 +186,11 @@ TEST_F(MainWindow, ItemsWithoutACommandStayDisabled)
 {
     openDatabase(-1, -1);
     frmMain& w = load();
-    EXPECT_FALSE(enabled("mnuNorms"));
+    EXPECT_FALSE(enabled("mnuVedKon"));
     EXPECT_FALSE(w.toolButton("keyPl")->isEnabled());
-    w.setCommand("mnuNorms", [] {});
+    w.setCommand("mnuVedKon", [] {});
     w.setCommand("mnuPM", [] {});
-    EXPECT_TRUE(enabled("mnuNorms"));
+    EXPECT_TRUE(enabled("mnuVedKon"));
     EXPECT_TRUE(w.toolButton("keyPl")->isEnabled());
     EXPECT_TRUE(enabled("mnuHelpAbout"));
     EXPECT_TRUE(w.toolButton("keyHelp")->isEnabled());

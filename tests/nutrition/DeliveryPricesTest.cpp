@@ -1,5 +1,5 @@
 // The latest delivery price of a product.
-#include "nutrition/DeliveryPrices.h"
+#include "store/DeliveryPrices.h"
 #include "NutritionFixture.h"
 #include "common/Database.h"
 

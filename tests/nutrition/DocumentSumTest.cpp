@@ -1,5 +1,5 @@
 // Totals of store documents.
-#include "nutrition/DocumentSum.h"
+#include "store/DocumentSum.h"
 #include "NutritionFixture.h"
 #include "common/Database.h"
 #include "common/Sql.h"

@@ -1,5 +1,5 @@
 // Sale-by dates from a product's storage period.
-#include "nutrition/ExpiryDate.h"
+#include "store/ExpiryDate.h"
 #include "NutritionFixture.h"
 
 #include <gtest/gtest.h>

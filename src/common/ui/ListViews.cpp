@@ -5,23 +5,6 @@
 #include <QHeaderView>
 #include <QTreeView>
 
-namespace {
-
-Qt::Alignment toAlignment(ColumnAlignment alignment)
-{
-    switch (alignment) {
-    case ColumnAlignment::Right:
-        return Qt::AlignRight | Qt::AlignVCenter;
-    case ColumnAlignment::Centre:
-        return Qt::AlignHCenter | Qt::AlignVCenter;
-    case ColumnAlignment::Left:
-        break;
-    }
-    return Qt::AlignLeft | Qt::AlignVCenter;
-}
-
-} // namespace
-
 QVariant ListModel::data(const QModelIndex& index, int role) const
 {
     const QVariant own = QStandardItemModel::data(index, role);
@@ -47,14 +30,14 @@ void SetListColumns(QTreeView* view, const QList<QList<ListColumn>>& columns)
         for (const ListColumn& column : group) {
             model->setColumnCount(index + 1);
             model->setHeaderData(index, Qt::Horizontal, column.caption);
-            model->setHeaderData(
-                index, Qt::Horizontal, QVariant::fromValue(toAlignment(column.alignment)), Qt::TextAlignmentRole);
+            model->setHeaderData(index, Qt::Horizontal,
+                QVariant::fromValue(ListSort::columnAlignment(column.alignment)), Qt::TextAlignmentRole);
             ++index;
         }
     }
 }
 
-void SortListView(QTreeView* view, int column, bool descending, ListSort::KeyKind keyKind)
+void SortListView(QTreeView* view, int column, bool descending, int keyKind)
 {
     auto* model = qobject_cast<QStandardItemModel*>(view->model());
     if (!model || column < 0 || column >= model->columnCount())

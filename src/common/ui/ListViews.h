@@ -2,8 +2,6 @@
 // by keys that SortListView keeps in the model beside the shown texts (ListSort::SortKeyRole).
 #pragma once
 
-#include "common/ListSort.h"
-
 #include <QList>
 #include <QStandardItemModel>
 #include <QString>
@@ -18,12 +16,10 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 };
 
-// The system's alignment codes of a column.
-enum class ColumnAlignment { Left = 0, Right = 1, Centre = 2 };
-
 struct ListColumn {
     QString caption;
-    ColumnAlignment alignment = ColumnAlignment::Left;
+    // 0 left, 1 right, 2 centre.
+    int alignment = 0;
 };
 
 // Hides the list, removes its columns and rows and adds the columns in order; each inner list is a
@@ -31,6 +27,6 @@ struct ListColumn {
 // A view without a ListModel is given one.
 void SetListColumns(QTreeView* view, const QList<QList<ListColumn>>& columns);
 
-// Sorts the rows by `column` (0 is the first column) with keys of `keyKind`, descending when asked.
-// A column the list does not have leaves it as it is.
-void SortListView(QTreeView* view, int column, bool descending, ListSort::KeyKind keyKind);
+// Sorts the rows by `column` (0 is the first column) with keys of `keyKind` (ListSort::KeyKind),
+// descending when asked. A column the list does not have leaves it as it is.
+void SortListView(QTreeView* view, int column, bool descending, int keyKind);

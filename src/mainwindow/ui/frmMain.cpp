@@ -9,6 +9,7 @@
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
+#include "common/TableRegistry.h"
 #include "common/ui/ChildWindow.h"
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/LoadedWindows.h"
@@ -20,6 +21,8 @@
 #include "mainwindow/ui/frmAbout.h"
 #include "mainwindow/ui/frmLogin.h"
 #include "menureq/MenuReqWorkingCopy.h"
+#include "reference/ReferenceLayout.h"
+#include "reference/ui/frmSprav.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -42,6 +45,54 @@
 #include <vector>
 
 namespace {
+
+// The menu items that open a reference book: each sets the book's window-state code and opens it.
+const struct {
+    const char* item;
+    WindowState code;
+} kBookItems[] = {
+    { "mnuTMeal", WindowState::DishCategories },
+    { "mnuCType", WindowState::CulinaryKinds },
+    { "mnuCards1", WindowState::Dishes },
+    { "mnuTEating", WindowState::EaterTypes },
+    { "mnuRecipes", WindowState::Recipes },
+    { "mnuOutput", WindowState::Outputs },
+    { "mnuEating", WindowState::Meals },
+    { "mnuNorms", WindowState::Norms },
+    { "mnuPGroup", WindowState::ProductGroups },
+    { "mnuDayMenu", WindowState::DayMenus },
+    { "mnuProducts1", WindowState::Products },
+    { "mnuVitamin", WindowState::Vitamins },
+    { "mnuVitaKol", WindowState::VitaminContents },
+    { "mnuReplace", WindowState::Substitutions },
+    { "mnuRVitamin", WindowState::VitaminJournal },
+    { "mnuKeyVitHassp", WindowState::VitaminJournal },
+    { "mnuOstatok", WindowState::StockLots },
+    { "mnuExpense", WindowState::Expenses },
+    { "mnuReceip", WindowState::Receipts },
+    { "mnuSpisanie", WindowState::WriteOffs },
+    { "mnuOrder", WindowState::Orders },
+    { "mnuSupplier1", WindowState::Suppliers },
+    { "mnuEdIzmer", WindowState::Units },
+    { "mnuCards2", WindowState::TechCards },
+    { "mnuTypeMenu", WindowState::MenuTypes },
+    { "mnuSprUsers", WindowState::Users },
+    { "mnuStorage1", WindowState::Stores },
+    { "mnuFnorms", WindowState::PhysiologicalNorms },
+    { "mnuVal", WindowState::Currencies },
+    { "mnuDiet", WindowState::DishDiets },
+    { "mnuM", WindowState::MenuRequirements },
+    { "mnuReceptur", WindowState::RecipeCollections },
+    { "mnuObjem", WindowState::DishVolumes },
+    { "mnuSSezon", WindowState::SeasonalLosses },
+    { "mnuRaspred", WindowState::NutrientDistributionShares },
+    { "mnuVidZhir", WindowState::FatKinds },
+    { "mnuTipZhar", WindowState::FryingKinds },
+    { "mnuRoom", WindowState::Rooms },
+    { "mnuOborud", WindowState::Equipment },
+    { "mnuUchetZhirov", FryingFatScheme },
+    { "mnuOtdelenia", WindowState::Departments },
+};
 
 const QString kToolbarLog = QStringLiteral("Кнопка тулбара ");
 
@@ -259,6 +310,21 @@ void frmMain::connectCommands()
     setCommand(QStringLiteral("mnuViewRefresh"), [this] {
         if (ChildWindow* child = activeChild())
             child->refresh();
+    });
+    RegisterReferenceWindow(*m_opener);
+    const auto openBook = [this](WindowState code) {
+        m_session.CurrentWindowState = code;
+        m_opener->OpenTableWindow();
+    };
+    for (const auto& b : kBookItems) {
+        const WindowState code = b.code;
+        setCommand(text(b.item), [openBook, code] { openBook(code); });
+    }
+    // The fixed planned costs are found by their table.
+    setCommand(QStringLiteral("mnuFPLS"), [openBook] {
+        for (int code = TableRegistry::FirstCode; code <= TableRegistry::LastCode; ++code)
+            if (TableRegistry::TableNames(toWindowState(code)) == QStringLiteral("PLSTOIM"))
+                return openBook(toWindowState(code));
     });
     for (const auto& f : MainMenu::ForwardedItems) {
         const QString key = text(f.key);

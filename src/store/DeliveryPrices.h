@@ -1,8 +1,7 @@
 // The latest delivery price of products: the highest price per gram among the counted lots of the
 // last day, on or before a date, on which the product came into the store (optionally one store).
-// A lot counts when it is an opening lot or its receipt is approved; an opening lot is dated by its
-// own date (01.01.1990 when it has none), a received lot by its receipt. A lot's price per gram is
-// its cost divided by the grams of its own unit. Every calculation at actual prices uses this.
+// Lots count and are dated as LotRule says, as for the balances. A lot's price per gram is its cost
+// divided by the grams of its own unit. Every calculation at actual prices uses this.
 #pragma once
 
 #include <QDate>

@@ -1,11 +1,11 @@
-#include "nutrition/DocumentSum.h"
+#include "store/DocumentSum.h"
 
 #include "common/Sql.h"
 #include "common/TableRegistry.h"
 
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcDocumentSum, "edokron.nutrition.documentsum")
+Q_LOGGING_CATEGORY(lcDocumentSum, "edokron.store.documentsum")
 
 bool SaveDocumentSum(Database& db, WindowState kind, qint64 documentId, int roundingDigits)
 {

@@ -1,6 +1,7 @@
-#include "nutrition/DeliveryPrices.h"
+#include "store/DeliveryPrices.h"
 
 #include "common/Sql.h"
+#include "store/LotRule.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -27,13 +28,10 @@ std::optional<DeliveryPrices> DeliveryPrices::load(
 {
     const bool limited = date.isValid() && date > QDate(1790, 1, 1);
     const QString limit = Sql::dateValue(date);
-    // Lots are dated by day: the time of a receipt plays no part.
-    const QString base = QStringLiteral(
-        "SELECT s.id_product, s.id, s.cost, e.koef, "
-        "substr(CASE WHEN ifnull(s.status, 0) <> 0 THEN ifnull(s.rddate, '1990-01-01') ELSE r.rdate END, 1, 10) "
-        "FROM storage AS s LEFT JOIN receipt AS r ON r.id = s.id_receipt "
-        "LEFT JOIN ed_izmer AS e ON e.id = s.id_ed_izmer "
-        "WHERE (ifnull(s.status, 0) <> 0 OR ifnull(r.status, 0) <> 0)");
+    const QString base = QStringLiteral("SELECT s.id_product, s.id, s.cost, e.koef, %1 "
+                                        "FROM storage AS s LEFT JOIN receipt AS r ON r.id = s.id_receipt "
+                                        "LEFT JOIN ed_izmer AS e ON e.id = s.id_ed_izmer WHERE %2")
+                             .arg(LotRule::dayExpression(), LotRule::countedCondition());
     // For many products one pass over every counted lot is cheaper than lists of keys.
     if (products && products->size() > 400)
         products = nullptr;

@@ -1,4 +1,4 @@
-#include "nutrition/ExpiryDate.h"
+#include "store/ExpiryDate.h"
 
 #include "common/Sql.h"
 

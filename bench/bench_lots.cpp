@@ -1,0 +1,274 @@
+// Lot balances on a generated store: 5 stores, 2,000 products, 100,000 lots and 1,000,000 expense
+// and write-off lines over two years, 10 % of every kind of document a draft, lines pointing at lots
+// at random. Each benchmark times a hand-written full query over the same file once before it runs
+// and reports the ratio of its own time to that baseline.
+//  - BM_AllLotsRecent / BM_AllLotsOld: the balance of every lot at a date in the last month of the
+//    data, and at a date in the middle of it.
+//  - BM_OneProduct: the stock of one product at a recent date (the record checks ask it per line).
+// Set EDOKRON_BENCH_LOTS to a smaller number of lots to try a smaller store (lines scale with it).
+// The baselines run on the same file, with the same indexes.
+#include "app/OpenOrCreateDatabase.h"
+#include "common/Database.h"
+#include "common/Prompt.h"
+#include "common/Sql.h"
+#include "store/LotBalances.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <memory>
+#include <random>
+
+namespace {
+
+const QDate kFirstDay(2025, 1, 1);
+constexpr int kDays = 730;
+constexpr int kStores = 5;
+constexpr int kProducts = 2000;
+constexpr int kLinesPerDocument = 10;
+
+int lotCount()
+{
+    const int fromEnvironment = qEnvironmentVariableIntValue("EDOKRON_BENCH_LOTS");
+    return fromEnvironment > 0 ? fromEnvironment : 100000;
+}
+
+QDate recentDate()
+{
+    return kFirstDay.addDays(kDays - 15);
+}
+
+QDate oldDate()
+{
+    return kFirstDay.addDays(kDays / 2);
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+};
+
+// One prepared insert, run many times.
+class Inserter {
+public:
+    Inserter(Database& db, const QString& sql)
+        : m_query(db.connection())
+    {
+        if (!m_query.prepare(sql))
+            std::abort();
+    }
+    qint64 operator()(const QVariantList& values)
+    {
+        for (int i = 0; i < values.size(); ++i)
+            m_query.bindValue(i, values[i]);
+        if (!m_query.exec())
+            std::abort();
+        return m_query.lastInsertId().toLongLong();
+    }
+
+private:
+    QSqlQuery m_query;
+};
+
+void generate(Database& db)
+{
+    std::mt19937 random(20261213);
+    auto uniform = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    auto day = [&] { return Sql::dateValue(kFirstDay.addDays(uniform(0, kDays - 1))); };
+    auto posted = [&] { return uniform(1, 10) == 1 ? 0 : -1; };
+    const int lots = lotCount();
+    const int lines = lots * 10;
+
+    TransactionGuard tx(db);
+    Inserter store(db, QStringLiteral("INSERT INTO STORAGES (name) VALUES (?)"));
+    for (int s = 0; s < kStores; ++s)
+        store({ QStringLiteral("Склад %1").arg(s) });
+    Inserter unit(db, QStringLiteral("INSERT INTO ed_izmer (ename, koef) VALUES (?, ?)"));
+    const qint64 kg = unit({ QStringLiteral("кг"), 1000 });
+    const qint64 piece = unit({ QStringLiteral("шт"), 50 });
+    Inserter product(db, QStringLiteral("INSERT INTO products (pname, id_ed_izmer) VALUES (?, ?)"));
+    for (int p = 0; p < kProducts; ++p)
+        product({ QStringLiteral("Продукт %1").arg(p), p % 10 == 0 ? piece : kg });
+
+    Inserter receipt(db, QStringLiteral("INSERT INTO receipt (rdate, status) VALUES (?, ?)"));
+    QList<qint64> receipts;
+    for (int r = 0; r < lots / 10; ++r)
+        receipts.append(receipt({ day(), posted() }));
+    Inserter lot(db,
+        QStringLiteral("INSERT INTO storage (id_product, id_ed_izmer, quantity, cost, IDSS, id_receipt, status, "
+                       "rddate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (int l = 0; l < lots; ++l) {
+        const int p = uniform(1, kProducts);
+        const bool opening = uniform(1, 20) == 1;
+        lot({ p, p % 10 == 1 ? piece : kg, uniform(1, 500) / 10.0, uniform(20, 900), uniform(1, kStores),
+            opening ? 0 : receipts[uniform(0, receipts.size() - 1)], opening ? -1 : 0,
+            opening ? QVariant(uniform(0, 1) ? day() : QString()) : QVariant() });
+    }
+
+    Inserter expenseDocument(db, QStringLiteral("INSERT INTO expence_docum (ddate, status) VALUES (?, ?)"));
+    Inserter expense(
+        db, QStringLiteral("INSERT INTO expense (id_expence_docum, id_storage, quantity) VALUES (?, ?, ?)"));
+    Inserter writeOff(db, QStringLiteral("INSERT INTO spisanie (wdate, status) VALUES (?, ?)"));
+    Inserter writeOffLine(
+        db, QStringLiteral("INSERT INTO spisanie_point (id_spisanie, id_storage, quantity) VALUES (?, ?, ?)"));
+    for (int done = 0; done < lines; done += kLinesPerDocument) {
+        // One document in ten is a write-off.
+        const bool isWriteOff = uniform(1, 10) == 1;
+        const qint64 document = (isWriteOff ? writeOff : expenseDocument)({ day(), posted() });
+        for (int i = 0; i < kLinesPerDocument; ++i)
+            (isWriteOff ? writeOffLine : expense)({ document, uniform(1, lots), uniform(1, 30) / 10.0 });
+    }
+    if (!tx.commit())
+        std::abort();
+    if (!Sql::execute(db, QStringLiteral("ANALYZE")))
+        std::abort();
+}
+
+Fixture& fixture()
+{
+    static Fixture* f = [] {
+        auto* made = new Fixture;
+        // EDOKRON_BENCH_FILE keeps the generated store for later runs (opened again by the structure code).
+        const QString kept = qEnvironmentVariable("EDOKRON_BENCH_FILE");
+        const QString path = kept.isEmpty() ? made->dir.filePath(QStringLiteral("lots.db")) : kept;
+        SilentPrompt prompt;
+        if (!QFileInfo::exists(path)) {
+            if (!OpenOrCreateDatabase(path, true, prompt) || !OpenOrCreateDatabase(path, false, prompt))
+                std::abort();
+            auto db = Database::open(path, Database::Options {});
+            if (!db)
+                std::abort();
+            generate(*db);
+        }
+        if (!OpenOrCreateDatabase(path, false, prompt))
+            std::abort();
+        // Opened afresh, as the program finds the file.
+        made->db = Database::open(path, Database::Options {});
+        if (!made->db)
+            std::abort();
+        return made;
+    }();
+    return *f;
+}
+
+// The best plain query for the same totals: each sum grouped once over its lines.
+const QString kBaseline
+    = QStringLiteral("SELECT s.id, s.quantity - max(ifnull(x.r, 0), 0) - max(ifnull(y.w, 0), 0) "
+                     "FROM storage s LEFT JOIN receipt r ON r.id = s.id_receipt "
+                     "LEFT JOIN (SELECT e.id_storage, sum(e.quantity) AS r FROM expense e JOIN expence_docum d "
+                     "ON d.id = e.id_expence_docum WHERE d.status <> 0 AND d.ddate < ? GROUP BY e.id_storage) x "
+                     "ON x.id_storage = s.id "
+                     "LEFT JOIN (SELECT p.id_storage, sum(p.quantity) AS w FROM spisanie_point p JOIN spisanie d "
+                     "ON d.id = p.id_spisanie WHERE d.status <> 0 AND d.wdate < ? GROUP BY p.id_storage) y "
+                     "ON y.id_storage = s.id "
+                     "WHERE (s.status <> 0 OR r.status <> 0) "
+                     "AND CASE WHEN s.status <> 0 THEN ifnull(nullif(s.rddate, ''), '1990-01-01') ELSE r.rdate END < ? "
+                     "ORDER BY s.id");
+
+// The best plain query for one product's lots: each lot's sums read through its lines.
+const QString kProductBaseline = QStringLiteral(
+    "SELECT s.id, s.quantity - max(ifnull((SELECT sum(e.quantity) FROM expense e JOIN expence_docum d "
+    "ON d.id = e.id_expence_docum WHERE e.id_storage = s.id AND d.status <> 0 AND d.ddate < ?), 0), 0) "
+    "- max(ifnull((SELECT sum(p.quantity) FROM spisanie_point p JOIN spisanie d ON d.id = p.id_spisanie "
+    "WHERE p.id_storage = s.id AND d.status <> 0 AND d.wdate < ?), 0), 0) "
+    "FROM storage s LEFT JOIN receipt r ON r.id = s.id_receipt "
+    "WHERE s.id_product = ? AND (s.status <> 0 OR r.status <> 0) "
+    "AND CASE WHEN s.status <> 0 THEN ifnull(nullif(s.rddate, ''), '1990-01-01') ELSE r.rdate END < ?");
+
+// Milliseconds of the best of three runs of the baseline, reading every row.
+double baselineMs(Database& db, const QDate& date, std::optional<qint64> product = std::nullopt)
+{
+    double best = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const QString nextDay = Sql::dateValue(date.addDays(1));
+        auto q = product ? Sql::select(db, kProductBaseline, { nextDay, nextDay, *product, nextDay })
+                         : Sql::select(db, kBaseline, { nextDay, nextDay, nextDay });
+        if (!q)
+            std::abort();
+        double sum = 0;
+        while (q->next())
+            sum += q->value(1).toDouble();
+        benchmark::DoNotOptimize(sum);
+        best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    return best;
+}
+
+// Times the body of each iteration and reports the best against the best of the baseline's runs.
+class RatioTimer {
+public:
+    void start() { m_timer.start(); }
+    void stop() { m_best = std::min(m_best, static_cast<double>(m_timer.nsecsElapsed()) / 1e6); }
+    void report(benchmark::State& state, double baseline) const
+    {
+        state.counters["baseline_ms"] = baseline;
+        state.counters["best_ms"] = m_best;
+        state.counters["ratio"] = m_best / baseline;
+    }
+
+private:
+    QElapsedTimer m_timer;
+    double m_best = 1e300;
+};
+
+void allLots(benchmark::State& state, const QDate& date)
+{
+    Fixture& f = fixture();
+    const double baseline = baselineMs(*f.db, date);
+    LotBalanceOptions options;
+    options.date = date;
+    qsizetype count = 0;
+    RatioTimer timer;
+    for (auto _ : state) {
+        timer.start();
+        const auto lots = LotBalances(*f.db).lots(options);
+        timer.stop();
+        if (!lots)
+            state.SkipWithError("lot balances failed");
+        count = lots ? lots->size() : 0;
+    }
+    state.counters["lots"] = static_cast<double>(count);
+    timer.report(state, baseline);
+}
+
+void BM_AllLotsRecent(benchmark::State& state)
+{
+    allLots(state, recentDate());
+}
+BENCHMARK(BM_AllLotsRecent)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+void BM_AllLotsOld(benchmark::State& state)
+{
+    allLots(state, oldDate());
+}
+BENCHMARK(BM_AllLotsOld)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_OneProduct(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const double baseline = baselineMs(*f.db, recentDate(), 17);
+    LotBalanceOptions options;
+    options.date = recentDate();
+    qint64 product = 0;
+    RatioTimer timer;
+    for (auto _ : state) {
+        options.product = product % kProducts + 1;
+        ++product;
+        timer.start();
+        const auto stock = LotBalances(*f.db).products(options);
+        timer.stop();
+        if (!stock)
+            state.SkipWithError("product stock failed");
+        benchmark::DoNotOptimize(stock);
+    }
+    timer.report(state, baseline);
+}
+BENCHMARK(BM_OneProduct)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

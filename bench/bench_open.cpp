@@ -1,0 +1,60 @@
+// Opening an up-to-date database file: the structure check of every table, the later columns and
+// the further tables found present, as at every start. The baseline is the bare open of the same
+// file with one read of its catalogue; the benchmark reports the ratio of its time to that.
+#include "app/OpenOrCreateDatabase.h"
+#include "common/Database.h"
+#include "common/Prompt.h"
+#include "common/Sql.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+
+namespace {
+
+double bareOpenMs(const QString& path)
+{
+    double best = 1e300;
+    for (int run = 0; run < 20; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        auto db = Database::open(path, Database::Options {});
+        auto q = db ? Sql::select(*db, QStringLiteral("SELECT name, sql FROM sqlite_master")) : std::nullopt;
+        if (!q)
+            std::abort();
+        while (q->next())
+            benchmark::DoNotOptimize(q->value(0));
+        q.reset();
+        db.reset();
+        best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    return best;
+}
+
+void BM_OpenUpToDate(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("open.db"));
+    SilentPrompt prompt;
+    if (!OpenOrCreateDatabase(path, true, prompt) || !OpenOrCreateDatabase(path, false, prompt))
+        std::abort();
+    const double baseline = bareOpenMs(path);
+    qint64 total = 0;
+    qint64 runs = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!OpenOrCreateDatabase(path, false, prompt))
+            state.SkipWithError("open failed");
+        total += timer.nsecsElapsed();
+        ++runs;
+    }
+    state.counters["baseline_ms"] = baseline;
+    state.counters["ratio"]
+        = static_cast<double>(total) / 1e6 / static_cast<double>(std::max<qint64>(runs, 1)) / baseline;
+}
+BENCHMARK(BM_OpenUpToDate)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,125 @@
+#include "common/SqlCache.h"
+
+#include "common/Database.h"
+#include "common/Sql.h"
+
+#include <QLoggingCategory>
+#include <QSqlError>
+
+Q_LOGGING_CATEGORY(lcSqlCache, "edokron.sql")
+
+namespace Sql {
+
+namespace {
+
+// Enough for the texts of every engine loop; a text built per call (a list of keys) ages out.
+constexpr std::size_t kMaxTexts = 64;
+
+std::optional<CachedQuery> run(Database& db, const QString& sql, const QVariantList& params, QString* error)
+{
+    const std::shared_ptr<StatementCache>& cache = db.statementCache();
+    std::unique_ptr<QSqlQuery> query = cache ? cache->take(sql, error) : nullptr;
+    if (!query)
+        return std::nullopt;
+    for (qsizetype i = 0; i < params.size(); ++i)
+        query->bindValue(static_cast<int>(i), bindable(params[i]));
+    if (!query->exec()) {
+        const QString text = query->lastError().text();
+        if (error)
+            *error = text;
+        qCWarning(lcSqlCache).noquote() << "failed:" << text << "in" << sql;
+        query->finish();
+        cache->give(sql, std::move(query));
+        return std::nullopt;
+    }
+    return CachedQuery(cache, sql, std::move(query));
+}
+
+} // namespace
+
+CachedQuery::CachedQuery(std::shared_ptr<StatementCache> cache, QString sql, std::unique_ptr<QSqlQuery> query)
+    : m_cache(std::move(cache))
+    , m_sql(std::move(sql))
+    , m_query(std::move(query))
+{
+}
+
+CachedQuery::~CachedQuery()
+{
+    if (m_query && m_cache)
+        m_cache->give(m_sql, std::move(m_query));
+}
+
+std::optional<CachedQuery> selectCached(Database& db, const QString& sql, const QVariantList& params, QString* error)
+{
+    return run(db, sql, params, error);
+}
+
+bool executeCached(Database& db, const QString& sql, const QVariantList& params, QString* error)
+{
+    return run(db, sql, params, error).has_value();
+}
+
+StatementCache::StatementCache(QSqlDatabase connection)
+    : m_connection(std::move(connection))
+{
+}
+
+StatementCache::~StatementCache()
+{
+    close();
+}
+
+std::unique_ptr<QSqlQuery> StatementCache::take(const QString& sql, QString* error)
+{
+    if (m_closed) {
+        if (error)
+            *error = QStringLiteral("the database is closed");
+        qCWarning(lcSqlCache).noquote() << "no open database for" << sql;
+        return nullptr;
+    }
+    const auto it = m_entries.find(sql);
+    if (it != m_entries.end() && !it->second.idle.empty()) {
+        std::unique_ptr<QSqlQuery> query = std::move(it->second.idle.back());
+        it->second.idle.pop_back();
+        it->second.lastUse = ++m_clock;
+        return query;
+    }
+    auto query = std::make_unique<QSqlQuery>(m_connection);
+    query->setForwardOnly(true);
+    if (!query->prepare(sql)) {
+        const QString text = query->lastError().text();
+        if (error)
+            *error = text;
+        qCWarning(lcSqlCache).noquote() << "failed:" << text << "in" << sql;
+        return nullptr;
+    }
+    return query;
+}
+
+void StatementCache::give(const QString& sql, std::unique_ptr<QSqlQuery> query)
+{
+    if (m_closed)
+        return;
+    // Reset, so that an idle statement holds no lock and no rows.
+    query->finish();
+    Entry& entry = m_entries[sql];
+    entry.idle.push_back(std::move(query));
+    entry.lastUse = ++m_clock;
+    if (m_entries.size() <= kMaxTexts)
+        return;
+    auto oldest = m_entries.begin();
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
+        if (it->second.lastUse < oldest->second.lastUse)
+            oldest = it;
+    m_entries.erase(oldest);
+}
+
+void StatementCache::close()
+{
+    m_entries.clear();
+    m_connection = QSqlDatabase();
+    m_closed = true;
+}
+
+} // namespace Sql

@@ -1,0 +1,80 @@
+// Statements kept prepared on their connection: the engines run the same few texts thousands of
+// times, and preparing them again on every call costs more than running them.
+#pragma once
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+class Database;
+
+namespace Sql {
+
+class StatementCache;
+
+// A query taken from its connection's cache, positioned before its first row. Read like a QSqlQuery
+// (q->next(), q->value(0)); it goes back to the cache, reset, when it goes out of scope. A text in
+// use is prepared a second time, so the same statement may be read in a nested loop.
+class CachedQuery {
+public:
+    CachedQuery(std::shared_ptr<StatementCache> cache, QString sql, std::unique_ptr<QSqlQuery> query);
+    CachedQuery(CachedQuery&&) noexcept = default;
+    CachedQuery& operator=(CachedQuery&&) noexcept = default;
+    ~CachedQuery();
+
+    QSqlQuery& query() { return *m_query; }
+    // The reading calls, as on the QSqlQuery itself.
+    bool next() { return m_query->next(); }
+    QVariant value(int index) const { return m_query->value(index); }
+    QSqlRecord record() const { return m_query->record(); }
+    QSqlError lastError() const { return m_query->lastError(); }
+    int numRowsAffected() const { return m_query->numRowsAffected(); }
+
+private:
+    std::shared_ptr<StatementCache> m_cache;
+    QString m_sql;
+    std::unique_ptr<QSqlQuery> m_query;
+};
+
+// As Sql::select, with the statement prepared once per connection and text and re-bound on later calls.
+[[nodiscard]] std::optional<CachedQuery> selectCached(
+    Database& db, const QString& sql, const QVariantList& params = {}, QString* error = nullptr);
+
+// As Sql::execute, with the statement kept prepared.
+[[nodiscard]] bool executeCached(
+    Database& db, const QString& sql, const QVariantList& params = {}, QString* error = nullptr);
+
+// The prepared statements of one connection, owned by its Database. Idle statements are reset;
+// the least recently used texts are dropped beyond a fixed number.
+class StatementCache {
+public:
+    explicit StatementCache(QSqlDatabase connection);
+    ~StatementCache();
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+
+    // An idle statement of the text, or a newly prepared one; null when it cannot be prepared.
+    std::unique_ptr<QSqlQuery> take(const QString& sql, QString* error);
+    // Hands a statement back; deleted when the cache is closed.
+    void give(const QString& sql, std::unique_ptr<QSqlQuery> query);
+    // Deletes every idle statement and takes no more: the connection is closing.
+    void close();
+
+private:
+    struct Entry {
+        std::vector<std::unique_ptr<QSqlQuery>> idle;
+        quint64 lastUse = 0;
+    };
+    QSqlDatabase m_connection;
+    std::unordered_map<QString, Entry> m_entries;
+    quint64 m_clock = 0;
+    bool m_closed = false;
+};
+
+} // namespace Sql

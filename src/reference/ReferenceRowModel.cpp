@@ -1,0 +1,190 @@
+#include "reference/ReferenceRowModel.h"
+
+#include "common/ListSort.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+
+namespace {
+
+QLocale plainLocale()
+{
+    QLocale l;
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l;
+}
+
+bool lessKey(const QVariant& a, const QVariant& b)
+{
+    if (a.typeId() == QMetaType::Double || b.typeId() == QMetaType::Double || a.typeId() == QMetaType::Int)
+        return a.toDouble() < b.toDouble();
+    return a.toString() < b.toString();
+}
+
+} // namespace
+
+ReferenceRowModel::ReferenceRowModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void ReferenceRowModel::setColumns(const QList<ColumnSpec>& columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    m_rows.clear();
+    endResetModel();
+}
+
+void ReferenceRowModel::setRows(QList<Row> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    for (Row& r : m_rows)
+        while (r.cells.size() < m_columns.size())
+            r.cells.append(QString());
+    endResetModel();
+}
+
+void ReferenceRowModel::setLook(int row, Colour colour, bool bold)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    Row& r = m_rows[row];
+    if (r.colour == colour && r.bold == bold)
+        return;
+    r.colour = colour;
+    r.bold = bold;
+    Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1), { ColourRole, BoldRole });
+}
+
+QString ReferenceRowModel::cellText(const QVariant& value, int fixedDecimals)
+{
+    if (value.isNull() || !value.isValid())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        static const QLocale locale = plainLocale();
+        return fixedDecimals >= 0 ? locale.toString(value.toDouble(), 'f', fixedDecimals)
+                                  : locale.toString(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        if (fixedDecimals > 0)
+            return plainLocale().toString(value.toDouble(), 'f', fixedDecimals);
+        return QString::number(value.toLongLong());
+    default:
+        break;
+    }
+    QString text = value.toString();
+    static const QRegularExpression isoDate(QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2})( \d{2}:\d{2}(:\d{2})?)?$)"));
+    const auto m = isoDate.match(text);
+    if (m.hasMatch())
+        return m.captured(3) + QLatin1Char('.') + m.captured(2) + QLatin1Char('.') + m.captured(1) + m.captured(4);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    return text;
+}
+
+bool ReferenceRowModel::appendFromQuery(
+    QSqlQuery& query, QList<Row>& out, const std::function<void(const QSqlQuery&, Row&)>& each) const
+{
+    const QSqlRecord record = query.record();
+    QList<int> fieldIndex;
+    for (const ColumnSpec& c : m_columns)
+        fieldIndex.append(c.field.isEmpty() ? -1 : record.indexOf(c.field));
+    while (query.next()) {
+        Row r;
+        r.cells.reserve(m_columns.size());
+        for (int i = 0; i < m_columns.size(); ++i)
+            r.cells.append(
+                fieldIndex[i] < 0 ? QString() : cellText(query.value(fieldIndex[i]), m_columns[i].fixedDecimals));
+        if (!fieldIndex.isEmpty() && fieldIndex.last() >= 0)
+            r.key = query.value(fieldIndex.last()).toLongLong();
+        if (each)
+            each(query, r);
+        out.append(std::move(r));
+    }
+    return !query.lastError().isValid();
+}
+
+void ReferenceRowModel::sortBy(int column, bool descending)
+{
+    if (column < 0 || column >= m_columns.size())
+        return;
+    const int kind = m_columns[column].sortKind;
+    QList<std::pair<QVariant, int>> keys;
+    keys.reserve(m_rows.size());
+    for (int i = 0; i < m_rows.size(); ++i)
+        keys.append({ ListSort::key(m_rows[i].cells.value(column), kind), i });
+    std::stable_sort(keys.begin(), keys.end(), [descending](const auto& a, const auto& b) {
+        return descending ? lessKey(b.first, a.first) : lessKey(a.first, b.first);
+    });
+    beginResetModel();
+    QList<Row> sorted;
+    sorted.reserve(m_rows.size());
+    for (const auto& k : keys)
+        sorted.append(std::move(m_rows[k.second]));
+    m_rows = std::move(sorted);
+    endResetModel();
+}
+
+int ReferenceRowModel::rowOfKey(qint64 key) const
+{
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].key == key)
+            return i;
+    return -1;
+}
+
+int ReferenceRowModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int ReferenceRowModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant ReferenceRowModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_columns.size())
+        return {};
+    const Row& r = m_rows[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+        return r.cells.value(index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(ListSort::columnAlignment(m_columns[index.column()].alignment));
+    case KeyRole:
+        return QVariant::fromValue<qint64>(r.key);
+    case SecondKeyRole:
+        return QVariant::fromValue<qint64>(r.secondKey);
+    case ColourRole:
+        return static_cast<int>(r.colour);
+    case BoldRole:
+        return r.bold || index.column() < r.boldLeading;
+    case ListSort::SortKeyRole:
+        return ListSort::key(r.cells.value(index.column()), m_columns[index.column()].sortKind);
+    default:
+        return {};
+    }
+}
+
+QVariant ReferenceRowModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_columns[section].caption;
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(ListSort::columnAlignment(m_columns[section].alignment));
+    return {};
+}

@@ -1,0 +1,43 @@
+// The query of each reference list: one SELECT per list with the filter, the period and the rounding
+// bound as parameters. The texts are SQLite; the result columns carry the layouts' field names.
+#pragma once
+
+#include "common/WindowState.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+#include <optional>
+
+class Settings;
+
+struct ListQuery {
+    QString sql;
+    QVariantList params;
+};
+
+// What a list is filtered by when it is filled.
+struct FilterState {
+    // Key of the chosen filter entry; none when nothing is chosen (the list is then empty).
+    std::optional<qint64> key;
+    QDate from; // start of the period, or the balance date of the stock list
+    QDate to;
+};
+
+// How the store journals round their sums (setting tochOkrugl): to `digits`, shown with `decimals`.
+struct JournalRounding {
+    int digits = 3;
+    int decimals = 3;
+};
+// The user's value rounds (a whole number 0..10; otherwise 3 for expense and receipt, 2 for write-off
+// and order), the program's value gives the decimals shown (1..4; any other value 5, absent 3).
+JournalRounding ReadJournalRounding(const Settings& settings, WindowState code);
+
+// The query of the main list of `code`; nullopt for a code whose filter has nothing chosen (no rows)
+// or that has no source (62, 63, 68). Codes 19 (balances) and 8 (norms) are queried here as well.
+// `tipAndtip` chooses the label of a type of eaters (code 38).
+std::optional<ListQuery> MainListQuery(
+    WindowState code, const FilterState& filter, const JournalRounding& rounding, bool tipAndtip);
+
+// An SQL expression showing a number as the user typed it: a whole value without ".0".
+QString NumberTextSql(const QString& expression);

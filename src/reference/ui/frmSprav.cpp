@@ -1,0 +1,478 @@
+#include "reference/ui/frmSprav.h"
+
+#include "common/ListCodes.h"
+#include "common/Prompt.h"
+#include "common/Session.h"
+#include "common/Settings.h"
+#include "common/Sql.h"
+#include "common/TableRegistry.h"
+#include "common/ui/ComboTypeAhead.h"
+#include "common/ui/WindowOpener.h"
+#include "reference/ReferenceList.h"
+#include "reference/ReferenceWindowSetup.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPalette>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+
+frmSprav::CommandHandler& commandHandler()
+{
+    static frmSprav::CommandHandler handler;
+    return handler;
+}
+
+// Turns the look the core gives a row into the palette's colours and a bold font.
+class LookProxy : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::ForegroundRole) {
+            const auto colour = static_cast<ReferenceRowModel::Colour>(
+                QIdentityProxyModel::data(index, ReferenceRowModel::ColourRole).toInt());
+            switch (colour) {
+            case ReferenceRowModel::Colour::Red:
+                return QColor(255, 0, 0);
+            case ReferenceRowModel::Colour::ActiveTitle:
+                return QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+            case ReferenceRowModel::Colour::Shadow:
+                return QApplication::palette().color(QPalette::Shadow);
+            default:
+                return {};
+            }
+        }
+        if (role == Qt::FontRole) {
+            if (!QIdentityProxyModel::data(index, ReferenceRowModel::BoldRole).toBool())
+                return {};
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+QTreeView* makeList(const QString& name, ReferenceRowModel& model, QWidget* parent)
+{
+    auto* view = new QTreeView(parent);
+    view->setObjectName(name);
+    view->setRootIsDecorated(false);
+    view->setUniformRowHeights(true);
+    view->setAllColumnsShowFocus(true);
+    view->setSortingEnabled(false);
+    view->header()->setSectionsClickable(true);
+    view->header()->setStretchLastSection(false);
+    auto* proxy = new LookProxy(view);
+    proxy->setSourceModel(&model);
+    view->setModel(proxy);
+    return view;
+}
+
+bool isEditKey(const QString& key)
+{
+    return key == QStringLiteral("keyAdd") || key == QStringLiteral("keyEdit") || key == QStringLiteral("keyCopy")
+        || key == QStringLiteral("keyDel");
+}
+
+QString filterSettingKey(WindowState code)
+{
+    return QStringLiteral("DG") + QString::number(stateNumber(code));
+}
+
+} // namespace
+
+void frmSprav::setCommandHandler(CommandHandler handler)
+{
+    commandHandler() = std::move(handler);
+}
+
+frmSprav::frmSprav(Session& session, QWidget* parent)
+    : QWidget(parent)
+    , m_session(session)
+    , m_code(session.CurrentWindowState)
+    , m_lists(std::make_unique<ReferenceList>(session, m_code))
+{
+    setObjectName(QStringLiteral("frmSprav"));
+    setWindowTitle(TableRegistry::TableListCaptions(stateNumber(m_code)));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(3, 0, 3, 3);
+    auto* top = new QHBoxLayout;
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    top->addWidget(m_toolbar);
+    m_frame = new QWidget(this);
+    m_frame->setObjectName(QStringLiteral("Рамка4"));
+    top->addWidget(m_frame);
+    top->addStretch(1);
+    layout->addLayout(top);
+
+    m_list = makeList(QStringLiteral("Спр"), m_lists->mainModel(), this);
+    m_detail = makeList(QStringLiteral("Спр2"), m_lists->detailModel(), this);
+    const ReferenceLayout& lists = m_lists->layout();
+    m_list->setSelectionMode(
+        lists.main.singleSelection ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
+    layout->addWidget(m_list, 2);
+    layout->addWidget(m_detail, 3);
+    m_detail->setVisible(lists.hasDetail());
+
+    buildToolbar();
+    buildFilterBar();
+
+    const FrameSetup frame = FrameFor(m_code);
+    resize(8325 / TwipsPerPixel, frame.windowHeight.value_or(5070) / TwipsPerPixel);
+
+    connect(m_list->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (m_lists->headerClicked(column))
+            selectMainRow(0);
+    });
+    connect(m_detail->header(), &QHeaderView::sectionClicked, this,
+        [this](int column) { m_lists->detailHeaderClicked(column); });
+    connect(m_list, &QTreeView::clicked, this, [this](const QModelIndex&) {
+        showRowStatus(m_list);
+        FillDetailList();
+    });
+    connect(m_detail, &QTreeView::clicked, this, [this](const QModelIndex&) { showRowStatus(m_detail); });
+    const auto contextMenu = [this](QTreeView* view) {
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& at) {
+            // The dishes book has no actions menu on its lists.
+            if (m_code == WindowState::Dishes)
+                return;
+            QMenu menu(this);
+            const QList<std::pair<QString, QString>> items { { QStringLiteral("Новая строка"),
+                                                                 QStringLiteral("keyAdd") },
+                { QStringLiteral("Изменить (открыть)"), QStringLiteral("keyEdit") },
+                { QStringLiteral("Копировать строку"), QStringLiteral("keyCopy") },
+                { QStringLiteral("Удалить строку"), QStringLiteral("keyDel") } };
+            for (const auto& [text, key] : items)
+                connect(menu.addAction(text), &QAction::triggered, this, [this, key] { toolbarCommand(key); });
+            menu.exec(view->viewport()->mapToGlobal(at));
+        });
+    };
+    contextMenu(m_list);
+    contextMenu(m_detail);
+}
+
+frmSprav::~frmSprav() = default;
+
+void frmSprav::buildToolbar()
+{
+    const QList<ToolbarButton> shown = ToolbarFor(m_code);
+    QStringList shownKeys;
+    for (const ToolbarButton& b : shown)
+        shownKeys << b.key;
+    for (const ToolbarButton& b : shown) {
+        switch (b.kind) {
+        case ToolbarButton::Kind::Separator:
+            m_toolbar->addSeparator()->setObjectName(b.key);
+            break;
+        case ToolbarButton::Kind::Placeholder: {
+            auto* gap = new QWidget(m_toolbar);
+            gap->setFixedWidth(b.placeholderWidth / TwipsPerPixel);
+            m_toolbar->addWidget(gap)->setObjectName(b.key);
+            break;
+        }
+        default: {
+            QAction* action = m_toolbar->addAction(QString());
+            action->setObjectName(b.key);
+            action->setToolTip(b.toolTip);
+            action->setText(b.toolTip);
+            action->setEnabled(b.enabled && !(m_code == WindowState::Users && isEditKey(b.key) && !mayEditUsers()));
+            const QString key = b.key;
+            connect(action, &QAction::triggered, this, [this, key] { toolbarCommand(key); });
+            if (b.kind == ToolbarButton::Kind::DropDown) {
+                auto* items = new QMenu(this);
+                for (const auto& [itemKey, text] : b.items) {
+                    QAction* item = items->addAction(text);
+                    item->setObjectName(itemKey);
+                    connect(item, &QAction::triggered, this, [this, itemKey] { toolbarCommand(itemKey); });
+                }
+                action->setMenu(items);
+                if (auto* button = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(action)))
+                    button->setPopupMode(QToolButton::MenuButtonPopup);
+            }
+            break;
+        }
+        }
+    }
+}
+
+void frmSprav::buildFilterBar()
+{
+    const FrameSetup frame = FrameFor(m_code);
+    auto* row = new QHBoxLayout(m_frame);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_filter = new QComboBox(m_frame);
+    m_filter->setObjectName(QStringLiteral("Cm1"));
+    m_filter->setMinimumWidth(frame.comboWidth / TwipsPerPixel);
+    m_from = new QDateEdit(m_frame);
+    m_from->setObjectName(QStringLiteral("DTPicker2"));
+    m_from->setCalendarPopup(true);
+    m_from->setToolTip(QStringLiteral("Начало периода"));
+    m_to = new QDateEdit(m_frame);
+    m_to->setObjectName(QStringLiteral("DTPicker3"));
+    m_to->setCalendarPopup(true);
+    m_to->setToolTip(QStringLiteral("Конец периода"));
+    m_from->setDate(m_lists->filter.from);
+    m_to->setDate(m_lists->filter.to);
+    row->addWidget(m_from);
+    row->addWidget(m_to);
+    row->addWidget(m_filter);
+    m_frame->setVisible(frame.visible);
+
+    const auto spec = FilterFor(m_code);
+    m_filter->setVisible(spec.has_value());
+    if (spec) {
+        m_filter->setToolTip(spec->toolTip);
+        AttachComboTypeAhead(m_filter, m_session);
+    }
+    const PeriodPickers pickers = PickersFor(m_code);
+    m_from->setVisible(pickers != PeriodPickers::None);
+    m_to->setVisible(pickers == PeriodPickers::Period);
+    if (pickers == PeriodPickers::BalanceDate)
+        m_from->setToolTip(QString());
+
+    connect(m_filter, &QComboBox::currentIndexChanged, this, [this] { filterChosen(); });
+    connect(m_from, &QDateEdit::dateChanged, this, [this] { refresh(); });
+    connect(m_to, &QDateEdit::dateChanged, this, [this] { refresh(); });
+}
+
+void frmSprav::fillFilter()
+{
+    const auto spec = FilterFor(m_code);
+    if (!spec)
+        return;
+    QSignalBlocker block(m_filter);
+    const ListResult items = ListItems(m_session.db(), spec->listKind, ListFilters {});
+    m_filter->clear();
+    for (const ListItem& item : items.items)
+        m_filter->addItem(item.text, QVariant::fromValue<qint64>(item.data));
+    // The choice is kept by key, so that a list that changed keeps the same entry.
+    std::optional<qint64> wanted;
+    if (m_session.ListNeedsRefresh && (m_code == WindowState::Recipes || m_code == WindowState::Outputs))
+        wanted = LookupValue(m_session.db(), QStringLiteral("SELECT id_type_meal FROM card_recipes WHERE id = ?"),
+            QStringLiteral("id_type_meal"), { m_session.LastSavedRowId })
+                     .id();
+    else if (m_session.RefreshOnActivate && (m_code == WindowState::Dishes || m_code == WindowState::Products))
+        wanted = m_session.ReturnRowKey;
+    else if (m_session.settings && m_session.settings->contains(Settings::User, filterSettingKey(m_code)))
+        wanted = m_session.settings->value(Settings::User, filterSettingKey(m_code)).toLongLong();
+    int index = wanted ? m_filter->findData(QVariant::fromValue<qint64>(*wanted)) : -1;
+    if (index < 0 && m_filter->count() > 0)
+        index = 0;
+    m_filter->setCurrentIndex(index);
+}
+
+void frmSprav::filterChosen()
+{
+    saveFilterChoice();
+    refresh();
+}
+
+void frmSprav::saveFilterChoice()
+{
+    if (!m_session.settings || !FilterFor(m_code))
+        return;
+    const QVariant key = m_filter->currentData();
+    if (key.isValid())
+        m_session.settings->setValue(Settings::User, filterSettingKey(m_code), key.toLongLong());
+}
+
+void frmSprav::refresh()
+{
+    ReferenceList& lists = *m_lists;
+    const QVariant key = m_filter->currentData();
+    lists.filter.key = FilterFor(m_code) && key.isValid() ? std::optional<qint64>(key.toLongLong()) : std::nullopt;
+    lists.filter.from = m_from->date();
+    lists.filter.to = m_to->date();
+    if (!lists.refresh())
+        qWarning("frmSprav: list %d could not be read", stateNumber(m_code));
+    selectMainRow(0);
+    if (lists.layout().hasDetail() || m_code == WindowState::Norms) {
+        if (lists.mainModel().rowCount() > 0)
+            FillDetailList();
+        else
+            lists.detailModel().clearRows();
+    }
+    applyColumnWidths();
+}
+
+void frmSprav::selectMainRow(int row)
+{
+    m_list->clearSelection();
+    if (row < 0 || row >= m_list->model()->rowCount())
+        return;
+    const QModelIndex index = m_list->model()->index(row, 0);
+    m_list->setCurrentIndex(index);
+    m_list->scrollTo(index);
+}
+
+void frmSprav::FillDetailList()
+{
+    const int row = m_list->currentIndex().isValid() ? m_list->currentIndex().row() : -1;
+    switch (m_lists->fillDetail(row)) {
+    case ReferenceList::DetailResult::NoProducts:
+        if (m_session.prompt)
+            m_session.prompt->message(
+                QStringLiteral("Сначала заполните справочник продуктов."), Prompt::Icon::Information);
+        // The window closes once the fill that found the empty book has returned.
+        if (!m_closeRequested) {
+            m_closeRequested = true;
+            QTimer::singleShot(0, this, [this] {
+                if (m_frameWindow)
+                    m_frameWindow->close();
+                else
+                    close();
+            });
+        }
+        break;
+    case ReferenceList::DetailResult::Failed:
+        qWarning("frmSprav: detail list of %d could not be read", stateNumber(m_code));
+        break;
+    default:
+        break;
+    }
+}
+
+void frmSprav::showRowStatus(QTreeView* view)
+{
+    const int rows = view->model()->rowCount();
+    if (rows == 0 || !m_session.prompt)
+        return;
+    QString text = QStringLiteral("Строка: %1. Всего строк: %2. ")
+                       .arg(view->currentIndex().isValid() ? view->currentIndex().row() + 1 : 0)
+                       .arg(rows);
+    if (view->selectionMode() == QAbstractItemView::ExtendedSelection)
+        text += QStringLiteral("Выделено строк: %1.").arg(view->selectionModel()->selectedRows().size());
+    m_session.prompt->status(text);
+}
+
+void frmSprav::activate()
+{
+    m_activationPending = false;
+    if (m_session.prompt)
+        m_session.prompt->status(QString());
+    const qint64 keptRow
+        = m_list->currentIndex().isValid() ? m_list->currentIndex().data(ReferenceRowModel::KeyRole).toLongLong() : 0;
+    {
+        // The filter and the pickers are set without each refilling the list: one fill follows.
+        QSignalBlocker blockFrom(m_from);
+        if (!m_pickersSet) {
+            m_pickersSet = true;
+            if (PickersFor(m_code) == PeriodPickers::BalanceDate)
+                m_from->setDate(m_session.today());
+        }
+        fillFilter();
+    }
+    saveFilterChoice();
+    refresh();
+    ReferenceRowModel& model = m_lists->mainModel();
+    int row = -1;
+    if ((m_code == WindowState::Recipes || m_code == WindowState::Outputs) && m_session.RecipeListNeedsRefresh) {
+        row = model.rowOfKey(m_session.LastSavedRowId);
+        m_session.RecipeListNeedsRefresh = false;
+    } else if ((m_code == WindowState::Dishes || m_code == WindowState::Products) && m_session.RefreshOnActivate) {
+        row = model.rowOfKey(m_session.ReturnRowValue);
+    } else if (keptRow != 0) {
+        row = model.rowOfKey(keptRow);
+    }
+    if (row >= 0) {
+        selectMainRow(row);
+        if (m_lists->layout().hasDetail())
+            FillDetailList();
+        m_list->setFocus();
+    }
+    showRowStatus(m_list);
+}
+
+void frmSprav::requestActivation()
+{
+    // Several activation signals of one event (the opener's and the area's) give one refill.
+    if (m_activationPending)
+        return;
+    m_activationPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_activationPending)
+            activate();
+    });
+}
+
+bool frmSprav::mayEditUsers() const
+{
+    return m_session.SignedInUserRole == 0;
+}
+
+bool frmSprav::toolbarCommand(const QString& key)
+{
+    QAction* action = m_toolbar->findChild<QAction*>(key);
+    if (!action || !action->isEnabled())
+        return false;
+    // Users are edited only by a signed-in administrator.
+    if (m_code == WindowState::Users && isEditKey(key) && !mayEditUsers())
+        return false;
+    const CommandHandler& handler = commandHandler();
+    return handler && handler(*this, key);
+}
+
+void frmSprav::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (sub && sub != m_frameWindow) {
+        m_frameWindow = sub;
+        connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+            if (now.testFlag(Qt::WindowActive) && !before.testFlag(Qt::WindowActive))
+                requestActivation();
+            else if (!now.testFlag(Qt::WindowActive) && before.testFlag(Qt::WindowActive))
+                saveFilterChoice();
+        });
+    }
+    requestActivation();
+}
+
+void frmSprav::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    applyColumnWidths();
+}
+
+void frmSprav::applyColumnWidths()
+{
+    const auto apply = [](QTreeView* view, const QList<ColumnSpec>& columns) {
+        const int width = view->viewport()->width() * TwipsPerPixel;
+        for (int i = 0; i < columns.size(); ++i) {
+            const int w = ColumnWidth(columns[i], width);
+            view->setColumnHidden(i, w == 0);
+            if (w > 0)
+                view->setColumnWidth(i, w / TwipsPerPixel);
+        }
+    };
+    apply(m_list, m_lists->layout().main.columns);
+    if (m_lists->layout().hasDetail())
+        apply(m_detail, m_lists->layout().detail.columns);
+}
+
+void RegisterReferenceWindow(WindowOpener& opener)
+{
+    opener.registerWindow(WindowKind::Reference, [](Session& session) -> QWidget* {
+        if (!ReferenceCodes::served(session.CurrentWindowState))
+            return nullptr;
+        return new frmSprav(session);
+    });
+}

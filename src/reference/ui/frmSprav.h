@@ -1,0 +1,83 @@
+// The reference window: one window class for every reference book and document journal. It renders
+// the lists of a ReferenceList (main list "Спр", detail list "Спр2"), the filter bar with its combo
+// and period pickers, the toolbar of its code and the status line; all it shows comes from the core.
+#pragma once
+
+#include "common/WindowState.h"
+#include "common/ui/ChildWindow.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QDateEdit;
+class QMdiSubWindow;
+class QToolBar;
+class QTreeView;
+class ReferenceList;
+class Session;
+class WindowOpener;
+
+class frmSprav : public QWidget, public ChildWindow {
+    Q_OBJECT
+public:
+    // Lays the window out for the session's CurrentWindowState; the lists are filled when the window
+    // is first activated.
+    explicit frmSprav(Session& session, QWidget* parent = nullptr);
+    ~frmSprav() override;
+
+    WindowState windowState() const override { return m_code; }
+    void refresh() override;
+    bool toolbarCommand(const QString& key) override;
+    void activate() override;
+
+    // Fills the detail list for the main list's current row.
+    void FillDetailList();
+
+    ReferenceList& lists() { return *m_lists; }
+    QTreeView* mainList() const { return m_list; }
+    QTreeView* detailList() const { return m_detail; }
+    QComboBox* filterCombo() const { return m_filter; }
+    QDateEdit* periodStart() const { return m_from; }
+    QDateEdit* periodEnd() const { return m_to; }
+    QToolBar* toolbar() const { return m_toolbar; }
+
+    // What the record commands do with a toolbar key; they are supplied by the commands' module.
+    using CommandHandler = std::function<bool(frmSprav&, const QString& key)>;
+    static void setCommandHandler(CommandHandler handler);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildToolbar();
+    void buildFilterBar();
+    void fillFilter();
+    void filterChosen();
+    void showRowStatus(QTreeView* view);
+    void selectMainRow(int row);
+    void applyColumnWidths();
+    void saveFilterChoice();
+    void requestActivation();
+    bool mayEditUsers() const;
+
+    Session& m_session;
+    WindowState m_code;
+    std::unique_ptr<ReferenceList> m_lists;
+    QToolBar* m_toolbar = nullptr;
+    QWidget* m_frame = nullptr;
+    QComboBox* m_filter = nullptr;
+    QDateEdit* m_from = nullptr;
+    QDateEdit* m_to = nullptr;
+    QTreeView* m_list = nullptr;
+    QTreeView* m_detail = nullptr;
+    QMdiSubWindow* m_frameWindow = nullptr;
+    bool m_activationPending = false;
+    bool m_pickersSet = false;
+    bool m_closeRequested = false;
+};
+
+// Registers the reference window with the opener for every code it serves.
+void RegisterReferenceWindow(WindowOpener& opener);

@@ -1,0 +1,29 @@
+#include "store/LotRule.h"
+
+namespace LotRule {
+
+QString dayExpression(const QString& lot, const QString& receipt)
+{
+    // Only the day of stored values is compared: times play no part.
+    return QStringLiteral("substr(CASE WHEN ifnull(%1.status, 0) <> 0 THEN ifnull(nullif(%1.rddate, ''), "
+                          "'1990-01-01') ELSE %2.rdate END, 1, 10)")
+        .arg(lot, receipt);
+}
+
+QString countedCondition(const QString& lot, const QString& receipt)
+{
+    return QStringLiteral("(ifnull(%1.status, 0) <> 0 OR ifnull(%2.status, 0) <> 0)").arg(lot, receipt);
+}
+
+const QList<Movement>& movements()
+{
+    static const QList<Movement> kinds {
+        { QStringLiteral("expense"), QStringLiteral("id_expence_docum"), QStringLiteral("expence_docum"),
+            QStringLiteral("ddate"), QStringLiteral("issued") },
+        { QStringLiteral("spisanie_point"), QStringLiteral("id_spisanie"), QStringLiteral("spisanie"),
+            QStringLiteral("wdate"), QStringLiteral("written_off") },
+    };
+    return kinds;
+}
+
+} // namespace LotRule

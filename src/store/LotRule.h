@@ -1,0 +1,33 @@
+// When a stock lot counts and which day it is of: the rule that the balances, the delivery prices and
+// every list of lots share, as SQL over a `storage` row joined with its receipt
+// ("storage s LEFT JOIN receipt r ON r.id = s.id_receipt").
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace LotRule {
+
+// The ISO day (text "YYYY-MM-DD") of a lot: an opening lot's own date, or 1 January 1990 when it has
+// none (null or empty); a received lot's receipt date (null when the receipt does not exist).
+// `lot` and `receipt` are the aliases of the two tables in the caller's query.
+QString dayExpression(const QString& lot = QStringLiteral("s"), const QString& receipt = QStringLiteral("r"));
+
+// True for a lot that counts at some date: an opening lot, or one whose receipt exists and is posted.
+QString countedCondition(const QString& lot = QStringLiteral("s"), const QString& receipt = QStringLiteral("r"));
+
+// A kind of movement out of a lot: the lines (each with id_storage and quantity in the lot's unit),
+// their link to the document, and the document's table and date. A line counts while its document
+// exists and is posted (status <> 0); the column of the running totals (LotTotals) it adds to.
+struct Movement {
+    QString lines;
+    QString link;
+    QString document;
+    QString date;
+    QString total;
+};
+
+// The issues (expense) and the write-offs (spisanie_point), in this order.
+const QList<Movement>& movements();
+
+} // namespace LotRule

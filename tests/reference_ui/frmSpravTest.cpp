@@ -1,0 +1,182 @@
+// The reference window on the offscreen platform: every book opens through the opener, the filter
+// keeps its entry by key, an empty products book closes the recipes window after its fill, and
+// only a signed-in administrator edits users.
+#include "reference/ui/frmSprav.h"
+#include "common/Database.h"
+#include "common/Session.h"
+#include "common/Settings.h"
+#include "common/Sql.h"
+#include "common/TableRegistry.h"
+#include "common/ui/WindowOpener.h"
+#include "reference/ReferenceLayout.h"
+#include "reference/ReferenceList.h"
+#include "support/ReferenceData.h"
+#include "support/TestEnvironment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QToolBar>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList g_warnings;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+        g_warnings << text;
+}
+
+QString s(const char* t)
+{
+    return QString::fromUtf8(t);
+}
+
+struct ReferenceWindowTest : ::testing::Test {
+    TestEnvironment env;
+    QMainWindow main;
+    QMdiArea* area = new QMdiArea(&main);
+    WindowOpener opener { env.session(), area };
+    ReferenceData data;
+    QtMessageHandler previous = nullptr;
+
+    ReferenceWindowTest()
+    {
+        main.setCentralWidget(area);
+        main.resize(1200, 800);
+        main.show();
+        RegisterReferenceWindow(opener);
+        env.createDatabase();
+        env.session().clock = [] { return QDate(2026, 3, 10); };
+        data = ReferenceData::fill(*env.session().db());
+        g_warnings.clear();
+        previous = qInstallMessageHandler(collectWarnings);
+    }
+    ~ReferenceWindowTest() override
+    {
+        qInstallMessageHandler(previous);
+        for (QMdiSubWindow* sub : area->subWindowList())
+            delete sub;
+    }
+
+    frmSprav* open(WindowState code)
+    {
+        env.session().CurrentWindowState = code;
+        auto* sub = qobject_cast<QMdiSubWindow*>(opener.OpenTableWindow());
+        QApplication::processEvents();
+        return sub ? qobject_cast<frmSprav*>(sub->widget()) : nullptr;
+    }
+};
+
+TEST_F(ReferenceWindowTest, EveryBookOpensWithoutAFailure)
+{
+    for (WindowState code : ReferenceCodes::all()) {
+        SCOPED_TRACE(stateNumber(code));
+        frmSprav* window = open(code);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->windowTitle(), TableRegistry::TableListCaptions(stateNumber(code)));
+        EXPECT_EQ(window->mainList()->model()->columnCount(), window->lists().layout().main.columns.size());
+        EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(env.prompt().messages.isEmpty());
+        g_warnings.clear();
+    }
+    // A book found open is brought forward, not opened twice.
+    const int open = area->subWindowList().size();
+    this->open(WindowState::Products);
+    EXPECT_EQ(area->subWindowList().size(), open);
+}
+
+TEST_F(ReferenceWindowTest, OpeningFillsTheListOnceWithTheFirstEntry)
+{
+    frmSprav* window = open(WindowState::Dishes);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->filterCombo()->currentText(), s("Вторые блюда"));
+    window->filterCombo()->setCurrentIndex(window->filterCombo()->findText(s("Супы")));
+    EXPECT_EQ(window->mainList()->model()->rowCount(), 3);
+    // The first row is selected and its card shown below.
+    EXPECT_EQ(window->mainList()->currentIndex().row(), 0);
+    EXPECT_GT(window->detailList()->model()->rowCount(), 0);
+}
+
+TEST_F(ReferenceWindowTest, TheFilterKeepsItsEntryByKeyWhenTheListChanges)
+{
+    frmSprav* window = open(WindowState::Products);
+    ASSERT_TRUE(window);
+    window->filterCombo()->setCurrentIndex(window->filterCombo()->findText(s("Овощи")));
+    EXPECT_EQ(window->mainList()->model()->rowCount(), 2);
+    // A group that sorts before it is added: the window still shows the vegetables.
+    InsertRow(*env.session().db(), s("product_group"), { { s("pname"), s("Бакалея") } });
+    window->activate();
+    EXPECT_EQ(window->filterCombo()->currentText(), s("Овощи"));
+    EXPECT_EQ(window->mainList()->model()->rowCount(), 2);
+}
+
+TEST_F(ReferenceWindowTest, RecipesWithoutProductsTellAndCloseAfterTheFill)
+{
+    ASSERT_TRUE(Sql::execute(*env.session().db(), s("DELETE FROM products")));
+    env.settings().setValue(Settings::User, s("DG4"), data.soups);
+    QPointer<frmSprav> window = open(WindowState::Recipes);
+    ASSERT_FALSE(env.prompt().messages.isEmpty());
+    EXPECT_EQ(env.prompt().messages.first().text, s("Сначала заполните справочник продуктов."));
+    for (int i = 0; i < 5 && window; ++i)
+        QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(ReferenceWindowTest, OnlyASignedInAdministratorEditsUsers)
+{
+    frmSprav* window = open(WindowState::Users);
+    ASSERT_TRUE(window);
+    const auto enabled = [](frmSprav* w, const char* key) {
+        QAction* action = w->toolbar()->findChild<QAction*>(QString::fromUtf8(key));
+        return action && action->isEnabled();
+    };
+    EXPECT_FALSE(enabled(window, "keyAdd"));
+    EXPECT_FALSE(enabled(window, "keyDel"));
+    bool handled = false;
+    frmSprav::setCommandHandler([&handled](frmSprav&, const QString&) { return handled = true; });
+    EXPECT_FALSE(window->toolbarCommand(s("keyEdit")));
+    EXPECT_FALSE(handled);
+    for (QMdiSubWindow* sub : area->subWindowList())
+        delete sub;
+
+    env.session().SignedInUserRole = 0;
+    window = open(WindowState::Users);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(enabled(window, "keyAdd"));
+    EXPECT_TRUE(window->toolbarCommand(s("keyEdit")));
+    EXPECT_TRUE(handled);
+    frmSprav::setCommandHandler({});
+}
+
+TEST_F(ReferenceWindowTest, ToolbarFollowsTheCode)
+{
+    frmSprav* norms = open(WindowState::Norms);
+    ASSERT_TRUE(norms);
+    QStringList keys;
+    for (QAction* a : norms->toolbar()->actions())
+        keys << a->objectName();
+    EXPECT_EQ(keys,
+        QStringList({ s("keyAdd"), s("keyEdit"), s("keyCopy"), s("keyCopy1"), s("keyDel"), s("keyFi"), s("keySepAll"),
+            s("keysAllN"), s("keyDelAll") }));
+    EXPECT_EQ(norms->toolbar()->findChild<QAction*>(s("keyCopy1"))->toolTip(), s("Копировать все строки норм"));
+    frmSprav* dishes = open(WindowState::Dishes);
+    ASSERT_TRUE(dishes);
+    QAction* find = dishes->toolbar()->findChild<QAction*>(s("keyFind"));
+    ASSERT_TRUE(find);
+    EXPECT_FALSE(find->isEnabled());
+    QAction* print = dishes->toolbar()->findChild<QAction*>(s("PrintV"));
+    ASSERT_TRUE(print && print->menu());
+    EXPECT_EQ(print->menu()->actions().size(), 3);
+}
+
+} // namespace

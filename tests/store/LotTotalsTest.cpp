@@ -1,0 +1,303 @@
+// The running totals that the triggers keep, and the balances read through them, against a plain
+// computation of the rule after thousands of random writes of lots, lines and documents.
+#include "store/LotTotals.h"
+#include "common/Database.h"
+#include "common/Sql.h"
+#include "store/LotBalances.h"
+#include "support/TestEnvironment.h"
+
+#include <QMap>
+#include <QSet>
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+const QDate kFirst(2026, 3, 1);
+constexpr int kDays = 20;
+
+// Every row of a query, as lists of values.
+QList<QVariantList> rows(Database& db, const QString& sql, const QVariantList& params = {})
+{
+    QList<QVariantList> out;
+    auto q = Sql::select(db, sql, params);
+    EXPECT_TRUE(q.has_value()) << sql.toStdString();
+    if (!q)
+        return out;
+    const int columns = q->record().count();
+    while (q->next()) {
+        QVariantList row;
+        for (int i = 0; i < columns; ++i)
+            row << q->value(i);
+        out << row;
+    }
+    return out;
+}
+
+struct Sums {
+    double issued = 0;
+    double writtenOff = 0;
+    double balance = 0;
+};
+
+// The rule read plainly from the rows: which lots count at D and what is subtracted from them.
+QMap<qint64, Sums> reference(Database& db, const LotBalanceOptions& o)
+{
+    const QString day = Sql::dateValue(o.date);
+    auto dayOf = [](const QVariant& v) { return v.isNull() ? QString() : v.toString().left(10); };
+    QMap<qint64, std::pair<bool, QString>> receipts; // posted, day
+    for (const QVariantList& r : rows(db, QStringLiteral("SELECT id, status, rdate FROM receipt")))
+        receipts.insert(r[0].toLongLong(), { r[1].toDouble() != 0, dayOf(r[2]) });
+    QSet<qint64> stores;
+    for (const QVariantList& r : rows(db, QStringLiteral("SELECT IDSS FROM storages")))
+        stores.insert(r[0].toLongLong());
+    QMap<qint64, Sums> result;
+    QMap<qint64, double> quantity;
+    for (const QVariantList& r :
+        rows(db, QStringLiteral("SELECT id, status, rddate, id_receipt, IDSS, id_product, quantity FROM storage"))) {
+        const qint64 id = r[0].toLongLong();
+        QString lotDay;
+        if (!r[1].isNull() && r[1].toDouble() != 0) {
+            lotDay = r[2].isNull() || r[2].toString().isEmpty() ? QStringLiteral("1990-01-01") : dayOf(r[2]);
+        } else {
+            const auto receipt = receipts.constFind(r[3].toLongLong());
+            if (r[3].isNull() || receipt == receipts.constEnd() || !receipt->first)
+                continue;
+            lotDay = receipt->second;
+        }
+        if (lotDay > day || (o.existingStoresOnly && !stores.contains(r[4].toLongLong()))
+            || (o.store && r[4].toLongLong() != *o.store) || (o.product && r[5].toLongLong() != *o.product))
+            continue;
+        result.insert(id, {});
+        quantity.insert(id, r[6].toDouble());
+    }
+    auto subtract = [&](const QString& lines, const QString& link, const QString& document, const QString& date,
+                        std::optional<qint64> excludedDocument, std::optional<qint64> excludedLine, bool issue) {
+        QMap<qint64, std::pair<bool, QString>> documents;
+        for (const QVariantList& r : rows(db, QStringLiteral("SELECT id, status, %1 FROM %2").arg(date, document)))
+            documents.insert(r[0].toLongLong(), { !r[1].isNull() && r[1].toDouble() != 0, dayOf(r[2]) });
+        for (const QVariantList& r :
+            rows(db, QStringLiteral("SELECT id, id_storage, quantity, %1 FROM %2").arg(link, lines))) {
+            const auto doc = documents.constFind(r[3].toLongLong());
+            if (r[3].isNull() || doc == documents.constEnd() || !doc->first || doc->second.isEmpty()
+                || doc->second > day || r[2].isNull() || r[1].isNull())
+                continue;
+            if ((excludedDocument && doc.key() == *excludedDocument)
+                || (excludedLine && r[0].toLongLong() == *excludedLine))
+                continue;
+            const auto lot = result.find(r[1].toLongLong());
+            if (lot != result.end())
+                (issue ? lot->issued : lot->writtenOff) += r[2].toDouble();
+        }
+    };
+    subtract(QStringLiteral("expense"), QStringLiteral("id_expence_docum"), QStringLiteral("expence_docum"),
+        QStringLiteral("ddate"), o.excludedExpenseDocument, o.excludedExpenseLine, true);
+    subtract(QStringLiteral("spisanie_point"), QStringLiteral("id_spisanie"), QStringLiteral("spisanie"),
+        QStringLiteral("wdate"), std::nullopt, o.excludedWriteOffLine, false);
+    for (auto it = result.begin(); it != result.end(); ++it)
+        it->balance = quantity.value(it.key()) - std::max(it->issued, 0.0) - std::max(it->writtenOff, 0.0);
+    return result;
+}
+
+QMap<qint64, Sums> read(Database& db, const LotBalanceOptions& o, LotBalances::LineSums form)
+{
+    QVariantList params;
+    const QString sql = LotBalances::withClause(o, params, form)
+        + QStringLiteral("SELECT id, issued, written_off, ostatok FROM lot_balance");
+    QMap<qint64, Sums> result;
+    for (const QVariantList& r : rows(db, sql, params))
+        result.insert(r[0].toLongLong(), { r[1].toDouble(), r[2].toDouble(), r[3].toDouble() });
+    return result;
+}
+
+class Writer {
+public:
+    explicit Writer(Database& db)
+        : m_db(db)
+    {
+    }
+
+    int pick(int from, int to) { return std::uniform_int_distribution<int>(from, to)(m_random); }
+    bool chance(int percent) { return pick(1, 100) <= percent; }
+
+    // A date over the period, sometimes with a time, sometimes missing.
+    QVariant date()
+    {
+        if (chance(3))
+            return QVariant();
+        const QString day = Sql::dateValue(kFirst.addDays(pick(0, kDays)));
+        return chance(30) ? QVariant(day + QStringLiteral(" 18:30:00")) : QVariant(day);
+    }
+    QVariant status() { return chance(25) ? (chance(10) ? QVariant() : QVariant(0)) : QVariant(-1); }
+    QVariant quantity() { return chance(3) ? QVariant() : QVariant(pick(-2, 40) / 4.0); }
+
+    qint64 any(const QString& table)
+    {
+        const QList<QVariantList> ids = rows(m_db, QStringLiteral("SELECT id FROM %1").arg(table));
+        // Now and then an id with no row behind it.
+        if (ids.isEmpty() || chance(3))
+            return 9000 + pick(0, 5);
+        return ids[pick(0, static_cast<int>(ids.size()) - 1)][0].toLongLong();
+    }
+
+    void run(const QString& sql, const QVariantList& params = {})
+    {
+        ASSERT_TRUE(Sql::execute(m_db, sql, params)) << sql.toStdString();
+    }
+
+    void lot()
+    {
+        const bool opening = chance(25);
+        QVariant ownDate = opening ? date() : QVariant();
+        if (opening && chance(20))
+            ownDate = QStringLiteral("");
+        run(QStringLiteral("INSERT INTO storage (id_product, id_ed_izmer, quantity, IDSS, id_receipt, status, rddate) "
+                           "VALUES (?, 1, ?, ?, ?, ?, ?)"),
+            { pick(1, 3), pick(1, 100), pick(1, 3), opening ? 0 : any(QStringLiteral("receipt")), opening ? -1 : 0,
+                ownDate });
+    }
+
+    // One random write of a line or a document of either kind.
+    void step()
+    {
+        const bool issue = chance(70);
+        const QString lines = issue ? QStringLiteral("expense") : QStringLiteral("spisanie_point");
+        const QString link = issue ? QStringLiteral("id_expence_docum") : QStringLiteral("id_spisanie");
+        const QString document = issue ? QStringLiteral("expence_docum") : QStringLiteral("spisanie");
+        const QString dateField = issue ? QStringLiteral("ddate") : QStringLiteral("wdate");
+        switch (pick(0, 11)) {
+        case 0:
+        case 1:
+        case 2:
+            run(QStringLiteral("INSERT INTO %1 (%2, id_storage, quantity) VALUES (?, ?, ?)").arg(lines, link),
+                { any(document), any(QStringLiteral("storage")), quantity() });
+            break;
+        case 3:
+            run(QStringLiteral("UPDATE %1 SET quantity = ? WHERE id = ?").arg(lines), { quantity(), any(lines) });
+            break;
+        case 4:
+            run(QStringLiteral("UPDATE %1 SET id_storage = ?, %2 = ? WHERE id = ?").arg(lines, link),
+                { any(QStringLiteral("storage")), any(document), any(lines) });
+            break;
+        case 5:
+            run(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(lines), { any(lines) });
+            break;
+        case 6:
+            run(QStringLiteral("INSERT OR REPLACE INTO %1 (id, %2, id_storage, quantity) VALUES (?, ?, ?, ?)")
+                    .arg(lines, link),
+                { any(lines), any(document), any(QStringLiteral("storage")), quantity() });
+            break;
+        case 7:
+            run(QStringLiteral("INSERT INTO %1 (%2, status) VALUES (?, ?)").arg(document, dateField),
+                { date(), status() });
+            break;
+        case 8:
+            run(QStringLiteral("UPDATE %1 SET status = ? WHERE id = ?").arg(document), { status(), any(document) });
+            break;
+        case 9:
+            run(QStringLiteral("UPDATE %1 SET %2 = ? WHERE id = ?").arg(document, dateField),
+                { date(), any(document) });
+            break;
+        case 10:
+            run(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(document), { any(document) });
+            break;
+        case 11:
+            if (chance(30))
+                run(QStringLiteral("UPDATE OR IGNORE %1 SET id = ? WHERE id = ?").arg(document),
+                    { 9000 + pick(0, 5), any(document) });
+            else
+                lot();
+            break;
+        }
+    }
+
+private:
+    Database& m_db;
+    std::mt19937 m_random { 20261213 };
+};
+
+void expectSame(const QMap<qint64, Sums>& expected, const QMap<qint64, Sums>& actual)
+{
+    ASSERT_EQ(expected.keys(), actual.keys());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        SCOPED_TRACE(it.key());
+        EXPECT_NEAR(it->issued, actual[it.key()].issued, 1e-6);
+        EXPECT_NEAR(it->writtenOff, actual[it.key()].writtenOff, 1e-6);
+        EXPECT_NEAR(it->balance, actual[it.key()].balance, 1e-6);
+    }
+}
+
+TEST(LotTotalsTest, EveryFormEqualsThePlainRuleAfterRandomWrites)
+{
+    TestEnvironment env;
+    Database& db = env.createDatabase();
+    Writer w(db);
+    w.run(QStringLiteral("INSERT INTO STORAGES (name) VALUES ('Основной'), ('Овощной')"));
+    for (int i = 0; i < 30; ++i)
+        w.run(QStringLiteral("INSERT INTO receipt (rdate, status) VALUES (?, ?)"), { w.date(), w.status() });
+    for (int i = 0; i < 5; ++i) {
+        w.run(QStringLiteral("INSERT INTO expence_docum (ddate, status) VALUES (?, ?)"), { w.date(), w.status() });
+        w.run(QStringLiteral("INSERT INTO spisanie (wdate, status) VALUES (?, ?)"), { w.date(), w.status() });
+    }
+    for (int i = 0; i < 60; ++i)
+        w.lot();
+
+    const LotBalances::LineSums forms[]
+        = { LotBalances::LineSums::PerLot, LotBalances::LineSums::UpToDate, LotBalances::LineSums::TotalLessLater };
+    for (int round = 0; round < 10; ++round) {
+        {
+            // One transaction per round: the writes need not reach the disk one by one.
+            TransactionGuard tx(db);
+            for (int i = 0; i < 300; ++i)
+                ASSERT_NO_FATAL_FAILURE(w.step());
+            ASSERT_TRUE(tx.commit());
+        }
+        SCOPED_TRACE(round);
+
+        // The maintained totals are what a fresh count gives.
+        const QList<QVariantList> kept = rows(db,
+            QStringLiteral("SELECT id, issued, written_off FROM lot_totals WHERE issued <> 0 OR "
+                           "written_off <> 0 ORDER BY id"));
+        ASSERT_TRUE(LotTotals::rebuild(db));
+        const QList<QVariantList> counted = rows(db,
+            QStringLiteral("SELECT id, issued, written_off FROM lot_totals WHERE issued <> 0 OR written_off <> 0 "
+                           "ORDER BY id"));
+        ASSERT_EQ(kept.size(), counted.size());
+        for (qsizetype i = 0; i < kept.size(); ++i) {
+            EXPECT_EQ(kept[i][0], counted[i][0]);
+            EXPECT_NEAR(kept[i][1].toDouble(), counted[i][1].toDouble(), 1e-6);
+            EXPECT_NEAR(kept[i][2].toDouble(), counted[i][2].toDouble(), 1e-6);
+        }
+
+        LotBalanceOptions o;
+        o.date = kFirst.addDays(w.pick(-1, kDays + 1));
+        switch (round % 5) {
+        case 1:
+            o.existingStoresOnly = true;
+            o.product = w.pick(1, 3);
+            break;
+        case 2:
+            o.store = w.pick(1, 3);
+            o.excludedExpenseDocument = w.any(QStringLiteral("expence_docum"));
+            break;
+        case 3:
+            o.excludedExpenseLine = w.any(QStringLiteral("expense"));
+            o.excludedWriteOffLine = w.any(QStringLiteral("spisanie_point"));
+            break;
+        case 4:
+            o.excludedExpenseDocument = w.any(QStringLiteral("expence_docum"));
+            o.excludedExpenseLine = w.any(QStringLiteral("expense"));
+            break;
+        default:
+            break;
+        }
+        const QMap<qint64, Sums> expected = reference(db, o);
+        for (LotBalances::LineSums form : forms) {
+            SCOPED_TRACE(static_cast<int>(form));
+            expectSame(expected, read(db, o, form));
+        }
+    }
+}
+
+} // namespace
