@@ -193,7 +193,7 @@ std::optional<CardNutrientValues> CardNutrientCalculator::CalcCardNutrients(qint
         if (!old)
             return std::nullopt;
         QHash<qint64, QVariant> kept;
-        const bool read = Sql::forEachRow(*old, [&](const QSqlQuery& row) {
+        const bool read = Sql::forEachRow(old->query(), [&](const QSqlQuery& row) {
             if (!kept.contains(row.value(0).toLongLong()))
                 kept.insert(row.value(0).toLongLong(), row.value(1));
         });

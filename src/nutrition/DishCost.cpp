@@ -39,7 +39,7 @@ std::optional<std::vector<CostLine>> requirementLines(
     if (!q)
         return std::nullopt;
     std::vector<CostLine> lines;
-    const bool read = Sql::forEachRow(*q, [&](const QSqlQuery& row) {
+    const bool read = Sql::forEachRow(q->query(), [&](const QSqlQuery& row) {
         lines.push_back({ row.value(0).toLongLong(), row.value(2).toDouble(), row.value(1).toLongLong() });
     });
     if (!read)

@@ -6,7 +6,7 @@
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
-#include "nutrition/DeliveryPrices.h"
+#include "store/DeliveryPrices.h"
 #include "nutrition/DishCost.h"
 #include "nutrition/Season.h"
 
