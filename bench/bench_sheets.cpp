@@ -58,5 +58,3 @@ void BM_ReadLargeSheet(benchmark::State& state)
 BENCHMARK(BM_ReadLargeSheet)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();
