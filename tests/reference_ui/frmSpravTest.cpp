@@ -82,7 +82,7 @@ TEST_F(ReferenceWindowTest, EveryBookOpensWithoutAFailure)
         SCOPED_TRACE(stateNumber(code));
         frmSprav* window = open(code);
         ASSERT_TRUE(window);
-        EXPECT_EQ(window->windowTitle(), TableRegistry::TableListCaptions(stateNumber(code)));
+        EXPECT_EQ(window->windowTitle(), TableRegistry::TableListCaptions(code));
         EXPECT_EQ(window->mainList()->model()->columnCount(), window->lists().layout().main.columns.size());
         EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(env.prompt().messages.isEmpty());

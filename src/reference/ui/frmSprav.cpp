@@ -109,7 +109,7 @@ frmSprav::frmSprav(Session& session, QWidget* parent)
     , m_lists(std::make_unique<ReferenceList>(session, m_code))
 {
     setObjectName(QStringLiteral("frmSprav"));
-    setWindowTitle(TableRegistry::TableListCaptions(stateNumber(m_code)));
+    setWindowTitle(TableRegistry::TableListCaptions(m_code));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(3, 0, 3, 3);
     auto* top = new QHBoxLayout;
@@ -259,7 +259,7 @@ void frmSprav::fillFilter()
     if (!spec)
         return;
     QSignalBlocker block(m_filter);
-    const ListResult items = ListItems(m_session.db(), spec->listKind, ListFilters {});
+    const ListResult items = ListItems(m_session.db(), toListCode(spec->listKind), ListFilters {});
     m_filter->clear();
     for (const ListItem& item : items.items)
         m_filter->addItem(item.text, QVariant::fromValue<qint64>(item.data));
