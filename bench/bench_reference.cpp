@@ -8,7 +8,6 @@
 #include "common/Sql.h"
 #include "reference/ReferenceList.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>

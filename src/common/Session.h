@@ -12,6 +12,8 @@
 #include <optional>
 
 class Database;
+struct CardRequest;
+struct CardResult;
 class Prompt;
 class Settings;
 struct ChoiceResult;
@@ -73,6 +75,12 @@ public:
 
     // The answer of the choice dialog while it is open (ChosenIds, DateFrom, ...); null otherwise.
     ChoiceResult* Choice = nullptr;
+
+    // The modal exchange of the record card while one is open (null otherwise).
+    const CardRequest* CardExchangeRequest = nullptr;
+    CardResult* CardExchangeResult = nullptr;
+    // The person signed in by name; unknown while start-up asks only for the program password.
+    std::optional<QString> SignedInUserName;
 
     Settings* settings = nullptr;
     Prompt* prompt = nullptr;

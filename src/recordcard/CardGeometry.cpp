@@ -1,0 +1,126 @@
+#include "recordcard/CardGeometry.h"
+
+namespace CardGeometry {
+
+int leftEdge(int mode)
+{
+    switch (mode) {
+    case 34:
+        return 1500;
+    case 39:
+    case 58:
+    case 43:
+        return 150;
+    default:
+        return 2500;
+    }
+}
+
+int widthUnit(int mode)
+{
+    switch (mode) {
+    case 39:
+    case 58:
+        return 2800;
+    case 43:
+    case 45:
+    case 46:
+        return 1800;
+    default:
+        return 2200;
+    }
+}
+
+Rect twoLineLabel(const Rect& label)
+{
+    return Rect { label.left, label.top - 120, label.width, 435 };
+}
+
+CardPlacement place(int mode, const QList<FieldDescriptor>& fields)
+{
+    CardPlacement out;
+    const int edge = leftEdge(mode);
+    const int unit = widthUnit(mode);
+    const bool printOptions = mode == 39 || mode == 58;
+    const int lastIndex = static_cast<int>(fields.size()) - 1;
+    int row = -1;
+    int column = 0;
+    int tab = -1;
+    int lastRow = 0;
+    for (int i = 0; i <= lastIndex; ++i) {
+        const FieldDescriptor& d = fields[i];
+        FieldPlace p;
+        ++row;
+        switch (d.kind) {
+        case FieldKind::Text:
+        case FieldKind::List:
+        case FieldKind::Date:
+        case FieldKind::Time:
+        case FieldKind::Memo:
+        case FieldKind::Password: {
+            p.hasInput = true;
+            p.tabIndex = ++tab;
+            int width = d.width * unit;
+            if (mode == 53 && d.kind == FieldKind::Text)
+                width -= 50;
+            p.input = Rect { edge + column * ColumnStep, row * RowHeight + 240, width,
+                d.kind == FieldKind::Memo ? 675 : 315 };
+            if (mode == 43 && i == 0)
+                p.input.left = 2500 + column * ColumnStep;
+            if (d.kind == FieldKind::Memo)
+                ++row;
+            break;
+        }
+        case FieldKind::Check:
+            if (mode == 43 && row == 0)
+                row = 2;
+            p.hasInput = true;
+            p.tabIndex = ++tab;
+            p.input = Rect { edge + column * (mode == 43 ? 3500 : ColumnStep), row * RowHeight + 320,
+                printOptions ? 5800 : 495, 255 };
+            break;
+        case FieldKind::Choice:
+            p.hasInput = true;
+            p.tabIndex = i;
+            p.input = Rect { (mode == 43 ? 0 : edge) + column * (mode == 43 ? 3500 : ColumnStep), row * RowHeight + 320,
+                1695, 255 };
+            break;
+        case FieldKind::Caption:
+            break;
+        }
+        p.row = row;
+        p.column = column;
+        if (!printOptions || d.kind == FieldKind::Caption) {
+            p.hasLabel = true;
+            const bool caption = d.kind == FieldKind::Caption;
+            p.label = Rect { column * ColumnStep + 120, row * RowHeight + 340, caption ? 2 * unit + edge : edge - 225,
+                255 };
+            if (mode == 32 && (i == 18 || i == 28))
+                p.label.left = column * ColumnStep + 550;
+            if (mode == 43) {
+                p.label.left = column * 3500 + (i < 2 ? 300 : 700);
+                p.label.width = caption ? 2 * unit + edge : (i < 2 ? 3000 : 5000);
+            }
+        }
+        out.fields << p;
+        if (column == 0 && row > 17) {
+            lastRow = row;
+            if (row != lastIndex) {
+                row = -1;
+                column = 1;
+            }
+        }
+    }
+    if (lastRow == 0)
+        lastRow = row < 0 ? 0 : row;
+    out.lastRow = lastRow;
+    out.lastColumn = column;
+    const int frameWidth = mode == 43 ? 2 * unit + edge + column * 3300 : 2 * unit + edge + 240 + column * ColumnStep;
+    out.frame = Rect { 0, 0, frameWidth, lastRow * RowHeight + 700 };
+    out.windowWidth = out.frame.width + 90;
+    out.windowHeight = out.frame.height + 910;
+    out.buttonTop = out.frame.height + 100;
+    return out;
+}
+
+} // namespace CardGeometry

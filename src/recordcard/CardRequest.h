@@ -1,0 +1,72 @@
+// The modal exchange of the record card: what a caller hands to the card when it opens it, and
+// what the card hands back. One request per opening; nothing is read from an earlier card.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QtGlobal>
+
+struct CardRequest {
+    // The window-state code of the card (its mode).
+    int CurrentWindowState = 0;
+    // 0: a new row; greater than 0: the row to edit or to copy.
+    qint64 RecordId = 0;
+    // Add a copy of the row RecordId.
+    bool CopyMode = false;
+    // Parent of a new row: the product group of a product (12), the dish of an output (5).
+    qint64 ParentId = 0;
+    // The document whose lines are edited (store documents, day menus).
+    qint64 DocumentId = 0;
+
+    // Presets of the opener; each is read only by the modes that name it.
+    qint64 PresetDish = 0;
+    qint64 PresetRecipeRow = 0;
+    qint64 PresetIndex = 0;
+    QString PresetText;
+    QString PresetLineText;
+    QString PresetUnitText;
+    qint64 PresetLineId = 0;
+    qint64 PresetLineProduct = 0;
+    qint64 PresetPlanCell = -1;
+    qint64 PresetDietCard = 0;
+    qint64 PresetDishCategory = 0;
+    qint64 PresetEaterType = 0;
+    qint64 ListFilterValue = 0;
+    bool BuiltInVitaminEdit = false;
+    bool CardFromCardEditor = false;
+    bool LotCardFromStockList = false;
+    // The day menu's menu types (its column idd_tm): "key*...", joined by "/".
+    QString DayMenuTitle;
+    // 1: the menu is planned by dish categories, 2: by meals.
+    int CurrentMenuTypeStatus = 0;
+    qint64 DependentListFilter = 0;
+    // The first guess of the dish category of a day-menu line (mode 11).
+    qint64 ComboFilterValue = 0;
+
+    // Document dates: the expense (22), the write-off (25); the date of a new stock lot (19).
+    QDate DateFrom;
+    QDate PresetWriteOffDate;
+    QDate DateTo;
+
+    // Print options (39, 58): the box to tick in place of the stored choice; 0 for none.
+    int PrintOptionPreset = 0;
+    bool PlanMenuCardsPrint = false;
+
+    // Search (40).
+    int SearchTableIndex = -1;
+    QString FindWindowCaption;
+
+    // A cell of the menu-requirement (45, 46).
+    qint64 MenuReqCellCard = 0;
+    qint64 MenuReqCellMeal = 0;
+    qint64 MenuReqCellEaterType = 0;
+    qint64 MenuReqCellProduct = 0;
+    qint64 MenuReqLineId = 0;
+};
+
+struct CardResult {
+    // The row was saved (the caller refreshes its list).
+    bool DialogResult = false;
+    // The key of the saved row (the new key after an add or a copy).
+    qint64 RecordId = 0;
+};

@@ -1,0 +1,481 @@
+#include "recordcard/ui/frmSD1.h"
+
+#include "common/Prompt.h"
+#include "common/Session.h"
+#include "common/ui/DesktopFiles.h"
+#include "common/ui/FixedDialog.h"
+#include "recordcard/CardGeometry.h"
+#include "recordcard/RecordSaver.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+
+int pixels(int twips)
+{
+    return twips / TwipsPerPixel;
+}
+
+const QString DateFormat = u"dd.MM.yyyy"_s;
+const QString TimeFormat = u"HH:mm:ss"_s;
+
+// A date or time typed as text, so that an empty value stays empty.
+QLineEdit* nullableEdit(const QString& pattern, const QString& placeholder, QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
+    edit->setPlaceholderText(placeholder);
+    return edit;
+}
+
+// Keeps the card open while it lives in the session's exchange.
+class ExchangeScope {
+public:
+    ExchangeScope(Session& session, const CardRequest& request, CardResult& result)
+        : m_session(session)
+        , m_request(session.CardExchangeRequest)
+        , m_result(session.CardExchangeResult)
+    {
+        session.CardExchangeRequest = &request;
+        session.CardExchangeResult = &result;
+    }
+    ~ExchangeScope()
+    {
+        m_session.CardExchangeRequest = m_request;
+        m_session.CardExchangeResult = m_result;
+    }
+    ExchangeScope(const ExchangeScope&) = delete;
+    ExchangeScope& operator=(const ExchangeScope&) = delete;
+
+private:
+    Session& m_session;
+    const CardRequest* m_request;
+    CardResult* m_result;
+};
+
+} // namespace
+
+frmSD1::frmSD1(Session& session, const CardRequest& request, QWidget* parent)
+    : QDialog(parent, FixedDialogFlags)
+    , m_session(session)
+    , m_defaultSaver(std::make_unique<GenericRecordSaver>(session))
+    , m_saver(m_defaultSaver.get())
+{
+    setObjectName(u"frmSD1"_s);
+    m_result.RecordId = request.RecordId;
+    m_status = LoadCard(session, request, m_model);
+    if (m_status == CardLoadStatus::Loaded)
+        build();
+}
+
+frmSD1::~frmSD1() = default;
+
+void frmSD1::build()
+{
+    m_building = true;
+    const int mode = m_model.CardMode;
+    const CardGeometry::CardPlacement placement = CardGeometry::place(mode, [&] {
+        QList<FieldDescriptor> d;
+        for (const CardField& f : m_model.fields)
+            d << f.d;
+        return d;
+    }());
+
+    auto* frame = new QFrame(this);
+    frame->setObjectName(u"Frame1"_s);
+    auto* grid = new QGridLayout(frame);
+    grid->setVerticalSpacing(pixels(CardGeometry::RowHeight - 315));
+    auto* choices = new QButtonGroup(this);
+    const bool ownCaptions = mode == 39 || mode == 58 || mode == 43;
+
+    for (int i = 0; i < m_model.fields.size(); ++i) {
+        const CardField& f = m_model.fields[i];
+        const CardGeometry::FieldPlace& p = placement.fields[i];
+        const int gridColumn = p.column * 2;
+        QWidget* control = nullptr;
+        QLabel* label = nullptr;
+        switch (f.d.kind) {
+        case FieldKind::Text:
+        case FieldKind::Password: {
+            auto* edit = new QLineEdit(f.value.toString(), frame);
+            edit->setObjectName(u"Text1_%1"_s.arg(i));
+            if (f.d.limit > 0)
+                edit->setMaxLength(f.d.limit);
+            edit->setReadOnly(f.d.locked);
+            if (f.d.kind == FieldKind::Password)
+                edit->setEchoMode(QLineEdit::Password);
+            connect(edit, &QLineEdit::textEdited, this, [this, i](const QString& text) { fieldEdited(i, text); });
+            control = edit;
+            break;
+        }
+        case FieldKind::List: {
+            auto* combo = new QComboBox(frame);
+            combo->setObjectName(u"Cm1_%1"_s.arg(i));
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            for (const ListItem& item : f.items)
+                combo->addItem(item.text, QVariant::fromValue<qint64>(item.data));
+            combo->setCurrentIndex(f.value.toInt());
+            if (combo->currentIndex() < 0)
+                combo->setEditText(f.typedText);
+            combo->setEnabled(!f.d.locked);
+            connect(combo, &QComboBox::currentIndexChanged, this, [this, i](int index) { fieldEdited(i, index); });
+            connect(combo, &QComboBox::editTextChanged, this, [this, i](const QString& text) {
+                if (!m_building)
+                    m_model.fields[i].typedText = text;
+            });
+            control = combo;
+            break;
+        }
+        case FieldKind::Check: {
+            auto* box = new QCheckBox(ownCaptions ? f.d.caption : QString(), frame);
+            box->setObjectName(u"Ch1_%1"_s.arg(i));
+            box->setChecked(f.value.toBool());
+            connect(box, &QCheckBox::toggled, this, [this, i](bool on) { fieldEdited(i, on); });
+            control = box;
+            break;
+        }
+        case FieldKind::Date: {
+            auto* edit = nullableEdit(u"[0-9]{0,2}\\.?[0-9]{0,2}\\.?[0-9]{0,4}"_s, u"дд.мм.гггг"_s, frame);
+            edit->setObjectName(u"DT1_%1"_s.arg(i));
+            edit->setText(f.value.toDate().isValid() ? f.value.toDate().toString(DateFormat) : QString());
+            connect(edit, &QLineEdit::textEdited, this, [this, i](const QString& text) {
+                const QDate d = QDate::fromString(text, DateFormat);
+                if (text.trimmed().isEmpty() || d.isValid())
+                    fieldEdited(i, d);
+            });
+            control = edit;
+            break;
+        }
+        case FieldKind::Time: {
+            auto* edit = nullableEdit(u"[0-9]{0,2}:?[0-9]{0,2}:?[0-9]{0,2}"_s, u"чч:мм:сс"_s, frame);
+            edit->setObjectName(u"DT1_%1"_s.arg(i));
+            edit->setText(f.value.toTime().isValid() ? f.value.toTime().toString(TimeFormat) : QString());
+            connect(edit, &QLineEdit::textEdited, this, [this, i](const QString& text) {
+                QTime t = QTime::fromString(text, TimeFormat);
+                if (!t.isValid())
+                    t = QTime::fromString(text, u"HH:mm"_s);
+                if (text.trimmed().isEmpty() || t.isValid())
+                    fieldEdited(i, t);
+            });
+            control = edit;
+            break;
+        }
+        case FieldKind::Memo: {
+            auto* memo = new QPlainTextEdit(f.value.toString(), frame);
+            memo->setObjectName(u"Text2_%1"_s.arg(i));
+            memo->setReadOnly(f.d.locked);
+            memo->setTabChangesFocus(true);
+            memo->setFixedHeight(pixels(675));
+            connect(memo, &QPlainTextEdit::textChanged, this, [this, i, memo] {
+                const int limit = m_model.fields[i].d.limit;
+                if (limit > 0 && memo->toPlainText().size() > limit) {
+                    memo->setPlainText(memo->toPlainText().left(limit));
+                    return;
+                }
+                fieldEdited(i, memo->toPlainText());
+            });
+            control = memo;
+            break;
+        }
+        case FieldKind::Choice: {
+            auto* option = new QRadioButton(frame);
+            option->setObjectName(u"Option1_%1"_s.arg(i));
+            choices->addButton(option);
+            option->setChecked(f.value.toBool());
+            connect(option, &QRadioButton::toggled, this, [this, i](bool on) { fieldEdited(i, on); });
+            control = option;
+            break;
+        }
+        case FieldKind::Caption:
+            break;
+        }
+        if (p.hasLabel && !(ownCaptions && f.d.kind == FieldKind::Check)) {
+            label = new QLabel(f.d.caption, frame);
+            label->setObjectName(u"Label1_%1"_s.arg(i));
+            label->setWordWrap(true);
+            if (f.d.kind == FieldKind::Caption) {
+                QFont bold = label->font();
+                bold.setBold(true);
+                label->setFont(bold);
+                label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+                grid->addWidget(label, p.row, gridColumn, 1, 2);
+            } else {
+                label->setAlignment((mode == 43 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+                label->setMinimumWidth(pixels(p.label.width));
+                // A memo's caption stands on its second row.
+                grid->addWidget(label, p.row, gridColumn);
+            }
+        }
+        if (control) {
+            control->setEnabled(control->isEnabled() && f.enabled);
+            control->installEventFilter(this);
+            if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
+                combo->lineEdit()->installEventFilter(this);
+            if (f.d.kind != FieldKind::Check && f.d.kind != FieldKind::Choice)
+                control->setMinimumWidth(pixels(p.input.width));
+            const int top = f.d.kind == FieldKind::Memo ? p.row - 1 : p.row;
+            grid->addWidget(control, top, gridColumn + 1, f.d.kind == FieldKind::Memo ? 2 : 1, 1);
+        }
+        m_controls << control;
+        m_labels << label;
+    }
+    grid->setRowStretch(grid->rowCount(), 1);
+
+    m_ok = new QPushButton(m_model.okCaption, this);
+    m_ok->setObjectName(u"Ok"_s);
+    m_cancel = new QPushButton(u"Отмена"_s, this);
+    m_cancel->setObjectName(u"Cancel"_s);
+    m_help = new QPushButton(u"Помощь"_s, this);
+    m_help->setObjectName(u"Комманда2"_s);
+    for (QPushButton* b : { m_ok, m_cancel, m_help }) {
+        b->setAutoDefault(false);
+        b->setMinimumWidth(pixels(1215));
+    }
+    connect(m_ok, &QPushButton::clicked, this, &frmSD1::Ok_Click);
+    connect(m_cancel, &QPushButton::clicked, this, &frmSD1::Cancel_Click);
+    connect(m_help, &QPushButton::clicked, this, [this] {
+        if (m_session.prompt)
+            OpenManualOnDesktop(*m_session.prompt);
+    });
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_help);
+    buttons->addStretch(1);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(frame);
+    outer->addLayout(buttons);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Tab order: the inputs in field order, then the buttons.
+    QWidget* previous = nullptr;
+    for (QWidget* c : m_controls) {
+        if (!c)
+            continue;
+        if (previous)
+            setTabOrder(previous, c);
+        previous = c;
+    }
+    if (previous)
+        setTabOrder(previous, m_ok);
+    setTabOrder(m_ok, m_cancel);
+    setTabOrder(m_cancel, m_help);
+
+    setWindowTitle(m_model.windowCaption());
+    m_building = false;
+}
+
+QWidget* frmSD1::FieldControl(int index) const
+{
+    if (index < 0 || index >= m_controls.size())
+        return nullptr;
+    return m_controls[index] ? m_controls[index] : m_labels[index];
+}
+
+QLabel* frmSD1::FieldLabel(int index) const
+{
+    return index >= 0 && index < m_labels.size() ? m_labels[index] : nullptr;
+}
+
+int frmSD1::fieldOf(QObject* control) const
+{
+    for (int i = 0; i < m_controls.size(); ++i) {
+        QWidget* c = m_controls[i];
+        if (!c)
+            continue;
+        if (c == control)
+            return i;
+        if (auto* combo = qobject_cast<QComboBox*>(c); combo && combo->lineEdit() == control)
+            return i;
+    }
+    return -1;
+}
+
+void frmSD1::fieldEdited(int index, const QVariant& value)
+{
+    if (m_building)
+        return;
+    if (m_model.setValue(index, value))
+        setWindowTitle(m_model.windowCaption());
+}
+
+void frmSD1::NextField(int index)
+{
+    const int last = m_model.lastIndex();
+    int j = index + 1;
+    if (j > last) {
+        m_ok->setFocus();
+        return;
+    }
+    const auto skipped = [&](int k) {
+        const QWidget* c = m_controls[k];
+        return !c || qobject_cast<const QCheckBox*>(c);
+    };
+    if (skipped(j))
+        ++j;
+    if (j > last) {
+        m_ok->setFocus();
+        return;
+    }
+    if (QWidget* c = m_controls[j]; c && c->isEnabled() && c->isVisible())
+        c->setFocus();
+}
+
+bool frmSD1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int index = fieldOf(watched);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (enter && mods == Qt::NoModifier && index >= 0) {
+            const FieldKind kind = m_model.fields[index].d.kind;
+            if (kind == FieldKind::Memo || kind == FieldKind::Choice)
+                return false;
+            NextField(index);
+            return true;
+        }
+        if (enter && mods == Qt::ControlModifier) {
+            Ok_Click();
+            return true;
+        }
+        if (enter && mods != Qt::NoModifier)
+            return true;
+        if (key->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
+            Cancel_Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmSD1::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    activate();
+}
+
+void frmSD1::activate()
+{
+    const int mode = m_model.CardMode;
+    const bool fresh = m_model.request.RecordId == 0 || m_model.request.CopyMode;
+    const auto focus = [&](int i) {
+        if (QWidget* c = FieldControl(i); c && c->isEnabled())
+            c->setFocus();
+    };
+    switch (mode) {
+    case 40:
+        m_model.CardChanged = false;
+        focus(0);
+        break;
+    case 6:
+        focus(3);
+        break;
+    case 4:
+        if (fresh)
+            focus(3);
+        else
+            focus(m_model.RecipeLineIsNested || m_model.RecipeLineIsComment ? 5 : 4);
+        break;
+    case 14:
+        focus(fresh ? 1 : 2);
+        break;
+    case 8:
+        if (!m_model.fields.value(1).key() && m_model.fields.value(1).typedText.isEmpty())
+            focus(1);
+        else if (m_model.fields.value(2).value.toString().isEmpty())
+            focus(2);
+        else
+            focus(3);
+        break;
+    case 46:
+        if (m_model.request.MenuReqCellEaterType == 0)
+            ComputeCellShares(m_session, m_model);
+        break;
+    case 11:
+        if (m_model.request.RecordId != 0)
+            focus(4);
+        break;
+    default:
+        break;
+    }
+}
+
+void frmSD1::Ok_Click()
+{
+    if (!m_saver)
+        return;
+    const SaveOutcome outcome = m_saver->save(m_model);
+    if (!outcome.saved)
+        return;
+    m_result.DialogResult = true;
+    m_result.RecordId = outcome.recordId;
+    m_model.CardChanged = false;
+    QDialog::accept();
+}
+
+bool frmSD1::mayClose()
+{
+    const int mode = m_model.CardMode;
+    if (!m_model.CardChanged || mode == 39 || mode == 40 || mode == 58)
+        return true;
+    const Prompt::Answer answer = m_session.prompt
+        ? m_session.prompt->ask(u"Сохранить изменения?"_s, Prompt::Buttons::YesNoCancel, Prompt::Icon::Warning)
+        : Prompt::Answer::Cancel;
+    switch (answer) {
+    case Prompt::Answer::Yes:
+        // The save closes the card when it succeeds; a refused save keeps it open with the data.
+        Ok_Click();
+        return false;
+    case Prompt::Answer::No:
+        m_model.CardChanged = false;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void frmSD1::Cancel_Click()
+{
+    reject();
+}
+
+void frmSD1::reject()
+{
+    if (mayClose() && !m_result.DialogResult)
+        QDialog::reject();
+}
+
+CardResult openRecordCard(Session& session, const CardRequest& request, QWidget* parent)
+{
+    CardResult result;
+    result.RecordId = request.RecordId;
+    ExchangeScope scope(session, request, result);
+    session.CurrentWindowState = toWindowState(request.CurrentWindowState);
+    frmSD1 card(session, request, parent);
+    if (card.loadStatus() != CardLoadStatus::Loaded)
+        return result;
+    card.exec();
+    result = card.result();
+    return result;
+}

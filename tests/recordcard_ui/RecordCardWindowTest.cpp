@@ -1,0 +1,203 @@
+// The record card window offscreen: every mode opens, the keys, and the close question.
+#include "common/Database.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "recordcard/CardTestDatabase.h"
+#include "recordcard/RecordSaver.h"
+#include "recordcard/ui/frmSD1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class FakeSaver : public RecordSaver {
+public:
+    explicit FakeSaver(bool succeed)
+        : m_succeed(succeed)
+    {
+    }
+    SaveOutcome save(CardModel& model) override
+    {
+        ++calls;
+        return SaveOutcome { m_succeed, model.request.RecordId };
+    }
+    int calls = 0;
+
+private:
+    bool m_succeed;
+};
+
+class RecordCardWindowTest : public CardTestDatabase {
+protected:
+    void SetUp() override
+    {
+        CardTestDatabase::SetUp();
+        exec(u"INSERT INTO type_meal (id, tname) VALUES (3, 'Супы')"_s);
+    }
+    static CardRequest request(int mode, qint64 id = 0)
+    {
+        CardRequest r;
+        r.CurrentWindowState = mode;
+        r.RecordId = id;
+        return r;
+    }
+    // An edited dish category with a typed change.
+    std::unique_ptr<frmSD1> changedCard(FakeSaver& saver)
+    {
+        auto card = std::make_unique<frmSD1>(env.session(), request(0, 3));
+        EXPECT_EQ(card->loadStatus(), CardLoadStatus::Loaded);
+        card->setSaver(&saver);
+        card->show();
+        auto* edit = qobject_cast<QLineEdit*>(card->FieldControl(0));
+        EXPECT_NE(edit, nullptr);
+        edit->setFocus();
+        QTest::keyClicks(edit, u" 2"_s);
+        EXPECT_TRUE(card->model().CardChanged);
+        EXPECT_TRUE(card->windowTitle().endsWith(u" *"_s));
+        return card;
+    }
+};
+
+TEST_F(RecordCardWindowTest, EveryModeOpens)
+{
+    exec(u"INSERT INTO inf (idlu) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM inf WHERE idlu = 1)"_s);
+    for (int mode = 0; mode <= 70; ++mode) {
+        if (!LayoutProvider::hasLayout(mode))
+            continue;
+        CardRequest r = request(mode, mode == 34 || mode == 39 || mode == 58 ? 1 : 0);
+        frmSD1 card(env.session(), r);
+        ASSERT_EQ(card.loadStatus(), CardLoadStatus::Loaded) << mode;
+        card.show();
+        EXPECT_FALSE(card.windowTitle().isEmpty() && mode != 45) << mode;
+        for (int i = 0; i < card.model().fields.size(); ++i) {
+            const FieldKind kind = card.model().fields[i].d.kind;
+            EXPECT_NE(card.FieldControl(i), nullptr) << mode << " " << i;
+            if (kind == FieldKind::Caption) {
+                EXPECT_NE(card.FieldLabel(i), nullptr) << mode << " " << i;
+            }
+        }
+        card.model().CardChanged = false;
+        card.close();
+    }
+}
+
+TEST_F(RecordCardWindowTest, MissingRowOpensNothing)
+{
+    frmSD1 card(env.session(), request(0, 99));
+    EXPECT_EQ(card.loadStatus(), CardLoadStatus::RowMissing);
+    const CardResult result = openRecordCard(env.session(), request(0, 99));
+    EXPECT_FALSE(result.DialogResult);
+    EXPECT_EQ(env.session().CardExchangeRequest, nullptr);
+}
+
+TEST_F(RecordCardWindowTest, YesWithARefusedSaveKeepsTheCardOpen)
+{
+    FakeSaver refusing(false);
+    auto card = changedCard(refusing);
+    env.prompt().answer(Prompt::Answer::Yes, u"Сохранить изменения?"_s);
+    card->Cancel_Click();
+    EXPECT_EQ(refusing.calls, 1);
+    EXPECT_TRUE(card->isVisible());
+    // The close box asks the same, and a refused save keeps the card and its data too.
+    env.prompt().answer(Prompt::Answer::Yes, u"Сохранить изменения?"_s);
+    card->close();
+    EXPECT_EQ(refusing.calls, 2);
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_EQ(card->model().fields[0].value.toString(), u"Супы 2"_s);
+    EXPECT_FALSE(card->result().DialogResult);
+}
+
+TEST_F(RecordCardWindowTest, YesWithASaveCloses)
+{
+    FakeSaver saving(true);
+    auto card = changedCard(saving);
+    env.prompt().answer(Prompt::Answer::Yes);
+    card->close();
+    EXPECT_FALSE(card->isVisible());
+    EXPECT_TRUE(card->result().DialogResult);
+    EXPECT_EQ(card->result().RecordId, 3);
+}
+
+TEST_F(RecordCardWindowTest, NoClosesWithoutSavingAndCancelStays)
+{
+    FakeSaver saving(true);
+    auto card = changedCard(saving);
+    env.prompt().answer(Prompt::Answer::Cancel);
+    QTest::keyClick(card->FieldControl(0), Qt::Key_Escape);
+    EXPECT_TRUE(card->isVisible());
+    env.prompt().answer(Prompt::Answer::No);
+    card->Cancel_Click();
+    EXPECT_FALSE(card->isVisible());
+    EXPECT_EQ(saving.calls, 0);
+    EXPECT_FALSE(card->result().DialogResult);
+}
+
+TEST_F(RecordCardWindowTest, UnchangedCardAndSearchCloseWithoutAQuestion)
+{
+    frmSD1 card(env.session(), request(0, 3));
+    card.show();
+    card.Cancel_Click();
+    EXPECT_FALSE(card.isVisible());
+
+    frmSD1 search(env.session(), request(40));
+    search.show();
+    search.model().CardChanged = true;
+    search.close();
+    EXPECT_FALSE(search.isVisible());
+    EXPECT_TRUE(env.prompt().questions.isEmpty());
+}
+
+TEST_F(RecordCardWindowTest, EnterMovesOnAndCtrlEnterSaves)
+{
+    // Types of eaters: texts 0-2, list 3, check boxes 4 and 5.
+    frmSD1 card(env.session(), request(3));
+    FakeSaver saver(false);
+    card.setSaver(&saver);
+    card.show();
+    QTest::keyClick(card.FieldControl(0), Qt::Key_Return);
+    EXPECT_EQ(card.focusWidget(), card.FieldControl(1));
+    QTest::keyClick(card.FieldControl(2), Qt::Key_Return);
+    EXPECT_EQ(card.focusWidget(), card.FieldControl(3));
+    // The next field is a check box: the one after it; after the last field, OK.
+    card.NextField(3);
+    EXPECT_EQ(card.focusWidget(), card.FieldControl(5));
+    card.NextField(5);
+    EXPECT_EQ(card.focusWidget(), card.okButton());
+    QTest::keyClick(card.FieldControl(1), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(saver.calls, 1);
+    QTest::keyClick(card.FieldControl(1), Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(saver.calls, 1);
+}
+
+TEST_F(RecordCardWindowTest, SavedCardReturnsItsRow)
+{
+    frmSD1 card(env.session(), request(0));
+    card.show();
+    auto* edit = qobject_cast<QLineEdit*>(card.FieldControl(0));
+    QTest::keyClicks(edit, u"Kompot"_s);
+    card.Ok_Click();
+    EXPECT_FALSE(card.isVisible());
+    ASSERT_TRUE(card.result().DialogResult);
+    const LookupResult name
+        = LookupValue(db, u"SELECT tname FROM type_meal WHERE id = ?"_s, u"tname"_s, { card.result().RecordId });
+    EXPECT_EQ(name.text(), u"Kompot"_s);
+}
+
+TEST_F(RecordCardWindowTest, EmptyStoredDateShowsEmpty)
+{
+    exec(u"INSERT INTO storage (id, status, date_izg, date_realization) VALUES (1, 0, NULL, '2026-12-20')"_s);
+    frmSD1 card(env.session(), request(19, 1));
+    card.show();
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(card.FieldControl(7))->text().isEmpty());
+    EXPECT_EQ(qobject_cast<QLineEdit*>(card.FieldControl(8))->text(), u"20.12.2026"_s);
+}
+
+} // namespace
