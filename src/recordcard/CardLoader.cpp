@@ -174,7 +174,7 @@ void Loader::textField(int i)
                     u"SELECT quantity FROM quantity_eating WHERE ido = ? AND id_type_eating = ? "
                     "AND id_day_menu_point = ?"_s,
                     u"quantity"_s, { *dept, *type, r.RecordId });
-                if (!q.isEmpty()) {
+                if (!q.failed() && !q.noRow()) {
                     f.value = f.baseline = DisplayText(q.value());
                     m.AttendanceRecorded = true;
                 }
@@ -210,7 +210,7 @@ void Loader::textField(int i)
                     { r.RecordId, vitamin.id(0) })
                 : LookupValue(db, u"SELECT quantity FROM vitamin_quantity WHERE id_product = ? AND id_vitamin = ?"_s,
                     u"quantity"_s, { r.RecordId, vitamin.id(0) });
-            if (amount.isEmpty())
+            if (amount.failed() || amount.noRow())
                 f.value = u"0"_s;
             else
                 f.value = f.baseline = amount.isNull() ? u"0"_s : DisplayText(amount.value());
@@ -554,7 +554,7 @@ void Loader::complete()
         } else {
             const LookupResult norm = LookupValue(
                 db, u"SELECT norm FROM norms WHERE gname = ? AND id_type_eating = ?"_s, u"norm"_s, { group, *type });
-            if (!norm.isEmpty())
+            if (!norm.failed() && !norm.noRow())
                 m.fields[2].value = DisplayText(norm.value());
         }
     }
