@@ -172,9 +172,9 @@ void BM_RecalculateAllDishes(benchmark::State& state)
     for (auto _ : state) {
         TransactionGuard tx(db);
         CardNutrientCalculator nutrients(db, nullptr);
-        nutrients.graph().preload();
         DishCosts costs(db, nullptr, 3, kToday);
-        costs.expansion().graph().preload();
+        if (!nutrients.graph().preload() || !costs.expansion().graph().preload())
+            state.SkipWithError("recipes not read");
         for (qint64 dish : dishes) {
             const auto values = nutrients.CalcCardNutrients(dish);
             const auto cost = costs.CardCostByPlannedPrices(dish);
@@ -183,7 +183,8 @@ void BM_RecalculateAllDishes(benchmark::State& state)
                     db, QStringLiteral("UPDATE card_recipes SET cost = ? WHERE id = ?"), { *cost, dish }))
                 state.SkipWithError("recalculation failed");
         }
-        tx.commit();
+        if (!tx.commit())
+            state.SkipWithError("recalculation not saved");
     }
     state.counters["dishes"] = static_cast<double>(dishes.size());
 }
@@ -193,7 +194,8 @@ void BM_PlanMenuCost(benchmark::State& state)
 {
     Fixture& f = fixture();
     for (auto _ : state) {
-        const auto result = PlanMenuCost(*f.db, nullptr, 3, kToday, f.typeMenu, f.typeEating, 1, std::nullopt, 0);
+        const auto result = PlanMenuCost(
+            *f.db, nullptr, 3, kToday, f.typeMenu, f.typeEating, PlanMenuCostScope::PlanMenu, std::nullopt, 0);
         if (!result || result->cost <= 0)
             state.SkipWithError("plan-menu cost failed");
         benchmark::DoNotOptimize(result);

@@ -57,4 +57,4 @@ void BM_ReadLargeSheet(benchmark::State& state)
 }
 BENCHMARK(BM_ReadLargeSheet)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

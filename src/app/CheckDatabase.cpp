@@ -17,8 +17,9 @@ const QString kDeleteHead = QStringLiteral("DELETE FROM menutr WHERE IDM = ?");
 const QString kDeleteLines = QStringLiteral("DELETE FROM menutr_point WHERE IDM = ?");
 const QString kDeleteLinks = QStringLiteral("DELETE FROM menutm WHERE IDM = ?");
 
-const QString kRecipeGroup
-    = QStringLiteral("id_card_recipes, id_product, brutto, netto, isComment, isVariant, id_MainCard, comment, isCard");
+// Comments are compared without regard to case, Cyrillic included (the dialect's lower).
+const QString kRecipeGroup = QStringLiteral(
+    "id_card_recipes, id_product, brutto, netto, isComment, isVariant, id_MainCard, lower(comment), isCard");
 const QString kPlanMenuGroup = QStringLiteral("id_day, id_eating, id_card_recipes, id_type_meal");
 
 class Repair {
@@ -33,10 +34,13 @@ public:
     // Runs `deletes` for every row of `selection`, each bound to the row's first column.
     void loop(const QString& selection, const QStringList& deletes)
     {
+        if (m_failed)
+            return;
         QVariantList keys;
-        auto q = Sql::select(m_db, selection);
-        while (q && q->next())
-            keys.append(q->value(0));
+        if (!Sql::forEachRow(m_db, selection, {}, [&](const QSqlQuery& row) { keys.append(row.value(0)); })) {
+            m_failed = true;
+            return;
+        }
         if (keys.isEmpty())
             return;
         const int count = static_cast<int>(keys.size());
@@ -44,7 +48,10 @@ public:
         int ordinal = 1;
         for (const QVariant& key : keys) {
             for (const QString& sql : deletes)
-                Sql::execute(m_db, sql, { key });
+                if (!Sql::execute(m_db, sql, { key })) {
+                    m_failed = true;
+                    return;
+                }
             status(QStringLiteral("Выполняется устранение ошибок в базе данных...") + QString::number(m_running));
             m_prompt.progress(ordinal, count);
             ++ordinal;
@@ -58,13 +65,28 @@ public:
             m_prompt.status(text);
     }
 
-    qint64 count(const QString& sql) { return LookupValue(&m_db, sql, QStringLiteral("d")).id(0); }
+    qint64 count(const QString& sql)
+    {
+        const LookupResult value = LookupValue(&m_db, sql, QStringLiteral("d"));
+        if (value.failed())
+            m_failed = true;
+        return value.id(0);
+    }
+
+    void run(const QString& sql)
+    {
+        if (!m_failed && !Sql::execute(m_db, sql))
+            m_failed = true;
+    }
+
+    bool failed() const { return m_failed; }
 
 private:
     Database& m_db;
     Prompt& m_prompt;
     bool m_silent;
     int m_running = 1;
+    bool m_failed = false;
 };
 
 // Every row of a group of identical rows but the one with the lowest id, for groups of more than
@@ -79,15 +101,19 @@ QString duplicates(const QString& table, const QString& group, int largerThan)
 
 } // namespace
 
-void CheckDatabase(Database& db, Prompt& prompt, bool silent, bool skipDuplicates)
+bool CheckDatabase(Database& db, Prompt& prompt, bool silent, bool skipDuplicates)
 {
     Repair repair(db, prompt, silent);
     TransactionGuard guard(db);
+    if (!guard.active())
+        return false;
     repair.status(QStringLiteral("Выполняется проверка базы данных..."));
 
     // A file never stamped by an open is not touched in its menu-requirements.
     const LookupResult stamp
         = LookupValue(&db, QStringLiteral("SELECT appMajor FROM INF ORDER BY rowid"), QStringLiteral("appMajor"));
+    if (stamp.failed())
+        return false;
     if (!stamp.isNull()) {
         const bool anyRows = repair.count(QStringLiteral("SELECT count(IDTM) AS d FROM menutm")) > 0
             || repair.count(QStringLiteral("SELECT count(IDM) AS d FROM menutr")) > 0
@@ -108,7 +134,7 @@ void CheckDatabase(Database& db, Prompt& prompt, bool silent, bool skipDuplicate
                 { kDeleteHead, kDeleteLines, kDeleteLinks });
         }
         for (const char* table : { "menutr1", "menutm1", "menutr_point1" })
-            Sql::execute(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+            repair.run(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     }
 
     // Recipe lines repeated up to five times may be meant; larger groups are left with one line.
@@ -117,12 +143,13 @@ void CheckDatabase(Database& db, Prompt& prompt, bool silent, bool skipDuplicate
             { QStringLiteral("DELETE FROM recipes WHERE id = ?") });
     repair.loop(duplicates(QStringLiteral("plan_menu"), kPlanMenuGroup, 1),
         { QStringLiteral("DELETE FROM plan_menu WHERE id = ?") });
-    guard.commit();
+    // A repair that stopped half-way is rolled back by the guard: nothing is half-done.
+    return !repair.failed() && guard.commit();
 }
 
-void CheckDatabase(Session& session, bool silent, bool skipDuplicates)
+bool CheckDatabase(Session& session, bool silent, bool skipDuplicates)
 {
     if (!session.DatabaseCheckPending || !session.db() || !session.prompt)
-        return;
-    CheckDatabase(*session.db(), *session.prompt, silent, skipDuplicates);
+        return true;
+    return CheckDatabase(*session.db(), *session.prompt, silent, skipDuplicates);
 }

@@ -9,4 +9,4 @@ class Prompt;
 // (texts) differs from its declaration, keeping its values (trimmed of blanks) under the declared
 // upper-case name at the end of the table. Each conversion is one transaction: a failure leaves the
 // column and its values as they were. Failures are shown through `prompt`; returns false on one.
-bool RetypeColumns(Database& db, Prompt& prompt);
+[[nodiscard]] bool RetypeColumns(Database& db, Prompt& prompt);

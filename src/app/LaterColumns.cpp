@@ -178,8 +178,9 @@ bool fillOldRows(Database& db, int step, const LaterStep& declaration, const QSt
     const QString upper = name.toUpper();
     const QString t = id(table);
     auto must = [&](const QString& sql, const QVariantList& params = {}) { return Sql::execute(db, sql, params); };
+    // A fill that may fail is skipped (logged): the column stays with its default.
     auto may = [&](const QString& sql, const QVariantList& params = {}) {
-        Sql::execute(db, sql, params);
+        static_cast<void>(Sql::execute(db, sql, params));
         return true;
     };
     const QString setAll = QStringLiteral("UPDATE %1 SET %2 = ?").arg(t, id(name));

@@ -16,11 +16,11 @@ constexpr int StepCount = 34;
 // rows are one transaction. A missing table or a failed addition (or a fill that must not fail) is
 // shown through `prompt` and returns false; columns added by earlier steps stay.
 // *departmentsAdded tells whether the last step added QUANTITY_EATING.ido in this run.
-bool AddLaterColumns(
+[[nodiscard]] bool AddLaterColumns(
     Database& db, Prompt& prompt, int lastStep = LaterColumns::StepCount, bool* departmentsAdded = nullptr);
 
 // Gives every menu type whose energy share (sumdolpotr) is 0 or empty the sum of the meal shares of
 // RASPS_CALL when it lies strictly between 0 and 100, else 100. A failure is skipped unless
 // `failureIsFatal` (the open that has just added the department column), when it is shown and
 // false returned.
-bool CloseEnergyShares(Database& db, Prompt& prompt, bool failureIsFatal);
+[[nodiscard]] bool CloseEnergyShares(Database& db, Prompt& prompt, bool failureIsFatal);

@@ -6,10 +6,10 @@
 #include "app/Startup.h"
 #include "app/StructureCheck.h"
 #include "app/TableDeclaration.h"
-#include "app/Version.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Sql.h"
+#include "common/Version.h"
 #include "store/LotTotals.h"
 
 #include <QFile>

@@ -48,13 +48,13 @@ QString createIndexStatement(const QString& table, const IndexDeclaration& index
 // --- Reading the file's structure. Every reader returns nullopt when the file cannot be read (logged).
 
 // The user tables of the file, in the order SQLite keeps them.
-std::optional<QStringList> tableNames(Database& db);
+[[nodiscard]] std::optional<QStringList> tableNames(Database& db);
 // The first table whose name in upper case equals `upperName`; an empty text when none does.
-std::optional<QString> findTableUpper(Database& db, const QString& upperName);
+[[nodiscard]] std::optional<QString> findTableUpper(Database& db, const QString& upperName);
 
 // A column as the declarations describe it; type 0 for a column type that no declaration produces.
-std::optional<QList<FieldDeclaration>> columns(Database& db, const QString& table);
+[[nodiscard]] std::optional<QList<FieldDeclaration>> columns(Database& db, const QString& table);
 // The indexes of a table under their declared names, with their field strings ("+id;-ddate").
-std::optional<QList<IndexDeclaration>> indexes(Database& db, const QString& table);
+[[nodiscard]] std::optional<QList<IndexDeclaration>> indexes(Database& db, const QString& table);
 
 } // namespace SchemaCatalog

@@ -112,29 +112,34 @@ qint64 vitaminId(Database& db, const QString& shname)
         .id(0);
 }
 
-// Rows of a query, read whole before the seed writes.
-QList<QSqlRecord> records(Database& db, const QString& sql)
+// Rows of a query, read whole before the seed writes; nullopt when the query fails.
+std::optional<QList<QSqlRecord>> records(Database& db, const QString& sql)
 {
     QList<QSqlRecord> out;
-    auto q = Sql::select(db, sql);
-    while (q && q->next())
-        out.append(q->record());
+    if (!Sql::forEachRow(db, sql, {}, [&](const QSqlQuery& row) { out.append(row.record()); }))
+        return std::nullopt;
     return out;
 }
 
-void seedSearchCaptions(Database& db, const QString& table)
+bool seedSearchCaptions(Database& db, const QString& table)
 {
     for (const SearchCaption& c : kSearchCaptions)
-        Sql::execute(db, QStringLiteral("INSERT INTO %1 (namePole, nomTable, xpole) VALUES (?, ?, ?)").arg(id(table)),
-            { QString::fromUtf16(c.namePole), c.nomTable, c.xpole });
+        if (!Sql::execute(db,
+                QStringLiteral("INSERT INTO %1 (namePole, nomTable, xpole) VALUES (?, ?, ?)").arg(id(table)),
+                { QString::fromUtf16(c.namePole), c.nomTable, c.xpole }))
+            return false;
+    return true;
 }
 
-void seedSeasonalLosses(Database& db, const QString& table)
+bool seedSeasonalLosses(Database& db, const QString& table)
 {
     // A new file has no product names yet: they come with a later column.
     if (!hasColumn(db, QStringLiteral("products"), QStringLiteral("pname")))
-        return;
-    for (const QSqlRecord& product : records(db, QStringLiteral("SELECT id, pname FROM products ORDER BY id"))) {
+        return true;
+    const auto products = records(db, QStringLiteral("SELECT id, pname FROM products ORDER BY id"));
+    if (!products)
+        return false;
+    for (const QSqlRecord& product : *products) {
         const QString name = product.value(1).toString().toLower();
         // The first keyword found decides; "картофель с морковью" is a potato.
         QList<SeasonalLoss> losses;
@@ -143,16 +148,18 @@ void seedSeasonalLosses(Database& db, const QString& table)
         else if (name.contains(QStringLiteral("морковь")) || name.contains(QStringLiteral("свекла")))
             losses = QList<SeasonalLoss>(std::begin(kRootLosses), std::end(kRootLosses));
         for (const SeasonalLoss& l : losses)
-            Sql::execute(db,
-                QStringLiteral("INSERT INTO %1 (id_PRODUCT, DAY_N, MES_N, DAY_O, MES_O, PROZ) "
-                               "VALUES (?, ?, ?, ?, ?, ?)")
-                    .arg(id(table)),
-                { product.value(0), l.dayFrom, l.monthFrom, l.dayTo, l.monthTo, l.percent });
+            if (!Sql::execute(db,
+                    QStringLiteral("INSERT INTO %1 (id_PRODUCT, DAY_N, MES_N, DAY_O, MES_O, PROZ) "
+                                   "VALUES (?, ?, ?, ?, ?, ?)")
+                        .arg(id(table)),
+                    { product.value(0), l.dayFrom, l.monthFrom, l.dayTo, l.monthTo, l.percent }))
+                return false;
     }
+    return true;
 }
 
 // Moves the nutrient columns of every dish into rows, creating the vitamin rows the first dish misses.
-void seedDishVitamins(Database& db, const QString& table)
+bool seedDishVitamins(Database& db, const QString& table)
 {
     QStringList select = { QStringLiteral("id") };
     for (const Nutrient& n : kNutrients) {
@@ -163,7 +170,9 @@ void seedDishVitamins(Database& db, const QString& table)
     const bool markVitamins = hasColumn(db, QStringLiteral("vitamin"), QStringLiteral("ispCard"));
     const auto cards
         = records(db, QStringLiteral("SELECT %1 FROM card_recipes ORDER BY id").arg(select.join(QStringLiteral(", "))));
-    for (const QSqlRecord& card : cards) {
+    if (!cards)
+        return false;
+    for (const QSqlRecord& card : *cards) {
         int column = 1;
         for (const Nutrient& n : kNutrients) {
             const QVariant amount = card.value(column++);
@@ -176,35 +185,44 @@ void seedDishVitamins(Database& db, const QString& table)
                         { QString::fromUtf16(n.vname), shname })
                     : Sql::execute(db, QStringLiteral("INSERT INTO vitamin (vname, shname) VALUES (?, ?)"),
                         { QString::fromUtf16(n.vname), shname });
-                if (added)
-                    vitamin = Sql::lastInsertId(db);
+                if (!added)
+                    return false;
+                vitamin = Sql::lastInsertId(db);
             }
-            Sql::execute(db,
-                QStringLiteral("INSERT INTO %1 (id_vitamin, id_card_recipes, kol, kolpr) VALUES (?, ?, ?, ?)")
-                    .arg(id(table)),
-                { vitamin ? QVariant(vitamin) : QVariant(), card.value(0), amount, loss });
+            if (!Sql::execute(db,
+                    QStringLiteral("INSERT INTO %1 (id_vitamin, id_card_recipes, kol, kolpr) VALUES (?, ?, ?, ?)")
+                        .arg(id(table)),
+                    { vitamin ? QVariant(vitamin) : QVariant(), card.value(0), amount, loss }))
+                return false;
         }
     }
+    return true;
 }
 
 // The nutrients of every physiological norm as rows; a nutrient without a vitamin row gets vitamin 0.
-void seedNormVitamins(Database& db, const QString& table)
+bool seedNormVitamins(Database& db, const QString& table)
 {
     QStringList select = { QStringLiteral("IDF") };
     for (const Nutrient& n : kNutrients)
         select << QStringLiteral("n") + QString::fromLatin1(n.column);
-    for (const QSqlRecord& norm :
-        records(db, QStringLiteral("SELECT %1 FROM FNORMS ORDER BY rowid").arg(select.join(QStringLiteral(", "))))) {
+    const auto norms
+        = records(db, QStringLiteral("SELECT %1 FROM FNORMS ORDER BY rowid").arg(select.join(QStringLiteral(", "))));
+    if (!norms)
+        return false;
+    for (const QSqlRecord& norm : *norms) {
         int column = 1;
         for (const Nutrient& n : kNutrients)
-            Sql::execute(db, QStringLiteral("INSERT INTO %1 (idf, id_vitamin, kol) VALUES (?, ?, ?)").arg(id(table)),
-                { norm.value(0), vitaminId(db, QString::fromLatin1(n.column)), norm.value(column++) });
+            if (!Sql::execute(db,
+                    QStringLiteral("INSERT INTO %1 (idf, id_vitamin, kol) VALUES (?, ?, ?)").arg(id(table)),
+                    { norm.value(0), vitaminId(db, QString::fromLatin1(n.column)), norm.value(column++) }))
+                return false;
     }
+    return true;
 }
 
 // A first row from the declaration's default values. Cards that the upgrade gives collection 1 thus
 // have a collection to join, instead of vanishing from the lists that join RECEPTUR.
-void seedDefaultRow(Database& db, const TableDeclaration& table)
+bool seedDefaultRow(Database& db, const TableDeclaration& table)
 {
     QStringList columns;
     QStringList marks;
@@ -217,8 +235,8 @@ void seedDefaultRow(Database& db, const TableDeclaration& table)
         values.append(table.defaultValues[k]);
     }
     if (columns.isEmpty())
-        return;
-    Sql::execute(db,
+        return true;
+    return Sql::execute(db,
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
             .arg(id(table.CurrentTableName), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
         values);
@@ -233,20 +251,21 @@ bool WriteSeedRows(Database& db, const TableDeclaration& table)
         return Sql::execute(
             db, QStringLiteral("INSERT INTO %1 (naim) VALUES (?)").arg(id(name)), { QStringLiteral("Отделение 1") });
     if (name == QLatin1String("NAMETABLE"))
-        seedSearchCaptions(db, name);
-    else if (name == QLatin1String("SEZON"))
-        seedSeasonalLosses(db, name);
-    else if (name == QLatin1String("VALUTA"))
-        Sql::execute(db, QStringLiteral("INSERT INTO %1 (namev, shnamev, status) VALUES (?, ?, -1)").arg(id(name)),
+        return seedSearchCaptions(db, name);
+    if (name == QLatin1String("SEZON"))
+        return seedSeasonalLosses(db, name);
+    if (name == QLatin1String("VALUTA"))
+        return Sql::execute(db,
+            QStringLiteral("INSERT INTO %1 (namev, shnamev, status) VALUES (?, ?, -1)").arg(id(name)),
             { QStringLiteral("Рубли"), QStringLiteral("руб.") });
-    else if (name == QLatin1String("STORAGES"))
-        Sql::execute(
+    if (name == QLatin1String("STORAGES"))
+        return Sql::execute(
             db, QStringLiteral("INSERT INTO %1 (name) VALUES (?)").arg(id(name)), { QStringLiteral("Склад №1") });
-    else if (name == QLatin1String("CARD_VITAMIN"))
-        seedDishVitamins(db, name);
-    else if (name == QLatin1String("FNORMS_VIT"))
-        seedNormVitamins(db, name);
-    else if (!table.defaultValues.isEmpty())
-        seedDefaultRow(db, table);
+    if (name == QLatin1String("CARD_VITAMIN"))
+        return seedDishVitamins(db, name);
+    if (name == QLatin1String("FNORMS_VIT"))
+        return seedNormVitamins(db, name);
+    if (!table.defaultValues.isEmpty())
+        return seedDefaultRow(db, table);
     return true;
 }

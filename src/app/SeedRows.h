@@ -6,6 +6,6 @@
 class Database;
 struct TableDeclaration;
 
-// Writes the seed rows of `table`, run inside the transaction that created it. Only the department
-// row must not fail (false then); every other failing statement is skipped.
-bool WriteSeedRows(Database& db, const TableDeclaration& table);
+// Writes the seed rows of `table`, run inside the transaction that created it. False when a statement
+// fails (logged), so that the creation is rolled back rather than left with part of its rows.
+[[nodiscard]] bool WriteSeedRows(Database& db, const TableDeclaration& table);

@@ -1,8 +1,6 @@
 #include "app/Startup.h"
 
 #include "app/OpenOrCreateDatabase.h"
-#include "app/StartupSettings.h"
-#include "app/Version.h"
 #include "common/Database.h"
 #include "common/Packages.h"
 #include "common/ProgramFolder.h"
@@ -10,6 +8,8 @@
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "seed/NewDatabase.h"
+#include "common/StartupSettings.h"
+#include "common/Version.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -39,13 +39,13 @@ public:
 
     // The database step: makes session.DatabasePath the session's open database, offering to create
     // a file that does not exist. False after any failure, which has been reported to the person.
-    bool openDatabase();
+    [[nodiscard]] bool openDatabase();
 
     // The "User" setting naming the database that starts open.
     static inline const QString DatabaseSettingKey = QStringLiteral("DB");
 
     // "/m" anywhere in the command line, letter case respected.
-    static bool hasExclusiveSwitch(const QStringList& arguments);
+    [[nodiscard]] static bool hasExclusiveSwitch(const QStringList& arguments);
     // The database used when the setting names none.
     static QString defaultDatabasePath();
     // The database path from the stored setting: the default when empty; a relative path is taken
@@ -58,8 +58,8 @@ public:
 
 private:
     void stageOne(const QStringList& arguments);
-    bool createDatabaseAt(const QString& path);
-    bool openForApplication(const QString& path);
+    [[nodiscard]] bool createDatabaseAt(const QString& path);
+    [[nodiscard]] bool openForApplication(const QString& path);
     void reportUnexpected(const QString& description);
     // Runs one step; an exception is reported and false returned.
     template <typename Step> bool guarded(Step&& step);

@@ -155,9 +155,10 @@ void CreateFurtherIndexes(Database& db)
     };
     for (const FurtherIndex& index : kIndexes) {
         const QString table = QString::fromLatin1(index.table);
-        ExecuteStructure(db,
+        // A speed index that cannot be made is logged; the queries stay right without it.
+        static_cast<void>(ExecuteStructure(db,
             QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                 .arg(SchemaCatalog::identifier(SchemaCatalog::storedIndexName(table, QString::fromLatin1(index.name))),
-                    SchemaCatalog::identifier(table), QString::fromLatin1(index.fields)));
+                    SchemaCatalog::identifier(table), QString::fromLatin1(index.fields))));
     }
 }

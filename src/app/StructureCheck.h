@@ -21,7 +21,7 @@ struct StructureCheckResult {
 // Compares the base table with the file: the table by its exact name, then each declared field
 // (name without regard to case; type, size, attributes), then each declared index (field string
 // compared exactly). Stops at the first difference. Reads the catalogue only; changes nothing.
-StructureCheckResult CheckBaseTable(Database& db, const TableDeclaration& table);
+[[nodiscard]] StructureCheckResult CheckBaseTable(Database& db, const TableDeclaration& table);
 
 // The engine's error number and description, for the messages that show them.
 struct EngineError {
@@ -30,15 +30,15 @@ struct EngineError {
 };
 
 // Runs one structure statement; false on failure (logged, *error filled when given).
-bool ExecuteStructure(Database& db, const QString& sql, EngineError* error = nullptr);
+[[nodiscard]] bool ExecuteStructure(Database& db, const QString& sql, EngineError* error = nullptr);
 
 // Creates the table and its indexes; the caller holds the transaction. False on failure.
-bool CreateTable(Database& db, const TableDeclaration& table, EngineError* error = nullptr);
+[[nodiscard]] bool CreateTable(Database& db, const TableDeclaration& table, EngineError* error = nullptr);
 
 // Creates the further tables 1..36 that the file lacks (found whatever their letter case) with
 // their seed rows, one transaction per table; a table the file has is left as it is. A failure is
 // shown through `prompt` and returns false; tables made before it stay.
-bool CreateMissingFurtherTables(Database& db, Prompt& prompt);
+[[nodiscard]] bool CreateMissingFurtherTables(Database& db, Prompt& prompt);
 
 // Creates the indexes that serve only speed (the balance joins read the lines of a lot or of a
 // document from them without touching the rows), where the file lacks them. Failing statements

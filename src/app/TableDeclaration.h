@@ -43,7 +43,7 @@ struct IndexDeclaration {
     // Fields separated by ";", each preceded by "+" (ascending) or "-" (descending): "+id".
     QString fields;
 
-    bool isPlaceholder() const { return name == QLatin1String(" "); }
+    [[nodiscard]] bool isPlaceholder() const { return name == QLatin1String(" "); }
 };
 
 struct TableDeclaration {

@@ -232,7 +232,7 @@ bool CalculationStoreEnabled(bool storeAccounting, std::optional<qint64> priceMe
 
 ListResult CalculationCardStores(Database* db)
 {
-    ListResult stores = ListItems(db, ListCodes::Stores, {});
+    ListResult stores = ListItems(db, ListCode::ListStores, {});
     stores.items.append({ QStringLiteral("Все"), 0 });
     return stores;
 }

@@ -44,11 +44,11 @@ public:
 
     QSqlDatabase& connection() { return m_db; }
     const QString& path() const { return m_path; }
-    bool isOpen() const { return m_db.isOpen(); }
+    [[nodiscard]] bool isOpen() const { return m_db.isOpen(); }
     void close();
 
     // Registers the dialect functions on an already open QSQLITE connection.
-    static bool registerDialect(QSqlDatabase& db);
+    [[nodiscard]] static bool registerDialect(QSqlDatabase& db);
 
     // The statements kept prepared on this connection (null once it is closed).
     const std::shared_ptr<Sql::StatementCache>& statementCache() const { return m_statements; }

@@ -9,8 +9,8 @@ class Prompt;
 // only) with one GET and, when the answer is 200, writes the body under a temporary name beside
 // `targetPath` and renames it over `targetPath` once complete. Any other answer, a broken transfer
 // or a write failure leaves the target as it was. Returns whether a file exists at `targetPath`.
-bool DownloadRemoteAccess(Prompt& prompt, const QString& url, const QString& targetPath);
+[[nodiscard]] bool DownloadRemoteAccess(Prompt& prompt, const QString& url, const QString& targetPath);
 
 // Makes `path` the process's current folder. True for an empty path (nothing changes) and on
 // success; false when the folder cannot be entered.
-bool SetCurDir(const QString& path);
+[[nodiscard]] bool SetCurDir(const QString& path);

@@ -6,6 +6,7 @@
 #include "store/LotBalances.h"
 
 #include <QLoggingCategory>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <limits>
 
@@ -147,83 +148,85 @@ Definition recipeLines(qint64 dish, std::optional<qint64> excludedLine, bool mai
 
 namespace ListCodes {
 
-bool isFixedList(int kind)
+bool isFixedList(ListCode kind)
 {
     switch (kind) {
-    case 5:
-    case 16:
-    case 20:
-    case 25:
-    case 29:
-    case 32:
-    case 40:
-    case 44:
-    case 101:
-    case 102:
-    case 103:
-    case 250:
-    case 251:
-    case 252:
-    case 253:
-    case 254:
-    case 255:
+    case ListCode::ListTimeUnits:
+    case ListCode::ListUserRoles:
+    case ListCode::ListMenuGrouping:
+    case ListCode::ListRoundingPrecision:
+    case ListCode::ListSearchDirection:
+    case ListCode::ListMainOnly:
+    case ListCode::ListStockFilter:
+    case ListCode::ListGroupBy:
+    case ListCode::ListMenuReqForms:
+    case ListCode::ListMonthDays:
+    case ListCode::ListMonths:
+    case ListCode::ListNormsEdition:
+    case ListCode::ListEstablishmentKinds:
+    case ListCode::ListPriceMethods:
+    case ListCode::ListSeasons:
+    case ListCode::ListPriceMethodsShort:
+    case ListCode::ListWeightKind:
         return true;
     default:
         return false;
     }
 }
 
-bool hasQuery(int kind)
+bool hasQuery(ListCode kind)
 {
-    if (kind < FirstDatabaseList || kind > LastDatabaseList || isFixedList(kind))
+    const int number = listNumber(kind);
+    if (number < FirstDatabaseList || number > LastDatabaseList || isFixedList(kind))
         return false;
-    return kind != 31 && kind != 47 && kind != 48 && kind != 50;
+    // Database codes without a list of their own.
+    return number != 31 && number != 47 && number != 48 && number != 50;
 }
 
-std::optional<Definition> GetListDefinition(Database* db, int kind, const ListFilters& f, const ListArguments& a)
+std::optional<Definition> GetListDefinition(Database* db, ListCode kind, const ListFilters& f, const ListArguments& a)
 {
     if (!hasQuery(kind))
         return std::nullopt;
     const QString id = QStringLiteral("id");
     switch (kind) {
-    case 0:
+    case ListCode::ListDishCategories:
         return simple(
             id, QStringLiteral("tname"), QStringLiteral("type_meal"), QStringLiteral("tname COLLATE NAMES, id"));
-    case 1:
-    case 18:
+    case ListCode::ListEaterTypes:
+    case ListCode::ListEaterTypesAlt:
         return eaterTypes(db);
-    case 2:
+    case ListCode::ListProductGroups:
         return simple(
             id, QStringLiteral("pname"), QStringLiteral("product_group"), QStringLiteral("pname COLLATE NAMES, id"));
-    case 3:
+    case ListCode::ListUnits:
         return simple(id, QStringLiteral("ename"), QStringLiteral("ed_izmer"), id);
-    case 4:
+    case ListCode::ListCulinaryKinds:
         return simple(
             id, QStringLiteral("cname"), QStringLiteral("type_culinary"), QStringLiteral("cname COLLATE NAMES, id"));
-    case 6:
+    case ListCode::ListSuppliers:
         return simple(
             id, QStringLiteral("sname"), QStringLiteral("supplier"), QStringLiteral("sname COLLATE NAMES, id"));
-    case 7:
+    case ListCode::ListProducts:
         return simple(
             id, QStringLiteral("pname"), QStringLiteral("products"), QStringLiteral("pname COLLATE NAMES, id"));
-    case 8:
+    case ListCode::ListProductsWithLots:
         return simple(QStringLiteral("p.id"), QStringLiteral("p.pname"),
             QStringLiteral("products p WHERE p.id IN (SELECT id_product FROM storage)"),
             QStringLiteral("p.pname COLLATE NAMES, p.id"));
-    case 9:
+    case ListCode::ListMeals:
         return simple(id, QStringLiteral("ename"), QStringLiteral("eating"), id);
-    case 10:
+    case ListCode::ListDishes:
         return simple(
             id, dishLabel(), QStringLiteral("card_recipes"), QStringLiteral("cname COLLATE NAMES, id_type_meal, id"));
-    case 11:
+    case ListCode::ListChosenMenuDays:
         return simple(
             id, QStringLiteral("dname"), QStringLiteral("days WHERE id_type_menu = ?"), id, { f.ChosenMenuType });
-    case 12:
+    case ListCode::ListNormGroups:
         return simple(QStringLiteral("gname"), QStringLiteral("gname"),
             QStringLiteral("(SELECT DISTINCT gname FROM norms)"), QStringLiteral("gname COLLATE NAMES"));
-    case 13:
+    case ListCode::ListMenuDays:
         return simple(id, QStringLiteral("dname"), QStringLiteral("days WHERE id_type_menu = ?"), id, { a.param });
-    case 14:
+    case ListCode::ListVitamins:
         // Every group whose name holds "витамин" counts, should there be several.
         return Definition {
             QStringLiteral("SELECT item_key, item_text FROM (SELECT 0 AS part, id AS item_key, shname AS item_text "
@@ -231,11 +234,11 @@ std::optional<Definition> GetListDefinition(Database* db, int kind, const ListFi
                            "(SELECT id FROM product_group WHERE pname LIKE '%витамин%')) ORDER BY part, item_key"),
             {}
         };
-    case 15:
+    case ListCode::ListStockLots:
         if (!f.today.isValid())
             return std::nullopt;
         return stockLots(f);
-    case 17:
+    case ListCode::ListOpenOrders:
         return simple(QStringLiteral("o.id"),
             QStringLiteral("%1 || ' ' || %2 || '  №' || %3")
                 .arg(dateText(QStringLiteral("o.odate")), text(QStringLiteral("s.sname")),
@@ -243,53 +246,53 @@ std::optional<Definition> GetListDefinition(Database* db, int kind, const ListFi
             QStringLiteral("orders o LEFT JOIN supplier s ON o.id_supplier = s.id "
                            "WHERE o.status <> 0 AND o.status1 = 0"),
             QStringLiteral("o.id"));
-    case 19:
+    case ListCode::ListMenuTypes:
         return simple(id, MenuTypeLabel, QStringLiteral("type_menu"), QStringLiteral("tname COLLATE NAMES, id"));
-    case 21:
+    case ListCode::ListDishesOfCategory:
         return simple(id, dishLabel(), QStringLiteral("card_recipes WHERE id_type_meal = ?"),
             QStringLiteral("cname COLLATE NAMES, id"), { f.ComboFilterValue });
-    case 22:
+    case ListCode::ListEaterTypesOfMenu:
         return eaterTypes(db, QStringLiteral(" AND te.id_type_menu = ?"), { f.DependentListFilter });
-    case 23:
+    case ListCode::ListMainLineChoices:
         return recipeLines(f.PresetRecipeRow, f.CopyMode ? std::nullopt : std::optional<qint64>(f.RecordId), true);
-    case 24:
+    case ListCode::ListRecipeLineComment:
         return simple(
             QStringLiteral("0"), QStringLiteral("comment"), QStringLiteral("recipes WHERE id = ?"), {}, { f.RecordId });
-    case 26:
+    case ListCode::ListStores:
         return simple(
             QStringLiteral("IDSS"), QStringLiteral("name"), QStringLiteral("storages"), QStringLiteral("IDSS"));
-    case 27:
+    case ListCode::ListMenuTypesOfStatus:
         return simple(id, MenuTypeLabel, QStringLiteral("type_menu WHERE status = ?"),
             QStringLiteral("tname COLLATE NAMES, id"), { f.CopyMenuTypeStatus });
-    case 28:
-    case 34:
+    case ListCode::ListDishLabels:
+    case ListCode::ListAllDishes:
         return simple(id, dishLabel(), QStringLiteral("card_recipes"), QStringLiteral("cname COLLATE NAMES, id"));
-    case 30:
+    case ListCode::ListSearchFields:
         return simple(QStringLiteral("IDNT"), QStringLiteral("namePole"),
             QStringLiteral("nametable WHERE nomTable = ?"), QStringLiteral("IDNT"), { f.SearchTableIndex });
-    case 33:
+    case ListCode::ListDiets:
         return simple(id, MenuTypeLabel, QStringLiteral("type_menu WHERE status_diet <> 0"), id);
-    case 35:
+    case ListCode::ListDishesOfMenuType:
         return simple(QStringLiteral("ca.id"), dishLabel(QStringLiteral("ca")),
             QStringLiteral("card_recipes ca JOIN complect com ON ca.id = com.id_card_recipes "
                            "WHERE com.id_type_menu = ?"),
             QStringLiteral("ca.cname COLLATE NAMES, ca.id"), { f.DependentListFilter });
-    case 36:
+    case ListCode::ListDishesOfMenuTypeAndCategory:
         return simple(QStringLiteral("ca.id"), dishLabel(QStringLiteral("ca")),
             QStringLiteral("card_recipes ca JOIN complect com ON ca.id = com.id_card_recipes "
                            "WHERE com.id_type_menu = ? AND ca.id_type_meal = ?"),
             QStringLiteral("ca.cname COLLATE NAMES, ca.id"), { f.DependentListFilter, f.ComboFilterValue });
-    case 37:
+    case ListCode::ListDishesForCopy:
         return simple(id, dishLabel(), QStringLiteral("card_recipes WHERE id_type_meal = ?"),
             QStringLiteral("cname COLLATE NAMES, id"), { f.CopyDishCategory });
-    case 38:
+    case ListCode::ListRecipeCollections:
         return simple(id, QStringLiteral("namesh"), QStringLiteral("receptur"), id);
-    case 39:
+    case ListCode::ListDayMenus:
         return simple(id,
             QStringLiteral("'№' || %1 || ' от ' || %2")
                 .arg(text(QStringLiteral("nom")), dateText(QStringLiteral("ddate"))),
             QStringLiteral("day_menu"), QStringLiteral("ddate, id"));
-    case 41: {
+    case ListCode::ListMenuReqEaterTypes: {
         // The two fixed choices come first (ids -1 and 0); they are offered only while there are types of eaters.
         const QString eater = infSwitch(db, QStringLiteral("tipAndtip"))
             ? QStringLiteral("SELECT DISTINCT te.id, %1 || '. ' || %2 FROM type_eating te "
@@ -306,63 +309,63 @@ std::optional<Definition> GetListDefinition(Database* db, int kind, const ListFi
             { a.extraId }
         };
     }
-    case 42:
+    case ListCode::ListMenuReqsOfDayMenu:
         return simple(QStringLiteral("mr.IDM"),
             QStringLiteral("%1 || ' (' || CASE WHEN mr.status = 0 THEN 'Черновик' ELSE 'Утверждено' END || ')'")
                 .arg(dateText(QStringLiteral("mr.date"))),
             QStringLiteral("menutr mr JOIN menutm mt ON mr.IDM = mt.IDM WHERE mt.ID_day_menu = ?"),
             QStringLiteral("mr.status, mr.IDM"), { f.CurrentDayMenuId });
-    case 43:
+    case ListCode::ListSubstitutes:
         return simple(QStringLiteral("r.id_product_replace"), QStringLiteral("p.pname"),
             QStringLiteral("products p JOIN replace r ON p.id = r.id_product WHERE p.id = ?"), QStringLiteral("r.id"),
             { f.ReplacedProductLine });
-    case 45:
+    case ListCode::ListCopyTargetDishes:
         return simple(id, dishLabel(), QStringLiteral("card_recipes WHERE id_type_meal = ? AND id <> ?"),
             QStringLiteral("cname COLLATE NAMES, id"), { f.CopyDishCategory, f.CopySourceDish });
-    case 46:
+    case ListCode::ListOtherRecipeLines:
         return recipeLines(f.PresetRecipeRow, f.RecordId, false);
-    case 49:
+    case ListCode::ListOtherProducts:
         return simple(id, QStringLiteral("pname"), QStringLiteral("products WHERE id <> ?"),
             QStringLiteral("pname COLLATE NAMES, id"), { a.param });
-    case 51:
+    case ListCode::ListOtherEaterTypes:
         return simple(
             id, QStringLiteral("shname"), QStringLiteral("type_eating WHERE id <> ? AND status <> 0"), id, { a.param });
-    case 52:
+    case ListCode::ListDishesServedInMenu:
         return simple(QStringLiteral("id"), QStringLiteral("card_name"),
             QStringLiteral("(SELECT DISTINCT c.id, %1 AS card_name, c.id_type_meal FROM card_recipes c "
                            "JOIN output o ON c.id = o.id_card_recipe JOIN type_eating te ON o.id_type_eating = te.id "
                            "WHERE te.id_type_menu = ?)")
                 .arg(dishLabel(QStringLiteral("c"))),
             QStringLiteral("card_name COLLATE NAMES, id_type_meal, id"), { a.param });
-    case 53:
+    case ListCode::ListDishesServedInMenuOfCategory:
         return simple(QStringLiteral("id"), QStringLiteral("card_name"),
             QStringLiteral("(SELECT DISTINCT c.id, %1 AS card_name FROM card_recipes c "
                            "JOIN output o ON c.id = o.id_card_recipe JOIN type_eating te ON o.id_type_eating = te.id "
                            "WHERE c.id_type_meal = ? AND te.id_type_menu = ?)")
                 .arg(dishLabel(QStringLiteral("c"))),
             QStringLiteral("card_name COLLATE NAMES, id"), { f.ComboFilterValue, a.param });
-    case 54:
+    case ListCode::ListCategoriesServedInMenu:
         return simple(QStringLiteral("id"), QStringLiteral("tname"),
             QStringLiteral("(SELECT DISTINCT tm.tname, tm.id FROM type_meal tm "
                            "JOIN card_recipes c ON c.id_type_meal = tm.id JOIN output o ON c.id = o.id_card_recipe "
                            "JOIN type_eating te ON o.id_type_eating = te.id WHERE te.id_type_menu = ?)"),
             QStringLiteral("tname COLLATE NAMES, id"), { a.param });
-    case 55:
+    case ListCode::ListOtherChosenMenuDays:
         return simple(id, QStringLiteral("dname"), QStringLiteral("days WHERE id_type_menu = ? AND id <> ?"), id,
             { f.ChosenMenuType, a.param });
-    case 56:
+    case ListCode::ListFatKinds:
         return simple(
             QStringLiteral("idzhir"), QStringLiteral("naim"), QStringLiteral("vidzhir"), QStringLiteral("idzhir"));
-    case 57:
+    case ListCode::ListFryingKinds:
         return simple(
             QStringLiteral("idzhar"), QStringLiteral("naim"), QStringLiteral("tipzhar"), QStringLiteral("idzhar"));
-    case 58:
+    case ListCode::ListRooms:
         return simple(QStringLiteral("idRoom"), QStringLiteral("Name"), QStringLiteral("ROOM"),
             QStringLiteral("Name COLLATE NAMES, idRoom"));
-    case 59:
+    case ListCode::ListEquipment:
         return simple(QStringLiteral("idObor"), QStringLiteral("Naim"), QStringLiteral("OBORUDOV"),
             QStringLiteral("Naim COLLATE NAMES, idObor"));
-    case 60: {
+    case ListCode::ListEaterTypesWhere: {
         if (a.menuTypes.isEmpty())
             return eaterTypes(db);
         QVariantList params;
@@ -371,10 +374,10 @@ std::optional<Definition> GetListDefinition(Database* db, int kind, const ListFi
         return eaterTypes(
             db, QStringLiteral(" AND te.id_type_menu IN (%1)").arg(placeholders(a.menuTypes.size())), params);
     }
-    case 61:
+    case ListCode::ListOtherMenuTypesOfStatus:
         return simple(id, MenuTypeLabel, QStringLiteral("type_menu WHERE status = ? AND id <> ?"),
             QStringLiteral("tname COLLATE NAMES, id"), { f.CopyMenuTypeStatus, f.LastMenuTypeId });
-    case 62:
+    case ListCode::ListDepartments:
         return simple(
             QStringLiteral("ido"), QStringLiteral("naim"), QStringLiteral("otdelenia"), QStringLiteral("ido"));
     default:
@@ -394,69 +397,69 @@ QList<ListItem> numbered(const QStringList& texts, int first = 0)
     return items;
 }
 
-QList<ListItem> fixedItems(Database* db, int kind)
+QList<ListItem> fixedItems(Database* db, ListCode kind)
 {
     switch (kind) {
-    case 5:
+    case ListCode::ListTimeUnits:
         return numbered({ QStringLiteral("час."), QStringLiteral("сут."), QStringLiteral("нед."),
                             QStringLiteral("мес."), QStringLiteral("г.") },
             1);
-    case 16:
+    case ListCode::ListUserRoles:
         return numbered(
             { QStringLiteral("Администратор"), QStringLiteral("Оператор"), QStringLiteral("Пользователь") });
-    case 20: {
+    case ListCode::ListMenuGrouping: {
         QList<ListItem> items { { QStringLiteral("категориям блюд"), 1 } };
         if (infSwitch(db, QStringLiteral("eatings")))
             items.append({ QStringLiteral("приемам пищи"), 2 });
         return items;
     }
-    case 25:
+    case ListCode::ListRoundingPrecision:
         return numbered({ QStringLiteral("целых (1)"), QStringLiteral("десятых (1,5)"), QStringLiteral("сотых (1,55)"),
                             QStringLiteral("тысячных (1,555)") },
             1);
-    case 29:
+    case ListCode::ListSearchDirection:
         return numbered({ QStringLiteral("Вперед"), QStringLiteral("Назад") });
-    case 32:
+    case ListCode::ListMainOnly:
         return { { QStringLiteral("Основная"), 1 } };
-    case 40:
+    case ListCode::ListStockFilter:
         return numbered({ QStringLiteral("Все"), QStringLiteral("Недостаток"), QStringLiteral("В достатке") });
-    case 44:
+    case ListCode::ListGroupBy:
         return numbered({ QStringLiteral("По приемам пищи"), QStringLiteral("По категориям блюд") });
-    case 101:
+    case ListCode::ListMenuReqForms:
         return { { QStringLiteral("Меню-требование №299"), 1 }, { QStringLiteral("Меню-требование №299-мех"), 0 },
             { QStringLiteral("Меню-требование по ОКУД 0504202"), 2 }, { QStringLiteral("Требование №45-МЗ"), 3 } };
-    case 102: {
+    case ListCode::ListMonthDays: {
         QStringList days;
         for (int d = 1; d <= 31; ++d)
             days.append(QString::number(d));
         return numbered(days, 1);
     }
-    case 103:
+    case ListCode::ListMonths:
         return numbered({ QStringLiteral("Январь"), QStringLiteral("Февраль"), QStringLiteral("Март"),
             QStringLiteral("Апрель"), QStringLiteral("Май"), QStringLiteral("Июнь"), QStringLiteral("Июль"),
             QStringLiteral("Август"), QStringLiteral("Сентябрь"), QStringLiteral("Октябрь"), QStringLiteral("Ноябрь"),
             QStringLiteral("Декабрь") });
-    case 250:
+    case ListCode::ListNormsEdition:
         return { { QStringLiteral("СанПиН 2.3/2.4.3590-20"), 3 },
             { QStringLiteral("СанПиН 2.3/2.4.3590-20 (ред. 23г)"), 4 } };
-    case 251:
+    case ListCode::ListEstablishmentKinds:
         return numbered({ QStringLiteral("Детский сад"), QStringLiteral("Школа") });
-    case 252:
+    case ListCode::ListPriceMethods:
         // The data is the position, so a stored choice means a different method with the store off.
         if (infSwitch(db, QStringLiteral("VestSkl")))
             return numbered({ QStringLiteral("По последней поставке"), QStringLiteral("По плановой цене продуктов"),
                 QStringLiteral("По плановой цене тех.карт") });
         return numbered({ QStringLiteral("По плановой цене продуктов"), QStringLiteral("По плановой цене тех.карт") });
-    case 253:
+    case ListCode::ListSeasons:
         return numbered({ QStringLiteral("Осенне-зимний"), QStringLiteral("Весенне-летний"), QStringLiteral("Весенний"),
                             QStringLiteral("Летний"), QStringLiteral("Зимний"), QStringLiteral("Осенний"),
                             QStringLiteral("Зимне-весенний"), QStringLiteral("Летне-осенний") },
             1);
-    case 254:
+    case ListCode::ListPriceMethodsShort:
         if (infSwitch(db, QStringLiteral("VestSkl")))
             return numbered({ QStringLiteral("По последней поставке"), QStringLiteral("По плановой цене продуктов") });
         return numbered({ QStringLiteral("По плановой цене продуктов") });
-    case 255:
+    case ListCode::ListWeightKind:
         return numbered({ QStringLiteral("Брутто"), QStringLiteral("Нетто"), QStringLiteral("Брутто/Нетто") });
     default:
         return {};
@@ -484,16 +487,16 @@ qint64 LeadingNumber(const QString& text)
     return negative ? -value : value;
 }
 
-ListResult ListItems(Database* db, int kind, const ListFilters& filters, const ListArguments& arguments)
+ListResult ListItems(Database* db, ListCode kind, const ListFilters& filters, const ListArguments& arguments)
 {
     ListResult result;
     if (ListCodes::isFixedList(kind)) {
         result.items = fixedItems(db, kind);
         return result;
     }
-    if (kind == ListCodes::Stores && filters.MenuReqLoading)
+    if (kind == ListCode::ListStores && filters.MenuReqLoading)
         result.items.append({ QStringLiteral("Все склады"), 0 });
-    if (kind == ListCodes::StockLots && !filters.today.isValid()) {
+    if (kind == ListCode::ListStockLots && !filters.today.isValid()) {
         qCWarning(lcLists) << "the stock-lot list asked without today's date";
         result.failed = true;
         return result;
@@ -502,7 +505,7 @@ ListResult ListItems(Database* db, int kind, const ListFilters& filters, const L
     if (!definition)
         return result;
     if (!db) {
-        qCWarning(lcLists) << "list" << kind << "asked with no open database";
+        qCWarning(lcLists) << "list" << listNumber(kind) << "asked with no open database";
         result.failed = true;
         return result;
     }
@@ -520,6 +523,11 @@ ListResult ListItems(Database* db, int kind, const ListFilters& filters, const L
             data = LeadingNumber(key.toString());
         result.items.append({ q->value(1).toString(), data });
         ++rows;
+    }
+    // A query that stopped on an error did not reach its last row.
+    if (q->lastError().isValid()) {
+        qCWarning(lcLists).noquote() << "list" << listNumber(kind) << "failed:" << q->lastError().text();
+        result.failed = true;
     }
     return result;
 }

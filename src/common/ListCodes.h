@@ -4,6 +4,8 @@
 // never renumber them.
 #pragma once
 
+#include "common/ListCode.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -53,17 +55,14 @@ struct ListResult {
 
 namespace ListCodes {
 
-constexpr int NoList = -1;
-constexpr int Stores = 26;
-constexpr int StockLots = 15;
 constexpr int FirstDatabaseList = 0;
 constexpr int LastDatabaseList = 62;
 // A database list never gives more rows than this.
 constexpr int MaxRows = 1000001;
 
-bool isFixedList(int kind);
+[[nodiscard]] bool isFixedList(ListCode kind);
 // A database list with a query (0..62 except the fixed codes and 31, 47, 48, 50).
-bool hasQuery(int kind);
+[[nodiscard]] bool hasQuery(ListCode kind);
 
 // The query of a database list with its bound values; the query returns the columns
 // item_key and item_text. nullopt for a code without a query (and for list 15 without `today`).
@@ -71,14 +70,15 @@ struct Definition {
     QString sql;
     QVariantList params;
 };
-std::optional<Definition> GetListDefinition(
-    Database* db, int kind, const ListFilters& filters, const ListArguments& arguments = {});
+[[nodiscard]] std::optional<Definition> GetListDefinition(
+    Database* db, ListCode kind, const ListFilters& filters, const ListArguments& arguments = {});
 
 } // namespace ListCodes
 
 // The items of a list code, in the list's order. -1 and unknown codes give no items. Lists 20,
 // 252 and 254 read INF (a missing row counts as the switch being off).
-ListResult ListItems(Database* db, int kind, const ListFilters& filters, const ListArguments& arguments = {});
+[[nodiscard]] ListResult ListItems(
+    Database* db, ListCode kind, const ListFilters& filters, const ListArguments& arguments = {});
 
 // The SQL expression of a menu type's name followed by its season (" (осенне-зимний)", ...), over the
 // columns tname and sezon of `table` (unqualified when empty).

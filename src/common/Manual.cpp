@@ -1,11 +1,11 @@
 #include "common/Manual.h"
 
-#include "app/Version.h"
 #include "common/ActionLog.h"
 #include "common/ProgramFolder.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Settings.h"
+#include "common/Version.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -19,6 +19,6 @@ void OpenManual(Prompt& prompt, const std::function<bool(const QString& path)>& 
 // Whether the assistant window is to be shown: always when asked `explicitly`, at start only when
 // the setting IsOurHelp (section "User", stored as "1" when empty) is a positive number. A missing
 // page is reported only when asked explicitly. Writes the action log line when the answer is yes.
-bool ShowAssistant(Session& session, bool explicitly);
+[[nodiscard]] bool ShowAssistant(Session& session, bool explicitly);
 
 } // namespace Manual

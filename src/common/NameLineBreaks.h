@@ -7,4 +7,4 @@ class Database;
 // Replaces every carriage-return + line-feed pair by one blank in products.pname,
 // card_recipes.cname, type_eating.ename and type_eating.shname. A lone CR or LF stays, null names
 // are skipped, and rows without such a pair are not written. All or nothing; false on failure (logged).
-bool StripNameLineBreaks(Database& db);
+[[nodiscard]] bool StripNameLineBreaks(Database& db);

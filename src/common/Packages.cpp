@@ -398,7 +398,8 @@ QString SetDefaultCollection(Database& db, const QString& title)
 {
     const LookupResult stored = LookupValue(
         &db, QStringLiteral("SELECT nazvSbornik FROM INF ORDER BY IDLU LIMIT 1"), QStringLiteral("nazvSbornik"));
-    if (stored.isEmpty())
+    // A failed read is logged and records nothing; with no INF row there is nowhere to record it.
+    if (stored.failed() || stored.noRow())
         return {};
     if (stored.hasValue() && !stored.text().trimmed().isEmpty())
         return stored.text();

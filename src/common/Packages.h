@@ -51,7 +51,7 @@ QString ReadPackage(Prompt& prompt, const QString& packagePath);
 // that would unpack to more than `limit` bytes is reported (the message names the package and the
 // reason) and nothing of it is left in the folder.
 // True when all was unpacked.
-bool Unzip(Prompt& prompt, const QString& packagePath, qint64 limit = Packages::MaxUnpackedBytes);
+[[nodiscard]] bool Unzip(Prompt& prompt, const QString& packagePath, qint64 limit = Packages::MaxUnpackedBytes);
 
 // The full paths of the files of `folder` whose names end with `extension` (letter case counting,
 // dot included), by name; then, when `depth` is not 1, those of each sub-folder with depth - 1

@@ -1,9 +1,9 @@
 #include "common/Prerequisites.h"
 
-#include "app/TableRegistry.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "common/TableRegistry.h"
 
 QList<WindowState> Prerequisites(WindowState code)
 {
@@ -45,8 +45,8 @@ std::optional<WindowState> MissingPrerequisite(Database* db, WindowState code)
     const QList<WindowState> books = Prerequisites(code);
     for (WindowState book : books) {
         // The table name is the registry's own, never typed by anyone.
-        const auto rows = CountRows(db,
-            QStringLiteral("SELECT 1 FROM \"%1\" LIMIT 1").arg(SqlText(TableRegistry::TableNames(stateNumber(book)))));
+        const auto rows = CountRows(
+            db, QStringLiteral("SELECT 1 FROM \"%1\" LIMIT 1").arg(SqlText(TableRegistry::TableNames(book))));
         if (!rows || *rows == 0)
             return book;
     }
@@ -59,7 +59,7 @@ bool EnsureFilled(Session& session, WindowState code, const std::function<void()
     if (!missing)
         return true;
     const QString question = QStringLiteral("Сначала необходимо заполнить данные в справочнике \"")
-        + TableRegistry::TableListCaptions(stateNumber(*missing)) + QStringLiteral("\". Открыть справочник?");
+        + TableRegistry::TableListCaptions(*missing) + QStringLiteral("\". Открыть справочник?");
     if (session.prompt
         && session.prompt->ask(question, Prompt::Buttons::YesNo, Prompt::Icon::Question) == Prompt::Answer::Yes) {
         session.CurrentWindowState = *missing;

@@ -43,4 +43,4 @@ QString resource(const QString& relative)
     return own;
 }
 
-}  // namespace ProgramFolder
+} // namespace ProgramFolder

@@ -19,4 +19,4 @@ QString resource(const QString& relative);
 // The installed or source data folder holding the shipped resources.
 QString dataFolder();
 
-}  // namespace ProgramFolder
+} // namespace ProgramFolder

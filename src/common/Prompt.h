@@ -15,8 +15,9 @@ public:
 
     virtual void message(const QString& text, Icon icon = Icon::Information, const QString& caption = {}) = 0;
     // `defaultAnswer` is the button preselected (taken by Enter); none given: the toolkit's own.
-    virtual Answer ask(const QString& text, Buttons buttons, Icon icon = Icon::Question,
-                       const QString& caption = {}, std::optional<Answer> defaultAnswer = std::nullopt) = 0;
+    virtual Answer ask(const QString& text, Buttons buttons, Icon icon = Icon::Question, const QString& caption = {},
+        std::optional<Answer> defaultAnswer = std::nullopt)
+        = 0;
     // First panel of the main window's status bar.
     virtual void status(const QString& text) = 0;
     // value of maximum; maximum 0 hides the progress.
@@ -26,11 +27,14 @@ public:
 // A prompt that says nothing and answers every question with its default; for work that must run unattended.
 class SilentPrompt : public Prompt {
 public:
-    explicit SilentPrompt(Answer answer = Answer::No) : m_answer(answer) {}
-    void message(const QString&, Icon, const QString&) override {}
+    explicit SilentPrompt(Answer answer = Answer::No)
+        : m_answer(answer)
+    {
+    }
+    void message(const QString&, Icon, const QString&) override { }
     Answer ask(const QString&, Buttons, Icon, const QString&, std::optional<Answer>) override { return m_answer; }
-    void status(const QString&) override {}
-    void progress(int, int) override {}
+    void status(const QString&) override { }
+    void progress(int, int) override { }
 
 private:
     Answer m_answer;

@@ -56,4 +56,4 @@ double roundEven(double x, int digits)
     return negative ? -value : value;
 }
 
-}  // namespace Rounding
+} // namespace Rounding

@@ -9,4 +9,4 @@ namespace Rounding {
 // Non-finite values are returned unchanged; the result never is negative zero.
 double roundEven(double x, int digits);
 
-}  // namespace Rounding
+} // namespace Rounding

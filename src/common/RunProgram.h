@@ -10,4 +10,5 @@
 // loop run meanwhile. Returns the exit code; nullopt when the program could not be started or
 // did not end normally (crashed or killed), with the reason in *error. A program that cannot be
 // started is a failure, never an exit code 0.
-std::optional<int> RunAndWait(const QString& program, const QStringList& arguments, QString* error = nullptr);
+[[nodiscard]] std::optional<int> RunAndWait(
+    const QString& program, const QStringList& arguments, QString* error = nullptr);

@@ -12,7 +12,10 @@ Settings::Settings()
 {
 }
 
-Settings::Settings(const QString& iniPath) : m_settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {}
+Settings::Settings(const QString& iniPath)
+    : m_settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat))
+{
+}
 
 Settings::~Settings() = default;
 

@@ -22,14 +22,14 @@ public:
     static inline const QString User = QStringLiteral("User");
     static inline const QString Main = QStringLiteral("Settings");
 
-    bool contains(const QString& section, const QString& key) const;
+    [[nodiscard]] bool contains(const QString& section, const QString& key) const;
     QVariant value(const QString& section, const QString& key, const QVariant& defaultValue = {}) const;
     QString text(const QString& section, const QString& key, const QString& defaultValue = {}) const;
     // A whole number in [minimum, maximum]; anything else (absent, not a number, out of range) gives the default.
     int integer(const QString& section, const QString& key, int defaultValue, int minimum, int maximum) const;
     // A number (decimal point or comma); anything else gives the default.
     double number(const QString& section, const QString& key, double defaultValue) const;
-    bool flag(const QString& section, const QString& key, bool defaultValue) const;
+    [[nodiscard]] bool flag(const QString& section, const QString& key, bool defaultValue) const;
 
     void setValue(const QString& section, const QString& key, const QVariant& value);
     void remove(const QString& section, const QString& key);
@@ -37,7 +37,7 @@ public:
     QString fileName() const;
 
     // Parses a stored number as the person may have typed it: "2.5", "2,5", " 3 ".
-    static bool parseNumber(const QString& text, double* result);
+    [[nodiscard]] static bool parseNumber(const QString& text, double* result);
 
 private:
     QString storedKey(const QString& section, const QString& key) const;

@@ -77,7 +77,7 @@ bool run(QSqlQuery& q, const QString& sql, const QVariantList& params, QString* 
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 bool execute(Database& db, const QString& sql, const QVariantList& params, QString* error)
 {
@@ -94,6 +94,25 @@ std::optional<QSqlQuery> select(Database& db, const QString& sql, const QVariant
     return q;
 }
 
+bool forEachRow(QSqlQuery& query, const std::function<void(const QSqlQuery&)>& row)
+{
+    while (query.next())
+        row(query);
+    if (query.lastError().isValid()) {
+        qCWarning(lcSql).noquote() << "failed while reading rows:" << query.lastError().text() << "in"
+                                   << query.lastQuery();
+        return false;
+    }
+    return true;
+}
+
+bool forEachRow(
+    Database& db, const QString& sql, const QVariantList& params, const std::function<void(const QSqlQuery&)>& row)
+{
+    auto q = select(db, sql, params);
+    return q && forEachRow(*q, row);
+}
+
 qint64 lastInsertId(Database& db)
 {
     QSqlQuery q(db.connection());
@@ -102,7 +121,7 @@ qint64 lastInsertId(Database& db)
     return 0;
 }
 
-}  // namespace Sql
+} // namespace Sql
 
 double LookupResult::number(double fallback) const
 {
@@ -126,27 +145,27 @@ LookupResult LookupValue(Database* db, const QString& sql, const QString& field,
 {
     if (!db || !db->isOpen()) {
         qCWarning(lcSql).noquote() << "no open database for" << sql;
-        return {LookupResult::State::Failed};
+        return { LookupResult::State::Failed };
     }
     auto q = Sql::select(*db, sql, params);
     if (!q)
-        return {LookupResult::State::Failed};
+        return { LookupResult::State::Failed };
     const int index = q->record().indexOf(field);
     if (index < 0) {
         qCWarning(lcSql).noquote() << "field" << field << "not returned by" << sql;
-        return {LookupResult::State::Failed};
+        return { LookupResult::State::Failed };
     }
     if (!q->next()) {
         if (q->lastError().isValid()) {
             qCWarning(lcSql).noquote() << "failed:" << q->lastError().text() << "in" << sql;
-            return {LookupResult::State::Failed};
+            return { LookupResult::State::Failed };
         }
-        return {LookupResult::State::NoRow};
+        return { LookupResult::State::NoRow };
     }
     const QVariant v = q->value(index);
     if (v.isNull())
-        return {LookupResult::State::Null};
-    return {LookupResult::State::Value, v};
+        return { LookupResult::State::Null };
+    return { LookupResult::State::Value, v };
 }
 
 std::optional<qint64> CountRows(Database* db, const QString& sql, const QVariantList& params)
@@ -171,7 +190,8 @@ QString SqlText(const QString& text)
     return result;
 }
 
-TransactionGuard::TransactionGuard(Database& db) : m_db(db)
+TransactionGuard::TransactionGuard(Database& db)
+    : m_db(db)
 {
     m_name = QStringLiteral("tx%1").arg(db.m_depth);
     m_active = Sql::execute(db, QStringLiteral("SAVEPOINT ") + m_name);
@@ -202,8 +222,11 @@ void TransactionGuard::rollback()
 {
     if (!m_active)
         return;
-    Sql::execute(m_db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
-    Sql::execute(m_db, QStringLiteral("RELEASE SAVEPOINT ") + m_name);
+    // A failed rollback is logged by execute; the savepoint is gone either way, so the depth still drops.
+    const bool rolledBack = Sql::execute(m_db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
+    const bool released = Sql::execute(m_db, QStringLiteral("RELEASE SAVEPOINT ") + m_name);
+    if (!rolledBack || !released)
+        qCWarning(lcSql) << "rollback of" << m_name << "failed";
     m_active = false;
     --m_db.m_depth;
 }

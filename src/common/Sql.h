@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 
 class Database;
@@ -16,28 +17,38 @@ class Database;
 namespace Sql {
 
 // Storage forms: booleans as -1/0, dates as ISO text (sorts and compares as text).
-inline int boolValue(bool b) { return b ? -1 : 0; }
+inline int boolValue(bool b)
+{
+    return b ? -1 : 0;
+}
 QString dateValue(const QDate& d);
 QString dateTimeValue(const QDateTime& dt);
 // Reads a stored date ("YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS"); an invalid date when it is neither.
 QDate toDate(const QVariant& v);
 // A stored boolean: any non-zero number is true.
-bool toBool(const QVariant& v);
+[[nodiscard]] bool toBool(const QVariant& v);
 
 // Normalises a value before binding: bool -> -1/0, QDate/QDateTime -> ISO text.
 QVariant bindable(const QVariant& v);
 
 // Runs a statement with positional (?) parameters. False on failure (logged; *error gets the text).
-bool execute(Database& db, const QString& sql, const QVariantList& params = {}, QString* error = nullptr);
+[[nodiscard]] bool execute(Database& db, const QString& sql, const QVariantList& params = {}, QString* error = nullptr);
 
 // Prepares and runs a query, forward only, positioned before its first row; nullopt on failure (logged).
-std::optional<QSqlQuery> select(Database& db, const QString& sql, const QVariantList& params = {},
-                                QString* error = nullptr);
+[[nodiscard]] std::optional<QSqlQuery> select(
+    Database& db, const QString& sql, const QVariantList& params = {}, QString* error = nullptr);
+
+// Calls `row` for every row of a selected query, then checks the query's error: a query that fails
+// while stepping is a failure, not the end of its rows. False on failure (logged).
+[[nodiscard]] bool forEachRow(QSqlQuery& query, const std::function<void(const QSqlQuery&)>& row);
+// Runs the query and calls `row` for every row; false when it cannot run or fails while stepping.
+[[nodiscard]] bool forEachRow(
+    Database& db, const QString& sql, const QVariantList& params, const std::function<void(const QSqlQuery&)>& row);
 
 // The id of the last inserted row of the connection.
 qint64 lastInsertId(Database& db);
 
-}  // namespace Sql
+} // namespace Sql
 
 // The result of LookupValue: a value, a row whose field is null, no row, or a failure.
 class LookupResult {
@@ -45,14 +56,17 @@ public:
     enum class State { NoRow, Failed, Null, Value };
 
     LookupResult() = default;
-    LookupResult(State state, QVariant value = {}) : m_state(state), m_value(std::move(value)) {}
+    LookupResult(State state, QVariant value = {})
+        : m_state(state)
+        , m_value(std::move(value))
+    {
+    }
 
     State state() const { return m_state; }
-    // No row or a failure: the "empty" answer callers test for.
-    bool isEmpty() const { return m_state == State::NoRow || m_state == State::Failed; }
-    bool failed() const { return m_state == State::Failed; }
-    bool isNull() const { return m_state == State::Null; }
-    bool hasValue() const { return m_state == State::Value; }
+    [[nodiscard]] bool failed() const { return m_state == State::Failed; }
+    [[nodiscard]] bool noRow() const { return m_state == State::NoRow; }
+    [[nodiscard]] bool isNull() const { return m_state == State::Null; }
+    [[nodiscard]] bool hasValue() const { return m_state == State::Value; }
     const QVariant& value() const { return m_value; }
     QString text() const { return hasValue() ? m_value.toString() : QString(); }
     // The value as a number; `fallback` when it is empty, null or not a number.
@@ -65,10 +79,11 @@ private:
 };
 
 // The named field of the first row of the query (in the query's own order).
-LookupResult LookupValue(Database* db, const QString& sql, const QString& field, const QVariantList& params = {});
+[[nodiscard]] LookupResult LookupValue(
+    Database* db, const QString& sql, const QString& field, const QVariantList& params = {});
 
 // The number of rows of the query; nullopt when the query fails (logged).
-std::optional<qint64> CountRows(Database* db, const QString& sql, const QVariantList& params = {});
+[[nodiscard]] std::optional<qint64> CountRows(Database* db, const QString& sql, const QVariantList& params = {});
 
 // Doubles every double-quote character. Only for a fixed text or identifier that cannot be a
 // bound parameter; anything typed by a person or read from a file is bound, never quoted.
@@ -83,9 +98,9 @@ public:
     TransactionGuard& operator=(const TransactionGuard&) = delete;
 
     // False when the transaction could not be started.
-    bool active() const { return m_active; }
+    [[nodiscard]] bool active() const { return m_active; }
     // Makes the change permanent (or part of the enclosing one); false on failure (then rolled back).
-    bool commit();
+    [[nodiscard]] bool commit();
     void rollback();
 
 private:

@@ -1,47 +1,47 @@
 #include "common/WindowOpenPlan.h"
 
-#include "app/TableRegistry.h"
 #include "common/Session.h"
+#include "common/TableRegistry.h"
 
-WindowOpenPlan planWindowOpen(int code, const Session& session)
+WindowOpenPlan planWindowOpen(WindowState state, const Session& session)
 {
     WindowOpenPlan plan;
-    switch (code) {
-    case 33:
+    switch (state) {
+    case WindowState::ProductCalculation:
         plan.kind = WindowKind::Analysis;
         plan.modal = true;
         break;
-    case 51:
-    case 60:
-    case 61:
-    case 70:
+    case WindowState::NutrientAnalysis:
+    case WindowState::DistributionAnalysis:
+    case WindowState::RepeatsAnalysis:
+    case WindowState::ProductsAnalysis:
         // Each analysis is a new window, even beside one of the same mode.
         plan.kind = WindowKind::Analysis;
         plan.reuseOpen = false;
         break;
-    case 54:
+    case WindowState::TechCardEditor:
         plan.kind = WindowKind::CardEditor;
         plan.modal = true;
         plan.record = session.CurrentCardId;
         // A new card (id 0) is never one that is already open.
         plan.reuseOpen = session.CurrentCardId != 0;
         break;
-    case 56:
+    case WindowState::ProductCardEditor:
         // The product card is always opened afresh.
         plan.kind = WindowKind::ProductCard;
         plan.modal = true;
         plan.reuseOpen = false;
         break;
-    case 6:
+    case WindowState::PlanMenu:
         plan.kind = WindowKind::PlanMenu;
         break;
-    case 50:
+    case WindowState::MenuRequirementWindow:
         // Each menu-requirement window works on its own working copy: never reused.
         plan.kind = WindowKind::MenuRequirement;
         plan.reuseOpen = false;
         break;
-    case 19:
-    case 24:
+    case WindowState::StockLots:
+    case WindowState::Receipts:
         plan.modal = session.ShortageFound;
         plan.modalWhenFound = session.ShortageFound;
         break;
@@ -51,8 +51,8 @@ WindowOpenPlan planWindowOpen(int code, const Session& session)
     return plan;
 }
 
-QString windowOpenLogText(int code)
+QString windowOpenLogText(WindowState state)
 {
-    return QStringLiteral("Открытие окна ") + TableRegistry::TableListCaptions(code) + QStringLiteral(" (")
-        + QString::number(code) + QLatin1Char(')');
+    return QStringLiteral("Открытие окна ") + TableRegistry::TableListCaptions(state) + QStringLiteral(" (")
+        + QString::number(stateNumber(state)) + QLatin1Char(')');
 }

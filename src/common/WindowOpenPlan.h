@@ -1,6 +1,8 @@
 // Which window serves a window-state code, and how the window opener shows it.
 #pragma once
 
+#include "common/WindowState.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -28,7 +30,7 @@ struct WindowOpenPlan {
 };
 
 // The plan for `code`, from the values the caller has set in the session (CurrentCardId, ShortageFound).
-WindowOpenPlan planWindowOpen(int code, const Session& session);
+[[nodiscard]] WindowOpenPlan planWindowOpen(WindowState state, const Session& session);
 
 // The action log line of an opening: "Открытие окна " + the plural caption + " (" + code + ")".
-QString windowOpenLogText(int code);
+QString windowOpenLogText(WindowState state);

@@ -8,7 +8,7 @@
 // Loads a file into `doc`. Text nodes made only of blanks and line breaks are not kept, so the
 // first child of an element is its first element or its text, whatever the indentation.
 // False (with the parser's reason in *error) when the file cannot be read or parsed.
-bool XmlLoadFile(pugi::xml_document& doc, const QString& path, QString* error = nullptr);
+[[nodiscard]] bool XmlLoadFile(pugi::xml_document& doc, const QString& path, QString* error = nullptr);
 
 // The path of an element: the names from the root element down to it, joined by "/", without a
 // leading slash; empty for a null node and for an element 2000 or more levels below the root.
@@ -21,7 +21,7 @@ QString XmlNodePath(pugi::xml_node node);
 pugi::xml_node XmlNodeByPath(pugi::xml_node start, const QString& path);
 
 // True when the element has at least one attribute; false for none or a null node.
-bool XmlHasAttributes(pugi::xml_node node);
+[[nodiscard]] bool XmlHasAttributes(pugi::xml_node node);
 
 // The text of an element and of all its descendants, in document order.
 QString XmlText(pugi::xml_node node);

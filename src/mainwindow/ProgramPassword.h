@@ -10,21 +10,21 @@ class Settings;
 namespace ProgramPassword {
 
 // A password is set when the setting holds any text.
-bool isSet(const Settings& settings);
+[[nodiscard]] bool isSet(const Settings& settings);
 
 // The start-up check: the typed text, blanks at both ends removed, against the stored password
 // (letter case counts). An old clear value that matches is replaced by its hash.
-bool check(Settings& settings, const QString& typed);
+[[nodiscard]] bool check(Settings& settings, const QString& typed);
 
 // Stores the password with blanks at both ends removed (the start-up check removes them too, so a
 // password could never match otherwise); an empty text removes the password. False when no hash
 // could be made (nothing is stored then).
-bool store(Settings& settings, const QString& password);
+[[nodiscard]] bool store(Settings& settings, const QString& password);
 
 // "pbkdf2-sha256$<iterations>$<salt>$<hash>", salt and hash in Base64; empty when hashing fails.
 QString hash(const QString& password);
-bool isHash(const QString& stored);
+[[nodiscard]] bool isHash(const QString& stored);
 // True when `candidate` is the password behind the stored hash, or equals a clear stored value.
-bool matches(const QString& stored, const QString& candidate);
+[[nodiscard]] bool matches(const QString& stored, const QString& candidate);
 
 } // namespace ProgramPassword

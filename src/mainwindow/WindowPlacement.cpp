@@ -86,8 +86,8 @@ Placement RestoreWindowPlacement(
 
     Placement p { *left, *top, *width, *height, s == Maximized ? Maximized : Normal };
     const TwipRect area = nearestArea(*r);
-    // A maximized window fills the work area of its monitor, so it is always inside it.
-    if (p.state == Maximized || RectInsideArea(*r, area))
+    // Checked in every state: a maximized window saved on a monitor that is gone would open out of reach.
+    if (RectInsideArea(*r, area))
         return p;
     return defaultPlacement(area);
 }

@@ -45,7 +45,7 @@ TwipRect PixelsToTwips(const QRect& pixels, double twipsPerPixelX, double twipsP
 std::optional<TwipRect> StoredRect(double left, double top, double width, double height);
 
 // Every edge of `window` within `area` widened by Slack on each side, bounds included.
-bool RectInsideArea(const TwipRect& window, const TwipRect& area);
+[[nodiscard]] bool RectInsideArea(const TwipRect& window, const TwipRect& area);
 
 // 10% in from the area's left and top, 80% of its width and height, normal state.
 Placement defaultPlacement(const TwipRect& area);

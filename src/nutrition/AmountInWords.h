@@ -16,4 +16,4 @@ QString AmountInWords(double amount, bool showKopecks, const QString& currencySh
 
 // The same with the short name of the main currency (the VALUTA row whose status is set); the
 // empty name when there is none. nullopt when the currency cannot be read.
-std::optional<QString> AmountInWords(Database& db, double amount, bool showKopecks);
+[[nodiscard]] std::optional<QString> AmountInWords(Database& db, double amount, bool showKopecks);

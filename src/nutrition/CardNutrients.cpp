@@ -39,23 +39,24 @@ bool CardNutrientCalculator::load()
     if (!vitamins || !cards || !cardVitamins)
         return false;
     m_vitamins = std::move(*vitamins);
-    while (cards->next()) {
+    const bool read = Sql::forEachRow(*cards, [&](const QSqlQuery& row) {
         Losses l;
         l.exists = true;
-        l.fat = cards->value(1).toDouble();
-        l.protein = cards->value(2).toDouble();
-        l.carbohyd = cards->value(3).toDouble();
-        l.calories = cards->value(4).toDouble();
-        if (!cards->value(5).isNull())
-            l.vih = cards->value(5).toDouble();
-        m_losses.insert(cards->value(0).toLongLong(), l);
-    }
-    while (cardVitamins->next()) {
-        QHash<qint64, QVariant>& byVitamin = m_vitaminLosses[cardVitamins->value(0).toLongLong()];
-        const qint64 vitamin = cardVitamins->value(1).toLongLong();
+        l.fat = row.value(1).toDouble();
+        l.protein = row.value(2).toDouble();
+        l.carbohyd = row.value(3).toDouble();
+        l.calories = row.value(4).toDouble();
+        if (!row.value(5).isNull())
+            l.vih = row.value(5).toDouble();
+        m_losses.insert(row.value(0).toLongLong(), l);
+    }) && Sql::forEachRow(*cardVitamins, [&](const QSqlQuery& row) {
+        QHash<qint64, QVariant>& byVitamin = m_vitaminLosses[row.value(0).toLongLong()];
+        const qint64 vitamin = row.value(1).toLongLong();
         if (!byVitamin.contains(vitamin))
-            byVitamin.insert(vitamin, cardVitamins->value(2));
-    }
+            byVitamin.insert(vitamin, row.value(2));
+    });
+    if (!read)
+        return false;
     if (!m_vitamins.isEmpty()) {
         QStringList marks;
         QVariantList ids;
@@ -70,12 +71,14 @@ bool CardNutrientCalculator::load()
             ids);
         if (!contents)
             return false;
-        while (contents->next()) {
-            QHash<qint64, double>& byVitamin = m_contents[contents->value(0).toLongLong()];
-            const qint64 vitamin = contents->value(1).toLongLong();
+        const bool readContents = Sql::forEachRow(*contents, [&](const QSqlQuery& row) {
+            QHash<qint64, double>& byVitamin = m_contents[row.value(0).toLongLong()];
+            const qint64 vitamin = row.value(1).toLongLong();
             if (!byVitamin.contains(vitamin))
-                byVitamin.insert(vitamin, contents->value(2).toDouble());
-        }
+                byVitamin.insert(vitamin, row.value(2).toDouble());
+        });
+        if (!readContents)
+            return false;
     }
     m_loaded = true;
     return true;
@@ -119,7 +122,7 @@ std::optional<CardNutrientValues> CardNutrientCalculator::CalcCardNutrients(qint
         return std::nullopt;
     QHash<qint64, QList<ProductRow>> rows;
     DishPath path;
-    path.enter(idCard);
+    static_cast<void>(path.enter(idCard)); // the first dish of an empty path
     gather(idCard, 100, 0, path, rows);
     if (m_graph.failed())
         return std::nullopt;
@@ -190,9 +193,12 @@ std::optional<CardNutrientValues> CardNutrientCalculator::CalcCardNutrients(qint
         if (!old)
             return std::nullopt;
         QHash<qint64, QVariant> kept;
-        while (old->next())
-            if (!kept.contains(old->value(0).toLongLong()))
-                kept.insert(old->value(0).toLongLong(), old->value(1));
+        const bool read = Sql::forEachRow(old->query(), [&](const QSqlQuery& row) {
+            if (!kept.contains(row.value(0).toLongLong()))
+                kept.insert(row.value(0).toLongLong(), row.value(1));
+        });
+        if (!read)
+            return std::nullopt;
         if (!Sql::executeCached(m_db, QStringLiteral("DELETE FROM CARD_VITAMIN WHERE id_card_recipes = ?"), { idCard }))
             return std::nullopt;
         for (const CardVitaminAmount& v : values.vitamins) {

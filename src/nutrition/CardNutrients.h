@@ -45,7 +45,7 @@ public:
 
     // Calculates and stores the card's values in one transaction: all of them or none.
     // nullopt when the data cannot be read or the values cannot be stored.
-    std::optional<CardNutrientValues> CalcCardNutrients(qint64 idCard);
+    [[nodiscard]] std::optional<CardNutrientValues> CalcCardNutrients(qint64 idCard);
 
     RecipeGraph& graph() { return m_graph; }
 
@@ -59,7 +59,7 @@ private:
         double fat = 0, protein = 0, carbohyd = 0, calories = 0;
         std::optional<double> vih;
     };
-    bool load();
+    [[nodiscard]] bool load();
     void gather(qint64 holder, double factor, int depth, DishPath& path, QHash<qint64, QList<ProductRow>>& rows);
     double vitaminLoss(qint64 card, qint64 vitamin) const;
 
@@ -75,4 +75,4 @@ private:
 };
 
 // Calculates and stores one card's values.
-std::optional<CardNutrientValues> CalcCardNutrients(Database& db, Prompt* prompt, qint64 idCard);
+[[nodiscard]] std::optional<CardNutrientValues> CalcCardNutrients(Database& db, Prompt* prompt, qint64 idCard);

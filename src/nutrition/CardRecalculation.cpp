@@ -41,10 +41,12 @@ RecipeChangeResult AfterRecipeChange(Session& session, const QString& cardName, 
     if (!automaticRecalculationOn(session.settings) || !db || !session.prompt)
         return result;
     Prompt& prompt = *session.prompt;
+    // The calculation applies the composition to the net weight, which is already the edible part, so the
+    // question names the net weight and not the inedible share.
     const QString nutrientsQuestion
         = QStringLiteral("Вы изменили рецептуру. Пересчитать пищевую ценность технологической карты \"") + cardName
-        + QStringLiteral("\" с учетом химического состава продуктов и  \"% несъедобной части\" продукта  из "
-                         "справочника \"Продукты\", а также с учетом \"Потери при тепловой обработке, %\"?");
+        + QStringLiteral("\" по массе нетто с учетом химического состава продуктов из справочника \"Продукты\", "
+                         "а также с учетом \"Потери при тепловой обработке, %\"?");
     if (prompt.ask(nutrientsQuestion, Prompt::Buttons::YesNo, Prompt::Icon::Question, {}, Prompt::Answer::No)
         == Prompt::Answer::Yes) {
         const auto values = CalcCardNutrients(*db, &prompt, idCard);
@@ -103,19 +105,17 @@ void RecalcCardCosts(Session& session, qint64 category)
         ? Sql::select(
             *db, QStringLiteral("SELECT id FROM card_recipes WHERE id_type_meal = ? ORDER BY id"), { category })
         : Sql::select(*db, QStringLiteral("SELECT id FROM card_recipes ORDER BY id"));
-    if (!q) {
+    QList<qint64> dishes;
+    DishCosts costs(session);
+    if (!q || !Sql::forEachRow(*q, [&](const QSqlQuery& row) { dishes.append(row.value(0).toLongLong()); })
+        || (!dishes.isEmpty() && !costs.expansion().graph().preload())) {
         prompt.message(QStringLiteral("Не удалось прочитать технологические карты. Стоимость не пересчитана."),
             Prompt::Icon::Warning);
         return;
     }
-    QList<qint64> dishes;
-    while (q->next())
-        dishes.append(q->value(0).toLongLong());
     if (dishes.isEmpty())
         return;
 
-    DishCosts costs(session);
-    costs.expansion().graph().preload();
     TransactionGuard tx(*db);
     const int total = static_cast<int>(dishes.size());
     int done = 0;

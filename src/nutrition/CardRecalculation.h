@@ -19,7 +19,7 @@ struct RecipeChangeResult {
 // Unless the setting "ispAvtRas" of section "User" holds a number other than 1, asks whether to
 // recalculate the card's nutrients and, when any product has a planned price, whether to recalculate
 // its cost, and does what the person agrees to. `cardName` is shown in the questions.
-RecipeChangeResult AfterRecipeChange(Session& session, const QString& cardName, qint64 idCard, bool flag);
+[[nodiscard]] RecipeChangeResult AfterRecipeChange(Session& session, const QString& cardName, qint64 idCard, bool flag);
 
 // Asks whether to recalculate the planned cost of the dishes of the category (Yes), of all dishes
 // (No) or none (Cancel), and stores each dish's cost with progress in the status line. A dish whose

@@ -39,8 +39,11 @@ std::optional<std::vector<CostLine>> requirementLines(
     if (!q)
         return std::nullopt;
     std::vector<CostLine> lines;
-    while (q->next())
-        lines.push_back({ q->value(0).toLongLong(), q->value(2).toDouble(), q->value(1).toLongLong() });
+    const bool read = Sql::forEachRow(q->query(), [&](const QSqlQuery& row) {
+        lines.push_back({ row.value(0).toLongLong(), row.value(2).toDouble(), row.value(1).toLongLong() });
+    });
+    if (!read)
+        return std::nullopt;
     return lines;
 }
 
@@ -169,7 +172,7 @@ std::optional<double> DishCosts::CardCostByPlannedPrices(qint64 dish)
         return std::nullopt;
     DishPath path;
     bool cycleCut = false;
-    path.enter(dish);
+    static_cast<void>(path.enter(dish)); // the first dish of an empty path
     return costPer100g(dish, path, cycleCut);
 }
 

@@ -34,24 +34,24 @@ public:
     // on, quantities are corrected for `date` and the line costs are summed unrounded; otherwise each
     // line cost is rounded to the money decimals and so is the sum. From `lines` when given, where lines
     // that differ only in their meal count once. nullopt when the data cannot be read.
-    std::optional<double> CardCostPlanned(qint64 dish, double output, bool allowSeason, const QDate& date,
+    [[nodiscard]] std::optional<double> CardCostPlanned(qint64 dish, double output, bool allowSeason, const QDate& date,
         const std::optional<MenuRequirementLines>& lines = std::nullopt);
 
     // One portion of `output` grams at the latest delivery prices up to `date` in `store` (0: all).
     // Each priced line adds its cost rounded to the money decimals; recipe quantities are corrected for
     // the season when seasonal losses are on. From the lines of a saved menu-requirement when given:
     // only the lines of one meal count, the meal of the first priced line in meal order.
-    std::optional<double> CardCostLastDelivery(qint64 store, qint64 dish, double output, const QDate& date,
-        const std::optional<MenuRequirementLines>& lines = std::nullopt);
+    [[nodiscard]] std::optional<double> CardCostLastDelivery(qint64 store, qint64 dish, double output,
+        const QDate& date, const std::optional<MenuRequirementLines>& lines = std::nullopt);
 
     // 100 g of the dish's output at planned prices, nested dishes by their own (rounded) cost per
     // 100 g, rounded to the money decimals. A dish in a cycle of nested dishes is reported and its
     // cycle left out. nullopt when the data cannot be read.
-    std::optional<double> CardCostByPlannedPrices(qint64 dish);
+    [[nodiscard]] std::optional<double> CardCostByPlannedPrices(qint64 dish);
 
 private:
-    bool prepare();
-    std::optional<double> costPer100g(qint64 dish, DishPath& path, bool& cycleCut);
+    [[nodiscard]] bool prepare();
+    [[nodiscard]] std::optional<double> costPer100g(qint64 dish, DishPath& path, bool& cycleCut);
 
     Database& m_db;
     int m_digits;
@@ -65,8 +65,8 @@ private:
 };
 
 // Single calls for windows, with the session's database, prompt, money decimals and today's date.
-std::optional<double> CardCostPlanned(Session& session, qint64 dish, double output, bool allowSeason, const QDate& date,
-    const std::optional<MenuRequirementLines>& lines = std::nullopt);
-std::optional<double> CardCostLastDelivery(Session& session, qint64 store, qint64 dish, double output,
+[[nodiscard]] std::optional<double> CardCostPlanned(Session& session, qint64 dish, double output, bool allowSeason,
     const QDate& date, const std::optional<MenuRequirementLines>& lines = std::nullopt);
-std::optional<double> CardCostByPlannedPrices(Session& session, qint64 dish);
+[[nodiscard]] std::optional<double> CardCostLastDelivery(Session& session, qint64 store, qint64 dish, double output,
+    const QDate& date, const std::optional<MenuRequirementLines>& lines = std::nullopt);
+[[nodiscard]] std::optional<double> CardCostByPlannedPrices(Session& session, qint64 dish);

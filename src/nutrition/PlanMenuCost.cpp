@@ -21,15 +21,15 @@ struct PlanRow {
 };
 
 // The plan rows of the selection with the dish's portion for the type of eaters.
-std::optional<std::vector<PlanRow>> selectPlanRows(
-    Database& db, qint64 menuOrDay, qint64 typeEating, int mode, std::optional<qint64> mealOrCategory, qint64 dish)
+std::optional<std::vector<PlanRow>> selectPlanRows(Database& db, qint64 menuOrDay, qint64 typeEating,
+    PlanMenuCostScope mode, std::optional<qint64> mealOrCategory, qint64 dish)
 {
     QString where;
     QVariantList params;
-    if (mode == 1) {
+    if (mode == PlanMenuCostScope::PlanMenu) {
         where = QStringLiteral("pm.id_day IN (SELECT id FROM days WHERE id_type_menu = ?)");
         params.append(menuOrDay);
-    } else if (mode == 2) {
+    } else if (mode == PlanMenuCostScope::Day) {
         where = QStringLiteral("pm.id_day = ?");
         params.append(menuOrDay);
     } else {
@@ -48,7 +48,7 @@ std::optional<std::vector<PlanRow>> selectPlanRows(
                              : QStringLiteral("pm.id_day = ? AND pm.id_eating = ?");
         params.append(menuOrDay);
         params.append(*mealOrCategory);
-        if (mode != 3) {
+        if (mode != PlanMenuCostScope::MealOrCategory) {
             where += QStringLiteral(" AND pm.id_card_recipes = ?");
             params.append(dish);
         }
@@ -61,19 +61,21 @@ std::optional<std::vector<PlanRow>> selectPlanRows(
     if (!q)
         return std::nullopt;
     std::vector<PlanRow> rows;
-    while (q->next()) {
-        const qint64 planned = q->value(0).toLongLong();
+    const bool read = Sql::forEachRow(*q, [&](const QSqlQuery& row) {
+        const qint64 planned = row.value(0).toLongLong();
         const auto portion = portions->constFind(planned);
         if (portion != portions->constEnd())
             rows.push_back({ planned, *portion });
-    }
+    });
+    if (!read)
+        return std::nullopt;
     return rows;
 }
 
 } // namespace
 
 std::optional<PlanMenuCostResult> PlanMenuCost(Database& db, Prompt* prompt, int roundingDigits, const QDate& today,
-    qint64 menuOrDay, qint64 typeEating, int mode, std::optional<qint64> mealOrCategory, qint64 dish)
+    qint64 menuOrDay, qint64 typeEating, PlanMenuCostScope mode, std::optional<qint64> mealOrCategory, qint64 dish)
 {
     const auto rows = selectPlanRows(db, menuOrDay, typeEating, mode, mealOrCategory, dish);
     if (!rows)
@@ -87,13 +89,15 @@ std::optional<PlanMenuCostResult> PlanMenuCost(Database& db, Prompt* prompt, int
     QSet<qint64> plannedDishes;
     for (const PlanRow& row : *rows)
         plannedDishes.insert(row.dish);
-    graph.prefetch(plannedDishes);
+    if (!graph.prefetch(plannedDishes))
+        return std::nullopt;
     std::vector<ExpandedLine> lines;
     for (const PlanRow& row : *rows) {
         for (const RecipeLine& line : graph.lines(row.dish)) {
             if (line.nested) {
-                expansion.ExpandCard(
-                    line.target, roundEven(line.netto * row.portion / 100, 2), row.dish, lines, row.dish);
+                if (!expansion.ExpandCard(
+                        line.target, roundEven(line.netto * row.portion / 100, 2), row.dish, lines, row.dish))
+                    return std::nullopt;
             } else {
                 lines.push_back({ line.id, line.target, roundEven(line.brutto * row.portion / 100, 2),
                     line.netto * row.portion / 100, std::nullopt, row.dish, row.dish });
@@ -140,8 +144,8 @@ std::optional<PlanMenuCostResult> PlanMenuCost(Database& db, Prompt* prompt, int
     return result;
 }
 
-std::optional<PlanMenuCostResult> PlanMenuCost(
-    Session& session, qint64 menuOrDay, qint64 typeEating, int mode, std::optional<qint64> mealOrCategory, qint64 dish)
+std::optional<PlanMenuCostResult> PlanMenuCost(Session& session, qint64 menuOrDay, qint64 typeEating,
+    PlanMenuCostScope mode, std::optional<qint64> mealOrCategory, qint64 dish)
 {
     if (!session.db() || !session.db()->isOpen())
         return std::nullopt;

@@ -1,7 +1,7 @@
 #include "nutrition/QuantityRounding.h"
 
-#include "app/StartupSettings.h"
 #include "common/Rounding.h"
+#include "common/StartupSettings.h"
 
 #include <cmath>
 

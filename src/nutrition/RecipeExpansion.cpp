@@ -47,11 +47,13 @@ std::optional<QHash<qint64, double>> DishPortions(Database& db, qint64 typeEatin
     if (!q)
         return std::nullopt;
     QHash<qint64, double> portions;
-    while (q->next()) {
-        const qint64 dish = q->value(0).toLongLong();
+    const bool read = Sql::forEachRow(*q, [&](const QSqlQuery& row) {
+        const qint64 dish = row.value(0).toLongLong();
         if (!portions.contains(dish))
-            portions.insert(dish, q->value(1).toDouble());
-    }
+            portions.insert(dish, row.value(1).toDouble());
+    });
+    if (!read)
+        return std::nullopt;
     return portions;
 }
 
@@ -74,6 +76,32 @@ bool RecipeExpansion::enterNested(qint64 dish)
     return false;
 }
 
+template <typename Weight, typename Nested, typename Visit>
+void RecipeExpansion::walkNested(
+    qint64 dish, const Weight& weight, const Nested& nested, const Visit& visit, bool existingOnly)
+{
+    const QList<RecipeLine>& lines = m_graph.lines(dish);
+    for (const RecipeLine& line : lines)
+        if (!line.nested)
+            visit(dish, line, weight);
+    for (const RecipeLine& line : lines) {
+        if (!line.nested || (existingOnly && !m_graph.dishExists(line.target)) || !enterNested(line.target))
+            continue;
+        walkNested(line.target, nested(line, weight), nested, visit, existingOnly);
+        m_path.leave(line.target);
+    }
+}
+
+namespace {
+
+// The weight of a nested dish: its line's net weight per 100 g of the dish that holds it.
+double nestedNet(const RecipeLine& line, double weight)
+{
+    return line.netto * weight / 100;
+}
+
+} // namespace
+
 std::optional<std::vector<ExpandedLine>> RecipeExpansion::ExpandCard(qint64 dish, double weight, qint64 topDish)
 {
     std::vector<ExpandedLine> out;
@@ -87,32 +115,20 @@ bool RecipeExpansion::ExpandCard(
 {
     const bool entered = containingDish != 0 && m_path.enter(containingDish);
     if (enterNested(dish)) {
-        expandCard(dish, weight, topDish, out);
+        // Each nested dish's weight is rounded before it is expanded in its turn.
+        walkNested(
+            dish, weight, [](const RecipeLine& line, double w) { return roundEven(nestedNet(line, w), 2); },
+            [&](qint64 holder, const RecipeLine& line, double w) {
+                if (const ProductInfo* product = m_graph.product(line.target))
+                    out.push_back({ line.id, line.target, roundEven(line.brutto * w / 100, 2),
+                        roundEven(line.netto * w / 100, 2), product->rule_okr, topDish, holder });
+            },
+            true);
         m_path.leave(dish);
     }
     if (entered)
         m_path.leave(containingDish);
     return !m_graph.failed();
-}
-
-void RecipeExpansion::expandCard(qint64 dish, double weight, qint64 topDish, std::vector<ExpandedLine>& out)
-{
-    const QList<RecipeLine>& lines = m_graph.lines(dish);
-    for (const RecipeLine& line : lines) {
-        if (line.nested)
-            continue;
-        const ProductInfo* product = m_graph.product(line.target);
-        if (!product)
-            continue;
-        out.push_back({ line.id, line.target, roundEven(line.brutto * weight / 100, 2),
-            roundEven(line.netto * weight / 100, 2), product->rule_okr, topDish, dish });
-    }
-    for (const RecipeLine& line : lines) {
-        if (!line.nested || !m_graph.dishExists(line.target) || !enterNested(line.target))
-            continue;
-        expandCard(line.target, roundEven(line.netto * weight / 100, 2), topDish, out);
-        m_path.leave(line.target);
-    }
 }
 
 std::optional<CardProductsResult> RecipeExpansion::CardProducts(qint64 dish, qint64 typeEating, double portions)
@@ -128,7 +144,7 @@ std::optional<CardProductsResult> RecipeExpansion::CardProducts(qint64 dish, qin
         return std::nullopt;
     if (output->next()) {
         const double portion = output->value(0).toDouble();
-        m_path.enter(dish);
+        static_cast<void>(m_path.enter(dish)); // the first dish of an empty path
         const QList<RecipeLine>& lines = m_graph.lines(dish);
         for (const RecipeLine& line : lines) {
             const ProductInfo* product = line.nested ? nullptr : m_graph.product(line.target);
@@ -142,8 +158,23 @@ std::optional<CardProductsResult> RecipeExpansion::CardProducts(qint64 dish, qin
         for (const RecipeLine& line : lines) {
             if (!line.nested || !m_graph.dishExists(line.target) || !enterNested(line.target))
                 continue;
+            // Per portion and for all portions, each scaled through the nesting on its own.
+            using Weights = std::pair<double, double>;
             const double perPortion = line.netto * portion / 100;
-            cardProductsNested(line.target, perPortion, perPortion * portions, result.lines);
+            walkNested(
+                line.target, Weights { perPortion, perPortion * portions },
+                [](const RecipeLine& nested, const Weights& w) {
+                    return Weights { nestedNet(nested, w.first), nestedNet(nested, w.second) };
+                },
+                [&](qint64, const RecipeLine& product, const Weights& w) {
+                    const ProductInfo* info = m_graph.product(product.target);
+                    if (!info || !info->hasUnit)
+                        return;
+                    result.lines.push_back({ info->pname, info->rule_okr, info->id, product.brutto * w.first / 100,
+                        perUnit(product.brutto * w.second / 100, *info), product.netto * w.first / 100,
+                        perUnit(product.netto * w.second / 100, *info) });
+                },
+                false);
             m_path.leave(line.target);
         }
         m_path.leave(dish);
@@ -173,26 +204,6 @@ std::optional<CardProductsResult> RecipeExpansion::CardProducts(qint64 dish, qin
     return result;
 }
 
-void RecipeExpansion::cardProductsNested(
-    qint64 dish, double perPortion, double allPortions, std::vector<CardProductLine>& out)
-{
-    const QList<RecipeLine>& lines = m_graph.lines(dish);
-    for (const RecipeLine& line : lines) {
-        const ProductInfo* product = line.nested ? nullptr : m_graph.product(line.target);
-        if (!product || !product->hasUnit)
-            continue;
-        out.push_back({ product->pname, product->rule_okr, product->id, line.brutto * perPortion / 100,
-            perUnit(line.brutto * allPortions / 100, *product), line.netto * perPortion / 100,
-            perUnit(line.netto * allPortions / 100, *product) });
-    }
-    for (const RecipeLine& line : lines) {
-        if (!line.nested || !enterNested(line.target))
-            continue;
-        cardProductsNested(line.target, line.netto * perPortion / 100, line.netto * allPortions / 100, out);
-        m_path.leave(line.target);
-    }
-}
-
 std::optional<std::vector<PlanMenuProductLine>> RecipeExpansion::PlanMenuProducts(
     const QList<qint64>& days, qint64 typeEating, qint64 eaters, qint64 typeMenu)
 {
@@ -206,7 +217,7 @@ std::optional<std::vector<PlanMenuProductLine>> RecipeExpansion::PlanMenuProduct
         QStringLiteral("id_type_menu"), { typeEating });
     if (eatersType.failed())
         return std::nullopt;
-    if (eatersType.isEmpty())
+    if (eatersType.noRow())
         return out;
     const bool expandNested = eatersType.hasValue() && eatersType.value().toLongLong() == typeMenu;
     const auto portions = DishPortions(*m_db, typeEating);
@@ -227,12 +238,14 @@ std::optional<std::vector<PlanMenuProductLine>> RecipeExpansion::PlanMenuProduct
         bool expandNested;
     };
     std::vector<PlanRow> planRows;
-    while (rows->next()) {
-        const qint64 dish = rows->value(0).toLongLong();
+    const bool read = Sql::forEachRow(*rows, [&](const QSqlQuery& row) {
+        const qint64 dish = row.value(0).toLongLong();
         const auto portion = portions->constFind(dish);
         if (portion != portions->constEnd())
             planRows.push_back({ dish, *portion, expandNested });
-    }
+    });
+    if (!read)
+        return std::nullopt;
     // The planned dishes' own products first, then the products of their nested dishes.
     for (const PlanRow& row : planRows) {
         for (const RecipeLine& line : m_graph.lines(row.dish)) {
@@ -245,11 +258,17 @@ std::optional<std::vector<PlanMenuProductLine>> RecipeExpansion::PlanMenuProduct
     for (const PlanRow& row : planRows) {
         if (!row.expandNested)
             continue;
-        m_path.enter(row.dish);
+        static_cast<void>(m_path.enter(row.dish)); // the first dish of an empty path
         for (const RecipeLine& line : m_graph.lines(row.dish)) {
             if (!line.nested || !enterNested(line.target))
                 continue;
-            planMenuProductsNested(line.target, line.netto * row.portion / 100, typeEating, eaters, out);
+            walkNested(
+                line.target, nestedNet(line, row.portion), nestedNet,
+                [&](qint64 holder, const RecipeLine& product, double w) {
+                    out.push_back(
+                        { product.target, product.brutto * w / 100, typeEating, holder, eaters, std::nullopt });
+                },
+                false);
             m_path.leave(line.target);
         }
         m_path.leave(row.dish);
@@ -257,21 +276,6 @@ std::optional<std::vector<PlanMenuProductLine>> RecipeExpansion::PlanMenuProduct
     if (m_graph.failed())
         return std::nullopt;
     return out;
-}
-
-void RecipeExpansion::planMenuProductsNested(
-    qint64 dish, double weight, qint64 typeEating, qint64 eaters, std::vector<PlanMenuProductLine>& out)
-{
-    const QList<RecipeLine>& lines = m_graph.lines(dish);
-    for (const RecipeLine& line : lines)
-        if (!line.nested)
-            out.push_back({ line.target, line.brutto * weight / 100, typeEating, dish, eaters, std::nullopt });
-    for (const RecipeLine& line : lines) {
-        if (!line.nested || !enterNested(line.target))
-            continue;
-        planMenuProductsNested(line.target, line.netto * weight / 100, typeEating, eaters, out);
-        m_path.leave(line.target);
-    }
 }
 
 std::optional<std::vector<AttendanceProductLine>> RecipeExpansion::AttendanceProducts(qint64 dayMenu, qint64 typeEating)
@@ -295,12 +299,14 @@ std::optional<std::vector<AttendanceProductLine>> RecipeExpansion::AttendancePro
         qint64 eaters;
     };
     std::vector<ServedRow> served;
-    while (rows->next()) {
-        const qint64 dish = rows->value(0).toLongLong();
+    const bool read = Sql::forEachRow(*rows, [&](const QSqlQuery& row) {
+        const qint64 dish = row.value(0).toLongLong();
         const auto portion = portions->constFind(dish);
         if (portion != portions->constEnd())
-            served.push_back({ dish, *portion, rows->value(1).toLongLong() });
-    }
+            served.push_back({ dish, *portion, row.value(1).toLongLong() });
+    });
+    if (!read)
+        return std::nullopt;
     std::vector<AttendanceProductLine> out;
     for (const ServedRow& row : served) {
         for (const RecipeLine& line : m_graph.lines(row.dish)) {
@@ -313,11 +319,17 @@ std::optional<std::vector<AttendanceProductLine>> RecipeExpansion::AttendancePro
         }
     }
     for (const ServedRow& row : served) {
-        m_path.enter(row.dish);
+        static_cast<void>(m_path.enter(row.dish)); // the first dish of an empty path
         for (const RecipeLine& line : m_graph.lines(row.dish)) {
             if (!line.nested || !enterNested(line.target))
                 continue;
-            attendanceProductsNested(line.target, line.netto * row.portion / 100, typeEating, row.eaters, out);
+            walkNested(
+                line.target, nestedNet(line, row.portion), nestedNet,
+                [&](qint64 holder, const RecipeLine& product, double w) {
+                    out.push_back({ product.target, product.brutto * w / 100, product.netto * w / 100, typeEating,
+                        holder, std::nullopt, row.eaters });
+                },
+                false);
             m_path.leave(line.target);
         }
         m_path.leave(row.dish);
@@ -325,20 +337,4 @@ std::optional<std::vector<AttendanceProductLine>> RecipeExpansion::AttendancePro
     if (m_graph.failed())
         return std::nullopt;
     return out;
-}
-
-void RecipeExpansion::attendanceProductsNested(
-    qint64 dish, double weight, qint64 typeEating, qint64 eaters, std::vector<AttendanceProductLine>& out)
-{
-    const QList<RecipeLine>& lines = m_graph.lines(dish);
-    for (const RecipeLine& line : lines)
-        if (!line.nested)
-            out.push_back({ line.target, line.brutto * weight / 100, line.netto * weight / 100, typeEating, dish,
-                std::nullopt, eaters });
-    for (const RecipeLine& line : lines) {
-        if (!line.nested || !enterNested(line.target))
-            continue;
-        attendanceProductsNested(line.target, line.netto * weight / 100, typeEating, eaters, out);
-        m_path.leave(line.target);
-    }
 }

@@ -81,7 +81,7 @@ struct AttendanceProductLine {
 
 // The portion in grams (output.output1) of every dish that has one for the type of eaters; the
 // first output row of a dish counts. nullopt when the outputs cannot be read.
-std::optional<QHash<qint64, double>> DishPortions(Database& db, qint64 typeEating);
+[[nodiscard]] std::optional<QHash<qint64, double>> DishPortions(Database& db, qint64 typeEating);
 
 class RecipeExpansion {
 public:
@@ -95,35 +95,36 @@ public:
     // The product lines of `weight` grams of `dish`, with `topDish` carried on every line.
     // Each nested dish's weight is rounded to 2 decimals before it is expanded in its turn.
     // nullopt when the recipes cannot be read.
-    std::optional<std::vector<ExpandedLine>> ExpandCard(qint64 dish, double weight, qint64 topDish);
+    [[nodiscard]] std::optional<std::vector<ExpandedLine>> ExpandCard(qint64 dish, double weight, qint64 topDish);
     // The same, appended to `out`; false when the recipes cannot be read. `containingDish`, when not
     // 0, is the dish whose line nests `dish`: the cycle guard counts it as already on the path.
-    bool ExpandCard(
+    [[nodiscard]] bool ExpandCard(
         qint64 dish, double weight, qint64 topDish, std::vector<ExpandedLine>& out, qint64 containingDish = 0);
 
     // The products of one portion of `dish` for the type of eaters, and for `portions` portions in
     // the products' units, with their sums per product.
-    std::optional<CardProductsResult> CardProducts(qint64 dish, qint64 typeEating, double portions);
+    [[nodiscard]] std::optional<CardProductsResult> CardProducts(qint64 dish, qint64 typeEating, double portions);
 
     // The products of the dishes planned on the given days for the type of eaters (when it is on
     // allowance) and `eaters` eaters, one set per plan-menu row. Nested dishes are expanded only when
     // the type of eaters belongs to the type of menu `typeMenu`.
-    std::optional<std::vector<PlanMenuProductLine>> PlanMenuProducts(
+    [[nodiscard]] std::optional<std::vector<PlanMenuProductLine>> PlanMenuProducts(
         const QList<qint64>& days, qint64 typeEating, qint64 eaters, qint64 typeMenu);
 
     // The products of the dishes of a day menu for the eaters of one type (when it is on allowance)
     // at each dish: one set per dish line and number of eaters above 0.
-    std::optional<std::vector<AttendanceProductLine>> AttendanceProducts(qint64 dayMenu, qint64 typeEating);
+    [[nodiscard]] std::optional<std::vector<AttendanceProductLine>> AttendanceProducts(
+        qint64 dayMenu, qint64 typeEating);
 
 private:
-    void expandCard(qint64 dish, double weight, qint64 topDish, std::vector<ExpandedLine>& out);
-    void cardProductsNested(qint64 dish, double perPortion, double allPortions, std::vector<CardProductLine>& out);
-    void planMenuProductsNested(
-        qint64 dish, double weight, qint64 typeEating, qint64 eaters, std::vector<PlanMenuProductLine>& out);
-    void attendanceProductsNested(
-        qint64 dish, double weight, qint64 typeEating, qint64 eaters, std::vector<AttendanceProductLine>& out);
+    // The one walk through nested dishes: `visit(dish, line, weight)` for every product line of `dish`,
+    // then each nested dish in turn with the weight `nested(line, weight)` gives it. A nested dish
+    // already on the path is reported as a cycle and not followed; with `existingOnly` a line naming a
+    // dish that has no card is passed over.
+    template <typename Weight, typename Nested, typename Visit>
+    void walkNested(qint64 dish, const Weight& weight, const Nested& nested, const Visit& visit, bool existingOnly);
     // Enters a nested dish on the current path; a dish already on it is reported as a cycle.
-    bool enterNested(qint64 dish);
+    [[nodiscard]] bool enterNested(qint64 dish);
 
     Database* m_db = nullptr;
     RecipeGraph m_graph;

@@ -77,6 +77,27 @@ void RecipeGraph::addLine(const RecipeLine& line)
     d.lines.append(line);
 }
 
+namespace {
+
+// Reads the dishes (id, cname) and their lines into `into`; the targets of nested lines go to `nested`
+// when given. False when a query did not run or failed while reading.
+template <typename DishMap>
+bool readDishes(std::optional<QSqlQuery>& names, std::optional<QSqlQuery>& lines, DishMap& into, QSet<qint64>* nested)
+{
+    return names && lines && Sql::forEachRow(*names, [&](const QSqlQuery& row) {
+        auto& d = into[row.value(0).toLongLong()];
+        d.exists = true;
+        d.name = row.value(1).toString();
+    }) && Sql::forEachRow(*lines, [&](const QSqlQuery& row) {
+        const RecipeLine line = lineFromQuery(row);
+        into[line.dish].lines.append(line);
+        if (nested && line.nested)
+            nested->insert(line.target);
+    });
+}
+
+} // namespace
+
 void RecipeGraph::addProduct(const ProductInfo& product)
 {
     ProductInfo p = product;
@@ -92,19 +113,10 @@ bool RecipeGraph::preload()
     auto dishes = Sql::select(*m_db, QStringLiteral("SELECT id, cname FROM card_recipes"));
     auto lines = Sql::select(*m_db,
         QStringLiteral("SELECT %1 FROM recipes WHERE %2 ORDER BY id_card_recipes, id").arg(kLineColumns, kLineFilter));
-    if (!dishes || !lines) {
+    std::unordered_map<qint64, Dish> all;
+    if (!readDishes(dishes, lines, all, nullptr)) {
         m_failed = true;
         return false;
-    }
-    std::unordered_map<qint64, Dish> all;
-    while (dishes->next()) {
-        Dish& d = all[dishes->value(0).toLongLong()];
-        d.exists = true;
-        d.name = dishes->value(1).toString();
-    }
-    while (lines->next()) {
-        const RecipeLine line = lineFromQuery(*lines);
-        all[line.dish].lines.append(line);
     }
     m_dishes = std::move(all);
     m_allDishesLoaded = true;
@@ -139,22 +151,11 @@ bool RecipeGraph::prefetch(const QSet<qint64>& dishes)
                                "ORDER BY id_card_recipes, id")
                     .arg(kLineColumns, in, kLineFilter),
                 ids);
-            if (!names || !lines) {
+            if (!readDishes(names, lines, m_dishes, &next)) {
                 for (qint64 id : chunk)
                     m_dishes.erase(id);
                 m_failed = true;
                 return false;
-            }
-            while (names->next()) {
-                Dish& d = m_dishes[names->value(0).toLongLong()];
-                d.exists = true;
-                d.name = names->value(1).toString();
-            }
-            while (lines->next()) {
-                const RecipeLine line = lineFromQuery(*lines);
-                m_dishes[line.dish].lines.append(line);
-                if (line.nested)
-                    next.insert(line.target);
             }
         }
         // Only after the whole level: a dish nested from one chunk may be read by a later chunk of
@@ -188,8 +189,8 @@ RecipeGraph::Dish* RecipeGraph::dishEntry(qint64 id)
                 d.exists = true;
                 d.name = m_dishQuery->value(0).toString();
             }
-            while (m_linesQuery->next())
-                d.lines.append(lineFromQuery(*m_linesQuery));
+            if (!Sql::forEachRow(*m_linesQuery, [&](const QSqlQuery& row) { d.lines.append(lineFromQuery(row)); }))
+                m_failed = true;
             m_dishQuery->finish();
             m_linesQuery->finish();
         } else {
@@ -225,28 +226,33 @@ bool RecipeGraph::loadProducts()
         m_failed = true;
         return false;
     }
-    while (q->next()) {
+    const bool read = Sql::forEachRow(*q, [&](const QSqlQuery& row) {
         ProductInfo p;
-        p.id = q->value(0).toLongLong();
-        p.pname = q->value(1).toString();
-        if (!q->value(2).isNull())
-            p.rule_okr = q->value(2).toInt();
-        p.hasUnit = !q->value(3).isNull();
-        p.koef = optionalNumber(q->value(4));
-        p.plpris = optionalNumber(q->value(5));
-        p.fat = q->value(6).toDouble();
-        p.protein = q->value(7).toDouble();
-        p.carbohyd = q->value(8).toDouble();
-        p.calories = q->value(9).toDouble();
+        p.id = row.value(0).toLongLong();
+        p.pname = row.value(1).toString();
+        if (!row.value(2).isNull())
+            p.rule_okr = row.value(2).toInt();
+        p.hasUnit = !row.value(3).isNull();
+        p.koef = optionalNumber(row.value(4));
+        p.plpris = optionalNumber(row.value(5));
+        p.fat = row.value(6).toDouble();
+        p.protein = row.value(7).toDouble();
+        p.carbohyd = row.value(8).toDouble();
+        p.calories = row.value(9).toDouble();
         addProduct(p);
+    });
+    if (!read) {
+        m_failed = true;
+        return false;
     }
     return true;
 }
 
 const ProductInfo* RecipeGraph::product(qint64 id)
 {
-    if (!m_productsLoaded && m_db)
-        loadProducts();
+    // A failed load is recorded in failed(); the product is then not found.
+    if (!m_productsLoaded && m_db && !loadProducts())
+        return nullptr;
     auto it = m_products.constFind(id);
     return it == m_products.constEnd() ? nullptr : &*it;
 }

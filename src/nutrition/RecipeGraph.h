@@ -60,13 +60,13 @@ public:
     void addProduct(const ProductInfo& product);
 
     // Reads every dish and line at once, for operations that go over all dishes.
-    bool preload();
+    [[nodiscard]] bool preload();
     // Reads the given dishes and every dish nested in them, a level of nesting per query, for
     // operations that are about to walk many dishes.
-    bool prefetch(const QSet<qint64>& dishes);
+    [[nodiscard]] bool prefetch(const QSet<qint64>& dishes);
 
     // Whether the dish has a card_recipes row.
-    bool dishExists(qint64 dish);
+    [[nodiscard]] bool dishExists(qint64 dish);
     // The lines of the dish that take part, in the order of their ids; empty when it has none.
     const QList<RecipeLine>& lines(qint64 dish);
     QString dishName(qint64 dish);
@@ -78,7 +78,7 @@ public:
     QList<qint64> cycleDishes() const { return m_cycles; }
 
     // A read from the database failed: results computed from the graph are incomplete.
-    bool failed() const { return m_failed; }
+    [[nodiscard]] bool failed() const { return m_failed; }
 
 private:
     struct Dish {
@@ -87,7 +87,7 @@ private:
         QList<RecipeLine> lines;
     };
     Dish* dishEntry(qint64 id);
-    bool loadProducts();
+    [[nodiscard]] bool loadProducts();
 
     Database* m_db = nullptr;
     Prompt* m_prompt = nullptr;
@@ -107,7 +107,7 @@ private:
 class DishPath {
 public:
     // False when the dish is already on the path (a cycle): it is then not entered.
-    bool enter(qint64 dish);
+    [[nodiscard]] bool enter(qint64 dish);
     void leave(qint64 dish) { m_path.remove(dish); }
 
 private:

@@ -1,7 +1,7 @@
 #include "nutrition/Season.h"
 
-#include "common/InfSwitch.h"
 #include "common/Database.h"
+#include "common/InfSwitch.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Sql.h"
@@ -82,8 +82,11 @@ std::optional<SeasonLosses> SeasonLosses::load(Database& db)
     if (!q)
         return std::nullopt;
     SeasonLosses losses;
-    while (q->next())
-        losses.add(q->value(0).toLongLong(), periodFromRow(q->value(1), q->value(2), q->value(3)));
+    const bool read = Sql::forEachRow(*q, [&](const QSqlQuery& row) {
+        losses.add(row.value(0).toLongLong(), periodFromRow(row.value(1), row.value(2), row.value(3)));
+    });
+    if (!read)
+        return std::nullopt;
     return losses;
 }
 
@@ -114,8 +117,10 @@ std::optional<double> SeasonQuantity(Database& db, const QDate& date, qint64 pro
     if (!q)
         return std::nullopt;
     QList<SeasonPeriod> periods;
-    while (q->next())
-        periods.append(periodFromRow(q->value(0), q->value(1), q->value(2)));
+    const bool read = Sql::forEachRow(
+        *q, [&](const QSqlQuery& row) { periods.append(periodFromRow(row.value(0), row.value(1), row.value(2))); });
+    if (!read)
+        return std::nullopt;
     return SeasonQuantity(periods, date, quantity);
 }
 
@@ -133,8 +138,11 @@ void CheckSeasonTable(Database& db, Prompt* prompt)
     if (!products)
         return;
     QList<std::pair<qint64, QString>> named;
-    while (products->next())
-        named.append({ products->value(0).toLongLong(), products->value(1).toString().toLower() });
+    const bool read = Sql::forEachRow(*products, [&](const QSqlQuery& row) {
+        named.append({ row.value(0).toLongLong(), row.value(1).toString().toLower() });
+    });
+    if (!read)
+        return;
 
     struct Fragment {
         QString text;

@@ -18,7 +18,7 @@ struct SeasonPeriod {
     int monthEnd = 0;
     double percent = 0;
 
-    bool contains(const QDate& date) const;
+    [[nodiscard]] bool contains(const QDate& date) const;
 };
 
 // The correction over one product's periods, given in ascending percent: the gross weight written for
@@ -30,7 +30,7 @@ double SeasonQuantity(const QList<SeasonPeriod>& periodsByPercent, const QDate& 
 // The whole seasonal loss table read once, for operations that correct many quantities.
 class SeasonLosses {
 public:
-    static std::optional<SeasonLosses> load(Database& db);
+    [[nodiscard]] static std::optional<SeasonLosses> load(Database& db);
 
     void add(qint64 productId, const SeasonPeriod& period);
     double quantity(const QDate& date, qint64 productId, double quantity) const;
@@ -40,11 +40,11 @@ private:
 };
 
 // The correction of one quantity of one product at a date; nullopt when the table cannot be read.
-std::optional<double> SeasonQuantity(Database& db, const QDate& date, qint64 productId, double quantity);
+[[nodiscard]] std::optional<double> SeasonQuantity(Database& db, const QDate& date, qint64 productId, double quantity);
 
 // The switch INF.Sezonnost that turns the correction on (callers test it; SeasonQuantity does not).
 // Absent or empty counts as off; nullopt when it cannot be read.
-std::optional<bool> SeasonalLossesEnabled(Database& db);
+[[nodiscard]] std::optional<bool> SeasonalLossesEnabled(Database& db);
 
 // Fills an empty SEZON with the default periods of every product whose name holds "картофель",
 // "морковь" or "свекла", and then asks the person, through `prompt` when given, to check the table.

@@ -12,8 +12,11 @@ std::optional<QList<VitaminInfo>> readVitamins(Database& db, const QString& sql)
     if (!q)
         return std::nullopt;
     QList<VitaminInfo> result;
-    while (q->next())
-        result.append({ q->value(0).toLongLong(), q->value(1).toString() });
+    const bool read = Sql::forEachRow(*q, [&](const QSqlQuery& row) {
+        result.append({ row.value(0).toLongLong(), row.value(1).toString() });
+    });
+    if (!read)
+        return std::nullopt;
     return result;
 }
 

@@ -16,8 +16,8 @@ struct VitaminInfo {
 
 // Vitamins are always taken in ascending id, so positions agree between every list and calculation.
 // Card vitamins are those marked ispCard. nullopt when the table cannot be read.
-std::optional<QList<VitaminInfo>> CardVitamins(Database& db);
-std::optional<QList<VitaminInfo>> AllVitamins(Database& db);
+[[nodiscard]] std::optional<QList<VitaminInfo>> CardVitamins(Database& db);
+[[nodiscard]] std::optional<QList<VitaminInfo>> AllVitamins(Database& db);
 
 // The lists of one mode: one item per vitamin joined by "/", empty when there is no vitamin.
 // Card mode (record card fields) fills captions, widths, kinds, fields and the four VitaminCard* lists;
@@ -38,4 +38,4 @@ struct VitaminColumnLists {
 
 // `wide` (list mode only) lets a column grow to 500 twips instead of 150.
 VitaminColumnLists VitaminColumns(const QList<VitaminInfo>& vitamins, bool forCard, bool wide);
-std::optional<VitaminColumnLists> VitaminColumns(Database& db, bool forCard, bool wide, bool allVitamins);
+[[nodiscard]] std::optional<VitaminColumnLists> VitaminColumns(Database& db, bool forCard, bool wide, bool allVitamins);

@@ -1,11 +1,11 @@
 #include "recordcard/CardLoader.h"
 
-#include "app/TableRegistry.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "common/TableRegistry.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -62,7 +62,7 @@ public:
 private:
     bool isNameField(int i) const
     {
-        const auto index = TableRegistry::TableNameFieldIndex(m.CardMode);
+        const auto index = TableRegistry::TableNameFieldIndex(toWindowState(m.CardMode));
         // A code without a naming field lets every field name the row in turn.
         return !index || *index == i;
     }
@@ -174,7 +174,7 @@ void Loader::textField(int i)
                     u"SELECT quantity FROM quantity_eating WHERE ido = ? AND id_type_eating = ? "
                     "AND id_day_menu_point = ?"_s,
                     u"quantity"_s, { *dept, *type, r.RecordId });
-                if (!q.isEmpty()) {
+                if (!q.failed() && !q.noRow()) {
                     f.value = f.baseline = DisplayText(q.value());
                     m.AttendanceRecorded = true;
                 }
@@ -210,7 +210,7 @@ void Loader::textField(int i)
                     { r.RecordId, vitamin.id(0) })
                 : LookupValue(db, u"SELECT quantity FROM vitamin_quantity WHERE id_product = ? AND id_vitamin = ?"_s,
                     u"quantity"_s, { r.RecordId, vitamin.id(0) });
-            if (amount.isEmpty())
+            if (amount.failed() || amount.noRow())
                 f.value = u"0"_s;
             else
                 f.value = f.baseline = amount.isNull() ? u"0"_s : DisplayText(amount.value());
@@ -261,7 +261,7 @@ void Loader::fillList(int i)
         args.param = r.PresetDish > 0 ? r.PresetDish : 0;
     if (m.CardMode == 11 && f.d.name == u"id_type_eating"_s)
         args.menuTypes = DayMenuTypes(r.DayMenuTitle);
-    f.items = ListItems(db, code, filters, args).items;
+    f.items = ListItems(db, toListCode(code), filters, args).items;
     for (qsizetype k = 0; k < f.items.size(); ++k)
         f.itemKinds << ItemKind::Plain;
 }
@@ -554,7 +554,7 @@ void Loader::complete()
         } else {
             const LookupResult norm = LookupValue(
                 db, u"SELECT norm FROM norms WHERE gname = ? AND id_type_eating = ?"_s, u"norm"_s, { group, *type });
-            if (!norm.isEmpty())
+            if (!norm.failed() && !norm.noRow())
                 m.fields[2].value = DisplayText(norm.value());
         }
     }
@@ -594,20 +594,21 @@ void Loader::setCaption()
         return;
     case 39:
     case 58:
-        m.caption = withoutStars(TableRegistry::TableItemCaptions(39));
+        m.caption = withoutStars(TableRegistry::TableItemCaptions(WindowState::PrintParameters));
         return;
     case 51:
         m.caption = u"Выход по категориям блюд"_s;
         return;
     case 34:
-        m.caption = withoutStars(TableRegistry::TableItemCaptions(34) + u": "_s + m.CardRecordName);
+        m.caption
+            = withoutStars(TableRegistry::TableItemCaptions(WindowState::Organisation) + u": "_s + m.CardRecordName);
         return;
     case 16:
-        m.caption = withoutStars(
-            TableRegistry::TableItemCaptions(16) + u": "_s + (m.fields.size() > 2 ? m.fields[2].text() : QString()));
+        m.caption = withoutStars(TableRegistry::TableItemCaptions(WindowState::VitaminJournal) + u": "_s
+            + (m.fields.size() > 2 ? m.fields[2].text() : QString()));
         return;
     default:
-        m.caption = withoutStars(TableRegistry::TableItemCaptions(mode) + u": "_s
+        m.caption = withoutStars(TableRegistry::TableItemCaptions(toWindowState(mode)) + u": "_s
             + (r.RecordId == 0 || r.CopyMode ? u"Новая"_s : m.CardRecordName));
     }
 }

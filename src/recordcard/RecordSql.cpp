@@ -1,6 +1,6 @@
 #include "recordcard/RecordSql.h"
 
-#include "app/TableRegistry.h"
+#include "common/TableRegistry.h"
 #include "recordcard/CardRequest.h"
 
 using namespace Qt::StringLiterals;
@@ -62,8 +62,8 @@ RowQuery RecordSql(int mode, const CardRequest& request)
         return q;
     }
     const int code = rowTableCode(mode);
-    q.table = TableRegistry::TableNames(code);
-    q.keyField = mode == 8 ? u"id"_s : TableRegistry::TableKeyFields(code);
+    q.table = TableRegistry::TableNames(toWindowState(code));
+    q.keyField = mode == 8 ? u"id"_s : TableRegistry::TableKeyFields(toWindowState(code));
     if (q.table.isEmpty() || q.keyField.isEmpty())
         return q;
     // Table and key come from the fixed registry, never from outside input.

@@ -6,9 +6,9 @@
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
-#include "store/DeliveryPrices.h"
 #include "nutrition/DishCost.h"
 #include "nutrition/Season.h"
+#include "store/DeliveryPrices.h"
 
 #include <QHash>
 #include <QSet>

@@ -17,12 +17,12 @@ public:
     // list may be served by reading every product), or for every product when `products` is null. A date not later than
     // 01.01.1790 (or none) sets no limit: the last delivery is then the counted lot with the highest id. nullopt on a
     // failed read.
-    static std::optional<DeliveryPrices> load(
+    [[nodiscard]] static std::optional<DeliveryPrices> load(
         Database& db, const QDate& date, qint64 store = 0, const QSet<qint64>* products = nullptr);
 
     // The price per gram, or nullopt when the product has none: no counted lot up to the date, or
     // no lot of its last delivery day with a cost and a unit (earlier lots do not stand in).
-    std::optional<double> pricePerGram(qint64 product) const;
+    [[nodiscard]] std::optional<double> pricePerGram(qint64 product) const;
 
 private:
     QHash<qint64, double> m_prices;

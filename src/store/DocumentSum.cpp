@@ -1,40 +1,40 @@
 #include "store/DocumentSum.h"
 
-#include "app/TableRegistry.h"
 #include "common/Sql.h"
+#include "common/TableRegistry.h"
 
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcDocumentSum, "edokron.store.documentsum")
 
-bool SaveDocumentSum(Database& db, int kind, qint64 documentId, int roundingDigits)
+bool SaveDocumentSum(Database& db, WindowState kind, qint64 documentId, int roundingDigits)
 {
-    int headerCode = 0;
-    int lineCode = 0;
+    WindowState headerCode = WindowState::Receipts;
+    WindowState lineCode = WindowState::StockLots;
     bool pricedByLot = false;
     switch (kind) {
-    case 11:
+    case WindowState::DayMenus:
         return true;
-    case 22:
-        headerCode = 26;
-        lineCode = 22;
+    case WindowState::Expenses:
+        headerCode = WindowState::ExpenseDocuments;
+        lineCode = WindowState::Expenses;
         pricedByLot = true;
         break;
-    case 24:
-        headerCode = 24;
-        lineCode = 19;
+    case WindowState::Receipts:
+        headerCode = WindowState::Receipts;
+        lineCode = WindowState::StockLots;
         break;
-    case 25:
-        headerCode = 25;
-        lineCode = 21;
+    case WindowState::WriteOffs:
+        headerCode = WindowState::WriteOffs;
+        lineCode = WindowState::WriteOffLines;
         pricedByLot = true;
         break;
-    case 28:
-        headerCode = 28;
-        lineCode = 20;
+    case WindowState::Orders:
+        headerCode = WindowState::Orders;
+        lineCode = WindowState::OrderLines;
         break;
     default:
-        qCWarning(lcDocumentSum) << "no document total for kind" << kind;
+        qCWarning(lcDocumentSum) << "no document total for kind" << stateNumber(kind);
         return false;
     }
     // Table names come from the program's own registry, never from input.

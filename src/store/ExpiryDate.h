@@ -15,4 +15,4 @@ QDateTime AddStoragePeriod(const QDateTime& start, const QVariant& count, const 
 
 // The sale-by date of a lot of the product received at `start`; `start` itself when the product
 // does not exist or has no usable storage period. nullopt when the product cannot be read.
-std::optional<QDateTime> ExpiryDate(Database& db, qint64 productId, const QDateTime& start);
+[[nodiscard]] std::optional<QDateTime> ExpiryDate(Database& db, qint64 productId, const QDateTime& start);

@@ -82,12 +82,12 @@ public:
     static QString withClause(const LotBalanceOptions& options, QVariantList& params, LineSums form);
 
     // Every counted lot with its balance; nullopt when the query fails or no date is given (logged).
-    std::optional<QList<LotBalance>> lots(const LotBalanceOptions& options) const;
+    [[nodiscard]] std::optional<QList<LotBalance>> lots(const LotBalanceOptions& options) const;
 
     // The stock of each product that has counted lots, by product id; nullopt as for lots(). With
     // `gramDigits`, the grams are rounded half to even to that many decimals before they are turned
     // into the product's unit.
-    std::optional<QList<ProductStock>> products(
+    [[nodiscard]] std::optional<QList<ProductStock>> products(
         const LotBalanceOptions& options, std::optional<int> gramDigits = std::nullopt) const;
 
 private:

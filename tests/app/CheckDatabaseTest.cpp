@@ -70,7 +70,7 @@ protected:
 TEST_F(CheckDatabaseTest, RemovesBrokenMenuRequirementsButNoApprovedOne)
 {
     menuRequirements();
-    CheckDatabase(env.session(), false, false);
+    EXPECT_TRUE(CheckDatabase(env.session(), false, false));
 
     EXPECT_EQ(ids("SELECT IDM FROM MENUTR ORDER BY IDM"), "1,3");
     // Only the dangling links went from the menu-requirements that are kept.
@@ -94,7 +94,7 @@ TEST_F(CheckDatabaseTest, UnstampedFileKeepsItsMenuRequirements)
     menuRequirements();
     duplicates();
     run({ QStringLiteral("UPDATE INF SET appMajor = NULL") });
-    CheckDatabase(*db, env.prompt(), true, false);
+    EXPECT_TRUE(CheckDatabase(*db, env.prompt(), true, false));
 
     EXPECT_EQ(ids("SELECT IDM FROM MENUTR ORDER BY IDM"), "1,2,3,4");
     EXPECT_EQ(ids("SELECT IDM1 FROM MENUTR1"), "1");
@@ -131,7 +131,7 @@ TEST_F(CheckDatabaseTest, StampAndEmptyMenuRequirements)
             menuRequirements();
         else
             run({ QStringLiteral("INSERT INTO MENUTR1 (IDM1) VALUES (1)") });
-        CheckDatabase(*db, env.prompt(), true, true);
+        EXPECT_TRUE(CheckDatabase(*db, env.prompt(), true, true));
         EXPECT_EQ(ids("SELECT IDM FROM MENUTR ORDER BY IDM"), c.heads);
         EXPECT_EQ(ids("SELECT IDM1 FROM MENUTR1"), c.copy);
         run({ QStringLiteral("DELETE FROM MENUTR1"), QStringLiteral("DELETE FROM MENUTM1"),
@@ -155,10 +155,31 @@ TEST_F(CheckDatabaseTest, DuplicateRules)
         SCOPED_TRACE(c.name);
         run({ QStringLiteral("DELETE FROM recipes"), QStringLiteral("DELETE FROM plan_menu") });
         duplicates();
-        CheckDatabase(*db, env.prompt(), true, c.skipDuplicates);
+        EXPECT_TRUE(CheckDatabase(*db, env.prompt(), true, c.skipDuplicates));
         EXPECT_EQ(ids("SELECT id FROM recipes ORDER BY id"), c.recipes);
         EXPECT_EQ(ids("SELECT id FROM plan_menu ORDER BY id"), "1,3");
     }
+}
+
+// Comments of recipe lines that differ only in letter case, Cyrillic included, are the same comment.
+TEST_F(CheckDatabaseTest, CommentsAreComparedWithoutRegardToCase)
+{
+    run({ QStringLiteral("INSERT INTO recipes (id, id_card_recipes, id_product, brutto, netto, comment) VALUES "
+                         "(1, 2, 6, 1.5, 1, 'Соль'), (2, 2, 6, 1.5, 1, 'СОЛЬ'), (3, 2, 6, 1.5, 1, 'соль'), "
+                         "(4, 2, 6, 1.5, 1, 'Соль'), (5, 2, 6, 1.5, 1, 'сОЛЬ'), (6, 2, 6, 1.5, 1, 'СоЛь'), "
+                         "(7, 2, 6, 1.5, 1, 'Перец')") });
+    EXPECT_TRUE(CheckDatabase(*db, env.prompt(), true, false));
+    EXPECT_EQ(ids("SELECT id FROM recipes ORDER BY id"), "1,7");
+}
+
+// A repair that fails part-way changes nothing and says so, instead of ending as done.
+TEST_F(CheckDatabaseTest, AFailedRepairIsReportedAndRolledBack)
+{
+    menuRequirements();
+    run({ QStringLiteral("DROP TABLE plan_menu") });
+    EXPECT_FALSE(CheckDatabase(*db, env.prompt(), true, false));
+    EXPECT_EQ(ids("SELECT IDM FROM MENUTR ORDER BY IDM"), "1,2,3,4");
+    EXPECT_EQ(ids("SELECT IDM1 FROM MENUTR1"), "1");
 }
 
 TEST_F(CheckDatabaseTest, DoesNothingBeforeTheMainWindowHasLoaded)
@@ -166,7 +187,7 @@ TEST_F(CheckDatabaseTest, DoesNothingBeforeTheMainWindowHasLoaded)
     menuRequirements();
     duplicates();
     env.session().DatabaseCheckPending = false;
-    CheckDatabase(env.session(), false, false);
+    EXPECT_TRUE(CheckDatabase(env.session(), false, false));
     EXPECT_EQ(ids("SELECT IDM FROM MENUTR ORDER BY IDM"), "1,2,3,4");
     EXPECT_EQ(ids("SELECT id FROM plan_menu ORDER BY id"), "1,2,3");
     EXPECT_TRUE(env.prompt().statuses.isEmpty());

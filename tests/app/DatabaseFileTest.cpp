@@ -4,9 +4,9 @@
 #include "app/SchemaCatalog.h"
 #include "app/StructureCheck.h"
 #include "app/TableDeclaration.h"
-#include "app/Version.h"
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "common/Version.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>

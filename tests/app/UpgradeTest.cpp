@@ -208,7 +208,8 @@ TEST(Upgrade, EnergySharesOfMenuTypes)
                 QStringLiteral("INSERT INTO type_menu (id, sumdolpotr) VALUES (1, NULL), (2, 0), (3, 70)") });
         if (*c.meals)
             run(db,
-                { QStringLiteral("INSERT INTO rasps_call (status, proz1, proz2) VALUES ") + QString::fromLatin1(c.meals) });
+                { QStringLiteral("INSERT INTO rasps_call (status, proz1, proz2) VALUES ")
+                    + QString::fromLatin1(c.meals) });
         EXPECT_TRUE(CloseEnergyShares(db, env.prompt(), true));
         EXPECT_EQ(rowsOf(db, QStringLiteral("SELECT sumdolpotr FROM type_menu ORDER BY id")).toStdString(),
             std::string(c.shares));
@@ -246,8 +247,7 @@ TEST(Upgrade, OrganisationRowMissingWhenItsColumnsAreAdded)
     {
         auto db = openFile(path);
         EXPECT_EQ(columnType(*db, QStringLiteral("INF"), QStringLiteral("ImPP")), QString());
-        run(*db,
-            { QStringLiteral("INSERT INTO INF DEFAULT VALUES"), QStringLiteral("UPDATE INF SET ImP = 'Пётр'") });
+        run(*db, { QStringLiteral("INSERT INTO INF DEFAULT VALUES"), QStringLiteral("UPDATE INF SET ImP = 'Пётр'") });
     }
     env.prompt().messages.clear();
     ASSERT_TRUE(OpenOrCreateDatabase(path, false, env.prompt()));

@@ -65,7 +65,10 @@ protected:
         EXPECT_TRUE(Sql::execute(*db, sql, values)) << sql.toStdString();
         return Sql::lastInsertId(*db);
     }
-    ListResult list(int kind, const ListArguments& arguments = {}) { return ListItems(db, kind, filters, arguments); }
+    ListResult list(ListCode kind, const ListArguments& arguments = {})
+    {
+        return ListItems(db, kind, filters, arguments);
+    }
 
     TestEnvironment env;
     Database* db = nullptr;
@@ -107,16 +110,16 @@ TEST_F(ListCodesTest, FixedListsGiveTheirItemsAndData)
         { 50, {} },
     };
     for (const Case& c : cases) {
-        const ListResult result = list(c.kind);
+        const ListResult result = list(toListCode(c.kind));
         EXPECT_EQ(result.items, c.items) << "list " << c.kind;
         EXPECT_FALSE(result.failed) << "list " << c.kind;
     }
 
-    const ListResult days = list(102);
+    const ListResult days = list(ListCode::ListMonthDays);
     ASSERT_EQ(days.items.size(), 31);
     EXPECT_EQ(days.items.front(), (ListItem { QStringLiteral("1"), 1 }));
     EXPECT_EQ(days.items.back(), (ListItem { QStringLiteral("31"), 31 }));
-    const ListResult months = list(103);
+    const ListResult months = list(ListCode::ListMonths);
     ASSERT_EQ(months.items.size(), 12);
     EXPECT_EQ(months.items.front(), (ListItem { QStringLiteral("Январь"), 0 }));
     EXPECT_EQ(months.items.back(), (ListItem { QStringLiteral("Декабрь"), 11 }));
@@ -125,10 +128,10 @@ TEST_F(ListCodesTest, FixedListsGiveTheirItemsAndData)
 TEST_F(ListCodesTest, MenuGroupingFollowsTheMealsSwitch)
 {
     insert(QStringLiteral("UPDATE INF SET eatings = -1"));
-    EXPECT_EQ(list(20).items,
+    EXPECT_EQ(list(ListCode::ListMenuGrouping).items,
         (QList<ListItem> { { QStringLiteral("категориям блюд"), 1 }, { QStringLiteral("приемам пищи"), 2 } }));
     insert(QStringLiteral("DELETE FROM INF"));
-    EXPECT_EQ(list(20).items, (QList<ListItem> { { QStringLiteral("категориям блюд"), 1 } }));
+    EXPECT_EQ(list(ListCode::ListMenuGrouping).items, (QList<ListItem> { { QStringLiteral("категориям блюд"), 1 } }));
 }
 
 TEST_F(ListCodesTest, StoresBeginWithAllStoresWhileTheMenuRequirementLoads)
@@ -139,36 +142,36 @@ TEST_F(ListCodesTest, StoresBeginWithAllStoresWhileTheMenuRequirementLoads)
               .id();
     ASSERT_GT(first, 0);
     const qint64 second = insert(QStringLiteral("INSERT INTO STORAGES (name) VALUES ('Овощной')"));
-    EXPECT_EQ(list(26).items,
+    EXPECT_EQ(list(ListCode::ListStores).items,
         (QList<ListItem> { { QStringLiteral("Склад №1"), first }, { QStringLiteral("Овощной"), second } }));
 
     filters.MenuReqLoading = true;
-    EXPECT_EQ(textsOf(list(26)),
+    EXPECT_EQ(textsOf(list(ListCode::ListStores)),
         (QStringList { QStringLiteral("Все склады"), QStringLiteral("Склад №1"), QStringLiteral("Овощной") }));
-    EXPECT_EQ(list(26).items.front().data, 0);
+    EXPECT_EQ(list(ListCode::ListStores).items.front().data, 0);
 
     // A failing query leaves the extra item and says so.
     insert(QStringLiteral("DROP TABLE STORAGES"));
-    const ListResult broken = list(26);
+    const ListResult broken = list(ListCode::ListStores);
     EXPECT_TRUE(broken.failed);
     EXPECT_EQ(textsOf(broken), QStringList { QStringLiteral("Все склады") });
 }
 
 TEST_F(ListCodesTest, MissingTableIsAFailureNotAnEmptyList)
 {
-    const ListResult fats = list(56);
+    const ListResult fats = list(ListCode::ListFatKinds);
     EXPECT_TRUE(fats.failed);
     EXPECT_TRUE(fats.items.isEmpty());
-    EXPECT_TRUE(ListItems(nullptr, 0, filters).failed);
+    EXPECT_TRUE(ListItems(nullptr, ListCode::ListDishCategories, filters).failed);
     filters.today = QDate();
-    EXPECT_TRUE(list(ListCodes::StockLots).failed);
+    EXPECT_TRUE(list(ListCode::ListStockLots).failed);
 }
 
 TEST_F(ListCodesTest, KeysThatAreNotNumbersGiveTheirLeadingNumber)
 {
     for (const char* group : { "2. Мясо", "10. Овощи", "Хлеб", "2. Мясо" })
         insert(QStringLiteral("INSERT INTO norms (gname) VALUES (?)"), { QString::fromUtf8(group) });
-    const ListResult groups = list(12);
+    const ListResult groups = list(ListCode::ListNormGroups);
     EXPECT_EQ(textsOf(groups),
         (QStringList { QStringLiteral("2. Мясо"), QStringLiteral("10. Овощи"), QStringLiteral("Хлеб") }));
     EXPECT_EQ(keysOf(groups), (QList<qint64> { 2, 10, 0 }));
@@ -196,30 +199,30 @@ TEST_F(ListCodesTest, EaterTypesInUseByShortNameIgnoringCase)
     const qint64 c = insert(
         QStringLiteral("INSERT INTO type_eating (ename, shname, status, id_type_menu) VALUES ('x', 'Вг', -1, 999)"));
 
-    EXPECT_EQ(keysOf(list(1)), (QList<qint64> { a, b, c }));
-    EXPECT_EQ(keysOf(list(18)), (QList<qint64> { a, b, c }));
+    EXPECT_EQ(keysOf(list(ListCode::ListEaterTypes)), (QList<qint64> { a, b, c }));
+    EXPECT_EQ(keysOf(list(ListCode::ListEaterTypesAlt)), (QList<qint64> { a, b, c }));
     filters.DependentListFilter = menu;
-    EXPECT_EQ(keysOf(list(22)), QList<qint64> { b });
-    EXPECT_EQ(keysOf(list(60, menuTypes({ menu, other }))), (QList<qint64> { a, b }));
-    EXPECT_EQ(keysOf(list(60, menuTypes({}))), (QList<qint64> { a, b, c }));
-    EXPECT_EQ(keysOf(list(51, param(b))), (QList<qint64> { a, c }));
+    EXPECT_EQ(keysOf(list(ListCode::ListEaterTypesOfMenu)), QList<qint64> { b });
+    EXPECT_EQ(keysOf(list(ListCode::ListEaterTypesWhere, menuTypes({ menu, other }))), (QList<qint64> { a, b }));
+    EXPECT_EQ(keysOf(list(ListCode::ListEaterTypesWhere, menuTypes({}))), (QList<qint64> { a, b, c }));
+    EXPECT_EQ(keysOf(list(ListCode::ListOtherEaterTypes, param(b))), (QList<qint64> { a, c }));
 }
 
 TEST_F(ListCodesTest, MenuRequirementEaterChoicesComeAfterTheTwoFixedOnes)
 {
-    EXPECT_TRUE(list(41, extraId(5)).items.isEmpty()); // no types of eaters at all
+    EXPECT_TRUE(list(ListCode::ListMenuReqEaterTypes, extraId(5)).items.isEmpty()); // no types of eaters at all
 
     const qint64 t1 = insert(QStringLiteral("INSERT INTO type_eating (shname, status) VALUES ('Взрослые', -1)"));
     const qint64 t2 = insert(QStringLiteral("INSERT INTO type_eating (shname, status) VALUES ('Дети', -1)"));
     const QList<ListItem> fixed { { QStringLiteral("Все довольствующиеся"), -1 },
         { QStringLiteral("По типам довольствующихся"), 0 } };
-    EXPECT_EQ(list(41, extraId(5)).items, fixed);
+    EXPECT_EQ(list(ListCode::ListMenuReqEaterTypes, extraId(5)).items, fixed);
 
     for (qint64 type : { t2, t2, t1 })
         insert(QStringLiteral("INSERT INTO MENUTR_POINT1 (id_type_eating, IDM1) VALUES (?, 5)"), { type });
     insert(QStringLiteral("INSERT INTO MENUTR_POINT1 (id_type_eating, IDM1) VALUES (?, 6)"), { t2 });
     const QList<ListItem> types { { QStringLiteral("Взрослые"), t1 }, { QStringLiteral("Дети"), t2 } };
-    EXPECT_EQ(list(41, extraId(5)).items, fixed + types);
+    EXPECT_EQ(list(ListCode::ListMenuReqEaterTypes, extraId(5)).items, fixed + types);
 }
 
 TEST_F(ListCodesTest, MenuRequirementsOfADayMenuApprovedFirst)
@@ -233,7 +236,7 @@ TEST_F(ListCodesTest, MenuRequirementsOfADayMenuApprovedFirst)
     filters.CurrentDayMenuId = 7;
     const QList<ListItem> expected { { QStringLiteral("04.03.2026 (Утверждено)"), approved },
         { QStringLiteral("05.03.2026 (Черновик)"), draft } };
-    EXPECT_EQ(list(42).items, expected);
+    EXPECT_EQ(list(ListCode::ListMenuReqsOfDayMenu).items, expected);
 }
 
 TEST_F(ListCodesTest, FiltersLeaveOutTheRowsTheyName)
@@ -243,15 +246,15 @@ TEST_F(ListCodesTest, FiltersLeaveOutTheRowsTheyName)
     const qint64 d2 = insert(QStringLiteral("INSERT INTO days (dname, id_type_menu) VALUES ('День 2', ?)"), { menu });
     insert(QStringLiteral("INSERT INTO days (dname, id_type_menu) VALUES ('Чужой', 4)"));
     filters.ChosenMenuType = menu;
-    EXPECT_EQ(keysOf(list(11)), (QList<qint64> { d1, d2 }));
-    EXPECT_EQ(keysOf(list(13, param(menu))), (QList<qint64> { d1, d2 }));
-    EXPECT_EQ(keysOf(list(55, param(d1))), QList<qint64> { d2 });
+    EXPECT_EQ(keysOf(list(ListCode::ListChosenMenuDays)), (QList<qint64> { d1, d2 }));
+    EXPECT_EQ(keysOf(list(ListCode::ListMenuDays, param(menu))), (QList<qint64> { d1, d2 }));
+    EXPECT_EQ(keysOf(list(ListCode::ListOtherChosenMenuDays, param(d1))), QList<qint64> { d2 });
 
     const qint64 field
         = insert(QStringLiteral("INSERT INTO NAMETABLE (namePole, nomTable, xpole) VALUES ('Наименование', 99, 1)"));
     insert(QStringLiteral("INSERT INTO NAMETABLE (namePole, nomTable, xpole) VALUES ('Код', 12, 2)"));
     filters.SearchTableIndex = 99;
-    EXPECT_EQ(list(30).items, (QList<ListItem> { { QStringLiteral("Наименование"), field } }));
+    EXPECT_EQ(list(ListCode::ListSearchFields).items, (QList<ListItem> { { QStringLiteral("Наименование"), field } }));
 }
 
 TEST_F(ListCodesTest, EaterTypesWithTheirMenuTypeWhileTheSwitchIsOn)
@@ -261,10 +264,12 @@ TEST_F(ListCodesTest, EaterTypesWithTheirMenuTypeWhileTheSwitchIsOn)
     const qint64 kept = insert(
         QStringLiteral("INSERT INTO type_eating (shname, status, id_type_menu) VALUES ('Дети', -1, ?)"), { menu });
     insert(QStringLiteral("INSERT INTO type_eating (shname, status, id_type_menu) VALUES ('Без меню', -1, 999)"));
-    EXPECT_EQ(list(1).items, (QList<ListItem> { { QStringLiteral("Дети. Общий"), kept } }));
-    EXPECT_EQ(list(60, menuTypes({ menu })).items, (QList<ListItem> { { QStringLiteral("Дети. Общий"), kept } }));
+    EXPECT_EQ(list(ListCode::ListEaterTypes).items, (QList<ListItem> { { QStringLiteral("Дети. Общий"), kept } }));
+    EXPECT_EQ(list(ListCode::ListEaterTypesWhere, menuTypes({ menu })).items,
+        (QList<ListItem> { { QStringLiteral("Дети. Общий"), kept } }));
     insert(QStringLiteral("INSERT INTO MENUTR_POINT1 (id_type_eating, IDM1) VALUES (?, 1)"), { kept });
-    EXPECT_EQ(list(41, extraId(1)).items.back(), (ListItem { QStringLiteral("Дети. Общий"), kept }));
+    EXPECT_EQ(list(ListCode::ListMenuReqEaterTypes, extraId(1)).items.back(),
+        (ListItem { QStringLiteral("Дети. Общий"), kept }));
 }
 
 TEST_F(ListCodesTest, VitaminsThenProductsOfEveryVitaminGroup)
@@ -280,7 +285,7 @@ TEST_F(ListCodesTest, VitaminsThenProductsOfEveryVitaminGroup)
     insert(QStringLiteral("INSERT INTO products (pname, id_product_group) VALUES ('Морковь', ?)"), { other });
     const QList<ListItem> expected { { QStringLiteral("C"), vitaminC }, { QStringLiteral("Аскорбинка"), ascorbic },
         { QStringLiteral("Премикс"), premix } };
-    EXPECT_EQ(list(14).items, expected);
+    EXPECT_EQ(list(ListCode::ListVitamins).items, expected);
 }
 
 TEST_F(ListCodesTest, RecipeLinesProductsFirstThenNestedDishes)
@@ -300,18 +305,19 @@ TEST_F(ListCodesTest, RecipeLinesProductsFirstThenNestedDishes)
     filters.PresetRecipeRow = dish;
 
     filters.RecordId = product;
-    EXPECT_EQ(
-        list(23).items, (QList<ListItem> { { QStringLiteral("Бульон"), nested } })); // the edited line is left out
+    EXPECT_EQ(list(ListCode::ListMainLineChoices).items,
+        (QList<ListItem> { { QStringLiteral("Бульон"), nested } })); // the edited line is left out
     filters.CopyMode = true;
     const QList<ListItem> both { { QStringLiteral("Свёкла"), product }, { QStringLiteral("Бульон"), nested } };
-    EXPECT_EQ(list(23).items, both);
+    EXPECT_EQ(list(ListCode::ListMainLineChoices).items, both);
     filters.RecordId = nested;
-    EXPECT_EQ(keysOf(list(46)), (QList<qint64> { product, variant, comment }));
+    EXPECT_EQ(keysOf(list(ListCode::ListOtherRecipeLines)), (QList<qint64> { product, variant, comment }));
 
     // The comment of one line, as one item without a key.
     insert(QStringLiteral("UPDATE recipes SET comment = 'Подавать горячим' WHERE id = ?"), { comment });
     filters.RecordId = comment;
-    EXPECT_EQ(list(24).items, (QList<ListItem> { { QStringLiteral("Подавать горячим"), 0 } }));
+    EXPECT_EQ(
+        list(ListCode::ListRecipeLineComment).items, (QList<ListItem> { { QStringLiteral("Подавать горячим"), 0 } }));
 }
 
 TEST_F(ListCodesTest, DishLabelsAndMenuTypeSeasons)
@@ -322,9 +328,9 @@ TEST_F(ListCodesTest, DishLabelsAndMenuTypeSeasons)
     insert(QStringLiteral("INSERT INTO card_recipes (cname, id_type_meal) VALUES ('Чай', 2)"));
     filters.CopyDishCategory = 1;
     const QList<ListItem> dishes { { QStringLiteral("каша  "), porridge }, { QStringLiteral("Щи 12 3"), soup } };
-    EXPECT_EQ(list(37).items, dishes);
+    EXPECT_EQ(list(ListCode::ListDishesForCopy).items, dishes);
     filters.CopySourceDish = porridge;
-    EXPECT_EQ(keysOf(list(45)), QList<qint64> { soup });
+    EXPECT_EQ(keysOf(list(ListCode::ListCopyTargetDishes)), QList<qint64> { soup });
 
     struct Season {
         QVariant sezon;
@@ -336,10 +342,10 @@ TEST_F(ListCodesTest, DishLabelsAndMenuTypeSeasons)
         insert(QStringLiteral("DELETE FROM type_menu"));
         insert(
             QStringLiteral("INSERT INTO type_menu (tname, sezon, status_diet) VALUES ('Диета', ?, -1)"), { s.sezon });
-        const ListResult menus = list(19);
+        const ListResult menus = list(ListCode::ListMenuTypes);
         ASSERT_EQ(menus.items.size(), 1);
         EXPECT_EQ(menus.items.front().text, QStringLiteral("Диета") + s.suffix) << s.sezon.toString().toStdString();
-        EXPECT_EQ(list(33).items.size(), 1);
+        EXPECT_EQ(list(ListCode::ListDiets).items.size(), 1);
     }
 }
 
@@ -351,23 +357,25 @@ TEST_F(ListCodesTest, OpenOrdersAreApprovedAndNotYetReceived)
     const qint64 open = insert(order, { QStringLiteral("5"), supplier, -1, 0 });
     insert(order, { QStringLiteral("6"), supplier, -1, -1 });
     insert(order, { QStringLiteral("7"), supplier, 0, 0 });
-    EXPECT_EQ(list(17).items, (QList<ListItem> { { QStringLiteral("02.03.2026 Молокозавод  №5"), open } }));
+    EXPECT_EQ(list(ListCode::ListOpenOrders).items,
+        (QList<ListItem> { { QStringLiteral("02.03.2026 Молокозавод  №5"), open } }));
 }
 
 TEST_F(ListCodesTest, PriceMethodsFollowTheStoreSwitch)
 {
     insert(QStringLiteral("UPDATE INF SET VestSkl = -1"));
-    EXPECT_EQ(textsOf(list(252)),
+    EXPECT_EQ(textsOf(list(ListCode::ListPriceMethods)),
         (QStringList { QStringLiteral("По последней поставке"), QStringLiteral("По плановой цене продуктов"),
             QStringLiteral("По плановой цене тех.карт") }));
     const QList<ListItem> withStore { { QStringLiteral("По последней поставке"), 0 },
         { QStringLiteral("По плановой цене продуктов"), 1 } };
-    EXPECT_EQ(list(254).items, withStore);
+    EXPECT_EQ(list(ListCode::ListPriceMethodsShort).items, withStore);
     insert(QStringLiteral("UPDATE INF SET VestSkl = 0"));
     const QList<ListItem> withoutStore { { QStringLiteral("По плановой цене продуктов"), 0 },
         { QStringLiteral("По плановой цене тех.карт"), 1 } };
-    EXPECT_EQ(list(252).items, withoutStore);
-    EXPECT_EQ(list(254).items, (QList<ListItem> { { QStringLiteral("По плановой цене продуктов"), 0 } }));
+    EXPECT_EQ(list(ListCode::ListPriceMethods).items, withoutStore);
+    EXPECT_EQ(list(ListCode::ListPriceMethodsShort).items,
+        (QList<ListItem> { { QStringLiteral("По плановой цене продуктов"), 0 } }));
 }
 
 TEST_F(ListCodesTest, EachListShowsItsRowsByKeyTextOrderAndFilter)
@@ -464,7 +472,7 @@ TEST_F(ListCodesTest, EachListShowsItsRowsByKeyTextOrderAndFilter)
         ListFilters f;
         ListArguments a;
         c.set(f, a);
-        const ListResult result = ListItems(db, c.kind, f, a);
+        const ListResult result = ListItems(db, toListCode(c.kind), f, a);
         EXPECT_FALSE(result.failed) << "list " << c.kind;
         EXPECT_EQ(result.items, c.items) << "list " << c.kind;
     }
@@ -477,7 +485,8 @@ TEST_F(ListCodesTest, EveryDatabaseListRunsOnANewFile)
     for (int kind = ListCodes::FirstDatabaseList; kind <= ListCodes::LastDatabaseList; ++kind) {
         for (bool switchOn : { false, true }) {
             insert(QStringLiteral("UPDATE INF SET tipAndtip = ?"), { switchOn });
-            EXPECT_EQ(list(kind).failed, absentTables.contains(kind)) << "list " << kind << " switch " << switchOn;
+            EXPECT_EQ(list(toListCode(kind)).failed, absentTables.contains(kind))
+                << "list " << kind << " switch " << switchOn;
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "common/Sql.h"
 #include "support/TestEnvironment.h"
 
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,12 +30,13 @@ TEST_F(SqlHelpers, LookupValueTellsValueNullNoRowAndFailure)
     const auto null
         = LookupValue(db, QStringLiteral("SELECT pname FROM p WHERE id = ?"), QStringLiteral("pname"), { 2 });
     EXPECT_TRUE(null.isNull());
-    EXPECT_FALSE(null.isEmpty());
+    EXPECT_FALSE(null.noRow());
 
     const auto none
         = LookupValue(db, QStringLiteral("SELECT pname FROM p WHERE id = ?"), QStringLiteral("pname"), { 9 });
     EXPECT_EQ(none.state(), LookupResult::State::NoRow);
-    EXPECT_TRUE(none.isEmpty());
+    EXPECT_TRUE(none.noRow());
+    EXPECT_FALSE(none.failed());
 
     const auto broken = LookupValue(db, QStringLiteral("SELECT pname FROM nowhere"), QStringLiteral("pname"));
     EXPECT_TRUE(broken.failed());
@@ -50,6 +52,23 @@ TEST_F(SqlHelpers, LookupValueTakesFirstRowInQueryOrder)
 {
     const auto last = LookupValue(db, QStringLiteral("SELECT id FROM p ORDER BY id DESC"), QStringLiteral("id"));
     EXPECT_EQ(last.id(), 2);
+}
+
+// A query that fails after its first row is a failure, not a shorter list.
+TEST_F(SqlHelpers, ForEachRowReportsAFailureWhileStepping)
+{
+    QStringList seen;
+    const auto collect = [&](const QSqlQuery& row) { seen << row.value(0).toString(); };
+    EXPECT_TRUE(Sql::forEachRow(*db, QStringLiteral("SELECT pname FROM p ORDER BY id"), {}, collect));
+    EXPECT_EQ(seen, (QStringList { QStringLiteral("Хлеб"), QString() }));
+
+    seen.clear();
+    // abs() of the smallest integer overflows when the second row is stepped to.
+    EXPECT_FALSE(Sql::forEachRow(*db,
+        QStringLiteral("SELECT abs(CASE id WHEN 1 THEN 5 ELSE -9223372036854775807 - 1 END) FROM p ORDER BY id"), {},
+        collect));
+    EXPECT_EQ(seen, QStringList { QStringLiteral("5") });
+    EXPECT_FALSE(Sql::forEachRow(*db, QStringLiteral("SELECT x FROM nowhere"), {}, collect));
 }
 
 TEST_F(SqlHelpers, CountRowsCountsAndReportsFailure)

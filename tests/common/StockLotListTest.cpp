@@ -47,7 +47,7 @@ protected:
                            "rddate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
             { product, kg, quantity, cost, inStore.value_or(store), receiptId.value_or(0), !receiptId, ownDate });
     }
-    ListResult lots() { return ListItems(db, ListCodes::StockLots, filters); }
+    ListResult lots() { return ListItems(db, ListCode::ListStockLots, filters); }
 
     TestEnvironment env;
     Database* db = nullptr;

@@ -37,7 +37,7 @@ TEST(WindowOpenPlanTest, KindAndModeByCode)
         Session s;
         s.ShortageFound = c.shortage;
         s.CurrentCardId = c.card;
-        const WindowOpenPlan plan = planWindowOpen(c.code, s);
+        const WindowOpenPlan plan = planWindowOpen(toWindowState(c.code), s);
         EXPECT_EQ(plan.kind, c.kind);
         EXPECT_EQ(plan.modal, c.modal);
         EXPECT_EQ(plan.modalWhenFound, c.modalFound);
@@ -48,8 +48,8 @@ TEST(WindowOpenPlanTest, KindAndModeByCode)
 
 TEST(WindowOpenPlanTest, LogLine)
 {
-    EXPECT_EQ(windowOpenLogText(12), QStringLiteral("Открытие окна Продукты (12)"));
-    EXPECT_EQ(windowOpenLogText(34), QStringLiteral("Открытие окна  (34)"));
+    EXPECT_EQ(windowOpenLogText(WindowState::Products), QStringLiteral("Открытие окна Продукты (12)"));
+    EXPECT_EQ(windowOpenLogText(WindowState::Organisation), QStringLiteral("Открытие окна  (34)"));
 }
 
 } // namespace

@@ -21,7 +21,7 @@ TEST(ListFillerTest, ItemsCarryTheirKeysAndRefillReplaces)
 
     QComboBox combo;
     combo.addItem(QStringLiteral("старый"));
-    EXPECT_TRUE(FillList(&combo, &db, 26, filters));
+    EXPECT_TRUE(FillList(&combo, &db, ListCode::ListStores, filters));
     ASSERT_EQ(combo.count(), 2);
     EXPECT_EQ(combo.itemText(0), QStringLiteral("Все склады"));
     EXPECT_EQ(ItemKey(&combo, 0), 0);
@@ -31,16 +31,16 @@ TEST(ListFillerTest, ItemsCarryTheirKeysAndRefillReplaces)
     EXPECT_EQ(ItemKey(&combo, 5), std::nullopt);
 
     // Filling twice leaves only the second fill; `keep` appends.
-    EXPECT_TRUE(FillList(&combo, &db, 29, filters));
+    EXPECT_TRUE(FillList(&combo, &db, ListCode::ListSearchDirection, filters));
     EXPECT_EQ(combo.count(), 2);
-    EXPECT_TRUE(FillList(&combo, &db, 32, filters, {}, true));
+    EXPECT_TRUE(FillList(&combo, &db, ListCode::ListMainOnly, filters, {}, true));
     EXPECT_EQ(combo.count(), 3);
     EXPECT_EQ(ItemKey(&combo, 2), 1);
 
     QListWidget list;
-    EXPECT_FALSE(FillList(&list, &db, 56, filters)); // a table the file does not have
+    EXPECT_FALSE(FillList(&list, &db, ListCode::ListFatKinds, filters)); // a table the file does not have
     EXPECT_EQ(list.count(), 0);
-    EXPECT_TRUE(FillList(&list, &db, 103, filters));
+    EXPECT_TRUE(FillList(&list, &db, ListCode::ListMonths, filters));
     ASSERT_EQ(list.count(), 12);
     EXPECT_EQ(ItemKey(&list, 11), 11);
     EXPECT_EQ(ItemKey(&list), std::nullopt);

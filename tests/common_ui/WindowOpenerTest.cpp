@@ -77,8 +77,8 @@ TEST_F(OpenerFixture, SameCodeBringsTheOpenWindowForward)
 
 TEST_F(OpenerFixture, CodesWithoutAWindowOpenNothing)
 {
-    EXPECT_TRUE(opener.canOpen(12));
-    EXPECT_FALSE(opener.canOpen(6));
+    EXPECT_TRUE(opener.canOpen(WindowState::Products));
+    EXPECT_FALSE(opener.canOpen(WindowState::PlanMenu));
     EXPECT_EQ(open(6), nullptr);
     EXPECT_TRUE(area->subWindowList().isEmpty());
 }

@@ -72,6 +72,8 @@ TEST(WindowPlacementTest, Restore)
         { "edge 120 out passes", { "-120", "0", "15000", "9000", "0" }, { -120, 0, 15000, 9000, Normal } },
         { "edge 121 out moves back", { "-121", "0", "15000", "9000", "0" }, byDefault },
         { "monitor no longer attached", { "30000", "500", "15000", "9000", "0" }, byDefault },
+        // Every state is checked: a maximized window left on a detached monitor comes back normal.
+        { "maximized off screen moves back", { "30000", "500", "15000", "9000", "2" }, byDefault },
         { "not a number", { "abc", "900", "15000", "9000", "0" }, { 1000, 1000, 10000, 7000, Normal } },
         { "unknown state", { "1500", "900", "15000", "9000", "5" }, { 1000, 1000, 10000, 7000, Normal } },
         // Beyond what a window rectangle can hold: never converted, the fixed placement.

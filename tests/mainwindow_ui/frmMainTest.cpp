@@ -74,7 +74,7 @@ TEST_F(MainWindow, LoadPreparesTheWindow)
     EXPECT_EQ(s.FindTableIndex, -1);
     EXPECT_TRUE(s.DatabaseCheckPending);
     EXPECT_EQ(LookupValue(s.db(), QStringLiteral("SELECT nazvSbornik FROM INF"), QStringLiteral("nazvSbornik")).text(),
-              QStringLiteral("160 блюд, мет. указания, Москва"));
+        QStringLiteral("160 блюд, мет. указания, Москва"));
 
     const struct {
         const char* name;
@@ -131,6 +131,16 @@ TEST(MainWindowSwitches, StoreAccountingShowsOrHidesTheStoreGroup)
         EXPECT_EQ(w.Toolbar11()->isHidden(), store == 0);
         EXPECT_FALSE(w.item("mnuOper")->isChecked());
     }
+}
+
+TEST_F(MainWindow, WithoutAnOrganisationRowTheStoreGroupStaysAsItIs)
+{
+    openDatabase(-1, -1);
+    ASSERT_TRUE(Sql::execute(*env.session().db(), QStringLiteral("DELETE FROM INF")));
+    frmMain& w = load();
+    // The switch cannot be read, so it is not applied: nothing is hidden.
+    EXPECT_TRUE(visible(QStringLiteral("mnuStorage")));
+    EXPECT_TRUE(w.toolButton("keyBr")->isVisible());
 }
 
 TEST_F(MainWindow, ViewItemsFollowTheSettingsAndToggle)
@@ -370,6 +380,18 @@ TEST_F(MainWindow, CheckDatabaseCommandRepairsAndEndsReady)
     // The repair empties the menu-requirement working copy among other things.
     EXPECT_EQ(CountRows(env.session().db(), "SELECT * FROM menutr1"), 0);
     EXPECT_EQ(w.statusPanel()->text(), QStringLiteral("Готово"));
+}
+
+TEST_F(MainWindow, CheckDatabaseCommandReportsAFailedRepair)
+{
+    openDatabase(-1, -1);
+    frmMain& w = load();
+    ASSERT_TRUE(Sql::execute(*env.session().db(), QStringLiteral("DROP TABLE plan_menu")));
+    w.statusPanel()->clear();
+    w.runCommand("mnuProverka");
+    EXPECT_NE(w.statusPanel()->text(), QStringLiteral("Готово"));
+    ASSERT_EQ(env.prompt().messages.size(), 1);
+    EXPECT_EQ(env.prompt().messages[0].icon, Prompt::Icon::Critical);
 }
 
 TEST_F(MainWindow, HelpAndPasswordCommands)

@@ -9,8 +9,8 @@
 namespace {
 
 const QString kNutrientsQuestion = QStringLiteral(
-    "Вы изменили рецептуру. Пересчитать пищевую ценность технологической карты \"Суп\" с учетом химического "
-    "состава продуктов и  \"% несъедобной части\" продукта  из справочника \"Продукты\", а также с учетом "
+    "Вы изменили рецептуру. Пересчитать пищевую ценность технологической карты \"Суп\" по массе нетто с учетом "
+    "химического состава продуктов из справочника \"Продукты\", а также с учетом "
     "\"Потери при тепловой обработке, %\"?");
 const QString kCostQuestion
     = QStringLiteral("Вы изменили рецептуру, пересчитать стоимость технологической карты \"Суп\"?");
@@ -89,7 +89,7 @@ TEST_F(CardRecalculationTest, AfterRecipeChangeFollowsTheAnswersAndTheSetting)
             caseEnv.settings().setValue(Settings::User, QStringLiteral("ispAvtRas"), QString::fromUtf8(c.setting));
         for (Prompt::Answer a : c.answers)
             caseEnv.prompt().answer(a);
-        AfterRecipeChange(caseEnv.session(), QStringLiteral("Суп"), card, false);
+        EXPECT_FALSE(AfterRecipeChange(caseEnv.session(), QStringLiteral("Суп"), card, false).failed);
         EXPECT_EQ(caseEnv.prompt().questions.size(), static_cast<qsizetype>(c.answers.size()));
         EXPECT_DOUBLE_EQ(
             caseData.value(QStringLiteral("SELECT ifnull(fat, 0) FROM card_recipes WHERE id = ?"), { card }).toDouble(),

@@ -30,7 +30,7 @@ TEST_F(DocumentSumTest, ReceiptSumsItsLots)
     lot(receipt, 2, 10.5);
     lot(receipt, 3, 1.25);
     lot(receipt + 1, 100, 100);
-    ASSERT_TRUE(SaveDocumentSum(data.db(), 24, receipt, 3));
+    ASSERT_TRUE(SaveDocumentSum(data.db(), WindowState::Receipts, receipt, 3));
     EXPECT_DOUBLE_EQ(sum(QStringLiteral("receipt"), receipt).toDouble(), 24.75);
 }
 
@@ -41,14 +41,14 @@ TEST_F(DocumentSumTest, ExpenseAndWriteOffTakeTheLotsPrices)
     data.insert(QStringLiteral("expense"),
         { { QStringLiteral("id_expence_docum"), expense }, { QStringLiteral("id_storage"), lotId },
             { QStringLiteral("quantity"), 4 } });
-    ASSERT_TRUE(SaveDocumentSum(data.db(), 22, expense, 3));
+    ASSERT_TRUE(SaveDocumentSum(data.db(), WindowState::Expenses, expense, 3));
     EXPECT_DOUBLE_EQ(sum(QStringLiteral("expence_docum"), expense).toDouble(), 49.382);
 
     const qint64 writeOff = data.insert(QStringLiteral("spisanie"), { { QStringLiteral("status"), 0 } });
     data.insert(QStringLiteral("spisanie_point"),
         { { QStringLiteral("id_spisanie"), writeOff }, { QStringLiteral("id_storage"), lotId },
             { QStringLiteral("quantity"), 2 } });
-    ASSERT_TRUE(SaveDocumentSum(data.db(), 25, writeOff, 2));
+    ASSERT_TRUE(SaveDocumentSum(data.db(), WindowState::WriteOffs, writeOff, 2));
     EXPECT_DOUBLE_EQ(sum(QStringLiteral("spisanie"), writeOff).toDouble(), 24.69);
 }
 
@@ -57,21 +57,21 @@ TEST_F(DocumentSumTest, OrderTakesItsLinesPrices)
     const qint64 order = data.insert(QStringLiteral("orders"), { { QStringLiteral("status"), 0 } });
     data.insert(QStringLiteral("order_point"),
         { { QStringLiteral("id_orders"), order }, { QStringLiteral("quantity"), 1.5 }, { QStringLiteral("cost"), 3 } });
-    ASSERT_TRUE(SaveDocumentSum(data.db(), 28, order, 3));
+    ASSERT_TRUE(SaveDocumentSum(data.db(), WindowState::Orders, order, 3));
     EXPECT_DOUBLE_EQ(sum(QStringLiteral("orders"), order).toDouble(), 4.5);
 }
 
 TEST_F(DocumentSumTest, EmptyDocumentDayMenuAndUnknownKind)
 {
     const qint64 receipt = data.insert(QStringLiteral("receipt"), { { QStringLiteral("SUM"), 7 } });
-    ASSERT_TRUE(SaveDocumentSum(data.db(), 24, receipt, 3));
+    ASSERT_TRUE(SaveDocumentSum(data.db(), WindowState::Receipts, receipt, 3));
     EXPECT_TRUE(sum(QStringLiteral("receipt"), receipt).isNull());
 
     const qint64 menu = data.insert(QStringLiteral("day_menu"), { { QStringLiteral("SUM"), 7 } });
-    EXPECT_TRUE(SaveDocumentSum(data.db(), 11, menu, 3));
+    EXPECT_TRUE(SaveDocumentSum(data.db(), WindowState::DayMenus, menu, 3));
     EXPECT_DOUBLE_EQ(sum(QStringLiteral("day_menu"), menu).toDouble(), 7);
 
-    EXPECT_FALSE(SaveDocumentSum(data.db(), 5, receipt, 3));
+    EXPECT_FALSE(SaveDocumentSum(data.db(), WindowState::Outputs, receipt, 3));
 }
 
 } // namespace

@@ -55,8 +55,8 @@ protected:
             { { QStringLiteral("id_day"), dayId }, { QStringLiteral("id_card_recipes"), dish },
                 { QStringLiteral("id_eating"), meal }, { QStringLiteral("id_type_meal"), category } });
     }
-    void expectCost(
-        qint64 menuOrDay, int mode, std::optional<qint64> mealOrCategory, qint64 dish, double cost, double planned)
+    void expectCost(qint64 menuOrDay, PlanMenuCostScope mode, std::optional<qint64> mealOrCategory, qint64 dish,
+        double cost, double planned)
     {
         const auto result = PlanMenuCost(env.session(), menuOrDay, adults, mode, mealOrCategory, dish);
         ASSERT_TRUE(result);
@@ -83,20 +83,22 @@ TEST_F(PlanMenuCostTest, SelectsByMode)
     struct Case {
         const char* name;
         qint64 menuOrDay;
-        int mode;
+        PlanMenuCostScope mode;
         std::optional<qint64> mealOrCategory;
         qint64 dish;
         double cost;
         double planned;
     };
     const Case cases[] = {
-        { "the plan-menu: a dish planned three times is costed three times", byMeals, 1, {}, 0, 216, 170 },
-        { "a day", tuesday, 2, {}, 0, 140, 110 },
-        { "a meal of a plan-menu kept by meals, not the category of the same id", monday, 3, 1, 0, 70, 55 },
-        { "one dish of a meal", monday, 4, 2, porridge, 6, 5 },
-        { "mode 0 selects like mode 4", monday, 0, 2, porridge, 6, 5 },
-        { "mode 5 selects like mode 4", monday, 5, 1, porridge, 0, 0 },
-        { "a meal without its id selects nothing", monday, 3, {}, 0, 0, 0 },
+        { "the plan-menu: a dish planned three times is costed three times", byMeals, PlanMenuCostScope::PlanMenu, {},
+            0, 216, 170 },
+        { "a day", tuesday, PlanMenuCostScope::Day, {}, 0, 140, 110 },
+        { "a meal of a plan-menu kept by meals, not the category of the same id", monday,
+            PlanMenuCostScope::MealOrCategory, 1, 0, 70, 55 },
+        { "one dish of a meal", monday, PlanMenuCostScope::Dish, 2, porridge, 6, 5 },
+        { "a stored mode 0 selects like one dish", monday, static_cast<PlanMenuCostScope>(0), 2, porridge, 6, 5 },
+        { "a stored mode 5 selects like one dish", monday, static_cast<PlanMenuCostScope>(5), 1, porridge, 0, 0 },
+        { "a meal without its id selects nothing", monday, PlanMenuCostScope::MealOrCategory, {}, 0, 0, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,8 +111,8 @@ TEST_F(PlanMenuCostTest, CategoryOfAPlanMenuKeptByCategories)
     const qint64 monday = day(byCategories);
     plan(monday, soup, 1, 2);
     plan(monday, porridge, 2, 1);
-    expectCost(monday, 3, 1, 0, 6, 5);
-    expectCost(monday, 3, 2, 0, 70, 55);
+    expectCost(monday, PlanMenuCostScope::MealOrCategory, 1, 0, 6, 5);
+    expectCost(monday, PlanMenuCostScope::MealOrCategory, 2, 0, 70, 55);
 }
 
 TEST_F(PlanMenuCostTest, OnlyCountedDeliveriesUpToTodayPrice)
@@ -119,7 +121,7 @@ TEST_F(PlanMenuCostTest, OnlyCountedDeliveriesUpToTodayPrice)
     plan(monday, porridge, 1, 1);
     lot(beef, 900, "2026-12-20"); // after today
     lot(beef, 900, "2026-12-10", false); // a draft receipt
-    expectCost(monday, 2, {}, 0, 6, 5);
+    expectCost(monday, PlanMenuCostScope::Day, {}, 0, 6, 5);
 }
 
 TEST_F(PlanMenuCostTest, ProductWithoutUnitDependsOnSeasonalLosses)
@@ -133,9 +135,9 @@ TEST_F(PlanMenuCostTest, ProductWithoutUnitDependsOnSeasonalLosses)
     const qint64 monday = day(byMeals);
     plan(monday, dish, 1, 1);
     // 10 g of beef: 6 and 5. The product without a unit: its 10 g at 1 per gram only with seasonal losses on.
-    expectCost(monday, 2, {}, 0, 6, 5);
+    expectCost(monday, PlanMenuCostScope::Day, {}, 0, 6, 5);
     data.setSeasonalLosses(true);
-    expectCost(monday, 2, {}, 0, 16, 5);
+    expectCost(monday, PlanMenuCostScope::Day, {}, 0, 16, 5);
 }
 
 TEST_F(PlanMenuCostTest, SeasonalLossesCorrectTheQuantities)
@@ -148,10 +150,10 @@ TEST_F(PlanMenuCostTest, SeasonalLossesCorrectTheQuantities)
     data.portion(mash, adults, 100);
     const qint64 monday = day(byMeals);
     plan(monday, mash, 1, 1);
-    expectCost(monday, 2, {}, 0, 3, 2);
+    expectCost(monday, PlanMenuCostScope::Day, {}, 0, 3, 2);
     data.setSeasonalLosses(true);
     // Today is in December: 114.29 g for 100 g.
-    expectCost(monday, 2, {}, 0, 3.429, 2.286);
+    expectCost(monday, PlanMenuCostScope::Day, {}, 0, 3.429, 2.286);
 }
 
 TEST_F(PlanMenuCostTest, NoDishIsDroppedHoweverManyNestedExpansions)
@@ -172,7 +174,7 @@ TEST_F(PlanMenuCostTest, NoDishIsDroppedHoweverManyNestedExpansions)
         ASSERT_TRUE(tx.commit());
     }
     // Each row: 100 g of the base, 100 g of bones: 20 at delivery, 10 at planned prices.
-    expectCost(byMeals, 1, {}, 0, 3100 * 20, 3100 * 10);
+    expectCost(byMeals, PlanMenuCostScope::PlanMenu, {}, 0, 3100 * 20, 3100 * 10);
 }
 
 TEST_F(PlanMenuCostTest, ManyPlannedDishesNestingEachOtherAreReadOnce)
@@ -196,7 +198,7 @@ TEST_F(PlanMenuCostTest, ManyPlannedDishesNestingEachOtherAreReadOnce)
         ASSERT_TRUE(tx.commit());
     }
     // Each dish: 10 g of beef, 6 at delivery and 5 at planned prices.
-    expectCost(monday, 2, {}, 0, 2 * pairs * 6, 2 * pairs * 5);
+    expectCost(monday, PlanMenuCostScope::Day, {}, 0, 2 * pairs * 6, 2 * pairs * 5);
 }
 
 } // namespace

@@ -2,11 +2,11 @@
 // keeps its entry by key, an empty products book closes the recipes window after its fill, and
 // only a signed-in administrator edits users.
 #include "reference/ui/frmSprav.h"
-#include "app/TableRegistry.h"
 #include "common/Database.h"
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
+#include "common/TableRegistry.h"
 #include "common/ui/WindowOpener.h"
 #include "reference/ReferenceLayout.h"
 #include "reference/ReferenceList.h"
@@ -82,7 +82,7 @@ TEST_F(ReferenceWindowTest, EveryBookOpensWithoutAFailure)
         SCOPED_TRACE(stateNumber(code));
         frmSprav* window = open(code);
         ASSERT_TRUE(window);
-        EXPECT_EQ(window->windowTitle(), TableRegistry::TableListCaptions(stateNumber(code)));
+        EXPECT_EQ(window->windowTitle(), TableRegistry::TableListCaptions(code));
         EXPECT_EQ(window->mainList()->model()->columnCount(), window->lists().layout().main.columns.size());
         EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(env.prompt().messages.isEmpty());
@@ -114,7 +114,7 @@ TEST_F(ReferenceWindowTest, TheFilterKeepsItsEntryByKeyWhenTheListChanges)
     EXPECT_EQ(window->mainList()->model()->rowCount(), 2);
     // A group that sorts before it is added: the window still shows the vegetables.
     InsertRow(*env.session().db(), s("product_group"), { { s("pname"), s("Бакалея") } });
-    window->Form_Activate();
+    window->activate();
     EXPECT_EQ(window->filterCombo()->currentText(), s("Овощи"));
     EXPECT_EQ(window->mainList()->model()->rowCount(), 2);
 }
@@ -144,7 +144,7 @@ TEST_F(ReferenceWindowTest, OnlyASignedInAdministratorEditsUsers)
     EXPECT_FALSE(enabled(window, "keyDel"));
     bool handled = false;
     frmSprav::setCommandHandler([&handled](frmSprav&, const QString&) { return handled = true; });
-    EXPECT_FALSE(window->Toolbar1_ButtonClick(s("keyEdit")));
+    EXPECT_FALSE(window->toolbarCommand(s("keyEdit")));
     EXPECT_FALSE(handled);
     for (QMdiSubWindow* sub : area->subWindowList())
         delete sub;
@@ -153,7 +153,7 @@ TEST_F(ReferenceWindowTest, OnlyASignedInAdministratorEditsUsers)
     window = open(WindowState::Users);
     ASSERT_TRUE(window);
     EXPECT_TRUE(enabled(window, "keyAdd"));
-    EXPECT_TRUE(window->Toolbar1_ButtonClick(s("keyEdit")));
+    EXPECT_TRUE(window->toolbarCommand(s("keyEdit")));
     EXPECT_TRUE(handled);
     frmSprav::setCommandHandler({});
 }

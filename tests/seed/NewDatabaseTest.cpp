@@ -5,7 +5,7 @@
 #include "StdData.h"
 #include "app/OpenOrCreateDatabase.h"
 #include "app/Startup.h"
-#include "app/Version.h"
+#include "common/Version.h"
 #include "common/Database.h"
 #include "common/Packages.h"
 #include "common/Session.h"

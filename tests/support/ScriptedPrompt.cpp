@@ -9,13 +9,13 @@ void ScriptedPrompt::answer(Answer a, const QString& expectedText)
 
 void ScriptedPrompt::message(const QString& text, Icon icon, const QString& caption)
 {
-    messages.append({text, icon, caption});
+    messages.append({ text, icon, caption });
 }
 
-Prompt::Answer ScriptedPrompt::ask(const QString& text, Buttons, Icon icon, const QString& caption,
-                                   std::optional<Answer> defaultAnswer)
+Prompt::Answer ScriptedPrompt::ask(
+    const QString& text, Buttons, Icon icon, const QString& caption, std::optional<Answer> defaultAnswer)
 {
-    questions.append({text, icon, caption, defaultAnswer});
+    questions.append({ text, icon, caption, defaultAnswer });
     if (m_answers.empty()) {
         ADD_FAILURE() << "unexpected question: " << text.toStdString();
         return Answer::Cancel;
@@ -23,8 +23,8 @@ Prompt::Answer ScriptedPrompt::ask(const QString& text, Buttons, Icon icon, cons
     auto [a, expected] = m_answers.front();
     m_answers.pop_front();
     if (!expected.isEmpty()) {
-        EXPECT_TRUE(text.contains(expected)) << "question: " << text.toStdString()
-                                             << "\nexpected to contain: " << expected.toStdString();
+        EXPECT_TRUE(text.contains(expected))
+            << "question: " << text.toStdString() << "\nexpected to contain: " << expected.toStdString();
     }
     return a;
 }
@@ -36,7 +36,7 @@ void ScriptedPrompt::status(const QString& text)
 
 void ScriptedPrompt::progress(int value, int maximum)
 {
-    progressSteps.append({value, maximum});
+    progressSteps.append({ value, maximum });
 }
 
 QStringList ScriptedPrompt::messageTexts() const

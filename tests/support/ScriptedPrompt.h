@@ -23,7 +23,7 @@ public:
 
     void message(const QString& text, Icon icon, const QString& caption) override;
     Answer ask(const QString& text, Buttons buttons, Icon icon, const QString& caption,
-               std::optional<Answer> defaultAnswer) override;
+        std::optional<Answer> defaultAnswer) override;
     void status(const QString& text) override;
     void progress(int value, int maximum) override;
 

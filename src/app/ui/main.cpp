@@ -1,8 +1,8 @@
 // Entry of the program.
 #include "app/Startup.h"
-#include "app/Version.h"
 #include "common/Session.h"
 #include "common/Settings.h"
+#include "common/Version.h"
 #include "common/ui/QtPrompt.h"
 #include "mainwindow/ui/StartupWindows.h"
 

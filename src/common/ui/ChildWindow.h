@@ -3,6 +3,8 @@
 // window in front (print, refresh, its own toolbar buttons, activation).
 #pragma once
 
+#include "common/WindowState.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -12,24 +14,24 @@ class ChildWindow {
 public:
     virtual ~ChildWindow() = default;
 
-    // The window-state code the window was opened for.
-    virtual int windowStateCode() const = 0;
+    // The window state the window was opened for.
+    virtual WindowState windowState() const = 0;
     // The record it shows; 0 for a whole list.
     virtual qint64 recordId() const { return 0; }
 
     // "&Печать...": prints the window's list or document.
-    virtual void bPrint_Click() { }
+    virtual void print() { }
     // "&Обновить": refills the window's list.
-    virtual void ref() { }
+    virtual void refresh() { }
     // Runs the button of the window's own toolbar with this key, as a click on it would;
     // false when the window has no such button.
-    virtual bool Toolbar1_ButtonClick(const QString& key)
+    virtual bool toolbarCommand(const QString& key)
     {
         Q_UNUSED(key);
         return false;
     }
     // Re-reads the window's lists as when it is activated.
-    virtual void Form_Activate() { }
+    virtual void activate() { }
 };
 
 // The child window behind a loaded window (the content of a document-area frame or the window

@@ -3,8 +3,8 @@
 #include <QComboBox>
 #include <QListWidget>
 
-bool FillList(
-    QComboBox* control, Database* db, int kind, const ListFilters& filters, const ListArguments& arguments, bool keep)
+bool FillList(QComboBox* control, Database* db, ListCode kind, const ListFilters& filters,
+    const ListArguments& arguments, bool keep)
 {
     if (!control)
         return false;
@@ -16,8 +16,8 @@ bool FillList(
     return !list.failed;
 }
 
-bool FillList(
-    QListWidget* control, Database* db, int kind, const ListFilters& filters, const ListArguments& arguments, bool keep)
+bool FillList(QListWidget* control, Database* db, ListCode kind, const ListFilters& filters,
+    const ListArguments& arguments, bool keep)
 {
     if (!control)
         return false;

@@ -9,11 +9,11 @@ class QListWidget;
 
 // Empties the control (unless `keep`) and adds the items of the list code. False when the list's
 // query failed (logged); the control then holds what came before it ("Все склады" in list 26).
-bool FillList(QComboBox* control, Database* db, int kind, const ListFilters& filters,
+[[nodiscard]] bool FillList(QComboBox* control, Database* db, ListCode kind, const ListFilters& filters,
     const ListArguments& arguments = {}, bool keep = false);
-bool FillList(QListWidget* control, Database* db, int kind, const ListFilters& filters,
+[[nodiscard]] bool FillList(QListWidget* control, Database* db, ListCode kind, const ListFilters& filters,
     const ListArguments& arguments = {}, bool keep = false);
 
 // The key of the item at `index` (the current one when -1); nullopt when there is no such item.
-std::optional<qint64> ItemKey(const QComboBox* control, int index = -1);
-std::optional<qint64> ItemKey(const QListWidget* control, int row = -1);
+[[nodiscard]] std::optional<qint64> ItemKey(const QComboBox* control, int index = -1);
+[[nodiscard]] std::optional<qint64> ItemKey(const QListWidget* control, int row = -1);

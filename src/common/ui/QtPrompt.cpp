@@ -49,8 +49,8 @@ void QtPrompt::message(const QString& text, Icon icon, const QString& caption)
     box.exec();
 }
 
-Prompt::Answer QtPrompt::ask(const QString& text, Buttons buttons, Icon icon, const QString& caption,
-                             std::optional<Answer> defaultAnswer)
+Prompt::Answer QtPrompt::ask(
+    const QString& text, Buttons buttons, Icon icon, const QString& caption, std::optional<Answer> defaultAnswer)
 {
     QMessageBox::StandardButtons qb;
     switch (buttons) {
@@ -70,9 +70,9 @@ Prompt::Answer QtPrompt::ask(const QString& text, Buttons buttons, Icon icon, co
     QMessageBox box(toIcon(icon), captionOr(caption), text, qb, m_parent);
     if (defaultAnswer) {
         const QMessageBox::StandardButton preselected = *defaultAnswer == Answer::Yes ? QMessageBox::Yes
-            : *defaultAnswer == Answer::No                                          ? QMessageBox::No
-            : *defaultAnswer == Answer::Ok                                          ? QMessageBox::Ok
-                                                                                    : QMessageBox::Cancel;
+            : *defaultAnswer == Answer::No                                            ? QMessageBox::No
+            : *defaultAnswer == Answer::Ok                                            ? QMessageBox::Ok
+                                                                                      : QMessageBox::Cancel;
         if (qb.testFlag(preselected))
             box.setDefaultButton(preselected);
     }

@@ -12,7 +12,7 @@ void RefreshReferenceWindow(QMdiArea* area, const Session& session)
     const QList<QWidget*> windows = LoadedWindows(area);
     for (QWidget* window : windows) {
         ChildWindow* child = childWindowOf(window);
-        if (!child || planWindowOpen(child->windowStateCode(), session).kind != WindowKind::Reference)
+        if (!child || planWindowOpen(child->windowState(), session).kind != WindowKind::Reference)
             continue;
         // A minimised or disabled window cannot take the focus; it is still repainted and activated.
         if (auto* sub = qobject_cast<QMdiSubWindow*>(window))
@@ -20,7 +20,7 @@ void RefreshReferenceWindow(QMdiArea* area, const Session& session)
         if (QWidget* content = windowContent(window))
             content->setFocus();
         window->update();
-        child->Form_Activate();
+        child->activate();
         return;
     }
 }

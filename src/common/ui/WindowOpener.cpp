@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr int kDishesCode = 2;
-constexpr int kMenuReqJournalCode = 44;
-
 // Runs the events of the program until the window has been closed and released.
 void waitUntilClosed(QWidget* window)
 {
@@ -40,7 +37,7 @@ void WindowOpener::registerWindow(WindowKind kind, Factory factory)
     m_factories.insert(kind, std::move(factory));
 }
 
-bool WindowOpener::canOpen(int code) const
+bool WindowOpener::canOpen(WindowState code) const
 {
     return m_factories.contains(planWindowOpen(code, m_session).kind);
 }
@@ -65,7 +62,7 @@ void WindowOpener::bringForward(QWidget* window, bool modal)
     if (m_session.RefreshOnActivate) {
         window->update();
         if (ChildWindow* child = childWindowOf(window))
-            child->Form_Activate();
+            child->activate();
     }
 }
 
@@ -100,7 +97,7 @@ QWidget* WindowOpener::create(const WindowOpenPlan& plan, bool hidden)
 
 QWidget* WindowOpener::OpenTableWindow(bool hidden)
 {
-    const int code = stateNumber(m_session.CurrentWindowState);
+    const WindowState code = m_session.CurrentWindowState;
     WriteLog(windowOpenLogText(code));
     const WindowOpenPlan plan = planWindowOpen(code, m_session);
 
@@ -112,7 +109,7 @@ QWidget* WindowOpener::OpenTableWindow(bool hidden)
         const QList<QPointer<QWidget>> windows(loaded.cbegin(), loaded.cend());
         for (const QPointer<QWidget>& window : windows) {
             const ChildWindow* child = window ? childWindowOf(window) : nullptr;
-            if (!child || child->windowStateCode() != code || child->recordId() != plan.record)
+            if (!child || child->windowState() != code || child->recordId() != plan.record)
                 continue;
             found = true;
             bringForward(window, plan.modalWhenFound);
@@ -121,7 +118,7 @@ QWidget* WindowOpener::OpenTableWindow(bool hidden)
     }
     if (!found)
         result = create(plan, hidden && plan.kind == WindowKind::MenuRequirement);
-    if (code == kMenuReqJournalCode)
+    if (code == WindowState::MenuRequirements)
         m_session.ExpenseFromMenuReq = false;
     return result;
 }
@@ -131,14 +128,14 @@ void WindowOpener::ShowDishesWindow()
     const QList<QWidget*> windows = LoadedWindows(m_area);
     for (QWidget* window : windows) {
         ChildWindow* child = childWindowOf(window);
-        if (!child || child->windowStateCode() != kDishesCode)
+        if (!child || child->windowState() != WindowState::Dishes)
             continue;
         window->show();
         if (auto* sub = qobject_cast<QMdiSubWindow*>(window))
             m_area->setActiveSubWindow(sub);
         if (QWidget* content = windowContent(window))
             content->setFocus();
-        child->Form_Activate();
+        child->activate();
         return;
     }
 }

@@ -23,7 +23,7 @@ public:
 
     void registerWindow(WindowKind kind, Factory factory);
     // Whether some window serves the code.
-    bool canOpen(int code) const;
+    [[nodiscard]] bool canOpen(WindowState state) const;
 
     // Opens the window of session.CurrentWindowState as its plan says; `hidden` keeps a new
     // menu-requirement window loaded but unshown. Returns the window brought forward or made, or

@@ -296,7 +296,7 @@ void frmInput::setUp(const ChoiceRequest& r)
         const QList<ListItem> stores = CalculationCardStores(db).items;
         fill(Combo5, stores);
         Combo5->setCurrentIndex(RememberedItemIndex(stores, rememberedStore));
-        const QList<ListItem> prices = ListItems(db, listNumber(ListCode::ListPriceMethodsShort), {}).items;
+        const QList<ListItem> prices = ListItems(db, ListCode::ListPriceMethodsShort, {}).items;
         fill(Combo4, prices);
         Combo4->setCurrentIndex(RememberedItemIndex(prices, rememberedPrice));
         priceMethodChanged();
@@ -316,12 +316,12 @@ void frmInput::setUp(const ChoiceRequest& r)
     }
     case ChoiceMode::RecipeCopy: {
         // Selecting the category at set-up must not refill the dishes: only the user's choice does.
-        fill(Combo1, ListItems(db, listNumber(ListCode::ListDishCategories), {}).items);
+        fill(Combo1, ListItems(db, ListCode::ListDishCategories, {}).items);
         Combo1->setCurrentIndex(Combo1->findData(QVariant::fromValue<qint64>(m_result.CopyCategoryId)));
         ListFilters filters;
         filters.CopyDishCategory = m_result.CopyCategoryId;
         filters.CopySourceDish = m_copySourceDish;
-        fill(Combo2, ListItems(db, listNumber(ListCode::ListCopyTargetDishes), filters).items);
+        fill(Combo2, ListItems(db, ListCode::ListCopyTargetDishes, filters).items);
         Combo2->setCurrentIndex(Combo2->count() > 0 ? 0 : -1);
         break;
     }
@@ -438,7 +438,7 @@ void frmInput::categoryChanged()
     ListFilters filters;
     filters.CopyDishCategory = *category;
     filters.CopySourceDish = m_copySourceDish;
-    fill(Combo2, ListItems(m_session.db(), listNumber(ListCode::ListCopyTargetDishes), filters).items);
+    fill(Combo2, ListItems(m_session.db(), ListCode::ListCopyTargetDishes, filters).items);
     Combo2->setCurrentIndex(Combo2->count() > 0 ? 0 : -1);
 }
 

@@ -1,6 +1,6 @@
 #include "mainwindow/ui/frmAbout.h"
 
-#include "app/Version.h"
+#include "common/Version.h"
 #include "mainwindow/ui/Pictures.h"
 
 #include <QFrame>

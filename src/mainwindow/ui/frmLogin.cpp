@@ -1,10 +1,8 @@
 #include "mainwindow/ui/frmLogin.h"
 
-#include "app/Version.h"
 #include "common/Prompt.h"
-#include "common/ui/DesktopFiles.h"
+#include "common/Version.h"
 #include "mainwindow/ProgramPassword.h"
-#include "mainwindow/ui/PasswordForm.h"
 #include "mainwindow/ui/frmLogin2.h"
 
 #include <QKeyEvent>
@@ -12,31 +10,17 @@
 #include <QPushButton>
 
 frmLogin::frmLogin(Settings& settings, Prompt& prompt, Mode mode, QWidget* parent)
-    : QDialog(parent, FixedDialogFlags)
+    : PasswordDialog(prompt, QStringLiteral("OK"), parent)
     , m_settings(settings)
-    , m_prompt(prompt)
     , m_mode(mode)
 {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(ApplicationTitle);
-    const PasswordForm form = buildPasswordForm(this, QStringLiteral("OK"));
-    m_password = form.password;
-    connect(form.ok, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
-    connect(form.cancel, &QPushButton::clicked, this, [this] {
+    connect(m_ok, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
         Ok = false;
         reject();
     });
-    connect(form.help, &QPushButton::clicked, this, [this] { OpenManualOnDesktop(m_prompt); });
-}
-
-void frmLogin::keyPressEvent(QKeyEvent* event)
-{
-    if (isHelpKey(event)) {
-        event->accept();
-        OpenManualOnDesktop(m_prompt);
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void frmLogin::tryAgain(const QString& message)

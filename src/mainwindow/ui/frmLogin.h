@@ -3,13 +3,11 @@
 // the password after the person has confirmed it in frmLogin2.
 #pragma once
 
-#include <QDialog>
+#include "mainwindow/ui/PasswordDialog.h"
 
-class QLineEdit;
-class Prompt;
 class Settings;
 
-class frmLogin : public QDialog {
+class frmLogin : public PasswordDialog {
     Q_OBJECT
 public:
     enum class Mode { Check, Set };
@@ -21,9 +19,6 @@ public:
     // The confirmed password of the set mode.
     QString pas;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void cmdOK_Click();
     void checkPassword();
@@ -31,7 +26,5 @@ private:
     void tryAgain(const QString& message);
 
     Settings& m_settings;
-    Prompt& m_prompt;
     Mode m_mode;
-    QLineEdit* m_password;
 };

@@ -1,23 +1,13 @@
 // Confirmation of a new program password: the person types it a second time.
 #pragma once
 
-#include <QDialog>
+#include "mainwindow/ui/PasswordDialog.h"
 
-class QLineEdit;
-class Prompt;
-
-class frmLogin2 : public QDialog {
+class frmLogin2 : public PasswordDialog {
     Q_OBJECT
 public:
     explicit frmLogin2(Prompt& prompt, QWidget* parent = nullptr);
 
     // The text typed, after OK.
     QString pas() const;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    Prompt& m_prompt;
-    QLineEdit* m_password;
 };

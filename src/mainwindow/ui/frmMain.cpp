@@ -1,29 +1,27 @@
 #include "mainwindow/ui/frmMain.h"
 
 #include "app/CheckDatabase.h"
-#include "app/TableRegistry.h"
 #include "app/Startup.h"
 #include "common/ActionLog.h"
 #include "common/Database.h"
-#include "common/InfSwitch.h"
 #include "common/Manual.h"
-#include "common/NameLineBreaks.h"
-#include "common/Packages.h"
 #include "common/ProgramFolder.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
+#include "common/TableRegistry.h"
 #include "common/ui/ChildWindow.h"
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/LoadedWindows.h"
 #include "common/ui/WindowOpener.h"
-#include "mainwindow/MenuReqWorkingCopy.h"
+#include "mainwindow/MainMenu.h"
+#include "mainwindow/MainWindowLoad.h"
 #include "mainwindow/WindowPlacement.h"
 #include "mainwindow/ui/Pictures.h"
 #include "mainwindow/ui/frmAbout.h"
 #include "mainwindow/ui/frmLogin.h"
-#include "nutrition/Season.h"
+#include "menureq/MenuReqWorkingCopy.h"
 #include "reference/ReferenceLayout.h"
 #include "reference/ui/ReferenceCommands.h"
 #include "reference/ui/frmSprav.h"
@@ -55,308 +53,6 @@
 #include <vector>
 
 namespace {
-
-// ---- The menu tree -------------------------------------------------------------------------
-
-enum Flag : unsigned { Hidden = 1, Disabled = 2, Checkable = 4, Checked = 8 };
-
-struct Entry {
-    const char* name;
-    const char* caption; // null: a separator
-    const char* shortcut;
-    unsigned flags;
-    std::vector<Entry> children; // a submenu when not empty
-};
-
-Entry item(const char* name, const char* caption, unsigned flags = 0, const char* shortcut = nullptr)
-{
-    return { name, caption, shortcut, flags, {} };
-}
-Entry key(const char* name, const char* caption, const char* shortcut, unsigned flags = 0)
-{
-    return { name, caption, shortcut, flags, {} };
-}
-Entry sep(const char* name, unsigned flags = 0)
-{
-    return { name, nullptr, nullptr, flags, {} };
-}
-Entry sub(const char* name, const char* caption, std::vector<Entry> children, unsigned flags = 0)
-{
-    return { name, caption, nullptr, flags, std::move(children) };
-}
-
-std::vector<Entry> menuTree()
-{
-    return {
-        sub("mnuFile", "&Файл",
-            { key("mnuFileCr", "&Создать базу данных...", "Ctrl+N"),
-                key("mnuFileOpen", "&Открыть базу данных...", "Ctrl+O"),
-                item("mnuFileOpenR", "&Открыть расположение базы данных..."), item("mnuFileClose", "&Закрыть окно"),
-                sep("mnuFileBar0"), item("mnu1C", "Экспорт данных в XML..."), sep("mnuFileBar105"),
-                item("mnuFileSaveAs", "Сохранить базу данных &как..."), sep("mnuFileBar7"),
-                item("mnuFileSaveTo", "Скопировать на съемный &диск"),
-                item("mnuFileOpenFrom", "Восстановить cо съем&ного дискa"), sep("mnufilebar1"),
-                key("mnuFilePrint", "&Печать...", "Ctrl+P"), sep("mnuFileBar33", Hidden),
-                item("mnuExportXML", "Выгрузить в XML", Hidden), item("mnuImpSbor", "Импортировать идеальное меню"),
-                sep("mnuFileBar3", Hidden), item("mnuFileExit", "&Выход") }),
-        sub("mnuEdit", "&Правка",
-            { key("mnuEditCut", "&Вырезать", "Ctrl+X", Hidden), key("mnuEditCopy", "&Копировать", "Ctrl+C", Hidden),
-                key("mnuEditPaste", "Вст&авить", "Ctrl+V", Hidden), sep("mnuFileBar19", Hidden),
-                key("mnuPoisk", "Найти...", "Ctrl+F", Disabled), key("mnuPoiskd", "Найти далее...", "F3", Disabled) }),
-        sub("mnuView", "&Вид",
-            { item("mnuViewToolbar", "&Панель инструментов", Checkable | Checked),
-                item("mnuOper", "&Панель операций", Checkable | Checked),
-                item("mnuViewStatusBar", "&Статус строка", Checkable | Checked), sep("mnuViewBar0"),
-                key("mnuViewRefresh", "&Обновить", "F5"), item("mnuViewOptions", "&Параметры...", Hidden) }),
-        sub("mnuDeySpr", "Действия",
-            { item("mnuDS0", "Открыть рецептуру", Hidden), sep("mnuDS00", Hidden), item("mnuDS1", "Новая строка"),
-                item("mnuDS2", "Изменить (открыть)"), item("mnuDS3", "Копировать строку"),
-                item("mnuDS4", "Удалить строку") },
-            Hidden),
-        sub("keyAct", "Действия",
-            { item("mnuOpenPM", "Открыть рецептуру"), sep("mnuS0PM"), item("keyAddPM", "Добавить блюдо"),
-                item("mnuEditPM", "Изменить блюдо"), item("mnuDelPM", "Удалить"), sep("keySeparPM"),
-                item("mnuCopyPM", "Копировать"), item("mnuCutPM", "Вырезать", Disabled),
-                item("mnuPastePM", "Вставить") },
-            Hidden),
-        sub("mnuSpravohnik", "Спр&авочники",
-            { item("mnuUchr", "Организация"), item("mnuSprUsers", "Пользователи"), sep("mnufilebar11"),
-                sub("mnuCards", "Технологические карты",
-                    { item("mnuCards1", "&Блюда"), sep("mnufilebar9"), item("mnuCards2", "Технологические карты"),
-                        item("mnuOutput", "Выходы"), item("mnuRecipes", "Рецептуры"), sep("mnuFileBar55"),
-                        item("mnuNovCard", "Добавить технологическую карту"), sep("mnuFileBar5"),
-                        item("mnuDiet", "Блюда - Диеты"), sep("mnuFileBar25"), item("mnuTMeal", "Категории блюд"),
-                        item("mnuCType", "Виды кулинарной обработки"), item("mnuReceptur", "Сборники рецептур") }),
-                sub("mnuProducts", "Продукты",
-                    { item("mnuProducts1", "Продукты"), item("mnuVitaKol", "Содержание витаминов и минералов"),
-                        item("mnuReplace", "Замена"), item("mnuSSezon", "Сезонные проценты потерь"), sep("mnuFileBar4"),
-                        item("mnuPGroup", "Группы продуктов"), sep("mnuFileBar10"),
-                        item("mnuEdIzmer", "Единицы измерения") }),
-                sub("mnuGen", "Общие ",
-                    { item("mnuVitamin", "Витамины и минералы"), item("mnuEating", "Приемы пищи"),
-                        item("mnuTEating", "Типы довольствующихся"),
-                        item("mnuFPLS", "Фиксированная плановая стоимость"), sep("mnufilebar20"),
-                        item("mnuNorms", "Нормы питания"), item("mnuFnorms", "Физиологические нормы"),
-                        item("mnuObjem", "Суммарные объемы блюд по приемам пищи"),
-                        item("mnuRaspred", "Распределение пищевых веществ и энергии"), sep("mnuFileBar21"),
-                        item("mnuVal", "Валюты"), sep("mnuFileBar24", Hidden),
-                        item("mnuVidZhir", "Виды фритюрных жиров", Hidden),
-                        item("mnuTipZhar", "Типы жарочного оборудования", Hidden) }) }),
-        sub("mnuMenu", "Меню",
-            { item("mnuPlan", "План-меню"), item("mnuDayMenu", "Журнал меню на день"),
-                item("mnuM", "Журнал меню-требований"), sep("mnufilebar8"), item("mnuTypeMenu", "Типы меню"),
-                item("mnuDays", "Плановые дни"), item("mnuOtdelenia", "Отделения", Hidden) }),
-        sub("mnuStorage", "Ск&лад",
-            { item("mnuStorage1", "Склады"), item("mnuOstatok", "Остатки на складе"),
-                sub("mnuOperation", "Операции ",
-                    { item("mnuReceip", "Приход"), item("mnuExpense", "Расход"),
-                        item("mnuReturn", "Возврат", Hidden | Disabled), item("mnuSpisanie", "Списание"),
-                        item("mnuOrder", "Заказ") }),
-                sub("mnuOtchet", "Отчеты",
-                    { item("mnuOtBr", "Бракераж пищевых продуктов"), sep("mnuFileBar22"),
-                        sub("mnuNacopVed", "Накопительные ведомости",
-                            { item("mnuOtN1", "Накопительная ведомость расхода продуктов нарастающим итогом"),
-                                item("mnuOtN2", "Накопительная ведомость расхода продуктов"),
-                                item("mnuVedROKUD1", "Накопительная ведомость расхода (ОКУД 0504038)"),
-                                item("mnuOtN3", "Накопительная ведомость прихода продуктов нарастающим итогом"),
-                                item("mnuOtN4", "Накопительная ведомость прихода продуктов"),
-                                item("mnuVedNacopOKUD", "Накопительная ведомость прихода (ОКУД 0504037)") }),
-                        sep("mnufilebar23"),
-                        sub("mnuOtJ1", "Учет движения товаров на складе",
-                            { item("mnuOtJ", "Журнал учета движения товаров на складе"),
-                                item("MnuBookUsch", "Книга учета материальных ценностей") }),
-                        item("mnuOtV", "Ведомость учета остатков продуктов и товаров на складе"),
-                        sub("mnuObrOb", "Оборотно-сальдовая ведомость",
-                            { item("mnuObrOkud", "Оборотно-сальдовая ведомость (ОКУД 0504035)"),
-                                item("mnuObr", "Оборотно-сальдовая ведомость") }),
-                        item("mnuStr1", "Остатки продуктов на выбранную дату"),
-                        item("mnuSSS", "Накладная на внутреннее перемещение, передачу товаров"),
-                        item("mnuSlVedSkl", "Сличительная ведомость") }),
-                sep("mnuFileBar6"),
-                sub("mnuSupplier", "Поставщики",
-                    { item("mnuSupplier1", "Поставщики"), item("mnuCardPost", "Карточка поставщика"),
-                        item("mnuVedPos", "Оборотно-сальдовая ведомость по поставщикам") }) }),
-        sub("mnuReports", "Отчеты",
-            { item("mnuBrakeragGP", "Бракераж готовой продукции"),
-                item("mnuBrakerajProd", "Бракераж пищевых продуктов"),
-                item("mnuUchetZhirov", "Схема учета использования фритюрных жиров", Hidden), sep("mnuFileBar12"),
-                sub("mnuVedNacop", "Накопительные ведомости",
-                    { item("mnuVed", "Накопительная ведомость расхода продуктов нарастающим итогом"),
-                        item("mnuVed1", "Накопительная ведомость расхода продуктов"),
-                        item("mnuVedROKUD", "Накопительная ведомость расхода (ОКУД 0504038)"),
-                        item("mnuVed2", "Накопительная ведомость прихода продуктов нарастающим итогом"),
-                        item("mnuVed3", "Накопительная ведомость прихода продуктов"),
-                        item("mnuVedPOKUD", "Накопительная ведомость прихода (ОКУД 0504037)") }),
-                sep("mnuFileBar13"),
-                sub("mnuAnAll", "Анализ план-меню",
-                    { item("mnuPM", "Анализ плана-меню на соответствие нормам питания"),
-                        item("mnuPMPovtor", "Анализ плана-меню на повтор блюд в разрезе 3х дней"),
-                        item("mnuAnKall", "Анализ распределения пищевых веществ и энергии плана-меню"),
-                        item("mnuAnProdCard", "Анализ продуктов в разрезе блюд плана-меню") }),
-                item("mnuAnDD", "Анализ отклонения фактической себестоимости детодня от плана"),
-                item("mnuVedKon", "Ведомость контроля за рационом питания (брутто)"),
-                item("mnuVedKon1", "Ведомость контроля за рационом питания (нетто)"), sep("mnuFileBar16"),
-                item("mnuSostav", "Отчет о химическом составе (нетто)"),
-                item("mnuSostav1", "Отчет о химическом составе (брутто)"), sep("mnuFileBar14"),
-                item("mnuRVitamin", "Журнал витаминизации"),
-                sub("mnuJur1", "Учет движения товаров на складе",
-                    { item("mnuJur", "Журнал учета движения товаров на складе"),
-                        item("MnuBookUschOtch", "Книга учета материальных ценностей") }),
-                sep("mnuFileBar15"), item("mnuOtchDetodni", "Отчет по детодням"), sep("mnuFileBar155"),
-                sub("mnuObr22", "Оборотно-сальдовая ведомость",
-                    { item("mnuObr2", "Оборотно-сальдовая ведомость (ОКУД 0504035)"),
-                        item("mnuObr1", "Оборотно-сальдовая ведомость"),
-                        item("mnuObrPos", "Оборотно-сальдовая ведомость по поставщикам") }),
-                item("mnuVedost", "Ведомость учета остатков продуктов и товаров на складе"),
-                item("mnuStr", "Остатки продуктов на выбранную дату"),
-                item("mnuNaklSkl", "Накладная на внутреннее перемещение, передачу товаров"),
-                item("mnuSlVed", "Сличительная ведомость"), item("mnuInVed", "Инвентаризационная ведомость") }),
-        sub("keyHASSP", "ХАССП",
-            { sub("mnuSpravHassp", "Справочники", { item("mnuRoom", "Помещения"), item("mnuOborud", "Оборудование") }),
-                item("keyHass", "Документы по организации ХАССП"), sep("mnuTools100"),
-                item("mnuKeyBrSkorProd", "Журнал бракеража скоропортящихся пищевых продуктов"),
-                item("mnuKeyBrGotHassp", "Журнал бракеража готовой пищевой (кулинарной) продукции"),
-                item("mnuKeyVitHassp", "Журнал проведения витаминизации третьих и сладких блюд"), sep("mnuTools101"),
-                item("mnuKeyOsmotrHassp", "Журнал учета результатов медицинских осмотров работников"),
-                item("mnuJOsmPersHassp", "Журнал здоровья персонала"),
-                item("mnuSkladHassp", "Журнал учета температурного режима в холодильном оборудовании") }),
-        sub("mnuService", "С&ервис",
-            { item("mnuToolsLock", "Установить &пароль..."), sep("mnuTools0"),
-                item("mnuToolsAcc", "&Сжать базу данных"), item("mnuToolsArh", "&Архивировать базу данных"),
-                item("mnuToolsMail", "&Вложить в письмо базу данных"),
-                item("mnuNevDB", "Переход на новую &базу данных"), item("mnuProverka", "Проверить базу данных"),
-                item("mnuNewSanPiN", "Переход на действующий правовой акт"), sep("mnuTools125"),
-                item("mnuObnova", "Обновить программу"), sep("mnuTools1"), item("mnuAvtPrich", "Параметры авто&заказа"),
-                sep("mnuTools11"), item("mnuToolsOptions", "Па&раметры..."), sep("mnuTools12"),
-                sub("mnuTeamViewer", "Удаленный доступ",
-                    { item("mnuAnyDesk", "AnyDesk"), item("mnuAA", "AmmyyAdmin"), sep("mnuTools15"),
-                        item("mnuSpravUD", "Открыть инструкцию") }) }),
-        sub("mnuWindow", "&Окно",
-            { item("mnuWindowCascade", "&Каскад"), item("mnuWindowTileHorizontal", "Расположить &горизонтально"),
-                item("mnuWindowTileVertical", "Расположить &вертикально") }),
-        sub("mnuHelp", "&Справка",
-            { key("mnuHelpManual", "&Руководство пользователя", "F1"), key("mnuBrowser", "Ваш помощник", "Ctrl+F1"),
-                item("mnuTPemail", "Письмо в техническую поддержку"), sep("mnuHelpBar0"),
-                item("mnuHelpAbout", "&О программе") }),
-    };
-}
-
-// ---- The toolbars --------------------------------------------------------------------------
-
-struct DropEntry {
-    const char* key;
-    const char* text; // null: a separator
-    const char* target;
-};
-
-struct Button {
-    const char* key;
-    const char* tip;
-    const char* target; // null: the button part runs nothing
-    const char* letters;
-    QRgb colour;
-    std::vector<DropEntry> entries;
-};
-
-constexpr QRgb kDatabase = 0xff5a6b7d;
-constexpr QRgb kReference = 0xff2e7d32;
-constexpr QRgb kMenus = 0xffe07b00;
-constexpr QRgb kReports = 0xff6a3d9a;
-constexpr QRgb kStore = 0xff8d5524;
-constexpr QRgb kHelp = 0xff1565c0;
-
-std::vector<Button> mainToolbar()
-{
-    return {
-        { "keyUch", "Организация", "mnuUchr", "Ор", kReference, {} },
-        { "keyTip", "Типы довольствующихся", "mnuTEating", "Тд", kReference, {} },
-        { "keyNew", "Создать базу данных", "mnuFileCr", "Нв", kDatabase, {} },
-        { "Open", "Открыть базу данных", "mnuFileOpen", "От", kDatabase, {} },
-        { "Save", "Сохранить базу данных как", "mnuFileSaveAs", "Сх", kDatabase, {} },
-        { "Print", "Печать справочника", "mnuFilePrint", "Пч", kDatabase, {} },
-        { "keyDiet", "Типы меню: Диеты", "mnuTypeMenu", "Дт", kMenus, {} },
-        { "kyePlan", "План-меню", "mnuPlan", "ПМ", kMenus, {} },
-        { "keyPl", "Анализ плана-меню", "mnuPM", "Ан", kReports, {} },
-        { "keyPlAn", "Анализ распределения пищевых веществ и энергии", "mnuAnKall", "Эн", kReports, {} },
-        { "keyPlAnPov", "Анализ плана-меню на повтор блюд в разрезе 3х дней", "mnuPMPovtor", "Пв", kReports, {} },
-        { "keyMenuDay", "Журнал меню на день", "mnuDayMenu", "МД", kMenus, {} },
-        { "keyMT", "Журнал меню-требований", "mnuM", "МТ", kMenus, {} },
-        { "keyVedKontr", "Ведомость контроля за рационом питания", "mnuVedKon1", "ВК", kReports,
-            { { "keyVedBr", "Ведомость контроля за рационом питания (брутто)", "mnuVedKon" },
-                { "keyVedNt", "Ведомость контроля за рационом питания (нетто)", "mnuVedKon1" } } },
-        { "keyVed", "Отчеты о химическом составе", nullptr, "ХС", kReports,
-            { { "keyNet", "Отчет о химическом составе (нетто)", "mnuSostav" },
-                { "keyBru", "Отчет о химическом составе (брутто)", "mnuSostav1" } } },
-        { "SpravProducts", "Продукты", "mnuProducts1", "Пр", kReference, {} },
-        { "keySod", "Содержание витаминов и минералов", "mnuVitaKol", "Вт", kReference, {} },
-        { "keyNorm", "Нормы питания", "mnuNorms", "Нр", kReference, {} },
-        { "keyBlu", "Добавить технологическую карту", "mnuNovCard", "+Б", kReference, {} },
-        { "SpravCards", "Блюда ", "mnuCards1", "Бл", kReference,
-            { { "keyBl", "Блюда", "mnuCards1" }, { "keySep", nullptr, nullptr },
-                { "keyTex", "Технологические карты", "mnuCards2" }, { "keyVih", "Выходы", "mnuOutput" },
-                { "keyRez", "Рецептуры", "mnuRecipes" } } },
-        { "keyBrakeraj", "Бракераж готовой продукции", "mnuBrakeragGP", "БГ", kReports, {} },
-        { "keyBr", "Бракераж пищевых продуктов", "mnuOtBr", "БП", kReports, {} },
-        { "keyVitamin", "Журнал витаминизации", "mnuRVitamin", "ЖВ", kReports, {} },
-        { "keyStart", "Ваш помощник", "mnuBrowser", "?", kHelp, {} },
-        { "keyHelp", "Руководство пользователя", "mnuHelpManual", "Рк", kHelp, {} },
-        { "keyMailTP", "Письмо в техническую поддержку", "mnuTPemail", "@", kHelp, {} },
-    };
-}
-
-std::vector<Button> operationsToolbar()
-{
-    return {
-        { "keySkl", "Склады", "mnuStorage1", "Ск", kStore, {} },
-        { "keyPost", "Поставщики", "mnuSupplier1", "Пс", kStore, {} },
-        { "keySklad", "Остатки на складе", "mnuOstatok", "Ос", kStore, {} },
-        { "keyZak", "Заказ", "mnuOrder", "Зк", kStore, {} },
-        { "keyPrih", "Приход", "mnuReceip", "Пх", kStore, {} },
-        { "keyRasch", "Расход", "mnuExpense", "Рс", kStore, {} },
-        { "keySps", "Списание", "mnuSpisanie", "Сп", kStore, {} },
-        { "keyJur", "Журнал учета движения товаров на складе", "mnuJur", "Жр", kStore, {} },
-        { "kyeObr", "Оборотно-сальдовая ведомость", "mnuObr1", "ОС", kStore, {} },
-        { "kyeVedUch", "Ведомость учета остатков продуктов на складе", "mnuVedost", "ВУ", kStore, {} },
-        { "keyNak", "Накопительные ведомости", nullptr, "НВ", kStore,
-            { { "keyNakprNar", "Накопительная ведомость прихода продуктов питания нарастающим итогом", "mnuVed2" },
-                { "keyNakpr", "Накопительная ведомость прихода продуктов питания", "mnuVed3" },
-                { "keyOKUD_Ved", "Накопительная ведомость прихода продуктов питания (ОКУД 0504037)", "mnuVedPOKUD" },
-                { "keyNakrasNar", "Накопительная ведомость расхода продуктов питания нарастающим итогом", "mnuVed" },
-                { "keyNakras", "Накопительная ведомость расхода продуктов питания", "mnuVed1" },
-                { "keyOKUD_Ved1", "Накопительная ведомость расхода продуктов питания (ОКУД 0504038)",
-                    "mnuVedROKUD" } } },
-    };
-}
-
-// ---- Switches ------------------------------------------------------------------------------
-
-// Shown with store accounting on, hidden with it off.
-const char* const kStoreGroup[] = { "mnuStorage", "mnuOper", "mnuAvtPrich", "mnuTools1", "mnuBrakerajProd",
-    "mnuVedNacop", "mnuVed", "mnuVed1", "mnuVed2", "mnuVed3", "mnuJur", "mnuJur1", "MnuBookUschOtch", "mnuOtJ1",
-    "mnuObr1", "mnuObr22", "mnuVedost", "mnuStr", "mnuNaklSkl", "mnuAnDD", "mnuSlVed", "mnuInVed", "mnufilebar23",
-    "mnuFileBar22", "mnuFileBar12", "mnuFileBar15", "mnuFileBar155" };
-
-// Enabled only while the database keeps norms.
-const char* const kNormItems[] = { "mnuNorms", "mnuVedKon", "mnuVedKon1", "mnuSostav", "mnuSostav1", "mnuPM" };
-const char* const kNormButtons[] = { "keyPl", "keyVedKontr", "keyVed" };
-
-// Forwarded to the button of the same key on the toolbar of the child window in front.
-const struct {
-    const char* item;
-    const char* key;
-} kForwardedItems[] = {
-    { "mnuDS0", "keyFind" },
-    { "mnuDS1", "keyAdd" },
-    { "mnuDS2", "keyEdit" },
-    { "mnuDS3", "keyCopy" },
-    { "mnuDS4", "keyDel" },
-    { "mnuOpenPM", "keyFind" },
-    { "keyAddPM", "keyAdd" },
-    { "mnuEditPM", "keyEdit" },
-    { "mnuDelPM", "keyDel" },
-    { "mnuCopyPM", "keyCopy" },
-    { "mnuPastePM", "keyPaste" },
-};
 
 // The menu items that open a reference book: each sets the book's window-state code and opens it.
 const struct {
@@ -405,8 +101,6 @@ const struct {
     { "mnuUchetZhirov", FryingFatScheme },
     { "mnuOtdelenia", WindowState::Departments },
 };
-
-const char* const kWorkingFolders[] = { "Архив", "Документы", "Импорт", "Экспорт" };
 
 const QString kToolbarLog = QStringLiteral("Кнопка тулбара ");
 
@@ -481,37 +175,38 @@ frmMain::~frmMain() = default;
 
 void frmMain::buildMenus()
 {
-    std::function<void(QMenu*, const std::vector<Entry>&)> fill = [&](QMenu* menu, const std::vector<Entry>& entries) {
-        for (const Entry& e : entries) {
-            const QString name = text(e.name);
-            QAction* action = nullptr;
-            if (!e.caption) {
-                action = menu->addSeparator();
-            } else if (!e.children.empty()) {
-                QMenu* child = menu->addMenu(text(e.caption));
-                child->setObjectName(name);
-                m_menus.insert(name, child);
-                action = child->menuAction();
-                fill(child, e.children);
-            } else {
-                action = menu->addAction(text(e.caption));
-                if (e.shortcut)
-                    action->setShortcut(QKeySequence(text(e.shortcut)));
-                action->setCheckable(e.flags & Checkable);
-                action->setChecked(e.flags & Checked);
-            }
-            action->setObjectName(name);
-            action->setVisible(!(e.flags & Hidden));
-            m_items.insert(name, action);
-            m_itemRule.insert(name, !(e.flags & Disabled));
-        }
-    };
-    for (const Entry& top : menuTree()) {
+    std::function<void(QMenu*, const std::vector<MenuEntry>&)> fill
+        = [&](QMenu* menu, const std::vector<MenuEntry>& entries) {
+              for (const MenuEntry& e : entries) {
+                  const QString name = text(e.name);
+                  QAction* action = nullptr;
+                  if (!e.caption) {
+                      action = menu->addSeparator();
+                  } else if (!e.children.empty()) {
+                      QMenu* child = menu->addMenu(text(e.caption));
+                      child->setObjectName(name);
+                      m_menus.insert(name, child);
+                      action = child->menuAction();
+                      fill(child, e.children);
+                  } else {
+                      action = menu->addAction(text(e.caption));
+                      if (e.shortcut)
+                          action->setShortcut(QKeySequence(text(e.shortcut)));
+                      action->setCheckable(e.flags.testFlag(MenuFlag::Checkable));
+                      action->setChecked(e.flags.testFlag(MenuFlag::Checked));
+                  }
+                  action->setObjectName(name);
+                  action->setVisible(!(e.flags.testFlag(MenuFlag::Hidden)));
+                  m_items.insert(name, action);
+                  m_itemRule.insert(name, !(e.flags.testFlag(MenuFlag::Disabled)));
+              }
+          };
+    for (const MenuEntry& top : MainMenu::menuTree()) {
         const QString name = text(top.name);
         QMenu* menu = menuBar()->addMenu(text(top.caption));
         menu->setObjectName(name);
         menu->menuAction()->setObjectName(name);
-        menu->menuAction()->setVisible(!(top.flags & Hidden));
+        menu->menuAction()->setVisible(!(top.flags.testFlag(MenuFlag::Hidden)));
         m_menus.insert(name, menu);
         m_items.insert(name, menu->menuAction());
         m_itemRule.insert(name, true);
@@ -522,14 +217,14 @@ void frmMain::buildMenus()
 
 void frmMain::buildToolbars()
 {
-    auto build = [this](const QString& name, const std::vector<Button>& buttons, bool logClicks) {
+    auto build = [this](const QString& name, const std::vector<ToolbarButton>& buttons, bool logClicks) {
         auto* bar = new QToolBar(this);
         bar->setObjectName(name);
         bar->setMovable(false);
         bar->setFloatable(false);
         bar->setIconSize(QSize(20, 20));
         addToolBar(Qt::TopToolBarArea, bar);
-        for (const Button& b : buttons) {
+        for (const ToolbarButton& b : buttons) {
             const QString key = text(b.key);
             // The buttons carry an icon and a tool tip, no caption.
             auto* action = new QAction(BadgeIcon(text(b.letters), QColor::fromRgba(b.colour)), QString(), bar);
@@ -549,7 +244,7 @@ void frmMain::buildToolbars()
             if (!b.entries.empty()) {
                 auto* dropDown = new QMenu(this);
                 QStringList entries;
-                for (const DropEntry& e : b.entries) {
+                for (const ToolbarDrop& e : b.entries) {
                     if (!e.text) {
                         dropDown->addSeparator()->setObjectName(text(e.key));
                         continue;
@@ -577,9 +272,9 @@ void frmMain::buildToolbars()
         }
         return bar;
     };
-    m_tbToolBar = build(QStringLiteral("tbToolBar"), mainToolbar(), true);
+    m_tbToolBar = build(QStringLiteral("tbToolBar"), MainMenu::mainToolbar(), true);
     addToolBarBreak();
-    m_toolbar11 = build(QStringLiteral("Toolbar11"), operationsToolbar(), false);
+    m_toolbar11 = build(QStringLiteral("Toolbar11"), MainMenu::operationsToolbar(), false);
 }
 
 void frmMain::buildStatusBar()
@@ -626,11 +321,11 @@ void frmMain::connectCommands()
         QStringLiteral("mnuFileOpenR"), [this] { OpenWithDesktop(QFileInfo(m_session.DatabasePath).absolutePath()); });
     setCommand(QStringLiteral("mnuFilePrint"), [this] {
         if (ChildWindow* child = activeChild())
-            child->bPrint_Click();
+            child->print();
     });
     setCommand(QStringLiteral("mnuViewRefresh"), [this] {
         if (ChildWindow* child = activeChild())
-            child->ref();
+            child->refresh();
     });
     RegisterReferenceWindow(*m_opener);
     InstallReferenceCommands(m_opener);
@@ -645,10 +340,10 @@ void frmMain::connectCommands()
     // The fixed planned costs are found by their table.
     setCommand(QStringLiteral("mnuFPLS"), [openBook] {
         for (int code = TableRegistry::FirstCode; code <= TableRegistry::LastCode; ++code)
-            if (TableRegistry::TableNames(code) == QStringLiteral("PLSTOIM"))
+            if (TableRegistry::TableNames(toWindowState(code)) == QStringLiteral("PLSTOIM"))
                 return openBook(toWindowState(code));
     });
-    for (const auto& f : kForwardedItems) {
+    for (const auto& f : MainMenu::ForwardedItems) {
         const QString key = text(f.key);
         setCommand(text(f.item), [this, key] { forwardToolbarKey(key); });
     }
@@ -668,16 +363,23 @@ void frmMain::connectCommands()
     setCommand(QStringLiteral("mnuWindowTileVertical"), [this] { tileSubWindows(Qt::Horizontal); });
     setCommand(QStringLiteral("mnuHelpManual"), [this] { OpenManualOnDesktop(*m_session.prompt); });
     // Only the decision and the log line exist so far; the assistant window comes with its page.
-    setCommand(QStringLiteral("mnuBrowser"), [this] { Manual::ShowAssistant(m_session, true); });
+    setCommand(QStringLiteral("mnuBrowser"), [this] { static_cast<void>(Manual::ShowAssistant(m_session, true)); });
     setCommand(QStringLiteral("mnuHelpAbout"), [this] {
         WriteLog(QStringLiteral("О программе"));
         frmAbout about(this);
         about.exec();
     });
     setCommand(QStringLiteral("mnuProverka"), [this] {
-        CheckDatabase(m_session, false, false);
+        const bool repaired = CheckDatabase(m_session, false, false);
         m_session.prompt->progress(0, 0);
-        m_status->setText(QStringLiteral("Готово"));
+        if (repaired) {
+            m_status->setText(QStringLiteral("Готово"));
+            return;
+        }
+        // A repair that failed changed nothing; it must not end as if it had been done.
+        m_status->clear();
+        m_session.prompt->message(
+            QStringLiteral("Не удалось проверить базу данных: изменения не внесены."), Prompt::Icon::Critical);
     });
     setCommand(QStringLiteral("mnuToolsLock"), [this] {
         frmLogin login(*m_session.settings, *m_session.prompt, frmLogin::Mode::Set, this);
@@ -773,7 +475,7 @@ void frmMain::forwardToolbarKey(const QString& key)
 {
     // A child without such a button does nothing.
     if (ChildWindow* child = activeChild())
-        child->Toolbar1_ButtonClick(key);
+        child->toolbarCommand(key);
 }
 
 void frmMain::editCommand(const QString& which)
@@ -851,11 +553,7 @@ void frmMain::fillWindowList()
 
 void frmMain::Form_Load()
 {
-    Settings& settings = *m_session.settings;
-
-    m_session.FindTableIndex = -1;
-    m_session.StatementRequestCount = 0;
-    m_session.DatabaseCheckPending = true;
+    const MainWindowLoadResult load = MainWindowLoad(m_session, ProgramFolder::path());
 
     // The menus this edition of the program shows or names differently from their design.
     setItemVisible(QStringLiteral("mnuImpSbor"), false);
@@ -869,20 +567,16 @@ void frmMain::Form_Load()
 
     RestoreWindowPlacement();
 
-    m_session.Find.FindActive = false;
-
-    item(QStringLiteral("mnuViewToolbar"))->setChecked(settings.flag(Settings::Main, QStringLiteral("Tool0"), true));
-    item(QStringLiteral("mnuOper"))->setChecked(settings.flag(Settings::Main, QStringLiteral("Tool1"), true));
-    item(QStringLiteral("mnuViewStatusBar"))->setChecked(settings.flag(Settings::Main, QStringLiteral("StBar"), true));
-    statusBar()->setVisible(item(QStringLiteral("mnuViewStatusBar"))->isChecked());
+    item(QStringLiteral("mnuViewToolbar"))->setChecked(load.toolbarChecked);
+    item(QStringLiteral("mnuOper"))->setChecked(load.operationsChecked);
+    item(QStringLiteral("mnuViewStatusBar"))->setChecked(load.statusBarChecked);
+    statusBar()->setVisible(load.statusBarChecked);
 
     m_buttons.value(QStringLiteral("keyDiet"))->setVisible(true);
     setCaption(QStringLiteral("mnuTypeMenu"), QStringLiteral("Типы меню: Диеты"));
     setItemVisible(QStringLiteral("mnuObjem"), true);
 
-    if (m_session.NewDatabaseCreated)
-        SetDefaultCollection(m_session);
-    else
+    if (!load.databaseMenus)
         EnableMenusByDatabase(false);
 
     setItemVisible(QStringLiteral("mnuToolsLock"), false);
@@ -891,27 +585,19 @@ void frmMain::Form_Load()
     for (const char* name : { "mnuExportXML", "mnuImpSbor", "mnuFileBar33", "mnuFileBar3" })
         setItemVisible(text(name), false);
 
-    // Something of that name, folder or file, counts as present.
-    for (const char* folder : kWorkingFolders) {
-        const QString path = ProgramFolder::file(text(folder));
-        if (!QFileInfo::exists(path))
-            QDir().mkpath(path);
-    }
-
-    const bool norms = InfSwitch(m_session.db(), QStringLiteral("norms")).value_or(false);
-    for (const char* name : kNormItems)
-        setItemEnabled(text(name), norms);
-    for (const char* key : kNormButtons)
-        setButtonEnabled(text(key), norms);
+    for (const char* name : MainMenu::NormItems)
+        setItemEnabled(text(name), load.normsOn);
+    for (const char* key : MainMenu::NormButtons)
+        setButtonEnabled(text(key), load.normsOn);
 
     setItemVisible(QStringLiteral("mnuDiet"), true);
     setItemVisible(QStringLiteral("mnuFileBar25"), true);
     for (const char* name : { "mnuUchetZhirov", "mnuVidZhir", "mnuTipZhar", "mnuFileBar24" })
         setItemVisible(text(name), false);
 
-    if (QFileInfo::exists(m_session.AssistantPagePath)) {
+    if (load.assistantAvailable) {
         // The assistant window opens here, when wanted, once it exists.
-        Manual::ShowAssistant(m_session, false);
+        static_cast<void>(Manual::ShowAssistant(m_session, false));
     } else {
         setItemVisible(QStringLiteral("mnuBrowser"), false);
         m_buttons.value(QStringLiteral("keyStart"))->setVisible(false);
@@ -919,12 +605,8 @@ void frmMain::Form_Load()
 
     setWindowTitle(m_session.MainWindowCaption);
 
-    if (m_session.NewDatabaseCreated && m_session.db()) {
-        if (const auto store = InfSwitch(m_session.db(), QStringLiteral("VestSkl")))
-            ВключениеВыключениеСклада(*store);
-        CheckSeasonTable(*m_session.db(), m_session.prompt);
-        StripNameLineBreaks(*m_session.db());
-    }
+    if (load.storeAccounting)
+        ВключениеВыключениеСклада(*load.storeAccounting);
 
     setWindowTitle(m_session.MainWindowCaption);
     WriteLog(QStringLiteral("Открыто главное окно"));
@@ -945,7 +627,7 @@ void frmMain::EnableMenusByDatabase(bool open)
     for (const char* name : { "mnu1C", "keyHASSP", "mnuAvtPrich", "mnuNevDB", "mnuProverka", "mnuImpSbor" })
         setItemEnabled(text(name), open);
     setItemEnabled(QStringLiteral("mnuNorms"), m_session.settings->flag(Settings::User, QStringLiteral("vn"), false));
-    for (const Button& b : mainToolbar())
+    for (const ToolbarButton& b : MainMenu::mainToolbar())
         setButtonEnabled(text(b.key), open);
     for (const char* key : { "keyNew", "Open", "keyHelp", "keyMailTP" })
         setButtonEnabled(text(key), true);
@@ -955,7 +637,7 @@ void frmMain::EnableMenusByDatabase(bool open)
 void frmMain::ВключениеВыключениеСклада(bool viklVkl)
 {
     m_toolbar11->setVisible(viklVkl);
-    for (const char* name : kStoreGroup)
+    for (const char* name : MainMenu::StoreGroup)
         setItemVisible(text(name), viklVkl);
     m_buttons.value(QStringLiteral("keyBr"))->setVisible(viklVkl);
     if (!viklVkl)
@@ -1080,7 +762,7 @@ void frmMain::closeEvent(QCloseEvent* event)
 
     // A working copy that cannot be emptied is logged; the program still ends.
     if (Database* db = m_session.db())
-        EmptyMenuReqWorkingCopy(*db);
+        static_cast<void>(EmptyMenuReqWorkingCopy(*db));
     CloseDatabase(m_session);
     event->accept();
 }

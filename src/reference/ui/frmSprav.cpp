@@ -1,11 +1,11 @@
 #include "reference/ui/frmSprav.h"
 
-#include "app/TableRegistry.h"
 #include "common/ListCodes.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
+#include "common/TableRegistry.h"
 #include "common/ui/ComboTypeAhead.h"
 #include "common/ui/WindowOpener.h"
 #include "reference/RecordCommands.h"
@@ -135,7 +135,7 @@ frmSprav::frmSprav(Session& session, QWidget* parent)
     , m_lists(std::make_unique<ReferenceList>(session, m_code))
 {
     setObjectName(QStringLiteral("frmSprav"));
-    setWindowTitle(TableRegistry::TableListCaptions(stateNumber(m_code)));
+    setWindowTitle(TableRegistry::TableListCaptions(m_code));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(3, 0, 3, 3);
     auto* top = new QHBoxLayout;
@@ -187,7 +187,7 @@ frmSprav::frmSprav(Session& session, QWidget* parent)
                 { QStringLiteral("Копировать строку"), QStringLiteral("keyCopy") },
                 { QStringLiteral("Удалить строку"), QStringLiteral("keyDel") } };
             for (const auto& [text, key] : items)
-                connect(menu.addAction(text), &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+                connect(menu.addAction(text), &QAction::triggered, this, [this, key] { toolbarCommand(key); });
             menu.exec(view->viewport()->mapToGlobal(at));
         });
     };
@@ -232,13 +232,13 @@ void frmSprav::buildToolbar()
             action->setEnabled(
                 b.enabled && !editorMissing && !(m_code == WindowState::Users && isEditKey(b.key) && !mayEditUsers()));
             const QString key = b.key;
-            connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+            connect(action, &QAction::triggered, this, [this, key] { toolbarCommand(key); });
             if (b.kind == ToolbarButton::Kind::DropDown) {
                 auto* items = new QMenu(this);
                 for (const auto& [itemKey, text] : b.items) {
                     QAction* item = items->addAction(text);
                     item->setObjectName(itemKey);
-                    connect(item, &QAction::triggered, this, [this, itemKey] { Toolbar1_ButtonClick(itemKey); });
+                    connect(item, &QAction::triggered, this, [this, itemKey] { toolbarCommand(itemKey); });
                 }
                 action->setMenu(items);
                 if (auto* button = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(action)))
@@ -286,8 +286,8 @@ void frmSprav::buildFilterBar()
         m_from->setToolTip(QString());
 
     connect(m_filter, &QComboBox::currentIndexChanged, this, [this] { filterChosen(); });
-    connect(m_from, &QDateEdit::dateChanged, this, [this] { ref(); });
-    connect(m_to, &QDateEdit::dateChanged, this, [this] { ref(); });
+    connect(m_from, &QDateEdit::dateChanged, this, [this] { refresh(); });
+    connect(m_to, &QDateEdit::dateChanged, this, [this] { refresh(); });
 }
 
 void frmSprav::fillFilter()
@@ -296,7 +296,7 @@ void frmSprav::fillFilter()
     if (!spec)
         return;
     QSignalBlocker block(m_filter);
-    const ListResult items = ListItems(m_session.db(), spec->listKind, ListFilters {});
+    const ListResult items = ListItems(m_session.db(), toListCode(spec->listKind), ListFilters {});
     m_filter->clear();
     for (const ListItem& item : items.items)
         m_filter->addItem(item.text, QVariant::fromValue<qint64>(item.data));
@@ -319,7 +319,7 @@ void frmSprav::fillFilter()
 void frmSprav::filterChosen()
 {
     saveFilterChoice();
-    ref();
+    refresh();
 }
 
 void frmSprav::saveFilterChoice()
@@ -331,7 +331,7 @@ void frmSprav::saveFilterChoice()
         m_session.settings->setValue(Settings::User, filterSettingKey(m_code), key.toLongLong());
 }
 
-void frmSprav::ref()
+void frmSprav::refresh()
 {
     ReferenceList& lists = *m_lists;
     const QVariant key = m_filter->currentData();
@@ -400,7 +400,7 @@ void frmSprav::showRowStatus(QTreeView* view)
     m_session.prompt->status(text);
 }
 
-void frmSprav::Form_Activate()
+void frmSprav::activate()
 {
     m_activationPending = false;
     if (m_session.prompt)
@@ -418,7 +418,7 @@ void frmSprav::Form_Activate()
         fillFilter();
     }
     saveFilterChoice();
-    ref();
+    refresh();
     ReferenceRowModel& model = m_lists->mainModel();
     int row = -1;
     if ((m_code == WindowState::Recipes || m_code == WindowState::Outputs) && m_session.RecipeListNeedsRefresh) {
@@ -446,7 +446,7 @@ void frmSprav::requestActivation()
     m_activationPending = true;
     QTimer::singleShot(0, this, [this] {
         if (m_activationPending)
-            Form_Activate();
+            activate();
     });
 }
 
@@ -455,7 +455,7 @@ bool frmSprav::mayEditUsers() const
     return m_session.SignedInUserRole == 0;
 }
 
-bool frmSprav::Toolbar1_ButtonClick(const QString& key)
+bool frmSprav::toolbarCommand(const QString& key)
 {
     QAction* action = m_toolbar->findChild<QAction*>(key);
     if (!action || !action->isEnabled())

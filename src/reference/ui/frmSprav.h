@@ -27,10 +27,10 @@ public:
     explicit frmSprav(Session& session, QWidget* parent = nullptr);
     ~frmSprav() override;
 
-    int windowStateCode() const override { return stateNumber(m_code); }
-    void ref() override;
-    bool Toolbar1_ButtonClick(const QString& key) override;
-    void Form_Activate() override;
+    WindowState windowState() const override { return m_code; }
+    void refresh() override;
+    bool toolbarCommand(const QString& key) override;
+    void activate() override;
 
     // Fills the detail list for the main list's current row.
     void FillDetailList();

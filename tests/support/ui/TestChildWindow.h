@@ -17,18 +17,19 @@ public:
         setWindowTitle(QStringLiteral("Окно %1").arg(code));
     }
 
-    int windowStateCode() const override { return m_code; }
+    WindowState windowState() const override { return toWindowState(m_code); }
+    int windowStateCode() const { return m_code; }
     qint64 recordId() const override { return m_record; }
-    void bPrint_Click() override { calls << QStringLiteral("print"); }
-    void ref() override { calls << QStringLiteral("ref"); }
-    bool Toolbar1_ButtonClick(const QString& key) override
+    void print() override { calls << QStringLiteral("print"); }
+    void refresh() override { calls << QStringLiteral("ref"); }
+    bool toolbarCommand(const QString& key) override
     {
         if (!buttons.contains(key))
             return false;
         calls << key;
         return true;
     }
-    void Form_Activate() override { calls << QStringLiteral("activate"); }
+    void activate() override { calls << QStringLiteral("activate"); }
 
     QStringList calls;
     QStringList buttons = { "keyFind", "keyAdd", "keyEdit", "keyCopy", "keyDel", "keyPaste" };

@@ -3,6 +3,8 @@
 // uniqueness within a year rests on NextNumber alone.
 #pragma once
 
+#include "common/WindowState.h"
+
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -29,23 +31,24 @@ public:
     {
     }
 
-    // The kind of document a window-state code numbers: 24 receipts, 22 (the expense window) and
-    // 26 expense documents, 25 write-offs, 28 orders, 11 day menus; nullopt for any other code.
-    static std::optional<Kind> kindOfWindowState(int code);
+    // The kind of document a window state numbers: receipts, expenses (the expense window and the
+    // expense documents), write-offs, orders, day menus; nullopt for any other state.
+    [[nodiscard]] static std::optional<Kind> kindOfWindowState(WindowState state);
 
     // The proposed number; nullopt when the database cannot be read or no free number was found
     // in 1000 tries (logged).
-    std::optional<QString> next(Kind kind, const QDate& documentDate) const;
+    [[nodiscard]] std::optional<QString> next(Kind kind, const QDate& documentDate) const;
 
     // Whether another document of the kind (any but `exceptId`) in the year of `documentDate`
     // carries the number; nullopt when the database cannot be read.
-    std::optional<bool> isTaken(Kind kind, const QString& number, const QDate& documentDate, qint64 exceptId = 0) const;
+    [[nodiscard]] std::optional<bool> isTaken(
+        Kind kind, const QString& number, const QDate& documentDate, qint64 exceptId = 0) const;
 
 private:
     Database& m_db;
 };
 
 // The next number of a store document of the window-state code (see DocumentNumbers::kindOfWindowState).
-std::optional<QString> NextDocNumber(Database& db, int windowState, const QDate& documentDate);
+[[nodiscard]] std::optional<QString> NextDocNumber(Database& db, WindowState windowState, const QDate& documentDate);
 // The next number of a day menu.
-std::optional<QString> NextDayMenuNumber(Database& db, const QDate& documentDate);
+[[nodiscard]] std::optional<QString> NextDayMenuNumber(Database& db, const QDate& documentDate);

@@ -1,4 +1,4 @@
-#include "mainwindow/MenuReqWorkingCopy.h"
+#include "menureq/MenuReqWorkingCopy.h"
 
 #include "common/Sql.h"
 

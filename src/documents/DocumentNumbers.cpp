@@ -1,4 +1,4 @@
-#include "common/DocumentNumbers.h"
+#include "documents/DocumentNumbers.h"
 
 #include "common/Database.h"
 #include "common/Sql.h"
@@ -64,19 +64,19 @@ constexpr int MaxTries = 1000;
 
 } // namespace
 
-std::optional<DocumentNumbers::Kind> DocumentNumbers::kindOfWindowState(int code)
+std::optional<DocumentNumbers::Kind> DocumentNumbers::kindOfWindowState(WindowState state)
 {
-    switch (code) {
-    case 11:
+    switch (state) {
+    case WindowState::DayMenus:
         return Kind::DayMenu;
-    case 22:
-    case 26:
+    case WindowState::Expenses:
+    case WindowState::ExpenseDocuments:
         return Kind::Expense;
-    case 24:
+    case WindowState::Receipts:
         return Kind::Receipt;
-    case 25:
+    case WindowState::WriteOffs:
         return Kind::WriteOff;
-    case 28:
+    case WindowState::Orders:
         return Kind::Order;
     default:
         return std::nullopt;
@@ -94,7 +94,7 @@ std::optional<bool> DocumentNumbers::isTaken(
         QStringLiteral("id"), QVariantList { number } + yearBounds(documentDate) + QVariantList { exceptId });
     if (found.failed())
         return std::nullopt;
-    return !found.isEmpty();
+    return !found.noRow();
 }
 
 std::optional<QString> DocumentNumbers::next(Kind kind, const QDate& documentDate) const
@@ -123,7 +123,7 @@ std::optional<QString> DocumentNumbers::next(Kind kind, const QDate& documentDat
     return std::nullopt;
 }
 
-std::optional<QString> NextDocNumber(Database& db, int windowState, const QDate& documentDate)
+std::optional<QString> NextDocNumber(Database& db, WindowState windowState, const QDate& documentDate)
 {
     const auto kind = DocumentNumbers::kindOfWindowState(windowState);
     if (!kind || *kind == DocumentNumbers::Kind::DayMenu)

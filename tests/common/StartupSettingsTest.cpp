@@ -1,5 +1,5 @@
 // Rounding precision read at start-up.
-#include "app/StartupSettings.h"
+#include "common/StartupSettings.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +9,11 @@ namespace {
 TEST(StartupSettingsTest, RoundingDigitsFromTochOkrugl)
 {
     struct Case {
-        const char* stored;  // nullptr: absent
+        const char* stored; // nullptr: absent
         int expected;
     };
-    const Case cases[] = {{nullptr, 3}, {"2", 2}, {"2.5", 2}, {"3.5", 4}, {"3,5", 4},
-                          {"abc", 0}, {"4 знака", 4}, {"", 3},  {"99", 3}, {"-2", 3}};
+    const Case cases[] = { { nullptr, 3 }, { "2", 2 }, { "2.5", 2 }, { "3.5", 4 }, { "3,5", 4 }, { "abc", 0 },
+        { "4 знака", 4 }, { "", 3 }, { "99", 3 }, { "-2", 3 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "(absent)");
         TestEnvironment env;
@@ -23,4 +23,4 @@ TEST(StartupSettingsTest, RoundingDigitsFromTochOkrugl)
     }
 }
 
-}  // namespace
+} // namespace

@@ -1,5 +1,5 @@
 // The next number of a document within its year, on a database made by the structure code.
-#include "common/DocumentNumbers.h"
+#include "documents/DocumentNumbers.h"
 #include "common/Database.h"
 #include "common/Sql.h"
 #include "support/TestEnvironment.h"
@@ -17,7 +17,7 @@ protected:
         ASSERT_TRUE(Sql::execute(
             *db, QStringLiteral("INSERT INTO receipt (\"№docum\", rdate, status) VALUES (?, ?, 0)"), { number, date }));
     }
-    std::optional<QString> nextReceipt(const QDate& date) { return NextDocNumber(*db, 24, date); }
+    std::optional<QString> nextReceipt(const QDate& date) { return NextDocNumber(*db, WindowState::Receipts, date); }
 
     TestEnvironment env;
     Database* db = nullptr;
@@ -62,12 +62,12 @@ TEST_F(DocumentNumbersTest, EachKindReadsItsOwnTable)
     ASSERT_TRUE(Sql::execute(*db, QStringLiteral("INSERT INTO orders (\"№docum\", odate, status) VALUES ('099', ?, 0)"),
         { QDate(2026, 1, 1) }));
     const QDate day(2026, 2, 2);
-    EXPECT_EQ(NextDocNumber(*db, 22, day), QStringLiteral("42"));
-    EXPECT_EQ(NextDocNumber(*db, 26, day), QStringLiteral("42"));
-    EXPECT_EQ(NextDocNumber(*db, 25, day), QStringLiteral("6"));
-    EXPECT_EQ(NextDocNumber(*db, 28, day), QStringLiteral("100"));
-    EXPECT_EQ(NextDocNumber(*db, 24, day), QStringLiteral("1"));
-    EXPECT_EQ(NextDocNumber(*db, 12, day), std::nullopt);
+    EXPECT_EQ(NextDocNumber(*db, WindowState::Expenses, day), QStringLiteral("42"));
+    EXPECT_EQ(NextDocNumber(*db, WindowState::ExpenseDocuments, day), QStringLiteral("42"));
+    EXPECT_EQ(NextDocNumber(*db, WindowState::WriteOffs, day), QStringLiteral("6"));
+    EXPECT_EQ(NextDocNumber(*db, WindowState::Orders, day), QStringLiteral("100"));
+    EXPECT_EQ(NextDocNumber(*db, WindowState::Receipts, day), QStringLiteral("1"));
+    EXPECT_EQ(NextDocNumber(*db, WindowState::Products, day), std::nullopt);
 }
 
 TEST_F(DocumentNumbersTest, NoFreeNumberOrUnreadableDatabaseIsAFailure)
@@ -104,7 +104,7 @@ TEST_F(DocumentNumbersTest, DayMenusHaveTheirOwnSequence)
     receipt(QStringLiteral("40"), QDate(2026, 5, 5));
     EXPECT_EQ(NextDayMenuNumber(*db, QDate(2026, 5, 6)), QStringLiteral("11"));
     EXPECT_EQ(NextDayMenuNumber(*db, QDate(2027, 1, 1)), QStringLiteral("1"));
-    EXPECT_EQ(NextDocNumber(*db, 11, QDate(2026, 5, 6)), std::nullopt);
+    EXPECT_EQ(NextDocNumber(*db, WindowState::DayMenus, QDate(2026, 5, 6)), std::nullopt);
 }
 
 } // namespace

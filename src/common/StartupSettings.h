@@ -15,4 +15,4 @@ int roundingDigits(const Settings& settings);
 // The same rule on a stored text; `present` false means the setting is absent.
 int roundingDigitsFromText(const QString& text, bool present);
 
-}  // namespace StartupSettings
+} // namespace StartupSettings

@@ -6,4 +6,4 @@ class Database;
 
 // Empties the three tables together or not at all. False when any of them could not be emptied
 // (the failure is logged and nothing is deleted).
-bool EmptyMenuReqWorkingCopy(Database& db);
+[[nodiscard]] bool EmptyMenuReqWorkingCopy(Database& db);

@@ -1,5 +1,5 @@
 // Emptying the menu-requirement working copy at exit.
-#include "mainwindow/MenuReqWorkingCopy.h"
+#include "menureq/MenuReqWorkingCopy.h"
 #include "common/Sql.h"
 #include "support/TestEnvironment.h"
 

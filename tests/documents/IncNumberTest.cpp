@@ -1,5 +1,5 @@
 // The increment of a document number text.
-#include "common/DocumentNumbers.h"
+#include "documents/DocumentNumbers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/StartupSettings.h"
+#include "common/StartupSettings.h"
 
 #include "common/Rounding.h"
 #include "common/Settings.h"
@@ -10,7 +10,7 @@ namespace StartupSettings {
 namespace {
 constexpr int kDefaultDigits = 3;
 constexpr int kMaxDigits = 15;
-}  // namespace
+} // namespace
 
 int roundingDigitsFromText(const QString& text, bool present)
 {
@@ -35,4 +35,4 @@ int roundingDigits(const Settings& settings)
     return roundingDigitsFromText(settings.text(Settings::Main, QStringLiteral("tochOkrugl")), present);
 }
 
-}  // namespace StartupSettings
+} // namespace StartupSettings

@@ -1,0 +1,55 @@
+#include "mainwindow/MainWindowLoad.h"
+
+#include "common/InfSwitch.h"
+#include "common/NameLineBreaks.h"
+#include "common/Packages.h"
+#include "common/Session.h"
+#include "common/Settings.h"
+#include "mainwindow/MainMenu.h"
+#include "nutrition/Season.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcMainLoad, "edokron.mainwindow.load")
+
+MainWindowLoadResult MainWindowLoad(Session& session, const QString& programFolder)
+{
+    MainWindowLoadResult result;
+    session.FindTableIndex = -1;
+    session.StatementRequestCount = 0;
+    session.DatabaseCheckPending = true;
+    session.Find.FindActive = false;
+
+    if (const Settings* settings = session.settings) {
+        result.toolbarChecked = settings->flag(Settings::Main, QStringLiteral("Tool0"), true);
+        result.operationsChecked = settings->flag(Settings::Main, QStringLiteral("Tool1"), true);
+        result.statusBarChecked = settings->flag(Settings::Main, QStringLiteral("StBar"), true);
+    }
+
+    result.databaseMenus = session.NewDatabaseCreated;
+    if (session.NewDatabaseCreated)
+        static_cast<void>(SetDefaultCollection(session)); // a title that cannot be recorded is logged
+
+    // Something of that name, folder or file, counts as present.
+    for (const char* folder : MainMenu::WorkingFolders) {
+        const QString path = QDir(programFolder).filePath(QString::fromUtf8(folder));
+        if (!QFileInfo::exists(path) && !QDir().mkpath(path)) {
+            qCWarning(lcMainLoad).noquote() << "cannot create" << path;
+            result.foldersMissing << path;
+        }
+    }
+
+    result.normsOn = InfSwitch(session.db(), QStringLiteral("norms")).value_or(false);
+    result.assistantAvailable = QFileInfo::exists(session.AssistantPagePath);
+
+    if (session.NewDatabaseCreated && session.db()) {
+        // A switch that cannot be read as a Boolean is not applied.
+        result.storeAccounting = InfSwitchIfSet(session.db(), QStringLiteral("VestSkl"));
+        CheckSeasonTable(*session.db(), session.prompt);
+        if (!StripNameLineBreaks(*session.db()))
+            qCWarning(lcMainLoad) << "line breaks in names were not removed";
+    }
+    return result;
+}

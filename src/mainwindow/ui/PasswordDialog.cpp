@@ -1,0 +1,53 @@
+#include "mainwindow/ui/PasswordDialog.h"
+
+#include "common/ui/DesktopFiles.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+PasswordDialog::PasswordDialog(Prompt& prompt, const QString& okText, QWidget* parent)
+    : QDialog(parent, FixedDialogFlags)
+    , m_prompt(prompt)
+{
+    auto* label = new QLabel(QStringLiteral("Введите пароль:"), this);
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("txtPassword"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setMinimumWidth(260);
+    label->setBuddy(m_password);
+
+    m_ok = new QPushButton(okText, this);
+    m_ok->setObjectName(QStringLiteral("cmdOK"));
+    m_ok->setDefault(true);
+    m_cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto* help = new QPushButton(QStringLiteral("Помощь"), this);
+    help->setObjectName(QStringLiteral("cmdApply"));
+    help->setAutoDefault(false);
+    connect(help, &QPushButton::clicked, this, [this] { OpenManualOnDesktop(m_prompt); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(help);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(m_password);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void PasswordDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        event->accept();
+        OpenManualOnDesktop(m_prompt);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,50 @@
+// The organisation's switches: only known switch names reach a query; a switch that is not set
+// reads as off, or as unknown for the callers that leave things as they are.
+#include "common/InfSwitch.h"
+#include "common/Database.h"
+#include "common/Sql.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(InfSwitchTest, OnlyKnownSwitchesAreRead)
+{
+    TestEnvironment env;
+    Database& db = env.createDatabase();
+    ASSERT_TRUE(Sql::execute(db, QStringLiteral("UPDATE INF SET VestSkl = -1, Naim = 'x'")));
+    EXPECT_EQ(InfSwitch(&db, QStringLiteral("VestSkl")), true);
+    EXPECT_EQ(InfSwitch(&db, QStringLiteral("vestskl")), true);
+    // A column that is no switch, and a text that would change the query, are refused.
+    EXPECT_EQ(InfSwitch(&db, QStringLiteral("Naim")), std::nullopt);
+    EXPECT_EQ(InfSwitch(&db, QStringLiteral("1 FROM INF; DELETE FROM INF; SELECT VestSkl")), std::nullopt);
+    EXPECT_EQ(CountRows(&db, QStringLiteral("SELECT * FROM INF")), 1);
+}
+
+TEST(InfSwitchTest, AValueThatIsNoBoolean)
+{
+    struct Case {
+        const char* name;
+        const char* update; // null: the INF row is deleted
+        std::optional<bool> loose;
+        std::optional<bool> strict;
+    };
+    const Case cases[] = {
+        { "on", "UPDATE INF SET VestSkl = -1", true, true },
+        { "off", "UPDATE INF SET VestSkl = 0", false, false },
+        { "older text", "UPDATE INF SET VestSkl = 'True'", true, true },
+        { "null", "UPDATE INF SET VestSkl = NULL", false, std::nullopt },
+        { "no row", nullptr, false, std::nullopt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnvironment env;
+        Database& db = env.createDatabase();
+        ASSERT_TRUE(Sql::execute(db, c.update ? QString::fromUtf8(c.update) : QStringLiteral("DELETE FROM INF")));
+        EXPECT_EQ(InfSwitch(&db, QStringLiteral("VestSkl")), c.loose);
+        EXPECT_EQ(InfSwitchIfSet(&db, QStringLiteral("VestSkl")), c.strict);
+    }
+}
+
+} // namespace
