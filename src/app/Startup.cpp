@@ -7,9 +7,9 @@
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Settings.h"
-#include "seed/NewDatabase.h"
 #include "common/StartupSettings.h"
 #include "common/Version.h"
+#include "seed/NewDatabase.h"
 
 #include <QDir>
 #include <QFileInfo>

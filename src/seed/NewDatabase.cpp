@@ -76,7 +76,7 @@ std::optional<Failure> seedInf(Database& db, int workWeek)
     QStringList quoted;
     for (const QString& c : columns)
         quoted << u'"' + c + u'"';
-    if (first.isEmpty()) {
+    if (first.noRow()) {
         return run(db,
             QStringLiteral("INSERT INTO INF (%1) VALUES (%2)")
                 .arg(quoted.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u',')),
@@ -193,7 +193,9 @@ bool fill(Session& session, Database& db, NewDatabaseHost& host, const NewDataba
         qCWarning(lcNewDatabase) << "the dish-to-menu-type links were not completed";
     host.setProgressLabel(label);
     ProgressPrompt quiet(prompt, nullptr);
-    CheckDatabase(db, quiet, true, true);
+    // A tidy-up of rows just written: a failure leaves them as imported, which the final commit keeps.
+    if (!CheckDatabase(db, quiet, true, true))
+        qCWarning(lcNewDatabase) << "the final check of the new database failed";
     if (!tx.commit()) {
         const QSqlError error = db.connection().lastError();
         reportFailure(prompt, { error.nativeErrorCode(), error.text() });

@@ -27,6 +27,7 @@ public:
     }
     int splashes = 0;
     int passwordWindows = 0;
+    int questionnaires = 0;
 
 private:
     void look()
@@ -38,6 +39,12 @@ private:
             if (w->objectName() == QLatin1String("frmSplash")) {
                 ++splashes;
                 QTest::keyClick(w, Qt::Key_Escape);
+                return;
+            }
+            // The questionnaire of a new database: the person accepts what it offers.
+            if (w->objectName() == QLatin1String("frmSpros")) {
+                ++questionnaires;
+                QTest::mouseClick(w->findChild<QPushButton*>("Command1"), Qt::LeftButton);
                 return;
             }
             if (w->objectName() == QLatin1String("frmLogin")) {

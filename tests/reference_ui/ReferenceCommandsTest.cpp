@@ -121,7 +121,7 @@ TEST_F(ReferenceCommandsTest, AddEditAndCopyARowThroughTheCard)
 
     // Add from the toolbar: the new row is listed and selected.
     typeIntoNextCard(u"ложка"_s, &opened);
-    EXPECT_TRUE(window->Toolbar1_ButtonClick(u"keyAdd"_s));
+    EXPECT_TRUE(window->toolbarCommand(u"keyAdd"_s));
     ASSERT_EQ(opened, 1);
     const qint64 spoon = unitKey(u"ложка"_s);
     ASSERT_GT(spoon, 0);
@@ -174,7 +174,7 @@ TEST_F(ReferenceCommandsTest, BooksOfLaterEditorsHaveTheirEditButtonsDisabled)
                 EXPECT_FALSE(action->isEnabled()) << stateNumber(code) << " " << key.toStdString();
             }
         }
-        EXPECT_FALSE(window->Toolbar1_ButtonClick(u"keyAdd"_s));
+        EXPECT_FALSE(window->toolbarCommand(u"keyAdd"_s));
         // Insert in the list does not reach a missing editor either.
         QTest::keyClick(window->mainList(), Qt::Key_Insert);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

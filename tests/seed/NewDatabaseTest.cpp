@@ -5,11 +5,11 @@
 #include "StdData.h"
 #include "app/OpenOrCreateDatabase.h"
 #include "app/Startup.h"
-#include "common/Version.h"
 #include "common/Database.h"
 #include "common/Packages.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "common/Version.h"
 #include "seed/NewDatabase.h"
 #include "support/FaultyFiles.h"
 

@@ -81,7 +81,7 @@ public:
     explicit Commands(frmSprav& window)
         : w(window)
         , session(window.session())
-        , code(window.windowStateCode())
+        , code(static_cast<int>(window.windowState()))
     {
     }
 
@@ -352,13 +352,13 @@ private:
         if (code == 5 || code == 14 || code == 15) {
             w.FillDetailList();
         } else {
-            w.ref();
+            w.refresh();
             if (code == 8)
                 w.FillDetailList();
         }
         selectFilter(w, savedRowGroup(request, saved));
         if (code == 4 || code == 14 || code == 19) {
-            w.ref();
+            w.refresh();
             if (selectKey(w.mainList(), request.PresetRecipeRow))
                 w.FillDetailList();
             if (selectKey(w.detailList(), saved))
@@ -443,13 +443,13 @@ void InstallReferenceCommands(WindowOpener* opener)
     g_opener = opener;
     frmSprav::setCommandHandler([](frmSprav& window, const QString& key) {
         WriteLog(QStringLiteral("Кнопка тулбара  (") + window.windowTitle() + QStringLiteral(")"));
-        return Commands(window).run(ToolbarCommand(key, window.windowStateCode()), nullptr);
+        return Commands(window).run(ToolbarCommand(key, static_cast<int>(window.windowState())), nullptr);
     });
     frmSprav::setListEventHandler([](frmSprav& window, const frmSprav::ListEvent& event) {
         QTreeView* pressedIn = event.inDetail ? window.detailList() : window.mainList();
         const CommandChoice choice = event.doubleClick
-            ? MainDoubleClickCommand(window.windowStateCode(), window.mainList()->model()->rowCount() > 0)
-            : ListKeyCommand(event.key, event.modifiers, event.inDetail, window.windowStateCode());
+            ? MainDoubleClickCommand(static_cast<int>(window.windowState()), window.mainList()->model()->rowCount() > 0)
+            : ListKeyCommand(event.key, event.modifiers, event.inDetail, static_cast<int>(window.windowState()));
         return Commands(window).run(choice, pressedIn);
     });
 }
