@@ -1,0 +1,42 @@
+#include "recordcard/RecordRule.h"
+
+#include <QHash>
+#include <QMutex>
+
+namespace {
+
+struct Registry {
+    QMutex mutex;
+    QHash<int, QList<std::shared_ptr<RecordRule>>> rules;
+};
+
+Registry& registry()
+{
+    static Registry r;
+    return r;
+}
+
+} // namespace
+
+void RecordRules::add(int mode, std::shared_ptr<RecordRule> rule)
+{
+    if (!rule)
+        return;
+    Registry& r = registry();
+    QMutexLocker lock(&r.mutex);
+    r.rules[mode].append(std::move(rule));
+}
+
+QList<std::shared_ptr<RecordRule>> RecordRules::of(int mode)
+{
+    Registry& r = registry();
+    QMutexLocker lock(&r.mutex);
+    return r.rules.value(mode);
+}
+
+void RecordRules::clear()
+{
+    Registry& r = registry();
+    QMutexLocker lock(&r.mutex);
+    r.rules.clear();
+}

@@ -1,0 +1,66 @@
+// The rules of one card mode, hung on the fixed order of work of the record card's OK. The save
+// service runs every rule registered for the card's mode at each point below, inside the one
+// transaction of the OK: a rule that returns false has already told the person why (through the
+// session's prompt) and set `focusField`; the service then rolls back everything written by the
+// OK, this rule's dependent rows included, and keeps the card open.
+#pragma once
+
+#include "recordcard/CardRequest.h"
+
+#include <QList>
+#include <QVariantMap>
+#include <QtGlobal>
+#include <memory>
+
+class CardModel;
+class Database;
+class Session;
+
+struct SaveContext {
+    Session& session;
+    Database& db;
+    CardModel& model;
+    // The card's mode as the rules see it (a technological card opened under code 32 is mode 2).
+    int mode = 0;
+    // The key of the row: the edited row's, or the new key once the row was inserted.
+    qint64 recordId = 0;
+    // A new row or a copy: the row is inserted, not updated.
+    bool inserting = false;
+    // The columns the OK writes to the row (column name -> bound value). Rules that run before the
+    // write may add or change entries.
+    QVariantMap columns;
+    // The field to give the focus to after a refusal; -1 for none.
+    int focusField = -1;
+    // What goes back to the window that opened the card.
+    CardResult result;
+};
+
+class RecordRule {
+public:
+    virtual ~RecordRule() = default;
+    // The record check before anything else (refusals of impossible rows).
+    [[nodiscard]] virtual bool checkRecord(SaveContext&) { return true; }
+    // Runs before the changed test, also for an unchanged card.
+    [[nodiscard]] virtual bool beforeChangedTest(SaveContext&) { return true; }
+    // Checks of the mode after the generic field validation, before the row is written.
+    [[nodiscard]] virtual bool checkBeforeWrite(SaveContext&) { return true; }
+    // Checks that need the row opened (duplicates of document lines, the main currency, ...).
+    [[nodiscard]] virtual bool checkAfterOpen(SaveContext&) { return true; }
+    // After the row's columns were written and the key is known, before the transaction commits:
+    // dependent rows written together with the row (copies of a new type of eaters, intervals).
+    [[nodiscard]] virtual bool afterWrite(SaveContext&) { return true; }
+    // Follow-up changes in other tables after the row is stored (still inside the transaction).
+    [[nodiscard]] virtual bool afterStore(SaveContext&) { return true; }
+    // Values handed back to the calling window after a successful save.
+    virtual void handBack(SaveContext&) { }
+};
+
+// The rules of each mode, in registration order. Subsystems register theirs at start-up through
+// RegisterRecordRules (one call per subsystem); a mode may have several rules.
+namespace RecordRules {
+void add(int mode, std::shared_ptr<RecordRule> rule);
+// The rules of `mode`, in the order they were added.
+[[nodiscard]] QList<std::shared_ptr<RecordRule>> of(int mode);
+// Removes every rule (tests start from a clean registry).
+void clear();
+} // namespace RecordRules
