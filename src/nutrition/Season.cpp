@@ -40,7 +40,36 @@ const DefaultPeriod kPotato[]
     = { { 1, 7, 31, 7, 20 }, { 1, 8, 31, 9, 25 }, { 1, 2, 31, 6, 40 }, { 1, 0, 29, 1, 35 }, { 1, 10, 31, 11, 30 } };
 const DefaultPeriod kRootVegetable[] = { { 1, 8, 31, 11, 20 }, { 1, 0, 31, 7, 25 } };
 
+// The day of a leap year (1..366) of a stored day and month; days past the month's end are clamped.
+int dayOfYear(int day, int month)
+{
+    const int m = std::clamp(month, 0, 11) + 1;
+    const QDate first(2000, m, 1);
+    return first.addDays(std::clamp(day, 1, first.daysInMonth()) - 1).dayOfYear();
+}
+
+// The period as one or two closed intervals of days of the year.
+QList<std::pair<int, int>> dayIntervals(const SeasonDays& p)
+{
+    const int from = dayOfYear(p.dayStart, p.monthStart);
+    const int to = dayOfYear(p.dayEnd, p.monthEnd);
+    if (from <= to)
+        return { { from, to } };
+    return { { from, 366 }, { 1, to } };
+}
+
 } // namespace
+
+bool SeasonPeriodsOverlap(const SeasonDays& a, const SeasonDays& b)
+{
+    for (const auto& x : dayIntervals(a)) {
+        for (const auto& y : dayIntervals(b)) {
+            if (x.first <= y.second && y.first <= x.second)
+                return true;
+        }
+    }
+    return false;
+}
 
 bool SeasonPeriod::contains(const QDate& date) const
 {

@@ -21,6 +21,21 @@ struct SeasonPeriod {
     [[nodiscard]] bool contains(const QDate& date) const;
 };
 
+// A period of the year given by days: from day `dayStart` of month `monthStart` to day `dayEnd` of
+// month `monthEnd` (months 0 = January .. 11 = December, as SEZON stores them). A period whose start
+// lies after its end wraps the year end.
+struct SeasonDays {
+    int dayStart = 1;
+    int monthStart = 0;
+    int dayEnd = 1;
+    int monthEnd = 0;
+};
+
+// Whether two periods of the year share at least one day. Days are counted in a leap year, so
+// 29 February is a day of its own; a period wrapping the year end is two intervals. Used by the
+// checks of seasonal losses and by their bulk copy, so both refuse the same periods.
+[[nodiscard]] bool SeasonPeriodsOverlap(const SeasonDays& a, const SeasonDays& b);
+
 // The correction over one product's periods, given in ascending percent: the gross weight written for
 // the lowest percent becomes the one that yields the same net weight at the percent of the period
 // holding the date, rounded to 2 decimals. A date outside every period counts as 0 %; no periods,

@@ -1,5 +1,7 @@
 #include "recordcard/RecordRule.h"
 
+#include "recordcard/rules/RuleGroups.h"
+
 #include <QHash>
 #include <QMutex>
 
@@ -7,6 +9,7 @@ namespace {
 
 struct Registry {
     QMutex mutex;
+    bool registered = false;
     QHash<int, QList<std::shared_ptr<RecordRule>>> rules;
 };
 
@@ -30,6 +33,14 @@ void RecordRules::add(int mode, std::shared_ptr<RecordRule> rule)
 QList<std::shared_ptr<RecordRule>> RecordRules::of(int mode)
 {
     Registry& r = registry();
+    {
+        QMutexLocker lock(&r.mutex);
+        if (!r.registered) {
+            r.registered = true;
+            lock.unlock();
+            RegisterRecordRules();
+        }
+    }
     QMutexLocker lock(&r.mutex);
     return r.rules.value(mode);
 }
@@ -38,5 +49,13 @@ void RecordRules::clear()
 {
     Registry& r = registry();
     QMutexLocker lock(&r.mutex);
+    r.registered = true;
     r.rules.clear();
+}
+
+void RegisterRecordRules()
+{
+    RegisterSmallBookRules();
+    RegisterDishAndMenuRules();
+    RegisterNormAndStoreRules();
 }

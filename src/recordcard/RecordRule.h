@@ -55,12 +55,14 @@ public:
     virtual void handBack(SaveContext&) { }
 };
 
-// The rules of each mode, in registration order. Subsystems register theirs at start-up through
-// RegisterRecordRules (one call per subsystem); a mode may have several rules.
+// The rules of each mode, in registration order; a mode may have several rules.
 namespace RecordRules {
 void add(int mode, std::shared_ptr<RecordRule> rule);
 // The rules of `mode`, in the order they were added.
 [[nodiscard]] QList<std::shared_ptr<RecordRule>> of(int mode);
-// Removes every rule (tests start from a clean registry).
+// Removes every rule; the groups are not registered again (tests of the order of work).
 void clear();
 } // namespace RecordRules
+
+// Registers every group of rules; RecordRules::of calls it once before the first lookup.
+void RegisterRecordRules();

@@ -149,3 +149,29 @@ TEST(SeasonQuantityDbTest, ReadsTheProductsRowsAndTheSwitch)
 }
 
 } // namespace
+
+TEST(SeasonPeriodsOverlapTest, ComparesDaysOfTheYearAcrossTheYearEnd)
+{
+    struct Case {
+        const char* name;
+        SeasonDays a;
+        SeasonDays b;
+        bool overlap;
+    };
+    // Months are 0 (January) .. 11 (December).
+    const Case cases[] = {
+        { "inside another period", { 20, 2, 25, 2 }, { 1, 1, 15, 3 }, true },
+        { "across a month end", { 5, 1, 8, 1 }, { 15, 0, 10, 1 }, true },
+        { "touching on one day", { 1, 0, 10, 0 }, { 10, 0, 20, 0 }, true },
+        { "next day", { 1, 0, 10, 0 }, { 11, 0, 20, 0 }, false },
+        { "wrap against its tail", { 1, 10, 15, 1 }, { 10, 0, 20, 0 }, true },
+        { "wrap against its head", { 1, 10, 15, 1 }, { 1, 11, 5, 11 }, true },
+        { "wrap against the summer", { 1, 10, 15, 1 }, { 1, 5, 31, 7 }, false },
+        { "two wraps", { 1, 11, 5, 0 }, { 20, 11, 1, 1 }, true },
+        { "29 February against 1 March", { 29, 1, 29, 1 }, { 1, 2, 31, 2 }, false },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SeasonPeriodsOverlap(c.a, c.b), c.overlap) << c.name;
+        EXPECT_EQ(SeasonPeriodsOverlap(c.b, c.a), c.overlap) << c.name << " (reversed)";
+    }
+}

@@ -1,0 +1,6 @@
+#include "recordcard/RecordRule.h"
+#include "recordcard/rules/RuleGroups.h"
+
+void RegisterNormAndStoreRules()
+{
+}
