@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 struct CardRequest {
     // The window-state code of the card (its mode).
@@ -69,4 +70,11 @@ struct CardResult {
     bool DialogResult = false;
     // The key of the saved row (the new key after an add or a copy).
     qint64 RecordId = 0;
+    // The list choices the card keeps for its next new row (the opener passes them on in the next
+    // request's presets); empty where the mode keeps none or the list had no chosen item, so that the
+    // opener's previous value stays.
+    std::optional<qint64> PresetIndex {};
+    std::optional<qint64> ParentId {};
+    std::optional<qint64> PresetRecipeRow {};
+    std::optional<qint64> PresetDish {};
 };

@@ -26,13 +26,17 @@ struct SaveContext {
     qint64 recordId = 0;
     // A new row or a copy: the row is inserted, not updated.
     bool inserting = false;
+    // The card counts as changed: its fields are validated and its row written (a new card always is).
+    bool changed = false;
+    // The row was written in this OK (the follow-up rules of a card with a row run only then).
+    bool stored = false;
     // The columns the OK writes to the row (column name -> bound value). Rules that run before the
     // write may add or change entries.
-    QVariantMap columns;
+    QVariantMap columns {};
     // The field to give the focus to after a refusal; -1 for none.
     int focusField = -1;
     // What goes back to the window that opened the card.
-    CardResult result;
+    CardResult result {};
 };
 
 class RecordRule {

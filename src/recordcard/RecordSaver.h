@@ -1,40 +1,24 @@
-// Writing the record card's row. The window calls a RecordSaver on OK and on the Yes answer of
-// the close question; the card closes only when the save succeeds.
+// The save of the record card as the window sees it: the window calls a RecordSaver on OK, on
+// Ctrl+Enter and on the Yes answer of the close question; the card closes only when the save
+// succeeds. RecordSaveService is the saver of the program; tests may put a fake in its place.
 #pragma once
 
-#include <QString>
-#include <QVariant>
-#include <QtGlobal>
+#include "recordcard/CardRequest.h"
 
 class CardModel;
-class Session;
 
 struct SaveOutcome {
+    // The save ran to its end: the card closes (the find card hides itself instead).
     bool saved = false;
-    // The key of the row written (the new key of an added row).
-    qint64 recordId = 0;
+    // After a refusal: the field to give the focus to; -1 for none.
+    int focusField = -1;
+    // What goes back to the window that opened the card.
+    CardResult result;
 };
 
 class RecordSaver {
 public:
     virtual ~RecordSaver() = default;
-    // Writes the card; on a refusal it has told the person why (through the session's prompt).
+    // Saves the card; on a refusal it has told the person why (through the session's prompt).
     [[nodiscard]] virtual SaveOutcome save(CardModel& model) = 0;
 };
-
-// The plain save: the bound fields that are columns of the row's table, written in one
-// transaction: an update of the changed fields by key, or an insert of a new row or a copy.
-// The print options write their four settings to the organisation row. Passwords of users are
-// stored only as a salted hash, after the confirmation matched.
-class GenericRecordSaver : public RecordSaver {
-public:
-    explicit GenericRecordSaver(Session& session);
-    [[nodiscard]] SaveOutcome save(CardModel& model) override;
-
-private:
-    Session& m_session;
-};
-
-// The value a field writes to its column: numbers from text with a decimal comma, keys of lists,
-// -1/0 booleans, ISO dates and times; Null for an empty value.
-QVariant StoredValue(const CardModel& model, int index);

@@ -27,7 +27,10 @@ public:
     SaveOutcome save(CardModel& model) override
     {
         ++calls;
-        return SaveOutcome { m_succeed, model.request.RecordId };
+        SaveOutcome out;
+        out.saved = m_succeed;
+        out.result = CardResult { m_succeed, model.request.RecordId };
+        return out;
     }
     int calls = 0;
 
@@ -189,6 +192,38 @@ TEST_F(RecordCardWindowTest, SavedCardReturnsItsRow)
     const LookupResult name
         = LookupValue(db, u"SELECT tname FROM type_meal WHERE id = ?"_s, u"tname"_s, { card.result().RecordId });
     EXPECT_EQ(name.text(), u"Kompot"_s);
+}
+
+TEST_F(RecordCardWindowTest, CtrlEnterSavesTheTypedRowOrKeepsTheCardOpen)
+{
+    frmSD1 card(env.session(), request(30));
+    card.show();
+    auto* name = qobject_cast<QLineEdit*>(card.FieldControl(0));
+    auto* koef = qobject_cast<QLineEdit*>(card.FieldControl(1));
+    ASSERT_TRUE(name && koef);
+    name->setFocus();
+    QTest::keyClicks(name, u"Litr"_s);
+    koef->setFocus();
+    koef->selectAll();
+    QTest::keyClicks(koef, u"-1"_s);
+    QTest::keyClick(koef, Qt::Key_Return, Qt::ControlModifier);
+    // Refused: the card stays open with what was typed and the focus on the field.
+    EXPECT_TRUE(card.isVisible());
+    EXPECT_EQ(env.prompt().messageTexts().last(),
+        u"Значение \"-1\" поля \"Коэффициент пересчета в граммы\" не корректно. Измените введенное значение."_s);
+    EXPECT_EQ(card.focusWidget(), koef);
+    EXPECT_EQ(name->text(), u"Litr"_s);
+    EXPECT_FALSE(card.result().DialogResult);
+
+    koef->selectAll();
+    QTest::keyClicks(koef, u"1000,5"_s);
+    QTest::keyClick(koef, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_FALSE(card.isVisible());
+    ASSERT_TRUE(card.result().DialogResult);
+    auto row = Sql::select(*db, u"SELECT ename, koef FROM ed_izmer WHERE id = ?"_s, { card.result().RecordId });
+    ASSERT_TRUE(row && row->next());
+    EXPECT_EQ(row->value(0).toString(), u"Litr"_s);
+    EXPECT_DOUBLE_EQ(row->value(1).toDouble(), 1000.5);
 }
 
 TEST_F(RecordCardWindowTest, EmptyStoredDateShowsEmpty)

@@ -5,7 +5,7 @@
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/FixedDialog.h"
 #include "recordcard/CardGeometry.h"
-#include "recordcard/RecordSaver.h"
+#include "recordcard/RecordSaveService.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -76,7 +76,7 @@ private:
 frmSD1::frmSD1(Session& session, const CardRequest& request, QWidget* parent)
     : QDialog(parent, FixedDialogFlags)
     , m_session(session)
-    , m_defaultSaver(std::make_unique<GenericRecordSaver>(session))
+    , m_defaultSaver(std::make_unique<RecordSaveService>(session))
     , m_saver(m_defaultSaver.get())
 {
     setObjectName(u"frmSD1"_s);
@@ -426,12 +426,49 @@ void frmSD1::Ok_Click()
     if (!m_saver)
         return;
     const SaveOutcome outcome = m_saver->save(m_model);
-    if (!outcome.saved)
+    showSavedLists();
+    if (!outcome.saved) {
+        // A refusal keeps everything typed; a refused write leaves the card for viewing only.
+        if (m_model.CardReadOnly) {
+            for (QWidget* c : m_controls) {
+                if (c)
+                    c->setEnabled(false);
+            }
+        }
+        if (QWidget* c = FieldControl(outcome.focusField); c && c->isEnabled())
+            c->setFocus();
         return;
-    m_result.DialogResult = true;
-    m_result.RecordId = outcome.recordId;
+    }
     m_model.CardChanged = false;
+    if (m_model.CardMode == 40) {
+        // The find card is kept, with its patterns and options, for the next search.
+        hide();
+        return;
+    }
+    m_result = outcome.result;
     QDialog::accept();
+}
+
+void frmSD1::showSavedLists()
+{
+    // The save completes typed list entries and the find card adds its pattern to its list.
+    const bool building = m_building;
+    m_building = true;
+    for (int i = 0; i < m_model.fields.size() && i < m_controls.size(); ++i) {
+        auto* combo = qobject_cast<QComboBox*>(m_controls[i]);
+        const CardField& f = m_model.fields[i];
+        if (!combo || f.d.kind != FieldKind::List)
+            continue;
+        const QString text = combo->currentText();
+        for (qsizetype p = combo->count(); p < f.items.size(); ++p)
+            combo->addItem(f.items[p].text, QVariant::fromValue<qint64>(f.items[p].data));
+        if (combo->currentIndex() != f.value.toInt()) {
+            combo->setCurrentIndex(f.value.toInt());
+            if (f.value.toInt() < 0)
+                combo->setEditText(text);
+        }
+    }
+    m_building = building;
 }
 
 bool frmSD1::mayClose()

@@ -51,6 +51,7 @@ private:
     bool mayClose();
     void activate();
     int fieldOf(QObject* control) const;
+    void showSavedLists();
 
     Session& m_session;
     CardModel m_model;

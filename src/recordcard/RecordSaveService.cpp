@@ -1,0 +1,687 @@
+#include "recordcard/RecordSaveService.h"
+
+#include "common/Database.h"
+#include "common/Prompt.h"
+#include "common/Rounding.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "mainwindow/ProgramPassword.h"
+#include "recordcard/CardModel.h"
+#include "recordcard/NumberInput.h"
+#include "recordcard/RecordRule.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+using namespace Qt::StringLiterals;
+
+const QString RowLockedText
+    = u"Извините, но эта строка (или соседняя строка) данного справочника редактируется другим пользователем. "
+      "Одновременное внесение изменений несколькими пользователями в одну строку может привести к порче данных. "
+      "Попробуйте отредактировать строку в другое время. Сейчас возможен только просмотр."_s;
+
+QString SaveErrorText(const QString& code, const QString& description)
+{
+    return u"Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в справочнике. Ошибка: "_s + code
+        + u" "_s + description;
+}
+
+namespace {
+
+void tell(Session& session, const QString& text, Prompt::Icon icon = Prompt::Icon::Warning)
+{
+    if (session.prompt)
+        session.prompt->message(text, icon);
+}
+
+QString quoted(const QString& text)
+{
+    return u"\""_s + text + u"\""_s;
+}
+
+// The cards that have no row of their own: the print options, the find card, the outputs of a whole
+// dish category and the menu-requirement cells (their rules write what they change themselves).
+bool hasOwnRow(int mode)
+{
+    switch (mode) {
+    case 39:
+    case 40:
+    case 45:
+    case 46:
+    case 51:
+    case 58:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// The column of `record` named `name` whatever its letter case; empty when there is none. Only
+// names of the table itself come out, so a column name is never text from outside.
+QString tableColumn(const QSqlRecord& record, const QString& name)
+{
+    if (name.isEmpty() || name.startsWith(u'$'))
+        return QString();
+    for (int c = 0; c < record.count(); ++c) {
+        if (record.fieldName(c).compare(name, Qt::CaseInsensitive) == 0)
+            return record.fieldName(c);
+    }
+    return QString();
+}
+
+bool sameName(const QString& a, QStringView b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// A statement whose failure the person is told about with the engine's code and text.
+bool runStatement(Session& session, Database& db, const QString& sql, const QVariantList& params, int* affected)
+{
+    QSqlQuery q(db.connection());
+    bool ok = q.prepare(sql);
+    if (ok) {
+        for (const QVariant& p : params)
+            q.addBindValue(Sql::bindable(p));
+        ok = q.exec();
+    }
+    if (!ok) {
+        const QSqlError e = q.lastError();
+        qWarning().noquote() << "record card save failed:" << e.text() << "in" << sql;
+        tell(session, SaveErrorText(e.nativeErrorCode(), e.databaseText().isEmpty() ? e.text() : e.databaseText()));
+        return false;
+    }
+    if (affected)
+        *affected = q.numRowsAffected();
+    return true;
+}
+
+// The weight of a recipe line per 100 g of the dish's output typed in field 0.
+class RecipeWeights {
+public:
+    explicit RecipeWeights(const CardModel& m)
+        : m_output(NumberInput::leadingNumber(m.fields.value(0).value.toString()))
+        , m_asTyped(m.fields.value(0).value.toString() == u"100"_s)
+    {
+    }
+    [[nodiscard]] bool asTyped() const { return m_asTyped; }
+    double per100(const QString& typed)
+    {
+        const QString t = typed.trimmed();
+        const std::optional<double> weight = t.isEmpty() ? std::optional<double>(0.0) : NumberInput::regionalNumber(t);
+        if (!weight || m_output == 0)
+            return m_last;
+        const double exact = *weight * 100.0 / m_output;
+        double v = Rounding::roundEven(exact, 2);
+        // A small weight for a large output would round to nothing.
+        if (v == 0)
+            v = Rounding::roundEven(exact, 4);
+        m_last = v;
+        return v;
+    }
+
+private:
+    double m_output = 0;
+    bool m_asTyped = false;
+    double m_last = 0;
+};
+
+class SaveRun {
+public:
+    SaveRun(Session& session, CardModel& model, Database& database)
+        : s(session)
+        , m(model)
+        , db(database)
+        , ctx { .session = session, .db = database, .model = model }
+    {
+    }
+    SaveOutcome run();
+
+private:
+    [[nodiscard]] bool refuse(const QString& text, int focus)
+    {
+        if (!text.isEmpty())
+            tell(s, text);
+        ctx.focusField = focus;
+        return false;
+    }
+    [[nodiscard]] bool validate();
+    [[nodiscard]] bool validateField(int i);
+    [[nodiscard]] bool numberTest(int i, const QString& text);
+    [[nodiscard]] bool uniqueTest(int i, const QString& text);
+    [[nodiscard]] bool buildColumns();
+    [[nodiscard]] bool insertRow();
+    [[nodiscard]] bool writeRow();
+    [[nodiscard]] bool mayWrite();
+    void openingStockEntry();
+    void completeLists();
+    void keepChoicesBeforeWrite();
+    void keepChoicesAtEnd();
+    [[nodiscard]] std::optional<qint64> listKey(int i) const;
+    [[nodiscard]] bool commentTicked() const { return ctx.mode == 4 && m.fields.value(7).value.toBool(); }
+    void put(const QString& column, const QVariant& value)
+    {
+        if (!column.isEmpty())
+            ctx.columns.insert(column, value);
+    }
+
+    Session& s;
+    CardModel& m;
+    Database& db;
+    SaveContext ctx;
+    QSqlRecord record;
+    QVariantMap inserted;
+};
+
+std::optional<qint64> SaveRun::listKey(int i) const
+{
+    if (i < 0 || i >= m.fields.size() || m.fields[i].d.kind != FieldKind::List)
+        return std::nullopt;
+    return m.fields[i].key();
+}
+
+void SaveRun::openingStockEntry()
+{
+    // An entry of the opening stock without an entry date is written even when nothing was changed.
+    if (m.CardMode != 19 || m.request.RecordId <= 0 || m.CardChanged)
+        return;
+    auto q = Sql::select(db, u"SELECT status, rddate FROM storage WHERE id = ?"_s, { m.request.RecordId });
+    if (!q || !q->next())
+        return;
+    if (Sql::toBool(q->value(0)) && q->value(1).isNull()) {
+        m.CardChanged = true;
+        m.captionStar = true;
+    }
+}
+
+void SaveRun::completeLists()
+{
+    // A list whose typed text is the beginning of one of its rows gets that row, as typing would. The
+    // find card's pattern is free text: a pattern that differs in letter case is another pattern.
+    if (!s.TypeAheadEnabled || m.CardMode == 40)
+        return;
+    for (CardField& f : m.fields) {
+        if (f.d.kind != FieldKind::List || f.value.toInt() >= 0 || f.typedText.isEmpty())
+            continue;
+        for (int p = 0; p < f.items.size(); ++p) {
+            if (f.items[p].text.startsWith(f.typedText, Qt::CaseInsensitive)) {
+                f.value = p;
+                break;
+            }
+        }
+    }
+}
+
+bool SaveRun::validate()
+{
+    for (int i = 0; i < m.fields.size(); ++i) {
+        if (m.fields[i].d.required != 0 && !validateField(i))
+            return false;
+    }
+    return true;
+}
+
+bool SaveRun::validateField(int i)
+{
+    const CardField& f = m.fields[i];
+    const QString caption = quoted(f.d.caption);
+    if (f.d.kind == FieldKind::List) {
+        if (ctx.mode == 4 && m.RecipeLineIsComment && (i == 3 || i == 8)) {
+            if (i == 3 && f.text().trimmed().isEmpty())
+                return refuse(u"Необходимо обязательно ввести комментарий."_s, i);
+            return true;
+        }
+        if (!f.key() || f.text().trimmed().isEmpty())
+            return refuse(u"Необходимо обязательно выбрать строку в списке "_s + caption + u"."_s, i);
+        return true;
+    }
+    if (f.d.kind != FieldKind::Text && f.d.kind != FieldKind::Memo)
+        return true;
+    const QString text = f.value.toString().trimmed();
+    if (text.isEmpty() && !(ctx.mode == 4 && (i == 4 || i == 5) && commentTicked()))
+        return refuse(u"Необходимо обязательно заполнить поле "_s + caption + u"."_s, i);
+    if (!numberTest(i, text))
+        return refuse(
+            u"Значение "_s + quoted(text) + u" поля "_s + caption + u" не корректно. Измените введенное значение."_s,
+            i);
+    if (f.d.required == 2)
+        return uniqueTest(i, text);
+    return true;
+}
+
+bool SaveRun::numberTest(int i, const QString& text)
+{
+    const CardField& f = m.fields[i];
+    switch (f.d.numberKind) {
+    case 1:
+        return NumberInput::regionalNumber(text).has_value();
+    case 2: {
+        if ((ctx.mode == 5 && i == 2) || (ctx.mode == 4 && (i == 4 || i == 5) && commentTicked()))
+            return true;
+        // The leading "0" makes a signed text fail, so that negative values are refused.
+        const std::optional<double> v = NumberInput::regionalNumber(u"0"_s + text);
+        if (!v)
+            return false;
+        if (ctx.mode == 2)
+            return *v >= 0;
+        const bool zeroAllowed = ((ctx.mode == 19 || ctx.mode == 24 || ctx.mode == 28)
+                                     && (sameName(f.d.name, u"cost") || sameName(f.d.name, u"sum")))
+            || (ctx.mode == 8 && sameName(f.d.name, u"norm"));
+        return *v != 0 || zeroAllowed;
+    }
+    case 3:
+        return QTime::fromString(text, u"H:mm"_s).isValid() || QTime::fromString(text, u"H:mm:ss"_s).isValid();
+    default:
+        return true;
+    }
+}
+
+bool SaveRun::uniqueTest(int i, const QString& text)
+{
+    const CardField& f = m.fields[i];
+    const QString table = m.rowQuery.table;
+    const QString key = tableColumn(record, m.rowQuery.keyField);
+    const QString column = tableColumn(record, f.d.name);
+    if (table.isEmpty() || key.isEmpty() || column.isEmpty())
+        return true;
+    // Names are compared without regard to letter case, Cyrillic included (the dialect's lower()).
+    QString sql = f.d.numberKind == 1 ? u"SELECT count(*) FROM %1 WHERE %2 = ?"_s.arg(table, column)
+                                      : u"SELECT count(*) FROM %1 WHERE lower(%2) = lower(?)"_s.arg(table, column);
+    QVariantList params { f.d.numberKind == 1 ? QVariant(NumberInput::leadingNumber(u"0"_s + text)) : QVariant(text) };
+    // A copy is another row than its source, so the source counts as a duplicate.
+    if (!m.request.CopyMode && m.request.RecordId > 0) {
+        sql += u" AND %1 <> ?"_s.arg(key);
+        params << m.request.RecordId;
+    }
+    auto q = Sql::select(db, sql, params);
+    if (!q || !q->next()) {
+        tell(s, SaveErrorText(QString(), u"не удалось проверить повторение значения."_s));
+        ctx.focusField = i;
+        return false;
+    }
+    if (q->value(0).toLongLong() == 0)
+        return true;
+    const QString what = u"Значение "_s + quoted(text) + u" поля "_s + quoted(f.d.caption)
+        + u" уже имеется в другой строке справочника. "_s;
+    if (ctx.mode == 2 || i == 3) {
+        const Prompt::Answer answer = s.prompt ? s.prompt->ask(what + u"Продолжить сохранение?"_s,
+                                          Prompt::Buttons::YesNo, Prompt::Icon::None, {}, Prompt::Answer::Yes)
+                                               : Prompt::Answer::No;
+        return answer == Prompt::Answer::Yes || refuse(QString(), i);
+    }
+    return refuse(what + u"Измените введенное значение."_s, i);
+}
+
+bool SaveRun::buildColumns()
+{
+    const int mode = ctx.mode;
+    const bool all = ctx.inserting;
+    // The weights of a recipe line depend on the output of field 0 too.
+    const auto changed = [&](int i) {
+        return all || m.fields[i].changed() || (mode == 4 && (i == 4 || i == 5) && m.fields.value(0).changed());
+    };
+    RecipeWeights weights(m);
+    QString password;
+    int passwordFields = 0;
+    // Two fields on one column (the exact value and the lower bound): the enabled one counts.
+    QStringList sharedColumns;
+    for (int i = 0; i < m.fields.size(); ++i) {
+        const CardField& f = m.fields[i];
+        if (f.d.kind == FieldKind::Password) {
+            // The first password field holds the password, the second its confirmation.
+            if (passwordFields++ == 0)
+                password = f.value.toString();
+            else if (f.value.toString() != password)
+                return refuse(u"Пароль и подтверждение пароля не совпадают."_s, i);
+            continue;
+        }
+        if (f.d.kind == FieldKind::Caption)
+            continue;
+        const QString col = tableColumn(record, f.d.name);
+        if (mode == 16 && i == 1) {
+            // Whether the journal row names a vitamin or a product follows the chosen item at every save.
+            const int p = f.value.toInt();
+            put(tableColumn(record, u"pro"_s),
+                Sql::boolValue(p >= 0 && p < f.itemKinds.size() && f.itemKinds[p] == ItemKind::Product));
+        }
+        if (col.isEmpty() || col.compare(m.rowQuery.keyField, Qt::CaseInsensitive) == 0)
+            continue;
+        if (f.d.kind == FieldKind::Text) {
+            if ((mode == 11 && sameName(col, u"quantity")) || (mode == 19 && sameName(col, u"sum"))
+                || ((mode == 24 || mode == 28) && i == 4) || (mode == 38 && i > 6) || (mode == 12 && i > 13))
+                continue;
+        }
+        if (f.d.kind == FieldKind::List) {
+            if ((mode == 11 && i == 0 && m.request.CurrentMenuTypeStatus == 1)
+                || (mode == 11 && (sameName(col, u"id_type_eating") || sameName(col, u"ido"))))
+                continue;
+        }
+        if (sharedColumns.contains(col)) {
+            if (f.enabled && ctx.columns.contains(col))
+                ctx.columns[col]
+                    = f.d.kind == FieldKind::Choice ? QVariant(Sql::boolValue(f.value.toBool())) : StoredValue(m, i);
+            continue;
+        }
+        sharedColumns << col;
+        if (!changed(i) && f.d.kind != FieldKind::Choice)
+            continue;
+        if (mode == 4 && (i == 4 || i == 5) && !weights.asTyped()) {
+            put(col, weights.per100(f.value.toString()));
+            put(tableColumn(record, f.d.name + u"2"_s), StoredValue(m, i));
+            continue;
+        }
+        if (mode == 4 && i == 3) {
+            if (m.RecipeLineIsComment) {
+                put(tableColumn(record, u"comment"_s), f.text().trimmed().isEmpty() ? QVariant() : QVariant(f.text()));
+                put(tableColumn(record, u"id_product"_s), 0);
+                continue;
+            }
+            put(tableColumn(record, u"comment"_s), QString(u""_s));
+        }
+        put(col, StoredValue(m, i));
+        if (mode == 28 && i == 2)
+            put(tableColumn(record, f.d.name + u"1"_s), StoredValue(m, i));
+    }
+    if (!password.isEmpty()) {
+        const QString hashed = ProgramPassword::hash(password.trimmed());
+        const QString col = tableColumn(record, u"PSSW"_s);
+        if (col.isEmpty() || hashed.isEmpty())
+            return refuse(u"Не удалось сохранить пароль."_s, -1);
+        put(col, hashed);
+    }
+    if (!ctx.inserting)
+        return true;
+    // The links of a new line to its document.
+    const qint64 doc = m.request.DocumentId;
+    if ((mode == 19 || mode == 24) && doc != 0)
+        put(tableColumn(record, u"id_receipt"_s), doc);
+    if (mode == 67)
+        put(tableColumn(record, u"id_norms"_s), doc);
+    // A lot added outside a receipt is an opening lot.
+    if (mode == 19 && doc == 0)
+        put(tableColumn(record, u"status"_s), Sql::boolValue(true));
+    if (mode == 22)
+        put(tableColumn(record, u"id_expence_docum"_s), doc);
+    if (mode == 28)
+        put(tableColumn(record, u"id_orders"_s), doc);
+    if (mode == 25)
+        put(tableColumn(record, u"id_spisanie"_s), doc);
+    if (mode == 35)
+        put(tableColumn(record, u"alldays"_s), Sql::boolValue(true));
+    if (mode == 11)
+        put(tableColumn(record, u"id_day_menu"_s), doc);
+    return true;
+}
+
+bool SaveRun::insertRow()
+{
+    const QString table = m.rowQuery.table;
+    QStringList names;
+    QStringList marks;
+    QVariantList values;
+    for (auto it = ctx.columns.cbegin(); it != ctx.columns.cend(); ++it) {
+        names << it.key();
+        marks << u"?"_s;
+        values << it.value();
+    }
+    const QString sql = names.isEmpty()
+        ? u"INSERT INTO %1 DEFAULT VALUES"_s.arg(table)
+        : u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, names.join(u", "_s), marks.join(u", "_s));
+    if (!runStatement(s, db, sql, values, nullptr))
+        return false;
+    ctx.recordId = Sql::lastInsertId(db);
+    inserted = ctx.columns;
+    return true;
+}
+
+bool SaveRun::writeRow()
+{
+    if (ctx.inserting && ctx.columns == inserted)
+        return true;
+    const QString key = tableColumn(record, m.rowQuery.keyField);
+    QStringList sets;
+    QVariantList values;
+    for (auto it = ctx.columns.cbegin(); it != ctx.columns.cend(); ++it) {
+        if (it.key().compare(key, Qt::CaseInsensitive) == 0)
+            continue;
+        sets << it.key() + u" = ?"_s;
+        values << it.value();
+    }
+    // An edit that changed nothing that is stored still proves that the row is there.
+    const QString sql = sets.isEmpty()
+        ? u"UPDATE %1 SET %2 = %2 WHERE %2 = ?"_s.arg(m.rowQuery.table, key)
+        : u"UPDATE %1 SET %2 WHERE %3 = ?"_s.arg(m.rowQuery.table, sets.join(u", "_s), key);
+    values << ctx.recordId;
+    int affected = 0;
+    if (!runStatement(s, db, sql, values, &affected))
+        return false;
+    if (affected == 0) {
+        tell(s, SaveErrorText(QString(), u"строка не найдена."_s));
+        return false;
+    }
+    return true;
+}
+
+bool SaveRun::mayWrite()
+{
+    // Users and the organisation's data are changed only by a signed-in administrator, whatever the
+    // card's own locks let through.
+    if ((ctx.mode == 34 || ctx.mode == 36) && s.SignedInUserRole != 0)
+        return refuse(u"Сохранять эти данные может только администратор."_s, -1);
+    if (m.CardReadOnly)
+        return refuse(RowLockedText, -1);
+    return true;
+}
+
+void SaveRun::keepChoicesBeforeWrite()
+{
+    CardResult& r = ctx.result;
+    switch (ctx.mode) {
+    case 19:
+        r.PresetRecipeRow = listKey(0);
+        break;
+    case 11:
+        r.PresetDish = listKey(3);
+        r.PresetRecipeRow = listKey(2);
+        break;
+    case 6:
+    case 4:
+        r.PresetRecipeRow = listKey(1);
+        break;
+    case 5:
+        r.PresetRecipeRow = listKey(0);
+        break;
+    case 14:
+        r.PresetRecipeRow = listKey(0);
+        r.PresetDish = listKey(1);
+        break;
+    default:
+        break;
+    }
+}
+
+void SaveRun::keepChoicesAtEnd()
+{
+    CardResult& r = ctx.result;
+    switch (ctx.mode) {
+    case 5:
+    case 6:
+    case 8:
+    case 12:
+    case 31:
+        r.PresetIndex = listKey(0);
+        break;
+    default:
+        break;
+    }
+    if (ctx.mode == 6)
+        r.ParentId = listKey(1);
+}
+
+SaveOutcome SaveRun::run()
+{
+    SaveOutcome outcome;
+    const int cardMode = m.CardMode;
+    // A technological card opened from its list is saved by the rules of the technological card.
+    ctx.mode = cardMode == 32 ? 2 : cardMode;
+    ctx.recordId = m.request.RecordId;
+    const bool ownRow = hasOwnRow(ctx.mode) && !m.rowQuery.table.isEmpty();
+    ctx.inserting = ownRow && (m.request.RecordId <= 0 || m.request.CopyMode);
+    if (ownRow) {
+        record = db.connection().record(m.rowQuery.table);
+        if (record.isEmpty()) {
+            tell(s, SaveErrorText(QString(), u"нет таблицы "_s + m.rowQuery.table + u"."_s));
+            return outcome;
+        }
+    }
+
+    openingStockEntry();
+    completeLists();
+
+    TransactionGuard guard(db);
+    if (!guard.active()) {
+        tell(s, SaveErrorText(QString(), u"не удалось начать сохранение."_s));
+        return outcome;
+    }
+    const auto failed = [&] {
+        guard.rollback();
+        outcome.focusField = ctx.focusField;
+        return outcome;
+    };
+    const QList<std::shared_ptr<RecordRule>> rules = RecordRules::of(ctx.mode);
+    const auto each = [&](auto hook) {
+        for (const auto& rule : rules) {
+            if (!hook(*rule))
+                return false;
+        }
+        return true;
+    };
+
+    if (cardMode != 39 && !each([&](RecordRule& r) { return r.checkRecord(ctx); }))
+        return failed();
+    if (!each([&](RecordRule& r) { return r.beforeChangedTest(ctx); }))
+        return failed();
+
+    // A new card is a row to add even when nothing was typed: its fields are checked like any other.
+    ctx.changed = ctx.mode != 39 && ctx.mode != 58 && (m.CardChanged || ctx.inserting);
+    if (ctx.changed) {
+        if (!mayWrite() || !validate() || (ownRow && !buildColumns()))
+            return failed();
+        if (!each([&](RecordRule& r) { return r.checkBeforeWrite(ctx); }))
+            return failed();
+        // A write the engine refused leaves the card open, read-only, with nothing kept.
+        const auto refusedWrite = [&] {
+            tell(s, RowLockedText);
+            m.CardReadOnly = true;
+            return failed();
+        };
+        if (ctx.inserting && !insertRow())
+            return refusedWrite();
+        if (!each([&](RecordRule& r) { return r.checkAfterOpen(ctx); }))
+            return failed();
+        if (ownRow) {
+            if (!writeRow())
+                return refusedWrite();
+            ctx.stored = true;
+        }
+    }
+    // What follows a write runs only after the row was written (or for a card without a row).
+    const bool followUp = ctx.stored || !ownRow;
+    if (followUp && !each([&](RecordRule& r) { return r.afterWrite(ctx); }))
+        return failed();
+    keepChoicesBeforeWrite();
+    ctx.result.RecordId = ctx.recordId;
+    if (followUp && !each([&](RecordRule& r) { return r.afterStore(ctx); }))
+        return failed();
+
+    // The find card leaves the result alone; it hides itself instead of closing.
+    if (ctx.mode != 40)
+        ctx.result.DialogResult = true;
+    keepChoicesAtEnd();
+    s.ListNeedsRefresh = false;
+    s.RecipeListNeedsRefresh = false;
+    for (const auto& rule : rules)
+        rule->handBack(ctx);
+    if (!guard.commit()) {
+        tell(s, SaveErrorText(db.connection().lastError().nativeErrorCode(), db.connection().lastError().text()));
+        return failed();
+    }
+    m.CardChanged = false;
+    outcome.saved = true;
+    outcome.result = ctx.result;
+    return outcome;
+}
+
+} // namespace
+
+QVariant StoredValue(const CardModel& model, int index)
+{
+    const CardField& f = model.fields[index];
+    switch (f.d.kind) {
+    case FieldKind::Text:
+    case FieldKind::Memo: {
+        const QString text = f.value.toString().trimmed();
+        if (text.isEmpty())
+            return QVariant();
+        if (f.d.kind == FieldKind::Text && f.d.numberKind > 0) {
+            // A typed number is stored as a number, never as the text typed.
+            std::optional<double> d = NumberInput::regionalNumber(text);
+            if (!d) {
+                bool ok = false;
+                const double p = QString(text).replace(u',', u'.').toDouble(&ok);
+                if (ok)
+                    d = p;
+            }
+            if (!d)
+                return text;
+            if (f.d.numberKind == 1 && *d == static_cast<double>(static_cast<qint64>(*d)))
+                return static_cast<qint64>(*d);
+            return *d;
+        }
+        return text;
+    }
+    case FieldKind::List: {
+        // A list that stores a name (the norm's product group) writes its text, a new name too.
+        if (model.CardMode == 8 && index == 1)
+            return f.text().trimmed().isEmpty() ? QVariant() : QVariant(f.text().trimmed());
+        // A list without a chosen item stores 0.
+        return f.key().value_or(0);
+    }
+    case FieldKind::Check:
+    case FieldKind::Choice:
+        return Sql::boolValue(f.value.toBool());
+    case FieldKind::Date: {
+        const QDate d = f.value.toDate();
+        return d.isValid() ? QVariant(Sql::dateValue(d)) : QVariant();
+    }
+    case FieldKind::Time: {
+        const QTime t = f.value.toTime();
+        return t.isValid() ? QVariant(t.toString(u"HH:mm:ss"_s)) : QVariant();
+    }
+    case FieldKind::Password:
+    case FieldKind::Caption:
+        return QVariant();
+    }
+    return QVariant();
+}
+
+bool SaveStatement(SaveContext& ctx, const QString& sql, const QVariantList& params)
+{
+    return runStatement(ctx.session, ctx.db, sql, params, nullptr);
+}
+
+RecordSaveService::RecordSaveService(Session& session)
+    : m_session(session)
+{
+}
+
+SaveOutcome RecordSaveService::save(CardModel& model)
+{
+    Database* db = m_session.db();
+    if (!db) {
+        tell(m_session, u"База данных не открыта."_s);
+        return {};
+    }
+    return SaveRun(m_session, model, *db).run();
+}

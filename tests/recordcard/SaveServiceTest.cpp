@@ -1,0 +1,605 @@
+// The OK of the record card: the order of work in one transaction, the field checks, the row's
+// insert and write, the small books' rules and what goes back to the opener.
+#include "common/Database.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "mainwindow/ProgramPassword.h"
+#include "recordcard/CardLoader.h"
+#include "recordcard/CardTestDatabase.h"
+#include "recordcard/RecordRule.h"
+#include "recordcard/RecordSaveService.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A rule on the suppliers' book (which has none of its own) that notes every point it is called
+// at, writes a dependent row there and refuses at the point the running test names.
+struct Probe {
+    QString refuseAt;
+    QStringList calls;
+    qint64 keyAtOpen = -1;
+    bool changedAtOpen = false;
+};
+Probe* g_probe = nullptr;
+
+class ProbeRule : public RecordRule {
+public:
+    bool checkRecord(SaveContext& c) override { return step(c, u"checkRecord"_s); }
+    bool beforeChangedTest(SaveContext& c) override { return step(c, u"beforeChangedTest"_s); }
+    bool checkBeforeWrite(SaveContext& c) override { return step(c, u"checkBeforeWrite"_s); }
+    bool checkAfterOpen(SaveContext& c) override
+    {
+        if (g_probe) {
+            g_probe->keyAtOpen = c.recordId;
+            g_probe->changedAtOpen = c.changed;
+        }
+        return step(c, u"checkAfterOpen"_s);
+    }
+    bool afterWrite(SaveContext& c) override { return step(c, u"afterWrite"_s); }
+    bool afterStore(SaveContext& c) override { return step(c, u"afterStore"_s); }
+    void handBack(SaveContext&) override
+    {
+        if (g_probe)
+            g_probe->calls << u"handBack"_s;
+    }
+
+private:
+    static bool step(SaveContext& c, const QString& name)
+    {
+        if (!g_probe)
+            return true;
+        g_probe->calls << name;
+        EXPECT_TRUE(Sql::execute(c.db, u"INSERT INTO eating (ename) VALUES (?)"_s, { name }));
+        if (name != g_probe->refuseAt)
+            return true;
+        c.focusField = 2;
+        return false;
+    }
+};
+
+class SaveServiceTest : public CardTestDatabase {
+protected:
+    static void SetUpTestSuite()
+    {
+        static const bool registered = [] {
+            RecordRules::add(29, std::make_shared<ProbeRule>());
+            return true;
+        }();
+        static_cast<void>(registered);
+    }
+    void SetUp() override
+    {
+        CardTestDatabase::SetUp();
+        exec(u"DELETE FROM eating"_s);
+    }
+    void TearDown() override { g_probe = nullptr; }
+
+    CardModel load(int mode, qint64 id = 0, bool copy = false, qint64 document = 0)
+    {
+        CardRequest r;
+        r.CurrentWindowState = mode;
+        r.RecordId = id;
+        r.CopyMode = copy;
+        r.DocumentId = document;
+        r.LotCardFromStockList = mode == 19;
+        CardModel m;
+        EXPECT_EQ(LoadCard(env.session(), r, m), CardLoadStatus::Loaded) << mode;
+        return m;
+    }
+    SaveOutcome save(CardModel& m) { return RecordSaveService(env.session()).save(m); }
+    qint64 count(const QString& table) { return value(u"SELECT count(*) FROM "_s + table).toLongLong(); }
+    QString lastMessage()
+    {
+        const QStringList texts = env.prompt().messageTexts();
+        return texts.isEmpty() ? QString() : texts.last();
+    }
+    // Selects the item whose key is `key` in list field `index`, as a person would.
+    void choose(CardModel& m, int index, qint64 key)
+    {
+        const auto& items = m.fields[index].items;
+        for (int p = 0; p < items.size(); ++p) {
+            if (items[p].data == key) {
+                m.setValue(index, p);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no item " << key << " in field " << index;
+    }
+    // A product in its unit and a store, for the lines of the store.
+    void stockFixture()
+    {
+        exec(u"INSERT INTO ed_izmer (id, ename, koef) VALUES (7, 'кг', 1000)"_s);
+        exec(u"INSERT INTO products (id, pname, id_ed_izmer) VALUES (5, 'Молоко', 7)"_s);
+        exec(u"INSERT INTO storages (IDSS, name) VALUES (1, 'Основной')"_s);
+    }
+    void fillLot(CardModel& m)
+    {
+        choose(m, 0, 5);
+        choose(m, 1, 7);
+        m.setValue(2, u"3"_s);
+        m.setValue(3, u"10"_s);
+        m.setValue(4, u"30"_s);
+        m.setValue(8, QDate(2027, 1, 2));
+        choose(m, 11, 1);
+    }
+};
+
+TEST_F(SaveServiceTest, RulesRunInTheirOrderAroundTheInsertedRow)
+{
+    Probe probe;
+    g_probe = &probe;
+    CardModel m = load(29);
+    m.setValue(0, u"Хлебозавод"_s);
+    const SaveOutcome out = save(m);
+    ASSERT_TRUE(out.saved) << lastMessage().toStdString();
+    EXPECT_EQ(probe.calls,
+        QStringList({ u"checkRecord"_s, u"beforeChangedTest"_s, u"checkBeforeWrite"_s, u"checkAfterOpen"_s,
+            u"afterWrite"_s, u"afterStore"_s, u"handBack"_s }));
+    // The new row has its key before the checks that need the row opened.
+    EXPECT_GT(probe.keyAtOpen, 0);
+    EXPECT_EQ(out.result.RecordId, probe.keyAtOpen);
+    EXPECT_TRUE(out.result.DialogResult);
+    EXPECT_EQ(value(u"SELECT sname FROM supplier WHERE id = ?"_s, { probe.keyAtOpen }).toString(), u"Хлебозавод"_s);
+    EXPECT_EQ(count(u"eating"_s), 6);
+    EXPECT_FALSE(m.CardChanged);
+}
+
+TEST_F(SaveServiceTest, ARefusalAtAnyPointLeavesNothingWritten)
+{
+    exec(u"INSERT INTO supplier (id, sname, phone) VALUES (4, 'Молокозавод', '111')"_s);
+    for (const QString& point : { u"checkRecord"_s, u"beforeChangedTest"_s, u"checkBeforeWrite"_s, u"checkAfterOpen"_s,
+             u"afterWrite"_s, u"afterStore"_s }) {
+        for (const qint64 id : { qint64(0), qint64(4) }) {
+            SCOPED_TRACE(point.toStdString() + (id ? " edit" : " new"));
+            Probe probe;
+            probe.refuseAt = point;
+            g_probe = &probe;
+            CardModel m = load(29, id);
+            m.setValue(0, u"Новый поставщик"_s);
+            m.setValue(2, u"222"_s);
+            const SaveOutcome out = save(m);
+            EXPECT_FALSE(out.saved);
+            EXPECT_FALSE(out.result.DialogResult);
+            EXPECT_EQ(out.focusField, 2);
+            EXPECT_EQ(probe.calls.last(), point);
+            EXPECT_TRUE(m.CardChanged);
+            EXPECT_EQ(count(u"supplier"_s), 1);
+            EXPECT_EQ(value(u"SELECT phone FROM supplier WHERE id = 4"_s).toString(), u"111"_s);
+            EXPECT_EQ(count(u"eating"_s), 0);
+        }
+    }
+}
+
+TEST_F(SaveServiceTest, FieldChecksRefuseWithTheirMessagesAndNothingIsWritten)
+{
+    exec(u"INSERT INTO ed_izmer (id, ename, koef) VALUES (1, 'г', 1), (2, 'Килограмм', 1000)"_s);
+    exec(u"INSERT INTO type_eating (id, ename) VALUES (1, 'Взрослые')"_s);
+    exec(u"INSERT INTO products (id, pname, id_ed_izmer) VALUES (5, 'Молоко', 1)"_s);
+    const QString wrong = u" не корректно. Измените введенное значение."_s;
+    struct Case {
+        int mode;
+        QList<std::pair<int, QVariant>> values;
+        QString message;
+        int focus;
+    };
+    const QList<Case> cases {
+        { 30, { { 0, u"Литр"_s }, { 1, QString() } },
+            u"Необходимо обязательно заполнить поле \"Коэффициент пересчета в граммы\"."_s, 1 },
+        { 30, { { 0, u"Литр"_s }, { 1, u"0"_s } }, u"Значение \"0\" поля \"Коэффициент пересчета в граммы\""_s + wrong,
+            1 },
+        { 30, { { 0, u"Литр"_s }, { 1, u"-5"_s } },
+            u"Значение \"-5\" поля \"Коэффициент пересчета в граммы\""_s + wrong, 1 },
+        { 30, { { 0, u"Литр"_s }, { 1, u" abc "_s } },
+            u"Значение \"abc\" поля \"Коэффициент пересчета в граммы\""_s + wrong, 1 },
+        // A decimal point is no decimal separator here.
+        { 30, { { 0, u"Литр"_s }, { 1, u"0.5"_s } },
+            u"Значение \"0.5\" поля \"Коэффициент пересчета в граммы\""_s + wrong, 1 },
+        // Names are unique whatever their letter case, Cyrillic included.
+        { 30, { { 0, u"КИЛОГРАММ"_s }, { 1, u"1000"_s } },
+            u"Значение \"КИЛОГРАММ\" поля \"Наименование\" уже имеется в другой строке справочника. Измените "
+            "введенное значение."_s,
+            0 },
+        { 30, { { 0, u"  "_s }, { 1, u"2"_s } }, u"Необходимо обязательно заполнить поле \"Наименование\"."_s, 0 },
+        { 14, { { 2, u"3"_s } }, u"Необходимо обязательно выбрать строку в списке \"Продукт\"."_s, 0 },
+        // A whole number of the day-menu line's eaters.
+        { 45, { { 0, u"двадцать"_s } }, u"Значение \"двадцать\" поля \"Выход блюда\""_s + wrong, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        CardModel m = load(c.mode);
+        for (const auto& [index, v] : c.values)
+            m.setValue(index, v);
+        const qint64 before = count(m.rowQuery.table.isEmpty() ? u"ed_izmer"_s : m.rowQuery.table);
+        const SaveOutcome out = save(m);
+        EXPECT_FALSE(out.saved);
+        EXPECT_EQ(lastMessage(), c.message);
+        EXPECT_EQ(out.focusField, c.focus);
+        EXPECT_EQ(count(m.rowQuery.table.isEmpty() ? u"ed_izmer"_s : m.rowQuery.table), before);
+    }
+
+    // "0,5" passes; a zero coefficient never reaches the units' own rule.
+    CardModel units = load(30);
+    units.setValue(0, u"Литр"_s);
+    units.setValue(1, u"0,5"_s);
+    ASSERT_TRUE(save(units).saved);
+    EXPECT_DOUBLE_EQ(value(u"SELECT koef FROM ed_izmer WHERE ename = 'Литр'"_s).toDouble(), 0.5);
+}
+
+TEST_F(SaveServiceTest, UniquenessKnowsTheEditedRowAndCopies)
+{
+    exec(u"INSERT INTO type_meal (id, tname) VALUES (3, 'Супы')"_s);
+    // Editing the row without renaming it passes; a copy with the same name is another row.
+    CardModel edit = load(0, 3);
+    edit.setValue(0, u"Супы"_s);
+    edit.CardChanged = true;
+    EXPECT_TRUE(save(edit).saved);
+
+    CardModel copy = load(0, 3, true);
+    EXPECT_FALSE(save(copy).saved);
+    EXPECT_TRUE(lastMessage().contains(u"уже имеется в другой строке справочника"_s));
+    copy.setValue(0, u"Супы холодные"_s);
+    const SaveOutcome copied = save(copy);
+    ASSERT_TRUE(copied.saved);
+    EXPECT_NE(copied.result.RecordId, 3);
+    EXPECT_EQ(value(u"SELECT tname FROM type_meal WHERE id = 3"_s).toString(), u"Супы"_s);
+
+    CardModel lower = load(0);
+    lower.setValue(0, u"супы"_s);
+    EXPECT_FALSE(save(lower).saved);
+    EXPECT_EQ(count(u"type_meal"_s), 2);
+}
+
+TEST_F(SaveServiceTest, DuplicateTechnologicalCardNameAsks)
+{
+    exec(u"INSERT INTO type_meal (id, tname) VALUES (1, 'Супы')"_s);
+    exec(u"INSERT INTO type_culinary (id, cname) VALUES (1, 'Варка')"_s);
+    exec(u"DELETE FROM receptur"_s);
+    exec(u"INSERT INTO receptur (id, namev, namesh) VALUES (1, 'Сборник', 'Сб')"_s);
+    exec(u"INSERT INTO card_recipes (id, cname, number, id_type_meal) VALUES (7, 'Борщ', '1', 1)"_s);
+    CardModel m = load(32);
+    choose(m, 1, 1);
+    m.setValue(2, u"2"_s);
+    m.setValue(3, u"БОРЩ"_s);
+    choose(m, 5, 1);
+    choose(m, 6, 1);
+    for (int i : { 10, 11, 12, 13 })
+        m.setValue(i, u"0"_s);
+    env.prompt().answer(Prompt::Answer::No, u"уже имеется в другой строке справочника. Продолжить сохранение?"_s);
+    const SaveOutcome refused = save(m);
+    EXPECT_FALSE(refused.saved);
+    EXPECT_EQ(refused.focusField, 3);
+    EXPECT_EQ(count(u"card_recipes"_s), 1);
+    env.prompt().answer(Prompt::Answer::Yes);
+    EXPECT_TRUE(save(m).saved);
+    EXPECT_EQ(count(u"card_recipes"_s), 2);
+}
+
+TEST_F(SaveServiceTest, AnUntouchedNewCardIsCheckedAndAnUnchangedEditWritesNothing)
+{
+    // The required name is missing: refused, nothing added, the card stays open.
+    CardModel meal = load(0);
+    const SaveOutcome refused = save(meal);
+    EXPECT_FALSE(refused.saved);
+    EXPECT_FALSE(refused.result.DialogResult);
+    EXPECT_EQ(lastMessage(), u"Необходимо обязательно заполнить поле \"Категория блюд\"."_s);
+    EXPECT_EQ(refused.focusField, 0);
+    EXPECT_EQ(count(u"type_meal"_s), 0);
+
+    exec(u"INSERT INTO type_meal (id, tname) VALUES (3, 'Супы')"_s);
+    exec(u"CREATE TRIGGER no_update BEFORE UPDATE ON type_meal BEGIN SELECT RAISE(ABORT, 'нельзя'); END"_s);
+    CardModel unchanged = load(0, 3);
+    const SaveOutcome closed = save(unchanged);
+    ASSERT_TRUE(closed.saved);
+    EXPECT_TRUE(closed.result.DialogResult);
+    EXPECT_EQ(closed.result.RecordId, 3);
+}
+
+TEST_F(SaveServiceTest, ARefusedWriteRollsBackAndKeepsTheCardOpen)
+{
+    exec(u"INSERT INTO type_meal (id, tname) VALUES (3, 'Супы')"_s);
+    exec(u"CREATE TRIGGER no_insert BEFORE INSERT ON type_meal BEGIN SELECT RAISE(ABORT, 'нельзя'); END"_s);
+    CardModel fresh = load(0);
+    fresh.setValue(0, u"Салаты"_s);
+    const SaveOutcome out = save(fresh);
+    EXPECT_FALSE(out.saved);
+    EXPECT_FALSE(out.result.DialogResult);
+    const QStringList texts = env.prompt().messageTexts();
+    ASSERT_GE(texts.size(), 2);
+    EXPECT_TRUE(texts[texts.size() - 2].startsWith(
+        u"Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в справочнике. Ошибка: "_s));
+    EXPECT_TRUE(texts[texts.size() - 2].contains(u"нельзя"_s));
+    EXPECT_EQ(texts.last(), RowLockedText);
+    EXPECT_TRUE(fresh.CardReadOnly);
+    EXPECT_EQ(fresh.fields[0].value.toString(), u"Салаты"_s);
+    EXPECT_EQ(count(u"type_meal"_s), 1);
+
+    // A row deleted meanwhile cannot take the edit either.
+    CardModel edit = load(0, 3);
+    edit.setValue(0, u"Супы горячие"_s);
+    exec(u"DELETE FROM type_meal WHERE id = 3"_s);
+    EXPECT_FALSE(save(edit).saved);
+    EXPECT_EQ(env.prompt().messageTexts().last(), RowLockedText);
+}
+
+TEST_F(SaveServiceTest, EditWritesTheChangedFieldsOnly)
+{
+    exec(u"INSERT INTO supplier (id, sname, phone, notes) VALUES (4, 'Молокозавод', '111', 'старое')"_s);
+    CardModel m = load(29, 4);
+    // Another user changes the phone meanwhile; this card changes only the notes.
+    exec(u"UPDATE supplier SET phone = '222' WHERE id = 4"_s);
+    m.setValue(5, u"новое"_s);
+    const SaveOutcome out = save(m);
+    ASSERT_TRUE(out.saved) << lastMessage().toStdString();
+    EXPECT_EQ(out.result.RecordId, 4);
+    EXPECT_EQ(value(u"SELECT notes FROM supplier WHERE id = 4"_s).toString(), u"новое"_s);
+    EXPECT_EQ(value(u"SELECT phone FROM supplier WHERE id = 4"_s).toString(), u"222"_s);
+}
+
+TEST_F(SaveServiceTest, NumbersDatesAndKeysAreStoredInTheirForms)
+{
+    stockFixture();
+    exec(u"INSERT INTO storage (id, id_product, quantity, cost, status, date_realization, date_izg) "
+         "VALUES (1, 5, 3, 12.5, -1, '2026-12-20', NULL)"_s);
+    CardModel m = load(19, 1);
+    fillLot(m);
+    m.setValue(2, u"4,25"_s);
+    ASSERT_TRUE(save(m).saved) << lastMessage().toStdString();
+    EXPECT_DOUBLE_EQ(value(u"SELECT quantity FROM storage WHERE id = 1"_s).toDouble(), 4.25);
+    EXPECT_EQ(value(u"SELECT typeof(quantity) FROM storage WHERE id = 1"_s).toString(), u"real"_s);
+    EXPECT_EQ(value(u"SELECT id_ed_izmer FROM storage WHERE id = 1"_s).toLongLong(), 7);
+    EXPECT_EQ(value(u"SELECT date_realization FROM storage WHERE id = 1"_s).toString(), u"2027-01-02"_s);
+    // The untouched empty date stays empty.
+    EXPECT_TRUE(value(u"SELECT date_izg FROM storage WHERE id = 1"_s).isNull());
+}
+
+TEST_F(SaveServiceTest, NewLinesBelongToTheirDocument)
+{
+    exec(u"INSERT INTO eating (id, ename) VALUES (2, 'Обед')"_s);
+    CardModel meal = load(67, 0, false, 12);
+    choose(meal, 0, 2);
+    meal.setValue(1, u"0,4"_s);
+    const SaveOutcome out = save(meal);
+    ASSERT_TRUE(out.saved) << lastMessage().toStdString();
+    EXPECT_EQ(value(u"SELECT id_norms FROM norms_point WHERE IDNP = ?"_s, { out.result.RecordId }).toInt(), 12);
+
+    // A lot inside a receipt names the receipt and is no opening lot; outside one it is.
+    stockFixture();
+    for (const qint64 receipt : { qint64(8), qint64(0) }) {
+        CardModel lot = load(19, 0, false, receipt);
+        fillLot(lot);
+        const SaveOutcome saved = save(lot);
+        ASSERT_TRUE(saved.saved) << lastMessage().toStdString();
+        const qint64 id = saved.result.RecordId;
+        EXPECT_EQ(value(u"SELECT id_receipt FROM storage WHERE id = ?"_s, { id }).toLongLong(), receipt);
+        EXPECT_EQ(value(u"SELECT status FROM storage WHERE id = ?"_s, { id }).toInt(), receipt ? 0 : -1);
+        // The sum of a lot is not stored.
+        EXPECT_TRUE(value(u"SELECT sum FROM storage WHERE id = ?"_s, { id }).isNull());
+    }
+}
+
+TEST_F(SaveServiceTest, AnOpeningLotWithoutEntryDateIsWrittenUnchanged)
+{
+    stockFixture();
+    exec(u"INSERT INTO storage (id, status, id_product, id_ed_izmer, quantity, cost, date_realization, IDSS, rddate) "
+         "VALUES (1, -1, 5, 7, 3, 10, '2027-01-01', 1, NULL), (2, -1, 5, 7, 3, 10, '2027-01-01', 1, '2026-01-01')"_s);
+    exec(u"CREATE TABLE touched (id INTEGER)"_s);
+    exec(u"CREATE TRIGGER note_update AFTER UPDATE ON storage BEGIN INSERT INTO touched VALUES (new.id); END"_s);
+    for (const qint64 id : { qint64(1), qint64(2) }) {
+        CardModel m = load(19, id);
+        ASSERT_TRUE(save(m).saved) << lastMessage().toStdString();
+    }
+    EXPECT_EQ(value(u"SELECT group_concat(id) FROM touched"_s).toString(), u"1"_s);
+}
+
+TEST_F(SaveServiceTest, RecipeWeightsAreStoredPer100GramsOfOutput)
+{
+    exec(u"INSERT INTO card_recipes (id, cname) VALUES (1, 'Каша')"_s);
+    exec(u"INSERT INTO products (id, pname) VALUES (5, 'Пшено')"_s);
+    exec(u"INSERT INTO recipes (id, id_card_recipes, id_product, brutto, netto, brutto2, netto2, vih_kol, isCard, "
+         "isComment, isVariant) VALUES (1, 1, 5, 10, 8, 25, 20, 250, 0, 0, 0)"_s);
+    CardModel m = load(4, 1);
+    ASSERT_EQ(m.fields[0].value.toString(), u"250"_s);
+    m.setValue(4, u"12,5"_s);
+    m.setValue(5, u"0,01"_s);
+    ASSERT_TRUE(save(m).saved) << lastMessage().toStdString();
+    EXPECT_DOUBLE_EQ(value(u"SELECT brutto FROM recipes WHERE id = 1"_s).toDouble(), 5);
+    EXPECT_DOUBLE_EQ(value(u"SELECT brutto2 FROM recipes WHERE id = 1"_s).toDouble(), 12.5);
+    // 0,01 for 250 g rounds to nothing with two decimals: four are kept.
+    EXPECT_DOUBLE_EQ(value(u"SELECT netto FROM recipes WHERE id = 1"_s).toDouble(), 0.004);
+}
+
+TEST_F(SaveServiceTest, VitaminJournalRowNamesAVitaminOrAProductAtEverySave)
+{
+    exec(u"INSERT INTO vitamin (id, vname, shname) VALUES (3, 'Аскорбиновая кислота', 'C')"_s);
+    exec(u"INSERT INTO products (id, pname) VALUES (3, 'Шиповник')"_s);
+    exec(u"INSERT INTO card_recipes (id, cname) VALUES (1, 'Компот')"_s);
+    exec(u"INSERT INTO vitamin_report (id, id_vitamin, id_cards_recipes, vdate, time1, time2, quantity_eatings, "
+         "quantity_vita, pro) VALUES (1, 3, 1, '2026-12-13', '08:00:00', '09:00:00', 10, 1.5, -1)"_s);
+    CardModel m = load(16, 1);
+    // The vitamin C is chosen (it shares its key with the product); only the notes change.
+    ASSERT_TRUE(m.selectKey(1, 3, true, false, ItemKind::Vitamin));
+    m.setValue(8, u"заметка"_s);
+    ASSERT_TRUE(save(m).saved) << lastMessage().toStdString();
+    EXPECT_EQ(value(u"SELECT pro FROM vitamin_report WHERE id = 1"_s).toInt(), 0);
+}
+
+TEST_F(SaveServiceTest, KeptListChoicesGoBackToTheOpener)
+{
+    exec(u"INSERT INTO products (id, pname, id_product_group) VALUES (5, 'Молоко', 1)"_s);
+    exec(u"INSERT INTO vitamin (id, vname, shname) VALUES (2, 'Кальций', 'Ca')"_s);
+    CardRequest r;
+    r.CurrentWindowState = 14;
+    r.PresetRecipeRow = 5;
+    CardModel m;
+    ASSERT_EQ(LoadCard(env.session(), r, m), CardLoadStatus::Loaded);
+    choose(m, 0, 5);
+    choose(m, 1, 2);
+    m.setValue(2, u"120"_s);
+    const SaveOutcome out = save(m);
+    ASSERT_TRUE(out.saved) << lastMessage().toStdString();
+    EXPECT_EQ(out.result.PresetRecipeRow, 5);
+    EXPECT_EQ(out.result.PresetDish, 2);
+    EXPECT_FALSE(out.result.PresetIndex.has_value());
+    EXPECT_EQ(value(u"SELECT quantity FROM vitamin_quantity WHERE id = ?"_s, { out.result.RecordId }).toInt(), 120);
+}
+
+TEST_F(SaveServiceTest, UsersAndOrganisationNeedASignedInAdministrator)
+{
+    exec(u"INSERT INTO inf (idlu, inn) VALUES (1, '1234567890')"_s);
+    CardModel org = load(34, 1);
+    org.setValue(0, u"Санаторий"_s);
+    EXPECT_FALSE(save(org).saved);
+    EXPECT_EQ(lastMessage(), u"Сохранять эти данные может только администратор."_s);
+
+    CardModel user = load(36);
+    user.setValue(0, u"Борис"_s);
+    choose(user, 1, 1);
+    user.setValue(2, u"тайна"_s);
+    user.setValue(3, u"тайна"_s);
+    env.session().SignedInUserRole = 1;
+    EXPECT_FALSE(save(user).saved);
+    EXPECT_EQ(count(u"users"_s), 0);
+
+    env.session().SignedInUserRole = 0;
+    user.setValue(3, u"тайна!"_s);
+    const SaveOutcome mismatch = save(user);
+    EXPECT_FALSE(mismatch.saved);
+    EXPECT_EQ(lastMessage(), u"Пароль и подтверждение пароля не совпадают."_s);
+    EXPECT_EQ(mismatch.focusField, 3);
+
+    user.setValue(3, u"тайна"_s);
+    const SaveOutcome out = save(user);
+    ASSERT_TRUE(out.saved) << lastMessage().toStdString();
+    const QString stored = value(u"SELECT PSSW FROM users WHERE IDU = ?"_s, { out.result.RecordId }).toString();
+    EXPECT_TRUE(ProgramPassword::matches(stored, u"тайна"_s));
+    EXPECT_FALSE(stored.contains(u"тайна"_s));
+
+    // Editing the user without typing a password keeps the stored one.
+    CardModel edit = load(36, out.result.RecordId);
+    edit.setValue(4, u"заметка"_s);
+    ASSERT_TRUE(save(edit).saved);
+    EXPECT_EQ(value(u"SELECT PSSW FROM users WHERE IDU = ?"_s, { out.result.RecordId }).toString(), stored);
+}
+
+TEST_F(SaveServiceTest, ExactOrIntervalWritesTheActiveFields)
+{
+    exec(u"INSERT INTO eating (id, ename) VALUES (2, 'Обед')"_s);
+    CardModel m = load(59);
+    choose(m, 0, 2);
+    m.setValue(2, u"30"_s);
+    const SaveOutcome out = save(m);
+    ASSERT_TRUE(out.saved) << lastMessage().toStdString();
+    EXPECT_EQ(value(u"SELECT proz1 FROM rasps_call WHERE idrc = ?"_s, { out.result.RecordId }).toInt(), 30);
+    EXPECT_EQ(value(u"SELECT status FROM rasps_call WHERE idrc = ?"_s, { out.result.RecordId }).toInt(), 0);
+}
+
+// The books' own rules.
+
+TEST_F(SaveServiceTest, TheBookOfCurrenciesKeepsOneMainCurrency)
+{
+    exec(u"INSERT INTO valuta (IDVAL, namev, shnamev, status) VALUES (1, 'Рубль', 'руб.', -1), "
+         "(2, 'Доллар', '$', 0)"_s);
+    const auto mains = [&] { return value(u"SELECT group_concat(IDVAL) FROM valuta WHERE status <> 0"_s).toString(); };
+    CardModel dollar = load(42, 2);
+    dollar.setValue(2, true);
+    ASSERT_TRUE(save(dollar).saved);
+    EXPECT_EQ(mains(), u"2"_s);
+
+    // Unticking the main currency makes the first one main again.
+    CardModel untick = load(42, 2);
+    untick.setValue(2, false);
+    ASSERT_TRUE(save(untick).saved);
+    EXPECT_EQ(mains(), u"1"_s);
+
+    // A copy of the main currency becomes the only main one.
+    CardModel copy = load(42, 1, true);
+    copy.setValue(0, u"Рубль новый"_s);
+    copy.setValue(1, u"р."_s);
+    const SaveOutcome copied = save(copy);
+    ASSERT_TRUE(copied.saved);
+    EXPECT_EQ(mains(), QString::number(copied.result.RecordId));
+}
+
+TEST_F(SaveServiceTest, PrintOptionsAreCheckedAndKeptInTheOrganisationRow)
+{
+    exec(u"INSERT INTO inf (idlu, allPrint, out, vloj, genVloj) VALUES (1, 1, 1, 0, 0)"_s);
+    CardModel m = load(39, 1);
+    for (int i : { 1, 2, 3, 5, 6 })
+        m.setValue(i, false);
+    EXPECT_FALSE(save(m).saved);
+    EXPECT_EQ(lastMessage(), u"Необходимо выбрать параметр печати в разделе \"Печатать:\"!"_s);
+    m.setValue(3, true);
+    EXPECT_FALSE(save(m).saved);
+    EXPECT_EQ(lastMessage(), u"Необходимо выбрать параметр печати в разделе \"Рассчитывать:\"!"_s);
+    m.setValue(6, true);
+    m.setValue(9, true);
+    const SaveOutcome out = save(m);
+    ASSERT_TRUE(out.saved) << lastMessage().toStdString();
+    EXPECT_TRUE(out.result.DialogResult);
+    EXPECT_EQ(value(u"SELECT allPrint FROM inf"_s).toInt(), 3);
+    EXPECT_EQ(value(u"SELECT out FROM inf"_s).toInt(), 2);
+    EXPECT_EQ(value(u"SELECT genVloj FROM inf"_s).toInt(), -1);
+
+    // The first box wins; the short card leaves the other options alone.
+    CardModel brief = load(58, 1);
+    brief.setValue(1, true);
+    brief.setValue(3, true);
+    ASSERT_TRUE(save(brief).saved);
+    EXPECT_EQ(value(u"SELECT allPrint FROM inf"_s).toInt(), 1);
+    EXPECT_EQ(value(u"SELECT out FROM inf"_s).toInt(), 2);
+}
+
+TEST_F(SaveServiceTest, TheFindCardKeepsItsPatternAndOptions)
+{
+    CardRequest r;
+    r.CurrentWindowState = 40;
+    r.SearchTableIndex = 12;
+    CardModel m;
+    ASSERT_EQ(LoadCard(env.session(), r, m), CardLoadStatus::Loaded);
+    m.fields[0].typedText = u"мол"_s;
+    m.setValue(5, true);
+    const SaveOutcome out = save(m);
+    ASSERT_TRUE(out.saved) << lastMessage().toStdString();
+    // The find card leaves the result alone and writes nothing.
+    EXPECT_FALSE(out.result.DialogResult);
+    const FindState& f = env.session().Find;
+    EXPECT_EQ(f.FindPattern, u"мол"_s);
+    EXPECT_TRUE(f.FindAllSections);
+    EXPECT_FALSE(f.FindDirection);
+    EXPECT_EQ(env.session().FindTableIndex, 12);
+
+    // A pattern is listed once; one that differs in letter case is another pattern.
+    for (const QString& pattern : { u"мол"_s, u"Мол"_s }) {
+        m.fields[0].value = -1;
+        m.fields[0].typedText = pattern;
+        ASSERT_TRUE(save(m).saved) << lastMessage().toStdString();
+    }
+    ASSERT_EQ(m.fields[0].items.size(), 2);
+    EXPECT_EQ(m.fields[0].items[1].text, u"Мол"_s);
+    EXPECT_EQ(f.FindPattern, u"Мол"_s);
+}
+
+TEST_F(SaveServiceTest, ATypedListEntryIsCompletedBeforeTheChecks)
+{
+    exec(u"INSERT INTO products (id, pname, id_product_group) VALUES (5, 'Молоко', 1), (6, 'Масло', 1)"_s);
+    exec(u"INSERT INTO vitamin (id, vname, shname) VALUES (2, 'Кальций', 'Ca')"_s);
+    CardModel m = load(14);
+    m.fields[0].typedText = u"мас"_s;
+    choose(m, 1, 2);
+    m.setValue(2, u"1"_s);
+    const SaveOutcome out = save(m);
+    ASSERT_TRUE(out.saved) << lastMessage().toStdString();
+    EXPECT_EQ(value(u"SELECT id_product FROM vitamin_quantity WHERE id = ?"_s, { out.result.RecordId }).toInt(), 6);
+
+    CardModel unknown = load(14);
+    unknown.fields[0].typedText = u"хлеб"_s;
+    choose(unknown, 1, 2);
+    unknown.setValue(2, u"1"_s);
+    EXPECT_FALSE(save(unknown).saved);
+    EXPECT_EQ(lastMessage(), u"Необходимо обязательно выбрать строку в списке \"Продукт\"."_s);
+}
+
+} // namespace
