@@ -477,28 +477,28 @@ bool SaveRun::mayWrite()
 void SaveRun::keepChoicesBeforeWrite()
 {
     CardResult& r = ctx.result;
+    // The first list is the stock entry's product, the output's dish, the vitamin content's product;
+    // the second the plan-menu row's day and the recipe row's dish.
     switch (ctx.mode) {
+    case 5:
+    case 14:
     case 19:
         r.PresetRecipeRow = listKey(0);
         break;
-    case 11:
-        r.PresetDish = listKey(3);
-        r.PresetRecipeRow = listKey(2);
-        break;
-    case 6:
     case 4:
+    case 6:
         r.PresetRecipeRow = listKey(1);
         break;
-    case 5:
-        r.PresetRecipeRow = listKey(0);
-        break;
-    case 14:
-        r.PresetRecipeRow = listKey(0);
-        r.PresetDish = listKey(1);
+    case 11:
+        r.PresetRecipeRow = listKey(2);
         break;
     default:
         break;
     }
+    if (ctx.mode == 14)
+        r.PresetDish = listKey(1);
+    if (ctx.mode == 11)
+        r.PresetDish = listKey(3);
 }
 
 void SaveRun::keepChoicesAtEnd()
