@@ -41,13 +41,15 @@ QString quoted(const QString& text)
     return u"\""_s + text + u"\""_s;
 }
 
-// The cards that have no row of their own: the print options, the find card, the outputs of a whole
-// dish category and the menu-requirement cells (their rules write what they change themselves).
+// The cards that have no row of their own: the print options, the find card, the diet links of a dish,
+// the outputs of a whole dish category and the menu-requirement cells (their rules write what they
+// change themselves).
 bool hasOwnRow(int mode)
 {
     switch (mode) {
     case 39:
     case 40:
+    case 43:
     case 45:
     case 46:
     case 51:
@@ -564,7 +566,8 @@ SaveOutcome SaveRun::run()
         return failed();
 
     // A new card is a row to add even when nothing was typed: its fields are checked like any other.
-    ctx.changed = ctx.mode != 39 && ctx.mode != 58 && (m.CardChanged || ctx.inserting);
+    // The print options and the diet links are saved by their rules alone.
+    ctx.changed = ctx.mode != 39 && ctx.mode != 58 && ctx.mode != 43 && (m.CardChanged || ctx.inserting);
     if (ctx.changed) {
         if (!mayWrite() || !validate() || (ownRow && !buildColumns()))
             return failed();
