@@ -64,13 +64,13 @@ struct ReferenceCommandsTest : ::testing::Test {
         return sub ? qobject_cast<frmSprav*>(sub->widget()) : nullptr;
     }
 
-    // When the card opens, replaces the text of its first field with `text` and presses OK.
-    // `opened` counts the cards that came up.
-    void typeIntoNextCard(const QString& text, int* opened)
+    // When the card opens, replaces the text of its first field with `text` (and of its second with
+    // `second` when one is given) and presses OK. `opened` counts the cards that came up.
+    void typeIntoNextCard(const QString& text, int* opened, const QString& second = {})
     {
         auto* poll = new QTimer(&main);
         auto seen = std::make_shared<bool>(false);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, text, opened, seen] {
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, text, second, opened, seen] {
             auto* card = qobject_cast<frmSD1*>(QApplication::activeModalWidget());
             if (!card)
                 return;
@@ -87,12 +87,17 @@ struct ReferenceCommandsTest : ::testing::Test {
                 card->done(QDialog::Rejected);
                 return;
             }
-            edit->selectAll();
             // Typed as key events, so that the card sees the edit (the test keys know only ASCII).
-            for (const QChar ch : text) {
-                QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(ch));
-                QApplication::sendEvent(edit, &press);
-            }
+            const auto type = [](QLineEdit* into, const QString& typed) {
+                into->selectAll();
+                for (const QChar ch : typed) {
+                    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(ch));
+                    QApplication::sendEvent(into, &press);
+                }
+            };
+            type(edit, text);
+            if (auto* next = qobject_cast<QLineEdit*>(card->FieldControl(1)); next && !second.isEmpty())
+                type(next, second);
             card->Ok_Click();
         });
         poll->start(10);
@@ -119,8 +124,8 @@ TEST_F(ReferenceCommandsTest, AddEditAndCopyARowThroughTheCard)
     const int rows = window->mainList()->model()->rowCount();
     int opened = 0;
 
-    // Add from the toolbar: the new row is listed and selected.
-    typeIntoNextCard(u"ложка"_s, &opened);
+    // Add from the toolbar: the new row is listed and selected (a unit needs its coefficient).
+    typeIntoNextCard(u"ложка"_s, &opened, u"15"_s);
     EXPECT_TRUE(window->toolbarCommand(u"keyAdd"_s));
     ASSERT_EQ(opened, 1);
     const qint64 spoon = unitKey(u"ложка"_s);
