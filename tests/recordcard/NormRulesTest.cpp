@@ -192,6 +192,27 @@ TEST_F(RuleTest, SeasonalPeriodsOfAProductMayNotShareADay)
         u"Для продукта \"Картофель\" в выбранный период уже введено значение процента потерь. Выберите другой период."_s);
 }
 
+TEST_F(RuleTest, ExactValueOrIntervalIsStoredFromTheChosenFields)
+{
+    exec(
+        u"INSERT INTO sobblud (idSO, id_type_eating, id_eating, status, objemMin, objemMax) VALUES (1, 1, 3, -1, 10, 20)"_s);
+    const auto save = [&](bool exact, const QString& exactValue, const QString& from, const QString& to) {
+        CardModel m = card(55, 1);
+        put(m, u"status"_s, exact, 0);
+        put(m, u"status"_s, !exact, 1);
+        put(m, u"objemMin"_s, exactValue, 0);
+        put(m, u"objemMin"_s, from, 1);
+        put(m, u"objemMax"_s, to);
+        SaveContext ctx = context(m);
+        EXPECT_TRUE(ExactOrIntervalRule().afterWrite(ctx));
+        return value(u"SELECT status || ' ' || printf('%g', objemMin) || ' ' || printf('%g', objemMax) FROM sobblud"_s)
+            .toString();
+    };
+    // The exact case leaves the second value as the write left it.
+    EXPECT_EQ(save(true, u"500"_s, u"300"_s, u"450"_s), u"0 500 20"_s);
+    EXPECT_EQ(save(false, u"500"_s, u"300"_s, u"450"_s), u"-1 300 450"_s);
+}
+
 class MenuReqCellTest : public RuleTest {
 protected:
     void SetUp() override
