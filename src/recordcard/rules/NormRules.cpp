@@ -190,16 +190,13 @@ bool ReplacementRule::checkBeforeWrite(SaveContext& ctx)
     if (!product || !replacing)
         return true;
     if (ctx.inserting) {
-        const auto n = CountRows(&ctx.db, u"SELECT id FROM replace WHERE id_product_replace = ? AND id_product = ?"_s,
-            { *replacing, *product });
-        if (!n)
-            return checkFailed(ctx);
-        if (*n > 0)
-            return refuse(ctx,
+        if (!refuseWhenFound(ctx, u"SELECT id FROM replace WHERE id_product_replace = ? AND id_product = ?"_s,
+                { *replacing, *product },
                 u"Значение "_s + quoted(text(m, u"id_product_replace"_s).trimmed()) + u" поля "_s
                     + quoted(u"Продукт-заменитель"_s)
                     + u" уже имеется в другой строке справочника. Измените введенное значение."_s,
-                u"id_product_replace"_s);
+                u"id_product_replace"_s))
+            return false;
     }
     if (*product == *replacing)
         return refuse(
@@ -214,16 +211,11 @@ bool VitaminContentRule::checkBeforeWrite(SaveContext& ctx)
     const auto vitamin = key(m, u"id_vitamin"_s);
     if (!product || !vitamin)
         return true;
-    const auto n
-        = CountRows(&ctx.db, u"SELECT id FROM vitamin_quantity WHERE id_product = ? AND id_vitamin = ? AND id <> ?"_s,
-            { *product, *vitamin, ownRow(ctx) });
-    if (!n)
-        return checkFailed(ctx);
-    if (*n > 0)
-        return refuse(ctx,
-            u"На продукт "_s + quoted(text(m, u"id_product"_s)) + u" уже добавлен витамин "_s
-                + quoted(text(m, u"id_vitamin"_s)) + u"."_s);
-    return true;
+    return refuseWhenFound(ctx,
+        u"SELECT id FROM vitamin_quantity WHERE id_product = ? AND id_vitamin = ? AND id <> ?"_s,
+        { *product, *vitamin, ownRow(ctx) },
+        u"На продукт "_s + quoted(text(m, u"id_product"_s)) + u" уже добавлен витамин "_s
+            + quoted(text(m, u"id_vitamin"_s)) + u"."_s);
 }
 
 bool VitaminRowsRule::afterStore(SaveContext& ctx)

@@ -21,12 +21,6 @@ constexpr int mode(WindowState s)
     return stateNumber(s);
 }
 
-// A count for a duplicate test; nullopt after the failure was told.
-std::optional<qint64> count(SaveContext& ctx, const QString& sql, const QVariantList& params)
-{
-    return CountRows(&ctx.db, sql, params);
-}
-
 // "SQL" + " AND <key> <> ?" for an edited row, so an edited row is compared with every row but itself.
 QString butItself(const SaveContext& ctx, QString sql, const QString& keyColumn, QVariantList& params)
 {
@@ -101,16 +95,11 @@ bool checkMenuTypeName(SaveContext& ctx)
         return true;
     const QString name = text(ctx.model, u"tname"_s);
     QVariantList params { *season, name };
-    const auto n = count(
-        ctx, butItself(ctx, u"SELECT id FROM type_menu WHERE sezon = ? AND tname = ?"_s, u"id"_s, params), params);
-    if (!n)
-        return checkFailed(ctx);
-    if (*n > 0)
-        return refuse(ctx,
-            u"Тип меню с наименованием "_s + quoted(name) + u" для сезона "_s + quoted(text(ctx.model, u"sezon"_s))
-                + u" уже добавлен в справочник."_s,
-            u"tname"_s);
-    return true;
+    return refuseWhenFound(ctx,
+        butItself(ctx, u"SELECT id FROM type_menu WHERE sezon = ? AND tname = ?"_s, u"id"_s, params), params,
+        u"Тип меню с наименованием "_s + quoted(name) + u" для сезона "_s + quoted(text(ctx.model, u"sezon"_s))
+            + u" уже добавлен в справочник."_s,
+        u"tname"_s);
 }
 
 bool checkQuantity(SaveContext& ctx)
@@ -130,7 +119,7 @@ bool checkMealNorm(SaveContext& ctx)
     if (!meal)
         return true;
     QVariantList params { *meal, ctx.model.request.DocumentId };
-    const auto n = count(ctx,
+    const auto n = CountRows(&ctx.db,
         butItself(ctx, u"SELECT IDNP FROM norms_point WHERE id_eating = ? AND id_norms = ?"_s, u"IDNP"_s, params),
         params);
     if (!n)
@@ -167,7 +156,7 @@ bool checkProductNorm(SaveContext& ctx)
         return true;
     const QString sql = u"SELECT id, gname FROM norms WHERE id_product = ? AND id_type_eating = ?"_s;
     QVariantList params { *product, *type };
-    const auto n = count(ctx, butItself(ctx, sql, u"id"_s, params), params);
+    const auto n = CountRows(&ctx.db, butItself(ctx, sql, u"id"_s, params), params);
     if (!n)
         return checkFailed(ctx);
     if (*n == 0)
@@ -228,16 +217,11 @@ bool checkEnergyShare(SaveContext& ctx)
     if (!meal)
         return true;
     QVariantList params { *meal };
-    const auto n = count(
-        ctx, butItself(ctx, u"SELECT id_eating FROM rasps_call WHERE id_eating = ?"_s, u"IDRC"_s, params), params);
-    if (!n)
-        return checkFailed(ctx);
-    if (*n > 0)
-        return refuse(ctx,
-            u"Распределение пищевых веществ и энергии для приема пищи "_s + quoted(text(m, u"id_eating"_s))
-                + u" уже введено. Выберите другой прием пищи."_s,
-            u"id_eating"_s);
-    return true;
+    return refuseWhenFound(ctx,
+        butItself(ctx, u"SELECT id_eating FROM rasps_call WHERE id_eating = ?"_s, u"IDRC"_s, params), params,
+        u"Распределение пищевых веществ и энергии для приема пищи "_s + quoted(text(m, u"id_eating"_s))
+            + u" уже введено. Выберите другой прием пищи."_s,
+        u"id_eating"_s);
 }
 
 bool checkDishVolume(SaveContext& ctx)
@@ -260,18 +244,13 @@ bool checkDishVolume(SaveContext& ctx)
     if (!type || !meal)
         return true;
     QVariantList params { *type, *meal };
-    const auto n = count(ctx,
+    return refuseWhenFound(ctx,
         butItself(
             ctx, u"SELECT id_eating FROM SOBBLUD WHERE id_type_eating = ? AND id_eating = ?"_s, u"idSO"_s, params),
-        params);
-    if (!n)
-        return checkFailed(ctx);
-    if (*n > 0)
-        return refuse(ctx,
-            u"Значение суммарного объема блюд для приема пищи "_s + quoted(text(m, u"id_eating"_s))
-                + u" уже введено. Выберите другой прием пищи."_s,
-            u"id_eating"_s);
-    return true;
+        params,
+        u"Значение суммарного объема блюд для приема пищи "_s + quoted(text(m, u"id_eating"_s))
+            + u" уже введено. Выберите другой прием пищи."_s,
+        u"id_eating"_s);
 }
 
 bool checkPlannedCost(SaveContext& ctx)
@@ -281,17 +260,11 @@ bool checkPlannedCost(SaveContext& ctx)
     if (!type || !day.isValid())
         return true;
     QVariantList params { *type, Sql::dateValue(day) };
-    const auto n = count(ctx,
+    return refuseWhenFound(ctx,
         butItself(ctx, u"SELECT IDPLS FROM PLSTOIM WHERE id_type_eating = ? AND substr(pldate, 1, 10) = ?"_s,
             u"IDPLS"_s, params),
-        params);
-    if (!n)
-        return checkFailed(ctx);
-    if (*n > 0)
-        return refuse(ctx,
-            u"Плановая стоимость на дату "_s + shortDate(day) + u" уже введена. Измените значение даты."_s,
-            u"pldate"_s);
-    return true;
+        params, u"Плановая стоимость на дату "_s + shortDate(day) + u" уже введена. Измените значение даты."_s,
+        u"pldate"_s);
 }
 
 bool checkPhysiologicalNorm(SaveContext& ctx)
@@ -300,16 +273,11 @@ bool checkPhysiologicalNorm(SaveContext& ctx)
     if (!type)
         return true;
     QVariantList params { *type };
-    const auto n = count(
-        ctx, butItself(ctx, u"SELECT id_type_eating FROM fnorms WHERE id_type_eating = ?"_s, u"IDF"_s, params), params);
-    if (!n)
-        return checkFailed(ctx);
-    if (*n > 0)
-        return refuse(ctx,
-            u"Физиологические нормы для типа довольствующегося "_s + quoted(text(ctx.model, u"id_type_eating"_s))
-                + u" уже введены. Выберите другой тип довольствующегося."_s,
-            u"id_type_eating"_s);
-    return true;
+    return refuseWhenFound(ctx,
+        butItself(ctx, u"SELECT id_type_eating FROM fnorms WHERE id_type_eating = ?"_s, u"IDF"_s, params), params,
+        u"Физиологические нормы для типа довольствующегося "_s + quoted(text(ctx.model, u"id_type_eating"_s))
+            + u" уже введены. Выберите другой тип довольствующегося."_s,
+        u"id_type_eating"_s);
 }
 
 bool checkEaterTypeMenu(SaveContext& ctx)
@@ -327,16 +295,11 @@ bool checkEaterTypeMenu(SaveContext& ctx)
         = stored.hasValue() ? std::optional<qint64>(stored.id()) : std::optional<qint64>();
     if (before == chosen)
         return true;
-    const auto n
-        = count(ctx, u"SELECT id_type_eating FROM quantity_eating WHERE id_type_eating = ?"_s, { ctx.recordId });
-    if (!n)
-        return checkFailed(ctx);
-    if (*n > 0)
-        return refuse(ctx,
-            u"Невозможно изменить поле \"Тип меню\", так как тип довольствующихся "_s
-                + quoted(text(ctx.model, u"shname"_s)) + u" используется в документах меню на день."_s,
-            u"id_type_menu"_s);
-    return true;
+    return refuseWhenFound(ctx, u"SELECT id_type_eating FROM quantity_eating WHERE id_type_eating = ?"_s,
+        { ctx.recordId },
+        u"Невозможно изменить поле \"Тип меню\", так как тип довольствующихся "_s + quoted(text(ctx.model, u"shname"_s))
+            + u" используется в документах меню на день."_s,
+        u"id_type_menu"_s);
 }
 
 bool checkRecipeWeight(SaveContext& ctx)

@@ -2,6 +2,7 @@
 
 #include "common/Prompt.h"
 #include "common/Session.h"
+#include "common/Sql.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/NumberInput.h"
 #include "recordcard/RecordSaver.h"
@@ -99,6 +100,17 @@ bool refuse(SaveContext& ctx, const QString& message, const QString& focusColumn
 bool checkFailed(SaveContext& ctx)
 {
     return refuse(ctx, u"Не удалось проверить запись в базе данных. Запись не сохранена."_s);
+}
+
+bool refuseWhenFound(SaveContext& ctx, const QString& sql, const QVariantList& params, const QString& message,
+    const QString& focusColumn, int nth)
+{
+    const auto n = CountRows(&ctx.db, sql, params);
+    if (!n)
+        return checkFailed(ctx);
+    if (*n > 0)
+        return refuse(ctx, message, focusColumn, nth);
+    return true;
 }
 
 bool refuseNoLotChosen(SaveContext& ctx)

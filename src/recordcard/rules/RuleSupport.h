@@ -36,6 +36,10 @@ void setColumn(SaveContext& ctx, const QString& column, const QVariant& value);
 // The refusal pattern: the warning, the focus on the field (none when `focusColumn` is empty).
 // Always false, so a rule can `return refuse(...)`.
 [[nodiscard]] bool refuse(SaveContext& ctx, const QString& message, const QString& focusColumn = {}, int nth = 0);
+// Refuses the row with `message` when the query finds a row; a query that fails refuses it too.
+// True when the query finds none.
+[[nodiscard]] bool refuseWhenFound(SaveContext& ctx, const QString& sql, const QVariantList& params,
+    const QString& message, const QString& focusColumn = {}, int nth = 0);
 // A check whose query failed refuses the row: it cannot tell the row is sound.
 [[nodiscard]] bool checkFailed(SaveContext& ctx);
 

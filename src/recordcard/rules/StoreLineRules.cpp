@@ -89,17 +89,6 @@ bool checkEaterTypeOnAllowance(SaveContext& ctx)
         == Prompt::Answer::Yes;
 }
 
-// A line that repeats another line of the same document: `sql` finds the other line.
-bool refuseRepeat(SaveContext& ctx, const QString& sql, const QVariantList& params, const QString& message)
-{
-    const auto n = CountRows(&ctx.db, sql, params);
-    if (!n)
-        return checkFailed(ctx);
-    if (*n > 0)
-        return refuse(ctx, message, ctx.model.fields.isEmpty() ? QString() : ctx.model.fields[0].d.name);
-    return true;
-}
-
 } // namespace
 
 bool StoreLineRule::checkBeforeWrite(SaveContext& ctx)
@@ -123,7 +112,7 @@ bool StoreLineRule::checkAfterOpen(SaveContext& ctx)
             return true;
         // The price is compared as a number: 12,5 and 12,50 are one price.
         const double price = number(m, u"cost"_s);
-        return refuseRepeat(ctx,
+        return refuseWhenFound(ctx,
             u"SELECT id FROM %1 WHERE %2 = ? AND id <> ? AND id_product = ? AND id_ed_izmer = ? AND cost = ? "
             "AND IDSS = ?"_s.arg(receipt ? u"storage"_s : u"order_point"_s, receipt ? u"id_receipt"_s : u"id_orders"_s),
             { document, own, *product, *unit, price, *store },
@@ -131,28 +120,31 @@ bool StoreLineRule::checkAfterOpen(SaveContext& ctx)
                 + quoted(text(m, u"id_ed_izmer"_s)) + u" с ценой за единицу измерения "_s + text(m, u"cost"_s) + u" "_s
                 + LookupValue(&ctx.db, u"SELECT shnamev FROM valuta WHERE status = -1"_s, u"shnamev"_s).text()
                 + u" уже добавлен на склад "_s + quoted(text(m, u"IDSS"_s)) + u" в текущем "_s
-                + (receipt ? u"приходе"_s : u"заказе"_s) + u". Измените введенное значение."_s);
+                + (receipt ? u"приходе"_s : u"заказе"_s) + u". Измените введенное значение."_s,
+            u"id_product"_s);
     }
     const auto lot = key(m, u"id_storage"_s);
     if (!lot)
         return true;
     if (is(ctx, WindowState::WriteOffs))
-        return refuseRepeat(ctx,
+        return refuseWhenFound(ctx,
             u"SELECT id FROM spisanie_point WHERE id_spisanie = ? AND id <> ? AND id_storage = ?"_s,
             { document, own, *lot },
             u"Продукт "_s + quoted(text(m, u"id_storage"_s))
-                + u" уже добавлен в текущем списании. Измените введенное значение."_s);
+                + u" уже добавлен в текущем списании. Измените введенное значение."_s,
+            u"id_storage"_s);
     if (is(ctx, WindowState::Expenses)) {
         const auto type = key(m, u"id_type_eating"_s);
         if (!type)
             return true;
-        return refuseRepeat(ctx,
+        return refuseWhenFound(ctx,
             u"SELECT id FROM expense WHERE id_expence_docum = ? AND id <> ? AND id_storage = ? "
             "AND id_type_eating = ?"_s,
             { document, own, *lot, *type },
             u"Продукт "_s + quoted(text(m, u"id_storage"_s)) + u" для типа довольствующихся "_s
                 + quoted(text(m, u"id_type_eating"_s))
-                + u" уже добавлен в текущем расходе. Измените введенное значение."_s);
+                + u" уже добавлен в текущем расходе. Измените введенное значение."_s,
+            u"id_storage"_s);
     }
     return true;
 }
@@ -189,11 +181,6 @@ bool DayMenuLineRule::checkBeforeWrite(SaveContext& ctx)
     }
     sql += u" AND p.id_card_recipe = ? AND q.ido = ? AND q.id_type_eating = ? AND p.id <> ?"_s;
     params << *dish << *department << *type << ownRow(ctx);
-    const auto n = CountRows(&ctx.db, sql, params);
-    if (!n)
-        return checkFailed(ctx);
-    if (*n == 0)
-        return true;
     QString message = u"В текущее меню уже добавлено блюдо "_s + quoted(text(m, u"id_card_recipe"_s));
     if (byMeals)
         message += u" с параметрами: Прием пищи: "_s + quoted(text(m, u"id_eating"_s)) + u"; Отделение: "_s;
@@ -201,7 +188,7 @@ bool DayMenuLineRule::checkBeforeWrite(SaveContext& ctx)
         message += u" с параметрами:  Отделение: "_s;
     message += quoted(text(m, u"ido"_s)) + u"; Тип довольствующегося: "_s + quoted(text(m, u"id_type_eating"_s))
         + u". Измените выбранные значения."_s;
-    return refuse(ctx, message, u"id_card_recipe"_s);
+    return refuseWhenFound(ctx, sql, params, message, u"id_card_recipe"_s);
 }
 
 bool DayMenuLineRule::checkAfterOpen(SaveContext& ctx)
