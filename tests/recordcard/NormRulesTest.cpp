@@ -154,6 +154,27 @@ TEST_F(RuleTest, ReplacementsAndVitaminRowsOfAPhysiologicalNorm)
                     "WHERE idf = 5 ORDER BY id_vitamin)"_s)
                   .toString(),
         u"1=80.5 2=10"_s);
+
+    // A product keeps one row per vitamin of the book, empty fields without a quantity.
+    exec(u"INSERT INTO vitamin (id, vname, shname, ispCard) VALUES (3, 'Калий', 'K', 0)"_s);
+    CardModel product = card(12, 7);
+    put(product, u"$C"_s, u"5"_s);
+    SaveContext productCtx = context(product);
+    ASSERT_TRUE(VitaminRowsRule().afterStore(productCtx));
+    EXPECT_EQ(value(u"SELECT count(*) FROM vitamin_quantity WHERE id_product = 7"_s).toInt(), 3);
+    EXPECT_EQ(value(u"SELECT count(*) FROM vitamin_quantity WHERE id_product = 7 AND quantity IS NULL"_s).toInt(), 2);
+
+    const auto content = [&](qint64 id, bool copy) {
+        CardModel m = card(14, id, copy);
+        choose(m, u"id_product"_s, 7, u"Молоко"_s);
+        choose(m, u"id_vitamin"_s, 1, u"Витамин C"_s);
+        SaveContext ctx = context(m);
+        return VitaminContentRule().checkBeforeWrite(ctx);
+    };
+    const qint64 own = value(u"SELECT id FROM vitamin_quantity WHERE id_product = 7 AND id_vitamin = 1"_s).toLongLong();
+    EXPECT_TRUE(content(own, false));
+    EXPECT_FALSE(content(own, true));
+    EXPECT_EQ(lastMessage(), u"На продукт \"Молоко\" уже добавлен витамин \"Витамин C\"."_s);
 }
 
 TEST_F(RuleTest, SeasonalPeriodsOfAProductMayNotShareADay)
