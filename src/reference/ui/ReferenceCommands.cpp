@@ -229,7 +229,12 @@ private:
             if (code == 5)
                 return;
         } else {
+            // The refill starts the main list at its first row; rows deleted from the detail list stay
+            // under the main row they were shown for.
+            const qint64 mainRow = list == w.detailList() ? selectedKey(w.mainList()) : 0;
             w.refresh();
+            if (selectKey(w.mainList(), mainRow))
+                w.FillDetailList();
         }
         if (position >= list->model()->rowCount())
             position = list->model()->rowCount() - 1;
