@@ -154,37 +154,46 @@ const SimpleRule SimpleRules[] = {
 };
 // clang-format on
 
+// A store document deleted with its lines after a question, unless it is posted or its lots moved.
+struct DocumentRule {
+    W code;
+    const char16_t* header;
+    const char16_t* lines;
+    const char16_t* linesField;
+    int numberColumn;
+    // An approved document has moved stock: it is made a draft before it goes.
+    bool refuseApproved;
+    // A document whose status cannot be read counts as approved.
+    bool missingIsApproved;
+    std::initializer_list<UseCheck> checks;
+    // Statements after the document's own, with the row id.
+    std::initializer_list<const char16_t*> after;
+};
+
+// clang-format off
+const DocumentRule DocumentRules[] = {
+    { W::Expenses, u"expence_docum", u"expense", u"id_expence_docum", 3, true, true, {},
+      // Every menu-requirement issued through the document forgets it, so none names a missing document.
+      { u"UPDATE menutr SET id_ex = 0 WHERE id_ex = ?" } },
+    { W::Receipts, u"receipt", u"storage", u"id_receipt", 3, true, false,
+      { { u"SELECT count(*) AS n FROM storage s WHERE s.id_receipt = ? AND ("
+          u"EXISTS (SELECT 1 FROM expense e WHERE e.id_storage = s.id) "
+          u"OR EXISTS (SELECT 1 FROM spisanie_point w WHERE w.id_storage = s.id) "
+          u"OR EXISTS (SELECT 1 FROM return_point r WHERE r.id_storage = s.id))",
+          u"Невозможно удалить документ №%1, так как по его партиям есть расход, списание или возврат. Сначала "
+          u"удалите строки из документов." } },
+      {} },
+    { W::WriteOffs, u"spisanie", u"spisanie_point", u"id_spisanie", 3, true, false, {}, {} },
+    { W::Orders, u"orders", u"order_point", u"id_orders", 4, false, false, {}, {} },
+};
+// clang-format on
+
 const SimpleRule* simpleRule(W code)
 {
     for (const SimpleRule& rule : SimpleRules)
         if (rule.code == code)
             return &rule;
     return nullptr;
-}
-
-// Codes whose rules are written out below rather than in the table.
-bool hasOwnRule(W code)
-{
-    switch (code) {
-    case W::Dishes:
-    case W::TechCards:
-    case W::EaterTypes:
-    case W::Recipes:
-    case W::Outputs:
-    case W::Norms:
-    case W::DayMenus:
-    case W::Products:
-    case W::StockLots:
-    case W::Expenses:
-    case W::Receipts:
-    case W::WriteOffs:
-    case W::Orders:
-    case W::Users:
-    case W::MenuRequirements:
-        return true;
-    default:
-        return false;
-    }
 }
 
 QString quoted(const QString& text)
@@ -208,9 +217,6 @@ public:
     {
     }
 
-    DeleteResult run();
-
-private:
     struct Row {
         int position = 0;
         qint64 id = 0;
@@ -219,6 +225,13 @@ private:
         QString column(int k) const { return k > 0 ? cells.value(k - 1) : QString(); }
     };
 
+    DeleteResult run();
+
+    using Rule = Outcome (DeletePass::*)(const Row&);
+    // The codes whose rules are written out as functions rather than in the table.
+    static const QList<std::pair<W, Rule>>& ownRules();
+
+private:
     bool confirm();
     Outcome runRule(const Row& row);
     Outcome simple(const SimpleRule& rule, const Row& row);
@@ -231,10 +244,7 @@ private:
     Outcome dayMenu(const Row& row);
     Outcome product(const Row& row);
     Outcome lot(const Row& row);
-    Outcome expenseDocument(const Row& row);
-    Outcome receipt(const Row& row);
-    Outcome documentWithLines(const Row& row, const QString& linesTable, const QString& docField, int numberColumn,
-        const QString& headerTable);
+    Outcome document(const Row& row);
     Outcome user(const Row& row);
     Outcome menuRequirement(const Row& row);
     void afterPass();
@@ -252,6 +262,8 @@ private:
     std::optional<qint64> count(const QString& sql, const QVariantList& params);
     // Refuses the row when the count is above 0, or when it cannot be read; nullopt lets the row go on.
     std::optional<Outcome> used(const QString& sql, const QVariantList& params, const QString& refusal);
+    // The checks in order, each with the row id and the name for its %1; the first use refuses.
+    std::optional<Outcome> firstUse(std::initializer_list<UseCheck> checks, qint64 id, const QString& name);
     Outcome checkFailed();
     // Runs the statements in one transaction; a failure rolls every one of them back and is reported.
     Outcome deleteStep(const QList<Step>& steps);
@@ -271,6 +283,28 @@ private:
     // Dishes that held a deleted dish as a nested dish: their values change with it.
     QList<std::pair<qint64, QString>> m_holders;
 };
+
+const QList<std::pair<W, DeletePass::Rule>>& DeletePass::ownRules()
+{
+    static const QList<std::pair<W, Rule>> rules = {
+        { W::Dishes, &DeletePass::dish },
+        { W::TechCards, &DeletePass::dish },
+        { W::EaterTypes, &DeletePass::eaterType },
+        { W::Recipes, &DeletePass::recipeLine },
+        { W::Outputs, &DeletePass::output },
+        { W::Norms, &DeletePass::norm },
+        { W::DayMenus, &DeletePass::dayMenu },
+        { W::Products, &DeletePass::product },
+        { W::StockLots, &DeletePass::lot },
+        { W::Expenses, &DeletePass::document },
+        { W::Receipts, &DeletePass::document },
+        { W::WriteOffs, &DeletePass::document },
+        { W::Orders, &DeletePass::document },
+        { W::Users, &DeletePass::user },
+        { W::MenuRequirements, &DeletePass::menuRequirement },
+    };
+    return rules;
+}
 
 Prompt::Answer DeletePass::ask(
     const QString& text, Prompt::Buttons buttons, Prompt::Icon icon, Prompt::Answer defaultAnswer)
@@ -319,6 +353,15 @@ std::optional<Outcome> DeletePass::used(const QString& sql, const QVariantList& 
         return checkFailed();
     if (*n > 0)
         return refuse(refusal);
+    return std::nullopt;
+}
+
+std::optional<Outcome> DeletePass::firstUse(std::initializer_list<UseCheck> checks, qint64 id, const QString& name)
+{
+    for (const UseCheck& check : checks)
+        if (auto refused
+            = used(QString::fromUtf16(check.sql), { id }, QString::fromUtf16(check.refusal).arg(quoted(name))))
+            return refused;
     return std::nullopt;
 }
 
@@ -448,41 +491,9 @@ Outcome DeletePass::runRule(const Row& row)
     m_rowName.clear();
     if (const auto base = baseRow(row))
         return *base;
-    switch (m_code) {
-    case W::Dishes:
-    case W::TechCards:
-        return dish(row);
-    case W::EaterTypes:
-        return eaterType(row);
-    case W::Recipes:
-        return recipeLine(row);
-    case W::Outputs:
-        return output(row);
-    case W::Norms:
-        return norm(row);
-    case W::DayMenus:
-        return dayMenu(row);
-    case W::Products:
-        return product(row);
-    case W::StockLots:
-        return lot(row);
-    case W::Expenses:
-        return expenseDocument(row);
-    case W::Receipts:
-        return receipt(row);
-    case W::WriteOffs:
-        return documentWithLines(
-            row, QStringLiteral("spisanie_point"), QStringLiteral("id_spisanie"), 3, QStringLiteral("spisanie"));
-    case W::Orders:
-        return documentWithLines(
-            row, QStringLiteral("order_point"), QStringLiteral("id_orders"), 4, QStringLiteral("orders"));
-    case W::Users:
-        return user(row);
-    case W::MenuRequirements:
-        return menuRequirement(row);
-    default:
-        break;
-    }
+    for (const auto& [code, rule] : ownRules())
+        if (code == m_code)
+            return (this->*rule)(row);
     if (const SimpleRule* rule = simpleRule(m_code))
         return simple(*rule, row);
     // A code without rules deletes nothing.
@@ -540,10 +551,8 @@ std::optional<Outcome> DeletePass::baseRow(const Row& row)
 Outcome DeletePass::simple(const SimpleRule& rule, const Row& row)
 {
     m_rowName = row.column(rule.nameColumn);
-    for (const UseCheck& check : rule.checks)
-        if (const auto refused = used(QString::fromUtf16(check.sql), { row.id },
-                QString::fromUtf16(check.refusal).arg(quoted(row.column(rule.nameColumn)))))
-            return *refused;
+    if (auto refused = firstUse(rule.checks, row.id, m_rowName))
+        return *refused;
     return deleteStep(byId(rule.deletes, row.id));
 }
 
@@ -551,28 +560,22 @@ Outcome DeletePass::dish(const Row& row)
 {
     m_rowName = row.column(3);
     const QString name = quoted(m_rowName);
-    const QString card = QStringLiteral("Невозможно удалить технологическую карту ") + name;
-    if (auto o = used(QStringLiteral("SELECT count(*) AS n FROM plan_menu WHERE id_card_recipes = ?"), { row.id },
-            card
-                + QStringLiteral(", так как она используется в плане-меню. Сначала удалите строки с картой из "
-                                 "плана-меню.")))
-        return *o;
-    if (auto o = used(QStringLiteral("SELECT count(*) AS n FROM day_menu_point WHERE id_card_recipe = ?"), { row.id },
-            card
-                + QStringLiteral(", так как она используется в меню на день. Сначала удалите все строки с картой из "
-                                 "меню на день.")))
-        return *o;
-    if (auto o = used(QStringLiteral("SELECT count(*) AS n FROM menutr_point WHERE id_card = ?"), { row.id },
-            card
-                + QStringLiteral(", так как она используется в меню-требовании. Сначала удалите все строки с картой "
-                                 "из меню-требования.")))
-        return *o;
     // The vitaminisation journal is a record of what was given: its rows keep their dish.
-    if (auto o = used(QStringLiteral("SELECT count(*) AS n FROM vitamin_report WHERE id_cards_recipes = ?"), { row.id },
-            card
-                + QStringLiteral(", так как она используется в журнале витаминизации. Сначала удалите записи с картой "
-                                 "из журнала витаминизации.")))
-        return *o;
+    if (auto refused = firstUse(
+            { { u"SELECT count(*) AS n FROM plan_menu WHERE id_card_recipes = ?",
+                  u"Невозможно удалить технологическую карту %1, так как она используется в плане-меню. Сначала "
+                  u"удалите строки с картой из плана-меню." },
+                { u"SELECT count(*) AS n FROM day_menu_point WHERE id_card_recipe = ?",
+                    u"Невозможно удалить технологическую карту %1, так как она используется в меню на день. Сначала "
+                    u"удалите все строки с картой из меню на день." },
+                { u"SELECT count(*) AS n FROM menutr_point WHERE id_card = ?",
+                    u"Невозможно удалить технологическую карту %1, так как она используется в меню-требовании. "
+                    u"Сначала удалите все строки с картой из меню-требования." },
+                { u"SELECT count(*) AS n FROM vitamin_report WHERE id_cards_recipes = ?",
+                    u"Невозможно удалить технологическую карту %1, так как она используется в журнале "
+                    u"витаминизации. Сначала удалите записи с картой из журнала витаминизации." } },
+            row.id, m_rowName))
+        return *refused;
 
     QList<std::pair<qint64, QString>> holders;
     QStringList texts;
@@ -793,22 +796,19 @@ Outcome DeletePass::product(const Row& row)
 {
     m_rowName = row.column(1);
     const QString name = quoted(m_rowName);
-    const QString refusal = QStringLiteral("Невозможно удалить продукт ") + name;
     // Every use that refuses is checked before any question, so that a product is never deleted while a
     // recipe, a lot, an order or a menu-requirement still names it.
-    if (auto o
-        = used(QStringLiteral("SELECT count(*) AS n FROM recipes WHERE id_product = ? AND COALESCE(isCard, 0) = 0"),
-            { row.id }, refusal + QStringLiteral(", так как он используется в справочнике рецептур.")))
-        return *o;
-    if (auto o = used(QStringLiteral("SELECT count(*) AS n FROM storage WHERE id_product = ?"), { row.id },
-            refusal + QStringLiteral(", так как он используется в справочнике поступлений.")))
-        return *o;
-    if (auto o = used(QStringLiteral("SELECT count(*) AS n FROM order_point WHERE id_product = ?"), { row.id },
-            refusal + QStringLiteral(", так как он используется в справочнике заказов.")))
-        return *o;
-    if (auto o = used(QStringLiteral("SELECT count(*) AS n FROM menutr_point WHERE id_product = ?"), { row.id },
-            refusal + QStringLiteral(", так как он используется в меню-требованиях.")))
-        return *o;
+    if (auto refused
+        = firstUse({ { u"SELECT count(*) AS n FROM recipes WHERE id_product = ? AND COALESCE(isCard, 0) = 0",
+                         u"Невозможно удалить продукт %1, так как он используется в справочнике рецептур." },
+                       { u"SELECT count(*) AS n FROM storage WHERE id_product = ?",
+                           u"Невозможно удалить продукт %1, так как он используется в справочнике поступлений." },
+                       { u"SELECT count(*) AS n FROM order_point WHERE id_product = ?",
+                           u"Невозможно удалить продукт %1, так как он используется в справочнике заказов." },
+                       { u"SELECT count(*) AS n FROM menutr_point WHERE id_product = ?",
+                           u"Невозможно удалить продукт %1, так как он используется в меню-требованиях." } },
+            row.id, m_rowName))
+        return *refused;
     const std::pair<const char16_t*, const char16_t*> dependants[] = {
         { u"SELECT count(*) AS n FROM norms WHERE id_product = ?", u"Нормы питания" },
         { u"SELECT count(*) AS n FROM replace WHERE id_product = ? OR id_product_replace = ?", u"Замен" },
@@ -860,78 +860,29 @@ Outcome DeletePass::lot(const Row& row)
     return deleteStep(byId({ u"DELETE FROM storage WHERE id = ?" }, row.id));
 }
 
-Outcome DeletePass::expenseDocument(const Row& row)
+Outcome DeletePass::document(const Row& row)
 {
-    m_rowName = row.column(3);
-    const LookupResult status = LookupValue(
-        &m_db, QStringLiteral("SELECT status FROM expence_docum WHERE id = ?"), QStringLiteral("status"), { row.id });
-    if (status.failed())
-        return checkFailed();
-    // A document whose status cannot be read as a draft is treated as approved.
-    if (!status.hasValue() || Sql::toBool(status.value()))
-        return refuse(ApprovedDocument);
-    const auto lines
-        = count(QStringLiteral("SELECT count(*) AS n FROM expense WHERE id_expence_docum = ?"), { row.id });
-    if (!lines)
-        return checkFailed();
-    if (*lines > 0
-        && ask(QStringLiteral("Удалить документ №") + m_rowName + QStringLiteral(" вместе со строками?"),
-               Prompt::Buttons::OkCancel, Prompt::Icon::Warning, Prompt::Answer::Ok)
-            != Prompt::Answer::Ok)
-        return declined();
-    // Every menu-requirement issued through the document forgets it, so none names a missing document.
-    return deleteStep(
-        byId({ u"DELETE FROM expense WHERE id_expence_docum = ?", u"DELETE FROM expence_docum WHERE id = ?",
-                 u"UPDATE menutr SET id_ex = 0 WHERE id_ex = ?" },
-            row.id));
-}
-
-Outcome DeletePass::receipt(const Row& row)
-{
-    m_rowName = row.column(3);
-    const LookupResult status = LookupValue(
-        &m_db, QStringLiteral("SELECT status FROM receipt WHERE id = ?"), QStringLiteral("status"), { row.id });
-    if (status.failed())
-        return checkFailed();
-    // An approved receipt has put its lots on the balances; it is made a draft before it goes.
-    if (status.hasValue() && Sql::toBool(status.value()))
-        return refuse(ApprovedDocument);
-    if (auto o = used(QStringLiteral("SELECT count(*) AS n FROM storage s WHERE s.id_receipt = ? AND ("
-                                     "EXISTS (SELECT 1 FROM expense e WHERE e.id_storage = s.id) "
-                                     "OR EXISTS (SELECT 1 FROM spisanie_point w WHERE w.id_storage = s.id) "
-                                     "OR EXISTS (SELECT 1 FROM return_point r WHERE r.id_storage = s.id))"),
-            { row.id },
-            QStringLiteral("Невозможно удалить документ №") + quoted(m_rowName)
-                + QStringLiteral(", так как по его партиям есть расход, списание или возврат. Сначала удалите строки "
-                                 "из документов.")))
-        return *o;
-    const auto lots = count(QStringLiteral("SELECT count(*) AS n FROM storage WHERE id_receipt = ?"), { row.id });
-    if (!lots)
-        return checkFailed();
-    if (*lots > 0
-        && ask(QStringLiteral("Удалить документ №") + m_rowName + QStringLiteral(" вместе со строками?"),
-               Prompt::Buttons::OkCancel, Prompt::Icon::Warning, Prompt::Answer::Ok)
-            != Prompt::Answer::Ok)
-        return declined();
-    return deleteStep(
-        byId({ u"DELETE FROM storage WHERE id_receipt = ?", u"DELETE FROM receipt WHERE id = ?" }, row.id));
-}
-
-Outcome DeletePass::documentWithLines(
-    const Row& row, const QString& linesTable, const QString& docField, int numberColumn, const QString& headerTable)
-{
-    m_rowName = row.column(numberColumn);
-    if (m_code == W::WriteOffs) {
-        // An approved write-off has taken its quantities off the lots.
-        const LookupResult status = LookupValue(
-            &m_db, QStringLiteral("SELECT status FROM spisanie WHERE id = ?"), QStringLiteral("status"), { row.id });
+    const DocumentRule* rule = nullptr;
+    for (const DocumentRule& r : DocumentRules)
+        if (r.code == m_code)
+            rule = &r;
+    if (!rule)
+        return Outcome::Skipped;
+    m_rowName = row.column(rule->numberColumn);
+    const QString header = QString::fromUtf16(rule->header);
+    if (rule->refuseApproved) {
+        const LookupResult status = LookupValue(&m_db, QStringLiteral("SELECT status FROM %1 WHERE id = ?").arg(header),
+            QStringLiteral("status"), { row.id });
         if (status.failed())
             return checkFailed();
-        if (status.hasValue() && Sql::toBool(status.value()))
+        if ((status.hasValue() || rule->missingIsApproved) && (!status.hasValue() || Sql::toBool(status.value())))
             return refuse(ApprovedDocument);
     }
-    const auto lines
-        = count(QStringLiteral("SELECT count(*) AS n FROM %1 WHERE %2 = ?").arg(linesTable, docField), { row.id });
+    if (auto refused = firstUse(rule->checks, row.id, m_rowName))
+        return *refused;
+    const QString linesOf = QStringLiteral("FROM %1 WHERE %2 = ?")
+                                .arg(QString::fromUtf16(rule->lines), QString::fromUtf16(rule->linesField));
+    const auto lines = count(QStringLiteral("SELECT count(*) AS n ") + linesOf, { row.id });
     if (!lines)
         return checkFailed();
     if (*lines > 0
@@ -939,8 +890,10 @@ Outcome DeletePass::documentWithLines(
                Prompt::Buttons::OkCancel, Prompt::Icon::Warning, Prompt::Answer::Ok)
             != Prompt::Answer::Ok)
         return declined();
-    return deleteStep({ { QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(linesTable, docField), { row.id } },
-        { QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(headerTable), { row.id } } });
+    QList<Step> steps { { QStringLiteral("DELETE ") + linesOf, { row.id } },
+        { QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(header), { row.id } } };
+    steps << byId(rule->after, row.id);
+    return deleteStep(steps);
 }
 
 Outcome DeletePass::user(const Row& row)
@@ -1003,5 +956,8 @@ DeleteResult DeleteSelectedRows(Session& session, const DeleteRequest& request)
 
 bool HasDeleteRules(WindowState code)
 {
-    return hasOwnRule(code) || simpleRule(code) != nullptr;
+    for (const auto& [own, rule] : DeletePass::ownRules())
+        if (own == code)
+            return true;
+    return simpleRule(code) != nullptr;
 }

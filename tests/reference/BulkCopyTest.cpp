@@ -2,12 +2,7 @@
 // copied, what the target keeps, the questions, the refused overlaps and nesting cycles.
 #include "reference/BulkCopy.h"
 
-#include "common/Database.h"
-#include "common/Sql.h"
-#include "support/ReferenceData.h"
-#include "support/TestEnvironment.h"
-
-#include <gtest/gtest.h>
+#include "reference/ReferenceDbTest.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,30 +11,7 @@ namespace {
 using A = Prompt::Answer;
 using K = BulkCopyKind;
 
-struct BulkCopyTest : ::testing::Test {
-    TestEnvironment env;
-    Database* db = nullptr;
-    ReferenceData d;
-
-    BulkCopyTest()
-    {
-        env.createDatabase();
-        db = env.session().db();
-        d = ReferenceData::fill(*db);
-        env.prompt().messages.clear();
-    }
-
-    ScriptedPrompt& prompt() { return env.prompt(); }
-
-    qint64 count(const QString& sql, const QVariantList& params = {})
-    {
-        const auto n = CountRows(db, sql, params);
-        EXPECT_TRUE(n.has_value()) << sql.toStdString();
-        return n.value_or(-1);
-    }
-
-    qint64 insert(const QString& table, Values values) { return InsertRow(*db, table, values); }
-};
+using BulkCopyTest = ReferenceDbTest;
 
 TEST_F(BulkCopyTest, NormsReplaceOrCompleteWithTheirPerMealAmounts)
 {

@@ -3,12 +3,7 @@
 // failed delete rolled back and reported, and the posted documents and lots that are never deleted.
 #include "reference/RowDelete.h"
 
-#include "common/Database.h"
-#include "common/Sql.h"
-#include "support/ReferenceData.h"
-#include "support/TestEnvironment.h"
-
-#include <gtest/gtest.h>
+#include "reference/ReferenceDbTest.h"
 
 using namespace Qt::StringLiterals;
 
@@ -17,33 +12,10 @@ namespace {
 using A = Prompt::Answer;
 using W = WindowState;
 
-struct RowDeleteTest : ::testing::Test {
-    TestEnvironment env;
-    Database* db = nullptr;
-    ReferenceData d;
+struct RowDeleteTest : ReferenceDbTest {
+    RowDeleteTest() { env.session().SignedInUserRole = 0; }
 
-    RowDeleteTest()
-    {
-        env.createDatabase();
-        db = env.session().db();
-        d = ReferenceData::fill(*db);
-        env.session().SignedInUserRole = 0;
-        env.prompt().messages.clear();
-        env.prompt().questions.clear();
-    }
-
-    ScriptedPrompt& prompt() { return env.prompt(); }
-
-    qint64 count(const QString& sql, const QVariantList& params = {})
-    {
-        const auto n = CountRows(db, sql, params);
-        EXPECT_TRUE(n.has_value()) << sql.toStdString();
-        return n.value_or(-1);
-    }
-
-    qint64 insert(const QString& table, Values values) { return InsertRow(*db, table, values); }
-
-    // Deletes every listed row (all selected), answering Yes to the opening confirmation first.
+    // Runs the delete command over the listed rows, every one of them selected.
     DeleteResult remove(W code, const QList<DeleteListRow>& rows, qint64 filter = 0, int focused = -1)
     {
         DeleteRequest request;
