@@ -36,11 +36,15 @@ TEST_F(FieldEventsWindowTest, TypingQuantityAndPriceFillsTheSum)
     auto* withTax = qobject_cast<QLineEdit*>(card.FieldControl(5));
     ASSERT_TRUE(product && quantity && price && sum && withTax);
 
+    product->setFocus();
     product->setCurrentIndex(product->findData(QVariant::fromValue<qint64>(9001)));
     EXPECT_EQ(price->text(), u"55,5"_s);
     EXPECT_EQ(qobject_cast<QComboBox*>(card.FieldControl(1))->currentText(), u"кг"_s);
 
+    // Leaving the product of a changed lot offers its sale-by date.
+    env.prompt().answer(Prompt::Answer::No, u"Пересчитать дату реализации"_s);
     quantity->setFocus();
+    EXPECT_FALSE(env.prompt().pendingAnswers());
     QTest::keyClicks(quantity, u"3"_s);
     price->setFocus();
     EXPECT_EQ(sum->text(), u"166,5"_s);
