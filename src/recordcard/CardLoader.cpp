@@ -6,6 +6,7 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/TableRegistry.h"
+#include "recordcard/FieldEvents.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -726,6 +727,7 @@ CardLoadStatus LoadCard(Session& session, const CardRequest& request, CardModel&
     Loader loader(session, m);
     loader.buildFields();
     loader.complete();
+    FieldEvents::LoadedChoices(session, m);
     loader.setCaption();
     m.CardLoading = false;
     return CardLoadStatus::Loaded;

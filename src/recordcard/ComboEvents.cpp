@@ -318,6 +318,20 @@ void dependentFills(Session& session, CardModel& card, int index, Event event)
 
 } // namespace
 
+void LoadedChoices(Session& session, CardModel& card)
+{
+    const WindowState mode = toWindowState(card.CardMode);
+    const bool loading = card.CardLoading;
+    card.CardLoading = true;
+    if (mode == WindowState::RoomEquipment && has(card, 2)) {
+        equipmentBrand(session, card);
+        card.fields[2].baseline = card.fields[2].value;
+    }
+    if (mode == WindowState::StockLots && has(card, 1))
+        stockEntryUnit(session, card);
+    card.CardLoading = loading;
+}
+
 void comboClicked(Session& session, CardModel& card, int index, int position)
 {
     if (!has(card, index) || card.fields[index].d.kind != FieldKind::List)

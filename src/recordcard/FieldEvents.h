@@ -54,6 +54,10 @@ void comboKeyDown(Session& session, CardModel& card, int index);
 // The focus left the list of field `index`.
 [[nodiscard]] Reaction comboLeft(Session& session, CardModel& card, int index);
 
+// The values the lists' first choices bring while the card loads (the brand of a room's equipment,
+// the unit of a stock entry's preset product); they count as loaded, not as changes.
+void LoadedChoices(Session& session, CardModel& card);
+
 // The recipe line's kind from its boxes (mode 4): field 3's caption, list and the flags of the
 // weights. Also run when another dish is chosen.
 void RecipeLineKindFromBoxes(Session& session, CardModel& card);

@@ -428,4 +428,25 @@ TEST_F(FieldEventsTest, SearchCardChoicesResetTheSearchWithoutAMark)
     EXPECT_EQ(env.session().Find.FindMatchCount, 0);
 }
 
+TEST_F(FieldEventsTest, LoadedChoicesBringTheirValuesUnmarked)
+{
+    exec(u"INSERT INTO OBORUDOV (idObor, Naim, Marka) VALUES (1, 'Плита', 'ПЭ-4'), (2, 'Котел', 'КПЭ-100')"_s);
+    exec(u"INSERT INTO ROOM_JUR (IDRJ, idRoom, idObor) VALUES (1, 0, 1)"_s);
+    CardModel room = load(request(65, 1));
+    EXPECT_EQ(text(room, 2), u"ПЭ-4"_s);
+    EXPECT_FALSE(room.captionStar);
+    choose(room, 1, 2);
+    EXPECT_EQ(text(room, 2), u"КПЭ-100"_s);
+
+    exec(u"INSERT INTO ed_izmer (id, ename, koef) VALUES (1, 'кг', 1000), (2, 'шт', 1)"_s);
+    exec(u"INSERT INTO products (id, pname, id_ed_izmer) VALUES (9001, 'Молоко', 2), (9002, 'Мука', 1)"_s);
+    CardRequest r = request(19);
+    r.PresetRecipeRow = 9001;
+    CardModel lot = load(r);
+    EXPECT_EQ(lot.fields[1].key(), 2);
+    EXPECT_FALSE(lot.fields[1].changed());
+    choose(lot, 0, 9002);
+    EXPECT_EQ(lot.fields[1].key(), 1);
+}
+
 } // namespace
