@@ -70,32 +70,35 @@ void resetSearch(Session& session)
     session.Find.patternChanged();
 }
 
-void stockLineFromPrice(Session& session, CardModel& card)
+namespace {
+
+// Entry by price (the sum follows) or by sum (the price follows); the tax follows either way.
+void recountStockLine(Session& session, CardModel& card, bool byPrice)
 {
     if (card.fields.size() < 5)
         return;
     const bool withTax = isLot(modeOf(card)) && holdsText(card, 5);
     const StockLineTexts line { textOf(card, 2), textOf(card, 3), textOf(card, 4),
         withTax ? textOf(card, 5) : QString() };
-    const StockLineTexts out = StockLineSums::fromPrice(
-        line, StockLineSums::readVatRates(session.db(), card.fields[0].key()), decimals(session));
+    const VatRates vat = StockLineSums::readVatRates(session.db(), card.fields[0].key());
+    const StockLineTexts out = byPrice ? StockLineSums::fromPrice(line, vat, decimals(session))
+                                       : StockLineSums::fromSum(line, vat, decimals(session));
+    put(card, 3, out.price);
     put(card, 4, out.sum);
     if (withTax)
         put(card, 5, out.sumWithVat);
 }
 
+} // namespace
+
+void stockLineFromPrice(Session& session, CardModel& card)
+{
+    recountStockLine(session, card, true);
+}
+
 void stockLineFromSum(Session& session, CardModel& card)
 {
-    if (card.fields.size() < 5)
-        return;
-    const bool withTax = isLot(modeOf(card)) && holdsText(card, 5);
-    const StockLineTexts line { textOf(card, 2), textOf(card, 3), textOf(card, 4),
-        withTax ? textOf(card, 5) : QString() };
-    const StockLineTexts out = StockLineSums::fromSum(
-        line, StockLineSums::readVatRates(session.db(), card.fields[0].key()), decimals(session));
-    put(card, 3, out.price);
-    if (withTax)
-        put(card, 5, out.sumWithVat);
+    recountStockLine(session, card, false);
 }
 
 bool offerSaleByDate(Session& session, CardModel& card)

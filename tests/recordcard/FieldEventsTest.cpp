@@ -14,19 +14,6 @@ namespace {
 
 class FieldEventsTest : public CardTestDatabase {
 protected:
-    CardModel load(const CardRequest& request)
-    {
-        CardModel m;
-        EXPECT_EQ(LoadCard(env.session(), request, m), CardLoadStatus::Loaded);
-        return m;
-    }
-    static CardRequest request(int mode, qint64 recordId = 0)
-    {
-        CardRequest r;
-        r.CurrentWindowState = mode;
-        r.RecordId = recordId;
-        return r;
-    }
     // Types `text` into text field `index` and leaves it.
     Reaction type(CardModel& m, int index, const QString& text)
     {

@@ -416,15 +416,13 @@ void frmSD1::sync(int source)
                 button->setChecked(f.value.toBool());
             break;
         case FieldKind::Date:
-            if (auto* edit = qobject_cast<QLineEdit*>(c)) {
-                const QString text = f.value.toDate().isValid() ? f.value.toDate().toString(DateFormat) : QString();
-                if (edit->text() != text)
-                    edit->setText(text);
-            }
-            break;
         case FieldKind::Time:
             if (auto* edit = qobject_cast<QLineEdit*>(c)) {
-                const QString text = f.value.toTime().isValid() ? f.value.toTime().toString(TimeFormat) : QString();
+                QString text;
+                if (f.d.kind == FieldKind::Date && f.value.toDate().isValid())
+                    text = f.value.toDate().toString(DateFormat);
+                else if (f.d.kind == FieldKind::Time && f.value.toTime().isValid())
+                    text = f.value.toTime().toString(TimeFormat);
                 if (edit->text() != text)
                     edit->setText(text);
             }
