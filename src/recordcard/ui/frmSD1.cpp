@@ -7,7 +7,6 @@
 #include "common/ui/FixedDialog.h"
 #include "recordcard/CardGeometry.h"
 #include "recordcard/FieldEvents.h"
-#include "recordcard/FieldEventsDetail.h"
 #include "recordcard/RecordSaver.h"
 
 #include <QApplication>
@@ -513,7 +512,9 @@ bool frmSD1::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusIn && !m_building && ownControl) {
         const int index = fieldOf(watched);
         if (!m_refocusPending) {
-            if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && FieldEvents::Detail::holdsText(m_model, index))
+            const FieldKind kind = m_model.fields[index].d.kind;
+            if (auto* edit = qobject_cast<QLineEdit*>(watched);
+                edit && (kind == FieldKind::Text || kind == FieldKind::Password))
                 edit->selectAll();
             if (auto* memo = qobject_cast<QPlainTextEdit*>(watched))
                 memo->selectAll();
