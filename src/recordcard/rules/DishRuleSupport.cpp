@@ -1,0 +1,77 @@
+#include "recordcard/rules/DishRuleSupport.h"
+
+#include "common/Prompt.h"
+#include "common/Session.h"
+
+using namespace Qt::StringLiterals;
+
+namespace DishRules {
+
+const CardField* fieldAt(const SaveContext& ctx, int index)
+{
+    if (index < 0 || index >= ctx.model.fields.size())
+        return nullptr;
+    return &ctx.model.fields[index];
+}
+
+int indexNamed(const SaveContext& ctx, const QString& caption)
+{
+    for (int i = 0; i < ctx.model.fields.size(); ++i) {
+        if (ctx.model.fields[i].d.caption.compare(caption, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+const CardField* fieldNamed(const SaveContext& ctx, const QString& caption)
+{
+    return fieldAt(ctx, indexNamed(ctx, caption));
+}
+
+std::optional<qint64> keyAt(const SaveContext& ctx, int index)
+{
+    const CardField* f = fieldAt(ctx, index);
+    return f ? f->key() : std::nullopt;
+}
+
+QString textAt(const SaveContext& ctx, int index)
+{
+    const CardField* f = fieldAt(ctx, index);
+    return f ? f->text() : QString();
+}
+
+bool tickedAt(const SaveContext& ctx, int index)
+{
+    const CardField* f = fieldAt(ctx, index);
+    return f && f->value.toBool();
+}
+
+bool refuse(SaveContext& ctx, const QString& text, int focus)
+{
+    if (ctx.session.prompt)
+        ctx.session.prompt->message(text, Prompt::Icon::Warning);
+    if (focus >= 0)
+        ctx.focusField = focus;
+    return false;
+}
+
+bool failed(SaveContext& ctx)
+{
+    return refuse(ctx, u"Не удалось прочитать или записать данные. Изменения не сохранены."_s);
+}
+
+qint64 ownKey(const SaveContext& ctx)
+{
+    return ctx.inserting ? 0 : ctx.recordId;
+}
+
+bool askYes(SaveContext& ctx, const QString& text, bool questionIcon)
+{
+    if (!ctx.session.prompt)
+        return false;
+    return ctx.session.prompt->ask(text, Prompt::Buttons::YesNo,
+               questionIcon ? Prompt::Icon::Question : Prompt::Icon::None, {}, Prompt::Answer::Yes)
+        == Prompt::Answer::Yes;
+}
+
+} // namespace DishRules
