@@ -16,6 +16,25 @@ namespace {
     return Sql::forEachRow(db, sql, { owner }, [&](const QSqlQuery& q) { keys.append(q.value(0).toLongLong()); });
 }
 
+// Copies every parent row of `source` (the keys of `parents`) to `target` with `copyParent` (target,
+// key), then the parent's own child rows with `copyChildren` (new key, old key): each copy takes
+// the children of its own source row.
+[[nodiscard]] bool copyWithChildren(Database& db, qint64 source, qint64 target, const QString& parents,
+    const QString& copyParent, const QString& copyChildren)
+{
+    QList<qint64> keys;
+    if (!keysOf(db, parents, source, keys))
+        return false;
+    for (qint64 key : keys) {
+        if (!Sql::execute(db, copyParent, { target, key }))
+            return false;
+        const qint64 copy = Sql::lastInsertId(db);
+        if (copy <= 0 || !Sql::execute(db, copyChildren, { copy, key }))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool DeleteEaterTypeData(Database& db, qint64 idTypeEating)
@@ -40,24 +59,11 @@ bool CopyEaterTypeOutputs(Database& db, qint64 source, qint64 target)
 
 bool CopyEaterTypeNorms(Database& db, qint64 source, qint64 target)
 {
-    QList<qint64> norms;
-    if (!keysOf(db, u"SELECT id FROM norms WHERE id_type_eating = ? ORDER BY id"_s, source, norms))
-        return false;
-    for (qint64 norm : norms) {
-        if (!Sql::execute(db,
-                u"INSERT INTO norms (id_type_eating, norm, id_product, gname) "
-                "SELECT ?, norm, id_product, gname FROM norms WHERE id = ?"_s,
-                { target, norm }))
-            return false;
-        const qint64 copy = Sql::lastInsertId(db);
-        if (copy <= 0
-            || !Sql::execute(db,
-                u"INSERT INTO norms_point (id_norms, id_eating, kol) "
-                "SELECT ?, id_eating, kol FROM norms_point WHERE id_norms = ? ORDER BY idnp"_s,
-                { copy, norm }))
-            return false;
-    }
-    return true;
+    return copyWithChildren(db, source, target, u"SELECT id FROM norms WHERE id_type_eating = ? ORDER BY id"_s,
+        u"INSERT INTO norms (id_type_eating, norm, id_product, gname) "
+        "SELECT ?, norm, id_product, gname FROM norms WHERE id = ?"_s,
+        u"INSERT INTO norms_point (id_norms, id_eating, kol) "
+        "SELECT ?, id_eating, kol FROM norms_point WHERE id_norms = ? ORDER BY idnp"_s);
 }
 
 bool CopyEaterTypeVolumes(Database& db, qint64 source, qint64 target)
@@ -70,23 +76,9 @@ bool CopyEaterTypeVolumes(Database& db, qint64 source, qint64 target)
 
 bool CopyEaterTypePhysiologicalNorms(Database& db, qint64 source, qint64 target)
 {
-    QList<qint64> rows;
-    if (!keysOf(db, u"SELECT idf FROM fnorms WHERE id_type_eating = ? ORDER BY idf"_s, source, rows))
-        return false;
-    for (qint64 idf : rows) {
-        if (!Sql::execute(db,
-                u"INSERT INTO fnorms (id_type_eating, nfat, nprotein, ncarbohyd, ncalories, nB1, nB2, nCa, nC, nFe) "
-                "SELECT ?, nfat, nprotein, ncarbohyd, ncalories, nB1, nB2, nCa, nC, nFe FROM fnorms WHERE idf = ?"_s,
-                { target, idf }))
-            return false;
-        const qint64 copy = Sql::lastInsertId(db);
-        // Each physiological norm takes its own vitamin rows along.
-        if (copy <= 0
-            || !Sql::execute(db,
-                u"INSERT INTO fnorms_vit (idf, kol, id_vitamin) "
-                "SELECT ?, kol, id_vitamin FROM fnorms_vit WHERE idf = ? ORDER BY idfv"_s,
-                { copy, idf }))
-            return false;
-    }
-    return true;
+    return copyWithChildren(db, source, target, u"SELECT idf FROM fnorms WHERE id_type_eating = ? ORDER BY idf"_s,
+        u"INSERT INTO fnorms (id_type_eating, nfat, nprotein, ncarbohyd, ncalories, nB1, nB2, nCa, nC, nFe) "
+        "SELECT ?, nfat, nprotein, ncarbohyd, ncalories, nB1, nB2, nCa, nC, nFe FROM fnorms WHERE idf = ?"_s,
+        u"INSERT INTO fnorms_vit (idf, kol, id_vitamin) "
+        "SELECT ?, kol, id_vitamin FROM fnorms_vit WHERE idf = ? ORDER BY idfv"_s);
 }

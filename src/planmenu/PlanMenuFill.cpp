@@ -65,37 +65,47 @@ PlanMenuFillResult failure(Session& session)
     return { false, true };
 }
 
-} // namespace
-
-PlanMenuFillResult CopyPlanMenuContents(Session& session, qint64 source, qint64 target)
+// Copies the days of `source` into `target` with their dishes, in one transaction; with
+// `skipTakenNames` a day whose name the target already has is left out with its dishes. `done`
+// opens the closing question.
+PlanMenuFillResult copyDays(Session& session, qint64 source, qint64 target, bool skipTakenNames, const QString& done)
 {
-    Database* db = session.db();
-    if (!db || !session.prompt)
-        return { false, true };
-    const auto days = daysOf(*db, source);
+    Database& db = *session.db();
+    const auto days = daysOf(db, source);
     if (!days)
         return failure(session);
     if (days->isEmpty()) {
         session.prompt->message(NoSourceDays, Prompt::Icon::Warning);
         return {};
     }
-    TransactionGuard transaction(*db);
+    TransactionGuard transaction(db);
     if (!transaction.active())
         return failure(session);
     for (const Day& day : *days) {
-        const auto present = CountRows(
-            db, u"SELECT id FROM days WHERE id_type_menu = ? AND upper(dname) = upper(?)"_s, { target, day.name });
-        if (!present)
-            return failure(session);
-        if (*present > 0)
-            continue;
-        if (!copyDay(*db, day, target))
+        if (skipTakenNames) {
+            const auto present = CountRows(
+                &db, u"SELECT id FROM days WHERE id_type_menu = ? AND upper(dname) = upper(?)"_s, { target, day.name });
+            if (!present)
+                return failure(session);
+            if (*present > 0)
+                continue;
+        }
+        if (!copyDay(db, day, target))
             return failure(session);
     }
     if (!transaction.commit())
         return failure(session);
-    offerEaterTypes(session, u"Копирование выполнено."_s);
+    offerEaterTypes(session, done);
     return { true, false };
+}
+
+} // namespace
+
+PlanMenuFillResult CopyPlanMenuContents(Session& session, qint64 source, qint64 target)
+{
+    if (!session.db() || !session.prompt)
+        return { false, true };
+    return copyDays(session, source, target, true, u"Копирование выполнено."_s);
 }
 
 PlanMenuFillResult FillPlanMenuFromOther(Session& session, qint64 target)
@@ -120,22 +130,5 @@ PlanMenuFillResult FillPlanMenuFromOther(Session& session, qint64 target)
         session.prompt->message(u"Не был выбран план-меню. Заполнение плана-меню невозможно."_s, Prompt::Icon::Warning);
         return {};
     }
-    const auto days = daysOf(*db, *chosen);
-    if (!days)
-        return failure(session);
-    if (days->isEmpty()) {
-        session.prompt->message(NoSourceDays, Prompt::Icon::Warning);
-        return {};
-    }
-    TransactionGuard transaction(*db);
-    if (!transaction.active())
-        return failure(session);
-    for (const Day& day : *days) {
-        if (!copyDay(*db, day, target))
-            return failure(session);
-    }
-    if (!transaction.commit())
-        return failure(session);
-    offerEaterTypes(session, u"Добавление (копирование) выполнено."_s);
-    return { true, false };
+    return copyDays(session, *chosen, target, false, u"Добавление (копирование) выполнено."_s);
 }

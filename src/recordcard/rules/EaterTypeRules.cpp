@@ -76,14 +76,18 @@ public:
 
         Prompt& prompt = *ctx.session.prompt;
         const QString quoted = u"\""_s + shortName + u"\""_s;
+        // A book with no rows at all leaves nothing to copy from: the person fills it in by hand.
+        const auto notCopied = [&](const QString& what, const QString& book) {
+            prompt.message(u"Добавление (копирование) "_s + what + u" для нового типа довольствующихся "_s + quoted
+                    + u" не удалось. При необходимости отредактируйте данные в справочнике \""_s + book
+                    + u"\" вручную."_s,
+                Prompt::Icon::Information);
+        };
         const auto norms = CountRows(&ctx.db, u"SELECT id FROM norms"_s);
         if (!norms)
             return failed(ctx);
         if (*norms == 0) {
-            prompt.message(u"Добавление (копирование) норм питания для нового типа довольствующихся "_s + quoted
-                    + u" не удалось. При необходимости отредактируйте данные в справочнике \"Нормы питания\" "
-                      "вручную."_s,
-                Prompt::Icon::Information);
+            notCopied(u"норм питания"_s, u"Нормы питания"_s);
         } else if (!CopyEaterTypeNorms(ctx.db, *source, id)) {
             return failed(ctx);
         }
@@ -93,10 +97,7 @@ public:
         if (!physiological)
             return failed(ctx);
         if (*physiological == 0) {
-            prompt.message(u"Добавление (копирование) физиологических норм для нового типа довольствующихся "_s + quoted
-                    + u" не удалось. При необходимости отредактируйте данные в справочнике \"Физиологические "
-                      "нормы\" вручную."_s,
-                Prompt::Icon::Information);
+            notCopied(u"физиологических норм"_s, u"Физиологические нормы"_s);
             return true;
         }
         if (!CopyEaterTypePhysiologicalNorms(ctx.db, *source, id))
