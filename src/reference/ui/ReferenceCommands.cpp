@@ -581,7 +581,8 @@ private:
         if (!hasSelectedRow(main))
             return {};
         for (int row = main->currentIndex().row(); row >= 0; --row) {
-            const QString text = main->model()->index(row, 1).data().toString();
+            // The product group is the first column of the norms list.
+            const QString text = main->model()->index(row, 0).data().toString();
             if (!text.isEmpty())
                 return text;
         }
