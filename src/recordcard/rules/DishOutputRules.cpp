@@ -2,6 +2,7 @@
 // outputs of every dish of a category for one type of eaters (51).
 #include "recordcard/rules/DishRuleGroups.h"
 #include "recordcard/rules/DishRuleSupport.h"
+#include "recordcard/rules/RuleSupport.h"
 
 #include "common/Database.h"
 #include "common/Prompt.h"
@@ -31,7 +32,7 @@ public:
         const QString number = textAt(ctx, Number);
         const auto found = LookupValue(&ctx.db,
             u"SELECT count(id) AS d FROM card_recipes WHERE id_receptur = ? AND id <> ? AND number = ?"_s, u"d"_s,
-            { keyAt(ctx, Collection).value_or(0), ownKey(ctx), number });
+            { keyAt(ctx, Collection).value_or(0), RuleSupport::ownRow(ctx), number });
         if (found.failed())
             return failed(ctx);
         if (found.number() <= 0)
@@ -49,7 +50,7 @@ public:
     {
         if (ctx.model.request.CurrentWindowState != int(WindowState::TechCards) || !ctx.inserting || ctx.recordId <= 0)
             return true;
-        Prompt& prompt = *ctx.session.prompt;
+        Prompt& prompt = RuleSupport::prompt(ctx);
         prompt.message(u"Вы добавили технологическую карту. Необходимо добавить выходы для каждого типа "
                        "довольствующихся."_s,
             Prompt::Icon::Information);
@@ -74,7 +75,7 @@ public:
         m_newCard = 0;
         if (session.OpenTableWindow)
             session.OpenTableWindow(WindowState::Outputs);
-        session.prompt->message(
+        RuleSupport::prompt(ctx).message(
             u"Для корректной работы программы необходимо добавить ингредиенты в справочник \"Рецептуры\"."_s,
             Prompt::Icon::Information);
         if (session.OpenTableWindow)
@@ -97,7 +98,7 @@ public:
     {
         const auto found
             = CountRows(&ctx.db, u"SELECT id FROM output WHERE id_card_recipe = ? AND id_type_eating = ? AND id <> ?"_s,
-                { keyAt(ctx, Dish).value_or(0), keyAt(ctx, EaterType).value_or(0), ownKey(ctx) });
+                { keyAt(ctx, Dish).value_or(0), keyAt(ctx, EaterType).value_or(0), RuleSupport::ownRow(ctx) });
         if (!found)
             return failed(ctx);
         if (*found > 0)
@@ -127,7 +128,7 @@ public:
         if (!eaterType)
             return refuse(
                 ctx, u"Необходимо обязательно выбрать строку в списке \"Тип довольствующегося\"."_s, EaterType);
-        if (ctx.session.prompt->ask(u"Внимание! Будут изменены выходы для всех блюд категории \""_s
+        if (RuleSupport::prompt(ctx).ask(u"Внимание! Будут изменены выходы для всех блюд категории \""_s
                     + textAt(ctx, Category) + u"\" для типа довольствующегося \""_s + textAt(ctx, EaterType)
                     + u"\". Отменить изменения невозможно! Продолжить?"_s,
                 Prompt::Buttons::YesNo, Prompt::Icon::Warning, {}, Prompt::Answer::Yes)

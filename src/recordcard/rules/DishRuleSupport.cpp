@@ -2,6 +2,7 @@
 
 #include "common/Prompt.h"
 #include "common/Session.h"
+#include "recordcard/rules/RuleSupport.h"
 
 using namespace Qt::StringLiterals;
 
@@ -48,8 +49,7 @@ bool tickedAt(const SaveContext& ctx, int index)
 
 bool refuse(SaveContext& ctx, const QString& text, int focus)
 {
-    if (ctx.session.prompt)
-        ctx.session.prompt->message(text, Prompt::Icon::Warning);
+    static_cast<void>(RuleSupport::refuse(ctx, text));
     if (focus >= 0)
         ctx.focusField = focus;
     return false;
@@ -60,16 +60,9 @@ bool failed(SaveContext& ctx)
     return refuse(ctx, u"Не удалось прочитать или записать данные. Изменения не сохранены."_s);
 }
 
-qint64 ownKey(const SaveContext& ctx)
-{
-    return ctx.inserting ? 0 : ctx.recordId;
-}
-
 bool askYes(SaveContext& ctx, const QString& text, bool questionIcon)
 {
-    if (!ctx.session.prompt)
-        return false;
-    return ctx.session.prompt->ask(text, Prompt::Buttons::YesNo,
+    return RuleSupport::prompt(ctx).ask(text, Prompt::Buttons::YesNo,
                questionIcon ? Prompt::Icon::Question : Prompt::Icon::None, {}, Prompt::Answer::Yes)
         == Prompt::Answer::Yes;
 }

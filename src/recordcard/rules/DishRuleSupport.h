@@ -1,5 +1,5 @@
-// Small helpers the rules of dishes, menus and types of eaters share: reading the card's fields by
-// position or caption, and the refusal pattern of the save (warning, focus, stop).
+// Small helpers the rules of dishes, menus and types of eaters add to RuleSupport: the card's fields
+// by their position or caption, as these cards' rules name them.
 #pragma once
 
 #include "recordcard/CardModel.h"
@@ -21,13 +21,10 @@ std::optional<qint64> keyAt(const SaveContext& ctx, int index);
 QString textAt(const SaveContext& ctx, int index);
 bool tickedAt(const SaveContext& ctx, int index);
 
-// Shows `text` as a warning, puts the focus on `focus` (-1 leaves it) and returns false.
+// The refusal pattern of RuleSupport with the focus on the field at `focus` (-1 leaves it).
 [[nodiscard]] bool refuse(SaveContext& ctx, const QString& text, int focus = -1);
 // A read or write of a rule failed: tells the person the row was not saved and returns false.
 [[nodiscard]] bool failed(SaveContext& ctx);
-
-// The key the duplicate checks leave out: the edited row's, none (0) for a new row or a copy.
-qint64 ownKey(const SaveContext& ctx);
 
 // Questions with Yes and No and Yes preselected.
 bool askYes(SaveContext& ctx, const QString& text, bool questionIcon = true);

@@ -2,6 +2,7 @@
 // taken from another type of eaters, written with the new type in the save's transaction.
 #include "recordcard/rules/DishRuleGroups.h"
 #include "recordcard/rules/DishRuleSupport.h"
+#include "recordcard/rules/RuleSupport.h"
 
 #include "common/Database.h"
 #include "common/ListCodes.h"
@@ -74,7 +75,7 @@ public:
         if (!chooseSource())
             return false;
 
-        Prompt& prompt = *ctx.session.prompt;
+        Prompt& prompt = RuleSupport::prompt(ctx);
         const QString quoted = u"\""_s + shortName + u"\""_s;
         // A book with no rows at all leaves nothing to copy from: the person fills it in by hand.
         const auto notCopied = [&](const QString& what, const QString& book) {
@@ -126,7 +127,7 @@ private:
             if (item.data != newType)
                 items.append(item);
         }
-        const auto chosen = ctx.session.prompt->chooseItem(
+        const auto chosen = RuleSupport::prompt(ctx).chooseItem(
             u"Добавление (копирование) типа довольствующихся"_s, u"Выберите тип довольствующегося:"_s, items);
         if (!chosen)
             return std::nullopt;

@@ -1,6 +1,7 @@
 // Menu types (mode 35), planned days (31) and the diet links of a dish (43).
 #include "recordcard/rules/DishRuleGroups.h"
 #include "recordcard/rules/DishRuleSupport.h"
+#include "recordcard/rules/RuleSupport.h"
 
 #include "common/Database.h"
 #include "common/Prompt.h"
@@ -132,7 +133,7 @@ private:
             return false;
         if (*rows == 0)
             return true;
-        Prompt& prompt = *ctx.session.prompt;
+        Prompt& prompt = RuleSupport::prompt(ctx);
         prompt.message(u"Вы изменили статус типа меню. Для корректной работы программа автоматически выполнит "
                        "преобразование плана-меню."_s,
             Prompt::Icon::Information);
@@ -170,17 +171,12 @@ public:
     bool checkBeforeWrite(SaveContext& ctx) override
     {
         const QString name = textAt(ctx, Name);
-        const auto found = CountRows(&ctx.db,
+        return RuleSupport::refuseWhenFound(ctx,
             u"SELECT id FROM days WHERE id_type_menu = ? AND upper(dname) = upper(?) AND id <> ?"_s,
-            { keyAt(ctx, MenuType).value_or(0), name, ownKey(ctx) });
-        if (!found)
-            return failed(ctx);
-        if (*found > 0)
-            return refuse(ctx,
-                u"Для типа меню \""_s + textAt(ctx, MenuType) + u"\" уже добавлен день \""_s + name
-                    + u"\". Измените выбранные значения."_s,
-                Name);
-        return true;
+            { keyAt(ctx, MenuType).value_or(0), name, RuleSupport::ownRow(ctx) },
+            u"Для типа меню \""_s + textAt(ctx, MenuType) + u"\" уже добавлен день \""_s + name
+                + u"\". Измените выбранные значения."_s,
+            u"dname"_s);
     }
 };
 
