@@ -173,7 +173,6 @@ private:
     Database& db;
     SaveContext ctx;
     QSqlRecord record;
-    QVariantMap inserted;
 };
 
 std::optional<qint64> SaveRun::listKey(int i) const
@@ -433,14 +432,11 @@ bool SaveRun::insertRow()
     if (!runStatement(s, db, sql, values, nullptr))
         return false;
     ctx.recordId = Sql::lastInsertId(db);
-    inserted = ctx.columns;
     return true;
 }
 
 bool SaveRun::writeRow()
 {
-    if (ctx.inserting && ctx.columns == inserted)
-        return true;
     const QString key = tableColumn(record, m.rowQuery.keyField);
     QStringList sets;
     QVariantList values;
@@ -527,9 +523,11 @@ SaveOutcome SaveRun::run()
     const int cardMode = m.CardMode;
     // A technological card opened from its list is saved by the rules of the technological card.
     ctx.mode = cardMode == 32 ? 2 : cardMode;
-    ctx.recordId = m.request.RecordId;
     const bool ownRow = hasOwnRow(ctx.mode) && !m.rowQuery.table.isEmpty();
     ctx.inserting = ownRow && (m.request.RecordId <= 0 || m.request.CopyMode);
+    // A new row or a copy has no key until it is inserted (a copy's source is another row), so the
+    // checks before the write compare it with every stored row.
+    ctx.recordId = ctx.inserting ? 0 : m.request.RecordId;
     if (ownRow) {
         record = db.connection().record(m.rowQuery.table);
         if (record.isEmpty()) {
@@ -579,12 +577,11 @@ SaveOutcome SaveRun::run()
             m.CardReadOnly = true;
             return failed();
         };
-        if (ctx.inserting && !insertRow())
-            return refusedWrite();
         if (!each([&](RecordRule& r) { return r.checkAfterOpen(ctx); }))
             return failed();
+        // A new row or a copy is inserted here and gets its key, which the steps after it read.
         if (ownRow) {
-            if (!writeRow())
+            if (!(ctx.inserting ? insertRow() : writeRow()))
                 return refusedWrite();
             ctx.stored = true;
         }

@@ -22,10 +22,6 @@ private:
     Session& m_session;
 };
 
-// The value a field writes to its column: numbers from text with a decimal comma, keys of lists,
-// -1/0 booleans, ISO dates and times; Null for an empty value.
-QVariant StoredValue(const CardModel& model, int index);
-
 // Runs a statement of a save rule. On failure it shows the save error (the engine's error code and
 // text) and returns false; the rule then refuses so that the OK rolls back.
 [[nodiscard]] bool SaveStatement(SaveContext& ctx, const QString& sql, const QVariantList& params = {});

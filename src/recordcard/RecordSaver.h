@@ -5,6 +5,8 @@
 
 #include "recordcard/CardRequest.h"
 
+#include <QVariant>
+
 class CardModel;
 
 struct SaveOutcome {
@@ -22,3 +24,7 @@ public:
     // Saves the card; on a refusal it has told the person why (through the session's prompt).
     [[nodiscard]] virtual SaveOutcome save(CardModel& model) = 0;
 };
+
+// The value a field writes to its column: numbers from text with a decimal comma, keys of lists,
+// -1/0 booleans, ISO dates and times; Null for an empty value.
+QVariant StoredValue(const CardModel& model, int index);

@@ -37,7 +37,12 @@ protected:
     // The context of a save of `model` in `mode`: the row's key and whether the row is inserted.
     SaveContext context(CardModel& model, int mode, qint64 recordId, bool inserting)
     {
-        return SaveContext { env.session(), *db, model, mode, recordId, inserting, {}, -1, {} };
+        return SaveContext { .session = env.session(),
+            .db = *db,
+            .model = model,
+            .mode = mode,
+            .recordId = recordId,
+            .inserting = inserting };
     }
     // Runs one hook of every rule of the mode in order; false at the first refusal.
     bool run(bool (RecordRule::*hook)(SaveContext&), SaveContext& ctx)

@@ -45,7 +45,12 @@ protected:
     SaveContext context(CardModel& m)
     {
         const bool inserting = m.request.RecordId <= 0 || m.request.CopyMode;
-        return SaveContext { env.session(), *db, m, m.CardMode, m.request.RecordId, inserting, {}, -1, {} };
+        return SaveContext { .session = env.session(),
+            .db = *db,
+            .model = m,
+            .mode = m.CardMode,
+            .recordId = m.request.RecordId,
+            .inserting = inserting };
     }
     qint64 insert(const QString& sql, const QVariantList& params = {})
     {

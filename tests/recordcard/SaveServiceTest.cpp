@@ -21,7 +21,7 @@ struct Probe {
     QString refuseAt;
     QStringList calls;
     qint64 keyAtOpen = -1;
-    bool changedAtOpen = false;
+    qint64 keyAfterWrite = -1;
 };
 Probe* g_probe = nullptr;
 
@@ -32,13 +32,16 @@ public:
     bool checkBeforeWrite(SaveContext& c) override { return step(c, u"checkBeforeWrite"_s); }
     bool checkAfterOpen(SaveContext& c) override
     {
-        if (g_probe) {
+        if (g_probe)
             g_probe->keyAtOpen = c.recordId;
-            g_probe->changedAtOpen = c.changed;
-        }
         return step(c, u"checkAfterOpen"_s);
     }
-    bool afterWrite(SaveContext& c) override { return step(c, u"afterWrite"_s); }
+    bool afterWrite(SaveContext& c) override
+    {
+        if (g_probe)
+            g_probe->keyAfterWrite = c.recordId;
+        return step(c, u"afterWrite"_s);
+    }
     bool afterStore(SaveContext& c) override { return step(c, u"afterStore"_s); }
     void handBack(SaveContext&) override
     {
@@ -138,11 +141,12 @@ TEST_F(SaveServiceTest, RulesRunInTheirOrderAroundTheInsertedRow)
     EXPECT_EQ(probe.calls,
         QStringList({ u"checkRecord"_s, u"beforeChangedTest"_s, u"checkBeforeWrite"_s, u"checkAfterOpen"_s,
             u"afterWrite"_s, u"afterStore"_s, u"handBack"_s }));
-    // The new row has its key before the checks that need the row opened.
-    EXPECT_GT(probe.keyAtOpen, 0);
-    EXPECT_EQ(out.result.RecordId, probe.keyAtOpen);
+    // The checks before the write see no key of the new row; the steps after it see the new key.
+    EXPECT_EQ(probe.keyAtOpen, 0);
+    EXPECT_GT(probe.keyAfterWrite, 0);
+    EXPECT_EQ(out.result.RecordId, probe.keyAfterWrite);
     EXPECT_TRUE(out.result.DialogResult);
-    EXPECT_EQ(value(u"SELECT sname FROM supplier WHERE id = ?"_s, { probe.keyAtOpen }).toString(), u"Хлебозавод"_s);
+    EXPECT_EQ(value(u"SELECT sname FROM supplier WHERE id = ?"_s, { probe.keyAfterWrite }).toString(), u"Хлебозавод"_s);
     EXPECT_EQ(count(u"eating"_s), 6);
     EXPECT_FALSE(m.CardChanged);
 }
@@ -273,7 +277,9 @@ TEST_F(SaveServiceTest, DuplicateTechnologicalCardNameAsks)
     EXPECT_EQ(refused.focusField, 3);
     EXPECT_EQ(count(u"card_recipes"_s), 1);
     env.prompt().answer(Prompt::Answer::Yes);
-    EXPECT_TRUE(save(m).saved);
+    // A new technological card then asks for its outputs; none is given.
+    env.prompt().answerInput(std::nullopt);
+    EXPECT_TRUE(save(m).saved) << lastMessage().toStdString();
     EXPECT_EQ(count(u"card_recipes"_s), 2);
 }
 
@@ -404,6 +410,7 @@ TEST_F(SaveServiceTest, RecipeWeightsAreStoredPer100GramsOfOutput)
     ASSERT_EQ(m.fields[0].value.toString(), u"250"_s);
     m.setValue(4, u"12,5"_s);
     m.setValue(5, u"0,01"_s);
+    env.prompt().answer(Prompt::Answer::No, u"Пересчитать пищевую ценность"_s);
     ASSERT_TRUE(save(m).saved) << lastMessage().toStdString();
     EXPECT_DOUBLE_EQ(value(u"SELECT brutto FROM recipes WHERE id = 1"_s).toDouble(), 5);
     EXPECT_DOUBLE_EQ(value(u"SELECT brutto2 FROM recipes WHERE id = 1"_s).toDouble(), 12.5);
