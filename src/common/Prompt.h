@@ -18,6 +18,15 @@ public:
     virtual Answer ask(const QString& text, Buttons buttons, Icon icon = Icon::Question, const QString& caption = {},
         std::optional<Answer> defaultAnswer = std::nullopt)
         = 0;
+    // An input box: the typed text, or nothing when the person cancels. A prompt that cannot ask
+    // (an unattended run) answers as Cancel.
+    virtual std::optional<QString> input(const QString& text, const QString& defaultAnswer, const QString& caption = {})
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(defaultAnswer);
+        Q_UNUSED(caption);
+        return std::nullopt;
+    }
     // First panel of the main window's status bar.
     virtual void status(const QString& text) = 0;
     // value of maximum; maximum 0 hides the progress.

@@ -7,6 +7,25 @@ void ScriptedPrompt::answer(Answer a, const QString& expectedText)
     m_answers.emplace_back(a, expectedText);
 }
 
+void ScriptedPrompt::answerInput(std::optional<QString> typed)
+{
+    m_inputs.emplace_back(typed.has_value(), typed.value_or(QString()));
+}
+
+std::optional<QString> ScriptedPrompt::input(const QString& text, const QString& defaultAnswer, const QString&)
+{
+    inputs.append({ text, defaultAnswer });
+    if (m_inputs.empty()) {
+        ADD_FAILURE() << "unexpected input box: " << text.toStdString();
+        return std::nullopt;
+    }
+    const auto [given, typed] = m_inputs.front();
+    m_inputs.pop_front();
+    if (!given)
+        return std::nullopt;
+    return typed;
+}
+
 void ScriptedPrompt::message(const QString& text, Icon icon, const QString& caption)
 {
     messages.append({ text, icon, caption });

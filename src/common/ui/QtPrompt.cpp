@@ -1,6 +1,7 @@
 #include "common/ui/QtPrompt.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -86,6 +87,17 @@ Prompt::Answer QtPrompt::ask(
     default:
         return Answer::Cancel;
     }
+}
+
+std::optional<QString> QtPrompt::input(const QString& text, const QString& defaultAnswer, const QString& caption)
+{
+    QInputDialog box(m_parent);
+    box.setWindowTitle(captionOr(caption));
+    box.setLabelText(text);
+    box.setTextValue(defaultAnswer);
+    if (box.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return box.textValue();
 }
 
 void QtPrompt::status(const QString& text)

@@ -30,10 +30,10 @@ QPixmap ProgramLogo(int size)
     return badge(size, QStringLiteral("Е"), QColor(0, 60, 132), 0.7);
 }
 
-QIcon BadgeIcon(const QString& letters, const QColor& colour)
+QIcon ThemeIcon(const QString& name)
 {
-    QIcon icon;
-    for (int size : { 16, 24, 32 })
-        icon.addPixmap(badge(size, letters, colour, 1.1));
-    return icon;
+    // The desktop's own theme first; the bundled one keeps a bare machine looking the same.
+    if (QIcon::fallbackThemeName() != FallbackIconTheme)
+        QIcon::setFallbackThemeName(FallbackIconTheme);
+    return QIcon::fromTheme(name);
 }

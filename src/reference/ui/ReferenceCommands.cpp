@@ -7,6 +7,7 @@
 #include "common/Settings.h"
 #include "common/Sql.h"
 #include "common/ui/WindowOpener.h"
+#include "planmenu/PlanDays.h"
 #include "recordcard/ui/frmSD1.h"
 #include "reference/RecordCommands.h"
 #include "reference/ReferenceList.h"
@@ -198,6 +199,14 @@ private:
         case 31: {
             const qint64 group = filterKey(w);
             request.PresetDish = group;
+            if (group != 0 && code == 31) {
+                // A type of menu without days gets its whole cycle at once, not one day.
+                const PlanDaysResult days = CreatePlanDays(session, group, 0);
+                if (days.created)
+                    w.refresh();
+                if (days.created || days.failed)
+                    return;
+            }
             if (group != 0) {
                 if (code == 8)
                     request.PresetLineText = normGroupText();

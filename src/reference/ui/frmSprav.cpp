@@ -1,5 +1,7 @@
 #include "reference/ui/frmSprav.h"
 
+#include "planmenu/PlanDays.h"
+
 #include "common/ListCodes.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
@@ -418,6 +420,10 @@ void frmSprav::activate()
         fillFilter();
     }
     saveFilterChoice();
+    if (m_code == WindowState::PlannedDays && m_filter->currentData().isValid()) {
+        // The list that follows shows the days made here; a refusal or failure has been said already.
+        static_cast<void>(CreatePlanDays(m_session, m_filter->currentData().toLongLong(), 0));
+    }
     refresh();
     ReferenceRowModel& model = m_lists->mainModel();
     int row = -1;
