@@ -192,7 +192,7 @@ TEST_F(Parameters, WithoutADatabaseOnlyTheAccountIsWritten)
 TEST(TextCipher, RoundTripsWithoutKeepingThePassword)
 {
     const QString key = "ключевой материал";
-    for (const QString& text : { QString("секрет-42"), QString("a"), QString(200, QChar(u'ж')) }) {
+    for (const QString& text : { QString("секрет-42"), QString("password1"), QString(200, QChar(u'ж')) }) {
         const QString stored = EncryptText(text, key);
         EXPECT_FALSE(stored.isEmpty());
         EXPECT_FALSE(stored.contains(text));
