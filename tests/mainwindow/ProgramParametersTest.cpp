@@ -41,15 +41,17 @@ TEST_F(Parameters, EverySwitchRoundTrips)
         { "norms", [](ParameterValues& v) { v.norms = !v.norms; } },
         { "week", [](ParameterValues& v) { v.week = 2; } },
         { "schab", [](ParameterValues& v) { v.schab = 3; } },
-        { "vestSkl and avtSpis", [](ParameterValues& v) {
-             v.vestSkl = true;
-             v.avtSpis = !v.avtSpis;
-         } },
+        { "vestSkl and avtSpis",
+            [](ParameterValues& v) {
+                v.vestSkl = true;
+                v.avtSpis = !v.avtSpis;
+            } },
         { "sezonnost", [](ParameterValues& v) { v.sezonnost = !v.sezonnost; } },
-        { "nds", [](ParameterValues& v) {
-             v.nds = true;
-             v.ndsPercent = "18,5";
-         } },
+        { "nds",
+            [](ParameterValues& v) {
+                v.nds = true;
+                v.ndsPercent = "18,5";
+            } },
         { "galka", [](ParameterValues& v) { v.galka = !v.galka; } },
         { "tkList", [](ParameterValues& v) { v.tkList = !v.tkList; } },
         { "dopRekvizit", [](ParameterValues& v) { v.dopRekvizit = !v.dopRekvizit; } },
@@ -150,8 +152,8 @@ TEST_F(Parameters, RoundingTextMustBeAWholeNumberFromOneToFive)
             EXPECT_TRUE(env.prompt().messages.isEmpty());
         } else {
             // Refused before anything is written.
-            EXPECT_EQ(env.prompt().messageTexts(),
-                QStringList { "Точность округления должна быть целым числом от 1 до 5." });
+            EXPECT_EQ(
+                env.prompt().messageTexts(), QStringList { "Точность округления должна быть целым числом от 1 до 5." });
             EXPECT_EQ(env.settings().text(Settings::User, "tochOkrugl"), "3");
             EXPECT_FALSE(env.settings().contains(Settings::Main, "Логин"));
         }

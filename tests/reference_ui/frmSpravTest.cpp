@@ -80,8 +80,14 @@ TEST_F(ReferenceWindowTest, EveryBookOpensWithoutAFailure)
 {
     for (WindowState code : ReferenceCodes::all()) {
         SCOPED_TRACE(stateNumber(code));
+        // The planned days of a type of menu without days are asked for as the list opens.
+        if (code == WindowState::PlannedDays)
+            env.prompt().answerInput(QStringLiteral("2"));
         frmSprav* window = open(code);
         ASSERT_TRUE(window);
+        if (code == WindowState::PlannedDays) {
+            EXPECT_EQ(window->mainList()->model()->rowCount(), 2);
+        }
         EXPECT_EQ(window->windowTitle(), TableRegistry::TableListCaptions(code));
         EXPECT_EQ(window->mainList()->model()->columnCount(), window->lists().layout().main.columns.size());
         EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join(QLatin1Char('\n')).toStdString();

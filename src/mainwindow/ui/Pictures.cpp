@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QPainter>
+#include <QStandardPaths>
 
 namespace {
 
@@ -33,7 +34,19 @@ QPixmap ProgramLogo(int size)
 QIcon ThemeIcon(const QString& name)
 {
     // The desktop's own theme first; the bundled one keeps a bare machine looking the same.
-    if (QIcon::fallbackThemeName() != FallbackIconTheme)
+    if (QIcon::fallbackThemeName() != FallbackIconTheme) {
         QIcon::setFallbackThemeName(FallbackIconTheme);
+        // A desktop that names no theme of its own (or only the bare base theme) uses the bundled one.
+        if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+            QIcon::setThemeName(FallbackIconTheme);
+        // Platforms without a desktop theme search only the program's resources: add the system's folders.
+        QStringList paths = QIcon::themeSearchPaths();
+        const QStringList system = QStandardPaths::locateAll(
+            QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory);
+        for (const QString& path : system)
+            if (!paths.contains(path))
+                paths << path;
+        QIcon::setThemeSearchPaths(paths);
+    }
     return QIcon::fromTheme(name);
 }

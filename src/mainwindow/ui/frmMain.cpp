@@ -268,8 +268,13 @@ void frmMain::connectCommands()
     });
     setCommand(QStringLiteral("mnuFileExit"), [this] { close(); });
     setCommand(QStringLiteral("mnuFileCr"), [this] { CreateDatabaseCommand(); });
-    setCommand(
-        QStringLiteral("mnuFileOpenR"), [this] { OpenWithDesktop(QFileInfo(m_session.DatabasePath).absolutePath()); });
+    setCommand(QStringLiteral("mnuFileOpenR"), [this] {
+        const QString folder = QFileInfo(m_session.DatabasePath).absolutePath();
+        if (!OpenWithDesktop(folder))
+            m_session.prompt->message(
+                QStringLiteral("Не удалось открыть папку базы данных: ") + QDir::toNativeSeparators(folder),
+                Prompt::Icon::Warning);
+    });
     setCommand(QStringLiteral("mnuFilePrint"), [this] {
         if (ChildWindow* child = activeChild())
             child->print();
