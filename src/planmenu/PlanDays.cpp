@@ -1,132 +1,79 @@
 #include "planmenu/PlanDays.h"
 
+#include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "common/Version.h"
+#include "recordcard/NumberInput.h"
 
-#include <QLocale>
-#include <cmath>
-#include <limits>
+using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kWriteFailed = QStringLiteral("Не удалось создать плановые дни: изменения не внесены.");
+// The largest cycle the days column of older files could count (a 16-bit number).
+constexpr int MaxDays = 32767;
+
+const QString NoDaysCount = u"Не введено количество дней!"_s;
 
 } // namespace
 
-namespace PlanDays {
-
-std::optional<int> ParseDayCount(const QString& typed)
+PlanDaysResult CreatePlanDays(Session& session, qint64 idTypeMenu, int count)
 {
-    QString text = typed.trimmed();
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double number = QLocale::c().toDouble(text, &ok);
-    if (!ok || !std::isfinite(number))
-        return std::nullopt;
-    const double whole = Rounding::roundEven(number, 0);
-    if (whole < std::numeric_limits<qint16>::min() || whole > std::numeric_limits<qint16>::max())
-        return std::nullopt;
-    return static_cast<int>(whole);
-}
-
-bool AppendPlanDays(Database& db, qint64 typeMenu, int count)
-{
-    TransactionGuard guard(db);
-    if (!guard.active())
-        return false;
-    // A day of no type of menu would belong to no plan-menu.
-    const LookupResult type
-        = LookupValue(&db, QStringLiteral("SELECT id FROM type_menu WHERE id = ?"), QStringLiteral("id"), { typeMenu });
-    if (!type.hasValue())
-        return false;
-    for (int i = 1; i <= count; ++i) {
-        if (!Sql::execute(db, QStringLiteral("INSERT INTO days (dname, id_type_menu) VALUES (?, ?)"),
-                { QStringLiteral("День ") + QString::number(i), typeMenu }))
-            return false;
-    }
-    return guard.commit();
-}
-
-} // namespace PlanDays
-
-PlanDaysResult CreatePlanDays(Session& session, qint64 typeMenu, int count)
-{
+    PlanDaysResult result;
     Database* db = session.db();
+    Prompt* prompt = session.prompt;
+    const auto fail = [&](const QString& text) {
+        if (prompt)
+            prompt->message(text, Prompt::Icon::Warning);
+        result.failed = true;
+        return result;
+    };
     if (!db)
-        return { false, true };
-    Prompt& prompt = *session.prompt;
-    const std::optional<qint64> existing
-        = CountRows(db, QStringLiteral("SELECT id FROM days WHERE id_type_menu = ?"), { typeMenu });
-    if (!existing) {
-        prompt.message(kWriteFailed, Prompt::Icon::Critical);
-        return { false, true };
-    }
-    if (*existing > 0)
-        return {};
+        return fail(u"База данных не открыта."_s);
+    const LookupResult name
+        = LookupValue(db, u"SELECT tname FROM type_menu WHERE id = ?"_s, u"tname"_s, { idTypeMenu });
+    if (name.failed())
+        return fail(u"Не удалось прочитать тип меню. Плановые дни не добавлены."_s);
+    if (name.noRow())
+        return fail(u"Не выбран тип меню. Плановые дни не добавлены."_s);
+    const LookupResult days
+        = LookupValue(db, u"SELECT count(id) AS v FROM days WHERE id_type_menu = ?"_s, u"v"_s, { idTypeMenu });
+    if (days.failed())
+        return fail(u"Не удалось прочитать плановые дни типа меню. Плановые дни не добавлены."_s);
+    if (days.number() > 0)
+        return result;
+
     if (count == 0) {
-        const QString name = LookupValue(
-            db, QStringLiteral("SELECT tname FROM type_menu WHERE id = ?"), QStringLiteral("tname"), { typeMenu })
-                                 .text();
-        const std::optional<QString> answer
-            = prompt.input(QStringLiteral("Введите количество дней, на которое Вы будете составлять план-меню \"")
-                    + name + QStringLiteral("\" (например, для 10-дневного меню введите 10)."),
-                QStringLiteral("10"));
-        if (!answer || answer->isEmpty())
-            return {};
-        // A text that is no number is as good as no number of days.
-        const std::optional<int> typed = PlanDays::ParseDayCount(*answer);
-        if (!typed || *typed == 0) {
-            prompt.message(QStringLiteral("Не введено количество дней!"), Prompt::Icon::Warning);
-            return {};
+        if (!prompt)
+            return result;
+        const auto answer = prompt->input(u"Введите количество дней, на которое Вы будете составлять план-меню \""_s
+                + name.text() + u"\" (например, для 10-дневного меню введите 10)."_s,
+            ApplicationTitle, u"10"_s);
+        if (!answer || answer->trimmed().isEmpty())
+            return result;
+        const auto typed = NumberInput::regionalNumber(*answer);
+        const double whole = typed ? Rounding::roundEven(*typed, 0) : 0;
+        if (!typed || whole <= 0 || whole > MaxDays) {
+            prompt->message(NoDaysCount, Prompt::Icon::Warning);
+            return result;
         }
-        count = *typed;
+        count = static_cast<int>(whole);
     }
     if (count <= 0)
-        return {};
-    if (!PlanDays::AppendPlanDays(*db, typeMenu, count)) {
-        prompt.message(kWriteFailed, Prompt::Icon::Critical);
-        return { false, true };
-    }
-    return { true, false };
-}
+        return result;
 
-bool PlanDaysMenuCommand(Session& session)
-{
-    Database* db = session.db();
-    if (!db)
-        return false;
-    Prompt& prompt = *session.prompt;
-    const std::optional<qint64> existing = CountRows(db, QStringLiteral("SELECT id FROM days"));
-    // Days of some type of menu already exist, or they cannot be counted: the list tells the rest.
-    if (!existing || *existing > 0)
-        return true;
-    const std::optional<QString> answer
-        = prompt.input(QStringLiteral("Введите количество дней, на которое Вы будете составлять план-меню (например, "
-                                      "для 10-дневного меню введите 10)."),
-            QStringLiteral("10"));
-    if (!answer || answer->isEmpty())
-        return false;
-    const std::optional<int> count = PlanDays::ParseDayCount(*answer);
-    if (!count || *count == 0)
-        return prompt.ask(QStringLiteral("Не введено количество дней! Открыть справочник плановых дней?"),
-                   Prompt::Buttons::YesNo, Prompt::Icon::Warning)
-            == Prompt::Answer::Yes;
-    if (*count < 1)
-        return true;
-    // The days belong to the first type of menu; without one they would belong to no plan-menu.
-    const LookupResult typeMenu
-        = LookupValue(db, QStringLiteral("SELECT id FROM type_menu ORDER BY id LIMIT 1"), QStringLiteral("id"));
-    if (!typeMenu.hasValue()) {
-        prompt.message(typeMenu.failed()
-                ? kWriteFailed
-                : QStringLiteral("Справочник типов меню пуст: плановые дни не созданы. Сначала заполните справочник "
-                                 "\"Типы меню\"."),
-            Prompt::Icon::Warning);
-        return true;
+    TransactionGuard transaction(*db);
+    if (!transaction.active())
+        return fail(u"Не удалось добавить плановые дни."_s);
+    for (int i = 1; i <= count; ++i) {
+        if (!Sql::execute(*db, u"INSERT INTO days (dname, id_type_menu) VALUES (?, ?)"_s,
+                { u"День "_s + QString::number(i), idTypeMenu }))
+            return fail(u"Не удалось добавить плановые дни."_s);
     }
-    if (!PlanDays::AppendPlanDays(*db, typeMenu.id(), *count))
-        prompt.message(kWriteFailed, Prompt::Icon::Critical);
-    return true;
+    if (!transaction.commit())
+        return fail(u"Не удалось добавить плановые дни."_s);
+    result.PlanDaysCreated = true;
+    return result;
 }

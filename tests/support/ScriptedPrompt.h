@@ -21,28 +21,35 @@ public:
     // Queue the answer to the next question; `expectedText`, when given, must be contained in it.
     void answer(Answer a, const QString& expectedText = {});
 
-    // Queue the answer to the next input box; nothing stands for Cancel.
-    void answerInput(std::optional<QString> typed);
-
     void message(const QString& text, Icon icon, const QString& caption) override;
-    std::optional<QString> input(const QString& text, const QString& defaultAnswer, const QString& caption) override;
     Answer ask(const QString& text, Buttons buttons, Icon icon, const QString& caption,
         std::optional<Answer> defaultAnswer) override;
     void status(const QString& text) override;
     void progress(int value, int maximum) override;
+    // Input boxes and list choices take their answers from their own queues (nullopt: Cancel);
+    // one with no answer queued fails the test.
+    void answerInput(const std::optional<QString>& text)
+    {
+        m_inputs.emplace_back(text.has_value(), text.value_or(QString()));
+    }
+    void answerChoice(std::optional<qint64> key) { m_choices.push_back(key); }
+    std::optional<QString> input(const QString& text, const QString& caption, const QString& defaultText) override;
+    std::optional<qint64> chooseItem(
+        const QString& caption, const QString& listCaption, const QList<ListItem>& items) override;
 
     QList<Shown> messages;
     QList<Shown> questions;
     QStringList statuses;
-    // Each input box asked: its text and default answer.
-    QList<std::pair<QString, QString>> inputs;
     QList<std::pair<int, int>> progressSteps;
+    // Input boxes: prompt text, caption and default; choices: caption and the keys offered.
+    QList<Shown> inputs;
+    QList<std::pair<QString, QList<qint64>>> choices;
 
     QStringList messageTexts() const;
-    bool pendingAnswers() const { return !m_answers.empty() || !m_inputs.empty(); }
+    bool pendingAnswers() const { return !m_answers.empty(); }
 
 private:
     std::deque<std::pair<Answer, QString>> m_answers;
-    // Whether text was typed (false: Cancel), and the text.
-    std::deque<std::pair<bool, QString>> m_inputs;
+    std::deque<std::pair<bool, QString>> m_inputs; // typed, text
+    std::deque<std::optional<qint64>> m_choices;
 };

@@ -1,10 +1,14 @@
 #include "common/ui/QtPrompt.h"
 
+#include "common/ListCodes.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QStringList>
 
 namespace {
 
@@ -89,17 +93,6 @@ Prompt::Answer QtPrompt::ask(
     }
 }
 
-std::optional<QString> QtPrompt::input(const QString& text, const QString& defaultAnswer, const QString& caption)
-{
-    QInputDialog box(m_parent);
-    box.setWindowTitle(captionOr(caption));
-    box.setLabelText(text);
-    box.setTextValue(defaultAnswer);
-    if (box.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return box.textValue();
-}
-
 void QtPrompt::status(const QString& text)
 {
     if (m_status)
@@ -119,4 +112,28 @@ void QtPrompt::progress(int value, int maximum)
     m_progress->setValue(value);
     m_progress->show();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+std::optional<QString> QtPrompt::input(const QString& text, const QString& caption, const QString& defaultText)
+{
+    bool ok = false;
+    const QString typed
+        = QInputDialog::getText(m_parent, captionOr(caption), text, QLineEdit::Normal, defaultText, &ok);
+    if (!ok)
+        return std::nullopt;
+    return typed;
+}
+
+std::optional<qint64> QtPrompt::chooseItem(
+    const QString& caption, const QString& listCaption, const QList<ListItem>& items)
+{
+    QStringList texts;
+    for (const ListItem& item : items)
+        texts.append(item.text);
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(m_parent, captionOr(caption), listCaption, texts, 0, false, &ok);
+    if (!ok)
+        return std::nullopt;
+    const auto at = texts.indexOf(chosen);
+    return at < 0 ? qint64(-1) : items.at(at).data;
 }

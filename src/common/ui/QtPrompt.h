@@ -20,9 +20,11 @@ public:
     void message(const QString& text, Icon icon, const QString& caption) override;
     Answer ask(const QString& text, Buttons buttons, Icon icon, const QString& caption,
         std::optional<Answer> defaultAnswer) override;
-    std::optional<QString> input(const QString& text, const QString& defaultAnswer, const QString& caption) override;
     void status(const QString& text) override;
     void progress(int value, int maximum) override;
+    std::optional<QString> input(const QString& text, const QString& caption, const QString& defaultText) override;
+    std::optional<qint64> chooseItem(
+        const QString& caption, const QString& listCaption, const QList<ListItem>& items) override;
 
 private:
     QPointer<QWidget> m_parent;

@@ -1,7 +1,7 @@
 #include "planmenu/ui/PlanMenuCommands.h"
 
 #include "common/ui/CommandHost.h"
-#include "planmenu/PlanDays.h"
+#include "planmenu/PlanDaysMenu.h"
 
 void RegisterPlanMenuCommands(CommandHost& host)
 {

@@ -202,9 +202,9 @@ private:
             if (group != 0 && code == 31) {
                 // A type of menu without days gets its whole cycle at once, not one day.
                 const PlanDaysResult days = CreatePlanDays(session, group, 0);
-                if (days.created)
+                if (days.PlanDaysCreated)
                     w.refresh();
-                if (days.created || days.failed)
+                if (days.PlanDaysCreated || days.failed)
                     return;
             }
             if (group != 0) {
