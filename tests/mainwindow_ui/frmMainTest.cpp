@@ -415,14 +415,14 @@ TEST_F(MainWindow, HelpAndPasswordCommands)
     EXPECT_EQ(shown, (QStringList { "frmAbout", "frmLogin" }));
     EXPECT_FALSE(env.settings().contains(Settings::User, "Passw"));
 
-    // Neither the manual nor the assistant page is in the program folder.
+    // The manual is not in the program folder; the assistant window comes later, so its item does nothing yet.
     w.runCommand("mnuHelpManual");
     w.runCommand("mnuBrowser");
     const QStringList messages = env.prompt().messageTexts();
-    ASSERT_EQ(messages.size(), 2);
+    ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("Руководство пользователя не найдено."));
-    EXPECT_TRUE(messages[1].startsWith("Файл страницы Помощника не найден."));
-    EXPECT_EQ(ActionLogLines().mid(1), (QStringList { "О программе", "Открытие руководства", "Открытие руководства" }));
+    EXPECT_FALSE(w.item("mnuBrowser")->isEnabled());
+    EXPECT_EQ(ActionLogLines().mid(1), (QStringList { "О программе", "Открытие руководства" }));
 }
 
 TEST_F(MainWindow, UnLoadAllStopsAtAWindowThatRefuses)

@@ -307,8 +307,6 @@ void frmMain::connectCommands()
     setCommand(QStringLiteral("mnuWindowTileHorizontal"), [this] { tileSubWindows(Qt::Vertical); });
     setCommand(QStringLiteral("mnuWindowTileVertical"), [this] { tileSubWindows(Qt::Horizontal); });
     setCommand(QStringLiteral("mnuHelpManual"), [this] { OpenManualOnDesktop(*m_session.prompt); });
-    // Only the decision and the log line exist so far; the assistant window comes with its page.
-    setCommand(QStringLiteral("mnuBrowser"), [this] { static_cast<void>(Manual::ShowAssistant(m_session, true)); });
     setCommand(QStringLiteral("mnuHelpAbout"), [this] {
         WriteLog(QStringLiteral("О программе"));
         frmAbout about(this);
