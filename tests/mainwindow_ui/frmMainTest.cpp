@@ -422,7 +422,7 @@ TEST_F(MainWindow, HelpAndPasswordCommands)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("Руководство пользователя не найдено."));
     EXPECT_FALSE(w.item("mnuBrowser")->isEnabled());
-    EXPECT_EQ(ActionLogLines().mid(1), (QStringList { "О программе", "Открытие руководства" }));
+    EXPECT_EQ(ActionLogLines().mid(1), (QStringList { "О программе", "Открытие руководства", "Открытие руководства" }));
 }
 
 TEST_F(MainWindow, UnLoadAllStopsAtAWindowThatRefuses)

@@ -243,6 +243,9 @@ TEST_F(ReferenceCommandsTest, EveryEnabledButtonHasItsCommand)
 {
     env.session().SignedInUserRole = 0;
     for (WindowState code : ReferenceCodes::all()) {
+        // A type of menu without planned days asks for them as their list opens.
+        if (code == WindowState::PlannedDays)
+            env.prompt().answerInput(std::nullopt);
         frmSprav* window = open(code);
         ASSERT_NE(window, nullptr);
         for (QAction* action : window->toolbar()->actions()) {

@@ -12,7 +12,6 @@
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
-#include "common/TableRegistry.h"
 #include "common/ui/ChildWindow.h"
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/LoadedWindows.h"
