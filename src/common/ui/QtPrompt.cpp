@@ -3,6 +3,7 @@
 #include "common/ListCodes.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -130,10 +131,16 @@ std::optional<qint64> QtPrompt::chooseItem(
     QStringList texts;
     for (const ListItem& item : items)
         texts.append(item.text);
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(m_parent, captionOr(caption), listCaption, texts, 0, false, &ok);
-    if (!ok)
+    QInputDialog dialog(m_parent);
+    dialog.setWindowTitle(captionOr(caption));
+    dialog.setLabelText(listCaption);
+    dialog.setComboBoxItems(texts);
+    dialog.setComboBoxEditable(false);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    const auto at = texts.indexOf(chosen);
-    return at < 0 ? qint64(-1) : items.at(at).data;
+    // Read by position: two items may show the same text.
+    const QComboBox* combo = dialog.findChild<QComboBox*>();
+    const int at = combo ? combo->currentIndex() : static_cast<int>(texts.indexOf(dialog.textValue()));
+    return at < 0 || at >= items.size() ? qint64(-1) : items.at(at).data;
 }
