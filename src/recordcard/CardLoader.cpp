@@ -6,6 +6,7 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/TableRegistry.h"
+#include "store/LotBalances.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -256,6 +257,7 @@ void Loader::fillList(int i)
     filters.CopyMode = r.CopyMode;
     filters.SearchTableIndex = r.SearchTableIndex;
     filters.today = s.today();
+    filters.lotBalances = LotBalances::inExistingStores;
     ListArguments args;
     if (m.CardMode == 6 && i == 1)
         args.param = r.PresetDish > 0 ? r.PresetDish : 0;
