@@ -713,7 +713,7 @@ void ComputeCellShares(Session& session, CardModel& m)
         params << r.MenuReqCellMeal;
     }
     sql += u" AND id_product = ? AND products.id = menutr_point1.id_product "
-           "AND ed_izmer.id = products.id_ed_izmer AND idm1 = ?"_s;
+           "AND ed_izmer.id = products.id_ed_izmer AND idm1 = ? ORDER BY menutr_point1.IDMP1"_s;
     params << r.MenuReqCellProduct << r.MenuReqLineId;
     QList<double> kol, kolv, kolN, kolNv;
     auto q = Sql::select(*session.db(), sql, params);

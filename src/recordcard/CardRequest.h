@@ -69,4 +69,7 @@ struct CardResult {
     bool DialogResult = false;
     // The key of the saved row (the new key after an add or a copy).
     qint64 RecordId = 0;
+    // A menu-requirement cell was changed in the card (element 0 of SubstituteDialogState): the
+    // menu-requirement window marks itself unsaved.
+    bool SubstituteDialogState = false;
 };

@@ -1,5 +1,7 @@
 #include "reference/RecordCommands.h"
 
+#include "reference/RowDelete.h"
+
 #include <QList>
 #include <initializer_list>
 
@@ -154,4 +156,30 @@ RowEditor EditorOf(int code)
 bool RowEditingAvailable(int code)
 {
     return EditorOf(code) == RowEditor::RecordCard;
+}
+
+bool CommandAvailable(const CommandChoice& choice, int code)
+{
+    switch (choice.command) {
+    case RecordCommand::AddRow:
+    case RecordCommand::EditRow:
+    case RecordCommand::CopyRow:
+        return RowEditingAvailable(code);
+    case RecordCommand::DeleteSelectedRows:
+        return HasDeleteRules(toWindowState(code));
+    case RecordCommand::CopySeasonalLosses:
+    case RecordCommand::CopyNorms:
+    case RecordCommand::CopyOutputs:
+    case RecordCommand::CopySubstitutes:
+    case RecordCommand::CopyRecipe:
+    case RecordCommand::RecalcCardCosts:
+    case RecordCommand::FocusDetail:
+    case RecordCommand::FocusMain:
+    case RecordCommand::FocusFilter:
+    case RecordCommand::OfferProductsBook:
+    case RecordCommand::OfferTechCardsBook:
+        return true;
+    default:
+        return false;
+    }
 }

@@ -74,6 +74,10 @@ struct CommandChoice {
 enum class RowEditor { RecordCard, TechCardEditor, ProductEditor, DocumentEditor, MenuRequirement, DayMenuFromPlan };
 [[nodiscard]] RowEditor EditorOf(int code);
 
+// True when the program has the command the choice runs in a window of `code`; the window disables
+// the buttons of the others rather than let them do nothing.
+[[nodiscard]] bool CommandAvailable(const CommandChoice& choice, int code);
+
 // True when the add, edit and copy commands of a code reach an editor that the program has; the
 // window disables the buttons of the others.
 [[nodiscard]] bool RowEditingAvailable(int code);

@@ -117,3 +117,28 @@ TEST(RecordCommands, RowsOfLaterEditorsAreNotEditedYet)
 }
 
 } // namespace
+
+TEST(RecordCommands, ButtonsOfMissingCommandsAreDisabled)
+{
+    struct Case {
+        const char* key;
+        int code;
+        bool available;
+    };
+    const Case cases[] = {
+        { "keyDel", 12, true },
+        { "keyDel", 36, true },
+        { "keyDel", 43, false }, // the dish diets book deletes nothing
+        { "keyCopy1", 4, true },
+        { "keyCopy1", 57, true },
+        { "keyStoimBl", 2, true },
+        { "keyAdd", 12, false }, // the product editor comes later
+        { "PrintV", 10, false },
+        { "keyDelAll", 8, false },
+        { "keyImp", 19, false },
+        { "keyUp", 7, false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CommandAvailable(ToolbarCommand(QString::fromUtf8(c.key), c.code), c.code), c.available)
+            << c.key << " " << c.code;
+}

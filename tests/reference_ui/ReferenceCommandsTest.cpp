@@ -6,6 +6,8 @@
 #include "common/Sql.h"
 #include "common/ui/WindowOpener.h"
 #include "recordcard/ui/frmSD1.h"
+#include "reference/RecordCommands.h"
+#include "reference/ReferenceLayout.h"
 #include "reference/ReferenceList.h"
 #include "reference/ReferenceRowModel.h"
 #include "reference/ui/frmSprav.h"
@@ -23,6 +25,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
+#include <QWidgetAction>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -179,6 +182,87 @@ TEST_F(ReferenceCommandsTest, BooksOfLaterEditorsHaveTheirEditButtonsDisabled)
         QTest::keyClick(window->mainList(), Qt::Key_Insert);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
+}
+
+// A row of a reference book through its whole life in the window: added, edited and copied in the
+// record card, then deleted from the toolbar and refused when in use.
+TEST_F(ReferenceCommandsTest, AddEditCopyAndDeleteAProductGroup)
+{
+    const auto groupKey = [this](const QString& name) {
+        return LookupValue(env.session().db(), u"SELECT id FROM product_group WHERE pname = ?"_s, u"id"_s, { name })
+            .id();
+    };
+    frmSprav* window = open(WindowState::ProductGroups);
+    ASSERT_NE(window, nullptr);
+    QTreeView* list = window->mainList();
+    const int rows = list->model()->rowCount();
+    int opened = 0;
+
+    typeIntoNextCard(u"Крупы"_s, &opened);
+    EXPECT_TRUE(window->toolbarCommand(u"keyAdd"_s));
+    ASSERT_EQ(opened, 1);
+    const qint64 cereals = groupKey(u"Крупы"_s);
+    ASSERT_GT(cereals, 0);
+    EXPECT_EQ(selectedKey(list), cereals);
+
+    typeIntoNextCard(u"Крупы и мука"_s, &opened);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_EQ(opened, 2);
+    EXPECT_EQ(groupKey(u"Крупы и мука"_s), cereals);
+
+    typeIntoNextCard(u"Бакалея"_s, &opened);
+    QTest::keyClick(list, Qt::Key_F9);
+    ASSERT_EQ(opened, 3);
+    const qint64 grocery = groupKey(u"Бакалея"_s);
+    ASSERT_GT(grocery, cereals);
+    ASSERT_EQ(selectedKey(list), grocery);
+    EXPECT_EQ(list->model()->rowCount(), rows + 2);
+
+    // Delete from the toolbar: one question, the row goes, the list keeps a row selected at its place.
+    env.prompt().answer(Prompt::Answer::Yes, u"Удалить выделенную строку?"_s);
+    EXPECT_TRUE(window->toolbarCommand(u"keyDel"_s));
+    EXPECT_FALSE(env.prompt().pendingAnswers());
+    EXPECT_EQ(groupKey(u"Бакалея"_s), 0);
+    EXPECT_EQ(list->model()->rowCount(), rows + 1);
+    EXPECT_NE(selectedKey(list), 0);
+    EXPECT_EQ(env.prompt().statuses.last(), u"Удалено строк: 1"_s);
+
+    // The Delete key on a group in use: refused, nothing changes.
+    const int used = window->lists().mainModel().rowOfKey(data.vegetables);
+    ASSERT_GE(used, 0);
+    list->setCurrentIndex(list->model()->index(used, 0));
+    env.prompt().answer(Prompt::Answer::Yes, u"Удалить выделенную строку?"_s);
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_TRUE(env.prompt().messageTexts().last().endsWith(u"так как она используется в справочнике продуктов."_s));
+    EXPECT_EQ(list->model()->rowCount(), rows + 1);
+    EXPECT_GT(groupKey(u"Крупы и мука"_s), 0);
+}
+
+// No button of any book does nothing: a button whose command the program lacks is disabled.
+TEST_F(ReferenceCommandsTest, EveryEnabledButtonHasItsCommand)
+{
+    env.session().SignedInUserRole = 0;
+    for (WindowState code : ReferenceCodes::all()) {
+        frmSprav* window = open(code);
+        ASSERT_NE(window, nullptr);
+        for (QAction* action : window->toolbar()->actions()) {
+            const QString key = action->objectName();
+            if (key.isEmpty() || action->isSeparator() || !action->isEnabled())
+                continue;
+            if (qobject_cast<QWidgetAction*>(action))
+                continue; // a gap, not a button
+            EXPECT_TRUE(CommandAvailable(ToolbarCommand(key, stateNumber(code)), stateNumber(code)))
+                << stateNumber(code) << " " << key.toStdString();
+        }
+        if (QAction* print = window->toolbar()->findChild<QAction*>(u"PrintV"_s)) {
+            EXPECT_FALSE(print->isEnabled()) << stateNumber(code);
+        }
+    }
+    frmSprav* products = open(WindowState::Products);
+    ASSERT_NE(products, nullptr);
+    QAction* del = products->toolbar()->findChild<QAction*>(u"keyDel"_s);
+    ASSERT_NE(del, nullptr);
+    EXPECT_TRUE(del->isEnabled());
 }
 
 } // namespace

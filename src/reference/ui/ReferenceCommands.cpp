@@ -7,16 +7,21 @@
 #include "common/Settings.h"
 #include "common/Sql.h"
 #include "common/ui/WindowOpener.h"
+#include "common/ui/frmInput.h"
+#include "nutrition/CardRecalculation.h"
 #include "recordcard/ui/frmSD1.h"
+#include "reference/BulkCopy.h"
 #include "reference/RecordCommands.h"
 #include "reference/ReferenceList.h"
 #include "reference/ReferenceRowModel.h"
+#include "reference/RowDelete.h"
 #include "reference/ui/frmSprav.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QPointer>
 #include <QTreeView>
+#include <algorithm>
 
 namespace {
 
@@ -102,6 +107,30 @@ public:
             else
                 CopyRow(list);
             return true;
+        case RecordCommand::DeleteSelectedRows:
+            deleteRows(list);
+            return true;
+        case RecordCommand::CopyNorms:
+            bulkCopy(BulkCopyKind::Norms, filterKey(w));
+            return true;
+        case RecordCommand::CopySeasonalLosses:
+            resolveTypedFilter();
+            bulkCopy(BulkCopyKind::SeasonalLosses, filterKey(w));
+            return true;
+        case RecordCommand::CopySubstitutes:
+            bulkCopy(BulkCopyKind::Substitutes, selectedKey(w.mainList()));
+            return true;
+        case RecordCommand::CopyOutputs:
+            copyOutputs();
+            w.refresh();
+            return true;
+        case RecordCommand::CopyRecipe:
+            copyRecipe();
+            return true;
+        case RecordCommand::RecalcCardCosts:
+            RecalcCardCosts(session, filterKey(w));
+            w.refresh();
+            return true;
         case RecordCommand::FocusDetail:
             w.detailList()->setFocus();
             return true;
@@ -166,6 +195,156 @@ private:
                 QString::number(w.filterCombo()->currentIndex()));
         if (g_opener)
             g_opener->OpenTableWindow();
+    }
+
+    // The delete command on `list`; afterwards the lists are refilled and the row at the place of the
+    // first deleted one is selected.
+    void deleteRows(QTreeView* list)
+    {
+        if (code == 14 || code == 15 || code == 19)
+            list = w.detailList();
+        DeleteRequest request;
+        request.code = static_cast<WindowState>(code);
+        request.filterKey = filterKey(w);
+        QAbstractItemModel* model = list->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            DeleteListRow item;
+            item.id = rowKey(list, row);
+            for (int column = 0; column < model->columnCount(); ++column)
+                item.cells << model->index(row, column).data().toString();
+            request.rows << item;
+        }
+        for (const QModelIndex& index : list->selectionModel()->selectedRows())
+            request.selected << index.row();
+        std::sort(request.selected.begin(), request.selected.end());
+        request.focused = list->currentIndex().isValid() ? list->currentIndex().row() : -1;
+
+        const DeleteResult result = DeleteSelectedRows(session, request);
+        list->setFocus();
+        if (!result.passRan || result.deleted == 0)
+            return;
+        int position = result.firstPosition;
+        if (code == 4 || code == 5 || code == 14 || code == 15) {
+            w.FillDetailList();
+            if (code == 5)
+                return;
+        } else {
+            // The refill starts the main list at its first row; rows deleted from the detail list stay
+            // under the main row they were shown for.
+            const qint64 mainRow = list == w.detailList() ? selectedKey(w.mainList()) : 0;
+            w.refresh();
+            if (selectKey(w.mainList(), mainRow))
+                w.FillDetailList();
+        }
+        if (position >= list->model()->rowCount())
+            position = list->model()->rowCount() - 1;
+        list->clearSelection();
+        if (position < 0)
+            return;
+        const QModelIndex index = list->model()->index(position, 0);
+        list->setCurrentIndex(index);
+        list->scrollTo(index);
+        if (list == w.mainList() && w.detailList()->isVisible())
+            w.FillDetailList();
+    }
+
+    // Shows the choice dialog over `items`; the chosen id, or nullopt after Cancel or when nothing was
+    // chosen (then with the warning).
+    std::optional<qint64> chooseTarget(const ListResult& items, const BulkCopyTexts& texts)
+    {
+        if (items.failed) {
+            warn(QStringLiteral("Не удалось прочитать список для выбора."));
+            return std::nullopt;
+        }
+        ChoiceRequest request;
+        request.mode = ChoiceMode::CopyTarget;
+        request.caption = texts.caption;
+        request.frameCaption = texts.frame;
+        request.okCaption = QStringLiteral("OK");
+        request.items = items.items;
+        request.listWidthTwips = 4200;
+        const ChoiceResult answer = AskChoice(session, request, &w);
+        if (!answer.DialogResult)
+            return std::nullopt;
+        if (answer.ChosenIds[0] == -1) {
+            warn(texts.nothingChosen);
+            return std::nullopt;
+        }
+        return answer.ChosenIds[0];
+    }
+
+    // Seasonal losses: a product typed into the filter counts when an entry has exactly that text.
+    void resolveTypedFilter()
+    {
+        QComboBox* filter = w.filterCombo();
+        if (filter->currentIndex() >= 0)
+            return;
+        const int index = filter->findText(filter->currentText(), Qt::MatchExactly);
+        if (index >= 0)
+            filter->setCurrentIndex(index);
+    }
+
+    void bulkCopy(BulkCopyKind kind, qint64 source)
+    {
+        const QString sourceText = w.filterCombo()->currentText();
+        if (const auto refusal = BulkCopySourceRefusal(session, kind, source, sourceText))
+            return warn(*refusal);
+        const auto target = chooseTarget(BulkCopyTargets(session, kind, source), BulkCopyDialogTexts(kind));
+        if (!target)
+            return;
+        const BulkCopyResult result = RunBulkCopy(session, kind, source, *target);
+        if (kind == BulkCopyKind::Norms ? result.selectFilter == 0 : !result.copied)
+            return;
+        selectFilter(w, result.selectFilter);
+        w.refresh();
+        if (kind == BulkCopyKind::Substitutes && selectKey(w.mainList(), *target))
+            w.FillDetailList();
+    }
+
+    void copyOutputs()
+    {
+        const auto source = chooseTarget(OutputCopySources(session), BulkCopyDialogTexts(BulkCopyKind::Outputs, true));
+        if (!source)
+            return;
+        const auto target = chooseTarget(
+            BulkCopyTargets(session, BulkCopyKind::Outputs, *source), BulkCopyDialogTexts(BulkCopyKind::Outputs));
+        if (!target)
+            return;
+        static_cast<void>(RunBulkCopy(session, BulkCopyKind::Outputs, *source, *target)); // it tells its outcome
+    }
+
+    void copyRecipe()
+    {
+        const qint64 source = selectedKey(w.mainList());
+        const auto hasLines = RecipeHasLines(session, source);
+        if (!hasLines)
+            return warn(QStringLiteral("Не удалось прочитать рецептуру блюда."));
+        if (!*hasLines)
+            return warn(RecipeCopyNoLinesText());
+        for (;;) {
+            ChoiceRequest request;
+            request.mode = ChoiceMode::RecipeCopy;
+            request.caption = QStringLiteral("Копирование рецептуры");
+            request.okCaption = QStringLiteral("OK");
+            request.copySourceDish = source;
+            request.presets.CopyCategoryId = filterKey(w);
+            const ChoiceResult answer = AskChoice(session, request, &w);
+            if (!answer.DialogResult)
+                return;
+            if (answer.CopyTargetDish <= 0)
+                return warn(QStringLiteral("Не выбрано блюдо, в которое копировать рецептуру."));
+            if (answer.CopyTargetDish == source) {
+                warn(RecipeCopySameDishText());
+                continue;
+            }
+            if (CopyRecipe(session, source, answer.CopyTargetDish) != RecipeCopyStatus::Copied)
+                return;
+            selectFilter(w, answer.CopyCategoryId);
+            w.refresh();
+            if (selectKey(w.mainList(), answer.CopyTargetDish))
+                w.FillDetailList();
+            return;
+        }
     }
 
     void AddRow()
@@ -402,7 +581,8 @@ private:
         if (!hasSelectedRow(main))
             return {};
         for (int row = main->currentIndex().row(); row >= 0; --row) {
-            const QString text = main->model()->index(row, 1).data().toString();
+            // The product group is the first column of the norms list.
+            const QString text = main->model()->index(row, 0).data().toString();
             if (!text.isEmpty())
                 return text;
         }

@@ -186,8 +186,12 @@ frmSprav::frmSprav(Session& session, QWidget* parent)
                 { QStringLiteral("Изменить (открыть)"), QStringLiteral("keyEdit") },
                 { QStringLiteral("Копировать строку"), QStringLiteral("keyCopy") },
                 { QStringLiteral("Удалить строку"), QStringLiteral("keyDel") } };
-            for (const auto& [text, key] : items)
-                connect(menu.addAction(text), &QAction::triggered, this, [this, key] { toolbarCommand(key); });
+            for (const auto& [text, key] : items) {
+                QAction* item = menu.addAction(text);
+                const QAction* button = m_toolbar->findChild<QAction*>(key);
+                item->setEnabled(button && button->isEnabled());
+                connect(item, &QAction::triggered, this, [this, key] { toolbarCommand(key); });
+            }
             menu.exec(view->viewport()->mapToGlobal(at));
         });
     };
@@ -225,12 +229,10 @@ void frmSprav::buildToolbar()
             action->setObjectName(b.key);
             action->setToolTip(b.toolTip);
             action->setText(b.toolTip);
-            // Rows whose editor the program does not have yet are not added, edited or copied here.
-            const bool editorMissing = (b.key == QStringLiteral("keyAdd") || b.key == QStringLiteral("keyEdit")
-                                           || b.key == QStringLiteral("keyCopy"))
-                && !RowEditingAvailable(stateNumber(m_code));
+            // A button whose command the program does not have yet is disabled, never a silent no-op.
+            const bool available = CommandAvailable(ToolbarCommand(b.key, stateNumber(m_code)), stateNumber(m_code));
             action->setEnabled(
-                b.enabled && !editorMissing && !(m_code == WindowState::Users && isEditKey(b.key) && !mayEditUsers()));
+                b.enabled && available && !(m_code == WindowState::Users && isEditKey(b.key) && !mayEditUsers()));
             const QString key = b.key;
             connect(action, &QAction::triggered, this, [this, key] { toolbarCommand(key); });
             if (b.kind == ToolbarButton::Kind::DropDown) {
@@ -238,6 +240,8 @@ void frmSprav::buildToolbar()
                 for (const auto& [itemKey, text] : b.items) {
                     QAction* item = items->addAction(text);
                     item->setObjectName(itemKey);
+                    item->setEnabled(
+                        CommandAvailable(ToolbarCommand(itemKey, stateNumber(m_code)), stateNumber(m_code)));
                     connect(item, &QAction::triggered, this, [this, itemKey] { toolbarCommand(itemKey); });
                 }
                 action->setMenu(items);
