@@ -234,7 +234,7 @@ TEST_F(RuleTest, ExactValueOrIntervalIsStoredFromTheChosenFields)
     EXPECT_EQ(save(false, u"500"_s, u"300"_s, u"450"_s), u"-1 300 450"_s);
 }
 
-class MenuReqCellTest : public RuleTest {
+class MenuReqCellSaveTest : public RuleTest {
 protected:
     void SetUp() override
     {
@@ -271,7 +271,7 @@ protected:
     }
 };
 
-TEST_F(MenuReqCellTest, OutputScalesTheAmountsInFullProportion)
+TEST_F(MenuReqCellSaveTest, OutputScalesTheAmountsInFullProportion)
 {
     const qint64 beet = cellLine(1, 1, 300, 90, 4.5);
     const qint64 noOutput = cellLine(2, 1, 0, 10, 0.5);
@@ -286,7 +286,7 @@ TEST_F(MenuReqCellTest, OutputScalesTheAmountsInFullProportion)
     EXPECT_TRUE(ctx.result.SubstituteDialogState);
 }
 
-TEST_F(MenuReqCellTest, AllTypesSpreadTheTotalsInTheirShares)
+TEST_F(MenuReqCellSaveTest, AllTypesSpreadTheTotalsInTheirShares)
 {
     // 50 portions of 40 g, 35 of 40 g, 25 of 40 g: 2, 1,4 and 1 kg of a 4,4 kg total.
     const qint64 a = cellLine(1, 1, 250, 40, 2);

@@ -180,10 +180,18 @@ frmMain::frmMain(Session& session, QWidget* parent)
         setItemVisible(QStringLiteral("mnuDS0"), false);
         setItemVisible(QStringLiteral("mnuDS00"), false);
     });
+    // Core work that offers to show a list (after a plan-menu copy, a new technological card) opens it here.
+    m_session.OpenTableWindow = [this](WindowState code) {
+        m_session.CurrentWindowState = code;
+        m_opener->OpenTableWindow();
+    };
     Form_Load();
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    m_session.OpenTableWindow = nullptr;
+}
 
 // ---- Building --------------------------------------------------------------------------------
 
