@@ -28,6 +28,7 @@
 #include "recordcard/ui/RecordCardMenu.h"
 #include "reference/ReferenceLayout.h"
 #include "reference/ui/ReferenceMenu.h"
+#include "reference/ui/frmSprav.h"
 #include "seed/NewDatabase.h"
 #include "seed/ui/NewDatabaseWindows.h"
 #include "seed/ui/SeedMenu.h"
