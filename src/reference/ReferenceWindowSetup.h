@@ -2,6 +2,7 @@
 // its toolbar buttons with their tool tips, where the filter frame stands and how tall the window is.
 #pragma once
 
+#include "common/ListCode.h"
 #include "common/WindowState.h"
 
 #include <QList>
@@ -9,7 +10,7 @@
 #include <optional>
 
 struct FilterSpec {
-    int listKind = 0; // the list code that fills the combo
+    ListCode list = ListCode::NoList; // the list that fills the combo
     QString toolTip;
 };
 

@@ -230,7 +230,7 @@ void frmSprav::buildToolbar()
             action->setToolTip(b.toolTip);
             action->setText(b.toolTip);
             // A button whose command the program does not have yet is disabled, never a silent no-op.
-            const bool available = CommandAvailable(ToolbarCommand(b.key, stateNumber(m_code)), stateNumber(m_code));
+            const bool available = CommandAvailable(ToolbarCommand(b.key, m_code), m_code);
             action->setEnabled(
                 b.enabled && available && !(m_code == WindowState::Users && isEditKey(b.key) && !mayEditUsers()));
             const QString key = b.key;
@@ -240,8 +240,7 @@ void frmSprav::buildToolbar()
                 for (const auto& [itemKey, text] : b.items) {
                     QAction* item = items->addAction(text);
                     item->setObjectName(itemKey);
-                    item->setEnabled(
-                        CommandAvailable(ToolbarCommand(itemKey, stateNumber(m_code)), stateNumber(m_code)));
+                    item->setEnabled(CommandAvailable(ToolbarCommand(itemKey, m_code), m_code));
                     connect(item, &QAction::triggered, this, [this, itemKey] { toolbarCommand(itemKey); });
                 }
                 action->setMenu(items);
@@ -300,7 +299,7 @@ void frmSprav::fillFilter()
     if (!spec)
         return;
     QSignalBlocker block(m_filter);
-    const ListResult items = ListItems(m_session.db(), toListCode(spec->listKind), ListFilters {});
+    const ListResult items = ListItems(m_session.db(), spec->list, ListFilters {});
     m_filter->clear();
     for (const ListItem& item : items.items)
         m_filter->addItem(item.text, QVariant::fromValue<qint64>(item.data));
