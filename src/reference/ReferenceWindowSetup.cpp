@@ -150,6 +150,11 @@ std::optional<FilterSpec> FilterFor(WindowState code)
     }
 }
 
+QString FilterSettingKey(WindowState code)
+{
+    return QStringLiteral("DG") + QString::number(stateNumber(code));
+}
+
 PeriodPickers PickersFor(WindowState code)
 {
     switch (code) {

@@ -17,6 +17,11 @@ struct FilterSpec {
 // The filter of a code; none when the combo is hidden.
 std::optional<FilterSpec> FilterFor(WindowState code);
 
+// The user setting ("DG" + code) that keeps the filter entry a window of `code` opens on, by the
+// entry's key, so that an entry keeps its place when the list changes. Commands that open another
+// book write it for that book.
+QString FilterSettingKey(WindowState code);
+
 enum class PeriodPickers {
     None,
     Period, // start and end of a period

@@ -299,6 +299,36 @@ TEST_F(ReferenceCommandsTest, NewNormStartsInTheGroupOfTheSelectedRow)
     }
 }
 
+// A book offered from another opens on the entry the offering window's filter shows: the recipes
+// of a category without dishes offer the technological cards of that category.
+TEST_F(ReferenceCommandsTest, OfferedBookOpensOnTheSameFilterEntry)
+{
+    // A third category, so that no entry's list position equals its key by chance.
+    const qint64 desserts = InsertRow(*env.session().db(), u"type_meal"_s, { { u"tname"_s, u"Десерты"_s } });
+    frmSprav* recipes = open(WindowState::Recipes);
+    ASSERT_NE(recipes, nullptr);
+    QComboBox* filter = recipes->filterCombo();
+    const int position = filter->findData(QVariant::fromValue<qint64>(desserts));
+    ASSERT_GE(position, 0);
+    ASSERT_NE(position, desserts);
+    filter->setCurrentIndex(position);
+    QApplication::processEvents();
+    ASSERT_EQ(recipes->mainList()->model()->rowCount(), 0);
+
+    env.prompt().answer(Prompt::Answer::Yes,
+        u"Список блюд пуст. Сначала заполните справочник \"Технологические карты\", после чего можно будет вводить "
+        u"рецептуры. Открыть справочник технологических карт?"_s);
+    EXPECT_TRUE(recipes->toolbarCommand(u"keyAdd"_s));
+    EXPECT_FALSE(env.prompt().pendingAnswers());
+    QApplication::processEvents();
+    frmSprav* cards = nullptr;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (auto* w = qobject_cast<frmSprav*>(sub->widget()); w && w->windowState() == WindowState::TechCards)
+            cards = w;
+    ASSERT_NE(cards, nullptr);
+    EXPECT_EQ(cards->filterCombo()->currentData().toLongLong(), desserts);
+}
+
 // No button of any book does nothing: a button whose command the program lacks is disabled.
 TEST_F(ReferenceCommandsTest, EveryEnabledButtonHasItsCommand)
 {

@@ -14,6 +14,7 @@
 #include "reference/RecordCommands.h"
 #include "reference/ReferenceList.h"
 #include "reference/ReferenceRowModel.h"
+#include "reference/ReferenceWindowSetup.h"
 #include "reference/RowDelete.h"
 #include "reference/ui/frmSprav.h"
 
@@ -186,16 +187,17 @@ private:
             session.prompt->message(text, icon);
     }
 
-    // Asks whether to open the book `book`; on Yes remembers this window's filter position for it
-    // under `settingCode` and opens it.
+    // Asks whether to open the book `book`; on Yes remembers this window's filter entry for it under
+    // `settingCode` and opens it.
     void offerBook(const QString& text, WindowState book, WindowState settingCode)
     {
         if (ask(text) != Prompt::Answer::Yes)
             return;
         session.CurrentWindowState = book;
-        if (session.settings)
-            session.settings->setValue(Settings::User, QStringLiteral("DG") + QString::number(stateNumber(settingCode)),
-                QString::number(w.filterCombo()->currentIndex()));
+        // Kept by key, as the window reads it back; with nothing chosen the book opens on its first entry.
+        const QVariant entry = w.filterCombo()->currentData();
+        if (session.settings && entry.isValid())
+            session.settings->setValue(Settings::User, FilterSettingKey(settingCode), entry.toLongLong());
         if (g_opener)
             g_opener->OpenTableWindow();
     }

@@ -98,11 +98,6 @@ bool isEditKey(const QString& key)
         || key == QStringLiteral("keyDel");
 }
 
-QString filterSettingKey(WindowState code)
-{
-    return QStringLiteral("DG") + QString::number(stateNumber(code));
-}
-
 } // namespace
 
 void frmSprav::setCommandHandler(CommandHandler handler)
@@ -311,8 +306,8 @@ void frmSprav::fillFilter()
                      .id();
     else if (m_session.RefreshOnActivate && (m_code == WindowState::Dishes || m_code == WindowState::Products))
         wanted = m_session.ReturnRowKey;
-    else if (m_session.settings && m_session.settings->contains(Settings::User, filterSettingKey(m_code)))
-        wanted = m_session.settings->value(Settings::User, filterSettingKey(m_code)).toLongLong();
+    else if (m_session.settings && m_session.settings->contains(Settings::User, FilterSettingKey(m_code)))
+        wanted = m_session.settings->value(Settings::User, FilterSettingKey(m_code)).toLongLong();
     int index = wanted ? m_filter->findData(QVariant::fromValue<qint64>(*wanted)) : -1;
     if (index < 0 && m_filter->count() > 0)
         index = 0;
@@ -331,7 +326,7 @@ void frmSprav::saveFilterChoice()
         return;
     const QVariant key = m_filter->currentData();
     if (key.isValid())
-        m_session.settings->setValue(Settings::User, filterSettingKey(m_code), key.toLongLong());
+        m_session.settings->setValue(Settings::User, FilterSettingKey(m_code), key.toLongLong());
 }
 
 void frmSprav::refresh()
