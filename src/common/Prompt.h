@@ -2,8 +2,11 @@
 // Windows implement it with message boxes and the status bar; tests with a script.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <optional>
+
+struct ListItem;
 
 class Prompt {
 public:
@@ -22,6 +25,24 @@ public:
     virtual void status(const QString& text) = 0;
     // value of maximum; maximum 0 hides the progress.
     virtual void progress(int value, int maximum) = 0;
+    // An input box: the typed text, or nullopt for Cancel. Where nobody can be asked: Cancel.
+    virtual std::optional<QString> input(const QString& text, const QString& caption, const QString& defaultText)
+    {
+        static_cast<void>(text);
+        static_cast<void>(caption);
+        static_cast<void>(defaultText);
+        return std::nullopt;
+    }
+    // The choice dialog with one list (frmInput): nullopt for Cancel, else the key of the chosen
+    // item, -1 when OK was pressed with nothing chosen. Where nobody can be asked: Cancel.
+    virtual std::optional<qint64> chooseItem(
+        const QString& caption, const QString& listCaption, const QList<ListItem>& items)
+    {
+        static_cast<void>(caption);
+        static_cast<void>(listCaption);
+        static_cast<void>(items);
+        return std::nullopt;
+    }
 };
 
 // A prompt that says nothing and answers every question with its default; for work that must run unattended.

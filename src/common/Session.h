@@ -87,6 +87,9 @@ public:
 
     Settings* settings = nullptr;
     Prompt* prompt = nullptr;
+    // Opens the list window of a table (OpenTableWindow) behind the current one; set by the main
+    // window. Core work that offers to show a list calls it; unset, nothing opens.
+    std::function<void(WindowState)> OpenTableWindow;
 
     // Today's date; tests set the clock.
     std::function<QDate()> clock;

@@ -6,6 +6,7 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/TableRegistry.h"
+#include "recordcard/FieldEvents.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -229,41 +230,8 @@ void Loader::textField(int i)
 
 void Loader::fillList(int i)
 {
-    CardField& f = m.fields[i];
-    f.items.clear();
-    f.itemKinds.clear();
-    const int code = f.d.limit;
-    if (code == 14) {
-        // Vitamins and the products of the vitamin groups, in one statement, each item keeping
-        // which of the two its id belongs to: the ids of the two tables overlap.
-        auto q = Sql::select(*db,
-            u"SELECT 0 AS part, id, shname FROM vitamin UNION ALL SELECT 1, id, pname FROM products "
-            "WHERE id_product_group IN (SELECT id FROM product_group WHERE pname LIKE '%витамин%') "
-            "ORDER BY part, id"_s);
-        if (q) {
-            while (q->next()) {
-                f.items << ListItem { q->value(2).toString(), q->value(1).toLongLong() };
-                f.itemKinds << (q->value(0).toInt() == 0 ? ItemKind::Vitamin : ItemKind::Product);
-            }
-        }
-        return;
-    }
-    ListFilters filters;
-    filters.ComboFilterValue = m.ComboFilterValue;
-    filters.DependentListFilter = r.DependentListFilter;
-    filters.PresetRecipeRow = r.PresetRecipeRow;
-    filters.RecordId = r.RecordId;
-    filters.CopyMode = r.CopyMode;
-    filters.SearchTableIndex = r.SearchTableIndex;
-    filters.today = s.today();
-    ListArguments args;
-    if (m.CardMode == 6 && i == 1)
-        args.param = r.PresetDish > 0 ? r.PresetDish : 0;
-    if (m.CardMode == 11 && f.d.name == u"id_type_eating"_s)
-        args.menuTypes = DayMenuTypes(r.DayMenuTitle);
-    f.items = ListItems(db, toListCode(code), filters, args).items;
-    for (qsizetype k = 0; k < f.items.size(); ++k)
-        f.itemKinds << ItemKind::Plain;
+    const qint64 param = m.CardMode == 6 && i == 1 && r.PresetDish > 0 ? r.PresetDish : 0;
+    FillCardList(s, m, i, param);
 }
 
 void Loader::listField(int i)
@@ -640,6 +608,71 @@ QTime StoredTime(const QVariant& value)
     return QTime();
 }
 
+void FillCardList(Session& session, CardModel& m, int i, qint64 param)
+{
+    if (i < 0 || i >= m.fields.size())
+        return;
+    Database* db = session.db();
+    const CardRequest& r = m.request;
+    CardField& f = m.fields[i];
+    f.items.clear();
+    f.itemKinds.clear();
+    const int code = f.d.limit;
+    if (code == 14) {
+        // Vitamins and the products of the vitamin groups, in one statement, each item keeping
+        // which of the two its id belongs to: the ids of the two tables overlap.
+        if (!db)
+            return;
+        auto q = Sql::select(*db,
+            u"SELECT 0 AS part, id, shname FROM vitamin UNION ALL SELECT 1, id, pname FROM products "
+            "WHERE id_product_group IN (SELECT id FROM product_group WHERE pname LIKE '%витамин%') "
+            "ORDER BY part, id"_s);
+        if (q) {
+            while (q->next()) {
+                f.items << ListItem { q->value(2).toString(), q->value(1).toLongLong() };
+                f.itemKinds << (q->value(0).toInt() == 0 ? ItemKind::Vitamin : ItemKind::Product);
+            }
+        }
+        return;
+    }
+    ListFilters filters;
+    filters.ComboFilterValue = m.ComboFilterValue;
+    filters.DependentListFilter = r.DependentListFilter;
+    filters.PresetRecipeRow = r.PresetRecipeRow;
+    filters.RecordId = r.RecordId;
+    filters.CopyMode = r.CopyMode;
+    filters.SearchTableIndex = r.SearchTableIndex;
+    filters.today = session.today();
+    ListArguments args;
+    args.param = param;
+    if (m.CardMode == 11 && f.d.name == u"id_type_eating"_s)
+        args.menuTypes = DayMenuTypes(r.DayMenuTitle);
+    f.items = ListItems(db, toListCode(code), filters, args).items;
+    for (qsizetype k = 0; k < f.items.size(); ++k)
+        f.itemKinds << ItemKind::Plain;
+}
+
+RowQuery CellRowsQuery(const CardRequest& r)
+{
+    RowQuery q;
+    q.sql = u"SELECT mp.kol, mp.kolv, mp.kolN, mp.kolNv, p.rule_okr, e.koef "
+            "FROM menutr_point1 AS mp, products AS p, ed_izmer AS e WHERE mp.id_card = ?"_s;
+    q.params = { r.MenuReqCellCard };
+    if (r.MenuReqCellEaterType != 0) {
+        q.sql += u" AND mp.id_type_eating = ?"_s;
+        q.params << r.MenuReqCellEaterType;
+    }
+    // The meal narrows the cell only when the column has one; it never widens it to other dishes.
+    if (r.MenuReqCellMeal != 0) {
+        q.sql += u" AND mp.id_eating = ?"_s;
+        q.params << r.MenuReqCellMeal;
+    }
+    q.sql += u" AND mp.id_product = ? AND p.id = mp.id_product AND e.id = p.id_ed_izmer AND mp.idm1 = ? "
+             "ORDER BY mp.IDMP1"_s;
+    q.params << r.MenuReqCellProduct << r.MenuReqLineId;
+    return q;
+}
+
 CardLoadStatus LoadCard(Session& session, const CardRequest& request, CardModel& m)
 {
     m = CardModel();
@@ -683,7 +716,7 @@ CardLoadStatus LoadCard(Session& session, const CardRequest& request, CardModel&
 
     const CardLayout layout = LayoutProvider(db, request, SessionUser(session)).layout(mode);
     for (const FieldDescriptor& d : layout.fields)
-        m.fields << CardField { d, {}, {}, {}, {}, {}, true };
+        m.fields << CardField { d, {}, {}, {}, {}, {}, true, std::nullopt };
     if (mode == 4) {
         m.RecipeLineIsComment = layout.recipeLineIsComment;
         m.RecipeLineIsNested = layout.recipeLineIsNested;
@@ -694,6 +727,7 @@ CardLoadStatus LoadCard(Session& session, const CardRequest& request, CardModel&
     Loader loader(session, m);
     loader.buildFields();
     loader.complete();
+    FieldEvents::LoadedChoices(session, m);
     loader.setCaption();
     m.CardLoading = false;
     return CardLoadStatus::Loaded;
@@ -703,18 +737,9 @@ void ComputeCellShares(Session& session, CardModel& m)
 {
     if (m.CardMode != 46 || m.request.MenuReqCellEaterType != 0 || !session.db() || m.fields.size() < 6)
         return;
-    const CardRequest& r = m.request;
-    QString sql = u"SELECT kol, kolv, kolN, kolNv FROM menutr_point1, products, ed_izmer WHERE id_card = ?"_s;
-    QVariantList params { r.MenuReqCellCard };
-    if (r.MenuReqCellMeal != 0) {
-        sql += u" AND id_eating = ?"_s;
-        params << r.MenuReqCellMeal;
-    }
-    sql += u" AND id_product = ? AND products.id = menutr_point1.id_product "
-           "AND ed_izmer.id = products.id_ed_izmer AND idm1 = ?"_s;
-    params << r.MenuReqCellProduct << r.MenuReqLineId;
+    const RowQuery cell = CellRowsQuery(m.request);
     QList<double> kol, kolv, kolN, kolNv;
-    auto q = Sql::select(*session.db(), sql, params);
+    auto q = Sql::select(*session.db(), cell.sql, cell.params);
     if (!q)
         return;
     m.cellRows.clear();

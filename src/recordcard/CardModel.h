@@ -29,8 +29,11 @@ struct CardField {
     // The text typed into a list that matches no item (the search text of the search dialog).
     QString typedText;
     bool enabled = true;
+    // The caption label's text when a field event relabelled it; the descriptor's caption otherwise.
+    std::optional<QString> label;
 
     [[nodiscard]] std::optional<qint64> key() const;
+    [[nodiscard]] QString labelText() const { return label.value_or(d.caption); }
     [[nodiscard]] QString text() const;
     [[nodiscard]] bool changed() const { return value != baseline; }
 };
@@ -62,6 +65,8 @@ public:
     qint64 LoadedMainLineId = 0;
     qint64 LoadedProductId = 0;
     QStringList CellShareKol, CellShareKolv, CellShareKolN, CellShareKolNv;
+    // Mode 46: the portions of the cell row last recounted.
+    qint64 PortionCount = 0;
     // The caption shows " *" since the first change.
     bool captionStar = false;
     // The window's caption of the OK button ("Найти далее" in the search dialog).

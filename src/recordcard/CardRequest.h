@@ -42,6 +42,8 @@ struct CardRequest {
     qint64 DependentListFilter = 0;
     // The first guess of the dish category of a day-menu line (mode 11).
     qint64 ComboFilterValue = 0;
+    // A new menu type added from the menu-type list (35): its save offers to fill it from another plan-menu.
+    bool MenuTypeAddedFromList = false;
 
     // Document dates: the expense (22), the write-off (25); the date of a new stock lot (19).
     QDate DateFrom;
@@ -69,4 +71,7 @@ struct CardResult {
     bool DialogResult = false;
     // The key of the saved row (the new key after an add or a copy).
     qint64 RecordId = 0;
+    // A menu-requirement cell was changed in the card (element 0 of SubstituteDialogState): the
+    // menu-requirement window marks itself unsaved.
+    bool SubstituteDialogState = false;
 };

@@ -1,6 +1,7 @@
 #include "recordcard/ExactOrInterval.h"
 
 #include "recordcard/CardModel.h"
+#include "recordcard/FieldEvents.h"
 
 using namespace Qt::StringLiterals;
 
@@ -11,8 +12,7 @@ void choose(CardModel& card, int index)
     const int mode = card.CardMode;
     if (mode != 59 && mode != 55)
         return;
-    card.captionStar = true;
-    card.CardChanged = true;
+    FieldEvents::MarkChanged(card);
     const int exact = card.FieldIndex(u"Точно"_s);
     const int range = card.FieldIndex(u"Интервал"_s);
     const int value = mode == 59 ? card.FieldIndex(QString()) : card.FieldIndex(u"Объем блюд, г"_s);

@@ -329,9 +329,11 @@ CardLayout LayoutProvider::layout(int mode) const
             F(u"Диеты:"_s, 2, K::Caption, u"\"\""_s, 0, 0, 0, 0),
         };
         if (m_db) {
-            if (auto q = Sql::select(*m_db, u"SELECT tname FROM type_menu WHERE status_diet = -1 ORDER BY id"_s)) {
-                while (q->next())
+            if (auto q = Sql::select(*m_db, u"SELECT tname, id FROM type_menu WHERE status_diet = -1 ORDER BY id"_s)) {
+                while (q->next()) {
                     f << F(q->value(0).toString(), 3, K::Check, u"\"id_type_menu\""_s, 0, 0, 0, 0);
+                    f.last().rowKey = q->value(1).toLongLong();
+                }
             }
         }
         break;

@@ -34,6 +34,8 @@ struct FieldDescriptor {
     bool locked = false;
     // 0 text, 1 whole number, 2 whole or decimal number.
     int numberKind = 0;
+    // The row a check box stands for (the dish-and-diets card: the diet's type_menu id); 0 for none.
+    qint64 rowKey = 0;
 
     friend bool operator==(const FieldDescriptor&, const FieldDescriptor&) = default;
 };

@@ -5,8 +5,9 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "nutrition/CardRecalculation.h"
-#include "nutrition/RecipeGraph.h"
+#include "nutrition/NestedDish.h"
 #include "nutrition/Season.h"
+#include "planmenu/EaterTypeData.h"
 #include "reference/ReferenceRowModel.h"
 
 #include <QSqlRecord>
@@ -89,11 +90,7 @@ bool copyOutputs(Database& db, qint64 source, qint64 target, bool replace, int& 
 {
     if (replace && !Sql::execute(db, QStringLiteral("DELETE FROM output WHERE id_type_eating = ?"), { target }))
         return false;
-    if (!Sql::execute(db,
-            QStringLiteral("INSERT INTO output (id_card_recipe, id_type_eating, output1, output2, output3) "
-                           "SELECT id_card_recipe, ?, output1, output2, output3 FROM output "
-                           "WHERE id_type_eating = ? ORDER BY id"),
-            { target, source }))
+    if (!CopyEaterTypeOutputs(db, source, target))
         return false;
     copied = static_cast<int>(LookupValue(&db, QStringLiteral("SELECT changes() AS n"), QStringLiteral("n")).number());
     return true;
@@ -388,24 +385,6 @@ std::optional<bool> RecipeHasLines(Session& session, qint64 dish)
     return *n > 0;
 }
 
-namespace {
-
-// Whether `target` is `dish` or is nested in it at any depth.
-bool reaches(RecipeGraph& graph, qint64 dish, qint64 target, QSet<qint64>& seen)
-{
-    if (dish == target)
-        return true;
-    if (seen.contains(dish))
-        return false;
-    seen.insert(dish);
-    for (const RecipeLine& line : graph.lines(dish))
-        if (line.nested && reaches(graph, line.target, target, seen))
-            return true;
-    return false;
-}
-
-} // namespace
-
 RecipeCopyStatus CopyRecipe(Session& session, qint64 source, qint64 target)
 {
     Database* db = session.db();
@@ -460,10 +439,9 @@ RecipeCopyStatus CopyRecipe(Session& session, qint64 source, qint64 target)
     if (lines.isEmpty())
         return RecipeCopyStatus::NoLines;
 
-    RecipeGraph graph(*db, nullptr);
     for (const Line& line : lines) {
-        QSet<qint64> seen;
-        if (line.nested && reaches(graph, line.product, target, seen)) {
+        // A nested dish that is the target or holds it at any depth would put the target into itself.
+        if (line.nested && (line.product == target || NestedInSelf(*db, line.product, target))) {
             const auto name = [db](qint64 dish) {
                 return LookupValue(db, QStringLiteral("SELECT cname FROM card_recipes WHERE id = ?"),
                     QStringLiteral("cname"), { dish })
@@ -477,9 +455,6 @@ RecipeCopyStatus CopyRecipe(Session& session, qint64 source, qint64 target)
             return RecipeCopyStatus::Cycle;
         }
     }
-    if (graph.failed())
-        return failed();
-
     QStringList marks;
     for (int i = 0; i < n + 2; ++i)
         marks << QStringLiteral("?");

@@ -116,6 +116,15 @@ public:
         return m_target.ask(text, buttons, icon, caption, defaultAnswer);
     }
     void status(const QString& text) override { m_target.status(text); }
+    std::optional<QString> input(const QString& text, const QString& caption, const QString& defaultText) override
+    {
+        return m_target.input(text, caption, defaultText);
+    }
+    std::optional<qint64> chooseItem(
+        const QString& caption, const QString& listCaption, const QList<ListItem>& items) override
+    {
+        return m_target.chooseItem(caption, listCaption, items);
+    }
     void progress(int value, int) override
     {
         if (m_host)

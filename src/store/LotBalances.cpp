@@ -8,6 +8,7 @@
 
 #include <QLoggingCategory>
 #include <QSqlQuery>
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcLots, "edokron.lots")
 
@@ -238,4 +239,51 @@ std::optional<QList<ProductStock>> LotBalances::products(
         result.append(stock);
     }
     return result;
+}
+
+std::optional<LotLowest> LotBalances::lowestFrom(const LotBalanceOptions& options, qint64 lotId) const
+{
+    if (!hasDate(options))
+        return std::nullopt;
+    // Read for the lot's product only: the cheap form for a few lots.
+    const LookupResult product = LookupValue(
+        &m_db, QStringLiteral("SELECT id_product FROM storage WHERE id = ?"), QStringLiteral("id_product"), { lotId });
+    if (product.failed())
+        return std::nullopt;
+    if (product.noRow())
+        return LotLowest {};
+    QList<QDate> days { options.date };
+    const QString nextDay = Sql::dateValue(options.date.addDays(1));
+    for (const LotRule::Movement& m : LotRule::movements()) {
+        const QString sql = QStringLiteral("SELECT DISTINCT substr(d.%1, 1, 10) FROM %2 l JOIN %3 d ON d.id = l.%4 "
+                                           "WHERE l.id_storage = ? AND d.status <> 0 AND d.%1 >= ?")
+                                .arg(m.date, m.lines, m.document, m.link);
+        if (!Sql::forEachRow(m_db, sql, { lotId, nextDay }, [&](const QSqlQuery& q) {
+                const QDate day = Sql::toDate(q.value(0));
+                if (day.isValid() && !days.contains(day))
+                    days << day;
+            }))
+            return std::nullopt;
+    }
+    LotBalanceOptions at = options;
+    at.product = product.isNull() ? std::nullopt : std::optional<qint64>(product.id());
+    LotLowest lowest;
+    for (const QDate& day : std::as_const(days)) {
+        at.date = day;
+        const auto balances = lots(at);
+        if (!balances)
+            return std::nullopt;
+        const auto lot
+            = std::find_if(balances->cbegin(), balances->cend(), [&](const LotBalance& b) { return b.lotId == lotId; });
+        if (lot == balances->cend()) {
+            // A lot that does not count at the date has nothing to give, whatever later days hold.
+            if (day == options.date)
+                return LotLowest {};
+            continue;
+        }
+        if (!lowest.counted || lot->balance < lowest.balance)
+            lowest.balance = lot->balance;
+        lowest.counted = true;
+    }
+    return lowest;
 }

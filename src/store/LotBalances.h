@@ -49,6 +49,13 @@ struct LotBalance {
     double balance = 0;
 };
 
+// The lowest balance of one lot from a date on (see LotBalances::lowestFrom).
+struct LotLowest {
+    // The lot counts at the date; when false there is no balance.
+    bool counted = false;
+    double balance = 0;
+};
+
 struct ProductStock {
     qint64 productId = 0;
     // Sum over the product's counted lots of balance times the grams of the lot's unit.
@@ -89,6 +96,11 @@ public:
     // into the product's unit.
     [[nodiscard]] std::optional<QList<ProductStock>> products(
         const LotBalanceOptions& options, std::optional<int> gramDigits = std::nullopt) const;
+
+    // The lowest balance of lot `lotId` at `options.date` and at every later day on which a posted
+    // line of the lot is dated: what a new issue at that date may take without driving a later day
+    // below zero. The other options apply at every day. nullopt when a query fails (logged).
+    [[nodiscard]] std::optional<LotLowest> lowestFrom(const LotBalanceOptions& options, qint64 lotId) const;
 
 private:
     LineSums chooseLineSums(const LotBalanceOptions& options) const;

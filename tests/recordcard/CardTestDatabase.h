@@ -4,6 +4,7 @@
 
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "recordcard/CardLoader.h"
 #include "support/TestEnvironment.h"
 
 #include <QStringList>
@@ -30,6 +31,20 @@ protected:
     {
         auto q = Sql::select(*db, sql, params);
         return q && q->next() ? q->value(0) : QVariant();
+    }
+
+    CardModel load(const CardRequest& request, CardLoadStatus expected = CardLoadStatus::Loaded)
+    {
+        CardModel m;
+        EXPECT_EQ(LoadCard(env.session(), request, m), expected);
+        return m;
+    }
+    static CardRequest request(int mode, qint64 recordId = 0)
+    {
+        CardRequest r;
+        r.CurrentWindowState = mode;
+        r.RecordId = recordId;
+        return r;
     }
 
     TestEnvironment env;

@@ -11,22 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class LoaderTest : public CardTestDatabase {
-protected:
-    CardModel load(const CardRequest& request, CardLoadStatus expected = CardLoadStatus::Loaded)
-    {
-        CardModel m;
-        EXPECT_EQ(LoadCard(env.session(), request, m), expected);
-        return m;
-    }
-    static CardRequest request(int mode, qint64 recordId = 0)
-    {
-        CardRequest r;
-        r.CurrentWindowState = mode;
-        r.RecordId = recordId;
-        return r;
-    }
-};
+class LoaderTest : public CardTestDatabase { };
 
 TEST_F(LoaderTest, NewProductTakesTheMostUsedValuesAndItsGroup)
 {

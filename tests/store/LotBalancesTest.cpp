@@ -215,6 +215,29 @@ TEST_F(LotBalancesTest, EachFormNarrowsOrShiftsTheBalances)
     }
 }
 
+TEST_F(LotBalancesTest, LowestBalanceFromADateOnCountsTheLaterLines)
+{
+    // Later lines only take from a lot, so its lowest balance is the one after its last line.
+    const double atTheEnd = balances(at(QDate(2030, 1, 1))).value(openingWithDate);
+    ASSERT_LT(atTheEnd, balances(at(D)).value(openingWithDate));
+    const auto lowest = LotBalances(*db).lowestFrom(at(D), openingWithDate);
+    ASSERT_TRUE(lowest);
+    EXPECT_TRUE(lowest->counted);
+    EXPECT_EQ(lowest->balance, atTheEnd);
+
+    // The options hold at every day: leaving out a line gives it back.
+    LotBalanceOptions without = at(D);
+    without.excludedWriteOffLine = receivedWriteOffLine;
+    const auto withoutLine = LotBalances(*db).lowestFrom(without, received);
+    const auto withLine = LotBalances(*db).lowestFrom(at(D), received);
+    ASSERT_TRUE(withoutLine && withLine);
+    EXPECT_GT(withoutLine->balance, withLine->balance);
+
+    const auto notYet = LotBalances(*db).lowestFrom(at(D), openingLater);
+    ASSERT_TRUE(notYet);
+    EXPECT_FALSE(notYet->counted);
+}
+
 TEST_F(LotBalancesTest, OrderedByLotDateWhenAsked)
 {
     LotBalanceOptions options = at(D);

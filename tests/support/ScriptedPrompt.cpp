@@ -1,5 +1,7 @@
 #include "support/ScriptedPrompt.h"
 
+#include "common/ListCodes.h"
+
 #include <gtest/gtest.h>
 
 void ScriptedPrompt::answer(Answer a, const QString& expectedText)
@@ -45,4 +47,34 @@ QStringList ScriptedPrompt::messageTexts() const
     for (const auto& m : messages)
         out.append(m.text);
     return out;
+}
+
+std::optional<QString> ScriptedPrompt::input(const QString& text, const QString& caption, const QString& defaultText)
+{
+    inputs.append({ text, Icon::None, caption + u'|' + defaultText });
+    if (m_inputs.empty()) {
+        ADD_FAILURE() << "unexpected input box: " << text.toStdString();
+        return std::nullopt;
+    }
+    const auto [typed, answer] = m_inputs.front();
+    m_inputs.pop_front();
+    if (!typed)
+        return std::nullopt;
+    return answer;
+}
+
+std::optional<qint64> ScriptedPrompt::chooseItem(
+    const QString& caption, const QString& listCaption, const QList<ListItem>& items)
+{
+    QList<qint64> keys;
+    for (const ListItem& item : items)
+        keys.append(item.data);
+    choices.append({ caption + u'|' + listCaption, keys });
+    if (m_choices.empty()) {
+        ADD_FAILURE() << "unexpected choice: " << caption.toStdString();
+        return std::nullopt;
+    }
+    auto a = m_choices.front();
+    m_choices.pop_front();
+    return a;
 }

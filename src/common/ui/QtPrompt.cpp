@@ -1,9 +1,15 @@
 #include "common/ui/QtPrompt.h"
 
+#include "common/ListCodes.h"
+
 #include <QApplication>
+#include <QComboBox>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QStringList>
 
 namespace {
 
@@ -107,4 +113,34 @@ void QtPrompt::progress(int value, int maximum)
     m_progress->setValue(value);
     m_progress->show();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+std::optional<QString> QtPrompt::input(const QString& text, const QString& caption, const QString& defaultText)
+{
+    bool ok = false;
+    const QString typed
+        = QInputDialog::getText(m_parent, captionOr(caption), text, QLineEdit::Normal, defaultText, &ok);
+    if (!ok)
+        return std::nullopt;
+    return typed;
+}
+
+std::optional<qint64> QtPrompt::chooseItem(
+    const QString& caption, const QString& listCaption, const QList<ListItem>& items)
+{
+    QStringList texts;
+    for (const ListItem& item : items)
+        texts.append(item.text);
+    QInputDialog dialog(m_parent);
+    dialog.setWindowTitle(captionOr(caption));
+    dialog.setLabelText(listCaption);
+    dialog.setComboBoxItems(texts);
+    dialog.setComboBoxEditable(false);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    // Read by position: two items may show the same text.
+    const QComboBox* combo = dialog.findChild<QComboBox*>();
+    const int at = combo ? combo->currentIndex() : static_cast<int>(texts.indexOf(dialog.textValue()));
+    return at < 0 || at >= items.size() ? qint64(-1) : items.at(at).data;
 }

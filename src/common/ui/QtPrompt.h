@@ -22,6 +22,9 @@ public:
         std::optional<Answer> defaultAnswer) override;
     void status(const QString& text) override;
     void progress(int value, int maximum) override;
+    std::optional<QString> input(const QString& text, const QString& caption, const QString& defaultText) override;
+    std::optional<qint64> chooseItem(
+        const QString& caption, const QString& listCaption, const QList<ListItem>& items) override;
 
 private:
     QPointer<QWidget> m_parent;

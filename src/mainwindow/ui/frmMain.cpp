@@ -168,10 +168,18 @@ frmMain::frmMain(Session& session, QWidget* parent)
         setItemEnabled(QStringLiteral("mnuPoisk"), true);
         setItemEnabled(QStringLiteral("mnuPoiskd"), true);
     });
+    // Core work that offers to show a list (after a plan-menu copy, a new technological card) opens it here.
+    m_session.OpenTableWindow = [this](WindowState code) {
+        m_session.CurrentWindowState = code;
+        m_opener->OpenTableWindow();
+    };
     Form_Load();
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    m_session.OpenTableWindow = nullptr;
+}
 
 // ---- Building --------------------------------------------------------------------------------
 

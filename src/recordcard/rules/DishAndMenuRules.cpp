@@ -1,6 +1,11 @@
 #include "recordcard/RecordRule.h"
+#include "recordcard/rules/DishRuleGroups.h"
 #include "recordcard/rules/RuleGroups.h"
 
 void RegisterDishAndMenuRules()
 {
+    RegisterEaterTypeRules();
+    RegisterRecipeRules();
+    RegisterDishOutputRules();
+    RegisterMenuTypeRules();
 }

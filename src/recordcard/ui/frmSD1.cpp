@@ -2,9 +2,11 @@
 
 #include "common/Prompt.h"
 #include "common/Session.h"
+#include "common/ui/ComboTypeAhead.h"
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/FixedDialog.h"
 #include "recordcard/CardGeometry.h"
+#include "recordcard/FieldEvents.h"
 #include "recordcard/RecordSaver.h"
 
 #include <QApplication>
@@ -21,6 +23,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -122,7 +126,12 @@ void frmSD1::build()
             edit->setReadOnly(f.d.locked);
             if (f.d.kind == FieldKind::Password)
                 edit->setEchoMode(QLineEdit::Password);
-            connect(edit, &QLineEdit::textEdited, this, [this, i](const QString& text) { fieldEdited(i, text); });
+            connect(edit, &QLineEdit::textEdited, this, [this, i](const QString& text) {
+                if (!m_building) {
+                    FieldEvents::textChanged(m_model, i, text);
+                    sync(i);
+                }
+            });
             control = edit;
             break;
         }
@@ -137,11 +146,16 @@ void frmSD1::build()
             if (combo->currentIndex() < 0)
                 combo->setEditText(f.typedText);
             combo->setEnabled(!f.d.locked);
-            connect(combo, &QComboBox::currentIndexChanged, this, [this, i](int index) { fieldEdited(i, index); });
-            connect(combo, &QComboBox::editTextChanged, this, [this, i](const QString& text) {
-                if (!m_building)
-                    m_model.fields[i].typedText = text;
+            // The card completes typed texts itself.
+            combo->setCompleter(nullptr);
+            connect(combo, &QComboBox::currentIndexChanged, this, [this, i](int index) {
+                if (!m_building) {
+                    FieldEvents::comboClicked(m_session, m_model, i, index);
+                    sync();
+                }
             });
+            connect(combo->lineEdit(), &QLineEdit::textEdited, this,
+                [this, i](const QString& text) { comboTyped(i, text); });
             control = combo;
             break;
         }
@@ -149,7 +163,12 @@ void frmSD1::build()
             auto* box = new QCheckBox(ownCaptions ? f.d.caption : QString(), frame);
             box->setObjectName(u"Ch1_%1"_s.arg(i));
             box->setChecked(f.value.toBool());
-            connect(box, &QCheckBox::toggled, this, [this, i](bool on) { fieldEdited(i, on); });
+            connect(box, &QCheckBox::clicked, this, [this, i](bool on) {
+                if (!m_building) {
+                    FieldEvents::checkClicked(m_session, m_model, i, on);
+                    sync();
+                }
+            });
             control = box;
             break;
         }
@@ -160,7 +179,7 @@ void frmSD1::build()
             connect(edit, &QLineEdit::textEdited, this, [this, i](const QString& text) {
                 const QDate d = QDate::fromString(text, DateFormat);
                 if (text.trimmed().isEmpty() || d.isValid())
-                    fieldEdited(i, d);
+                    dateEdited(i, d);
             });
             control = edit;
             break;
@@ -174,7 +193,7 @@ void frmSD1::build()
                 if (!t.isValid())
                     t = QTime::fromString(text, u"HH:mm"_s);
                 if (text.trimmed().isEmpty() || t.isValid())
-                    fieldEdited(i, t);
+                    dateEdited(i, t);
             });
             control = edit;
             break;
@@ -191,7 +210,10 @@ void frmSD1::build()
                     memo->setPlainText(memo->toPlainText().left(limit));
                     return;
                 }
-                fieldEdited(i, memo->toPlainText());
+                if (!m_building) {
+                    FieldEvents::textChanged(m_model, i, memo->toPlainText());
+                    sync(i);
+                }
             });
             control = memo;
             break;
@@ -201,7 +223,12 @@ void frmSD1::build()
             option->setObjectName(u"Option1_%1"_s.arg(i));
             choices->addButton(option);
             option->setChecked(f.value.toBool());
-            connect(option, &QRadioButton::toggled, this, [this, i](bool on) { fieldEdited(i, on); });
+            connect(option, &QRadioButton::clicked, this, [this, i] {
+                if (!m_building) {
+                    FieldEvents::optionClicked(m_model, i);
+                    sync();
+                }
+            });
             control = option;
             break;
         }
@@ -209,7 +236,7 @@ void frmSD1::build()
             break;
         }
         if (p.hasLabel && !(ownCaptions && f.d.kind == FieldKind::Check)) {
-            label = new QLabel(f.d.caption, frame);
+            label = new QLabel(f.labelText(), frame);
             label->setObjectName(u"Label1_%1"_s.arg(i));
             label->setWordWrap(true);
             if (f.d.kind == FieldKind::Caption) {
@@ -311,12 +338,146 @@ int frmSD1::fieldOf(QObject* control) const
     return -1;
 }
 
-void frmSD1::fieldEdited(int index, const QVariant& value)
+void frmSD1::dateEdited(int index, const QVariant& value)
 {
     if (m_building)
         return;
-    if (m_model.setValue(index, value))
-        setWindowTitle(m_model.windowCaption());
+    FieldEvents::dateChanged(m_model, index, value);
+    sync(index);
+}
+
+void frmSD1::comboTyped(int index, const QString& text)
+{
+    if (m_building)
+        return;
+    FieldEvents::comboTyped(m_session, m_model, index, text);
+    sync(index);
+    auto* combo = qobject_cast<QComboBox*>(m_controls.value(index));
+    if (!combo || !combo->lineEdit())
+        return;
+    const CardField& f = m_model.fields[index];
+    const int position = f.value.toInt();
+    const QScopedValueRollback quiet(m_building, true);
+    combo->setCurrentIndex(position);
+    if (position >= 0 && position < f.items.size()) {
+        // The completed rest is selected, so that typing on overwrites it.
+        const QString item = f.items[position].text;
+        combo->lineEdit()->setText(item);
+        combo->lineEdit()->setSelection(static_cast<int>(item.size()), -static_cast<int>(item.size() - text.size()));
+    } else {
+        combo->lineEdit()->setText(text);
+    }
+}
+
+void frmSD1::sync(int source)
+{
+    const QScopedValueRollback quiet(m_building, true);
+    for (int i = 0; i < m_model.fields.size() && i < m_controls.size(); ++i) {
+        const CardField& f = m_model.fields[i];
+        if (QLabel* label = m_labels[i]; label && f.d.kind != FieldKind::Check)
+            label->setText(f.labelText());
+        QWidget* c = m_controls[i];
+        if (!c)
+            continue;
+        c->setEnabled(f.enabled && !(f.d.kind == FieldKind::List && f.d.locked));
+        if (i == source)
+            continue;
+        switch (f.d.kind) {
+        case FieldKind::Text:
+        case FieldKind::Password:
+            if (auto* edit = qobject_cast<QLineEdit*>(c); edit && edit->text() != f.value.toString())
+                edit->setText(f.value.toString());
+            break;
+        case FieldKind::Memo:
+            if (auto* memo = qobject_cast<QPlainTextEdit*>(c); memo && memo->toPlainText() != f.value.toString())
+                memo->setPlainText(f.value.toString());
+            break;
+        case FieldKind::List:
+            if (auto* combo = qobject_cast<QComboBox*>(c)) {
+                bool same = combo->count() == f.items.size();
+                for (int p = 0; same && p < f.items.size(); ++p)
+                    same = combo->itemText(p) == f.items[p].text && combo->itemData(p).toLongLong() == f.items[p].data;
+                if (!same) {
+                    combo->clear();
+                    for (const ListItem& item : f.items)
+                        combo->addItem(item.text, QVariant::fromValue<qint64>(item.data));
+                }
+                const int position = f.value.isValid() ? f.value.toInt() : -1;
+                if (combo->currentIndex() != position)
+                    combo->setCurrentIndex(position);
+                if (position < 0 && combo->currentText() != f.typedText)
+                    combo->setEditText(f.typedText);
+            }
+            break;
+        case FieldKind::Check:
+        case FieldKind::Choice:
+            if (auto* button = qobject_cast<QAbstractButton*>(c))
+                button->setChecked(f.value.toBool());
+            break;
+        case FieldKind::Date:
+        case FieldKind::Time:
+            if (auto* edit = qobject_cast<QLineEdit*>(c)) {
+                QString text;
+                if (f.d.kind == FieldKind::Date && f.value.toDate().isValid())
+                    text = f.value.toDate().toString(DateFormat);
+                else if (f.d.kind == FieldKind::Time && f.value.toTime().isValid())
+                    text = f.value.toTime().toString(TimeFormat);
+                if (edit->text() != text)
+                    edit->setText(text);
+            }
+            break;
+        case FieldKind::Caption:
+            break;
+        }
+    }
+    setWindowTitle(m_model.windowCaption());
+}
+
+void frmSD1::focusLeft(int index)
+{
+    if (m_leaving || m_refocusPending || index < 0 || index >= m_model.fields.size())
+        return;
+    const QScopedValueRollback guard(m_leaving, true);
+    FieldEvents::Reaction r;
+    switch (m_model.fields[index].d.kind) {
+    case FieldKind::Text:
+    case FieldKind::Password:
+        r = FieldEvents::textLeft(m_session, m_model, index);
+        break;
+    case FieldKind::List:
+        r = FieldEvents::comboLeft(m_session, m_model, index);
+        break;
+    case FieldKind::Date:
+    case FieldKind::Time:
+        r = FieldEvents::dateLeft(m_session, m_model, index);
+        break;
+    default:
+        return;
+    }
+    sync();
+    if (r.refocus) {
+        auto* edit = qobject_cast<QLineEdit*>(m_controls.value(index));
+        if (!edit)
+            return;
+        m_refocusPending = true;
+        QTimer::singleShot(0, edit, [this, edit, whole = r.selectWhole] {
+            edit->setFocus();
+            if (whole)
+                edit->selectAll();
+            else
+                edit->setCursorPosition(0);
+            m_refocusPending = false;
+        });
+        return;
+    }
+    // The question took the click on OK that moved the focus out of the field.
+    if (r.questionAsked && QApplication::focusWidget() == m_ok) {
+        m_ok->setDown(false);
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && !m_result.DialogResult)
+                Ok_Click();
+        });
+    }
 }
 
 void frmSD1::NextField(int index)
@@ -343,9 +504,50 @@ void frmSD1::NextField(int index)
 
 bool frmSD1::eventFilter(QObject* watched, QEvent* event)
 {
+    // A list's line edit shares the list's focus: its events count once, through the list.
+    const bool ownControl = [&] {
+        const int index = fieldOf(watched);
+        return index >= 0 && m_controls[index] == watched;
+    }();
+    if (event->type() == QEvent::FocusIn && !m_building && ownControl) {
+        const int index = fieldOf(watched);
+        if (!m_refocusPending) {
+            const FieldKind kind = m_model.fields[index].d.kind;
+            if (auto* edit = qobject_cast<QLineEdit*>(watched);
+                edit && (kind == FieldKind::Text || kind == FieldKind::Password))
+                edit->selectAll();
+            if (auto* memo = qobject_cast<QPlainTextEdit*>(watched))
+                memo->selectAll();
+            FieldEvents::textEntered(m_session, m_model, index);
+            sync();
+        }
+    } else if (event->type() == QEvent::FocusOut && !m_building && ownControl) {
+        // A list's own popup or another window (a message box) taking the focus is no leaving.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            focusLeft(fieldOf(watched));
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const int index = fieldOf(watched);
+        if (index >= 0 && !m_building) {
+            const FieldKind kind = m_model.fields[index].d.kind;
+            if (kind == FieldKind::List) {
+                auto* combo = qobject_cast<QComboBox*>(m_controls[index]);
+                if (combo && key->key() == Qt::Key_Backspace && !(key->modifiers() & Qt::ShiftModifier))
+                    ComboBackspace(combo, m_session);
+                FieldEvents::comboKeyDown(m_session, m_model, index);
+                sync(index);
+            } else if ((key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
+                && (kind == FieldKind::Text || kind == FieldKind::Password || kind == FieldKind::Memo)) {
+                // The change mark comes before the key takes the character away.
+                const QString text = kind == FieldKind::Memo
+                    ? qobject_cast<QPlainTextEdit*>(m_controls[index])->toPlainText()
+                    : qobject_cast<QLineEdit*>(m_controls[index])->text();
+                FieldEvents::textChanged(m_model, index, text);
+                setWindowTitle(m_model.windowCaption());
+            }
+        }
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
         if (enter && mods == Qt::NoModifier && index >= 0) {
@@ -356,6 +558,9 @@ bool frmSD1::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (enter && mods == Qt::ControlModifier) {
+            // A list is left first, so that its typed text is settled before the save.
+            if (index >= 0 && m_model.fields[index].d.kind == FieldKind::List)
+                focusLeft(index);
             Ok_Click();
             return true;
         }

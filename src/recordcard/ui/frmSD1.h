@@ -46,7 +46,12 @@ protected:
 
 private:
     void build();
-    void fieldEdited(int index, const QVariant& value);
+    void dateEdited(int index, const QVariant& value);
+    void comboTyped(int index, const QString& text);
+    // Shows the model again; the control of field `source` keeps what the person is typing.
+    void sync(int source = -1);
+    // The focus left field `index`: its checks and what follows from them.
+    void focusLeft(int index);
     // The close question; true when the card may close.
     bool mayClose();
     void activate();
@@ -64,6 +69,8 @@ private:
     QPushButton* m_cancel = nullptr;
     QPushButton* m_help = nullptr;
     bool m_building = false;
+    bool m_leaving = false;
+    bool m_refocusPending = false;
 };
 
 // Opens the record card modally for the request and returns what it did. The request and the

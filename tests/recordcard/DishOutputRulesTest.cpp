@@ -1,0 +1,133 @@
+// Technological cards (2, opened for code 32), one output (5) and the outputs of a category (51).
+#include "recordcard/DishRuleFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class DishOutputRulesTest : public DishRuleFixture {
+protected:
+    void SetUp() override
+    {
+        DishRuleFixture::SetUp();
+        exec(u"INSERT INTO type_meal (id, tname) VALUES (1, 'Супы'), (2, 'Салаты')"_s);
+        exec(u"INSERT INTO receptur (id, namev, namesh) VALUES (1, 'Сборник 1996', 'С96')"_s);
+        exec(u"INSERT INTO card_recipes (id, cname, id_type_meal, number, id_receptur) VALUES "
+             "(1, 'Борщ', 1, '12', 1), (2, 'Щи', 1, '13', 1), (3, 'Винегрет', 2, '40', 1)"_s);
+        exec(u"INSERT INTO type_eating (id, ename, shname, status) VALUES (1, 'Взрослые', 'В', -1), "
+             "(2, 'Дети', 'Д', -1), (3, 'Персонал', 'П', 0)"_s);
+    }
+};
+
+TEST_F(DishOutputRulesTest, OneOutputPerDishAndTypeOfEaters)
+{
+    exec(u"INSERT INTO output (id, id_card_recipe, id_type_eating, output1) VALUES (7, 1, 1, 250)"_s);
+    struct Case {
+        const char* name;
+        qint64 recordId;
+        bool copy;
+        qint64 eaterType;
+        bool passes;
+    };
+    const Case cases[] = {
+        { "re-saving the row finds no other", 7, false, 1, true },
+        { "a copy is compared with every row", 7, true, 1, false },
+        { "a new row for the same pair", 0, false, 1, false },
+        { "a new row for another type", 0, false, 2, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt().messages.clear();
+        CardModel card = load(request(5, c.recordId, c.copy));
+        ASSERT_TRUE(card.selectKey(0, 1, false));
+        ASSERT_TRUE(card.selectKey(1, c.eaterType, false));
+        auto ctx = context(card, 5, c.recordId, c.recordId == 0 || c.copy);
+        EXPECT_EQ(run(&RecordRule::checkBeforeWrite, ctx), c.passes);
+        EXPECT_EQ(prompt().messageTexts(),
+            c.passes ? QStringList {} : QStringList { u"На блюдо \"Борщ 12 \" для типа \"В\" уже добавлен выход."_s });
+    }
+}
+
+TEST_F(DishOutputRulesTest, ATechCardNumberTakenInTheCollectionIsAskedAbout)
+{
+    CardModel card = load(request(32, 2));
+    card.fields[2].value = u"12"_s;
+    for (const auto answer : { Prompt::Answer::No, Prompt::Answer::Yes }) {
+        prompt().answer(answer,
+            u"Технологическая карта с номером \"12\" из сборника рецептур \"С96\" уже добавлена. "
+            "Продолжить сохранение?"_s);
+        auto ctx = context(card, 2, 2, false);
+        EXPECT_EQ(run(&RecordRule::checkAfterOpen, ctx), answer == Prompt::Answer::Yes);
+        EXPECT_EQ(ctx.focusField, answer == Prompt::Answer::Yes ? -1 : 2);
+    }
+    EXPECT_EQ(prompt().questions.last().icon, Prompt::Icon::None);
+    // Its own number is no duplicate.
+    card.fields[2].value = u"13"_s;
+    auto own = context(card, 2, 2, false);
+    EXPECT_TRUE(run(&RecordRule::checkAfterOpen, own));
+}
+
+TEST_F(DishOutputRulesTest, ANewTechCardGetsAnOutputForEveryTypeOfEaters)
+{
+    for (const auto& answer : { std::optional<QString>(u"250"_s), std::optional<QString>() }) {
+        SCOPED_TRACE(answer.value_or(u"<cancel>"_s).toStdString());
+        exec(u"DELETE FROM output"_s);
+        exec(u"INSERT INTO card_recipes (id, cname, id_type_meal) VALUES (9, 'Рассольник', 1)"_s);
+        CardModel card = load(request(32));
+        auto ctx = context(card, 2, 9, true);
+        prompt().messages.clear();
+        prompt().answerInput(answer);
+        QList<WindowState> opened;
+        env.session().OpenTableWindow = [&](WindowState code) { opened.append(code); };
+        ASSERT_TRUE(run(&RecordRule::beforeChangedTest, ctx));
+        ASSERT_TRUE(run(&RecordRule::afterStore, ctx));
+        for (const auto& rule : RecordRules::of(2))
+            rule->handBack(ctx);
+        EXPECT_EQ(count(u"SELECT count(*) FROM output WHERE id_card_recipe = 9 AND output2 = 0 AND output3 = 0"_s), 3);
+        EXPECT_EQ(count(u"SELECT sum(output1) FROM output WHERE id_card_recipe = 9"_s), answer ? 750 : 0);
+        EXPECT_EQ(opened, (QList<WindowState> { WindowState::Outputs, WindowState::Recipes }));
+        EXPECT_EQ(prompt().messageTexts(),
+            (QStringList { u"Вы добавили технологическую карту. Необходимо добавить выходы для каждого типа "
+                           "довольствующихся."_s,
+                u"Для корректной работы программы необходимо добавить ингредиенты в справочник \"Рецептуры\"."_s }));
+        EXPECT_EQ(env.session().LastSavedRowId, 9);
+        EXPECT_TRUE(env.session().RecipeListNeedsRefresh);
+        exec(u"DELETE FROM card_recipes WHERE id = 9"_s);
+    }
+}
+
+TEST_F(DishOutputRulesTest, TheOutputsOfACategoryAreReplacedOrAdded)
+{
+    exec(u"INSERT INTO output (id_card_recipe, id_type_eating, output1, output2, output3) VALUES "
+         "(1, 1, 100, 5, 5), (1, 2, 80, 0, 0), (3, 1, 150, 0, 0)"_s);
+    CardModel card = load(request(51));
+    auto ctx = context(card, 51, 0, false);
+    EXPECT_FALSE(run(&RecordRule::beforeChangedTest, ctx));
+    EXPECT_EQ(prompt().messageTexts(), QStringList { u"Необходимо обязательно заполнить категорию блюда."_s });
+    EXPECT_EQ(ctx.focusField, 0);
+
+    ASSERT_TRUE(card.selectKey(0, 1, false));
+    ASSERT_TRUE(card.selectKey(1, 1, false));
+    card.fields[2].value = u"12,5"_s;
+    card.fields[3].value = u"abc"_s;
+    card.fields[4].value = QString();
+    prompt().answer(Prompt::Answer::No, u"Внимание! Будут изменены выходы для всех блюд категории \"Супы\""_s);
+    EXPECT_TRUE(run(&RecordRule::beforeChangedTest, ctx));
+    EXPECT_EQ(count(u"SELECT output1 FROM output WHERE id_card_recipe = 1 AND id_type_eating = 1"_s), 100);
+
+    prompt().answer(Prompt::Answer::Yes);
+    EXPECT_TRUE(run(&RecordRule::beforeChangedTest, ctx));
+    EXPECT_EQ(prompt().questions.last().icon, Prompt::Icon::Warning);
+    EXPECT_DOUBLE_EQ(
+        value(u"SELECT output1 FROM output WHERE id_card_recipe = 1 AND id_type_eating = 1"_s).toDouble(), 12.5);
+    EXPECT_EQ(count(u"SELECT count(*) FROM output WHERE id_type_eating = 1 AND id_card_recipe IN (1, 2) "
+                    "AND output2 = 0 AND output3 = 0"_s),
+        2);
+    // Other categories and other types of eaters stay.
+    EXPECT_EQ(count(u"SELECT output1 FROM output WHERE id_card_recipe = 3"_s), 150);
+    EXPECT_EQ(count(u"SELECT output1 FROM output WHERE id_card_recipe = 1 AND id_type_eating = 2"_s), 80);
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+// The record card window forwards its fields' events: a change shows up in the dependent fields.
+#include "common/Session.h"
+#include "recordcard/CardTestDatabase.h"
+#include "recordcard/ui/frmSD1.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class FieldEventsWindowTest : public CardTestDatabase { };
+
+TEST_F(FieldEventsWindowTest, TypingQuantityAndPriceFillsTheSum)
+{
+    exec(u"INSERT INTO valuta (namev, shnamev, status) VALUES ('Рубль', 'руб.', -1)"_s);
+    exec(u"INSERT INTO inf (idlu, NDS, NDS_PR) VALUES (1, -1, 20)"_s);
+    exec(u"INSERT INTO ed_izmer (id, ename, koef) VALUES (1, 'кг', 1000)"_s);
+    exec(u"INSERT INTO products (id, pname, id_ed_izmer, plpris) VALUES (9001, 'Молоко', 1, 55.5)"_s);
+    CardRequest r;
+    r.CurrentWindowState = 24;
+    frmSD1 card(env.session(), r);
+    ASSERT_EQ(card.loadStatus(), CardLoadStatus::Loaded);
+    card.show();
+    card.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&card));
+
+    auto* product = qobject_cast<QComboBox*>(card.FieldControl(0));
+    auto* quantity = qobject_cast<QLineEdit*>(card.FieldControl(2));
+    auto* price = qobject_cast<QLineEdit*>(card.FieldControl(3));
+    auto* sum = qobject_cast<QLineEdit*>(card.FieldControl(4));
+    auto* withTax = qobject_cast<QLineEdit*>(card.FieldControl(5));
+    ASSERT_TRUE(product && quantity && price && sum && withTax);
+
+    product->setFocus();
+    product->setCurrentIndex(product->findData(QVariant::fromValue<qint64>(9001)));
+    EXPECT_EQ(price->text(), u"55,5"_s);
+    EXPECT_EQ(qobject_cast<QComboBox*>(card.FieldControl(1))->currentText(), u"кг"_s);
+
+    // Leaving the product of a changed lot offers its sale-by date.
+    env.prompt().answer(Prompt::Answer::No, u"Пересчитать дату реализации"_s);
+    quantity->setFocus();
+    EXPECT_FALSE(env.prompt().pendingAnswers());
+    QTest::keyClicks(quantity, u"3"_s);
+    price->setFocus();
+    EXPECT_EQ(sum->text(), u"166,5"_s);
+    QTest::keyClicks(price, u"12.5"_s);
+    sum->setFocus();
+    EXPECT_EQ(price->text(), u"12,5"_s);
+    EXPECT_EQ(sum->text(), u"37,5"_s);
+    EXPECT_EQ(withTax->text(), u"45"_s);
+    EXPECT_TRUE(card.windowTitle().endsWith(u" *"_s));
+
+    // A refused price keeps the focus in its field and zeroes the sum.
+    price->setFocus();
+    QTest::keyClicks(price, u"abc"_s);
+    quantity->setFocus();
+    EXPECT_EQ(sum->text(), u"0"_s);
+    for (int wait = 0; wait < 100 && !price->hasFocus(); ++wait)
+        QTest::qWait(10);
+    EXPECT_TRUE(price->hasFocus());
+    card.model().CardChanged = false;
+}
+
+} // namespace
