@@ -304,6 +304,29 @@ TEST_F(MainWindow, OpeningAReferenceWindowEnablesFind)
     EXPECT_TRUE(enabled("mnuPoisk"));
 }
 
+// The "Действия" menu follows the reference window in front.
+TEST_F(MainWindow, TheActionsMenuFollowsTheReferenceWindowInFront)
+{
+    openDatabase(-1, -1);
+    frmMain& w = load();
+    w.show();
+    EXPECT_FALSE(visible("mnuDeySpr"));
+    env.session().CurrentWindowState = WindowState::Units;
+    QWidget* reference = w.opener().OpenTableWindow();
+    ASSERT_TRUE(reference);
+    QApplication::processEvents();
+    EXPECT_TRUE(visible("mnuDeySpr"));
+    EXPECT_FALSE(visible("mnuDS0"));
+    for (const char* name : { "mnuDS1", "mnuDS2", "mnuDS3", "mnuDS4" })
+        EXPECT_TRUE(enabled(name)) << name;
+
+    addChild(10);
+    QApplication::processEvents();
+    EXPECT_FALSE(visible("mnuDeySpr"));
+    w.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(reference));
+    EXPECT_TRUE(visible("mnuDeySpr"));
+}
+
 TEST_F(MainWindow, StoreOffClosesTheChildWindowsButTheAssistant)
 {
     openDatabase(-1, -1);

@@ -168,6 +168,18 @@ frmMain::frmMain(Session& session, QWidget* parent)
         setItemEnabled(QStringLiteral("mnuPoisk"), true);
         setItemEnabled(QStringLiteral("mnuPoiskd"), true);
     });
+    // The "Действия" menu serves the reference window in front: shown with its row commands when
+    // one is activated, hidden when another window or none comes to the front.
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        const bool reference = sub && qobject_cast<frmSprav*>(sub->widget());
+        setItemVisible(QStringLiteral("mnuDeySpr"), reference);
+        if (!reference)
+            return;
+        for (const char* name : { "mnuPoisk", "mnuPoiskd", "mnuDS1", "mnuDS2", "mnuDS3", "mnuDS4" })
+            setItemEnabled(QString::fromLatin1(name), true);
+        setItemVisible(QStringLiteral("mnuDS0"), false);
+        setItemVisible(QStringLiteral("mnuDS00"), false);
+    });
     // Core work that offers to show a list (after a plan-menu copy, a new technological card) opens it here.
     m_session.OpenTableWindow = [this](WindowState code) {
         m_session.CurrentWindowState = code;

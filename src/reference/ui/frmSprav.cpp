@@ -485,6 +485,15 @@ void frmSprav::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     applyColumnWidths();
+    // On the return to a product the row it names stays the one selected and in view, whatever
+    // the new size scrolled away.
+    if (m_code == WindowState::Products && m_session.RefreshOnActivate) {
+        const int row = m_lists->mainModel().rowOfKey(m_session.ReturnRowValue);
+        if (row >= 0) {
+            selectMainRow(row);
+            m_list->setFocus();
+        }
+    }
 }
 
 void frmSprav::applyColumnWidths()
