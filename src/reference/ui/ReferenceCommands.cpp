@@ -383,7 +383,7 @@ private:
         case W::PlannedDays: {
             const qint64 group = filterKey(w);
             request.PresetDish = group;
-            if (group != 0 && code == 31) {
+            if (group != 0 && code == W::PlannedDays) {
                 // A type of menu without days gets its whole cycle at once, not one day.
                 const PlanDaysResult days = CreatePlanDays(session, group, 0);
                 if (days.PlanDaysCreated)
