@@ -4,6 +4,7 @@
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "store/LotTotals.h"
 
 namespace {
 
@@ -143,6 +144,10 @@ bool CheckDatabase(Database& db, Prompt& prompt, bool silent, bool skipDuplicate
             { QStringLiteral("DELETE FROM recipes WHERE id = ?") });
     repair.loop(duplicates(QStringLiteral("plan_menu"), kPlanMenuGroup, 1),
         { QStringLiteral("DELETE FROM plan_menu WHERE id = ?") });
+    // The lot totals the triggers keep are computed afresh from the lines, whatever a past writer
+    // (or a copy of the file made without the triggers) left in them.
+    if (!repair.failed() && !LotTotals::rebuild(db))
+        return false;
     // A repair that stopped half-way is rolled back by the guard: nothing is half-done.
     return !repair.failed() && guard.commit();
 }

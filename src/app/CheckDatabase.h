@@ -1,6 +1,6 @@
 // Consistency repair: removes menu-requirements that lost a part, the rows of the menu-requirement
-// working copy, and duplicate recipe lines and plan-menu entries. It only deletes, asks nothing and
-// shows progress in the status bar.
+// working copy, and duplicate recipe lines and plan-menu entries, then computes the lots' running
+// totals afresh. It asks nothing and shows progress in the status bar.
 #pragma once
 
 class Database;

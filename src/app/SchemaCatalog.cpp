@@ -194,15 +194,17 @@ std::shared_ptr<SchemaSnapshot> readSnapshot(Database& db, qint64 version)
     static const QRegularExpression autoincrement(
         QStringLiteral("\\bAUTOINCREMENT\\b"), QRegularExpression::CaseInsensitiveOption);
     QSet<QString> withCounter;
-    while (tables->next()) {
-        const QString name = tables->value(0).toString();
+    const bool tablesRead = Sql::forEachRow(*tables, [&](const QSqlQuery& row) {
+        const QString name = row.value(0).toString();
         // SQLite's own tables (sqlite_sequence) are not part of the schema.
         if (!name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
             snapshot->tables.append(name);
-        if (autoincrement.match(tables->value(1).toString()).hasMatch())
+        if (autoincrement.match(row.value(1).toString()).hasMatch())
             withCounter.insert(name.toLower());
-    }
+    });
     tables.reset();
+    if (!tablesRead)
+        return nullptr;
 
     auto columns = Sql::select(db,
         QStringLiteral(
@@ -215,24 +217,26 @@ std::shared_ptr<SchemaSnapshot> readSnapshot(Database& db, qint64 version)
         int integerKey = -1;
     };
     QHash<QString, KeyCount> keys;
-    while (columns->next()) {
-        const QString table = columns->value(0).toString().toLower();
+    const bool columnsRead = Sql::forEachRow(*columns, [&](const QSqlQuery& row) {
+        const QString table = row.value(0).toString().toLower();
         QList<FieldDeclaration>& list = snapshot->columns[table];
         FieldDeclaration f;
-        f.name = columns->value(1).toString();
-        const QString typeText = columns->value(2).toString();
+        f.name = row.value(1).toString();
+        const QString typeText = row.value(2).toString();
         std::tie(f.type, f.size) = typeOf(typeText);
         const bool isText = f.type == FieldType::Text || f.type == FieldType::Memo;
         f.attributes = isText ? FieldAttribute::Variable : FieldAttribute::Fixed;
-        if (columns->value(3).toInt() > 0) {
+        if (row.value(3).toInt() > 0) {
             KeyCount& k = keys[table];
             ++k.keys;
             if (typeText.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
                 k.integerKey = static_cast<int>(list.size());
         }
         list.append(f);
-    }
+    });
     columns.reset();
+    if (!columnsRead)
+        return nullptr;
     // Only a lone INTEGER PRIMARY KEY can carry AUTOINCREMENT, so this finds the counter.
     for (auto it = keys.cbegin(); it != keys.cend(); ++it)
         if (withCounter.contains(it.key()) && it->keys == 1 && it->integerKey >= 0)
@@ -253,16 +257,18 @@ std::shared_ptr<SchemaSnapshot> readSnapshot(Database& db, qint64 version)
                 { declaredIndexName(lastTable, lastIndex), parts.join(QLatin1Char(';')) });
         parts.clear();
     };
-    while (indexes->next()) {
-        const QString table = indexes->value(0).toString();
-        const QString index = indexes->value(1).toString();
+    const bool indexesRead = Sql::forEachRow(*indexes, [&](const QSqlQuery& row) {
+        const QString table = row.value(0).toString();
+        const QString index = row.value(1).toString();
         if (table != lastTable || index != lastIndex) {
             flush();
             lastTable = table;
             lastIndex = index;
         }
-        parts.append((indexes->value(3).toInt() ? QLatin1Char('-') : QLatin1Char('+')) + indexes->value(2).toString());
-    }
+        parts.append((row.value(3).toInt() ? QLatin1Char('-') : QLatin1Char('+')) + row.value(2).toString());
+    });
+    if (!indexesRead)
+        return nullptr;
     flush();
     return snapshot;
 }

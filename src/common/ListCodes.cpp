@@ -3,7 +3,6 @@
 
 #include "common/Database.h"
 #include "common/Sql.h"
-#include "store/LotBalances.h"
 
 #include <QLoggingCategory>
 #include <QSqlError>
@@ -101,11 +100,8 @@ Definition simple(const QString& key, const QString& display, const QString& fro
 // listed whatever its balance, by product name and then by the lot's date.
 Definition stockLots(const ListFilters& f)
 {
-    LotBalanceOptions options;
-    options.date = f.today;
-    options.existingStoresOnly = true;
     QVariantList params;
-    QString sql = LotBalances::withClause(options, params);
+    QString sql = f.lotBalances(f.today, params);
     const QString label
         = QStringLiteral("%1 || CASE WHEN b.opening <> 0 THEN '-' ELSE '  №' || CASE WHEN r.\"№docum\" IS NULL OR "
                          "r.\"№docum\" = '' THEN 'б/н (' || s.id || ')' ELSE r.\"№docum\" END END")
@@ -235,7 +231,7 @@ std::optional<Definition> GetListDefinition(Database* db, ListCode kind, const L
             {}
         };
     case ListCode::ListStockLots:
-        if (!f.today.isValid())
+        if (!f.today.isValid() || !f.lotBalances)
             return std::nullopt;
         return stockLots(f);
     case ListCode::ListOpenOrders:
@@ -496,8 +492,8 @@ ListResult ListItems(Database* db, ListCode kind, const ListFilters& filters, co
     }
     if (kind == ListCode::ListStores && filters.MenuReqLoading)
         result.items.append({ QStringLiteral("Все склады"), 0 });
-    if (kind == ListCode::ListStockLots && !filters.today.isValid()) {
-        qCWarning(lcLists) << "the stock-lot list asked without today's date";
+    if (kind == ListCode::ListStockLots && (!filters.today.isValid() || !filters.lotBalances)) {
+        qCWarning(lcLists) << "the stock-lot list asked without today's date or the lot balances";
         result.failed = true;
         return result;
     }

@@ -2,57 +2,110 @@
 
 #include <charconv>
 #include <cmath>
-#include <string>
+#include <cstdint>
+#include <cstdio>
 
 namespace Rounding {
+
+namespace {
+
+// Powers of ten that a double holds exactly.
+constexpr double kExactPowers[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14,
+    1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+constexpr std::uint64_t kExactIntegers = std::uint64_t { 1 } << 53;
+
+// kept x 10^-digits, the double nearest to it (as reading its decimal text gives).
+double scaled(std::uint64_t kept, int digits)
+{
+    // One correctly rounded operation on two exact doubles is that nearest double.
+    if (kept <= kExactIntegers && digits >= 0 && digits <= 22)
+        return static_cast<double>(kept) / kExactPowers[digits];
+    if (kept <= kExactIntegers && digits < 0 && digits >= -22)
+        return static_cast<double>(kept) * kExactPowers[-digits];
+    char text[48];
+    const int length = std::snprintf(text, sizeof text, "%llue%d", static_cast<unsigned long long>(kept), -digits);
+    double value = 0;
+    std::from_chars(text, text + length, value);
+    return value;
+}
+
+// The rounding decided on the shortest decimal text of |x| (x finite, not 0): kept x 10^-digits.
+std::uint64_t roundedDigits(double x, int digits, bool& unchanged)
+{
+    unchanged = false;
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, x, std::chars_format::scientific);
+    // d[.ddd]e[+-]XX: the significant digits, then the decimal exponent of the first.
+    char mantissa[32];
+    int count = 0;
+    const char* p = text;
+    for (; p < written.ptr && *p != 'e'; ++p)
+        if (*p != '.')
+            mantissa[count++] = *p;
+    ++p;
+    const bool negativeExponent = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    long exponent = 0;
+    for (; p < written.ptr; ++p)
+        exponent = exponent * 10 + (*p - '0');
+    if (negativeExponent)
+        exponent = -exponent;
+    // value = 0.<mantissa> * 10^(exponent + 1); keep the first `keep` significant digits.
+    const long keep = exponent + 1 + digits;
+    if (keep >= count) {
+        unchanged = true;
+        return 0;
+    }
+    if (keep < 0)
+        return 0;
+    std::uint64_t kept = 0;
+    for (long i = 0; i < keep; ++i)
+        kept = kept * 10 + static_cast<std::uint64_t>(mantissa[i] - '0');
+    const char first = mantissa[keep];
+    bool up = first > '5';
+    if (first == '5') {
+        bool moreThanHalf = false;
+        for (long i = keep + 1; i < count && !moreThanHalf; ++i)
+            moreThanHalf = mantissa[i] != '0';
+        up = moreThanHalf || kept % 2 == 1;
+    }
+    return up ? kept + 1 : kept;
+}
+
+} // namespace
 
 double roundEven(double x, int digits)
 {
     if (!std::isfinite(x) || x == 0.0)
         return x == 0.0 ? 0.0 : x;
     const bool negative = x < 0;
-    // The shortest text that reads back as x: this is the decimal number the person typed.
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
-    const std::string text(buf, res.ptr);
-    const auto ePos = text.find('e');
-    std::string mantissa;
-    for (char c : text.substr(0, ePos))
-        if (c != '.')
-            mantissa += c;
-    const int exponent = std::stoi(text.substr(ePos + 1));
-    // value = 0.<mantissa> * 10^(exponent + 1); keep the first `keep` significant digits.
-    const long keep = static_cast<long>(exponent) + 1 + digits;
-    if (keep >= static_cast<long>(mantissa.size()))
-        return x;
-    if (keep < 0)
-        return 0.0;
-    std::string kept = mantissa.substr(0, static_cast<size_t>(keep));
-    const std::string rest = mantissa.substr(static_cast<size_t>(keep));
-    bool up = false;
-    if (rest[0] > '5') {
-        up = true;
-    } else if (rest[0] == '5') {
-        const bool moreThanHalf = rest.find_first_not_of('0', 1) != std::string::npos;
-        const int lastKept = kept.empty() ? 0 : kept.back() - '0';
-        up = moreThanHalf || (lastKept % 2 == 1);
-    }
-    if (up) {
-        int i = static_cast<int>(kept.size()) - 1;
-        while (i >= 0 && kept[static_cast<size_t>(i)] == '9') {
-            kept[static_cast<size_t>(i)] = '0';
-            --i;
+    const double magnitude = std::fabs(x);
+    std::uint64_t kept = 0;
+    bool decided = false;
+    // The decimal text of x differs from x by less than half its last binary place, and the scaled
+    // value y below carries one more rounding: both are below |y| x 2^-52. Unless y lies that close
+    // to a half, the text and y round to the same whole number.
+    if (digits >= 0 && digits <= 22) {
+        const double y = magnitude * kExactPowers[digits];
+        if (y < 0x1p50) {
+            const double whole = std::floor(y);
+            const double fraction = y - whole;
+            if (std::fabs(fraction - 0.5) > std::fmax(y, 1.0) * 0x1p-50) {
+                kept = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+                decided = true;
+            }
         }
-        if (i >= 0)
-            ++kept[static_cast<size_t>(i)];
-        else
-            kept.insert(kept.begin(), '1');
     }
-    if (kept.empty() || kept.find_first_not_of('0') == std::string::npos)
+    if (!decided) {
+        bool unchanged = false;
+        kept = roundedDigits(magnitude, digits, unchanged);
+        if (unchanged)
+            return x;
+    }
+    if (kept == 0)
         return 0.0;
-    const std::string out = kept + "e" + std::to_string(-digits);
-    double value = 0;
-    std::from_chars(out.data(), out.data() + out.size(), value);
+    const double value = scaled(kept, digits);
     return negative ? -value : value;
 }
 

@@ -17,12 +17,11 @@ int roundingDigitsFromText(const QString& text, bool present)
     if (!present || text.trimmed().isEmpty())
         return kDefaultDigits;
     static const QRegularExpression leading(QStringLiteral(R"(^\s*([-+]?\d+(?:[.,]\d+)?))"));
+    // A text that is no number is as unusable as a number out of range: both give the default.
     const auto m = leading.match(text);
-    if (!m.hasMatch())
-        return 0;
     double d = 0;
-    if (!Settings::parseNumber(m.captured(1), &d))
-        return 0;
+    if (!m.hasMatch() || !Settings::parseNumber(m.captured(1), &d))
+        return kDefaultDigits;
     const double r = Rounding::roundEven(d, 0);
     if (r < 0 || r > kMaxDigits)
         return kDefaultDigits;

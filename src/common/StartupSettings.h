@@ -8,8 +8,8 @@ class Settings;
 namespace StartupSettings {
 
 // Decimals for printed quantities from "Settings"/tochOkrugl (default 3): the leading number of
-// the text (0 when the text begins with no number), rounded half to even. A result outside
-// 0..15 is not a usable precision and gives the default.
+// the text, rounded half to even. A text that begins with no number, or a result outside 0..15,
+// is not a usable precision and gives the default.
 int roundingDigits(const Settings& settings);
 
 // The same rule on a stored text; `present` false means the setting is absent.

@@ -29,8 +29,7 @@ struct ToolbarButton {
     const char* key;
     const char* tip;
     const char* target; // null: the button part runs nothing
-    const char* letters;
-    quint32 colour; // ARGB of the badge
+    const char* icon; // a freedesktop icon name, found in the desktop's icon theme
     std::vector<ToolbarDrop> entries;
 };
 

@@ -91,16 +91,26 @@ std::optional<PlanMenuCostResult> PlanMenuCost(Database& db, Prompt* prompt, int
         plannedDishes.insert(row.dish);
     if (!graph.prefetch(plannedDishes))
         return std::nullopt;
-    std::vector<ExpandedLine> lines;
+    // A plan-menu holds tens of thousands of product lines: each keeps only what its cost needs.
+    struct CostLine {
+        qint64 product = 0;
+        const ProductInfo* info = nullptr; // none when the product does not exist
+        double brutto = 0; // gross grams, rounded to 2 decimals
+    };
+    std::vector<CostLine> lines;
+    lines.reserve(rows->size() * 64);
     for (const PlanRow& row : *rows) {
         for (const RecipeLine& line : graph.lines(row.dish)) {
             if (line.nested) {
-                if (!expansion.ExpandCard(
-                        line.target, roundEven(line.netto * row.portion / 100, 2), row.dish, lines, row.dish))
+                const bool read = expansion.expandProducts(line.target, roundEven(line.netto * row.portion / 100, 2),
+                    row.dish, [&](qint64, const RecipeLine& product, double weight, const ProductInfo& info) {
+                        lines.push_back({ product.target, &info, roundEven(product.brutto * weight / 100, 2) });
+                    });
+                if (!read)
                     return std::nullopt;
             } else {
-                lines.push_back({ line.id, line.target, roundEven(line.brutto * row.portion / 100, 2),
-                    line.netto * row.portion / 100, std::nullopt, row.dish, row.dish });
+                lines.push_back(
+                    { line.target, graph.product(line.target), roundEven(line.brutto * row.portion / 100, 2) });
             }
         }
     }
@@ -117,26 +127,25 @@ std::optional<PlanMenuCostResult> PlanMenuCost(Database& db, Prompt* prompt, int
         season = std::move(*losses);
     }
     QSet<qint64> products;
-    for (const ExpandedLine& line : lines)
-        products.insert(line.id_product);
+    for (const CostLine& line : lines)
+        products.insert(line.product);
     const auto prices = DeliveryPrices::load(db, today, 0, &products);
     if (!prices)
         return std::nullopt;
 
-    for (const ExpandedLine& line : lines) {
-        const ProductInfo* product = graph.product(line.id_product);
+    for (const CostLine& line : lines) {
         // Planned price per gram; none when the product has no unit.
         std::optional<double> planned;
-        if (product && product->koef)
-            planned = product->plpris.value_or(0) / *product->koef;
-        const double actual = prices->pricePerGram(line.id_product).value_or(0);
+        if (line.info && line.info->koef)
+            planned = line.info->plpris.value_or(0) / *line.info->koef;
+        const double actual = prices->pricePerGram(line.product).value_or(0);
         if (*seasonal) {
-            const double q = season.quantity(today, line.id_product, line.bruttto);
+            const double q = season.quantity(today, line.product, line.brutto);
             result.cost += roundEven(q * actual, roundingDigits);
             result.PlanMenuCostTotal += roundEven(q * planned.value_or(0), roundingDigits);
         } else if (planned) {
-            result.cost += roundEven(line.bruttto * actual, roundingDigits);
-            result.PlanMenuCostTotal += roundEven(line.bruttto * *planned, roundingDigits);
+            result.cost += roundEven(line.brutto * actual, roundingDigits);
+            result.PlanMenuCostTotal += roundEven(line.brutto * *planned, roundingDigits);
         }
     }
     if (graph.failed())

@@ -113,6 +113,15 @@ std::optional<std::vector<ExpandedLine>> RecipeExpansion::ExpandCard(qint64 dish
 bool RecipeExpansion::ExpandCard(
     qint64 dish, double weight, qint64 topDish, std::vector<ExpandedLine>& out, qint64 containingDish)
 {
+    return expandProducts(
+        dish, weight, containingDish, [&](qint64 holder, const RecipeLine& line, double w, const ProductInfo& product) {
+            out.push_back({ line.id, line.target, roundEven(line.brutto * w / 100, 2),
+                roundEven(line.netto * w / 100, 2), product.rule_okr, topDish, holder });
+        });
+}
+
+bool RecipeExpansion::expandProducts(qint64 dish, double weight, qint64 containingDish, const ProductVisit& visit)
+{
     const bool entered = containingDish != 0 && m_path.enter(containingDish);
     if (enterNested(dish)) {
         // Each nested dish's weight is rounded before it is expanded in its turn.
@@ -120,8 +129,7 @@ bool RecipeExpansion::ExpandCard(
             dish, weight, [](const RecipeLine& line, double w) { return roundEven(nestedNet(line, w), 2); },
             [&](qint64 holder, const RecipeLine& line, double w) {
                 if (const ProductInfo* product = m_graph.product(line.target))
-                    out.push_back({ line.id, line.target, roundEven(line.brutto * w / 100, 2),
-                        roundEven(line.netto * w / 100, 2), product->rule_okr, topDish, holder });
+                    visit(holder, line, w, *product);
             },
             true);
         m_path.leave(dish);

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -100,6 +101,13 @@ public:
     // 0, is the dish whose line nests `dish`: the cycle guard counts it as already on the path.
     [[nodiscard]] bool ExpandCard(
         qint64 dish, double weight, qint64 topDish, std::vector<ExpandedLine>& out, qint64 containingDish = 0);
+
+    // The walk of ExpandCard without its lines: `visit(holder, line, weight, product)` for every product
+    // line met, where `weight` is the weight of the dish `holder` that holds the line (unrounded lines,
+    // in ExpandCard's order). For callers that need a few values of very many lines.
+    using ProductVisit
+        = std::function<void(qint64 holder, const RecipeLine& line, double weight, const ProductInfo& product)>;
+    [[nodiscard]] bool expandProducts(qint64 dish, double weight, qint64 containingDish, const ProductVisit& visit);
 
     // The products of one portion of `dish` for the type of eaters, and for `portions` portions in
     // the products' units, with their sums per product.

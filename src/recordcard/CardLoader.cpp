@@ -7,6 +7,7 @@
 #include "common/Sql.h"
 #include "common/TableRegistry.h"
 #include "recordcard/FieldEvents.h"
+#include "store/LotBalances.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -643,6 +644,7 @@ void FillCardList(Session& session, CardModel& m, int i, qint64 param)
     filters.CopyMode = r.CopyMode;
     filters.SearchTableIndex = r.SearchTableIndex;
     filters.today = session.today();
+    filters.lotBalances = LotBalances::inExistingStores;
     ListArguments args;
     args.param = param;
     if (m.CardMode == 11 && f.d.name == u"id_type_eating"_s)

@@ -4,54 +4,58 @@
 
 #include <QList>
 #include <initializer_list>
+#include <optional>
 
 namespace {
 
-constexpr int AnyCode = -1;
+using W = WindowState;
 
 struct ToolbarRow {
     const char16_t* key;
-    int code;
+    // The code the row is for; none: any code.
+    std::optional<WindowState> code;
     RecordCommand command;
     CommandList list;
 };
+
+constexpr std::nullopt_t AnyCode = std::nullopt;
 
 // First match wins: the rows of one key go from the particular codes to any code.
 const ToolbarRow ToolbarTable[] = {
     { u"keyAdd", AnyCode, RecordCommand::AddRow, CommandList::None },
     { u"keyEdit", AnyCode, RecordCommand::EditRow, CommandList::Active },
     { u"keyCopy", AnyCode, RecordCommand::CopyRow, CommandList::Active },
-    { u"keyCopy1", 57, RecordCommand::CopySeasonalLosses, CommandList::None },
-    { u"keyCopy1", 8, RecordCommand::CopyNorms, CommandList::None },
-    { u"keyCopy1", 5, RecordCommand::CopyOutputs, CommandList::None },
-    { u"keyCopy1", 15, RecordCommand::CopySubstitutes, CommandList::None },
-    { u"keyCopy1", 4, RecordCommand::CopyRecipe, CommandList::None },
-    { u"keyDel", 11, RecordCommand::DeleteSelectedRows, CommandList::MainIfFocused },
+    { u"keyCopy1", W::SeasonalLosses, RecordCommand::CopySeasonalLosses, CommandList::None },
+    { u"keyCopy1", W::Norms, RecordCommand::CopyNorms, CommandList::None },
+    { u"keyCopy1", W::Outputs, RecordCommand::CopyOutputs, CommandList::None },
+    { u"keyCopy1", W::Substitutions, RecordCommand::CopySubstitutes, CommandList::None },
+    { u"keyCopy1", W::Recipes, RecordCommand::CopyRecipe, CommandList::None },
+    { u"keyDel", W::DayMenus, RecordCommand::DeleteSelectedRows, CommandList::MainIfFocused },
     { u"keyDel", AnyCode, RecordCommand::DeleteSelectedRows, CommandList::Active },
-    { u"keyDelAll", 8, RecordCommand::DeleteAllNorms, CommandList::None },
-    { u"keyFind", 2, RecordCommand::OpenNestedDish, CommandList::Detail },
+    { u"keyDelAll", W::Norms, RecordCommand::DeleteAllNorms, CommandList::None },
+    { u"keyFind", W::Dishes, RecordCommand::OpenNestedDish, CommandList::Detail },
     { u"keyFind", AnyCode, RecordCommand::GoToNestedDish, CommandList::None },
     { u"keyUp", AnyCode, RecordCommand::MoveUp, CommandList::None },
     { u"keyDown", AnyCode, RecordCommand::MoveDown, CommandList::None },
-    { u"keyStoimBl", 2, RecordCommand::RecalcCardCosts, CommandList::None },
-    { u"keyStoimBl", 32, RecordCommand::RecalcCardCosts, CommandList::None },
-    { u"keyper", 13, RecordCommand::IncludeAllVitamins, CommandList::None },
+    { u"keyStoimBl", W::Dishes, RecordCommand::RecalcCardCosts, CommandList::None },
+    { u"keyStoimBl", W::TechCards, RecordCommand::RecalcCardCosts, CommandList::None },
+    { u"keyper", W::Vitamins, RecordCommand::IncludeAllVitamins, CommandList::None },
     { u"keyper", AnyCode, RecordCommand::RecomputeComposition, CommandList::Main },
     { u"keyVich", AnyCode, RecordCommand::CategoryOutputs, CommandList::None },
     { u"keyAvtoJ1", AnyCode, RecordCommand::FillVitaminJournal, CommandList::None },
     { u"keyAn", AnyCode, RecordCommand::AnalysePlanMenu, CommandList::None },
     { u"keyImp", AnyCode, RecordCommand::Import, CommandList::None },
-    { u"keyExp", 2, RecordCommand::ExportCards, CommandList::None },
+    { u"keyExp", W::Dishes, RecordCommand::ExportCards, CommandList::None },
     { u"PrintV", AnyCode, RecordCommand::PrintList, CommandList::Main },
     { u"PrintV1", AnyCode, RecordCommand::PrintDocument, CommandList::Main },
-    { u"keyVvesti", 11, RecordCommand::EnterDocument, CommandList::None },
-    { u"keyVvesti", 28, RecordCommand::EnterDocument, CommandList::None },
-    { u"keyPeresch", 44, RecordCommand::CheckMenuRequirement, CommandList::None },
+    { u"keyVvesti", W::DayMenus, RecordCommand::EnterDocument, CommandList::None },
+    { u"keyVvesti", W::Orders, RecordCommand::EnterDocument, CommandList::None },
+    { u"keyPeresch", W::MenuRequirements, RecordCommand::CheckMenuRequirement, CommandList::None },
 };
 
-bool oneOf(int code, std::initializer_list<int> codes)
+bool oneOf(WindowState code, std::initializer_list<WindowState> codes)
 {
-    for (int c : codes)
+    for (WindowState c : codes)
         if (c == code)
             return true;
     return false;
@@ -59,24 +63,24 @@ bool oneOf(int code, std::initializer_list<int> codes)
 
 } // namespace
 
-bool IsMasterDetailCode(int code)
+bool IsMasterDetailCode(WindowState code)
 {
-    return oneOf(code, { 4, 5, 14, 15, 19 });
+    return oneOf(code, { W::Recipes, W::Outputs, W::VitaminContents, W::Substitutions, W::StockLots });
 }
 
-CommandChoice ToolbarCommand(const QString& key, int code)
+CommandChoice ToolbarCommand(const QString& key, WindowState code)
 {
     for (const ToolbarRow& row : ToolbarTable) {
         // Keys compare exactly, with case.
         if (key != QStringView(row.key))
             continue;
-        if (row.code == AnyCode || row.code == code)
+        if (!row.code || *row.code == code)
             return { row.command, row.list };
     }
     return {};
 }
 
-CommandChoice ListKeyCommand(int key, Qt::KeyboardModifiers modifiers, bool inDetail, int code)
+CommandChoice ListKeyCommand(int key, Qt::KeyboardModifiers modifiers, bool inDetail, WindowState code)
 {
     if (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
         return {};
@@ -93,13 +97,13 @@ CommandChoice ListKeyCommand(int key, Qt::KeyboardModifiers modifiers, bool inDe
     case Qt::Key_F9:
         return { RecordCommand::CopyRow, CommandList::Main };
     case Qt::Key_Delete:
-        if (oneOf(code, { 4, 5 }))
+        if (oneOf(code, { W::Recipes, W::Outputs }))
             return { RecordCommand::DeleteSelectedRows, CommandList::Detail };
-        if (oneOf(code, { 2, 8 }))
+        if (oneOf(code, { W::Dishes, W::Norms }))
             return { RecordCommand::DeleteSelectedRows, CommandList::Main };
         return { RecordCommand::DeleteSelectedRows, CommandList::Pressed };
     case Qt::Key_Escape:
-        if (!oneOf(code, { 0, 2, 4, 5, 12 }))
+        if (!oneOf(code, { W::DishCategories, W::Dishes, W::Recipes, W::Outputs, W::Products }))
             return {};
         if (inDetail)
             return { RecordCommand::FocusMain, CommandList::Main };
@@ -109,18 +113,18 @@ CommandChoice ListKeyCommand(int key, Qt::KeyboardModifiers modifiers, bool inDe
     }
 }
 
-CommandChoice MainDoubleClickCommand(int code, bool mainHasRows)
+CommandChoice MainDoubleClickCommand(WindowState code, bool mainHasRows)
 {
     switch (code) {
-    case 2:
+    case W::Dishes:
         return { RecordCommand::OpenEditor, CommandList::Main };
-    case 15:
+    case W::Substitutions:
         return { RecordCommand::OfferProductsBook, CommandList::None };
-    case 4:
-    case 5:
+    case W::Recipes:
+    case W::Outputs:
         return { RecordCommand::OfferTechCardsBook, CommandList::None };
-    case 14:
-    case 19:
+    case W::VitaminContents:
+    case W::StockLots:
         return {};
     default:
         if (mainHasRows)
@@ -129,36 +133,36 @@ CommandChoice MainDoubleClickCommand(int code, bool mainHasRows)
     }
 }
 
-RowEditor EditorOf(int code)
+RowEditor EditorOf(WindowState code)
 {
     switch (code) {
-    case 2:
-    case 32:
-    case 54:
+    case W::Dishes:
+    case W::TechCards:
+    case W::TechCardEditor:
         return RowEditor::TechCardEditor;
-    case 12:
-    case 56:
+    case W::Products:
+    case W::ProductCardEditor:
         return RowEditor::ProductEditor;
-    case 44:
+    case W::MenuRequirements:
         return RowEditor::MenuRequirement;
-    case 22:
-    case 24:
-    case 25:
-    case 28:
+    case W::Expenses:
+    case W::Receipts:
+    case W::WriteOffs:
+    case W::Orders:
         return RowEditor::DocumentEditor;
-    case 11:
+    case W::DayMenus:
         return RowEditor::DayMenuFromPlan;
     default:
         return RowEditor::RecordCard;
     }
 }
 
-bool RowEditingAvailable(int code)
+bool RowEditingAvailable(WindowState code)
 {
     return EditorOf(code) == RowEditor::RecordCard;
 }
 
-bool CommandAvailable(const CommandChoice& choice, int code)
+bool CommandAvailable(const CommandChoice& choice, WindowState code)
 {
     switch (choice.command) {
     case RecordCommand::AddRow:
@@ -166,7 +170,7 @@ bool CommandAvailable(const CommandChoice& choice, int code)
     case RecordCommand::CopyRow:
         return RowEditingAvailable(code);
     case RecordCommand::DeleteSelectedRows:
-        return HasDeleteRules(toWindowState(code));
+        return HasDeleteRules(code);
     case RecordCommand::CopySeasonalLosses:
     case RecordCommand::CopyNorms:
     case RecordCommand::CopyOutputs:

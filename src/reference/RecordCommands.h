@@ -2,6 +2,8 @@
 // given code. The table is data: the window maps its events onto it and runs the command it names.
 #pragma once
 
+#include "common/WindowState.h"
+
 #include <QString>
 #include <QtCore/qnamespace.h>
 
@@ -59,25 +61,25 @@ struct CommandChoice {
 
 // True for the codes whose toolbar commands act on the detail list (recipes, outputs, vitamin
 // contents, substitutes, stock balances).
-[[nodiscard]] bool IsMasterDetailCode(int code);
+[[nodiscard]] bool IsMasterDetailCode(WindowState code);
 
 // The command of a toolbar key; None for a key without a command in that code.
-[[nodiscard]] CommandChoice ToolbarCommand(const QString& key, int code);
+[[nodiscard]] CommandChoice ToolbarCommand(const QString& key, WindowState code);
 
 // The command of a key pressed in a list; nothing while Shift, Ctrl or Alt is held.
-[[nodiscard]] CommandChoice ListKeyCommand(int key, Qt::KeyboardModifiers modifiers, bool inDetail, int code);
+[[nodiscard]] CommandChoice ListKeyCommand(int key, Qt::KeyboardModifiers modifiers, bool inDetail, WindowState code);
 
 // The command of a double click on the main list.
-[[nodiscard]] CommandChoice MainDoubleClickCommand(int code, bool mainHasRows);
+[[nodiscard]] CommandChoice MainDoubleClickCommand(WindowState code, bool mainHasRows);
 
 // Which editor opens the rows of a code.
 enum class RowEditor { RecordCard, TechCardEditor, ProductEditor, DocumentEditor, MenuRequirement, DayMenuFromPlan };
-[[nodiscard]] RowEditor EditorOf(int code);
+[[nodiscard]] RowEditor EditorOf(WindowState code);
 
 // True when the program has the command the choice runs in a window of `code`; the window disables
 // the buttons of the others rather than let them do nothing.
-[[nodiscard]] bool CommandAvailable(const CommandChoice& choice, int code);
+[[nodiscard]] bool CommandAvailable(const CommandChoice& choice, WindowState code);
 
 // True when the add, edit and copy commands of a code reach an editor that the program has; the
 // window disables the buttons of the others.
-[[nodiscard]] bool RowEditingAvailable(int code);
+[[nodiscard]] bool RowEditingAvailable(WindowState code);

@@ -9,16 +9,20 @@
 
 namespace {
 
-enum Align { Left = 0, Right = 1, Centre = 2 };
-enum Kind { Text = 0, Number = 1, Date = 2 };
+using enum ColumnAlign;
+using ListSort::Date;
+using ListSort::Number;
+using ListSort::Text;
 
-ColumnSpec col(const QString& caption, int divisor, int minWidth, int alignment, const QString& field, int kind = Text)
+ColumnSpec col(const QString& caption, int divisor, int minWidth, ColumnAlign alignment, const QString& field,
+    ListSort::KeyKind kind = Text)
 {
     return { caption, divisor, minWidth, alignment, field, kind, -1 };
 }
 
 // The hidden key column that ends every layout.
-ColumnSpec key(const QString& caption, const QString& field, int alignment = Left, int kind = Number)
+ColumnSpec key(
+    const QString& caption, const QString& field, ColumnAlign alignment = Left, ListSort::KeyKind kind = Number)
 {
     return { caption, 0, 0, alignment, field, kind, -1 };
 }

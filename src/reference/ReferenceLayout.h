@@ -2,11 +2,15 @@
 // in which order, how wide, how it sorts. Layouts are data; the window only renders them.
 #pragma once
 
+#include "common/ListSort.h"
 #include "common/WindowState.h"
 #include "nutrition/VitaminColumns.h"
 
 #include <QList>
 #include <QString>
+
+// How a column's texts stand; the numbers are the list-column alignment codes (ListSort::columnAlignment).
+enum class ColumnAlign { Left = 0, Right = 1, Centre = 2 };
 
 // One column of a list. The hidden sort-key column of older list views does not exist here: sort
 // keys live in the model beside the texts, so column 0 is the first column the user sees.
@@ -15,10 +19,10 @@ struct ColumnSpec {
     // The list's width is divided by it (0: no share); the result is raised to `minWidth` (twips).
     int widthDivisor = 0;
     int minWidth = 0;
-    int alignment = 0; // 0 left, 1 right, 2 centre
+    ColumnAlign alignment = ColumnAlign::Left;
     // The result column of the list's query whose value the column shows.
     QString field;
-    int sortKind = 0; // ListSort::KeyKind
+    ListSort::KeyKind sortKind = ListSort::Text;
     // Money shown with this many decimals (the journals' sums); -1 shows the value as it comes.
     int fixedDecimals = -1;
 
@@ -67,7 +71,8 @@ bool served(WindowState code);
 bool hasDetailList(WindowState code);
 } // namespace ReferenceCodes
 
-// The layout of a code; codes without a layout (62, 63, 68) give empty lists.
+// The layout of a code; codes without a layout (fat kinds, frying kinds, the fry-fat scheme) give empty
+// lists.
 ReferenceLayout LayoutFor(WindowState code, const LayoutContext& context);
 
 // The width of a column in twips for a list `listWidth` twips wide: the share rounded half to even,

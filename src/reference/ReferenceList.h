@@ -31,7 +31,7 @@ public:
 
     enum class DetailResult { Filled, Empty, Failed, NoProducts };
     // Fills the detail list for the main row `row` (-1: none) and marks that row in the main list.
-    // NoProducts: the recipe book (4) has no product to list lines against; the caller tells the
+    // NoProducts: the recipe book has no product to list lines against; the caller tells the
     // user and closes the window.
     DetailResult fillDetail(int row);
 

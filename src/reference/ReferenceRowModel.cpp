@@ -25,6 +25,11 @@ bool lessKey(const QVariant& a, const QVariant& b)
     return a.toString() < b.toString();
 }
 
+Qt::Alignment alignmentOf(ColumnAlign align)
+{
+    return ListSort::columnAlignment(static_cast<int>(align));
+}
+
 } // namespace
 
 ReferenceRowModel::ReferenceRowModel(QObject* parent)
@@ -118,7 +123,7 @@ void ReferenceRowModel::sortBy(int column, bool descending)
 {
     if (column < 0 || column >= m_columns.size())
         return;
-    const int kind = m_columns[column].sortKind;
+    const ListSort::KeyKind kind = m_columns[column].sortKind;
     QList<std::pair<QVariant, int>> keys;
     keys.reserve(m_rows.size());
     for (int i = 0; i < m_rows.size(); ++i)
@@ -162,7 +167,7 @@ QVariant ReferenceRowModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return r.cells.value(index.column());
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(ListSort::columnAlignment(m_columns[index.column()].alignment));
+        return QVariant::fromValue(alignmentOf(m_columns[index.column()].alignment));
     case KeyRole:
         return QVariant::fromValue<qint64>(r.key);
     case SecondKeyRole:
@@ -185,6 +190,6 @@ QVariant ReferenceRowModel::headerData(int section, Qt::Orientation orientation,
     if (role == Qt::DisplayRole)
         return m_columns[section].caption;
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(ListSort::columnAlignment(m_columns[section].alignment));
+        return QVariant::fromValue(alignmentOf(m_columns[section].alignment));
     return {};
 }

@@ -67,9 +67,12 @@ std::optional<ListQuery> stock(const FilterState& f)
     options.existingStoresOnly = true;
     ListQuery q;
     q.sql = LotBalances::withClause(options, q.params)
-        + QStringLiteral("SELECT p.pname, e.ename, round_even(sum(b.ostatok), 3) AS ost, b.id_ed_izmer AS unit, "
-                         "b.id_product FROM lot_balance b JOIN ed_izmer e ON e.id = b.id_ed_izmer "
-                         "JOIN products p ON p.id = b.id_product GROUP BY b.id_product, b.id_ed_izmer");
+        // Summed per product and unit first, so that names are looked up once per row of the list
+        // rather than once per lot.
+        + QStringLiteral("SELECT p.pname, e.ename, round_even(g.ost, 3) AS ost, g.id_ed_izmer AS unit, g.id_product "
+                         "FROM (SELECT id_product, id_ed_izmer, sum(ostatok) AS ost FROM lot_balance "
+                         "GROUP BY id_product, id_ed_izmer) g JOIN ed_izmer e ON e.id = g.id_ed_izmer "
+                         "JOIN products p ON p.id = g.id_product");
     return q;
 }
 

@@ -34,8 +34,8 @@ struct JournalRounding {
 JournalRounding ReadJournalRounding(const Settings& settings, WindowState code);
 
 // The query of the main list of `code`; nullopt for a code whose filter has nothing chosen (no rows)
-// or that has no source (62, 63, 68). Codes 19 (balances) and 8 (norms) are queried here as well.
-// `tipAndtip` chooses the label of a type of eaters (code 38).
+// or that has no source (fat kinds, frying kinds, the fry-fat scheme). The stock balances and the norms
+// are queried here as well. `tipAndtip` chooses the label of a type of eaters (physiological norms).
 std::optional<ListQuery> MainListQuery(
     WindowState code, const FilterState& filter, const JournalRounding& rounding, bool tipAndtip);
 

@@ -127,27 +127,32 @@ std::optional<FilterSpec> FilterFor(WindowState code)
     case WindowState::Recipes:
     case WindowState::Outputs:
     case WindowState::TechCards:
-        return FilterSpec { 0, categories };
+        return FilterSpec { ListCode::ListDishCategories, categories };
     case WindowState::Norms:
-        return FilterSpec { 18, eaters };
+        return FilterSpec { ListCode::ListEaterTypesAlt, eaters };
     case WindowState::FixedPlannedCosts:
     case WindowState::DishVolumes:
-        return FilterSpec { 1, eaters };
+        return FilterSpec { ListCode::ListEaterTypes, eaters };
     case WindowState::Products:
     case WindowState::VitaminContents:
     case WindowState::Substitutions:
-        return FilterSpec { 2, groups };
+        return FilterSpec { ListCode::ListProductGroups, groups };
     case WindowState::StockLots:
-        return FilterSpec { 26, QStringLiteral("Выберите Склад") };
+        return FilterSpec { ListCode::ListStores, QStringLiteral("Выберите Склад") };
     case WindowState::PlannedDays:
-        return FilterSpec { 19, QStringLiteral("Выберите Тип меню: Диеты") };
+        return FilterSpec { ListCode::ListMenuTypes, QStringLiteral("Выберите Тип меню: Диеты") };
     case WindowState::DishDiets:
-        return FilterSpec { 34, QStringLiteral("Выберите блюдо") };
+        return FilterSpec { ListCode::ListAllDishes, QStringLiteral("Выберите блюдо") };
     case WindowState::SeasonalLosses:
-        return FilterSpec { 7, QStringLiteral("Выберите продукт") };
+        return FilterSpec { ListCode::ListProducts, QStringLiteral("Выберите продукт") };
     default:
         return std::nullopt;
     }
+}
+
+QString FilterSettingKey(WindowState code)
+{
+    return QStringLiteral("DG") + QString::number(stateNumber(code));
 }
 
 PeriodPickers PickersFor(WindowState code)

@@ -2,6 +2,7 @@
 // its toolbar buttons with their tool tips, where the filter frame stands and how tall the window is.
 #pragma once
 
+#include "common/ListCode.h"
 #include "common/WindowState.h"
 
 #include <QList>
@@ -9,12 +10,17 @@
 #include <optional>
 
 struct FilterSpec {
-    int listKind = 0; // the list code that fills the combo
+    ListCode list = ListCode::NoList; // the list that fills the combo
     QString toolTip;
 };
 
 // The filter of a code; none when the combo is hidden.
 std::optional<FilterSpec> FilterFor(WindowState code);
+
+// The user setting ("DG" + code) that keeps the filter entry a window of `code` opens on, by the
+// entry's key, so that an entry keeps its place when the list changes. Commands that open another
+// book write it for that book.
+QString FilterSettingKey(WindowState code);
 
 enum class PeriodPickers {
     None,

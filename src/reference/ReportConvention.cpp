@@ -17,16 +17,16 @@
 
 using namespace Qt::StringLiterals;
 
-ReportKind ReportKindForWindow(int windowState)
+ReportKind ReportKindForWindow(WindowState windowState)
 {
     switch (windowState) {
-    case 19:
+    case WindowState::StockLots:
         return ReportKind::StockReport;
-    case 11:
-    case 22:
-    case 24:
-    case 25:
-    case 28:
+    case WindowState::DayMenus:
+    case WindowState::Expenses:
+    case WindowState::Receipts:
+    case WindowState::WriteOffs:
+    case WindowState::Orders:
         return ReportKind::DocumentJournal;
     default:
         return ReportKind::ReferenceBook;

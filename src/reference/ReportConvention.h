@@ -3,6 +3,8 @@
 // result name in the documents folder, and the save with its closing message and status text.
 #pragma once
 
+#include "common/WindowState.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -17,8 +19,9 @@ class Workbook;
 // What was printed; it decides the words of every text of the print.
 enum class ReportKind { ReferenceBook, DocumentJournal, StockReport };
 
-// 19 (stock balances): the report; 11, 22, 24, 25, 28: a document journal; any other: a reference book.
-ReportKind ReportKindForWindow(int windowState);
+// The stock balances: the report; the day menus and the store documents: a document journal; any other
+// window: a reference book.
+ReportKind ReportKindForWindow(WindowState windowState);
 
 struct ReportWords {
     QString file; // template and result file names: "Справочник "

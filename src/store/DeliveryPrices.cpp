@@ -63,28 +63,30 @@ std::optional<DeliveryPrices> DeliveryPrices::load(
         auto q = Sql::select(db, sql, params);
         if (!q)
             return std::nullopt;
-        while (q->next()) {
-            const qint64 product = q->value(0).toLongLong();
-            const qint64 lot = q->value(1).toLongLong();
-            const std::optional<double> price = lotPrice(q->value(2), q->value(3));
+        const bool read = Sql::forEachRow(*q, [&](const QSqlQuery& row) {
+            const qint64 product = row.value(0).toLongLong();
+            const qint64 lot = row.value(1).toLongLong();
+            const std::optional<double> price = lotPrice(row.value(2), row.value(3));
             if (!limited) {
                 LastDelivery& d = last[product];
                 if (lot > d.lot) {
                     d.lot = lot;
                     d.price = price;
                 }
-                continue;
+                return;
             }
-            const QString day = q->value(4).toString();
+            const QString day = row.value(4).toString();
             if (day.isEmpty() || day > limit)
-                continue;
+                return;
             auto it = last.find(product);
             if (it == last.end() || day > it->date) {
                 last.insert(product, { day, lot, price });
             } else if (day == it->date && price && (!it->price || *price > *it->price)) {
                 it->price = price;
             }
-        }
+        });
+        if (!read)
+            return std::nullopt;
     }
     DeliveryPrices prices;
     for (auto it = last.cbegin(); it != last.cend(); ++it)

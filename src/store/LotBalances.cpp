@@ -162,6 +162,14 @@ QString LotBalances::withClause(const LotBalanceOptions& options, QVariantList& 
     return sql;
 }
 
+QString LotBalances::inExistingStores(const QDate& date, QVariantList& params)
+{
+    LotBalanceOptions options;
+    options.date = date;
+    options.existingStoresOnly = true;
+    return withClause(options, params);
+}
+
 LotBalances::LineSums LotBalances::chooseLineSums(const LotBalanceOptions& options) const
 {
     if (options.product)
@@ -193,20 +201,22 @@ std::optional<QList<LotBalance>> LotBalances::lots(const LotBalanceOptions& opti
     if (!q)
         return std::nullopt;
     QList<LotBalance> result;
-    while (q->next()) {
+    const bool read = Sql::forEachRow(q->query(), [&](const QSqlQuery& row) {
         LotBalance lot;
-        lot.lotId = q->value(0).toLongLong();
-        lot.productId = q->value(1).toLongLong();
-        lot.store = q->value(2).toLongLong();
-        lot.unitId = q->value(3).toLongLong();
-        lot.lotDate = Sql::toDate(q->value(4));
-        lot.opening = q->value(5).toInt() != 0;
-        lot.quantity = q->value(6).toDouble();
-        lot.issued = q->value(7).toDouble();
-        lot.writtenOff = q->value(8).toDouble();
-        lot.balance = q->value(9).toDouble();
+        lot.lotId = row.value(0).toLongLong();
+        lot.productId = row.value(1).toLongLong();
+        lot.store = row.value(2).toLongLong();
+        lot.unitId = row.value(3).toLongLong();
+        lot.lotDate = Sql::toDate(row.value(4));
+        lot.opening = row.value(5).toInt() != 0;
+        lot.quantity = row.value(6).toDouble();
+        lot.issued = row.value(7).toDouble();
+        lot.writtenOff = row.value(8).toDouble();
+        lot.balance = row.value(9).toDouble();
         result.append(lot);
-    }
+    });
+    if (!read)
+        return std::nullopt;
     return result;
 }
 
@@ -227,17 +237,19 @@ std::optional<QList<ProductStock>> LotBalances::products(
     if (!q)
         return std::nullopt;
     QList<ProductStock> result;
-    while (q->next()) {
+    const bool read = Sql::forEachRow(q->query(), [&](const QSqlQuery& row) {
         ProductStock stock;
-        stock.productId = q->value(0).toLongLong();
-        stock.grams = q->value(1).toDouble();
+        stock.productId = row.value(0).toLongLong();
+        stock.grams = row.value(1).toDouble();
         if (gramDigits)
             stock.grams = Rounding::roundEven(stock.grams, *gramDigits);
-        const double koef = q->value(2).toDouble();
-        if (!q->value(2).isNull() && koef != 0)
+        const double koef = row.value(2).toDouble();
+        if (!row.value(2).isNull() && koef != 0)
             stock.ownUnit = stock.grams / koef;
         result.append(stock);
-    }
+    });
+    if (!read)
+        return std::nullopt;
     return result;
 }
 

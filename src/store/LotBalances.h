@@ -87,6 +87,8 @@ public:
     // Read through the running totals (a date near today is cheapest so), or lot by lot for one product.
     static QString withClause(const LotBalanceOptions& options, QVariantList& params);
     static QString withClause(const LotBalanceOptions& options, QVariantList& params, LineSums form);
+    // The clause for every counted lot of the existing stores at `date` (the stock-lot list).
+    static QString inExistingStores(const QDate& date, QVariantList& params);
 
     // Every counted lot with its balance; nullopt when the query fails or no date is given (logged).
     [[nodiscard]] std::optional<QList<LotBalance>> lots(const LotBalanceOptions& options) const;

@@ -108,15 +108,12 @@ bool ensure(Database& db)
     TransactionGuard guard(db);
     if (!guard.active())
         return false;
-    auto existing = Sql::select(db,
-        QStringLiteral(
-            "SELECT name FROM sqlite_master WHERE type = 'trigger' AND substr(name, 1, 11) = 'lot_totals_'"));
-    if (!existing)
-        return false;
     QStringList names;
-    while (existing->next())
-        names << existing->value(0).toString();
-    existing.reset();
+    if (!Sql::forEachRow(db,
+            QStringLiteral(
+                "SELECT name FROM sqlite_master WHERE type = 'trigger' AND substr(name, 1, 11) = 'lot_totals_'"),
+            {}, [&](const QSqlQuery& row) { names << row.value(0).toString(); }))
+        return false;
     for (const QString& name : names)
         if (!run(db, QStringLiteral("DROP TRIGGER \"%1\"").arg(SqlText(name))))
             return false;

@@ -172,6 +172,29 @@ TEST_F(CheckDatabaseTest, CommentsAreComparedWithoutRegardToCase)
     EXPECT_EQ(ids("SELECT id FROM recipes ORDER BY id"), "1,7");
 }
 
+// Running totals left wrong by a writer that went round the triggers (a row changed, one missing,
+// one for a lot with no lines) are computed afresh from the posted lines.
+TEST_F(CheckDatabaseTest, RebuildsTheLotTotals)
+{
+    run({ QStringLiteral("INSERT INTO storage (id, quantity, status) VALUES (1, 10, -1), (2, 10, -1), (3, 10, -1)"),
+        QStringLiteral("INSERT INTO expence_docum (id, status, ddate) VALUES (1, -1, '2026-01-05'), "
+                       "(2, 0, '2026-01-06')"),
+        QStringLiteral("INSERT INTO expense (id, id_expence_docum, id_storage, quantity) VALUES (1, 1, 1, 2), "
+                       "(2, 1, 1, 1.5), (3, 2, 1, 4), (4, 1, 2, 3)"),
+        QStringLiteral("INSERT INTO spisanie (id, status, wdate) VALUES (1, -1, '2026-01-07')"),
+        QStringLiteral("INSERT INTO spisanie_point (id, id_spisanie, id_storage, quantity) VALUES (1, 1, 2, 0.5)") });
+    const char* totals = "SELECT id || ':' || issued || '/' || written_off FROM lot_totals "
+                         "WHERE issued <> 0 OR written_off <> 0 ORDER BY id";
+    const std::string fresh = ids(totals);
+    ASSERT_EQ(fresh, "1:3.5/0.0,2:3.0/0.5");
+
+    run({ QStringLiteral("UPDATE lot_totals SET issued = 99 WHERE id = 1"),
+        QStringLiteral("DELETE FROM lot_totals WHERE id = 2"),
+        QStringLiteral("INSERT INTO lot_totals (id, issued, written_off) VALUES (3, 7, 7)") });
+    EXPECT_TRUE(CheckDatabase(*db, env.prompt(), true, false));
+    EXPECT_EQ(ids(totals), fresh);
+}
+
 // A repair that fails part-way changes nothing and says so, instead of ending as done.
 TEST_F(CheckDatabaseTest, AFailedRepairIsReportedAndRolledBack)
 {

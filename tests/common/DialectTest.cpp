@@ -44,7 +44,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoundEvenTest,
         RoundCase { "AtThreeUp", 1.0015, 3, 1.002 }, RoundCase { "AtFour", 0.00125, 4, 0.0012 },
         RoundCase { "AboveHalf", 2.5000001, 0, 3 }, RoundCase { "CarryOverNines", 9.995, 2, 10.0 },
         RoundCase { "BelowPrecision", 0.004, 2, 0 }, RoundCase { "AlreadyShort", 1.5, 3, 1.5 },
-        RoundCase { "Tens", 25, -1, 20 }, RoundCase { "NegativeToZero", -0.4, 0, 0 }),
+        RoundCase { "Tens", 25, -1, 20 }, RoundCase { "NegativeToZero", -0.4, 0, 0 },
+        RoundCase { "ProductOfDecimals", 0.1 * 3, 2, 0.3 },
+        RoundCase { "LargeValue", 12345678901.23456, 4, 12345678901.2346 },
+        RoundCase { "HalfOfALargeValue", 4503599627370495.5, 0, 4503599627370496.0 }),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(RoundEven, NullStaysNull)

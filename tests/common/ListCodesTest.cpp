@@ -2,6 +2,7 @@
 #include "common/ListCodes.h"
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "store/LotBalances.h"
 #include "support/TestEnvironment.h"
 
 #include <functional>
@@ -58,6 +59,7 @@ protected:
     {
         db = &env.createDatabase();
         filters.today = env.session().today();
+        filters.lotBalances = LotBalances::inExistingStores;
     }
 
     qint64 insert(const QString& sql, const QVariantList& values = {})
@@ -164,6 +166,9 @@ TEST_F(ListCodesTest, MissingTableIsAFailureNotAnEmptyList)
     EXPECT_TRUE(fats.items.isEmpty());
     EXPECT_TRUE(ListItems(nullptr, ListCode::ListDishCategories, filters).failed);
     filters.today = QDate();
+    EXPECT_TRUE(list(ListCode::ListStockLots).failed);
+    filters.today = env.session().today();
+    filters.lotBalances = nullptr;
     EXPECT_TRUE(list(ListCode::ListStockLots).failed);
 }
 

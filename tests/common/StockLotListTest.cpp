@@ -2,6 +2,7 @@
 #include "common/Database.h"
 #include "common/ListCodes.h"
 #include "common/Sql.h"
+#include "store/LotBalances.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ protected:
     {
         db = &env.createDatabase();
         filters.today = QDate(2026, 3, 10);
+        filters.lotBalances = LotBalances::inExistingStores;
         store = insert(QStringLiteral("INSERT INTO STORAGES (name) VALUES ('Основной')"));
         // A new file has the main currency "руб."; another one comes before it.
         insert(QStringLiteral("DELETE FROM VALUTA"));

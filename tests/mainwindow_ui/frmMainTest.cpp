@@ -304,6 +304,29 @@ TEST_F(MainWindow, OpeningAReferenceWindowEnablesFind)
     EXPECT_TRUE(enabled("mnuPoisk"));
 }
 
+// The "Действия" menu follows the reference window in front.
+TEST_F(MainWindow, TheActionsMenuFollowsTheReferenceWindowInFront)
+{
+    openDatabase(-1, -1);
+    frmMain& w = load();
+    w.show();
+    EXPECT_FALSE(visible("mnuDeySpr"));
+    env.session().CurrentWindowState = WindowState::Units;
+    QWidget* reference = w.opener().OpenTableWindow();
+    ASSERT_TRUE(reference);
+    QApplication::processEvents();
+    EXPECT_TRUE(visible("mnuDeySpr"));
+    EXPECT_FALSE(visible("mnuDS0"));
+    for (const char* name : { "mnuDS1", "mnuDS2", "mnuDS3", "mnuDS4" })
+        EXPECT_TRUE(enabled(name)) << name;
+
+    addChild(10);
+    QApplication::processEvents();
+    EXPECT_FALSE(visible("mnuDeySpr"));
+    w.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(reference));
+    EXPECT_TRUE(visible("mnuDeySpr"));
+}
+
 TEST_F(MainWindow, StoreOffClosesTheChildWindowsButTheAssistant)
 {
     openDatabase(-1, -1);
@@ -415,13 +438,13 @@ TEST_F(MainWindow, HelpAndPasswordCommands)
     EXPECT_EQ(shown, (QStringList { "frmAbout", "frmLogin" }));
     EXPECT_FALSE(env.settings().contains(Settings::User, "Passw"));
 
-    // Neither the manual nor the assistant page is in the program folder.
+    // The manual is not in the program folder; the assistant window comes later, so its item does nothing yet.
     w.runCommand("mnuHelpManual");
     w.runCommand("mnuBrowser");
     const QStringList messages = env.prompt().messageTexts();
-    ASSERT_EQ(messages.size(), 2);
+    ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("Руководство пользователя не найдено."));
-    EXPECT_TRUE(messages[1].startsWith("Файл страницы Помощника не найден."));
+    EXPECT_FALSE(w.item("mnuBrowser")->isEnabled());
     EXPECT_EQ(ActionLogLines().mid(1), (QStringList { "О программе", "Открытие руководства", "Открытие руководства" }));
 }
 

@@ -291,6 +291,30 @@ TEST_F(ReferenceListTest, NormsRefreshWritesNothing)
         int(ReferenceRowModel::Colour::ActiveTitle));
 }
 
+// The norms keep no visible detail list: a click marks the norm's row and clears the marks of the
+// others, the group-norm rows keeping their own look; a group-norm row only clears the marks.
+TEST_F(ReferenceListTest, ANormClickMarksItsRowOnly)
+{
+    using Colour = ReferenceRowModel::Colour;
+    auto list = open(WindowState::Norms, data.kids);
+    ReferenceRowModel& m = list->mainModel();
+    ASSERT_EQ(m.rowCount(), 5);
+    ASSERT_GT(m.row(0).key, 0);
+    const auto colour = [&](int r) { return Colour(m.index(r, 0).data(ReferenceRowModel::ColourRole).toInt()); };
+    EXPECT_EQ(list->fillDetail(0), ReferenceList::DetailResult::Empty);
+    EXPECT_EQ(list->detailModel().rowCount(), 0);
+    for (int r = 0; r < m.rowCount(); ++r) {
+        SCOPED_TRACE(r);
+        const Colour expected = m.row(r).colour == Colour::ActiveTitle ? Colour::ActiveTitle
+            : m.row(r).key == m.row(0).key                             ? Colour::Red
+                                                                       : Colour::Default;
+        EXPECT_EQ(colour(r), expected);
+    }
+    EXPECT_EQ(list->fillDetail(4), ReferenceList::DetailResult::Empty);
+    EXPECT_EQ(colour(0), Colour::Default);
+    EXPECT_EQ(colour(4), Colour::ActiveTitle);
+}
+
 TEST_F(ReferenceListTest, UsersListHoldsNoPassword)
 {
     auto list = open(WindowState::Users);

@@ -23,11 +23,11 @@ void touch(const QString& path)
 
 TEST(ReportConvention, KindWordsFollowTheWindow)
 {
-    EXPECT_EQ(ReportWordsFor(ReportKindForWindow(24)).closing, u"журнала документов "_s);
-    EXPECT_EQ(ReportWordsFor(ReportKindForWindow(24)).file, u"Журнал документов "_s);
-    EXPECT_EQ(ReportWordsFor(ReportKindForWindow(19)).closing, u"отчета "_s);
-    EXPECT_EQ(ReportWordsFor(ReportKindForWindow(12)).closing, u"справочника "_s);
-    EXPECT_EQ(ReportWordsFor(ReportKindForWindow(12)).progress, u"справочника."_s);
+    EXPECT_EQ(ReportWordsFor(ReportKindForWindow(WindowState::Receipts)).closing, u"журнала документов "_s);
+    EXPECT_EQ(ReportWordsFor(ReportKindForWindow(WindowState::Receipts)).file, u"Журнал документов "_s);
+    EXPECT_EQ(ReportWordsFor(ReportKindForWindow(WindowState::StockLots)).closing, u"отчета "_s);
+    EXPECT_EQ(ReportWordsFor(ReportKindForWindow(WindowState::Products)).closing, u"справочника "_s);
+    EXPECT_EQ(ReportWordsFor(ReportKindForWindow(WindowState::Products)).progress, u"справочника."_s);
 }
 
 TEST(ReportConvention, FirstFreeResultName)
@@ -150,10 +150,10 @@ TEST(ReportConvention, AFailedSaveIsReportedWithTheKindAndLeavesNothing)
     sheets::Workbook book;
     // A folder standing under the result name: the finished file cannot be put there.
     ASSERT_TRUE(QDir(env.folder()).mkdir(u"Журнал документов Приход.xlsx"_s));
-    const std::tuple<int, QString, QString> cases[] = {
-        { 24, env.folder(), u"журнала документов "_s },
-        { 19, env.file(u"нет такой папки"_s), u"отчета "_s },
-        { 12, env.file(u"нет такой папки"_s), u"справочника "_s },
+    const std::tuple<WindowState, QString, QString> cases[] = {
+        { WindowState::Receipts, env.folder(), u"журнала документов "_s },
+        { WindowState::StockLots, env.file(u"нет такой папки"_s), u"отчета "_s },
+        { WindowState::Products, env.file(u"нет такой папки"_s), u"справочника "_s },
     };
     for (const auto& [window, folder, word] : cases) {
         env.prompt().messages.clear();

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -26,6 +27,7 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QWidgetAction>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -67,13 +69,13 @@ struct ReferenceCommandsTest : ::testing::Test {
         return sub ? qobject_cast<frmSprav*>(sub->widget()) : nullptr;
     }
 
-    // When the card opens, replaces the text of its first field with `text` (and of its second with
-    // `second` when one is given) and presses OK. `opened` counts the cards that came up.
-    void typeIntoNextCard(const QString& text, int* opened, const QString& second = {})
+    // When the next card has opened and finished its own activation, hands it to `act`; `opened`
+    // counts the cards that came up.
+    void onNextCard(std::function<void(frmSD1&)> act, int* opened)
     {
         auto* poll = new QTimer(&main);
         auto seen = std::make_shared<bool>(false);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, text, second, opened, seen] {
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, act, opened, seen] {
             auto* card = qobject_cast<frmSD1*>(QApplication::activeModalWidget());
             if (!card)
                 return;
@@ -85,25 +87,36 @@ struct ReferenceCommandsTest : ::testing::Test {
             poll->stop();
             poll->deleteLater();
             ++*opened;
-            auto* edit = qobject_cast<QLineEdit*>(card->FieldControl(0));
-            if (!edit) {
-                card->done(QDialog::Rejected);
-                return;
-            }
-            // Typed as key events, so that the card sees the edit (the test keys know only ASCII).
-            const auto type = [](QLineEdit* into, const QString& typed) {
-                into->selectAll();
-                for (const QChar ch : typed) {
-                    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(ch));
-                    QApplication::sendEvent(into, &press);
-                }
-            };
-            type(edit, text);
-            if (auto* next = qobject_cast<QLineEdit*>(card->FieldControl(1)); next && !second.isEmpty())
-                type(next, second);
-            card->Ok_Click();
+            act(*card);
         });
         poll->start(10);
+    }
+
+    // When the card opens, replaces the text of its first field with `text` (and of its second with
+    // `second` when one is given) and presses OK.
+    void typeIntoNextCard(const QString& text, int* opened, const QString& second = {})
+    {
+        onNextCard(
+            [text, second](frmSD1& card) {
+                auto* edit = qobject_cast<QLineEdit*>(card.FieldControl(0));
+                if (!edit) {
+                    card.done(QDialog::Rejected);
+                    return;
+                }
+                // Typed as key events, so that the card sees the edit (the test keys know only ASCII).
+                const auto type = [](QLineEdit* into, const QString& typed) {
+                    into->selectAll();
+                    for (const QChar ch : typed) {
+                        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(ch));
+                        QApplication::sendEvent(into, &press);
+                    }
+                };
+                type(edit, text);
+                if (auto* next = qobject_cast<QLineEdit*>(card.FieldControl(1)); next && !second.isEmpty())
+                    type(next, second);
+                card.Ok_Click();
+            },
+            opened);
     }
 
     static qint64 selectedKey(QTreeView* view)
@@ -243,11 +256,93 @@ TEST_F(ReferenceCommandsTest, AddEditCopyAndDeleteAProductGroup)
     EXPECT_GT(groupKey(u"Крупы и мука"_s), 0);
 }
 
+// A new norm starts in the product group of the selected row: the group cell of that row or, where
+// the cell is empty (a further product of the group), of the nearest row above that has one.
+TEST_F(ReferenceCommandsTest, NewNormStartsInTheGroupOfTheSelectedRow)
+{
+    frmSprav* window = open(WindowState::Norms);
+    ASSERT_NE(window, nullptr);
+    QComboBox* filter = window->filterCombo();
+    filter->setCurrentIndex(filter->findData(QVariant::fromValue<qint64>(data.kids)));
+    QApplication::processEvents();
+    QTreeView* list = window->mainList();
+    const QAbstractItemModel* model = list->model();
+    const auto rowWhere = [model](const std::function<bool(const QString&, qint64)>& fits) {
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (fits(model->index(row, 0).data().toString(),
+                    model->index(row, 0).data(ReferenceRowModel::KeyRole).toLongLong()))
+                return row;
+        return -1;
+    };
+    // The vegetables list two products: the group's name stands on the first row only.
+    const int furtherVegetable = rowWhere([](const QString& group, qint64 key) { return group.isEmpty() && key != 0; });
+    const int milk = rowWhere([](const QString& group, qint64) { return group == u"Молоко"_s; });
+    ASSERT_GT(furtherVegetable, 0);
+    ASSERT_EQ(model->index(furtherVegetable - 1, 0).data().toString(), u"Овощи"_s);
+    ASSERT_GE(milk, 0);
+
+    const std::pair<int, QString> cases[] = { { furtherVegetable, u"Овощи"_s }, { milk, u"Молоко"_s } };
+    int opened = 0;
+    for (const auto& [row, group] : cases) {
+        SCOPED_TRACE(group.toStdString());
+        list->setCurrentIndex(model->index(row, 0));
+        QString preset;
+        QString shown;
+        onNextCard(
+            [this, &preset, &shown](frmSD1& card) {
+                if (const CardRequest* request = env.session().CardExchangeRequest)
+                    preset = request->PresetLineText;
+                shown = card.model().fields.value(1).text();
+                card.done(QDialog::Rejected);
+            },
+            &opened);
+        const int before = opened;
+        EXPECT_TRUE(window->toolbarCommand(u"keyAdd"_s));
+        ASSERT_EQ(opened, before + 1);
+        EXPECT_EQ(preset, group);
+        // The card's group list starts on it.
+        EXPECT_EQ(shown, group);
+    }
+}
+
+// A book offered from another opens on the entry the offering window's filter shows: the recipes
+// of a category without dishes offer the technological cards of that category.
+TEST_F(ReferenceCommandsTest, OfferedBookOpensOnTheSameFilterEntry)
+{
+    // A third category, so that no entry's list position equals its key by chance.
+    const qint64 desserts = InsertRow(*env.session().db(), u"type_meal"_s, { { u"tname"_s, u"Десерты"_s } });
+    frmSprav* recipes = open(WindowState::Recipes);
+    ASSERT_NE(recipes, nullptr);
+    QComboBox* filter = recipes->filterCombo();
+    const int position = filter->findData(QVariant::fromValue<qint64>(desserts));
+    ASSERT_GE(position, 0);
+    ASSERT_NE(position, desserts);
+    filter->setCurrentIndex(position);
+    QApplication::processEvents();
+    ASSERT_EQ(recipes->mainList()->model()->rowCount(), 0);
+
+    env.prompt().answer(Prompt::Answer::Yes,
+        u"Список блюд пуст. Сначала заполните справочник \"Технологические карты\", после чего можно будет вводить "
+        u"рецептуры. Открыть справочник технологических карт?"_s);
+    EXPECT_TRUE(recipes->toolbarCommand(u"keyAdd"_s));
+    EXPECT_FALSE(env.prompt().pendingAnswers());
+    QApplication::processEvents();
+    frmSprav* cards = nullptr;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (auto* w = qobject_cast<frmSprav*>(sub->widget()); w && w->windowState() == WindowState::TechCards)
+            cards = w;
+    ASSERT_NE(cards, nullptr);
+    EXPECT_EQ(cards->filterCombo()->currentData().toLongLong(), desserts);
+}
+
 // No button of any book does nothing: a button whose command the program lacks is disabled.
 TEST_F(ReferenceCommandsTest, EveryEnabledButtonHasItsCommand)
 {
     env.session().SignedInUserRole = 0;
     for (WindowState code : ReferenceCodes::all()) {
+        // A type of menu without planned days asks for them as their list opens.
+        if (code == WindowState::PlannedDays)
+            env.prompt().answerInput(std::nullopt);
         frmSprav* window = open(code);
         ASSERT_NE(window, nullptr);
         for (QAction* action : window->toolbar()->actions()) {
@@ -256,7 +351,7 @@ TEST_F(ReferenceCommandsTest, EveryEnabledButtonHasItsCommand)
                 continue;
             if (qobject_cast<QWidgetAction*>(action))
                 continue; // a gap, not a button
-            EXPECT_TRUE(CommandAvailable(ToolbarCommand(key, stateNumber(code)), stateNumber(code)))
+            EXPECT_TRUE(CommandAvailable(ToolbarCommand(key, code), code))
                 << stateNumber(code) << " " << key.toStdString();
         }
         if (QAction* print = window->toolbar()->findChild<QAction*>(u"PrintV"_s)) {

@@ -10,6 +10,7 @@
 #include "common/ui/WindowOpener.h"
 #include "reference/ReferenceLayout.h"
 #include "reference/ReferenceList.h"
+#include "reference/ReferenceRowModel.h"
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
 
@@ -80,8 +81,14 @@ TEST_F(ReferenceWindowTest, EveryBookOpensWithoutAFailure)
 {
     for (WindowState code : ReferenceCodes::all()) {
         SCOPED_TRACE(stateNumber(code));
+        // The planned days of a type of menu without days are asked for as the list opens.
+        if (code == WindowState::PlannedDays)
+            env.prompt().answerInput(QStringLiteral("2"));
         frmSprav* window = open(code);
         ASSERT_TRUE(window);
+        if (code == WindowState::PlannedDays) {
+            EXPECT_EQ(window->mainList()->model()->rowCount(), 2);
+        }
         EXPECT_EQ(window->windowTitle(), TableRegistry::TableListCaptions(code));
         EXPECT_EQ(window->mainList()->model()->columnCount(), window->lists().layout().main.columns.size());
         EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join(QLatin1Char('\n')).toStdString();
@@ -117,6 +124,26 @@ TEST_F(ReferenceWindowTest, TheFilterKeepsItsEntryByKeyWhenTheListChanges)
     window->activate();
     EXPECT_EQ(window->filterCombo()->currentText(), s("Овощи"));
     EXPECT_EQ(window->mainList()->model()->rowCount(), 2);
+}
+
+// On the return to a product a resize brings its row back as the selected one.
+TEST_F(ReferenceWindowTest, AResizeKeepsTheReturnRowSelected)
+{
+    frmSprav* window = open(WindowState::Products);
+    ASSERT_TRUE(window);
+    window->filterCombo()->setCurrentIndex(window->filterCombo()->findText(s("Овощи")));
+    ReferenceRowModel& model = window->lists().mainModel();
+    const int carrot = model.rowOfKey(data.carrot);
+    ASSERT_GE(carrot, 0);
+    window->mainList()->setCurrentIndex(window->mainList()->model()->index(carrot == 0 ? 1 : 0, 0));
+    env.session().RefreshOnActivate = true;
+    env.session().ReturnRowValue = data.carrot;
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_TRUE(sub);
+    sub->resize(sub->width() - 40, sub->height() - 30);
+    QApplication::processEvents();
+    EXPECT_EQ(window->mainList()->currentIndex().row(), carrot);
+    env.session().RefreshOnActivate = false;
 }
 
 TEST_F(ReferenceWindowTest, RecipesWithoutProductsTellAndCloseAfterTheFill)

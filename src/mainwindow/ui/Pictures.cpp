@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QPainter>
+#include <QStandardPaths>
 
 namespace {
 
@@ -30,10 +31,22 @@ QPixmap ProgramLogo(int size)
     return badge(size, QStringLiteral("Е"), QColor(0, 60, 132), 0.7);
 }
 
-QIcon BadgeIcon(const QString& letters, const QColor& colour)
+QIcon ThemeIcon(const QString& name)
 {
-    QIcon icon;
-    for (int size : { 16, 24, 32 })
-        icon.addPixmap(badge(size, letters, colour, 1.1));
-    return icon;
+    // The desktop's own theme first; the bundled one keeps a bare machine looking the same.
+    if (QIcon::fallbackThemeName() != FallbackIconTheme) {
+        QIcon::setFallbackThemeName(FallbackIconTheme);
+        // A desktop that names no theme of its own (or only the bare base theme) uses the bundled one.
+        if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+            QIcon::setThemeName(FallbackIconTheme);
+        // Platforms without a desktop theme search only the program's resources: add the system's folders.
+        QStringList paths = QIcon::themeSearchPaths();
+        const QStringList system = QStandardPaths::locateAll(
+            QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory);
+        for (const QString& path : system)
+            if (!paths.contains(path))
+                paths << path;
+        QIcon::setThemeSearchPaths(paths);
+    }
+    return QIcon::fromTheme(name);
 }

@@ -1,5 +1,5 @@
-// Pictures drawn by the program itself: the logo of the splash and About windows and the icons of
-// the main window's toolbars (a coloured badge with a short abbreviation).
+// The program's pictures: its logo on the splash and About windows, drawn by the program itself, and
+// the toolbar and menu icons, taken from the desktop's icon theme by their freedesktop names.
 #pragma once
 
 #include <QColor>
@@ -7,4 +7,8 @@
 #include <QPixmap>
 
 QPixmap ProgramLogo(int size);
-QIcon BadgeIcon(const QString& letters, const QColor& colour);
+// The theme installed with the program (scripts/setup), used where the desktop's theme lacks a name.
+inline const QString FallbackIconTheme = QStringLiteral("breeze");
+
+// The icon of a freedesktop name ("document-open") from the desktop's theme or the fallback theme.
+QIcon ThemeIcon(const QString& name);

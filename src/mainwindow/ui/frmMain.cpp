@@ -12,7 +12,6 @@
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
-#include "common/TableRegistry.h"
 #include "common/ui/ChildWindow.h"
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/LoadedWindows.h"
@@ -23,14 +22,16 @@
 #include "mainwindow/ui/Pictures.h"
 #include "mainwindow/ui/frmAbout.h"
 #include "mainwindow/ui/frmLogin.h"
+#include "mainwindow/ui/frmParameters.h"
 #include "menureq/MenuReqWorkingCopy.h"
+#include "planmenu/ui/PlanMenuCommands.h"
+#include "recordcard/ui/RecordCardMenu.h"
 #include "reference/ReferenceLayout.h"
-#include "reference/ui/ReferenceCommands.h"
+#include "reference/ui/ReferenceMenu.h"
 #include "reference/ui/frmSprav.h"
 #include "seed/NewDatabase.h"
-#include "seed/ui/Frm1c.h"
 #include "seed/ui/NewDatabaseWindows.h"
-#include "seed/ui/NormsSwitchCommand.h"
+#include "seed/ui/SeedMenu.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -55,54 +56,6 @@
 #include <vector>
 
 namespace {
-
-// The menu items that open a reference book: each sets the book's window-state code and opens it.
-const struct {
-    const char* item;
-    WindowState code;
-} kBookItems[] = {
-    { "mnuTMeal", WindowState::DishCategories },
-    { "mnuCType", WindowState::CulinaryKinds },
-    { "mnuCards1", WindowState::Dishes },
-    { "mnuTEating", WindowState::EaterTypes },
-    { "mnuRecipes", WindowState::Recipes },
-    { "mnuOutput", WindowState::Outputs },
-    { "mnuEating", WindowState::Meals },
-    { "mnuNorms", WindowState::Norms },
-    { "mnuPGroup", WindowState::ProductGroups },
-    { "mnuDayMenu", WindowState::DayMenus },
-    { "mnuProducts1", WindowState::Products },
-    { "mnuVitamin", WindowState::Vitamins },
-    { "mnuVitaKol", WindowState::VitaminContents },
-    { "mnuReplace", WindowState::Substitutions },
-    { "mnuRVitamin", WindowState::VitaminJournal },
-    { "mnuKeyVitHassp", WindowState::VitaminJournal },
-    { "mnuOstatok", WindowState::StockLots },
-    { "mnuExpense", WindowState::Expenses },
-    { "mnuReceip", WindowState::Receipts },
-    { "mnuSpisanie", WindowState::WriteOffs },
-    { "mnuOrder", WindowState::Orders },
-    { "mnuSupplier1", WindowState::Suppliers },
-    { "mnuEdIzmer", WindowState::Units },
-    { "mnuCards2", WindowState::TechCards },
-    { "mnuTypeMenu", WindowState::MenuTypes },
-    { "mnuSprUsers", WindowState::Users },
-    { "mnuStorage1", WindowState::Stores },
-    { "mnuFnorms", WindowState::PhysiologicalNorms },
-    { "mnuVal", WindowState::Currencies },
-    { "mnuDiet", WindowState::DishDiets },
-    { "mnuM", WindowState::MenuRequirements },
-    { "mnuReceptur", WindowState::RecipeCollections },
-    { "mnuObjem", WindowState::DishVolumes },
-    { "mnuSSezon", WindowState::SeasonalLosses },
-    { "mnuRaspred", WindowState::NutrientDistributionShares },
-    { "mnuVidZhir", WindowState::FatKinds },
-    { "mnuTipZhar", WindowState::FryingKinds },
-    { "mnuRoom", WindowState::Rooms },
-    { "mnuOborud", WindowState::Equipment },
-    { "mnuUchetZhirov", FryingFatScheme },
-    { "mnuOtdelenia", WindowState::Departments },
-};
 
 const QString kToolbarLog = QStringLiteral("Кнопка тулбара ");
 
@@ -167,6 +120,18 @@ frmMain::frmMain(Session& session, QWidget* parent)
     connect(m_opener, &WindowOpener::referenceWindowCreated, this, [this] {
         setItemEnabled(QStringLiteral("mnuPoisk"), true);
         setItemEnabled(QStringLiteral("mnuPoiskd"), true);
+    });
+    // The "Действия" menu serves the reference window in front: shown with its row commands when
+    // one is activated, hidden when another window or none comes to the front.
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        const bool reference = sub && qobject_cast<frmSprav*>(sub->widget());
+        setItemVisible(QStringLiteral("mnuDeySpr"), reference);
+        if (!reference)
+            return;
+        for (const char* name : { "mnuPoisk", "mnuPoiskd", "mnuDS1", "mnuDS2", "mnuDS3", "mnuDS4" })
+            setItemEnabled(QString::fromLatin1(name), true);
+        setItemVisible(QStringLiteral("mnuDS0"), false);
+        setItemVisible(QStringLiteral("mnuDS00"), false);
     });
     // Core work that offers to show a list (after a plan-menu copy, a new technological card) opens it here.
     m_session.OpenTableWindow = [this](WindowState code) {
@@ -237,10 +202,13 @@ void frmMain::buildToolbars()
         for (const ToolbarButton& b : buttons) {
             const QString key = text(b.key);
             // The buttons carry an icon and a tool tip, no caption.
-            auto* action = new QAction(BadgeIcon(text(b.letters), QColor::fromRgba(b.colour)), QString(), bar);
+            auto* action = new QAction(ThemeIcon(text(b.icon)), QString(), bar);
             action->setObjectName(key);
             action->setToolTip(text(b.tip));
             m_buttons.insert(key, action);
+            // The menu item a button runs shows the same picture.
+            if (QAction* target = b.target ? item(text(b.target)) : nullptr; target && target->icon().isNull())
+                target->setIcon(action->icon());
             m_buttonRule.insert(key, true);
             if (b.target)
                 m_buttonTarget.insert(key, text(b.target));
@@ -320,15 +288,13 @@ void frmMain::connectCommands()
     });
     setCommand(QStringLiteral("mnuFileExit"), [this] { close(); });
     setCommand(QStringLiteral("mnuFileCr"), [this] { CreateDatabaseCommand(); });
-    setCommand(QStringLiteral("mnuNewSanPiN"), [this] { NormsSwitchCommand(m_session, this); });
-    // The export itself is still to come; its parameters are kept already.
-    setCommand(QStringLiteral("mnu1C"), [this] {
-        Frm1c parameters(*m_session.settings, m_session.today(),
-            InfSwitch(m_session.db(), QStringLiteral("VestSkl")).value_or(false), *m_session.prompt, this);
-        parameters.exec();
+    setCommand(QStringLiteral("mnuFileOpenR"), [this] {
+        const QString folder = QFileInfo(m_session.DatabasePath).absolutePath();
+        if (!OpenWithDesktop(folder))
+            m_session.prompt->message(
+                QStringLiteral("Не удалось открыть папку базы данных: ") + QDir::toNativeSeparators(folder),
+                Prompt::Icon::Warning);
     });
-    setCommand(
-        QStringLiteral("mnuFileOpenR"), [this] { OpenWithDesktop(QFileInfo(m_session.DatabasePath).absolutePath()); });
     setCommand(QStringLiteral("mnuFilePrint"), [this] {
         if (ChildWindow* child = activeChild())
             child->print();
@@ -337,22 +303,11 @@ void frmMain::connectCommands()
         if (ChildWindow* child = activeChild())
             child->refresh();
     });
-    RegisterReferenceWindow(*m_opener);
-    InstallReferenceCommands(m_opener);
-    const auto openBook = [this](WindowState code) {
-        m_session.CurrentWindowState = code;
-        m_opener->OpenTableWindow();
-    };
-    for (const auto& b : kBookItems) {
-        const WindowState code = b.code;
-        setCommand(text(b.item), [openBook, code] { openBook(code); });
-    }
-    // The fixed planned costs are found by their table.
-    setCommand(QStringLiteral("mnuFPLS"), [openBook] {
-        for (int code = TableRegistry::FirstCode; code <= TableRegistry::LastCode; ++code)
-            if (TableRegistry::TableNames(toWindowState(code)) == QStringLiteral("PLSTOIM"))
-                return openBook(toWindowState(code));
-    });
+    // Each subsystem gives the items of its windows their commands.
+    RegisterReferenceMenu(*this);
+    RegisterRecordCardMenu(*this);
+    RegisterPlanMenuCommands(*this);
+    RegisterSeedMenu(*this);
     for (const auto& f : MainMenu::ForwardedItems) {
         const QString key = text(f.key);
         setCommand(text(f.item), [this, key] { forwardToolbarKey(key); });
@@ -372,8 +327,6 @@ void frmMain::connectCommands()
     setCommand(QStringLiteral("mnuWindowTileHorizontal"), [this] { tileSubWindows(Qt::Vertical); });
     setCommand(QStringLiteral("mnuWindowTileVertical"), [this] { tileSubWindows(Qt::Horizontal); });
     setCommand(QStringLiteral("mnuHelpManual"), [this] { OpenManualOnDesktop(*m_session.prompt); });
-    // Only the decision and the log line exist so far; the assistant window comes with its page.
-    setCommand(QStringLiteral("mnuBrowser"), [this] { static_cast<void>(Manual::ShowAssistant(m_session, true)); });
     setCommand(QStringLiteral("mnuHelpAbout"), [this] {
         WriteLog(QStringLiteral("О программе"));
         frmAbout about(this);
@@ -395,6 +348,18 @@ void frmMain::connectCommands()
         frmLogin login(*m_session.settings, *m_session.prompt, frmLogin::Mode::Set, this);
         login.exec();
     });
+    setCommand(QStringLiteral("mnuToolsOptions"), [this] { ParametersCommand(); });
+    // Journals that a separate program of the maker keeps.
+    for (const auto& [name, log] : { std::pair { "mnuKeyOsmotrHassp", "Кнопка журнал мед осмотров" },
+             std::pair { "mnuJOsmPersHassp", "Кнопка журнал здоровья персонала" },
+             std::pair { "mnuSkladHassp", "Кнопка журнал температурного режима" } }) {
+        const QString logText = text(log);
+        setCommand(text(name), [this, logText] {
+            m_session.prompt->message(
+                QStringLiteral("Этот журнал ведется в отдельной программе."), Prompt::Icon::Information);
+            WriteLog(logText);
+        });
+    }
 }
 
 // ---- Commands and their states ---------------------------------------------------------------
@@ -675,6 +640,25 @@ void frmMain::CreateDatabaseCommand()
     if (const auto store = InfSwitch(m_session.db(), QStringLiteral("VestSkl")))
         ВключениеВыключениеСклада(*store);
     m_status->setText(QStringLiteral("Готово"));
+}
+
+void frmMain::ParametersCommand()
+{
+    frmParameters dialog(m_session, this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.outcome().databaseWritten)
+        return;
+    Database* db = m_session.db();
+    const bool normsOn = InfSwitch(db, QStringLiteral("norms")).value_or(false);
+    for (const char* name : MainMenu::NormItems)
+        setItemEnabled(text(name), normsOn);
+    for (const char* key : MainMenu::NormButtons)
+        setButtonEnabled(text(key), normsOn);
+    if (dialog.outcome().storeChanged) {
+        if (const std::optional<bool> store = InfSwitch(db, QStringLiteral("VestSkl")))
+            ВключениеВыключениеСклада(*store);
+    }
+    if (dialog.outcome().seasonChanged)
+        m_opener->ShowDishesWindow();
 }
 
 void frmMain::CloseChildWindows()

@@ -4,6 +4,8 @@
 // empties the menu-requirement working copy and closes every window.
 #pragma once
 
+#include "common/ui/CommandHost.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <functional>
@@ -18,7 +20,7 @@ class Session;
 class WindowOpener;
 struct Placement;
 
-class frmMain : public QMainWindow {
+class frmMain : public QMainWindow, public CommandHost {
     Q_OBJECT
 public:
     // Builds the window and runs its load; the session's database (if any) must be open.
@@ -26,7 +28,9 @@ public:
     ~frmMain() override;
 
     QMdiArea* mdiArea() const { return m_mdi; }
-    WindowOpener& opener() { return *m_opener; }
+    WindowOpener& opener() override { return *m_opener; }
+    Session& commandSession() override { return m_session; }
+    QWidget* commandOwner() override { return this; }
 
     // A menu item, submenu or separator by its name ("mnuFileOpen"); null for an unknown name.
     QAction* item(const QString& name) const;
@@ -41,7 +45,7 @@ public:
 
     // Gives a menu item its command. An item without a command stays disabled whatever the window's
     // switches say, and so does a toolbar button whose command is such an item.
-    void setCommand(const QString& itemName, std::function<void()> command);
+    void setCommand(const QString& itemName, std::function<void()> command) override;
     // Runs a menu item as a click on it would; nothing when it is disabled.
     void runCommand(const QString& itemName);
 
@@ -68,6 +72,8 @@ private:
     void CloseChildWindows();
     // "&Создать базу данных...": a new filled database at a path the person chooses.
     void CreateDatabaseCommand();
+    // "Па&раметры...": the program parameters, applied to the menus once written.
+    void ParametersCommand();
     void RestoreWindowPlacement();
     Placement currentPlacement() const;
 

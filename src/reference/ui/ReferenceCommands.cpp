@@ -9,11 +9,13 @@
 #include "common/ui/WindowOpener.h"
 #include "common/ui/frmInput.h"
 #include "nutrition/CardRecalculation.h"
+#include "planmenu/PlanDays.h"
 #include "recordcard/ui/frmSD1.h"
 #include "reference/BulkCopy.h"
 #include "reference/RecordCommands.h"
 #include "reference/ReferenceList.h"
 #include "reference/ReferenceRowModel.h"
+#include "reference/ReferenceWindowSetup.h"
 #include "reference/RowDelete.h"
 #include "reference/ui/frmSprav.h"
 
@@ -24,6 +26,8 @@
 #include <algorithm>
 
 namespace {
+
+using W = WindowState;
 
 QPointer<WindowOpener> g_opener;
 
@@ -86,7 +90,7 @@ public:
     explicit Commands(frmSprav& window)
         : w(window)
         , session(window.session())
-        , code(static_cast<int>(window.windowState()))
+        , code(window.windowState())
     {
     }
 
@@ -141,11 +145,12 @@ public:
             w.filterCombo()->setFocus();
             return true;
         case RecordCommand::OfferProductsBook:
-            offerBook(QStringLiteral("Продукты редактируются в справочнике продуктов. Открыть справочник?"), 12, code);
+            offerBook(QStringLiteral("Продукты редактируются в справочнике продуктов. Открыть справочник?"),
+                W::Products, code);
             return true;
         case RecordCommand::OfferTechCardsBook:
-            offerBook(
-                QStringLiteral("Блюда редактируются в справочнике технологических карт. Открыть справочник?"), 32, 32);
+            offerBook(QStringLiteral("Блюда редактируются в справочнике технологических карт. Открыть справочник?"),
+                W::TechCards, W::TechCards);
             return true;
         default:
             // The other commands come with their own services.
@@ -183,16 +188,17 @@ private:
             session.prompt->message(text, icon);
     }
 
-    // Asks whether to open the book `book`; on Yes remembers this window's filter position for it
-    // under `settingCode` and opens it.
-    void offerBook(const QString& text, int book, int settingCode)
+    // Asks whether to open the book `book`; on Yes remembers this window's filter entry for it under
+    // `settingCode` and opens it.
+    void offerBook(const QString& text, WindowState book, WindowState settingCode)
     {
         if (ask(text) != Prompt::Answer::Yes)
             return;
-        session.CurrentWindowState = static_cast<WindowState>(book);
-        if (session.settings)
-            session.settings->setValue(Settings::User, QStringLiteral("DG") + QString::number(settingCode),
-                QString::number(w.filterCombo()->currentIndex()));
+        session.CurrentWindowState = book;
+        // Kept by key, as the window reads it back; with nothing chosen the book opens on its first entry.
+        const QVariant entry = w.filterCombo()->currentData();
+        if (session.settings && entry.isValid())
+            session.settings->setValue(Settings::User, FilterSettingKey(settingCode), entry.toLongLong());
         if (g_opener)
             g_opener->OpenTableWindow();
     }
@@ -201,10 +207,10 @@ private:
     // first deleted one is selected.
     void deleteRows(QTreeView* list)
     {
-        if (code == 14 || code == 15 || code == 19)
+        if (code == W::VitaminContents || code == W::Substitutions || code == W::StockLots)
             list = w.detailList();
         DeleteRequest request;
-        request.code = static_cast<WindowState>(code);
+        request.code = code;
         request.filterKey = filterKey(w);
         QAbstractItemModel* model = list->model();
         for (int row = 0; row < model->rowCount(); ++row) {
@@ -224,9 +230,9 @@ private:
         if (!result.passRan || result.deleted == 0)
             return;
         int position = result.firstPosition;
-        if (code == 4 || code == 5 || code == 14 || code == 15) {
+        if (code == W::Recipes || code == W::Outputs || code == W::VitaminContents || code == W::Substitutions) {
             w.FillDetailList();
-            if (code == 5)
+            if (code == W::Outputs)
                 return;
         } else {
             // The refill starts the main list at its first row; rows deleted from the detail list stay
@@ -354,13 +360,13 @@ private:
         const qint64 selected = selectedKey(main);
         const bool mainEmpty = main->model()->rowCount() == 0;
         switch (code) {
-        case 14:
+        case W::VitaminContents:
             if (w.filterCombo()->count() == 0)
                 return offerBook(
                     QStringLiteral("Списки групп продуктов и продуктов пусты. Сначала заполните справочник \"Группы "
                                    "продуктов\", затем справочник \"Продукты\", после чего возможно заполнение "
                                    "справочника \"Содержание витаминов\". Открыть справочник \"Группы продуктов\"?"),
-                    10, 10);
+                    W::ProductGroups, W::ProductGroups);
             request.PresetRecipeRow = selected;
             if (selected != 0)
                 return OpenEditor(w.detailList(), request);
@@ -370,44 +376,52 @@ private:
                         + QStringLiteral("\" пуст. Сначала заполните справочник \"Продукты\", после чего возможно "
                                          "заполнение справочника \"Содержание витаминов\". Открыть справочник "
                                          "продуктов?"),
-                    12, 12);
+                    W::Products, W::Products);
             return warn(
                 QStringLiteral("Сначала выберите продукт, для которого необходимо ввести содержание витаминов."));
-        case 8:
-        case 31: {
+        case W::Norms:
+        case W::PlannedDays: {
             const qint64 group = filterKey(w);
             request.PresetDish = group;
+            if (group != 0 && code == W::PlannedDays) {
+                // A type of menu without days gets its whole cycle at once, not one day.
+                const PlanDaysResult days = CreatePlanDays(session, group, 0);
+                if (days.PlanDaysCreated)
+                    w.refresh();
+                if (days.PlanDaysCreated || days.failed)
+                    return;
+            }
             if (group != 0) {
-                if (code == 8)
+                if (code == W::Norms)
                     request.PresetLineText = normGroupText();
                 return OpenEditor(main, request);
             }
             if (w.filterCombo()->count() > 0)
                 return;
-            if (code == 8)
+            if (code == W::Norms)
                 return offerBook(
                     offerC(QStringLiteral("Справочник типов довольствующихся пуст или все типы не стоят на "
                                           "довольствии."),
                         QStringLiteral("заполните и/или измените"), QStringLiteral("Типы довольствующихся"),
                         QStringLiteral("нормы питания"), QStringLiteral("типов довольствующихся")),
-                    3, 3);
+                    W::EaterTypes, W::EaterTypes);
             return offerBook(offerC(QStringLiteral("Справочник типов меню пуст."), QStringLiteral("заполните"),
                                  QStringLiteral("Типы меню"), QStringLiteral("справочник плановых дней"),
                                  QStringLiteral("типов меню")),
-                35, 35);
+                W::MenuTypes, W::MenuTypes);
         }
-        case 4:
-        case 5:
-            if (code == 4)
+        case W::Recipes:
+        case W::Outputs:
+            if (code == W::Recipes)
                 request.PresetRecipeRow = selected;
             else
                 request.PresetDish = selected;
             if (selected != 0)
                 return OpenEditor(w.detailList(), request);
             if (mainEmpty)
-                return offerBook(noDishes(code), 32, 32);
+                return offerBook(noDishes(code), W::TechCards, W::TechCards);
             return warn(selectDishText(code));
-        case 19:
+        case W::StockLots:
             request.PresetDish = filterKey(w);
             request.PresetRecipeRow = selected;
             request.DateTo = w.periodStart()->date();
@@ -420,7 +434,7 @@ private:
     void EditRow(QTreeView* list)
     {
         CardRequest request;
-        if (code == 5 && hasSelectedRow(list) && selectedKey(list) == 0)
+        if (code == W::Outputs && hasSelectedRow(list) && selectedKey(list) == 0)
             return warn(QStringLiteral("Выбранную строку невозможно отредактировать, она является вспомогательной."),
                 Prompt::Icon::Information);
         if (!hasSelectedRow(list))
@@ -428,15 +442,15 @@ private:
         request.RecordId = selectedKey(list);
         // The name is the first column of the units and vitamins lists.
         const QString name = list->currentIndex().siblingAtColumn(0).data().toString();
-        if (code == 30 && (request.RecordId == 1 || request.RecordId == 2))
+        if (code == W::Units && (request.RecordId == 1 || request.RecordId == 2))
             return warn(
                 QStringLiteral("Невозможно редактировать базовую единицу измерения \"") + name + QStringLiteral("\"!"));
-        if (code == 13 && request.RecordId >= 1 && request.RecordId <= 6) {
+        if (code == W::Vitamins && request.RecordId >= 1 && request.RecordId <= 6) {
             warn(QStringLiteral("У базового витамина/минерала \"") + name
                 + QStringLiteral("\" возможно отредактировать только поле \"Участвует в расчетах\"!"));
             request.BuiltInVitaminEdit = true;
         }
-        if (code == 14)
+        if (code == W::VitaminContents)
             request.PresetRecipeRow = request.RecordId;
         if (request.RecordId > 0)
             OpenEditor(list, request);
@@ -446,14 +460,14 @@ private:
     {
         CardRequest request;
         request.CopyMode = true;
-        if (code == 5 && hasSelectedRow(list) && selectedKey(list) == 0)
+        if (code == W::Outputs && hasSelectedRow(list) && selectedKey(list) == 0)
             return warn(QStringLiteral("Выбранную строку невозможно скопировать, она является вспомогательной."),
                 Prompt::Icon::Information);
-        if (code == 4 || code == 5) {
+        if (code == W::Recipes || code == W::Outputs) {
             // Recipes copy the line of the selected dish; outputs the selected output.
-            const qint64 source = code == 4 ? selectedKey(w.mainList()) : selectedKey(w.detailList());
+            const qint64 source = code == W::Recipes ? selectedKey(w.mainList()) : selectedKey(w.detailList());
             if (source != 0) {
-                if (code == 4) {
+                if (code == W::Recipes) {
                     request.PresetRecipeRow = source;
                 } else {
                     request.PresetDish = source;
@@ -463,10 +477,10 @@ private:
             }
             if (w.mainList()->model()->rowCount() > 0)
                 return warn(selectDishText(code));
-            return offerBook(noDishes(code), 32, 32);
+            return offerBook(noDishes(code), W::TechCards, W::TechCards);
         }
         QTreeView* from = list;
-        if (code == 6) {
+        if (code == W::PlanMenu) {
             from = w.detailList();
             if (from->model()->rowCount() == 0)
                 return warn(QStringLiteral("Нет строк для копирования!"));
@@ -483,19 +497,19 @@ private:
             if (g_opener)
                 g_opener->OpenTableWindow();
         };
-        if (!EnsureFilled(session, static_cast<WindowState>(code), openBook))
+        if (!EnsureFilled(session, code, openBook))
             return;
         const qint64 filter = filterKey(w);
-        if (code == 43) {
+        if (code == W::DishDiets) {
             request.ListFilterValue = filter;
             request.PresetDietCard = filter;
         }
-        if (code == 19) {
+        if (code == W::StockLots) {
             request.LotCardFromStockList = true;
             if (request.RecordId == 0)
                 request.DocumentId = 0;
         }
-        if (code == 4 || code == 15) {
+        if (code == W::Recipes || code == W::Substitutions) {
             request.PresetDish = selectedKey(w.mainList());
             request.PresetRecipeRow = request.PresetDish;
         }
@@ -503,17 +517,17 @@ private:
             request.PresetIndex = filter;
             request.ParentId = filter;
         }
-        if (code == 8)
+        if (code == W::Norms)
             request.PresetText = LookupValue(session.db(), QStringLiteral("SELECT gname FROM norms WHERE id = ?"),
                 QStringLiteral("gname"), { request.RecordId })
                                      .text();
-        request.CurrentWindowState = code;
-        if (code == 4 && request.CopyMode) {
+        request.CurrentWindowState = stateNumber(code);
+        if (code == W::Recipes && request.CopyMode) {
             request.RecordId = selectedKey(w.detailList());
             if (request.RecordId == 0)
                 return;
         }
-        if (code == 5) {
+        if (code == W::Outputs) {
             request.PresetIndex = request.PresetDish;
             request.ParentId = request.PresetDish;
         }
@@ -522,21 +536,21 @@ private:
             afterSave(list, request, result.RecordId);
         else
             list->setFocus();
-        if (code == 8)
+        if (code == W::Norms)
             w.FillDetailList();
     }
 
     void afterSave(QTreeView* list, const CardRequest& request, qint64 saved)
     {
-        if (code == 5 || code == 14 || code == 15) {
+        if (code == W::Outputs || code == W::VitaminContents || code == W::Substitutions) {
             w.FillDetailList();
         } else {
             w.refresh();
-            if (code == 8)
+            if (code == W::Norms)
                 w.FillDetailList();
         }
         selectFilter(w, savedRowGroup(request, saved));
-        if (code == 4 || code == 14 || code == 19) {
+        if (code == W::Recipes || code == W::VitaminContents || code == W::StockLots) {
             w.refresh();
             if (selectKey(w.mainList(), request.PresetRecipeRow))
                 w.FillDetailList();
@@ -554,20 +568,20 @@ private:
             return LookupValue(session.db(), QString::fromUtf8(sql), QString::fromUtf8(field), { id }).id();
         };
         switch (code) {
-        case 4:
-        case 5:
+        case W::Recipes:
+        case W::Outputs:
             return lookup("SELECT id_type_meal FROM card_recipes WHERE id = ?", "id_type_meal",
-                code == 4 ? request.PresetRecipeRow : request.PresetDish);
-        case 14:
+                code == W::Recipes ? request.PresetRecipeRow : request.PresetDish);
+        case W::VitaminContents:
             return lookup(
                 "SELECT id_product_group FROM products WHERE id = ?", "id_product_group", request.PresetRecipeRow);
-        case 19:
+        case W::StockLots:
             return lookup("SELECT idss FROM storage WHERE id = ?", "idss", saved);
-        case 31:
+        case W::PlannedDays:
             return lookup("SELECT id FROM type_menu WHERE id = ?", "id", request.PresetIndex);
-        case 55:
+        case W::DishVolumes:
             return lookup("SELECT id_type_eating FROM sobblud WHERE id = ?", "id_type_eating", saved);
-        case 57:
+        case W::SeasonalLosses:
             return lookup("SELECT id_product FROM sezon WHERE id = ?", "id_product", saved);
         default:
             return 0;
@@ -597,23 +611,23 @@ private:
             + QStringLiteral(". Открыть справочник ") + genitive + QStringLiteral("?");
     }
 
-    static QString noDishes(int book)
+    static QString noDishes(WindowState book)
     {
         return QStringLiteral("Список блюд пуст. Сначала заполните справочник \"Технологические карты\", после чего "
                               "можно будет вводить ")
-            + (book == 4 ? QStringLiteral("рецептуры") : QStringLiteral("выходы"))
+            + (book == W::Recipes ? QStringLiteral("рецептуры") : QStringLiteral("выходы"))
             + QStringLiteral(". Открыть справочник технологических карт?");
     }
 
-    static QString selectDishText(int book)
+    static QString selectDishText(WindowState book)
     {
         return QStringLiteral("Сначала выберите блюдо, для которого необходимо ввести ")
-            + (book == 4 ? QStringLiteral("рецептуру.") : QStringLiteral("выход."));
+            + (book == W::Recipes ? QStringLiteral("рецептуру.") : QStringLiteral("выход."));
     }
 
     frmSprav& w;
     Session& session;
-    int code;
+    WindowState code;
 };
 
 } // namespace
@@ -623,13 +637,13 @@ void InstallReferenceCommands(WindowOpener* opener)
     g_opener = opener;
     frmSprav::setCommandHandler([](frmSprav& window, const QString& key) {
         WriteLog(QStringLiteral("Кнопка тулбара  (") + window.windowTitle() + QStringLiteral(")"));
-        return Commands(window).run(ToolbarCommand(key, static_cast<int>(window.windowState())), nullptr);
+        return Commands(window).run(ToolbarCommand(key, window.windowState()), nullptr);
     });
     frmSprav::setListEventHandler([](frmSprav& window, const frmSprav::ListEvent& event) {
         QTreeView* pressedIn = event.inDetail ? window.detailList() : window.mainList();
         const CommandChoice choice = event.doubleClick
-            ? MainDoubleClickCommand(static_cast<int>(window.windowState()), window.mainList()->model()->rowCount() > 0)
-            : ListKeyCommand(event.key, event.modifiers, event.inDetail, static_cast<int>(window.windowState()));
+            ? MainDoubleClickCommand(window.windowState(), window.mainList()->model()->rowCount() > 0)
+            : ListKeyCommand(event.key, event.modifiers, event.inDetail, window.windowState());
         return Commands(window).run(choice, pressedIn);
     });
 }

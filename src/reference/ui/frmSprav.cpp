@@ -1,5 +1,7 @@
 #include "reference/ui/frmSprav.h"
 
+#include "planmenu/PlanDays.h"
+
 #include "common/ListCodes.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
@@ -96,11 +98,6 @@ bool isEditKey(const QString& key)
 {
     return key == QStringLiteral("keyAdd") || key == QStringLiteral("keyEdit") || key == QStringLiteral("keyCopy")
         || key == QStringLiteral("keyDel");
-}
-
-QString filterSettingKey(WindowState code)
-{
-    return QStringLiteral("DG") + QString::number(stateNumber(code));
 }
 
 } // namespace
@@ -230,7 +227,7 @@ void frmSprav::buildToolbar()
             action->setToolTip(b.toolTip);
             action->setText(b.toolTip);
             // A button whose command the program does not have yet is disabled, never a silent no-op.
-            const bool available = CommandAvailable(ToolbarCommand(b.key, stateNumber(m_code)), stateNumber(m_code));
+            const bool available = CommandAvailable(ToolbarCommand(b.key, m_code), m_code);
             action->setEnabled(
                 b.enabled && available && !(m_code == WindowState::Users && isEditKey(b.key) && !mayEditUsers()));
             const QString key = b.key;
@@ -240,8 +237,7 @@ void frmSprav::buildToolbar()
                 for (const auto& [itemKey, text] : b.items) {
                     QAction* item = items->addAction(text);
                     item->setObjectName(itemKey);
-                    item->setEnabled(
-                        CommandAvailable(ToolbarCommand(itemKey, stateNumber(m_code)), stateNumber(m_code)));
+                    item->setEnabled(CommandAvailable(ToolbarCommand(itemKey, m_code), m_code));
                     connect(item, &QAction::triggered, this, [this, itemKey] { toolbarCommand(itemKey); });
                 }
                 action->setMenu(items);
@@ -300,7 +296,7 @@ void frmSprav::fillFilter()
     if (!spec)
         return;
     QSignalBlocker block(m_filter);
-    const ListResult items = ListItems(m_session.db(), toListCode(spec->listKind), ListFilters {});
+    const ListResult items = ListItems(m_session.db(), spec->list, ListFilters {});
     m_filter->clear();
     for (const ListItem& item : items.items)
         m_filter->addItem(item.text, QVariant::fromValue<qint64>(item.data));
@@ -312,8 +308,8 @@ void frmSprav::fillFilter()
                      .id();
     else if (m_session.RefreshOnActivate && (m_code == WindowState::Dishes || m_code == WindowState::Products))
         wanted = m_session.ReturnRowKey;
-    else if (m_session.settings && m_session.settings->contains(Settings::User, filterSettingKey(m_code)))
-        wanted = m_session.settings->value(Settings::User, filterSettingKey(m_code)).toLongLong();
+    else if (m_session.settings && m_session.settings->contains(Settings::User, FilterSettingKey(m_code)))
+        wanted = m_session.settings->value(Settings::User, FilterSettingKey(m_code)).toLongLong();
     int index = wanted ? m_filter->findData(QVariant::fromValue<qint64>(*wanted)) : -1;
     if (index < 0 && m_filter->count() > 0)
         index = 0;
@@ -332,7 +328,7 @@ void frmSprav::saveFilterChoice()
         return;
     const QVariant key = m_filter->currentData();
     if (key.isValid())
-        m_session.settings->setValue(Settings::User, filterSettingKey(m_code), key.toLongLong());
+        m_session.settings->setValue(Settings::User, FilterSettingKey(m_code), key.toLongLong());
 }
 
 void frmSprav::refresh()
@@ -422,6 +418,10 @@ void frmSprav::activate()
         fillFilter();
     }
     saveFilterChoice();
+    if (m_code == WindowState::PlannedDays && m_filter->currentData().isValid()) {
+        // The list that follows shows the days made here; a refusal or failure has been said already.
+        static_cast<void>(CreatePlanDays(m_session, m_filter->currentData().toLongLong(), 0));
+    }
     refresh();
     ReferenceRowModel& model = m_lists->mainModel();
     int row = -1;
@@ -491,6 +491,15 @@ void frmSprav::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     applyColumnWidths();
+    // On the return to a product the row it names stays the one selected and in view, whatever
+    // the new size scrolled away.
+    if (m_code == WindowState::Products && m_session.RefreshOnActivate) {
+        const int row = m_lists->mainModel().rowOfKey(m_session.ReturnRowValue);
+        if (row >= 0) {
+            selectMainRow(row);
+            m_list->setFocus();
+        }
+    }
 }
 
 void frmSprav::applyColumnWidths()

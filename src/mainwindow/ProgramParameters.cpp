@@ -1,0 +1,188 @@
+#include "mainwindow/ProgramParameters.h"
+
+#include "common/InfSwitch.h"
+#include "common/ListCodes.h"
+#include "common/Prompt.h"
+#include "common/Session.h"
+#include "common/Settings.h"
+#include "common/Sql.h"
+#include "common/TextCipher.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+
+const QString kLogin = QStringLiteral("Логин");
+const QString kPassword = QStringLiteral("Пароль");
+const QString kRounding = QStringLiteral("tochOkrugl");
+constexpr int DefaultTimeout = 150;
+
+QString flagText(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// A setting kept as a number: checked when it reads as a number other than 0.
+bool numberFlag(const Settings& settings, const QString& section, const QString& key, bool defaultValue)
+{
+    if (!settings.contains(section, key))
+        return defaultValue;
+    double n = 0;
+    return Settings::parseNumber(settings.text(section, key), &n) && n != 0;
+}
+
+// A number typed into a box, as the system reads one: nothing when the text is no number.
+std::optional<double> typedNumber(const QString& text)
+{
+    double n = 0;
+    if (!Settings::parseNumber(text, &n) || !std::isfinite(n))
+        return std::nullopt;
+    return n;
+}
+
+QString shownNumber(double n)
+{
+    return QString::number(n, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+} // namespace
+
+namespace ProgramParameters {
+
+std::optional<int> ParseRoundingDigits(const QString& typed)
+{
+    static const QRegularExpression digit(QStringLiteral("^\\s*([1-5])\\s*$"));
+    const QRegularExpressionMatch m = digit.match(typed);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return m.captured(1).toInt();
+}
+
+} // namespace ProgramParameters
+
+ParameterValues LoadParameters(Session& session)
+{
+    ParameterValues v;
+    const Settings& settings = *session.settings;
+    v.chOdin = numberFlag(settings, Settings::User, QStringLiteral("ChOdin"), true);
+    v.rounding = settings.text(Settings::User, kRounding, QStringLiteral("3"));
+    v.zapretPlM = numberFlag(settings, Settings::User, QStringLiteral("zapretPlM"), false);
+    v.ispAvtRas = settings.text(Settings::User, QStringLiteral("ispAvtRas")).isEmpty()
+        || numberFlag(settings, Settings::User, QStringLiteral("ispAvtRas"), true);
+    v.printPMSogls = numberFlag(settings, Settings::User, QStringLiteral("PrintPMSogls"), true);
+    v.login = settings.text(Settings::Main, kLogin);
+    v.password = DecryptText(settings.text(Settings::Main, kPassword), TextCipher::KeyMaterial(settings));
+
+    Database* db = session.NewDatabaseCreated ? session.db() : nullptr;
+    if (!db)
+        return v;
+    auto row = Sql::select(*db,
+        QStringLiteral("SELECT tipAndtip, eatings, norms, \"5week\", schab, VestSkl, AvtSpis, Sezonnost, NDS, NDS_PR, "
+                       "Galka, TKlist, DopRekvizit, TaimOut FROM INF ORDER BY IDLU LIMIT 1"));
+    if (!row || !row->next())
+        return v;
+    const auto b = [&](int i) { return Sql::toBool(row->value(i)); };
+    v.tipAndtip = b(0);
+    v.eatings = b(1);
+    v.norms = b(2);
+    const int week = row->value(3).toInt();
+    v.week = week == 1 || week == 2 ? week : 0;
+    const ListResult forms = ListItems(db, ListCode::ListMenuReqForms, {});
+    for (const ListItem& form : forms.items) {
+        if (!row->value(4).isNull() && form.data == row->value(4).toLongLong()) {
+            v.schab = static_cast<int>(form.data);
+            break;
+        }
+    }
+    v.vestSkl = b(5);
+    v.avtSpis = b(6) || !v.vestSkl;
+    v.sezonnost = b(7);
+    v.nds = b(8);
+    const double percent = row->value(9).toDouble();
+    v.ndsPercent = percent == 0 ? QString() : shownNumber(percent);
+    v.galka = b(10);
+    v.tkList = b(11);
+    v.dopRekvizit = b(12);
+    v.timeout = row->value(13).isNull() ? QString() : QString::number(row->value(13).toLongLong());
+    return v;
+}
+
+ParametersSaveResult SaveParameters(Session& session, const ParameterValues& v)
+{
+    ParametersSaveResult result;
+    Prompt& prompt = *session.prompt;
+    Settings& settings = *session.settings;
+    if (v.login.isEmpty()) {
+        prompt.message(QStringLiteral("Необходимо обязательно ввести логин от личного кабинета на сайте ")
+                + ProgramParameters::UpdateSite,
+            Prompt::Icon::Warning);
+        return result;
+    }
+    if (v.password.isEmpty()) {
+        prompt.message(QStringLiteral("Необходимо обязательно ввести пароль от личного кабинета на сайте ")
+                + ProgramParameters::UpdateSite,
+            Prompt::Icon::Warning);
+        return result;
+    }
+    Database* db = session.NewDatabaseCreated ? session.db() : nullptr;
+    // A precision that is no whole number of 1 to 5 would round every quantity to nothing.
+    const std::optional<int> digits = ProgramParameters::ParseRoundingDigits(v.rounding);
+    if (db && !digits) {
+        prompt.message(
+            QStringLiteral("Точность округления должна быть целым числом от 1 до 5."), Prompt::Icon::Warning);
+        return result;
+    }
+    const QString cipher = EncryptText(v.password, TextCipher::KeyMaterial(settings));
+    if (cipher.isEmpty()) {
+        prompt.message(
+            QStringLiteral("Не удалось зашифровать пароль: параметры не сохранены."), Prompt::Icon::Critical);
+        return result;
+    }
+
+    settings.setValue(Settings::User, QStringLiteral("PrintPMSogls"), flagText(v.printPMSogls));
+    settings.setValue(Settings::Main, kLogin, v.login);
+    settings.setValue(Settings::Main, kPassword, cipher);
+    if (!db) {
+        settings.sync();
+        result.saved = true;
+        return result;
+    }
+
+    settings.setValue(Settings::User, QStringLiteral("zapretPlM"), flagText(v.zapretPlM));
+    settings.setValue(Settings::User, kRounding, QString::number(*digits));
+    settings.setValue(Settings::User, QStringLiteral("ispAvtRas"), flagText(v.ispAvtRas));
+    settings.setValue(Settings::Main, kRounding, QString::number(*digits));
+    session.RoundingDigits = *digits;
+    settings.setValue(Settings::User, QStringLiteral("ChOdin"), flagText(v.chOdin));
+    settings.sync();
+
+    // A switch that cannot be read counts as changed, so that the window is set to it anyway.
+    const std::optional<bool> storedStore = InfSwitch(db, QStringLiteral("VestSkl"));
+    const std::optional<bool> storedSeason = InfSwitch(db, QStringLiteral("Sezonnost"));
+    result.storeChanged = !storedStore || *storedStore != v.vestSkl;
+    result.seasonChanged = !storedSeason || *storedSeason != v.sezonnost;
+
+    const double percent = v.ndsPercent.isEmpty() ? 0 : typedNumber(v.ndsPercent).value_or(0);
+    const double typedTimeout = typedNumber(v.timeout).value_or(0);
+    const qint64 timeout = typedTimeout == 0 ? DefaultTimeout : static_cast<qint64>(std::llround(typedTimeout));
+    const auto b = [](bool on) { return Sql::boolValue(on); };
+    TransactionGuard guard(*db);
+    const bool written = guard.active()
+        && Sql::execute(*db,
+            QStringLiteral("UPDATE INF SET DopRekvizit = ?, NDS = ?, NDS_PR = ?, TKlist = ?, tipAndtip = ?, Galka = ?, "
+                           "eatings = ?, norms = ?, \"5week\" = ?, schab = ifnull(?, schab), VestSkl = ?, AvtSpis = ?, "
+                           "Sezonnost = ?, TaimOut = ? WHERE IDLU = (SELECT min(IDLU) FROM INF)"),
+            { b(v.dopRekvizit), b(v.nds), percent, b(v.tkList), b(v.tipAndtip), b(v.galka), b(v.eatings), b(v.norms),
+                v.week, v.schab ? QVariant(*v.schab) : QVariant(), b(v.vestSkl), b(v.avtSpis || !v.vestSkl),
+                b(v.sezonnost), timeout })
+        && guard.commit();
+    if (!written) {
+        prompt.message(QStringLiteral("Не удалось сохранить параметры базы данных: изменения не внесены."),
+            Prompt::Icon::Critical);
+        return result;
+    }
+    result.saved = true;
+    result.databaseWritten = true;
+    return result;
+}

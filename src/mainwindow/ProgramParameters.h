@@ -1,0 +1,69 @@
+// The program parameters ("Параметры"): the organisation's switches of the first INF row and the
+// per-user settings, read for the dialog and written back on its OK in one go.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class Session;
+
+namespace ProgramParameters {
+
+// The maker's update service and its web site (the login and password belong to the site).
+inline const QString UpdateServer = QStringLiteral("https://www.edokron.ru/webservices/update/");
+inline const QString UpdateSite = QStringLiteral("https://www.edokron.ru");
+
+// Decimals of quantities: a whole number from 1 to 5, as typed; nothing otherwise.
+[[nodiscard]] std::optional<int> ParseRoundingDigits(const QString& typed);
+
+} // namespace ProgramParameters
+
+struct ParameterValues {
+    // INF, shown only with a database open.
+    bool tipAndtip = false;
+    bool eatings = false;
+    bool norms = false;
+    // INF.5week: 0 five, 1 six, 2 seven working days.
+    int week = 0;
+    // INF.schab, the menu-requirement form; nothing when the stored code is no form's.
+    std::optional<int> schab;
+    bool vestSkl = false;
+    bool avtSpis = false;
+    bool sezonnost = false;
+    bool nds = false;
+    // INF.NDS_PR as shown: empty for 0.
+    QString ndsPercent;
+    bool galka = false;
+    bool tkList = false;
+    bool dopRekvizit = false;
+    // INF.TaimOut as shown.
+    QString timeout;
+
+    // Settings.
+    bool chOdin = true;
+    bool zapretPlM = false;
+    bool ispAvtRas = true;
+    bool printPMSogls = true;
+    QString rounding = QStringLiteral("3");
+    QString login;
+    QString password;
+};
+
+// The values the dialog shows: INF's as stored (design values when no database is open or the row
+// cannot be read), the settings with their defaults, the password deciphered.
+[[nodiscard]] ParameterValues LoadParameters(Session& session);
+
+struct ParametersSaveResult {
+    // Written; false when a value was refused (said to the person) or a write failed (said too).
+    bool saved = false;
+    // A database was open and its switches were written.
+    bool databaseWritten = false;
+    // The store accounting or seasonal-losses switch differs from what was stored.
+    bool storeChanged = false;
+    bool seasonChanged = false;
+};
+
+// Checks and writes the values: the login, the password and the rounding text are required to be
+// given (a message says which is not); the settings first, then, with a database open, the INF row
+// in one transaction. Sets the session's RoundingDigits.
+[[nodiscard]] ParametersSaveResult SaveParameters(Session& session, const ParameterValues& values);

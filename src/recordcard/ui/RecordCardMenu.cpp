@@ -1,0 +1,23 @@
+#include "recordcard/ui/RecordCardMenu.h"
+
+#include "common/ActionLog.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "common/ui/CommandHost.h"
+#include "recordcard/ui/frmSD1.h"
+
+void RegisterRecordCardMenu(CommandHost& host)
+{
+    // "Организация": the card of the organisation's data, the first INF row.
+    host.setCommand(QStringLiteral("mnuUchr"), [&host] {
+        Session& session = host.commandSession();
+        WriteLog(QStringLiteral("Открытие окна Данные организации"));
+        CardRequest request;
+        request.CurrentWindowState = stateNumber(WindowState::Organisation);
+        request.RecordId = LookupValue(
+            session.db(), QStringLiteral("SELECT IDLU FROM INF ORDER BY IDLU LIMIT 1"), QStringLiteral("IDLU"))
+                               .id();
+        request.CopyMode = false;
+        static_cast<void>(openRecordCard(session, request, host.commandOwner()));
+    });
+}

@@ -1,0 +1,228 @@
+// The program parameters: what the dialog shows, what OK writes, and the ciphered password.
+#include "mainwindow/ProgramParameters.h"
+#include "common/Database.h"
+#include "common/Sql.h"
+#include "common/TextCipher.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Parameters : ::testing::Test {
+    TestEnvironment env;
+    Database* db = nullptr;
+
+    void SetUp() override
+    {
+        db = &env.createDatabase();
+        env.session().NewDatabaseCreated = true;
+    }
+    // Values that pass the checks.
+    static ParameterValues valid()
+    {
+        ParameterValues v;
+        v.login = "kuhnya";
+        v.password = "секрет-42";
+        return v;
+    }
+    QVariant inf(const char* column)
+    {
+        return LookupValue(db, QStringLiteral("SELECT \"%1\" AS v FROM INF").arg(column), "v").value();
+    }
+};
+
+TEST_F(Parameters, EverySwitchRoundTrips)
+{
+    // Each switch on its own, then all at once: what is saved is what the dialog shows next time.
+    const std::vector<std::pair<const char*, std::function<void(ParameterValues&)>>> changes = {
+        { "tipAndtip", [](ParameterValues& v) { v.tipAndtip = !v.tipAndtip; } },
+        { "eatings", [](ParameterValues& v) { v.eatings = !v.eatings; } },
+        { "norms", [](ParameterValues& v) { v.norms = !v.norms; } },
+        { "week", [](ParameterValues& v) { v.week = 2; } },
+        { "schab", [](ParameterValues& v) { v.schab = 3; } },
+        { "vestSkl and avtSpis",
+            [](ParameterValues& v) {
+                v.vestSkl = true;
+                v.avtSpis = !v.avtSpis;
+            } },
+        { "sezonnost", [](ParameterValues& v) { v.sezonnost = !v.sezonnost; } },
+        { "nds",
+            [](ParameterValues& v) {
+                v.nds = true;
+                v.ndsPercent = "18,5";
+            } },
+        { "galka", [](ParameterValues& v) { v.galka = !v.galka; } },
+        { "tkList", [](ParameterValues& v) { v.tkList = !v.tkList; } },
+        { "dopRekvizit", [](ParameterValues& v) { v.dopRekvizit = !v.dopRekvizit; } },
+        { "timeout", [](ParameterValues& v) { v.timeout = "90"; } },
+        { "chOdin", [](ParameterValues& v) { v.chOdin = !v.chOdin; } },
+        { "zapretPlM", [](ParameterValues& v) { v.zapretPlM = !v.zapretPlM; } },
+        { "ispAvtRas", [](ParameterValues& v) { v.ispAvtRas = !v.ispAvtRas; } },
+        { "printPMSogls", [](ParameterValues& v) { v.printPMSogls = !v.printPMSogls; } },
+        { "rounding", [](ParameterValues& v) { v.rounding = "5"; } },
+        { "login", [](ParameterValues& v) { v.login = "povar"; } },
+        { "password", [](ParameterValues& v) { v.password = "другой пароль"; } },
+    };
+    const auto same = [](const ParameterValues& a, const ParameterValues& b) {
+        return std::tie(a.tipAndtip, a.eatings, a.norms, a.week, a.schab, a.vestSkl, a.avtSpis, a.sezonnost, a.nds,
+                   a.ndsPercent, a.galka, a.tkList, a.dopRekvizit, a.timeout, a.chOdin, a.zapretPlM, a.ispAvtRas,
+                   a.printPMSogls, a.rounding, a.login, a.password)
+            == std::tie(b.tipAndtip, b.eatings, b.norms, b.week, b.schab, b.vestSkl, b.avtSpis, b.sezonnost, b.nds,
+                b.ndsPercent, b.galka, b.tkList, b.dopRekvizit, b.timeout, b.chOdin, b.zapretPlM, b.ispAvtRas,
+                b.printPMSogls, b.rounding, b.login, b.password);
+    };
+    ParameterValues all = LoadParameters(env.session());
+    all.login = "kuhnya";
+    all.password = "секрет";
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        ParameterValues v = LoadParameters(env.session());
+        v.login = all.login;
+        v.password = all.password;
+        if (v.timeout.isEmpty() || v.timeout == "0")
+            v.timeout = "150";
+        change(v);
+        change(all);
+        ASSERT_TRUE(SaveParameters(env.session(), v).saved);
+        EXPECT_TRUE(same(LoadParameters(env.session()), v));
+    }
+    EXPECT_TRUE(env.prompt().messages.isEmpty());
+    EXPECT_EQ(inf("NDS_PR").toDouble(), 18.5);
+    EXPECT_EQ(inf("5week").toInt(), 2);
+    EXPECT_EQ(env.session().RoundingDigits, 5);
+    EXPECT_EQ(env.settings().text(Settings::Main, "tochOkrugl"), "5");
+}
+
+TEST_F(Parameters, ConfirmingUnchangedKeepsAStoredProhibitionAndFixesTheTimeout)
+{
+    env.settings().setValue(Settings::User, "zapretPlM", "1");
+    ASSERT_TRUE(Sql::execute(*db, "UPDATE INF SET TaimOut = 0, schab = 7, \"5week\" = 7, NDS_PR = 0"));
+    ParameterValues v = LoadParameters(env.session());
+    EXPECT_TRUE(v.zapretPlM);
+    EXPECT_FALSE(v.schab); // no form has code 7
+    EXPECT_EQ(v.week, 0);
+    EXPECT_EQ(v.ndsPercent, "");
+    v.login = "kuhnya";
+    v.password = "секрет";
+    ASSERT_TRUE(SaveParameters(env.session(), v).saved);
+    EXPECT_EQ(env.settings().text(Settings::User, "zapretPlM"), "1");
+    EXPECT_EQ(inf("TaimOut").toInt(), 150);
+    EXPECT_EQ(inf("schab").toInt(), 7);
+    EXPECT_EQ(inf("5week").toInt(), 0);
+}
+
+TEST_F(Parameters, StoreOffSwitchesTheAutomaticWriteOffOffAndReportsTheChange)
+{
+    ASSERT_TRUE(Sql::execute(*db, "UPDATE INF SET VestSkl = -1, AvtSpis = 0, Sezonnost = 0"));
+    ParameterValues v = LoadParameters(env.session());
+    v.login = "kuhnya";
+    v.password = "секрет";
+    const ParametersSaveResult same = SaveParameters(env.session(), v);
+    EXPECT_FALSE(same.storeChanged);
+    EXPECT_FALSE(same.seasonChanged);
+    v.vestSkl = false;
+    v.sezonnost = true;
+    const ParametersSaveResult changed = SaveParameters(env.session(), v);
+    EXPECT_TRUE(changed.storeChanged);
+    EXPECT_TRUE(changed.seasonChanged);
+    EXPECT_EQ(inf("AvtSpis").toInt(), -1);
+    EXPECT_TRUE(LoadParameters(env.session()).avtSpis);
+}
+
+TEST_F(Parameters, RoundingTextMustBeAWholeNumberFromOneToFive)
+{
+    const struct {
+        const char* typed;
+        std::optional<int> digits;
+    } cases[] = { { "1", 1 }, { "5", 5 }, { " 3 ", 3 }, { "0", std::nullopt }, { "6", std::nullopt },
+        { "2,6", std::nullopt }, { "-1", std::nullopt }, { "три", std::nullopt }, { "", std::nullopt } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(ProgramParameters::ParseRoundingDigits(c.typed), c.digits);
+        env.settings().setValue(Settings::User, "tochOkrugl", "3");
+        env.settings().remove(Settings::Main, "Логин");
+        env.prompt().messages.clear();
+        ParameterValues v = valid();
+        v.rounding = c.typed;
+        const ParametersSaveResult r = SaveParameters(env.session(), v);
+        EXPECT_EQ(r.saved, c.digits.has_value());
+        if (c.digits) {
+            EXPECT_EQ(env.session().RoundingDigits, *c.digits);
+            EXPECT_TRUE(env.prompt().messages.isEmpty());
+        } else {
+            // Refused before anything is written.
+            EXPECT_EQ(
+                env.prompt().messageTexts(), QStringList { "Точность округления должна быть целым числом от 1 до 5." });
+            EXPECT_EQ(env.settings().text(Settings::User, "tochOkrugl"), "3");
+            EXPECT_FALSE(env.settings().contains(Settings::Main, "Логин"));
+        }
+    }
+}
+
+TEST_F(Parameters, LoginAndPasswordAreRequired)
+{
+    for (const bool noLogin : { true, false }) {
+        ParameterValues v = valid();
+        (noLogin ? v.login : v.password).clear();
+        env.prompt().messages.clear();
+        EXPECT_FALSE(SaveParameters(env.session(), v).saved);
+        ASSERT_EQ(env.prompt().messages.size(), 1);
+        EXPECT_EQ(env.prompt().messages[0].text,
+            QString(noLogin ? "Необходимо обязательно ввести логин от личного кабинета на сайте "
+                            : "Необходимо обязательно ввести пароль от личного кабинета на сайте ")
+                + ProgramParameters::UpdateSite);
+        EXPECT_FALSE(env.settings().contains(Settings::Main, "Логин"));
+    }
+}
+
+TEST_F(Parameters, WithoutADatabaseOnlyTheAccountIsWritten)
+{
+    env.session().NewDatabaseCreated = false;
+    ParameterValues v = valid();
+    v.rounding = "не число"; // not looked at: it belongs to the database controls
+    v.printPMSogls = false;
+    const ParametersSaveResult r = SaveParameters(env.session(), v);
+    EXPECT_TRUE(r.saved);
+    EXPECT_FALSE(r.databaseWritten);
+    EXPECT_EQ(env.settings().text(Settings::User, "PrintPMSogls"), "0");
+    EXPECT_EQ(env.settings().text(Settings::Main, "Логин"), "kuhnya");
+    EXPECT_FALSE(env.settings().contains(Settings::User, "tochOkrugl"));
+    EXPECT_EQ(LoadParameters(env.session()).password, "секрет-42");
+}
+
+TEST(TextCipher, RoundTripsWithoutKeepingThePassword)
+{
+    const QString key = "ключевой материал";
+    for (const QString& text : { QString("секрет-42"), QString("password1"), QString(200, QChar(u'ж')) }) {
+        const QString stored = EncryptText(text, key);
+        EXPECT_FALSE(stored.isEmpty());
+        EXPECT_FALSE(stored.contains(text));
+        EXPECT_NE(stored, EncryptText(text, key)); // a fresh salt and nonce each time
+        EXPECT_EQ(DecryptText(stored, key), text);
+        EXPECT_EQ(DecryptText(stored, "другой ключ"), "");
+    }
+    EXPECT_EQ(EncryptText("", key), "");
+    EXPECT_EQ(DecryptText("", key), "");
+    EXPECT_EQ(DecryptText("не шифр", key), "");
+    // A damaged cipher text is refused by its tag.
+    QByteArray damaged = QByteArray::fromBase64(EncryptText("секрет", key).toLatin1());
+    damaged[damaged.size() - 20] = char(damaged[damaged.size() - 20] ^ 1);
+    EXPECT_EQ(DecryptText(QString::fromLatin1(damaged.toBase64()), key), "");
+}
+
+TEST_F(Parameters, ThePasswordIsStoredCipheredWithTheKeyMaterialOfTheSettings)
+{
+    ASSERT_TRUE(SaveParameters(env.session(), valid()).saved);
+    const QString stored = env.settings().text(Settings::Main, "Пароль");
+    EXPECT_FALSE(stored.isEmpty());
+    EXPECT_FALSE(stored.contains("секрет"));
+    EXPECT_EQ(DecryptText(stored, TextCipher::KeyMaterial(env.settings())), "секрет-42");
+    // Other key material set later cannot read it: the dialog then shows an empty password box.
+    env.settings().setValue(Settings::Main, "КлючШифрования", "своя фраза");
+    EXPECT_EQ(LoadParameters(env.session()).password, "");
+    ASSERT_TRUE(SaveParameters(env.session(), valid()).saved);
+    EXPECT_EQ(DecryptText(env.settings().text(Settings::Main, "Пароль"), "своя фраза"), "секрет-42");
+}
+
+} // namespace

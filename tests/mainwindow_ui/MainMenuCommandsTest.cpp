@@ -1,0 +1,256 @@
+// The main menu's commands: every enabled item does something, the toolbars show pictures, and the
+// commands of the menus Справочники, Меню and Сервис do what they say.
+#include "common/Database.h"
+#include "common/Sql.h"
+#include "common/ui/WindowOpener.h"
+#include "mainwindow/MainMenu.h"
+#include "mainwindow/ui/frmMain.h"
+#include "support/TestEnvironment.h"
+#include "support/ui/TestChildWindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+struct MainMenuCommands : ::testing::Test {
+    TestEnvironment env;
+    std::unique_ptr<frmMain> window;
+    QStringList modals;
+    QTimer closer;
+
+    void SetUp() override
+    {
+        Database& db = env.createDatabase();
+        ASSERT_TRUE(Sql::execute(db, "UPDATE INF SET norms = -1, VestSkl = -1, NewSanpin = 1"));
+        ASSERT_TRUE(Sql::execute(db, "DELETE FROM days"));
+        ASSERT_TRUE(Sql::execute(db, "DELETE FROM type_menu"));
+        ASSERT_TRUE(Sql::execute(db, "INSERT INTO type_menu (tname) VALUES ('Основное')"));
+        Session& s = env.session();
+        s.NewDatabaseCreated = true;
+        s.MainWindowCaption = "Едокрон";
+        s.AssistantPagePath = env.file("Помощник/index.htm");
+        window = std::make_unique<frmMain>(s);
+        window->show();
+        // Each modal window that opens is noted and closed.
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                modals << modal->objectName();
+                modal->close();
+            }
+        });
+        closer.start();
+    }
+    void TearDown() override { closer.stop(); }
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    QList<const QMdiSubWindow*> windowsOf(WindowState code)
+    {
+        QList<const QMdiSubWindow*> found;
+        for (QMdiSubWindow* sub : window->mdiArea()->subWindowList()) {
+            const ChildWindow* child = dynamic_cast<ChildWindow*>(sub->widget());
+            if (child && child->windowState() == code)
+                found << sub;
+        }
+        return found;
+    }
+};
+
+// The items a person can reach: every ancestor menu shown.
+void reachableItems(const frmMain& w, const std::vector<MenuEntry>& entries, QStringList& names)
+{
+    for (const MenuEntry& e : entries) {
+        const QString name = QString::fromUtf8(e.name);
+        if (!e.caption || !w.item(name)->isVisible())
+            continue;
+        if (e.children.empty())
+            names << name;
+        else
+            reachableItems(w, e.children, names);
+    }
+}
+
+TEST_F(MainMenuCommands, EveryEnabledItemDoesSomething)
+{
+    frmMain& w = *window;
+    QStringList names;
+    reachableItems(w, MainMenu::menuTree(), names);
+    QMdiArea* area = w.mdiArea();
+    auto* back = new TestChildWindow(39);
+    area->addSubWindow(back)->show();
+    auto* front = new TestChildWindow(41);
+    area->addSubWindow(front)->show();
+
+    int checked = 0;
+    for (const QString& name : names) {
+        QAction* action = w.item(name);
+        ASSERT_TRUE(action) << name.toStdString();
+        if (!action->isEnabled() || name == "mnuFileExit")
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        ++checked;
+        if (name == "mnuNewSanPiN")
+            env.prompt().answer(Prompt::Answer::No);
+        if (name == "mnuDays")
+            env.prompt().answerInput(std::nullopt);
+
+        struct Seen {
+            QStringList modals, calls;
+            qsizetype messages, questions, inputs;
+            int windows;
+            QMdiSubWindow* active;
+            QString status;
+            QList<QRect> geometry;
+            bool bars[3];
+        };
+        auto look = [&] {
+            Seen s { modals, front->calls + back->calls, env.prompt().messages.size(), env.prompt().questions.size(),
+                env.prompt().inputs.size(), static_cast<int>(area->subWindowList().size()), area->activeSubWindow(),
+                w.statusPanel()->text(), {},
+                { w.tbToolBar()->isHidden(), w.Toolbar11()->isHidden(), w.statusBar()->isHidden() } };
+            for (QMdiSubWindow* sub : area->subWindowList())
+                s.geometry << sub->geometry();
+            return s;
+        };
+        w.statusPanel()->setText("—");
+        const Seen before = look();
+        w.runCommand(name);
+        settle();
+        const Seen after = look();
+        const bool acted = after.modals != before.modals || after.calls != before.calls
+            || after.messages != before.messages || after.questions != before.questions || after.inputs != before.inputs
+            || after.windows != before.windows || after.active != before.active || after.status != before.status
+            || after.geometry != before.geometry
+            || !std::equal(std::begin(after.bars), std::end(after.bars), std::begin(before.bars));
+        EXPECT_TRUE(acted) << "enabled, but nothing happened";
+
+        // Back to the two test children, in front.
+        for (QMdiSubWindow* sub : area->subWindowList())
+            if (sub->widget() != back && sub->widget() != front)
+                sub->close();
+        settle();
+        bool frontOpen = false, backOpen = false;
+        for (QMdiSubWindow* sub : area->subWindowList()) {
+            frontOpen = frontOpen || sub->widget() == front;
+            backOpen = backOpen || sub->widget() == back;
+        }
+        if (!backOpen) {
+            back = new TestChildWindow(39);
+            area->addSubWindow(back)->show();
+        }
+        if (!frontOpen) {
+            front = new TestChildWindow(41);
+            area->addSubWindow(front)->show();
+        }
+        for (QMdiSubWindow* sub : area->subWindowList())
+            if (sub->widget() == front)
+                area->setActiveSubWindow(sub);
+        if (w.tbToolBar()->isHidden())
+            w.runCommand("mnuViewToolbar");
+        if (w.Toolbar11()->isHidden())
+            w.runCommand("mnuOper");
+        if (w.statusBar()->isHidden())
+            w.runCommand("mnuViewStatusBar");
+    }
+    EXPECT_GT(checked, 50);
+    EXPECT_FALSE(env.prompt().pendingAnswers());
+}
+
+TEST_F(MainMenuCommands, EveryToolbarButtonHasAPicture)
+{
+    for (const auto* buttons : { &MainMenu::mainToolbar(), &MainMenu::operationsToolbar() }) {
+        for (const ToolbarButton& b : *buttons) {
+            SCOPED_TRACE(b.key);
+            const QAction* action = window->toolButton(QString::fromUtf8(b.key));
+            ASSERT_TRUE(action);
+            EXPECT_FALSE(action->icon().isNull());
+            EXPECT_FALSE(action->icon().pixmap(20).isNull());
+            EXPECT_EQ(action->toolTip(), QString::fromUtf8(b.tip));
+            EXPECT_TRUE(action->text().isEmpty());
+        }
+    }
+    // The item a button runs shows its picture too.
+    EXPECT_FALSE(window->item("mnuFileOpen")->icon().isNull());
+}
+
+TEST_F(MainMenuCommands, BooksOpenByTheirCodes)
+{
+    frmMain& w = *window;
+    w.runCommand("mnuFPLS");
+    settle();
+    EXPECT_EQ(windowsOf(WindowState::FixedPlannedCosts).size(), 1);
+    w.runCommand("mnuKeyVitHassp");
+    w.runCommand("mnuRVitamin");
+    settle();
+    // The two vitamin journal items open the same window.
+    EXPECT_EQ(windowsOf(WindowState::VitaminJournal).size(), 1);
+    // The plan-menu window comes later: its item stays disabled meanwhile.
+    EXPECT_FALSE(w.item("mnuPlan")->isEnabled());
+}
+
+TEST_F(MainMenuCommands, PlannedDaysAreCreatedBeforeTheListOpens)
+{
+    env.prompt().answerInput("3");
+    window->runCommand("mnuDays");
+    settle();
+    EXPECT_EQ(windowsOf(WindowState::PlannedDays).size(), 1);
+    EXPECT_EQ(CountRows(env.session().db(), "SELECT id FROM days"), 3);
+    EXPECT_EQ(env.session().CurrentWindowState, WindowState::PlannedDays);
+}
+
+TEST_F(MainMenuCommands, NormsCommandAnsweredNoChangesNothing)
+{
+    env.prompt().answer(Prompt::Answer::No, "Выполнить обновление справочников?");
+    window->runCommand("mnuNewSanPiN");
+    settle();
+    EXPECT_EQ(LookupValue(env.session().db(), "SELECT NewSanpin FROM INF", "NewSanpin").value().toInt(), 1);
+    EXPECT_TRUE(modals.isEmpty());
+    EXPECT_TRUE(env.prompt().messages.isEmpty());
+}
+
+TEST_F(MainMenuCommands, SeparateProgramJournalsSayWhereTheyAreKept)
+{
+    window->runCommand("mnuSkladHassp"); // hidden, but its command is there
+    ASSERT_EQ(env.prompt().messages.size(), 1);
+    EXPECT_EQ(env.prompt().messages[0].icon, Prompt::Icon::Information);
+}
+
+TEST_F(MainMenuCommands, ParametersApplyTheNormsSwitchAtOnce)
+{
+    frmMain& w = *window;
+    EXPECT_TRUE(w.item("mnuNorms")->isEnabled());
+    env.settings().setValue(Settings::Main, "Логин", "kuhnya");
+    closer.stop();
+    QTimer::singleShot(50, [this] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_TRUE(dialog);
+        modals << dialog->objectName();
+        dialog->findChild<QAbstractButton*>("Check2")->setChecked(false);
+        dialog->findChild<QLineEdit*>("Text5")->setText("секрет");
+        dialog->findChild<QAbstractButton*>("OKButton")->click();
+    });
+    w.runCommand("mnuToolsOptions");
+    settle();
+    EXPECT_EQ(modals, QStringList { "frmParameters" });
+    EXPECT_TRUE(env.prompt().messages.isEmpty());
+    EXPECT_FALSE(w.item("mnuNorms")->isEnabled());
+    EXPECT_FALSE(w.toolButton("keyNorm")->isEnabled() && w.toolButton("keyPl")->isEnabled());
+    EXPECT_EQ(LookupValue(env.session().db(), "SELECT norms FROM INF", "norms").value().toInt(), 0);
+}
+
+} // namespace
