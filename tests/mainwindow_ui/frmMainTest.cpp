@@ -291,17 +291,18 @@ TEST_F(MainWindow, ForwardsToTheChildInFront)
     EXPECT_EQ(w.mdiArea()->subWindowList().size(), 1);
 }
 
-TEST_F(MainWindow, OpeningAReferenceWindowEnablesFind)
+// Find needs the list of a reference window in front: another window of the same kind leaves it off.
+TEST_F(MainWindow, AWindowWithoutASearchableListLeavesFindDisabled)
 {
     openDatabase(-1, -1);
     frmMain& w = load();
-    w.setCommand("mnuPoisk", [] {});
     EXPECT_FALSE(enabled("mnuPoisk"));
     w.opener().registerWindow(
         WindowKind::Reference, [](Session& s) { return new TestChildWindow(stateNumber(s.CurrentWindowState)); });
     env.session().CurrentWindowState = WindowState::Products;
     w.opener().OpenTableWindow();
-    EXPECT_TRUE(enabled("mnuPoisk"));
+    EXPECT_FALSE(enabled("mnuPoisk"));
+    EXPECT_FALSE(enabled("mnuPoiskd"));
 }
 
 // The "Действия" menu follows the reference window in front.

@@ -19,6 +19,7 @@
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/MainWindowLoad.h"
 #include "mainwindow/WindowPlacement.h"
+#include "mainwindow/ui/FindCommands.h"
 #include "mainwindow/ui/Pictures.h"
 #include "mainwindow/ui/frmAbout.h"
 #include "mainwindow/ui/frmLogin.h"
@@ -109,6 +110,7 @@ frmMain::frmMain(Session& session, QWidget* parent)
     , m_session(session)
     , m_mdi(new QMdiArea(this))
     , m_opener(new WindowOpener(session, m_mdi, this))
+    , m_find(new FindCommands(session, m_mdi, this))
 {
     setObjectName(QStringLiteral("frmMain"));
     setCentralWidget(m_mdi);
@@ -117,18 +119,21 @@ frmMain::frmMain(Session& session, QWidget* parent)
     buildToolbars();
     buildStatusBar();
     connectCommands();
-    connect(m_opener, &WindowOpener::referenceWindowCreated, this, [this] {
-        setItemEnabled(QStringLiteral("mnuPoisk"), true);
-        setItemEnabled(QStringLiteral("mnuPoiskd"), true);
-    });
     // The "Действия" menu serves the reference window in front: shown with its row commands when
-    // one is activated, hidden when another window or none comes to the front.
+    // one is activated, hidden when another window or none comes to the front. The search items
+    // follow whether the window in front can be searched.
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        // Losing the focus to a dialog (the find card) leaves the window in front as it was.
+        if (!sub && m_mdi->currentSubWindow())
+            return;
+        const bool searchable = m_find->canSearch(sub);
+        setItemEnabled(QStringLiteral("mnuPoisk"), searchable);
+        setItemEnabled(QStringLiteral("mnuPoiskd"), searchable);
         const bool reference = sub && qobject_cast<frmSprav*>(sub->widget());
         setItemVisible(QStringLiteral("mnuDeySpr"), reference);
         if (!reference)
             return;
-        for (const char* name : { "mnuPoisk", "mnuPoiskd", "mnuDS1", "mnuDS2", "mnuDS3", "mnuDS4" })
+        for (const char* name : { "mnuDS1", "mnuDS2", "mnuDS3", "mnuDS4" })
             setItemEnabled(QString::fromLatin1(name), true);
         setItemVisible(QStringLiteral("mnuDS0"), false);
         setItemVisible(QStringLiteral("mnuDS00"), false);
@@ -303,6 +308,8 @@ void frmMain::connectCommands()
         if (ChildWindow* child = activeChild())
             child->refresh();
     });
+    setCommand(QStringLiteral("mnuPoisk"), [this] { m_find->find(); });
+    setCommand(QStringLiteral("mnuPoiskd"), [this] { m_find->findNext(); });
     // Each subsystem gives the items of its windows their commands.
     RegisterReferenceMenu(*this);
     RegisterRecordCardMenu(*this);

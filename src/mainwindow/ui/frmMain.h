@@ -11,6 +11,7 @@
 #include <functional>
 
 class ChildWindow;
+class FindCommands;
 class QLabel;
 class QMdiArea;
 class QMenu;
@@ -51,6 +52,7 @@ public:
 
     // The child window in front; null when none is open.
     ChildWindow* activeChild() const;
+    FindCommands& findCommands() const { return *m_find; }
 
     // Closes the loaded windows from the last to the first, the main window too when `all`; stops
     // at the first window that refuses to close and returns false then.
@@ -92,6 +94,7 @@ private:
     Session& m_session;
     QMdiArea* m_mdi;
     WindowOpener* m_opener;
+    FindCommands* m_find;
     QToolBar* m_tbToolBar = nullptr;
     QToolBar* m_toolbar11 = nullptr;
     QLabel* m_status = nullptr;

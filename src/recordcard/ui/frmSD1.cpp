@@ -648,6 +648,7 @@ void frmSD1::Ok_Click()
     if (m_model.CardMode == 40) {
         // The find card is kept, with its patterns and options, for the next search.
         hide();
+        Q_EMIT findRequested();
         return;
     }
     m_result = outcome.result;

@@ -39,6 +39,10 @@ public:
     void Cancel_Click();
     QPushButton* okButton() const { return m_ok; }
 
+Q_SIGNALS:
+    // The find card's "Найти далее" kept the pattern and options and hid the card: the opener searches.
+    void findRequested();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -122,7 +122,17 @@ bool frmSprav::eventFilter(QObject* watched, QEvent* event)
         if (handler && !(m_code == WindowState::Norms && arrow && watched == m_list))
             return handler(*this, ListEvent { press->key(), press->modifiers(), watched == m_detail, false });
     }
+    if (event->type() == QEvent::KeyRelease && watched == m_list)
+        searchFromCurrentRow();
     return QWidget::eventFilter(watched, event);
+}
+
+void frmSprav::searchFromCurrentRow()
+{
+    // A search started later begins its cycle at the row the person chose.
+    const QModelIndex current = m_list->currentIndex();
+    m_session.Find.rowChosen(
+        current.isValid() && m_list->selectionModel()->isSelected(current) ? current.row() + 1 : 0);
 }
 
 frmSprav::frmSprav(Session& session, QWidget* parent)
@@ -167,6 +177,7 @@ frmSprav::frmSprav(Session& session, QWidget* parent)
     connect(m_detail->header(), &QHeaderView::sectionClicked, this,
         [this](int column) { m_lists->detailHeaderClicked(column); });
     connect(m_list, &QTreeView::clicked, this, [this](const QModelIndex&) {
+        searchFromCurrentRow();
         showRowStatus(m_list);
         FillDetailList();
     });
@@ -320,6 +331,8 @@ void frmSprav::filterChosen()
 {
     saveFilterChoice();
     refresh();
+    // A group chosen by the person restarts the search at its first row; the search's own switch does not.
+    m_session.Find.groupChanged();
 }
 
 void frmSprav::saveFilterChoice()

@@ -70,6 +70,8 @@ private:
     void buildFilterBar();
     void fillFilter();
     void filterChosen();
+    // The find state's reset when the person chooses a row of the main list.
+    void searchFromCurrentRow();
     void showRowStatus(QTreeView* view);
     void selectMainRow(int row);
     void applyColumnWidths();

@@ -1,0 +1,17 @@
+#include "mainwindow/FindCommand.h"
+
+#include "common/Sql.h"
+#include "common/TableRegistry.h"
+
+std::optional<int> SearchableTableCode(Database* db, const QString& caption)
+{
+    const std::optional<WindowState> code = TableRegistry::codeForListCaption(caption);
+    if (!code)
+        return std::nullopt;
+    const int number = stateNumber(*code);
+    const std::optional<qint64> fields
+        = CountRows(db, QStringLiteral("SELECT IDNT FROM nametable WHERE nomTable = ?"), { number });
+    if (!fields || *fields == 0)
+        return std::nullopt;
+    return number;
+}

@@ -1,0 +1,113 @@
+#include "mainwindow/ui/FindCommands.h"
+
+#include "common/FindInList.h"
+#include "common/Session.h"
+#include "mainwindow/FindCommand.h"
+#include "recordcard/CardRequest.h"
+#include "recordcard/ui/frmSD1.h"
+#include "reference/ui/ReferenceFindTarget.h"
+#include "reference/ui/frmSprav.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+frmSprav* referenceOf(const QMdiSubWindow* sub)
+{
+    return sub ? qobject_cast<frmSprav*>(sub->widget()) : nullptr;
+}
+
+} // namespace
+
+FindCommands::FindCommands(Session& session, QMdiArea* mdi, QWidget* owner)
+    : QObject(owner)
+    , m_session(session)
+    , m_mdi(mdi)
+    , m_owner(owner)
+{
+}
+
+frmSD1* FindCommands::card() const
+{
+    return m_card;
+}
+
+bool FindCommands::canSearch(const QMdiSubWindow* sub) const
+{
+    // Only the reference window has the list and group list the search walks.
+    const frmSprav* w = referenceOf(sub);
+    return w && SearchableTableCode(m_session.db(), w->windowTitle()).has_value();
+}
+
+void FindCommands::find()
+{
+    const frmSprav* w = referenceOf(m_mdi->currentSubWindow());
+    if (!w)
+        return;
+    const QString caption = w->windowTitle();
+    const std::optional<int> code = SearchableTableCode(m_session.db(), caption);
+    if (!code)
+        return;
+    m_caption = caption;
+    // A card built for another table is built anew; for the same table it keeps what it held.
+    if (m_card && m_cardCode != *code)
+        delete m_card.data();
+    m_session.CurrentWindowState = toWindowState(40);
+    if (!m_card) {
+        CardRequest request;
+        request.CurrentWindowState = 40;
+        request.SearchTableIndex = *code;
+        request.FindWindowCaption = caption;
+        auto* card = new frmSD1(m_session, request, m_owner);
+        if (card->loadStatus() != CardLoadStatus::Loaded) {
+            delete card;
+            return;
+        }
+        card->setAttribute(Qt::WA_DeleteOnClose, false);
+        connect(card, &frmSD1::findRequested, this, &FindCommands::searchFromCard);
+        m_card = card;
+        m_cardCode = *code;
+    }
+    m_card->show();
+    m_card->raise();
+    m_card->activateWindow();
+}
+
+void FindCommands::findNext()
+{
+    // The search goes on only in the window it was made in, and only while that window is in front.
+    if (m_card && m_target) {
+        const frmSprav* front = referenceOf(m_mdi->currentSubWindow());
+        if (!front || front->windowTitle() != m_target->windowTitle())
+            return;
+        search();
+        return;
+    }
+    find();
+}
+
+void FindCommands::searchFromCard()
+{
+    m_target = nullptr;
+    for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+        if (frmSprav* w = referenceOf(sub); w && w->windowTitle() == m_caption) {
+            m_target = w;
+            m_mdi->setActiveSubWindow(sub);
+            break;
+        }
+    }
+    if (m_target)
+        search();
+}
+
+void FindCommands::search()
+{
+    const FindState& f = m_session.Find;
+    ReferenceFindTarget target(*m_target);
+    const FindOutcome outcome = FindInList(
+        m_session, target, f.FindPattern, f.FindField, f.FindDirection, f.FindAllSections, f.FindWholeWordOption);
+    // At the end of a cycle the card comes back with its settings for the next one.
+    if (outcome == FindOutcome::CycleEnded && m_card)
+        m_card->show();
+}

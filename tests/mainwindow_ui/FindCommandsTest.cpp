@@ -1,0 +1,142 @@
+// "Найти..." and "Найти далее..." of the main window on a reference list: the find card, the row it
+// selects, the next match on F3 and the end of a search that finds nothing.
+#include "mainwindow/ui/FindCommands.h"
+#include "common/Database.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "common/ui/WindowOpener.h"
+#include "mainwindow/FindCommand.h"
+#include "mainwindow/ui/frmMain.h"
+#include "recordcard/ui/frmSD1.h"
+#include "reference/ui/frmSprav.h"
+#include "support/TestEnvironment.h"
+#include "support/ui/TestChildWindow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct FindCommandsTest : ::testing::Test {
+    TestEnvironment env;
+    std::unique_ptr<frmMain> window;
+
+    void SetUp() override
+    {
+        Database& db = env.createDatabase();
+        ASSERT_TRUE(Sql::execute(db, u"DELETE FROM ed_izmer"_s));
+        for (const char* name : { "Килограмм", "Грамм", "Литр", "Миллилитр", "Штука" })
+            ASSERT_TRUE(
+                Sql::execute(db, u"INSERT INTO ed_izmer (ename, koef) VALUES (?, 1)"_s, { QString::fromUtf8(name) }));
+        Session& s = env.session();
+        s.NewDatabaseCreated = true;
+        s.MainWindowCaption = u"Едокрон"_s;
+        window = std::make_unique<frmMain>(s);
+        window->show();
+    }
+
+    bool enabled(const QString& name) const { return window->item(name)->isEnabled(); }
+
+    frmSprav* openUnits()
+    {
+        env.session().CurrentWindowState = WindowState::Units;
+        static_cast<void>(window->opener().OpenTableWindow());
+        QApplication::processEvents();
+        const QMdiSubWindow* sub = window->mdiArea()->currentSubWindow();
+        return sub ? qobject_cast<frmSprav*>(sub->widget()) : nullptr;
+    }
+
+    // Ctrl+F, the pattern typed into the card, and its "Найти далее".
+    void find(const QString& pattern)
+    {
+        QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+        frmSD1* card = window->findCommands().card();
+        ASSERT_TRUE(card);
+        ASSERT_TRUE(card->isVisible());
+        auto* patterns = qobject_cast<QComboBox*>(card->FieldControl(0));
+        ASSERT_TRUE(patterns && patterns->lineEdit());
+        patterns->lineEdit()->clear();
+        // Typed key by key, as a person would (the key names are not Latin).
+        for (const QChar c : pattern) {
+            QTest::sendKeyEvent(QTest::Press, patterns->lineEdit(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, patterns->lineEdit(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+        card->Ok_Click();
+    }
+
+    static QString selectedName(const frmSprav* w)
+    {
+        const QModelIndexList rows = w->mainList()->selectionModel()->selectedRows(0);
+        return rows.size() == 1 ? rows[0].data().toString() : QString();
+    }
+};
+
+TEST_F(FindCommandsTest, OnlyASearchableListInFrontEnablesTheItems)
+{
+    EXPECT_FALSE(enabled(u"mnuPoisk"_s));
+    frmSprav* units = openUnits();
+    ASSERT_TRUE(units);
+    EXPECT_TRUE(enabled(u"mnuPoisk"_s));
+    EXPECT_TRUE(enabled(u"mnuPoiskd"_s));
+
+    // A window of another kind in front: nothing to search.
+    window->mdiArea()->addSubWindow(new TestChildWindow(30))->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(enabled(u"mnuPoisk"_s));
+    EXPECT_FALSE(enabled(u"mnuPoiskd"_s));
+    window->mdiArea()->closeAllSubWindows();
+    QApplication::processEvents();
+    EXPECT_FALSE(enabled(u"mnuPoisk"_s));
+}
+
+TEST_F(FindCommandsTest, FindSelectsTheMatchAndF3TheNextOne)
+{
+    frmSprav* units = openUnits();
+    ASSERT_TRUE(units);
+    ASSERT_EQ(units->mainList()->model()->rowCount(), 5);
+
+    // F3 before any search opens the card, titled for the window.
+    QTest::keyClick(window.get(), Qt::Key_F3);
+    ASSERT_TRUE(window->findCommands().card());
+    EXPECT_TRUE(window->findCommands().card()->isVisible());
+    EXPECT_EQ(window->findCommands().card()->windowTitle(), u"Найти: Единицы измерения"_s);
+    window->findCommands().card()->hide();
+
+    // The card starts with "Только слово целиком" ticked: the pattern covers the whole name, with
+    // its wildcards; letter case is ignored. The list stands in the order of the names.
+    find(u"*ГРАММ"_s);
+    EXPECT_FALSE(window->findCommands().card()->isVisible());
+    EXPECT_EQ(selectedName(units), u"Грамм"_s);
+    QTest::keyClick(window.get(), Qt::Key_F3);
+    EXPECT_EQ(selectedName(units), u"Килограмм"_s);
+    EXPECT_TRUE(env.prompt().messages.isEmpty());
+
+    find(u"унция"_s);
+    EXPECT_EQ(env.prompt().messageTexts(), QStringList { u"Поиск завершен. Образец не найден"_s });
+    // The card comes back for another try.
+    EXPECT_TRUE(window->findCommands().card()->isVisible());
+}
+
+TEST(SearchableTableCode, NeedsAListCaptionWithSearchFields)
+{
+    TestEnvironment env;
+    Database& db = env.createDatabase();
+    EXPECT_EQ(SearchableTableCode(&db, u"Единицы измерения"_s), 30);
+    EXPECT_EQ(SearchableTableCode(&db, u"Группы продуктов"_s), 10);
+    EXPECT_EQ(SearchableTableCode(&db, u"Меню - требование"_s), std::nullopt);
+    EXPECT_EQ(SearchableTableCode(&db, u"единицы измерения"_s), std::nullopt);
+    ASSERT_TRUE(Sql::execute(db, u"DELETE FROM nametable WHERE nomTable = 30"_s));
+    EXPECT_EQ(SearchableTableCode(&db, u"Единицы измерения"_s), std::nullopt);
+}
+
+} // namespace
