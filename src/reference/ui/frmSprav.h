@@ -34,6 +34,8 @@ public:
 
     // Fills the detail list for the main list's current row.
     void FillDetailList();
+    // Where the person stands in the list, in the main window's status line.
+    void showRowStatus(QTreeView* view);
 
     ReferenceList& lists() { return *m_lists; }
     QTreeView* mainList() const { return m_list; }
@@ -72,7 +74,6 @@ private:
     void filterChosen();
     // The find state's reset when the person chooses a row of the main list.
     void searchFromCurrentRow();
-    void showRowStatus(QTreeView* view);
     void selectMainRow(int row);
     void applyColumnWidths();
     void saveFilterChoice();
