@@ -4,23 +4,21 @@
 #include "reference/ui/frmSprav.h"
 
 #include <QAbstractProxyModel>
-#include <QComboBox>
-#include <QItemSelectionModel>
 #include <QTreeView>
 
-// The searched columns are numbered as the lists of the reference books were first laid out, with a
-// leading column of their own: column k is the list's column k - 1 here.
+// The search fields (NAMETABLE.xpole) number the columns from 1 for the list's first column, so
+// column k is the model's column k - 1.
 
 ReferenceFindTarget::ReferenceFindTarget(frmSprav& window)
-    : m_list(window.mainList())
-    , m_groups(window.filterCombo())
+    : ListFindTarget(window.mainList(), window.filterCombo())
+    , m_view(window.mainList())
 {
 }
 
 ReferenceRowModel* ReferenceFindTarget::model() const
 {
-    const auto* proxy = qobject_cast<QAbstractProxyModel*>(m_list->model());
-    return qobject_cast<ReferenceRowModel*>(proxy ? proxy->sourceModel() : m_list->model());
+    const auto* proxy = qobject_cast<QAbstractProxyModel*>(m_view->model());
+    return qobject_cast<ReferenceRowModel*>(proxy ? proxy->sourceModel() : m_view->model());
 }
 
 qsizetype ReferenceFindTarget::rowCount() const
@@ -55,33 +53,11 @@ void ReferenceFindTarget::setMarked(qsizetype row, bool marked)
         m->setLook(int(row - 1), marked ? ReferenceRowModel::Colour::Red : ReferenceRowModel::Colour::Default, marked);
 }
 
-void ReferenceFindTarget::clearSelection()
-{
-    if (m_list->selectionModel())
-        m_list->selectionModel()->clearSelection();
-}
-
 void ReferenceFindTarget::showRow(qsizetype row)
 {
-    const QModelIndex index = m_list->model()->index(int(row - 1), 0);
-    m_list->setCurrentIndex(index);
-    m_list->scrollTo(index);
-    m_list->viewport()->update();
-    m_list->setFocus();
-}
-
-int ReferenceFindTarget::groupCount() const
-{
-    return m_groups ? m_groups->count() : 0;
-}
-
-int ReferenceFindTarget::currentGroup() const
-{
-    return m_groups ? m_groups->currentIndex() : -1;
-}
-
-void ReferenceFindTarget::setCurrentGroup(int group)
-{
-    if (m_groups)
-        m_groups->setCurrentIndex(group);
+    const QModelIndex index = m_view->model()->index(int(row - 1), 0);
+    m_view->setCurrentIndex(index);
+    m_view->scrollTo(index);
+    m_view->viewport()->update();
+    m_view->setFocus();
 }

@@ -1,14 +1,13 @@
-// The search engine's view of a reference window: its main list and its group list.
+// The search engine's view of a reference window: its main list, whose rows a ReferenceRowModel
+// holds behind the view's look proxy, and its group list.
 #pragma once
 
-#include "common/FindInList.h"
+#include "common/ui/ListFindTarget.h"
 
-class QComboBox;
-class QTreeView;
 class ReferenceRowModel;
 class frmSprav;
 
-class ReferenceFindTarget : public FindTarget {
+class ReferenceFindTarget : public ListFindTarget {
 public:
     explicit ReferenceFindTarget(frmSprav& window);
 
@@ -17,15 +16,10 @@ public:
     QString text(qsizetype row, int column) const override;
     bool isMarked(qsizetype row) const override;
     void setMarked(qsizetype row, bool marked) override;
-    void clearSelection() override;
     void showRow(qsizetype row) override;
-    int groupCount() const override;
-    int currentGroup() const override;
-    void setCurrentGroup(int group) override;
 
 private:
     ReferenceRowModel* model() const;
 
-    QTreeView* m_list;
-    QComboBox* m_groups;
+    QTreeView* m_view;
 };
