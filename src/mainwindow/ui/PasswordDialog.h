@@ -10,12 +10,14 @@ class Prompt;
 class QKeyEvent;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 class PasswordDialog : public QDialog {
     Q_OBJECT
 public:
-    // `okText` is the caption of the OK button, which the two windows spell differently.
-    PasswordDialog(Prompt& prompt, const QString& okText, QWidget* parent);
+    // `okText` is the caption of the OK button, which the windows spell differently. A window that
+    // lays out the password box itself passes `withLabel` false and inserts its frame into m_layout.
+    PasswordDialog(Prompt& prompt, const QString& okText, QWidget* parent, bool withLabel = true);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -24,4 +26,5 @@ protected:
     QLineEdit* m_password = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
+    QVBoxLayout* m_layout = nullptr;
 };
