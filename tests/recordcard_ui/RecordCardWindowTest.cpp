@@ -257,10 +257,14 @@ TEST_F(RecordCardWindowTest, OrganisationSaveAsksForASignIn)
     QStringList users;
     QString chosen;
     bool shown = false;
-    QTimer::singleShot(0, [&] {
+    // The window is modal: it is answered from a timer while the save waits for it.
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
         auto* window = qobject_cast<frmLoginMulti*>(QApplication::activeModalWidget());
         if (!window)
             return;
+        answer.stop();
         shown = true;
         EXPECT_EQ(window->windowTitle(), u"Едокрон"_s);
         auto* login = window->findChild<QComboBox*>(u"txtLogin"_s);
@@ -269,7 +273,9 @@ TEST_F(RecordCardWindowTest, OrganisationSaveAsksForASignIn)
         chosen = login ? login->currentText() : QString();
         QTest::mouseClick(window->findChild<QPushButton*>(u"cmdOK"_s), Qt::LeftButton);
     });
+    answer.start();
     card.Ok_Click();
+    answer.stop();
     env.session().RequestSignIn = nullptr;
     ASSERT_TRUE(shown);
     EXPECT_EQ(users, QStringList({ u"Администратор"_s, u"Оператор"_s }));
