@@ -1,5 +1,6 @@
 #include "mainwindow/ui/PasswordDialog.h"
 
+#include "common/Prompt.h"
 #include "common/ui/DesktopFiles.h"
 
 #include <QHBoxLayout>
@@ -52,4 +53,11 @@ void PasswordDialog::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void PasswordDialog::tryAgain(const QString& message)
+{
+    m_prompt.message(message, Prompt::Icon::Critical);
+    m_password->setFocus();
+    m_password->selectAll();
 }

@@ -21,6 +21,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Shows the error and selects the typed password for another try; the window stays.
+    void tryAgain(const QString& message);
 
     Prompt& m_prompt;
     QLineEdit* m_password = nullptr;

@@ -53,9 +53,7 @@ void frmLoginMulti::cmdOK_Click()
 {
     const SignInResult result = SignIn(m_session, m_login->currentText(), m_password->text());
     if (!result.signedIn) {
-        m_prompt.message(result.refusal, Prompt::Icon::Critical);
-        m_password->setFocus();
-        m_password->selectAll();
+        tryAgain(result.refusal);
         return;
     }
     accept();
