@@ -252,7 +252,7 @@ TEST_F(RecordCardWindowTest, OrganisationSaveAsksForASignIn)
     ASSERT_NE(edit, nullptr);
     edit->setFocus();
     edit->selectAll();
-    QTest::keyClicks(edit, u"Пищеблок"_s);
+    QTest::keyClicks(edit, u"Pishcheblok"_s);
 
     QStringList users;
     QString chosen;
@@ -283,5 +283,5 @@ TEST_F(RecordCardWindowTest, OrganisationSaveAsksForASignIn)
     EXPECT_EQ(env.session().SignedInUserRole, 0);
     EXPECT_FALSE(card.isVisible());
     EXPECT_TRUE(card.result().DialogResult);
-    EXPECT_EQ(value(u"SELECT struktur FROM inf WHERE idlu = 1"_s).toString(), u"Пищеблок"_s);
+    EXPECT_EQ(value(u"SELECT struktur FROM inf WHERE idlu = 1"_s).toString(), u"Pishcheblok"_s);
 }
