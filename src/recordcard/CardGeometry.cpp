@@ -120,6 +120,13 @@ CardPlacement place(int mode, const QList<FieldDescriptor>& fields)
     out.windowWidth = out.frame.width + 90;
     out.windowHeight = out.frame.height + 910;
     out.buttonTop = out.frame.height + 100;
+    if (mode == 43 && column == 0) {
+        // A few diets in one column: the window is widened so the dish list shows whole names.
+        out.windowWidth = 7000;
+        out.frame.width = 6910;
+        if (!out.fields.isEmpty() && out.fields[0].hasInput)
+            out.fields[0].input.width = 3950;
+    }
     return out;
 }
 

@@ -46,7 +46,8 @@ TEST(CardGeometry, TextFieldsStackInRows)
     EXPECT_EQ(p.fields[2].input, (Rect { 2500, 960, 4400, 315 }));
     EXPECT_EQ(p.fields[2].label, (Rect { 120, 1060, 2275, 255 }));
     EXPECT_EQ(CardGeometry::place(34, texts(1)).fields[0].input.left, 1500);
-    EXPECT_EQ(CardGeometry::place(43, { field(FieldKind::Text) }).fields[0].input.width, 3600);
+    // (The first field of mode 43 is widened afterwards when the diets fill one column.)
+    EXPECT_EQ(CardGeometry::place(43, texts(2)).fields[1].input.width, 3600);
     EXPECT_EQ(CardGeometry::place(53, texts(1)).fields[0].input.width, 4350);
 }
 
@@ -116,6 +117,21 @@ TEST(CardGeometry, DietBoxesStartOnRowTwoAndStep3500)
     EXPECT_EQ(second.column, 1);
     EXPECT_EQ(second.row, 2);
     EXPECT_EQ(second.input.left, 150 + 3500);
+}
+
+TEST(CardGeometry, DietBoxesInOneColumnWidenTheWindow)
+{
+    QList<FieldDescriptor> f { field(FieldKind::List), field(FieldKind::Caption) };
+    for (int i = 0; i < 3; ++i)
+        f << field(FieldKind::Check, 3);
+    const auto p = CardGeometry::place(43, f);
+    EXPECT_EQ(p.windowWidth, 7000);
+    EXPECT_EQ(p.frame.width, 6910);
+    EXPECT_EQ(p.fields[0].input.width, 3950);
+    // Two columns keep the computed width.
+    for (int i = 0; i < 20; ++i)
+        f << field(FieldKind::Check, 3);
+    EXPECT_NE(CardGeometry::place(43, f).windowWidth, 7000);
 }
 
 TEST(CardGeometry, PrintOptionsLabelOnlyTheirHeadings)

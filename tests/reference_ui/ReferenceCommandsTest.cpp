@@ -148,6 +148,10 @@ TEST_F(ReferenceCommandsTest, AddEditAndCopyARowThroughTheCard)
     ASSERT_GT(spoon, 0);
     EXPECT_EQ(window->mainList()->model()->rowCount(), rows + 1);
     EXPECT_EQ(selectedKey(window->mainList()), spoon);
+    // The status line names the new row, not the one selected before the add.
+    EXPECT_EQ(env.prompt().statuses.last(),
+        u"Строка: %1. Всего строк: %2. Выделено строк: 1."_s.arg(window->mainList()->currentIndex().row() + 1)
+            .arg(rows + 1));
 
     // Edit with Enter in the list: the same row is changed and stays selected.
     typeIntoNextCard(u"ложка ст"_s, &opened);

@@ -556,9 +556,12 @@ private:
                 w.FillDetailList();
             if (selectKey(w.detailList(), saved))
                 w.detailList()->setFocus();
+            w.showRowStatus(w.detailList());
             return;
         }
         selectKey(list, saved);
+        // The status line follows the row the save selected, not the one clicked before.
+        w.showRowStatus(list);
     }
 
     // The filter value of the saved row, for the books whose filter follows it; 0 for none.

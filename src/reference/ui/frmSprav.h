@@ -34,6 +34,8 @@ public:
 
     // Fills the detail list for the main list's current row.
     void FillDetailList();
+    // Where the person stands in the list, in the main window's status line.
+    void showRowStatus(QTreeView* view);
 
     ReferenceList& lists() { return *m_lists; }
     QTreeView* mainList() const { return m_list; }
@@ -70,7 +72,6 @@ private:
     void buildFilterBar();
     void fillFilter();
     void filterChosen();
-    void showRowStatus(QTreeView* view);
     void selectMainRow(int row);
     void applyColumnWidths();
     void saveFilterChoice();
