@@ -5,6 +5,13 @@
 Session::Session() = default;
 Session::~Session() = default;
 
+bool AdministratorSignedIn(Session& session)
+{
+    if (!session.SignedInUserRole && session.RequestSignIn)
+        (void)session.RequestSignIn();
+    return session.SignedInUserRole == 0;
+}
+
 void CloseDatabase(Session& session)
 {
     if (session.CurrentDatabase)

@@ -90,6 +90,9 @@ public:
     // Opens the list window of a table (OpenTableWindow) behind the current one; set by the main
     // window. Core work that offers to show a list calls it; unset, nothing opens.
     std::function<void(WindowState)> OpenTableWindow;
+    // Asks the person to sign in with a user of USERS and a password; set by the main window. True
+    // when somebody signed in. Unset (no windows), nobody is asked.
+    std::function<bool()> RequestSignIn;
 
     // Today's date; tests set the clock.
     std::function<QDate()> clock;
@@ -97,6 +100,10 @@ public:
 
     Database* db() const { return CurrentDatabase.get(); }
 };
+
+// True when the signed-in user is an administrator (role 0). Nobody signed in yet is first asked to
+// sign in through RequestSignIn; a user of another role is not asked again.
+[[nodiscard]] bool AdministratorSignedIn(Session& session);
 
 // Closes the current database and clears it; nothing happens when none is open.
 void CloseDatabase(Session& session);

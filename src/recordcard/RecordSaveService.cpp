@@ -465,7 +465,7 @@ bool SaveRun::mayWrite()
 {
     // Users and the organisation's data are changed only by a signed-in administrator, whatever the
     // card's own locks let through.
-    if ((ctx.mode == 34 || ctx.mode == 36) && s.SignedInUserRole != 0)
+    if ((ctx.mode == 34 || ctx.mode == 36) && !AdministratorSignedIn(s))
         return refuse(u"Сохранять эти данные может только администратор."_s, -1);
     if (m.CardReadOnly)
         return refuse(RowLockedText, -1);

@@ -901,7 +901,7 @@ Outcome DeletePass::user(const Row& row)
     m_rowName = row.column(1);
     const QString name = quoted(m_rowName);
     // Rights come from the person signed in with a password; nobody signed in is no administrator.
-    if (m_session.SignedInUserRole.value_or(-1) != 0) {
+    if (!AdministratorSignedIn(m_session)) {
         if (m_session.prompt)
             m_session.prompt->message(
                 QStringLiteral("Невозможно удалить пользователя ") + name + QStringLiteral(". Недостаточно прав."),

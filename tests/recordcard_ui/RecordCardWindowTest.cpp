@@ -2,6 +2,7 @@
 #include "common/Database.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "mainwindow/ui/frmLoginMulti.h"
 #include "recordcard/CardTestDatabase.h"
 #include "recordcard/RecordSaver.h"
 #include "recordcard/ui/frmSD1.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -236,3 +238,50 @@ TEST_F(RecordCardWindowTest, EmptyStoredDateShowsEmpty)
 }
 
 } // namespace
+
+// Nobody signed in: saving the organisation's data asks for a sign-in first, then saves.
+TEST_F(RecordCardWindowTest, OrganisationSaveAsksForASignIn)
+{
+    exec(u"INSERT INTO inf (idlu, struktur) VALUES (1, 'Кухня')"_s);
+    exec(u"INSERT INTO users (NAIM, ROLE, PSSW) VALUES ('Оператор', 1, NULL), ('Администратор', 0, NULL)"_s);
+    frmSD1 card(env.session(), request(34, 1));
+    ASSERT_EQ(card.loadStatus(), CardLoadStatus::Loaded);
+    env.session().RequestSignIn = [&] { return ShowSignIn(env.session(), &card); };
+    card.show();
+    auto* edit = qobject_cast<QLineEdit*>(card.FieldControl(2));
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, u"Pishcheblok"_s);
+
+    QStringList users;
+    QString chosen;
+    bool shown = false;
+    // The window is modal: it is answered from a timer while the save waits for it.
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* window = qobject_cast<frmLoginMulti*>(QApplication::activeModalWidget());
+        if (!window)
+            return;
+        answer.stop();
+        shown = true;
+        EXPECT_EQ(window->windowTitle(), u"Едокрон"_s);
+        auto* login = window->findChild<QComboBox*>(u"txtLogin"_s);
+        for (int i = 0; login && i < login->count(); ++i)
+            users << login->itemText(i);
+        chosen = login ? login->currentText() : QString();
+        QTest::mouseClick(window->findChild<QPushButton*>(u"cmdOK"_s), Qt::LeftButton);
+    });
+    answer.start();
+    card.Ok_Click();
+    answer.stop();
+    env.session().RequestSignIn = nullptr;
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(users, QStringList({ u"Администратор"_s, u"Оператор"_s }));
+    EXPECT_EQ(chosen, u"Администратор"_s);
+    EXPECT_EQ(env.session().SignedInUserRole, 0);
+    EXPECT_FALSE(card.isVisible());
+    EXPECT_TRUE(card.result().DialogResult);
+    EXPECT_EQ(value(u"SELECT struktur FROM inf WHERE idlu = 1"_s).toString(), u"Pishcheblok"_s);
+}

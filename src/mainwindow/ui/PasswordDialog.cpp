@@ -1,5 +1,6 @@
 #include "mainwindow/ui/PasswordDialog.h"
 
+#include "common/Prompt.h"
 #include "common/ui/DesktopFiles.h"
 
 #include <QHBoxLayout>
@@ -9,16 +10,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-PasswordDialog::PasswordDialog(Prompt& prompt, const QString& okText, QWidget* parent)
+PasswordDialog::PasswordDialog(Prompt& prompt, const QString& okText, QWidget* parent, bool withLabel)
     : QDialog(parent, FixedDialogFlags)
     , m_prompt(prompt)
 {
-    auto* label = new QLabel(QStringLiteral("Введите пароль:"), this);
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("txtPassword"));
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setMinimumWidth(260);
-    label->setBuddy(m_password);
 
     m_ok = new QPushButton(okText, this);
     m_ok->setObjectName(QStringLiteral("cmdOK"));
@@ -35,11 +34,15 @@ PasswordDialog::PasswordDialog(Prompt& prompt, const QString& okText, QWidget* p
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
     buttons->addWidget(help);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(label);
-    layout->addWidget(m_password);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_layout = new QVBoxLayout(this);
+    if (withLabel) {
+        auto* label = new QLabel(QStringLiteral("Введите пароль:"), this);
+        label->setBuddy(m_password);
+        m_layout->addWidget(label);
+        m_layout->addWidget(m_password);
+    }
+    m_layout->addLayout(buttons);
+    m_layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void PasswordDialog::keyPressEvent(QKeyEvent* event)
@@ -50,4 +53,11 @@ void PasswordDialog::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void PasswordDialog::tryAgain(const QString& message)
+{
+    m_prompt.message(message, Prompt::Icon::Critical);
+    m_password->setFocus();
+    m_password->selectAll();
 }

@@ -10,18 +10,23 @@ class Prompt;
 class QKeyEvent;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 class PasswordDialog : public QDialog {
     Q_OBJECT
 public:
-    // `okText` is the caption of the OK button, which the two windows spell differently.
-    PasswordDialog(Prompt& prompt, const QString& okText, QWidget* parent);
+    // `okText` is the caption of the OK button, which the windows spell differently. A window that
+    // lays out the password box itself passes `withLabel` false and inserts its frame into m_layout.
+    PasswordDialog(Prompt& prompt, const QString& okText, QWidget* parent, bool withLabel = true);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Shows the error and selects the typed password for another try; the window stays.
+    void tryAgain(const QString& message);
 
     Prompt& m_prompt;
     QLineEdit* m_password = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
+    QVBoxLayout* m_layout = nullptr;
 };

@@ -23,13 +23,6 @@ frmLogin::frmLogin(Settings& settings, Prompt& prompt, Mode mode, QWidget* paren
     });
 }
 
-void frmLogin::tryAgain(const QString& message)
-{
-    m_prompt.message(message, Prompt::Icon::Critical);
-    m_password->setFocus();
-    m_password->selectAll();
-}
-
 void frmLogin::cmdOK_Click()
 {
     if (m_mode == Mode::Set)

@@ -23,7 +23,6 @@ private:
     void cmdOK_Click();
     void checkPassword();
     void setPassword();
-    void tryAgain(const QString& message);
 
     Settings& m_settings;
     Mode m_mode;

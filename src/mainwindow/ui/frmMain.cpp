@@ -23,6 +23,7 @@
 #include "mainwindow/ui/Pictures.h"
 #include "mainwindow/ui/frmAbout.h"
 #include "mainwindow/ui/frmLogin.h"
+#include "mainwindow/ui/frmLoginMulti.h"
 #include "mainwindow/ui/frmParameters.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "planmenu/ui/PlanMenuCommands.h"
@@ -143,12 +144,15 @@ frmMain::frmMain(Session& session, QWidget* parent)
         m_session.CurrentWindowState = code;
         m_opener->OpenTableWindow();
     };
+    // Saving the users or the organisation's data, or deleting a user, asks for a sign-in first.
+    m_session.RequestSignIn = [this] { return ShowSignIn(m_session, this); };
     Form_Load();
 }
 
 frmMain::~frmMain()
 {
     m_session.OpenTableWindow = nullptr;
+    m_session.RequestSignIn = nullptr;
 }
 
 // ---- Building --------------------------------------------------------------------------------

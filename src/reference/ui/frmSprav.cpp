@@ -469,7 +469,8 @@ void frmSprav::requestActivation()
 
 bool frmSprav::mayEditUsers() const
 {
-    return m_session.SignedInUserRole == 0;
+    // Nobody signed in yet may still sign in as an administrator when the command is given.
+    return m_session.SignedInUserRole == 0 || (!m_session.SignedInUserRole && m_session.RequestSignIn);
 }
 
 bool frmSprav::toolbarCommand(const QString& key)
@@ -478,7 +479,7 @@ bool frmSprav::toolbarCommand(const QString& key)
     if (!action || !action->isEnabled())
         return false;
     // Users are edited only by a signed-in administrator.
-    if (m_code == WindowState::Users && isEditKey(key) && !mayEditUsers())
+    if (m_code == WindowState::Users && isEditKey(key) && !AdministratorSignedIn(m_session))
         return false;
     const CommandHandler& handler = commandHandler();
     return handler && handler(*this, key);
