@@ -1,12 +1,21 @@
 #include "common/Session.h"
 
 #include "common/Database.h"
+#include "common/Sql.h"
 
 Session::Session() = default;
 Session::~Session() = default;
 
 bool AdministratorSignedIn(Session& session)
 {
+    if (!session.SignedInUserRole && session.db()) {
+        // A database with no administrator yet (a new one has only an operator and a user) is being
+        // set up: the person at the program may fill the organisation card and add the administrator.
+        // Once one exists, only a signed-in administrator may; a count that fails grants nothing.
+        const auto administrators = CountRows(session.db(), QStringLiteral("SELECT * FROM USERS WHERE ROLE = 0"));
+        if (administrators && *administrators == 0)
+            return true;
+    }
     if (!session.SignedInUserRole && session.RequestSignIn)
         (void)session.RequestSignIn();
     return session.SignedInUserRole == 0;

@@ -456,6 +456,13 @@ TEST_F(SaveServiceTest, KeptListChoicesGoBackToTheOpener)
 TEST_F(SaveServiceTest, UsersAndOrganisationNeedASignedInAdministrator)
 {
     exec(u"INSERT INTO inf (idlu, inn) VALUES (1, '1234567890')"_s);
+    // A database without an administrator is being set up: its organisation card may be filled.
+    CardModel first = load(34, 1);
+    first.setValue(0, u"Больница"_s);
+    EXPECT_TRUE(save(first).saved) << lastMessage().toStdString();
+
+    // Once an administrator exists, nobody signed in may not.
+    exec(u"INSERT INTO users (naim, role) VALUES ('Администратор', 0)"_s);
     CardModel org = load(34, 1);
     org.setValue(0, u"Санаторий"_s);
     EXPECT_FALSE(save(org).saved);
@@ -468,7 +475,7 @@ TEST_F(SaveServiceTest, UsersAndOrganisationNeedASignedInAdministrator)
     user.setValue(3, u"тайна"_s);
     env.session().SignedInUserRole = 1;
     EXPECT_FALSE(save(user).saved);
-    EXPECT_EQ(count(u"users"_s), 0);
+    EXPECT_EQ(count(u"users"_s), 1);
 
     env.session().SignedInUserRole = 0;
     user.setValue(3, u"тайна!"_s);
