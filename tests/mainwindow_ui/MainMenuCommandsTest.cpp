@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -91,10 +92,14 @@ TEST_F(MainMenuCommands, EveryEnabledItemDoesSomething)
     QStringList names;
     reachableItems(w, MainMenu::menuTree(), names);
     QMdiArea* area = w.mdiArea();
-    auto* back = new TestChildWindow(39);
+    // Guarded: a command may close and delete the test children.
+    QPointer<TestChildWindow> back = new TestChildWindow(39);
     area->addSubWindow(back)->show();
-    auto* front = new TestChildWindow(41);
+    QPointer<TestChildWindow> front = new TestChildWindow(41);
     area->addSubWindow(front)->show();
+    const auto callsOf = [](const QPointer<TestChildWindow>& child) {
+        return child ? child->calls : QStringList { QStringLiteral("(closed)") };
+    };
 
     int checked = 0;
     for (const QString& name : names) {
@@ -119,9 +124,9 @@ TEST_F(MainMenuCommands, EveryEnabledItemDoesSomething)
             bool bars[3];
         };
         auto look = [&] {
-            Seen s { modals, front->calls + back->calls, env.prompt().messages.size(), env.prompt().questions.size(),
-                env.prompt().inputs.size(), static_cast<int>(area->subWindowList().size()), area->activeSubWindow(),
-                w.statusPanel()->text(), {},
+            Seen s { modals, callsOf(front) + callsOf(back), env.prompt().messages.size(),
+                env.prompt().questions.size(), env.prompt().inputs.size(),
+                static_cast<int>(area->subWindowList().size()), area->activeSubWindow(), w.statusPanel()->text(), {},
                 { w.tbToolBar()->isHidden(), w.Toolbar11()->isHidden(), w.statusBar()->isHidden() } };
             for (QMdiSubWindow* sub : area->subWindowList())
                 s.geometry << sub->geometry();
