@@ -11,9 +11,9 @@
 static void BM_CreateNewDatabase(benchmark::State& state)
 {
     QTemporaryDir home;
-    qputenv("EDOKRON_HOME", QFile::encodeName(home.path()));
     SilentPrompt prompt;
     Session session;
+    session.folder = ProgramFolder(home.path());
     session.prompt = &prompt;
     PresetNewDatabaseHost host;
     int run = 0;

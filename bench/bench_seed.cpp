@@ -31,9 +31,12 @@ const QString kShipped = QStringLiteral(EDOKRON_SOURCE_DATA_DIR "/Примеры
 QTemporaryDir& home()
 {
     static QTemporaryDir dir;
-    static const bool pointed = qputenv("EDOKRON_HOME", dir.path().toUtf8());
-    Q_UNUSED(pointed);
     return dir;
+}
+
+ProgramFolder folder()
+{
+    return ProgramFolder(home().path());
 }
 
 void suffix(pugi::xml_node element, const std::string& tail)
@@ -99,10 +102,10 @@ std::map<std::string, std::string> scaled(const std::map<std::string, std::strin
 std::map<std::string, std::string> shippedFiles()
 {
     SilentPrompt prompt;
-    if (!Unzip(prompt, kShipped))
+    if (!Unzip(prompt, folder(), kShipped))
         std::abort();
     std::map<std::string, std::string> files;
-    for (const QString& path : ListFiles(Packages::unpackFolder(), QStringLiteral(".xml"), 1)) {
+    for (const QString& path : ListFiles(Packages::unpackFolder(folder()), QStringLiteral(".xml"), 1)) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             std::abort();
@@ -141,7 +144,7 @@ void importInto(benchmark::State& state, const QString& package)
         if (!db)
             std::abort();
         state.ResumeTiming();
-        ImportContext ctx(*db, prompt);
+        ImportContext ctx(*db, prompt, folder(), ActionLog(folder(), Clock()));
         const auto result = ImportRecipeCollection(ctx, package);
         if (result.filesImported != 3 || result.skipped != 0)
             state.SkipWithError("the package was not imported whole");

@@ -32,18 +32,18 @@ bool Startup::hasExclusiveSwitch(const QStringList& arguments)
     return arguments.join(QLatin1Char(' ')).contains(QLatin1String("/m"), Qt::CaseSensitive);
 }
 
-QString Startup::defaultDatabasePath()
+QString Startup::defaultDatabasePath(const ProgramFolder& folder)
 {
-    return ProgramFolder::file(QStringLiteral("zmt.db"));
+    return folder.file(QStringLiteral("zmt.db"));
 }
 
-QString Startup::databasePath(const QString& stored)
+QString Startup::databasePath(const ProgramFolder& folder, const QString& stored)
 {
     const QString path = stored.trimmed();
     if (path.isEmpty())
-        return defaultDatabasePath();
+        return defaultDatabasePath(folder);
     // The working directory depends on how the program was launched; the program folder does not.
-    return QDir::cleanPath(QDir(ProgramFolder::path()).absoluteFilePath(path));
+    return QDir::cleanPath(QDir(folder.path()).absoluteFilePath(path));
 }
 
 QString Startup::unexpectedErrorText(const QString& description)
@@ -79,19 +79,19 @@ void Startup::stageOne(const QStringList& arguments)
 {
     Settings& settings = *m_session.settings;
     // The action log and the unpacking folder live there; their writes fail quietly, so say it once.
-    if (const QString folder = ProgramFolder::path(); !programFolderWritable(folder))
+    if (const QString folder = m_session.folder.path(); !programFolderWritable(folder))
         m_session.prompt->message(QStringLiteral("Нет права записи в папку программы: ") + folder
                 + QStringLiteral(". Журнал действий и рабочие файлы программы не будут сохраняться."),
             Prompt::Icon::Warning);
     m_session.RoundingDigits = StartupSettings::roundingDigits(settings);
     // Only the messages of the package check matter here; its answer is not kept.
-    ListCollections(*m_session.prompt, true, false);
+    ListCollections(*m_session.prompt, m_session.folder, true, false);
     m_session.DishVolumeTitle = QStringLiteral("Суммарный объем блюд");
     // Every open is exclusive in any case; the switch is only noted.
     m_session.ExclusiveSwitch = hasExclusiveSwitch(arguments);
     m_session.TypeAheadEnabled = true;
-    m_session.AssistantPagePath = ProgramFolder::resource(QStringLiteral("Помощник/index.htm"));
-    m_session.DatabasePath = databasePath(settings.text(Settings::User, kDatabaseKey));
+    m_session.AssistantPagePath = m_session.folder.resource(QStringLiteral("Помощник/index.htm"));
+    m_session.DatabasePath = databasePath(m_session.folder, settings.text(Settings::User, kDatabaseKey));
     // The table registry is fixed data and needs no building.
     m_host.showSplash(true);
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class NewDatabaseHost;
+class ProgramFolder;
 class Session;
 
 // The windows start-up shows.
@@ -47,10 +48,10 @@ public:
     // "/m" anywhere in the command line, letter case respected.
     [[nodiscard]] static bool hasExclusiveSwitch(const QStringList& arguments);
     // The database used when the setting names none.
-    static QString defaultDatabasePath();
+    static QString defaultDatabasePath(const ProgramFolder& folder);
     // The database path from the stored setting: the default when empty; a relative path is taken
     // within the program folder.
-    static QString databasePath(const QString& stored);
+    static QString databasePath(const ProgramFolder& folder, const QString& stored);
     // Whether files can be made in the folder.
     static bool programFolderWritable(const QString& folder);
     // The text shown for a failure nobody expected.

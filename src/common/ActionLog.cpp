@@ -1,12 +1,12 @@
 #include "common/ActionLog.h"
 
-#include "common/ProgramFolder.h"
 #include "common/Rounding.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcLog, "edokron.log")
 
@@ -30,7 +30,7 @@ bool appendEntry(const QString& path, const QString& text)
     return ok;
 }
 
-void rotateWhenFull(const QString& log)
+void rotateWhenFull(const QString& log, const QString& backup)
 {
     const QFileInfo info(log);
     if (!info.exists())
@@ -39,7 +39,6 @@ void rotateWhenFull(const QString& log)
     if (mebibytes <= RotationLimitMiB)
         return;
     // A rename keeps the entries in one file at every moment: when it fails, the log stays as it is.
-    const QString backup = ProgramFolder::file(QString(ActionLogFiles::Backup));
     if (QFileInfo::exists(backup) && !QFile::remove(backup)) {
         qCWarning(lcLog).noquote() << "cannot replace" << backup;
         return;
@@ -50,19 +49,28 @@ void rotateWhenFull(const QString& log)
 
 } // namespace
 
-void WriteLog(const QString& text)
+ActionLog::ActionLog(ProgramFolder folder, Clock clock)
+    : m_folder(std::move(folder))
+    , m_clock(std::move(clock))
 {
-    const QString log = ProgramFolder::file(QString(ActionLogFiles::Log));
-    // The date and time as a Russian system shows them, whatever the locale of this machine.
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString entry = now.toString(QStringLiteral("dd.MM.yyyy (HH:mm:ss): ")) + text;
-    appendEntry(log, entry);
-    rotateWhenFull(log);
 }
 
-void WriteSanpinLog(const QString& text, bool restart)
+void ActionLog::write(const QString& text) const
 {
-    const QString path = ProgramFolder::file(QString(ActionLogFiles::Sanpin));
+    if (!m_folder.isSet())
+        return;
+    const QString log = m_folder.file(QString(ActionLogFiles::Log));
+    // The date and time as a Russian system shows them, whatever the locale of this machine.
+    const QString entry = m_clock.now().toString(QStringLiteral("dd.MM.yyyy (HH:mm:ss): ")) + text;
+    appendEntry(log, entry);
+    rotateWhenFull(log, m_folder.file(QString(ActionLogFiles::Backup)));
+}
+
+void ActionLog::writeSanpin(const QString& text, bool restart) const
+{
+    if (!m_folder.isSet())
+        return;
+    const QString path = m_folder.file(QString(ActionLogFiles::Sanpin));
     if (restart && QFileInfo::exists(path) && !QFile::remove(path))
         qCWarning(lcLog).noquote() << "cannot restart" << path;
     appendEntry(path, text);

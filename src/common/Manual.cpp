@@ -1,7 +1,5 @@
 #include "common/Manual.h"
 
-#include "common/ActionLog.h"
-#include "common/ProgramFolder.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Settings.h"
@@ -37,16 +35,18 @@ double leadingNumber(const QString& text)
 
 } // namespace
 
-void OpenManual(Prompt& prompt, const std::function<bool(const QString& path)>& openFile)
+void OpenManual(const Session& session, const std::function<bool(const QString& path)>& openFile)
 {
-    WriteLog(QStringLiteral("Открытие руководства"));
+    Prompt& prompt = *session.prompt;
+    const ActionLog log = session.log();
+    log.write(QStringLiteral("Открытие руководства"));
     // The maker's online manual is not reachable from here, so the command always falls back to
     // the local file; the fallback logs its own line, as after an unanswered request.
-    WriteLog(QStringLiteral("Открытие руководства"));
-    const QString path = ProgramFolder::resource(FileName);
+    log.write(QStringLiteral("Открытие руководства"));
+    const QString path = session.folder.resource(FileName);
     if (!QFileInfo::exists(path)) {
         prompt.message(QStringLiteral("Руководство пользователя не найдено. Оно должно находиться в папке программы: ")
-                + QDir::toNativeSeparators(ProgramFolder::path()) + QStringLiteral(" в файле: \"") + FileName
+                + QDir::toNativeSeparators(session.folder.path()) + QStringLiteral(" в файле: \"") + FileName
                 + QStringLiteral("\". ") + whereToFind(),
             Prompt::Icon::Warning);
         return;
@@ -76,7 +76,7 @@ bool ShowAssistant(Session& session, bool explicitly)
                 Prompt::Icon::Warning);
         return false;
     }
-    WriteLog(QStringLiteral("Открытие помощника"));
+    session.log().write(QStringLiteral("Открытие помощника"));
     return true;
 }
 

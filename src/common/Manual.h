@@ -4,17 +4,16 @@
 #include <QString>
 #include <functional>
 
-class Prompt;
 class Session;
 
 namespace Manual {
 
 inline const QString FileName = QStringLiteral("Руководство пользователя.pdf");
 
-// Opens the manual file of the program folder through `openFile` (the desktop's program for the
-// file type; false when it could not be started). A missing file, or one that cannot be opened, is
-// reported with where the manual should be.
-void OpenManual(Prompt& prompt, const std::function<bool(const QString& path)>& openFile);
+// Opens the manual file of the session's program folder through `openFile` (the desktop's program
+// for the file type; false when it could not be started). A missing file, or one that cannot be
+// opened, is reported with where the manual should be.
+void OpenManual(const Session& session, const std::function<bool(const QString& path)>& openFile);
 
 // Whether the assistant window is to be shown: always when asked `explicitly`, at start only when
 // the setting IsOurHelp (section "User", stored as "1" when empty) is a positive number. A missing

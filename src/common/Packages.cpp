@@ -249,14 +249,14 @@ QString readTitle(zip_file_t* file)
 
 namespace Packages {
 
-QString packageFolder()
+QString packageFolder(const ProgramFolder& folder)
 {
-    return ProgramFolder::resource(QStringLiteral("Примеры"));
+    return folder.resource(QStringLiteral("Примеры"));
 }
 
-QString unpackFolder()
+QString unpackFolder(const ProgramFolder& folder)
 {
-    return ProgramFolder::file(UnpackFolderName);
+    return folder.file(UnpackFolderName);
 }
 
 QStringList defaultCollectionTitles()
@@ -294,9 +294,9 @@ QStringList ListFiles(const QString& folder, const QString& extension, int depth
     return result;
 }
 
-bool Unzip(Prompt& prompt, const QString& packagePath, qint64 limit)
+bool Unzip(Prompt& prompt, const ProgramFolder& programFolder, const QString& packagePath, qint64 limit)
 {
-    const QString folder = Packages::unpackFolder();
+    const QString folder = Packages::unpackFolder(programFolder);
     if (!QDir().mkpath(folder)) {
         qCWarning(lcPackages).noquote() << "cannot create" << folder;
         prompt.message(PartialFailure, Prompt::Icon::Critical);
@@ -360,9 +360,10 @@ QString ReadPackage(Prompt& prompt, const QString& packagePath)
     return readTitle(file.get()).trimmed();
 }
 
-QString ListCollections(Prompt& prompt, bool findDefault, bool /*idealMenu*/, const QString& packageFolder)
+QString ListCollections(Prompt& prompt, const ProgramFolder& programFolder, bool findDefault, bool /*idealMenu*/,
+    const QString& packageFolder)
 {
-    const QString folder = packageFolder.isEmpty() ? Packages::packageFolder() : packageFolder;
+    const QString folder = packageFolder.isEmpty() ? Packages::packageFolder(programFolder) : packageFolder;
     if (!QFileInfo(folder).isDir()) {
         prompt.message(QStringLiteral("Не найдена папка Примеры."), Prompt::Icon::Critical);
         return {};

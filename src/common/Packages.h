@@ -6,15 +6,16 @@
 #include <QStringList>
 
 class Database;
+class ProgramFolder;
 class Prompt;
 class Session;
 
 namespace Packages {
 inline constexpr QLatin1String UnpackFolderName("Tempp");
-// The folder of the packages ("Примеры").
-QString packageFolder();
-// The unpacking folder ("Tempp"); it need not exist.
-QString unpackFolder();
+// The folder of the packages ("Примеры") of the program folder, or the shipped one.
+QString packageFolder(const ProgramFolder& folder);
+// The unpacking folder ("Tempp") of the program folder; it need not exist.
+QString unpackFolder(const ProgramFolder& folder);
 
 // Titles of the default recipe collection, compared exactly.
 QStringList defaultCollectionTitles();
@@ -29,14 +30,15 @@ inline constexpr qint64 MaxUnpackedBytes = 512LL * 1024 * 1024;
 inline constexpr int MaxEntries = 10000;
 } // namespace Packages
 
-// The full path of the first package (in ListFiles order) of `folder` (empty: the package folder)
-// whose collection title is a default title; when none carries one, the package the program ships
+// The full path of the first package (in ListFiles order) of `packageFolder` (empty: the package
+// folder of `programFolder`) whose collection title is a default title; when none carries one, the
+// package the program ships
 // (Packages::shippedPackage()) when it exists; "" otherwise. A missing folder or a folder without
 // packages is reported (critical icon) and gives "". A package that cannot be read is reported and
 // passed over. Nothing is unpacked. Without `findDefault` the packages are only checked for.
 // `idealMenu` is accepted for the callers' sake and changes nothing.
-QString ListCollections(
-    Prompt& prompt, bool findDefault = true, bool idealMenu = false, const QString& folder = QString());
+QString ListCollections(Prompt& prompt, const ProgramFolder& programFolder, bool findDefault = true,
+    bool idealMenu = false, const QString& packageFolder = QString());
 
 // The title of the package's recipe collection: the text of the first child of the root element
 // "entities" of its collection file (the first ".xml" file by name whose name contains
@@ -45,13 +47,14 @@ QString ListCollections(
 // cannot be opened or holds unsafe entries is refused with one message naming it and the reason.
 QString ReadPackage(Prompt& prompt, const QString& packagePath);
 
-// Unpacks every file of the package into the unpacking folder, without the archive's folders;
+// Unpacks every file of the package into the unpacking folder of `programFolder`, without the archive's folders;
 // when the folder already holds an ".xml" file, every file in it is deleted first. A package that
 // cannot be opened or read, that has an entry whose name is absolute or climbs out with "..", or
 // that would unpack to more than `limit` bytes is reported (the message names the package and the
 // reason) and nothing of it is left in the folder.
 // True when all was unpacked.
-[[nodiscard]] bool Unzip(Prompt& prompt, const QString& packagePath, qint64 limit = Packages::MaxUnpackedBytes);
+[[nodiscard]] bool Unzip(Prompt& prompt, const ProgramFolder& programFolder, const QString& packagePath,
+    qint64 limit = Packages::MaxUnpackedBytes);
 
 // The full paths of the files of `folder` whose names end with `extension` (letter case counting,
 // dot included), by name; then, when `depth` is not 1, those of each sub-folder with depth - 1

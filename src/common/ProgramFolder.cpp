@@ -5,25 +5,30 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace ProgramFolder {
+ProgramFolder::ProgramFolder(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    QDir().mkpath(path);
+    m_path = QDir::cleanPath(path);
+}
 
-QString path()
+ProgramFolder ProgramFolder::fromEnvironment()
 {
     QString dir = qEnvironmentVariable("EDOKRON_HOME");
     if (dir.isEmpty())
         dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (dir.isEmpty())
         dir = QDir::homePath() + QStringLiteral("/.edokron");
-    QDir().mkpath(dir);
-    return QDir::cleanPath(dir);
+    return ProgramFolder(dir);
 }
 
-QString file(const QString& relative)
+QString ProgramFolder::file(const QString& relative) const
 {
-    return QDir(path()).filePath(relative);
+    return isSet() ? QDir(m_path).filePath(relative) : QString();
 }
 
-QString dataFolder()
+QString ProgramFolder::dataFolder()
 {
     // Beside an installed program first, then the source tree this build came from.
     const QString installed = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/edokron");
@@ -32,15 +37,13 @@ QString dataFolder()
     return QStringLiteral(EDOKRON_SOURCE_DATA_DIR);
 }
 
-QString resource(const QString& relative)
+QString ProgramFolder::resource(const QString& relative) const
 {
     const QString own = file(relative);
-    if (QFileInfo::exists(own))
+    if (!own.isEmpty() && QFileInfo::exists(own))
         return own;
     const QString shipped = QDir(dataFolder()).filePath(relative);
     if (QFileInfo::exists(shipped))
         return shipped;
     return own;
 }
-
-} // namespace ProgramFolder

@@ -2,7 +2,10 @@
 // the start-up values and the services every part needs. Passed where it is needed; never global.
 #pragma once
 
+#include "common/ActionLog.h"
+#include "common/Clock.h"
 #include "common/FindState.h"
+#include "common/ProgramFolder.h"
 #include "common/WindowState.h"
 
 #include <QDate>
@@ -94,9 +97,15 @@ public:
     // when somebody signed in. Unset (no windows), nobody is asked.
     std::function<bool()> RequestSignIn;
 
-    // Today's date; tests set the clock.
-    std::function<QDate()> clock;
-    QDate today() const { return clock ? clock() : QDate::currentDate(); }
+    // The program folder, chosen once at start-up (main() reads it from the environment; a test
+    // gives its own). Unset, nothing is written to a log and files are looked up only where shipped.
+    ProgramFolder folder;
+    // The time every rule and log entry sees ("today"); the machine's clock unless a test fixes it.
+    Clock clock;
+    QDate today() const { return clock.today(); }
+    QDateTime now() const { return clock.now(); }
+    // The action log of this session's folder, stamped by its clock.
+    ActionLog log() const { return ActionLog(folder, clock); }
 
     Database* db() const { return CurrentDatabase.get(); }
 };

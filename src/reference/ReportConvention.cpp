@@ -51,14 +51,15 @@ QString ReportTemplateFileName(const QString& baseName, const QString& suffix)
     return baseName + suffix + ReportExtension;
 }
 
-QString ReportTemplatePath(const QString& baseName, const QString& suffix)
+QString ReportTemplatePath(const ProgramFolder& folder, const QString& baseName, const QString& suffix)
 {
-    return ProgramFolder::resource(u"Шаблоны/"_s + ReportTemplateFileName(baseName, suffix));
+    return folder.resource(u"Шаблоны/"_s + ReportTemplateFileName(baseName, suffix));
 }
 
-TemplateCheck CheckReportTemplate(Prompt& prompt, const QString& baseName, const QString& suffix, ReportKind kind)
+TemplateCheck CheckReportTemplate(
+    Prompt& prompt, const ProgramFolder& folder, const QString& baseName, const QString& suffix, ReportKind kind)
 {
-    if (QFileInfo::exists(ReportTemplatePath(baseName, suffix)))
+    if (QFileInfo::exists(ReportTemplatePath(folder, baseName, suffix)))
         return TemplateCheck::Found;
     const QString text = u"Шаблон "_s + ReportWordsFor(kind).closing + u"не найден! Он должен находиться в файле \""_s
         + ReportTemplateFileName(baseName, suffix) + u"\" в папке \"Шаблоны\". Выполнить печать без шаблона?"_s;
@@ -94,10 +95,10 @@ void NameReportSheet(Prompt& prompt, std::unique_ptr<sheets::Workbook>& book, co
     prompt.status(u"Создаем рабочий лист"_s);
 }
 
-QString ReportResultsFolder()
+QString ReportResultsFolder(const ProgramFolder& folder)
 {
-    const QString documents = ProgramFolder::file(u"Документы"_s);
-    return QFileInfo(documents).isDir() ? documents : ProgramFolder::path();
+    const QString documents = folder.file(u"Документы"_s);
+    return QFileInfo(documents).isDir() ? documents : folder.path();
 }
 
 QString FirstFreeResultName(const QString& folder, const QString& baseName)

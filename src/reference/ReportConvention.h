@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class ProgramFolder;
 class Prompt;
 class Settings;
 
@@ -37,12 +38,13 @@ inline const QString ReportExtension = QStringLiteral(".xlsx");
 // The template's file name: the base name (kind word, title and " (шаблон)"), a suffix and ".xlsx".
 QString ReportTemplateFileName(const QString& baseName, const QString& suffix = {});
 // Its path: the program folder's "Шаблоны" first, then the shipped one.
-QString ReportTemplatePath(const QString& baseName, const QString& suffix = {});
+QString ReportTemplatePath(const ProgramFolder& folder, const QString& baseName, const QString& suffix = {});
 
 enum class TemplateCheck { Found, WithoutTemplate, Cancelled };
 // The template exists: Found. Otherwise the question whether to print without it (No preselected):
 // Yes gives WithoutTemplate, No Cancelled.
-TemplateCheck CheckReportTemplate(Prompt& prompt, const QString& baseName, const QString& suffix, ReportKind kind);
+TemplateCheck CheckReportTemplate(
+    Prompt& prompt, const ProgramFolder& folder, const QString& baseName, const QString& suffix, ReportKind kind);
 
 // The workbook of the print: the template read into the model, or a blank workbook when there is none or
 // it cannot be read (status "Создаем рабочий лист"). Shows the progress text before and after.
@@ -53,7 +55,7 @@ std::unique_ptr<sheets::Workbook> StartReportWorkbook(Prompt& prompt, const QStr
 void NameReportSheet(Prompt& prompt, std::unique_ptr<sheets::Workbook>& book, const QString& name);
 
 // "Документы" in the program folder, or the program folder itself when there is no such folder.
-QString ReportResultsFolder();
+QString ReportResultsFolder(const ProgramFolder& folder);
 // The first of "<base>.xlsx", "<base> (1).xlsx", "<base> (2).xlsx", ... not present in `folder`; the base
 // name is made safe for a file name first.
 QString FirstFreeResultName(const QString& folder, const QString& baseName);

@@ -36,11 +36,11 @@ ExportParameters LoadExportParameters(const Settings& settings, const QDate& tod
     return p;
 }
 
-void SaveExportParameters(Settings& settings, const ExportParameters& p)
+void SaveExportParameters(Settings& settings, const ExportParameters& p, const ActionLog& log)
 {
     settings.setValue(Settings::Main, kFrom, p.from.toString(Qt::ISODate));
     settings.setValue(Settings::Main, kTo, p.to.toString(Qt::ISODate));
     for (int i = 0; i < int(p.kinds.size()); ++i)
         settings.setValue(Settings::Main, kindKey(i), p.kinds[i] ? QStringLiteral("1") : QStringLiteral("0"));
-    WriteLog(QStringLiteral("Экспорт в 1С"));
+    log.write(QStringLiteral("Экспорт в 1С"));
 }

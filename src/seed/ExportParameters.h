@@ -5,6 +5,7 @@
 #include <QDate>
 #include <array>
 
+class ActionLog;
 class Settings;
 
 struct ExportParameters {
@@ -23,4 +24,4 @@ inline constexpr int ExportMenuRequirementKind = 4;
 ExportParameters LoadExportParameters(const Settings& settings, const QDate& today, bool storeAccounting);
 
 // Stores the parameters (dates as ISO text, kinds as "1"/"0" under "Ch1(i)") and logs the export.
-void SaveExportParameters(Settings& settings, const ExportParameters& parameters);
+void SaveExportParameters(Settings& settings, const ExportParameters& parameters, const ActionLog& log);

@@ -1,14 +1,16 @@
 #include "seed/ImportContext.h"
 
-#include "common/ActionLog.h"
 #include "common/Prompt.h"
 
 #include <QFileInfo>
 #include <QStringList>
+#include <utility>
 
-ImportContext::ImportContext(Database& database, Prompt& p)
+ImportContext::ImportContext(Database& database, Prompt& p, ProgramFolder programFolder, ActionLog actionLog)
     : db(database)
     , prompt(p)
+    , folder(std::move(programFolder))
+    , log(std::move(actionLog))
     , store(database)
 {
 }
@@ -28,8 +30,8 @@ void ImportContext::label(const QString& text)
 void ImportContext::skip(pugi::xml_node element, const QString& reason)
 {
     ++m_skipped;
-    WriteLog(QStringLiteral("Импорт данных: не импортировано: файл %1, элемент %2: %3")
-                 .arg(QFileInfo(currentFile).fileName(), ImportElementPath(element), reason));
+    log.write(QStringLiteral("Импорт данных: не импортировано: файл %1, элемент %2: %3")
+                  .arg(QFileInfo(currentFile).fileName(), ImportElementPath(element), reason));
 }
 
 QString ImportElementPath(pugi::xml_node node)

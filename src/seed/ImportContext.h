@@ -3,6 +3,8 @@
 // account of what could not be imported.
 #pragma once
 
+#include "common/ActionLog.h"
+#include "common/ProgramFolder.h"
 #include "seed/ImportStore.h"
 
 #include <QList>
@@ -55,10 +57,13 @@ struct CardImportState {
 
 class ImportContext {
 public:
-    ImportContext(Database& db, Prompt& prompt);
+    // `folder` holds the packages and the unpacking folder; `log` receives the import's entries.
+    ImportContext(Database& db, Prompt& prompt, ProgramFolder folder, ActionLog log);
 
     Database& db;
     Prompt& prompt;
+    ProgramFolder folder;
+    ActionLog log;
     ImportStore store;
 
     // Answers of the new-database dialog.

@@ -19,7 +19,7 @@ bool ImportDataFile(ImportContext& ctx, const QString& path, const QString& wron
     auto fail = [&](const QString& why) {
         // The name indexes may hold rows that the rollback removed.
         ctx.store.forget();
-        WriteLog(QStringLiteral("Импорт данных: файл %1 не импортирован: %2").arg(file, why));
+        ctx.log.write(QStringLiteral("Импорт данных: файл %1 не импортирован: %2").arg(file, why));
         ctx.prompt.message(
             QStringLiteral("Не удалось записать в базу данных данные файла %1. Данные этого файла не импортированы.")
                 .arg(file),

@@ -158,7 +158,7 @@ bool fill(Session& session, Database& db, NewDatabaseHost& host, const NewDataba
     const QString label = NewDatabaseProgressText();
     host.showProgress(label);
     ProgressPrompt progressPrompt(prompt, &host);
-    ImportContext ctx(db, progressPrompt);
+    ImportContext ctx(db, progressPrompt, session.folder, session.log());
     ctx.EstablishmentType = answers.EstablishmentType;
     ctx.AgeCategory = answers.AgeCategory;
     ctx.FillPlanMenu = answers.FillPlanMenu;
@@ -181,7 +181,7 @@ bool fill(Session& session, Database& db, NewDatabaseHost& host, const NewDataba
     ctx.advance();
     ctx.label(label);
 
-    const QString package = ListCollections(prompt, true, false, packageFolder);
+    const QString package = ListCollections(prompt, session.folder, true, false, packageFolder);
     const StandardDataImportResult imported = ImportRecipeCollection(ctx, package, false);
     if (imported.filesImported > 0) {
         const QString title = ReadPackage(prompt, package);

@@ -75,7 +75,7 @@ public:
 
 private:
     bool updating() const { return m_mode != NormsMode::Fill; }
-    void log(const QString& line) const { WriteSanpinLog(line); }
+    void log(const QString& line) const { m_ctx.log.writeSanpin(line); }
 
     void physiological()
     {

@@ -30,12 +30,12 @@ QString establishmentOf(int organisationKind)
 }
 
 // The norms data file of the establishment from the default package, unpacked; "" when none.
-QString normsFile(Prompt& prompt, int organisationKind)
+QString normsFile(Prompt& prompt, const ProgramFolder& folder, int organisationKind)
 {
-    const QString package = ListCollections(prompt, true, false);
-    if (package.isEmpty() || !Unzip(prompt, package))
+    const QString package = ListCollections(prompt, folder, true, false);
+    if (package.isEmpty() || !Unzip(prompt, folder, package))
         return {};
-    return FindXmlFile(QStringLiteral("СанПиН"), establishmentOf(organisationKind));
+    return FindXmlFile(folder, QStringLiteral("СанПиН"), establishmentOf(organisationKind));
 }
 
 } // namespace
@@ -97,9 +97,9 @@ QStringList CategoriesForAge(const QStringList& categories, int ageCategory)
     return taken;
 }
 
-QStringList NormsCategories(Prompt& prompt, int organisationKind)
+QStringList NormsCategories(Prompt& prompt, const ProgramFolder& folder, int organisationKind)
 {
-    const QString path = normsFile(prompt, organisationKind);
+    const QString path = normsFile(prompt, folder, organisationKind);
     pugi::xml_document doc;
     if (path.isEmpty() || !XmlLoadFile(doc, path))
         return {};
@@ -131,29 +131,30 @@ QString NormsBackupPath(const QString& databasePath, const QDateTime& now)
 bool SwitchToNewNorms(Session& session, int edition, bool /*fromOptions*/, const NormsSwitchRequest& request)
 {
     Prompt& prompt = *session.prompt;
+    const ActionLog log = session.log();
     Database* db = session.db();
     if (!db)
         return false;
 
     // A consistent copy taken through the open connection, which keeps its exclusive hold.
-    const QString backup = NormsBackupPath(db->path(), QDateTime::currentDateTime());
+    const QString backup = NormsBackupPath(db->path(), session.now());
     if (QFileInfo::exists(backup) || !Sql::execute(*db, QStringLiteral("VACUUM INTO ?"), { backup })) {
         prompt.status(QStringLiteral("Невозможно создать копию бд."));
-        WriteSanpinLog(QStringLiteral("Копия базы данных н выполнена."), true);
+        log.writeSanpin(QStringLiteral("Копия базы данных н выполнена."), true);
         return false;
     }
 
     auto failed = [&] {
         prompt.status(QStringLiteral("Операция не была выполнена."));
-        WriteLog(QStringLiteral("Переход на новый СанПиН не выполнен, ошибки"));
+        log.write(QStringLiteral("Переход на новый СанПиН не выполнен, ошибки"));
         return false;
     };
-    const QString path = normsFile(prompt, request.organisationKind);
+    const QString path = normsFile(prompt, session.folder, request.organisationKind);
     pugi::xml_document doc;
     if (path.isEmpty() || !XmlLoadFile(doc, path))
         return failed();
 
-    ImportContext ctx(*db, prompt);
+    ImportContext ctx(*db, prompt, session.folder, log);
     ctx.AgeCategory = request.ageCategory;
     ctx.EstablishmentType = request.organisationKind;
     ctx.NormsTypeMapping = EncodeEaterTypeMapping(request.mapping);
@@ -173,8 +174,8 @@ bool SwitchToNewNorms(Session& session, int edition, bool /*fromOptions*/, const
             { edition, OrganisationText(request) })
         || !tx.commit())
         return failed();
-    WriteSanpinLog(QStringLiteral("Переход на новый СанПиН выполнен. Копия базы данных: ") + backup);
-    WriteLog(QStringLiteral("Переход на новый СанПиН выполнен"));
+    log.writeSanpin(QStringLiteral("Переход на новый СанПиН выполнен. Копия базы данных: ") + backup);
+    log.write(QStringLiteral("Переход на новый СанПиН выполнен"));
     prompt.status(QStringLiteral("Готово"));
     return true;
 }

@@ -8,6 +8,7 @@
 
 class Database;
 class QDateTime;
+class ProgramFolder;
 class Prompt;
 class Session;
 
@@ -37,8 +38,9 @@ QStringList AgeCategoryNames();
 QStringList CategoriesForAge(const QStringList& categories, int ageCategory);
 
 // The short names of the types of eaters of the standard norms data of an establishment (0
-// hospitals, 1 sanatoriums), from the default package; empty when there is none (reported).
-QStringList NormsCategories(Prompt& prompt, int organisationKind);
+// hospitals, 1 sanatoriums), from the default package of `folder`; empty when there is none
+// (reported).
+QStringList NormsCategories(Prompt& prompt, const ProgramFolder& folder, int organisationKind);
 
 // What the person chose in "Параметры перехода".
 struct NormsSwitchRequest {

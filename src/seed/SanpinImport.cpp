@@ -89,18 +89,18 @@ void replacement(ImportContext& ctx, pugi::xml_node entry, bool update)
     q.finish();
     if (found && !changed)
         return;
-    WriteSanpinLog(crlf + QStringLiteral("Строка со значениями:"));
-    WriteSanpinLog(QStringLiteral("Продукт: ") + productName(ctx, product));
-    WriteSanpinLog(QStringLiteral("Продукт-заменитель: ") + productName(ctx, substitute));
+    ctx.log.writeSanpin(crlf + QStringLiteral("Строка со значениями:"));
+    ctx.log.writeSanpin(QStringLiteral("Продукт: ") + productName(ctx, product));
+    ctx.log.writeSanpin(QStringLiteral("Продукт-заменитель: ") + productName(ctx, substitute));
     if (!found) {
         ctx.store.insert(QStringLiteral("replace"),
             { { QStringLiteral("pr_weight"), weight }, { QStringLiteral("repl_weight"), replacementWeight },
                 { QStringLiteral("id_product"), product }, { QStringLiteral("id_product_replace"), substitute } });
-        WriteSanpinLog(QStringLiteral("Добавлена новая строка"));
+        ctx.log.writeSanpin(QStringLiteral("Добавлена новая строка"));
     } else {
         ctx.store.exec(QStringLiteral("UPDATE replace SET pr_weight = ?, repl_weight = ? WHERE id = ?"),
             { weight, replacementWeight, id });
-        WriteSanpinLog(QStringLiteral("Строка отредактирована"));
+        ctx.log.writeSanpin(QStringLiteral("Строка отредактирована"));
     }
 }
 
@@ -115,7 +115,7 @@ qint64 meal(ImportContext& ctx, pugi::xml_node eating, bool update)
     qint64 id = ctx.store.idByName(QStringLiteral("eating"), QStringLiteral("ename"), name);
     if (id != 0) {
         if (update)
-            WriteSanpinLog(QStringLiteral("Прием пищи: ") + name);
+            ctx.log.writeSanpin(QStringLiteral("Прием пищи: ") + name);
         return id;
     }
     ImportRow row { { QStringLiteral("ename"), name } };
@@ -128,14 +128,14 @@ qint64 meal(ImportContext& ctx, pugi::xml_node eating, bool update)
     id = ctx.store.insert(QStringLiteral("eating"), row);
     ctx.store.remember(QStringLiteral("eating"), QStringLiteral("ename"), name, id);
     if (update)
-        WriteSanpinLog(QStringLiteral("Новый прием пищи: ") + name);
+        ctx.log.writeSanpin(QStringLiteral("Новый прием пищи: ") + name);
     return id;
 }
 
 void distribution(ImportContext& ctx, pugi::xml_node entry, bool update)
 {
     if (update)
-        WriteSanpinLog(crlf + QStringLiteral("Строка со значениями:"));
+        ctx.log.writeSanpin(crlf + QStringLiteral("Строка со значениями:"));
     qint64 mealId = 0;
     bool hasMeal = false;
     int status = 0;
@@ -190,11 +190,11 @@ void distribution(ImportContext& ctx, pugi::xml_node entry, bool update)
         ctx.store.insert(QStringLiteral("RASPS_CALL"),
             { { QStringLiteral("id_eating"), mealId }, { QStringLiteral("status"), status },
                 { QStringLiteral("proz1"), shares[0] }, { QStringLiteral("proz2"), shares[1] } });
-        WriteSanpinLog(QStringLiteral("Добавлено новое значение"));
+        ctx.log.writeSanpin(QStringLiteral("Добавлено новое значение"));
     } else if (changed) {
         ctx.store.exec(QStringLiteral("UPDATE RASPS_CALL SET status = ?, proz1 = ?, proz2 = ? WHERE IDRC = ?"),
             { status, shares[0], shares[1], id });
-        WriteSanpinLog(QStringLiteral("Значение отредактировано"));
+        ctx.log.writeSanpin(QStringLiteral("Значение отредактировано"));
     }
 }
 
@@ -206,7 +206,7 @@ void ImpReplace(ImportContext& ctx, const pugi::xml_document& doc, bool update)
     if (!list)
         return;
     if (update)
-        WriteSanpinLog(crlf + crlf + QStringLiteral("Редактирование справочника Замены:"));
+        ctx.log.writeSanpin(crlf + crlf + QStringLiteral("Редактирование справочника Замены:"));
     for (pugi::xml_node entry = list.first_child(); entry; entry = entry.next_sibling())
         if (entry.type() == pugi::node_element)
             replacement(ctx, entry, update);
@@ -218,7 +218,7 @@ void ImpRaspsCall(ImportContext& ctx, const pugi::xml_document& doc, bool update
     if (!list)
         return;
     if (update)
-        WriteSanpinLog(
+        ctx.log.writeSanpin(
             crlf + crlf + QStringLiteral("Редактирование справочника Распределение пищевых веществ и энергии:"));
     else
         ctx.store.exec(QStringLiteral("DELETE FROM RASPS_CALL"));

@@ -21,10 +21,10 @@ const QString NotFilled = QStringLiteral("Не заполнены справоч
 
 } // namespace
 
-QString FindXmlFile(const QString& word, const QString& establishment)
+QString FindXmlFile(const ProgramFolder& folder, const QString& word, const QString& establishment)
 {
     QString candidate;
-    for (const QString& path : ListFiles(Packages::unpackFolder(), QStringLiteral(".xml"), 1)) {
+    for (const QString& path : ListFiles(Packages::unpackFolder(folder), QStringLiteral(".xml"), 1)) {
         const QFileInfo info(path);
         if (!info.exists() || !info.fileName().contains(word, Qt::CaseSensitive))
             continue;
@@ -75,19 +75,19 @@ StandardDataImportResult ImportRecipeCollection(ImportContext& ctx, const QStrin
         ctx.prompt.message(QStringLiteral("Файл не был найден."), Prompt::Icon::Warning);
         return result;
     }
-    WriteLog(QStringLiteral("Импорт данных"));
+    ctx.log.write(QStringLiteral("Импорт данных"));
     const int skippedBefore = ctx.skipped();
     // A package that cannot be unpacked safely leaves nothing to import; Unzip has said why.
-    if (Unzip(ctx.prompt, packagePath)) {
+    if (Unzip(ctx.prompt, ctx.folder, packagePath)) {
         auto count = [&](bool imported) { ++(imported ? result.filesImported : result.filesFailed); };
-        const QString products = FindXmlFile(QStringLiteral("Продукты"));
+        const QString products = FindXmlFile(ctx.folder, QStringLiteral("Продукты"));
         if (!products.isEmpty())
             count(ImpProducts(ctx, products));
-        const QString norms = FindXmlFile(QStringLiteral("СанПиН"),
+        const QString norms = FindXmlFile(ctx.folder, QStringLiteral("СанПиН"),
             ctx.EstablishmentType == 0 ? QStringLiteral("Больницы") : QStringLiteral("Санатории"));
         if (!norms.isEmpty())
             count(ImpSanpin(ctx, norms, existingDatabase));
-        const QString collection = FindXmlFile(QStringLiteral("Сборник"));
+        const QString collection = FindXmlFile(ctx.folder, QStringLiteral("Сборник"));
         if (!collection.isEmpty())
             count(ImpSbornik(ctx, collection));
     }
@@ -97,19 +97,19 @@ StandardDataImportResult ImportRecipeCollection(ImportContext& ctx, const QStrin
                                           "Подробности записаны в журнал действий.")
                                .arg(result.skipped),
             Prompt::Icon::Warning);
-    WriteLog(QStringLiteral("Окончание Импорт данных"));
+    ctx.log.write(QStringLiteral("Окончание Импорт данных"));
     return result;
 }
 
-bool HasPlans(Prompt& prompt, const QString& packagePath)
+bool HasPlans(Prompt& prompt, const ProgramFolder& folder, const QString& packagePath)
 {
     if (packagePath.isEmpty() || !QFileInfo(packagePath).isFile()) {
         prompt.message(QStringLiteral("Файл не был найден."), Prompt::Icon::Warning);
         return false;
     }
-    if (!Unzip(prompt, packagePath))
+    if (!Unzip(prompt, folder, packagePath))
         return false;
-    const QString path = FindXmlFile(QStringLiteral("Сборник"));
+    const QString path = FindXmlFile(folder, QStringLiteral("Сборник"));
     pugi::xml_document doc;
     QString reason;
     if (!XmlLoadFile(doc, path, &reason)) {

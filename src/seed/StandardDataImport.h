@@ -6,6 +6,7 @@
 #include <QString>
 
 class ImportContext;
+class ProgramFolder;
 class Prompt;
 
 struct StandardDataImportResult {
@@ -24,10 +25,10 @@ struct StandardDataImportResult {
 [[nodiscard]] StandardDataImportResult ImportRecipeCollection(
     ImportContext& ctx, const QString& packagePath, bool existingDatabase = false);
 
-// The data file of the unpacked package whose name contains `word` (letter case counting). With
+// The data file of the package unpacked in `folder` whose name contains `word` (letter case counting). With
 // an establishment text, the first such file whose first "sanpin" element holds exactly that text;
 // failing that, the last file whose name contains the word. Empty when no name contains it.
-QString FindXmlFile(const QString& word, const QString& establishment = {});
+QString FindXmlFile(const ProgramFolder& folder, const QString& word, const QString& establishment = {});
 
 // The products file: vitamins, units, meals, kinds of processing and products. False when refused.
 [[nodiscard]] bool ImpProducts(ImportContext& ctx, const QString& path);
@@ -35,4 +36,5 @@ QString FindXmlFile(const QString& word, const QString& establishment = {});
 [[nodiscard]] bool ImpSbornik(ImportContext& ctx, const QString& path);
 
 // Whether the collection file of the package holds a ready plan-menu ("entities/plans/planStr").
-[[nodiscard]] bool HasPlans(Prompt& prompt, const QString& packagePath);
+// The package is unpacked into the unpacking folder of `folder` to be read.
+[[nodiscard]] bool HasPlans(Prompt& prompt, const ProgramFolder& folder, const QString& packagePath);

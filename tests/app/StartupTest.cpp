@@ -120,10 +120,9 @@ TEST(StartupTest, ProgramFolderThatCannotBeWrittenIsReportedOnce)
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
     const QString folder = blocked + QStringLiteral("/home");
-    qputenv("EDOKRON_HOME", folder.toUtf8());
+    env.session().folder = ProgramFolder(folder);
     RecordingHost host;
     const auto outcome = Startup(env.session(), host).run({});
-    qputenv("EDOKRON_HOME", env.folder().toUtf8());
 
     EXPECT_EQ(outcome, Startup::Outcome::MainWindowShown);
     const QString warning = QStringLiteral("Нет права записи в папку программы: ") + folder

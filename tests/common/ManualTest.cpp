@@ -22,14 +22,14 @@ TEST(ManualTest, OpensTheManualFileOfTheProgramFolder)
     const QString path = env.file(Manual::FileName);
     touch(path);
     QStringList opened;
-    Manual::OpenManual(env.prompt(), [&](const QString& p) {
+    Manual::OpenManual(env.session(), [&](const QString& p) {
         opened << p;
         return true;
     });
     EXPECT_EQ(opened, QStringList { path });
     EXPECT_TRUE(env.prompt().messages.isEmpty());
     // One line for the command, one for its fallback to the local file.
-    EXPECT_EQ(ActionLogLines(), (QStringList { "Открытие руководства", "Открытие руководства" }));
+    EXPECT_EQ(ActionLogLines(env.session()), (QStringList { "Открытие руководства", "Открытие руководства" }));
 }
 
 TEST(ManualTest, MissingOrUnopenableManualIsReported)
@@ -38,7 +38,7 @@ TEST(ManualTest, MissingOrUnopenableManualIsReported)
         SCOPED_TRACE("missing");
         TestEnvironment env;
         bool called = false;
-        Manual::OpenManual(env.prompt(), [&](const QString&) { return called = true; });
+        Manual::OpenManual(env.session(), [&](const QString&) { return called = true; });
         EXPECT_FALSE(called);
         ASSERT_EQ(env.prompt().messages.size(), 1);
         const auto& m = env.prompt().messages[0];
@@ -53,7 +53,7 @@ TEST(ManualTest, MissingOrUnopenableManualIsReported)
         SCOPED_TRACE("cannot be opened");
         TestEnvironment env;
         touch(env.file(Manual::FileName));
-        Manual::OpenManual(env.prompt(), [](const QString&) { return false; });
+        Manual::OpenManual(env.session(), [](const QString&) { return false; });
         ASSERT_EQ(env.prompt().messages.size(), 1);
         EXPECT_EQ(env.prompt().messages[0].icon, Prompt::Icon::None);
         EXPECT_TRUE(env.prompt().messages[0].text.startsWith(
@@ -90,7 +90,7 @@ TEST(ManualTest, AssistantWantedBySettingOrExplicitly)
             env.settings().setValue(Settings::User, QStringLiteral("IsOurHelp"), QString::fromUtf8(c.stored));
 
         EXPECT_EQ(Manual::ShowAssistant(s, c.explicitly), c.shown);
-        EXPECT_EQ(ActionLogLines(), c.shown ? QStringList { "Открытие помощника" } : QStringList {});
+        EXPECT_EQ(ActionLogLines(env.session()), c.shown ? QStringList { "Открытие помощника" } : QStringList {});
         EXPECT_EQ(env.settings().text(Settings::User, QStringLiteral("IsOurHelp")), QString::fromUtf8(c.storedAfter));
         ASSERT_EQ(env.prompt().messages.size(), c.warnings);
         if (c.warnings) {

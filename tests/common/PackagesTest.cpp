@@ -69,14 +69,14 @@ TEST_F(PackagesTest, UnzipFlattensFoldersAndReplacesAnEarlierPackage)
     makeZip(package(QStringLiteral("a.zip")),
         { { "data/Продукты.xml", "<entities/>" }, { "data/deep/Сборник.xml", "<x/>" } });
     makeZip(package(QStringLiteral("b.zip")), { { "readme.txt", "b" } });
-    ASSERT_TRUE(Unzip(env.prompt(), package(QStringLiteral("a.zip"))));
+    ASSERT_TRUE(Unzip(env.prompt(), env.session().folder, package(QStringLiteral("a.zip"))));
     EXPECT_EQ(unpackedFiles(), (QStringList { QStringLiteral("Продукты.xml"), QStringLiteral("Сборник.xml") }));
     // The folder held XML files, so it is emptied before the next package.
-    ASSERT_TRUE(Unzip(env.prompt(), package(QStringLiteral("b.zip"))));
+    ASSERT_TRUE(Unzip(env.prompt(), env.session().folder, package(QStringLiteral("b.zip"))));
     EXPECT_EQ(unpackedFiles(), QStringList { QStringLiteral("readme.txt") });
     // Without an XML file in it nothing is deleted.
     makeZip(package(QStringLiteral("c.zip")), { { "other.txt", "c" } });
-    ASSERT_TRUE(Unzip(env.prompt(), package(QStringLiteral("c.zip"))));
+    ASSERT_TRUE(Unzip(env.prompt(), env.session().folder, package(QStringLiteral("c.zip"))));
     EXPECT_EQ(unpackedFiles(), (QStringList { QStringLiteral("other.txt"), QStringLiteral("readme.txt") }));
     EXPECT_TRUE(env.prompt().messages.isEmpty());
 }
@@ -86,7 +86,7 @@ TEST_F(PackagesTest, UnzipReadsOemEncodedCyrillicNames)
     // "Сборник.xml" in code page 866, as archivers on Windows store names not marked as UTF-8.
     const QByteArray oem = QByteArray::fromHex("91a1aee0ada8aa2e786d6c");
     makeZip(package(QStringLiteral("oem.zip")), { { oem, collection(QStringLiteral("Т")) } });
-    ASSERT_TRUE(Unzip(env.prompt(), package(QStringLiteral("oem.zip"))));
+    ASSERT_TRUE(Unzip(env.prompt(), env.session().folder, package(QStringLiteral("oem.zip"))));
     EXPECT_EQ(unpackedFiles(), QStringList { QStringLiteral("Сборник.xml") });
 }
 
@@ -108,7 +108,7 @@ TEST_F(PackagesTest, UnsafeOrDamagedPackagesAreRefusedAndLeaveNothing)
     for (const Case& c : cases) {
         env.prompt().messages.clear();
         makeZip(package(QStringLiteral("bad.zip")), c.files);
-        EXPECT_FALSE(Unzip(env.prompt(), package(QStringLiteral("bad.zip")))) << c.name;
+        EXPECT_FALSE(Unzip(env.prompt(), env.session().folder, package(QStringLiteral("bad.zip")))) << c.name;
         SCOPED_TRACE(c.name);
         // Reading the title refuses the package the same way, before anything is read.
         expectRefused(env.prompt(), package(QStringLiteral("bad.zip")), c.reason);
@@ -125,7 +125,7 @@ TEST_F(PackagesTest, UnsafeOrDamagedPackagesAreRefusedAndLeaveNothing)
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("PK\x03\x04 this is not an archive");
     junk.close();
-    EXPECT_FALSE(Unzip(env.prompt(), junk.fileName()));
+    EXPECT_FALSE(Unzip(env.prompt(), env.session().folder, junk.fileName()));
     expectRefused(env.prompt(), junk.fileName(), QStringLiteral("Not a zip archive"));
 
     // A damaged second entry: the first one, already written, is taken back.
@@ -141,7 +141,7 @@ TEST_F(PackagesTest, UnsafeOrDamagedPackagesAreRefusedAndLeaveNothing)
     f.seek(0);
     f.write(bytes);
     f.close();
-    EXPECT_FALSE(Unzip(env.prompt(), damaged));
+    EXPECT_FALSE(Unzip(env.prompt(), env.session().folder, damaged));
     expectRefused(env.prompt(), damaged, QStringLiteral("second.xml: CRC error"));
     EXPECT_TRUE(unpackedFiles().isEmpty());
 
@@ -149,8 +149,8 @@ TEST_F(PackagesTest, UnsafeOrDamagedPackagesAreRefusedAndLeaveNothing)
     env.prompt().messages.clear();
     makeZip(
         package(QStringLiteral("large.zip")), { { "a.xml", QByteArray(60, 'a') }, { "b.xml", QByteArray(60, 'b') } });
-    EXPECT_TRUE(Unzip(env.prompt(), package(QStringLiteral("large.zip")), 120));
-    EXPECT_FALSE(Unzip(env.prompt(), package(QStringLiteral("large.zip")), 119));
+    EXPECT_TRUE(Unzip(env.prompt(), env.session().folder, package(QStringLiteral("large.zip")), 120));
+    EXPECT_FALSE(Unzip(env.prompt(), env.session().folder, package(QStringLiteral("large.zip")), 119));
     expectRefused(env.prompt(), package(QStringLiteral("large.zip")), QStringLiteral("more than 119 bytes unpacked"));
     EXPECT_TRUE(unpackedFiles().isEmpty());
 }
@@ -192,7 +192,7 @@ TEST_F(PackagesTest, ListCollectionsFindsTheFirstDefaultAndSkipsDamagedPackages)
     makeZip(package(QStringLiteral("5-default.zip")),
         { { "Сборник.xml", collection(QStringLiteral("178 блюд, мет. указания, Москва")) } });
 
-    EXPECT_EQ(ListCollections(env.prompt()), package(QStringLiteral("4-default.zip")));
+    EXPECT_EQ(ListCollections(env.prompt(), env.session().folder), package(QStringLiteral("4-default.zip")));
     // Only the damaged package was reported, once; the titles were read without unpacking.
     expectRefused(env.prompt(), package(QStringLiteral("0-damaged.zip")), QStringLiteral("Not a zip archive"));
     EXPECT_TRUE(unpackedFiles().isEmpty());
@@ -248,7 +248,7 @@ TEST_F(PackagesTest, WithoutADefaultTitleTheShippedPackageIsTheDefault)
     makeZip(package(QStringLiteral("other.zip")),
         { { "Сборник.xml", collection(QStringLiteral("178 блюд, мет. указания")) } });
     ASSERT_TRUE(QFileInfo::exists(Packages::shippedPackage()));
-    EXPECT_EQ(ListCollections(env.prompt()), Packages::shippedPackage());
+    EXPECT_EQ(ListCollections(env.prompt(), env.session().folder), Packages::shippedPackage());
     EXPECT_TRUE(env.prompt().messages.isEmpty());
 }
 
@@ -269,7 +269,7 @@ TEST_F(PackagesTest, MissingFolderOrNoPackagesAreReported)
         if (!c.removeFolder) {
             ASSERT_TRUE(QDir(own.folder()).mkpath(QStringLiteral("Примеры/sub.zip")));
         }
-        EXPECT_EQ(ListCollections(own.prompt()), QString()) << c.name;
+        EXPECT_EQ(ListCollections(own.prompt(), own.session().folder), QString()) << c.name;
         ASSERT_EQ(own.prompt().messages.size(), 1) << c.name;
         EXPECT_EQ(own.prompt().messages[0].text, c.message) << c.name;
         EXPECT_EQ(own.prompt().messages[0].icon, Prompt::Icon::Critical) << c.name;

@@ -70,7 +70,7 @@ TEST_F(OpenerFixture, SameCodeBringsTheOpenWindowForward)
     EXPECT_EQ(area->currentSubWindow(), products);
     EXPECT_EQ(created.count(), 2);
     // Every request is logged, a window found open or not.
-    EXPECT_EQ(ActionLogLines(),
+    EXPECT_EQ(ActionLogLines(env.session()),
         (QStringList { "Открытие окна Продукты (12)", "Открытие окна Группы продуктов (10)",
             "Открытие окна Продукты (12)", "Открытие окна Продукты (12)" }));
 }

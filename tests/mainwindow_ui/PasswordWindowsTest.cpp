@@ -41,7 +41,7 @@ TEST(PasswordWindowsTest, StartupWrongThenRight)
 {
     TestEnvironment env;
     ASSERT_TRUE(ProgramPassword::store(env.settings(), "Секрет"));
-    frmLogin login(env.settings(), env.prompt(), frmLogin::Mode::Check);
+    frmLogin login(env.session(), frmLogin::Mode::Check);
     EXPECT_EQ(login.windowTitle(), QStringLiteral("Едокрон"));
     EXPECT_EQ(passwordBox(&login)->echoMode(), QLineEdit::Password);
     login.open();
@@ -66,7 +66,7 @@ TEST(PasswordWindowsTest, StartupCancelled)
 {
     TestEnvironment env;
     ASSERT_TRUE(ProgramPassword::store(env.settings(), "Секрет"));
-    frmLogin login(env.settings(), env.prompt(), frmLogin::Mode::Check);
+    frmLogin login(env.session(), frmLogin::Mode::Check);
     login.open();
     enter(&login, "Секрет");
     click(&login, "cmdCancel");
@@ -77,7 +77,7 @@ TEST(PasswordWindowsTest, StartupCancelled)
 TEST(PasswordWindowsTest, HelpOpensTheManual)
 {
     TestEnvironment env;
-    frmLogin login(env.settings(), env.prompt(), frmLogin::Mode::Check);
+    frmLogin login(env.session(), frmLogin::Mode::Check);
     login.open();
     click(&login, "cmdApply");
     QTest::keyClick(&login, Qt::Key_F1);
@@ -105,7 +105,7 @@ TEST(PasswordWindowsTest, SettingThePassword)
         SCOPED_TRACE(c.name);
         TestEnvironment env;
         ASSERT_TRUE(ProgramPassword::store(env.settings(), "Старый"));
-        frmLogin login(env.settings(), env.prompt(), frmLogin::Mode::Set);
+        frmLogin login(env.session(), frmLogin::Mode::Set);
         login.open();
         enter(&login, QString::fromUtf8(c.first));
         bool confirmed = false;

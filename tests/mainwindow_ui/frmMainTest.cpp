@@ -70,7 +70,7 @@ TEST_F(MainWindow, LoadPreparesTheWindow)
     for (const char* folder : { "Архив", "Документы", "Импорт", "Экспорт" })
         EXPECT_TRUE(QFileInfo(env.file(QString::fromUtf8(folder))).isDir()) << folder;
     const Session& s = env.session();
-    EXPECT_EQ(ActionLogLines(), QStringList { "Открыто главное окно" });
+    EXPECT_EQ(ActionLogLines(env.session()), QStringList { "Открыто главное окно" });
     EXPECT_EQ(s.FindTableIndex, -1);
     EXPECT_TRUE(s.DatabaseCheckPending);
     EXPECT_EQ(LookupValue(s.db(), QStringLiteral("SELECT nazvSbornik FROM INF"), QStringLiteral("nazvSbornik")).text(),
@@ -239,7 +239,7 @@ TEST_F(MainWindow, ToolbarButtonsRunTheirMenuCommands)
         EXPECT_EQ(ran, *c.ran ? QStringList { c.ran } : QStringList {});
     }
     // The main toolbar logs its clicks (its buttons have no caption), the operations toolbar does not.
-    EXPECT_EQ(ActionLogLines().mid(1),
+    EXPECT_EQ(ActionLogLines(env.session()).mid(1),
         (QStringList { "Кнопка тулбара ", "Кнопка тулбара Ведомость контроля за рационом питания (брутто)",
             "Кнопка тулбара Ведомость контроля за рационом питания (нетто)", "Кнопка тулбара ",
             "Кнопка тулбара Технологические карты", "Кнопка тулбара ",
@@ -446,7 +446,8 @@ TEST_F(MainWindow, HelpAndPasswordCommands)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("Руководство пользователя не найдено."));
     EXPECT_FALSE(w.item("mnuBrowser")->isEnabled());
-    EXPECT_EQ(ActionLogLines().mid(1), (QStringList { "О программе", "Открытие руководства", "Открытие руководства" }));
+    EXPECT_EQ(ActionLogLines(env.session()).mid(1),
+        (QStringList { "О программе", "Открытие руководства", "Открытие руководства" }));
 }
 
 TEST_F(MainWindow, UnLoadAllStopsAtAWindowThatRefuses)

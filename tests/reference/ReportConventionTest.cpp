@@ -45,9 +45,9 @@ TEST(ReportConvention, FirstFreeResultName)
 TEST(ReportConvention, ResultsGoToDocumentsWhenThatFolderExists)
 {
     TestEnvironment env;
-    EXPECT_EQ(ReportResultsFolder(), ProgramFolder::path());
+    EXPECT_EQ(ReportResultsFolder(env.session().folder), env.folder());
     ASSERT_TRUE(QDir(env.folder()).mkdir(u"Документы"_s));
-    EXPECT_EQ(ReportResultsFolder(), ProgramFolder::file(u"Документы"_s));
+    EXPECT_EQ(ReportResultsFolder(env.session().folder), env.file(u"Документы"_s));
 }
 
 TEST(ReportConvention, MissingTemplateAsksAndNoEndsThePrint)
@@ -56,8 +56,8 @@ TEST(ReportConvention, MissingTemplateAsksAndNoEndsThePrint)
     const QString question = u"Шаблон справочника не найден! Он должен находиться в файле \"Справочник Нет такого "
                              u"(шаблон) все.xlsx\" в папке \"Шаблоны\". Выполнить печать без шаблона?"_s;
     env.prompt().answer(Prompt::Answer::No);
-    EXPECT_EQ(
-        CheckReportTemplate(env.prompt(), u"Справочник Нет такого (шаблон)"_s, u" все"_s, ReportKind::ReferenceBook),
+    EXPECT_EQ(CheckReportTemplate(env.prompt(), env.session().folder, u"Справочник Нет такого (шаблон)"_s, u" все"_s,
+                  ReportKind::ReferenceBook),
         TemplateCheck::Cancelled);
     ASSERT_EQ(env.prompt().questions.size(), 1);
     EXPECT_EQ(env.prompt().questions[0].text, question);
@@ -66,18 +66,20 @@ TEST(ReportConvention, MissingTemplateAsksAndNoEndsThePrint)
     EXPECT_TRUE(env.prompt().statuses.isEmpty());
 
     env.prompt().answer(Prompt::Answer::Yes);
-    EXPECT_EQ(
-        CheckReportTemplate(env.prompt(), u"Справочник Нет такого (шаблон)"_s, u" все"_s, ReportKind::ReferenceBook),
+    EXPECT_EQ(CheckReportTemplate(env.prompt(), env.session().folder, u"Справочник Нет такого (шаблон)"_s, u" все"_s,
+                  ReportKind::ReferenceBook),
         TemplateCheck::WithoutTemplate);
     // The shipped template is found without a question.
-    EXPECT_EQ(CheckReportTemplate(env.prompt(), storesTemplate, {}, ReportKind::ReferenceBook), TemplateCheck::Found);
+    EXPECT_EQ(CheckReportTemplate(env.prompt(), env.session().folder, storesTemplate, {}, ReportKind::ReferenceBook),
+        TemplateCheck::Found);
     EXPECT_EQ(env.prompt().questions.size(), 2);
 }
 
 TEST(ReportConvention, TheShippedTemplateIsReadIntoTheWorkbook)
 {
     TestEnvironment env;
-    const auto book = StartReportWorkbook(env.prompt(), ReportTemplatePath(storesTemplate), ReportKind::ReferenceBook);
+    const auto book = StartReportWorkbook(
+        env.prompt(), ReportTemplatePath(env.session().folder, storesTemplate), ReportKind::ReferenceBook);
     ASSERT_TRUE(book);
     const sheets::Worksheet& sheet = book->activeSheet();
     EXPECT_EQ(sheet.text(3, 1), u"№ п/п"_s);

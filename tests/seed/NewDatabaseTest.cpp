@@ -245,7 +245,7 @@ TEST_P(ShippedNewDatabaseTest, ANewUserStartsOnTheStandardData)
     EXPECT_TRUE(windows.mainShown);
     EXPECT_TRUE(env.prompt().messages.isEmpty()) << env.prompt().messageTexts().join(u'\n').toStdString();
     ASSERT_TRUE(env.session().db());
-    EXPECT_TRUE(QFileInfo::exists(Startup::defaultDatabasePath()));
+    EXPECT_TRUE(QFileInfo::exists(Startup::defaultDatabasePath(env.session().folder)));
 
     const std::string establishment = GetParam() == 0 ? " Больницы" : " Санатории";
     const struct {

@@ -54,7 +54,7 @@ protected:
 TEST_F(NormsSwitchTest, TheEditionIsWrittenWithTheNormsAndABackupIsMade)
 {
     const qint64 norms = count(QStringLiteral("norms"));
-    EXPECT_FALSE(NormsCategories(env.prompt(), 0).isEmpty());
+    EXPECT_FALSE(NormsCategories(env.prompt(), env.session().folder, 0).isEmpty());
     ASSERT_TRUE(SwitchToNewNorms(env.session(), 4, false, request));
     EXPECT_EQ(inf("NewSanpin").toInt(), 4);
     EXPECT_EQ(inf("tupe_dou").toString(), QStringLiteral("Больничные учреждения, диспансеры\\Все категории"));
@@ -69,12 +69,11 @@ TEST_F(NormsSwitchTest, TheEditionIsWrittenWithTheNormsAndABackupIsMade)
 TEST_F(NormsSwitchTest, AFailedBackupChangesNothing)
 {
     const QVariant before = inf("NewSanpin");
-    // Every name the copy could take in the next seconds is taken.
-    const QDateTime now = QDateTime::currentDateTime();
-    for (int s = 0; s < 10; ++s) {
-        QFile taken(NormsBackupPath(db.path(), now.addSecs(s)));
-        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
-    }
+    // The session's clock names the copy: a file of that name is already there.
+    const QDateTime now(QDate(2026, 12, 13), QTime(9, 30, 15));
+    env.session().clock = [now] { return now; };
+    QFile taken(NormsBackupPath(db.path(), now));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
     EXPECT_FALSE(SwitchToNewNorms(env.session(), 4, false, request));
     EXPECT_EQ(inf("NewSanpin"), before);
     EXPECT_EQ(env.prompt().statuses.last(), QStringLiteral("Невозможно создать копию бд."));
@@ -92,7 +91,7 @@ TEST_F(NormsSwitchTest, AFailedUpdateLeavesTheEditionAsItWas)
     EXPECT_FALSE(SwitchToNewNorms(env.session(), 4, false, request));
     EXPECT_EQ(inf("NewSanpin"), before);
     EXPECT_EQ(env.prompt().statuses.last(), QStringLiteral("Операция не была выполнена."));
-    EXPECT_EQ(ActionLogLines().last(), QStringLiteral("Переход на новый СанПиН не выполнен, ошибки"));
+    EXPECT_EQ(ActionLogLines(env.session()).last(), QStringLiteral("Переход на новый СанПиН не выполнен, ошибки"));
     EXPECT_TRUE(env.session().db()->isOpen());
 }
 

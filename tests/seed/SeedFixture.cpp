@@ -140,7 +140,7 @@ PackageFiles package()
 SeedTest::SeedTest()
     : db(env.createDatabase())
 {
-    ctx = std::make_unique<ImportContext>(db, env.prompt());
+    ctx = std::make_unique<ImportContext>(db, env.prompt(), env.session().folder, env.session().log());
 }
 
 QString SeedTest::writePackage(const QString& name, const PackageFiles& files)
@@ -239,7 +239,7 @@ void SeedTest::expectConsistent()
 
 QString SeedTest::sanpinLog()
 {
-    QFile f(ProgramFolder::file(QStringLiteral("logNewSanpin.txt")));
+    QFile f(env.file(QStringLiteral("logNewSanpin.txt")));
     if (!f.open(QIODevice::ReadOnly))
         return {};
     QString text = QString::fromUtf8(f.readAll());
@@ -252,13 +252,13 @@ QString SeedTest::sanpinLog()
 
 void SeedTest::clearSanpinLog()
 {
-    QFile::remove(ProgramFolder::file(QStringLiteral("logNewSanpin.txt")));
+    QFile::remove(env.file(QStringLiteral("logNewSanpin.txt")));
 }
 
 QStringList SeedTest::skippedLines()
 {
     QStringList lines;
-    for (const QString& line : ActionLogLines())
+    for (const QString& line : ActionLogLines(env.session()))
         if (line.startsWith(QStringLiteral("Импорт данных: не импортировано")))
             lines << line;
     return lines;

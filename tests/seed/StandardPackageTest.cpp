@@ -150,9 +150,10 @@ TEST_F(SeedTest, TheNormsFileOfTheEstablishmentIsChosen)
             { { "санпин.xml", SeedData::norms(QStringLiteral("Больницы")) } }, "" },
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(Unzip(env.prompt(), writePackage(QStringLiteral("n.zip"), c.files))) << c.name;
-        const QString found = FindXmlFile(
-            QStringLiteral("СанПиН"), c.establishment == 0 ? QStringLiteral("Больницы") : QStringLiteral("Санатории"));
+        ASSERT_TRUE(Unzip(env.prompt(), env.session().folder, writePackage(QStringLiteral("n.zip"), c.files)))
+            << c.name;
+        const QString found = FindXmlFile(env.session().folder, QStringLiteral("СанПиН"),
+            c.establishment == 0 ? QStringLiteral("Больницы") : QStringLiteral("Санатории"));
         EXPECT_EQ(QFileInfo(found).fileName(), QString::fromUtf8(c.chosen)) << c.name;
     }
 }
@@ -178,13 +179,14 @@ TEST_F(SeedTest, PlansAreSkippedWhenNotAskedFor)
 
 TEST_F(SeedTest, HasPlansTellsWhetherTheCollectionHoldsReadyPlanMenus)
 {
-    EXPECT_TRUE(HasPlans(env.prompt(), writePackage(QStringLiteral("p.zip"), SeedData::package())));
-    EXPECT_FALSE(HasPlans(env.prompt(),
+    EXPECT_TRUE(
+        HasPlans(env.prompt(), env.session().folder, writePackage(QStringLiteral("p.zip"), SeedData::package())));
+    EXPECT_FALSE(HasPlans(env.prompt(), env.session().folder,
         writePackage(QStringLiteral("q.zip"), { { "Сборник.xml", SeedData::file("<title>Т</title>") } })));
     EXPECT_TRUE(env.prompt().messages.isEmpty());
-    EXPECT_FALSE(
-        HasPlans(env.prompt(), writePackage(QStringLiteral("r.zip"), { { "Продукты.xml", SeedData::products() } })));
+    EXPECT_FALSE(HasPlans(env.prompt(), env.session().folder,
+        writePackage(QStringLiteral("r.zip"), { { "Продукты.xml", SeedData::products() } })));
     EXPECT_TRUE(env.prompt().messageTexts().last().startsWith(QStringLiteral("Обнаружены ошибки в формате файла.")));
-    EXPECT_FALSE(HasPlans(env.prompt(), env.file(QStringLiteral("нет.zip"))));
+    EXPECT_FALSE(HasPlans(env.prompt(), env.session().folder, env.file(QStringLiteral("нет.zip"))));
     EXPECT_EQ(env.prompt().messageTexts().last(), QStringLiteral("Файл не был найден."));
 }

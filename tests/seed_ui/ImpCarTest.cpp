@@ -40,7 +40,7 @@ TEST(ImpCar, OkStoresTheAnswersAndLogsTheImport)
 {
     TestEnvironment env;
     CardImportState state;
-    ImpCar dialog(setup(), state, env.prompt());
+    ImpCar dialog(setup(), state, env.prompt(), env.session().log());
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Параметры импорта"));
     EXPECT_TRUE(child<QLabel>(dialog, QStringLiteral("Label5"))->text().isEmpty());
@@ -62,14 +62,14 @@ TEST(ImpCar, OkStoresTheAnswersAndLogsTheImport)
     EXPECT_DOUBLE_EQ(state.ImportOutputs[1].output2, 12.5);
     ASSERT_EQ(state.ImportDietLinks.size(), 1);
     EXPECT_EQ(state.ImportDietLinks[0].typeMenuId, 101);
-    EXPECT_EQ(ActionLogLines(), QStringList { QStringLiteral("Импорт карты XML") });
+    EXPECT_EQ(ActionLogLines(env.session()), QStringList { QStringLiteral("Импорт карты XML") });
 }
 
 TEST(ImpCar, ARefusalKeepsTheDialogOpenOnTheTabAtFault)
 {
     TestEnvironment env;
     CardImportState state;
-    ImpCar dialog(setup(), state, env.prompt());
+    ImpCar dialog(setup(), state, env.prompt(), env.session().log());
     dialog.show();
     child<QLineEdit>(dialog, QStringLiteral("Text1_1"))->clear();
     click(dialog, "Ok");
@@ -91,7 +91,7 @@ TEST(ImpCar, DietPagesAndMarks)
 {
     TestEnvironment env;
     CardImportState state;
-    ImpCar dialog(setup(45), state, env.prompt());
+    ImpCar dialog(setup(45), state, env.prompt(), env.session().log());
     dialog.show();
     auto* first = child<QCheckBox>(dialog, QStringLiteral("Ch1_0"));
     auto* last = child<QCheckBox>(dialog, QStringLiteral("Ch1_44"));
@@ -112,7 +112,7 @@ TEST(ImpCar, KeysMoveAlongTheFieldsAndConfirm)
 {
     TestEnvironment env;
     CardImportState state;
-    ImpCar dialog(setup(), state, env.prompt());
+    ImpCar dialog(setup(), state, env.prompt(), env.session().log());
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     auto* number = child<QLineEdit>(dialog, QStringLiteral("Text2"));

@@ -27,7 +27,7 @@ TEST(frmSpros, OkStoresTheChoicesCancelAndCloseBoxCancel)
     const QString noFolder = env.file(QStringLiteral("нет"));
     {
         NewDatabaseAnswers answers;
-        frmSpros dialog(answers, env.prompt(), noFolder);
+        frmSpros dialog(answers, env.prompt(), env.session().folder, noFolder);
         auto* box = child<QCheckBox>(dialog, QStringLiteral("Check1"));
         EXPECT_TRUE(box->isChecked());
         EXPECT_FALSE(box->isEnabled());
@@ -47,7 +47,7 @@ TEST(frmSpros, OkStoresTheChoicesCancelAndCloseBoxCancel)
     EXPECT_TRUE(env.prompt().messageTexts().contains(QStringLiteral("Не найдена папка Примеры.")));
     for (const bool closeBox : { false, true }) {
         NewDatabaseAnswers answers;
-        frmSpros dialog(answers, env.prompt(), noFolder);
+        frmSpros dialog(answers, env.prompt(), env.session().folder, noFolder);
         dialog.show();
         child<QComboBox>(dialog, QStringLiteral("CmNed"))->setCurrentIndex(0);
         if (closeBox)
@@ -147,8 +147,9 @@ TEST(Frm1c, KeepsThePeriodAndKindsOnOkOnly)
 {
     TestEnvironment env;
     const QDate today(2026, 3, 10);
+    env.session().clock = [today] { return today; };
     {
-        Frm1c dialog(env.settings(), today, true, env.prompt());
+        Frm1c dialog(env.session(), true);
         EXPECT_EQ(child<QDateEdit>(dialog, QStringLiteral("DTPicker1"))->date(), today);
         for (int i = 0; i < 6; ++i)
             EXPECT_TRUE(child<QCheckBox>(dialog, QStringLiteral("Ch1_%1").arg(i))->isChecked()) << i;
@@ -158,7 +159,7 @@ TEST(Frm1c, KeepsThePeriodAndKindsOnOkOnly)
     }
     EXPECT_FALSE(env.settings().contains(Settings::Main, QStringLiteral("PeriodPo")));
     {
-        Frm1c dialog(env.settings(), today, true, env.prompt());
+        Frm1c dialog(env.session(), true);
         // A period end before its start is kept as it is.
         child<QDateEdit>(dialog, QStringLiteral("DTPicker2"))->setDate(QDate(2026, 3, 1));
         child<QCheckBox>(dialog, QStringLiteral("Ch1_2"))->setChecked(false);
@@ -167,8 +168,9 @@ TEST(Frm1c, KeepsThePeriodAndKindsOnOkOnly)
     EXPECT_EQ(env.settings().text(Settings::Main, QStringLiteral("PeriodPo")), QStringLiteral("2026-03-01"));
     EXPECT_EQ(env.settings().text(Settings::Main, QStringLiteral("Ch1(2)")), QStringLiteral("0"));
     EXPECT_EQ(env.settings().text(Settings::Main, QStringLiteral("Ch1(0)")), QStringLiteral("1"));
-    EXPECT_EQ(ActionLogLines().last(), QStringLiteral("Экспорт в 1С"));
-    Frm1c again(env.settings(), today.addDays(5), true, env.prompt());
+    EXPECT_EQ(ActionLogLines(env.session()).last(), QStringLiteral("Экспорт в 1С"));
+    env.session().clock = [today] { return today.addDays(5); };
+    Frm1c again(env.session(), true);
     EXPECT_EQ(child<QDateEdit>(again, QStringLiteral("DTPicker2"))->date(), QDate(2026, 3, 1));
     EXPECT_EQ(child<QDateEdit>(again, QStringLiteral("DTPicker1"))->date(), today);
     EXPECT_FALSE(child<QCheckBox>(again, QStringLiteral("Ch1_2"))->isChecked());
@@ -177,7 +179,7 @@ TEST(Frm1c, KeepsThePeriodAndKindsOnOkOnly)
 TEST(Frm1c, WithoutStoreAccountingOnlyMenuRequirementsAreOffered)
 {
     TestEnvironment env;
-    Frm1c dialog(env.settings(), QDate(2026, 3, 10), false, env.prompt());
+    Frm1c dialog(env.session(), false);
     for (int i = 0; i < 6; ++i) {
         auto* box = child<QCheckBox>(dialog, QStringLiteral("Ch1_%1").arg(i));
         EXPECT_EQ(box->isChecked(), i == 4) << i;

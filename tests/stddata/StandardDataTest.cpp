@@ -147,17 +147,18 @@ TEST_F(SourcesTest, TheGeneratorFailsOnABrokenSourceAndWritesNoPackage)
 // The package the build wrote into the shipped data folder.
 QString shippedPackage()
 {
-    return QDir(Packages::packageFolder()).filePath(QStringLiteral("Едокрон.zip"));
+    return QDir(Packages::packageFolder(ProgramFolder())).filePath(QStringLiteral("Едокрон.zip"));
 }
 
 TEST(ShippedPackageTest, IsTheOnlyPackageAndReadsWithOurOwnTitle)
 {
     TestEnvironment env; // an empty program folder: the shipped data folder stands in
-    EXPECT_EQ(ListFiles(Packages::packageFolder(), QStringLiteral(".zip"), 1), QStringList { shippedPackage() });
+    EXPECT_EQ(ListFiles(Packages::packageFolder(env.session().folder), QStringLiteral(".zip"), 1),
+        QStringList { shippedPackage() });
     EXPECT_EQ(ReadPackage(env.prompt(), shippedPackage()), kTitle);
     EXPECT_FALSE(Packages::defaultCollectionTitles().contains(kTitle));
     // Ours is not a default title; with no package carrying one, ours is the default, found silently.
-    EXPECT_EQ(ListCollections(env.prompt()), shippedPackage());
+    EXPECT_EQ(ListCollections(env.prompt(), env.session().folder), shippedPackage());
     EXPECT_EQ(Packages::shippedPackage(), shippedPackage());
     EXPECT_TRUE(env.prompt().messages.isEmpty()) << text(env.prompt().messageTexts().join(u'\n'));
 }
@@ -165,27 +166,27 @@ TEST(ShippedPackageTest, IsTheOnlyPackageAndReadsWithOurOwnTitle)
 TEST(ShippedPackageTest, MatchesItsSources)
 {
     TestEnvironment env;
-    ASSERT_TRUE(Unzip(env.prompt(), shippedPackage()));
+    ASSERT_TRUE(Unzip(env.prompt(), env.session().folder, shippedPackage()));
     stddata::Package package;
     std::vector<std::string> problems;
     ASSERT_TRUE(stddata::build(kSources, &package, &problems)) << joined(problems);
     QStringList names;
     for (const stddata::DataFile& file : package.files) {
-        QFile unpacked(QDir(Packages::unpackFolder()).filePath(QString::fromStdString(file.name)));
+        QFile unpacked(QDir(Packages::unpackFolder(env.session().folder)).filePath(QString::fromStdString(file.name)));
         ASSERT_TRUE(unpacked.open(QIODevice::ReadOnly)) << file.name;
         EXPECT_EQ(unpacked.readAll().toStdString(), file.text) << file.name << " is older than its sources";
         names << QString::fromStdString(file.name);
     }
     names.sort();
-    QStringList all = QDir(Packages::unpackFolder()).entryList(QDir::Files, QDir::Name);
+    QStringList all = QDir(Packages::unpackFolder(env.session().folder)).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(all, names);
 }
 
 // The data files of the unpacked package whose names hold `word`, as the import chooses them.
-QStringList filesWith(const QString& word)
+QStringList filesWith(const TestEnvironment& env, const QString& word)
 {
     QStringList found;
-    for (const QString& path : ListFiles(Packages::unpackFolder(), QStringLiteral(".xml"), 1))
+    for (const QString& path : ListFiles(Packages::unpackFolder(env.session().folder), QStringLiteral(".xml"), 1))
         if (QFileInfo(path).fileName().contains(word))
             found << path;
     return found;
@@ -194,11 +195,11 @@ QStringList filesWith(const QString& word)
 TEST(ShippedPackageTest, HoldsTheThreeKindsOfDataFilesInTheirFrame)
 {
     TestEnvironment env;
-    ASSERT_TRUE(Unzip(env.prompt(), shippedPackage()));
+    ASSERT_TRUE(Unzip(env.prompt(), env.session().folder, shippedPackage()));
 
-    const QStringList products = filesWith(QStringLiteral("Продукты"));
-    const QStringList norms = filesWith(QStringLiteral("СанПиН"));
-    const QStringList collection = filesWith(QStringLiteral("Сборник"));
+    const QStringList products = filesWith(env, QStringLiteral("Продукты"));
+    const QStringList norms = filesWith(env, QStringLiteral("СанПиН"));
+    const QStringList collection = filesWith(env, QStringLiteral("Сборник"));
     ASSERT_EQ(products.size(), 1);
     ASSERT_EQ(norms.size(), 2);
     ASSERT_EQ(collection.size(), 1);

@@ -1,14 +1,14 @@
-// The texts of the action log of the test's program folder, without their date and time.
+// The texts of the action log of the session's program folder, without their date and time.
 #pragma once
 
-#include "common/ProgramFolder.h"
+#include "common/Session.h"
 
 #include <QFile>
 #include <QStringList>
 
-inline QStringList ActionLogLines()
+inline QStringList ActionLogLines(const Session& session)
 {
-    QFile file(ProgramFolder::file(QStringLiteral("logger")));
+    QFile file(session.folder.file(QStringLiteral("logger")));
     QStringList texts;
     if (!file.open(QIODevice::ReadOnly))
         return texts;

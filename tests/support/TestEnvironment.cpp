@@ -9,10 +9,8 @@
 #include <gtest/gtest.h>
 
 TestEnvironment::TestEnvironment()
-    : m_oldHome(qgetenv("EDOKRON_HOME"))
-    , m_hadHome(qEnvironmentVariableIsSet("EDOKRON_HOME"))
 {
-    qputenv("EDOKRON_HOME", m_dir.path().toUtf8());
+    m_session.folder = ProgramFolder(m_dir.path());
     m_settings = std::make_unique<Settings>(file(QStringLiteral("settings.ini")));
     m_session.settings = m_settings.get();
     m_session.prompt = &m_prompt;
@@ -22,10 +20,6 @@ TestEnvironment::TestEnvironment()
 TestEnvironment::~TestEnvironment()
 {
     CloseDatabase(m_session);
-    if (m_hadHome)
-        qputenv("EDOKRON_HOME", m_oldHome);
-    else
-        qunsetenv("EDOKRON_HOME");
 }
 
 QString TestEnvironment::file(const QString& name) const

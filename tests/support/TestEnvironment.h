@@ -10,8 +10,8 @@
 
 class Database;
 
-// Points the program folder ($EDOKRON_HOME) at a fresh temporary folder for the test's lifetime,
-// with its own settings file, and a Session wired to a ScriptedPrompt.
+// A Session whose program folder is a fresh temporary folder for the test's lifetime, with its own
+// settings file, a ScriptedPrompt and a clock fixed on 13.12.2026.
 class TestEnvironment {
 public:
     TestEnvironment();
@@ -23,6 +23,7 @@ public:
     Settings& settings() { return *m_settings; }
     ScriptedPrompt& prompt() { return m_prompt; }
     Session& session() { return m_session; }
+    const Session& session() const { return m_session; }
 
     // Opens (creating) an empty database file with the dialect registered, as the session's database.
     Database& openEmptyDatabase(const QString& name = QStringLiteral("test.db"));
@@ -36,8 +37,6 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QByteArray m_oldHome;
-    bool m_hadHome;
     std::unique_ptr<Settings> m_settings;
     ScriptedPrompt m_prompt;
     Session m_session;

@@ -1,5 +1,6 @@
 // Entry of the program.
 #include "app/Startup.h"
+#include "common/ProgramFolder.h"
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "common/Version.h"
@@ -29,6 +30,7 @@ int main(int argc, char* argv[])
     Settings settings;
     QtPrompt prompt;
     Session session;
+    session.folder = ProgramFolder::fromEnvironment();
     session.settings = &settings;
     session.prompt = &prompt;
 

@@ -11,7 +11,7 @@ bool OpenWithDesktop(const QString& path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-void OpenManualOnDesktop(Prompt& prompt)
+void OpenManualOnDesktop(const Session& session)
 {
-    Manual::OpenManual(prompt, OpenWithDesktop);
+    Manual::OpenManual(session, OpenWithDesktop);
 }

@@ -98,7 +98,7 @@ QWidget* WindowOpener::create(const WindowOpenPlan& plan, bool hidden)
 QWidget* WindowOpener::OpenTableWindow(bool hidden)
 {
     const WindowState code = m_session.CurrentWindowState;
-    WriteLog(windowOpenLogText(code));
+    m_session.log().write(windowOpenLogText(code));
     const WindowOpenPlan plan = planWindowOpen(code, m_session);
 
     // Every matching window is treated; a modal one may close others while it runs, hence the guards.

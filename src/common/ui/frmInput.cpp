@@ -243,7 +243,7 @@ void frmInput::build()
     connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(bHelp, &QPushButton::clicked, this, [this] {
         if (m_session.prompt)
-            OpenManualOnDesktop(*m_session.prompt);
+            OpenManualOnDesktop(m_session);
     });
     connect(DT1, &QDateEdit::dateChanged, this, &frmInput::startDateChanged);
     connect(UpDown1, &QSpinBox::valueChanged, this, [this](int year) {

@@ -1,6 +1,7 @@
 #include "mainwindow/ui/PasswordDialog.h"
 
 #include "common/Prompt.h"
+#include "common/Session.h"
 #include "common/ui/DesktopFiles.h"
 
 #include <QHBoxLayout>
@@ -10,9 +11,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-PasswordDialog::PasswordDialog(Prompt& prompt, const QString& okText, QWidget* parent, bool withLabel)
+PasswordDialog::PasswordDialog(const Session& session, const QString& okText, QWidget* parent, bool withLabel)
     : QDialog(parent, FixedDialogFlags)
-    , m_prompt(prompt)
+    , m_session(session)
+    , m_prompt(*session.prompt)
 {
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("txtPassword"));
@@ -27,7 +29,7 @@ PasswordDialog::PasswordDialog(Prompt& prompt, const QString& okText, QWidget* p
     auto* help = new QPushButton(QStringLiteral("Помощь"), this);
     help->setObjectName(QStringLiteral("cmdApply"));
     help->setAutoDefault(false);
-    connect(help, &QPushButton::clicked, this, [this] { OpenManualOnDesktop(m_prompt); });
+    connect(help, &QPushButton::clicked, this, [this] { OpenManualOnDesktop(m_session); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -49,7 +51,7 @@ void PasswordDialog::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F1) {
         event->accept();
-        OpenManualOnDesktop(m_prompt);
+        OpenManualOnDesktop(m_session);
         return;
     }
     QDialog::keyPressEvent(event);

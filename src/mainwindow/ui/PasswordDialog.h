@@ -7,6 +7,7 @@
 #include <QDialog>
 
 class Prompt;
+class Session;
 class QKeyEvent;
 class QLineEdit;
 class QPushButton;
@@ -17,13 +18,14 @@ class PasswordDialog : public QDialog {
 public:
     // `okText` is the caption of the OK button, which the windows spell differently. A window that
     // lays out the password box itself passes `withLabel` false and inserts its frame into m_layout.
-    PasswordDialog(Prompt& prompt, const QString& okText, QWidget* parent, bool withLabel = true);
+    PasswordDialog(const Session& session, const QString& okText, QWidget* parent, bool withLabel = true);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     // Shows the error and selects the typed password for another try; the window stays.
     void tryAgain(const QString& message);
 
+    const Session& m_session;
     Prompt& m_prompt;
     QLineEdit* m_password = nullptr;
     QPushButton* m_ok = nullptr;

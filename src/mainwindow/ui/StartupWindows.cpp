@@ -18,7 +18,7 @@ StartupWindows::~StartupWindows() = default;
 NewDatabaseHost* StartupWindows::newDatabaseWindows()
 {
     if (!m_newDatabase)
-        m_newDatabase = std::make_unique<NewDatabaseWindows>(*m_session.prompt);
+        m_newDatabase = std::make_unique<NewDatabaseWindows>(*m_session.prompt, m_session.folder);
     return m_newDatabase.get();
 }
 
@@ -39,7 +39,7 @@ void StartupWindows::showSplash(bool wait)
 
 bool StartupWindows::askPassword()
 {
-    frmLogin login(*m_session.settings, *m_session.prompt, frmLogin::Mode::Check);
+    frmLogin login(m_session, frmLogin::Mode::Check);
     login.exec();
     return login.Ok;
 }

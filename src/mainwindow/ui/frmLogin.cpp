@@ -1,6 +1,7 @@
 #include "mainwindow/ui/frmLogin.h"
 
 #include "common/Prompt.h"
+#include "common/Session.h"
 #include "common/Version.h"
 #include "mainwindow/ProgramPassword.h"
 #include "mainwindow/ui/frmLogin2.h"
@@ -9,9 +10,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-frmLogin::frmLogin(Settings& settings, Prompt& prompt, Mode mode, QWidget* parent)
-    : PasswordDialog(prompt, QStringLiteral("OK"), parent)
-    , m_settings(settings)
+frmLogin::frmLogin(const Session& session, Mode mode, QWidget* parent)
+    : PasswordDialog(session, QStringLiteral("OK"), parent)
+    , m_settings(*session.settings)
     , m_mode(mode)
 {
     setObjectName(QStringLiteral("frmLogin"));
@@ -44,7 +45,7 @@ void frmLogin::checkPassword()
 void frmLogin::setPassword()
 {
     pas.clear();
-    frmLogin2 confirm(m_prompt, this);
+    frmLogin2 confirm(m_session, this);
     if (confirm.exec() == QDialog::Accepted)
         pas = confirm.pas();
     if (m_password->text() != pas) {

@@ -12,7 +12,8 @@ class frmLogin : public PasswordDialog {
 public:
     enum class Mode { Check, Set };
 
-    frmLogin(Settings& settings, Prompt& prompt, Mode mode, QWidget* parent = nullptr);
+    // The session's settings hold the password.
+    frmLogin(const Session& session, Mode mode, QWidget* parent = nullptr);
 
     // True after the right password was typed in the check mode; false after "Отмена" or closing.
     bool Ok = false;

@@ -3,8 +3,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-frmLogin2::frmLogin2(Prompt& prompt, QWidget* parent)
-    : PasswordDialog(prompt, QStringLiteral("ОК"), parent)
+frmLogin2::frmLogin2(const Session& session, QWidget* parent)
+    : PasswordDialog(session, QStringLiteral("ОК"), parent)
 {
     setObjectName(QStringLiteral("frmLogin2"));
     setWindowTitle(QStringLiteral("Подтверждение пароля"));

@@ -6,7 +6,7 @@
 class frmLogin2 : public PasswordDialog {
     Q_OBJECT
 public:
-    explicit frmLogin2(Prompt& prompt, QWidget* parent = nullptr);
+    explicit frmLogin2(const Session& session, QWidget* parent = nullptr);
 
     // The text typed, after OK.
     QString pas() const;

@@ -18,7 +18,7 @@
 using namespace Qt::StringLiterals;
 
 frmLoginMulti::frmLoginMulti(Session& session, QWidget* parent)
-    : PasswordDialog(*session.prompt, u"OK"_s, parent, false)
+    : PasswordDialog(session, u"OK"_s, parent, false)
     , m_session(session)
 {
     setObjectName(u"frmLoginMulti"_s);

@@ -7,7 +7,6 @@
 #include "common/InfSwitch.h"
 #include "common/Manual.h"
 #include "common/Packages.h"
-#include "common/ProgramFolder.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Settings.h"
@@ -223,7 +222,7 @@ void frmMain::buildToolbars()
                 m_buttonTarget.insert(key, text(b.target));
             connect(action, &QAction::triggered, this, [this, key, action, logClicks] {
                 if (logClicks)
-                    WriteLog(kToolbarLog + action->text());
+                    m_session.log().write(kToolbarLog + action->text());
                 const QString target = m_buttonTarget.value(key);
                 if (!target.isEmpty())
                     runCommand(target);
@@ -244,7 +243,7 @@ void frmMain::buildToolbars()
                     entries << entryKey;
                     connect(entry, &QAction::triggered, this, [this, entryKey, entry, logClicks] {
                         if (logClicks)
-                            WriteLog(kToolbarLog + entry->text());
+                            m_session.log().write(kToolbarLog + entry->text());
                         runCommand(m_buttonTarget.value(entryKey));
                     });
                 }
@@ -337,9 +336,9 @@ void frmMain::connectCommands()
     setCommand(QStringLiteral("mnuWindowCascade"), [this] { m_mdi->cascadeSubWindows(); });
     setCommand(QStringLiteral("mnuWindowTileHorizontal"), [this] { tileSubWindows(Qt::Vertical); });
     setCommand(QStringLiteral("mnuWindowTileVertical"), [this] { tileSubWindows(Qt::Horizontal); });
-    setCommand(QStringLiteral("mnuHelpManual"), [this] { OpenManualOnDesktop(*m_session.prompt); });
+    setCommand(QStringLiteral("mnuHelpManual"), [this] { OpenManualOnDesktop(m_session); });
     setCommand(QStringLiteral("mnuHelpAbout"), [this] {
-        WriteLog(QStringLiteral("О программе"));
+        m_session.log().write(QStringLiteral("О программе"));
         frmAbout about(this);
         about.exec();
     });
@@ -356,7 +355,7 @@ void frmMain::connectCommands()
             QStringLiteral("Не удалось проверить базу данных: изменения не внесены."), Prompt::Icon::Critical);
     });
     setCommand(QStringLiteral("mnuToolsLock"), [this] {
-        frmLogin login(*m_session.settings, *m_session.prompt, frmLogin::Mode::Set, this);
+        frmLogin login(m_session, frmLogin::Mode::Set, this);
         login.exec();
     });
     setCommand(QStringLiteral("mnuToolsOptions"), [this] { ParametersCommand(); });
@@ -368,7 +367,7 @@ void frmMain::connectCommands()
         setCommand(text(name), [this, logText] {
             m_session.prompt->message(
                 QStringLiteral("Этот журнал ведется в отдельной программе."), Prompt::Icon::Information);
-            WriteLog(logText);
+            m_session.log().write(logText);
         });
     }
 }
@@ -539,7 +538,7 @@ void frmMain::fillWindowList()
 
 void frmMain::Form_Load()
 {
-    const MainWindowLoadResult load = MainWindowLoad(m_session, ProgramFolder::path());
+    const MainWindowLoadResult load = MainWindowLoad(m_session, m_session.folder.path());
 
     // The menus this edition of the program shows or names differently from their design.
     setItemVisible(QStringLiteral("mnuImpSbor"), false);
@@ -595,7 +594,7 @@ void frmMain::Form_Load()
         ВключениеВыключениеСклада(*load.storeAccounting);
 
     setWindowTitle(m_session.MainWindowCaption);
-    WriteLog(QStringLiteral("Открыто главное окно"));
+    m_session.log().write(QStringLiteral("Открыто главное окно"));
     m_status->setText(QStringLiteral("Готово"));
 }
 
@@ -641,7 +640,7 @@ void frmMain::CreateDatabaseCommand()
         path += QStringLiteral(".db");
     // The open windows show the database that the new one replaces.
     CloseChildWindows();
-    NewDatabaseWindows windows(*m_session.prompt, this);
+    NewDatabaseWindows windows(*m_session.prompt, m_session.folder, this);
     if (CreateNewDatabase(m_session, path, windows) != -1)
         return;
     m_session.settings->setValue(Settings::User, Startup::DatabaseSettingKey, path);

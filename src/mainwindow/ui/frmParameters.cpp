@@ -191,10 +191,9 @@ frmParameters::frmParameters(Session& session, QWidget* parent)
     help->setObjectName(QStringLiteral("Комманда2"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    Prompt& prompt = *session.prompt;
-    connect(help, &QPushButton::clicked, this, [&prompt] { OpenManualOnDesktop(prompt); });
+    connect(help, &QPushButton::clicked, this, [&session] { OpenManualOnDesktop(session); });
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
-        [&prompt] { OpenManualOnDesktop(prompt); });
+        [&session] { OpenManualOnDesktop(session); });
 
     auto* columns = new QHBoxLayout;
     columns->addLayout(left);

@@ -11,7 +11,7 @@ void RegisterRecordCardMenu(CommandHost& host)
     // "Организация": the card of the organisation's data, the first INF row.
     host.setCommand(QStringLiteral("mnuUchr"), [&host] {
         Session& session = host.commandSession();
-        WriteLog(QStringLiteral("Открытие окна Данные организации"));
+        session.log().write(QStringLiteral("Открытие окна Данные организации"));
         CardRequest request;
         request.CurrentWindowState = stateNumber(WindowState::Organisation);
         request.RecordId = LookupValue(

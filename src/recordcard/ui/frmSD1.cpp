@@ -281,7 +281,7 @@ void frmSD1::build()
     connect(m_cancel, &QPushButton::clicked, this, &frmSD1::Cancel_Click);
     connect(m_help, &QPushButton::clicked, this, [this] {
         if (m_session.prompt)
-            OpenManualOnDesktop(*m_session.prompt);
+            OpenManualOnDesktop(m_session);
     });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_ok);

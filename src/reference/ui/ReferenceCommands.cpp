@@ -639,7 +639,7 @@ void InstallReferenceCommands(WindowOpener* opener)
 {
     g_opener = opener;
     frmSprav::setCommandHandler([](frmSprav& window, const QString& key) {
-        WriteLog(QStringLiteral("Кнопка тулбара  (") + window.windowTitle() + QStringLiteral(")"));
+        window.session().log().write(QStringLiteral("Кнопка тулбара  (") + window.windowTitle() + QStringLiteral(")"));
         return Commands(window).run(ToolbarCommand(key, window.windowState()), nullptr);
     });
     frmSprav::setListEventHandler([](frmSprav& window, const frmSprav::ListEvent& event) {

@@ -1,5 +1,6 @@
 #include "seed/ui/Frm1c.h"
 
+#include "common/Session.h"
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/FixedDialog.h"
 
@@ -26,10 +27,10 @@ QDateEdit* picker(const char* name, const QDate& date)
 
 } // namespace
 
-Frm1c::Frm1c(Settings& settings, const QDate& today, bool storeAccounting, Prompt& prompt, QWidget* parent)
+Frm1c::Frm1c(Session& session, bool storeAccounting, QWidget* parent)
     : QDialog(parent, FixedDialogFlags)
-    , m_settings(settings)
-    , m_parameters(LoadExportParameters(settings, today, storeAccounting))
+    , m_session(session)
+    , m_parameters(LoadExportParameters(*session.settings, session.today(), storeAccounting))
 {
     setObjectName(QStringLiteral("Frm1c"));
     setWindowTitle(QStringLiteral("Параметры экспорта в 1С"));
@@ -60,9 +61,9 @@ Frm1c::Frm1c(Settings& settings, const QDate& today, bool storeAccounting, Promp
     help->setObjectName(QStringLiteral("Комманда2"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [&prompt] { OpenManualOnDesktop(prompt); });
+    connect(help, &QPushButton::clicked, this, [&session] { OpenManualOnDesktop(session); });
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
-        [&prompt] { OpenManualOnDesktop(prompt); });
+        [&session] { OpenManualOnDesktop(session); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Выберите период:")));
@@ -77,6 +78,6 @@ void Frm1c::accept()
     m_parameters.to = m_to->date();
     for (int i = 0; i < int(m_kinds.size()); ++i)
         m_parameters.kinds[i] = m_kinds[i]->isChecked();
-    SaveExportParameters(m_settings, m_parameters);
+    SaveExportParameters(*m_session.settings, m_parameters, m_session.log());
     QDialog::accept();
 }

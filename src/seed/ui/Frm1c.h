@@ -7,18 +7,19 @@
 #include <QDialog>
 #include <array>
 
-class Prompt;
+class Session;
 class QCheckBox;
 class QDateEdit;
 
 class Frm1c : public QDialog {
 public:
-    Frm1c(Settings& settings, const QDate& today, bool storeAccounting, Prompt& prompt, QWidget* parent = nullptr);
+    // The stored parameters of the session's settings; the dates default to the session's today.
+    Frm1c(Session& session, bool storeAccounting, QWidget* parent = nullptr);
 
     void accept() override;
 
 private:
-    Settings& m_settings;
+    Session& m_session;
     ExportParameters m_parameters;
     QDateEdit* m_from;
     QDateEdit* m_to;

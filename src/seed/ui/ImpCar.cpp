@@ -1,6 +1,5 @@
 #include "seed/ui/ImpCar.h"
 
-#include "common/ActionLog.h"
 #include "common/Prompt.h"
 #include "common/ui/FixedDialog.h"
 
@@ -17,6 +16,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -41,10 +41,11 @@ QLineEdit* edit(const QString& name, const QString& text)
 
 } // namespace
 
-ImpCar::ImpCar(const ImpCarSetup& setup, CardImportState& state, Prompt& prompt, QWidget* parent)
+ImpCar::ImpCar(const ImpCarSetup& setup, CardImportState& state, Prompt& prompt, ActionLog log, QWidget* parent)
     : QDialog(parent, FixedDialogFlags)
     , m_state(state)
     , m_prompt(prompt)
+    , m_log(std::move(log))
     , m_xmlOutputs(setup.xmlOutputs)
 {
     setWindowTitle(QStringLiteral("Параметры импорта"));
@@ -262,7 +263,7 @@ void ImpCar::confirm()
         return;
     }
     ApplyCardImportAnswers(a, m_state);
-    WriteLog(QStringLiteral("Импорт карты XML"));
+    m_log.write(QStringLiteral("Импорт карты XML"));
     accept();
 }
 

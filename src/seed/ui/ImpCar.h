@@ -3,6 +3,7 @@
 // leaves the answers in the card import's state.
 #pragma once
 
+#include "common/ActionLog.h"
 #include "seed/CardImportParameters.h"
 
 #include <QDialog>
@@ -59,8 +60,8 @@ struct ImpCarSetup {
 class ImpCar : public QDialog {
     Q_OBJECT
 public:
-    // `state` receives the answers on OK; `prompt` shows the refusals.
-    ImpCar(const ImpCarSetup& setup, CardImportState& state, Prompt& prompt, QWidget* parent = nullptr);
+    // `state` receives the answers on OK; `prompt` shows the refusals; `log` records the import.
+    ImpCar(const ImpCarSetup& setup, CardImportState& state, Prompt& prompt, ActionLog log, QWidget* parent = nullptr);
 
     // The answers as the controls hold them now.
     CardImportAnswers answers() const;
@@ -80,6 +81,7 @@ private:
 
     CardImportState& m_state;
     Prompt& m_prompt;
+    ActionLog m_log;
     QList<ImpCarSetup::XmlOutput> m_xmlOutputs;
     QLineEdit* m_name;
     QLineEdit* m_number;

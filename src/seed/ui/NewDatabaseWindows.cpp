@@ -3,8 +3,11 @@
 #include "seed/ui/FRMBar.h"
 #include "seed/ui/frmSpros.h"
 
-NewDatabaseWindows::NewDatabaseWindows(Prompt& prompt, QWidget* owner)
+#include <utility>
+
+NewDatabaseWindows::NewDatabaseWindows(Prompt& prompt, ProgramFolder folder, QWidget* owner)
     : m_prompt(prompt)
+    , m_folder(std::move(folder))
     , m_owner(owner)
 {
 }
@@ -16,7 +19,7 @@ NewDatabaseWindows::~NewDatabaseWindows()
 
 bool NewDatabaseWindows::askParameters(NewDatabaseAnswers& answers)
 {
-    frmSpros questionnaire(answers, m_prompt, {}, m_owner);
+    frmSpros questionnaire(answers, m_prompt, m_folder, {}, m_owner);
     return questionnaire.exec() == QDialog::Accepted;
 }
 

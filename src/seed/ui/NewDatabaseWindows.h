@@ -1,6 +1,7 @@
 // The windows of a new database's creation: the questionnaire and the progress window.
 #pragma once
 
+#include "common/ProgramFolder.h"
 #include "seed/NewDatabase.h"
 
 #include <QPointer>
@@ -11,7 +12,8 @@ class QWidget;
 
 class NewDatabaseWindows : public NewDatabaseHost {
 public:
-    NewDatabaseWindows(Prompt& prompt, QWidget* owner = nullptr);
+    // The questionnaire looks for the packages of `folder`.
+    NewDatabaseWindows(Prompt& prompt, ProgramFolder folder, QWidget* owner = nullptr);
     ~NewDatabaseWindows() override;
 
     bool askParameters(NewDatabaseAnswers& answers) override;
@@ -22,6 +24,7 @@ public:
 
 private:
     Prompt& m_prompt;
+    ProgramFolder m_folder;
     QPointer<QWidget> m_owner;
     QPointer<FRMBar> m_bar;
 };

@@ -28,8 +28,8 @@ void NormsSwitchCommand(Session& session, QWidget* owner)
               .join(QStringLiteral("\r\n"));
     if (prompt.ask(question, Prompt::Buttons::YesNo, Prompt::Icon::Question) != Prompt::Answer::Yes)
         return;
-    FrmPNewS parameters(
-        DatabaseEaterTypes(*session.db()), NormsCategories(prompt, 0), NormsCategories(prompt, 1), owner);
+    FrmPNewS parameters(DatabaseEaterTypes(*session.db()), NormsCategories(prompt, session.folder, 0),
+        NormsCategories(prompt, session.folder, 1), owner);
     if (parameters.exec() != QDialog::Accepted)
         return;
     // The status bar and the logs carry the outcome either way.

@@ -35,7 +35,8 @@ QGroupBox* frame(const char* name, const char* caption, QWidget* content)
 
 } // namespace
 
-frmSpros::frmSpros(NewDatabaseAnswers& answers, Prompt& prompt, const QString& packageFolder, QWidget* parent)
+frmSpros::frmSpros(NewDatabaseAnswers& answers, Prompt& prompt, const ProgramFolder& programFolder,
+    const QString& packageFolder, QWidget* parent)
     : QDialog(parent, FixedDialogFlags)
     , m_answers(answers)
 {
@@ -74,7 +75,8 @@ frmSpros::frmSpros(NewDatabaseAnswers& answers, Prompt& prompt, const QString& p
 
     // The answer only shapes the box for a moment: ready plan-menus are always loaded when the
     // collection has them, so the box ends checked and locked.
-    m_fillPlanMenu->setChecked(HasPlans(prompt, ListCollections(prompt, true, false, packageFolder)));
+    m_fillPlanMenu->setChecked(
+        HasPlans(prompt, programFolder, ListCollections(prompt, programFolder, true, false, packageFolder)));
     m_fillPlanMenu->setChecked(true);
     m_fillPlanMenu->setEnabled(false);
 }

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+class ProgramFolder;
 class Prompt;
 class QCheckBox;
 class QComboBox;
@@ -13,8 +14,9 @@ class QComboBox;
 class frmSpros : public QDialog {
 public:
     // Shows the presets of `answers`; at load the default package is looked for (its messages go to
-    // `prompt`). `packageFolder`: where packages are looked for (empty: the program's).
-    frmSpros(NewDatabaseAnswers& answers, Prompt& prompt, const QString& packageFolder = {}, QWidget* parent = nullptr);
+    // `prompt`). `packageFolder`: where packages are looked for (empty: those of `programFolder`).
+    frmSpros(NewDatabaseAnswers& answers, Prompt& prompt, const ProgramFolder& programFolder,
+        const QString& packageFolder = {}, QWidget* parent = nullptr);
 
     void accept() override;
 
