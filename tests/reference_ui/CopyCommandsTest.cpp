@@ -18,26 +18,19 @@ TEST_F(CopyCommandsTest, SubstitutesAreCopiedToTheProductChosenInTheDialog)
     ASSERT_TRUE(window);
     chooseFilter(*window, data.vegetables);
     ASSERT_TRUE(selectRow(window->mainList(), data.potato));
-    int answered = 0;
 
     // Cancel copies nothing and says nothing.
-    answerDialogs({ cancelDialog }, &answered);
-    EXPECT_TRUE(window->toolbarCommand(u"keyCopy1"_s));
-    ASSERT_EQ(answered, 1);
+    ASSERT_EQ(pressAnswering(*window, u"keyCopy1"_s, { cancelDialog }), 1);
     EXPECT_EQ(count(u"SELECT * FROM \"replace\" WHERE id_product = ?"_s, { data.milk }), 0);
     EXPECT_TRUE(env.prompt().messages.isEmpty());
 
     // OK with nothing chosen warns.
-    answerDialogs({ pick(u"Cm1"_s, 0) }, &answered);
-    EXPECT_TRUE(window->toolbarCommand(u"keyCopy1"_s));
-    ASSERT_EQ(answered, 2);
+    ASSERT_EQ(pressAnswering(*window, u"keyCopy1"_s, { pick(u"Cm1"_s, 0) }), 1);
     EXPECT_EQ(count(u"SELECT * FROM \"replace\" WHERE id_product = ?"_s, { data.milk }), 0);
     ASSERT_EQ(env.prompt().messages.size(), 1);
 
     // The milk gets the carrot; the window moves to the milk's group and shows its substitutes.
-    answerDialogs({ pick(u"Cm1"_s, data.milk) }, &answered);
-    EXPECT_TRUE(window->toolbarCommand(u"keyCopy1"_s));
-    ASSERT_EQ(answered, 3);
+    ASSERT_EQ(pressAnswering(*window, u"keyCopy1"_s, { pick(u"Cm1"_s, data.milk) }), 1);
     EXPECT_EQ(
         count(u"SELECT * FROM \"replace\" WHERE id_product = ? AND id_product_replace = ? AND repl_weight = 120"_s,
             { data.milk, data.carrot }),
@@ -53,10 +46,7 @@ TEST_F(CopyCommandsTest, NormsOfATypeOfEatersAreCopiedToTheChosenOne)
     QPointer<frmSprav> window = open(WindowState::Norms);
     ASSERT_TRUE(window);
     chooseFilter(*window, data.kids);
-    int answered = 0;
-    answerDialogs({ pick(u"Cm1"_s, data.staff) }, &answered);
-    EXPECT_TRUE(window->toolbarCommand(u"keyCopy1"_s));
-    ASSERT_EQ(answered, 1);
+    ASSERT_EQ(pressAnswering(*window, u"keyCopy1"_s, { pick(u"Cm1"_s, data.staff) }), 1);
     EXPECT_EQ(env.prompt().messageTexts().last(), u"Копирование выполнено."_s);
     EXPECT_EQ(count(u"SELECT * FROM norms WHERE id_type_eating = ?"_s, { data.staff }), 3);
     // The window shows the norms of the target.
@@ -71,11 +61,8 @@ TEST_F(CopyCommandsTest, SeasonalLossesAreCopiedOnceAndTheirOverlapIsRefused)
     ASSERT_TRUE(window);
     chooseFilter(*window, data.potato);
     ASSERT_EQ(window->mainList()->model()->rowCount(), 1);
-    int answered = 0;
 
-    answerDialogs({ pick(u"Cm1"_s, data.carrot) }, &answered);
-    EXPECT_TRUE(window->toolbarCommand(u"keyCopy1"_s));
-    ASSERT_EQ(answered, 1);
+    ASSERT_EQ(pressAnswering(*window, u"keyCopy1"_s, { pick(u"Cm1"_s, data.carrot) }), 1);
     EXPECT_EQ(env.prompt().messageTexts().last(), u"Копирование выполнено."_s);
     EXPECT_EQ(count(u"SELECT * FROM sezon WHERE id_product = ? AND proz = 30"_s, { data.carrot }), 1);
     EXPECT_EQ(window->filterCombo()->currentData().toLongLong(), data.carrot);
@@ -83,9 +70,7 @@ TEST_F(CopyCommandsTest, SeasonalLossesAreCopiedOnceAndTheirOverlapIsRefused)
 
     // The same period again overlaps the copy: refused, nothing added.
     chooseFilter(*window, data.potato);
-    answerDialogs({ pick(u"Cm1"_s, data.carrot) }, &answered);
-    EXPECT_TRUE(window->toolbarCommand(u"keyCopy1"_s));
-    ASSERT_EQ(answered, 2);
+    ASSERT_EQ(pressAnswering(*window, u"keyCopy1"_s, { pick(u"Cm1"_s, data.carrot) }), 1);
     EXPECT_TRUE(env.prompt().messageTexts().last().endsWith(u"так как в продукте \"Морковь\" уже добавлен процент."_s));
     EXPECT_EQ(count(u"SELECT * FROM sezon WHERE id_product = ?"_s, { data.carrot }), 1);
 }
@@ -94,12 +79,9 @@ TEST_F(CopyCommandsTest, OutputsAreCopiedFromTheChosenSourceToTheChosenTarget)
 {
     QPointer<frmSprav> window = open(WindowState::Outputs);
     ASSERT_TRUE(window);
-    int answered = 0;
     // Two dialogs: the source, then the target; the target's own outputs are replaced on Yes.
-    answerDialogs({ pick(u"Cm1"_s, data.kids), pick(u"Cm1"_s, data.staff) }, &answered);
     env.prompt().answer(A::Yes, u"данные уже заполнены. Продолжить копирование?"_s);
-    EXPECT_TRUE(window->toolbarCommand(u"keyCopy1"_s));
-    ASSERT_EQ(answered, 2);
+    ASSERT_EQ(pressAnswering(*window, u"keyCopy1"_s, { pick(u"Cm1"_s, data.kids), pick(u"Cm1"_s, data.staff) }), 2);
     EXPECT_FALSE(env.prompt().pendingAnswers());
     EXPECT_EQ(env.prompt().messageTexts().last(), u"Копирование выполнено успешно!"_s);
     EXPECT_EQ(count(u"SELECT * FROM output WHERE id_type_eating = ?"_s, { data.staff }), 2);
@@ -109,9 +91,7 @@ TEST_F(CopyCommandsTest, OutputsAreCopiedFromTheChosenSourceToTheChosenTarget)
         2);
 
     // Cancelling the target leaves everything as it was.
-    answerDialogs({ pick(u"Cm1"_s, data.kids), cancelDialog }, &answered);
-    EXPECT_TRUE(window->toolbarCommand(u"keyCopy1"_s));
-    ASSERT_EQ(answered, 4);
+    ASSERT_EQ(pressAnswering(*window, u"keyCopy1"_s, { pick(u"Cm1"_s, data.kids), cancelDialog }), 2);
     EXPECT_EQ(count(u"SELECT * FROM output WHERE id_type_eating = ?"_s, { data.staff }), 2);
 }
 
@@ -123,19 +103,16 @@ TEST_F(CopyCommandsTest, RecipeIsCopiedIntoTheDishChosenInTheDialog)
     ASSERT_TRUE(selectRow(window->mainList(), data.borsch));
     window->FillDetailList();
     const qint64 lines = count(u"SELECT * FROM recipes WHERE id_card_recipes = ?"_s, { data.borsch });
-    int answered = 0;
 
-    answerDialogs({ [this](frmInput& dialog) {
+    const auto chooseThePuree = [this](frmInput& dialog) {
+        // The dialog starts on the window's category.
         auto* category = dialog.findChild<QComboBox*>(u"Combo1"_s);
-        ASSERT_NE(category, nullptr);
-        EXPECT_EQ(category->currentData().toLongLong(), data.soups);
+        EXPECT_TRUE(category && category->currentData().toLongLong() == data.soups);
         pick(u"Combo2"_s, data.puree)(dialog);
-    } },
-        &answered);
+    };
     env.prompt().answer(A::No, u"Пересчитать пищевую ценность технологической карты \"Пюре\""_s);
     env.prompt().answer(A::No, u"пересчитать стоимость технологической карты \"Пюре\""_s);
-    EXPECT_TRUE(window->toolbarCommand(u"keyCopy1"_s));
-    ASSERT_EQ(answered, 1);
+    ASSERT_EQ(pressAnswering(*window, u"keyCopy1"_s, { chooseThePuree }), 1);
     EXPECT_FALSE(env.prompt().pendingAnswers());
     EXPECT_EQ(count(u"SELECT * FROM recipes WHERE id_card_recipes = ?"_s, { data.puree }), lines);
     // The window stands on the target with its new recipe shown.
@@ -145,8 +122,7 @@ TEST_F(CopyCommandsTest, RecipeIsCopiedIntoTheDishChosenInTheDialog)
     // A dish without lines has nothing to copy: no dialog.
     ASSERT_TRUE(selectRow(window->mainList(), data.broth));
     ASSERT_TRUE(Sql::execute(*env.session().db(), u"DELETE FROM recipes WHERE id_card_recipes = ?"_s, { data.broth }));
-    EXPECT_TRUE(window->toolbarCommand(u"keyCopy1"_s));
-    EXPECT_EQ(answered, 1);
+    EXPECT_EQ(pressAnswering(*window, u"keyCopy1"_s, { cancelDialog }), 0);
     EXPECT_EQ(env.prompt().messageTexts().last(), RecipeCopyNoLinesText());
 }
 

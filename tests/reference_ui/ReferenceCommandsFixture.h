@@ -167,6 +167,15 @@ struct ReferenceCommandsTest : ::testing::Test {
 
     static void cancelDialog(frmInput& dialog) { dialog.reject(); }
 
+    // Presses the toolbar button `key` with the choice dialogs it shows answered by `hands`; the
+    // number of dialogs that came up, -1 when the window had no command for the button.
+    int pressAnswering(frmSprav& window, const QString& key, QList<std::function<void(frmInput&)>> hands)
+    {
+        int answered = 0;
+        answerDialogs(std::move(hands), &answered);
+        return window.toolbarCommand(key) ? answered : -1;
+    }
+
     // Puts the filter on the entry with `key`, as the person's choice does.
     static void chooseFilter(frmSprav& window, qint64 key)
     {

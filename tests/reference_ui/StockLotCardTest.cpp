@@ -62,6 +62,9 @@ struct StockLotCardTest : ReferenceCommandsTest {
                 edit->selectAll();
                 QTest::keyClicks(edit, typed);
                 card.Ok_Click();
+                // A refused save keeps the card open: it is closed as the person would.
+                if (card.isVisible())
+                    card.done(QDialog::Rejected);
             },
             &opened);
         const int before = opened;
@@ -128,6 +131,23 @@ TEST_F(StockLotCardTest, SavingAReceivedLotRecordsItsReceiptDayAndTotal)
     // 12 kg at 118.
     EXPECT_DOUBLE_EQ(
         LookupValue(&db, u"SELECT \"SUM\" FROM receipt WHERE id = ?"_s, u"SUM"_s, { receipt }).number(-1), 1416.0);
+}
+
+// A lot whose day to re-post from cannot be recorded is not saved: no change of stock goes unmarked.
+TEST_F(StockLotCardTest, ALotIsNotSavedWithoutItsDayToRepostFrom)
+{
+    const qint64 lot = lotOf(u"status <> 0"_s);
+    ASSERT_TRUE(Sql::execute(
+        db, u"UPDATE storage SET date_realization = '2026-06-01', rdtime = '08:00:00' WHERE id = ?"_s, { lot }));
+    ASSERT_TRUE(Sql::execute(db, u"CREATE TABLE repost_pending (id INTEGER PRIMARY KEY, day VARCHAR(10))"_s));
+    ASSERT_TRUE(Sql::execute(db,
+        u"CREATE TRIGGER refuse_repost BEFORE INSERT ON repost_pending BEGIN SELECT RAISE(ABORT, 'refused'); END"_s));
+    openStock();
+
+    ASSERT_TRUE(saveLot(lot, u"rddate"_s, u"20.02.2026"_s));
+    EXPECT_TRUE(env.prompt().messageTexts().last().endsWith(u"не удалось записать дату перепроведения."_s));
+    EXPECT_EQ(count(u"SELECT * FROM storage WHERE id = ? AND rddate = '2026-02-01'"_s, { lot }), 1);
+    EXPECT_EQ(count(u"SELECT * FROM repost_pending"_s), 0);
 }
 
 } // namespace
