@@ -99,6 +99,7 @@ QStringList CategoriesForAge(const QStringList& categories, int ageCategory)
 
 QStringList NormsCategories(Prompt& prompt, const ProgramFolder& folder, int organisationKind)
 {
+    const UnpackedFilesCleanup cleanup(folder);
     const QString path = normsFile(prompt, folder, organisationKind);
     pugi::xml_document doc;
     if (path.isEmpty() || !XmlLoadFile(doc, path))
@@ -149,6 +150,7 @@ bool SwitchToNewNorms(Session& session, int edition, bool /*fromOptions*/, const
         log.write(QStringLiteral("Переход на новый СанПиН не выполнен, ошибки"));
         return false;
     };
+    const UnpackedFilesCleanup cleanup(session.folder);
     const QString path = normsFile(prompt, session.folder, request.organisationKind);
     pugi::xml_document doc;
     if (path.isEmpty() || !XmlLoadFile(doc, path))

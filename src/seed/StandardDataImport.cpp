@@ -77,6 +77,7 @@ StandardDataImportResult ImportRecipeCollection(ImportContext& ctx, const QStrin
     }
     ctx.log.write(QStringLiteral("Импорт данных"));
     const int skippedBefore = ctx.skipped();
+    const UnpackedFilesCleanup cleanup(ctx.folder);
     // A package that cannot be unpacked safely leaves nothing to import; Unzip has said why.
     if (Unzip(ctx.prompt, ctx.folder, packagePath)) {
         auto count = [&](bool imported) { ++(imported ? result.filesImported : result.filesFailed); };
@@ -107,6 +108,7 @@ bool HasPlans(Prompt& prompt, const ProgramFolder& folder, const QString& packag
         prompt.message(QStringLiteral("Файл не был найден."), Prompt::Icon::Warning);
         return false;
     }
+    const UnpackedFilesCleanup cleanup(folder);
     if (!Unzip(prompt, folder, packagePath))
         return false;
     const QString path = FindXmlFile(folder, QStringLiteral("Сборник"));
