@@ -104,6 +104,7 @@ TEST_F(DatabaseFileWindow, OpenSwitchesToTheFileAndSetsTheMenusByIt)
 {
     const QString other = env.file("other.db");
     ASSERT_TRUE(OpenOrCreateDatabase(other, true, env.prompt()));
+    ASSERT_TRUE(OpenOrCreateDatabase(other, false, env.prompt()));
     {
         auto db = Database::open(other, Database::Options {});
         ASSERT_TRUE(db && Sql::execute(*db, "UPDATE INF SET norms = 0, VestSkl = 0"));
@@ -178,6 +179,7 @@ TEST_F(DatabaseFileWindow, RestoreFromTheDriveReplacesTheDatabase)
     window->runCommand("mnuFileOpenFrom");
 
     EXPECT_EQ(asked, (QStringList { "drive", "open Восстановить базу данных с диска in " + drive }));
+    EXPECT_TRUE(env.prompt().messages.isEmpty()) << env.prompt().messageTexts().join('\n').toStdString();
     EXPECT_TRUE(child.isNull());
     ASSERT_TRUE(env.session().db());
     EXPECT_EQ(env.session().db()->path(), env.file("zmt.db"));

@@ -657,7 +657,7 @@ void frmMain::ВключениеВыключениеСклада(bool viklVkl)
         setItemVisible(text(name), viklVkl);
     m_buttons.value(QStringLiteral("keyBr"))->setVisible(viklVkl);
     if (!viklVkl)
-        CloseChildWindows();
+        static_cast<void>(CloseChildWindows()); // a window that refuses stays open
     m_tbToolBar->setVisible(item(QStringLiteral("mnuViewToolbar"))->isChecked());
 }
 
@@ -669,8 +669,10 @@ void frmMain::CreateDatabaseCommand()
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".db");
-    // The open windows show the database that the new one replaces.
-    CloseChildWindows();
+    // The open windows show the database that the new one replaces; one that refuses to close
+    // keeps it.
+    if (!releaseDatabase())
+        return;
     NewDatabaseWindows windows(*m_session.prompt, this);
     if (CreateNewDatabase(m_session, path, windows) != -1)
         return;
@@ -679,14 +681,10 @@ void frmMain::CreateDatabaseCommand()
 
 bool frmMain::releaseDatabase()
 {
-    CloseChildWindows();
-    // Only the assistant page may stay: every other window works on the database.
-    for (QWidget* w : LoadedWindows(m_mdi)) {
-        QWidget* content = windowContent(w);
-        if (w != this && !(content && content->objectName() == QLatin1String("frmBrowser")))
-            return false;
-    }
-    return true;
+    const bool closed = CloseChildWindows();
+    // The closed windows go now, and with them the statements they keep on the database.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return closed;
 }
 
 void frmMain::databaseChanged()
@@ -819,16 +817,18 @@ void frmMain::ParametersCommand()
         m_opener->ShowDishesWindow();
 }
 
-void frmMain::CloseChildWindows()
+bool frmMain::CloseChildWindows()
 {
     // The assistant page stays open; a window that refuses to close stays too.
+    bool all = true;
     const QList<QWidget*> windows = LoadedWindows(m_mdi);
     for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
         QWidget* content = windowContent(*it);
         if (*it == this || (content && content->objectName() == QLatin1String("frmBrowser")))
             continue;
-        (*it)->close();
+        all = (*it)->close() && all;
     }
+    return all;
 }
 
 // ---- Placement ---------------------------------------------------------------------------------

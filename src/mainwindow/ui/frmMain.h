@@ -85,7 +85,8 @@ private:
     void connectCommands();
     void Form_Load();
     void EnableMenusByDatabase(bool open);
-    void CloseChildWindows();
+    // Closes every child window but the assistant page; false when one refused to close.
+    [[nodiscard]] bool CloseChildWindows();
     // "&Создать базу данных...": a new filled database at a path the person chooses.
     void CreateDatabaseCommand();
     // The commands on the database file: open another, save a copy, copy to and restore from a
