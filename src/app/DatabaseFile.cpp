@@ -229,14 +229,9 @@ bool OpenDatabaseForUse(Session& session, const QString& path)
     Prompt& prompt = *session.prompt;
     if (!OpenOrCreateDatabase(path, false, prompt))
         return false;
-    Database::Options options;
-    options.exclusive = true;
-    Database::Failure failure;
-    std::unique_ptr<Database> db = Database::open(path, options, failure);
-    if (!db) {
-        ReportOpenFailure(prompt, path, failure);
+    std::unique_ptr<Database> db = OpenExclusive(prompt, path);
+    if (!db)
         return false;
-    }
     session.CurrentDatabase = std::move(db);
     session.DatabasePath = path;
     return true;
@@ -286,12 +281,15 @@ bool CopyDatabaseToDrive(Session& session, const QString& drive)
     if (!db)
         return false;
     const QString target = QDir(drive).filePath(QFileInfo(db->path()).fileName());
-    if (QFileInfo::exists(target)
-        && session.prompt->ask(QStringLiteral("Файл %1 уже есть. Заменить его?").arg(native(target)),
-               Prompt::Buttons::YesNo, Prompt::Icon::Question)
-            != Prompt::Answer::Yes)
-        return false;
-    return CopyDatabase(session, target);
+    return MayReplaceFile(*session.prompt, target) && CopyDatabase(session, target);
+}
+
+bool MayReplaceFile(Prompt& prompt, const QString& path)
+{
+    return !QFileInfo::exists(path)
+        || prompt.ask(QStringLiteral("Файл %1 уже есть. Заменить его?").arg(native(path)), Prompt::Buttons::YesNo,
+               Prompt::Icon::Question)
+        == Prompt::Answer::Yes;
 }
 
 QString RestoreBackupPath(const QString& databasePath, const QDateTime& now)

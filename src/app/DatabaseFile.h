@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class Prompt;
 class Session;
 
 // The start-up's way into a database file: the structure check and upgrade on a connection of
@@ -27,6 +28,9 @@ class Session;
 // Writes a consistent copy of the open database to `target`, replacing a file there; the open file
 // itself is refused. The session goes on with its database.
 [[nodiscard]] bool CopyDatabase(Session& session, const QString& target);
+
+// True when there is no file at `path` or the person agreed to replace it.
+[[nodiscard]] bool MayReplaceFile(Prompt& prompt, const QString& path);
 
 // The copy of the open database on a removable drive: its file name at the drive's root. Asks
 // before replacing a file there; false when the person declined or the copy failed.

@@ -780,11 +780,7 @@ void frmMain::ArchiveDatabaseCommand()
     if (folder.isEmpty())
         return;
     const QString archive = DatabaseArchivePath(m_session.DatabasePath, folder, m_session.today());
-    if (QFileInfo::exists(archive)
-        && m_session.prompt->ask(
-               QStringLiteral("Файл %1 уже есть. Заменить его?").arg(QDir::toNativeSeparators(archive)),
-               Prompt::Buttons::YesNo, Prompt::Icon::Question)
-            != Prompt::Answer::Yes)
+    if (!MayReplaceFile(*m_session.prompt, archive))
         return;
     if (ArchiveDatabase(m_session, archive))
         m_status->setText(QStringLiteral("Архив базы данных сохранен: ") + QDir::toNativeSeparators(archive));
