@@ -3,6 +3,7 @@
 // choice dialog when a command opens them.
 #pragma once
 
+#include "ReferenceWindowHost.h"
 #include "common/Database.h"
 #include "common/Session.h"
 #include "common/Sql.h"
@@ -32,38 +33,12 @@
 
 using namespace Qt::StringLiterals;
 
-struct ReferenceCommandsTest : ::testing::Test {
-    TestEnvironment env;
-    QMainWindow main;
-    QMdiArea* area = new QMdiArea(&main);
-    WindowOpener opener { env.session(), area };
-    ReferenceData data;
-
-    ReferenceCommandsTest()
-    {
-        main.setCentralWidget(area);
-        main.resize(1200, 800);
-        main.show();
-        RegisterReferenceWindow(opener);
-        InstallReferenceCommands(&opener);
-        env.createDatabase();
-        env.session().clock = [] { return QDate(2026, 3, 10); };
-        data = ReferenceData::fill(*env.session().db());
-    }
+struct ReferenceCommandsTest : ReferenceWindowHost {
+    ReferenceCommandsTest() { InstallReferenceCommands(&opener); }
     ~ReferenceCommandsTest() override
     {
         frmSprav::setCommandHandler({});
         frmSprav::setListEventHandler({});
-        for (QMdiSubWindow* sub : area->subWindowList())
-            delete sub;
-    }
-
-    frmSprav* open(WindowState code)
-    {
-        env.session().CurrentWindowState = code;
-        auto* sub = qobject_cast<QMdiSubWindow*>(opener.OpenTableWindow());
-        QApplication::processEvents();
-        return sub ? qobject_cast<frmSprav*>(sub->widget()) : nullptr;
     }
 
     // When the next card has opened and finished its own activation, hands it to `act`; `opened`
