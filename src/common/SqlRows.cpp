@@ -184,6 +184,26 @@ std::string RowReader::utf8(int column) const
     return std::string(chars, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
 }
 
+QDate RowReader::date(int column) const
+{
+    // A stored day "YYYY-MM-DD..." is read without a text made for it; anything else as Sql::toDate.
+    if (sqlite3_column_type(m_statement, column) == SQLITE_TEXT) {
+        const auto* c = sqlite3_column_text(m_statement, column);
+        const int length = sqlite3_column_bytes(m_statement, column);
+        const auto digit = [&](int i) { return c[i] >= '0' && c[i] <= '9'; };
+        const auto number = [&](int from, int count) {
+            int n = 0;
+            for (int i = from; i < from + count; ++i)
+                n = n * 10 + (c[i] - '0');
+            return n;
+        };
+        if (length >= 10 && digit(0) && digit(1) && digit(2) && digit(3) && c[4] == '-' && digit(5) && digit(6)
+            && c[7] == '-' && digit(8) && digit(9))
+            return QDate(number(0, 4), number(5, 2), number(8, 2));
+    }
+    return toDate(value(column));
+}
+
 bool RowReader::boolean(int column) const
 {
     switch (sqlite3_column_type(m_statement, column)) {

@@ -5,6 +5,7 @@
 // moved onto this reader gives exactly the results it gave before.
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -46,6 +47,8 @@ public:
     [[nodiscard]] QString text(int column) const;
     // The text as UTF-8 bytes, for values compared as bytes (ISO dates) with no QString made.
     [[nodiscard]] std::string utf8(int column) const;
+    // As Sql::toDate of the value.
+    [[nodiscard]] QDate date(int column) const;
     // As Sql::toBool: any non-zero number is true.
     [[nodiscard]] bool boolean(int column) const;
     // The value as the Qt driver gives it (a null value is a null text).

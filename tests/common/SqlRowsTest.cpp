@@ -20,7 +20,8 @@ protected:
         ASSERT_TRUE(Sql::execute(*db,
             QStringLiteral("INSERT INTO v (x) VALUES (42), (-1), (0), (2.5), (2.7), (-0.0), (1e300), ('12.5'), "
                            "('12,5'), ('abc'), ('true'), (' 7 '), (''), ('Хлеб'), (NULL), (x'00ff'), "
-                           "(9223372036854775807)")));
+                           "(9223372036854775807), ('2026-12-13'), ('2026-02-30'), ('2026-01-05 10:00:00'), "
+                           "(' 2026-01-05'), ('2026-1-05'), ('0000-01-01'), ('2026-01-05x')")));
     }
     TestEnvironment env;
     Database* db = nullptr;
@@ -49,12 +50,13 @@ TEST_F(SqlRows, ReadsEveryValueAsTheQtDriverDoes)
         EXPECT_EQ(row.text(0), v.toString());
         EXPECT_EQ(row.utf8(0), v.toString().toStdString());
         EXPECT_EQ(row.boolean(0), Sql::toBool(v));
+        EXPECT_EQ(row.date(0), Sql::toDate(v));
         EXPECT_EQ(row.value(0), v);
         EXPECT_EQ(row.value(0).typeId(), v.typeId());
         ++rows;
     }));
     EXPECT_FALSE(expected->next());
-    EXPECT_EQ(rows, 17);
+    EXPECT_EQ(rows, 24);
 }
 
 // Bound values are stored as the helpers store them: the same row either way.
