@@ -1,5 +1,5 @@
-// The pair of options "Точно" / "Интервал" of the energy distribution (mode 59) and dish volume
-// (mode 55) cards: the chosen option enables its inputs and disables the other's, whose texts stay.
+// The pair of options "Точно" / "Интервал" of the energy distribution (mode NutrientDistributionShares) and dish volume
+// (mode DishVolumes) cards: the chosen option enables its inputs and disables the other's, whose texts stay.
 #pragma once
 
 class CardModel;

@@ -1,4 +1,4 @@
-// Menu types (mode 35), planned days (31) and the diet links of a dish (43).
+// Menu types (mode MenuTypes), planned days (PlannedDays) and the diet links of a dish (DishDiets).
 #include "recordcard/rules/DishRuleGroups.h"
 #include "recordcard/rules/DishRuleSupport.h"
 #include "recordcard/rules/RuleSupport.h"
@@ -224,7 +224,7 @@ public:
 
 void RegisterMenuTypeRules()
 {
-    RecordRules::add(int(WindowState::MenuTypes), std::make_shared<MenuTypeRule>());
-    RecordRules::add(int(WindowState::PlannedDays), std::make_shared<PlannedDayRule>());
-    RecordRules::add(int(WindowState::DishDiets), std::make_shared<DishDietsRule>());
+    RecordRules::add(WindowState::MenuTypes, std::make_shared<MenuTypeRule>());
+    RecordRules::add(WindowState::PlannedDays, std::make_shared<PlannedDayRule>());
+    RecordRules::add(WindowState::DishDiets, std::make_shared<DishDietsRule>());
 }
