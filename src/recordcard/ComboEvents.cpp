@@ -213,7 +213,7 @@ void DishListByFilter(Session& session, CardModel& card)
         u"status_diet"_s, { card.request.DependentListFilter });
     const bool isDiet = diet.hasValue() && diet.id(0) == -1;
     CardField& t = card.fields[dish];
-    t.d.limit = listNumber(isDiet ? ListCode::ListDishesOfMenuTypeAndCategory : ListCode::ListDishesOfCategory);
+    t.d.setListCode(isDiet ? ListCode::ListDishesOfMenuTypeAndCategory : ListCode::ListDishesOfCategory);
     FillCardList(session, card, dish);
     t.value = -1;
     t.typedText.clear();
@@ -229,21 +229,21 @@ void PlanRowLayout(Session& session, CardModel& card)
     if (card.request.CurrentMenuTypeStatus == MenuComposition::ByDishCategories) {
         filter.label = u"Категория блюда"_s;
         filter.d.name = u"id_type_meal"_s;
-        filter.d.limit = listNumber(ListCode::ListDishCategories);
+        filter.d.setListCode(ListCode::ListDishCategories);
         FillCardList(session, card, 2);
         const LookupResult category = LookupValue(
             session.db(), u"SELECT id_type_meal FROM card_recipes WHERE id = ?"_s, u"id_type_meal"_s, { dish });
         card.ComboFilterValue = category.id(0);
         filter.value = -1;
         static_cast<void>(card.selectKey(2, card.ComboFilterValue, true)); // no such category: none chosen
-        card.fields[3].d.limit = listNumber(ListCode::ListDishesOfCategory);
+        card.fields[3].d.setListCode(ListCode::ListDishesOfCategory);
         FillCardList(session, card, 3);
         card.fields[3].value = -1;
         static_cast<void>(card.selectKey(3, dish, true)); // a dish of another category: none chosen
     } else {
         filter.label = u"Прием пищи"_s;
         filter.d.name = u"id_eating"_s;
-        filter.d.limit = listNumber(ListCode::ListMeals);
+        filter.d.setListCode(ListCode::ListMeals);
         FillCardList(session, card, 2);
         filter.value = -1;
     }

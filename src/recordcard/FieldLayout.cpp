@@ -184,7 +184,7 @@ void LayoutProvider::applyRecipeLineKind(QList<FieldDescriptor>& fields, RecipeL
     case RecipeLineKind::Product:
         fields[3].caption = u"Продукт"_s;
         fields[3].name = u"id_product"_s;
-        fields[3].limit = listNumber(LC::ListProducts);
+        fields[3].setListCode(LC::ListProducts);
         fields[4].required = R::Required;
         fields[4].numberKind = N::Decimal;
         fields[5].required = R::Required;
@@ -193,7 +193,7 @@ void LayoutProvider::applyRecipeLineKind(QList<FieldDescriptor>& fields, RecipeL
     case RecipeLineKind::Nested:
         fields[3].caption = u"Вложенное блюдо"_s;
         fields[3].name = u"id_product"_s;
-        fields[3].limit = listNumber(LC::ListDishLabels);
+        fields[3].setListCode(LC::ListDishLabels);
         fields[4].required = R::Optional;
         fields[4].numberKind = N::Text;
         fields[5].required = R::Required;
@@ -202,7 +202,7 @@ void LayoutProvider::applyRecipeLineKind(QList<FieldDescriptor>& fields, RecipeL
     case RecipeLineKind::Comment:
         fields[3].caption = u"Комментарий"_s;
         fields[3].name = u"comment"_s;
-        fields[3].limit = listNumber(LC::ListRecipeLineComment);
+        fields[3].setListCode(LC::ListRecipeLineComment);
         fields[4].required = R::Optional;
         fields[4].numberKind = N::Text;
         fields[5].required = R::Optional;

@@ -49,6 +49,7 @@ struct FieldDescriptor {
 
     // The list code of a list field (its limit).
     [[nodiscard]] ListCode listCode() const { return toListCode(limit); }
+    void setListCode(ListCode code) { limit = listNumber(code); }
     [[nodiscard]] bool isRequired() const { return required != FieldRequirement::Optional; }
 
     friend bool operator==(const FieldDescriptor&, const FieldDescriptor&) = default;
