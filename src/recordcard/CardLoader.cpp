@@ -6,6 +6,7 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/TableRegistry.h"
+#include "recordcard/ExactOrInterval.h"
 #include "recordcard/FieldEvents.h"
 #include "store/LotBalances.h"
 
@@ -419,22 +420,8 @@ void Loader::complete()
 {
     const WindowState mode = m.CardMode;
     const bool newRow = r.RecordId < 1;
-    if (mode == WindowState::NutrientDistributionShares || mode == WindowState::DishVolumes) {
-        const bool interval = !newRow && m.hasRow && Sql::toBool(column(m, u"status"_s));
-        const int exact = m.FieldIndex(u"Точно"_s);
-        const int range = m.FieldIndex(u"Интервал"_s);
-        const int value = mode == WindowState::NutrientDistributionShares ? m.FieldIndex(QString())
-                                                                          : m.FieldIndex(u"Объем блюд, г"_s);
-        const int low = mode == WindowState::NutrientDistributionShares ? m.FieldIndex(u"от"_s)
-                                                                        : m.FieldIndex(u"Объем блюд (min), г"_s);
-        const int high = mode == WindowState::NutrientDistributionShares ? m.FieldIndex(u"до"_s)
-                                                                         : m.FieldIndex(u"Объем блюд (max), г"_s);
-        m.fields[range].value = m.fields[range].baseline = interval;
-        m.fields[exact].value = m.fields[exact].baseline = !interval;
-        m.fields[value].enabled = !interval;
-        m.fields[low].enabled = interval;
-        m.fields[high].enabled = interval;
-    }
+    if (mode == WindowState::NutrientDistributionShares || mode == WindowState::DishVolumes)
+        ExactOrInterval::show(m, !newRow && m.hasRow && Sql::toBool(column(m, u"status"_s)), true);
     if ((mode == WindowState::StockLots || mode == WindowState::Receipts || mode == WindowState::Orders) && newRow) {
         for (int i : { 2, 3, 4 }) {
             if (i < m.fields.size())
