@@ -1,14 +1,18 @@
 // The whole start with its real windows: splash, password window and main window.
 #include "mainwindow/ui/StartupWindows.h"
 #include "app/OpenOrCreateDatabase.h"
+#include "app/ui/ProgramRun.h"
+#include "common/Database.h"
 #include "mainwindow/ProgramPassword.h"
 #include "mainwindow/ui/frmMain.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -16,11 +20,12 @@
 namespace {
 
 // Plays the person at the start: dismisses each splash with a key and types the passwords given,
-// cancelling the password window once they run out.
+// cancelling the password window once they run out; closes the main window when asked to.
 class Person : public QObject {
 public:
-    explicit Person(QStringList passwords)
+    explicit Person(QStringList passwords, bool closesMainWindow = false)
         : m_passwords(std::move(passwords))
+        , m_closesMainWindow(closesMainWindow)
     {
         connect(&m_timer, &QTimer::timeout, this, &Person::look);
         m_timer.start(5);
@@ -58,10 +63,15 @@ private:
                 QTest::mouseClick(w->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
                 return;
             }
+            if (w->objectName() == QLatin1String("frmMain") && m_closesMainWindow) {
+                w->close();
+                return;
+            }
         }
     }
 
     QStringList m_passwords;
+    bool m_closesMainWindow;
     QTimer m_timer;
 };
 
@@ -137,6 +147,92 @@ TEST(StartupWindowsTest, PasswordCancelledEndsWithoutAMainWindow)
     EXPECT_FALSE(windows.mainWindow());
     EXPECT_FALSE(env.session().db());
     EXPECT_FALSE(windows.openSplash());
+}
+
+QStringList visibleWindows()
+{
+    QStringList names;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            names << w->objectName();
+    return names;
+}
+
+// The whole run, as the process runs it: its exit status, and no window left behind.
+TEST(ProgramRunTest, NormalRunEndsWithZeroAndAFailedStartWithOne)
+{
+    enum class Setup { Plain, Password, DamagedFile, ForeignFile, LockedFile, NoFile };
+    const struct {
+        const char* name;
+        Setup setup;
+        int status;
+        // What the person was told of the refusal.
+        QString told;
+    } cases[] = {
+        { "main window shown and closed", Setup::Plain, 0, {} },
+        { "password cancelled", Setup::Password, 1, {} },
+        { "damaged file", Setup::DamagedFile, 1, "file is not a database" },
+        { "foreign file", Setup::ForeignFile, 1, "Отсутствует таблица" },
+        { "file in use", Setup::LockedFile, 1, "монопольный доступ" },
+        { "creation declined", Setup::NoFile, 1, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnvironment env;
+        const QString path = c.setup == Setup::NoFile ? env.file(QStringLiteral("zmt.db")) : makeDatabaseFile(env);
+        std::unique_ptr<Database> holder;
+        switch (c.setup) {
+        case Setup::Plain:
+            break;
+        case Setup::Password:
+            ASSERT_TRUE(ProgramPassword::store(env.settings(), QStringLiteral("Секрет")));
+            break;
+        case Setup::DamagedFile: {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(QByteArray(8192, '\x5a')), 8192);
+            break;
+        }
+        case Setup::ForeignFile: {
+            ASSERT_TRUE(QFile::remove(path));
+            auto other = Database::open(path, { .exclusive = false, .create = true });
+            ASSERT_TRUE(other);
+            ASSERT_TRUE(QSqlQuery(other->connection()).exec(QStringLiteral("CREATE TABLE notes (line TEXT)")));
+            break;
+        }
+        case Setup::LockedFile:
+            holder = Database::open(path, {});
+            ASSERT_TRUE(holder);
+            break;
+        case Setup::NoFile:
+            env.prompt().answer(Prompt::Answer::No, QStringLiteral(" не найден!"));
+            break;
+        }
+
+        StartupWindows windows(env.session(), nullptr);
+        Person person({}, true);
+        // A run that never ends fails the test instead of hanging it.
+        bool stuck = false;
+        QTimer cap;
+        cap.setSingleShot(true);
+        QObject::connect(&cap, &QTimer::timeout, [&] {
+            stuck = true;
+            QCoreApplication::quit();
+        });
+        cap.start(60000);
+
+        EXPECT_EQ(RunProgram(env.session(), windows, {}), c.status);
+
+        EXPECT_FALSE(stuck);
+        EXPECT_EQ(visibleWindows(), QStringList {});
+        EXPECT_FALSE(env.session().db());
+        EXPECT_FALSE(env.prompt().pendingAnswers());
+        if (c.status != 0) {
+            EXPECT_FALSE(windows.mainWindow());
+        }
+        const QString told = env.prompt().messageTexts().join(u'\n');
+        EXPECT_TRUE(told.contains(c.told)) << told.toStdString();
+    }
 }
 
 } // namespace

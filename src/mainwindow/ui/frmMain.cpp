@@ -151,6 +151,9 @@ frmMain::frmMain(Session& session, QWidget* parent)
 
 frmMain::~frmMain()
 {
+    // The child windows close while the base class is torn down; the area's activation signal must
+    // not reach this half-destroyed window then.
+    disconnect(m_mdi, nullptr, this, nullptr);
     m_session.OpenTableWindow = nullptr;
     m_session.RequestSignIn = nullptr;
 }
