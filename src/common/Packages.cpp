@@ -86,14 +86,18 @@ void refusePackage(Prompt& prompt, const QString& packagePath, const QString& wh
         Prompt::Icon::Critical);
 }
 
-void emptyUnpackFolder(const QString& folder)
+void removeFilesOf(const QString& folder)
 {
-    if (ListFiles(folder, QStringLiteral(".xml"), 1).isEmpty())
-        return;
     const QDir dir(folder);
     for (const QString& file : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
         if (!QFile::remove(dir.filePath(file)))
             qCWarning(lcPackages).noquote() << "cannot delete" << dir.filePath(file);
+}
+
+void emptyUnpackFolder(const QString& folder)
+{
+    if (!ListFiles(folder, QStringLiteral(".xml"), 1).isEmpty())
+        removeFilesOf(folder);
 }
 
 struct Entry {
@@ -276,6 +280,13 @@ QString shippedPackage()
 }
 
 } // namespace Packages
+
+UnpackedFilesCleanup::~UnpackedFilesCleanup()
+{
+    const QString folder = Packages::unpackFolder();
+    if (QFileInfo(folder).isDir())
+        removeFilesOf(folder);
+}
 
 QStringList ListFiles(const QString& folder, const QString& extension, int depth)
 {

@@ -53,6 +53,16 @@ QString ReadPackage(Prompt& prompt, const QString& packagePath);
 // True when all was unpacked.
 [[nodiscard]] bool Unzip(Prompt& prompt, const QString& packagePath, qint64 limit = Packages::MaxUnpackedBytes);
 
+// Empties the unpacking folder when it goes out of scope: an unpacked package is read once and
+// must not stay on the disk (a large one would fill it) until the next unpack.
+class UnpackedFilesCleanup {
+public:
+    UnpackedFilesCleanup() = default;
+    UnpackedFilesCleanup(const UnpackedFilesCleanup&) = delete;
+    UnpackedFilesCleanup& operator=(const UnpackedFilesCleanup&) = delete;
+    ~UnpackedFilesCleanup();
+};
+
 // The full paths of the files of `folder` whose names end with `extension` (letter case counting,
 // dot included), by name; then, when `depth` is not 1, those of each sub-folder with depth - 1
 // (0 or less: every level). Empty when the folder cannot be read.

@@ -24,8 +24,9 @@ const QString RowLockedText
 
 QString SaveErrorText(const QString& code, const QString& description)
 {
-    return u"Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в справочнике. Ошибка: "_s + code
-        + u" "_s + description;
+    // Without an engine code the description follows the label directly.
+    const QString detail = code.isEmpty() ? description : code + u" "_s + description;
+    return u"Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в справочнике. Ошибка: "_s + detail;
 }
 
 namespace {

@@ -99,6 +99,7 @@ QStringList CategoriesForAge(const QStringList& categories, int ageCategory)
 
 QStringList NormsCategories(Prompt& prompt, int organisationKind)
 {
+    const UnpackedFilesCleanup cleanup;
     const QString path = normsFile(prompt, organisationKind);
     pugi::xml_document doc;
     if (path.isEmpty() || !XmlLoadFile(doc, path))
@@ -148,6 +149,7 @@ bool SwitchToNewNorms(Session& session, int edition, bool /*fromOptions*/, const
         WriteLog(QStringLiteral("Переход на новый СанПиН не выполнен, ошибки"));
         return false;
     };
+    const UnpackedFilesCleanup cleanup;
     const QString path = normsFile(prompt, request.organisationKind);
     pugi::xml_document doc;
     if (path.isEmpty() || !XmlLoadFile(doc, path))

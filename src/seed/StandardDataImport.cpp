@@ -77,6 +77,7 @@ StandardDataImportResult ImportRecipeCollection(ImportContext& ctx, const QStrin
     }
     WriteLog(QStringLiteral("Импорт данных"));
     const int skippedBefore = ctx.skipped();
+    const UnpackedFilesCleanup cleanup;
     // A package that cannot be unpacked safely leaves nothing to import; Unzip has said why.
     if (Unzip(ctx.prompt, packagePath)) {
         auto count = [&](bool imported) { ++(imported ? result.filesImported : result.filesFailed); };
@@ -107,6 +108,7 @@ bool HasPlans(Prompt& prompt, const QString& packagePath)
         prompt.message(QStringLiteral("Файл не был найден."), Prompt::Icon::Warning);
         return false;
     }
+    const UnpackedFilesCleanup cleanup;
     if (!Unzip(prompt, packagePath))
         return false;
     const QString path = FindXmlFile(QStringLiteral("Сборник"));

@@ -1,134 +1,18 @@
 // The record commands through the reference window offscreen: a row is added, edited and copied in
 // the record card from the toolbar and the list keys, and the list comes back on the saved row.
-#include "reference/ui/ReferenceCommands.h"
-#include "common/Database.h"
-#include "common/Session.h"
-#include "common/Sql.h"
-#include "common/ui/WindowOpener.h"
-#include "recordcard/ui/frmSD1.h"
+#include "ReferenceCommandsFixture.h"
 #include "reference/RecordCommands.h"
 #include "reference/ReferenceLayout.h"
 #include "reference/ReferenceList.h"
-#include "reference/ReferenceRowModel.h"
-#include "reference/ui/frmSprav.h"
-#include "support/ReferenceData.h"
-#include "support/TestEnvironment.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QComboBox>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QMainWindow>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
-#include <QTreeView>
 #include <QWidgetAction>
-#include <functional>
-#include <gtest/gtest.h>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct ReferenceCommandsTest : ::testing::Test {
-    TestEnvironment env;
-    QMainWindow main;
-    QMdiArea* area = new QMdiArea(&main);
-    WindowOpener opener { env.session(), area };
-    ReferenceData data;
-
-    ReferenceCommandsTest()
-    {
-        main.setCentralWidget(area);
-        main.resize(1200, 800);
-        main.show();
-        RegisterReferenceWindow(opener);
-        InstallReferenceCommands(&opener);
-        env.createDatabase();
-        env.session().clock = [] { return QDate(2026, 3, 10); };
-        data = ReferenceData::fill(*env.session().db());
-    }
-    ~ReferenceCommandsTest() override
-    {
-        frmSprav::setCommandHandler({});
-        frmSprav::setListEventHandler({});
-        for (QMdiSubWindow* sub : area->subWindowList())
-            delete sub;
-    }
-
-    frmSprav* open(WindowState code)
-    {
-        env.session().CurrentWindowState = code;
-        auto* sub = qobject_cast<QMdiSubWindow*>(opener.OpenTableWindow());
-        QApplication::processEvents();
-        return sub ? qobject_cast<frmSprav*>(sub->widget()) : nullptr;
-    }
-
-    // When the next card has opened and finished its own activation, hands it to `act`; `opened`
-    // counts the cards that came up.
-    void onNextCard(std::function<void(frmSD1&)> act, int* opened)
-    {
-        auto* poll = new QTimer(&main);
-        auto seen = std::make_shared<bool>(false);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, act, opened, seen] {
-            auto* card = qobject_cast<frmSD1*>(QApplication::activeModalWidget());
-            if (!card)
-                return;
-            // One more turn, so that the card has finished its own activation.
-            if (!*seen) {
-                *seen = true;
-                return;
-            }
-            poll->stop();
-            poll->deleteLater();
-            ++*opened;
-            act(*card);
-        });
-        poll->start(10);
-    }
-
-    // When the card opens, replaces the text of its first field with `text` (and of its second with
-    // `second` when one is given) and presses OK.
-    void typeIntoNextCard(const QString& text, int* opened, const QString& second = {})
-    {
-        onNextCard(
-            [text, second](frmSD1& card) {
-                auto* edit = qobject_cast<QLineEdit*>(card.FieldControl(0));
-                if (!edit) {
-                    card.done(QDialog::Rejected);
-                    return;
-                }
-                // Typed as key events, so that the card sees the edit (the test keys know only ASCII).
-                const auto type = [](QLineEdit* into, const QString& typed) {
-                    into->selectAll();
-                    for (const QChar ch : typed) {
-                        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(ch));
-                        QApplication::sendEvent(into, &press);
-                    }
-                };
-                type(edit, text);
-                if (auto* next = qobject_cast<QLineEdit*>(card.FieldControl(1)); next && !second.isEmpty())
-                    type(next, second);
-                card.Ok_Click();
-            },
-            opened);
-    }
-
-    static qint64 selectedKey(QTreeView* view)
-    {
-        return view->currentIndex().isValid() ? view->currentIndex().data(ReferenceRowModel::KeyRole).toLongLong() : 0;
-    }
-
-    qint64 unitKey(const QString& name)
-    {
-        return LookupValue(env.session().db(), u"SELECT id FROM ed_izmer WHERE ename = ?"_s, u"id"_s, { name }).id();
-    }
-};
 
 TEST_F(ReferenceCommandsTest, AddEditAndCopyARowThroughTheCard)
 {
@@ -226,11 +110,15 @@ TEST_F(ReferenceCommandsTest, AddEditCopyAndDeleteAProductGroup)
     const qint64 cereals = groupKey(u"Крупы"_s);
     ASSERT_GT(cereals, 0);
     EXPECT_EQ(selectedKey(list), cereals);
+    EXPECT_EQ(list->model()->rowCount(), rows + 1);
 
     typeIntoNextCard(u"Крупы и мука"_s, &opened);
     QTest::keyClick(list, Qt::Key_Return);
     ASSERT_EQ(opened, 2);
     EXPECT_EQ(groupKey(u"Крупы и мука"_s), cereals);
+    EXPECT_EQ(list->model()->rowCount(), rows + 1);
+    EXPECT_EQ(selectedKey(list), cereals);
+    EXPECT_EQ(list->currentIndex().siblingAtColumn(0).data().toString(), u"Крупы и мука"_s);
 
     typeIntoNextCard(u"Бакалея"_s, &opened);
     QTest::keyClick(list, Qt::Key_F9);

@@ -2,6 +2,7 @@
 // keeps its entry by key, an empty products book closes the recipes window after its fill, and
 // only a signed-in administrator edits users.
 #include "reference/ui/frmSprav.h"
+#include "ReferenceWindowHost.h"
 #include "common/Database.h"
 #include "common/Session.h"
 #include "common/Settings.h"
@@ -41,40 +42,15 @@ QString s(const char* t)
     return QString::fromUtf8(t);
 }
 
-struct ReferenceWindowTest : ::testing::Test {
-    TestEnvironment env;
-    QMainWindow main;
-    QMdiArea* area = new QMdiArea(&main);
-    WindowOpener opener { env.session(), area };
-    ReferenceData data;
+struct ReferenceWindowTest : ReferenceWindowHost {
     QtMessageHandler previous = nullptr;
 
     ReferenceWindowTest()
     {
-        main.setCentralWidget(area);
-        main.resize(1200, 800);
-        main.show();
-        RegisterReferenceWindow(opener);
-        env.createDatabase();
-        env.session().clock = [] { return QDate(2026, 3, 10); };
-        data = ReferenceData::fill(*env.session().db());
         g_warnings.clear();
         previous = qInstallMessageHandler(collectWarnings);
     }
-    ~ReferenceWindowTest() override
-    {
-        qInstallMessageHandler(previous);
-        for (QMdiSubWindow* sub : area->subWindowList())
-            delete sub;
-    }
-
-    frmSprav* open(WindowState code)
-    {
-        env.session().CurrentWindowState = code;
-        auto* sub = qobject_cast<QMdiSubWindow*>(opener.OpenTableWindow());
-        QApplication::processEvents();
-        return sub ? qobject_cast<frmSprav*>(sub->widget()) : nullptr;
-    }
+    ~ReferenceWindowTest() override { qInstallMessageHandler(previous); }
 };
 
 TEST_F(ReferenceWindowTest, EveryBookOpensWithoutAFailure)

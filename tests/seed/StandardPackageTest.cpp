@@ -5,6 +5,7 @@
 #include "common/Sql.h"
 #include "seed/StandardDataImport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
 
@@ -36,6 +37,8 @@ TEST_F(SeedTest, PackageRowsMatchTheSourcesAndLinksResolve)
     // Five lists of the products file, one norms file, three sections of the collection.
     EXPECT_EQ(ctx->FillProgress, 10);
     expectConsistent();
+    // The unpacked files are gone once read.
+    EXPECT_TRUE(QDir(Packages::unpackFolder()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(SeedTest, PackageValuesAreReadAsTheFilesWriteThem)
@@ -179,6 +182,7 @@ TEST_F(SeedTest, PlansAreSkippedWhenNotAskedFor)
 TEST_F(SeedTest, HasPlansTellsWhetherTheCollectionHoldsReadyPlanMenus)
 {
     EXPECT_TRUE(HasPlans(env.prompt(), writePackage(QStringLiteral("p.zip"), SeedData::package())));
+    EXPECT_TRUE(QDir(Packages::unpackFolder()).entryList(QDir::Files).isEmpty());
     EXPECT_FALSE(HasPlans(env.prompt(),
         writePackage(QStringLiteral("q.zip"), { { "Сборник.xml", SeedData::file("<title>Т</title>") } })));
     EXPECT_TRUE(env.prompt().messages.isEmpty());

@@ -5,6 +5,7 @@
 #include "recordcard/rules/RecordChecks.h"
 #include "recordcard/rules/RuleGroups.h"
 #include "recordcard/rules/SeasonAndVolumeRules.h"
+#include "recordcard/rules/StockLotRule.h"
 #include "recordcard/rules/StoreLineRules.h"
 
 namespace {
@@ -40,6 +41,7 @@ void RegisterNormAndStoreRules()
         { WindowState::Expenses, WindowState::Receipts, WindowState::WriteOffs, WindowState::Orders })
         add(mode, storeLines);
     add(WindowState::DayMenus, std::make_shared<DayMenuLineRule>());
+    add(WindowState::StockLots, std::make_shared<StockLotRule>());
 
     const auto cells = std::make_shared<MenuReqCellRule>();
     add(WindowState::MenuReqEaterTypes, cells);

@@ -1,0 +1,51 @@
+#include "recordcard/rules/StockLotRule.h"
+
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "common/WindowState.h"
+#include "recordcard/RecordSaveService.h"
+#include "recordcard/rules/RuleSupport.h"
+#include "store/DocumentSum.h"
+#include "store/RepostPending.h"
+
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+using namespace RuleSupport;
+
+namespace {
+
+// The statements log their own errors; the person is told what could not be done.
+bool refuseUnsaved(SaveContext& ctx, const QString& what)
+{
+    return refuse(ctx, SaveErrorText(QString(), what));
+}
+
+const QString kRepostDayFailed = u"не удалось записать дату перепроведения."_s;
+const QString kReceiptTotalFailed = u"не удалось пересчитать сумму прихода."_s;
+
+} // namespace
+
+bool StockLotRule::checkAfterOpen(SaveContext& ctx)
+{
+    // The day the lot had until now; a new lot or a copy has none.
+    if (editing(ctx) && !RepostPending::recordLotDay(ctx.db, ctx.recordId))
+        return refuseUnsaved(ctx, kRepostDayFailed);
+    return true;
+}
+
+bool StockLotRule::afterStore(SaveContext& ctx)
+{
+    if (!ctx.stored)
+        return true;
+    if (!RepostPending::recordLotDay(ctx.db, ctx.recordId))
+        return refuseUnsaved(ctx, kRepostDayFailed);
+    auto lot = Sql::select(ctx.db, u"SELECT status, id_receipt FROM storage WHERE id = ?"_s, { ctx.recordId });
+    if (!lot)
+        return refuseUnsaved(ctx, kReceiptTotalFailed);
+    if (!lot->next() || Sql::toBool(lot->value(0)) || lot->value(1).toLongLong() <= 0)
+        return true;
+    if (!SaveDocumentSum(ctx.db, WindowState::Receipts, lot->value(1).toLongLong(), ctx.session.RoundingDigits))
+        return refuseUnsaved(ctx, kReceiptTotalFailed);
+    return true;
+}

@@ -1,0 +1,153 @@
+// A stock lot saved through the record card from the stock list: the day to re-post from is recorded
+// with the save, and the total of the receipt the lot came with follows the lot.
+#include "ReferenceCommandsFixture.h"
+#include "store/RepostPending.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct StockLotCardTest : ReferenceCommandsTest {
+    Database& db = *env.session().db();
+    QPointer<frmSprav> window;
+    int opened = 0;
+
+    qint64 lotOf(const QString& condition)
+    {
+        return LookupValue(
+            &db, u"SELECT id FROM storage WHERE id_product = ? AND "_s + condition, u"id"_s, { data.potato })
+            .id();
+    }
+
+    void openStock()
+    {
+        window = open(WindowState::StockLots);
+        ASSERT_TRUE(window);
+        chooseFilter(*window, data.store);
+    }
+
+    // Brings the lot up in the detail list under its product; false when it is not listed.
+    bool showLot(qint64 lot)
+    {
+        QTreeView* list = window->mainList();
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            list->setCurrentIndex(list->model()->index(row, 0));
+            window->FillDetailList();
+            if (selectRow(window->detailList(), lot))
+                return true;
+        }
+        return false;
+    }
+
+    // Opens the lot's card with Enter in the detail list, types `typed` into the field bound to
+    // `column` and presses OK; false when the card did not come up.
+    bool saveLot(qint64 lot, const QString& column, const QString& typed)
+    {
+        if (!showLot(lot))
+            return false;
+        onNextCard(
+            [column, typed](frmSD1& card) {
+                int field = -1;
+                for (int i = 0; i < card.model().fields.size(); ++i)
+                    if (card.model().fields[i].d.name == column)
+                        field = i;
+                auto* edit = qobject_cast<QLineEdit*>(card.FieldControl(field));
+                if (!edit) {
+                    ADD_FAILURE() << "no field " << column.toStdString();
+                    card.done(QDialog::Rejected);
+                    return;
+                }
+                edit->selectAll();
+                QTest::keyClicks(edit, typed);
+                card.Ok_Click();
+                // A refused save keeps the card open: it is closed as the person would.
+                if (card.isVisible())
+                    card.done(QDialog::Rejected);
+            },
+            &opened);
+        const int before = opened;
+        QTest::keyClick(window->detailList(), Qt::Key_Return);
+        return opened == before + 1;
+    }
+
+    // The recorded day as ISO text (empty: none), so that a failure shows it.
+    std::string pending()
+    {
+        const auto day = RepostPending::earliest(db);
+        return day ? day->toString(Qt::ISODate).toStdString() : "unreadable";
+    }
+};
+
+// The postings are to be re-posted from the earlier of the lot's old and new days: a later save never
+// moves the recorded day later.
+TEST_F(StockLotCardTest, SavingALotRecordsTheEarlierOfItsOldAndNewDays)
+{
+    const qint64 lot = lotOf(u"status <> 0"_s);
+    ASSERT_GT(lot, 0);
+    // What the card needs to save an opening lot.
+    ASSERT_TRUE(Sql::execute(
+        db, u"UPDATE storage SET date_realization = '2026-06-01', rdtime = '08:00:00' WHERE id = ?"_s, { lot }));
+    openStock();
+    const auto lotDay = [this, lot] {
+        const QVariant day
+            = LookupValue(&db, u"SELECT rddate FROM storage WHERE id = ?"_s, u"rddate"_s, { lot }).value();
+        return Sql::toDate(day).toString(Qt::ISODate).toStdString();
+    };
+
+    ASSERT_EQ(pending(), "");
+    const struct {
+        const char* name;
+        const char* typed;
+        const char* saved;
+        const char* recorded;
+    } steps[] = {
+        { "moved later: the old day", "20.02.2026", "2026-02-20", "2026-02-01" },
+        { "moved earlier: the new day", "15.01.2026", "2026-01-15", "2026-01-15" },
+        { "moved later again: the day stays", "01.03.2026", "2026-03-01", "2026-01-15" },
+        { "and later still", "05.03.2026", "2026-03-05", "2026-01-15" },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(saveLot(lot, u"rddate"_s, QString::fromLatin1(step.typed)));
+        EXPECT_EQ(lotDay(), step.saved);
+        EXPECT_EQ(pending(), step.recorded);
+    }
+}
+
+// A received lot's day is its receipt's; a change of its quantity changes the receipt's total.
+TEST_F(StockLotCardTest, SavingAReceivedLotRecordsItsReceiptDayAndTotal)
+{
+    const qint64 lot = lotOf(u"status = 0"_s);
+    ASSERT_GT(lot, 0);
+    ASSERT_TRUE(Sql::execute(db, u"UPDATE storage SET date_realization = '2026-06-01' WHERE id = ?"_s, { lot }));
+    const qint64 receipt
+        = LookupValue(&db, u"SELECT id_receipt FROM storage WHERE id = ?"_s, u"id_receipt"_s, { lot }).id();
+    openStock();
+
+    ASSERT_TRUE(saveLot(lot, u"quantity"_s, u"12"_s));
+    EXPECT_EQ(pending(), "2026-03-01");
+    // 12 kg at 118.
+    EXPECT_DOUBLE_EQ(
+        LookupValue(&db, u"SELECT \"SUM\" FROM receipt WHERE id = ?"_s, u"SUM"_s, { receipt }).number(-1), 1416.0);
+}
+
+// A lot whose day to re-post from cannot be recorded is not saved: no change of stock goes unmarked.
+TEST_F(StockLotCardTest, ALotIsNotSavedWithoutItsDayToRepostFrom)
+{
+    const qint64 lot = lotOf(u"status <> 0"_s);
+    ASSERT_TRUE(Sql::execute(
+        db, u"UPDATE storage SET date_realization = '2026-06-01', rdtime = '08:00:00' WHERE id = ?"_s, { lot }));
+    ASSERT_TRUE(Sql::execute(db, u"CREATE TABLE repost_pending (id INTEGER PRIMARY KEY, day VARCHAR(10))"_s));
+    ASSERT_TRUE(Sql::execute(db,
+        u"CREATE TRIGGER refuse_repost BEFORE INSERT ON repost_pending BEGIN SELECT RAISE(ABORT, 'refused'); END"_s));
+    openStock();
+
+    ASSERT_TRUE(saveLot(lot, u"rddate"_s, u"20.02.2026"_s));
+    EXPECT_TRUE(env.prompt().messageTexts().last().endsWith(u"не удалось записать дату перепроведения."_s));
+    EXPECT_EQ(count(u"SELECT * FROM storage WHERE id = ? AND rddate = '2026-02-01'"_s, { lot }), 1);
+    EXPECT_EQ(count(u"SELECT * FROM repost_pending"_s), 0);
+}
+
+} // namespace
