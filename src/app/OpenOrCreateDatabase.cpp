@@ -186,6 +186,17 @@ bool moveIntoPlace(const QString& temporary, const QString& target, EngineError*
 
 } // namespace
 
+std::unique_ptr<Database> OpenExclusive(Prompt& prompt, const QString& path)
+{
+    Database::Options options;
+    options.exclusive = true;
+    Database::Failure failure;
+    std::unique_ptr<Database> db = Database::open(path, options, failure);
+    if (!db)
+        ReportOpenFailure(prompt, path, failure);
+    return db;
+}
+
 void ReportOpenFailure(Prompt& prompt, const QString& path, const Database::Failure& failure)
 {
     // Only a file in use gets the exclusive-use warning; a damaged file, a folder or a file that
@@ -278,14 +289,9 @@ bool openMode(const QString& path, Prompt& prompt)
         showError(prompt, QStringLiteral("Файл базы данных %1 не найден!").arg(path));
         return false;
     }
-    Database::Options options;
-    options.exclusive = true;
-    Database::Failure failure;
-    std::unique_ptr<Database> db = Database::open(path, options, failure);
-    if (!db) {
-        ReportOpenFailure(prompt, path, failure);
+    std::unique_ptr<Database> db = OpenExclusive(prompt, path);
+    if (!db)
         return false;
-    }
     if (const auto refused = writeRefused(*db)) {
         notWritable(prompt, path, *refused);
         return false;

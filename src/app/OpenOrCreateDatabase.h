@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 class Prompt;
 
@@ -41,6 +42,9 @@ using DatabaseFilling = std::function<bool(const QString& temporaryPath)>;
 
 // The name under which a new database file for `path` is built: beside it, in the same folder.
 QString TemporaryDatabasePath(const QString& path);
+
+// Opens `path` for exclusive use; a refusal is shown through ReportOpenFailure and gives null.
+[[nodiscard]] std::unique_ptr<Database> OpenExclusive(Prompt& prompt, const QString& path);
 
 // Shows why `path` could not be opened: the exclusive-use warning for a file in use, the
 // not-writable message for a file that can only be read, otherwise the engine's number and reason.

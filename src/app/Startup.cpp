@@ -1,6 +1,6 @@
 #include "app/Startup.h"
 
-#include "app/OpenOrCreateDatabase.h"
+#include "app/DatabaseFile.h"
 #include "common/Database.h"
 #include "common/Packages.h"
 #include "common/ProgramFolder.h"
@@ -137,10 +137,7 @@ bool Startup::openDatabase()
             opened = answer == Prompt::Answer::Yes && createDatabaseAt(path);
             return;
         }
-        if (!OpenOrCreateDatabase(path, false, prompt)) {
-            return;
-        }
-        opened = openForApplication(path);
+        opened = OpenDatabaseForUse(m_session, path);
     });
     return opened;
 }
@@ -152,18 +149,4 @@ bool Startup::createDatabaseAt(const QString& path)
     PresetNewDatabaseHost presets;
     NewDatabaseHost* windows = m_host.newDatabaseWindows();
     return CreateNewDatabase(m_session, path, windows ? *windows : presets) == -1;
-}
-
-bool Startup::openForApplication(const QString& path)
-{
-    Database::Options options;
-    options.exclusive = true;
-    Database::Failure failure;
-    auto db = Database::open(path, options, failure);
-    if (!db) {
-        ReportOpenFailure(*m_session.prompt, path, failure);
-        return false;
-    }
-    m_session.CurrentDatabase = std::move(db);
-    return true;
 }

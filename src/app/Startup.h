@@ -59,7 +59,6 @@ public:
 private:
     void stageOne(const QStringList& arguments);
     [[nodiscard]] bool createDatabaseAt(const QString& path);
-    [[nodiscard]] bool openForApplication(const QString& path);
     void reportUnexpected(const QString& description);
     // Runs one step; an exception is reported and false returned.
     template <typename Step> bool guarded(Step&& step);

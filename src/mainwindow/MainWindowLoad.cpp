@@ -29,8 +29,6 @@ MainWindowLoadResult MainWindowLoad(Session& session, const QString& programFold
     }
 
     result.databaseMenus = session.NewDatabaseCreated;
-    if (session.NewDatabaseCreated)
-        static_cast<void>(SetDefaultCollection(session)); // a title that cannot be recorded is logged
 
     // Something of that name, folder or file, counts as present.
     for (const char* folder : MainMenu::WorkingFolders) {
@@ -41,15 +39,29 @@ MainWindowLoadResult MainWindowLoad(Session& session, const QString& programFold
         }
     }
 
-    result.normsOn = InfSwitch(session.db(), QStringLiteral("norms")).value_or(false);
+    if (session.NewDatabaseCreated) {
+        const OpenedDatabaseState opened = PrepareOpenedDatabase(session);
+        result.normsOn = opened.normsOn;
+        result.storeAccounting = opened.storeAccounting;
+    } else {
+        result.normsOn = InfSwitch(session.db(), QStringLiteral("norms")).value_or(false);
+    }
     result.assistantAvailable = QFileInfo::exists(session.AssistantPagePath);
+    return result;
+}
 
-    if (session.NewDatabaseCreated && session.db()) {
+OpenedDatabaseState PrepareOpenedDatabase(Session& session)
+{
+    OpenedDatabaseState state;
+    static_cast<void>(SetDefaultCollection(session)); // a title that cannot be recorded is logged
+    Database* db = session.db();
+    state.normsOn = InfSwitch(db, QStringLiteral("norms")).value_or(false);
+    if (db) {
         // A switch that cannot be read as a Boolean is not applied.
-        result.storeAccounting = InfSwitchIfSet(session.db(), QStringLiteral("VestSkl"));
-        CheckSeasonTable(*session.db(), session.prompt);
-        if (!StripNameLineBreaks(*session.db()))
+        state.storeAccounting = InfSwitchIfSet(db, QStringLiteral("VestSkl"));
+        CheckSeasonTable(*db, session.prompt);
+        if (!StripNameLineBreaks(*db))
             qCWarning(lcMainLoad) << "line breaks in names were not removed";
     }
-    return result;
+    return state;
 }

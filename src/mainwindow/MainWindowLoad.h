@@ -26,6 +26,18 @@ struct MainWindowLoadResult {
     QStringList foldersMissing;
 };
 
+// What a database just opened or created gives the menus.
+struct OpenedDatabaseState {
+    // The database keeps norms (INF.norms).
+    bool normsOn = false;
+    // Store accounting (INF.VestSkl) when it can be read as a Boolean.
+    std::optional<bool> storeAccounting;
+};
+
+// The load's steps for a database just opened or created: its default recipe collection, the
+// season table and the tidying of names; then its switches for the menus.
+[[nodiscard]] OpenedDatabaseState PrepareOpenedDatabase(Session& session);
+
 // Runs the load's steps in the system's order and says what the window is to show. `programFolder`
 // is where the working folders "Архив", "Документы", "Импорт" and "Экспорт" are made.
 [[nodiscard]] MainWindowLoadResult MainWindowLoad(Session& session, const QString& programFolder);

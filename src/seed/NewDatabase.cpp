@@ -214,18 +214,6 @@ bool fill(Session& session, Database& db, NewDatabaseHost& host, const NewDataba
     return true;
 }
 
-// The file for this program's use alone; a refusal is reported.
-std::unique_ptr<Database> openExclusive(Prompt& prompt, const QString& path)
-{
-    Database::Failure failure;
-    Database::Options options;
-    options.exclusive = true;
-    std::unique_ptr<Database> db = Database::open(path, options, failure);
-    if (!db)
-        ReportOpenFailure(prompt, path, failure);
-    return db;
-}
-
 } // namespace
 
 QString NewDatabaseProgressText()
@@ -256,7 +244,7 @@ int CreateNewDatabase(Session& session, const QString& path, NewDatabaseHost& ho
         session.SeedingDatabase = false;
         if (!OpenOrCreateDatabase(temporary, false, prompt))
             return false;
-        std::unique_ptr<Database> db = openExclusive(prompt, temporary);
+        std::unique_ptr<Database> db = OpenExclusive(prompt, temporary);
         if (!db)
             return false;
         NewDatabaseAnswers answers;
@@ -275,7 +263,7 @@ int CreateNewDatabase(Session& session, const QString& path, NewDatabaseHost& ho
 
     // The new file takes the place of the database open so far.
     CloseDatabase(session);
-    std::unique_ptr<Database> db = openExclusive(prompt, path);
+    std::unique_ptr<Database> db = OpenExclusive(prompt, path);
     if (!db)
         return 0;
     session.CurrentDatabase = std::move(db);

@@ -41,6 +41,9 @@ struct MainMenuCommands : ::testing::Test {
         s.MainWindowCaption = "Едокрон";
         s.AssistantPagePath = env.file("Помощник/index.htm");
         window = std::make_unique<frmMain>(s);
+        // The mail command must not start a mail program of the machine.
+        window->fileChoosers().runProgram
+            = [](const QString&, const QStringList&, QString*) { return std::optional<int>(0); };
         window->show();
         // Each modal window that opens is noted and closed.
         closer.setInterval(20);

@@ -1,6 +1,7 @@
 #include "mainwindow/ui/frmMain.h"
 
 #include "app/CheckDatabase.h"
+#include "app/DatabaseFile.h"
 #include "app/Startup.h"
 #include "common/ActionLog.h"
 #include "common/Database.h"
@@ -9,6 +10,7 @@
 #include "common/Packages.h"
 #include "common/ProgramFolder.h"
 #include "common/Prompt.h"
+#include "common/RunProgram.h"
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
@@ -22,6 +24,7 @@
 #include "mainwindow/ui/FindCommands.h"
 #include "mainwindow/ui/Pictures.h"
 #include "mainwindow/ui/frmAbout.h"
+#include "mainwindow/ui/frmDrive.h"
 #include "mainwindow/ui/frmLogin.h"
 #include "mainwindow/ui/frmLoginMulti.h"
 #include "mainwindow/ui/frmParameters.h"
@@ -38,6 +41,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -60,6 +64,7 @@
 namespace {
 
 const QString kToolbarLog = QStringLiteral("Кнопка тулбара ");
+const QString kDatabaseFilter = QStringLiteral("База данных (*.db);;Все файлы (*)");
 
 QString text(const char* s)
 {
@@ -114,6 +119,24 @@ frmMain::frmMain(Session& session, QWidget* parent)
     , m_find(new FindCommands(session, m_mdi, this))
 {
     setObjectName(QStringLiteral("frmMain"));
+    m_choosers.openFile = [this](const QString& caption, const QString& folder, const QString& filter) {
+        return QFileDialog::getOpenFileName(this, caption, folder, filter);
+    };
+    m_choosers.saveFile = [this](const QString& caption, const QString& proposed, const QString& filter) {
+        return QFileDialog::getSaveFileName(this, caption, proposed, filter);
+    };
+    m_choosers.folder = [this](const QString& caption, const QString& folder) {
+        return QFileDialog::getExistingDirectory(this, caption, folder);
+    };
+    m_choosers.drive = [this] {
+        DriveRequest request;
+        frmDrive chooser(request, *m_session.prompt, SystemDrives(), this);
+        chooser.exec();
+        return request.DialogResult == -1 ? request.SelectedDrive : QString();
+    };
+    m_choosers.runProgram = [](const QString& program, const QStringList& arguments, QString* error) {
+        return RunAndWait(program, arguments, error);
+    };
     setCentralWidget(m_mdi);
     setContextMenuPolicy(Qt::PreventContextMenu);
     buildMenus();
@@ -300,6 +323,13 @@ void frmMain::connectCommands()
     });
     setCommand(QStringLiteral("mnuFileExit"), [this] { close(); });
     setCommand(QStringLiteral("mnuFileCr"), [this] { CreateDatabaseCommand(); });
+    setCommand(QStringLiteral("mnuFileOpen"), [this] { OpenDatabaseCommand(); });
+    setCommand(QStringLiteral("mnuFileSaveAs"), [this] { SaveDatabaseAsCommand(); });
+    setCommand(QStringLiteral("mnuFileSaveTo"), [this] { CopyToDriveCommand(); });
+    setCommand(QStringLiteral("mnuFileOpenFrom"), [this] { RestoreFromDriveCommand(); });
+    setCommand(QStringLiteral("mnuToolsAcc"), [this] { CompactDatabaseCommand(); });
+    setCommand(QStringLiteral("mnuToolsArh"), [this] { ArchiveDatabaseCommand(); });
+    setCommand(QStringLiteral("mnuToolsMail"), [this] { MailDatabaseCommand(); });
     setCommand(QStringLiteral("mnuFileOpenR"), [this] {
         const QString folder = QFileInfo(m_session.DatabasePath).absolutePath();
         if (!OpenWithDesktop(folder))
@@ -630,30 +660,141 @@ void frmMain::ВключениеВыключениеСклада(bool viklVkl)
         setItemVisible(text(name), viklVkl);
     m_buttons.value(QStringLiteral("keyBr"))->setVisible(viklVkl);
     if (!viklVkl)
-        CloseChildWindows();
+        static_cast<void>(CloseChildWindows()); // a window that refuses stays open
     m_tbToolBar->setVisible(item(QStringLiteral("mnuViewToolbar"))->isChecked());
 }
 
 void frmMain::CreateDatabaseCommand()
 {
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Создать базу данных"),
+    QString path = m_choosers.saveFile(QStringLiteral("Создать базу данных"),
         QFileInfo(m_session.DatabasePath).absolutePath(), QStringLiteral("База данных (*.db)"));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".db");
-    // The open windows show the database that the new one replaces.
-    CloseChildWindows();
+    // The open windows show the database that the new one replaces; one that refuses to close
+    // keeps it.
+    if (!releaseDatabase())
+        return;
     NewDatabaseWindows windows(*m_session.prompt, this);
     if (CreateNewDatabase(m_session, path, windows) != -1)
         return;
-    m_session.settings->setValue(Settings::User, Startup::DatabaseSettingKey, path);
+    databaseChanged();
+}
+
+bool frmMain::releaseDatabase()
+{
+    const bool closed = CloseChildWindows();
+    // The closed windows go now, and with them the statements they keep on the database.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return closed;
+}
+
+void frmMain::databaseChanged()
+{
+    if (!m_session.db()) {
+        EnableMenusByDatabase(false);
+        m_status->clear();
+        return;
+    }
+    m_session.settings->setValue(Settings::User, Startup::DatabaseSettingKey, m_session.DatabasePath);
     m_session.NewDatabaseCreated = true;
-    SetDefaultCollection(m_session);
+    const OpenedDatabaseState state = PrepareOpenedDatabase(m_session);
     EnableMenusByDatabase(true);
-    if (const auto store = InfSwitch(m_session.db(), QStringLiteral("VestSkl")))
-        ВключениеВыключениеСклада(*store);
+    for (const char* name : MainMenu::NormItems)
+        setItemEnabled(text(name), state.normsOn);
+    for (const char* key : MainMenu::NormButtons)
+        setButtonEnabled(text(key), state.normsOn);
+    if (state.storeAccounting)
+        ВключениеВыключениеСклада(*state.storeAccounting);
     m_status->setText(QStringLiteral("Готово"));
+}
+
+void frmMain::OpenDatabaseCommand()
+{
+    const QString path = m_choosers.openFile(
+        QStringLiteral("Открыть базу данных"), QFileInfo(m_session.DatabasePath).absolutePath(), kDatabaseFilter);
+    if (path.isEmpty() || !releaseDatabase())
+        return;
+    WriteLog(QStringLiteral("Открытие базы данных ") + path);
+    // On failure the previous database is open again, or none at all when even that failed.
+    static_cast<void>(SwitchDatabase(m_session, path));
+    databaseChanged();
+}
+
+void frmMain::SaveDatabaseAsCommand()
+{
+    // The program goes on with the open database: the copy is a copy, as "Скопировать на съемный
+    // диск" makes one, and the person keeps working in the file the program opens at start.
+    QString path
+        = m_choosers.saveFile(QStringLiteral("Сохранить базу данных как"), m_session.DatabasePath, kDatabaseFilter);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".db");
+    if (CopyDatabase(m_session, path))
+        m_status->setText(QStringLiteral("Копия базы данных сохранена: ") + QDir::toNativeSeparators(path));
+}
+
+void frmMain::CopyToDriveCommand()
+{
+    const QString drive = m_choosers.drive();
+    if (drive.isEmpty())
+        return;
+    if (CopyDatabaseToDrive(m_session, drive))
+        m_status->setText(QStringLiteral("Копия базы данных записана на диск ") + QDir::toNativeSeparators(drive));
+}
+
+void frmMain::RestoreFromDriveCommand()
+{
+    const QString drive = m_choosers.drive();
+    if (drive.isEmpty())
+        return;
+    const QString copy
+        = m_choosers.openFile(QStringLiteral("Восстановить базу данных с диска"), drive, kDatabaseFilter);
+    if (copy.isEmpty())
+        return;
+    bool released = false;
+    const bool restored = RestoreDatabase(m_session, copy, QDateTime::currentDateTime(), [this, &released] {
+        released = releaseDatabase();
+        return released;
+    });
+    if (restored) {
+        WriteLog(QStringLiteral("Восстановление базы данных из копии ") + copy);
+        databaseChanged();
+    } else if (released) {
+        // The previous file is back (or nothing is open when even that failed).
+        databaseChanged();
+    }
+}
+
+void frmMain::CompactDatabaseCommand()
+{
+    if (!releaseDatabase())
+        return;
+    if (CompactDatabase(m_session))
+        m_status->setText(QStringLiteral("Готово"));
+}
+
+void frmMain::ArchiveDatabaseCommand()
+{
+    const QString folder = m_choosers.folder(
+        QStringLiteral("Папка для архива базы данных"), QFileInfo(m_session.DatabasePath).absolutePath());
+    if (folder.isEmpty())
+        return;
+    const QString archive = DatabaseArchivePath(m_session.DatabasePath, folder, m_session.today());
+    if (!MayReplaceFile(*m_session.prompt, archive))
+        return;
+    if (ArchiveDatabase(m_session, archive))
+        m_status->setText(QStringLiteral("Архив базы данных сохранен: ") + QDir::toNativeSeparators(archive));
+}
+
+void frmMain::MailDatabaseCommand()
+{
+    // The archive goes to the program's working folder for archives, made at load.
+    const QString folder = ProgramFolder::file(QStringLiteral("Архив"));
+    if (MailDatabase(m_session, folder, m_choosers.runProgram))
+        m_status->setText(QStringLiteral("Готово"));
 }
 
 void frmMain::ParametersCommand()
@@ -675,16 +816,18 @@ void frmMain::ParametersCommand()
         m_opener->ShowDishesWindow();
 }
 
-void frmMain::CloseChildWindows()
+bool frmMain::CloseChildWindows()
 {
     // The assistant page stays open; a window that refuses to close stays too.
+    bool all = true;
     const QList<QWidget*> windows = LoadedWindows(m_mdi);
     for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
         QWidget* content = windowContent(*it);
         if (*it == this || (content && content->objectName() == QLatin1String("frmBrowser")))
             continue;
-        (*it)->close();
+        all = (*it)->close() && all;
     }
+    return all;
 }
 
 // ---- Placement ---------------------------------------------------------------------------------

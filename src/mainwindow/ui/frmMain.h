@@ -8,7 +8,9 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QStringList>
 #include <functional>
+#include <optional>
 
 class ChildWindow;
 class FindCommands;
@@ -20,6 +22,17 @@ class QToolBar;
 class Session;
 class WindowOpener;
 struct Placement;
+
+// Where the database commands get their files, folders and drives, and how they start the mail
+// program; the window uses the standard dialogs, the drive chooser and RunAndWait, tests their own.
+// An empty answer means the person cancelled.
+struct DatabaseFileChoosers {
+    std::function<QString(const QString& caption, const QString& folder, const QString& filter)> openFile;
+    std::function<QString(const QString& caption, const QString& proposed, const QString& filter)> saveFile;
+    std::function<QString(const QString& caption, const QString& folder)> folder;
+    std::function<QString()> drive;
+    std::function<std::optional<int>(const QString& program, const QStringList& arguments, QString* error)> runProgram;
+};
 
 class frmMain : public QMainWindow, public CommandHost {
     Q_OBJECT
@@ -53,6 +66,7 @@ public:
     // The child window in front; null when none is open.
     ChildWindow* activeChild() const;
     FindCommands& findCommands() const { return *m_find; }
+    DatabaseFileChoosers& fileChoosers() { return m_choosers; }
 
     // Closes the loaded windows from the last to the first, the main window too when `all`; stops
     // at the first window that refuses to close and returns false then.
@@ -71,9 +85,24 @@ private:
     void connectCommands();
     void Form_Load();
     void EnableMenusByDatabase(bool open);
-    void CloseChildWindows();
+    // Closes every child window but the assistant page; false when one refused to close.
+    [[nodiscard]] bool CloseChildWindows();
     // "&Создать базу данных...": a new filled database at a path the person chooses.
     void CreateDatabaseCommand();
+    // The commands on the database file: open another, save a copy, copy to and restore from a
+    // removable drive, compact, archive and mail.
+    void OpenDatabaseCommand();
+    void SaveDatabaseAsCommand();
+    void CopyToDriveCommand();
+    void RestoreFromDriveCommand();
+    void CompactDatabaseCommand();
+    void ArchiveDatabaseCommand();
+    void MailDatabaseCommand();
+    // Closes the child windows for a change of database; false when one refused to close.
+    bool releaseDatabase();
+    // The menus and the "DB" setting for the database the session has just opened or created; the
+    // database menus off when none is open.
+    void databaseChanged();
     // "Па&раметры...": the program parameters, applied to the menus once written.
     void ParametersCommand();
     void RestoreWindowPlacement();
@@ -110,5 +139,6 @@ private:
     QHash<QString, QStringList> m_buttonEntries;
     QHash<QString, std::function<void()>> m_commands;
     QList<QAction*> m_windowListActions;
+    DatabaseFileChoosers m_choosers;
     bool m_closing = false;
 };

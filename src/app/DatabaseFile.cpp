@@ -1,0 +1,460 @@
+#include "app/DatabaseFile.h"
+
+#include "app/OpenOrCreateDatabase.h"
+#include "app/StructureCheck.h"
+#include "app/TableDeclaration.h"
+#include "common/Database.h"
+#include "common/Prompt.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSqlDriver>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <filesystem>
+#include <memory>
+#include <sqlite3.h>
+#include <system_error>
+#include <zip.h>
+
+Q_LOGGING_CATEGORY(lcDatabaseFile, "edokron.databasefile")
+
+namespace {
+
+std::filesystem::path fsPath(const QString& path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
+
+QString systemText(const std::error_code& code)
+{
+    return QString::fromLocal8Bit(code.message());
+}
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Both names lead to one file (links and relative parts resolved where the file exists).
+bool sameFile(const QString& a, const QString& b)
+{
+    const QFileInfo first(a), second(b);
+    if (first.exists() && second.exists())
+        return first.canonicalFilePath() == second.canonicalFilePath();
+    return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
+}
+
+Database* openDatabase(Session& session)
+{
+    Database* db = session.db();
+    if (!db)
+        session.prompt->message(QStringLiteral("База данных не открыта."), Prompt::Icon::Warning);
+    return db;
+}
+
+// Long steps show themselves in the status bar with a progress bar; `done` hides the bar.
+void showStep(Prompt& prompt, const QString& text, int value, int maximum)
+{
+    prompt.status(text);
+    prompt.progress(value, maximum);
+}
+
+void done(Prompt& prompt)
+{
+    prompt.progress(0, 0);
+}
+
+// A file of the temporary name in `folder`, created empty and removed again unless kept.
+std::unique_ptr<QTemporaryFile> temporaryIn(const QString& folder, const QString& name, QString* error)
+{
+    auto file
+        = std::make_unique<QTemporaryFile>(QDir(folder).filePath(QLatin1Char('.') + name + QStringLiteral(".XXXXXX")));
+    if (!file->open()) {
+        *error = file->errorString();
+        return nullptr;
+    }
+    file->close();
+    return file;
+}
+
+sqlite3* handleOf(Database& db)
+{
+    const QVariant v = db.connection().driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+struct SqliteCloser {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+
+// A consistent copy through the open connection with SQLite's backup, which reads the file under
+// the connection's own exclusive hold, goes on while the open windows keep statements running and
+// tells its progress. `target` must not exist or be empty.
+bool backupInto(Database& db, const QString& target, Prompt& prompt, QString* error)
+{
+    sqlite3* source = handleOf(db);
+    if (!source) {
+        *error = QStringLiteral("нет соединения с базой данных");
+        return false;
+    }
+    sqlite3* opened = nullptr;
+    const int openCode
+        = sqlite3_open_v2(target.toUtf8().constData(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::unique_ptr<sqlite3, SqliteCloser> copy(opened);
+    if (openCode != SQLITE_OK) {
+        *error = QString::fromUtf8(copy ? sqlite3_errmsg(copy.get()) : sqlite3_errstr(openCode));
+        return false;
+    }
+    sqlite3_backup* backup = sqlite3_backup_init(copy.get(), "main", source, "main");
+    if (!backup) {
+        *error = QString::fromUtf8(sqlite3_errmsg(copy.get()));
+        return false;
+    }
+    int code = SQLITE_OK;
+    while (code == SQLITE_OK) {
+        code = sqlite3_backup_step(backup, 256);
+        const int total = sqlite3_backup_pagecount(backup);
+        prompt.progress(total - sqlite3_backup_remaining(backup), total);
+    }
+    const int finished = sqlite3_backup_finish(backup);
+    if (code != SQLITE_DONE || finished != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(copy.get()));
+        return false;
+    }
+    return true;
+}
+
+// Writes the copy under a temporary name beside `target` and renames it into place, so that a
+// failure never leaves a half-written file at `target`.
+bool writeCopy(Database& db, const QString& target, Prompt& prompt, QString* error)
+{
+    const QFileInfo info(target);
+    std::unique_ptr<QTemporaryFile> temporary = temporaryIn(info.absolutePath(), info.fileName(), error);
+    if (!temporary || !backupInto(db, temporary->fileName(), prompt, error))
+        return false;
+    // A temporary file is readable by its owner only; a copy is an ordinary file.
+    static_cast<void>(QFile::setPermissions(temporary->fileName(),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther)); // a drive without rights
+    std::error_code code;
+    std::filesystem::rename(fsPath(temporary->fileName()), fsPath(target), code);
+    if (code) {
+        *error = systemText(code);
+        return false;
+    }
+    temporary->setAutoRemove(false);
+    return true;
+}
+
+// Why `path` is no database of this program; nullopt when its base tables are as declared. Reads
+// the file only.
+std::optional<QString> notProgramDatabase(const QString& path)
+{
+    Database::Options options;
+    options.exclusive = false;
+    Database::Failure failure;
+    std::unique_ptr<Database> db = Database::open(path, options, failure);
+    if (!db)
+        return failure.description;
+    for (int position = 1; position <= Schema::BaseTableCount; ++position) {
+        const StructureCheckResult result = CheckBaseTable(*db, Schema::baseTable(position));
+        if (result.outcome == StructureCheckResult::Outcome::Failed)
+            return QStringLiteral("структура файла не читается");
+        if (result.outcome == StructureCheckResult::Outcome::Mismatch)
+            return result.message;
+    }
+    return std::nullopt;
+}
+
+bool renameFile(const QString& from, const QString& to, QString* error)
+{
+    std::error_code code;
+    std::filesystem::rename(fsPath(from), fsPath(to), code);
+    if (code && error)
+        *error = systemText(code);
+    return !code;
+}
+
+struct ZipCloser {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+
+// The archive is written by libzip under a temporary name beside it and renamed on closing, so a
+// failure leaves nothing at `archive` (and an older archive there untouched).
+bool zipFile(const QString& archive, const QString& file, const QString& entryName, Prompt& prompt, QString* error)
+{
+    int code = 0;
+    std::unique_ptr<zip_t, ZipCloser> zip(
+        zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+    if (!zip) {
+        zip_error_t reason;
+        zip_error_init_with_code(&reason, code);
+        *error = QString::fromLocal8Bit(zip_error_strerror(&reason));
+        zip_error_fini(&reason);
+        return false;
+    }
+    // libzip compresses while closing; its progress is the bar's.
+    zip_register_progress_callback_with_state(
+        zip.get(), 0.01,
+        [](zip_t*, double done, void* state) {
+            static_cast<Prompt*>(state)->progress(static_cast<int>(done * 100), 100);
+        },
+        nullptr, &prompt);
+    zip_source_t* source = zip_source_file(zip.get(), QFile::encodeName(file).constData(), 0, 0);
+    if (!source
+        || zip_file_add(zip.get(), entryName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+        if (source)
+            zip_source_free(source);
+        *error = QString::fromLocal8Bit(zip_strerror(zip.get()));
+        return false;
+    }
+    if (zip_close(zip.get()) != 0) {
+        *error = QString::fromLocal8Bit(zip_strerror(zip.get()));
+        return false;
+    }
+    static_cast<void>(zip.release()); // closed: nothing left to discard
+    return true;
+}
+
+} // namespace
+
+bool OpenDatabaseForUse(Session& session, const QString& path)
+{
+    Prompt& prompt = *session.prompt;
+    if (!OpenOrCreateDatabase(path, false, prompt))
+        return false;
+    std::unique_ptr<Database> db = OpenExclusive(prompt, path);
+    if (!db)
+        return false;
+    session.CurrentDatabase = std::move(db);
+    session.DatabasePath = path;
+    return true;
+}
+
+bool SwitchDatabase(Session& session, const QString& path)
+{
+    Prompt& prompt = *session.prompt;
+    const QString previous = session.db() ? session.db()->path() : QString();
+    showStep(prompt, QStringLiteral("Открытие базы данных..."), 0, 1);
+    // The file may be the open one; it is held exclusively and must be let go first.
+    CloseDatabase(session);
+    const bool opened = OpenDatabaseForUse(session, path);
+    if (!opened && !previous.isEmpty() && !OpenDatabaseForUse(session, previous))
+        prompt.message(QStringLiteral("Не удалось снова открыть прежнюю базу данных %1.").arg(native(previous)),
+            Prompt::Icon::Critical);
+    done(prompt);
+    return opened;
+}
+
+bool CopyDatabase(Session& session, const QString& target)
+{
+    Database* db = openDatabase(session);
+    if (!db)
+        return false;
+    Prompt& prompt = *session.prompt;
+    if (sameFile(target, db->path())) {
+        prompt.message(QStringLiteral("Копию нельзя записать на место открытой базы данных. Выберите другой файл."),
+            Prompt::Icon::Warning);
+        return false;
+    }
+    showStep(prompt, QStringLiteral("Копирование базы данных..."), 0, 1);
+    QString error;
+    const bool copied = writeCopy(*db, target, prompt, &error);
+    done(prompt);
+    if (!copied) {
+        qCWarning(lcDatabaseFile).noquote() << "copy to" << target << "failed:" << error;
+        prompt.message(QStringLiteral("Не удалось записать копию базы данных в файл %1: %2").arg(native(target), error),
+            Prompt::Icon::Critical);
+    }
+    return copied;
+}
+
+bool CopyDatabaseToDrive(Session& session, const QString& drive)
+{
+    Database* db = openDatabase(session);
+    if (!db)
+        return false;
+    const QString target = QDir(drive).filePath(QFileInfo(db->path()).fileName());
+    return MayReplaceFile(*session.prompt, target) && CopyDatabase(session, target);
+}
+
+bool MayReplaceFile(Prompt& prompt, const QString& path)
+{
+    return !QFileInfo::exists(path)
+        || prompt.ask(QStringLiteral("Файл %1 уже есть. Заменить его?").arg(native(path)), Prompt::Buttons::YesNo,
+               Prompt::Icon::Question)
+        == Prompt::Answer::Yes;
+}
+
+QString RestoreBackupPath(const QString& databasePath, const QDateTime& now)
+{
+    const QFileInfo info(databasePath);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(" до восстановления ")
+        + now.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")) + QLatin1Char('.') + info.suffix());
+}
+
+bool RestoreDatabase(
+    Session& session, const QString& copy, const QDateTime& now, const std::function<bool()>& releaseDatabase)
+{
+    Database* db = openDatabase(session);
+    if (!db)
+        return false;
+    Prompt& prompt = *session.prompt;
+    const QString current = db->path();
+    if (sameFile(copy, current)) {
+        prompt.message(QStringLiteral("Выбран файл открытой базы данных. Выберите копию."), Prompt::Icon::Warning);
+        return false;
+    }
+    showStep(prompt, QStringLiteral("Проверка копии базы данных..."), 0, 3);
+    const std::optional<QString> refused = notProgramDatabase(copy);
+    done(prompt);
+    if (refused) {
+        prompt.message(QStringLiteral("Файл %1 не является базой данных программы: %2").arg(native(copy), *refused),
+            Prompt::Icon::Critical);
+        return false;
+    }
+    const QString backup = RestoreBackupPath(current, now);
+    if (prompt.ask(QStringLiteral("Заменить открытую базу данных копией %1?\nОткрытая база данных будет сохранена в "
+                                  "файле %2.")
+                       .arg(native(copy), native(backup)),
+            Prompt::Buttons::YesNo, Prompt::Icon::Question)
+        != Prompt::Answer::Yes)
+        return false;
+    if (releaseDatabase && !releaseDatabase())
+        return false;
+
+    // The copy is brought into the database's folder first, so that the swap is two renames within
+    // one folder and cannot stop half-way through writing.
+    showStep(prompt, QStringLiteral("Восстановление базы данных..."), 1, 3);
+    QString error;
+    std::unique_ptr<QTemporaryFile> staged
+        = temporaryIn(QFileInfo(current).absolutePath(), QFileInfo(current).fileName(), &error);
+    if (staged) {
+        std::error_code code;
+        std::filesystem::copy_file(
+            fsPath(copy), fsPath(staged->fileName()), std::filesystem::copy_options::overwrite_existing, code);
+        if (code) {
+            error = systemText(code);
+            staged.reset();
+        }
+    }
+    const auto failed = [&](const QString& why) {
+        done(prompt);
+        qCWarning(lcDatabaseFile).noquote() << "restore of" << copy << "failed:" << why;
+        prompt.message(QStringLiteral("Не удалось восстановить базу данных из копии %1: %2").arg(native(copy), why),
+            Prompt::Icon::Critical);
+        return false;
+    };
+    if (!staged)
+        return failed(error);
+    if (QFileInfo::exists(backup))
+        return failed(QStringLiteral("файл %1 уже есть").arg(native(backup)));
+
+    CloseDatabase(session);
+    if (!renameFile(current, backup, &error)) {
+        if (!OpenDatabaseForUse(session, current))
+            prompt.message(QStringLiteral("Не удалось снова открыть базу данных %1.").arg(native(current)),
+                Prompt::Icon::Critical);
+        return failed(error);
+    }
+    bool placed = renameFile(staged->fileName(), current, &error);
+    if (placed) {
+        staged->setAutoRemove(false);
+        showStep(prompt, QStringLiteral("Открытие базы данных..."), 2, 3);
+        placed = OpenDatabaseForUse(session, current);
+        if (!placed)
+            error = QStringLiteral("восстановленная база данных не открывается");
+    }
+    if (placed) {
+        done(prompt);
+        return true;
+    }
+    // Whatever stands at the database's place now is not the file the person had: the previous one
+    // goes back.
+    CloseDatabase(session);
+    QString backError;
+    if (!renameFile(backup, current, &backError) || !OpenDatabaseForUse(session, current)) {
+        qCWarning(lcDatabaseFile).noquote() << "previous file not back in place:" << backError;
+        prompt.message(
+            QStringLiteral("Не удалось вернуть прежнюю базу данных: она сохранена в файле %1.").arg(native(backup)),
+            Prompt::Icon::Critical);
+    }
+    return failed(error + QStringLiteral(". Прежняя база данных оставлена на месте"));
+}
+
+bool CompactDatabase(Session& session)
+{
+    Database* db = openDatabase(session);
+    if (!db)
+        return false;
+    Prompt& prompt = *session.prompt;
+    showStep(prompt, QStringLiteral("Сжатие базы данных..."), 0, 1);
+    QString error;
+    const bool compacted = Sql::execute(*db, QStringLiteral("VACUUM"), {}, &error);
+    done(prompt);
+    if (!compacted)
+        prompt.message(QStringLiteral("Не удалось сжать базу данных: %1").arg(error), Prompt::Icon::Critical);
+    return compacted;
+}
+
+QString DatabaseArchivePath(const QString& databasePath, const QString& folder, const QDate& date)
+{
+    return QDir(folder).filePath(QFileInfo(databasePath).completeBaseName() + QLatin1Char(' ')
+        + date.toString(Qt::ISODate) + QStringLiteral(".zip"));
+}
+
+bool ArchiveDatabase(Session& session, const QString& archive)
+{
+    Database* db = openDatabase(session);
+    if (!db)
+        return false;
+    Prompt& prompt = *session.prompt;
+    const QString name = QFileInfo(db->path()).fileName();
+    showStep(prompt, QStringLiteral("Архивирование базы данных..."), 0, 1);
+    QString error;
+    QTemporaryDir work;
+    const QString copy = work.filePath(name);
+    bool archived = work.isValid();
+    if (!archived)
+        error = work.errorString();
+    archived = archived && backupInto(*db, copy, prompt, &error);
+    if (archived) {
+        prompt.status(QStringLiteral("Сжатие архива базы данных..."));
+        archived = zipFile(archive, copy, name, prompt, &error);
+    }
+    done(prompt);
+    if (!archived) {
+        qCWarning(lcDatabaseFile).noquote() << "archive" << archive << "failed:" << error;
+        prompt.message(QStringLiteral("Не удалось создать архив базы данных %1: %2").arg(native(archive), error),
+            Prompt::Icon::Critical);
+    }
+    return archived;
+}
+
+bool MailDatabase(Session& session, const QString& folder, const ProgramRunner& run)
+{
+    Database* db = openDatabase(session);
+    if (!db)
+        return false;
+    const QString archive = DatabaseArchivePath(db->path(), folder, session.today());
+    if (!ArchiveDatabase(session, archive))
+        return false;
+    QString error;
+    const std::optional<int> exitCode
+        = run(QStringLiteral("xdg-email"), { QStringLiteral("--attach"), archive }, &error);
+    if (exitCode == 0)
+        return true;
+    if (exitCode)
+        error = QStringLiteral("код %1").arg(*exitCode);
+    session.prompt->message(QStringLiteral("Не удалось открыть почтовую программу (%1). Архив базы данных сохранен в "
+                                           "файле %2: вложите его в письмо сами.")
+                                .arg(error, native(archive)),
+        Prompt::Icon::Warning);
+    return false;
+}

@@ -1,0 +1,69 @@
+// The commands on the database file as a whole: opening another file, copies of the open one,
+// restoring a copy, compacting and archiving. Copies are taken through the session's open
+// connection, which holds the file exclusively, so they are consistent; every file is written
+// under a temporary name in its own folder and renamed into place, so a failure leaves nothing
+// half-written. Every refusal and failure is shown through the session's prompt.
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class Prompt;
+class Session;
+
+// The start-up's way into a database file: the structure check and upgrade on a connection of
+// their own, then the exclusive open as session.CurrentDatabase, with session.DatabasePath set.
+// The session must have no database open.
+[[nodiscard]] bool OpenDatabaseForUse(Session& session, const QString& path);
+
+// Opens `path` in place of the open database through OpenDatabaseForUse. When that fails the
+// previous database is opened again (and when even that fails, the person is told and the session
+// has none). True when `path` is open.
+[[nodiscard]] bool SwitchDatabase(Session& session, const QString& path);
+
+// Writes a consistent copy of the open database to `target`, replacing a file there; the open file
+// itself is refused. The session goes on with its database.
+[[nodiscard]] bool CopyDatabase(Session& session, const QString& target);
+
+// True when there is no file at `path` or the person agreed to replace it.
+[[nodiscard]] bool MayReplaceFile(Prompt& prompt, const QString& path);
+
+// The copy of the open database on a removable drive: its file name at the drive's root. Asks
+// before replacing a file there; false when the person declined or the copy failed.
+[[nodiscard]] bool CopyDatabaseToDrive(Session& session, const QString& drive);
+
+// Where the file open so far is kept when a copy is restored over it: beside it, with the time.
+QString RestoreBackupPath(const QString& databasePath, const QDateTime& now);
+
+// Puts the database copy `copy` in place of the open database file. The copy must be a database
+// of this program (checked before anything is touched) and the person must agree; then
+// `releaseDatabase` is called (it closes what uses the database and may refuse, which ends the
+// command quietly), the open file is kept at RestoreBackupPath, the copy takes its place and is
+// opened through OpenDatabaseForUse. Any failure after the copy was put in place brings the
+// previous file back and opens it. True when the restored copy is open.
+[[nodiscard]] bool RestoreDatabase(
+    Session& session, const QString& copy, const QDateTime& now, const std::function<bool()>& releaseDatabase = {});
+
+// Compacts the open database file (VACUUM).
+[[nodiscard]] bool CompactDatabase(Session& session);
+
+// The archive of the database on `date` in `folder`: the database's name followed by the date.
+QString DatabaseArchivePath(const QString& databasePath, const QString& folder, const QDate& date);
+
+// Writes a zip archive at `archive` holding a consistent copy of the open database under its own
+// file name; a file there is replaced.
+[[nodiscard]] bool ArchiveDatabase(Session& session, const QString& archive);
+
+// Runs a program with its arguments (never through a shell); its exit code, or nullopt with the
+// reason when it could not be started.
+using ProgramRunner
+    = std::function<std::optional<int>(const QString& program, const QStringList& arguments, QString* error)>;
+
+// Archives the database into `folder` and hands the archive to the desktop's mail program
+// (xdg-email) as an attachment of a new letter. When no mail program can be started the archive
+// stays and the person is told where it is.
+[[nodiscard]] bool MailDatabase(Session& session, const QString& folder, const ProgramRunner& run);

@@ -1,0 +1,365 @@
+// The commands on the database file: opening another file, copies, restoring a copy, compacting,
+// archiving and mailing, on real database files.
+#include "app/DatabaseFile.h"
+#include "app/OpenOrCreateDatabase.h"
+#include "common/Database.h"
+#include "common/Sql.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 12, 13), QTime(15, 30, 5));
+
+// Every row of every table, as text (one line a row).
+std::string snapshot(Database& db);
+
+std::string snapshotOf(const QString& path);
+
+QStringList snapshotRows(Database& db)
+{
+    QStringList out;
+    QStringList tables;
+    auto names = Sql::select(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+    while (names && names->next())
+        tables << names->value(0).toString();
+    for (const QString& table : tables) {
+        auto rows = Sql::select(db, QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
+        while (rows && rows->next()) {
+            QStringList values;
+            for (int i = 0; i < rows->record().count(); ++i)
+                values << rows->value(i).toString();
+            out << table + ": " + values.join(u'|');
+        }
+    }
+    return out;
+}
+
+std::string snapshot(Database& db)
+{
+    return snapshotRows(db).join(u'\n').toStdString();
+}
+
+std::string snapshotOf(const QString& path)
+{
+    Database::Options options;
+    options.exclusive = false;
+    auto db = Database::open(path, options);
+    EXPECT_TRUE(db) << "cannot open " << path.toStdString();
+    return db ? snapshot(*db) : std::string();
+}
+
+QStringList menuTypes(Database& db)
+{
+    QStringList names;
+    auto q = Sql::select(db, "SELECT tname FROM type_menu ORDER BY id");
+    while (q && q->next())
+        names << q->value(0).toString();
+    return names;
+}
+
+QStringList menuTypesOf(const QString& path)
+{
+    Database::Options options;
+    options.exclusive = false;
+    auto db = Database::open(path, options);
+    return db ? menuTypes(*db) : QStringList { "(cannot open)" };
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// The files of a folder but the settings and the journal the open database may keep.
+QStringList filesIn(const QString& folder)
+{
+    QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    files.removeIf([](const QString& f) { return f == "settings.ini" || f.endsWith("-journal"); });
+    files.sort();
+    return files;
+}
+
+struct DatabaseFileCommands : ::testing::Test {
+    TestEnvironment env;
+    QString path;
+    QString drive;
+
+    void SetUp() override
+    {
+        Database& db = env.createDatabase("zmt.db");
+        path = db.path();
+        ASSERT_TRUE(Sql::execute(db, "INSERT INTO type_menu (tname) VALUES ('Основное')"));
+        drive = env.file("drive");
+        ASSERT_TRUE(QDir().mkpath(drive));
+        env.prompt().messages.clear();
+    }
+    Database& db() { return *env.session().db(); }
+    // A database of this program holding one menu type, made beside the open one.
+    QString otherDatabase(const QString& name, const QString& menuType)
+    {
+        const QString other = env.file(name);
+        EXPECT_TRUE(OpenOrCreateDatabase(other, true, env.prompt()));
+        EXPECT_TRUE(OpenOrCreateDatabase(other, false, env.prompt()));
+        auto db = Database::open(other, Database::Options {});
+        EXPECT_TRUE(db && Sql::execute(*db, "INSERT INTO type_menu (tname) VALUES (?)", { menuType }));
+        return other;
+    }
+};
+
+// A copy holds everything the open file holds, also while a list keeps a statement running, and
+// replaces a file at the target; the program goes on with its own file.
+TEST_F(DatabaseFileCommands, CopyIsConsistentAndTheProgramGoesOn)
+{
+    QSqlQuery running(db().connection());
+    ASSERT_TRUE(running.exec("SELECT * FROM type_menu"));
+    ASSERT_TRUE(running.next());
+    const QString target = QDir(drive).filePath("копия базы.db");
+    writeFile(target, "старый файл");
+
+    ASSERT_TRUE(CopyDatabase(env.session(), target));
+    EXPECT_EQ(snapshotOf(target), snapshot(db()));
+    EXPECT_EQ(filesIn(drive), QStringList { "копия базы.db" });
+    EXPECT_EQ(env.session().db()->path(), path);
+    EXPECT_TRUE(Sql::execute(db(), "INSERT INTO type_menu (tname) VALUES ('После копии')"));
+    EXPECT_EQ(menuTypesOf(target), QStringList { "Основное" });
+    ASSERT_FALSE(env.prompt().progressSteps.isEmpty());
+    EXPECT_EQ(env.prompt().progressSteps.last(), std::make_pair(0, 0));
+    EXPECT_TRUE(env.prompt().messages.isEmpty());
+}
+
+TEST_F(DatabaseFileCommands, CopyRefusesTheOpenFileAndReportsFailures)
+{
+    for (const QString& target : { path, env.folder() + "/./zmt.db" }) {
+        SCOPED_TRACE(target.toStdString());
+        env.prompt().messages.clear();
+        EXPECT_FALSE(CopyDatabase(env.session(), target));
+        ASSERT_EQ(env.prompt().messages.size(), 1);
+        EXPECT_TRUE(env.prompt().messages[0].text.startsWith("Копию нельзя записать на место открытой базы данных"));
+    }
+    EXPECT_EQ(menuTypes(db()), QStringList { "Основное" });
+
+    env.prompt().messages.clear();
+    EXPECT_FALSE(CopyDatabase(env.session(), env.file("нет такой папки/zmt.db")));
+    ASSERT_EQ(env.prompt().messages.size(), 1);
+    EXPECT_TRUE(env.prompt().messages[0].text.startsWith("Не удалось записать копию базы данных в файл"));
+    EXPECT_FALSE(QFileInfo::exists(env.file("нет такой папки")));
+}
+
+TEST_F(DatabaseFileCommands, CopyToDriveAsksBeforeReplacing)
+{
+    const QString target = QDir(drive).filePath("zmt.db");
+    ASSERT_TRUE(CopyDatabaseToDrive(env.session(), drive));
+    EXPECT_TRUE(env.prompt().questions.isEmpty());
+    EXPECT_EQ(menuTypesOf(target), QStringList { "Основное" });
+
+    ASSERT_TRUE(Sql::execute(db(), "INSERT INTO type_menu (tname) VALUES ('Второе')"));
+    env.prompt().answer(Prompt::Answer::No, "уже есть. Заменить его?");
+    EXPECT_FALSE(CopyDatabaseToDrive(env.session(), drive));
+    EXPECT_EQ(menuTypesOf(target), QStringList { "Основное" });
+    env.prompt().answer(Prompt::Answer::Yes, "уже есть. Заменить его?");
+    EXPECT_TRUE(CopyDatabaseToDrive(env.session(), drive));
+    EXPECT_EQ(menuTypesOf(target), (QStringList { "Основное", "Второе" }));
+}
+
+TEST_F(DatabaseFileCommands, SwitchOpensAnotherFileOrGoesBackToThePrevious)
+{
+    const QString other = otherDatabase("other.db", "Другая");
+    writeFile(env.file("text.db"), "не база данных");
+
+    EXPECT_FALSE(SwitchDatabase(env.session(), env.file("text.db")));
+    ASSERT_TRUE(env.session().db());
+    EXPECT_EQ(env.session().DatabasePath, path);
+    EXPECT_EQ(menuTypes(db()), QStringList { "Основное" });
+    EXPECT_EQ(env.prompt().messages.size(), 1); // why the file was refused
+
+    env.prompt().messages.clear();
+    ASSERT_TRUE(SwitchDatabase(env.session(), other));
+    EXPECT_EQ(env.session().DatabasePath, other);
+    EXPECT_EQ(env.session().db()->path(), other);
+    EXPECT_EQ(menuTypes(db()), QStringList { "Другая" });
+    EXPECT_TRUE(env.prompt().messages.isEmpty());
+    // The previous file is let go: another connection may now hold it.
+    EXPECT_TRUE(Database::open(path, Database::Options {}));
+}
+
+// Nothing that is no database of this program reaches the open file, and nobody is asked.
+TEST_F(DatabaseFileCommands, RestoreRefusesWhatIsNoDatabaseOfTheProgram)
+{
+    writeFile(QDir(drive).filePath("text.db"), "не база данных");
+    {
+        auto foreign = Database::open(QDir(drive).filePath("foreign.db"), Database::Options { false, true });
+        ASSERT_TRUE(foreign && Sql::execute(*foreign, "CREATE TABLE notes (x TEXT)"));
+    }
+    const std::string before = snapshot(db());
+    for (const QString& copy : { QDir(drive).filePath("text.db"), QDir(drive).filePath("foreign.db"),
+             QDir(drive).filePath("missing.db"), path }) {
+        SCOPED_TRACE(copy.toStdString());
+        env.prompt().messages.clear();
+        bool released = false;
+        EXPECT_FALSE(RestoreDatabase(env.session(), copy, kNow, [&] { return released = true; }));
+        EXPECT_FALSE(released);
+        EXPECT_EQ(env.prompt().messages.size(), 1);
+        EXPECT_TRUE(env.prompt().questions.isEmpty());
+        EXPECT_EQ(env.session().db()->path(), path);
+        EXPECT_EQ(snapshot(db()), before);
+        EXPECT_EQ(filesIn(env.folder()), QStringList { "zmt.db" });
+    }
+}
+
+TEST_F(DatabaseFileCommands, RestoreReplacesTheFileAndKeepsThePreviousBeside)
+{
+    ASSERT_TRUE(CopyDatabaseToDrive(env.session(), drive));
+    const QString copy = QDir(drive).filePath("zmt.db");
+    ASSERT_TRUE(Sql::execute(db(), "INSERT INTO type_menu (tname) VALUES ('После копии')"));
+    const QString backup = RestoreBackupPath(path, kNow);
+    EXPECT_EQ(QFileInfo(backup).fileName(), "zmt до восстановления 2026-12-13 15-30-05.db");
+
+    // Declined, or a window that keeps the database: nothing changes.
+    int released = 0;
+    env.prompt().answer(Prompt::Answer::No, "Заменить открытую базу данных копией");
+    EXPECT_FALSE(RestoreDatabase(env.session(), copy, kNow, [&] { return ++released, true; }));
+    env.prompt().answer(Prompt::Answer::Yes);
+    EXPECT_FALSE(RestoreDatabase(env.session(), copy, kNow, [&] { return ++released, false; }));
+    EXPECT_EQ(released, 1);
+    EXPECT_EQ(menuTypes(db()), (QStringList { "Основное", "После копии" }));
+
+    env.prompt().answer(Prompt::Answer::Yes, QDir::toNativeSeparators(backup));
+    ASSERT_TRUE(RestoreDatabase(env.session(), copy, kNow, [&] { return ++released, true; }));
+    EXPECT_EQ(released, 2);
+    EXPECT_EQ(env.session().db()->path(), path);
+    EXPECT_EQ(menuTypes(db()), QStringList { "Основное" });
+    EXPECT_EQ(menuTypesOf(backup), (QStringList { "Основное", "После копии" }));
+    QStringList expected { "zmt.db", QFileInfo(backup).fileName() };
+    expected.sort();
+    EXPECT_EQ(filesIn(env.folder()), expected);
+    EXPECT_TRUE(env.prompt().messages.isEmpty()) << env.prompt().messageTexts().join('\n').toStdString();
+    // The copy on the drive is read, never changed.
+    EXPECT_EQ(menuTypesOf(copy), QStringList { "Основное" });
+}
+
+// A copy that passes the check but cannot be opened (its upgrade stops) gives the previous file back.
+TEST_F(DatabaseFileCommands, FailedOpenOfTheRestoredCopyBringsThePreviousFileBack)
+{
+    const QString copy = env.createOlderDatabase(6, "drive/old.db");
+    {
+        auto old = Database::open(copy, Database::Options {});
+        ASSERT_TRUE(old && Sql::execute(*old, "DELETE FROM INF"));
+    }
+    env.prompt().messages.clear();
+    env.prompt().answer(Prompt::Answer::Yes);
+    EXPECT_FALSE(RestoreDatabase(env.session(), copy, kNow));
+    ASSERT_TRUE(env.session().db());
+    EXPECT_EQ(env.session().db()->path(), path);
+    // The previous file (the copy has no menu type and no organisation row).
+    EXPECT_EQ(menuTypes(db()), QStringList { "Основное" });
+    EXPECT_EQ(CountRows(&db(), "SELECT * FROM INF"), 1);
+    EXPECT_EQ(filesIn(env.folder()), QStringList { "zmt.db" });
+    ASSERT_FALSE(env.prompt().messages.isEmpty());
+    EXPECT_TRUE(env.prompt().messages.last().text.startsWith("Не удалось восстановить базу данных из копии"))
+        << env.prompt().messages.last().text.toStdString();
+}
+
+TEST_F(DatabaseFileCommands, CompactShrinksTheFileOrSaysWhyNot)
+{
+    ASSERT_TRUE(Sql::execute(db(), "CREATE TABLE ballast (b BLOB)"));
+    ASSERT_TRUE(Sql::execute(db(),
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+        "INSERT INTO ballast SELECT zeroblob(10000) FROM n"));
+    ASSERT_TRUE(Sql::execute(db(), "DELETE FROM ballast"));
+    const qint64 before = QFileInfo(path).size();
+    ASSERT_TRUE(CompactDatabase(env.session()));
+    EXPECT_LT(QFileInfo(path).size(), before / 2);
+    EXPECT_EQ(menuTypes(db()), QStringList { "Основное" });
+    EXPECT_TRUE(env.prompt().messages.isEmpty());
+
+    // A statement still running keeps the engine from compacting.
+    QSqlQuery running(db().connection());
+    ASSERT_TRUE(running.exec("SELECT * FROM type_menu"));
+    ASSERT_TRUE(running.next());
+    EXPECT_FALSE(CompactDatabase(env.session()));
+    ASSERT_EQ(env.prompt().messages.size(), 1);
+    EXPECT_TRUE(env.prompt().messages[0].text.startsWith("Не удалось сжать базу данных: "));
+}
+
+// The archive's one entry, extracted to `folder`.
+QString extractOnly(const QString& archive, const QString& folder, QString* entryName)
+{
+    int code = 0;
+    zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code);
+    if (!zip)
+        return {};
+    QString out;
+    if (zip_get_num_entries(zip, 0) == 1) {
+        *entryName = QString::fromUtf8(zip_get_name(zip, 0, 0));
+        zip_stat_t st;
+        zip_file_t* file = zip_fopen_index(zip, 0, 0);
+        if (file && zip_stat_index(zip, 0, 0, &st) == 0) {
+            QByteArray bytes(static_cast<qsizetype>(st.size), '\0');
+            if (zip_fread(file, bytes.data(), st.size) == static_cast<zip_int64_t>(st.size)) {
+                out = QDir(folder).filePath("extracted.db");
+                writeFile(out, bytes);
+            }
+        }
+        if (file)
+            zip_fclose(file);
+    }
+    zip_discard(zip);
+    return out;
+}
+
+TEST_F(DatabaseFileCommands, ArchiveHoldsACopyOfTheDatabase)
+{
+    const QString archive = DatabaseArchivePath(path, drive, QDate(2026, 12, 13));
+    EXPECT_EQ(archive, QDir(drive).filePath("zmt 2026-12-13.zip"));
+    writeFile(archive, "старый архив");
+    ASSERT_TRUE(ArchiveDatabase(env.session(), archive));
+    EXPECT_EQ(filesIn(drive), QStringList { "zmt 2026-12-13.zip" });
+    QTemporaryDir out;
+    QString entry;
+    const QString extracted = extractOnly(archive, out.path(), &entry);
+    ASSERT_FALSE(extracted.isEmpty());
+    EXPECT_EQ(entry, "zmt.db");
+    EXPECT_EQ(snapshotOf(extracted), snapshot(db()));
+
+    EXPECT_FALSE(ArchiveDatabase(env.session(), env.file("нет такой папки/zmt.zip")));
+    ASSERT_EQ(env.prompt().messages.size(), 1);
+    EXPECT_TRUE(env.prompt().messages[0].text.startsWith("Не удалось создать архив базы данных"));
+}
+
+TEST_F(DatabaseFileCommands, MailAttachesTheArchiveOrSaysWhereItIs)
+{
+    env.session().clock = [] { return QDate(2026, 12, 13); };
+    const QString archive = QDir(drive).filePath("zmt 2026-12-13.zip");
+    QStringList calls;
+    std::optional<int> exitCode = 0;
+    const ProgramRunner run = [&](const QString& program, const QStringList& arguments, QString* error) {
+        calls << program + ' ' + arguments.join(' ');
+        if (!exitCode)
+            *error = "программа не найдена";
+        return exitCode;
+    };
+    ASSERT_TRUE(MailDatabase(env.session(), drive, run));
+    EXPECT_EQ(calls, QStringList { "xdg-email --attach " + archive });
+    EXPECT_TRUE(env.prompt().messages.isEmpty());
+
+    for (const std::optional<int> code : { std::optional<int>(), std::optional<int>(3) }) {
+        env.prompt().messages.clear();
+        exitCode = code;
+        EXPECT_FALSE(MailDatabase(env.session(), drive, run));
+        ASSERT_EQ(env.prompt().messages.size(), 1);
+        EXPECT_TRUE(env.prompt().messages[0].text.contains(QDir::toNativeSeparators(archive)));
+        EXPECT_TRUE(QFileInfo::exists(archive));
+    }
+}
+
+} // namespace

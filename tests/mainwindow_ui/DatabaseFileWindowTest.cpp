@@ -1,0 +1,191 @@
+// The database commands of the main window's Файл and Сервис menus, with their file dialogs, drive
+// chooser and mail program replaced.
+#include "app/OpenOrCreateDatabase.h"
+#include "app/Startup.h"
+#include "common/Database.h"
+#include "common/Sql.h"
+#include "mainwindow/ui/frmMain.h"
+#include "support/TestEnvironment.h"
+#include "support/ui/TestChildWindow.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QToolBar>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+struct DatabaseFileWindow : ::testing::Test {
+    TestEnvironment env;
+    std::unique_ptr<frmMain> window;
+    QString drive;
+    // What the replaced choosers answer and what they were asked.
+    QString openAnswer, saveAnswer, folderAnswer, driveAnswer;
+    QStringList asked, ran;
+
+    void SetUp() override
+    {
+        Database& db = env.createDatabase("zmt.db");
+        ASSERT_TRUE(Sql::execute(db, "UPDATE INF SET norms = -1, VestSkl = -1"));
+        ASSERT_TRUE(Sql::execute(db, "INSERT INTO type_menu (tname) VALUES ('Основное')"));
+        drive = env.file("drive");
+        ASSERT_TRUE(QDir().mkpath(drive));
+        Session& s = env.session();
+        s.NewDatabaseCreated = true;
+        s.MainWindowCaption = "Едокрон";
+        window = std::make_unique<frmMain>(s);
+        DatabaseFileChoosers& c = window->fileChoosers();
+        c.openFile = [this](const QString& caption, const QString& folder, const QString&) {
+            asked << "open " + caption + " in " + folder;
+            return openAnswer;
+        };
+        c.saveFile = [this](const QString& caption, const QString&, const QString&) {
+            asked << "save " + caption;
+            return saveAnswer;
+        };
+        c.folder = [this](const QString& caption, const QString&) {
+            asked << "folder " + caption;
+            return folderAnswer;
+        };
+        c.drive = [this] {
+            asked << "drive";
+            return driveAnswer;
+        };
+        c.runProgram = [this](const QString& program, const QStringList& arguments, QString*) {
+            ran << program + ' ' + arguments.join(' ');
+            return std::optional<int>(0);
+        };
+        env.prompt().messages.clear();
+    }
+    QString status() const { return window->statusPanel()->text(); }
+    QStringList menuTypes()
+    {
+        QStringList names;
+        auto q = Sql::select(*env.session().db(), "SELECT tname FROM type_menu ORDER BY id");
+        while (q && q->next())
+            names << q->value(0).toString();
+        return names;
+    }
+    QPointer<TestChildWindow> addChild()
+    {
+        QPointer<TestChildWindow> child = new TestChildWindow(41);
+        window->mdiArea()->addSubWindow(child)->show();
+        return child;
+    }
+};
+
+TEST_F(DatabaseFileWindow, TheCommandsAreThereWithAnOpenDatabase)
+{
+    for (const char* name : { "mnuFileOpen", "mnuFileSaveAs", "mnuFileSaveTo", "mnuFileOpenFrom", "mnuToolsAcc",
+             "mnuToolsArh", "mnuToolsMail" })
+        EXPECT_TRUE(window->item(name)->isEnabled()) << name;
+    for (const char* key : { "Open", "Save" })
+        EXPECT_TRUE(window->toolButton(key)->isEnabled()) << key;
+    // Neither their operation nor the update is the program's.
+    for (const char* name : { "mnuNevDB", "mnuObnova" })
+        EXPECT_FALSE(window->item(name)->isEnabled()) << name;
+
+    // A cancelled chooser does nothing at all.
+    for (const char* name : { "mnuFileOpen", "mnuFileSaveAs", "mnuFileSaveTo", "mnuFileOpenFrom", "mnuToolsArh" }) {
+        window->statusPanel()->setText("—");
+        window->runCommand(name);
+        EXPECT_EQ(status(), "—") << name;
+    }
+    EXPECT_TRUE(env.prompt().messages.isEmpty());
+    EXPECT_TRUE(env.prompt().questions.isEmpty());
+}
+
+TEST_F(DatabaseFileWindow, OpenSwitchesToTheFileAndSetsTheMenusByIt)
+{
+    const QString other = env.file("other.db");
+    ASSERT_TRUE(OpenOrCreateDatabase(other, true, env.prompt()));
+    ASSERT_TRUE(OpenOrCreateDatabase(other, false, env.prompt()));
+    {
+        auto db = Database::open(other, Database::Options {});
+        ASSERT_TRUE(db && Sql::execute(*db, "UPDATE INF SET norms = 0, VestSkl = 0"));
+    }
+    ASSERT_FALSE(window->Toolbar11()->isHidden());
+    const QPointer<TestChildWindow> child = addChild();
+    openAnswer = other;
+    window->toolButton("Open")->trigger();
+
+    EXPECT_EQ(asked, QStringList { "open Открыть базу данных in " + env.folder() });
+    EXPECT_TRUE(child.isNull());
+    ASSERT_TRUE(env.session().db());
+    EXPECT_EQ(env.session().db()->path(), other);
+    EXPECT_EQ(env.settings().text(Settings::User, Startup::DatabaseSettingKey), other);
+    EXPECT_EQ(status(), "Готово");
+    // The new database keeps no stock and no norms.
+    EXPECT_TRUE(window->Toolbar11()->isHidden());
+    EXPECT_FALSE(window->item("mnuStorage")->isVisible());
+    EXPECT_FALSE(window->toolButton("keyPl")->isEnabled());
+    EXPECT_TRUE(window->item("mnuFileSaveAs")->isEnabled());
+
+    // A file that is no database: the open one stays, and so does the setting.
+    openAnswer = env.file("text.db");
+    QFile text(openAnswer);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("не база данных");
+    text.close();
+    window->runCommand("mnuFileOpen");
+    EXPECT_EQ(env.session().db()->path(), other);
+    EXPECT_EQ(env.settings().text(Settings::User, Startup::DatabaseSettingKey), other);
+    EXPECT_EQ(env.prompt().messages.size(), 1);
+}
+
+TEST_F(DatabaseFileWindow, CopiesArchiveCompactAndMail)
+{
+    const struct {
+        const char* item;
+        QString* answer;
+        QString value;
+        QString made; // the file the command leaves
+        const char* statusStart;
+    } cases[] = {
+        { "mnuFileSaveAs", &saveAnswer, drive + "/копия", drive + "/копия.db", "Копия базы данных сохранена: " },
+        { "mnuFileSaveTo", &driveAnswer, drive, drive + "/zmt.db", "Копия базы данных записана на диск " },
+        { "mnuToolsArh", &folderAnswer, drive, drive + "/zmt 2026-12-13.zip", "Архив базы данных сохранен: " },
+        { "mnuToolsMail", nullptr, {}, env.file("Архив/zmt 2026-12-13.zip"), "Готово" },
+        { "mnuToolsAcc", nullptr, {}, env.file("zmt.db"), "Готово" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        if (c.answer)
+            *c.answer = c.value;
+        window->statusPanel()->setText("—");
+        window->runCommand(c.item);
+        EXPECT_TRUE(QFileInfo::exists(c.made));
+        EXPECT_TRUE(status().startsWith(c.statusStart)) << status().toStdString();
+        EXPECT_EQ(env.session().db()->path(), env.file("zmt.db"));
+    }
+    EXPECT_EQ(ran, QStringList { "xdg-email --attach " + env.file("Архив/zmt 2026-12-13.zip") });
+    EXPECT_TRUE(env.prompt().messages.isEmpty()) << env.prompt().messageTexts().join('\n').toStdString();
+}
+
+TEST_F(DatabaseFileWindow, RestoreFromTheDriveReplacesTheDatabase)
+{
+    driveAnswer = drive;
+    window->runCommand("mnuFileSaveTo");
+    ASSERT_TRUE(Sql::execute(*env.session().db(), "INSERT INTO type_menu (tname) VALUES ('После копии')"));
+    const QPointer<TestChildWindow> child = addChild();
+    openAnswer = drive + "/zmt.db";
+    asked.clear();
+    env.prompt().answer(Prompt::Answer::Yes, "Заменить открытую базу данных копией");
+    window->runCommand("mnuFileOpenFrom");
+
+    EXPECT_EQ(asked, (QStringList { "drive", "open Восстановить базу данных с диска in " + drive }));
+    EXPECT_TRUE(env.prompt().messages.isEmpty()) << env.prompt().messageTexts().join('\n').toStdString();
+    EXPECT_TRUE(child.isNull());
+    ASSERT_TRUE(env.session().db());
+    EXPECT_EQ(env.session().db()->path(), env.file("zmt.db"));
+    EXPECT_EQ(menuTypes(), QStringList { "Основное" });
+    EXPECT_EQ(status(), "Готово");
+    EXPECT_EQ(QDir(env.folder()).entryList({ "zmt до восстановления *.db" }, QDir::Files).size(), 1);
+}
+
+} // namespace
