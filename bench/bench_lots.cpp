@@ -7,6 +7,7 @@
 //  - BM_OneProduct: the stock of one product at a recent date (the record checks ask it per line).
 // Set EDOKRON_BENCH_LOTS to a smaller number of lots to try a smaller store (lines scale with it).
 // The baselines run on the same file, with the same indexes.
+#include "BenchDatabase.h"
 #include "app/OpenOrCreateDatabase.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
@@ -137,12 +138,7 @@ Fixture& fixture()
         const QString path = kept.isEmpty() ? made->dir.filePath(QStringLiteral("lots.db")) : kept;
         SilentPrompt prompt;
         if (!QFileInfo::exists(path)) {
-            if (!OpenOrCreateDatabase(path, true, prompt) || !OpenOrCreateDatabase(path, false, prompt))
-                std::abort();
-            auto db = Database::open(path, Database::Options {});
-            if (!db)
-                std::abort();
-            generate(*db);
+            generate(*CreateBenchDatabase(path));
         }
         if (!OpenOrCreateDatabase(path, false, prompt))
             std::abort();

@@ -2,9 +2,8 @@
 // four deep, and a 28-day plan-menu with 5 meals and 10 types of eaters.
 //  - BM_RecalculateAllDishes: the nutrients and the planned cost per 100 g of every dish, stored.
 //  - BM_PlanMenuCost: the cost of the whole plan-menu for one type of eaters, at both price bases.
-#include "app/OpenOrCreateDatabase.h"
+#include "BenchDatabase.h"
 #include "common/Database.h"
-#include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Sql.h"
 #include "common/SqlCache.h"
@@ -38,49 +37,38 @@ struct Fixture {
     qint64 typeEating = 0;
 };
 
-void run(Database& db, const QString& sql, const QVariantList& params = {})
-{
-    if (!Sql::execute(db, sql, params))
-        std::abort();
-}
-
-qint64 insert(Database& db, const QString& sql, const QVariantList& params)
-{
-    run(db, sql, params);
-    return Sql::lastInsertId(db);
-}
-
 void generate(Fixture& f)
 {
     Database& db = *f.db;
     std::mt19937 random(20261213);
     auto uniform = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
     TransactionGuard tx(db);
-    run(db, QStringLiteral("UPDATE INF SET Sezonnost = -1"));
-    const qint64 kg = insert(db, QStringLiteral("INSERT INTO ed_izmer (ename, koef) VALUES ('кг', 1000)"), {});
-    const qint64 piece = insert(db, QStringLiteral("INSERT INTO ed_izmer (ename, koef) VALUES ('шт', 50)"), {});
+    BenchRun(db, QStringLiteral("UPDATE INF SET Sezonnost = -1"));
+    const qint64 kg = BenchInsert(db, QStringLiteral("INSERT INTO ed_izmer (ename, koef) VALUES ('кг', 1000)"), {});
+    const qint64 piece = BenchInsert(db, QStringLiteral("INSERT INTO ed_izmer (ename, koef) VALUES ('шт', 50)"), {});
     QList<qint64> vitamins;
     for (int v = 0; v < kCardVitamins + 2; ++v)
-        vitamins.append(insert(db, QStringLiteral("INSERT INTO vitamin (shname, ispCard) VALUES (?, ?)"),
+        vitamins.append(BenchInsert(db, QStringLiteral("INSERT INTO vitamin (shname, ispCard) VALUES (?, ?)"),
             { QStringLiteral("V%1").arg(v), v < kCardVitamins ? -1 : 0 }));
     QList<qint64> products;
     for (int p = 0; p < kProducts; ++p) {
         const qint64 unit = p % 10 == 0 ? piece : kg;
         const QString name = p % 100 == 0 ? QStringLiteral("Картофель %1").arg(p) : QStringLiteral("Продукт %1").arg(p);
-        const qint64 id = insert(db,
+        const qint64 id = BenchInsert(db,
             QStringLiteral("INSERT INTO products (PNAME, id_ed_izmer, plpris, rule_okr, fat, "
                            "protein, carbohyd, calories, procNe) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             { name, unit, uniform(20, 900), uniform(1, 4), uniform(0, 30), uniform(0, 25), uniform(0, 70),
                 uniform(20, 600), uniform(0, 30) });
         products.append(id);
         for (qint64 v : vitamins)
-            run(db, QStringLiteral("INSERT INTO vitamin_quantity (id_product, id_vitamin, quantity) VALUES (?, ?, ?)"),
+            BenchRun(db,
+                QStringLiteral("INSERT INTO vitamin_quantity (id_product, id_vitamin, quantity) VALUES (?, ?, ?)"),
                 { id, v, uniform(0, 500) / 10.0 });
         // Three deliveries of every product, one of them in a draft receipt.
         for (int l = 0; l < 3; ++l) {
-            const qint64 receipt = insert(db, QStringLiteral("INSERT INTO receipt (rdate, status) VALUES (?, ?)"),
+            const qint64 receipt = BenchInsert(db, QStringLiteral("INSERT INTO receipt (rdate, status) VALUES (?, ?)"),
                 { Sql::dateValue(kToday.addDays(-uniform(0, 120))), l == 2 ? 0 : -1 });
-            run(db,
+            BenchRun(db,
                 QStringLiteral(
                     "INSERT INTO storage (id_product, id_receipt, quantity, cost, id_ed_izmer, IDSS, status) "
                     "VALUES (?, ?, ?, ?, ?, 1, 0)"),
@@ -92,50 +80,51 @@ void generate(Fixture& f)
     QList<QList<qint64>> levels(kLevels);
     for (int level = 0; level < kLevels; ++level) {
         for (int d = 0; d < kDishesPerLevel; ++d) {
-            const qint64 dish = insert(db,
+            const qint64 dish = BenchInsert(db,
                 QStringLiteral("INSERT INTO card_recipes (cname, id_type_meal, pr_fat, "
                                "pr_calories, vih) VALUES (?, 1, ?, ?, 250)"),
                 { QStringLiteral("Блюдо %1-%2").arg(level).arg(d), uniform(0, 20), uniform(0, 10) });
             levels[level].append(dish);
             for (int line = 0; line < 8; ++line) {
                 const int netto = uniform(5, 60);
-                run(db,
+                BenchRun(db,
                     QStringLiteral("INSERT INTO recipes (id_card_recipes, id_product, brutto, netto, isCard, "
                                    "isComment, isVariant) VALUES (?, ?, ?, ?, 0, 0, 0)"),
                     { dish, products[uniform(0, kProducts - 1)], netto + uniform(0, 15), netto });
             }
             if (level > 0) {
                 for (int nested = 0; nested < 2; ++nested)
-                    run(db,
+                    BenchRun(db,
                         QStringLiteral("INSERT INTO recipes (id_card_recipes, id_product, brutto, netto, isCard, "
                                        "isComment, isVariant) VALUES (?, ?, ?, ?, -1, 0, 0)"),
                         { dish, levels[level - 1][uniform(0, kDishesPerLevel - 1)], 30, 30 });
             }
             for (qint64 v : vitamins.mid(0, kCardVitamins))
-                run(db,
+                BenchRun(db,
                     QStringLiteral("INSERT INTO CARD_VITAMIN (id_card_recipes, id_vitamin, kolpr) VALUES (?, ?, ?)"),
                     { dish, v, uniform(0, 40) });
         }
     }
 
-    f.typeMenu = insert(db, QStringLiteral("INSERT INTO type_menu (tname, status) VALUES ('Общий', 0)"), {});
+    f.typeMenu = BenchInsert(db, QStringLiteral("INSERT INTO type_menu (tname, status) VALUES ('Общий', 0)"), {});
     QList<qint64> eaters;
     for (int t = 0; t < kTypesOfEaters; ++t)
         eaters.append(
-            insert(db, QStringLiteral("INSERT INTO type_eating (ename, status, id_type_menu) VALUES (?, -1, ?)"),
+            BenchInsert(db, QStringLiteral("INSERT INTO type_eating (ename, status, id_type_menu) VALUES (?, -1, ?)"),
                 { QStringLiteral("Тип %1").arg(t), f.typeMenu }));
     f.typeEating = eaters.first();
     for (const QList<qint64>& level : levels)
         for (qint64 dish : level)
             for (qint64 t : eaters)
-                run(db, QStringLiteral("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?, ?, ?)"),
+                BenchRun(db,
+                    QStringLiteral("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?, ?, ?)"),
                     { dish, t, uniform(100, 300) });
     for (int day = 0; day < kDays; ++day) {
-        const qint64 dayId = insert(db, QStringLiteral("INSERT INTO days (dname, id_type_menu) VALUES (?, ?)"),
+        const qint64 dayId = BenchInsert(db, QStringLiteral("INSERT INTO days (dname, id_type_menu) VALUES (?, ?)"),
             { QStringLiteral("День %1").arg(day + 1), f.typeMenu });
         for (int meal = 1; meal <= kMeals; ++meal)
             for (int i = 0; i < kDishesPerMeal; ++i)
-                run(db,
+                BenchRun(db,
                     QStringLiteral("INSERT INTO plan_menu (id_day, id_eating, id_card_recipes, id_type_meal) "
                                    "VALUES (?, ?, ?, 1)"),
                     { dayId, meal, levels[uniform(0, kLevels - 1)][uniform(0, kDishesPerLevel - 1)] });
@@ -148,13 +137,7 @@ Fixture& fixture()
 {
     static Fixture* f = [] {
         auto* made = new Fixture;
-        const QString path = made->dir.filePath(QStringLiteral("bench.db"));
-        SilentPrompt prompt;
-        if (!OpenOrCreateDatabase(path, true, prompt) || !OpenOrCreateDatabase(path, false, prompt))
-            std::abort();
-        made->db = Database::open(path, Database::Options {});
-        if (!made->db)
-            std::abort();
+        made->db = CreateBenchDatabase(made->dir.filePath(QStringLiteral("bench.db")));
         generate(*made);
         return made;
     }();

@@ -1,6 +1,7 @@
 // Opening an up-to-date database file: the structure check of every table, the later columns and
 // the further tables found present, as at every start. The baseline is the bare open of the same
 // file with one read of its catalogue; the benchmark reports the ratio of its time to that.
+#include "BenchDatabase.h"
 #include "app/OpenOrCreateDatabase.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
@@ -38,7 +39,7 @@ void BM_OpenUpToDate(benchmark::State& state)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("open.db"));
     SilentPrompt prompt;
-    if (!OpenOrCreateDatabase(path, true, prompt) || !OpenOrCreateDatabase(path, false, prompt))
+    if (!MakeBenchFile(path))
         std::abort();
     const double baseline = bareOpenMs(path);
     qint64 total = 0;

@@ -2,7 +2,7 @@
 // kitchen: 2,000 products with 7 vitamins each, 1,000 dishes of 8 lines, 6,000 stock lots.
 //  - BM_OpenCard/<mode>: a card of that mode editing an existing row (a new row where the mode
 //    has none to edit); every mode must open in under 50 ms.
-#include "app/OpenOrCreateDatabase.h"
+#include "BenchDatabase.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
@@ -20,18 +20,6 @@ constexpr int kProducts = 2000;
 constexpr int kDishes = 1000;
 constexpr int kVitamins = 7;
 
-void run(Database& db, const QString& sql, const QVariantList& params = {})
-{
-    if (!Sql::execute(db, sql, params))
-        std::abort();
-}
-
-qint64 insert(Database& db, const QString& sql, const QVariantList& params = {})
-{
-    run(db, sql, params);
-    return Sql::lastInsertId(db);
-}
-
 struct Fixture {
     QTemporaryDir dir;
     SilentPrompt prompt;
@@ -45,45 +33,46 @@ void generate(Fixture& f)
     std::mt19937 random(20261213);
     auto uniform = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
     TransactionGuard tx(db);
-    const qint64 kg = insert(db, QStringLiteral("INSERT INTO ed_izmer (ename, koef) VALUES ('кг', 1000)"));
+    const qint64 kg = BenchInsert(db, QStringLiteral("INSERT INTO ed_izmer (ename, koef) VALUES ('кг', 1000)"));
     QList<qint64> vitamins;
     for (int v = 0; v < kVitamins; ++v)
-        vitamins << insert(db, QStringLiteral("INSERT INTO vitamin (shname, ispCard) VALUES (?, -1)"),
+        vitamins << BenchInsert(db, QStringLiteral("INSERT INTO vitamin (shname, ispCard) VALUES (?, -1)"),
             { QStringLiteral("V%1").arg(v) });
-    const qint64 group = insert(db, QStringLiteral("INSERT INTO product_group (pname) VALUES ('Разное')"));
+    const qint64 group = BenchInsert(db, QStringLiteral("INSERT INTO product_group (pname) VALUES ('Разное')"));
     QList<qint64> products;
     for (int p = 0; p < kProducts; ++p) {
-        const qint64 id = insert(db,
+        const qint64 id = BenchInsert(db,
             QStringLiteral("INSERT INTO products (pname, id_ed_izmer, id_product_group, time_period, rule_okr) "
                            "VALUES (?, ?, ?, 2, 3)"),
             { QStringLiteral("Продукт %1").arg(p), kg, group });
         products << id;
         for (qint64 v : vitamins)
-            run(db, QStringLiteral("INSERT INTO vitamin_quantity (id_product, id_vitamin, quantity) VALUES (?, ?, ?)"),
+            BenchRun(db,
+                QStringLiteral("INSERT INTO vitamin_quantity (id_product, id_vitamin, quantity) VALUES (?, ?, ?)"),
                 { id, v, uniform(0, 500) / 10.0 });
         for (int l = 0; l < 3; ++l)
-            f.lot = insert(db,
+            f.lot = BenchInsert(db,
                 QStringLiteral("INSERT INTO storage (id_product, quantity, cost, id_ed_izmer, IDSS, status, "
                                "date_realization) VALUES (?, ?, ?, ?, 1, -1, '2027-01-01')"),
                 { id, uniform(1, 100), uniform(20, 900), kg });
     }
     f.product = products.first();
     f.menuType
-        = insert(db, QStringLiteral("INSERT INTO type_menu (tname, status, status_diet) VALUES ('Общее', 1, 0)"));
+        = BenchInsert(db, QStringLiteral("INSERT INTO type_menu (tname, status, status_diet) VALUES ('Общее', 1, 0)"));
     for (int d = 0; d < kDishes; ++d) {
         const qint64 dish
-            = insert(db, QStringLiteral("INSERT INTO card_recipes (cname, number, id_type_meal) VALUES (?, ?, 1)"),
+            = BenchInsert(db, QStringLiteral("INSERT INTO card_recipes (cname, number, id_type_meal) VALUES (?, ?, 1)"),
                 { QStringLiteral("Блюдо %1").arg(d), d });
-        run(db, QStringLiteral("INSERT INTO complect (id_card_recipes, id_type_menu) VALUES (?, ?)"),
+        BenchRun(db, QStringLiteral("INSERT INTO complect (id_card_recipes, id_type_menu) VALUES (?, ?)"),
             { dish, f.menuType });
         for (int line = 0; line < 8; ++line)
-            f.recipeLine = insert(db,
+            f.recipeLine = BenchInsert(db,
                 QStringLiteral("INSERT INTO recipes (id_card_recipes, id_product, brutto, netto, isCard, isComment, "
                                "isVariant) VALUES (?, ?, 10, 8, 0, 0, 0)"),
                 { dish, products[uniform(0, kProducts - 1)] });
         f.dish = dish;
     }
-    f.dayLine = insert(
+    f.dayLine = BenchInsert(
         db, QStringLiteral("INSERT INTO day_menu_point (id_card_recipe, id_eating) VALUES (?, 1)"), { f.dish });
     if (!tx.commit())
         std::abort();
@@ -93,12 +82,7 @@ Fixture& fixture()
 {
     static Fixture* f = [] {
         auto* made = new Fixture;
-        const QString path = made->dir.filePath(QStringLiteral("bench.db"));
-        if (!OpenOrCreateDatabase(path, true, made->prompt) || !OpenOrCreateDatabase(path, false, made->prompt))
-            std::abort();
-        made->session.CurrentDatabase = Database::open(path, Database::Options {});
-        if (!made->session.CurrentDatabase)
-            std::abort();
+        made->session.CurrentDatabase = CreateBenchDatabase(made->dir.filePath(QStringLiteral("bench.db")));
         made->session.prompt = &made->prompt;
         generate(*made);
         return made;

@@ -1,9 +1,8 @@
 // The reference lists on a generated database: 5,000 products, 1,000 dishes with nested dishes and
 // 100,000 lots with their expense lines. Each benchmark fills one list as the window does when it is
 // activated (its main list, and for the detail lists the card of one dish or the lots of one product).
-#include "app/OpenOrCreateDatabase.h"
+#include "BenchDatabase.h"
 #include "common/Database.h"
-#include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "reference/ReferenceList.h"
@@ -33,60 +32,57 @@ struct Fixture {
     qint64 dish = 0;
 };
 
-void run(Database& db, const QString& sql, const QVariantList& values)
-{
-    if (!Sql::execute(db, sql, values))
-        std::abort();
-}
-
 void generate(Fixture& f)
 {
     Database& db = *f.session.db();
     std::mt19937 random(7);
     TransactionGuard tx(db);
-    run(db, QStringLiteral("INSERT INTO ed_izmer (ename, koef) VALUES ('кг', 1000)"), {});
+    BenchRun(db, QStringLiteral("INSERT INTO ed_izmer (ename, koef) VALUES ('кг', 1000)"), {});
     const qint64 kg = Sql::lastInsertId(db);
-    run(db, QStringLiteral("INSERT INTO type_culinary (cname) VALUES ('Варка')"), {});
+    BenchRun(db, QStringLiteral("INSERT INTO type_culinary (cname) VALUES ('Варка')"), {});
     const qint64 culinary = Sql::lastInsertId(db);
-    run(db, QStringLiteral("INSERT INTO RECEPTUR (namev, namesh) VALUES ('Сборник', 'Сб')"), {});
+    BenchRun(db, QStringLiteral("INSERT INTO RECEPTUR (namev, namesh) VALUES ('Сборник', 'Сб')"), {});
     const qint64 collection = Sql::lastInsertId(db);
-    run(db, QStringLiteral("INSERT INTO type_menu (tname, status) VALUES ('Основное', 1)"), {});
+    BenchRun(db, QStringLiteral("INSERT INTO type_menu (tname, status) VALUES ('Основное', 1)"), {});
     const qint64 menuType = Sql::lastInsertId(db);
     QList<qint64> types;
     for (int t = 0; t < kEaterTypes; ++t) {
-        run(db, QStringLiteral("INSERT INTO type_eating (ename, shname, status, id_type_menu) VALUES (?, ?, -1, ?)"),
+        BenchRun(db,
+            QStringLiteral("INSERT INTO type_eating (ename, shname, status, id_type_menu) VALUES (?, ?, -1, ?)"),
             { QStringLiteral("Тип %1").arg(t), QStringLiteral("Т%1").arg(t), menuType });
         types << Sql::lastInsertId(db);
     }
     for (int v = 0; v < 5; ++v)
-        run(db, QStringLiteral("INSERT INTO vitamin (vname, shname, ispCard) VALUES (?, ?, -1)"),
+        BenchRun(db, QStringLiteral("INSERT INTO vitamin (vname, shname, ispCard) VALUES (?, ?, -1)"),
             { QStringLiteral("Витамин %1").arg(v), QStringLiteral("V%1").arg(v) });
     QList<qint64> groups;
     for (int g = 0; g < kGroups; ++g) {
-        run(db, QStringLiteral("INSERT INTO product_group (pname) VALUES (?)"), { QStringLiteral("Группа %1").arg(g) });
+        BenchRun(
+            db, QStringLiteral("INSERT INTO product_group (pname) VALUES (?)"), { QStringLiteral("Группа %1").arg(g) });
         groups << Sql::lastInsertId(db);
     }
     f.group = groups.first();
     QList<qint64> products;
     for (int p = 0; p < kProducts; ++p) {
-        run(db,
+        BenchRun(db,
             QStringLiteral(
                 "INSERT INTO products (pname, id_product_group, id_ed_izmer, protein, fat, carbohyd, calories) "
                 "VALUES (?, ?, ?, 2, 1, 10, 60)"),
             { QStringLiteral("Продукт %1").arg(p, 5, 10, QLatin1Char('0')), groups[p % kGroups], kg });
         products << Sql::lastInsertId(db);
-        run(db, QStringLiteral("INSERT INTO vitamin_quantity (id_product, id_vitamin, quantity) VALUES (?, 1, 3)"),
+        BenchRun(db, QStringLiteral("INSERT INTO vitamin_quantity (id_product, id_vitamin, quantity) VALUES (?, 1, 3)"),
             { products.last() });
     }
     QList<qint64> categories;
     for (int c = 0; c < kCategories; ++c) {
-        run(db, QStringLiteral("INSERT INTO type_meal (tname) VALUES (?)"), { QStringLiteral("Категория %1").arg(c) });
+        BenchRun(
+            db, QStringLiteral("INSERT INTO type_meal (tname) VALUES (?)"), { QStringLiteral("Категория %1").arg(c) });
         categories << Sql::lastInsertId(db);
     }
     f.category = categories.first();
     QList<qint64> dishes;
     for (int d = 0; d < kDishes; ++d) {
-        run(db,
+        BenchRun(db,
             QStringLiteral(
                 "INSERT INTO card_recipes (cname, number, id_type_meal, id_type_culinary, id_receptur, cost) "
                 "VALUES (?, ?, ?, ?, ?, 25)"),
@@ -94,46 +90,48 @@ void generate(Fixture& f)
                 collection });
         const qint64 dish = Sql::lastInsertId(db);
         for (int l = 0; l < 8; ++l)
-            run(db,
+            BenchRun(db,
                 QStringLiteral(
                     "INSERT INTO recipes (id_card_recipes, id_product, brutto, netto, isCard, isVariant, isComment) "
                     "VALUES (?, ?, 12, 10, 0, 0, 0)"),
                 { dish, products[random() % kProducts] });
         // Every dish after the first hundred nests an earlier one.
         if (d >= 100)
-            run(db,
+            BenchRun(db,
                 QStringLiteral(
                     "INSERT INTO recipes (id_card_recipes, id_product, brutto, netto, isCard, isVariant, isComment) "
                     "VALUES (?, ?, 0, 30, -1, 0, 0)"),
                 { dish, dishes[random() % dishes.size()] });
         for (qint64 t : types)
-            run(db, QStringLiteral("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?, ?, 200)"),
+            BenchRun(db,
+                QStringLiteral("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?, ?, 200)"),
                 { dish, t });
-        run(db, QStringLiteral("INSERT INTO card_vitamin (id_card_recipes, id_vitamin, kol) VALUES (?, 1, 4)"),
+        BenchRun(db, QStringLiteral("INSERT INTO card_vitamin (id_card_recipes, id_vitamin, kol) VALUES (?, 1, 4)"),
             { dish });
         dishes << dish;
     }
     // A dish of the benchmarked category that nests another.
     f.dish = dishes[kDishes - kCategories];
 
-    run(db, QStringLiteral("INSERT INTO STORAGES (name) VALUES ('Основной')"), {});
+    BenchRun(db, QStringLiteral("INSERT INTO STORAGES (name) VALUES ('Основной')"), {});
     f.store = Sql::lastInsertId(db);
     QList<qint64> receipts;
     for (int r = 0; r < kReceipts; ++r) {
-        run(db, QStringLiteral("INSERT INTO receipt (rdate, status) VALUES (?, -1)"),
+        BenchRun(db, QStringLiteral("INSERT INTO receipt (rdate, status) VALUES (?, -1)"),
             { Sql::dateValue(kToday.addDays(-1 - r % 300)) });
         receipts << Sql::lastInsertId(db);
     }
-    run(db, QStringLiteral("INSERT INTO expence_docum (ddate, status) VALUES (?, -1)"),
+    BenchRun(db, QStringLiteral("INSERT INTO expence_docum (ddate, status) VALUES (?, -1)"),
         { Sql::dateValue(kToday.addDays(-1)) });
     const qint64 expense = Sql::lastInsertId(db);
     for (int l = 0; l < kLots; ++l) {
-        run(db,
+        BenchRun(db,
             QStringLiteral("INSERT INTO storage (id_product, id_ed_izmer, id_receipt, IDSS, quantity, cost, status) "
                            "VALUES (?, ?, ?, ?, 10, ?, 0)"),
             { products[l % kProducts], kg, receipts[l % kReceipts], f.store, 50 + l % 70 });
         if (l % 3 == 0)
-            run(db, QStringLiteral("INSERT INTO expense (id_storage, quantity, id_expence_docum) VALUES (?, 2, ?)"),
+            BenchRun(db,
+                QStringLiteral("INSERT INTO expense (id_storage, quantity, id_expence_docum) VALUES (?, 2, ?)"),
                 { Sql::lastInsertId(db), expense });
     }
     if (!tx.commit())
@@ -144,13 +142,7 @@ Fixture& fixture()
 {
     static Fixture* f = [] {
         auto* made = new Fixture;
-        const QString path = made->dir.filePath(QStringLiteral("bench.db"));
-        SilentPrompt prompt;
-        if (!OpenOrCreateDatabase(path, true, prompt) || !OpenOrCreateDatabase(path, false, prompt))
-            std::abort();
-        made->session.CurrentDatabase = Database::open(path, Database::Options {});
-        if (!made->session.CurrentDatabase)
-            std::abort();
+        made->session.CurrentDatabase = CreateBenchDatabase(made->dir.filePath(QStringLiteral("bench.db")));
         made->session.clock = [] { return kToday; };
         generate(*made);
         return made;

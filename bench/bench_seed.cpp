@@ -3,7 +3,7 @@
 //  - BM_ImportGeneratedPackage/N: the same package with its products, cards and plan rows copied N
 //    times under new names, to show that the time grows in proportion to the data.
 // The structure of each new database is made outside the timing.
-#include "app/OpenOrCreateDatabase.h"
+#include "BenchDatabase.h"
 #include "common/Database.h"
 #include "common/Packages.h"
 #include "common/Prompt.h"
@@ -135,11 +135,7 @@ void importInto(benchmark::State& state, const QString& package)
         state.PauseTiming();
         SilentPrompt prompt;
         const QString path = QDir(home().path()).filePath(QStringLiteral("new%1.db").arg(++round));
-        if (!OpenOrCreateDatabase(path, true, prompt) || !OpenOrCreateDatabase(path, false, prompt))
-            std::abort();
-        auto db = Database::open(path, Database::Options {});
-        if (!db)
-            std::abort();
+        auto db = CreateBenchDatabase(path);
         state.ResumeTiming();
         ImportContext ctx(*db, prompt);
         const auto result = ImportRecipeCollection(ctx, package);

@@ -1,6 +1,7 @@
 #include "common/Sql.h"
 
 #include "common/Database.h"
+#include "common/SqlCache.h"
 
 #include <QLoggingCategory>
 #include <QSqlError>
@@ -194,7 +195,8 @@ TransactionGuard::TransactionGuard(Database& db)
     : m_db(db)
 {
     m_name = QStringLiteral("tx%1").arg(db.m_depth);
-    m_active = Sql::execute(db, QStringLiteral("SAVEPOINT ") + m_name);
+    // Kept prepared: every user action and every engine step opens one.
+    m_active = Sql::executeCached(db, QStringLiteral("SAVEPOINT ") + m_name);
     if (m_active)
         ++m_db.m_depth;
 }
@@ -209,7 +211,7 @@ bool TransactionGuard::commit()
 {
     if (!m_active)
         return false;
-    if (!Sql::execute(m_db, QStringLiteral("RELEASE SAVEPOINT ") + m_name)) {
+    if (!Sql::executeCached(m_db, QStringLiteral("RELEASE SAVEPOINT ") + m_name)) {
         rollback();
         return false;
     }
@@ -223,8 +225,8 @@ void TransactionGuard::rollback()
     if (!m_active)
         return;
     // A failed rollback is logged by execute; the savepoint is gone either way, so the depth still drops.
-    const bool rolledBack = Sql::execute(m_db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
-    const bool released = Sql::execute(m_db, QStringLiteral("RELEASE SAVEPOINT ") + m_name);
+    const bool rolledBack = Sql::executeCached(m_db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
+    const bool released = Sql::executeCached(m_db, QStringLiteral("RELEASE SAVEPOINT ") + m_name);
     if (!rolledBack || !released)
         qCWarning(lcSql) << "rollback of" << m_name << "failed";
     m_active = false;

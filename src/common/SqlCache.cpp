@@ -4,7 +4,9 @@
 #include "common/Sql.h"
 
 #include <QLoggingCategory>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <sqlite3.h>
 
 Q_LOGGING_CATEGORY(lcSqlCache, "edokron.sql")
 
@@ -103,9 +105,73 @@ void StatementCache::give(const QString& sql, std::unique_ptr<QSqlQuery> query)
         return;
     // Reset, so that an idle statement holds no lock and no rows.
     query->finish();
-    Entry& entry = m_entries[sql];
-    entry.idle.push_back(std::move(query));
-    entry.lastUse = ++m_clock;
+    m_entries[sql].idle.push_back(std::move(query));
+    used(sql);
+}
+
+namespace {
+
+sqlite3* handleOf(const QSqlDatabase& connection)
+{
+    const QVariant v = connection.driver() ? connection.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+} // namespace
+
+void StatementCache::Finalize::operator()(sqlite3_stmt* statement) const
+{
+    sqlite3_finalize(statement);
+}
+
+sqlite3_stmt* StatementCache::takeRaw(const QString& sql, QString* error)
+{
+    sqlite3* handle = m_closed ? nullptr : handleOf(m_connection);
+    if (!handle) {
+        if (error)
+            *error = QStringLiteral("the database is closed");
+        qCWarning(lcSqlCache).noquote() << "no open database for" << sql;
+        return nullptr;
+    }
+    const auto it = m_entries.find(sql);
+    if (it != m_entries.end() && !it->second.idleRaw.empty()) {
+        sqlite3_stmt* statement = it->second.idleRaw.back().release();
+        it->second.idleRaw.pop_back();
+        it->second.lastUse = ++m_clock;
+        return statement;
+    }
+    sqlite3_stmt* statement = nullptr;
+    const int prepared = sqlite3_prepare16_v2(
+        handle, sql.utf16(), static_cast<int>(sql.size() * sizeof(char16_t)), &statement, nullptr);
+    if (prepared != SQLITE_OK || !statement) {
+        sqlite3_finalize(statement);
+        const QString text = QString::fromUtf8(sqlite3_errmsg(handle));
+        if (error)
+            *error = text;
+        qCWarning(lcSqlCache).noquote() << "failed:" << text << "in" << sql;
+        return nullptr;
+    }
+    return statement;
+}
+
+void StatementCache::giveRaw(const QString& sql, sqlite3_stmt* statement)
+{
+    if (m_closed) {
+        sqlite3_finalize(statement);
+        return;
+    }
+    // Reset, so that an idle statement holds no lock, no rows and no bound values.
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    m_entries[sql].idleRaw.emplace_back(statement);
+    used(sql);
+}
+
+void StatementCache::used(const QString& sql)
+{
+    m_entries[sql].lastUse = ++m_clock;
     if (m_entries.size() <= kMaxTexts)
         return;
     auto oldest = m_entries.begin();

@@ -13,6 +13,7 @@
 #include <vector>
 
 class Database;
+struct sqlite3_stmt;
 
 namespace Sql {
 
@@ -63,14 +64,23 @@ public:
     std::unique_ptr<QSqlQuery> take(const QString& sql, QString* error);
     // Hands a statement back; deleted when the cache is closed.
     void give(const QString& sql, std::unique_ptr<QSqlQuery> query);
+    // The same for statements read straight from SQLite (RowReader).
+    sqlite3_stmt* takeRaw(const QString& sql, QString* error);
+    void giveRaw(const QString& sql, sqlite3_stmt* statement);
     // Deletes every idle statement and takes no more: the connection is closing.
     void close();
 
 private:
+    struct Finalize {
+        void operator()(sqlite3_stmt* statement) const;
+    };
     struct Entry {
         std::vector<std::unique_ptr<QSqlQuery>> idle;
+        std::vector<std::unique_ptr<sqlite3_stmt, Finalize>> idleRaw;
         quint64 lastUse = 0;
     };
+    // Marks the entry used and drops the least recently used text beyond the limit.
+    void used(const QString& sql);
     QSqlDatabase m_connection;
     std::unordered_map<QString, Entry> m_entries;
     quint64 m_clock = 0;

@@ -4,6 +4,7 @@
 #include "common/Rounding.h"
 #include "common/Sql.h"
 #include "common/SqlCache.h"
+#include "common/SqlRows.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -31,30 +32,31 @@ bool CardNutrientCalculator::load()
     if (m_loaded)
         return true;
     auto vitamins = CardVitamins(m_db);
-    auto cards = Sql::select(m_db,
-        QStringLiteral("SELECT id, pr_fat, pr_protein, pr_carbohyd, pr_calories, vih "
-                       "FROM card_recipes"));
-    auto cardVitamins = Sql::select(
-        m_db, QStringLiteral("SELECT id_card_recipes, id_vitamin, kolpr FROM CARD_VITAMIN ORDER BY IDcv"));
-    if (!vitamins || !cards || !cardVitamins)
+    if (!vitamins)
         return false;
     m_vitamins = std::move(*vitamins);
-    const bool read = Sql::forEachRow(*cards, [&](const QSqlQuery& row) {
-        Losses l;
-        l.exists = true;
-        l.fat = row.value(1).toDouble();
-        l.protein = row.value(2).toDouble();
-        l.carbohyd = row.value(3).toDouble();
-        l.calories = row.value(4).toDouble();
-        if (!row.value(5).isNull())
-            l.vih = row.value(5).toDouble();
-        m_losses.insert(row.value(0).toLongLong(), l);
-    }) && Sql::forEachRow(*cardVitamins, [&](const QSqlQuery& row) {
-        QHash<qint64, QVariant>& byVitamin = m_vitaminLosses[row.value(0).toLongLong()];
-        const qint64 vitamin = row.value(1).toLongLong();
-        if (!byVitamin.contains(vitamin))
-            byVitamin.insert(vitamin, row.value(2));
-    });
+    const bool read = Sql::forEachRawRow(m_db,
+                          QStringLiteral("SELECT id, pr_fat, pr_protein, pr_carbohyd, pr_calories, vih "
+                                         "FROM card_recipes"),
+                          {},
+                          [&](const Sql::RowReader& row) {
+                              Losses l;
+                              l.exists = true;
+                              l.fat = row.real(1);
+                              l.protein = row.real(2);
+                              l.carbohyd = row.real(3);
+                              l.calories = row.real(4);
+                              l.vih = row.optionalReal(5);
+                              m_losses.insert(row.int64(0), l);
+                          })
+        && Sql::forEachRawRow(m_db,
+            QStringLiteral("SELECT id_card_recipes, id_vitamin, kolpr FROM CARD_VITAMIN ORDER BY IDcv"), {},
+            [&](const Sql::RowReader& row) {
+                QHash<qint64, QVariant>& byVitamin = m_vitaminLosses[row.int64(0)];
+                const qint64 vitamin = row.int64(1);
+                if (!byVitamin.contains(vitamin))
+                    byVitamin.insert(vitamin, row.value(2));
+            });
     if (!read)
         return false;
     if (!m_vitamins.isEmpty()) {
@@ -64,19 +66,16 @@ bool CardNutrientCalculator::load()
             marks.append(QStringLiteral("?"));
             ids.append(v.id);
         }
-        auto contents = Sql::select(m_db,
+        const bool readContents = Sql::forEachRawRow(m_db,
             QStringLiteral("SELECT id_product, id_vitamin, quantity FROM vitamin_quantity "
                            "WHERE id_vitamin IN (%1) ORDER BY id")
                 .arg(marks.join(QLatin1Char(','))),
-            ids);
-        if (!contents)
-            return false;
-        const bool readContents = Sql::forEachRow(*contents, [&](const QSqlQuery& row) {
-            QHash<qint64, double>& byVitamin = m_contents[row.value(0).toLongLong()];
-            const qint64 vitamin = row.value(1).toLongLong();
-            if (!byVitamin.contains(vitamin))
-                byVitamin.insert(vitamin, row.value(2).toDouble());
-        });
+            ids, [&](const Sql::RowReader& row) {
+                QHash<qint64, double>& byVitamin = m_contents[row.int64(0)];
+                const qint64 vitamin = row.int64(1);
+                if (!byVitamin.contains(vitamin))
+                    byVitamin.insert(vitamin, row.real(2));
+            });
         if (!readContents)
             return false;
     }
@@ -187,16 +186,13 @@ std::optional<CardNutrientValues> CardNutrientCalculator::CalcCardNutrients(qint
         return std::nullopt;
     if (!m_vitamins.isEmpty()) {
         // The losses entered for the card's vitamins are kept; everything else is rebuilt.
-        auto old = Sql::selectCached(m_db,
-            QStringLiteral("SELECT id_vitamin, kolpr FROM CARD_VITAMIN WHERE id_card_recipes = ? ORDER BY IDcv"),
-            { idCard });
-        if (!old)
-            return std::nullopt;
         QHash<qint64, QVariant> kept;
-        const bool read = Sql::forEachRow(old->query(), [&](const QSqlQuery& row) {
-            if (!kept.contains(row.value(0).toLongLong()))
-                kept.insert(row.value(0).toLongLong(), row.value(1));
-        });
+        const bool read = Sql::forEachRawRow(m_db,
+            QStringLiteral("SELECT id_vitamin, kolpr FROM CARD_VITAMIN WHERE id_card_recipes = ? ORDER BY IDcv"),
+            { idCard }, [&](const Sql::RowReader& row) {
+                if (!kept.contains(row.int64(0)))
+                    kept.insert(row.int64(0), row.value(1));
+            });
         if (!read)
             return std::nullopt;
         if (!Sql::executeCached(m_db, QStringLiteral("DELETE FROM CARD_VITAMIN WHERE id_card_recipes = ?"), { idCard }))

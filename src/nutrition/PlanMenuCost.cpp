@@ -4,6 +4,7 @@
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "common/SqlRows.h"
 #include "nutrition/RecipeExpansion.h"
 #include "nutrition/Season.h"
 #include "store/DeliveryPrices.h"
@@ -56,17 +57,15 @@ std::optional<std::vector<PlanRow>> selectPlanRows(Database& db, qint64 menuOrDa
     const auto portions = DishPortions(db, typeEating);
     if (!portions)
         return std::nullopt;
-    auto q = Sql::select(db,
-        QStringLiteral("SELECT pm.id_card_recipes FROM plan_menu AS pm WHERE %1 ORDER BY pm.id").arg(where), params);
-    if (!q)
-        return std::nullopt;
     std::vector<PlanRow> rows;
-    const bool read = Sql::forEachRow(*q, [&](const QSqlQuery& row) {
-        const qint64 planned = row.value(0).toLongLong();
-        const auto portion = portions->constFind(planned);
-        if (portion != portions->constEnd())
-            rows.push_back({ planned, *portion });
-    });
+    const bool read = Sql::forEachRawRow(db,
+        QStringLiteral("SELECT pm.id_card_recipes FROM plan_menu AS pm WHERE %1 ORDER BY pm.id").arg(where), params,
+        [&](const Sql::RowReader& row) {
+            const qint64 planned = row.int64(0);
+            const auto portion = portions->constFind(planned);
+            if (portion != portions->constEnd())
+                rows.push_back({ planned, *portion });
+        });
     if (!read)
         return std::nullopt;
     return rows;

@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/Rounding.h"
 #include "common/Sql.h"
+#include "common/SqlRows.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -41,17 +42,14 @@ void addOptional(std::optional<double>& sum, const std::optional<double>& value)
 
 std::optional<QHash<qint64, double>> DishPortions(Database& db, qint64 typeEating)
 {
-    auto q = Sql::select(db,
-        QStringLiteral("SELECT id_card_recipe, output1 FROM output WHERE id_type_eating = ? ORDER BY id"),
-        { typeEating });
-    if (!q)
-        return std::nullopt;
     QHash<qint64, double> portions;
-    const bool read = Sql::forEachRow(*q, [&](const QSqlQuery& row) {
-        const qint64 dish = row.value(0).toLongLong();
-        if (!portions.contains(dish))
-            portions.insert(dish, row.value(1).toDouble());
-    });
+    const bool read = Sql::forEachRawRow(db,
+        QStringLiteral("SELECT id_card_recipe, output1 FROM output WHERE id_type_eating = ? ORDER BY id"),
+        { typeEating }, [&](const Sql::RowReader& row) {
+            const qint64 dish = row.int64(0);
+            if (!portions.contains(dish))
+                portions.insert(dish, row.real(1));
+        });
     if (!read)
         return std::nullopt;
     return portions;

@@ -3,10 +3,9 @@
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Sql.h"
+#include "common/SqlRows.h"
 
 #include <QLoggingCategory>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringList>
 
 Q_LOGGING_CATEGORY(lcRecipes, "edokron.nutrition.recipes")
@@ -16,33 +15,16 @@ namespace {
 const QString kLineColumns = QStringLiteral("id, id_card_recipes, id_product, brutto, netto, isCard");
 const QString kLineFilter = QStringLiteral("ifnull(isComment, 0) = 0 AND ifnull(isVariant, 0) = 0");
 
-RecipeLine lineFromQuery(const QSqlQuery& q)
+RecipeLine lineFromRow(const Sql::RowReader& row)
 {
     RecipeLine line;
-    line.id = q.value(0).toLongLong();
-    line.dish = q.value(1).toLongLong();
-    line.target = q.value(2).toLongLong();
-    line.brutto = q.value(3).toDouble();
-    line.netto = q.value(4).toDouble();
-    line.nested = Sql::toBool(q.value(5));
+    line.id = row.int64(0);
+    line.dish = row.int64(1);
+    line.target = row.int64(2);
+    line.brutto = row.real(3);
+    line.netto = row.real(4);
+    line.nested = row.boolean(5);
     return line;
-}
-
-std::optional<double> optionalNumber(const QVariant& v)
-{
-    if (v.isNull())
-        return std::nullopt;
-    return v.toDouble();
-}
-
-bool runPrepared(QSqlQuery& q, const QVariantList& params)
-{
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, params[i]);
-    if (q.exec())
-        return true;
-    qCWarning(lcRecipes).noquote() << "failed:" << q.lastError().text() << "in" << q.lastQuery();
-    return false;
 }
 
 } // namespace
@@ -79,18 +61,26 @@ void RecipeGraph::addLine(const RecipeLine& line)
 
 namespace {
 
-// Reads the dishes (id, cname) and their lines into `into`; the targets of nested lines go to `nested`
-// when given. False when a query did not run or failed while reading.
+// Reads the dishes (id, cname) of `names` and their lines of `lines` into `into`; the targets of nested
+// lines go to `nested` when given. False when a query did not run or failed while reading.
 template <typename DishMap>
-bool readDishes(std::optional<QSqlQuery>& names, std::optional<QSqlQuery>& lines, DishMap& into, QSet<qint64>* nested)
+bool readDishes(Database& db, const QString& names, const QString& lines, const QVariantList& params, DishMap& into,
+    QSet<qint64>* nested)
 {
-    return names && lines && Sql::forEachRow(*names, [&](const QSqlQuery& row) {
-        auto& d = into[row.value(0).toLongLong()];
+    typename DishMap::mapped_type* current = nullptr;
+    qint64 currentId = 0;
+    return Sql::forEachRawRow(db, names, params, [&](const Sql::RowReader& row) {
+        auto& d = into[row.int64(0)];
         d.exists = true;
-        d.name = row.value(1).toString();
-    }) && Sql::forEachRow(*lines, [&](const QSqlQuery& row) {
-        const RecipeLine line = lineFromQuery(row);
-        into[line.dish].lines.append(line);
+        d.name = row.text(1);
+    }) && Sql::forEachRawRow(db, lines, params, [&](const Sql::RowReader& row) {
+        const RecipeLine line = lineFromRow(row);
+        // The lines come in the order of their dishes: one look-up per dish, not per line.
+        if (!current || currentId != line.dish) {
+            current = &into[line.dish];
+            currentId = line.dish;
+        }
+        current->lines.append(line);
         if (nested && line.nested)
             nested->insert(line.target);
     });
@@ -110,11 +100,11 @@ bool RecipeGraph::preload()
 {
     if (!m_db || m_allDishesLoaded)
         return !m_failed;
-    auto dishes = Sql::select(*m_db, QStringLiteral("SELECT id, cname FROM card_recipes"));
-    auto lines = Sql::select(*m_db,
-        QStringLiteral("SELECT %1 FROM recipes WHERE %2 ORDER BY id_card_recipes, id").arg(kLineColumns, kLineFilter));
     std::unordered_map<qint64, Dish> all;
-    if (!readDishes(dishes, lines, all, nullptr)) {
+    if (!readDishes(*m_db, QStringLiteral("SELECT id, cname FROM card_recipes"),
+            QStringLiteral("SELECT %1 FROM recipes WHERE %2 ORDER BY id_card_recipes, id")
+                .arg(kLineColumns, kLineFilter),
+            {}, all, nullptr)) {
         m_failed = true;
         return false;
     }
@@ -144,14 +134,11 @@ bool RecipeGraph::prefetch(const QSet<qint64>& dishes)
                 m_dishes.emplace(id, Dish());
             }
             const QString in = marks.join(QLatin1Char(','));
-            auto names = Sql::select(
-                *m_db, QStringLiteral("SELECT id, cname FROM card_recipes WHERE id IN (%1)").arg(in), ids);
-            auto lines = Sql::select(*m_db,
-                QStringLiteral("SELECT %1 FROM recipes WHERE id_card_recipes IN (%2) AND %3 "
-                               "ORDER BY id_card_recipes, id")
-                    .arg(kLineColumns, in, kLineFilter),
-                ids);
-            if (!readDishes(names, lines, m_dishes, &next)) {
+            const QString names = QStringLiteral("SELECT id, cname FROM card_recipes WHERE id IN (%1)").arg(in);
+            const QString lines = QStringLiteral("SELECT %1 FROM recipes WHERE id_card_recipes IN (%2) AND %3 "
+                                                 "ORDER BY id_card_recipes, id")
+                                      .arg(kLineColumns, in, kLineFilter);
+            if (!readDishes(*m_db, names, lines, ids, m_dishes, &next)) {
                 for (qint64 id : chunk)
                     m_dishes.erase(id);
                 m_failed = true;
@@ -175,27 +162,18 @@ RecipeGraph::Dish* RecipeGraph::dishEntry(qint64 id)
         return &it->second;
     Dish d;
     if (!m_allDishesLoaded && m_db) {
-        if (!m_dishQuery) {
-            m_dishQuery = std::make_unique<QSqlQuery>(m_db->connection());
-            m_dishQuery->setForwardOnly(true);
-            m_dishQuery->prepare(QStringLiteral("SELECT cname FROM card_recipes WHERE id = ?"));
-            m_linesQuery = std::make_unique<QSqlQuery>(m_db->connection());
-            m_linesQuery->setForwardOnly(true);
-            m_linesQuery->prepare(QStringLiteral("SELECT %1 FROM recipes WHERE id_card_recipes = ? AND %2 ORDER BY id")
-                                      .arg(kLineColumns, kLineFilter));
-        }
-        if (runPrepared(*m_dishQuery, { id }) && runPrepared(*m_linesQuery, { id })) {
-            if (m_dishQuery->next()) {
-                d.exists = true;
-                d.name = m_dishQuery->value(0).toString();
-            }
-            if (!Sql::forEachRow(*m_linesQuery, [&](const QSqlQuery& row) { d.lines.append(lineFromQuery(row)); }))
-                m_failed = true;
-            m_dishQuery->finish();
-            m_linesQuery->finish();
-        } else {
+        const bool read
+            = Sql::forEachRawRow(*m_db, QStringLiteral("SELECT cname FROM card_recipes WHERE id = ?"), { id },
+                  [&](const Sql::RowReader& row) {
+                      d.exists = true;
+                      d.name = row.text(0);
+                  })
+            && Sql::forEachRawRow(*m_db,
+                QStringLiteral("SELECT %1 FROM recipes WHERE id_card_recipes = ? AND %2 ORDER BY id")
+                    .arg(kLineColumns, kLineFilter),
+                { id }, [&](const Sql::RowReader& row) { d.lines.append(lineFromRow(row)); });
+        if (!read)
             m_failed = true;
-        }
     }
     return &m_dishes.emplace(id, std::move(d)).first->second;
 }
@@ -218,29 +196,25 @@ QString RecipeGraph::dishName(qint64 dish)
 bool RecipeGraph::loadProducts()
 {
     m_productsLoaded = true;
-    auto q = Sql::select(*m_db,
+    const bool read = Sql::forEachRawRow(*m_db,
         QStringLiteral("SELECT p.id, p.pname, p.rule_okr, e.id, e.koef, p.plpris, "
                        "p.fat, p.protein, p.carbohyd, p.calories "
-                       "FROM products AS p LEFT JOIN ed_izmer AS e ON e.id = p.id_ed_izmer"));
-    if (!q) {
-        m_failed = true;
-        return false;
-    }
-    const bool read = Sql::forEachRow(*q, [&](const QSqlQuery& row) {
-        ProductInfo p;
-        p.id = row.value(0).toLongLong();
-        p.pname = row.value(1).toString();
-        if (!row.value(2).isNull())
-            p.rule_okr = row.value(2).toInt();
-        p.hasUnit = !row.value(3).isNull();
-        p.koef = optionalNumber(row.value(4));
-        p.plpris = optionalNumber(row.value(5));
-        p.fat = row.value(6).toDouble();
-        p.protein = row.value(7).toDouble();
-        p.carbohyd = row.value(8).toDouble();
-        p.calories = row.value(9).toDouble();
-        addProduct(p);
-    });
+                       "FROM products AS p LEFT JOIN ed_izmer AS e ON e.id = p.id_ed_izmer"),
+        {}, [&](const Sql::RowReader& row) {
+            ProductInfo p;
+            p.id = row.int64(0);
+            p.pname = row.text(1);
+            if (!row.isNull(2))
+                p.rule_okr = row.value(2).toInt();
+            p.hasUnit = !row.isNull(3);
+            p.koef = row.optionalReal(4);
+            p.plpris = row.optionalReal(5);
+            p.fat = row.real(6);
+            p.protein = row.real(7);
+            p.carbohyd = row.real(8);
+            p.calories = row.real(9);
+            addProduct(p);
+        });
     if (!read) {
         m_failed = true;
         return false;

@@ -14,7 +14,6 @@
 
 class Database;
 class Prompt;
-class QSqlQuery;
 
 // A recipe line that takes part in calculations (comment and variant lines are left out).
 struct RecipeLine {
@@ -99,8 +98,6 @@ private:
     bool m_failed = false;
     QSet<qint64> m_reported;
     QList<qint64> m_cycles;
-    std::unique_ptr<QSqlQuery> m_dishQuery;
-    std::unique_ptr<QSqlQuery> m_linesQuery;
 };
 
 // The dishes on the current path of a walk through nested dishes.

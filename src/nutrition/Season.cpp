@@ -5,6 +5,7 @@
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Sql.h"
+#include "common/SqlRows.h"
 
 #include <QLoggingCategory>
 #include <algorithm>
@@ -105,15 +106,13 @@ double SeasonQuantity(const QList<SeasonPeriod>& periodsByPercent, const QDate& 
 
 std::optional<SeasonLosses> SeasonLosses::load(Database& db)
 {
-    auto q = Sql::select(db,
-        QStringLiteral("SELECT s.id_PRODUCT, s.MES_N, s.MES_O, s.PROZ FROM sezon AS s "
-                       "JOIN products AS p ON p.id = s.id_PRODUCT ORDER BY s.PROZ, s.idSEZ"));
-    if (!q)
-        return std::nullopt;
     SeasonLosses losses;
-    const bool read = Sql::forEachRow(*q, [&](const QSqlQuery& row) {
-        losses.add(row.value(0).toLongLong(), periodFromRow(row.value(1), row.value(2), row.value(3)));
-    });
+    const bool read = Sql::forEachRawRow(db,
+        QStringLiteral("SELECT s.id_PRODUCT, s.MES_N, s.MES_O, s.PROZ FROM sezon AS s "
+                       "JOIN products AS p ON p.id = s.id_PRODUCT ORDER BY s.PROZ, s.idSEZ"),
+        {}, [&](const Sql::RowReader& row) {
+            losses.add(row.int64(0), periodFromRow(row.value(1), row.value(2), row.value(3)));
+        });
     if (!read)
         return std::nullopt;
     return losses;

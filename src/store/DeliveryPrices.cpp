@@ -1,24 +1,27 @@
 #include "store/DeliveryPrices.h"
 
 #include "common/Sql.h"
+#include "common/SqlRows.h"
 #include "store/LotRule.h"
 
 #include <QStringList>
 #include <QVariantList>
+#include <string>
+#include <utility>
 
 namespace {
 
 struct LastDelivery {
-    QString date; // ISO day of the last delivery (with a date limit)
+    std::string date; // ISO day of the last delivery (with a date limit), as UTF-8
     qint64 lot = 0; // the last counted lot (without one)
     std::optional<double> price;
 };
 
-std::optional<double> lotPrice(const QVariant& cost, const QVariant& koef)
+std::optional<double> lotPrice(std::optional<double> cost, std::optional<double> koef)
 {
-    if (cost.isNull() || koef.isNull() || koef.toDouble() == 0)
+    if (!cost || !koef || *koef == 0)
         return std::nullopt;
-    return cost.toDouble() / koef.toDouble();
+    return *cost / *koef;
 }
 
 } // namespace
@@ -27,7 +30,7 @@ std::optional<DeliveryPrices> DeliveryPrices::load(
     Database& db, const QDate& date, qint64 store, const QSet<qint64>* products)
 {
     const bool limited = date.isValid() && date > QDate(1790, 1, 1);
-    const QString limit = Sql::dateValue(date);
+    const std::string limit = Sql::dateValue(date).toStdString();
     const QString base = QStringLiteral("SELECT s.id_product, s.id, s.cost, e.koef, %1 "
                                         "FROM storage AS s LEFT JOIN receipt AS r ON r.id = s.id_receipt "
                                         "LEFT JOIN ed_izmer AS e ON e.id = s.id_ed_izmer WHERE %2")
@@ -60,13 +63,10 @@ std::optional<DeliveryPrices> DeliveryPrices::load(
             }
             sql += QStringLiteral(" AND s.id_product IN (%1)").arg(marks.join(QLatin1Char(',')));
         }
-        auto q = Sql::select(db, sql, params);
-        if (!q)
-            return std::nullopt;
-        const bool read = Sql::forEachRow(*q, [&](const QSqlQuery& row) {
-            const qint64 product = row.value(0).toLongLong();
-            const qint64 lot = row.value(1).toLongLong();
-            const std::optional<double> price = lotPrice(row.value(2), row.value(3));
+        const bool read = Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
+            const qint64 product = row.int64(0);
+            const qint64 lot = row.int64(1);
+            const std::optional<double> price = lotPrice(row.optionalReal(2), row.optionalReal(3));
             if (!limited) {
                 LastDelivery& d = last[product];
                 if (lot > d.lot) {
@@ -75,12 +75,13 @@ std::optional<DeliveryPrices> DeliveryPrices::load(
                 }
                 return;
             }
-            const QString day = row.value(4).toString();
-            if (day.isEmpty() || day > limit)
+            // Days are ISO text: their UTF-8 bytes sort as the days do.
+            std::string day = row.utf8(4);
+            if (day.empty() || day > limit)
                 return;
             auto it = last.find(product);
             if (it == last.end() || day > it->date) {
-                last.insert(product, { day, lot, price });
+                last.insert(product, { std::move(day), lot, price });
             } else if (day == it->date && price && (!it->price || *price > *it->price)) {
                 it->price = price;
             }

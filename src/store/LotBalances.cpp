@@ -4,6 +4,7 @@
 #include "common/Rounding.h"
 #include "common/Sql.h"
 #include "common/SqlCache.h"
+#include "common/SqlRows.h"
 #include "store/LotRule.h"
 
 #include <QLoggingCategory>
@@ -197,22 +198,20 @@ std::optional<QList<LotBalance>> LotBalances::lots(const LotBalanceOptions& opti
         + QStringLiteral("SELECT id, id_product, IDSS, id_ed_izmer, lot_date, opening, quantity, issued, "
                          "written_off, ostatok FROM lot_balance ORDER BY ");
     sql += options.orderByLotDate ? QStringLiteral("lot_date, id") : QStringLiteral("id");
-    auto q = Sql::selectCached(m_db, sql, params);
-    if (!q)
-        return std::nullopt;
     QList<LotBalance> result;
-    const bool read = Sql::forEachRow(q->query(), [&](const QSqlQuery& row) {
+    // Every lot of the store: read straight from the engine.
+    const bool read = Sql::forEachRawRow(m_db, sql, params, [&](const Sql::RowReader& row) {
         LotBalance lot;
-        lot.lotId = row.value(0).toLongLong();
-        lot.productId = row.value(1).toLongLong();
-        lot.store = row.value(2).toLongLong();
-        lot.unitId = row.value(3).toLongLong();
-        lot.lotDate = Sql::toDate(row.value(4));
+        lot.lotId = row.int64(0);
+        lot.productId = row.int64(1);
+        lot.store = row.int64(2);
+        lot.unitId = row.int64(3);
+        lot.lotDate = row.date(4);
         lot.opening = row.value(5).toInt() != 0;
-        lot.quantity = row.value(6).toDouble();
-        lot.issued = row.value(7).toDouble();
-        lot.writtenOff = row.value(8).toDouble();
-        lot.balance = row.value(9).toDouble();
+        lot.quantity = row.real(6);
+        lot.issued = row.real(7);
+        lot.writtenOff = row.real(8);
+        lot.balance = row.real(9);
         result.append(lot);
     });
     if (!read)
@@ -233,18 +232,15 @@ std::optional<QList<ProductStock>> LotBalances::products(
                          "JOIN ed_izmer e ON e.id = b.id_ed_izmer GROUP BY b.id_product) g "
                          "JOIN products p ON p.id = g.id_product LEFT JOIN ed_izmer pe ON pe.id = p.id_ed_izmer "
                          "ORDER BY g.id_product");
-    auto q = Sql::selectCached(m_db, sql, params);
-    if (!q)
-        return std::nullopt;
     QList<ProductStock> result;
-    const bool read = Sql::forEachRow(q->query(), [&](const QSqlQuery& row) {
+    const bool read = Sql::forEachRawRow(m_db, sql, params, [&](const Sql::RowReader& row) {
         ProductStock stock;
-        stock.productId = row.value(0).toLongLong();
-        stock.grams = row.value(1).toDouble();
+        stock.productId = row.int64(0);
+        stock.grams = row.real(1);
         if (gramDigits)
             stock.grams = Rounding::roundEven(stock.grams, *gramDigits);
-        const double koef = row.value(2).toDouble();
-        if (!row.value(2).isNull() && koef != 0)
+        const double koef = row.real(2);
+        if (!row.isNull(2) && koef != 0)
             stock.ownUnit = stock.grams / koef;
         result.append(stock);
     });

@@ -1,0 +1,19 @@
+// The generated databases of the benchmarks: a program database made as the program makes a new
+// file, and statements that must not fail while it is filled (a failure stops the benchmark).
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+class Database;
+
+// Creates the program database at `path` and checks it once as an existing file, as the program
+// finds a file it made before; false when either fails.
+[[nodiscard]] bool MakeBenchFile(const QString& path);
+// MakeBenchFile, then the file opened for the benchmark.
+std::unique_ptr<Database> CreateBenchDatabase(const QString& path);
+
+void BenchRun(Database& db, const QString& sql, const QVariantList& params = {});
+// BenchRun, giving the id of the inserted row.
+qint64 BenchInsert(Database& db, const QString& sql, const QVariantList& params = {});

@@ -1,0 +1,249 @@
+#include "common/SqlRows.h"
+
+#include "common/Database.h"
+#include "common/Sql.h"
+#include "common/SqlCache.h"
+
+#include <QByteArray>
+#include <QLoggingCategory>
+#include <sqlite3.h>
+#include <utility>
+
+Q_LOGGING_CATEGORY(lcSqlRows, "edokron.sql")
+
+namespace Sql {
+
+namespace {
+
+QString errorOf(sqlite3_stmt* statement)
+{
+    return QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(statement)));
+}
+
+// Binds as the Qt driver does, so that a value compares and is stored the same either way.
+int bind(sqlite3_stmt* statement, int index, const QVariant& given)
+{
+    const QVariant value = bindable(given);
+    if (value.isNull())
+        return sqlite3_bind_null(statement, index);
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return sqlite3_bind_int(statement, index, value.toInt());
+    case QMetaType::Double:
+        return sqlite3_bind_double(statement, index, value.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(statement, index, value.toLongLong());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob(statement, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QString text = value.toString();
+        return sqlite3_bind_text16(
+            statement, index, text.utf16(), static_cast<int>(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+} // namespace
+
+std::optional<RowReader> RowReader::open(Database& db, const QString& sql, const QVariantList& params, QString* error)
+{
+    const std::shared_ptr<StatementCache>& cache = db.statementCache();
+    sqlite3_stmt* statement = cache ? cache->takeRaw(sql, error) : nullptr;
+    if (!statement)
+        return std::nullopt;
+    RowReader reader(cache, sql, statement);
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        if (bind(statement, static_cast<int>(i + 1), params[i]) != SQLITE_OK) {
+            const QString text = errorOf(statement);
+            if (error)
+                *error = text;
+            qCWarning(lcSqlRows).noquote() << "failed:" << text << "in" << sql;
+            return std::nullopt;
+        }
+    }
+    return reader;
+}
+
+RowReader::RowReader(std::shared_ptr<StatementCache> cache, QString sql, sqlite3_stmt* statement)
+    : m_cache(std::move(cache))
+    , m_sql(std::move(sql))
+    , m_statement(statement)
+{
+}
+
+RowReader::RowReader(RowReader&& other) noexcept
+    : m_cache(std::move(other.m_cache))
+    , m_sql(std::move(other.m_sql))
+    , m_statement(std::exchange(other.m_statement, nullptr))
+    , m_failed(other.m_failed)
+    , m_done(other.m_done)
+{
+}
+
+RowReader& RowReader::operator=(RowReader&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_cache = std::move(other.m_cache);
+        m_sql = std::move(other.m_sql);
+        m_statement = std::exchange(other.m_statement, nullptr);
+        m_failed = other.m_failed;
+        m_done = other.m_done;
+    }
+    return *this;
+}
+
+RowReader::~RowReader()
+{
+    release();
+}
+
+void RowReader::release()
+{
+    if (!m_statement)
+        return;
+    if (m_cache)
+        m_cache->giveRaw(m_sql, m_statement);
+    else
+        sqlite3_finalize(m_statement);
+    m_statement = nullptr;
+}
+
+bool RowReader::next()
+{
+    if (!m_statement || m_done)
+        return false;
+    const int stepped = sqlite3_step(m_statement);
+    if (stepped == SQLITE_ROW)
+        return true;
+    // Stepping a finished statement again would run it anew.
+    m_done = true;
+    if (stepped != SQLITE_DONE) {
+        m_failed = true;
+        qCWarning(lcSqlRows).noquote() << "failed while reading rows:" << errorOf(m_statement) << "in" << m_sql;
+    }
+    return false;
+}
+
+bool RowReader::isNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+qint64 RowReader::int64(int column) const
+{
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(m_statement, column);
+    case SQLITE_NULL:
+        return 0;
+    default:
+        return value(column).toLongLong();
+    }
+}
+
+double RowReader::real(int column) const
+{
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return static_cast<double>(sqlite3_column_int64(m_statement, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(m_statement, column);
+    case SQLITE_NULL:
+        return 0;
+    default:
+        return value(column).toDouble();
+    }
+}
+
+std::optional<double> RowReader::optionalReal(int column) const
+{
+    if (isNull(column))
+        return std::nullopt;
+    return real(column);
+}
+
+QString RowReader::text(int column) const
+{
+    if (sqlite3_column_type(m_statement, column) != SQLITE_TEXT)
+        return value(column).toString();
+    // The file keeps UTF-8: decoded here once, not converted by the engine first.
+    const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    return QString::fromUtf8(chars, sqlite3_column_bytes(m_statement, column));
+}
+
+std::string RowReader::utf8(int column) const
+{
+    if (sqlite3_column_type(m_statement, column) != SQLITE_TEXT)
+        return value(column).toString().toStdString();
+    const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    return std::string(chars, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
+}
+
+QDate RowReader::date(int column) const
+{
+    // A stored day "YYYY-MM-DD..." is read without a text made for it; anything else as Sql::toDate.
+    if (sqlite3_column_type(m_statement, column) == SQLITE_TEXT) {
+        const auto* c = sqlite3_column_text(m_statement, column);
+        const int length = sqlite3_column_bytes(m_statement, column);
+        const auto digit = [&](int i) { return c[i] >= '0' && c[i] <= '9'; };
+        const auto number = [&](int from, int count) {
+            int n = 0;
+            for (int i = from; i < from + count; ++i)
+                n = n * 10 + (c[i] - '0');
+            return n;
+        };
+        if (length >= 10 && digit(0) && digit(1) && digit(2) && digit(3) && c[4] == '-' && digit(5) && digit(6)
+            && c[7] == '-' && digit(8) && digit(9))
+            return QDate(number(0, 4), number(5, 2), number(8, 2));
+    }
+    return toDate(value(column));
+}
+
+bool RowReader::boolean(int column) const
+{
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(m_statement, column) != 0;
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(m_statement, column) != 0;
+    case SQLITE_NULL:
+        return false;
+    default:
+        return toBool(value(column));
+    }
+}
+
+QVariant RowReader::value(int column) const
+{
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(m_statement, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_statement, column));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, column)),
+            sqlite3_column_bytes(m_statement, column)));
+    default:
+        return QVariant(text(column));
+    }
+}
+
+bool forEachRawRow(
+    Database& db, const QString& sql, const QVariantList& params, const std::function<void(const RowReader&)>& row)
+{
+    auto reader = RowReader::open(db, sql, params);
+    if (!reader)
+        return false;
+    while (reader->next())
+        row(*reader);
+    return !reader->failed();
+}
+
+} // namespace Sql
