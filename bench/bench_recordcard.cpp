@@ -90,34 +90,34 @@ Fixture& fixture()
     return *f;
 }
 
-CardRequest requestFor(int mode, const Fixture& f)
+CardRequest requestFor(WindowState mode, const Fixture& f)
 {
     CardRequest r;
     r.CurrentWindowState = mode;
     switch (mode) {
-    case 4:
+    case WindowState::Recipes:
         r.RecordId = f.recipeLine;
         r.PresetRecipeRow = f.dish;
         break;
-    case 12:
+    case WindowState::Products:
         r.RecordId = f.product;
         break;
-    case 19:
-    case 24:
+    case WindowState::StockLots:
+    case WindowState::Receipts:
         r.RecordId = f.lot;
         r.LotCardFromStockList = true;
         break;
-    case 11:
+    case WindowState::DayMenus:
         r.RecordId = f.dayLine;
-        r.CurrentMenuTypeStatus = 1;
+        r.CurrentMenuTypeStatus = MenuComposition::ByDishCategories;
         r.DependentListFilter = f.menuType;
         break;
-    case 32:
+    case WindowState::TechCards:
         r.RecordId = f.dish;
         break;
-    case 34:
-    case 39:
-    case 58:
+    case WindowState::Organisation:
+    case WindowState::PrintParameters:
+    case WindowState::PrintParametersCopy:
         r.RecordId = 1;
         break;
     default:
@@ -129,7 +129,7 @@ CardRequest requestFor(int mode, const Fixture& f)
 void BM_OpenCard(benchmark::State& state)
 {
     Fixture& f = fixture();
-    const int mode = static_cast<int>(state.range(0));
+    const WindowState mode = toWindowState(static_cast<int>(state.range(0)));
     const CardRequest request = requestFor(mode, f);
     for (auto _ : state) {
         CardModel model;
@@ -140,27 +140,27 @@ void BM_OpenCard(benchmark::State& state)
 }
 BENCHMARK(BM_OpenCard)
     ->ArgName("mode")
-    ->Arg(0)
-    ->Arg(4)
-    ->Arg(5)
-    ->Arg(6)
-    ->Arg(8)
-    ->Arg(11)
-    ->Arg(12)
-    ->Arg(14)
-    ->Arg(15)
-    ->Arg(16)
-    ->Arg(19)
-    ->Arg(22)
-    ->Arg(24)
-    ->Arg(28)
-    ->Arg(32)
-    ->Arg(34)
-    ->Arg(38)
-    ->Arg(39)
-    ->Arg(40)
-    ->Arg(43)
-    ->Arg(57)
+    ->Arg(stateNumber(WindowState::DishCategories))
+    ->Arg(stateNumber(WindowState::Recipes))
+    ->Arg(stateNumber(WindowState::Outputs))
+    ->Arg(stateNumber(WindowState::PlanMenu))
+    ->Arg(stateNumber(WindowState::Norms))
+    ->Arg(stateNumber(WindowState::DayMenus))
+    ->Arg(stateNumber(WindowState::Products))
+    ->Arg(stateNumber(WindowState::VitaminContents))
+    ->Arg(stateNumber(WindowState::Substitutions))
+    ->Arg(stateNumber(WindowState::VitaminJournal))
+    ->Arg(stateNumber(WindowState::StockLots))
+    ->Arg(stateNumber(WindowState::Expenses))
+    ->Arg(stateNumber(WindowState::Receipts))
+    ->Arg(stateNumber(WindowState::Orders))
+    ->Arg(stateNumber(WindowState::TechCards))
+    ->Arg(stateNumber(WindowState::Organisation))
+    ->Arg(stateNumber(WindowState::PhysiologicalNorms))
+    ->Arg(stateNumber(WindowState::PrintParameters))
+    ->Arg(stateNumber(WindowState::Search))
+    ->Arg(stateNumber(WindowState::DishDiets))
+    ->Arg(stateNumber(WindowState::SeasonalLosses))
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -273,13 +273,15 @@ void indexLinkFields(Database& db)
         qCWarning(lcCreate) << "the indexes of link fields were not written";
 }
 
-// A stamp that fails is skipped: the next open writes it again.
+// A stamp that fails is skipped: the next open writes it again. A file already stamped is not
+// written, so that opening an up-to-date file changes nothing on the disk (and waits for no sync).
 void stampVersion(Database& db)
 {
     if (!Sql::execute(db,
             QStringLiteral("UPDATE INF SET appMajor = ?, appMinor = ?, appRevision = ? "
-                           "WHERE rowid = (SELECT rowid FROM INF ORDER BY rowid LIMIT 1)"),
-            { Version::Major, Version::Minor, Version::Revision }))
+                           "WHERE rowid = (SELECT rowid FROM INF ORDER BY rowid LIMIT 1) "
+                           "AND (appMajor IS NOT ? OR appMinor IS NOT ? OR appRevision IS NOT ?)"),
+            { Version::Major, Version::Minor, Version::Revision, Version::Major, Version::Minor, Version::Revision }))
         qCWarning(lcCreate) << "the version stamp was not written";
 }
 

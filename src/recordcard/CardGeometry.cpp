@@ -2,29 +2,29 @@
 
 namespace CardGeometry {
 
-int leftEdge(int mode)
+int leftEdge(WindowState mode)
 {
     switch (mode) {
-    case 34:
+    case WindowState::Organisation:
         return 1500;
-    case 39:
-    case 58:
-    case 43:
+    case WindowState::PrintParameters:
+    case WindowState::PrintParametersCopy:
+    case WindowState::DishDiets:
         return 150;
     default:
         return 2500;
     }
 }
 
-int widthUnit(int mode)
+int widthUnit(WindowState mode)
 {
     switch (mode) {
-    case 39:
-    case 58:
+    case WindowState::PrintParameters:
+    case WindowState::PrintParametersCopy:
         return 2800;
-    case 43:
-    case 45:
-    case 46:
+    case WindowState::DishDiets:
+    case WindowState::MenuReqEaterTypes:
+    case WindowState::MenuReqLines:
         return 1800;
     default:
         return 2200;
@@ -36,12 +36,12 @@ Rect twoLineLabel(const Rect& label)
     return Rect { label.left, label.top - 120, label.width, 435 };
 }
 
-CardPlacement place(int mode, const QList<FieldDescriptor>& fields)
+CardPlacement place(WindowState mode, const QList<FieldDescriptor>& fields)
 {
     CardPlacement out;
     const int edge = leftEdge(mode);
     const int unit = widthUnit(mode);
-    const bool printOptions = mode == 39 || mode == 58;
+    const bool printOptions = mode == WindowState::PrintParameters || mode == WindowState::PrintParametersCopy;
     const int lastIndex = static_cast<int>(fields.size()) - 1;
     int row = -1;
     int column = 0;
@@ -61,29 +61,30 @@ CardPlacement place(int mode, const QList<FieldDescriptor>& fields)
             p.hasInput = true;
             p.tabIndex = ++tab;
             int width = d.width * unit;
-            if (mode == 53 && d.kind == FieldKind::Text)
+            if (mode == WindowState::RecipeCollections && d.kind == FieldKind::Text)
                 width -= 50;
             p.input = Rect { edge + column * ColumnStep, row * RowHeight + 240, width,
                 d.kind == FieldKind::Memo ? 675 : 315 };
-            if (mode == 43 && i == 0)
+            if (mode == WindowState::DishDiets && i == 0)
                 p.input.left = 2500 + column * ColumnStep;
             if (d.kind == FieldKind::Memo)
                 ++row;
             break;
         }
         case FieldKind::Check:
-            if (mode == 43 && row == 0)
+            if (mode == WindowState::DishDiets && row == 0)
                 row = 2;
             p.hasInput = true;
             p.tabIndex = ++tab;
-            p.input = Rect { edge + column * (mode == 43 ? 3500 : ColumnStep), row * RowHeight + 320,
-                printOptions ? 5800 : 495, 255 };
+            p.input = Rect { edge + column * (mode == WindowState::DishDiets ? 3500 : ColumnStep),
+                row * RowHeight + 320, printOptions ? 5800 : 495, 255 };
             break;
         case FieldKind::Choice:
             p.hasInput = true;
             p.tabIndex = i;
-            p.input = Rect { (mode == 43 ? 0 : edge) + column * (mode == 43 ? 3500 : ColumnStep), row * RowHeight + 320,
-                1695, 255 };
+            p.input = Rect { (mode == WindowState::DishDiets ? 0 : edge)
+                    + column * (mode == WindowState::DishDiets ? 3500 : ColumnStep),
+                row * RowHeight + 320, 1695, 255 };
             break;
         case FieldKind::Caption:
             break;
@@ -95,9 +96,9 @@ CardPlacement place(int mode, const QList<FieldDescriptor>& fields)
             const bool caption = d.kind == FieldKind::Caption;
             p.label = Rect { column * ColumnStep + 120, row * RowHeight + 340, caption ? 2 * unit + edge : edge - 225,
                 255 };
-            if (mode == 32 && (i == 18 || i == 28))
+            if (mode == WindowState::TechCards && (i == 18 || i == 28))
                 p.label.left = column * ColumnStep + 550;
-            if (mode == 43) {
+            if (mode == WindowState::DishDiets) {
                 p.label.left = column * 3500 + (i < 2 ? 300 : 700);
                 p.label.width = caption ? 2 * unit + edge : (i < 2 ? 3000 : 5000);
             }
@@ -115,12 +116,13 @@ CardPlacement place(int mode, const QList<FieldDescriptor>& fields)
         lastRow = row < 0 ? 0 : row;
     out.lastRow = lastRow;
     out.lastColumn = column;
-    const int frameWidth = mode == 43 ? 2 * unit + edge + column * 3300 : 2 * unit + edge + 240 + column * ColumnStep;
+    const int frameWidth = mode == WindowState::DishDiets ? 2 * unit + edge + column * 3300
+                                                          : 2 * unit + edge + 240 + column * ColumnStep;
     out.frame = Rect { 0, 0, frameWidth, lastRow * RowHeight + 700 };
     out.windowWidth = out.frame.width + 90;
     out.windowHeight = out.frame.height + 910;
     out.buttonTop = out.frame.height + 100;
-    if (mode == 43 && column == 0) {
+    if (mode == WindowState::DishDiets && column == 0) {
         // A few diets in one column: the window is widened so the dish list shows whole names.
         out.windowWidth = 7000;
         out.frame.width = 6910;

@@ -13,8 +13,8 @@ namespace CardGeometry {
 constexpr int RowHeight = 360;
 constexpr int ColumnStep = 6500;
 
-int leftEdge(int mode);
-int widthUnit(int mode);
+int leftEdge(WindowState mode);
+int widthUnit(WindowState mode);
 
 struct Rect {
     int left = 0;
@@ -46,7 +46,7 @@ struct CardPlacement {
     int buttonTop = 0;
 };
 
-CardPlacement place(int mode, const QList<FieldDescriptor>& fields);
+CardPlacement place(WindowState mode, const QList<FieldDescriptor>& fields);
 
 // A caption whose text is wider than its label takes two lines: 120 twips higher, 435 high.
 Rect twoLineLabel(const Rect& label);

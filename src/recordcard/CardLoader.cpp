@@ -6,6 +6,7 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/TableRegistry.h"
+#include "recordcard/ExactOrInterval.h"
 #include "recordcard/FieldEvents.h"
 #include "store/LotBalances.h"
 
@@ -64,7 +65,7 @@ public:
 private:
     bool isNameField(int i) const
     {
-        const auto index = TableRegistry::TableNameFieldIndex(toWindowState(m.CardMode));
+        const auto index = TableRegistry::TableNameFieldIndex(m.CardMode);
         // A code without a naming field lets every field name the row in turn.
         return !index || *index == i;
     }
@@ -124,31 +125,32 @@ void Loader::buildFields()
 void Loader::textField(int i)
 {
     CardField& f = m.fields[i];
-    const int mode = m.CardMode;
+    const WindowState mode = m.CardMode;
     f.value = f.baseline = QString();
-    if (mode == 13 && r.BuiltInVitaminEdit)
+    if (mode == WindowState::Vitamins && r.BuiltInVitaminEdit)
         f.enabled = false;
-    if ((mode == 19 || mode == 24) && f.d.name.compare(u"sum_NDS"_s, Qt::CaseInsensitive) == 0)
+    if ((mode == WindowState::StockLots || mode == WindowState::Receipts)
+        && f.d.name.compare(u"sum_NDS"_s, Qt::CaseInsensitive) == 0)
         f.enabled = false;
 
     if (r.RecordId < 1) {
-        if (mode == 11)
+        if (mode == WindowState::DayMenus)
             m.AttendanceRecorded = false;
-        if (f.d.numberKind > 0)
+        if (f.d.numberKind != NumberKind::Text)
             f.value = u"0"_s;
-        if (mode == 35 && i == 5)
+        if (mode == WindowState::MenuTypes && i == 5)
             f.value = u"7"_s;
-        if (mode == 32 && i > 7)
+        if (mode == WindowState::TechCards && i > 7)
             f.value = u"0"_s;
-        if ((mode == 45 || mode == 46) && !m.cellRows.isEmpty())
+        if ((mode == WindowState::MenuReqEaterTypes || mode == WindowState::MenuReqLines) && !m.cellRows.isEmpty())
             f.value = f.baseline = DisplayText(m.cellRows.first().value(f.d.name.toLower()));
-        if (mode == 4 && i == 0)
+        if (mode == WindowState::Recipes && i == 0)
             f.value = u"100"_s;
-        if (mode == 38 && i > 6)
+        if (mode == WindowState::PhysiologicalNorms && i > 6)
             f.value = u"0"_s;
-        if (mode == 55 && (i == 2 || i == 3))
+        if (mode == WindowState::DishVolumes && (i == 2 || i == 3))
             f.value = u"0"_s;
-        if (mode == 35 && i == m.FieldIndex(u"Сумма долей сут. потребности, %"_s)) {
+        if (mode == WindowState::MenuTypes && i == m.FieldIndex(u"Сумма долей сут. потребности, %"_s)) {
             const double share = LookupValue(db, u"SELECT type_dou_proc FROM inf"_s, u"type_dou_proc"_s).number(0);
             if (share != 0) {
                 f.value = DisplayText(share);
@@ -161,13 +163,13 @@ void Loader::textField(int i)
         }
     } else if (existing()) {
         const QString& name = f.d.name;
-        if (mode == 32 && i > 7) {
+        if (mode == WindowState::TechCards && i > 7) {
             const QVariant v = column(m, name);
             f.value = v.isNull() ? u"0"_s : DisplayText(v);
             f.baseline = DisplayText(v);
-        } else if (mode == 35 && name.isEmpty()) {
+        } else if (mode == WindowState::MenuTypes && name.isEmpty()) {
             f.value = f.baseline = u"0"_s;
-        } else if (mode == 11 && name == u"quantity"_s) {
+        } else if (mode == WindowState::DayMenus && name == u"quantity"_s) {
             m.AttendanceRecorded = false;
             const auto dept = m.fields.size() > 3 ? m.fields[2].key() : std::nullopt;
             const auto type = m.fields.size() > 3 ? m.fields[3].key() : std::nullopt;
@@ -184,9 +186,9 @@ void Loader::textField(int i)
         } else if (hasColumn(m, name)) {
             f.value = f.baseline = DisplayText(column(m, name));
         }
-        if ((mode == 22 || mode == 25) && i == 1)
+        if ((mode == WindowState::Expenses || mode == WindowState::WriteOffs) && i == 1)
             f.value = f.baseline = r.PresetUnitText;
-        if ((mode == 22 || mode == 25) && i == 4 && !m.fields.isEmpty()) {
+        if ((mode == WindowState::Expenses || mode == WindowState::WriteOffs) && i == 4 && !m.fields.isEmpty()) {
             if (const auto lot = m.fields[0].key()) {
                 const LookupResult store = LookupValue(db,
                     u"SELECT ss.name FROM storages AS ss, storage AS s WHERE s.IDSS = ss.IDSS AND s.id = ?"_s,
@@ -194,20 +196,21 @@ void Loader::textField(int i)
                 f.value = f.baseline = store.text();
             }
         }
-        if (mode == 4 && i == 0) {
+        if (mode == WindowState::Recipes && i == 0) {
             const QVariant v = column(m, u"vih_kol"_s);
             f.value = f.baseline = v.isNull() || number(v) == 0 ? u"100"_s : DisplayText(v);
         }
-        if (mode == 4 && (i == 4 || i == 5)) {
+        if (mode == WindowState::Recipes && (i == 4 || i == 5)) {
             // Weights per 100 g of output, or for the output given in field 0.
             const QString col = m.fields[0].value.toString() == u"100"_s ? name : name + u"2"_s;
             const QVariant v = column(m, col);
             f.value = f.baseline = v.isNull() ? u"0"_s : DisplayText(v);
         }
-        if ((mode == 38 && i > 6 && name.startsWith(u'$')) || (mode == 12 && i > 13 && name.startsWith(u'$'))) {
+        if ((mode == WindowState::PhysiologicalNorms && i > 6 && name.startsWith(u'$'))
+            || (mode == WindowState::Products && i > 13 && name.startsWith(u'$'))) {
             const LookupResult vitamin
                 = LookupValue(db, u"SELECT id FROM vitamin WHERE shname = ?"_s, u"id"_s, { name.mid(1) });
-            const LookupResult amount = mode == 38
+            const LookupResult amount = mode == WindowState::PhysiologicalNorms
                 ? LookupValue(db, u"SELECT kol FROM fnorms_vit WHERE idf = ? AND id_vitamin = ?"_s, u"kol"_s,
                     { r.RecordId, vitamin.id(0) })
                 : LookupValue(db, u"SELECT quantity FROM vitamin_quantity WHERE id_product = ? AND id_vitamin = ?"_s,
@@ -225,35 +228,35 @@ void Loader::textField(int i)
         const double product = number(column(m, m.fields[i - 2].d.name)) * number(column(m, m.fields[i - 1].d.name));
         f.value = DisplayText(Rounding::roundEven(product, s.RoundingDigits));
     }
-    if (mode == 51)
+    if (mode == WindowState::CategoryOutputs)
         f.value = u"0"_s;
 }
 
 void Loader::fillList(int i)
 {
-    const qint64 param = m.CardMode == 6 && i == 1 && r.PresetDish > 0 ? r.PresetDish : 0;
+    const qint64 param = m.CardMode == WindowState::PlanMenu && i == 1 && r.PresetDish > 0 ? r.PresetDish : 0;
     FillCardList(s, m, i, param);
 }
 
 void Loader::listField(int i)
 {
     CardField& f = m.fields[i];
-    const int mode = m.CardMode;
+    const WindowState mode = m.CardMode;
     f.value = f.baseline = -1;
-    if (((mode == 4 && i == 1) || (mode == 5 && i == 0)) && r.CardFromCardEditor)
+    if (((mode == WindowState::Recipes && i == 1) || (mode == WindowState::Outputs && i == 0)) && r.CardFromCardEditor)
         f.d.locked = true;
 
     fillList(i);
-    if (mode == 40 && (i == 2 || i == 3) && !f.items.isEmpty())
+    if (mode == WindowState::Search && (i == 2 || i == 3) && !f.items.isEmpty())
         f.value = 0;
 
-    if (mode == 32 && i == 1 && r.PresetIndex >= 0 && r.PresetIndex < f.items.size())
+    if (mode == WindowState::TechCards && i == 1 && r.PresetIndex >= 0 && r.PresetIndex < f.items.size())
         f.value = static_cast<int>(r.PresetIndex);
-    if (mode == 32 && i == 6 && !f.items.isEmpty())
+    if (mode == WindowState::TechCards && i == 6 && !f.items.isEmpty())
         f.value = 0;
-    if ((mode == 52 || mode == 55) && i == 0)
+    if ((mode == WindowState::FixedPlannedCosts || mode == WindowState::DishVolumes) && i == 0)
         m.selectKey(i, r.PresetIndex, false);
-    if (mode == 4 && i == 8)
+    if (mode == WindowState::Recipes && i == 8)
         NumberRepeatedNames(f.items);
 
     if (existing()) {
@@ -261,37 +264,38 @@ void Loader::listField(int i)
         bool ok = false;
         const qint64 v = column(m, f.d.name).toLongLong(&ok);
         const qint64 key = ok ? v : 0;
-        const bool byCategory = mode == 11 && i == 0 && r.CurrentMenuTypeStatus == 1;
-        const bool search = key > 0 || ((mode == 36 || mode == 57) && key == 0) || byCategory || (mode == 6 && i == 0)
-            || (mode == 8 && i == 1);
+        const bool byCategory
+            = mode == WindowState::DayMenus && i == 0 && r.CurrentMenuTypeStatus == MenuComposition::ByDishCategories;
+        const bool search = key > 0 || ((mode == WindowState::Users || mode == WindowState::SeasonalLosses) && key == 0)
+            || byCategory || (mode == WindowState::PlanMenu && i == 0) || (mode == WindowState::Norms && i == 1);
         if (search) {
             int found = -1;
             for (int p = 0; p < f.items.size() && found < 0; ++p) {
                 const ListItem& item = f.items[p];
-                if (mode == 6 && i == 0)
+                if (mode == WindowState::PlanMenu && i == 0)
                     found = item.data == r.PresetDish ? p : -1;
-                else if (mode == 8 && i == 1)
+                else if (mode == WindowState::Norms && i == 1)
                     found = item.text == r.PresetText ? p : -1;
                 else if (byCategory)
                     found = item.data == m.ComboFilterValue ? p : -1;
-                else if (mode == 22 && i == 0)
+                else if (mode == WindowState::Expenses && i == 0)
                     found = item.data == r.PresetLineProduct ? p : -1;
-                else if (f.d.limit == 14)
+                else if (f.d.listCode() == ListCode::ListVitamins)
                     found = item.data == key && f.itemKinds.value(p) == ItemKind::Vitamin ? p : -1;
                 else
                     found = item.data == key ? p : -1;
             }
             if (found >= 0)
                 f.value = f.baseline = found;
-            if (mode == 19 && i == 0)
+            if (mode == WindowState::StockLots && i == 0)
                 m.LoadedProductId = key;
         }
-        if (mode == 11 && i == 2) {
+        if (mode == WindowState::DayMenus && i == 2) {
             f.baseline = -1;
             if (r.PresetLineId > 0)
                 m.selectKey(i, r.PresetLineId, false);
         }
-        if (mode == 11 && i == 3) {
+        if (mode == WindowState::DayMenus && i == 3) {
             f.baseline = -1;
             if (r.PresetDish > 0)
                 m.selectKey(i, r.PresetDish, false);
@@ -307,11 +311,11 @@ void Loader::listField(int i)
         }
     }
 
-    if (mode == 6 && i == 2) {
+    if (mode == WindowState::PlanMenu && i == 2) {
         if (f.value.toInt() < 0 && !f.items.isEmpty())
             f.value = 0;
         m.ComboFilterValue = f.key().value_or(m.ComboFilterValue);
-    } else if (mode == 11 && i == 0) {
+    } else if (mode == WindowState::DayMenus && i == 0) {
         if (const auto key = f.key())
             m.ComboFilterValue = *key;
     } else {
@@ -320,14 +324,14 @@ void Loader::listField(int i)
 
     // Presets of the opener choose for a new row only: a stored key is never replaced silently.
     if (!existing()) {
-        if (mode == 57 && i == 0)
+        if (mode == WindowState::SeasonalLosses && i == 0)
             m.selectKey(i, r.PresetIndex, false);
-        if (mode == 5 && i == 0)
+        if (mode == WindowState::Outputs && i == 0)
             m.selectKey(i, r.ParentId, false);
     }
-    if (mode == 51 && i == 0)
+    if (mode == WindowState::CategoryOutputs && i == 0)
         m.selectKey(i, r.PresetDishCategory, false);
-    if (mode == 51 && i == 1)
+    if (mode == WindowState::CategoryOutputs && i == 1)
         m.selectKey(i, r.PresetEaterType, false);
 
     if (isNameField(i))
@@ -337,17 +341,17 @@ void Loader::listField(int i)
 void Loader::checkField(int i)
 {
     CardField& f = m.fields[i];
-    const int mode = m.CardMode;
+    const WindowState mode = m.CardMode;
     f.value = f.baseline = false;
     if (existing()) {
-        if (mode == 39 || mode == 58) {
+        if (mode == WindowState::PrintParameters || mode == WindowState::PrintParametersCopy) {
             if (r.PrintOptionPreset != 0)
                 f.value = f.baseline = i == r.PrintOptionPreset;
         } else if (hasColumn(m, f.d.name)) {
             f.value = f.baseline = Sql::toBool(column(m, f.d.name));
         }
     }
-    if (mode == 40)
+    if (mode == WindowState::Search)
         f.value = f.baseline = true;
 }
 
@@ -356,7 +360,7 @@ void Loader::dateField(int i)
     CardField& f = m.fields[i];
     if (r.RecordId < 1) {
         f.baseline = QDate();
-        f.value = m.CardMode == 19 && r.DateTo.isValid() ? r.DateTo : s.today();
+        f.value = m.CardMode == WindowState::StockLots && r.DateTo.isValid() ? r.DateTo : s.today();
     } else if (existing()) {
         // An empty stored date stays empty: it is not replaced by today's date.
         const QDate d = hasColumn(m, f.d.name) ? Sql::toDate(column(m, f.d.name)) : QDate();
@@ -383,7 +387,7 @@ void Loader::timeField(int i)
     if (r.RecordId < 1) {
         const QTime now = QTime::currentTime();
         QTime proposed(now.hour(), now.minute(), now.second());
-        if (m.CardMode == 16 && (i == 6 || i == 7)) {
+        if (m.CardMode == WindowState::VitaminJournal && (i == 6 || i == 7)) {
             const QString col = i == 6 ? u"time1"_s : u"time2"_s;
             proposed = i == 6 ? QTime(8, 0) : QTime(8, 5);
             if (auto q = Sql::select(
@@ -414,33 +418,22 @@ void Loader::choiceField(int i)
 
 void Loader::complete()
 {
-    const int mode = m.CardMode;
+    const WindowState mode = m.CardMode;
     const bool newRow = r.RecordId < 1;
-    if (mode == 59 || mode == 55) {
-        const bool interval = !newRow && m.hasRow && Sql::toBool(column(m, u"status"_s));
-        const int exact = m.FieldIndex(u"Точно"_s);
-        const int range = m.FieldIndex(u"Интервал"_s);
-        const int value = mode == 59 ? m.FieldIndex(QString()) : m.FieldIndex(u"Объем блюд, г"_s);
-        const int low = mode == 59 ? m.FieldIndex(u"от"_s) : m.FieldIndex(u"Объем блюд (min), г"_s);
-        const int high = mode == 59 ? m.FieldIndex(u"до"_s) : m.FieldIndex(u"Объем блюд (max), г"_s);
-        m.fields[range].value = m.fields[range].baseline = interval;
-        m.fields[exact].value = m.fields[exact].baseline = !interval;
-        m.fields[value].enabled = !interval;
-        m.fields[low].enabled = interval;
-        m.fields[high].enabled = interval;
-    }
-    if ((mode == 19 || mode == 24 || mode == 28) && newRow) {
+    if (mode == WindowState::NutrientDistributionShares || mode == WindowState::DishVolumes)
+        ExactOrInterval::show(m, !newRow && m.hasRow && Sql::toBool(column(m, u"status"_s)), true);
+    if ((mode == WindowState::StockLots || mode == WindowState::Receipts || mode == WindowState::Orders) && newRow) {
         for (int i : { 2, 3, 4 }) {
             if (i < m.fields.size())
                 m.fields[i].value = u"0"_s;
         }
     }
-    if (mode == 45) {
+    if (mode == WindowState::MenuReqEaterTypes) {
         m.caption = withoutStars(
             LookupValue(db, u"SELECT cname FROM card_recipes WHERE id = ?"_s, u"cname"_s, { r.MenuReqCellCard })
                 .text());
     }
-    if (mode == 43 && db) {
+    if (mode == WindowState::DishDiets && db) {
         if (auto q = Sql::select(*db,
                 u"SELECT type_menu.tname FROM complect, type_menu WHERE type_menu.id = complect.id_type_menu "
                 "AND id_card_recipes = ? ORDER BY id_type_menu"_s,
@@ -456,7 +449,7 @@ void Loader::complete()
             }
         }
     }
-    if (mode == 40) {
+    if (mode == WindowState::Search) {
         if (!m.fields.isEmpty()) {
             m.fields[0].value = m.fields[0].baseline = -1;
             m.fields[0].typedText.clear();
@@ -464,7 +457,7 @@ void Loader::complete()
         m.caption = u"Найти: "_s + r.FindWindowCaption;
         m.okCaption = u"Найти далее"_s;
     }
-    if (mode == 6 && newRow && m.fields.size() > 2) {
+    if (mode == WindowState::PlanMenu && newRow && m.fields.size() > 2) {
         if (r.PresetPlanCell == -1) {
             if (!m.fields[2].items.isEmpty())
                 m.fields[2].value = 0;
@@ -472,24 +465,25 @@ void Loader::complete()
             m.selectKey(2, r.PresetPlanCell, false);
         }
     }
-    if (mode == 6 && !newRow && m.fields.size() > 2)
+    if (mode == WindowState::PlanMenu && !newRow && m.fields.size() > 2)
         m.ComboFilterValue = m.fields[2].key().value_or(-1);
-    else if (mode == 11 && r.CurrentMenuTypeStatus == 1 && !m.fields.isEmpty())
+    else if (mode == WindowState::DayMenus && r.CurrentMenuTypeStatus == MenuComposition::ByDishCategories
+        && !m.fields.isEmpty())
         m.ComboFilterValue = m.fields[0].key().value_or(-1);
     else
         m.ComboFilterValue = -1;
-    if ((mode == 39 || mode == 58) && db) {
+    if ((mode == WindowState::PrintParameters || mode == WindowState::PrintParametersCopy) && db) {
         if (auto q = Sql::select(*db, u"SELECT allPrint, out FROM inf WHERE idlu = 1"_s); q && q->next()) {
             const int all = q->value(0).toInt();
             const int out = q->value(1).toInt();
             if (r.PrintOptionPreset == 0 && all >= 1 && all <= 3)
                 m.fields[all].value = true;
-            if (mode == 39 && (out == 1 || out == 2))
+            if (mode == WindowState::PrintParameters && (out == 1 || out == 2))
                 m.fields[4 + out].value = true;
         }
         m.CardChanged = true;
     }
-    if (mode == 12 && newRow && db) {
+    if (mode == WindowState::Products && newRow && db) {
         const auto mostUsed = [&](const QString& col, int field) {
             auto q = Sql::select(*db,
                 u"SELECT count(id), %1 FROM products WHERE %1 IS NOT NULL GROUP BY %1 ORDER BY count(id) DESC, %1"_s
@@ -502,9 +496,9 @@ void Loader::complete()
         m.selectKey(0, r.PresetDish, true);
         mostUsed(u"rule_okr"_s, 10);
     }
-    if (mode == 43)
+    if (mode == WindowState::DishDiets)
         m.selectKey(0, r.ListFilterValue, true);
-    if (mode == 8 && m.fields.size() > 3) {
+    if (mode == WindowState::Norms && m.fields.size() > 3) {
         if (newRow) {
             m.selectKey(0, r.PresetDish, true, true);
             CardField& group = m.fields[1];
@@ -528,24 +522,24 @@ void Loader::complete()
         }
     }
     // Presets of the opener choose for a new row only.
-    if ((mode == 5 || mode == 31) && newRow)
+    if ((mode == WindowState::Outputs || mode == WindowState::PlannedDays) && newRow)
         m.selectKey(0, r.PresetDish, true);
-    if (mode == 19 && newRow)
+    if (mode == WindowState::StockLots && newRow)
         m.selectKey(0, r.PresetRecipeRow, true);
-    if (mode == 14 && newRow)
+    if (mode == WindowState::VitaminContents && newRow)
         m.selectKey(0, r.PresetRecipeRow, true, true);
-    if (mode == 4 && newRow)
+    if (mode == WindowState::Recipes && newRow)
         m.selectKey(1, r.PresetRecipeRow, true, true);
-    if ((mode == 6 || mode == 15) && newRow) {
+    if ((mode == WindowState::PlanMenu || mode == WindowState::Substitutions) && newRow) {
         m.selectKey(0, r.PresetDish, true, true);
         m.selectKey(1, r.PresetRecipeRow, true, true);
     }
-    if (mode == 4 && m.fields.size() > 8) {
+    if (mode == WindowState::Recipes && m.fields.size() > 8) {
         m.LoadedVariantFlag = m.fields[6].value.toBool();
         m.LoadedMainLineId = m.fields[8].key().value_or(0);
         m.fields[8].enabled = m.fields[7].value.toBool() || m.LoadedVariantFlag;
     }
-    if (mode == 46) {
+    if (mode == WindowState::MenuReqLines) {
         m.caption = u"Продукт: "_s
             + withoutStars(
                 LookupValue(db, u"SELECT pname FROM products WHERE id = ?"_s, u"pname"_s, { r.MenuReqCellProduct })
@@ -555,29 +549,29 @@ void Loader::complete()
 
 void Loader::setCaption()
 {
-    const int mode = m.CardMode;
+    const WindowState mode = m.CardMode;
     switch (mode) {
-    case 40:
-    case 45:
-    case 46:
+    case WindowState::Search:
+    case WindowState::MenuReqEaterTypes:
+    case WindowState::MenuReqLines:
         return;
-    case 39:
-    case 58:
+    case WindowState::PrintParameters:
+    case WindowState::PrintParametersCopy:
         m.caption = withoutStars(TableRegistry::TableItemCaptions(WindowState::PrintParameters));
         return;
-    case 51:
+    case WindowState::CategoryOutputs:
         m.caption = u"Выход по категориям блюд"_s;
         return;
-    case 34:
+    case WindowState::Organisation:
         m.caption
             = withoutStars(TableRegistry::TableItemCaptions(WindowState::Organisation) + u": "_s + m.CardRecordName);
         return;
-    case 16:
+    case WindowState::VitaminJournal:
         m.caption = withoutStars(TableRegistry::TableItemCaptions(WindowState::VitaminJournal) + u": "_s
             + (m.fields.size() > 2 ? m.fields[2].text() : QString()));
         return;
     default:
-        m.caption = withoutStars(TableRegistry::TableItemCaptions(toWindowState(mode)) + u": "_s
+        m.caption = withoutStars(TableRegistry::TableItemCaptions(mode) + u": "_s
             + (r.RecordId == 0 || r.CopyMode ? u"Новая"_s : m.CardRecordName));
     }
 }
@@ -618,8 +612,8 @@ void FillCardList(Session& session, CardModel& m, int i, qint64 param)
     CardField& f = m.fields[i];
     f.items.clear();
     f.itemKinds.clear();
-    const int code = f.d.limit;
-    if (code == 14) {
+    const ListCode code = f.d.listCode();
+    if (code == ListCode::ListVitamins) {
         // Vitamins and the products of the vitamin groups, in one statement, each item keeping
         // which of the two its id belongs to: the ids of the two tables overlap.
         if (!db)
@@ -647,9 +641,9 @@ void FillCardList(Session& session, CardModel& m, int i, qint64 param)
     filters.lotBalances = LotBalances::inExistingStores;
     ListArguments args;
     args.param = param;
-    if (m.CardMode == 11 && f.d.name == u"id_type_eating"_s)
+    if (m.CardMode == WindowState::DayMenus && f.d.name == u"id_type_eating"_s)
         args.menuTypes = DayMenuTypes(r.DayMenuTitle);
-    f.items = ListItems(db, toListCode(code), filters, args).items;
+    f.items = ListItems(db, code, filters, args).items;
     for (qsizetype k = 0; k < f.items.size(); ++k)
         f.itemKinds << ItemKind::Plain;
 }
@@ -684,10 +678,10 @@ CardLoadStatus LoadCard(Session& session, const CardRequest& request, CardModel&
     Database* db = session.db();
     if (!db)
         return CardLoadStatus::NoDatabase;
-    const int mode = m.CardMode;
-    if (mode == 22)
+    const WindowState mode = m.CardMode;
+    if (mode == WindowState::Expenses)
         m.CardDocumentDate = request.DateFrom;
-    if (mode == 25)
+    if (mode == WindowState::WriteOffs)
         m.CardDocumentDate = request.PresetWriteOffDate;
     m.CardLoading = true;
     m.CardChanged = request.CopyMode;
@@ -696,12 +690,12 @@ CardLoadStatus LoadCard(Session& session, const CardRequest& request, CardModel&
         return CardLoadStatus::NoLayout;
 
     m.rowQuery = RecordSql(mode, request);
-    if (mode == 45 || mode == 46) {
+    if (mode == WindowState::MenuReqEaterTypes || mode == WindowState::MenuReqLines) {
         if (auto q = Sql::select(*db, m.rowQuery.sql, m.rowQuery.params)) {
             while (q->next())
                 m.cellRows << readRecord(*q);
         }
-    } else if (mode != 40 && mode != 51 && request.RecordId > 0) {
+    } else if (mode != WindowState::Search && mode != WindowState::CategoryOutputs && request.RecordId > 0) {
         auto q = Sql::select(*db, m.rowQuery.sql, m.rowQuery.params);
         if (q && q->next()) {
             m.row = readRecord(*q);
@@ -719,7 +713,7 @@ CardLoadStatus LoadCard(Session& session, const CardRequest& request, CardModel&
     const CardLayout layout = LayoutProvider(db, request, SessionUser(session)).layout(mode);
     for (const FieldDescriptor& d : layout.fields)
         m.fields << CardField { d, {}, {}, {}, {}, {}, true, std::nullopt };
-    if (mode == 4) {
+    if (mode == WindowState::Recipes) {
         m.RecipeLineIsComment = layout.recipeLineIsComment;
         m.RecipeLineIsNested = layout.recipeLineIsNested;
     }
@@ -737,7 +731,8 @@ CardLoadStatus LoadCard(Session& session, const CardRequest& request, CardModel&
 
 void ComputeCellShares(Session& session, CardModel& m)
 {
-    if (m.CardMode != 46 || m.request.MenuReqCellEaterType != 0 || !session.db() || m.fields.size() < 6)
+    if (m.CardMode != WindowState::MenuReqLines || m.request.MenuReqCellEaterType != 0 || !session.db()
+        || m.fields.size() < 6)
         return;
     const RowQuery cell = CellRowsQuery(m.request);
     QList<double> kol, kolv, kolN, kolNv;

@@ -25,12 +25,12 @@ SignedInUser SessionUser(const Session& session);
 // of the lists that take one (the planned days of a menu type).
 void FillCardList(Session& session, CardModel& model, int index, qint64 param = 0);
 
-// The rows of a menu-requirement cell (mode 46) in a fixed order: one type of eaters, or all of
+// The rows of a menu-requirement cell (mode MenuReqLines) in a fixed order: one type of eaters, or all of
 // them when the request's type is 0; the meal counts only when it is not 0. Columns: kol, kolv,
 // kolN, kolNv, rule_okr, koef.
 [[nodiscard]] RowQuery CellRowsQuery(const CardRequest& request);
 
-// Mode 46, the cell of all types of eaters: the share of each row of the cell in each total.
+// Mode MenuReqLines, the cell of all types of eaters: the share of each row of the cell in each total.
 void ComputeCellShares(Session& session, CardModel& model);
 
 // A stored time of day (text "HH:MM[:SS]", a date and time, or a time); null when empty.

@@ -14,7 +14,7 @@
 #include <QVariantMap>
 #include <optional>
 
-// A list item's key kind: list 14 holds vitamins and products whose ids may coincide.
+// A list item's key kind: ListVitamins holds vitamins and products whose ids may coincide.
 enum class ItemKind { Plain, Vitamin, Product };
 
 struct CardField {
@@ -41,7 +41,7 @@ struct CardField {
 class CardModel {
 public:
     CardRequest request;
-    int CardMode = 0;
+    WindowState CardMode = WindowState::DishCategories;
     QList<CardField> fields;
     RowQuery rowQuery;
     // The card's row as read (column name in lower case -> value); empty for a new row.
@@ -65,7 +65,7 @@ public:
     qint64 LoadedMainLineId = 0;
     qint64 LoadedProductId = 0;
     QStringList CellShareKol, CellShareKolv, CellShareKolN, CellShareKolNv;
-    // Mode 46: the portions of the cell row last recounted.
+    // Mode MenuReqLines: the portions of the cell row last recounted.
     qint64 PortionCount = 0;
     // The caption shows " *" since the first change.
     bool captionStar = false;

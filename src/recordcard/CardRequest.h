@@ -2,19 +2,28 @@
 // what the card hands back. One request per opening; nothing is read from an earlier card.
 #pragma once
 
+#include "common/WindowState.h"
+
 #include <QDate>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
 
+// How a menu type composes its days: its stored status (type_menu.status), so the numbers are fixed.
+enum class MenuComposition : int {
+    None = 0,
+    ByDishCategories = 1,
+    ByMeals = 2,
+};
+
 struct CardRequest {
     // The window-state code of the card (its mode).
-    int CurrentWindowState = 0;
+    WindowState CurrentWindowState = WindowState::DishCategories;
     // 0: a new row; greater than 0: the row to edit or to copy.
     qint64 RecordId = 0;
     // Add a copy of the row RecordId.
     bool CopyMode = false;
-    // Parent of a new row: the product group of a product (12), the dish of an output (5).
+    // Parent of a new row: the product group of a product (Products), the dish of an output (Outputs).
     qint64 ParentId = 0;
     // The document whose lines are edited (store documents, day menus).
     qint64 DocumentId = 0;
@@ -38,28 +47,27 @@ struct CardRequest {
     bool LotCardFromStockList = false;
     // The day menu's menu types (its column idd_tm): "key*...", joined by "/".
     QString DayMenuTitle;
-    // 1: the menu is planned by dish categories, 2: by meals.
-    int CurrentMenuTypeStatus = 0;
+    MenuComposition CurrentMenuTypeStatus = MenuComposition::None;
     qint64 DependentListFilter = 0;
-    // The first guess of the dish category of a day-menu line (mode 11).
+    // The first guess of the dish category of a day-menu line (mode DayMenus).
     qint64 ComboFilterValue = 0;
-    // A new menu type added from the menu-type list (35): its save offers to fill it from another plan-menu.
+    // A new menu type added from the menu-type list (MenuTypes): its save offers to fill it from another plan-menu.
     bool MenuTypeAddedFromList = false;
 
-    // Document dates: the expense (22), the write-off (25); the date of a new stock lot (19).
+    // Document dates: the expense (Expenses), the write-off (WriteOffs); the date of a new stock lot (StockLots).
     QDate DateFrom;
     QDate PresetWriteOffDate;
     QDate DateTo;
 
-    // Print options (39, 58): the box to tick in place of the stored choice; 0 for none.
+    // Print options (PrintParameters, PrintParametersCopy): the box to tick in place of the stored choice; 0 for none.
     int PrintOptionPreset = 0;
     bool PlanMenuCardsPrint = false;
 
-    // Search (40).
+    // The search dialog.
     int SearchTableIndex = -1;
     QString FindWindowCaption;
 
-    // A cell of the menu-requirement (45, 46).
+    // A cell of the menu-requirement (MenuReqEaterTypes, MenuReqLines).
     qint64 MenuReqCellCard = 0;
     qint64 MenuReqCellMeal = 0;
     qint64 MenuReqCellEaterType = 0;

@@ -36,7 +36,7 @@ QVariant firstValue(Session& session, const QString& sql, const QVariantList& pa
     return q && q->next() ? q->value(0) : QVariant();
 }
 
-// Mode 65: the brand of the chosen piece of equipment.
+// Mode RoomEquipment: the brand of the chosen piece of equipment.
 void equipmentBrand(Session& session, CardModel& card)
 {
     if (!has(card, 2))
@@ -49,7 +49,7 @@ void equipmentBrand(Session& session, CardModel& card)
         put(card, 2, brand.toString());
 }
 
-// Mode 43: the boxes of the diets a dish is linked to, found by the diet's id (the box order
+// Mode DishDiets: the boxes of the diets a dish is linked to, found by the diet's id (the box order
 // follows the ids, which need not run 1, 2, 3 ...).
 void tickDiets(Session& session, CardModel& card, qint64 dish, bool clearFirst)
 {
@@ -74,7 +74,7 @@ void tickDiets(Session& session, CardModel& card, qint64 dish, bool clearFirst)
     static_cast<void>(ok); // a failed read ticks nothing more; it is logged
 }
 
-// Modes 24, 28: a chosen product's planned price, "0" when it has none.
+// Modes Receipts, Orders: a chosen product's planned price, "0" when it has none.
 void plannedPrice(Session& session, CardModel& card)
 {
     if (!holdsText(card, 3))
@@ -91,7 +91,7 @@ void plannedPrice(Session& session, CardModel& card)
         put(card, 3, DisplayText(price.value()));
 }
 
-// Mode 19: a newly chosen product brings its own unit.
+// Mode StockLots: a newly chosen product brings its own unit.
 void stockEntryUnit(Session& session, CardModel& card)
 {
     const auto product = card.fields[0].key();
@@ -104,7 +104,7 @@ void stockEntryUnit(Session& session, CardModel& card)
         static_cast<void>(card.selectKey(1, unit.id(0), true)); // no such unit: the field stays
 }
 
-// Modes 24, 28: the unit of the product's last lot, else the product's own unit.
+// Modes Receipts, Orders: the unit of the product's last lot, else the product's own unit.
 void ProductUnit(Session& session, CardModel& card)
 {
     const auto product = card.fields[0].key();
@@ -118,7 +118,7 @@ void ProductUnit(Session& session, CardModel& card)
         static_cast<void>(card.selectKey(1, unit.toLongLong(), true)); // no such unit: the field stays
 }
 
-// Mode 8: the norm already kept for the group and the type of eaters.
+// Mode Norms: the norm already kept for the group and the type of eaters.
 void GroupNorm(Session& session, CardModel& card)
 {
     if (!has(card, 2))
@@ -138,7 +138,7 @@ void GroupNorm(Session& session, CardModel& card)
         put(card, 2, DisplayText(norm.value()));
 }
 
-// Mode 11: the number of eaters already recorded for the line's department and type of eaters.
+// Mode DayMenus: the number of eaters already recorded for the line's department and type of eaters.
 void LineAttendance(Session& session, CardModel& card)
 {
     if (!has(card, 4))
@@ -155,7 +155,7 @@ void LineAttendance(Session& session, CardModel& card)
         card.fields[4].value = DisplayText(quantity);
 }
 
-// Modes 22, 25: the store and the unit of the chosen lot.
+// Modes Expenses, WriteOffs: the store and the unit of the chosen lot.
 void LotStoreName(Session& session, CardModel& card)
 {
     const auto lot = card.fields[0].key();
@@ -178,7 +178,7 @@ void LotUnitName(Session& session, CardModel& card)
         put(card, 1, name.toString());
 }
 
-// Mode 4: another dish of the recipe line.
+// Mode Recipes: another dish of the recipe line.
 void recipeDishChosen(Session& session, CardModel& card)
 {
     if (!has(card, 8))
@@ -190,10 +190,10 @@ void recipeDishChosen(Session& session, CardModel& card)
     RecipeLineKindFromBoxes(session, card);
 }
 
-// Modes 6, 11: the dish list follows the chosen dish category.
+// Modes PlanMenu, DayMenus: the dish list follows the chosen dish category.
 void DishListByFilter(Session& session, CardModel& card)
 {
-    const bool plan = toWindowState(card.CardMode) == WindowState::PlanMenu;
+    const bool plan = card.CardMode == WindowState::PlanMenu;
     const int filter = plan ? 2 : 0;
     const int dish = plan ? 3 : 1;
     if (!has(card, dish))
@@ -213,37 +213,37 @@ void DishListByFilter(Session& session, CardModel& card)
         u"status_diet"_s, { card.request.DependentListFilter });
     const bool isDiet = diet.hasValue() && diet.id(0) == -1;
     CardField& t = card.fields[dish];
-    t.d.limit = static_cast<int>(isDiet ? ListCode::ListDishesOfMenuTypeAndCategory : ListCode::ListDishesOfCategory);
+    t.d.setListCode(isDiet ? ListCode::ListDishesOfMenuTypeAndCategory : ListCode::ListDishesOfCategory);
     FillCardList(session, card, dish);
     t.value = -1;
     t.typedText.clear();
 }
 
-// Mode 6: the menu type changed to one composed the other way.
+// Mode PlanMenu: the menu type changed to one composed the other way.
 void PlanRowLayout(Session& session, CardModel& card)
 {
     if (!has(card, 3))
         return;
     const qint64 dish = card.fields[3].key().value_or(0);
     CardField& filter = card.fields[2];
-    if (card.request.CurrentMenuTypeStatus == 1) {
+    if (card.request.CurrentMenuTypeStatus == MenuComposition::ByDishCategories) {
         filter.label = u"Категория блюда"_s;
         filter.d.name = u"id_type_meal"_s;
-        filter.d.limit = static_cast<int>(ListCode::ListDishCategories);
+        filter.d.setListCode(ListCode::ListDishCategories);
         FillCardList(session, card, 2);
         const LookupResult category = LookupValue(
             session.db(), u"SELECT id_type_meal FROM card_recipes WHERE id = ?"_s, u"id_type_meal"_s, { dish });
         card.ComboFilterValue = category.id(0);
         filter.value = -1;
         static_cast<void>(card.selectKey(2, card.ComboFilterValue, true)); // no such category: none chosen
-        card.fields[3].d.limit = static_cast<int>(ListCode::ListDishesOfCategory);
+        card.fields[3].d.setListCode(ListCode::ListDishesOfCategory);
         FillCardList(session, card, 3);
         card.fields[3].value = -1;
         static_cast<void>(card.selectKey(3, dish, true)); // a dish of another category: none chosen
     } else {
         filter.label = u"Прием пищи"_s;
         filter.d.name = u"id_eating"_s;
-        filter.d.limit = static_cast<int>(ListCode::ListMeals);
+        filter.d.setListCode(ListCode::ListMeals);
         FillCardList(session, card, 2);
         filter.value = -1;
     }
@@ -254,7 +254,7 @@ void PlanRowLayout(Session& session, CardModel& card)
 // The steps of the plan-menu and day-menu lines in the list events.
 void menuLineSteps(Session& session, CardModel& card, int index, Event event)
 {
-    const WindowState mode = toWindowState(card.CardMode);
+    const WindowState mode = card.CardMode;
     const bool plan = mode == WindowState::PlanMenu;
     if (!plan && mode != WindowState::DayMenus)
         return;
@@ -270,7 +270,7 @@ void menuLineSteps(Session& session, CardModel& card, int index, Event event)
             const LookupResult status
                 = LookupValue(session.db(), u"SELECT status FROM type_menu WHERE id = ?"_s, u"status"_s, { *menuType });
             if (status.hasValue()) {
-                const int value = static_cast<int>(status.id(0));
+                const auto value = static_cast<MenuComposition>(status.id(0));
                 if (value == card.request.CurrentMenuTypeStatus) {
                     if (event == Event::Click && index == 0) {
                         FillCardList(session, card, 1, *menuType);
@@ -283,9 +283,11 @@ void menuLineSteps(Session& session, CardModel& card, int index, Event event)
                 }
             }
         }
-        if (index == 2 && card.ComboFilterValue > 0 && card.request.CurrentMenuTypeStatus == 1)
+        if (index == 2 && card.ComboFilterValue > 0
+            && card.request.CurrentMenuTypeStatus == MenuComposition::ByDishCategories)
             DishListByFilter(session, card);
-    } else if (index == 0 && card.request.CurrentMenuTypeStatus == 1 && event != Event::LostFocus) {
+    } else if (index == 0 && card.request.CurrentMenuTypeStatus == MenuComposition::ByDishCategories
+        && event != Event::LostFocus) {
         DishListByFilter(session, card);
     }
 }
@@ -302,7 +304,7 @@ bool isOneOf(WindowState mode, std::initializer_list<WindowState> modes)
 // The lookups that several events run alike.
 void dependentFills(Session& session, CardModel& card, int index, Event event)
 {
-    const WindowState mode = toWindowState(card.CardMode);
+    const WindowState mode = card.CardMode;
     if (isOneOf(mode, { WindowState::Receipts, WindowState::Orders }) && index == 0)
         ProductUnit(session, card);
     if (mode == WindowState::DayMenus && index == 3)
@@ -320,7 +322,7 @@ void dependentFills(Session& session, CardModel& card, int index, Event event)
 
 void LoadedChoices(Session& session, CardModel& card)
 {
-    const WindowState mode = toWindowState(card.CardMode);
+    const WindowState mode = card.CardMode;
     const bool loading = card.CardLoading;
     card.CardLoading = true;
     if (mode == WindowState::RoomEquipment && has(card, 2)) {
@@ -336,7 +338,7 @@ void comboClicked(Session& session, CardModel& card, int index, int position)
 {
     if (!has(card, index) || card.fields[index].d.kind != FieldKind::List)
         return;
-    const WindowState mode = toWindowState(card.CardMode);
+    const WindowState mode = card.CardMode;
     CardField& f = card.fields[index];
     f.value = position;
     if (position >= 0)
@@ -367,7 +369,7 @@ void comboTyped(Session& session, CardModel& card, int index, const QString& tex
 {
     if (!has(card, index) || card.fields[index].d.kind != FieldKind::List)
         return;
-    const WindowState mode = toWindowState(card.CardMode);
+    const WindowState mode = card.CardMode;
     CardField& f = card.fields[index];
     f.typedText = text;
     f.value = -1;
@@ -401,7 +403,7 @@ void comboKeyDown(Session& session, CardModel& card, int index)
 {
     if (!has(card, index))
         return;
-    if (toWindowState(card.CardMode) == WindowState::Search) {
+    if (card.CardMode == WindowState::Search) {
         resetSearch(session);
         return;
     }
@@ -412,7 +414,7 @@ void comboKeyDown(Session& session, CardModel& card, int index)
 Reaction comboLeft(Session& session, CardModel& card, int index)
 {
     Reaction r;
-    const WindowState mode = toWindowState(card.CardMode);
+    const WindowState mode = card.CardMode;
     if (!has(card, index) || card.fields[index].d.kind != FieldKind::List || mode == WindowState::Search)
         return r;
     if (mode == WindowState::RoomEquipment && index == 1)

@@ -24,7 +24,7 @@ namespace {
 
 WindowState modeOf(const CardModel& card)
 {
-    return toWindowState(card.CardMode);
+    return card.CardMode;
 }
 
 bool isStockLine(WindowState mode)
@@ -178,7 +178,7 @@ Reaction textLeft(Session& session, CardModel& card, int index)
     if (f.d.kind != FieldKind::Text && f.d.kind != FieldKind::Password)
         return r;
     const NumberInput::LeaveCheck check
-        = NumberInput::checkOnLeave(f.value.toString(), f.d.numberKind, f.d.required != 0);
+        = NumberInput::checkOnLeave(f.value.toString(), f.d.numberKind, f.d.isRequired());
     if (!check.notice.isEmpty() && session.prompt)
         session.prompt->message(check.notice, Prompt::Icon::Information);
     Detail::put(card, index, check.text);

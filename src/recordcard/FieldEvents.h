@@ -58,10 +58,10 @@ void comboKeyDown(Session& session, CardModel& card, int index);
 // the unit of a stock entry's preset product); they count as loaded, not as changes.
 void LoadedChoices(Session& session, CardModel& card);
 
-// The recipe line's kind from its boxes (mode 4): field 3's caption, list and the flags of the
+// The recipe line's kind from its boxes (mode Recipes): field 3's caption, list and the flags of the
 // weights. Also run when another dish is chosen.
 void RecipeLineKindFromBoxes(Session& session, CardModel& card);
-// The main line of a variant or comment (mode 4): field 8 enabled and filled, or cleared.
+// The main line of a variant or comment (mode Recipes): field 8 enabled and filled, or cleared.
 void MainLineChoice(Session& session, CardModel& card);
 
 } // namespace FieldEvents

@@ -6,6 +6,10 @@
 #include <QString>
 #include <optional>
 
+#include "common/ListCode.h"
+#include "common/WindowState.h"
+#include "recordcard/NumberInput.h"
+
 class Database;
 struct CardRequest;
 
@@ -21,6 +25,14 @@ enum class FieldKind : int {
     Choice = 11,
 };
 
+// Whether a field must be filled in; the numbers are those of the layout tables.
+enum class FieldRequirement : int {
+    Optional = 0,
+    Required = 1,
+    // Required, and no other row of the table may hold the same value.
+    Unique = 2,
+};
+
 struct FieldDescriptor {
     QString caption;
     int width = 2;
@@ -29,26 +41,29 @@ struct FieldDescriptor {
     QString name;
     // Maximum length of a text or memo field (0: none), or the list code of a list field.
     int limit = 0;
-    // 0 optional, 1 required, 2 required and unique.
-    int required = 0;
+    FieldRequirement required = FieldRequirement::Optional;
     bool locked = false;
-    // 0 text, 1 whole number, 2 whole or decimal number.
-    int numberKind = 0;
+    NumberKind numberKind = NumberKind::Text;
     // The row a check box stands for (the dish-and-diets card: the diet's type_menu id); 0 for none.
     qint64 rowKey = 0;
+
+    // The list code of a list field (its limit).
+    [[nodiscard]] ListCode listCode() const { return toListCode(limit); }
+    void setListCode(ListCode code) { limit = listNumber(code); }
+    [[nodiscard]] bool isRequired() const { return required != FieldRequirement::Optional; }
 
     friend bool operator==(const FieldDescriptor&, const FieldDescriptor&) = default;
 };
 
-// The kind of the recipe line that mode 4 edits.
+// The kind of the recipe line that mode Recipes edits.
 enum class RecipeLineKind { Product, Nested, Comment };
 
 struct CardLayout {
     QList<FieldDescriptor> fields;
-    // Mode 4: the stored line's flags (both clear for a new line).
+    // Mode Recipes: the stored line's flags (both clear for a new line).
     bool recipeLineIsComment = false;
     bool recipeLineIsNested = false;
-    // Mode 11: the dish category of the edited line, the first filter of its dish list.
+    // Mode DayMenus: the dish category of the edited line, the first filter of its dish list.
     std::optional<qint64> comboFilterValue;
 };
 
@@ -62,14 +77,14 @@ public:
     LayoutProvider(Database* db, const CardRequest& request, SignedInUser user = {});
 
     // The layout of `mode`; no fields for a mode without a layout.
-    [[nodiscard]] CardLayout layout(int mode) const;
+    [[nodiscard]] CardLayout layout(WindowState mode) const;
 
     // Whether a mode has a layout at all.
-    static bool hasLayout(int mode);
+    static bool hasLayout(WindowState mode);
 
-    // Mode 4 by line kind: caption, column and list of field 3 and the flags of fields 4, 5 and 8.
+    // Mode Recipes by line kind: caption, column and list of field 3 and the flags of fields 4, 5 and 8.
     static void applyRecipeLineKind(QList<FieldDescriptor>& fields, RecipeLineKind kind, bool variant);
-    // Mode 36: the role stays editable only when the signed-in person is positively an administrator.
+    // Mode Users: the role stays editable only when the signed-in person is positively an administrator.
     [[nodiscard]] static bool roleLocked(Database* db, const SignedInUser& user);
     // The short name of the main currency; empty when none is marked or it cannot be read.
     [[nodiscard]] static QString mainCurrency(Database* db);

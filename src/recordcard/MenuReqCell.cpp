@@ -1,4 +1,4 @@
-// The quantities of a menu-requirement cell (mode 46): a changed amount per portion or in total
+// The quantities of a menu-requirement cell (mode MenuReqLines): a changed amount per portion or in total
 // offers to recount its partner from the portions of the cell's lines.
 #include "common/Database.h"
 #include "common/Prompt.h"

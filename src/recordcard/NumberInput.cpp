@@ -48,20 +48,20 @@ QString regionalText(double value)
     return russian().toString(value, 'f', QLocale::FloatingPointShortest);
 }
 
-LeaveCheck checkOnLeave(const QString& text, int kind, bool required)
+LeaveCheck checkOnLeave(const QString& text, NumberKind kind, bool required)
 {
     LeaveCheck r;
     r.text = text;
-    if (kind != WholeKind && kind != DecimalKind)
+    if (kind != NumberKind::Whole && kind != NumberKind::Decimal)
         return r;
-    if (kind == DecimalKind) {
+    if (kind == NumberKind::Decimal) {
         if (leadingNumber(r.text) < 0)
             r.notice = u"Вы ввели отрицательное значение!"_s;
         r.text.replace(u'.', u',');
     }
     if (!required && r.text.trimmed().isEmpty())
         r.text = u"0"_s;
-    if (kind == WholeKind) {
+    if (kind == NumberKind::Whole) {
         const auto v = regionalNumber(r.text);
         if (leadingNumberCommaAsPoint(r.text) == 0 && !(v && *v == 0))
             r.warning = u"Введите целое число. Здесь можно вводить только цифры!"_s;

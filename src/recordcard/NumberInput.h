@@ -5,6 +5,10 @@
 #include <QString>
 #include <optional>
 
+// The number kind of a text field: plain text, a whole number, a whole or decimal number (decimal
+// comma), a time of day ("H:mm").
+enum class NumberKind : int { Text = 0, Whole = 1, Decimal = 2, Time = 3 };
+
 namespace NumberInput {
 
 // The number the text begins with, a point being the decimal separator: blanks anywhere are
@@ -20,9 +24,6 @@ namespace NumberInput {
 // trailing zeros ("37,5", "120").
 [[nodiscard]] QString regionalText(double value);
 
-// The number kind of a field: plain text, whole number, whole or decimal number.
-enum NumberKind { TextKind = 0, WholeKind = 1, DecimalKind = 2 };
-
 // The outcome of the check a text field gets when the focus leaves it.
 struct LeaveCheck {
     // The field's text after the check (points turned into commas, an empty optional number "0").
@@ -37,8 +38,8 @@ struct LeaveCheck {
     [[nodiscard]] bool refused() const { return !warning.isEmpty(); }
 };
 
-// The check of a single-line field of number kind `kind` (NumberKind) when the focus leaves it.
+// The check of a single-line field of number kind `kind` when the focus leaves it.
 // Whoever shows a refused decimal of a stock line also sets its sum field to "0".
-[[nodiscard]] LeaveCheck checkOnLeave(const QString& text, int kind, bool required);
+[[nodiscard]] LeaveCheck checkOnLeave(const QString& text, NumberKind kind, bool required);
 
 } // namespace NumberInput

@@ -81,7 +81,7 @@ void MainLineChoice(Session& session, CardModel& card)
         main.enabled = false;
         main.value = -1;
         main.typedText.clear();
-        main.d.required = 0;
+        main.d.required = FieldRequirement::Optional;
         return;
     }
     main.enabled = true;
@@ -91,7 +91,7 @@ void MainLineChoice(Session& session, CardModel& card)
         main.value = -1;
     }
     NumberRepeatedNames(main.items);
-    main.d.required = 1;
+    main.d.required = FieldRequirement::Required;
 }
 
 void checkClicked(Session& session, CardModel& card, int index, bool on)
@@ -103,7 +103,7 @@ void checkClicked(Session& session, CardModel& card, int index, bool on)
         return;
     }
     put(card, index, on);
-    switch (toWindowState(card.CardMode)) {
+    switch (card.CardMode) {
     case WindowState::PrintParameters:
         oneOf(card, index, { 1, 2, 3 });
         oneOf(card, index, { 5, 6 });

@@ -10,7 +10,7 @@ namespace {
 struct Registry {
     QMutex mutex;
     bool registered = false;
-    QHash<int, QList<std::shared_ptr<RecordRule>>> rules;
+    QHash<WindowState, QList<std::shared_ptr<RecordRule>>> rules;
 };
 
 Registry& registry()
@@ -21,7 +21,7 @@ Registry& registry()
 
 } // namespace
 
-void RecordRules::add(int mode, std::shared_ptr<RecordRule> rule)
+void RecordRules::add(WindowState mode, std::shared_ptr<RecordRule> rule)
 {
     if (!rule)
         return;
@@ -30,7 +30,7 @@ void RecordRules::add(int mode, std::shared_ptr<RecordRule> rule)
     r.rules[mode].append(std::move(rule));
 }
 
-QList<std::shared_ptr<RecordRule>> RecordRules::of(int mode)
+QList<std::shared_ptr<RecordRule>> RecordRules::of(WindowState mode)
 {
     Registry& r = registry();
     {

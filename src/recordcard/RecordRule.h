@@ -20,8 +20,8 @@ struct SaveContext {
     Session& session;
     Database& db;
     CardModel& model;
-    // The card's mode as the rules see it (a technological card opened under code 32 is mode 2).
-    int mode = 0;
+    // The card's mode as the rules see it (a technological card opened under code TechCards is mode Dishes).
+    WindowState mode = WindowState::DishCategories;
     // The key of the row: the edited row's, or the new key once the row was inserted.
     qint64 recordId = 0;
     // A new row or a copy: the row is inserted, not updated.
@@ -61,9 +61,9 @@ public:
 
 // The rules of each mode, in registration order; a mode may have several rules.
 namespace RecordRules {
-void add(int mode, std::shared_ptr<RecordRule> rule);
+void add(WindowState mode, std::shared_ptr<RecordRule> rule);
 // The rules of `mode`, in the order they were added.
-[[nodiscard]] QList<std::shared_ptr<RecordRule>> of(int mode);
+[[nodiscard]] QList<std::shared_ptr<RecordRule>> of(WindowState mode);
 // Removes every rule; the groups are not registered again (tests of the order of work).
 void clear();
 } // namespace RecordRules

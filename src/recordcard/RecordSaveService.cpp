@@ -45,16 +45,16 @@ QString quoted(const QString& text)
 // The cards that have no row of their own: the print options, the find card, the diet links of a dish,
 // the outputs of a whole dish category and the menu-requirement cells (their rules write what they
 // change themselves).
-bool hasOwnRow(int mode)
+bool hasOwnRow(WindowState mode)
 {
     switch (mode) {
-    case 39:
-    case 40:
-    case 43:
-    case 45:
-    case 46:
-    case 51:
-    case 58:
+    case WindowState::PrintParameters:
+    case WindowState::Search:
+    case WindowState::DishDiets:
+    case WindowState::MenuReqEaterTypes:
+    case WindowState::MenuReqLines:
+    case WindowState::CategoryOutputs:
+    case WindowState::PrintParametersCopy:
         return false;
     default:
         return true;
@@ -162,7 +162,10 @@ private:
     void keepChoicesBeforeWrite();
     void keepChoicesAtEnd();
     [[nodiscard]] std::optional<qint64> listKey(int i) const;
-    [[nodiscard]] bool commentTicked() const { return ctx.mode == 4 && m.fields.value(7).value.toBool(); }
+    [[nodiscard]] bool commentTicked() const
+    {
+        return ctx.mode == WindowState::Recipes && m.fields.value(7).value.toBool();
+    }
     void put(const QString& column, const QVariant& value)
     {
         if (!column.isEmpty())
@@ -186,7 +189,7 @@ std::optional<qint64> SaveRun::listKey(int i) const
 void SaveRun::openingStockEntry()
 {
     // An entry of the opening stock without an entry date is written even when nothing was changed.
-    if (m.CardMode != 19 || m.request.RecordId <= 0 || m.CardChanged)
+    if (m.CardMode != WindowState::StockLots || m.request.RecordId <= 0 || m.CardChanged)
         return;
     auto q = Sql::select(db, u"SELECT status, rddate FROM storage WHERE id = ?"_s, { m.request.RecordId });
     if (!q || !q->next())
@@ -201,7 +204,7 @@ void SaveRun::completeLists()
 {
     // A list whose typed text is the beginning of one of its rows gets that row, as typing would. The
     // find card's pattern is free text: a pattern that differs in letter case is another pattern.
-    if (!s.TypeAheadEnabled || m.CardMode == 40)
+    if (!s.TypeAheadEnabled || m.CardMode == WindowState::Search)
         return;
     for (CardField& f : m.fields) {
         if (f.d.kind != FieldKind::List || f.value.toInt() >= 0 || f.typedText.isEmpty())
@@ -218,7 +221,7 @@ void SaveRun::completeLists()
 bool SaveRun::validate()
 {
     for (int i = 0; i < m.fields.size(); ++i) {
-        if (m.fields[i].d.required != 0 && !validateField(i))
+        if (m.fields[i].d.isRequired() && !validateField(i))
             return false;
     }
     return true;
@@ -229,7 +232,7 @@ bool SaveRun::validateField(int i)
     const CardField& f = m.fields[i];
     const QString caption = quoted(f.d.caption);
     if (f.d.kind == FieldKind::List) {
-        if (ctx.mode == 4 && m.RecipeLineIsComment && (i == 3 || i == 8)) {
+        if (ctx.mode == WindowState::Recipes && m.RecipeLineIsComment && (i == 3 || i == 8)) {
             if (i == 3 && f.text().trimmed().isEmpty())
                 return refuse(u"Необходимо обязательно ввести комментарий."_s, i);
             return true;
@@ -241,13 +244,13 @@ bool SaveRun::validateField(int i)
     if (f.d.kind != FieldKind::Text && f.d.kind != FieldKind::Memo)
         return true;
     const QString text = f.value.toString().trimmed();
-    if (text.isEmpty() && !(ctx.mode == 4 && (i == 4 || i == 5) && commentTicked()))
+    if (text.isEmpty() && !(ctx.mode == WindowState::Recipes && (i == 4 || i == 5) && commentTicked()))
         return refuse(u"Необходимо обязательно заполнить поле "_s + caption + u"."_s, i);
     if (!numberTest(i, text))
         return refuse(
             u"Значение "_s + quoted(text) + u" поля "_s + caption + u" не корректно. Измените введенное значение."_s,
             i);
-    if (f.d.required == 2)
+    if (f.d.required == FieldRequirement::Unique)
         return uniqueTest(i, text);
     return true;
 }
@@ -256,23 +259,25 @@ bool SaveRun::numberTest(int i, const QString& text)
 {
     const CardField& f = m.fields[i];
     switch (f.d.numberKind) {
-    case 1:
+    case NumberKind::Whole:
         return NumberInput::regionalNumber(text).has_value();
-    case 2: {
-        if ((ctx.mode == 5 && i == 2) || (ctx.mode == 4 && (i == 4 || i == 5) && commentTicked()))
+    case NumberKind::Decimal: {
+        if ((ctx.mode == WindowState::Outputs && i == 2)
+            || (ctx.mode == WindowState::Recipes && (i == 4 || i == 5) && commentTicked()))
             return true;
         // The leading "0" makes a signed text fail, so that negative values are refused.
         const std::optional<double> v = NumberInput::regionalNumber(u"0"_s + text);
         if (!v)
             return false;
-        if (ctx.mode == 2)
+        if (ctx.mode == WindowState::Dishes)
             return *v >= 0;
-        const bool zeroAllowed = ((ctx.mode == 19 || ctx.mode == 24 || ctx.mode == 28)
+        const bool zeroAllowed = ((ctx.mode == WindowState::StockLots || ctx.mode == WindowState::Receipts
+                                      || ctx.mode == WindowState::Orders)
                                      && (sameName(f.d.name, u"cost") || sameName(f.d.name, u"sum")))
-            || (ctx.mode == 8 && sameName(f.d.name, u"norm"));
+            || (ctx.mode == WindowState::Norms && sameName(f.d.name, u"norm"));
         return *v != 0 || zeroAllowed;
     }
-    case 3:
+    case NumberKind::Time:
         return QTime::fromString(text, u"H:mm"_s).isValid() || QTime::fromString(text, u"H:mm:ss"_s).isValid();
     default:
         return true;
@@ -288,9 +293,11 @@ bool SaveRun::uniqueTest(int i, const QString& text)
     if (table.isEmpty() || key.isEmpty() || column.isEmpty())
         return true;
     // Names are compared without regard to letter case, Cyrillic included (the dialect's lower()).
-    QString sql = f.d.numberKind == 1 ? u"SELECT count(*) FROM %1 WHERE %2 = ?"_s.arg(table, column)
-                                      : u"SELECT count(*) FROM %1 WHERE lower(%2) = lower(?)"_s.arg(table, column);
-    QVariantList params { f.d.numberKind == 1 ? QVariant(NumberInput::leadingNumber(u"0"_s + text)) : QVariant(text) };
+    QString sql = f.d.numberKind == NumberKind::Whole
+        ? u"SELECT count(*) FROM %1 WHERE %2 = ?"_s.arg(table, column)
+        : u"SELECT count(*) FROM %1 WHERE lower(%2) = lower(?)"_s.arg(table, column);
+    QVariantList params { f.d.numberKind == NumberKind::Whole ? QVariant(NumberInput::leadingNumber(u"0"_s + text))
+                                                              : QVariant(text) };
     // A copy is another row than its source, so the source counts as a duplicate.
     if (!m.request.CopyMode && m.request.RecordId > 0) {
         sql += u" AND %1 <> ?"_s.arg(key);
@@ -306,7 +313,7 @@ bool SaveRun::uniqueTest(int i, const QString& text)
         return true;
     const QString what = u"Значение "_s + quoted(text) + u" поля "_s + quoted(f.d.caption)
         + u" уже имеется в другой строке справочника. "_s;
-    if (ctx.mode == 2 || i == 3) {
+    if (ctx.mode == WindowState::Dishes || i == 3) {
         const Prompt::Answer answer = s.prompt ? s.prompt->ask(what + u"Продолжить сохранение?"_s,
                                           Prompt::Buttons::YesNo, Prompt::Icon::None, {}, Prompt::Answer::Yes)
                                                : Prompt::Answer::No;
@@ -317,11 +324,12 @@ bool SaveRun::uniqueTest(int i, const QString& text)
 
 bool SaveRun::buildColumns()
 {
-    const int mode = ctx.mode;
+    const WindowState mode = ctx.mode;
     const bool all = ctx.inserting;
     // The weights of a recipe line depend on the output of field 0 too.
     const auto changed = [&](int i) {
-        return all || m.fields[i].changed() || (mode == 4 && (i == 4 || i == 5) && m.fields.value(0).changed());
+        return all || m.fields[i].changed()
+            || (mode == WindowState::Recipes && (i == 4 || i == 5) && m.fields.value(0).changed());
     };
     RecipeWeights weights(m);
     QString password;
@@ -341,7 +349,7 @@ bool SaveRun::buildColumns()
         if (f.d.kind == FieldKind::Caption)
             continue;
         const QString col = tableColumn(record, f.d.name);
-        if (mode == 16 && i == 1) {
+        if (mode == WindowState::VitaminJournal && i == 1) {
             // Whether the journal row names a vitamin or a product follows the chosen item at every save.
             const int p = f.value.toInt();
             put(tableColumn(record, u"pro"_s),
@@ -350,13 +358,16 @@ bool SaveRun::buildColumns()
         if (col.isEmpty() || col.compare(m.rowQuery.keyField, Qt::CaseInsensitive) == 0)
             continue;
         if (f.d.kind == FieldKind::Text) {
-            if ((mode == 11 && sameName(col, u"quantity")) || (mode == 19 && sameName(col, u"sum"))
-                || ((mode == 24 || mode == 28) && i == 4) || (mode == 38 && i > 6) || (mode == 12 && i > 13))
+            if ((mode == WindowState::DayMenus && sameName(col, u"quantity"))
+                || (mode == WindowState::StockLots && sameName(col, u"sum"))
+                || ((mode == WindowState::Receipts || mode == WindowState::Orders) && i == 4)
+                || (mode == WindowState::PhysiologicalNorms && i > 6) || (mode == WindowState::Products && i > 13))
                 continue;
         }
         if (f.d.kind == FieldKind::List) {
-            if ((mode == 11 && i == 0 && m.request.CurrentMenuTypeStatus == 1)
-                || (mode == 11 && (sameName(col, u"id_type_eating") || sameName(col, u"ido"))))
+            if ((mode == WindowState::DayMenus && i == 0
+                    && m.request.CurrentMenuTypeStatus == MenuComposition::ByDishCategories)
+                || (mode == WindowState::DayMenus && (sameName(col, u"id_type_eating") || sameName(col, u"ido"))))
                 continue;
         }
         if (sharedColumns.contains(col)) {
@@ -368,12 +379,12 @@ bool SaveRun::buildColumns()
         sharedColumns << col;
         if (!changed(i) && f.d.kind != FieldKind::Choice)
             continue;
-        if (mode == 4 && (i == 4 || i == 5) && !weights.asTyped()) {
+        if (mode == WindowState::Recipes && (i == 4 || i == 5) && !weights.asTyped()) {
             put(col, weights.per100(f.value.toString()));
             put(tableColumn(record, f.d.name + u"2"_s), StoredValue(m, i));
             continue;
         }
-        if (mode == 4 && i == 3) {
+        if (mode == WindowState::Recipes && i == 3) {
             if (m.RecipeLineIsComment) {
                 put(tableColumn(record, u"comment"_s), f.text().trimmed().isEmpty() ? QVariant() : QVariant(f.text()));
                 put(tableColumn(record, u"id_product"_s), 0);
@@ -382,7 +393,7 @@ bool SaveRun::buildColumns()
             put(tableColumn(record, u"comment"_s), QString(u""_s));
         }
         put(col, StoredValue(m, i));
-        if (mode == 28 && i == 2)
+        if (mode == WindowState::Orders && i == 2)
             put(tableColumn(record, f.d.name + u"1"_s), StoredValue(m, i));
     }
     if (!password.isEmpty()) {
@@ -396,22 +407,22 @@ bool SaveRun::buildColumns()
         return true;
     // The links of a new line to its document.
     const qint64 doc = m.request.DocumentId;
-    if ((mode == 19 || mode == 24) && doc != 0)
+    if ((mode == WindowState::StockLots || mode == WindowState::Receipts) && doc != 0)
         put(tableColumn(record, u"id_receipt"_s), doc);
-    if (mode == 67)
+    if (mode == WindowState::NormLines)
         put(tableColumn(record, u"id_norms"_s), doc);
     // A lot added outside a receipt is an opening lot.
-    if (mode == 19 && doc == 0)
+    if (mode == WindowState::StockLots && doc == 0)
         put(tableColumn(record, u"status"_s), Sql::boolValue(true));
-    if (mode == 22)
+    if (mode == WindowState::Expenses)
         put(tableColumn(record, u"id_expence_docum"_s), doc);
-    if (mode == 28)
+    if (mode == WindowState::Orders)
         put(tableColumn(record, u"id_orders"_s), doc);
-    if (mode == 25)
+    if (mode == WindowState::WriteOffs)
         put(tableColumn(record, u"id_spisanie"_s), doc);
-    if (mode == 35)
+    if (mode == WindowState::MenuTypes)
         put(tableColumn(record, u"alldays"_s), Sql::boolValue(true));
-    if (mode == 11)
+    if (mode == WindowState::DayMenus)
         put(tableColumn(record, u"id_day_menu"_s), doc);
     return true;
 }
@@ -466,7 +477,7 @@ bool SaveRun::mayWrite()
 {
     // Users and the organisation's data are changed only by a signed-in administrator, whatever the
     // card's own locks let through.
-    if ((ctx.mode == 34 || ctx.mode == 36) && !AdministratorSignedIn(s))
+    if ((ctx.mode == WindowState::Organisation || ctx.mode == WindowState::Users) && !AdministratorSignedIn(s))
         return refuse(u"Сохранять эти данные может только администратор."_s, -1);
     if (m.CardReadOnly)
         return refuse(RowLockedText, -1);
@@ -479,24 +490,24 @@ void SaveRun::keepChoicesBeforeWrite()
     // The first list is the stock entry's product, the output's dish, the vitamin content's product;
     // the second the plan-menu row's day and the recipe row's dish.
     switch (ctx.mode) {
-    case 5:
-    case 14:
-    case 19:
+    case WindowState::Outputs:
+    case WindowState::VitaminContents:
+    case WindowState::StockLots:
         r.PresetRecipeRow = listKey(0);
         break;
-    case 4:
-    case 6:
+    case WindowState::Recipes:
+    case WindowState::PlanMenu:
         r.PresetRecipeRow = listKey(1);
         break;
-    case 11:
+    case WindowState::DayMenus:
         r.PresetRecipeRow = listKey(2);
         break;
     default:
         break;
     }
-    if (ctx.mode == 14)
+    if (ctx.mode == WindowState::VitaminContents)
         r.PresetDish = listKey(1);
-    if (ctx.mode == 11)
+    if (ctx.mode == WindowState::DayMenus)
         r.PresetDish = listKey(3);
 }
 
@@ -504,26 +515,26 @@ void SaveRun::keepChoicesAtEnd()
 {
     CardResult& r = ctx.result;
     switch (ctx.mode) {
-    case 5:
-    case 6:
-    case 8:
-    case 12:
-    case 31:
+    case WindowState::Outputs:
+    case WindowState::PlanMenu:
+    case WindowState::Norms:
+    case WindowState::Products:
+    case WindowState::PlannedDays:
         r.PresetIndex = listKey(0);
         break;
     default:
         break;
     }
-    if (ctx.mode == 6)
+    if (ctx.mode == WindowState::PlanMenu)
         r.ParentId = listKey(1);
 }
 
 SaveOutcome SaveRun::run()
 {
     SaveOutcome outcome;
-    const int cardMode = m.CardMode;
+    const WindowState cardMode = m.CardMode;
     // A technological card opened from its list is saved by the rules of the technological card.
-    ctx.mode = cardMode == 32 ? 2 : cardMode;
+    ctx.mode = cardMode == WindowState::TechCards ? WindowState::Dishes : cardMode;
     const bool ownRow = hasOwnRow(ctx.mode) && !m.rowQuery.table.isEmpty();
     ctx.inserting = ownRow && (m.request.RecordId <= 0 || m.request.CopyMode);
     // A new row or a copy has no key until it is inserted (a copy's source is another row), so the
@@ -559,14 +570,15 @@ SaveOutcome SaveRun::run()
         return true;
     };
 
-    if (cardMode != 39 && !each([&](RecordRule& r) { return r.checkRecord(ctx); }))
+    if (cardMode != WindowState::PrintParameters && !each([&](RecordRule& r) { return r.checkRecord(ctx); }))
         return failed();
     if (!each([&](RecordRule& r) { return r.beforeChangedTest(ctx); }))
         return failed();
 
     // A new card is a row to add even when nothing was typed: its fields are checked like any other.
     // The print options and the diet links are saved by their rules alone.
-    ctx.changed = ctx.mode != 39 && ctx.mode != 58 && ctx.mode != 43 && (m.CardChanged || ctx.inserting);
+    ctx.changed = ctx.mode != WindowState::PrintParameters && ctx.mode != WindowState::PrintParametersCopy
+        && ctx.mode != WindowState::DishDiets && (m.CardChanged || ctx.inserting);
     if (ctx.changed) {
         if (!mayWrite() || !validate() || (ownRow && !buildColumns()))
             return failed();
@@ -597,7 +609,7 @@ SaveOutcome SaveRun::run()
         return failed();
 
     // The find card leaves the result alone; it hides itself instead of closing.
-    if (ctx.mode != 40)
+    if (ctx.mode != WindowState::Search)
         ctx.result.DialogResult = true;
     keepChoicesAtEnd();
     s.ListNeedsRefresh = false;
@@ -625,7 +637,7 @@ QVariant StoredValue(const CardModel& model, int index)
         const QString text = f.value.toString().trimmed();
         if (text.isEmpty())
             return QVariant();
-        if (f.d.kind == FieldKind::Text && f.d.numberKind > 0) {
+        if (f.d.kind == FieldKind::Text && f.d.numberKind != NumberKind::Text) {
             // A typed number is stored as a number, never as the text typed.
             std::optional<double> d = NumberInput::regionalNumber(text);
             if (!d) {
@@ -636,7 +648,7 @@ QVariant StoredValue(const CardModel& model, int index)
             }
             if (!d)
                 return text;
-            if (f.d.numberKind == 1 && *d == static_cast<double>(static_cast<qint64>(*d)))
+            if (f.d.numberKind == NumberKind::Whole && *d == static_cast<double>(static_cast<qint64>(*d)))
                 return static_cast<qint64>(*d);
             return *d;
         }
@@ -644,7 +656,7 @@ QVariant StoredValue(const CardModel& model, int index)
     }
     case FieldKind::List: {
         // A list that stores a name (the norm's product group) writes its text, a new name too.
-        if (model.CardMode == 8 && index == 1)
+        if (model.CardMode == WindowState::Norms && index == 1)
             return f.text().trimmed().isEmpty() ? QVariant() : QVariant(f.text().trimmed());
         // A list without a chosen item stores 0.
         return f.key().value_or(0);

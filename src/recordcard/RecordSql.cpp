@@ -5,41 +5,41 @@
 
 using namespace Qt::StringLiterals;
 
-int rowTableCode(int mode)
+WindowState rowTableCode(WindowState mode)
 {
     // The document modes name their header table in the registry; their card edits a line.
     switch (mode) {
-    case 2:
-        return 32;
-    case 24:
-        return 19;
-    case 25:
-        return 21;
-    case 28:
-        return 20;
-    case 11:
-        return 17;
+    case WindowState::Dishes:
+        return WindowState::TechCards;
+    case WindowState::Receipts:
+        return WindowState::StockLots;
+    case WindowState::WriteOffs:
+        return WindowState::WriteOffLines;
+    case WindowState::Orders:
+        return WindowState::OrderLines;
+    case WindowState::DayMenus:
+        return WindowState::DayMenuLines;
     default:
         return mode;
     }
 }
 
-RowQuery RecordSql(int mode, const CardRequest& request)
+RowQuery RecordSql(WindowState mode, const CardRequest& request)
 {
-    if (mode == 58)
-        mode = 39;
+    if (mode == WindowState::PrintParametersCopy)
+        mode = WindowState::PrintParameters;
     RowQuery q;
-    if (mode == 39) {
+    if (mode == WindowState::PrintParameters) {
         q.sql = u"SELECT * FROM INF WHERE idlu = 1"_s;
         q.table = u"INF"_s;
         q.keyField = u"IDLU"_s;
         return q;
     }
-    if (mode == 45 || mode == 46) {
+    if (mode == WindowState::MenuReqEaterTypes || mode == WindowState::MenuReqLines) {
         // The meal is left out of the cell when the menu is planned by dish categories.
-        const bool withMeal = request.CurrentMenuTypeStatus != 1;
+        const bool withMeal = request.CurrentMenuTypeStatus != MenuComposition::ByDishCategories;
         const QString meal = withMeal ? u" AND id_eating = ?"_s : QString();
-        if (mode == 45) {
+        if (mode == WindowState::MenuReqEaterTypes) {
             q.sql
                 = u"SELECT * FROM menutr_point1 WHERE id_type_eating = ? AND id_card = ?"_s + meal + u" AND idm1 = ?"_s;
             q.params = { request.MenuReqCellEaterType, request.MenuReqCellCard };
@@ -56,14 +56,14 @@ RowQuery RecordSql(int mode, const CardRequest& request)
         }
         if (withMeal)
             q.params << request.MenuReqCellMeal;
-        if (mode == 46)
+        if (mode == WindowState::MenuReqLines)
             q.params << request.MenuReqCellProduct;
         q.params << request.MenuReqLineId;
         return q;
     }
-    const int code = rowTableCode(mode);
-    q.table = TableRegistry::TableNames(toWindowState(code));
-    q.keyField = mode == 8 ? u"id"_s : TableRegistry::TableKeyFields(toWindowState(code));
+    const WindowState code = rowTableCode(mode);
+    q.table = TableRegistry::TableNames(code);
+    q.keyField = mode == WindowState::Norms ? u"id"_s : TableRegistry::TableKeyFields(code);
     if (q.table.isEmpty() || q.keyField.isEmpty())
         return q;
     // Table and key come from the fixed registry, never from outside input.

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include "common/WindowState.h"
+
 struct CardRequest;
 
 struct RowQuery {
@@ -16,8 +18,8 @@ struct RowQuery {
     QString keyField;
 };
 
-// The query for `mode` (58 reads as 39).
-[[nodiscard]] RowQuery RecordSql(int mode, const CardRequest& request);
+// The query for `mode` (PrintParametersCopy reads as PrintParameters).
+[[nodiscard]] RowQuery RecordSql(WindowState mode, const CardRequest& request);
 
 // The table whose row a mode edits: the line table for the document modes.
-[[nodiscard]] int rowTableCode(int mode);
+[[nodiscard]] WindowState rowTableCode(WindowState mode);

@@ -5,6 +5,7 @@
 #include "common/Database.h"
 #include "common/Sql.h"
 #include "recordcard/CardLoader.h"
+#include "recordcard/StatePrinter.h"
 #include "support/TestEnvironment.h"
 
 #include <QStringList>
@@ -39,7 +40,7 @@ protected:
         EXPECT_EQ(LoadCard(env.session(), request, m), expected);
         return m;
     }
-    static CardRequest request(int mode, qint64 recordId = 0)
+    static CardRequest request(WindowState mode, qint64 recordId = 0)
     {
         CardRequest r;
         r.CurrentWindowState = mode;

@@ -40,10 +40,10 @@ TEST_F(DishOutputRulesTest, OneOutputPerDishAndTypeOfEaters)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prompt().messages.clear();
-        CardModel card = load(request(5, c.recordId, c.copy));
+        CardModel card = load(request(WindowState::Outputs, c.recordId, c.copy));
         ASSERT_TRUE(card.selectKey(0, 1, false));
         ASSERT_TRUE(card.selectKey(1, c.eaterType, false));
-        auto ctx = context(card, 5, c.recordId, c.recordId == 0 || c.copy);
+        auto ctx = context(card, WindowState::Outputs, c.recordId, c.recordId == 0 || c.copy);
         EXPECT_EQ(run(&RecordRule::checkBeforeWrite, ctx), c.passes);
         EXPECT_EQ(prompt().messageTexts(),
             c.passes ? QStringList {} : QStringList { u"На блюдо \"Борщ 12 \" для типа \"В\" уже добавлен выход."_s });
@@ -52,20 +52,20 @@ TEST_F(DishOutputRulesTest, OneOutputPerDishAndTypeOfEaters)
 
 TEST_F(DishOutputRulesTest, ATechCardNumberTakenInTheCollectionIsAskedAbout)
 {
-    CardModel card = load(request(32, 2));
+    CardModel card = load(request(WindowState::TechCards, 2));
     card.fields[2].value = u"12"_s;
     for (const auto answer : { Prompt::Answer::No, Prompt::Answer::Yes }) {
         prompt().answer(answer,
             u"Технологическая карта с номером \"12\" из сборника рецептур \"С96\" уже добавлена. "
             "Продолжить сохранение?"_s);
-        auto ctx = context(card, 2, 2, false);
+        auto ctx = context(card, WindowState::Dishes, 2, false);
         EXPECT_EQ(run(&RecordRule::checkAfterOpen, ctx), answer == Prompt::Answer::Yes);
         EXPECT_EQ(ctx.focusField, answer == Prompt::Answer::Yes ? -1 : 2);
     }
     EXPECT_EQ(prompt().questions.last().icon, Prompt::Icon::None);
     // Its own number is no duplicate.
     card.fields[2].value = u"13"_s;
-    auto own = context(card, 2, 2, false);
+    auto own = context(card, WindowState::Dishes, 2, false);
     EXPECT_TRUE(run(&RecordRule::checkAfterOpen, own));
 }
 
@@ -75,15 +75,15 @@ TEST_F(DishOutputRulesTest, ANewTechCardGetsAnOutputForEveryTypeOfEaters)
         SCOPED_TRACE(answer.value_or(u"<cancel>"_s).toStdString());
         exec(u"DELETE FROM output"_s);
         exec(u"INSERT INTO card_recipes (id, cname, id_type_meal) VALUES (9, 'Рассольник', 1)"_s);
-        CardModel card = load(request(32));
-        auto ctx = context(card, 2, 9, true);
+        CardModel card = load(request(WindowState::TechCards));
+        auto ctx = context(card, WindowState::Dishes, 9, true);
         prompt().messages.clear();
         prompt().answerInput(answer);
         QList<WindowState> opened;
         env.session().OpenTableWindow = [&](WindowState code) { opened.append(code); };
         ASSERT_TRUE(run(&RecordRule::beforeChangedTest, ctx));
         ASSERT_TRUE(run(&RecordRule::afterStore, ctx));
-        for (const auto& rule : RecordRules::of(2))
+        for (const auto& rule : RecordRules::of(WindowState::Dishes))
             rule->handBack(ctx);
         EXPECT_EQ(count(u"SELECT count(*) FROM output WHERE id_card_recipe = 9 AND output2 = 0 AND output3 = 0"_s), 3);
         EXPECT_EQ(count(u"SELECT sum(output1) FROM output WHERE id_card_recipe = 9"_s), answer ? 750 : 0);
@@ -102,8 +102,8 @@ TEST_F(DishOutputRulesTest, TheOutputsOfACategoryAreReplacedOrAdded)
 {
     exec(u"INSERT INTO output (id_card_recipe, id_type_eating, output1, output2, output3) VALUES "
          "(1, 1, 100, 5, 5), (1, 2, 80, 0, 0), (3, 1, 150, 0, 0)"_s);
-    CardModel card = load(request(51));
-    auto ctx = context(card, 51, 0, false);
+    CardModel card = load(request(WindowState::CategoryOutputs));
+    auto ctx = context(card, WindowState::CategoryOutputs, 0, false);
     EXPECT_FALSE(run(&RecordRule::beforeChangedTest, ctx));
     EXPECT_EQ(prompt().messageTexts(), QStringList { u"Необходимо обязательно заполнить категорию блюда."_s });
     EXPECT_EQ(ctx.focusField, 0);

@@ -20,7 +20,7 @@ protected:
             exec(QStringLiteral("DELETE FROM ") + table);
     }
 
-    CardRequest request(int mode, qint64 id = 0, bool copy = false)
+    CardRequest request(WindowState mode, qint64 id = 0, bool copy = false)
     {
         CardRequest r;
         r.CurrentWindowState = mode;
@@ -35,7 +35,7 @@ protected:
         return m;
     }
     // The context of a save of `model` in `mode`: the row's key and whether the row is inserted.
-    SaveContext context(CardModel& model, int mode, qint64 recordId, bool inserting)
+    SaveContext context(CardModel& model, WindowState mode, qint64 recordId, bool inserting)
     {
         return SaveContext { .session = env.session(),
             .db = *db,

@@ -33,10 +33,10 @@ protected:
     // Saves a new type of eaters (or a copy of type 1) as the service does: the row, then the follow-up.
     bool save(bool copy, qint64 newId = 10)
     {
-        card = load(request(3, copy ? 1 : 0, copy));
+        card = load(request(WindowState::EaterTypes, copy ? 1 : 0, copy));
         card.fields[1].value = u"Н"_s;
         exec(u"INSERT INTO type_eating (id, ename, shname, status) VALUES (?, 'Новые', 'Н', -1)"_s, { newId });
-        auto ctx = context(card, 3, newId, true);
+        auto ctx = context(card, WindowState::EaterTypes, newId, true);
         return run(&RecordRule::afterWrite, ctx);
     }
 

@@ -1,6 +1,7 @@
 // The exact-or-interval option pair of the energy distribution and dish volume cards.
 #include "recordcard/ExactOrInterval.h"
 #include "recordcard/CardModel.h"
+#include "recordcard/StatePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +9,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-CardModel card(int mode)
+CardModel card(WindowState mode)
 {
     CardModel m;
     m.CardMode = mode;
-    const QStringList captions = mode == 59
+    const QStringList captions = mode == WindowState::NutrientDistributionShares
         ? QStringList { u"Прием пищи"_s, u"Точно"_s, u""_s, u"Интервал"_s, u"от"_s, u"до"_s }
         : QStringList { u"Тип довольствующегося"_s, u"Прием пищи"_s, u"Точно"_s, u"Объем блюд, г"_s, u"Интервал"_s,
               u"Объем блюд (min), г"_s, u"Объем блюд (max), г"_s };
@@ -23,16 +24,18 @@ CardModel card(int mode)
         f.value = f.baseline = f.d.kind == FieldKind::Choice ? QVariant(c == u"Точно"_s) : QVariant(u"5"_s);
         m.fields << f;
     }
-    m.fields[mode == 59 ? 4 : 5].enabled = false;
-    m.fields[mode == 59 ? 5 : 6].enabled = false;
+    m.fields[mode == WindowState::NutrientDistributionShares ? 4 : 5].enabled = false;
+    m.fields[mode == WindowState::NutrientDistributionShares ? 5 : 6].enabled = false;
     return m;
 }
 
 TEST(ExactOrIntervalTest, TheChosenOptionEnablesItsInputs)
 {
     const struct {
-        int mode, exact, range, value, low, high;
-    } cases[] = { { 59, 1, 3, 2, 4, 5 }, { 55, 2, 4, 3, 5, 6 } };
+        WindowState mode;
+        int exact, range, value, low, high;
+    } cases[]
+        = { { WindowState::NutrientDistributionShares, 1, 3, 2, 4, 5 }, { WindowState::DishVolumes, 2, 4, 3, 5, 6 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         CardModel m = card(c.mode);
@@ -58,7 +61,7 @@ TEST(ExactOrIntervalTest, TheChosenOptionEnablesItsInputs)
 
 TEST(ExactOrIntervalTest, ChoosingTheChosenOptionStillMarksTheCard)
 {
-    CardModel m = card(59);
+    CardModel m = card(WindowState::NutrientDistributionShares);
     ExactOrInterval::choose(m, 1);
     EXPECT_TRUE(m.CardChanged);
     EXPECT_TRUE(m.fields[2].enabled);
@@ -67,8 +70,8 @@ TEST(ExactOrIntervalTest, ChoosingTheChosenOptionStillMarksTheCard)
 
 TEST(ExactOrIntervalTest, OtherModesAreLeftAlone)
 {
-    CardModel m = card(59);
-    m.CardMode = 19;
+    CardModel m = card(WindowState::NutrientDistributionShares);
+    m.CardMode = WindowState::StockLots;
     ExactOrInterval::choose(m, 3);
     EXPECT_FALSE(m.CardChanged);
     EXPECT_TRUE(m.fields[2].enabled);

@@ -65,7 +65,7 @@ TEST_F(FieldEventsTest, StockLineSumsFollowQuantityPriceAndSum)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CardModel m = load(request(24));
+        CardModel m = load(request(WindowState::Receipts));
         choose(m, 0, c.product);
         type(m, 2, c.quantity);
         type(m, 3, c.price);
@@ -81,7 +81,7 @@ TEST_F(FieldEventsTest, StockLineSumsFollowQuantityPriceAndSum)
 TEST_F(FieldEventsTest, EnteringTheTaxFieldKeepsATypedSum)
 {
     stockWorld();
-    CardModel m = load(request(24));
+    CardModel m = load(request(WindowState::Receipts));
     choose(m, 0, 9001);
     type(m, 2, u"3"_s);
     type(m, 4, u"100"_s);
@@ -110,7 +110,7 @@ TEST_F(FieldEventsTest, ChoosingAProductBringsItsPriceAndUnit)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CardModel m = load(request(24));
+        CardModel m = load(request(WindowState::Receipts));
         choose(m, 1, 3);
         choose(m, 0, c.product);
         EXPECT_EQ(text(m, 3), c.price);
@@ -121,7 +121,7 @@ TEST_F(FieldEventsTest, ChoosingAProductBringsItsPriceAndUnit)
 TEST_F(FieldEventsTest, RefusedNumbersKeepTheFocusAndZeroTheSum)
 {
     stockWorld();
-    CardModel m = load(request(24));
+    CardModel m = load(request(WindowState::Receipts));
     type(m, 2, u"3"_s);
     type(m, 3, u"2"_s);
     ASSERT_EQ(text(m, 4), u"6"_s);
@@ -144,7 +144,7 @@ TEST_F(FieldEventsTest, RefusedNumbersKeepTheFocusAndZeroTheSum)
 
 TEST_F(FieldEventsTest, VitaminJournalTotal)
 {
-    CardModel m = load(request(16));
+    CardModel m = load(request(WindowState::VitaminJournal));
     type(m, 3, u"25"_s);
     type(m, 4, u"0,1"_s);
     EXPECT_EQ(text(m, 5), u"2,5"_s);
@@ -169,7 +169,7 @@ TEST_F(FieldEventsTest, SaleByDateIsOfferedFromTheProductionDate)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CardModel m = load(request(24));
+        CardModel m = load(request(WindowState::Receipts));
         const int produced = m.FieldIndex(u"Дата выработки"_s);
         const int saleBy = m.FieldIndex(u"Реализовать до"_s);
         choose(m, 0, c.product);
@@ -184,7 +184,7 @@ TEST_F(FieldEventsTest, SaleByDateNeedsAChangedCardAndAKnownPeriod)
 {
     stockWorld();
     exec(u"INSERT INTO products (id, pname, time_storage, time_period) VALUES (9004, 'Соль', 5, 0)"_s);
-    CardModel m = load(request(24));
+    CardModel m = load(request(WindowState::Receipts));
     const int produced = m.FieldIndex(u"Дата выработки"_s);
     const int saleBy = m.FieldIndex(u"Реализовать до"_s);
     // Untouched card: nothing is asked.
@@ -217,7 +217,7 @@ protected:
     }
     CardModel cell(qint64 eaterType)
     {
-        CardRequest r = request(46);
+        CardRequest r = request(WindowState::MenuReqLines);
         r.MenuReqCellEaterType = eaterType;
         r.MenuReqCellCard = 10;
         r.MenuReqCellMeal = 2;
@@ -266,7 +266,7 @@ TEST_F(FieldEventsTest, DietBoxesFollowTheDishByDietId)
          "(7, 'Стол 9', -1)"_s);
     exec(u"INSERT INTO card_recipes (id, cname) VALUES (10, 'Каша'), (11, 'Суп')"_s);
     exec(u"INSERT INTO complect (id_card_recipes, id_type_menu) VALUES (10, 7), (11, 3)"_s);
-    CardModel m = load(request(43));
+    CardModel m = load(request(WindowState::DishDiets));
     ASSERT_EQ(m.fields.size(), 4);
     ASSERT_EQ(m.fields[3].d.caption, u"Стол 9"_s);
     comboTyped(env.session(), m, 0, u"каш"_s);
@@ -285,7 +285,7 @@ TEST_F(FieldEventsTest, NormOfAGroupAndATypeOfEaters)
          "(2, 'Дети', -1, 1)"_s);
     exec(u"INSERT INTO norms (id_type_eating, gname, norm, id_product) VALUES (1, 'Крупы \"А\"', 45.5, 1), "
          "(2, 'Овощи', 300, 2)"_s);
-    CardModel m = load(request(8));
+    CardModel m = load(request(WindowState::Norms));
     choose(m, 0, 1);
     const int group = [&] {
         for (int p = 0; p < m.fields[1].items.size(); ++p) {
@@ -314,7 +314,7 @@ TEST_F(FieldEventsTest, RecipeLineKindsFollowTheBoxes)
     exec(u"INSERT INTO card_recipes (id, cname) VALUES (10, 'Каша'), (11, 'Суп')"_s);
     exec(u"INSERT INTO recipes (id, id_card_recipes, id_product, iscard, isComment, isVariant) VALUES "
          "(1, 10, 5, 0, 0, 0), (2, 10, 5, 0, 0, 0), (3, 10, 6, 0, 0, 0)"_s);
-    CardRequest r = request(4);
+    CardRequest r = request(WindowState::Recipes);
     r.PresetRecipeRow = 10;
     CardModel m = load(r);
     choose(m, 3, 6);
@@ -323,11 +323,11 @@ TEST_F(FieldEventsTest, RecipeLineKindsFollowTheBoxes)
     EXPECT_EQ(m.fields[3].d.caption, u"Комментарий"_s);
     EXPECT_EQ(m.fields[3].typedText, u"Соль"_s);
     EXPECT_TRUE(m.fields[3].items.isEmpty());
-    EXPECT_EQ(m.fields[4].d.required, 0);
-    EXPECT_EQ(m.fields[5].d.required, 0);
+    EXPECT_EQ(m.fields[4].d.required, FieldRequirement::Optional);
+    EXPECT_EQ(m.fields[5].d.required, FieldRequirement::Optional);
     EXPECT_EQ(m.fields[8].labelText(), u"Комментарий к"_s);
     EXPECT_TRUE(m.fields[8].enabled);
-    EXPECT_EQ(m.fields[8].d.required, 1);
+    EXPECT_EQ(m.fields[8].d.required, FieldRequirement::Required);
     QStringList mains;
     for (const ListItem& item : m.fields[8].items)
         mains << item.text;
@@ -338,15 +338,15 @@ TEST_F(FieldEventsTest, RecipeLineKindsFollowTheBoxes)
     EXPECT_EQ(m.fields[3].d.caption, u"Вложенное блюдо"_s);
     EXPECT_EQ(m.fields[3].value.toInt(), -1);
     EXPECT_GE(positionOf(m.fields[3], 11), 0);
-    EXPECT_EQ(m.fields[4].d.required, 0);
-    EXPECT_EQ(m.fields[5].d.required, 1);
+    EXPECT_EQ(m.fields[4].d.required, FieldRequirement::Optional);
+    EXPECT_EQ(m.fields[5].d.required, FieldRequirement::Required);
     EXPECT_FALSE(m.fields[8].enabled);
-    EXPECT_EQ(m.fields[8].d.required, 0);
+    EXPECT_EQ(m.fields[8].d.required, FieldRequirement::Optional);
 
     checkClicked(env.session(), m, 2, false); // a product line again
     EXPECT_EQ(m.fields[3].d.caption, u"Продукт"_s);
-    EXPECT_EQ(m.fields[4].d.required, 1);
-    EXPECT_EQ(m.fields[4].d.numberKind, 2);
+    EXPECT_EQ(m.fields[4].d.required, FieldRequirement::Required);
+    EXPECT_EQ(m.fields[4].d.numberKind, NumberKind::Decimal);
     choose(m, 3, 5);
     checkClicked(env.session(), m, 6, true); // a variant keeps its product
     EXPECT_EQ(m.fields[3].key(), 5);
@@ -356,7 +356,7 @@ TEST_F(FieldEventsTest, RecipeLineKindsFollowTheBoxes)
 TEST_F(FieldEventsTest, PrintOptionsAreOneChoiceEach)
 {
     exec(u"INSERT INTO inf (idlu) VALUES (1)"_s);
-    CardModel m = load(request(39, 1));
+    CardModel m = load(request(WindowState::PrintParameters, 1));
     checkClicked(env.session(), m, 2, true);
     EXPECT_EQ(m.fields[1].value.toBool() + m.fields[2].value.toBool() + m.fields[3].value.toBool(), 1);
     checkClicked(env.session(), m, 5, true);
@@ -376,8 +376,8 @@ TEST_F(FieldEventsTest, PlanMenuDishListFollowsTheCategoryAndTheMenuType)
     exec(u"INSERT INTO type_menu (id, tname, status, status_diet) VALUES (1, 'По категориям', 1, 0), "
          "(2, 'По приемам', 2, 0)"_s);
     exec(u"INSERT INTO days (id, dname, id_type_menu) VALUES (1, 'День 1', 1), (2, 'День 1', 2), (3, 'День 2', 2)"_s);
-    CardRequest r = request(6);
-    r.CurrentMenuTypeStatus = 1;
+    CardRequest r = request(WindowState::PlanMenu);
+    r.CurrentMenuTypeStatus = MenuComposition::ByDishCategories;
     r.PresetDish = 1;
     CardModel m = load(r);
     choose(m, 2, 1);
@@ -400,7 +400,7 @@ TEST_F(FieldEventsTest, PlanMenuDishListFollowsTheCategoryAndTheMenuType)
 
 TEST_F(FieldEventsTest, SearchCardChoicesResetTheSearchWithoutAMark)
 {
-    CardRequest r = request(40);
+    CardRequest r = request(WindowState::Search);
     r.SearchTableIndex = 0;
     CardModel m = load(r);
     env.session().Find.FindMatchCount = 4;
@@ -419,7 +419,7 @@ TEST_F(FieldEventsTest, LoadedChoicesBringTheirValuesUnmarked)
 {
     exec(u"INSERT INTO OBORUDOV (idObor, Naim, Marka) VALUES (1, 'Плита', 'ПЭ-4'), (2, 'Котел', 'КПЭ-100')"_s);
     exec(u"INSERT INTO ROOM_JUR (IDRJ, idRoom, idObor) VALUES (1, 0, 1)"_s);
-    CardModel room = load(request(65, 1));
+    CardModel room = load(request(WindowState::RoomEquipment, 1));
     EXPECT_EQ(text(room, 2), u"ПЭ-4"_s);
     EXPECT_FALSE(room.captionStar);
     choose(room, 1, 2);
@@ -427,7 +427,7 @@ TEST_F(FieldEventsTest, LoadedChoicesBringTheirValuesUnmarked)
 
     exec(u"INSERT INTO ed_izmer (id, ename, koef) VALUES (1, 'кг', 1000), (2, 'шт', 1)"_s);
     exec(u"INSERT INTO products (id, pname, id_ed_izmer) VALUES (9001, 'Молоко', 2), (9002, 'Мука', 1)"_s);
-    CardRequest r = request(19);
+    CardRequest r = request(WindowState::StockLots);
     r.PresetRecipeRow = 9001;
     CardModel lot = load(r);
     EXPECT_EQ(lot.fields[1].key(), 2);

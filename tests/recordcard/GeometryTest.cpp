@@ -1,5 +1,6 @@
 // Where the record card puts its fields and how large its frame and window are, in twips.
 #include "recordcard/CardGeometry.h"
+#include "recordcard/StatePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +29,14 @@ QList<FieldDescriptor> texts(int n)
 TEST(CardGeometry, EdgeAndUnitPerMode)
 {
     struct Case {
-        int mode, edge, unit;
+        WindowState mode;
+        int edge, unit;
     };
-    for (const Case& c : std::vector<Case> { { 0, 2500, 2200 }, { 34, 1500, 2200 }, { 39, 150, 2800 },
-             { 58, 150, 2800 }, { 43, 150, 1800 }, { 45, 2500, 1800 }, { 46, 2500, 1800 }, { 12, 2500, 2200 } }) {
+    for (const Case& c :
+        std::vector<Case> { { WindowState::DishCategories, 2500, 2200 }, { WindowState::Organisation, 1500, 2200 },
+            { WindowState::PrintParameters, 150, 2800 }, { WindowState::PrintParametersCopy, 150, 2800 },
+            { WindowState::DishDiets, 150, 1800 }, { WindowState::MenuReqEaterTypes, 2500, 1800 },
+            { WindowState::MenuReqLines, 2500, 1800 }, { WindowState::Products, 2500, 2200 } }) {
         EXPECT_EQ(CardGeometry::leftEdge(c.mode), c.edge) << c.mode;
         EXPECT_EQ(CardGeometry::widthUnit(c.mode), c.unit) << c.mode;
     }
@@ -39,22 +44,22 @@ TEST(CardGeometry, EdgeAndUnitPerMode)
 
 TEST(CardGeometry, TextFieldsStackInRows)
 {
-    const auto p = CardGeometry::place(0, texts(3));
+    const auto p = CardGeometry::place(WindowState::DishCategories, texts(3));
     ASSERT_EQ(p.fields.size(), 3);
     EXPECT_EQ(p.fields[0].input, (Rect { 2500, 240, 4400, 315 }));
     EXPECT_EQ(p.fields[1].input, (Rect { 2500, 600, 4400, 315 }));
     EXPECT_EQ(p.fields[2].input, (Rect { 2500, 960, 4400, 315 }));
     EXPECT_EQ(p.fields[2].label, (Rect { 120, 1060, 2275, 255 }));
-    EXPECT_EQ(CardGeometry::place(34, texts(1)).fields[0].input.left, 1500);
+    EXPECT_EQ(CardGeometry::place(WindowState::Organisation, texts(1)).fields[0].input.left, 1500);
     // (The first field of mode 43 is widened afterwards when the diets fill one column.)
-    EXPECT_EQ(CardGeometry::place(43, texts(2)).fields[1].input.width, 3600);
-    EXPECT_EQ(CardGeometry::place(53, texts(1)).fields[0].input.width, 4350);
+    EXPECT_EQ(CardGeometry::place(WindowState::DishDiets, texts(2)).fields[1].input.width, 3600);
+    EXPECT_EQ(CardGeometry::place(WindowState::RecipeCollections, texts(1)).fields[0].input.width, 4350);
 }
 
 TEST(CardGeometry, MemoTakesTwoRowsAndCaptionsHaveNoInput)
 {
-    const auto p = CardGeometry::place(
-        0, { field(FieldKind::Memo), field(FieldKind::Text), field(FieldKind::Caption), field(FieldKind::Password) });
+    const auto p = CardGeometry::place(WindowState::DishCategories,
+        { field(FieldKind::Memo), field(FieldKind::Text), field(FieldKind::Caption), field(FieldKind::Password) });
     EXPECT_EQ(p.fields[0].input, (Rect { 2500, 240, 4400, 675 }));
     EXPECT_EQ(p.fields[0].row, 1); // its caption stands on its second row
     EXPECT_EQ(p.fields[1].row, 2);
@@ -65,7 +70,7 @@ TEST(CardGeometry, MemoTakesTwoRowsAndCaptionsHaveNoInput)
 
 TEST(CardGeometry, ChoiceKeepsItsIndexAsTabAndDoesNotAdvanceTheCounter)
 {
-    const auto p = CardGeometry::place(55,
+    const auto p = CardGeometry::place(WindowState::DishVolumes,
         { field(FieldKind::List), field(FieldKind::List), field(FieldKind::Choice), field(FieldKind::Text),
             field(FieldKind::Choice), field(FieldKind::Text) });
     EXPECT_EQ(p.fields[2].tabIndex, 2);
@@ -77,25 +82,25 @@ TEST(CardGeometry, ChoiceKeepsItsIndexAsTabAndDoesNotAdvanceTheCounter)
 
 TEST(CardGeometry, SecondColumnAfterRowEighteen)
 {
-    const auto nineteen = CardGeometry::place(0, texts(19));
+    const auto nineteen = CardGeometry::place(WindowState::DishCategories, texts(19));
     EXPECT_EQ(nineteen.lastRow, 18);
     EXPECT_EQ(nineteen.lastColumn, 0);
     EXPECT_EQ(nineteen.fields[18].column, 0);
 
-    const auto twenty = CardGeometry::place(0, texts(20));
+    const auto twenty = CardGeometry::place(WindowState::DishCategories, texts(20));
     EXPECT_EQ(twenty.lastRow, 18);
     EXPECT_EQ(twenty.fields[19].column, 1);
     EXPECT_EQ(twenty.fields[19].row, 0);
     EXPECT_EQ(twenty.fields[19].input.left, 2500 + 6500);
     EXPECT_EQ(twenty.frame.width, 2 * 2200 + 2500 + 240 + 6500);
 
-    const auto one = CardGeometry::place(0, texts(1));
+    const auto one = CardGeometry::place(WindowState::DishCategories, texts(1));
     EXPECT_EQ(one.lastRow, 0);
 }
 
 TEST(CardGeometry, FrameWindowAndButtons)
 {
-    const auto p = CardGeometry::place(0, texts(5));
+    const auto p = CardGeometry::place(WindowState::DishCategories, texts(5));
     EXPECT_EQ(p.frame, (Rect { 0, 0, 2 * 2200 + 2500 + 240, 4 * 360 + 700 }));
     EXPECT_EQ(p.windowWidth, p.frame.width + 90);
     EXPECT_EQ(p.windowHeight, p.frame.height + 910);
@@ -107,7 +112,7 @@ TEST(CardGeometry, DietBoxesStartOnRowTwoAndStep3500)
     QList<FieldDescriptor> f { field(FieldKind::List), field(FieldKind::Caption) };
     for (int i = 0; i < 20; ++i)
         f << field(FieldKind::Check, 3);
-    const auto p = CardGeometry::place(43, f);
+    const auto p = CardGeometry::place(WindowState::DishDiets, f);
     EXPECT_EQ(p.fields[0].input.left, 2500);
     EXPECT_EQ(p.fields[2].input.left, 150);
     EXPECT_EQ(p.fields[2].row, 2);
@@ -124,19 +129,19 @@ TEST(CardGeometry, DietBoxesInOneColumnWidenTheWindow)
     QList<FieldDescriptor> f { field(FieldKind::List), field(FieldKind::Caption) };
     for (int i = 0; i < 3; ++i)
         f << field(FieldKind::Check, 3);
-    const auto p = CardGeometry::place(43, f);
+    const auto p = CardGeometry::place(WindowState::DishDiets, f);
     EXPECT_EQ(p.windowWidth, 7000);
     EXPECT_EQ(p.frame.width, 6910);
     EXPECT_EQ(p.fields[0].input.width, 3950);
     // Two columns keep the computed width.
     for (int i = 0; i < 20; ++i)
         f << field(FieldKind::Check, 3);
-    EXPECT_NE(CardGeometry::place(43, f).windowWidth, 7000);
+    EXPECT_NE(CardGeometry::place(WindowState::DishDiets, f).windowWidth, 7000);
 }
 
 TEST(CardGeometry, PrintOptionsLabelOnlyTheirHeadings)
 {
-    const auto p = CardGeometry::place(58,
+    const auto p = CardGeometry::place(WindowState::PrintParametersCopy,
         { field(FieldKind::Caption, 1), field(FieldKind::Check, 1), field(FieldKind::Check, 0),
             field(FieldKind::Check, 1) });
     EXPECT_TRUE(p.fields[0].hasLabel);

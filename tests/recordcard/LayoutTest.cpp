@@ -25,8 +25,8 @@ struct Row {
 
 FieldDescriptor descriptor(const Row& r)
 {
-    return FieldDescriptor { r.caption, r.width, static_cast<FieldKind>(r.kind), r.name, r.limit, r.required,
-        r.locked != 0, r.numberKind };
+    return FieldDescriptor { r.caption, r.width, static_cast<FieldKind>(r.kind), r.name, r.limit,
+        static_cast<FieldRequirement>(r.required), r.locked != 0, static_cast<NumberKind>(r.numberKind) };
 }
 
 QString describe(const FieldDescriptor& d)
@@ -36,12 +36,12 @@ QString describe(const FieldDescriptor& d)
         .arg(static_cast<int>(d.kind))
         .arg(d.name)
         .arg(d.limit)
-        .arg(d.required)
+        .arg(static_cast<int>(d.required))
         .arg(d.locked ? 1 : 0)
-        .arg(d.numberKind);
+        .arg(static_cast<int>(d.numberKind));
 }
 
-void expectLayout(const QList<FieldDescriptor>& actual, const std::vector<Row>& expected, int mode)
+void expectLayout(const QList<FieldDescriptor>& actual, const std::vector<Row>& expected, WindowState mode)
 {
     ASSERT_EQ(actual.size(), static_cast<qsizetype>(expected.size())) << "mode " << mode;
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -52,16 +52,16 @@ void expectLayout(const QList<FieldDescriptor>& actual, const std::vector<Row>& 
 }
 
 // The layouts that depend on nothing but the mode.
-const std::map<int, std::vector<Row>> ConstantLayouts {
-    { 0,
+const std::map<WindowState, std::vector<Row>> ConstantLayouts {
+    { WindowState::DishCategories,
         {
             { u"Категория блюд"_s, 2, 0, u"tname"_s, 255, 2, 0, 0 },
         } },
-    { 1,
+    { WindowState::CulinaryKinds,
         {
             { u"Вид обработки"_s, 2, 0, u"cname"_s, 255, 2, 0, 0 },
         } },
-    { 5,
+    { WindowState::Outputs,
         {
             { u"Блюдо"_s, 2, 1, u"id_card_recipe"_s, 10, 1, 0, 0 },
             { u"Типы довольствующихся"_s, 2, 1, u"id_type_eating"_s, 18, 1, 0, 0 },
@@ -69,12 +69,12 @@ const std::map<int, std::vector<Row>> ConstantLayouts {
             { u"Выход1 доп. блюда, г"_s, 2, 0, u"output2"_s, 50, 0, 0, 1 },
             { u"Выход2 доп. блюда, г"_s, 2, 0, u"output3"_s, 50, 0, 0, 1 },
         } },
-    { 53,
+    { WindowState::RecipeCollections,
         {
             { u"Наименование"_s, 2, 0, u"namev"_s, 255, 2, 0, 0 },
             { u"Краткое наименование"_s, 2, 0, u"namesh"_s, 50, 2, 0, 0 },
         } },
-    { 51,
+    { WindowState::CategoryOutputs,
         {
             { u"Категория блюда"_s, 2, 1, u"namev"_s, 0, 0, 0, 0 },
             { u"Тип довольствующегося"_s, 2, 1, u"shnamev"_s, 18, 0, 0, 0 },
@@ -82,30 +82,30 @@ const std::map<int, std::vector<Row>> ConstantLayouts {
             { u"Выход 2"_s, 2, 0, u"output2"_s, 20, 0, 0, 2 },
             { u"Выход 3"_s, 2, 0, u"output3"_s, 20, 0, 0, 2 },
         } },
-    { 10,
+    { WindowState::ProductGroups,
         {
             { u"Наименование"_s, 2, 0, u"pname"_s, 255, 2, 0, 0 },
         } },
-    { 13,
+    { WindowState::Vitamins,
         {
             { u"Наименование"_s, 2, 0, u"vname"_s, 255, 2, 0, 0 },
             { u"Краткое наименование"_s, 2, 0, u"shname"_s, 10, 2, 0, 0 },
             { u"Участвует в расчетах"_s, 2, 2, u"ispCard"_s, 0, 0, 0, 0 },
         } },
-    { 14,
+    { WindowState::VitaminContents,
         {
             { u"Продукт"_s, 2, 1, u"id_product"_s, 7, 1, 0, 0 },
             { u"Витамин"_s, 2, 1, u"id_vitamin"_s, 14, 2, 0, 0 },
             { u"Содержание на 100 г"_s, 2, 0, u"quantity"_s, 0, 1, 0, 2 },
         } },
-    { 15,
+    { WindowState::Substitutions,
         {
             { u"Продукт"_s, 2, 1, u"id_product"_s, 7, 1, 0, 0 },
             { u"Продукт-заменитель"_s, 2, 1, u"id_product_replace"_s, 7, 2, 0, 0 },
             { u"Вес заменителя, г"_s, 2, 0, u"repl_weight"_s, 0, 1, 0, 2 },
             { u"На вес продукта, г"_s, 2, 0, u"pr_weight"_s, 0, 1, 0, 2 },
         } },
-    { 16,
+    { WindowState::VitaminJournal,
         {
             { u"Дата"_s, 2, 3, u"vdate"_s, 0, 1, 0, 0 },
             { u"Витамин"_s, 2, 1, u"id_vitamin"_s, 14, 1, 0, 0 },
@@ -117,7 +117,7 @@ const std::map<int, std::vector<Row>> ConstantLayouts {
             { u"Время приема"_s, 2, 6, u"time2"_s, 0, 1, 0, 0 },
             { u"Примечание"_s, 2, 4, u"notes"_s, 0, 0, 0, 0 },
         } },
-    { 57,
+    { WindowState::SeasonalLosses,
         {
             { u"Продукт"_s, 2, 1, u"id_product"_s, 7, 1, 0, 0 },
             { u"Период с:"_s, 2, 10, u""_s, 0, 0, 0, 0 },
@@ -128,13 +128,13 @@ const std::map<int, std::vector<Row>> ConstantLayouts {
             { u"Месяц"_s, 1, 1, u"mes_o"_s, 103, 2, 0, 0 },
             { u"Процент потерь (брутто), %"_s, 2, 0, u"proz"_s, 0, 1, 0, 1 },
         } },
-    { 42,
+    { WindowState::Currencies,
         {
             { u"Наименование"_s, 2, 0, u"namev"_s, 255, 2, 0, 0 },
             { u"Краткое наименование"_s, 2, 0, u"shnamev"_s, 50, 2, 0, 0 },
             { u"Основная"_s, 2, 2, u"status"_s, 0, 0, 0, 0 },
         } },
-    { 29,
+    { WindowState::Suppliers,
         {
             { u"Наименование"_s, 2, 0, u"sname"_s, 255, 2, 0, 0 },
             { u"Контактное лицо"_s, 2, 0, u"contact"_s, 255, 0, 0, 0 },
@@ -143,11 +143,11 @@ const std::map<int, std::vector<Row>> ConstantLayouts {
             { u"Директор"_s, 2, 0, u"director"_s, 255, 0, 0, 0 },
             { u"Примечание"_s, 2, 4, u"notes"_s, 0, 0, 0, 0 },
         } },
-    { 37,
+    { WindowState::Stores,
         {
             { u"Наименование"_s, 2, 0, u"name"_s, 50, 2, 0, 0 },
         } },
-    { 3,
+    { WindowState::EaterTypes,
         {
             { u"Наименование"_s, 2, 0, u"ename"_s, 255, 2, 0, 0 },
             { u"Краткое наименование"_s, 2, 0, u"shname"_s, 31, 2, 0, 0 },
@@ -156,19 +156,19 @@ const std::map<int, std::vector<Row>> ConstantLayouts {
             { u"Стоит на довольствии"_s, 1, 2, u"status"_s, 0, 0, 0, 0 },
             { u"Сотрудники"_s, 1, 2, u"Pes"_s, 0, 0, 0, 0 },
         } },
-    { 8,
+    { WindowState::Norms,
         {
             { u"Тип довольствующихся"_s, 2, 1, u"id_type_eating"_s, 1, 1, 0, 0 },
             { u"Группа продуктов"_s, 2, 1, u"gname"_s, 12, 0, 0, 0 },
             { u"Норма по группе продуктов"_s, 2, 0, u"norm"_s, 0, 1, 0, 2 },
             { u"Продукт"_s, 2, 1, u"id_product"_s, 7, 2, 0, 0 },
         } },
-    { 31,
+    { WindowState::PlannedDays,
         {
             { u"Тип меню"_s, 2, 1, u"id_type_menu"_s, 19, 1, 0, 0 },
             { u"Наименование"_s, 2, 0, u"dname"_s, 255, 1, 0, 0 },
         } },
-    { 55,
+    { WindowState::DishVolumes,
         {
             { u"Тип довольствующегося"_s, 2, 1, u"id_type_eating"_s, 18, 2, 0, 0 },
             { u"Прием пищи"_s, 2, 1, u"id_eating"_s, 9, 2, 0, 0 },
@@ -178,7 +178,7 @@ const std::map<int, std::vector<Row>> ConstantLayouts {
             { u"Объем блюд (min), г"_s, 2, 0, u"objemMin"_s, 0, 0, 0, 1 },
             { u"Объем блюд (max), г"_s, 2, 0, u"objemMax"_s, 0, 0, 0, 1 },
         } },
-    { 59,
+    { WindowState::NutrientDistributionShares,
         {
             { u"Прием пищи"_s, 1, 1, u"id_eating"_s, 9, 2, 0, 0 },
             { u"Точно"_s, 1, 11, u"status"_s, 0, 0, 0, 0 },
@@ -187,12 +187,12 @@ const std::map<int, std::vector<Row>> ConstantLayouts {
             { u"от"_s, 1, 0, u"proz1"_s, 0, 0, 0, 1 },
             { u"до"_s, 1, 0, u"proz2"_s, 0, 0, 0, 1 },
         } },
-    { 67,
+    { WindowState::NormLines,
         {
             { u"Прием пищи"_s, 2, 1, u"id_eating"_s, 9, 2, 0, 0 },
             { u"Норма по приему пищи"_s, 2, 0, u"kol"_s, 255, 1, 0, 2 },
         } },
-    { 22,
+    { WindowState::Expenses,
         {
             { u"Продукт"_s, 2, 1, u"id_storage"_s, 15, 1, 0, 0 },
             { u"Ед.изм."_s, 2, 0, u""_s, 0, 0, 1, 0 },
@@ -200,7 +200,7 @@ const std::map<int, std::vector<Row>> ConstantLayouts {
             { u"Тип довольствующихся"_s, 2, 1, u"id_type_eating"_s, 18, 1, 0, 0 },
             { u"Склад"_s, 2, 0, u"IDSS"_s, 50, 0, 1, 0 },
         } },
-    { 25,
+    { WindowState::WriteOffs,
         {
             { u"Продукт"_s, 2, 1, u"id_storage"_s, 15, 1, 0, 0 },
             { u"Ед.изм."_s, 2, 0, u""_s, 0, 0, 1, 0 },
@@ -208,7 +208,7 @@ const std::map<int, std::vector<Row>> ConstantLayouts {
             { u"Причина"_s, 2, 0, u"why"_s, 255, 0, 0, 0 },
             { u"Склад"_s, 2, 0, u"IDSS"_s, 50, 0, 1, 0 },
         } },
-    { 34,
+    { WindowState::Organisation,
         {
             { u"Наименование и местонахождение организации:"_s, 0, 10, u""_s, 0, 0, 0, 0 },
             { u""_s, 2, 4, u"Naim"_s, 0, 0, 0, 0 },
@@ -242,34 +242,34 @@ const std::map<int, std::vector<Row>> ConstantLayouts {
             { u"Имя"_s, 2, 0, u"ImP"_s, 100, 0, 0, 0 },
             { u"Отчество"_s, 2, 0, u"OtchP"_s, 100, 0, 0, 0 },
         } },
-    { 64,
+    { WindowState::Rooms,
         {
             { u"Наименование"_s, 2, 0, u"name"_s, 255, 2, 0, 0 },
         } },
-    { 65,
+    { WindowState::RoomEquipment,
         {
             { u"Помещение"_s, 2, 1, u"idRoom"_s, 58, 1, 0, 0 },
             { u"Оборудование"_s, 2, 1, u"idObor"_s, 59, 1, 0, 0 },
             { u"Марка"_s, 2, 0, u""_s, 255, 0, 1, 0 },
             { u"Примечание"_s, 2, 4, u"Prim"_s, 0, 0, 0, 0 },
         } },
-    { 66,
+    { WindowState::Equipment,
         {
             { u"Наименование"_s, 2, 0, u"naim"_s, 255, 2, 0, 0 },
             { u"Марка"_s, 2, 0, u"Marka"_s, 255, 1, 0, 0 },
         } },
-    { 69,
+    { WindowState::Departments,
         {
             { u"Наименование"_s, 2, 0, u"naim"_s, 30, 2, 0, 0 },
         } },
-    { 58,
+    { WindowState::PrintParametersCopy,
         {
             { u"Печатать:"_s, 1, 10, u""_s, 0, 0, 0, 0 },
             { u"выбранные технологические карты"_s, 1, 2, u""_s, 0, 0, 0, 0 },
             { u"карты выбранной категории блюд"_s, 0, 2, u""_s, 0, 0, 0, 0 },
             { u"все технологические карты"_s, 1, 2, u""_s, 0, 0, 0, 0 },
         } },
-    { 40,
+    { WindowState::Search,
         {
             { u"Найти:"_s, 2, 1, u""_s, -1, 0, 0, 0 },
             { u"Параметры:"_s, 1, 10, u""_s, 0, 0, 0, 0 },
@@ -278,7 +278,7 @@ const std::map<int, std::vector<Row>> ConstantLayouts {
             { u"Только слово целиком"_s, 2, 2, u"wordAll"_s, 0, 0, 0, 0 },
             { u"Во всех разделах"_s, 2, 2, u"allrazd"_s, 0, 0, 0, 0 },
         } },
-    { 45,
+    { WindowState::MenuReqEaterTypes,
         {
             { u"Выход блюда"_s, 2, 0, u"output"_s, 100, 1, 0, 1 },
         } },
@@ -286,7 +286,7 @@ const std::map<int, std::vector<Row>> ConstantLayouts {
 
 class LayoutTest : public CardTestDatabase {
 protected:
-    CardLayout layout(int mode, const CardRequest& request = {}, SignedInUser user = {})
+    CardLayout layout(WindowState mode, const CardRequest& request = {}, SignedInUser user = {})
     {
         return LayoutProvider(db, request, std::move(user)).layout(mode);
     }
@@ -310,7 +310,14 @@ TEST_F(LayoutTest, ConstantLayoutsMatchTheirTables)
 
 TEST_F(LayoutTest, ModesWithoutLayoutHaveNoFields)
 {
-    for (int mode : { 2, 9, 17, 18, 20, 21, 23, 26, 27, 33, 41, 44, 47, 48, 49, 50, 54, 56, 60, 61, 62, 63, 68, 70 }) {
+    for (WindowState mode : { WindowState::Dishes, WindowState::EaterCounts, WindowState::DayMenuLines,
+             WindowState::StoreReturns, WindowState::OrderLines, WindowState::WriteOffLines, WindowState::ReturnLines,
+             WindowState::ExpenseDocuments, WindowState::SupplierReturns, WindowState::ProductCalculation,
+             WindowState::SearchFields, WindowState::MenuRequirements, WindowState::WorkMenuRequirements,
+             WindowState::WorkMenuReqEaterTypes, WindowState::WorkMenuReqLines, WindowState::MenuRequirementWindow,
+             WindowState::TechCardEditor, WindowState::ProductCardEditor, WindowState::DistributionAnalysis,
+             WindowState::RepeatsAnalysis, WindowState::FatKinds, WindowState::FryingKinds, toWindowState(68),
+             WindowState::ProductsAnalysis }) {
         EXPECT_TRUE(layout(mode).fields.isEmpty()) << mode;
         EXPECT_FALSE(LayoutProvider::hasLayout(mode)) << mode;
     }
@@ -325,38 +332,46 @@ TEST_F(LayoutTest, RecipeLineTakesTheKindOfTheStoredLine)
         bool copy;
         QString caption3;
         QString name3;
-        int list3;
-        int required4, numberKind4, required5, required8;
+        ListCode list3;
+        FieldRequirement required4;
+        NumberKind numberKind4;
+        FieldRequirement required5, required8;
         bool comment, nested;
     };
     const std::vector<Case> cases {
-        { 0, false, u"Продукт"_s, u"id_product"_s, 7, 1, 2, 1, 0, false, false },
-        { 1, false, u"Продукт"_s, u"id_product"_s, 7, 1, 2, 1, 0, false, false },
-        { 2, false, u"Комментарий"_s, u"comment"_s, 24, 0, 0, 0, 1, true, false },
-        { 3, false, u"Вложенное блюдо"_s, u"id_product"_s, 28, 0, 0, 1, 1, false, true },
+        { 0, false, u"Продукт"_s, u"id_product"_s, ListCode::ListProducts, FieldRequirement::Required,
+            NumberKind::Decimal, FieldRequirement::Required, FieldRequirement::Optional, false, false },
+        { 1, false, u"Продукт"_s, u"id_product"_s, ListCode::ListProducts, FieldRequirement::Required,
+            NumberKind::Decimal, FieldRequirement::Required, FieldRequirement::Optional, false, false },
+        { 2, false, u"Комментарий"_s, u"comment"_s, ListCode::ListRecipeLineComment, FieldRequirement::Optional,
+            NumberKind::Text, FieldRequirement::Optional, FieldRequirement::Required, true, false },
+        { 3, false, u"Вложенное блюдо"_s, u"id_product"_s, ListCode::ListDishLabels, FieldRequirement::Optional,
+            NumberKind::Text, FieldRequirement::Required, FieldRequirement::Required, false, true },
         // A copy is laid out by the kind of its source line.
-        { 2, true, u"Комментарий"_s, u"comment"_s, 24, 0, 0, 0, 1, true, false },
+        { 2, true, u"Комментарий"_s, u"comment"_s, ListCode::ListRecipeLineComment, FieldRequirement::Optional,
+            NumberKind::Text, FieldRequirement::Optional, FieldRequirement::Required, true, false },
         // A missing line counts as a product line.
-        { 99, false, u"Продукт"_s, u"id_product"_s, 7, 1, 2, 1, 0, false, false },
+        { 99, false, u"Продукт"_s, u"id_product"_s, ListCode::ListProducts, FieldRequirement::Required,
+            NumberKind::Decimal, FieldRequirement::Required, FieldRequirement::Optional, false, false },
     };
     for (const Case& c : cases) {
         CardRequest request;
         request.RecordId = c.recordId;
         request.CopyMode = c.copy;
-        const CardLayout l = layout(4, request);
+        const CardLayout l = layout(WindowState::Recipes, request);
         ASSERT_EQ(l.fields.size(), 9);
         EXPECT_EQ(l.fields[0].caption, u"Введите вес блюда для пересчета весов продуктов"_s);
-        EXPECT_EQ(l.fields[1].limit, 10);
+        EXPECT_EQ(l.fields[1].listCode(), ListCode::ListDishes);
         EXPECT_EQ(l.fields[3].caption, c.caption3) << c.recordId;
         EXPECT_EQ(l.fields[3].name, c.name3);
-        EXPECT_EQ(l.fields[3].limit, c.list3);
+        EXPECT_EQ(l.fields[3].listCode(), c.list3);
         EXPECT_EQ(l.fields[4].required, c.required4);
         EXPECT_EQ(l.fields[4].numberKind, c.numberKind4);
         EXPECT_EQ(l.fields[5].required, c.required5);
-        EXPECT_EQ(l.fields[5].numberKind, 2);
+        EXPECT_EQ(l.fields[5].numberKind, NumberKind::Decimal);
         EXPECT_EQ(l.fields[8].required, c.required8) << c.recordId;
         EXPECT_EQ(l.fields[8].name, u"id_MainCard"_s);
-        EXPECT_EQ(l.fields[8].limit, 23);
+        EXPECT_EQ(l.fields[8].listCode(), ListCode::ListMainLineChoices);
         EXPECT_EQ(l.recipeLineIsComment, c.comment);
         EXPECT_EQ(l.recipeLineIsNested, c.nested);
     }
@@ -366,29 +381,34 @@ TEST_F(LayoutTest, PlanMenuRowFollowsGroupingAndDiet)
 {
     exec(u"INSERT INTO type_menu (id, tname, status_diet) VALUES (1, 'Общее', 0), (2, 'Диета', -1)"_s);
     struct Case {
-        int status;
+        MenuComposition status;
         qint64 menuType;
         QString caption2, name2;
-        int list2, list3;
+        ListCode list2, list3;
     };
-    for (const Case& c : std::vector<Case> {
-             { 2, 1, u"Прием пищи"_s, u"id_eating"_s, 9, 10 },
-             { 2, 2, u"Прием пищи"_s, u"id_eating"_s, 9, 35 },
-             { 1, 1, u"Категория блюда"_s, u"id_type_meal"_s, 0, 21 },
-             { 1, 2, u"Категория блюда"_s, u"id_type_meal"_s, 0, 36 },
-             { 1, 77, u"Категория блюда"_s, u"id_type_meal"_s, 0, 21 },
-         }) {
+    for (const Case& c :
+        std::vector<Case> {
+            { MenuComposition::ByMeals, 1, u"Прием пищи"_s, u"id_eating"_s, ListCode::ListMeals, ListCode::ListDishes },
+            { MenuComposition::ByMeals, 2, u"Прием пищи"_s, u"id_eating"_s, ListCode::ListMeals,
+                ListCode::ListDishesOfMenuType },
+            { MenuComposition::ByDishCategories, 1, u"Категория блюда"_s, u"id_type_meal"_s,
+                ListCode::ListDishCategories, ListCode::ListDishesOfCategory },
+            { MenuComposition::ByDishCategories, 2, u"Категория блюда"_s, u"id_type_meal"_s,
+                ListCode::ListDishCategories, ListCode::ListDishesOfMenuTypeAndCategory },
+            { MenuComposition::ByDishCategories, 77, u"Категория блюда"_s, u"id_type_meal"_s,
+                ListCode::ListDishCategories, ListCode::ListDishesOfCategory },
+        }) {
         CardRequest request;
         request.CurrentMenuTypeStatus = c.status;
         request.DependentListFilter = c.menuType;
-        const auto f = layout(6, request).fields;
+        const auto f = layout(WindowState::PlanMenu, request).fields;
         ASSERT_EQ(f.size(), 4);
         EXPECT_EQ(describe(f[0]), u"Тип меню|2|1||19|1|0|0"_s);
         EXPECT_EQ(describe(f[1]), u"День|2|1|id_day|13|1|0|0"_s);
         EXPECT_EQ(f[2].caption, c.caption2);
         EXPECT_EQ(f[2].name, c.name2);
-        EXPECT_EQ(f[2].limit, c.list2);
-        EXPECT_EQ(f[3].limit, c.list3) << c.status << " " << c.menuType;
+        EXPECT_EQ(f[2].listCode(), c.list2);
+        EXPECT_EQ(f[3].listCode(), c.list3) << static_cast<int>(c.status) << " " << c.menuType;
     }
 }
 
@@ -398,27 +418,30 @@ TEST_F(LayoutTest, DayMenuLineFollowsGroupingAndDietAndKeepsTheDishCategory)
     exec(u"INSERT INTO card_recipes (id, cname, id_type_meal) VALUES (10, 'Суп', 5)"_s);
     exec(u"INSERT INTO day_menu_point (id, id_card_recipe) VALUES (7, 10)"_s);
     struct Case {
-        int status;
+        MenuComposition status;
         qint64 menuType;
         QString caption0;
-        int list0, list1;
+        ListCode list0, list1;
     };
     for (const Case& c : std::vector<Case> {
-             { 2, 1, u"Прием пищи"_s, 9, 10 },
-             { 1, 2, u"Категория блюда"_s, 0, 36 },
-             { 1, 1, u"Категория блюда"_s, 0, 21 },
-             { 0, 2, u"Категория блюда"_s, 0, 35 },
-             { 0, 1, u"Категория блюда"_s, 0, 10 },
+             { MenuComposition::ByMeals, 1, u"Прием пищи"_s, ListCode::ListMeals, ListCode::ListDishes },
+             { MenuComposition::ByDishCategories, 2, u"Категория блюда"_s, ListCode::ListDishCategories,
+                 ListCode::ListDishesOfMenuTypeAndCategory },
+             { MenuComposition::ByDishCategories, 1, u"Категория блюда"_s, ListCode::ListDishCategories,
+                 ListCode::ListDishesOfCategory },
+             { MenuComposition::None, 2, u"Категория блюда"_s, ListCode::ListDishCategories,
+                 ListCode::ListDishesOfMenuType },
+             { MenuComposition::None, 1, u"Категория блюда"_s, ListCode::ListDishCategories, ListCode::ListDishes },
          }) {
         CardRequest request;
         request.CurrentMenuTypeStatus = c.status;
         request.DependentListFilter = c.menuType;
-        const auto l = layout(11, request);
+        const auto l = layout(WindowState::DayMenus, request);
         ASSERT_EQ(l.fields.size(), 5);
         EXPECT_EQ(l.fields[0].caption, c.caption0);
         EXPECT_EQ(l.fields[0].name, u"id_eating"_s);
-        EXPECT_EQ(l.fields[0].limit, c.list0);
-        EXPECT_EQ(l.fields[1].limit, c.list1);
+        EXPECT_EQ(l.fields[0].listCode(), c.list0);
+        EXPECT_EQ(l.fields[1].listCode(), c.list1);
         EXPECT_EQ(describe(l.fields[2]), u"Отделение|2|1|ido|62|1|0|0"_s);
         EXPECT_EQ(describe(l.fields[3]), u"Тип довольствующихся|2|1|id_type_eating|60|1|0|0"_s);
         EXPECT_EQ(describe(l.fields[4]), u"Количество довольствующихся|2|0|quantity|0|1|0|1"_s);
@@ -426,7 +449,7 @@ TEST_F(LayoutTest, DayMenuLineFollowsGroupingAndDietAndKeepsTheDishCategory)
     }
     CardRequest existing;
     existing.RecordId = 7;
-    EXPECT_EQ(layout(11, existing).comboFilterValue, 5);
+    EXPECT_EQ(layout(WindowState::DayMenus, existing).comboFilterValue, 5);
 }
 
 TEST_F(LayoutTest, MoneyCaptionsNameTheMainCurrency)
@@ -435,18 +458,18 @@ TEST_F(LayoutTest, MoneyCaptionsNameTheMainCurrency)
     lot.RecordId = 0;
     lot.LotCardFromStockList = true;
     // No main currency: the captions end after the comma.
-    EXPECT_EQ(layout(32).fields[7].caption, u"Цена, "_s);
-    EXPECT_EQ(layout(12).fields[12].caption, u"Плановая цена, , на ед. измер."_s);
-    EXPECT_EQ(layout(52).fields[2].caption, u"Плановая стоимость, "_s);
-    EXPECT_EQ(captions(layout(28).fields).mid(3, 2), (QStringList { u"Цена, "_s, u"Сумма, "_s }));
+    EXPECT_EQ(layout(WindowState::TechCards).fields[7].caption, u"Цена, "_s);
+    EXPECT_EQ(layout(WindowState::Products).fields[12].caption, u"Плановая цена, , на ед. измер."_s);
+    EXPECT_EQ(layout(WindowState::FixedPlannedCosts).fields[2].caption, u"Плановая стоимость, "_s);
+    EXPECT_EQ(captions(layout(WindowState::Orders).fields).mid(3, 2), (QStringList { u"Цена, "_s, u"Сумма, "_s }));
 
     exec(u"INSERT INTO valuta (namev, shnamev, status) VALUES ('Доллар', 'долл.', 0), ('Рубль', 'руб.', -1)"_s);
-    EXPECT_EQ(layout(32).fields[7].caption, u"Цена, руб."_s);
-    EXPECT_EQ(layout(12).fields[12].caption, u"Плановая цена, руб., на ед. измер."_s);
-    EXPECT_EQ(layout(52).fields[2].caption, u"Плановая стоимость, руб."_s);
-    EXPECT_EQ(captions(layout(19, lot).fields).mid(3, 3),
+    EXPECT_EQ(layout(WindowState::TechCards).fields[7].caption, u"Цена, руб."_s);
+    EXPECT_EQ(layout(WindowState::Products).fields[12].caption, u"Плановая цена, руб., на ед. измер."_s);
+    EXPECT_EQ(layout(WindowState::FixedPlannedCosts).fields[2].caption, u"Плановая стоимость, руб."_s);
+    EXPECT_EQ(captions(layout(WindowState::StockLots, lot).fields).mid(3, 3),
         (QStringList { u"Цена, руб."_s, u"Сумма, руб."_s, u"Сумма с НДС, руб."_s }));
-    const auto order = layout(28).fields;
+    const auto order = layout(WindowState::Orders).fields;
     ASSERT_EQ(order.size(), 6);
     EXPECT_EQ(describe(order[3]), u"Цена, руб.|2|0|cost|0|1|0|2"_s);
     EXPECT_EQ(describe(order[4]), u"Сумма, руб.|2|0|sum|0|0|1|0"_s);
@@ -455,7 +478,7 @@ TEST_F(LayoutTest, MoneyCaptionsNameTheMainCurrency)
 
 TEST_F(LayoutTest, TechnologicalCardHasItsHeadingsAndTwoLettersC)
 {
-    const auto f = layout(32).fields;
+    const auto f = layout(WindowState::TechCards).fields;
     ASSERT_EQ(f.size(), 30);
     for (int i : { 0, 8, 18, 28 })
         EXPECT_EQ(f[i].kind, FieldKind::Caption) << i;
@@ -471,21 +494,21 @@ TEST_F(LayoutTest, TechnologicalCardHasItsHeadingsAndTwoLettersC)
 
 TEST_F(LayoutTest, VitaminFieldsFollowTheVitamins)
 {
-    const auto products = layout(12).fields;
+    const auto products = layout(WindowState::Products).fields;
     ASSERT_EQ(products.size(), 14);
     EXPECT_EQ(describe(products[13]), u"Витамины и минералы:|2|10||0|0|0|2"_s);
     EXPECT_EQ(describe(products[10]), u"Округлять до|2|1|rule_okr|25|1|0|0"_s);
-    ASSERT_EQ(layout(38).fields.size(), 7);
+    ASSERT_EQ(layout(WindowState::PhysiologicalNorms).fields.size(), 7);
 
     exec(u"INSERT INTO vitamin (id, vname, shname, ispCard) VALUES (1, 'Витамин C', 'C', -1), "
          "(2, 'Кальций', 'Ca', 0), (3, 'Железо', 'Fe', -1)"_s);
-    const auto withVitamins = layout(12).fields;
+    const auto withVitamins = layout(WindowState::Products).fields;
     ASSERT_EQ(withVitamins.size(), 17);
     EXPECT_EQ(describe(withVitamins[14]), u"C|1|0|$C|0|0|0|2"_s);
     EXPECT_EQ(describe(withVitamins[15]), u"Ca|1|0|$Ca|0|0|0|2"_s);
     EXPECT_EQ(describe(withVitamins[16]), u"Fe|1|0|$Fe|0|0|0|2"_s);
     // The physiological norms show only the vitamins used in calculations.
-    const auto norms = layout(38).fields;
+    const auto norms = layout(WindowState::PhysiologicalNorms).fields;
     ASSERT_EQ(norms.size(), 9);
     EXPECT_EQ(describe(norms[0]), u"Тип довольствующихся|2|1|id_type_eating|18|2|0|0"_s);
     EXPECT_EQ(describe(norms[2]), u"Белки, г|2|0|nprotein|15|1|0|2"_s);
@@ -497,13 +520,13 @@ TEST_F(LayoutTest, VitaminFieldsFollowTheVitamins)
 
 TEST_F(LayoutTest, DietLinksHaveOneBoxPerDiet)
 {
-    auto f = layout(43).fields;
+    auto f = layout(WindowState::DishDiets).fields;
     ASSERT_EQ(f.size(), 2);
     EXPECT_EQ(describe(f[0]), u"Технологическая карта|2|1|\"id_card_recipes\"|34|2|0|1"_s);
     EXPECT_EQ(describe(f[1]), u"Диеты:|2|10|\"\"|0|0|0|0"_s);
     exec(u"INSERT INTO type_menu (id, tname, status_diet) VALUES (3, 'Стол 5', -1), (1, 'Общее', 0), "
          "(2, 'Стол 9', -1), (4, 'Стол 1', -1)"_s);
-    f = layout(43).fields;
+    f = layout(WindowState::DishDiets).fields;
     ASSERT_EQ(f.size(), 5);
     EXPECT_EQ(captions(f).mid(2), (QStringList { u"Стол 9"_s, u"Стол 5"_s, u"Стол 1"_s }));
     EXPECT_EQ(describe(f[2]), u"Стол 9|3|2|\"id_type_menu\"|0|0|0|0"_s);
@@ -512,14 +535,14 @@ TEST_F(LayoutTest, DietLinksHaveOneBoxPerDiet)
 TEST_F(LayoutTest, MealsFollowTheSanitaryRulesEdition)
 {
     // No organisation row: both fields.
-    EXPECT_EQ(layout(7).fields.size(), 2);
+    EXPECT_EQ(layout(WindowState::Meals).fields.size(), 2);
     exec(u"INSERT INTO inf (idlu, newsanpin) VALUES (1, 3)"_s);
-    const auto two = layout(7).fields;
+    const auto two = layout(WindowState::Meals).fields;
     ASSERT_EQ(two.size(), 2);
     EXPECT_EQ(describe(two[0]), u"Наименование|2|0|ename|100|2|0|0"_s);
     EXPECT_EQ(describe(two[1]), u"Время приема|2|6|time|0|0|0|0"_s);
     exec(u"UPDATE inf SET newsanpin = 4"_s);
-    EXPECT_EQ(layout(7).fields.size(), 1);
+    EXPECT_EQ(layout(WindowState::Meals).fields.size(), 1);
 }
 
 TEST_F(LayoutTest, MenuTypeAsksForDaysOnlyWhenAdded)
@@ -528,9 +551,9 @@ TEST_F(LayoutTest, MenuTypeAsksForDaysOnlyWhenAdded)
     edit.RecordId = 4;
     CardRequest copy = edit;
     copy.CopyMode = true;
-    EXPECT_EQ(layout(35, edit).fields.size(), 5);
-    EXPECT_EQ(layout(35, copy).fields.size(), 6);
-    const auto added = layout(35).fields;
+    EXPECT_EQ(layout(WindowState::MenuTypes, edit).fields.size(), 5);
+    EXPECT_EQ(layout(WindowState::MenuTypes, copy).fields.size(), 6);
+    const auto added = layout(WindowState::MenuTypes).fields;
     ASSERT_EQ(added.size(), 6);
     EXPECT_EQ(describe(added[1]), u"Сезон|2|1|sezon|253|0|0|0"_s);
     EXPECT_EQ(describe(added[2]), u"Формировать меню по:|2|1|status|20|1|0|0"_s);
@@ -561,7 +584,7 @@ TEST_F(LayoutTest, LotLayoutFullOrShort)
         request.RecordId = c.recordId;
         request.CopyMode = c.copy;
         request.LotCardFromStockList = c.fromStockList;
-        const auto f = layout(19, request).fields;
+        const auto f = layout(WindowState::StockLots, request).fields;
         ASSERT_EQ(f.size(), c.fields) << c.recordId << c.copy << c.fromStockList;
         EXPECT_EQ(describe(f[0]), u"Продукт|2|1|id_product|7|1|0|0"_s);
         EXPECT_EQ(describe(f[5]), u"Сумма с НДС, |2|0|sum_NDS|0|0|1|0"_s);
@@ -572,7 +595,7 @@ TEST_F(LayoutTest, LotLayoutFullOrShort)
             EXPECT_EQ(describe(f[13]), u"Время поставки|2|6|rdtime|0|1|0|0"_s);
         }
     }
-    const auto receipt = layout(24).fields;
+    const auto receipt = layout(WindowState::Receipts).fields;
     ASSERT_EQ(receipt.size(), 12);
     EXPECT_EQ(receipt[1].caption, u"Ед.изм. (фасовка)"_s);
     EXPECT_EQ(describe(receipt[4]), u"Сумма, |2|0|sum|0|1|0|2"_s);
@@ -585,7 +608,7 @@ TEST_F(LayoutTest, UnitThreeKeepsItsName)
         CardRequest request;
         request.RecordId = id;
         request.CopyMode = copy;
-        EXPECT_EQ(layout(30, request).fields[0].locked, locked) << id << copy;
+        EXPECT_EQ(layout(WindowState::Units, request).fields[0].locked, locked) << id << copy;
     }
 }
 
@@ -602,7 +625,7 @@ TEST_F(LayoutTest, RoleIsLockedUnlessTheSignedInPersonIsAnAdministrator)
              { u"Нет такого"_s, true }, { QString(), true }, { std::nullopt, true },
              { u"Анна' OR '1'='1"_s, true }, // the name is bound, never part of the statement
          }) {
-        const auto f = layout(36, {}, SignedInUser { c.name }).fields;
+        const auto f = layout(WindowState::Users, {}, SignedInUser { c.name }).fields;
         ASSERT_EQ(f.size(), 5);
         EXPECT_EQ(f[1].locked, c.locked) << (c.name ? c.name->toStdString() : "(none)");
         EXPECT_EQ(describe(f[2]), u"Пароль|1|5|PSSW|15|0|0|0"_s);
@@ -616,18 +639,19 @@ TEST_F(LayoutTest, PrintOptionWording)
     CardRequest plain;
     CardRequest planMenu;
     planMenu.PlanMenuCardsPrint = true;
-    const auto full = layout(39, plain).fields;
+    const auto full = layout(WindowState::PrintParameters, plain).fields;
     ASSERT_EQ(full.size(), 10);
     EXPECT_EQ(describe(full[2]), u"карты выбранной категории блюд|0|2||0|0|0|0"_s);
     EXPECT_EQ(full[3].caption, u"все технологические карты"_s);
     EXPECT_EQ(describe(full[8]), u"включать рецептуры вложенных блюд|1|2|vloj|0|0|0|0"_s);
     EXPECT_EQ(
         describe(full[9]), u"печатать общий расход продуктов на блюдо с учетом вложенных блюд|1|2|genVloj|0|0|0|0"_s);
-    const auto forPlanMenu = layout(39, planMenu).fields;
+    const auto forPlanMenu = layout(WindowState::PrintParameters, planMenu).fields;
     EXPECT_EQ(forPlanMenu[2].caption, u"карты выбранного дня"_s);
     EXPECT_EQ(forPlanMenu[3].caption, u"все технологические карты плана-меню"_s);
     // The short form keeps its wording.
-    EXPECT_EQ(layout(58, planMenu).fields[2].caption, u"карты выбранной категории блюд"_s);
+    EXPECT_EQ(
+        layout(WindowState::PrintParametersCopy, planMenu).fields[2].caption, u"карты выбранной категории блюд"_s);
 }
 
 TEST_F(LayoutTest, CellQuantitiesNameTheProductsUnit)
@@ -636,27 +660,27 @@ TEST_F(LayoutTest, CellQuantitiesNameTheProductsUnit)
     exec(u"INSERT INTO products (id, pname, id_ed_izmer) VALUES (8, 'Мука', 2), (9, 'Соль', 99)"_s);
     CardRequest request;
     request.MenuReqCellProduct = 8;
-    auto f = layout(46, request).fields;
+    auto f = layout(WindowState::MenuReqLines, request).fields;
     ASSERT_EQ(f.size(), 6);
     EXPECT_EQ(describe(f[1]), u"Кол-во на 1 (г.)|2|0|k|100|0|0|2"_s);
     EXPECT_EQ(describe(f[2]), u"Общее кол-во (кг)|2|0|kv|100|0|0|2"_s);
     EXPECT_EQ(describe(f[3]), u"Нетто|2|10||0|0|0|0"_s);
     EXPECT_EQ(describe(f[5]), u"Общее кол-во (кг)|2|0|nv|100|0|0|2"_s);
     request.MenuReqCellProduct = 9;
-    EXPECT_EQ(layout(46, request).fields[2].caption, u"Общее кол-во ()"_s);
+    EXPECT_EQ(layout(WindowState::MenuReqLines, request).fields[2].caption, u"Общее кол-во ()"_s);
 }
 
 TEST(RecipeLineKind, RewritesFieldThreeAndTheFlags)
 {
     CardRequest request;
-    QList<FieldDescriptor> f = LayoutProvider(nullptr, request).layout(4).fields;
+    QList<FieldDescriptor> f = LayoutProvider(nullptr, request).layout(WindowState::Recipes).fields;
     LayoutProvider::applyRecipeLineKind(f, RecipeLineKind::Nested, false);
-    EXPECT_EQ(f[3].limit, 28);
-    EXPECT_EQ(f[8].required, 0);
+    EXPECT_EQ(f[3].listCode(), ListCode::ListDishLabels);
+    EXPECT_EQ(f[8].required, FieldRequirement::Optional);
     LayoutProvider::applyRecipeLineKind(f, RecipeLineKind::Product, true);
-    EXPECT_EQ(f[3].limit, 7);
-    EXPECT_EQ(f[4].numberKind, 2);
-    EXPECT_EQ(f[8].required, 1);
+    EXPECT_EQ(f[3].listCode(), ListCode::ListProducts);
+    EXPECT_EQ(f[4].numberKind, NumberKind::Decimal);
+    EXPECT_EQ(f[8].required, FieldRequirement::Required);
 }
 
 } // namespace

@@ -19,7 +19,7 @@ TEST_F(LoaderTest, NewProductTakesTheMostUsedValuesAndItsGroup)
     exec(u"INSERT INTO product_group (id, pname) VALUES (1, 'Крупы'), (2, 'Овощи')"_s);
     exec(u"INSERT INTO products (pname, id_ed_izmer, id_product_group, time_period, rule_okr) VALUES "
          "('a', 2, 1, 4, 3), ('b', 2, 1, 4, 3), ('c', 1, 1, 2, 2)"_s);
-    CardRequest r = request(12);
+    CardRequest r = request(WindowState::Products);
     r.PresetDish = 2;
     const CardModel m = load(r);
     ASSERT_EQ(m.fields.size(), 14);
@@ -45,7 +45,7 @@ TEST_F(LoaderTest, ExistingRowShowsItsValuesAsBaselines)
     exec(u"INSERT INTO products (id, pname, id_ed_izmer, id_product_group, protein, time_period) "
          "VALUES (5, 'Гречка', 1, 1, 12.5, NULL)"_s);
     exec(u"INSERT INTO vitamin_quantity (id_product, id_vitamin, quantity) VALUES (5, 1, 0.75)"_s);
-    const CardModel m = load(request(12, 5));
+    const CardModel m = load(request(WindowState::Products, 5));
     ASSERT_EQ(m.fields.size(), 15);
     EXPECT_EQ(m.fields[1].value.toString(), u"Гречка"_s);
     EXPECT_EQ(m.fields[4].value.toString(), u"12,5"_s);
@@ -60,28 +60,28 @@ TEST_F(LoaderTest, ExistingRowShowsItsValuesAsBaselines)
 TEST_F(LoaderTest, CopyCountsAsChangedAndMissingRowWarns)
 {
     exec(u"INSERT INTO type_meal (id, tname) VALUES (3, 'Супы')"_s);
-    CardRequest copy = request(0, 3);
+    CardRequest copy = request(WindowState::DishCategories, 3);
     copy.CopyMode = true;
     const CardModel m = load(copy);
     EXPECT_TRUE(m.CardChanged);
     EXPECT_EQ(m.fields[0].value.toString(), u"Супы"_s);
     EXPECT_TRUE(m.caption.endsWith(u": Новая"_s));
-    EXPECT_EQ(load(request(0, 3)).caption.section(u": "_s, 1), u"Супы"_s);
+    EXPECT_EQ(load(request(WindowState::DishCategories, 3)).caption.section(u": "_s, 1), u"Супы"_s);
 
-    load(request(0, 99), CardLoadStatus::RowMissing);
+    load(request(WindowState::DishCategories, 99), CardLoadStatus::RowMissing);
     copy.RecordId = 99;
     load(copy, CardLoadStatus::RowMissing);
     EXPECT_EQ(env.prompt().messageTexts(),
         (QStringList { u"Не найдена редактируемая запись. Обновите окно (F5), выделите другую строку."_s,
             u"Не найдена копируемая запись. Обновите окно (F5), выделите другую строку."_s }));
-    load(request(33), CardLoadStatus::NoLayout);
+    load(request(WindowState::ProductCalculation), CardLoadStatus::NoLayout);
 }
 
 TEST_F(LoaderTest, EmptyDatesAndTimesStayEmpty)
 {
     exec(u"INSERT INTO storage (id, id_product, quantity, cost, status, date_realization, date_izg, rdtime) "
          "VALUES (1, 0, 3, 12.5, -1, '2026-12-20', NULL, NULL)"_s);
-    CardRequest r = request(19, 1);
+    CardRequest r = request(WindowState::StockLots, 1);
     r.LotCardFromStockList = true;
     const CardModel m = load(r);
     ASSERT_EQ(m.fields.size(), 14);
@@ -92,24 +92,24 @@ TEST_F(LoaderTest, EmptyDatesAndTimesStayEmpty)
     // The sum of the line is computed from quantity and price.
     EXPECT_EQ(m.fields[4].value.toString(), u"37,5"_s);
 
-    CardRequest added = request(19);
+    CardRequest added = request(WindowState::StockLots);
     added.LotCardFromStockList = true;
     added.DateTo = QDate(2026, 12, 1);
     const CardModel fresh = load(added);
     EXPECT_EQ(fresh.fields[7].value.toDate(), QDate(2026, 12, 1));
     EXPECT_EQ(fresh.fields[2].value.toString(), u"0"_s);
-    EXPECT_EQ(load(request(16)).fields[0].value.toDate(), QDate(2026, 12, 13));
+    EXPECT_EQ(load(request(WindowState::VitaminJournal)).fields[0].value.toDate(), QDate(2026, 12, 13));
 }
 
 TEST_F(LoaderTest, PresetsChooseForNewRowsOnly)
 {
     exec(u"INSERT INTO card_recipes (id, cname, id_type_meal) VALUES (10, 'Суп', 1), (11, 'Каша', 1)"_s);
     exec(u"INSERT INTO output (id, id_card_recipe, output1) VALUES (1, 10, 200)"_s);
-    CardRequest edit = request(5, 1);
+    CardRequest edit = request(WindowState::Outputs, 1);
     edit.ParentId = 11;
     edit.PresetDish = 11;
     EXPECT_EQ(load(edit).fields[0].key(), 10);
-    CardRequest add = request(5);
+    CardRequest add = request(WindowState::Outputs);
     add.ParentId = 11;
     add.PresetDish = 11;
     const CardModel m = load(add);
@@ -118,7 +118,7 @@ TEST_F(LoaderTest, PresetsChooseForNewRowsOnly)
 
     exec(u"INSERT INTO type_menu (id, tname) VALUES (1, 'А'), (2, 'Б')"_s);
     exec(u"INSERT INTO days (id, id_type_menu, dname) VALUES (4, 1, 'День 1')"_s);
-    CardRequest day = request(31, 4);
+    CardRequest day = request(WindowState::PlannedDays, 4);
     day.PresetDish = 2;
     EXPECT_EQ(load(day).fields[0].key(), 1);
     day.RecordId = 0;
@@ -131,7 +131,7 @@ TEST_F(LoaderTest, VitaminListKeepsVitaminsApartFromProducts)
     exec(u"INSERT INTO product_group (id, pname) VALUES (7, 'Витамины')"_s);
     exec(u"INSERT INTO products (id, pname, id_product_group) VALUES (2, 'Драже витамин', 7), (3, 'Хлеб', 1)"_s);
     exec(u"INSERT INTO vitamin_quantity (id, id_product, id_vitamin, quantity) VALUES (1, 3, 2, 1)"_s);
-    const CardModel m = load(request(14, 1));
+    const CardModel m = load(request(WindowState::VitaminContents, 1));
     const CardField& list = m.fields[1];
     ASSERT_EQ(list.items.size(), 3);
     EXPECT_EQ(list.itemKinds, (QList<ItemKind> { ItemKind::Vitamin, ItemKind::Vitamin, ItemKind::Product }));
@@ -144,8 +144,8 @@ TEST_F(LoaderTest, DayMenuLineListsTheTypesOfTheDayMenusMenuTypes)
     exec(u"INSERT INTO type_menu (id, tname, status) VALUES (3, 'А', 1), (5, 'Б', 1), (6, 'В', 1)"_s);
     exec(u"INSERT INTO type_eating (id, ename, shname, status, id_type_menu) VALUES "
          "(1, 'a', 'a', -1, 3), (2, 'b', 'b', -1, 5), (3, 'c', 'c', -1, 6)"_s);
-    CardRequest r = request(11);
-    r.CurrentMenuTypeStatus = 1;
+    CardRequest r = request(WindowState::DayMenus);
+    r.CurrentMenuTypeStatus = MenuComposition::ByDishCategories;
     r.DayMenuTitle = u"3*А/5*Б"_s;
     QList<qint64> keys;
     const CardModel m = load(r);
@@ -192,12 +192,12 @@ TEST_F(LoaderTest, CellOfAllEaterTypesSharesItsTotals)
     exec(u"INSERT INTO products (id, pname, id_ed_izmer) VALUES (8, 'Мука', 1)"_s);
     exec(u"INSERT INTO menutr_point1 (id_product, id_type_eating, id_eating, id_card, kol, kolv, kolN, kolNv, IDM1) "
          "VALUES (8, 1, 2, 10, 10, 100, 8, 80, 1), (8, 2, 2, 10, 30, 300, 24, 240, 1)"_s);
-    CardRequest r = request(46);
+    CardRequest r = request(WindowState::MenuReqLines);
     r.MenuReqCellCard = 10;
     r.MenuReqCellMeal = 2;
     r.MenuReqCellProduct = 8;
     r.MenuReqLineId = 1;
-    r.CurrentMenuTypeStatus = 2;
+    r.CurrentMenuTypeStatus = MenuComposition::ByMeals;
     CardModel m = load(r);
     EXPECT_EQ(m.caption, u"Продукт: Мука"_s);
     EXPECT_EQ(m.fields[1].value.toString(), u"40"_s);
@@ -210,7 +210,7 @@ TEST_F(LoaderTest, CellOfAllEaterTypesSharesItsTotals)
 TEST_F(LoaderTest, NewMenuTypeProposesTheShareOfTheDailyNeed)
 {
     const auto share = [&] {
-        CardModel m = load(request(35));
+        CardModel m = load(request(WindowState::MenuTypes));
         return m.fields[m.FieldIndex(u"Сумма долей сут. потребности, %"_s)].value.toString();
     };
     EXPECT_EQ(share(), u"100"_s);
@@ -218,13 +218,13 @@ TEST_F(LoaderTest, NewMenuTypeProposesTheShareOfTheDailyNeed)
     EXPECT_EQ(share(), u"85"_s);
     exec(u"INSERT INTO inf (idlu, type_dou_proc) VALUES (1, 70)"_s);
     EXPECT_EQ(share(), u"70"_s);
-    EXPECT_EQ(load(request(35)).fields[5].value.toString(), u"7"_s);
+    EXPECT_EQ(load(request(WindowState::MenuTypes)).fields[5].value.toString(), u"7"_s);
 }
 
 TEST_F(LoaderTest, PasswordHashIsNeverShown)
 {
     exec(u"INSERT INTO users (IDU, NAIM, ROLE, PSSW) VALUES (1, 'Анна', 0, 'pbkdf2-sha256$1$abc$def')"_s);
-    const CardModel m = load(request(36, 1));
+    const CardModel m = load(request(WindowState::Users, 1));
     EXPECT_EQ(m.fields[0].value.toString(), u"Анна"_s);
     EXPECT_EQ(m.fields[1].key(), 0); // role 0 is searched: "Администратор"
     EXPECT_TRUE(m.fields[2].value.toString().isEmpty());
@@ -233,7 +233,7 @@ TEST_F(LoaderTest, PasswordHashIsNeverShown)
 
 TEST_F(LoaderTest, SearchDialogAndPrintOptions)
 {
-    CardRequest find = request(40, 5);
+    CardRequest find = request(WindowState::Search, 5);
     find.FindWindowCaption = u"Продукты"_s;
     const CardModel search = load(find);
     EXPECT_EQ(search.caption, u"Найти: Продукты"_s);
@@ -243,7 +243,7 @@ TEST_F(LoaderTest, SearchDialogAndPrintOptions)
     EXPECT_EQ(search.fields[3].text(), u"Вперед"_s);
 
     exec(u"INSERT INTO inf (idlu, allPrint, out) VALUES (1, 2, 1)"_s);
-    CardModel print = load(request(39, 1));
+    CardModel print = load(request(WindowState::PrintParameters, 1));
     EXPECT_TRUE(print.CardChanged);
     QList<int> ticked;
     for (int i = 0; i < print.fields.size(); ++i) {
@@ -251,7 +251,7 @@ TEST_F(LoaderTest, SearchDialogAndPrintOptions)
             ticked << i;
     }
     EXPECT_EQ(ticked, (QList<int> { 2, 5 }));
-    CardRequest preset = request(39, 1);
+    CardRequest preset = request(WindowState::PrintParameters, 1);
     preset.PrintOptionPreset = 3;
     print = load(preset);
     EXPECT_TRUE(print.fields[3].value.toBool());
@@ -263,16 +263,16 @@ TEST_F(LoaderTest, ExactOrIntervalFollowsTheStatus)
 {
     exec(u"INSERT INTO rasps_call (idrc, id_eating, status, proz1, proz2) VALUES (1, 1, -1, 20, 30), "
          "(2, 1, 0, 25, 0)"_s);
-    const CardModel interval = load(request(59, 1));
+    const CardModel interval = load(request(WindowState::NutrientDistributionShares, 1));
     EXPECT_TRUE(interval.fields[3].value.toBool());
     EXPECT_FALSE(interval.fields[1].value.toBool());
     EXPECT_FALSE(interval.fields[2].enabled);
     EXPECT_TRUE(interval.fields[4].enabled);
-    const CardModel exact = load(request(59, 2));
+    const CardModel exact = load(request(WindowState::NutrientDistributionShares, 2));
     EXPECT_TRUE(exact.fields[1].value.toBool());
     EXPECT_TRUE(exact.fields[2].enabled);
     EXPECT_FALSE(exact.fields[5].enabled);
-    const CardModel fresh = load(request(55));
+    const CardModel fresh = load(request(WindowState::DishVolumes));
     EXPECT_TRUE(fresh.fields[2].value.toBool());
     EXPECT_FALSE(fresh.fields[4].value.toBool());
 }
@@ -280,7 +280,7 @@ TEST_F(LoaderTest, ExactOrIntervalFollowsTheStatus)
 TEST_F(LoaderTest, ChangesAreMarkedOnlyAgainstTheLoadedValue)
 {
     exec(u"INSERT INTO type_meal (id, tname) VALUES (3, 'Супы')"_s);
-    CardModel m = load(request(0, 3));
+    CardModel m = load(request(WindowState::DishCategories, 3));
     EXPECT_FALSE(m.setValue(0, u"Супы"_s));
     EXPECT_FALSE(m.CardChanged);
     EXPECT_TRUE(m.setValue(0, u"Супы и щи"_s));

@@ -27,7 +27,7 @@ protected:
     // Saves a new menu type or a copy of `source` as the service would: the checks, the row, the follow-up.
     bool saveNew(CardModel& card, qint64 newId, const QString& name, int status)
     {
-        auto ctx = context(card, 35, 0, true);
+        auto ctx = context(card, WindowState::MenuTypes, 0, true);
         if (!run(&RecordRule::beforeChangedTest, ctx) || !run(&RecordRule::checkAfterOpen, ctx))
             return false;
         EXPECT_EQ(ctx.columns.value(u"alldays"_s), -1);
@@ -49,10 +49,10 @@ TEST_F(MenuTypeRulesTest, ANewMenuTypeNeedsItsNumberOfDays)
     for (const char* typed : { "0", "", "abc", "-2" }) {
         SCOPED_TRACE(typed);
         prompt().messages.clear();
-        CardModel card = load(request(35));
+        CardModel card = load(request(WindowState::MenuTypes));
         ASSERT_GT(daysField(card), 0);
         card.fields[daysField(card)].value = QString::fromUtf8(typed);
-        auto ctx = context(card, 35, 0, true);
+        auto ctx = context(card, WindowState::MenuTypes, 0, true);
         EXPECT_FALSE(run(&RecordRule::beforeChangedTest, ctx));
         EXPECT_EQ(prompt().messageTexts(), QStringList { u"Введите количество дней план-меню."_s });
         EXPECT_EQ(ctx.focusField, daysField(card));
@@ -61,7 +61,7 @@ TEST_F(MenuTypeRulesTest, ANewMenuTypeNeedsItsNumberOfDays)
 
 TEST_F(MenuTypeRulesTest, ANewMenuTypeGetsTheDaysTyped)
 {
-    CardModel card = load(request(35));
+    CardModel card = load(request(WindowState::MenuTypes));
     card.fields[daysField(card)].value = u"10"_s;
     ASSERT_TRUE(saveNew(card, 20, u"Новое"_s, 2));
     EXPECT_EQ(days(20).size(), 10);
@@ -70,7 +70,7 @@ TEST_F(MenuTypeRulesTest, ANewMenuTypeGetsTheDaysTyped)
 
 TEST_F(MenuTypeRulesTest, ANewMenuTypeFromTheListOffersAnotherPlanMenu)
 {
-    CardRequest r = request(35);
+    CardRequest r = request(WindowState::MenuTypes);
     r.MenuTypeAddedFromList = true;
     CardModel card = load(r);
     card.setValue(0, u"Новое"_s);
@@ -101,7 +101,7 @@ TEST_F(MenuTypeRulesTest, ACopyTakesTheContentOrItsOwnDays)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ++id;
-        CardModel card = load(request(35, 1, true));
+        CardModel card = load(request(WindowState::MenuTypes, 1, true));
         card.fields[daysField(card)].value = u"3"_s;
         if (c.answer) {
             prompt().answer(
@@ -121,9 +121,9 @@ TEST_F(MenuTypeRulesTest, ACopyTakesTheContentOrItsOwnDays)
 TEST_F(MenuTypeRulesTest, ChangingTheStatusConvertsThePlanMenu)
 {
     // By meals (2) to by categories (1): each dish takes its category, the meal is cleared.
-    CardModel card = load(request(35, 1));
+    CardModel card = load(request(WindowState::MenuTypes, 1));
     ASSERT_TRUE(card.selectKey(2, 1, false));
-    auto ctx = context(card, 35, 1, false);
+    auto ctx = context(card, WindowState::MenuTypes, 1, false);
     ASSERT_TRUE(run(&RecordRule::beforeChangedTest, ctx));
     exec(u"UPDATE type_menu SET status = 1 WHERE id = 1"_s);
     ASSERT_TRUE(run(&RecordRule::afterStore, ctx));
@@ -134,9 +134,9 @@ TEST_F(MenuTypeRulesTest, ChangingTheStatusConvertsThePlanMenu)
 
     // And back: every dish goes to the meal with the lowest id.
     prompt().messages.clear();
-    CardModel back = load(request(35, 1));
+    CardModel back = load(request(WindowState::MenuTypes, 1));
     ASSERT_TRUE(back.selectKey(2, 2, false));
-    auto backCtx = context(back, 35, 1, false);
+    auto backCtx = context(back, WindowState::MenuTypes, 1, false);
     ASSERT_TRUE(run(&RecordRule::beforeChangedTest, backCtx));
     exec(u"UPDATE type_menu SET status = 2 WHERE id = 1"_s);
     ASSERT_TRUE(run(&RecordRule::afterStore, backCtx));
@@ -165,10 +165,10 @@ TEST_F(MenuTypeRulesTest, ADayNameOncePerMenuTypeWhateverTheCase)
         SCOPED_TRACE(c.name);
         prompt().messages.clear();
         const bool copy = QByteArray(c.name).startsWith("a copy");
-        CardModel card = load(request(31, c.recordId, copy));
+        CardModel card = load(request(WindowState::PlannedDays, c.recordId, copy));
         ASSERT_TRUE(card.selectKey(0, c.menuType, false));
         card.fields[1].value = QString::fromUtf8(c.dayName);
-        auto ctx = context(card, 31, c.recordId, c.recordId == 0 || copy);
+        auto ctx = context(card, WindowState::PlannedDays, c.recordId, c.recordId == 0 || copy);
         EXPECT_EQ(run(&RecordRule::checkBeforeWrite, ctx), c.passes);
         if (!c.passes) {
             EXPECT_EQ(prompt().messageTexts(),
@@ -182,7 +182,7 @@ TEST_F(MenuTypeRulesTest, ADayNameOncePerMenuTypeWhateverTheCase)
 TEST_F(MenuTypeRulesTest, DietLinksFollowTheBoxes)
 {
     exec(u"INSERT INTO complect (id_card_recipes, id_type_menu) VALUES (1, 2), (2, 2)"_s);
-    CardRequest r = request(43);
+    CardRequest r = request(WindowState::DishDiets);
     r.PresetDietCard = 1;
     r.ListFilterValue = 1;
     CardModel card = load(r);
@@ -190,7 +190,7 @@ TEST_F(MenuTypeRulesTest, DietLinksFollowTheBoxes)
     ASSERT_TRUE(card.fields[2].value.toBool());
     card.fields[2].value = false; // Диета 5
     card.fields[3].value = true; // Диета 9
-    auto ctx = context(card, 43, 0, false);
+    auto ctx = context(card, WindowState::DishDiets, 0, false);
     ASSERT_TRUE(run(&RecordRule::beforeChangedTest, ctx));
     // Ticking an already linked diet adds nothing.
     ASSERT_TRUE(run(&RecordRule::beforeChangedTest, ctx));

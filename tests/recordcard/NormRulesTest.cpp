@@ -22,7 +22,7 @@ protected:
     // The card of norm row `id` (0: a new row) with the group list of the stored names.
     CardModel normCard(qint64 id, const QString& norm)
     {
-        CardModel m = card(8, id);
+        CardModel m = card(WindowState::Norms, id);
         choose(m, u"id_type_eating"_s, 1, u"Взрослые"_s);
         choose(m, u"id_product"_s, 10, u"Гречка"_s);
         auto& group = m.fields[RuleSupport::field(m, u"gname"_s)];
@@ -123,7 +123,7 @@ TEST_F(RuleTest, ReplacementsAndVitaminRowsOfAPhysiologicalNorm)
 {
     exec(u"INSERT INTO replace (id_product, id_product_replace, pr_weight, repl_weight) VALUES (1, 2, 100, 90)"_s);
     const auto replacement = [&](qint64 product, qint64 replacing, qint64 id = 0) {
-        CardModel m = card(15, id);
+        CardModel m = card(WindowState::Substitutions, id);
         choose(m, u"id_product"_s, product, u"Масло"_s);
         choose(m, u"id_product_replace"_s, replacing, u"Маргарин"_s);
         SaveContext ctx = context(m);
@@ -144,7 +144,7 @@ TEST_F(RuleTest, ReplacementsAndVitaminRowsOfAPhysiologicalNorm)
     exec(u"INSERT INTO fnorms (IDF, id_type_eating) VALUES (5, 1)"_s);
     exec(u"INSERT INTO fnorms_vit (idf, id_vitamin, kol) VALUES (5, 1, 70), (5, 2, 10)"_s);
     for (int save = 0; save < 2; ++save) {
-        CardModel m = card(38, 5);
+        CardModel m = card(WindowState::PhysiologicalNorms, 5);
         put(m, u"$C"_s, u"80,5"_s);
         SaveContext ctx = context(m);
         ASSERT_TRUE(VitaminRowsRule().afterStore(ctx));
@@ -157,7 +157,7 @@ TEST_F(RuleTest, ReplacementsAndVitaminRowsOfAPhysiologicalNorm)
 
     // A product keeps one row per vitamin of the book, empty fields without a quantity.
     exec(u"INSERT INTO vitamin (id, vname, shname, ispCard) VALUES (3, 'Калий', 'K', 0)"_s);
-    CardModel product = card(12, 7);
+    CardModel product = card(WindowState::Products, 7);
     put(product, u"$C"_s, u"5"_s);
     SaveContext productCtx = context(product);
     ASSERT_TRUE(VitaminRowsRule().afterStore(productCtx));
@@ -165,7 +165,7 @@ TEST_F(RuleTest, ReplacementsAndVitaminRowsOfAPhysiologicalNorm)
     EXPECT_EQ(value(u"SELECT count(*) FROM vitamin_quantity WHERE id_product = 7 AND quantity IS NULL"_s).toInt(), 2);
 
     const auto content = [&](qint64 id, bool copy) {
-        CardModel m = card(14, id, copy);
+        CardModel m = card(WindowState::VitaminContents, id, copy);
         choose(m, u"id_product"_s, 7, u"Молоко"_s);
         choose(m, u"id_vitamin"_s, 1, u"Витамин C"_s);
         SaveContext ctx = context(m);
@@ -200,7 +200,7 @@ TEST_F(RuleTest, SeasonalPeriodsOfAProductMayNotShareADay)
     };
     for (const Period& p : periods) {
         SCOPED_TRACE(p.name);
-        CardModel m = card(57, p.id);
+        CardModel m = card(WindowState::SeasonalLosses, p.id);
         choose(m, u"id_product"_s, 1, u"Картофель"_s);
         choose(m, u"day_n"_s, p.d1, QString::number(p.d1));
         choose(m, u"mes_n"_s, p.m1, QString::number(p.m1));
@@ -218,7 +218,7 @@ TEST_F(RuleTest, ExactValueOrIntervalIsStoredFromTheChosenFields)
     exec(
         u"INSERT INTO sobblud (idSO, id_type_eating, id_eating, status, objemMin, objemMax) VALUES (1, 1, 3, -1, 10, 20)"_s);
     const auto save = [&](bool exact, const QString& exactValue, const QString& from, const QString& to) {
-        CardModel m = card(55, 1);
+        CardModel m = card(WindowState::DishVolumes, 1);
         put(m, u"status"_s, exact, 0);
         put(m, u"status"_s, !exact, 1);
         put(m, u"objemMin"_s, exactValue, 0);
@@ -249,7 +249,7 @@ protected:
                       "kolv, kolN, kolNv) VALUES (9, 7, 3, ?, ?, ?, ?, ?, ?, ?)"_s,
             { type, product, output, kol, kolv, kol, kolv });
     }
-    CardModel cell(int mode, qint64 type)
+    CardModel cell(WindowState mode, qint64 type)
     {
         CardModel m = card(mode);
         m.request.MenuReqCellCard = 7;
@@ -257,7 +257,7 @@ protected:
         m.request.MenuReqCellEaterType = type;
         m.request.MenuReqCellProduct = 1;
         m.request.MenuReqLineId = 9;
-        m.request.CurrentMenuTypeStatus = 2;
+        m.request.CurrentMenuTypeStatus = MenuComposition::ByMeals;
         return m;
     }
     QVariantList amounts(qint64 id)
@@ -275,7 +275,7 @@ TEST_F(MenuReqCellSaveTest, OutputScalesTheAmountsInFullProportion)
 {
     const qint64 beet = cellLine(1, 1, 300, 90, 4.5);
     const qint64 noOutput = cellLine(2, 1, 0, 10, 0.5);
-    CardModel m = cell(45, 1);
+    CardModel m = cell(WindowState::MenuReqEaterTypes, 1);
     put(m, u"output"_s, u"200"_s);
     SaveContext ctx = context(m);
     ASSERT_TRUE(MenuReqCellRule().checkBeforeWrite(ctx));
@@ -292,7 +292,7 @@ TEST_F(MenuReqCellSaveTest, AllTypesSpreadTheTotalsInTheirShares)
     const qint64 a = cellLine(1, 1, 250, 40, 2);
     const qint64 b = cellLine(1, 2, 250, 40, 1.4);
     const qint64 c = cellLine(1, 3, 250, 40, 1);
-    CardModel m = cell(46, 0);
+    CardModel m = cell(WindowState::MenuReqLines, 0);
     put(m, u"kv"_s, u"8,8"_s);
     put(m, u"nv"_s, u"4,4"_s);
     m.CellShareKolv = m.CellShareKolNv = CellShares({ 2, 1.4, 1 }, u"4,4"_s);

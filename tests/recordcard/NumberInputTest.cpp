@@ -74,42 +74,42 @@ TEST(NumberInputTest, LeaveChecksByNumberKind)
 {
     const struct {
         QString text;
-        int kind;
+        NumberKind kind;
         bool required;
         QString after;
         QString warning;
         QString notice;
     } cases[] = {
         // No number kind: nothing is touched.
-        { u"abc"_s, TextKind, true, u"abc"_s, {}, {} },
-        { u""_s, TextKind, false, u""_s, {}, {} },
+        { u"abc"_s, NumberKind::Text, true, u"abc"_s, {}, {} },
+        { u""_s, NumberKind::Text, false, u""_s, {}, {} },
         // Whole numbers.
-        { u"12abc"_s, WholeKind, true, u"12abc"_s, {}, {} },
-        { u"1,5"_s, WholeKind, true, u"1,5"_s, {}, {} },
-        { u"0,0"_s, WholeKind, true, u"0,0"_s, {}, {} },
-        { u"0"_s, WholeKind, true, u"0"_s, {}, {} },
-        { u"abc"_s, WholeKind, false, u"abc"_s, WholeWarning, {} },
-        { u","_s, WholeKind, true, u","_s, WholeWarning, {} },
-        { u""_s, WholeKind, true, u""_s, WholeWarning, {} },
-        { u"  "_s, WholeKind, false, u"0"_s, {}, {} },
+        { u"12abc"_s, NumberKind::Whole, true, u"12abc"_s, {}, {} },
+        { u"1,5"_s, NumberKind::Whole, true, u"1,5"_s, {}, {} },
+        { u"0,0"_s, NumberKind::Whole, true, u"0,0"_s, {}, {} },
+        { u"0"_s, NumberKind::Whole, true, u"0"_s, {}, {} },
+        { u"abc"_s, NumberKind::Whole, false, u"abc"_s, WholeWarning, {} },
+        { u","_s, NumberKind::Whole, true, u","_s, WholeWarning, {} },
+        { u""_s, NumberKind::Whole, true, u""_s, WholeWarning, {} },
+        { u"  "_s, NumberKind::Whole, false, u"0"_s, {}, {} },
         // Decimals.
-        { u"1.5"_s, DecimalKind, true, u"1,5"_s, {}, {} },
-        { u"-3"_s, DecimalKind, true, u"-3"_s, {}, Negative },
-        { u"-1.5"_s, DecimalKind, true, u"-1,5"_s, {}, Negative },
-        { u""_s, DecimalKind, false, u"0"_s, {}, {} },
-        { u""_s, DecimalKind, true, u""_s, DecimalWarning, {} },
-        { u"abc"_s, DecimalKind, true, u"abc"_s, DecimalWarning, {} },
-        { u"1.5x"_s, DecimalKind, false, u"1,5x"_s, DecimalWarning, {} },
-        { u"-abc"_s, DecimalKind, false, u"-abc"_s, DecimalWarning, {} },
+        { u"1.5"_s, NumberKind::Decimal, true, u"1,5"_s, {}, {} },
+        { u"-3"_s, NumberKind::Decimal, true, u"-3"_s, {}, Negative },
+        { u"-1.5"_s, NumberKind::Decimal, true, u"-1,5"_s, {}, Negative },
+        { u""_s, NumberKind::Decimal, false, u"0"_s, {}, {} },
+        { u""_s, NumberKind::Decimal, true, u""_s, DecimalWarning, {} },
+        { u"abc"_s, NumberKind::Decimal, true, u"abc"_s, DecimalWarning, {} },
+        { u"1.5x"_s, NumberKind::Decimal, false, u"1,5x"_s, DecimalWarning, {} },
+        { u"-abc"_s, NumberKind::Decimal, false, u"-abc"_s, DecimalWarning, {} },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text.toStdString() + " kind " + std::to_string(c.kind));
+        SCOPED_TRACE(c.text.toStdString() + " kind " + std::to_string(static_cast<int>(c.kind)));
         const LeaveCheck r = checkOnLeave(c.text, c.kind, c.required);
         EXPECT_EQ(r.text, c.after);
         EXPECT_EQ(r.warning, c.warning);
         EXPECT_EQ(r.notice, c.notice);
         if (r.refused()) {
-            EXPECT_EQ(r.selectWhole, c.kind == DecimalKind);
+            EXPECT_EQ(r.selectWhole, c.kind == NumberKind::Decimal);
         }
     }
 }

@@ -23,10 +23,10 @@ protected:
     // Runs the per-mode checks on the nested line 12 edited to nest `nested` into `dish`.
     bool check(qint64 dish, qint64 nested)
     {
-        card = load(request(4, 12));
+        card = load(request(WindowState::Recipes, 12));
         EXPECT_TRUE(card.selectKey(1, dish, false));
         EXPECT_TRUE(card.selectKey(3, nested, false));
-        auto ctx = context(card, 4, 12, false);
+        auto ctx = context(card, WindowState::Recipes, 12, false);
         const bool passed = run(&RecordRule::checkBeforeWrite, ctx);
         focus = ctx.focusField;
         return passed;
@@ -62,11 +62,11 @@ TEST_F(RecipeRulesTest, RefusesADishNestedInItself)
 
 TEST_F(RecipeRulesTest, ACommentLineIsNotTested)
 {
-    card = load(request(4, 12));
+    card = load(request(WindowState::Recipes, 12));
     ASSERT_TRUE(card.selectKey(1, 4, false));
     ASSERT_TRUE(card.selectKey(3, 4, false));
     card.fields[7].value = true;
-    auto ctx = context(card, 4, 12, false);
+    auto ctx = context(card, WindowState::Recipes, 12, false);
     EXPECT_TRUE(run(&RecordRule::checkBeforeWrite, ctx));
 }
 
@@ -81,7 +81,7 @@ TEST_F(RecipeRulesTest, ALineThatStopsBeingAVariantBecomesTheMainLine)
         SCOPED_TRACE(answer == Prompt::Answer::Yes ? "Yes" : "No");
         exec(u"UPDATE recipes SET isvariant = -1, id_MainCard = 20 WHERE id IN (21, 22)"_s);
         exec(u"UPDATE recipes SET isvariant = 0, id_MainCard = 0 WHERE id = 20"_s);
-        CardRequest r = request(4, 21);
+        CardRequest r = request(WindowState::Recipes, 21);
         r.PresetRecipeRow = 1;
         card = load(r);
         ASSERT_TRUE(card.LoadedVariantFlag);
@@ -90,7 +90,7 @@ TEST_F(RecipeRulesTest, ALineThatStopsBeingAVariantBecomesTheMainLine)
         // What the write of the row leaves: no longer a variant, no main line.
         exec(u"UPDATE recipes SET isvariant = 0, id_MainCard = 0 WHERE id = 21"_s);
         prompt().answer(answer, u"Сделать продукт основным для вариантов или отдельным?"_s);
-        auto ctx = context(card, 4, 21, false);
+        auto ctx = context(card, WindowState::Recipes, 21, false);
         EXPECT_TRUE(run(&RecordRule::afterStore, ctx));
         if (answer == Prompt::Answer::Yes) {
             EXPECT_EQ(
@@ -110,13 +110,13 @@ TEST_F(RecipeRulesTest, ALineThatBecomesAVariantTakesItsVariantsAlong)
     exec(u"INSERT INTO recipes (id, id_card_recipes, id_product, brutto, netto, iscard, iscomment, isvariant, "
          "id_MainCard, vih_kol) VALUES (20, 1, 50, 10, 10, 0, 0, 0, 0, 100), (21, 1, 51, 10, 10, 0, 0, 0, 0, 100), "
          "(22, 1, 52, 10, 10, 0, 0, -1, 21, 100)"_s);
-    CardRequest r = request(4, 21);
+    CardRequest r = request(WindowState::Recipes, 21);
     r.PresetRecipeRow = 1;
     card = load(r);
     ASSERT_FALSE(card.LoadedVariantFlag);
     card.fields[6].value = true;
     exec(u"UPDATE recipes SET isvariant = -1, id_MainCard = 20 WHERE id = 21"_s);
-    auto ctx = context(card, 4, 21, false);
+    auto ctx = context(card, WindowState::Recipes, 21, false);
     EXPECT_TRUE(run(&RecordRule::afterStore, ctx));
     EXPECT_EQ(count(u"SELECT id_MainCard FROM recipes WHERE id = 22"_s), 20);
     EXPECT_TRUE(prompt().questions.isEmpty());

@@ -33,7 +33,7 @@ protected:
 
 struct Case {
     const char* name;
-    int mode;
+    WindowState mode;
     qint64 recordId;
     bool copy;
     std::function<void(CardModel&)> fill;
@@ -102,88 +102,99 @@ TEST_F(RecordChecksTest, StepsOfTheRecordCheck)
     const QString inPast = u"Введите количество больше нуля."_s;
 
     const QList<Case> cases {
-        { "tax number of 9 characters", 34, 1, false, [](CardModel& m) { put(m, u"inn"_s, u"123456789"_s); },
-            u"Введите 10 цифр в поле \"ИНН\"."_s, u"inn"_s },
-        { "tax number of 10", 34, 1, false, [](CardModel& m) { put(m, u"inn"_s, u"1234567890"_s); }, {} },
-        { "tax number of blanks", 34, 1, false, [](CardModel& m) { put(m, u"inn"_s, u"   "_s); }, {} },
-        { "made after sale-by", 24, 0, false, lotDates(d12, d11),
+        { "tax number of 9 characters", WindowState::Organisation, 1, false,
+            [](CardModel& m) { put(m, u"inn"_s, u"123456789"_s); }, u"Введите 10 цифр в поле \"ИНН\"."_s, u"inn"_s },
+        { "tax number of 10", WindowState::Organisation, 1, false,
+            [](CardModel& m) { put(m, u"inn"_s, u"1234567890"_s); }, {} },
+        { "tax number of blanks", WindowState::Organisation, 1, false, [](CardModel& m) { put(m, u"inn"_s, u"   "_s); },
+            {} },
+        { "made after sale-by", WindowState::Receipts, 0, false, lotDates(d12, d11),
             u"Дата выработки не может быть больше даты реализации. Измените введенное значение."_s, u"date_izg"_s },
-        { "made on the receipt's day", 24, 0, false, lotDates(d10, d12), {} },
-        { "made after the receipt", 24, 0, false, lotDates(d11, d12),
+        { "made on the receipt's day", WindowState::Receipts, 0, false, lotDates(d10, d12), {} },
+        { "made after the receipt", WindowState::Receipts, 0, false, lotDates(d11, d12),
             u"Дата выработки не может быть больше даты поставки 10.03.2026. Измените введенное значение."_s,
             u"date_izg"_s },
-        { "new stock entry uses its typed delivery date", 19, 0, false, lotDates(d11, d12, d10),
+        { "new stock entry uses its typed delivery date", WindowState::StockLots, 0, false, lotDates(d11, d12, d10),
             u"Дата выработки не может быть больше даты поставки 10.03.2026. Измените введенное значение."_s },
-        { "quantity 0,000", 22, 0, false, quantity(u"0,000"_s), noQuantity, u"quantity"_s },
-        { "negative quantity of a write-off", 25, 0, false, quantity(u"-1"_s), inPast, u"quantity"_s },
-        { "negative quantity of an order", 28, 0, false, quantity(u"-1"_s), inPast },
-        { "receipt line without dates", 24, 0, false, lotDates({}, {}), {} },
-        { "menu type named as one of its season", 35, 0, false, menuType(u"Общий"_s, 1),
+        { "quantity 0,000", WindowState::Expenses, 0, false, quantity(u"0,000"_s), noQuantity, u"quantity"_s },
+        { "negative quantity of a write-off", WindowState::WriteOffs, 0, false, quantity(u"-1"_s), inPast,
+            u"quantity"_s },
+        { "negative quantity of an order", WindowState::Orders, 0, false, quantity(u"-1"_s), inPast },
+        { "receipt line without dates", WindowState::Receipts, 0, false, lotDates({}, {}), {} },
+        { "menu type named as one of its season", WindowState::MenuTypes, 0, false, menuType(u"Общий"_s, 1),
             u"Тип меню с наименованием \"Общий\" для сезона \"Зима\" уже добавлен в справочник."_s, u"tname"_s },
-        { "menu type named as one of another season", 35, 0, false, menuType(u"Общий"_s, 5), {} },
-        { "name with a quotation mark", 35, 0, false, menuType(u"Общий \"А\""_s, 2),
+        { "menu type named as one of another season", WindowState::MenuTypes, 0, false, menuType(u"Общий"_s, 5), {} },
+        { "name with a quotation mark", WindowState::MenuTypes, 0, false, menuType(u"Общий \"А\""_s, 2),
             u"Тип меню с наименованием \"Общий \"А\"\" для сезона \"Зима\" уже добавлен в справочник."_s },
-        { "edited menu type keeps its name", 35, 1, false, menuType(u"Общий"_s, 1), {} },
-        { "edited menu type takes another's name", 35, 2, false, menuType(u"Общий"_s, 1),
+        { "edited menu type keeps its name", WindowState::MenuTypes, 1, false, menuType(u"Общий"_s, 1), {} },
+        { "edited menu type takes another's name", WindowState::MenuTypes, 2, false, menuType(u"Общий"_s, 1),
             u"Тип меню с наименованием \"Общий\" для сезона \"Зима\" уже добавлен в справочник."_s },
-        { "meal already in the norm", 67, 0, false, [](CardModel& m) { choose(m, u"id_eating"_s, 3, u"Обед"_s); },
+        { "meal already in the norm", WindowState::NormLines, 0, false,
+            [](CardModel& m) { choose(m, u"id_eating"_s, 3, u"Обед"_s); },
             u"Норма на прием пищи \"Обед\" уже добавлена в группу \"Крупы\"."_s, u"id_eating"_s },
-        { "edited meal row keeps its meal", 67, 1, false, [](CardModel& m) { choose(m, u"id_eating"_s, 3, u"Обед"_s); },
-            {} },
-        { "edited meal row takes another's meal", 67, 1, false,
+        { "edited meal row keeps its meal", WindowState::NormLines, 1, false,
+            [](CardModel& m) { choose(m, u"id_eating"_s, 3, u"Обед"_s); }, {} },
+        { "edited meal row takes another's meal", WindowState::NormLines, 1, false,
             [](CardModel& m) { choose(m, u"id_eating"_s, 4, u"Ужин"_s); },
             u"Норма на прием пищи \"Ужин\" уже добавлена в группу \"Крупы\"."_s },
-        { "new norm of a product that has one", 8, 0, false, norm(10),
+        { "new norm of a product that has one", WindowState::Norms, 0, false, norm(10),
             u"Продукт \"Гречка\" уже добавлен в нормы в группу \"Крупы\"."_s, u"id_product"_s },
-        { "edited norm into another's product", 8, 2, false, norm(10),
+        { "edited norm into another's product", WindowState::Norms, 2, false, norm(10),
             u"Продукт \"Гречка\" уже добавлен в нормы в группу \"Крупы\" для типа довольствующихся \"Взрослые\"."_s },
-        { "edited norm keeps its product", 8, 1, false, norm(10), {} },
-        { "copied norm", 8, 1, true, norm(10), u"Продукт \"Гречка\" уже добавлен в нормы в группу \"Крупы\"."_s },
-        { "exact share of 100", 59, 0, false, share(true, u"100"_s, {}, 5), {} },
-        { "exact share of 101", 59, 0, false, share(true, u"101"_s, {}, 5),
+        { "edited norm keeps its product", WindowState::Norms, 1, false, norm(10), {} },
+        { "copied norm", WindowState::Norms, 1, true, norm(10),
+            u"Продукт \"Гречка\" уже добавлен в нормы в группу \"Крупы\"."_s },
+        { "exact share of 100", WindowState::NutrientDistributionShares, 0, false, share(true, u"100"_s, {}, 5), {} },
+        { "exact share of 101", WindowState::NutrientDistributionShares, 0, false, share(true, u"101"_s, {}, 5),
             u"Введите процент распределения пищевых веществ и энергии менее 100%."_s, u"proz1"_s },
-        { "share interval without an end", 59, 0, false, share(false, u"40"_s, {}, 5),
+        { "share interval without an end", WindowState::NutrientDistributionShares, 0, false,
+            share(false, u"40"_s, {}, 5),
             u"Введите процент окончания интервала распределения пищевых веществ и энергии."_s, u"proz2"_s },
-        { "share interval from 40 to 30", 59, 0, false, share(false, u"40"_s, u"30"_s, 5),
+        { "share interval from 40 to 30", WindowState::NutrientDistributionShares, 0, false,
+            share(false, u"40"_s, u"30"_s, 5),
             u"Процент начала интервала не может быть больше процента окончания интервала. Измените введенное "
             "значение."_s },
-        { "share of a meal that has one", 59, 0, false, share(true, u"20"_s, {}, 3),
+        { "share of a meal that has one", WindowState::NutrientDistributionShares, 0, false,
+            share(true, u"20"_s, {}, 3),
             u"Распределение пищевых веществ и энергии для приема пищи \"Обед\" уже введено. Выберите другой прием "
             "пищи."_s,
             u"id_eating"_s },
-        { "edited share keeps its meal", 59, 1, false, share(true, u"20"_s, {}, 3), {} },
-        { "exact volume of 0", 55, 0, false, volume(true, u"0"_s, {}, 5), u"Введите точное значение объема блюда."_s },
-        { "volume interval from 10 to 5", 55, 0, false, volume(false, u"10"_s, u"5"_s, 5),
+        { "edited share keeps its meal", WindowState::NutrientDistributionShares, 1, false, share(true, u"20"_s, {}, 3),
+            {} },
+        { "exact volume of 0", WindowState::DishVolumes, 0, false, volume(true, u"0"_s, {}, 5),
+            u"Введите точное значение объема блюда."_s },
+        { "volume interval from 10 to 5", WindowState::DishVolumes, 0, false, volume(false, u"10"_s, u"5"_s, 5),
             u"Начало интервала объема блюда не может быть больше его окончания. Измените введенное значение."_s },
-        { "volume interval from 5 to 10", 55, 0, false, volume(false, u"5"_s, u"10"_s, 5), {} },
-        { "edited volume takes another's meal", 55, 1, false, volume(true, u"400"_s, {}, 4),
+        { "volume interval from 5 to 10", WindowState::DishVolumes, 0, false, volume(false, u"5"_s, u"10"_s, 5), {} },
+        { "edited volume takes another's meal", WindowState::DishVolumes, 1, false, volume(true, u"400"_s, {}, 4),
             u"Значение суммарного объема блюд для приема пищи \"Обед\" уже введено. Выберите другой прием пищи."_s },
-        { "planned cost on a date that has one", 52, 0, false, cost(QDate(2026, 3, 1)),
+        { "planned cost on a date that has one", WindowState::FixedPlannedCosts, 0, false, cost(QDate(2026, 3, 1)),
             u"Плановая стоимость на дату 01.03.2026 уже введена. Измените значение даты."_s, u"pldate"_s },
-        { "edited planned cost moved onto another's date", 52, 1, false, cost(QDate(2026, 3, 2)),
-            u"Плановая стоимость на дату 02.03.2026 уже введена. Измените значение даты."_s },
-        { "edited planned cost keeps its date", 52, 1, false, cost(QDate(2026, 3, 1)), {} },
-        { "second physiological norm", 38, 1, false, [](CardModel& m) { choose(m, u"id_type_eating"_s, 2, u"Дети"_s); },
+        { "edited planned cost moved onto another's date", WindowState::FixedPlannedCosts, 1, false,
+            cost(QDate(2026, 3, 2)), u"Плановая стоимость на дату 02.03.2026 уже введена. Измените значение даты."_s },
+        { "edited planned cost keeps its date", WindowState::FixedPlannedCosts, 1, false, cost(QDate(2026, 3, 1)), {} },
+        { "second physiological norm", WindowState::PhysiologicalNorms, 1, false,
+            [](CardModel& m) { choose(m, u"id_type_eating"_s, 2, u"Дети"_s); },
             u"Физиологические нормы для типа довольствующегося \"Дети\" уже введены. Выберите другой тип "
             "довольствующегося."_s },
-        { "menu type of eaters counted in day menus", 3, 1, false, eaterType(2),
+        { "menu type of eaters counted in day menus", WindowState::EaterTypes, 1, false, eaterType(2),
             u"Невозможно изменить поле \"Тип меню\", так как тип довольствующихся \"взр\" используется в документах "
             "меню на день."_s,
             u"id_type_menu"_s },
-        { "menu type of eaters never counted", 3, 2, false, eaterType(2), {} },
-        { "unchanged menu type", 3, 1, false, eaterType(1), {} },
-        { "empty recalculation weight", 4, 0, false, weight(u" "_s),
+        { "menu type of eaters never counted", WindowState::EaterTypes, 2, false, eaterType(2), {} },
+        { "unchanged menu type", WindowState::EaterTypes, 1, false, eaterType(1), {} },
+        { "empty recalculation weight", WindowState::Recipes, 0, false, weight(u" "_s),
             u"Обязательно введите вес блюда для песчета весов продуктов!"_s, u"vih_kol"_s },
-        { "recalculation weight 0", 4, 0, false, weight(u"0"_s),
+        { "recalculation weight 0", WindowState::Recipes, 0, false, weight(u"0"_s),
             u"Вес блюда для песчета весов продуктов должен быть больше нуля!"_s },
-        { "recalculation weight -5", 4, 0, false, weight(u"-5"_s),
+        { "recalculation weight -5", WindowState::Recipes, 0, false, weight(u"-5"_s),
             u"Вес блюда для песчета весов продуктов должен быть больше нуля!"_s },
-        { "recalculation weight 0,5", 4, 0, false, weight(u"0,5"_s), {} },
+        { "recalculation weight 0,5", WindowState::Recipes, 0, false, weight(u"0,5"_s), {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         env.prompt().messages.clear();
-        CardModel m = card(c.mode, c.recordId, c.copy, c.mode == 24 ? 5 : 1);
+        CardModel m = card(c.mode, c.recordId, c.copy, c.mode == WindowState::Receipts ? 5 : 1);
         c.fill(m);
         SaveContext ctx = context(m);
         const bool passed = RecordCheck().checkRecord(ctx);
@@ -197,7 +208,7 @@ TEST_F(RecordChecksTest, StepsOfTheRecordCheck)
 
 TEST_F(RecordChecksTest, FieldsTheCheckFillsIn)
 {
-    CardModel vitamin = card(13);
+    CardModel vitamin = card(WindowState::Vitamins);
     put(vitamin, u"shname"_s, u"B.1"_s);
     SaveContext v = context(vitamin);
     EXPECT_TRUE(RecordCheck().checkRecord(v));
@@ -205,7 +216,7 @@ TEST_F(RecordChecksTest, FieldsTheCheckFillsIn)
     EXPECT_EQ(RuleSupport::text(vitamin, u"shname"_s), u"B_1"_s);
     EXPECT_EQ(v.columns.value(u"shname"_s).toString(), u"B_1"_s);
 
-    CardModel journal = card(16);
+    CardModel journal = card(WindowState::VitaminJournal);
     put(journal, u"quantity_eatings"_s, u"25"_s);
     put(journal, u"quantity_vita"_s, u"0,5"_s);
     SaveContext j = context(journal);
@@ -216,7 +227,7 @@ TEST_F(RecordChecksTest, FieldsTheCheckFillsIn)
 TEST_F(RecordChecksTest, AFailedCheckQueryRefusesTheRow)
 {
     exec(u"DROP TABLE plstoim"_s);
-    CardModel m = card(52);
+    CardModel m = card(WindowState::FixedPlannedCosts);
     choose(m, u"id_type_eating"_s, 1, u"Взрослые"_s);
     put(m, u"pldate"_s, QDate(2026, 5, 1));
     SaveContext ctx = context(m);

@@ -9,7 +9,7 @@
 
 class RuleTest : public CardTestDatabase {
 protected:
-    CardModel card(int mode, qint64 recordId = 0, bool copy = false, qint64 document = 0)
+    CardModel card(WindowState mode, qint64 recordId = 0, bool copy = false, qint64 document = 0)
     {
         CardModel m;
         m.request.CurrentWindowState = mode;
@@ -18,7 +18,7 @@ protected:
         m.request.DocumentId = document;
         m.CardMode = mode;
         // A stock entry opened from the stock list shows its delivery date.
-        m.request.LotCardFromStockList = mode == 19;
+        m.request.LotCardFromStockList = mode == WindowState::StockLots;
         for (const FieldDescriptor& d : LayoutProvider(db, m.request).layout(mode).fields) {
             CardField f;
             f.d = d;

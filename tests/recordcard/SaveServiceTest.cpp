@@ -68,7 +68,7 @@ protected:
     static void SetUpTestSuite()
     {
         static const bool registered = [] {
-            RecordRules::add(29, std::make_shared<ProbeRule>());
+            RecordRules::add(WindowState::Suppliers, std::make_shared<ProbeRule>());
             return true;
         }();
         static_cast<void>(registered);
@@ -80,14 +80,14 @@ protected:
     }
     void TearDown() override { g_probe = nullptr; }
 
-    CardModel load(int mode, qint64 id = 0, bool copy = false, qint64 document = 0)
+    CardModel load(WindowState mode, qint64 id = 0, bool copy = false, qint64 document = 0)
     {
         CardRequest r;
         r.CurrentWindowState = mode;
         r.RecordId = id;
         r.CopyMode = copy;
         r.DocumentId = document;
-        r.LotCardFromStockList = mode == 19;
+        r.LotCardFromStockList = mode == WindowState::StockLots;
         CardModel m;
         EXPECT_EQ(LoadCard(env.session(), r, m), CardLoadStatus::Loaded) << mode;
         return m;
@@ -134,7 +134,7 @@ TEST_F(SaveServiceTest, RulesRunInTheirOrderAroundTheInsertedRow)
 {
     Probe probe;
     g_probe = &probe;
-    CardModel m = load(29);
+    CardModel m = load(WindowState::Suppliers);
     m.setValue(0, u"Хлебозавод"_s);
     const SaveOutcome out = save(m);
     ASSERT_TRUE(out.saved) << lastMessage().toStdString();
@@ -161,7 +161,7 @@ TEST_F(SaveServiceTest, ARefusalAtAnyPointLeavesNothingWritten)
             Probe probe;
             probe.refuseAt = point;
             g_probe = &probe;
-            CardModel m = load(29, id);
+            CardModel m = load(WindowState::Suppliers, id);
             m.setValue(0, u"Новый поставщик"_s);
             m.setValue(2, u"222"_s);
             const SaveOutcome out = save(m);
@@ -184,32 +184,35 @@ TEST_F(SaveServiceTest, FieldChecksRefuseWithTheirMessagesAndNothingIsWritten)
     exec(u"INSERT INTO products (id, pname, id_ed_izmer) VALUES (5, 'Молоко', 1)"_s);
     const QString wrong = u" не корректно. Измените введенное значение."_s;
     struct Case {
-        int mode;
+        WindowState mode;
         QList<std::pair<int, QVariant>> values;
         QString message;
         int focus;
     };
     const QList<Case> cases {
-        { 30, { { 0, u"Литр"_s }, { 1, QString() } },
+        { WindowState::Units, { { 0, u"Литр"_s }, { 1, QString() } },
             u"Необходимо обязательно заполнить поле \"Коэффициент пересчета в граммы\"."_s, 1 },
-        { 30, { { 0, u"Литр"_s }, { 1, u"0"_s } }, u"Значение \"0\" поля \"Коэффициент пересчета в граммы\""_s + wrong,
-            1 },
-        { 30, { { 0, u"Литр"_s }, { 1, u"-5"_s } },
+        { WindowState::Units, { { 0, u"Литр"_s }, { 1, u"0"_s } },
+            u"Значение \"0\" поля \"Коэффициент пересчета в граммы\""_s + wrong, 1 },
+        { WindowState::Units, { { 0, u"Литр"_s }, { 1, u"-5"_s } },
             u"Значение \"-5\" поля \"Коэффициент пересчета в граммы\""_s + wrong, 1 },
-        { 30, { { 0, u"Литр"_s }, { 1, u" abc "_s } },
+        { WindowState::Units, { { 0, u"Литр"_s }, { 1, u" abc "_s } },
             u"Значение \"abc\" поля \"Коэффициент пересчета в граммы\""_s + wrong, 1 },
         // A decimal point is no decimal separator here.
-        { 30, { { 0, u"Литр"_s }, { 1, u"0.5"_s } },
+        { WindowState::Units, { { 0, u"Литр"_s }, { 1, u"0.5"_s } },
             u"Значение \"0.5\" поля \"Коэффициент пересчета в граммы\""_s + wrong, 1 },
         // Names are unique whatever their letter case, Cyrillic included.
-        { 30, { { 0, u"КИЛОГРАММ"_s }, { 1, u"1000"_s } },
+        { WindowState::Units, { { 0, u"КИЛОГРАММ"_s }, { 1, u"1000"_s } },
             u"Значение \"КИЛОГРАММ\" поля \"Наименование\" уже имеется в другой строке справочника. Измените "
             "введенное значение."_s,
             0 },
-        { 30, { { 0, u"  "_s }, { 1, u"2"_s } }, u"Необходимо обязательно заполнить поле \"Наименование\"."_s, 0 },
-        { 14, { { 2, u"3"_s } }, u"Необходимо обязательно выбрать строку в списке \"Продукт\"."_s, 0 },
+        { WindowState::Units, { { 0, u"  "_s }, { 1, u"2"_s } },
+            u"Необходимо обязательно заполнить поле \"Наименование\"."_s, 0 },
+        { WindowState::VitaminContents, { { 2, u"3"_s } },
+            u"Необходимо обязательно выбрать строку в списке \"Продукт\"."_s, 0 },
         // A whole number of the day-menu line's eaters.
-        { 45, { { 0, u"двадцать"_s } }, u"Значение \"двадцать\" поля \"Выход блюда\""_s + wrong, 0 },
+        { WindowState::MenuReqEaterTypes, { { 0, u"двадцать"_s } },
+            u"Значение \"двадцать\" поля \"Выход блюда\""_s + wrong, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
@@ -225,7 +228,7 @@ TEST_F(SaveServiceTest, FieldChecksRefuseWithTheirMessagesAndNothingIsWritten)
     }
 
     // "0,5" passes; a zero coefficient never reaches the units' own rule.
-    CardModel units = load(30);
+    CardModel units = load(WindowState::Units);
     units.setValue(0, u"Литр"_s);
     units.setValue(1, u"0,5"_s);
     ASSERT_TRUE(save(units).saved);
@@ -236,12 +239,12 @@ TEST_F(SaveServiceTest, UniquenessKnowsTheEditedRowAndCopies)
 {
     exec(u"INSERT INTO type_meal (id, tname) VALUES (3, 'Супы')"_s);
     // Editing the row without renaming it passes; a copy with the same name is another row.
-    CardModel edit = load(0, 3);
+    CardModel edit = load(WindowState::DishCategories, 3);
     edit.setValue(0, u"Супы"_s);
     edit.CardChanged = true;
     EXPECT_TRUE(save(edit).saved);
 
-    CardModel copy = load(0, 3, true);
+    CardModel copy = load(WindowState::DishCategories, 3, true);
     EXPECT_FALSE(save(copy).saved);
     EXPECT_TRUE(lastMessage().contains(u"уже имеется в другой строке справочника"_s));
     copy.setValue(0, u"Супы холодные"_s);
@@ -250,7 +253,7 @@ TEST_F(SaveServiceTest, UniquenessKnowsTheEditedRowAndCopies)
     EXPECT_NE(copied.result.RecordId, 3);
     EXPECT_EQ(value(u"SELECT tname FROM type_meal WHERE id = 3"_s).toString(), u"Супы"_s);
 
-    CardModel lower = load(0);
+    CardModel lower = load(WindowState::DishCategories);
     lower.setValue(0, u"супы"_s);
     EXPECT_FALSE(save(lower).saved);
     EXPECT_EQ(count(u"type_meal"_s), 2);
@@ -263,7 +266,7 @@ TEST_F(SaveServiceTest, DuplicateTechnologicalCardNameAsks)
     exec(u"DELETE FROM receptur"_s);
     exec(u"INSERT INTO receptur (id, namev, namesh) VALUES (1, 'Сборник', 'Сб')"_s);
     exec(u"INSERT INTO card_recipes (id, cname, number, id_type_meal) VALUES (7, 'Борщ', '1', 1)"_s);
-    CardModel m = load(32);
+    CardModel m = load(WindowState::TechCards);
     choose(m, 1, 1);
     m.setValue(2, u"2"_s);
     m.setValue(3, u"БОРЩ"_s);
@@ -286,7 +289,7 @@ TEST_F(SaveServiceTest, DuplicateTechnologicalCardNameAsks)
 TEST_F(SaveServiceTest, AnUntouchedNewCardIsCheckedAndAnUnchangedEditWritesNothing)
 {
     // The required name is missing: refused, nothing added, the card stays open.
-    CardModel meal = load(0);
+    CardModel meal = load(WindowState::DishCategories);
     const SaveOutcome refused = save(meal);
     EXPECT_FALSE(refused.saved);
     EXPECT_FALSE(refused.result.DialogResult);
@@ -296,7 +299,7 @@ TEST_F(SaveServiceTest, AnUntouchedNewCardIsCheckedAndAnUnchangedEditWritesNothi
 
     exec(u"INSERT INTO type_meal (id, tname) VALUES (3, 'Супы')"_s);
     exec(u"CREATE TRIGGER no_update BEFORE UPDATE ON type_meal BEGIN SELECT RAISE(ABORT, 'нельзя'); END"_s);
-    CardModel unchanged = load(0, 3);
+    CardModel unchanged = load(WindowState::DishCategories, 3);
     const SaveOutcome closed = save(unchanged);
     ASSERT_TRUE(closed.saved);
     EXPECT_TRUE(closed.result.DialogResult);
@@ -307,7 +310,7 @@ TEST_F(SaveServiceTest, ARefusedWriteRollsBackAndKeepsTheCardOpen)
 {
     exec(u"INSERT INTO type_meal (id, tname) VALUES (3, 'Супы')"_s);
     exec(u"CREATE TRIGGER no_insert BEFORE INSERT ON type_meal BEGIN SELECT RAISE(ABORT, 'нельзя'); END"_s);
-    CardModel fresh = load(0);
+    CardModel fresh = load(WindowState::DishCategories);
     fresh.setValue(0, u"Салаты"_s);
     const SaveOutcome out = save(fresh);
     EXPECT_FALSE(out.saved);
@@ -323,7 +326,7 @@ TEST_F(SaveServiceTest, ARefusedWriteRollsBackAndKeepsTheCardOpen)
     EXPECT_EQ(count(u"type_meal"_s), 1);
 
     // A row deleted meanwhile cannot take the edit either.
-    CardModel edit = load(0, 3);
+    CardModel edit = load(WindowState::DishCategories, 3);
     edit.setValue(0, u"Супы горячие"_s);
     exec(u"DELETE FROM type_meal WHERE id = 3"_s);
     EXPECT_FALSE(save(edit).saved);
@@ -333,7 +336,7 @@ TEST_F(SaveServiceTest, ARefusedWriteRollsBackAndKeepsTheCardOpen)
 TEST_F(SaveServiceTest, EditWritesTheChangedFieldsOnly)
 {
     exec(u"INSERT INTO supplier (id, sname, phone, notes) VALUES (4, 'Молокозавод', '111', 'старое')"_s);
-    CardModel m = load(29, 4);
+    CardModel m = load(WindowState::Suppliers, 4);
     // Another user changes the phone meanwhile; this card changes only the notes.
     exec(u"UPDATE supplier SET phone = '222' WHERE id = 4"_s);
     m.setValue(5, u"новое"_s);
@@ -349,7 +352,7 @@ TEST_F(SaveServiceTest, NumbersDatesAndKeysAreStoredInTheirForms)
     stockFixture();
     exec(u"INSERT INTO storage (id, id_product, quantity, cost, status, date_realization, date_izg) "
          "VALUES (1, 5, 3, 12.5, -1, '2026-12-20', NULL)"_s);
-    CardModel m = load(19, 1);
+    CardModel m = load(WindowState::StockLots, 1);
     fillLot(m);
     m.setValue(2, u"4,25"_s);
     ASSERT_TRUE(save(m).saved) << lastMessage().toStdString();
@@ -364,7 +367,7 @@ TEST_F(SaveServiceTest, NumbersDatesAndKeysAreStoredInTheirForms)
 TEST_F(SaveServiceTest, NewLinesBelongToTheirDocument)
 {
     exec(u"INSERT INTO eating (id, ename) VALUES (2, 'Обед')"_s);
-    CardModel meal = load(67, 0, false, 12);
+    CardModel meal = load(WindowState::NormLines, 0, false, 12);
     choose(meal, 0, 2);
     meal.setValue(1, u"0,4"_s);
     const SaveOutcome out = save(meal);
@@ -374,7 +377,7 @@ TEST_F(SaveServiceTest, NewLinesBelongToTheirDocument)
     // A lot inside a receipt names the receipt and is no opening lot; outside one it is.
     stockFixture();
     for (const qint64 receipt : { qint64(8), qint64(0) }) {
-        CardModel lot = load(19, 0, false, receipt);
+        CardModel lot = load(WindowState::StockLots, 0, false, receipt);
         fillLot(lot);
         const SaveOutcome saved = save(lot);
         ASSERT_TRUE(saved.saved) << lastMessage().toStdString();
@@ -394,7 +397,7 @@ TEST_F(SaveServiceTest, AnOpeningLotWithoutEntryDateIsWrittenUnchanged)
     exec(u"CREATE TABLE touched (id INTEGER)"_s);
     exec(u"CREATE TRIGGER note_update AFTER UPDATE ON storage BEGIN INSERT INTO touched VALUES (new.id); END"_s);
     for (const qint64 id : { qint64(1), qint64(2) }) {
-        CardModel m = load(19, id);
+        CardModel m = load(WindowState::StockLots, id);
         ASSERT_TRUE(save(m).saved) << lastMessage().toStdString();
     }
     EXPECT_EQ(value(u"SELECT group_concat(id) FROM touched"_s).toString(), u"1"_s);
@@ -406,7 +409,7 @@ TEST_F(SaveServiceTest, RecipeWeightsAreStoredPer100GramsOfOutput)
     exec(u"INSERT INTO products (id, pname) VALUES (5, 'Пшено')"_s);
     exec(u"INSERT INTO recipes (id, id_card_recipes, id_product, brutto, netto, brutto2, netto2, vih_kol, isCard, "
          "isComment, isVariant) VALUES (1, 1, 5, 10, 8, 25, 20, 250, 0, 0, 0)"_s);
-    CardModel m = load(4, 1);
+    CardModel m = load(WindowState::Recipes, 1);
     ASSERT_EQ(m.fields[0].value.toString(), u"250"_s);
     m.setValue(4, u"12,5"_s);
     m.setValue(5, u"0,01"_s);
@@ -425,7 +428,7 @@ TEST_F(SaveServiceTest, VitaminJournalRowNamesAVitaminOrAProductAtEverySave)
     exec(u"INSERT INTO card_recipes (id, cname) VALUES (1, 'Компот')"_s);
     exec(u"INSERT INTO vitamin_report (id, id_vitamin, id_cards_recipes, vdate, time1, time2, quantity_eatings, "
          "quantity_vita, pro) VALUES (1, 3, 1, '2026-12-13', '08:00:00', '09:00:00', 10, 1.5, -1)"_s);
-    CardModel m = load(16, 1);
+    CardModel m = load(WindowState::VitaminJournal, 1);
     // The vitamin C is chosen (it shares its key with the product); only the notes change.
     ASSERT_TRUE(m.selectKey(1, 3, true, false, ItemKind::Vitamin));
     m.setValue(8, u"заметка"_s);
@@ -438,7 +441,7 @@ TEST_F(SaveServiceTest, KeptListChoicesGoBackToTheOpener)
     exec(u"INSERT INTO products (id, pname, id_product_group) VALUES (5, 'Молоко', 1)"_s);
     exec(u"INSERT INTO vitamin (id, vname, shname) VALUES (2, 'Кальций', 'Ca')"_s);
     CardRequest r;
-    r.CurrentWindowState = 14;
+    r.CurrentWindowState = WindowState::VitaminContents;
     r.PresetRecipeRow = 5;
     CardModel m;
     ASSERT_EQ(LoadCard(env.session(), r, m), CardLoadStatus::Loaded);
@@ -457,18 +460,18 @@ TEST_F(SaveServiceTest, UsersAndOrganisationNeedASignedInAdministrator)
 {
     exec(u"INSERT INTO inf (idlu, inn) VALUES (1, '1234567890')"_s);
     // A database without an administrator is being set up: its organisation card may be filled.
-    CardModel first = load(34, 1);
+    CardModel first = load(WindowState::Organisation, 1);
     first.setValue(0, u"Больница"_s);
     EXPECT_TRUE(save(first).saved) << lastMessage().toStdString();
 
     // Once an administrator exists, nobody signed in may not.
     exec(u"INSERT INTO users (naim, role) VALUES ('Администратор', 0)"_s);
-    CardModel org = load(34, 1);
+    CardModel org = load(WindowState::Organisation, 1);
     org.setValue(0, u"Санаторий"_s);
     EXPECT_FALSE(save(org).saved);
     EXPECT_EQ(lastMessage(), u"Сохранять эти данные может только администратор."_s);
 
-    CardModel user = load(36);
+    CardModel user = load(WindowState::Users);
     user.setValue(0, u"Борис"_s);
     choose(user, 1, 1);
     user.setValue(2, u"тайна"_s);
@@ -492,7 +495,7 @@ TEST_F(SaveServiceTest, UsersAndOrganisationNeedASignedInAdministrator)
     EXPECT_FALSE(stored.contains(u"тайна"_s));
 
     // Editing the user without typing a password keeps the stored one.
-    CardModel edit = load(36, out.result.RecordId);
+    CardModel edit = load(WindowState::Users, out.result.RecordId);
     edit.setValue(4, u"заметка"_s);
     ASSERT_TRUE(save(edit).saved);
     EXPECT_EQ(value(u"SELECT PSSW FROM users WHERE IDU = ?"_s, { out.result.RecordId }).toString(), stored);
@@ -501,7 +504,7 @@ TEST_F(SaveServiceTest, UsersAndOrganisationNeedASignedInAdministrator)
 TEST_F(SaveServiceTest, ExactOrIntervalWritesTheActiveFields)
 {
     exec(u"INSERT INTO eating (id, ename) VALUES (2, 'Обед')"_s);
-    CardModel m = load(59);
+    CardModel m = load(WindowState::NutrientDistributionShares);
     choose(m, 0, 2);
     m.setValue(2, u"30"_s);
     const SaveOutcome out = save(m);
@@ -517,19 +520,19 @@ TEST_F(SaveServiceTest, TheBookOfCurrenciesKeepsOneMainCurrency)
     exec(u"INSERT INTO valuta (IDVAL, namev, shnamev, status) VALUES (1, 'Рубль', 'руб.', -1), "
          "(2, 'Доллар', '$', 0)"_s);
     const auto mains = [&] { return value(u"SELECT group_concat(IDVAL) FROM valuta WHERE status <> 0"_s).toString(); };
-    CardModel dollar = load(42, 2);
+    CardModel dollar = load(WindowState::Currencies, 2);
     dollar.setValue(2, true);
     ASSERT_TRUE(save(dollar).saved);
     EXPECT_EQ(mains(), u"2"_s);
 
     // Unticking the main currency makes the first one main again.
-    CardModel untick = load(42, 2);
+    CardModel untick = load(WindowState::Currencies, 2);
     untick.setValue(2, false);
     ASSERT_TRUE(save(untick).saved);
     EXPECT_EQ(mains(), u"1"_s);
 
     // A copy of the main currency becomes the only main one.
-    CardModel copy = load(42, 1, true);
+    CardModel copy = load(WindowState::Currencies, 1, true);
     copy.setValue(0, u"Рубль новый"_s);
     copy.setValue(1, u"р."_s);
     const SaveOutcome copied = save(copy);
@@ -540,7 +543,7 @@ TEST_F(SaveServiceTest, TheBookOfCurrenciesKeepsOneMainCurrency)
 TEST_F(SaveServiceTest, PrintOptionsAreCheckedAndKeptInTheOrganisationRow)
 {
     exec(u"INSERT INTO inf (idlu, allPrint, out, vloj, genVloj) VALUES (1, 1, 1, 0, 0)"_s);
-    CardModel m = load(39, 1);
+    CardModel m = load(WindowState::PrintParameters, 1);
     for (int i : { 1, 2, 3, 5, 6 })
         m.setValue(i, false);
     EXPECT_FALSE(save(m).saved);
@@ -558,7 +561,7 @@ TEST_F(SaveServiceTest, PrintOptionsAreCheckedAndKeptInTheOrganisationRow)
     EXPECT_EQ(value(u"SELECT genVloj FROM inf"_s).toInt(), -1);
 
     // The first box wins; the short card leaves the other options alone.
-    CardModel brief = load(58, 1);
+    CardModel brief = load(WindowState::PrintParametersCopy, 1);
     brief.setValue(1, true);
     brief.setValue(3, true);
     ASSERT_TRUE(save(brief).saved);
@@ -569,7 +572,7 @@ TEST_F(SaveServiceTest, PrintOptionsAreCheckedAndKeptInTheOrganisationRow)
 TEST_F(SaveServiceTest, TheFindCardKeepsItsPatternAndOptions)
 {
     CardRequest r;
-    r.CurrentWindowState = 40;
+    r.CurrentWindowState = WindowState::Search;
     r.SearchTableIndex = 12;
     CardModel m;
     ASSERT_EQ(LoadCard(env.session(), r, m), CardLoadStatus::Loaded);
@@ -600,7 +603,7 @@ TEST_F(SaveServiceTest, ATypedListEntryIsCompletedBeforeTheChecks)
 {
     exec(u"INSERT INTO products (id, pname, id_product_group) VALUES (5, 'Молоко', 1), (6, 'Масло', 1)"_s);
     exec(u"INSERT INTO vitamin (id, vname, shname) VALUES (2, 'Кальций', 'Ca')"_s);
-    CardModel m = load(14);
+    CardModel m = load(WindowState::VitaminContents);
     m.fields[0].typedText = u"мас"_s;
     choose(m, 1, 2);
     m.setValue(2, u"1"_s);
@@ -608,7 +611,7 @@ TEST_F(SaveServiceTest, ATypedListEntryIsCompletedBeforeTheChecks)
     ASSERT_TRUE(out.saved) << lastMessage().toStdString();
     EXPECT_EQ(value(u"SELECT id_product FROM vitamin_quantity WHERE id = ?"_s, { out.result.RecordId }).toInt(), 6);
 
-    CardModel unknown = load(14);
+    CardModel unknown = load(WindowState::VitaminContents);
     unknown.fields[0].typedText = u"хлеб"_s;
     choose(unknown, 1, 2);
     unknown.setValue(2, u"1"_s);

@@ -52,19 +52,20 @@ protected:
         return insert(u"INSERT INTO spisanie_point (id_spisanie, id_storage, quantity) VALUES (?, ?, ?)"_s,
             { doc, lotId, quantity });
     }
-    CardModel line(int mode, qint64 doc, qint64 lotId, const QString& quantity, qint64 recordId = 0, bool copy = false)
+    CardModel line(
+        WindowState mode, qint64 doc, qint64 lotId, const QString& quantity, qint64 recordId = 0, bool copy = false)
     {
         CardModel m = card(mode, recordId, copy, doc);
         m.CardDocumentDate = D;
         choose(m, u"id_storage"_s, lotId, u"Гречка"_s);
         put(m, u"quantity"_s, quantity);
-        if (mode == 22)
+        if (mode == WindowState::Expenses)
             choose(m, u"id_type_eating"_s, 1, u"Взрослые"_s);
         return m;
     }
     bool writeOff(qint64 doc, qint64 lotId, const QString& quantity, qint64 recordId = 0, bool copy = false)
     {
-        CardModel m = line(25, doc, lotId, quantity, recordId, copy);
+        CardModel m = line(WindowState::WriteOffs, doc, lotId, quantity, recordId, copy);
         SaveContext ctx = context(m);
         return RecordCheck().checkRecord(ctx);
     }
@@ -122,12 +123,12 @@ TEST_F(StoreLineRulesTest, ExpenseBalanceTakesEachOtherLineOfTheDocumentOnce)
         const qint64 doc = document(u"expence_docum"_s, u"ddate"_s, D, posted);
         const qint64 own = expenseLine(doc, opening, 4, 1);
         expenseLine(doc, opening, 3, 2);
-        CardModel edited = line(22, doc, opening, u"7"_s, own);
+        CardModel edited = line(WindowState::Expenses, doc, opening, u"7"_s, own);
         SaveContext ctx = context(edited);
         EXPECT_TRUE(StoreLineRule().checkBeforeWrite(ctx));
         EXPECT_TRUE(env.prompt().questions.isEmpty());
 
-        CardModel more = line(22, doc, opening, u"7,5"_s, own);
+        CardModel more = line(WindowState::Expenses, doc, opening, u"7,5"_s, own);
         SaveContext moreCtx = context(more);
         env.prompt().answer(Prompt::Answer::No, u"Доступно: 7 единиц продукта. Продолжить?"_s);
         EXPECT_FALSE(StoreLineRule().checkBeforeWrite(moreCtx));
@@ -140,14 +141,14 @@ TEST_F(StoreLineRulesTest, ExpenseBalanceTakesEachOtherLineOfTheDocumentOnce)
 TEST_F(StoreLineRulesTest, ExpenseQuestionsAndRefusals)
 {
     const qint64 doc = document(u"expence_docum"_s, u"ddate"_s, D, false);
-    CardModel draftLot = line(22, doc, ofDraft, u"1"_s);
+    CardModel draftLot = line(WindowState::Expenses, doc, ofDraft, u"1"_s);
     SaveContext draftCtx = context(draftLot);
     EXPECT_FALSE(StoreLineRule().checkBeforeWrite(draftCtx));
     EXPECT_EQ(lastMessage(), NoStock);
 
     // Yes to the shortage goes on; a type of eaters off allowance is asked about next.
     exec(u"INSERT INTO type_eating (id, ename, status) VALUES (1, 'Взрослые', 0)"_s);
-    CardModel over = line(22, doc, datedD, u"9"_s);
+    CardModel over = line(WindowState::Expenses, doc, datedD, u"9"_s);
     SaveContext overCtx = context(over);
     env.prompt().answer(Prompt::Answer::Yes, u"Доступно: 8 единиц"_s);
     env.prompt().answer(Prompt::Answer::No, u"Выбранный тип \"Взрослые\" не стоит на довольствии! Продолжить?"_s);
@@ -156,7 +157,7 @@ TEST_F(StoreLineRulesTest, ExpenseQuestionsAndRefusals)
 
     // The same lot for the same type of eaters twice in one expense.
     expenseLine(doc, datedD, 1);
-    CardModel again = line(22, doc, datedD, u"1"_s);
+    CardModel again = line(WindowState::Expenses, doc, datedD, u"1"_s);
     SaveContext againCtx = context(again);
     EXPECT_FALSE(StoreLineRule().checkAfterOpen(againCtx));
     EXPECT_EQ(lastMessage(),
@@ -172,7 +173,7 @@ TEST_F(StoreLineRulesTest, ReceiptLineRepeatsOnlyWithEqualPriceAsANumber)
         u"INSERT INTO storage (id_receipt, id_product, id_ed_izmer, quantity, cost, IDSS) VALUES (?, 1, 1, 1, 12.5, 1)"_s,
         { doc });
     const auto receiptLine = [&](const QString& price) {
-        CardModel m = card(24, 0, false, doc);
+        CardModel m = card(WindowState::Receipts, 0, false, doc);
         choose(m, u"id_product"_s, 1, u"Гречка"_s);
         choose(m, u"id_ed_izmer"_s, 1, u"кг"_s);
         choose(m, u"IDSS"_s, 1, u"Основной"_s);
@@ -209,8 +210,8 @@ protected:
     }
     CardModel dayLine(qint64 recordId, qint64 department, const QString& eaters, qint64 type = 1)
     {
-        CardModel m = card(11, recordId, false, 1);
-        m.request.CurrentMenuTypeStatus = 2;
+        CardModel m = card(WindowState::DayMenus, recordId, false, 1);
+        m.request.CurrentMenuTypeStatus = MenuComposition::ByMeals;
         choose(m, u"id_eating"_s, 3, u"Обед"_s);
         choose(m, u"id_card_recipe"_s, 7, u"Борщ"_s);
         choose(m, u"ido"_s, 1, u"Терапия"_s);

@@ -22,7 +22,7 @@ TEST_F(FieldEventsWindowTest, TypingQuantityAndPriceFillsTheSum)
     exec(u"INSERT INTO ed_izmer (id, ename, koef) VALUES (1, 'кг', 1000)"_s);
     exec(u"INSERT INTO products (id, pname, id_ed_izmer, plpris) VALUES (9001, 'Молоко', 1, 55.5)"_s);
     CardRequest r;
-    r.CurrentWindowState = 24;
+    r.CurrentWindowState = WindowState::Receipts;
     frmSD1 card(env.session(), r);
     ASSERT_EQ(card.loadStatus(), CardLoadStatus::Loaded);
     card.show();

@@ -47,7 +47,7 @@ protected:
         CardTestDatabase::SetUp();
         exec(u"INSERT INTO type_meal (id, tname) VALUES (3, 'Супы')"_s);
     }
-    static CardRequest request(int mode, qint64 id = 0)
+    static CardRequest request(WindowState mode, qint64 id = 0)
     {
         CardRequest r;
         r.CurrentWindowState = mode;
@@ -57,7 +57,7 @@ protected:
     // An edited dish category with a typed change.
     std::unique_ptr<frmSD1> changedCard(FakeSaver& saver)
     {
-        auto card = std::make_unique<frmSD1>(env.session(), request(0, 3));
+        auto card = std::make_unique<frmSD1>(env.session(), request(WindowState::DishCategories, 3));
         EXPECT_EQ(card->loadStatus(), CardLoadStatus::Loaded);
         card->setSaver(&saver);
         card->show();
@@ -74,14 +74,19 @@ protected:
 TEST_F(RecordCardWindowTest, EveryModeOpens)
 {
     exec(u"INSERT INTO inf (idlu) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM inf WHERE idlu = 1)"_s);
-    for (int mode = 0; mode <= 70; ++mode) {
+    for (int number = WindowStates::First; number <= WindowStates::Last; ++number) {
+        const WindowState mode = toWindowState(number);
         if (!LayoutProvider::hasLayout(mode))
             continue;
-        CardRequest r = request(mode, mode == 34 || mode == 39 || mode == 58 ? 1 : 0);
+        CardRequest r = request(mode,
+            mode == WindowState::Organisation || mode == WindowState::PrintParameters
+                    || mode == WindowState::PrintParametersCopy
+                ? 1
+                : 0);
         frmSD1 card(env.session(), r);
         ASSERT_EQ(card.loadStatus(), CardLoadStatus::Loaded) << mode;
         card.show();
-        EXPECT_FALSE(card.windowTitle().isEmpty() && mode != 45) << mode;
+        EXPECT_FALSE(card.windowTitle().isEmpty() && mode != WindowState::MenuReqEaterTypes) << mode;
         for (int i = 0; i < card.model().fields.size(); ++i) {
             const FieldKind kind = card.model().fields[i].d.kind;
             EXPECT_NE(card.FieldControl(i), nullptr) << mode << " " << i;
@@ -96,9 +101,9 @@ TEST_F(RecordCardWindowTest, EveryModeOpens)
 
 TEST_F(RecordCardWindowTest, MissingRowOpensNothing)
 {
-    frmSD1 card(env.session(), request(0, 99));
+    frmSD1 card(env.session(), request(WindowState::DishCategories, 99));
     EXPECT_EQ(card.loadStatus(), CardLoadStatus::RowMissing);
-    const CardResult result = openRecordCard(env.session(), request(0, 99));
+    const CardResult result = openRecordCard(env.session(), request(WindowState::DishCategories, 99));
     EXPECT_FALSE(result.DialogResult);
     EXPECT_EQ(env.session().CardExchangeRequest, nullptr);
 }
@@ -147,12 +152,12 @@ TEST_F(RecordCardWindowTest, NoClosesWithoutSavingAndCancelStays)
 
 TEST_F(RecordCardWindowTest, UnchangedCardAndSearchCloseWithoutAQuestion)
 {
-    frmSD1 card(env.session(), request(0, 3));
+    frmSD1 card(env.session(), request(WindowState::DishCategories, 3));
     card.show();
     card.Cancel_Click();
     EXPECT_FALSE(card.isVisible());
 
-    frmSD1 search(env.session(), request(40));
+    frmSD1 search(env.session(), request(WindowState::Search));
     search.show();
     search.model().CardChanged = true;
     search.close();
@@ -163,7 +168,7 @@ TEST_F(RecordCardWindowTest, UnchangedCardAndSearchCloseWithoutAQuestion)
 TEST_F(RecordCardWindowTest, EnterMovesOnAndCtrlEnterSaves)
 {
     // Types of eaters: texts 0-2, list 3, check boxes 4 and 5.
-    frmSD1 card(env.session(), request(3));
+    frmSD1 card(env.session(), request(WindowState::EaterTypes));
     FakeSaver saver(false);
     card.setSaver(&saver);
     card.show();
@@ -184,7 +189,7 @@ TEST_F(RecordCardWindowTest, EnterMovesOnAndCtrlEnterSaves)
 
 TEST_F(RecordCardWindowTest, SavedCardReturnsItsRow)
 {
-    frmSD1 card(env.session(), request(0));
+    frmSD1 card(env.session(), request(WindowState::DishCategories));
     card.show();
     auto* edit = qobject_cast<QLineEdit*>(card.FieldControl(0));
     QTest::keyClicks(edit, u"Kompot"_s);
@@ -198,7 +203,7 @@ TEST_F(RecordCardWindowTest, SavedCardReturnsItsRow)
 
 TEST_F(RecordCardWindowTest, CtrlEnterSavesTheTypedRowOrKeepsTheCardOpen)
 {
-    frmSD1 card(env.session(), request(30));
+    frmSD1 card(env.session(), request(WindowState::Units));
     card.show();
     auto* name = qobject_cast<QLineEdit*>(card.FieldControl(0));
     auto* koef = qobject_cast<QLineEdit*>(card.FieldControl(1));
@@ -231,7 +236,7 @@ TEST_F(RecordCardWindowTest, CtrlEnterSavesTheTypedRowOrKeepsTheCardOpen)
 TEST_F(RecordCardWindowTest, EmptyStoredDateShowsEmpty)
 {
     exec(u"INSERT INTO storage (id, status, date_izg, date_realization) VALUES (1, 0, NULL, '2026-12-20')"_s);
-    frmSD1 card(env.session(), request(19, 1));
+    frmSD1 card(env.session(), request(WindowState::StockLots, 1));
     card.show();
     EXPECT_TRUE(qobject_cast<QLineEdit*>(card.FieldControl(7))->text().isEmpty());
     EXPECT_EQ(qobject_cast<QLineEdit*>(card.FieldControl(8))->text(), u"20.12.2026"_s);
@@ -244,7 +249,7 @@ TEST_F(RecordCardWindowTest, OrganisationSaveAsksForASignIn)
 {
     exec(u"INSERT INTO inf (idlu, struktur) VALUES (1, 'Кухня')"_s);
     exec(u"INSERT INTO users (NAIM, ROLE, PSSW) VALUES ('Оператор', 1, NULL), ('Администратор', 0, NULL)"_s);
-    frmSD1 card(env.session(), request(34, 1));
+    frmSD1 card(env.session(), request(WindowState::Organisation, 1));
     ASSERT_EQ(card.loadStatus(), CardLoadStatus::Loaded);
     env.session().RequestSignIn = [&] { return ShowSignIn(env.session(), &card); };
     card.show();

@@ -53,10 +53,10 @@ void FindCommands::find()
     // A card built for another table is built anew; for the same table it keeps what it held.
     if (m_card && m_cardCode != *code)
         delete m_card.data();
-    m_session.CurrentWindowState = toWindowState(40);
+    m_session.CurrentWindowState = WindowState::Search;
     if (!m_card) {
         CardRequest request;
-        request.CurrentWindowState = 40;
+        request.CurrentWindowState = WindowState::Search;
         request.SearchTableIndex = *code;
         request.FindWindowCaption = caption;
         auto* card = new frmSD1(m_session, request, m_owner);

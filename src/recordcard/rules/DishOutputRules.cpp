@@ -1,4 +1,4 @@
-// Technological cards (mode 2, the card opened for code 32), one output of a dish (5) and the
+// Technological cards (mode Dishes, the card opened for code TechCards), one output of a dish (5) and the
 // outputs of every dish of a category for one type of eaters (51).
 #include "recordcard/rules/DishRuleGroups.h"
 #include "recordcard/rules/DishRuleSupport.h"
@@ -48,7 +48,7 @@ public:
 
     bool afterStore(SaveContext& ctx) override
     {
-        if (ctx.model.request.CurrentWindowState != int(WindowState::TechCards) || !ctx.inserting || ctx.recordId <= 0)
+        if (ctx.model.request.CurrentWindowState != WindowState::TechCards || !ctx.inserting || ctx.recordId <= 0)
             return true;
         Prompt& prompt = RuleSupport::prompt(ctx);
         prompt.message(u"Вы добавили технологическую карту. Необходимо добавить выходы для каждого типа "
@@ -154,7 +154,7 @@ public:
 
 void RegisterDishOutputRules()
 {
-    RecordRules::add(int(WindowState::Dishes), std::make_shared<TechCardRule>());
-    RecordRules::add(int(WindowState::Outputs), std::make_shared<OutputRule>());
-    RecordRules::add(int(WindowState::CategoryOutputs), std::make_shared<CategoryOutputsRule>());
+    RecordRules::add(WindowState::Dishes, std::make_shared<TechCardRule>());
+    RecordRules::add(WindowState::Outputs, std::make_shared<OutputRule>());
+    RecordRules::add(WindowState::CategoryOutputs, std::make_shared<CategoryOutputsRule>());
 }

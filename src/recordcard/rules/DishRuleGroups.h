@@ -1,11 +1,11 @@
 // The rule files of dishes, menus and types of eaters; RegisterDishAndMenuRules calls each once.
 #pragma once
 
-// Recipe lines (4).
+// Recipe lines (Recipes).
 void RegisterRecipeRules();
-// Technological cards (2), one output (5), the outputs of a dish category (51).
+// Technological cards (Dishes), one output (Outputs), the outputs of a dish category (CategoryOutputs).
 void RegisterDishOutputRules();
-// Menu types (35), planned days (31), the diet links of a dish (43).
+// Menu types (MenuTypes), planned days (PlannedDays), the diet links of a dish (DishDiets).
 void RegisterMenuTypeRules();
-// A new or copied type of eaters (3).
+// A new or copied type of eaters (EaterTypes).
 void RegisterEaterTypeRules();

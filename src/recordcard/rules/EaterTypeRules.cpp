@@ -1,4 +1,4 @@
-// A new or copied type of eaters (mode 3): its outputs, norms, dish volumes and physiological norms
+// A new or copied type of eaters (mode EaterTypes): its outputs, norms, dish volumes and physiological norms
 // taken from another type of eaters, written with the new type in the save's transaction.
 #include "recordcard/rules/DishRuleGroups.h"
 #include "recordcard/rules/DishRuleSupport.h"
@@ -143,5 +143,5 @@ private:
 
 void RegisterEaterTypeRules()
 {
-    RecordRules::add(int(WindowState::EaterTypes), std::make_shared<NewEaterTypeRule>());
+    RecordRules::add(WindowState::EaterTypes, std::make_shared<NewEaterTypeRule>());
 }

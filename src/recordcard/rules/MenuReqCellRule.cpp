@@ -115,7 +115,7 @@ bool saveProductCell(SaveContext& ctx)
 {
     const CardModel& m = ctx.model;
     const CardRequest& r = m.request;
-    const bool byCategories = r.CurrentMenuTypeStatus == 1;
+    const bool byCategories = r.CurrentMenuTypeStatus == MenuComposition::ByDishCategories;
     const bool allTypes = r.MenuReqCellEaterType == 0;
     QString where;
     QVariantList params;
@@ -185,7 +185,7 @@ bool MenuReqCellRule::checkBeforeWrite(SaveContext& ctx)
 {
     if (!ctx.model.CardChanged)
         return true;
-    return ctx.mode == stateNumber(WindowState::MenuReqEaterTypes) ? saveOutputCell(ctx) : saveProductCell(ctx);
+    return ctx.mode == WindowState::MenuReqEaterTypes ? saveOutputCell(ctx) : saveProductCell(ctx);
 }
 
 void MenuReqCellRule::handBack(SaveContext& ctx)

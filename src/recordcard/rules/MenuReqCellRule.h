@@ -4,7 +4,7 @@
 
 #include "recordcard/RecordRule.h"
 
-// Modes 45 (dish output) and 46 (product amounts).
+// Modes MenuReqEaterTypes (dish output) and MenuReqLines (product amounts).
 class MenuReqCellRule : public RecordRule {
 public:
     [[nodiscard]] bool checkBeforeWrite(SaveContext& ctx) override;

@@ -1,4 +1,4 @@
-// Menu types (mode 35), planned days (31) and the diet links of a dish (43).
+// Menu types (mode MenuTypes), planned days (PlannedDays) and the diet links of a dish (DishDiets).
 #include "recordcard/rules/DishRuleGroups.h"
 #include "recordcard/rules/DishRuleSupport.h"
 #include "recordcard/rules/RuleSupport.h"
@@ -44,7 +44,7 @@ public:
             return failed(ctx);
         const qint64 status = stored.id();
         if (status != keyAt(ctx, Composition).value_or(0))
-            m_oldStatus = status;
+            m_oldStatus = static_cast<MenuComposition>(status);
         return true;
     }
 
@@ -80,7 +80,9 @@ public:
             if (sourceStatus.id() == copyStatus.id()
                 && askYes(ctx,
                     u"Скопировать содержимое "_s + sourceName.text() + u" (блюда, "_s
-                        + (sourceStatus.id() == 1 ? u"категории блюд"_s : u"приемы пищи"_s)
+                        + (static_cast<MenuComposition>(sourceStatus.id()) == MenuComposition::ByDishCategories
+                                ? u"категории блюд"_s
+                                : u"приемы пищи"_s)
                         + u",дни) в новое план-меню?"_s)) {
                 const PlanMenuFillResult copy = CopyPlanMenuContents(ctx.session, source, id);
                 if (copy.failed)
@@ -124,7 +126,7 @@ private:
 
     // Puts every dish of the plan-menu into the first meal (a menu by categories that became a menu by
     // meals) or into its own category (the other way round).
-    [[nodiscard]] static bool convertPlanMenu(SaveContext& ctx, qint64 id, qint64 oldStatus)
+    [[nodiscard]] static bool convertPlanMenu(SaveContext& ctx, qint64 id, MenuComposition oldStatus)
     {
         const auto rows = CountRows(&ctx.db,
             u"SELECT plan_menu.id FROM plan_menu, days WHERE plan_menu.id_day = days.id AND days.id_type_menu = ?"_s,
@@ -138,7 +140,7 @@ private:
                        "преобразование плана-меню."_s,
             Prompt::Icon::Information);
         const QString ofMenu = u" WHERE id_day IN (SELECT id FROM days WHERE id_type_menu = ?)"_s;
-        if (oldStatus == 1) {
+        if (oldStatus == MenuComposition::ByDishCategories) {
             prompt.message(u"При данном преобразовании Вам необходимо отредактировать информацию в справочнике "
                            "\"План-меню\", так как все блюда будут внесены в один прием пищи."_s,
                 Prompt::Icon::Warning);
@@ -147,7 +149,7 @@ private:
                         + ofMenu,
                     { id }))
                 return false;
-        } else if (oldStatus == 2) {
+        } else if (oldStatus == MenuComposition::ByMeals) {
             if (!Sql::execute(ctx.db,
                     u"UPDATE plan_menu SET id_eating = 0, id_type_meal = ifnull((SELECT c.id_type_meal FROM "
                     "card_recipes c WHERE c.id = plan_menu.id_card_recipes), 0)"_s
@@ -160,7 +162,7 @@ private:
     }
 
     // The status stored before an edit that changes it; none when it stays.
-    std::optional<qint64> m_oldStatus;
+    std::optional<MenuComposition> m_oldStatus;
 };
 
 // A planned day: its name once per menu type, letter case ignored.
@@ -224,7 +226,7 @@ public:
 
 void RegisterMenuTypeRules()
 {
-    RecordRules::add(int(WindowState::MenuTypes), std::make_shared<MenuTypeRule>());
-    RecordRules::add(int(WindowState::PlannedDays), std::make_shared<PlannedDayRule>());
-    RecordRules::add(int(WindowState::DishDiets), std::make_shared<DishDietsRule>());
+    RecordRules::add(WindowState::MenuTypes, std::make_shared<MenuTypeRule>());
+    RecordRules::add(WindowState::PlannedDays, std::make_shared<PlannedDayRule>());
+    RecordRules::add(WindowState::DishDiets, std::make_shared<DishDietsRule>());
 }

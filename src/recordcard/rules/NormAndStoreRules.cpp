@@ -12,7 +12,7 @@ namespace {
 
 void add(WindowState mode, std::shared_ptr<RecordRule> rule)
 {
-    RecordRules::add(stateNumber(mode), std::move(rule));
+    RecordRules::add(mode, std::move(rule));
 }
 
 } // namespace
@@ -21,7 +21,7 @@ void RegisterNormAndStoreRules()
 {
     // The record check of every mode that has one comes first among the mode's rules of this group.
     const auto check = std::make_shared<RecordCheck>();
-    for (int mode : RecordCheck::modes())
+    for (WindowState mode : RecordCheck::modes())
         RecordRules::add(mode, check);
 
     add(WindowState::Norms, std::make_shared<NormGroupRule>());

@@ -223,7 +223,7 @@ bool VitaminRowsRule::afterStore(SaveContext& ctx)
     // Nothing to attach the vitamins to when no row was stored.
     if (ctx.recordId <= 0)
         return true;
-    const bool product = ctx.mode == stateNumber(WindowState::Products);
+    const bool product = ctx.mode == WindowState::Products;
     const QString table = product ? u"vitamin_quantity"_s : u"fnorms_vit"_s;
     const QString owner = product ? u"id_product"_s : u"idf"_s;
     const QString amount = product ? u"quantity"_s : u"kol"_s;

@@ -4,25 +4,25 @@
 
 #include "recordcard/RecordRule.h"
 
-// Mode 8: a new group, a group given a new name, a row moved to another group, a group norm.
+// Mode Norms: a new group, a group given a new name, a row moved to another group, a group norm.
 class NormGroupRule : public RecordRule {
 public:
     [[nodiscard]] bool checkBeforeWrite(SaveContext& ctx) override;
 };
 
-// Mode 15: a pair already stored, a product replaced by itself.
+// Mode Substitutions: a pair already stored, a product replaced by itself.
 class ReplacementRule : public RecordRule {
 public:
     [[nodiscard]] bool checkBeforeWrite(SaveContext& ctx) override;
 };
 
-// Mode 14: a vitamin given twice for a product.
+// Mode VitaminContents: a vitamin given twice for a product.
 class VitaminContentRule : public RecordRule {
 public:
     [[nodiscard]] bool checkBeforeWrite(SaveContext& ctx) override;
 };
 
-// Modes 12 and 38: the vitamin fields of the card stored as vitamin rows of the saved row.
+// Modes Products and PhysiologicalNorms: the vitamin fields of the card stored as vitamin rows of the saved row.
 class VitaminRowsRule : public RecordRule {
 public:
     [[nodiscard]] bool afterStore(SaveContext& ctx) override;

@@ -1,4 +1,4 @@
-// Recipe lines (mode 4): no dish nested in itself, the variants re-linked after a line stopped or
+// Recipe lines (mode Recipes): no dish nested in itself, the variants re-linked after a line stopped or
 // started being a variant, and the offer to recompute the dish after its recipe changed.
 #include "recordcard/rules/DishRuleGroups.h"
 #include "recordcard/rules/DishRuleSupport.h"
@@ -88,5 +88,5 @@ private:
 
 void RegisterRecipeRules()
 {
-    RecordRules::add(int(WindowState::Recipes), std::make_shared<RecipeLineRule>());
+    RecordRules::add(WindowState::Recipes, std::make_shared<RecipeLineRule>());
 }

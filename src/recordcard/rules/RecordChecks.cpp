@@ -16,11 +16,6 @@ using namespace RuleSupport;
 
 namespace {
 
-constexpr int mode(WindowState s)
-{
-    return stateNumber(s);
-}
-
 // "SQL" + " AND <key> <> ?" for an edited row, so an edited row is compared with every row but itself.
 QString butItself(const SaveContext& ctx, QString sql, const QString& keyColumn, QVariantList& params)
 {
@@ -51,7 +46,7 @@ bool checkLotDates(SaveContext& ctx)
             ctx, u"Дата выработки не может быть больше даты реализации. Измените введенное значение."_s, u"date_izg"_s);
 
     QDate delivery;
-    if (ctx.mode == mode(WindowState::StockLots)) {
+    if (ctx.mode == (WindowState::StockLots)) {
         bool opening = false;
         if (m.request.RecordId != 0) {
             const LookupResult status = LookupValue(
@@ -315,33 +310,33 @@ bool checkRecipeWeight(SaveContext& ctx)
 
 } // namespace
 
-const QList<int>& RecordCheck::modes()
+const QList<WindowState>& RecordCheck::modes()
 {
-    static const QList<int> all {
-        mode(WindowState::Organisation),
-        mode(WindowState::StockLots),
-        mode(WindowState::Receipts),
-        mode(WindowState::MenuTypes),
-        mode(WindowState::Expenses),
-        mode(WindowState::WriteOffs),
-        mode(WindowState::Orders),
-        mode(WindowState::NormLines),
-        mode(WindowState::Vitamins),
-        mode(WindowState::Norms),
-        mode(WindowState::VitaminJournal),
-        mode(WindowState::NutrientDistributionShares),
-        mode(WindowState::DishVolumes),
-        mode(WindowState::FixedPlannedCosts),
-        mode(WindowState::PhysiologicalNorms),
-        mode(WindowState::EaterTypes),
-        mode(WindowState::Recipes),
+    static const QList<WindowState> all {
+        WindowState::Organisation,
+        WindowState::StockLots,
+        WindowState::Receipts,
+        WindowState::MenuTypes,
+        WindowState::Expenses,
+        WindowState::WriteOffs,
+        WindowState::Orders,
+        WindowState::NormLines,
+        WindowState::Vitamins,
+        WindowState::Norms,
+        WindowState::VitaminJournal,
+        WindowState::NutrientDistributionShares,
+        WindowState::DishVolumes,
+        WindowState::FixedPlannedCosts,
+        WindowState::PhysiologicalNorms,
+        WindowState::EaterTypes,
+        WindowState::Recipes,
     };
     return all;
 }
 
 bool RecordCheck::checkRecord(SaveContext& ctx)
 {
-    switch (toWindowState(ctx.mode)) {
+    switch (ctx.mode) {
     case WindowState::Organisation:
         return checkTaxNumber(ctx);
     case WindowState::StockLots:

@@ -9,7 +9,7 @@ class RecordCheck : public RecordRule {
 public:
     [[nodiscard]] bool checkRecord(SaveContext& ctx) override;
     // The modes that have a record check.
-    static const QList<int>& modes();
+    static const QList<WindowState>& modes();
 };
 
 // The stock check of a write-off line: the quantity against the lowest balance of the chosen lot

@@ -47,7 +47,7 @@ bool ExactOrIntervalRule::afterWrite(SaveContext& ctx)
     const CardModel& m = ctx.model;
     if (ctx.recordId <= 0 || !m.CardChanged)
         return true;
-    const bool volumes = ctx.mode == stateNumber(WindowState::DishVolumes);
+    const bool volumes = ctx.mode == WindowState::DishVolumes;
     const QString first = volumes ? u"objemMin"_s : u"proz1"_s;
     const QString second = volumes ? u"objemMax"_s : u"proz2"_s;
     // The exact value is the first field of the column, the interval's start the second one.

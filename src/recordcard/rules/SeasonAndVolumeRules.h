@@ -4,13 +4,13 @@
 
 #include "recordcard/RecordRule.h"
 
-// Mode 57: a product's periods of the year may not share a day.
+// Mode SeasonalLosses: a product's periods of the year may not share a day.
 class SeasonPeriodRule : public RecordRule {
 public:
     [[nodiscard]] bool checkBeforeWrite(SaveContext& ctx) override;
 };
 
-// Modes 55 and 59: the chosen option decides which fields give the stored values.
+// Modes DishVolumes and NutrientDistributionShares: the chosen option decides which fields give the stored values.
 class ExactOrIntervalRule : public RecordRule {
 public:
     [[nodiscard]] bool afterWrite(SaveContext& ctx) override;

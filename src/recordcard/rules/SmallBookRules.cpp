@@ -66,7 +66,7 @@ public:
         const CardModel& m = ctx.model;
         if (!ticked(m, 1) && !ticked(m, 2) && !ticked(m, 3))
             return refuse(ctx, u"Необходимо выбрать параметр печати в разделе \"Печатать:\"!"_s, -1);
-        if (ctx.mode == 39 && !ticked(m, 5) && !ticked(m, 6))
+        if (ctx.mode == WindowState::PrintParameters && !ticked(m, 5) && !ticked(m, 6))
             return refuse(ctx, u"Необходимо выбрать параметр печати в разделе \"Рассчитывать:\"!"_s, -1);
         return true;
     }
@@ -75,7 +75,7 @@ public:
         const CardModel& m = ctx.model;
         QString sql = u"UPDATE inf SET allPrint = ?"_s;
         QVariantList params { ticked(m, 1) ? 1 : ticked(m, 2) ? 2 : 3 };
-        if (ctx.mode == 39) {
+        if (ctx.mode == WindowState::PrintParameters) {
             sql += u", vloj = ?, genVloj = ?, out = ?"_s;
             params << Sql::boolValue(ticked(m, 8)) << Sql::boolValue(ticked(m, 9)) << (ticked(m, 5) ? 1 : 2);
         }
@@ -127,10 +127,10 @@ public:
 
 void RegisterSmallBookRules()
 {
-    RecordRules::add(30, std::make_shared<UnitsRule>());
-    RecordRules::add(42, std::make_shared<CurrencyRule>());
+    RecordRules::add(WindowState::Units, std::make_shared<UnitsRule>());
+    RecordRules::add(WindowState::Currencies, std::make_shared<CurrencyRule>());
     const auto print = std::make_shared<PrintOptionsRule>();
-    RecordRules::add(39, print);
-    RecordRules::add(58, print);
-    RecordRules::add(40, std::make_shared<FindRule>());
+    RecordRules::add(WindowState::PrintParameters, print);
+    RecordRules::add(WindowState::PrintParametersCopy, print);
+    RecordRules::add(WindowState::Search, std::make_shared<FindRule>());
 }

@@ -1,4 +1,4 @@
-// Save rule of a stock lot entered or changed in the stock list (mode 19).
+// Save rule of a stock lot entered or changed in the stock list (mode StockLots).
 #pragma once
 
 #include "recordcard/RecordRule.h"

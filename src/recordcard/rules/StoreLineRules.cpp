@@ -23,7 +23,7 @@ namespace {
 
 bool is(const SaveContext& ctx, WindowState state)
 {
-    return ctx.mode == stateNumber(state);
+    return ctx.mode == state;
 }
 
 // The balance of the lot of an expense line at the document's date: the lines of this document are
@@ -154,7 +154,7 @@ bool StoreLineRule::afterStore(SaveContext& ctx)
     const qint64 document = ctx.model.request.DocumentId;
     if (document == 0)
         return true;
-    if (!SaveDocumentSum(ctx.db, toWindowState(ctx.mode), document, ctx.session.RoundingDigits))
+    if (!SaveDocumentSum(ctx.db, ctx.mode, document, ctx.session.RoundingDigits))
         return refuse(ctx, u"Не удалось пересчитать сумму документа."_s);
     return true;
 }
@@ -162,16 +162,16 @@ bool StoreLineRule::afterStore(SaveContext& ctx)
 bool DayMenuLineRule::checkBeforeWrite(SaveContext& ctx)
 {
     const CardModel& m = ctx.model;
-    const int status = m.request.CurrentMenuTypeStatus;
-    if (status != 1 && status != 2)
+    const MenuComposition status = m.request.CurrentMenuTypeStatus;
+    if (status != MenuComposition::ByDishCategories && status != MenuComposition::ByMeals)
         return true;
     const auto meal = key(m, u"id_eating"_s);
     const auto dish = key(m, u"id_card_recipe"_s);
     const auto department = key(m, u"ido"_s);
     const auto type = key(m, u"id_type_eating"_s);
-    if (!dish || !department || !type || (status == 2 && !meal))
+    if (!dish || !department || !type || (status == MenuComposition::ByMeals && !meal))
         return true;
-    const bool byMeals = status == 2;
+    const bool byMeals = status == MenuComposition::ByMeals;
     QString sql = u"SELECT p.id FROM day_menu_point p JOIN quantity_eating q ON q.id_day_menu_point = p.id "
                   "WHERE p.id_day_menu = ?"_s;
     QVariantList params { m.request.DocumentId };

@@ -3,7 +3,7 @@
 
 #include "recordcard/RecordRule.h"
 
-// Modes 22, 24, 25, 28: the lot's balance and the type of eaters of an expense line, a line that
+// Modes Expenses, Receipts, WriteOffs, Orders: the lot's balance and the type of eaters of an expense line, a line that
 // repeats another of the same document, the document's total after the line is stored.
 class StoreLineRule : public RecordRule {
 public:
@@ -12,7 +12,7 @@ public:
     [[nodiscard]] bool afterStore(SaveContext& ctx) override;
 };
 
-// Mode 11: a dish already in the day menu, a dish without outputs or recipe, the number of eaters.
+// Mode DayMenus: a dish already in the day menu, a dish without outputs or recipe, the number of eaters.
 class DayMenuLineRule : public RecordRule {
 public:
     [[nodiscard]] bool checkBeforeWrite(SaveContext& ctx) override;

@@ -13,7 +13,7 @@ void RegisterRecordCardMenu(CommandHost& host)
         Session& session = host.commandSession();
         session.log().write(QStringLiteral("Открытие окна Данные организации"));
         CardRequest request;
-        request.CurrentWindowState = stateNumber(WindowState::Organisation);
+        request.CurrentWindowState = WindowState::Organisation;
         request.RecordId = LookupValue(
             session.db(), QStringLiteral("SELECT IDLU FROM INF ORDER BY IDLU LIMIT 1"), QStringLiteral("IDLU"))
                                .id();

@@ -95,7 +95,7 @@ frmSD1::~frmSD1() = default;
 void frmSD1::build()
 {
     m_building = true;
-    const int mode = m_model.CardMode;
+    const WindowState mode = m_model.CardMode;
     const CardGeometry::CardPlacement placement = CardGeometry::place(mode, [&] {
         QList<FieldDescriptor> d;
         for (const CardField& f : m_model.fields)
@@ -108,7 +108,8 @@ void frmSD1::build()
     auto* grid = new QGridLayout(frame);
     grid->setVerticalSpacing(pixels(CardGeometry::RowHeight - 315));
     auto* choices = new QButtonGroup(this);
-    const bool ownCaptions = mode == 39 || mode == 58 || mode == 43;
+    const bool ownCaptions = mode == WindowState::PrintParameters || mode == WindowState::PrintParametersCopy
+        || mode == WindowState::DishDiets;
 
     for (int i = 0; i < m_model.fields.size(); ++i) {
         const CardField& f = m_model.fields[i];
@@ -246,7 +247,8 @@ void frmSD1::build()
                 label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
                 grid->addWidget(label, p.row, gridColumn, 1, 2);
             } else {
-                label->setAlignment((mode == 43 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+                label->setAlignment(
+                    (mode == WindowState::DishDiets ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
                 label->setMinimumWidth(pixels(p.label.width));
                 // A memo's caption stands on its second row.
                 grid->addWidget(label, p.row, gridColumn);
@@ -582,30 +584,30 @@ void frmSD1::showEvent(QShowEvent* event)
 
 void frmSD1::activate()
 {
-    const int mode = m_model.CardMode;
+    const WindowState mode = m_model.CardMode;
     const bool fresh = m_model.request.RecordId == 0 || m_model.request.CopyMode;
     const auto focus = [&](int i) {
         if (QWidget* c = FieldControl(i); c && c->isEnabled())
             c->setFocus();
     };
     switch (mode) {
-    case 40:
+    case WindowState::Search:
         m_model.CardChanged = false;
         focus(0);
         break;
-    case 6:
+    case WindowState::PlanMenu:
         focus(3);
         break;
-    case 4:
+    case WindowState::Recipes:
         if (fresh)
             focus(3);
         else
             focus(m_model.RecipeLineIsNested || m_model.RecipeLineIsComment ? 5 : 4);
         break;
-    case 14:
+    case WindowState::VitaminContents:
         focus(fresh ? 1 : 2);
         break;
-    case 8:
+    case WindowState::Norms:
         if (!m_model.fields.value(1).key() && m_model.fields.value(1).typedText.isEmpty())
             focus(1);
         else if (m_model.fields.value(2).value.toString().isEmpty())
@@ -613,11 +615,11 @@ void frmSD1::activate()
         else
             focus(3);
         break;
-    case 46:
+    case WindowState::MenuReqLines:
         if (m_model.request.MenuReqCellEaterType == 0)
             ComputeCellShares(m_session, m_model);
         break;
-    case 11:
+    case WindowState::DayMenus:
         if (m_model.request.RecordId != 0)
             focus(4);
         break;
@@ -645,7 +647,7 @@ void frmSD1::Ok_Click()
         return;
     }
     m_model.CardChanged = false;
-    if (m_model.CardMode == 40) {
+    if (m_model.CardMode == WindowState::Search) {
         // The find card is kept, with its patterns and options, for the next search.
         hide();
         Q_EMIT findRequested();
@@ -657,8 +659,9 @@ void frmSD1::Ok_Click()
 
 bool frmSD1::mayClose()
 {
-    const int mode = m_model.CardMode;
-    if (!m_model.CardChanged || mode == 39 || mode == 40 || mode == 58)
+    const WindowState mode = m_model.CardMode;
+    if (!m_model.CardChanged || mode == WindowState::PrintParameters || mode == WindowState::Search
+        || mode == WindowState::PrintParametersCopy)
         return true;
     const Prompt::Answer answer = m_session.prompt
         ? m_session.prompt->ask(u"Сохранить изменения?"_s, Prompt::Buttons::YesNoCancel, Prompt::Icon::Warning)
@@ -692,7 +695,7 @@ CardResult openRecordCard(Session& session, const CardRequest& request, QWidget*
     CardResult result;
     result.RecordId = request.RecordId;
     ExchangeScope scope(session, request, result);
-    session.CurrentWindowState = toWindowState(request.CurrentWindowState);
+    session.CurrentWindowState = request.CurrentWindowState;
     frmSD1 card(session, request, parent);
     if (card.loadStatus() != CardLoadStatus::Loaded)
         return result;

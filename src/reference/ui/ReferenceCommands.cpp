@@ -521,7 +521,7 @@ private:
             request.PresetText = LookupValue(session.db(), QStringLiteral("SELECT gname FROM norms WHERE id = ?"),
                 QStringLiteral("gname"), { request.RecordId })
                                      .text();
-        request.CurrentWindowState = stateNumber(code);
+        request.CurrentWindowState = code;
         if (code == W::Recipes && request.CopyMode) {
             request.RecordId = selectedKey(w.detailList());
             if (request.RecordId == 0)
