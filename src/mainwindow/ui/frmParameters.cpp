@@ -181,19 +181,8 @@ frmParameters::frmParameters(Session& session, QWidget* parent)
     right->addWidget(updateGroup);
     right->addStretch();
 
-    auto* buttons = new QDialogButtonBox;
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OKButton"));
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("CancelButton"));
-    QPushButton* help = buttons->addButton(QStringLiteral("Помощь"), QDialogButtonBox::HelpRole);
-    help->setObjectName(QStringLiteral("Комманда2"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [&session] { OpenManualOnDesktop(session); });
-    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
-        [&session] { OpenManualOnDesktop(session); });
+    QDialogButtonBox* buttons
+        = OkCancelHelpButtons(this, session, QStringLiteral("OKButton"), QStringLiteral("CancelButton"));
 
     auto* columns = new QHBoxLayout;
     columns->addLayout(left);

@@ -52,18 +52,7 @@ Frm1c::Frm1c(Session& session, bool storeAccounting, QWidget* parent)
         kindLayout->addWidget(m_kinds[i]);
     }
 
-    auto* buttons = new QDialogButtonBox;
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("Ok"));
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("Cancel"));
-    QPushButton* help = buttons->addButton(QStringLiteral("Помощь"), QDialogButtonBox::HelpRole);
-    help->setObjectName(QStringLiteral("Комманда2"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [&session] { OpenManualOnDesktop(session); });
-    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
-        [&session] { OpenManualOnDesktop(session); });
+    QDialogButtonBox* buttons = OkCancelHelpButtons(this, session, QStringLiteral("Ok"), QStringLiteral("Cancel"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Выберите период:")));
