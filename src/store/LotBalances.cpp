@@ -6,10 +6,13 @@
 #include "common/SqlCache.h"
 #include "common/SqlRows.h"
 #include "store/LotRule.h"
+#include "store/LotTotals.h"
 
 #include <QLoggingCategory>
 #include <QSqlQuery>
 #include <algorithm>
+#include <string>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcLots, "edokron.lots")
 
@@ -23,9 +26,6 @@ bool hasDate(const LotBalanceOptions& options)
     qCWarning(lcLots) << "lot balances asked without a date";
     return false;
 }
-
-// The day of a lot, by the rule the delivery prices share.
-const QString LotDate = LotRule::dayExpression();
 
 // One kind of movement as one balance query reads it.
 struct Movement : LotRule::Movement {
@@ -69,6 +69,33 @@ QString perLotSum(const Movement& m, const QString& nextDay, QVariantList& param
         + countedLines(m, nextDay, params) + QStringLiteral("), 0)");
 }
 
+// What the running total holds and does not count at D, as rows (id_storage, quantity): the lines
+// of posted documents dated later (or not dated), and the excluded document and line when they count.
+QString heldNotCounted(const Movement& m, const QString& nextDay, QVariantList& params)
+{
+    QString sql = QStringLiteral("SELECT l.id_storage, l.quantity FROM %1 d CROSS JOIN %2 l ON l.%3 = d.id "
+                                 "WHERE d.status <> 0 AND (d.%4 >= ? OR d.%4 IS NULL)")
+                      .arg(m.document, m.lines, m.link, m.date);
+    params << nextDay;
+    if (m.excludedDocument) {
+        sql += QStringLiteral(" UNION ALL SELECT l.id_storage, l.quantity FROM %1 d CROSS JOIN %2 l "
+                              "ON l.%3 = d.id WHERE d.id = ? AND d.status <> 0 AND d.%4 < ?")
+                   .arg(m.document, m.lines, m.link, m.date);
+        params << *m.excludedDocument << nextDay;
+    }
+    if (m.excludedLine) {
+        sql += QStringLiteral(" UNION ALL SELECT l.id_storage, l.quantity FROM %1 l JOIN %2 d ON d.id = l.%3 "
+                              "WHERE l.id = ? AND d.status <> 0 AND d.%4 < ?")
+                   .arg(m.lines, m.document, m.link, m.date);
+        params << *m.excludedLine << nextDay;
+        if (m.excludedDocument) {
+            sql += QStringLiteral(" AND d.id <> ?");
+            params << *m.excludedDocument;
+        }
+    }
+    return sql;
+}
+
 // The sums of the lines per lot, as the CTE <m.cte>(id_storage, q), for every lot at once.
 QString lineSums(const Movement& m, LotBalances::LineSums form, const QString& nextDay, QVariantList& params)
 {
@@ -78,31 +105,71 @@ QString lineSums(const Movement& m, LotBalances::LineSums form, const QString& n
         sql += QStringLiteral("%1 d CROSS JOIN %2 l ON l.%3 = d.id WHERE ").arg(m.document, m.lines, m.link)
             + countedLines(m, nextDay, params);
     } else {
-        // What the running total holds and does not count at D: the lines of posted documents dated
-        // later (or not dated), and the excluded document and line when they count.
-        sql += QStringLiteral("(SELECT l.id_storage, l.quantity FROM %1 d CROSS JOIN %2 l ON l.%3 = d.id "
-                              "WHERE d.status <> 0 AND (d.%4 >= ? OR d.%4 IS NULL)")
-                   .arg(m.document, m.lines, m.link, m.date);
-        params << nextDay;
-        if (m.excludedDocument) {
-            sql += QStringLiteral(" UNION ALL SELECT l.id_storage, l.quantity FROM %1 d CROSS JOIN %2 l "
-                                  "ON l.%3 = d.id WHERE d.id = ? AND d.status <> 0 AND d.%4 < ?")
-                       .arg(m.document, m.lines, m.link, m.date);
-            params << *m.excludedDocument << nextDay;
-        }
-        if (m.excludedLine) {
-            sql += QStringLiteral(" UNION ALL SELECT l.id_storage, l.quantity FROM %1 l JOIN %2 d ON d.id = l.%3 "
-                                  "WHERE l.id = ? AND d.status <> 0 AND d.%4 < ?")
-                       .arg(m.lines, m.document, m.link, m.date);
-            params << *m.excludedLine << nextDay;
-            if (m.excludedDocument) {
-                sql += QStringLiteral(" AND d.id <> ?");
-                params << *m.excludedDocument;
-            }
-        }
-        sql += QStringLiteral(") l");
+        sql += QStringLiteral("(") + heldNotCounted(m, nextDay, params) + QStringLiteral(") l");
     }
-    return sql + QStringLiteral(" GROUP BY l.id_storage), ");
+    return sql + QStringLiteral(" GROUP BY l.id_storage)");
+}
+
+// The filters of the options other than the date, over the lot's store and product columns.
+QString lotFilters(const LotBalanceOptions& options, const QString& store, const QString& product, QVariantList& params)
+{
+    QString sql;
+    if (options.store) {
+        sql += QStringLiteral(" AND %1 = ?").arg(store);
+        params << *options.store;
+    }
+    if (options.product) {
+        sql += QStringLiteral(" AND %1 = ?").arg(product);
+        params << *options.product;
+    }
+    return sql;
+}
+
+// The CTE lot_base: one row per lot that counts at D, with the columns of LotRule::lotColumns.
+// With `kept`, read from the running totals, which hold the same columns and add the lot's totals
+// (total_issued, total_written_off); otherwise from the lots and their receipts.
+QString lotBase(const LotBalanceOptions& options, QVariantList& params, bool kept)
+{
+    if (kept) {
+        QString sql = QStringLiteral("lot_base AS (SELECT b.id, %1, b.issued AS total_issued, b.written_off AS "
+                                     "total_written_off FROM lot_totals b WHERE b.lot_date <= ?")
+                          .arg(LotTotals::lotColumns(QStringLiteral("b")));
+        params << Sql::dateValue(options.date);
+        if (options.existingStoresOnly)
+            sql += QStringLiteral(" AND b.store IN (SELECT IDSS FROM storages)");
+        return sql + lotFilters(options, QStringLiteral("b.store"), QStringLiteral("b.product"), params)
+            + QStringLiteral(")");
+    }
+    QString sql
+        = QStringLiteral("lot_base AS (SELECT s.id, %1 FROM storage s LEFT JOIN receipt r ON s.id_receipt = r.id ")
+              .arg(LotRule::lotColumns().join(QStringLiteral(", ")));
+    if (options.existingStoresOnly)
+        sql += QStringLiteral("JOIN storages st ON st.IDSS = s.IDSS ");
+    sql += QStringLiteral("WHERE %1 AND %2 <= ?").arg(LotRule::countedCondition(), LotRule::dayExpression());
+    params << Sql::dateValue(options.date);
+    return sql + lotFilters(options, QStringLiteral("s.IDSS"), QStringLiteral("s.id_product"), params)
+        + QStringLiteral(")");
+}
+
+// What a lot has left once its sums are known. Sums at or below 0 (lines with negative quantities)
+// subtract nothing. The SQL form of withClause computes the same, in the same order.
+double balanceOf(double quantity, double issued, double writtenOff)
+{
+    return quantity - std::max(issued, 0.0) - std::max(writtenOff, 0.0);
+}
+
+// The lot's own columns, the first seven of a row of lot_balance.
+LotBalance lotColumns(const Sql::RowReader& row)
+{
+    LotBalance lot;
+    lot.lotId = row.int64(0);
+    lot.productId = row.int64(1);
+    lot.store = row.int64(2);
+    lot.unitId = row.int64(3);
+    lot.lotDate = row.date(4);
+    lot.opening = row.int64(5) != 0;
+    lot.quantity = row.real(6);
+    return lot;
 }
 
 } // namespace
@@ -114,31 +181,13 @@ QString LotBalances::withClause(const LotBalanceOptions& options, QVariantList& 
 
 QString LotBalances::withClause(const LotBalanceOptions& options, QVariantList& params, LineSums form)
 {
-    const QString date = Sql::dateValue(options.date);
     const QString nextDay = Sql::dateValue(options.date.addDays(1));
     QString sql
-        = QStringLiteral("WITH lot_base AS (SELECT s.id, s.id_product, s.IDSS, s.id_ed_izmer, ifnull(s.quantity, 0) AS "
-                         "quantity, %1 AS lot_date, CASE WHEN s.status <> 0 THEN 1 ELSE 0 END AS opening "
-                         "FROM storage s LEFT JOIN receipt r ON s.id_receipt = r.id ")
-              .arg(LotDate);
-    if (options.existingStoresOnly)
-        sql += QStringLiteral("JOIN storages st ON st.IDSS = s.IDSS ");
-    sql += QStringLiteral("WHERE %1 AND %2 <= ?").arg(LotRule::countedCondition(), LotDate);
-    params << date;
-    if (options.store) {
-        sql += QStringLiteral(" AND s.IDSS = ?");
-        params << *options.store;
-    }
-    if (options.product) {
-        sql += QStringLiteral(" AND s.id_product = ?");
-        params << *options.product;
-    }
-    sql += QStringLiteral("), ");
-
+        = QStringLiteral("WITH ") + lotBase(options, params, form == LineSums::TotalLessLater) + QStringLiteral(", ");
     const QList<Movement> kinds = movements(options);
     if (form != LineSums::PerLot)
         for (const Movement& m : kinds)
-            sql += lineSums(m, form, nextDay, params);
+            sql += lineSums(m, form, nextDay, params) + QStringLiteral(", ");
     QStringList sums;
     for (const Movement& m : kinds) {
         if (form == LineSums::PerLot)
@@ -146,17 +195,15 @@ QString LotBalances::withClause(const LotBalanceOptions& options, QVariantList& 
         else if (form == LineSums::UpToDate)
             sums << QStringLiteral("ifnull(%1.q, 0)").arg(m.cte);
         else
-            sums << QStringLiteral("ifnull(t.%1, 0) - ifnull(%2.q, 0)").arg(m.total, m.cte);
+            sums << QStringLiteral("b.total_%1 - ifnull(%2.q, 0)").arg(m.total, m.cte);
     }
     // Kept as rows where each sum is a query of its own, so that it runs once per lot.
     sql += QStringLiteral("lot_sums AS %1(SELECT b.*, %2 AS issued, %3 AS written_off FROM lot_base b ")
                .arg(form == LineSums::PerLot ? QStringLiteral("MATERIALIZED ") : QString(), sums[0], sums[1]);
-    if (form == LineSums::TotalLessLater)
-        sql += QStringLiteral("LEFT JOIN lot_totals t ON t.id = b.id ");
     if (form != LineSums::PerLot)
         for (const Movement& m : kinds)
             sql += QStringLiteral("LEFT JOIN %1 ON %1.id_storage = b.id ").arg(m.cte);
-    // Sums at or below 0 (lines with negative quantities) subtract nothing.
+    // As balanceOf.
     sql += QStringLiteral("), lot_balance AS (SELECT id, id_product, IDSS, id_ed_izmer, lot_date, opening, quantity, "
                           "issued, written_off, quantity - max(issued, 0) - max(written_off, 0) AS ostatok "
                           "FROM lot_sums) ");
@@ -193,22 +240,24 @@ std::optional<QList<LotBalance>> LotBalances::lots(const LotBalanceOptions& opti
 {
     if (!hasDate(options))
         return std::nullopt;
+    return lots(options, chooseLineSums(options));
+}
+
+std::optional<QList<LotBalance>> LotBalances::lots(const LotBalanceOptions& options, LineSums form) const
+{
+    if (!hasDate(options))
+        return std::nullopt;
+    if (form == LineSums::TotalLessLater)
+        return lotsLessLater(options);
     QVariantList params;
-    QString sql = withClause(options, params, chooseLineSums(options))
+    QString sql = withClause(options, params, form)
         + QStringLiteral("SELECT id, id_product, IDSS, id_ed_izmer, lot_date, opening, quantity, issued, "
                          "written_off, ostatok FROM lot_balance ORDER BY ");
     sql += options.orderByLotDate ? QStringLiteral("lot_date, id") : QStringLiteral("id");
     QList<LotBalance> result;
     // Every lot of the store: read straight from the engine.
     const bool read = Sql::forEachRawRow(m_db, sql, params, [&](const Sql::RowReader& row) {
-        LotBalance lot;
-        lot.lotId = row.int64(0);
-        lot.productId = row.int64(1);
-        lot.store = row.int64(2);
-        lot.unitId = row.int64(3);
-        lot.lotDate = row.date(4);
-        lot.opening = row.value(5).toInt() != 0;
-        lot.quantity = row.real(6);
+        LotBalance lot = lotColumns(row);
         lot.issued = row.real(7);
         lot.writtenOff = row.real(8);
         lot.balance = row.real(9);
@@ -217,6 +266,66 @@ std::optional<QList<LotBalance>> LotBalances::lots(const LotBalanceOptions& opti
     if (!read)
         return std::nullopt;
     return result;
+}
+
+// The same balances as withClause's TotalLessLater form, with the later lines subtracted here:
+// SQLite would look up both later sums of every lot one by one, while here they come from one
+// ordered scan of the running totals and one pass over the few later lines.
+std::optional<QList<LotBalance>> LotBalances::lotsLessLater(const LotBalanceOptions& options) const
+{
+    QVariantList params;
+    const QString sql = QStringLiteral("WITH ") + lotBase(options, params, true)
+        + QStringLiteral(" SELECT id, id_product, IDSS, id_ed_izmer, lot_date, opening, quantity, total_issued, "
+                         "total_written_off FROM lot_base ORDER BY id");
+    QList<LotBalance> result;
+    std::vector<std::string> days;
+    if (!Sql::forEachRawRow(m_db, sql, params, [&](const Sql::RowReader& row) {
+            LotBalance lot = lotColumns(row);
+            lot.issued = row.real(7);
+            lot.writtenOff = row.real(8);
+            result.append(lot);
+            if (options.orderByLotDate)
+                days.push_back(row.utf8(4));
+        }))
+        return std::nullopt;
+
+    const QString nextDay = Sql::dateValue(options.date.addDays(1));
+    std::vector<double> later(static_cast<size_t>(result.size()));
+    for (const Movement& m : movements(options)) {
+        std::fill(later.begin(), later.end(), 0.0);
+        QVariantList laterParams;
+        // Only whole-number lot ids can name a lot, as in the join of the SQL form.
+        const QString laterSql = QStringLiteral("SELECT id_storage, quantity FROM (%1) WHERE typeof(id_storage) = "
+                                                "'integer'")
+                                     .arg(heldNotCounted(m, nextDay, laterParams));
+        if (!Sql::forEachRawRow(m_db, laterSql, laterParams, [&](const Sql::RowReader& row) {
+                // Lots are in id order: a lot is found by halving.
+                const qint64 id = row.int64(0);
+                const auto it = std::lower_bound(result.cbegin(), result.cend(), id,
+                    [](const LotBalance& lot, qint64 key) { return lot.lotId < key; });
+                if (it != result.cend() && it->lotId == id)
+                    later[static_cast<size_t>(it - result.cbegin())] += row.real(1);
+            }))
+            return std::nullopt;
+        const bool issue = m.total == QLatin1String("issued");
+        for (qsizetype i = 0; i < result.size(); ++i)
+            (issue ? result[i].issued : result[i].writtenOff) -= later[static_cast<size_t>(i)];
+    }
+    for (LotBalance& lot : result)
+        lot.balance = balanceOf(lot.quantity, lot.issued, lot.writtenOff);
+    if (!options.orderByLotDate)
+        return result;
+    // By lot day as text, as ORDER BY lot_date, id would; the lots are already in id order.
+    std::vector<qsizetype> order(static_cast<size_t>(result.size()));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<qsizetype>(i);
+    std::stable_sort(order.begin(), order.end(),
+        [&](qsizetype a, qsizetype b) { return days[static_cast<size_t>(a)] < days[static_cast<size_t>(b)]; });
+    QList<LotBalance> sorted;
+    sorted.reserve(result.size());
+    for (const qsizetype i : order)
+        sorted.append(result[i]);
+    return sorted;
 }
 
 std::optional<QList<ProductStock>> LotBalances::products(

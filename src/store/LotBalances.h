@@ -92,6 +92,8 @@ public:
 
     // Every counted lot with its balance; nullopt when the query fails or no date is given (logged).
     [[nodiscard]] std::optional<QList<LotBalance>> lots(const LotBalanceOptions& options) const;
+    // The same, read in the given form.
+    [[nodiscard]] std::optional<QList<LotBalance>> lots(const LotBalanceOptions& options, LineSums form) const;
 
     // The stock of each product that has counted lots, by product id; nullopt as for lots(). With
     // `gramDigits`, the grams are rounded half to even to that many decimals before they are turned
@@ -106,6 +108,7 @@ public:
 
 private:
     LineSums chooseLineSums(const LotBalanceOptions& options) const;
+    std::optional<QList<LotBalance>> lotsLessLater(const LotBalanceOptions& options) const;
 
     Database& m_db;
 };

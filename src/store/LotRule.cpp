@@ -15,6 +15,25 @@ QString countedCondition(const QString& lot, const QString& receipt)
     return QStringLiteral("(ifnull(%1.status, 0) <> 0 OR ifnull(%2.status, 0) <> 0)").arg(lot, receipt);
 }
 
+QStringList lotColumns(const QString& lot, const QString& receipt)
+{
+    return {
+        QStringLiteral("%1.id_product AS id_product").arg(lot),
+        QStringLiteral("%1.IDSS AS IDSS").arg(lot),
+        QStringLiteral("%1.id_ed_izmer AS id_ed_izmer").arg(lot),
+        QStringLiteral("ifnull(%1.quantity, 0) AS quantity").arg(lot),
+        QStringLiteral("CASE WHEN %1.status <> 0 THEN 1 ELSE 0 END AS opening").arg(lot),
+        QStringLiteral("CASE WHEN %1 THEN %2 END AS lot_date")
+            .arg(countedCondition(lot, receipt), dayExpression(lot, receipt)),
+    };
+}
+
+QStringList lotColumnNames()
+{
+    return { QStringLiteral("id_product"), QStringLiteral("IDSS"), QStringLiteral("id_ed_izmer"),
+        QStringLiteral("quantity"), QStringLiteral("opening"), QStringLiteral("lot_date") };
+}
+
 const QList<Movement>& movements()
 {
     static const QList<Movement> kinds {

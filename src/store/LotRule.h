@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace LotRule {
 
@@ -15,6 +16,15 @@ QString dayExpression(const QString& lot = QStringLiteral("s"), const QString& r
 
 // True for a lot that counts at some date: an opening lot, or one whose receipt exists and is posted.
 QString countedCondition(const QString& lot = QStringLiteral("s"), const QString& receipt = QStringLiteral("r"));
+
+// The columns every list of lots reads of a lot, as "<expression> AS <name>" over the same join:
+//   id_product, IDSS, id_ed_izmer, quantity (0 when empty), opening (1/0),
+//   lot_date: the lot's day when it counts at some date, null when it never counts;
+// so that a lot counts at D exactly when lot_date <= D. The running totals (LotTotals) keep these
+// columns per lot.
+QStringList lotColumns(const QString& lot = QStringLiteral("s"), const QString& receipt = QStringLiteral("r"));
+// The names of lotColumns, in order.
+QStringList lotColumnNames();
 
 // A kind of movement out of a lot: the lines (each with id_storage and quantity in the lot's unit),
 // their link to the document, and the document's table and date. A line counts while its document

@@ -5,6 +5,7 @@
 #include "store/LotRule.h"
 
 #include <QLoggingCategory>
+#include <QSqlQuery>
 
 Q_LOGGING_CATEGORY(lcLotTotals, "edokron.lots")
 
@@ -37,9 +38,56 @@ QString addDocument(const Movement& m, const QString& row, const QString& sign)
         .arg(m.total, sign, m.lines, m.link, row);
 }
 
+// The lot's columns under names that are not taken for link fields, so that the open gives the
+// table no indexes: every write of a lot or a line would have to keep them.
+const QStringList Kept { QStringLiteral("product"), QStringLiteral("store"), QStringLiteral("unit"),
+    QStringLiteral("quantity"), QStringLiteral("opening"), QStringLiteral("lot_date") };
+
+const QString Table = QStringLiteral("CREATE TABLE lot_totals (id INTEGER PRIMARY KEY, issued DOUBLE NOT NULL "
+                                     "DEFAULT 0, written_off DOUBLE NOT NULL DEFAULT 0, product INTEGER, store "
+                                     "INTEGER, unit INTEGER, quantity FLOAT, opening INTEGER, lot_date TEXT)");
+
+// Writes the lot columns of the lots chosen by `where` (over storage s joined with its receipt r),
+// keeping their totals.
+QString refreshLots(const QString& where)
+{
+    QStringList updates;
+    for (const QString& name : Kept)
+        updates << QStringLiteral("%1 = excluded.%1").arg(name);
+    return QStringLiteral("INSERT INTO lot_totals (id, %1) SELECT s.id, %2 FROM storage s LEFT JOIN receipt r "
+                          "ON r.id = s.id_receipt WHERE %3 ON CONFLICT(id) DO UPDATE SET %4;")
+        .arg(Kept.join(QStringLiteral(", ")), LotRule::lotColumns().join(QStringLiteral(", ")), where,
+            updates.join(QStringLiteral(", ")));
+}
+
+// Empties the lot columns of a lot whose row is gone; its totals stay, as its lines may.
+QString clearLot(const QString& id)
+{
+    QStringList nulls;
+    for (const QString& name : Kept)
+        nulls << name + QStringLiteral(" = NULL");
+    return QStringLiteral("UPDATE lot_totals SET %1 WHERE id = %2;").arg(nulls.join(QStringLiteral(", ")), id);
+}
+
 QStringList triggerStatements()
 {
-    QStringList statements;
+    QStringList statements {
+        QStringLiteral("CREATE TRIGGER lot_totals_storage_insert AFTER INSERT ON storage BEGIN %1 END")
+            .arg(refreshLots(QStringLiteral("s.id = NEW.id"))),
+        QStringLiteral("CREATE TRIGGER lot_totals_storage_delete AFTER DELETE ON storage BEGIN %1 END")
+            .arg(clearLot(QStringLiteral("OLD.id"))),
+        QStringLiteral("CREATE TRIGGER lot_totals_storage_update AFTER UPDATE OF id, id_product, IDSS, id_ed_izmer, "
+                       "quantity, status, rddate, id_receipt ON storage BEGIN %1 %2 END")
+            .arg(clearLot(QStringLiteral("OLD.id")), refreshLots(QStringLiteral("s.id = NEW.id"))),
+        QStringLiteral("CREATE TRIGGER lot_totals_receipt_insert AFTER INSERT ON receipt BEGIN %1 END")
+            .arg(refreshLots(QStringLiteral("s.id_receipt = NEW.id"))),
+        QStringLiteral("CREATE TRIGGER lot_totals_receipt_delete AFTER DELETE ON receipt BEGIN %1 END")
+            .arg(refreshLots(QStringLiteral("s.id_receipt = OLD.id"))),
+        QStringLiteral("CREATE TRIGGER lot_totals_receipt_update AFTER UPDATE OF id, status, rdate ON receipt "
+                       "BEGIN %1 %2 END")
+            .arg(refreshLots(QStringLiteral("s.id_receipt = OLD.id")),
+                refreshLots(QStringLiteral("s.id_receipt = NEW.id"))),
+    };
     for (const Movement& m : LotRule::movements()) {
         const QString name = QStringLiteral("lot_totals_") + m.lines;
         const QString doc = QStringLiteral("lot_totals_") + m.document;
@@ -74,10 +122,22 @@ bool run(Database& db, const QString& sql)
 
 namespace LotTotals {
 
+QString lotColumns(const QString& alias)
+{
+    const QStringList names = LotRule::lotColumnNames();
+    QStringList columns;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        columns << QStringLiteral("%1.%2 AS %3").arg(alias, Kept[i], names[i]);
+    return columns.join(QStringLiteral(", "));
+}
+
 bool rebuild(Database& db)
 {
     QString sql = QStringLiteral(
         "INSERT INTO lot_totals (id, issued, written_off) SELECT id_storage, total(i), total(w) FROM (");
+    const QString lots = QStringLiteral("INSERT INTO lot_totals (id, %1) SELECT s.id, %2 FROM storage s "
+                                        "LEFT JOIN receipt r ON r.id = s.id_receipt")
+                             .arg(Kept.join(QStringLiteral(", ")), LotRule::lotColumns().join(QStringLiteral(", ")));
     bool first = true;
     for (const Movement& m : LotRule::movements()) {
         if (!first)
@@ -89,22 +149,35 @@ bool rebuild(Database& db)
                    .arg(issue ? QStringLiteral("l.quantity") : QStringLiteral("0"),
                        issue ? QStringLiteral("0") : QStringLiteral("l.quantity"), m.lines, m.document, m.link);
     }
-    sql += QStringLiteral(") GROUP BY id_storage");
+    sql += QStringLiteral(") GROUP BY id_storage ON CONFLICT(id) DO UPDATE SET issued = excluded.issued, "
+                          "written_off = excluded.written_off");
     TransactionGuard guard(db);
-    return guard.active() && run(db, QStringLiteral("DELETE FROM lot_totals")) && run(db, sql) && guard.commit();
+    return guard.active() && run(db, QStringLiteral("DELETE FROM lot_totals")) && run(db, lots) && run(db, sql)
+        && guard.commit();
 }
 
 bool ensure(Database& db)
 {
     const QStringList triggers = triggerStatements();
-    const auto present = CountRows(&db,
-        QStringLiteral(
-            "SELECT name FROM sqlite_master WHERE type = 'trigger' AND substr(name, 1, 11) = 'lot_totals_'"));
-    if (!present)
+    const QString listed = QStringLiteral("SELECT type, sql FROM sqlite_master WHERE (type = 'trigger' AND "
+                                          "substr(name, 1, 11) = 'lot_totals_') OR (type = 'table' AND name = "
+                                          "'lot_totals')");
+    QStringList present;
+    bool tableRight = false;
+    if (!Sql::forEachRow(db, listed, {}, [&](const QSqlQuery& row) {
+            if (row.value(0).toString() == QLatin1String("table"))
+                tableRight = row.value(1).toString() == Table;
+            else
+                present << row.value(1).toString();
+        }))
         return false;
-    if (*present == triggers.size())
+    // Compared by their text: a file made by an earlier version, or with some of them missing or
+    // changed, cannot be trusted, and the table is made afresh as a whole.
+    QStringList expected = triggers;
+    expected.sort();
+    present.sort();
+    if (tableRight && present == expected)
         return true;
-    // Made afresh as one: a file some of whose triggers are missing cannot be trusted.
     TransactionGuard guard(db);
     if (!guard.active())
         return false;
@@ -117,9 +190,7 @@ bool ensure(Database& db)
     for (const QString& name : names)
         if (!run(db, QStringLiteral("DROP TRIGGER \"%1\"").arg(SqlText(name))))
             return false;
-    if (!run(db,
-            QStringLiteral("CREATE TABLE IF NOT EXISTS lot_totals (id INTEGER PRIMARY KEY, issued DOUBLE NOT NULL "
-                           "DEFAULT 0, written_off DOUBLE NOT NULL DEFAULT 0)")))
+    if (!run(db, QStringLiteral("DROP TABLE IF EXISTS lot_totals")) || !run(db, Table))
         return false;
     for (const QString& sql : triggers)
         if (!run(db, sql))

@@ -1,7 +1,9 @@
 // The running totals of every lot: the quantities of all its lines in posted expense documents and
-// posted write-offs, whatever their date, kept in the file by triggers on the lines and on the
-// documents, so that every writer keeps them right. A balance at a recent date is then the total
-// less the few lines dated after it, in place of a sum over every line of the lot's life.
+// posted write-offs, whatever their date, beside the lot's own columns as the lot rule reads them
+// (LotRule::lotColumns), kept in the file by triggers on the lines, the documents, the lots and the
+// receipts, so that every writer keeps them right. A balance at a recent date is then read from
+// this one table, less the few lines dated after it, in place of a sum over every line of the
+// lot's life and a look at the receipt of every lot.
 #pragma once
 
 #include <QStringList>
@@ -10,13 +12,18 @@ class Database;
 
 namespace LotTotals {
 
-// The table lot_totals: id (the lot, storage.id), issued, written_off; a lot without a row has none.
+// The table lot_totals: id (the lot, storage.id), issued, written_off (0 for a lot without a row),
+// and the columns of LotRule::lotColumns (null when the lot's row is gone) as product, store, unit,
+// quantity, opening and lot_date.
 
-// Makes the table and its triggers where the file lacks them; when the triggers had to be made,
-// fills the table from the lines. One transaction. False on failure (logged).
+// The lot's columns of the row of alias `alias`, under the names of LotRule::lotColumnNames.
+QString lotColumns(const QString& alias);
+
+// Makes the table and its triggers where the file lacks them or holds them in another form, and
+// then fills the table from the lots and the lines. One transaction. False on failure (logged).
 [[nodiscard]] bool ensure(Database& db);
 
-// Fills the table afresh from the lines (the triggers keep it from then on). False on failure.
+// Fills the table afresh from the lots and the lines (the triggers keep it from then on). False on failure.
 [[nodiscard]] bool rebuild(Database& db);
 
 } // namespace LotTotals

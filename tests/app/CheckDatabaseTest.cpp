@@ -173,7 +173,7 @@ TEST_F(CheckDatabaseTest, CommentsAreComparedWithoutRegardToCase)
 }
 
 // Running totals left wrong by a writer that went round the triggers (a row changed, one missing,
-// one for a lot with no lines) are computed afresh from the posted lines.
+// one for a lot with no lines, a lot's day lost) are computed afresh from the lots and posted lines.
 TEST_F(CheckDatabaseTest, RebuildsTheLotTotals)
 {
     run({ QStringLiteral("INSERT INTO storage (id, quantity, status) VALUES (1, 10, -1), (2, 10, -1), (3, 10, -1)"),
@@ -183,14 +183,14 @@ TEST_F(CheckDatabaseTest, RebuildsTheLotTotals)
                        "(2, 1, 1, 1.5), (3, 2, 1, 4), (4, 1, 2, 3)"),
         QStringLiteral("INSERT INTO spisanie (id, status, wdate) VALUES (1, -1, '2026-01-07')"),
         QStringLiteral("INSERT INTO spisanie_point (id, id_spisanie, id_storage, quantity) VALUES (1, 1, 2, 0.5)") });
-    const char* totals = "SELECT id || ':' || issued || '/' || written_off FROM lot_totals "
-                         "WHERE issued <> 0 OR written_off <> 0 ORDER BY id";
+    const char* totals = "SELECT id || ':' || issued || '/' || written_off || '@' || ifnull(lot_date, '-') "
+                         "FROM lot_totals WHERE issued <> 0 OR written_off <> 0 OR lot_date IS NOT NULL ORDER BY id";
     const std::string fresh = ids(totals);
-    ASSERT_EQ(fresh, "1:3.5/0.0,2:3.0/0.5");
+    ASSERT_EQ(fresh, "1:3.5/0.0@1990-01-01,2:3.0/0.5@1990-01-01,3:0.0/0.0@1990-01-01");
 
     run({ QStringLiteral("UPDATE lot_totals SET issued = 99 WHERE id = 1"),
         QStringLiteral("DELETE FROM lot_totals WHERE id = 2"),
-        QStringLiteral("INSERT INTO lot_totals (id, issued, written_off) VALUES (3, 7, 7)") });
+        QStringLiteral("UPDATE lot_totals SET issued = 7, written_off = 7, lot_date = NULL WHERE id = 3") });
     EXPECT_TRUE(CheckDatabase(*db, env.prompt(), true, false));
     EXPECT_EQ(ids(totals), fresh);
 }

@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 #include <gtest/gtest.h>
 #include <random>
+#include <tuple>
 
 namespace {
 
@@ -166,7 +167,7 @@ public:
         const QString link = issue ? QStringLiteral("id_expence_docum") : QStringLiteral("id_spisanie");
         const QString document = issue ? QStringLiteral("expence_docum") : QStringLiteral("spisanie");
         const QString dateField = issue ? QStringLiteral("ddate") : QStringLiteral("wdate");
-        switch (pick(0, 11)) {
+        switch (pick(0, 13)) {
         case 0:
         case 1:
         case 2:
@@ -208,6 +209,72 @@ public:
                     { 9000 + pick(0, 5), any(document) });
             else
                 lot();
+            break;
+        case 12:
+            lotChange();
+            break;
+        case 13:
+            receiptChange();
+            break;
+        }
+    }
+
+    // A lot written otherwise than by its first insert: every column the rule reads, and the row itself.
+    void lotChange()
+    {
+        const qint64 id = any(QStringLiteral("storage"));
+        switch (pick(0, 7)) {
+        case 0:
+            run(QStringLiteral("UPDATE storage SET quantity = ? WHERE id = ?"), { quantity(), id });
+            break;
+        case 1:
+            run(QStringLiteral("UPDATE storage SET status = ? WHERE id = ?"), { status(), id });
+            break;
+        case 2:
+            run(QStringLiteral("UPDATE storage SET rddate = ? WHERE id = ?"), { date(), id });
+            break;
+        case 3:
+            run(QStringLiteral("UPDATE storage SET id_receipt = ? WHERE id = ?"),
+                { any(QStringLiteral("receipt")), id });
+            break;
+        case 4:
+            run(QStringLiteral("UPDATE storage SET IDSS = ?, id_product = ?, id_ed_izmer = ? WHERE id = ?"),
+                { pick(1, 3), pick(1, 3), pick(1, 2), id });
+            break;
+        case 5:
+            run(QStringLiteral("DELETE FROM storage WHERE id = ?"), { id });
+            break;
+        case 6:
+            run(QStringLiteral("UPDATE OR IGNORE storage SET id = ? WHERE id = ?"), { 9000 + pick(0, 5), id });
+            break;
+        case 7:
+            run(QStringLiteral("INSERT OR REPLACE INTO storage (id, id_product, id_ed_izmer, quantity, IDSS, "
+                               "id_receipt, status) VALUES (?, 2, 1, ?, 1, ?, 0)"),
+                { id, pick(1, 100), any(QStringLiteral("receipt")) });
+            break;
+        }
+    }
+
+    // A receipt posted, moved, re-dated, renumbered, deleted or added (perhaps under an id lots already name).
+    void receiptChange()
+    {
+        const qint64 id = any(QStringLiteral("receipt"));
+        switch (pick(0, 4)) {
+        case 0:
+            run(QStringLiteral("UPDATE receipt SET status = ? WHERE id = ?"), { status(), id });
+            break;
+        case 1:
+            run(QStringLiteral("UPDATE receipt SET rdate = ? WHERE id = ?"), { date(), id });
+            break;
+        case 2:
+            run(QStringLiteral("UPDATE OR IGNORE receipt SET id = ? WHERE id = ?"), { 9000 + pick(0, 5), id });
+            break;
+        case 3:
+            run(QStringLiteral("DELETE FROM receipt WHERE id = ?"), { id });
+            break;
+        case 4:
+            run(QStringLiteral("INSERT OR IGNORE INTO receipt (id, rdate, status) VALUES (?, ?, ?)"),
+                { chance(50) ? QVariant(9000 + pick(0, 5)) : QVariant(), date(), status() });
             break;
         }
     }
@@ -255,19 +322,20 @@ TEST(LotTotalsTest, EveryFormEqualsThePlainRuleAfterRandomWrites)
         }
         SCOPED_TRACE(round);
 
-        // The maintained totals are what a fresh count gives.
-        const QList<QVariantList> kept = rows(db,
-            QStringLiteral("SELECT id, issued, written_off FROM lot_totals WHERE issued <> 0 OR "
-                           "written_off <> 0 ORDER BY id"));
+        // The maintained table is what a fresh count gives: totals and the lots' own columns.
+        const QString all = QStringLiteral(
+            "SELECT id, issued, written_off, quote(product), quote(store), quote(unit), quote(quantity), "
+            "quote(opening), quote(lot_date) FROM lot_totals WHERE issued <> 0 OR written_off <> 0 OR "
+            "product IS NOT NULL ORDER BY id");
+        const QList<QVariantList> kept = rows(db, all);
         ASSERT_TRUE(LotTotals::rebuild(db));
-        const QList<QVariantList> counted = rows(db,
-            QStringLiteral("SELECT id, issued, written_off FROM lot_totals WHERE issued <> 0 OR written_off <> 0 "
-                           "ORDER BY id"));
+        const QList<QVariantList> counted = rows(db, all);
         ASSERT_EQ(kept.size(), counted.size());
         for (qsizetype i = 0; i < kept.size(); ++i) {
             EXPECT_EQ(kept[i][0], counted[i][0]);
             EXPECT_NEAR(kept[i][1].toDouble(), counted[i][1].toDouble(), 1e-6);
             EXPECT_NEAR(kept[i][2].toDouble(), counted[i][2].toDouble(), 1e-6);
+            EXPECT_EQ(kept[i].mid(3), counted[i].mid(3)) << kept[i][0].toLongLong();
         }
 
         LotBalanceOptions o;
@@ -292,12 +360,65 @@ TEST(LotTotalsTest, EveryFormEqualsThePlainRuleAfterRandomWrites)
         default:
             break;
         }
+        o.orderByLotDate = round % 2 == 0;
         const QMap<qint64, Sums> expected = reference(db, o);
+        const auto plain = LotBalances(db).lots(o, LotBalances::LineSums::PerLot);
+        ASSERT_TRUE(plain);
         for (LotBalances::LineSums form : forms) {
             SCOPED_TRACE(static_cast<int>(form));
             expectSame(expected, read(db, o, form));
+            // The lists of lots, whose busiest form is read apart from the SQL one.
+            const auto listed = LotBalances(db).lots(o, form);
+            ASSERT_TRUE(listed);
+            QMap<qint64, Sums> sums;
+            for (const LotBalance& lot : *listed)
+                sums.insert(lot.lotId, { lot.issued, lot.writtenOff, lot.balance });
+            expectSame(expected, sums);
+            ASSERT_EQ(listed->size(), plain->size());
+            for (qsizetype i = 0; i < listed->size(); ++i) {
+                const LotBalance& a = (*listed)[i];
+                const LotBalance& b = (*plain)[i];
+                EXPECT_EQ(std::tie(a.lotId, a.productId, a.store, a.unitId, a.lotDate, a.opening),
+                    std::tie(b.lotId, b.productId, b.store, b.unitId, b.lotDate, b.opening));
+                EXPECT_DOUBLE_EQ(a.quantity, b.quantity);
+            }
         }
     }
+}
+
+// An up-to-date file keeps its table as it is at the open (no count afresh on every start), and a
+// file whose table has the form of an earlier version gets the present one, filled.
+TEST(LotTotalsTest, EnsureKeepsAnUpToDateTableAndRemakesAnEarlierOne)
+{
+    TestEnvironment env;
+    Database& db = env.createDatabase();
+    Writer w(db);
+    w.run(QStringLiteral("INSERT INTO receipt (id, rdate, status) VALUES (1, '2026-03-02', -1)"));
+    w.run(QStringLiteral("INSERT INTO storage (id, id_product, id_ed_izmer, quantity, IDSS, id_receipt, status) "
+                         "VALUES (1, 2, 1, 10, 1, 1, 0)"));
+    w.run(QStringLiteral("INSERT INTO expence_docum (id, ddate, status) VALUES (1, '2026-03-03', -1)"));
+    w.run(QStringLiteral("INSERT INTO expense (id_expence_docum, id_storage, quantity) VALUES (1, 1, 4)"));
+    const QString kept = QStringLiteral("SELECT id, issued, product, quantity, lot_date FROM lot_totals");
+    const QList<QVariantList> right = rows(db, kept);
+    ASSERT_EQ(right, (QList<QVariantList> { { 1, 4.0, 2, 10.0, QStringLiteral("2026-03-02") } }));
+
+    w.run(QStringLiteral("UPDATE lot_totals SET issued = 99"));
+    ASSERT_TRUE(LotTotals::ensure(db));
+    EXPECT_EQ(rows(db, QStringLiteral("SELECT issued FROM lot_totals")), (QList<QVariantList> { { 99.0 } }));
+
+    for (const QString& name :
+        { QStringLiteral("storage_insert"), QStringLiteral("storage_delete"), QStringLiteral("storage_update"),
+            QStringLiteral("receipt_insert"), QStringLiteral("receipt_delete"), QStringLiteral("receipt_update") })
+        w.run(QStringLiteral("DROP TRIGGER lot_totals_%1").arg(name));
+    w.run(QStringLiteral("DROP TABLE lot_totals"));
+    w.run(QStringLiteral("CREATE TABLE lot_totals (id INTEGER PRIMARY KEY, issued DOUBLE NOT NULL DEFAULT 0, "
+                         "written_off DOUBLE NOT NULL DEFAULT 0)"));
+    ASSERT_TRUE(LotTotals::ensure(db));
+    EXPECT_EQ(rows(db, kept), right);
+    // And it is kept from then on.
+    w.run(QStringLiteral("UPDATE receipt SET rdate = '2026-03-01'"));
+    EXPECT_EQ(rows(db, QStringLiteral("SELECT lot_date FROM lot_totals")),
+        (QList<QVariantList> { { QStringLiteral("2026-03-01") } }));
 }
 
 } // namespace
