@@ -4,6 +4,7 @@
 // and reports the ratio of its own time to that baseline.
 //  - BM_AllLotsRecent / BM_AllLotsOld: the balance of every lot at a date in the last month of the
 //    data, and at a date in the middle of it.
+//  - BM_AllLotsAtDay: the same at days before, through and after the data.
 //  - BM_OneProduct: the stock of one product at a recent date (the record checks ask it per line).
 // Set EDOKRON_BENCH_LOTS to a smaller number of lots to try a smaller store (lines scale with it).
 // The baselines run on the same file, with the same indexes.
@@ -244,6 +245,22 @@ void BM_AllLotsOld(benchmark::State& state)
     allLots(state, oldDate());
 }
 BENCHMARK(BM_AllLotsOld)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Any date: the day of the data given as the argument (before it, through it, and after it).
+void BM_AllLotsAtDay(benchmark::State& state)
+{
+    allLots(state, kFirstDay.addDays(state.range(0)));
+}
+BENCHMARK(BM_AllLotsAtDay)
+    ->Arg(-1)
+    ->Arg(kDays / 8)
+    ->Arg(kDays / 4)
+    ->Arg(kDays * 5 / 8)
+    ->Arg(kDays * 3 / 4)
+    ->Arg(kDays + 30)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 void BM_OneProduct(benchmark::State& state)
 {

@@ -182,8 +182,8 @@ QString LotBalances::withClause(const LotBalanceOptions& options, QVariantList& 
 QString LotBalances::withClause(const LotBalanceOptions& options, QVariantList& params, LineSums form)
 {
     const QString nextDay = Sql::dateValue(options.date.addDays(1));
-    QString sql
-        = QStringLiteral("WITH ") + lotBase(options, params, form == LineSums::TotalLessLater) + QStringLiteral(", ");
+    // Every lot is read from the running totals' one table, but for the few lots of one product.
+    QString sql = QStringLiteral("WITH ") + lotBase(options, params, form != LineSums::PerLot) + QStringLiteral(", ");
     const QList<Movement> kinds = movements(options);
     if (form != LineSums::PerLot)
         for (const Movement& m : kinds)
