@@ -135,9 +135,7 @@ bool rebuild(Database& db)
 {
     QString sql = QStringLiteral(
         "INSERT INTO lot_totals (id, issued, written_off) SELECT id_storage, total(i), total(w) FROM (");
-    const QString lots = QStringLiteral("INSERT INTO lot_totals (id, %1) SELECT s.id, %2 FROM storage s "
-                                        "LEFT JOIN receipt r ON r.id = s.id_receipt")
-                             .arg(Kept.join(QStringLiteral(", ")), LotRule::lotColumns().join(QStringLiteral(", ")));
+    const QString lots = refreshLots(QStringLiteral("1"));
     bool first = true;
     for (const Movement& m : LotRule::movements()) {
         if (!first)
