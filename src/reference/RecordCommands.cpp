@@ -133,7 +133,7 @@ CommandChoice MainDoubleClickCommand(WindowState code, bool mainHasRows)
     }
 }
 
-RowEditor EditorOf(WindowState code)
+RowEditor EditorOf(WindowState code, RecordCommand command)
 {
     switch (code) {
     case W::Dishes:
@@ -151,24 +151,32 @@ RowEditor EditorOf(WindowState code)
     case W::Orders:
         return RowEditor::DocumentEditor;
     case W::DayMenus:
-        return RowEditor::DayMenuFromPlan;
+        return command == RecordCommand::AddRow ? RowEditor::DayMenuFromPlan : RowEditor::DocumentEditor;
     default:
         return RowEditor::RecordCard;
     }
 }
 
-bool RowEditingAvailable(WindowState code)
+bool OnlyRecordCard(RowEditor editor)
 {
-    return EditorOf(code) == RowEditor::RecordCard;
+    return editor == RowEditor::RecordCard;
 }
 
-bool CommandAvailable(const CommandChoice& choice, WindowState code)
+bool RowEditingAvailable(WindowState code, EditorInstalled installed, RecordCommand command)
+{
+    return installed(EditorOf(code, command));
+}
+
+bool CommandAvailable(const CommandChoice& choice, WindowState code, EditorInstalled installed)
 {
     switch (choice.command) {
     case RecordCommand::AddRow:
     case RecordCommand::EditRow:
     case RecordCommand::CopyRow:
-        return RowEditingAvailable(code);
+        return RowEditingAvailable(code, installed, choice.command);
+    case RecordCommand::OpenEditor:
+        // The dishes book opens the selected dish in the technological card editor.
+        return installed(RowEditor::TechCardEditor);
     case RecordCommand::DeleteSelectedRows:
         return HasDeleteRules(code);
     case RecordCommand::CopySeasonalLosses:

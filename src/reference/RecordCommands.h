@@ -72,14 +72,21 @@ struct CommandChoice {
 // The command of a double click on the main list.
 [[nodiscard]] CommandChoice MainDoubleClickCommand(WindowState code, bool mainHasRows);
 
-// Which editor opens the rows of a code.
+// Which editor opens the rows of a code for a command (the day-menu journal adds through the day-menu
+// creation from plan-menus and opens its documents in the document editor).
 enum class RowEditor { RecordCard, TechCardEditor, ProductEditor, DocumentEditor, MenuRequirement, DayMenuFromPlan };
-[[nodiscard]] RowEditor EditorOf(WindowState code);
+[[nodiscard]] RowEditor EditorOf(WindowState code, RecordCommand command = RecordCommand::EditRow);
 
-// True when the program has the command the choice runs in a window of `code`; the window disables
-// the buttons of the others rather than let them do nothing.
-[[nodiscard]] bool CommandAvailable(const CommandChoice& choice, WindowState code);
+// Whether the rows of a code's editor can be opened: the record card always can; another editor once
+// its window's module has installed it (the reference window asks the installed editors).
+using EditorInstalled = bool (*)(RowEditor);
+[[nodiscard]] bool OnlyRecordCard(RowEditor editor);
 
-// True when the add, edit and copy commands of a code reach an editor that the program has; the
-// window disables the buttons of the others.
-[[nodiscard]] bool RowEditingAvailable(WindowState code);
+// True when the program has the command the choice runs in a window of `code`: the window disables
+// the buttons and menu entries of the others and its keys and double clicks leave them alone.
+[[nodiscard]] bool CommandAvailable(
+    const CommandChoice& choice, WindowState code, EditorInstalled installed = &OnlyRecordCard);
+
+// True when the add, edit and copy commands of a code reach an editor that the program has.
+[[nodiscard]] bool RowEditingAvailable(
+    WindowState code, EditorInstalled installed = &OnlyRecordCard, RecordCommand command = RecordCommand::EditRow);

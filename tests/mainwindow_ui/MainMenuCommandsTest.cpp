@@ -262,3 +262,31 @@ TEST_F(MainMenuCommands, ParametersApplyTheNormsSwitchAtOnce)
 }
 
 } // namespace
+
+// The entries of "Действия" are enabled exactly as the buttons of the reference window in front.
+TEST_F(MainMenuCommands, ActionsMenuFollowsTheButtonsOfTheWindowInFront)
+{
+    frmMain& w = *window;
+    struct Case {
+        const char* book;
+        WindowState code;
+        bool add, edit, copy, del;
+    };
+    const Case cases[] = {
+        { "mnuEdIzmer", WindowState::Units, true, true, true, true },
+        // The product editor is another window's: only its delete acts here.
+        { "mnuProducts1", WindowState::Products, false, false, false, true },
+        // The dish diets book deletes nothing.
+        { "mnuDiet", WindowState::DishDiets, true, true, true, false },
+    };
+    for (const Case& c : cases) {
+        w.runCommand(c.book);
+        settle();
+        ASSERT_EQ(windowsOf(c.code).size(), 1) << c.book;
+        EXPECT_TRUE(w.item("mnuDeySpr")->isVisible()) << c.book;
+        EXPECT_EQ(w.item("mnuDS1")->isEnabled(), c.add) << c.book;
+        EXPECT_EQ(w.item("mnuDS2")->isEnabled(), c.edit) << c.book;
+        EXPECT_EQ(w.item("mnuDS3")->isEnabled(), c.copy) << c.book;
+        EXPECT_EQ(w.item("mnuDS4")->isEnabled(), c.del) << c.book;
+    }
+}

@@ -2,6 +2,7 @@
 #include "common/Database.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "mainwindow/SignIn.h"
 #include "mainwindow/ui/frmLoginMulti.h"
 #include "recordcard/CardTestDatabase.h"
 #include "recordcard/RecordSaver.h"
@@ -289,4 +290,36 @@ TEST_F(RecordCardWindowTest, OrganisationSaveAsksForASignIn)
     EXPECT_FALSE(card.isVisible());
     EXPECT_TRUE(card.result().DialogResult);
     EXPECT_EQ(value(u"SELECT struktur FROM inf WHERE idlu = 1"_s).toString(), u"Pishcheblok"_s);
+}
+
+// A new database has an operator and a user but no administrator: with nobody signed in the role
+// field is editable, the first administrator is saved through the card and can sign in.
+TEST_F(RecordCardWindowTest, FirstAdministratorIsMadeThroughTheUsersCard)
+{
+    exec(u"INSERT INTO users (NAIM, ROLE) VALUES ('Оператор', 1), ('Пользователь', 2)"_s);
+    frmSD1 card(env.session(), request(WindowState::Users));
+    ASSERT_EQ(card.loadStatus(), CardLoadStatus::Loaded);
+    card.show();
+    auto* name = qobject_cast<QLineEdit*>(card.FieldControl(0));
+    auto* role = qobject_cast<QComboBox*>(card.FieldControl(1));
+    auto* password = qobject_cast<QLineEdit*>(card.FieldControl(2));
+    auto* confirmation = qobject_cast<QLineEdit*>(card.FieldControl(3));
+    ASSERT_TRUE(name && role && password && confirmation);
+    EXPECT_TRUE(role->isEnabled());
+    name->setFocus();
+    QTest::keyClicks(name, u"Glavny"_s);
+    role->setFocus();
+    role->setCurrentIndex(role->findText(u"Администратор"_s));
+    password->setFocus();
+    QTest::keyClicks(password, u"tajna"_s);
+    confirmation->setFocus();
+    QTest::keyClicks(confirmation, u"tajna"_s);
+    card.Ok_Click();
+    EXPECT_TRUE(env.prompt().messageTexts().isEmpty()) << env.prompt().messageTexts().join(u'|').toStdString();
+    ASSERT_TRUE(card.result().DialogResult);
+    EXPECT_EQ(value(u"SELECT ROLE FROM users WHERE NAIM = 'Glavny'"_s).toInt(), 0);
+
+    const SignInResult signIn = SignIn(env.session(), u"Glavny"_s, u"tajna"_s);
+    EXPECT_TRUE(signIn.signedIn) << signIn.refusal.toStdString();
+    EXPECT_EQ(env.session().SignedInUserRole, 0);
 }

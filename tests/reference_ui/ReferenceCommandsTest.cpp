@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QWidgetAction>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -87,6 +88,59 @@ TEST_F(ReferenceCommandsTest, BooksOfLaterEditorsHaveTheirEditButtonsDisabled)
         // Insert in the list does not reach a missing editor either.
         QTest::keyClick(window->mainList(), Qt::Key_Insert);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+// Every way of reaching the add, edit and copy commands of the books with an editor of their own
+// (toolbar button, the button's entry in "Действия" and the context menu, Insert, Enter, F9, a double
+// click) is disabled and does nothing until that editor is installed; then each one reaches it.
+TEST_F(ReferenceCommandsTest, EditorsOfTheirOwnLightUpEveryWayOnceInstalled)
+{
+    const RowEditor editors[] = { RowEditor::TechCardEditor, RowEditor::ProductEditor, RowEditor::DocumentEditor,
+        RowEditor::MenuRequirement, RowEditor::DayMenuFromPlan };
+    struct Way {
+        const char* name;
+        std::function<void(frmSprav&)> reach;
+    };
+    const Way ways[] = {
+        { "keyAdd", [](frmSprav& w) { static_cast<void>(w.toolbarCommand(u"keyAdd"_s)); } },
+        { "keyEdit", [](frmSprav& w) { static_cast<void>(w.toolbarCommand(u"keyEdit"_s)); } },
+        { "keyCopy", [](frmSprav& w) { static_cast<void>(w.toolbarCommand(u"keyCopy"_s)); } },
+        { "Insert", [](frmSprav& w) { QTest::keyClick(w.mainList(), Qt::Key_Insert); } },
+        { "Enter", [](frmSprav& w) { QTest::keyClick(w.mainList(), Qt::Key_Return); } },
+        { "F9", [](frmSprav& w) { QTest::keyClick(w.mainList(), Qt::Key_F9); } },
+        { "double click", [](frmSprav& w) { Q_EMIT w.mainList()->doubleClicked(w.mainList()->currentIndex()); } },
+    };
+    const WindowState codes[] = { WindowState::Dishes, WindowState::TechCards, WindowState::Products,
+        WindowState::DayMenus, WindowState::Expenses, WindowState::Receipts, WindowState::WriteOffs,
+        WindowState::Orders, WindowState::MenuRequirements };
+    for (bool installed : { false, true }) {
+        QList<RecordCommand> reached;
+        for (RowEditor editor : editors)
+            InstallRowEditor(editor,
+                installed ? RowEditorOpening([&](frmSprav&, RecordCommand command, QTreeView*) { reached << command; })
+                          : RowEditorOpening());
+        for (WindowState code : codes) {
+            frmSprav* window = open(code);
+            ASSERT_NE(window, nullptr);
+            window->activate();
+            for (const char* key : { "keyAdd", "keyEdit", "keyCopy" }) {
+                QAction* button = window->toolbar()->findChild<QAction*>(QString::fromLatin1(key));
+                ASSERT_NE(button, nullptr) << stateNumber(code) << " " << key;
+                EXPECT_EQ(button->isEnabled(), installed) << stateNumber(code) << " " << key;
+                // "Действия" and the context menu show the button's state.
+                EXPECT_EQ(window->toolbarKeyEnabled(QString::fromLatin1(key)), installed) << stateNumber(code) << key;
+            }
+            for (const Way& way : ways) {
+                reached.clear();
+                way.reach(*window);
+                QApplication::processEvents();
+                EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << stateNumber(code) << " " << way.name;
+                EXPECT_EQ(reached.size(), installed ? 1 : 0) << stateNumber(code) << " " << way.name;
+            }
+        }
+        for (RowEditor editor : editors)
+            InstallRowEditor(editor, {});
     }
 }
 

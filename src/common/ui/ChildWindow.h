@@ -30,6 +30,13 @@ public:
         Q_UNUSED(key);
         return false;
     }
+    // Whether the button of the window's own toolbar with this key is there and enabled (the main
+    // window's entries that run it follow it).
+    virtual bool toolbarKeyEnabled(const QString& key) const
+    {
+        Q_UNUSED(key);
+        return false;
+    }
     // Re-reads the window's lists as when it is activated.
     virtual void activate() { }
 };

@@ -2,6 +2,7 @@
 
 #include "app/CheckDatabase.h"
 #include "app/DatabaseFile.h"
+#include "app/NewDatabase.h"
 #include "app/Startup.h"
 #include "common/ActionLog.h"
 #include "common/Database.h"
@@ -33,7 +34,6 @@
 #include "reference/ReferenceLayout.h"
 #include "reference/ui/ReferenceMenu.h"
 #include "reference/ui/frmSprav.h"
-#include "seed/NewDatabase.h"
 #include "seed/ui/NewDatabaseWindows.h"
 #include "seed/ui/SeedMenu.h"
 
@@ -156,11 +156,12 @@ frmMain::frmMain(Session& session, QWidget* parent)
         setItemVisible(QStringLiteral("mnuDeySpr"), reference);
         if (!reference)
             return;
-        for (const char* name : { "mnuDS1", "mnuDS2", "mnuDS3", "mnuDS4" })
-            setItemEnabled(QString::fromLatin1(name), true);
+        followReferenceCommands();
         setItemVisible(QStringLiteral("mnuDS0"), false);
         setItemVisible(QStringLiteral("mnuDS00"), false);
     });
+    // A sign-in or an editor installed since the activation shows when the menu is opened.
+    connect(menu(QStringLiteral("mnuDeySpr")), &QMenu::aboutToShow, this, &frmMain::followReferenceCommands);
     // Core work that offers to show a list (after a plan-menu copy, a new technological card) opens it here.
     m_session.OpenTableWindow = [this](WindowState code) {
         m_session.CurrentWindowState = code;
@@ -487,6 +488,17 @@ void frmMain::setCaption(const QString& name, const QString& caption)
 ChildWindow* frmMain::activeChild() const
 {
     return childWindowOf(m_mdi->currentSubWindow());
+}
+
+void frmMain::followReferenceCommands()
+{
+    // An entry of "Действия" is enabled exactly when the button it runs is.
+    ChildWindow* child = activeChild();
+    for (const auto& f : MainMenu::ForwardedItems) {
+        const QString name = text(f.item);
+        if (name.startsWith(QLatin1String("mnuDS")) && name != QLatin1String("mnuDS0"))
+            setItemEnabled(name, child && child->toolbarKeyEnabled(text(f.key)));
+    }
 }
 
 void frmMain::forwardToolbarKey(const QString& key)

@@ -115,6 +115,7 @@ private:
     void refreshEnabled();
     bool hasCommand(const QString& itemName) const;
 
+    void followReferenceCommands();
     void forwardToolbarKey(const QString& key);
     void editCommand(const QString& which);
     void tileSubWindows(Qt::Orientation orientation);

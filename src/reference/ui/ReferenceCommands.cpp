@@ -24,12 +24,19 @@
 #include <QPointer>
 #include <QTreeView>
 #include <algorithm>
+#include <map>
 
 namespace {
 
 using W = WindowState;
 
 QPointer<WindowOpener> g_opener;
+
+std::map<RowEditor, RowEditorOpening>& rowEditors()
+{
+    static std::map<RowEditor, RowEditorOpening> editors;
+    return editors;
+}
 
 qint64 rowKey(QTreeView* view, int row)
 {
@@ -98,12 +105,13 @@ public:
     {
         QTreeView* list = listOf(choice.list, pressedIn);
         switch (choice.command) {
+        case RecordCommand::OpenEditor:
+            return openInEditor(RowEditor::TechCardEditor, choice.command, list);
         case RecordCommand::AddRow:
         case RecordCommand::EditRow:
         case RecordCommand::CopyRow:
-            // The rows of a book whose editor the program does not have are left alone.
-            if (!RowEditingAvailable(code))
-                return false;
+            if (const RowEditor editor = EditorOf(code, choice.command); editor != RowEditor::RecordCard)
+                return openInEditor(editor, choice.command, list);
             if (choice.command == RecordCommand::AddRow)
                 AddRow();
             else if (choice.command == RecordCommand::EditRow)
@@ -159,6 +167,18 @@ public:
     }
 
 private:
+    // The rows of a book whose editor the program does not have are left alone.
+    bool openInEditor(RowEditor editor, RecordCommand command, QTreeView* list)
+    {
+        const auto opening = rowEditors().find(editor);
+        if (opening == rowEditors().end())
+            return false;
+        // A copy: the opening may install or remove editors while it runs.
+        const RowEditorOpening open = opening->second;
+        open(w, command, list);
+        return true;
+    }
+
     QTreeView* listOf(CommandList which, QTreeView* pressedIn) const
     {
         switch (which) {
@@ -647,6 +667,22 @@ void InstallReferenceCommands(WindowOpener* opener)
         const CommandChoice choice = event.doubleClick
             ? MainDoubleClickCommand(window.windowState(), window.mainList()->model()->rowCount() > 0)
             : ListKeyCommand(event.key, event.modifiers, event.inDetail, window.windowState());
+        // A key or double click runs only what the window's buttons and menus would run.
+        if (!window.commandEnabled(choice) || !window.mayRun(choice))
+            return false;
         return Commands(window).run(choice, pressedIn);
     });
+}
+
+void InstallRowEditor(RowEditor editor, RowEditorOpening opening)
+{
+    if (opening)
+        rowEditors()[editor] = std::move(opening);
+    else
+        rowEditors().erase(editor);
+}
+
+bool RowEditorInstalled(RowEditor editor)
+{
+    return editor == RowEditor::RecordCard || rowEditors().count(editor) > 0;
 }

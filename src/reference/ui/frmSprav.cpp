@@ -1,6 +1,7 @@
 #include "reference/ui/frmSprav.h"
 
 #include "planmenu/PlanDays.h"
+#include "reference/ui/ReferenceCommands.h"
 
 #include "common/ListCodes.h"
 #include "common/Prompt.h"
@@ -94,10 +95,18 @@ QTreeView* makeList(const QString& name, ReferenceRowModel& model, QWidget* pare
     return view;
 }
 
-bool isEditKey(const QString& key)
+// The commands that change users.
+bool changesRows(const CommandChoice& choice)
 {
-    return key == QStringLiteral("keyAdd") || key == QStringLiteral("keyEdit") || key == QStringLiteral("keyCopy")
-        || key == QStringLiteral("keyDel");
+    switch (choice.command) {
+    case RecordCommand::AddRow:
+    case RecordCommand::EditRow:
+    case RecordCommand::CopyRow:
+    case RecordCommand::DeleteSelectedRows:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -237,10 +246,7 @@ void frmSprav::buildToolbar()
             action->setObjectName(b.key);
             action->setToolTip(b.toolTip);
             action->setText(b.toolTip);
-            // A button whose command the program does not have yet is disabled, never a silent no-op.
-            const bool available = CommandAvailable(ToolbarCommand(b.key, m_code), m_code);
-            action->setEnabled(
-                b.enabled && available && !(m_code == WindowState::Users && isEditKey(b.key) && !mayEditUsers()));
+            action->setProperty("designEnabled", b.enabled);
             const QString key = b.key;
             connect(action, &QAction::triggered, this, [this, key] { toolbarCommand(key); });
             if (b.kind == ToolbarButton::Kind::DropDown) {
@@ -248,7 +254,7 @@ void frmSprav::buildToolbar()
                 for (const auto& [itemKey, text] : b.items) {
                     QAction* item = items->addAction(text);
                     item->setObjectName(itemKey);
-                    item->setEnabled(CommandAvailable(ToolbarCommand(itemKey, m_code), m_code));
+                    item->setProperty("designEnabled", true);
                     connect(item, &QAction::triggered, this, [this, itemKey] { toolbarCommand(itemKey); });
                 }
                 action->setMenu(items);
@@ -259,6 +265,41 @@ void frmSprav::buildToolbar()
         }
         }
     }
+    updateCommandStates();
+}
+
+void frmSprav::updateCommandStates()
+{
+    // A button whose command the program does not have is disabled, never a silent no-op.
+    const auto update = [this](QAction* action) {
+        const QVariant design = action->property("designEnabled");
+        if (design.isValid())
+            action->setEnabled(design.toBool() && commandEnabled(ToolbarCommand(action->objectName(), m_code)));
+    };
+    for (QAction* action : m_toolbar->actions()) {
+        update(action);
+        if (QMenu* items = action->menu())
+            for (QAction* item : items->actions())
+                update(item);
+    }
+}
+
+bool frmSprav::commandEnabled(const CommandChoice& choice) const
+{
+    if (!CommandAvailable(choice, m_code, &RowEditorInstalled))
+        return false;
+    return !(m_code == WindowState::Users && changesRows(choice) && !mayEditUsers());
+}
+
+bool frmSprav::mayRun(const CommandChoice& choice)
+{
+    return !(m_code == WindowState::Users && changesRows(choice) && !AdministratorSignedIn(m_session));
+}
+
+bool frmSprav::toolbarKeyEnabled(const QString& key) const
+{
+    const QAction* action = m_toolbar->findChild<QAction*>(key);
+    return action && action->isEnabled();
 }
 
 void frmSprav::buildFilterBar()
@@ -416,6 +457,7 @@ void frmSprav::showRowStatus(QTreeView* view)
 void frmSprav::activate()
 {
     m_activationPending = false;
+    updateCommandStates();
     if (m_session.prompt)
         m_session.prompt->status(QString());
     const qint64 keptRow
@@ -475,11 +517,10 @@ bool frmSprav::mayEditUsers() const
 
 bool frmSprav::toolbarCommand(const QString& key)
 {
-    QAction* action = m_toolbar->findChild<QAction*>(key);
-    if (!action || !action->isEnabled())
+    if (!toolbarKeyEnabled(key))
         return false;
     // Users are edited only by a signed-in administrator.
-    if (m_code == WindowState::Users && isEditKey(key) && !AdministratorSignedIn(m_session))
+    if (!mayRun(ToolbarCommand(key, m_code)))
         return false;
     const CommandHandler& handler = commandHandler();
     return handler && handler(*this, key);

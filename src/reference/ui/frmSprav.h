@@ -16,6 +16,7 @@ class QMdiSubWindow;
 class QToolBar;
 class QTreeView;
 class ReferenceList;
+struct CommandChoice;
 class Session;
 class WindowOpener;
 
@@ -30,7 +31,16 @@ public:
     WindowState windowState() const override { return m_code; }
     void refresh() override;
     bool toolbarCommand(const QString& key) override;
+    bool toolbarKeyEnabled(const QString& key) const override;
     void activate() override;
+
+    // Whether the command has something behind it in this window: its button and menu entries are
+    // enabled, its keys and double click act, only then.
+    [[nodiscard]] bool commandEnabled(const CommandChoice& choice) const;
+    // Users are changed only by an administrator: false when the person asked to sign in as one did not.
+    [[nodiscard]] bool mayRun(const CommandChoice& choice);
+    // Enables the toolbar's buttons by commandEnabled (an editor installed, a sign-in since).
+    void updateCommandStates();
 
     // Fills the detail list for the main list's current row.
     void FillDetailList();
