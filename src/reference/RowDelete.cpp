@@ -611,9 +611,12 @@ Outcome DeletePass::dish(const Row& row)
             return declined();
     }
     const Outcome outcome = deleteStep(byId(
-        { u"DELETE FROM recipes WHERE id_product = ? AND isCard <> 0", u"DELETE FROM recipes WHERE id_card_recipes = ?",
-            u"DELETE FROM output WHERE id_card_recipe = ?", u"DELETE FROM card_vitamin WHERE id_card_recipes = ?",
-            u"DELETE FROM complect WHERE id_card_recipes = ?", u"DELETE FROM card_recipes WHERE id = ?" },
+        { // The variant and comment lines of a line that names the dish go with it.
+            u"DELETE FROM recipes WHERE id_MainCard IN (SELECT id FROM recipes WHERE id_product = ? AND isCard <> 0)",
+            u"DELETE FROM recipes WHERE id_product = ? AND isCard <> 0",
+            u"DELETE FROM recipes WHERE id_card_recipes = ?", u"DELETE FROM output WHERE id_card_recipe = ?",
+            u"DELETE FROM card_vitamin WHERE id_card_recipes = ?", u"DELETE FROM complect WHERE id_card_recipes = ?",
+            u"DELETE FROM card_recipes WHERE id = ?" },
         row.id));
     if (outcome == Outcome::Deleted)
         m_holders.append(holders);
@@ -627,6 +630,11 @@ Outcome DeletePass::eaterType(const Row& row)
     if (auto o = used(QStringLiteral("SELECT count(*) AS n FROM menutr_point WHERE id_type_eating = ?"), { row.id },
             QStringLiteral("Невозможно удалить тип довольствующихся ") + quoted(m_rowName)
                 + QStringLiteral(", так как он используется в меню-требованиях.")))
+        return *o;
+    // Expense lines are the stock's history: they keep the type the products were issued for.
+    if (auto o = used(QStringLiteral("SELECT count(*) AS n FROM expense WHERE id_type_eating = ?"), { row.id },
+            QStringLiteral("Невозможно удалить тип довольствующихся ") + quoted(m_rowName)
+                + QStringLiteral(", так как он используется в документах расхода.")))
         return *o;
     const auto menus
         = count(QStringLiteral("SELECT count(*) AS n FROM quantity_eating WHERE id_type_eating = ?"), { row.id });
@@ -850,6 +858,11 @@ Outcome DeletePass::lot(const Row& row)
             QStringLiteral("Невозможно удалить партию продукта ") + quoted(m_rowName)
                 + QStringLiteral(", так как по ней есть расход, списание или возврат. Сначала удалите строки из "
                                  "документов.")))
+        return *o;
+    // A lot that came with a posted receipt is a line of that receipt: refused as the receipt is.
+    if (auto o = used(QStringLiteral("SELECT count(*) AS n FROM storage s JOIN receipt r ON r.id = s.id_receipt "
+                                     "WHERE s.id = ? AND s.status = 0 AND r.status <> 0"),
+            { row.id }, ApprovedDocument))
         return *o;
     if (ask(QStringLiteral("Удалить продукт ") + m_rowName
                 + QStringLiteral(" вместе со строками приходов, расходов и списания? Внимание! После удаления данные "

@@ -175,6 +175,12 @@ TEST_F(RowDeleteTest, NestedDishGoesWithEverythingAndItsHoldersAreRecalculated)
 {
     insert(u"card_vitamin"_s, { { u"id_card_recipes"_s, d.broth }, { u"id_vitamin"_s, d.vitaminC } });
     insert(u"complect"_s, { { u"id_card_recipes"_s, d.broth }, { u"id_type_menu"_s, d.menuType } });
+    // The holder has a variant of the line that names the dish.
+    const qint64 brothLine
+        = LookupValue(db, u"SELECT id FROM recipes WHERE id_product = ? AND isCard <> 0"_s, u"id"_s, { d.broth }).id();
+    insert(u"recipes"_s,
+        { { u"id_card_recipes"_s, d.borsch }, { u"id_product"_s, d.potato }, { u"isCard"_s, 0 }, { u"isVariant"_s, -1 },
+            { u"isComment"_s, 0 }, { u"id_MainCard"_s, brothLine } });
     prompt().answer(A::Yes, u"Удалить выделенное блюдо?"_s);
     prompt().answer(A::Yes,
         u"Технологическая карта \"Бульон овощной\" используется в качестве вложенного блюда в: \n№7 Борщ.\nУдалить "
@@ -191,6 +197,7 @@ TEST_F(RowDeleteTest, NestedDishGoesWithEverythingAndItsHoldersAreRecalculated)
         { u"SELECT * FROM output WHERE id_card_recipe = ?"_s, { d.broth } },
         { u"SELECT * FROM card_vitamin WHERE id_card_recipes = ?"_s, { d.broth } },
         { u"SELECT * FROM complect WHERE id_card_recipes = ?"_s, { d.broth } },
+        { u"SELECT * FROM recipes WHERE id_MainCard = ?"_s, { brothLine } },
     };
     for (const auto& [sql, params] : orphans)
         EXPECT_EQ(count(sql, params), 0) << sql.toStdString();
@@ -234,6 +241,15 @@ TEST_F(RowDeleteTest, EaterTypeGoesWithItsNormsOutputsAndCounts)
     EXPECT_EQ(remove(W::EaterTypes, { row(d.staff, { u"Сотрудники"_s }) }).deleted, 0);
     EXPECT_EQ(lastMessage(),
         u"Невозможно удалить тип довольствующихся \"Сотрудники\", так как он используется в меню-требованиях."_s);
+
+    // So is a type on the lines of expense documents: they are the stock's history.
+    ASSERT_TRUE(Sql::execute(*db, u"DELETE FROM menutr_point"_s));
+    insert(u"expense"_s, { { u"id_storage"_s, 1 }, { u"quantity"_s, 1 }, { u"id_type_eating"_s, d.staff } });
+    prompt().answer(A::Yes);
+    EXPECT_EQ(remove(W::EaterTypes, { row(d.staff, { u"Сотрудники"_s }) }).deleted, 0);
+    EXPECT_EQ(lastMessage(),
+        u"Невозможно удалить тип довольствующихся \"Сотрудники\", так как он используется в документах расхода."_s);
+    EXPECT_EQ(count(u"SELECT * FROM type_eating WHERE id = ?"_s, { d.staff }), 1);
 }
 
 TEST_F(RowDeleteTest, RecipeLinesCountOnlyVariantsAndTakeTheirComments)
@@ -402,7 +418,14 @@ TEST_F(RowDeleteTest, DraftDocumentsGoWithTheirLines)
     EXPECT_EQ(count(u"SELECT * FROM expense WHERE id_expence_docum = ?"_s, { expense }), 0);
     EXPECT_EQ(count(u"SELECT * FROM menutr WHERE id_ex = ?"_s, { expense }), 0);
 
-    // The lot has no movements now: it goes after its question.
+    // The lot has no movements now, but its receipt is posted: refused as the receipt is.
+    prompt().answer(A::Yes);
+    EXPECT_EQ(remove(W::StockLots, { row(lot, { u"Картофель"_s }) }).deleted, 0);
+    EXPECT_EQ(lastMessage(),
+        u"Невозможно удалить утвержденный документ, сначала сделайте документ черновиком, только потом выполните "
+        u"операцию заново."_s);
+    // Once the receipt is a draft the lot goes after its question.
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE receipt SET status = 0"_s));
     prompt().answer(A::Yes);
     prompt().answer(A::Ok, u"Удалить продукт Картофель вместе со строками приходов"_s);
     EXPECT_EQ(remove(W::StockLots, { row(lot, { u"Картофель"_s }) }).deleted, 1);

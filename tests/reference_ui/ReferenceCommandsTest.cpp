@@ -144,6 +144,30 @@ TEST_F(ReferenceCommandsTest, EditorsOfTheirOwnLightUpEveryWayOnceInstalled)
     }
 }
 
+// A menu type added from its book tells the card so, whose save then offers to fill the new plan-menu
+// from another one; an edit does not.
+TEST_F(ReferenceCommandsTest, NewMenuTypeFromTheBookIsMarkedForTheFillOffer)
+{
+    frmSprav* window = open(WindowState::MenuTypes);
+    ASSERT_NE(window, nullptr);
+    window->activate();
+    ASSERT_GT(window->mainList()->model()->rowCount(), 0);
+    for (const char* key : { "keyAdd", "keyEdit" }) {
+        int opened = 0;
+        bool marked = false;
+        onNextCard(
+            [&marked](frmSD1& card) {
+                marked = card.model().request.MenuTypeAddedFromList;
+                card.model().CardChanged = false;
+                card.done(QDialog::Rejected);
+            },
+            &opened);
+        static_cast<void>(window->toolbarCommand(QString::fromLatin1(key)));
+        ASSERT_EQ(opened, 1) << key;
+        EXPECT_EQ(marked, QByteArray(key) == "keyAdd") << key;
+    }
+}
+
 // A row of a reference book through its whole life in the window: added, edited and copied in the
 // record card, then deleted from the toolbar and refused when in use.
 TEST_F(ReferenceCommandsTest, AddEditCopyAndDeleteAProductGroup)

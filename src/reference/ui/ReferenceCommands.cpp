@@ -446,6 +446,10 @@ private:
             request.PresetRecipeRow = selected;
             request.DateTo = w.periodStart()->date();
             return OpenEditor(w.detailList(), request);
+        case W::MenuTypes:
+            // Its save offers to fill the new plan-menu from another one.
+            request.MenuTypeAddedFromList = true;
+            return OpenEditor(main, request);
         default:
             return OpenEditor(main, request);
         }
