@@ -17,10 +17,12 @@ int roundingDigitsFromText(const QString& text, bool present)
     if (!present || text.trimmed().isEmpty())
         return kDefaultDigits;
     static const QRegularExpression leading(QStringLiteral(R"(^\s*([-+]?\d+(?:[.,]\d+)?))"));
-    // A text that is no number is as unusable as a number out of range: both give the default.
+    // A text that begins with no number reads as 0, as a number read from its leading digits does.
     const auto m = leading.match(text);
+    if (!m.hasMatch())
+        return 0;
     double d = 0;
-    if (!m.hasMatch() || !Settings::parseNumber(m.captured(1), &d))
+    if (!Settings::parseNumber(m.captured(1), &d))
         return kDefaultDigits;
     const double r = Rounding::roundEven(d, 0);
     if (r < 0 || r > kMaxDigits)

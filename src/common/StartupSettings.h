@@ -8,8 +8,8 @@ class Settings;
 namespace StartupSettings {
 
 // Decimals for printed quantities from "Settings"/tochOkrugl (default 3): the leading number of
-// the text, rounded half to even. A text that begins with no number, or a result outside 0..15,
-// is not a usable precision and gives the default.
+// the text, rounded half to even; a text that begins with no number gives 0. A missing or empty
+// setting, or a result outside 0..15, is not a usable precision and gives the default.
 int roundingDigits(const Settings& settings);
 
 // The same rule on a stored text; `present` false means the setting is absent.

@@ -89,7 +89,8 @@ QString AmountInWords(double amount, bool showKopecks, const QString& currencySh
     if (amount < 0 && kopecksTotal > 0)
         s.prepend(QStringLiteral("минус "));
     QString tail;
-    if (kopecks != 0 || showKopecks) {
+    // Any fraction shows its kopecks, even one that rounds to "00".
+    if (tenThousandths % 10000 != 0 || showKopecks) {
         tail = QStringLiteral("%1").arg(kopecks, 2, 10, QLatin1Char('0'));
         if (currencyShortName == QStringLiteral("руб."))
             tail += QStringLiteral(" коп.");

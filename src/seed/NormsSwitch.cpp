@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcNormsSwitch, "edokron.normsswitch")
 
@@ -122,6 +123,12 @@ QString OrganisationText(const NormsSwitchRequest& request)
         + AgeCategoryNames().value(request.ageCategory, AgeCategoryNames().last());
 }
 
+QString NothingSwitchedText()
+{
+    return QStringLiteral("Нет типов довольствующихся, для которых выбраны нормы. Переход на новые нормы не "
+                          "выполнен.");
+}
+
 QString NormsBackupPath(const QString& databasePath, const QDateTime& now)
 {
     const QFileInfo info(databasePath);
@@ -136,6 +143,14 @@ bool SwitchToNewNorms(Session& session, int edition, bool /*fromOptions*/, const
     Database* db = session.db();
     if (!db)
         return false;
+    // With no type of eaters given a category there is nothing to switch: the edition stays as it is.
+    const bool anyMapped = std::any_of(request.mapping.cbegin(), request.mapping.cend(),
+        [](const EaterTypeChoice& type) { return !type.name.trimmed().isEmpty(); });
+    if (!anyMapped) {
+        prompt.message(NothingSwitchedText(), Prompt::Icon::Information);
+        log.write(QStringLiteral("Переход на новый СанПиН не выполнен: нет типов довольствующихся"));
+        return false;
+    }
 
     // A consistent copy taken through the open connection, which keeps its exclusive hold.
     const QString backup = NormsBackupPath(db->path(), session.now());

@@ -53,6 +53,10 @@ struct NormsSwitchRequest {
 // The INF.tupe_dou text of the choices: organisation type, "\", age category.
 QString OrganisationText(const NormsSwitchRequest& request);
 
+// What the switch says when no type of eaters has a category of norms chosen (none in the database
+// included): nothing is switched, no copy made and the edition stays as it was.
+QString NothingSwitchedText();
+
 // Switches the session's database to `edition` (a code of list 250). First a backup copy of the
 // database is written beside it; when that fails nothing is changed, the status bar says
 // "Невозможно создать копию бд." and the norms log is restarted with that fact. Then, in one

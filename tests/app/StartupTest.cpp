@@ -78,7 +78,7 @@ TEST(StartupTest, RoundingDigitsFromTheSetting)
     const struct {
         const char* stored; // nullptr: absent
         int digits;
-    } cases[] = { { nullptr, 3 }, { "2.5", 2 }, { "3.5", 4 }, { "нет", 3 } };
+    } cases[] = { { nullptr, 3 }, { "2.5", 2 }, { "3.5", 4 }, { "нет", 0 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "(absent)");
         TestEnvironment env;

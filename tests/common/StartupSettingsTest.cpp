@@ -12,8 +12,8 @@ TEST(StartupSettingsTest, RoundingDigitsFromTochOkrugl)
         const char* stored; // nullptr: absent
         int expected;
     };
-    const Case cases[] = { { nullptr, 3 }, { "2", 2 }, { "2.5", 2 }, { "3.5", 4 }, { "3,5", 4 }, { "abc", 3 },
-        { "x2", 3 }, { "4 знака", 4 }, { "", 3 }, { "99", 3 }, { "-2", 3 } };
+    const Case cases[] = { { nullptr, 3 }, { "2", 2 }, { "2.5", 2 }, { "3.5", 4 }, { "3,5", 4 }, { "abc", 0 },
+        { "x2", 0 }, { "4 знака", 4 }, { "", 3 }, { "99", 3 }, { "-2", 3 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "(absent)");
         TestEnvironment env;

@@ -30,6 +30,9 @@ TEST(AmountInWordsTest, WritesRoublesAndKopecks)
         // Rounded to kopecks before the roubles are split off: no rouble is lost.
         { 10.995, true, "Одиннадцать руб. 00 коп." },
         { 10.985, false, "Десять руб. 99 коп." },
+        // Any fraction shows the kopecks, even one that rounds to none.
+        { 10.001, false, "Десять руб. 00 коп." },
+        { 10, false, "Десять руб. " },
         { 20999999, true,
             "Двадцать миллионов девятьсот девяносто девять тысяч девятьсот девяносто девять руб. 00 коп." },
         { 21000000, true, "Двадцать один миллион руб. 00 коп." },

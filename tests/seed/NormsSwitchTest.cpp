@@ -95,4 +95,19 @@ TEST_F(NormsSwitchTest, AFailedUpdateLeavesTheEditionAsItWas)
     EXPECT_TRUE(env.session().db()->isOpen());
 }
 
+TEST_F(NormsSwitchTest, NothingToSwitchSaysSoAndKeepsTheEdition)
+{
+    const QVariant before = inf("NewSanpin");
+    for (const QList<EaterTypeChoice>& mapping :
+        { QList<EaterTypeChoice> {}, QList<EaterTypeChoice> { { request.mapping.first().id, QString() } } }) {
+        request.mapping = mapping;
+        env.prompt().messages.clear();
+        EXPECT_FALSE(SwitchToNewNorms(env.session(), 4, false, request));
+        EXPECT_EQ(inf("NewSanpin"), before);
+        EXPECT_EQ(env.prompt().messageTexts(), QStringList { NothingSwitchedText() });
+        EXPECT_FALSE(env.prompt().statuses.contains(QStringLiteral("Готово")));
+    }
+    EXPECT_TRUE(QDir(env.folder()).entryList({ QStringLiteral("test копия *.db") }, QDir::Files).isEmpty());
+}
+
 } // namespace
