@@ -57,7 +57,9 @@ std::map<std::string, std::string> scaled(const std::map<std::string, std::strin
         const bool products = name.find("Продукты") != std::string::npos;
         const bool collection = name.find("Сборник") != std::string::npos;
         for (int k = 1; k < copies; ++k) {
-            const std::string tail = " " + std::to_string(k);
+            // Appended rather than " " + to_string(k): GCC 12 at -O3 warns falsely (-Wrestrict) on that form.
+            std::string tail(1, ' ');
+            tail += std::to_string(k);
             if (products) {
                 pugi::xml_node list = root.child("products");
                 std::vector<pugi::xml_node> items(list.children().begin(), list.children().end());
