@@ -92,6 +92,14 @@ TEST_P(ShippedPackageTest, RowsMatchTheSourceCounts)
             QStringLiteral("r.isCard <> 0 AND NOT EXISTS (SELECT 1 FROM card_recipes c WHERE c.id = r.id_product)")),
         0);
     expectConsistent();
+    // Every product has its planned price, and vitamin A arrives in mg (819 µg in the facts).
+    EXPECT_EQ(count(QStringLiteral("products"), QStringLiteral("NOT plpris > 0")), 0);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT q.quantity FROM vitamin_quantity q JOIN products p ON p.id = "
+                                          "q.id_product JOIN vitamin v ON v.id = q.id_vitamin WHERE p.pname = ? "
+                                          "AND v.shname = 'A'"),
+                         { QStringLiteral("Маргарин") })
+                         .toDouble(),
+        0.819);
 }
 
 INSTANTIATE_TEST_SUITE_P(Establishments, ShippedPackageTest, ::testing::Values(0, 1));
