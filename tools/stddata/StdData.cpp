@@ -769,7 +769,8 @@ std::set<std::string> groupsLeftOut(const std::string& readme)
     while (std::getline(in, raw)) {
         const std::string line = trim(raw);
         if (!line.empty() && line[0] == '#') {
-            inSection = trim(line.substr(line.find_first_not_of('#'))) == "Groups left out";
+            const auto title = line.find_first_not_of('#');
+            inSection = title != std::string::npos && trim(line.substr(title)) == "Groups left out";
             continue;
         }
         const auto end = line.find('`', 3);
