@@ -3,6 +3,8 @@
 #include "SeedFixture.h"
 
 #include "StdData.h"
+#include "common/Sql.h"
+#include "nutrition/DishCost.h"
 #include "seed/StandardDataImport.h"
 
 #include <QFile>
@@ -100,6 +102,15 @@ TEST_P(ShippedPackageTest, RowsMatchTheSourceCounts)
                          { QStringLiteral("Маргарин") })
                          .toDouble(),
         0.819);
+    // So every dish costs something at planned prices.
+    QList<std::pair<qint64, QString>> dishes;
+    ASSERT_TRUE(Sql::forEachRow(db, QStringLiteral("SELECT id, cname FROM card_recipes"), {}, [&](const QSqlQuery& q) {
+        dishes.append({ q.value(0).toLongLong(), q.value(1).toString() });
+    }));
+    ASSERT_FALSE(dishes.isEmpty());
+    DishCosts costs(db, &env.prompt(), 2, QDate(2026, 6, 1));
+    for (const auto& [id, name] : dishes)
+        EXPECT_GT(costs.CardCostByPlannedPrices(id).value_or(0), 0) << name.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Establishments, ShippedPackageTest, ::testing::Values(0, 1));
