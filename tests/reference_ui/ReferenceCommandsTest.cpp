@@ -4,6 +4,7 @@
 #include "reference/RecordCommands.h"
 #include "reference/ReferenceLayout.h"
 #include "reference/ReferenceList.h"
+#include "support/ActionLogLines.h"
 
 #include <QAction>
 #include <QTest>
@@ -166,6 +167,10 @@ TEST_F(ReferenceCommandsTest, NewMenuTypeFromTheBookIsMarkedForTheFillOffer)
         ASSERT_EQ(opened, 1) << key;
         EXPECT_EQ(marked, QByteArray(key) == "keyAdd") << key;
     }
+    // The action log names the buttons pressed.
+    const QStringList lines = ActionLogLines(env.session());
+    EXPECT_TRUE(lines.contains(u"Кнопка тулбара Новая запись ("_s + window->windowTitle() + u")"_s))
+        << lines.join(u'|').toStdString();
 }
 
 // A row of a reference book through its whole life in the window: added, edited and copied in the

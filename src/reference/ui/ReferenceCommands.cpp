@@ -19,6 +19,7 @@
 #include "reference/RowDelete.h"
 #include "reference/ui/frmSprav.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QPointer>
@@ -663,7 +664,10 @@ void InstallReferenceCommands(WindowOpener* opener)
 {
     g_opener = opener;
     frmSprav::setCommandHandler([](frmSprav& window, const QString& key) {
-        window.session().log().write(QStringLiteral("Кнопка тулбара  (") + window.windowTitle() + QStringLiteral(")"));
+        // The button's caption (its tool tip; a drop-down entry's text), then the window's.
+        const QAction* button = window.findChild<QAction*>(key);
+        window.session().log().write(QStringLiteral("Кнопка тулбара ") + (button ? button->text() : key)
+            + QStringLiteral(" (") + window.windowTitle() + QStringLiteral(")"));
         return Commands(window).run(ToolbarCommand(key, window.windowState()), nullptr);
     });
     frmSprav::setListEventHandler([](frmSprav& window, const frmSprav::ListEvent& event) {
