@@ -173,6 +173,26 @@ TEST_F(ReferenceCommandsTest, NewMenuTypeFromTheBookIsMarkedForTheFillOffer)
         << lines.join(u'|').toStdString();
 }
 
+// Choosing another filter entry counts the rows of that entry in the status line.
+TEST_F(ReferenceCommandsTest, StatusLineFollowsTheFilter)
+{
+    frmSprav* window = open(WindowState::Products);
+    ASSERT_NE(window, nullptr);
+    window->activate();
+    QComboBox* filter = window->filterCombo();
+    for (qint64 group : { data.vegetables, data.dairy }) {
+        const int index = filter->findData(QVariant::fromValue<qint64>(group));
+        ASSERT_GE(index, 0);
+        if (index == filter->currentIndex())
+            continue;
+        filter->setCurrentIndex(index);
+        const int rows = window->mainList()->model()->rowCount();
+        ASSERT_GT(rows, 0);
+        EXPECT_TRUE(env.prompt().statuses.last().contains(u"Всего строк: %1."_s.arg(rows)))
+            << env.prompt().statuses.last().toStdString();
+    }
+}
+
 // A row of a reference book through its whole life in the window: added, edited and copied in the
 // record card, then deleted from the toolbar and refused when in use.
 TEST_F(ReferenceCommandsTest, AddEditCopyAndDeleteAProductGroup)

@@ -372,6 +372,8 @@ void frmSprav::filterChosen()
 {
     saveFilterChoice();
     refresh();
+    // The status line counts the rows of the entry now chosen.
+    showRowStatus(m_list);
     // A group chosen by the person restarts the search at its first row; the search's own switch does not.
     m_session.Find.groupChanged();
 }
@@ -444,8 +446,11 @@ void frmSprav::FillDetailList()
 void frmSprav::showRowStatus(QTreeView* view)
 {
     const int rows = view->model()->rowCount();
-    if (rows == 0 || !m_session.prompt)
+    if (!m_session.prompt)
         return;
+    // An empty list leaves no count of another list behind.
+    if (rows == 0)
+        return m_session.prompt->status(QString());
     QString text = QStringLiteral("Строка: %1. Всего строк: %2. ")
                        .arg(view->currentIndex().isValid() ? view->currentIndex().row() + 1 : 0)
                        .arg(rows);
