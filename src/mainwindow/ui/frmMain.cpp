@@ -17,6 +17,7 @@
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/LoadedWindows.h"
 #include "common/ui/WindowOpener.h"
+#include "haccp/ui/frmHASSP.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/MainWindowLoad.h"
 #include "mainwindow/WindowPlacement.h"
@@ -351,6 +352,7 @@ void frmMain::connectCommands()
     RegisterRecordCardMenu(*this);
     RegisterPlanMenuCommands(*this);
     RegisterSeedMenu(*this);
+    RegisterHaccpMenu(*this);
     for (const auto& f : MainMenu::ForwardedItems) {
         const QString key = text(f.key);
         setCommand(text(f.item), [this, key] { forwardToolbarKey(key); });
