@@ -36,23 +36,32 @@ bool isTextPart(const QString& name)
     return pattern.match(name).hasMatch();
 }
 
-// The runs' texts of one paragraph, without those of paragraphs nested in it (a text box).
-std::vector<pugi::xml_node> paragraphTexts(pugi::xml_node paragraph)
+// The texts and line breaks of one paragraph in document order, without those of paragraphs nested
+// in it (a text box).
+std::vector<pugi::xml_node> paragraphParts(pugi::xml_node paragraph)
 {
-    std::vector<pugi::xml_node> texts;
-    // Depth-first in document order, not descending into another paragraph.
+    std::vector<pugi::xml_node> parts;
     std::function<void(pugi::xml_node)> walk = [&](pugi::xml_node node) {
         for (pugi::xml_node child : node.children()) {
             const std::string_view name = child.name();
             if (name == "w:p")
                 continue;
-            if (name == "w:t")
-                texts.push_back(child);
+            if (name == "w:t" || name == "w:br")
+                parts.push_back(child);
             else
                 walk(child);
         }
     };
     walk(paragraph);
+    return parts;
+}
+
+std::vector<pugi::xml_node> paragraphTexts(pugi::xml_node paragraph)
+{
+    std::vector<pugi::xml_node> texts;
+    for (pugi::xml_node n : paragraphParts(paragraph))
+        if (std::string_view(n.name()) == "w:t")
+            texts.push_back(n);
     return texts;
 }
 
@@ -315,20 +324,8 @@ QString Text(const Package& package)
         collectParagraphs(*doc, paragraphs);
         for (pugi::xml_node p : paragraphs) {
             QString line;
-            std::function<void(pugi::xml_node)> walk = [&](pugi::xml_node node) {
-                for (pugi::xml_node child : node.children()) {
-                    const std::string_view n = child.name();
-                    if (n == "w:p")
-                        continue;
-                    if (n == "w:t")
-                        line += nodeText(child);
-                    else if (n == "w:br")
-                        line += u'\n';
-                    else
-                        walk(child);
-                }
-            };
-            walk(p);
+            for (pugi::xml_node n : paragraphParts(p))
+                line += std::string_view(n.name()) == "w:br" ? QStringLiteral("\n") : nodeText(n);
             lines << line;
         }
     }

@@ -54,6 +54,7 @@ struct HelpWindows : ::testing::Test {
         window->fileChoosers().runProgram
             = [](const QString&, const QStringList&, QString*) { return std::optional<int>(0); };
         window->show();
+        QApplication::processEvents();
         return *window;
     }
 

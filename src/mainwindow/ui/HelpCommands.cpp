@@ -54,7 +54,9 @@ void ShowAssistantWindow(frmMain& main)
     const double ty = s ? 1440.0 / s->logicalDotsPerInchY() : 15;
     const QSize inner = mdi->viewport()->size();
     const Placement p = AssistantPage::LoadPlacement(*session.settings, inner.width() * tx, inner.height() * ty);
-    frame->setGeometry(qRound(p.left / tx), qRound(p.top / ty), qRound(p.width / tx), qRound(p.height / ty));
+    // A document area smaller than the smallest window still gets a window that can be seen.
+    frame->setGeometry(
+        qRound(p.left / tx), qRound(p.top / ty), qMax(qRound(p.width / tx), 200), qMax(qRound(p.height / ty), 150));
     if (p.state == WindowPlacement::Maximized)
         frame->showMaximized();
     else

@@ -58,6 +58,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -630,8 +631,9 @@ void frmMain::Form_Load()
         setItemVisible(text(name), false);
 
     if (load.assistantAvailable) {
+        // The assistant is placed inside the document area, so it opens once the window is laid out.
         if (Manual::ShowAssistant(m_session, false))
-            ShowAssistantWindow(*this);
+            QTimer::singleShot(0, this, [this] { ShowAssistantWindow(*this); });
     } else {
         setItemVisible(QStringLiteral("mnuBrowser"), false);
         m_buttons.value(QStringLiteral("keyStart"))->setVisible(false);
