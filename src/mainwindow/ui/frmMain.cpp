@@ -3,6 +3,7 @@
 #include "app/CheckDatabase.h"
 #include "app/DatabaseFile.h"
 #include "app/Startup.h"
+#include "cards/ui/CardEditorWindows.h"
 #include "common/ActionLog.h"
 #include "common/Database.h"
 #include "common/InfSwitch.h"
@@ -348,6 +349,7 @@ void frmMain::connectCommands()
     setCommand(QStringLiteral("mnuPoiskd"), [this] { m_find->findNext(); });
     // Each subsystem gives the items of its windows their commands.
     RegisterReferenceMenu(*this);
+    RegisterCardEditorMenu(*this);
     RegisterRecordCardMenu(*this);
     RegisterPlanMenuCommands(*this);
     RegisterSeedMenu(*this);

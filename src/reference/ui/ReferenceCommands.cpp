@@ -104,12 +104,19 @@ public:
             // The rows of a book whose editor the program does not have are left alone.
             if (!RowEditingAvailable(code))
                 return false;
-            if (choice.command == RecordCommand::AddRow)
+            if (EditorOf(code) != RowEditor::RecordCard)
+                openCardEditor(choice.command, list);
+            else if (choice.command == RecordCommand::AddRow)
                 AddRow();
             else if (choice.command == RecordCommand::EditRow)
                 EditRow(list);
             else
                 CopyRow(list);
+            return true;
+        case RecordCommand::OpenEditor:
+            if (EditorOf(code) != RowEditor::TechCardEditor)
+                return false;
+            openCardEditor(RecordCommand::EditRow, list);
             return true;
         case RecordCommand::DeleteSelectedRows:
             deleteRows(list);
@@ -351,6 +358,46 @@ private:
                 w.FillDetailList();
             return;
         }
+    }
+
+    // Opens the technological card or product editor on the selected row (a new row for AddRow, a
+    // copy for CopyRow) with the filter's category or group; afterwards the filter and the row follow
+    // what the editor hands back.
+    void openCardEditor(RecordCommand command, QTreeView* list)
+    {
+        const bool product = EditorOf(code) == RowEditor::ProductEditor;
+        qint64 id = 0;
+        if (command != RecordCommand::AddRow) {
+            id = selectedKey(list);
+            if (id <= 0)
+                return;
+        }
+        const auto openBook = [] {
+            if (g_opener)
+                g_opener->OpenTableWindow();
+        };
+        if (!EnsureFilled(session, code, openBook) || !g_opener)
+            return;
+        session.CopyMode = command == RecordCommand::CopyRow;
+        session.DialogResult = false;
+        if (product) {
+            session.CurrentProductId = id;
+            session.PresetProductGroup = filterKey(w);
+            session.CurrentWindowState = W::ProductCardEditor;
+        } else {
+            session.CurrentCardId = id;
+            session.PresetCardCategory = filterKey(w);
+            session.CurrentWindowState = W::TechCardEditor;
+        }
+        g_opener->OpenTableWindow();
+        session.CurrentWindowState = code;
+        session.CopyMode = false;
+        selectFilter(w, product ? session.PresetProductGroup : session.PresetCardCategory);
+        w.refresh();
+        if (selectKey(w.mainList(), product ? session.CurrentProductId : session.CurrentCardId)
+            && w.detailList()->isVisible())
+            w.FillDetailList();
+        w.mainList()->setFocus();
     }
 
     void AddRow()
