@@ -172,6 +172,9 @@ bool CommandAvailable(const CommandChoice& choice, WindowState code)
         return RowEditingAvailable(code);
     case RecordCommand::OpenEditor:
         return EditorOf(code) == RowEditor::TechCardEditor;
+    case RecordCommand::OpenNestedDish:
+    case RecordCommand::GoToNestedDish:
+        return code == W::Dishes || code == W::Recipes;
     case RecordCommand::DeleteSelectedRows:
         return HasDeleteRules(code);
     case RecordCommand::CopySeasonalLosses:

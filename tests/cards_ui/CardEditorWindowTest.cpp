@@ -7,7 +7,12 @@
 #include "cards/ui/frmEditTech.h"
 #include "reference_ui/ReferenceCommandsFixture.h"
 
+#include "reference/ReferenceList.h"
+
+#include <QAction>
 #include <QPlainTextEdit>
+#include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 
 namespace {
@@ -121,6 +126,41 @@ TEST_F(CardEditorWindowTest, DishAddedWithAnOutputShowsInTheBook)
         1);
     EXPECT_EQ(selectedKey(list), dish);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(CardEditorWindowTest, OpenCommandFollowsTheSelectedRecipeLine)
+{
+    frmSprav* window = open(WindowState::Recipes);
+    ASSERT_NE(window, nullptr);
+    QTreeView* dishes = window->mainList();
+    window->activate();
+    window->filterCombo()->setCurrentIndex(window->filterCombo()->findData(QVariant::fromValue<qint64>(data.soups)));
+    QApplication::processEvents();
+    const int borsch = window->lists().mainModel().rowOfKey(data.borsch);
+    ASSERT_GE(borsch, 0);
+    dishes->setCurrentIndex(dishes->model()->index(borsch, 0));
+    window->FillDetailList();
+    QTreeView* detail = window->detailList();
+    QAction* find = window->toolbar()->findChild<QAction*>(u"keyFind"_s);
+    ASSERT_NE(find, nullptr);
+    const auto click = [detail](const QString& text) {
+        for (int row = 0; row < detail->model()->rowCount(); ++row) {
+            const QModelIndex at = detail->model()->index(row, 1);
+            if (!at.data().toString().startsWith(text))
+                continue;
+            detail->setCurrentIndex(at);
+            QTest::mouseClick(detail->viewport(), Qt::LeftButton, {}, detail->visualRect(at).center());
+            return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(click(u"Подавать"_s)); // a comment leads nowhere
+    EXPECT_FALSE(find->isEnabled());
+    ASSERT_TRUE(click(u"Бульон"_s));
+    EXPECT_TRUE(find->isEnabled());
+    EXPECT_EQ(find->toolTip(), u"Открыть блюдо"_s);
+    EXPECT_TRUE(window->toolbarCommand(u"keyFind"_s));
+    EXPECT_EQ(selectedKey(dishes), data.broth);
 }
 
 TEST_F(CardEditorWindowTest, TechnologyTextComesBackWithoutEndBlanks)

@@ -12,6 +12,7 @@
 #include "planmenu/PlanDays.h"
 #include "recordcard/ui/frmSD1.h"
 #include "reference/BulkCopy.h"
+#include "reference/RecipeNavigation.h"
 #include "reference/RecordCommands.h"
 #include "reference/ReferenceList.h"
 #include "reference/ReferenceRowModel.h"
@@ -24,6 +25,8 @@
 #include <QPointer>
 #include <QTreeView>
 #include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -117,6 +120,12 @@ public:
             if (EditorOf(code) != RowEditor::TechCardEditor)
                 return false;
             openCardEditor(RecordCommand::EditRow, list);
+            return true;
+        case RecordCommand::OpenNestedDish:
+        case RecordCommand::GoToNestedDish:
+            if (code != W::Dishes && code != W::Recipes)
+                return false;
+            openRecipeLine();
             return true;
         case RecordCommand::DeleteSelectedRows:
             deleteRows(list);
@@ -396,6 +405,59 @@ private:
         w.refresh();
         if (selectKey(w.mainList(), product ? session.CurrentProductId : session.CurrentCardId)
             && w.detailList()->isVisible())
+            w.FillDetailList();
+        w.mainList()->setFocus();
+    }
+
+    // The open command on the selected recipe line: in the dishes book the nested dish's or product's
+    // card; in the recipes book the nested dish in this list, or the product in the products book.
+    void openRecipeLine()
+    {
+        QTreeView* detail = w.detailList();
+        const QModelIndex current = detail->currentIndex();
+        if (!current.isValid() || !g_opener)
+            return;
+        const ReferenceRowModel::Row& row = w.lists().detailModel().row(current.row());
+        const SelectedRowKind kind = UpdateRowKind(code, row);
+        const qint64 target = RecipeLineTarget(code, row);
+        if (kind == SelectedRowKind::Nothing || target < 1)
+            return;
+        const auto lookup = [this, target](const QString& sql, const QString& field) {
+            return LookupValue(session.db(), sql, field, { target }).id();
+        };
+        if (code == W::Dishes) {
+            session.CopyMode = false;
+            if (kind == SelectedRowKind::NestedDish) {
+                session.CurrentCardId = target;
+                session.PresetCardCategory = filterKey(w);
+                session.CurrentWindowState = W::TechCardEditor;
+            } else {
+                session.CurrentProductId = target;
+                session.PresetProductGroup
+                    = lookup(u"SELECT id_product_group FROM products WHERE id = ?"_s, u"id_product_group"_s);
+                session.CurrentWindowState = W::ProductCardEditor;
+            }
+            g_opener->OpenTableWindow();
+            session.CurrentWindowState = code;
+            w.FillDetailList();
+            return;
+        }
+        if (kind == SelectedRowKind::Product) {
+            // A navigation request the products book serves while it opens or comes forward.
+            session.RefreshOnActivate = true;
+            session.ReturnRowValue = target;
+            session.ReturnRowKey
+                = lookup(u"SELECT id_product_group FROM products WHERE id = ?"_s, u"id_product_group"_s);
+            session.CurrentWindowState = W::Products;
+            g_opener->OpenTableWindow();
+            session.CurrentWindowState = code;
+            session.RefreshOnActivate = false;
+            session.ReturnRowValue = 0;
+            session.ReturnRowKey = 0;
+            return;
+        }
+        selectFilter(w, lookup(u"SELECT id_type_meal FROM card_recipes WHERE id = ?"_s, u"id_type_meal"_s));
+        if (selectKey(w.mainList(), target))
             w.FillDetailList();
         w.mainList()->setFocus();
     }
