@@ -175,6 +175,12 @@ bool CommandAvailable(const CommandChoice& choice, WindowState code)
     case RecordCommand::OpenNestedDish:
     case RecordCommand::GoToNestedDish:
         return code == W::Dishes || code == W::Recipes;
+    case RecordCommand::RecomputeComposition:
+        return code == W::Recipes || code == W::TechCards;
+    case RecordCommand::IncludeAllVitamins:
+    case RecordCommand::DeleteAllNorms:
+    case RecordCommand::CategoryOutputs:
+        return true;
     case RecordCommand::DeleteSelectedRows:
         return HasDeleteRules(code);
     case RecordCommand::CopySeasonalLosses:

@@ -151,7 +151,8 @@ TEST(RecordCommands, ButtonsOfMissingCommandsAreDisabled)
         { "keyAdd", W::Products, true },
         { "keyCopy", W::Dishes, true },
         { "PrintV", W::ProductGroups, false },
-        { "keyDelAll", W::Norms, false },
+        { "keyDelAll", W::Norms, true },
+        { "keyper", W::TechCards, true },
         { "keyImp", W::StockLots, false },
         { "keyUp", W::Meals, false },
     };

@@ -18,6 +18,7 @@
 #include "reference/ReferenceRowModel.h"
 #include "reference/ReferenceWindowSetup.h"
 #include "reference/RowDelete.h"
+#include "reference/WholeListCommands.h"
 #include "reference/ui/frmSprav.h"
 
 #include <QComboBox>
@@ -126,6 +127,36 @@ public:
             if (code != W::Dishes && code != W::Recipes)
                 return false;
             openRecipeLine();
+            return true;
+        case RecordCommand::RecomputeComposition: {
+            if (code != W::Recipes && code != W::TechCards)
+                return false;
+            const qint64 selected = selectedKey(w.mainList());
+            if (RecomputeComposition(session, code, selected).ran)
+                w.refresh();
+            if (selectKey(w.mainList(), selected) && code == W::Recipes)
+                w.FillDetailList();
+            return true;
+        }
+        case RecordCommand::IncludeAllVitamins:
+            if (IncludeAllVitamins(session))
+                w.refresh();
+            return true;
+        case RecordCommand::DeleteAllNorms: {
+            if (code != W::Norms)
+                return false;
+            const int position = w.mainList()->currentIndex().row();
+            if (!DeleteAllNorms(session, filterKey(w), w.filterCombo()->currentText()))
+                return true;
+            w.refresh();
+            if (position >= 0 && position < w.mainList()->model()->rowCount()) {
+                w.mainList()->setCurrentIndex(w.mainList()->model()->index(position, 0));
+                w.FillDetailList();
+            }
+            return true;
+        }
+        case RecordCommand::CategoryOutputs:
+            categoryOutputs();
             return true;
         case RecordCommand::DeleteSelectedRows:
             deleteRows(list);
@@ -460,6 +491,24 @@ private:
         if (selectKey(w.mainList(), target))
             w.FillDetailList();
         w.mainList()->setFocus();
+    }
+
+    // The record card of the outputs of a whole dish category, preset with the filter's category and
+    // the type of eaters of the selected output (the first under a selected menu type heading).
+    void categoryOutputs()
+    {
+        CardRequest request;
+        request.CurrentWindowState = W::CategoryOutputs;
+        request.PresetDishCategory = filterKey(w);
+        QTreeView* detail = w.detailList();
+        int row = detail->currentIndex().isValid() ? detail->currentIndex().row() : 0;
+        const auto cell = [detail](int r, int column) { return detail->model()->index(r, column).data().toString(); };
+        if (row < detail->model()->rowCount() && cell(row, 1).isEmpty())
+            ++row;
+        if (row < detail->model()->rowCount())
+            request.PresetEaterType = EaterTypeOfOutputLine(session, cell(row, 0));
+        static_cast<void>(openRecordCard(session, request, &w)); // the list is refreshed whatever it did
+        w.refresh();
     }
 
     void AddRow()
