@@ -1,8 +1,8 @@
 #include "cards/CardFields.h"
 
 #include "common/ListCodes.h"
+#include "common/NumberInput.h"
 #include "common/Sql.h"
-#include "recordcard/NumberInput.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -153,7 +153,36 @@ QString notFound(bool copy)
     return u"Не найдена "_s + (copy ? u"копируемая"_s : u"редактируемая"_s)
         + u" запись. Обновите окно (F5), выделите другую строку."_s;
 }
+QString closeQuestion()
+{
+    return u"Были внесены изменения. Сохранить и закрыть? \"Да\" – сохранить, \"Нет\" – не сохранять, "
+           "\"Отмена\" – не выходить."_s;
+}
 } // namespace CardTexts
+
+bool WriteCardRow(Database& db, const QString& table, const QStringList& columns, QVariantList values, bool inserting,
+    qint64& id, QString& error)
+{
+    QStringList quoted;
+    QStringList marks;
+    for (const QString& c : columns) {
+        quoted << u"\""_s + c + u"\""_s;
+        marks << u"?"_s;
+    }
+    if (inserting) {
+        if (!Sql::execute(db,
+                u"INSERT INTO \"%1\" (%2) VALUES (%3)"_s.arg(table, quoted.join(u", "_s), marks.join(u", "_s)), values,
+                &error))
+            return false;
+        id = Sql::lastInsertId(db);
+        return true;
+    }
+    if (columns.isEmpty())
+        return true;
+    values << id;
+    return Sql::execute(
+        db, u"UPDATE \"%1\" SET %2 = ? WHERE id = ?"_s.arg(table, quoted.join(u" = ?, "_s)), values, &error);
+}
 
 std::optional<FieldProblem> CheckChemistryFields(const QList<FieldDescriptor>& rows, const QList<CompositionBox>& boxes)
 {

@@ -48,7 +48,13 @@ QString notValid(const QString& value, const QString& caption);
 QString alreadyExists(const QString& value, const QString& caption);
 QString saveFailed(const QString& error);
 QString notFound(bool copy);
+QString closeQuestion();
 } // namespace CardTexts
+
+// Inserts a row of `columns` (then `id` is the new row's) or updates row `id` with them (nothing
+// when there are none). False with `error` set when the statement fails.
+[[nodiscard]] bool WriteCardRow(Database& db, const QString& table, const QStringList& columns, QVariantList values,
+    bool inserting, qint64& id, QString& error);
 
 // The required composition rows must hold a number not below 0 ("0" put in front, decimal comma).
 [[nodiscard]] std::optional<FieldProblem> CheckChemistryFields(

@@ -1,12 +1,12 @@
 #include "cards/ProductCardEditor.h"
 
 #include "common/InfSwitch.h"
+#include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/TableRegistry.h"
 #include "recordcard/FieldLayout.h"
-#include "recordcard/NumberInput.h"
 
 #include <QSqlQuery>
 
@@ -186,25 +186,8 @@ bool ProductCardEditor::write(qint64& id, QString& error)
             values << boxValue(chemistry[i].text);
         }
     }
-    if (inserting) {
-        QStringList quoted, marks;
-        for (const QString& c : columns) {
-            quoted << u"\""_s + c + u"\""_s;
-            marks << u"?"_s;
-        }
-        if (!Sql::execute(*m_db,
-                u"INSERT INTO products (%1) VALUES (%2)"_s.arg(quoted.join(u", "_s), marks.join(u", "_s)), values,
-                &error))
-            return false;
-        id = Sql::lastInsertId(*m_db);
-    } else if (!columns.isEmpty()) {
-        QStringList sets;
-        for (const QString& c : columns)
-            sets << u"\""_s + c + u"\" = ?"_s;
-        values << id;
-        if (!Sql::execute(*m_db, u"UPDATE products SET %1 WHERE id = ?"_s.arg(sets.join(u", "_s)), values, &error))
-            return false;
-    }
+    if (!WriteCardRow(*m_db, u"products"_s, columns, values, inserting, id, error))
+        return false;
     // One row per vitamin; only the changed ones are rewritten, under the product's own id.
     for (int i = 4; i < composition.size(); ++i) {
         if (!inserting && !chemistry[i].changed())
@@ -260,9 +243,7 @@ bool ProductCardEditor::mayClose()
     if (!hasUnsavedEdits())
         return true;
     const Prompt::Answer answer = m_session.prompt
-        ? m_session.prompt->ask(u"Были внесены изменения. Сохранить и закрыть? \"Да\" – сохранить, \"Нет\" – не "
-                                "сохранять, \"Отмена\" – не выходить."_s,
-            Prompt::Buttons::YesNoCancel, Prompt::Icon::Warning)
+        ? m_session.prompt->ask(CardTexts::closeQuestion(), Prompt::Buttons::YesNoCancel, Prompt::Icon::Warning)
         : Prompt::Answer::Cancel;
     if (answer == Prompt::Answer::No)
         return true;

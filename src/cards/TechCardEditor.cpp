@@ -1,12 +1,12 @@
 #include "cards/TechCardEditor.h"
 
+#include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/TableRegistry.h"
 #include "recordcard/FieldLayout.h"
-#include "recordcard/NumberInput.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -433,26 +433,8 @@ bool TechCardEditor::writeCard(qint64& id, QString& error)
         columns << u"vih"_s;
         values << n;
     }
-    if (inserting) {
-        QStringList marks;
-        QStringList quoted;
-        for (const QString& c : columns) {
-            quoted << u"\""_s + c + u"\""_s;
-            marks << u"?"_s;
-        }
-        if (!Sql::execute(*m_db,
-                u"INSERT INTO card_recipes (%1) VALUES (%2)"_s.arg(quoted.join(u", "_s), marks.join(u", "_s)), values,
-                &error))
-            return false;
-        id = Sql::lastInsertId(*m_db);
-    } else if (!columns.isEmpty()) {
-        QStringList sets;
-        for (const QString& c : columns)
-            sets << u"\""_s + c + u"\" = ?"_s;
-        values << id;
-        if (!Sql::execute(*m_db, u"UPDATE card_recipes SET %1 WHERE id = ?"_s.arg(sets.join(u", "_s)), values, &error))
-            return false;
-    }
+    if (!WriteCardRow(*m_db, u"card_recipes"_s, columns, values, inserting, id, error))
+        return false;
     // Vitamins: a row per vitamin whose values changed, written under the card's own id.
     for (int i = 0; i < composition.size(); ++i) {
         if (isNutrient(i))
@@ -615,9 +597,7 @@ bool TechCardEditor::mayClose()
 {
     if (hasUnsavedEdits()) {
         const Prompt::Answer answer = m_session.prompt
-            ? m_session.prompt->ask(u"Были внесены изменения. Сохранить и закрыть? \"Да\" – сохранить, \"Нет\" – не "
-                                    "сохранять, \"Отмена\" – не выходить."_s,
-                Prompt::Buttons::YesNoCancel, Prompt::Icon::Warning)
+            ? m_session.prompt->ask(CardTexts::closeQuestion(), Prompt::Buttons::YesNoCancel, Prompt::Icon::Warning)
             : Prompt::Answer::Cancel;
         if (answer == Prompt::Answer::No)
             return true;
