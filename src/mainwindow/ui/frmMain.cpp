@@ -4,6 +4,7 @@
 #include "app/DatabaseFile.h"
 #include "app/NewDatabase.h"
 #include "app/Startup.h"
+#include "cards/ui/CardEditorWindows.h"
 #include "common/ActionLog.h"
 #include "common/Database.h"
 #include "common/InfSwitch.h"
@@ -354,6 +355,7 @@ void frmMain::connectCommands()
     setCommand(QStringLiteral("mnuPoiskd"), [this] { m_find->findNext(); });
     // Each subsystem gives the items of its windows their commands.
     RegisterReferenceMenu(*this);
+    RegisterCardEditorMenu(*this);
     RegisterRecordCardMenu(*this);
     RegisterPlanMenuCommands(*this);
     RegisterSeedMenu(*this);
