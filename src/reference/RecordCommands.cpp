@@ -159,7 +159,9 @@ RowEditor EditorOf(WindowState code)
 
 bool RowEditingAvailable(WindowState code)
 {
-    return EditorOf(code) == RowEditor::RecordCard;
+    const RowEditor editor = EditorOf(code);
+    return editor == RowEditor::RecordCard || editor == RowEditor::DocumentEditor
+        || editor == RowEditor::DayMenuFromPlan;
 }
 
 bool CommandAvailable(const CommandChoice& choice, WindowState code)
