@@ -1,6 +1,7 @@
 #include "recordcard/rules/StoreLineRules.h"
 
 #include "common/Database.h"
+#include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
@@ -9,7 +10,6 @@
 #include "documents/ExpenseStock.h"
 #include "nutrition/QuantityRounding.h"
 #include "recordcard/CardModel.h"
-#include "recordcard/NumberInput.h"
 #include "recordcard/rules/RuleSupport.h"
 #include "store/DocumentSum.h"
 
