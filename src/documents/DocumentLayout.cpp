@@ -23,6 +23,16 @@ HeaderField number(const QString& name)
     return field(u"Номер"_s, C::Text, name, 20, R::Unique);
 }
 
+void names(Layout& l, const QString& caption, const QString& header, const QString& lines, const QString& link,
+    const QString& date)
+{
+    l.caption = caption;
+    l.headerTable = header;
+    l.lineTable = lines;
+    l.linkField = link;
+    l.dateField = date;
+}
+
 } // namespace
 
 bool IsDocumentKind(WindowState kind)
@@ -67,11 +77,7 @@ Layout LayoutOf(WindowState kind, const QString& currency, const QString& costTi
     const auto key = [](const QString& name) { return Column { u"id"_s, name, 0, 0, A::Left }; };
     switch (kind) {
     case WindowState::DayMenus:
-        l.caption = u"Меню на день"_s;
-        l.headerTable = u"day_menu"_s;
-        l.lineTable = u"day_menu_point"_s;
-        l.linkField = u"id_day_menu"_s;
-        l.dateField = u"ddate"_s;
+        names(l, u"Меню на день"_s, u"day_menu"_s, u"day_menu_point"_s, u"id_day_menu"_s, u"ddate"_s);
         l.header = { number(u"nom"_s), field(u"Дата"_s, C::Date, u"ddate"_s, 0, R::Yes),
             field(u"Тип меню"_s, C::Memo, u"idd_tm"_s, 0, R::Yes, true),
             field(u"Формируем по:"_s, C::Text, {}, 0, R::No, true) };
@@ -91,11 +97,7 @@ Layout LayoutOf(WindowState kind, const QString& currency, const QString& costTi
             { u"id1"_s, u"te_id"_s, 0, 0, A::Left }, { u"id"_s, u"dmp_id"_s, 0, 0, A::Left } };
         break;
     case WindowState::Expenses:
-        l.caption = u"Расход"_s;
-        l.headerTable = u"expence_docum"_s;
-        l.lineTable = u"expense"_s;
-        l.linkField = u"id_expence_docum"_s;
-        l.dateField = u"ddate"_s;
+        names(l, u"Расход"_s, u"expence_docum"_s, u"expense"_s, u"id_expence_docum"_s, u"ddate"_s);
         l.header = { number(u"№docum"_s), field(u"Дата"_s, C::Date, u"ddate"_s, 0, R::Yes),
             field(u"Время"_s, C::Time, u"dtime"_s, 0, R::Yes) };
         l.columns = { hidden, { u"Продукт"_s, u"pname"_s, 8, 2000, A::Left },
@@ -105,11 +107,7 @@ Layout LayoutOf(WindowState kind, const QString& currency, const QString& costTi
             { u"Склад"_s, u"name"_s, 8, 800, A::Right }, key(u"s_id"_s), key(u"ed_id"_s), key(u"ex_id"_s) };
         break;
     case WindowState::Receipts:
-        l.caption = u"Приход"_s;
-        l.headerTable = u"receipt"_s;
-        l.lineTable = u"storage"_s;
-        l.linkField = u"id_receipt"_s;
-        l.dateField = u"rdate"_s;
+        names(l, u"Приход"_s, u"receipt"_s, u"storage"_s, u"id_receipt"_s, u"rdate"_s);
         l.header = { number(u"№docum"_s), field(u"Дата"_s, C::Date, u"rdate"_s, 0, R::Yes),
             field(u"Время"_s, C::Time, u"rtime"_s, 0, R::Yes),
             field(u"Поставщик"_s, C::KeyList, u"id_supplier"_s, 0, R::No, false, ListCode::ListSuppliers),
@@ -124,11 +122,7 @@ Layout LayoutOf(WindowState kind, const QString& currency, const QString& costTi
             { u"Склад"_s, u"name"_s, 10, 1000, A::Left }, key(u"r_id"_s), key(u"s_id"_s) };
         break;
     case WindowState::WriteOffs:
-        l.caption = u"Списание"_s;
-        l.headerTable = u"spisanie"_s;
-        l.lineTable = u"spisanie_point"_s;
-        l.linkField = u"id_spisanie"_s;
-        l.dateField = u"wdate"_s;
+        names(l, u"Списание"_s, u"spisanie"_s, u"spisanie_point"_s, u"id_spisanie"_s, u"wdate"_s);
         l.header = { number(u"№docum"_s), field(u"Дата"_s, C::Date, u"wdate"_s, 0, R::Yes),
             field(u"Время"_s, C::Time, u"wtime"_s, 0, R::Yes) };
         l.columns = { hidden, { u"Продукт"_s, u"pname"_s, 8, 2000, A::Left },
@@ -140,11 +134,7 @@ Layout LayoutOf(WindowState kind, const QString& currency, const QString& costTi
     case WindowState::Orders:
     default:
         l.kind = WindowState::Orders;
-        l.caption = u"Заказ"_s;
-        l.headerTable = u"orders"_s;
-        l.lineTable = u"order_point"_s;
-        l.linkField = u"id_orders"_s;
-        l.dateField = u"odate"_s;
+        names(l, u"Заказ"_s, u"orders"_s, u"order_point"_s, u"id_orders"_s, u"odate"_s);
         l.header = { number(u"№docum"_s), field(u"Дата"_s, C::Date, u"odate"_s, 0, R::Yes),
             field(u"Поставщик"_s, C::KeyList, u"id_supplier"_s, 0, R::No, false, ListCode::ListSuppliers),
             field(u"Поставка по заказу"_s, C::Check, u"status1"_s) };

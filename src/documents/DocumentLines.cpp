@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/InfSwitch.h"
+#include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
@@ -10,7 +11,6 @@
 #include "nutrition/DishCost.h"
 #include "store/DocumentSum.h"
 
-#include <QLocale>
 #include <QLoggingCategory>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -23,16 +23,9 @@ namespace Documents {
 
 namespace {
 
-QLocale regional()
-{
-    QLocale locale(QLocale::Russian, QLocale::Russia);
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale;
-}
-
 QString numberText(double v)
 {
-    return regional().toString(v, 'g', 15);
+    return NumberInput::regionalText(v);
 }
 
 // A cell's text: numbers in the regional form, dates as dd.MM.yyyy, line breaks as blanks.

@@ -1,8 +1,8 @@
 #include "documents/ExpenseStock.h"
 
+#include "common/NumberInput.h"
 #include "common/Rounding.h"
 #include "common/Sql.h"
-#include "recordcard/NumberInput.h"
 #include "store/LotBalances.h"
 
 #include <algorithm>

@@ -171,6 +171,8 @@ bool CommandAvailable(const CommandChoice& choice, WindowState code)
     case RecordCommand::EditRow:
     case RecordCommand::CopyRow:
         return RowEditingAvailable(code);
+    case RecordCommand::FillVitaminJournal:
+        return code == WindowState::VitaminJournal;
     case RecordCommand::DeleteSelectedRows:
         return HasDeleteRules(code);
     case RecordCommand::CopySeasonalLosses:

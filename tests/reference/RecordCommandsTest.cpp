@@ -154,6 +154,7 @@ TEST(RecordCommands, ButtonsOfMissingCommandsAreDisabled)
         { "keyDelAll", W::Norms, false },
         { "keyImp", W::StockLots, false },
         { "keyUp", W::Meals, false },
+        { "keyAvtoJ1", W::VitaminJournal, true },
     };
     for (const Case& c : cases)
         EXPECT_EQ(CommandAvailable(ToolbarCommand(QString::fromUtf8(c.key), c.code), c.code), c.available)

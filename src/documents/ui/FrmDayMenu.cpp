@@ -1,5 +1,6 @@
 #include "documents/ui/FrmDayMenu.h"
 
+#include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -35,12 +35,11 @@ Prompt& promptOf(Session& session)
     return *session.prompt;
 }
 
-// The leading decimal number of "0" and the text (digits with an optional point and decimals), as a
-// whole number rounded half to even.
+// The leading decimal number of the text (digits with an optional point and decimals; a comma ends
+// it), as a whole number rounded half to even.
 qint64 eaterCount(const QString& text)
 {
-    const QRegularExpressionMatch m = QRegularExpression(u"^[0-9]*(\\.[0-9]*)?"_s).match(u"0"_s + text.trimmed());
-    return static_cast<qint64>(Rounding::roundEven(m.captured(0).toDouble(), 0));
+    return static_cast<qint64>(Rounding::roundEven(NumberInput::leadingNumber(text), 0));
 }
 
 } // namespace
@@ -209,10 +208,7 @@ void FrmDayMenu::showPage()
 bool FrmDayMenu::checkNumber(QLineEdit* box)
 {
     QString text = box->text().trimmed();
-    bool isNumber = false;
-    const double value = QString(text).replace(u',', u'.').toDouble(&isNumber);
-    const QRegularExpressionMatch lead = QRegularExpression(u"^-?[0-9]+([.,][0-9]*)?"_s).match(text);
-    if (lead.hasMatch() && QString(lead.captured(0)).replace(u',', u'.').toDouble() < 0) {
+    if (NumberInput::leadingNumberCommaAsPoint(text) < 0) {
         promptOf(m_session).message(
             u"Вы ввели отрицательное значение! Измените значение."_s, Prompt::Icon::Information);
         box->setFocus();
@@ -222,8 +218,8 @@ bool FrmDayMenu::checkNumber(QLineEdit* box)
         text = u"0"_s;
         box->setText(text);
     }
-    const bool leadsWithNumber = lead.hasMatch() && QString(lead.captured(0)).replace(u',', u'.').toDouble() != 0;
-    if (leadsWithNumber || (isNumber && value == 0) || text == u"0"_s)
+    const std::optional<double> whole = NumberInput::regionalNumber(QString(text).replace(u'.', u','));
+    if (NumberInput::leadingNumberCommaAsPoint(text) != 0 || (whole && *whole == 0))
         return true;
     promptOf(m_session).message(u"Введите целое число. Здесь можно вводить только цифры!"_s, Prompt::Icon::Warning);
     box->setFocus();

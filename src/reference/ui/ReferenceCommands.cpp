@@ -19,6 +19,7 @@
 #include "reference/ReferenceRowModel.h"
 #include "reference/ReferenceWindowSetup.h"
 #include "reference/RowDelete.h"
+#include "reference/VitaminJournalFill.h"
 #include "reference/ui/frmSprav.h"
 
 #include <QComboBox>
@@ -139,6 +140,13 @@ public:
             return true;
         case RecordCommand::RecalcCardCosts:
             RecalcCardCosts(session, filterKey(w));
+            w.refresh();
+            return true;
+        case RecordCommand::FillVitaminJournal:
+            if (code != W::VitaminJournal)
+                return false;
+            // Refusals are reported by the fill; the list is refilled in every case.
+            static_cast<void>(::FillVitaminJournal(session, w.periodStart()->date(), w.periodEnd()->date()));
             w.refresh();
             return true;
         case RecordCommand::FocusDetail:
