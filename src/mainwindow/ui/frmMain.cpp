@@ -1,8 +1,8 @@
 #include "mainwindow/ui/frmMain.h"
-#include "documents/ui/DocumentWindows.h"
 
 #include "app/CheckDatabase.h"
 #include "app/DatabaseFile.h"
+#include "app/NewDatabase.h"
 #include "app/Startup.h"
 #include "common/ActionLog.h"
 #include "common/Database.h"
@@ -35,7 +35,6 @@
 #include "reference/ReferenceLayout.h"
 #include "reference/ui/ReferenceMenu.h"
 #include "reference/ui/frmSprav.h"
-#include "seed/NewDatabase.h"
 #include "seed/ui/NewDatabaseWindows.h"
 #include "seed/ui/SeedMenu.h"
 
