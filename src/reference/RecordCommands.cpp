@@ -160,7 +160,8 @@ RowEditor EditorOf(WindowState code)
 bool RowEditingAvailable(WindowState code)
 {
     const RowEditor editor = EditorOf(code);
-    return editor == RowEditor::RecordCard || editor == RowEditor::TechCardEditor || editor == RowEditor::ProductEditor;
+    return editor == RowEditor::RecordCard || editor == RowEditor::TechCardEditor || editor == RowEditor::ProductEditor
+        || editor == RowEditor::DocumentEditor || editor == RowEditor::DayMenuFromPlan;
 }
 
 bool CommandAvailable(const CommandChoice& choice, WindowState code)
@@ -181,6 +182,8 @@ bool CommandAvailable(const CommandChoice& choice, WindowState code)
     case RecordCommand::DeleteAllNorms:
     case RecordCommand::CategoryOutputs:
         return true;
+    case RecordCommand::FillVitaminJournal:
+        return code == WindowState::VitaminJournal;
     case RecordCommand::DeleteSelectedRows:
         return HasDeleteRules(code);
     case RecordCommand::CopySeasonalLosses:

@@ -19,6 +19,7 @@
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/LoadedWindows.h"
 #include "common/ui/WindowOpener.h"
+#include "documents/ui/DocumentWindows.h"
 #include "haccp/ui/frmHASSP.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/MainWindowLoad.h"
@@ -356,6 +357,7 @@ void frmMain::connectCommands()
     // Each subsystem gives the items of its windows their commands.
     RegisterReferenceMenu(*this);
     RegisterCardEditorMenu(*this);
+    RegisterDocumentWindows(opener());
     RegisterRecordCardMenu(*this);
     RegisterPlanMenuCommands(*this);
     RegisterSeedMenu(*this);
