@@ -177,6 +177,17 @@ bool CommandAvailable(const CommandChoice& choice, WindowState code, EditorInsta
     case RecordCommand::OpenEditor:
         // The dishes book opens the selected dish in the technological card editor.
         return installed(RowEditor::TechCardEditor);
+    case RecordCommand::OpenNestedDish:
+    case RecordCommand::GoToNestedDish:
+        return code == W::Dishes || code == W::Recipes;
+    case RecordCommand::RecomputeComposition:
+        return code == W::Recipes || code == W::TechCards;
+    case RecordCommand::IncludeAllVitamins:
+    case RecordCommand::DeleteAllNorms:
+    case RecordCommand::CategoryOutputs:
+        return true;
+    case RecordCommand::FillVitaminJournal:
+        return code == WindowState::VitaminJournal;
     case RecordCommand::DeleteSelectedRows:
         return HasDeleteRules(code);
     case RecordCommand::CopySeasonalLosses:

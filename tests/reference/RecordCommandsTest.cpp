@@ -123,11 +123,14 @@ TEST(RecordCommands, MainListDoubleClick)
     EXPECT_EQ(MainDoubleClickCommand(W::Units, false), (CommandChoice { C::AddRow, L::None }));
 }
 
-TEST(RecordCommands, RowsOfLaterEditorsAreNotEditedYet)
+TEST(RecordCommands, RowsOfEditorsOfTheirOwnNeedThoseEditors)
 {
-    for (WindowState code : { W::Dishes, W::TechCards, W::Products, W::DayMenus, W::Expenses, W::Receipts, W::WriteOffs,
-             W::Orders, W::MenuRequirements })
+    const auto everyEditor = [](RowEditor) { return true; };
+    for (WindowState code : { W::MenuRequirements, W::Dishes, W::TechCards, W::Products, W::DayMenus, W::Expenses,
+             W::Receipts, W::WriteOffs, W::Orders }) {
         EXPECT_FALSE(RowEditingAvailable(code)) << stateNumber(code);
+        EXPECT_TRUE(RowEditingAvailable(code, everyEditor)) << stateNumber(code);
+    }
     for (WindowState code : { W::DishCategories, W::Recipes, W::Outputs, W::Norms, W::VitaminContents, W::StockLots,
              W::Units, W::PlannedDays })
         EXPECT_TRUE(RowEditingAvailable(code)) << stateNumber(code);
@@ -149,11 +152,14 @@ TEST(RecordCommands, ButtonsOfMissingCommandsAreDisabled)
         { "keyCopy1", W::Recipes, true },
         { "keyCopy1", W::SeasonalLosses, true },
         { "keyStoimBl", W::Dishes, true },
-        { "keyAdd", W::Products, false }, // the product editor comes later
+        { "keyAdd", W::Products, false }, // until the product editor is installed
+        { "keyCopy", W::Dishes, false },
         { "PrintV", W::ProductGroups, false },
-        { "keyDelAll", W::Norms, false },
+        { "keyDelAll", W::Norms, true },
+        { "keyper", W::TechCards, true },
         { "keyImp", W::StockLots, false },
         { "keyUp", W::Meals, false },
+        { "keyAvtoJ1", W::VitaminJournal, true },
     };
     for (const Case& c : cases)
         EXPECT_EQ(CommandAvailable(ToolbarCommand(QString::fromUtf8(c.key), c.code), c.code), c.available)

@@ -77,7 +77,7 @@ TEST_F(ReferenceCommandsTest, BaseUnitsAreNotEdited)
 
 TEST_F(ReferenceCommandsTest, BooksOfLaterEditorsHaveTheirEditButtonsDisabled)
 {
-    for (WindowState code : { WindowState::Products, WindowState::Receipts, WindowState::TechCards }) {
+    for (WindowState code : { WindowState::MenuRequirements }) {
         frmSprav* window = open(code);
         ASSERT_NE(window, nullptr);
         for (const QString& key : { u"keyAdd"_s, u"keyEdit"_s, u"keyCopy"_s }) {
@@ -346,7 +346,7 @@ TEST_F(ReferenceCommandsTest, EveryEnabledButtonHasItsCommand)
                 continue;
             if (qobject_cast<QWidgetAction*>(action))
                 continue; // a gap, not a button
-            EXPECT_TRUE(CommandAvailable(ToolbarCommand(key, code), code))
+            EXPECT_TRUE(CommandAvailable(ToolbarCommand(key, code), code, &RowEditorInstalled))
                 << stateNumber(code) << " " << key.toStdString();
         }
         if (QAction* print = window->toolbar()->findChild<QAction*>(u"PrintV"_s)) {
