@@ -279,8 +279,8 @@ TEST_F(MainMenuCommands, ActionsMenuFollowsTheButtonsOfTheWindowInFront)
     };
     const Case cases[] = {
         { "mnuEdIzmer", WindowState::Units, true, true, true, true },
-        // The product editor is another window's: only its delete acts here.
-        { "mnuProducts1", WindowState::Products, false, false, false, true },
+        // The product editor opens from its book, so every entry acts.
+        { "mnuProducts1", WindowState::Products, true, true, true, true },
         // The dish diets book deletes nothing.
         { "mnuDiet", WindowState::DishDiets, true, true, true, false },
     };
