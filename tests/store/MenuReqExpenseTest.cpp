@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/Sql.h"
 #include "menureq/MenuRequirement.h"
+#include "store/DayMenuExpense.h"
 #include "store/DocumentExecution.h"
 #include "store/Repost.h"
 #include "store/RepostPending.h"
@@ -168,6 +169,29 @@ TEST_F(MenuReqExpenseTest, ARepeatedExpenseReusesTheDocumentAtTheDayMenusNewDate
     EXPECT_EQ(value(QStringLiteral("SELECT ddate FROM expence_docum WHERE id = ?"), { first.documentId }).toString(),
         Sql::dateValue(D.addDays(1)));
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM expence_docum")).toInt(), 1);
+}
+
+} // namespace
+
+namespace {
+
+class DayMenuExpenseTest : public ::testing::Test, public StoreFixture { };
+
+TEST_F(DayMenuExpenseTest, IssuesForEveryEaterOfEachTypeInUse)
+{
+    const qint64 r = receipt(D.addDays(-5), true);
+    const qint64 potatoes = lot(potato, 20, D.addDays(2), r);
+    const qint64 milkLot = lot(milk, 0.5, D.addDays(2), r);
+    const qint64 eggs = lot(egg, 100, {}, r);
+    const qint64 menu = dayMenu(D, 10, 4);
+    const auto done = DayMenuExpense(env.session(), menu, menuType, D);
+    ASSERT_TRUE(done);
+    // The eaters are a factor: potato 10 x 300 g + 4 x 375 g, milk 0.6 kg of which 0.5 is there, eggs 10 + 5.
+    EXPECT_EQ(lines(done->documentId), (QMap<qint64, double> { { potatoes, 4.5 }, { milkLot, 0.5 }, { eggs, 15 } }));
+    ASSERT_EQ(done->notIssued.size(), 1);
+    EXPECT_EQ(done->notIssued[0].productId, milk);
+    EXPECT_NEAR(done->notIssued[0].grams, 100, 1e-6);
+    EXPECT_EQ(value(QStringLiteral("SELECT status FROM expence_docum WHERE id = ?"), { done->documentId }).toInt(), 0);
 }
 
 } // namespace
