@@ -95,7 +95,11 @@ std::optional<qint64> addCopy(Database& db, const QVariant& date, const QVariant
 
 std::optional<MenuReqCopy> ComputeMenuRequirement(Session& session, qint64 dayMenu)
 {
-    Database& db = *session.db();
+    return ComputeMenuRequirement(session, *session.db(), dayMenu);
+}
+
+std::optional<MenuReqCopy> ComputeMenuRequirement(Session& session, Database& db, qint64 dayMenu)
+{
     auto status = [&](const QString& text) {
         if (!session.SeedingDatabase && session.prompt)
             session.prompt->status(text);

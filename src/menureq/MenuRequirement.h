@@ -28,6 +28,8 @@ struct MenuReqCopy {
 // every store. Shows its progress in the status bar unless the session is seeding a new database.
 // nullopt when it fails (logged; nothing is written).
 [[nodiscard]] std::optional<MenuReqCopy> ComputeMenuRequirement(Session& session, qint64 dayMenu);
+// The same on a database other than the session's (a new database being filled).
+[[nodiscard]] std::optional<MenuReqCopy> ComputeMenuRequirement(Session& session, Database& db, qint64 dayMenu);
 
 // Copies the saved menu-requirement `menuReqId` of the day menu into a new copy, each line with the
 // stock of its product at the day menu's date in the menu-requirement's store, the day menu's

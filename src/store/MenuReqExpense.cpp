@@ -52,7 +52,12 @@ std::optional<bool> anyShort(Database& db, qint64 workId)
 
 std::optional<MenuReqExpenseResult> PerformMenuReqExpense(Session& session, const MenuReqExpenseRequest& r)
 {
-    Database& db = *session.db();
+    return PerformMenuReqExpense(session, *session.db(), r);
+}
+
+std::optional<MenuReqExpenseResult> PerformMenuReqExpense(
+    Session& session, Database& db, const MenuReqExpenseRequest& r)
+{
     Prompt* prompt = r.silent ? nullptr : session.prompt;
     auto fail = [&]() -> std::optional<MenuReqExpenseResult> {
         if (prompt)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <optional>
 
+class Database;
 class Session;
 
 struct MenuReqExpenseRequest {
@@ -40,3 +41,6 @@ struct MenuReqExpenseResult {
 // nothing is changed).
 [[nodiscard]] std::optional<MenuReqExpenseResult> PerformMenuReqExpense(
     Session& session, const MenuReqExpenseRequest& request);
+// The same on a database other than the session's (a new database being filled).
+[[nodiscard]] std::optional<MenuReqExpenseResult> PerformMenuReqExpense(
+    Session& session, Database& db, const MenuReqExpenseRequest& request);

@@ -25,7 +25,11 @@ QDate SaleByDate(const QDate& day, const QVariant& timeStorage, const QVariant& 
 
 std::optional<qint64> CreateReceiptFromOrder(Session& session, qint64 orderId, bool markOrder)
 {
-    Database& db = *session.db();
+    return CreateReceiptFromOrder(session, *session.db(), orderId, markOrder);
+}
+
+std::optional<qint64> CreateReceiptFromOrder(Session& session, Database& db, qint64 orderId, bool markOrder)
+{
     const QDate today = session.today();
     TransactionGuard guard(db);
     auto order = Sql::select(db, QStringLiteral("SELECT \"SUM\", id_supplier FROM orders WHERE id = ?"), { orderId });

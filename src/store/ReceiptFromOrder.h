@@ -18,6 +18,9 @@ QDate SaleByDate(const QDate& day, const QVariant& timeStorage, const QVariant& 
 // the next receipt number of the year, and its lots; with `markOrder` the order is marked as
 // received. The new receipt, or nullopt on failure (logged; nothing is written).
 [[nodiscard]] std::optional<qint64> CreateReceiptFromOrder(Session& session, qint64 orderId, bool markOrder);
+// The same on a database other than the session's (a new database being filled).
+[[nodiscard]] std::optional<qint64> CreateReceiptFromOrder(
+    Session& session, Database& db, qint64 orderId, bool markOrder);
 
 // The receipt command of the orders journal for the selected order: an order that is not approved
 // or already received is refused with its message. The new receipt, or nullopt when none was made
