@@ -207,7 +207,7 @@ std::optional<MenuReqCopy> ComputeMenuRequirement(Session& session, Database& db
     return copy;
 }
 
-std::optional<MenuReqCopy> LoadMenuRequirement(Session& session, qint64 dayMenu, qint64 menuReqId)
+std::optional<MenuReqCopy> LoadMenuRequirement(Session& session, qint64 dayMenu, qint64 menuReqId, bool withStock)
 {
     Database& db = *session.db();
     if (session.prompt)
@@ -254,7 +254,7 @@ std::optional<MenuReqCopy> LoadMenuRequirement(Session& session, qint64 dayMenu,
     if (!own.noRow())
         copy.expenseId = own.id(0);
     const QDate day = Sql::toDate(date);
-    const auto stock = day.isValid()
+    const auto stock = day.isValid() && withStock
         ? productStock(db, day, store > 0 ? std::optional<qint64>(store) : std::nullopt, copy.expenseId)
         : std::optional<QHash<qint64, double>>(QHash<qint64, double>());
     if (!stock)

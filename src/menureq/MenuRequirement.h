@@ -34,7 +34,9 @@ struct MenuReqCopy {
 // Copies the saved menu-requirement `menuReqId` of the day menu into a new copy, each line with the
 // stock of its product at the day menu's date in the menu-requirement's store, the day menu's
 // approved expense left out. nullopt when it fails (logged; nothing is written).
-[[nodiscard]] std::optional<MenuReqCopy> LoadMenuRequirement(Session& session, qint64 dayMenu, qint64 menuReqId);
+// Without `withStock` the lines get no stock (a copy that is only posted, never shown).
+[[nodiscard]] std::optional<MenuReqCopy> LoadMenuRequirement(
+    Session& session, qint64 dayMenu, qint64 menuReqId, bool withStock = true);
 
 struct MenuReqSaveRequest {
     qint64 dayMenuId = 0;

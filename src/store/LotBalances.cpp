@@ -122,6 +122,14 @@ QString lotFilters(const LotBalanceOptions& options, const QString& store, const
         sql += QStringLiteral(" AND %1 = ?").arg(product);
         params << *options.product;
     }
+    if (!options.products.isEmpty()) {
+        QStringList marks;
+        for (const qint64 id : options.products) {
+            marks << QStringLiteral("?");
+            params << id;
+        }
+        sql += QStringLiteral(" AND %1 IN (%2)").arg(product, marks.join(QLatin1Char(',')));
+    }
     return sql;
 }
 
@@ -176,7 +184,8 @@ LotBalance lotColumns(const Sql::RowReader& row)
 
 QString LotBalances::withClause(const LotBalanceOptions& options, QVariantList& params)
 {
-    return withClause(options, params, options.product ? LineSums::PerLot : LineSums::TotalLessLater);
+    return withClause(
+        options, params, options.product || !options.products.isEmpty() ? LineSums::PerLot : LineSums::TotalLessLater);
 }
 
 QString LotBalances::withClause(const LotBalanceOptions& options, QVariantList& params, LineSums form)
@@ -220,7 +229,7 @@ QString LotBalances::inExistingStores(const QDate& date, QVariantList& params)
 
 LotBalances::LineSums LotBalances::chooseLineSums(const LotBalanceOptions& options) const
 {
-    if (options.product)
+    if (options.product || !options.products.isEmpty())
         return LineSums::PerLot;
     // Whichever side of D holds fewer documents is read; the running totals stand for the rest.
     const QString nextDay = Sql::dateValue(options.date.addDays(1));

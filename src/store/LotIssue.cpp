@@ -70,39 +70,50 @@ std::optional<LotStock> LotStock::read(
     Database& db, const QDate& day, std::optional<qint64> store, const QList<qint64>& products)
 {
     LotStock stock;
-    LotBalances balances(db);
-    // The balance on the last possible day holds every posted line of every later day.
-    const QDate lastDay(9000, 1, 1);
+    QList<qint64> wanted;
     for (const qint64 product : products) {
-        if (stock.m_lots.contains(product))
-            continue;
-        LotBalanceOptions options;
-        options.date = day;
-        options.store = store;
-        options.product = product;
-        const auto atDay = balances.lots(options);
-        options.date = lastDay;
-        const auto atEnd = balances.lots(options);
-        if (!atDay || !atEnd)
-            return std::nullopt;
-        QHash<qint64, double> lowest;
-        for (const LotBalance& lot : *atEnd)
-            lowest.insert(lot.lotId, lot.balance);
-        QHash<qint64, std::pair<QDate, double>> details;
-        if (!Sql::forEachRow(db,
-                QStringLiteral("SELECT s.id, s.date_realization, e.koef FROM storage s "
-                               "LEFT JOIN ed_izmer e ON e.id = s.id_ed_izmer WHERE s.id_product = ?"),
-                { product }, [&](const QSqlQuery& q) {
-                    details.insert(q.value(0).toLongLong(), { Sql::toDate(q.value(1)), q.value(2).toDouble() });
-                }))
-            return std::nullopt;
-        QList<IssueLot> lots;
-        for (const LotBalance& lot : *atDay) {
-            const auto detail = details.value(lot.lotId);
-            lots.append({ lot.lotId, product, std::min(lot.balance, lowest.value(lot.lotId, lot.balance)),
-                detail.second, detail.first, lot.lotDate });
-        }
-        stock.m_lots.insert(product, LotIssue::issueOrder(lots, day));
+        if (!wanted.contains(product))
+            wanted << product;
+        stock.m_lots.insert(product, {});
     }
+    if (wanted.isEmpty())
+        return stock;
+    LotBalances balances(db);
+    LotBalanceOptions options;
+    options.date = day;
+    options.store = store;
+    options.products = wanted;
+    const auto atDay = balances.lots(options);
+    // The balance on a day far ahead holds every posted line of every later day.
+    options.date = QDate(9000, 1, 1);
+    const auto atEnd = balances.lots(options);
+    if (!atDay || !atEnd)
+        return std::nullopt;
+    QHash<qint64, double> lowest;
+    for (const LotBalance& lot : *atEnd)
+        lowest.insert(lot.lotId, lot.balance);
+    QHash<qint64, std::pair<QDate, double>> details;
+    QStringList marks;
+    QVariantList params;
+    for (const qint64 product : std::as_const(wanted)) {
+        marks << QStringLiteral("?");
+        params << product;
+    }
+    if (!Sql::forEachRow(db,
+            QStringLiteral("SELECT s.id, s.date_realization, e.koef FROM storage s "
+                           "LEFT JOIN ed_izmer e ON e.id = s.id_ed_izmer WHERE s.id_product IN (%1)")
+                .arg(marks.join(QLatin1Char(','))),
+            params, [&](const QSqlQuery& q) {
+                details.insert(q.value(0).toLongLong(), { Sql::toDate(q.value(1)), q.value(2).toDouble() });
+            }))
+        return std::nullopt;
+    QHash<qint64, QList<IssueLot>> lots;
+    for (const LotBalance& lot : *atDay) {
+        const auto detail = details.value(lot.lotId);
+        lots[lot.productId].append({ lot.lotId, lot.productId,
+            std::min(lot.balance, lowest.value(lot.lotId, lot.balance)), detail.second, detail.first, lot.lotDate });
+    }
+    for (auto it = lots.cbegin(); it != lots.cend(); ++it)
+        stock.m_lots.insert(it.key(), LotIssue::issueOrder(it.value(), day));
     return stock;
 }

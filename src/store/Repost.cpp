@@ -42,7 +42,7 @@ bool repostAll(Session& session, const QList<Selected>& selected, const QDate& f
         prompt.progress(++n, int(selected.size()));
         if (s.dayMenu <= 0)
             continue;
-        const auto copy = LoadMenuRequirement(session, s.dayMenu, s.menuReq);
+        const auto copy = LoadMenuRequirement(session, s.dayMenu, s.menuReq, false);
         if (!copy)
             return false;
         MenuReqExpenseRequest request;
