@@ -229,7 +229,7 @@ QString LotBalances::inExistingStores(const QDate& date, QVariantList& params)
 
 LotBalances::LineSums LotBalances::chooseLineSums(const LotBalanceOptions& options) const
 {
-    if (options.product || !options.products.isEmpty())
+    if (options.product)
         return LineSums::PerLot;
     // Whichever side of D holds fewer documents is read; the running totals stand for the rest.
     const QString nextDay = Sql::dateValue(options.date.addDays(1));
@@ -242,6 +242,9 @@ LotBalances::LineSums LotBalances::chooseLineSums(const LotBalanceOptions& optio
         return LineSums::UpToDate;
     const qint64 later = q->value(0).toLongLong();
     const qint64 all = q->value(1).toLongLong();
+    // A few products: lot by lot, unless the running totals need only a few later lines.
+    if (!options.products.isEmpty())
+        return later * 2 <= all ? LineSums::TotalLessLater : LineSums::PerLot;
     return later * 2 <= all ? LineSums::TotalLessLater : LineSums::UpToDate;
 }
 
