@@ -122,7 +122,10 @@ bool ExecuteDocument(Session& session, const ExecuteRequest& request)
     }
     if (change->repostFrom.isValid()) {
         RepostRequest repost;
-        repost.from = change->repostFrom;
+        // From the earliest day still pending (a lot saved in the stock list, a declined re-posting),
+        // which the document's own day has just joined.
+        const auto pending = RepostPending::earliest(*session.db());
+        repost.from = pending && pending->isValid() ? *pending : change->repostFrom;
         if (request.fromMenuReq && change->dayMenu > 0)
             repost.excludedDayMenu = change->dayMenu;
         repost.closeWindows = request.closeWindows;

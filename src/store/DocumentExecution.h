@@ -46,8 +46,8 @@ struct StatusChange {
     Database& db, WindowState kind, qint64 documentId, bool execute, QString* error = nullptr);
 
 // The OK of a store document after its header is stored: the status written and, for a receipt,
-// an expense or a write-off, the store re-posted from its date. A status that cannot be written is
-// told and nothing else happens: false, the window stays open.
+// an expense or a write-off, the store re-posted from its date or an earlier day still pending. A status that cannot be
+// written is told and nothing else happens: false, the window stays open.
 [[nodiscard]] bool ExecuteDocument(Session& session, const ExecuteRequest& request);
 
 // The lots of a receipt take its date and time (after its header was stored).

@@ -125,6 +125,21 @@ TEST_F(MenuReqExpenseTest, ExecutionAndARepostingAfterAnEarlierReceiptFollowTheP
         QStringLiteral("Операция перерасчета остатков партий продуктов успешно выполнена."));
 }
 
+TEST_F(MenuReqExpenseTest, ExecutingADocumentRepostsFromAnEarlierDayStillPending)
+{
+    env.prompt().answer(Prompt::Answer::Yes);
+    const MenuReqExpenseResult first = expense();
+    ASSERT_TRUE(SetDocumentStatus(*db, WindowState::Expenses, first.documentId, true));
+    // A lot saved in the stock list marked its day; a later receipt is executed.
+    ASSERT_TRUE(RepostPending::record(*db, D.addDays(-3)));
+    const qint64 later = receipt(D.addDays(1), false);
+    env.prompt().answer(Prompt::Answer::Yes, QStringLiteral("начиная с даты 07.03.2026"));
+    env.prompt().answer(Prompt::Answer::Yes);
+    ASSERT_TRUE(ExecuteDocument(env.session(), { WindowState::Receipts, later, true, false, {} }));
+    EXPECT_EQ(value(QStringLiteral("SELECT status FROM receipt WHERE id = ?"), { later }).toInt(), -1);
+    EXPECT_EQ(RepostPending::earliest(*db), QDate());
+}
+
 TEST_F(MenuReqExpenseTest, ADeclinedOrFailedRepostingKeepsTheDayPendingAndTellsSo)
 {
     env.prompt().answer(Prompt::Answer::Yes);
