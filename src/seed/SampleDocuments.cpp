@@ -10,13 +10,13 @@
 #include "store/DocumentExecution.h"
 #include "store/DocumentSum.h"
 #include "store/LotBalances.h"
+#include "store/LotIssue.h"
 #include "store/MenuReqExpense.h"
 #include "store/ReceiptFromOrder.h"
 #include "store/RepostPending.h"
 
 #include <QLoggingCategory>
 #include <QSqlQuery>
-#include <cmath>
 
 Q_LOGGING_CATEGORY(lcSampleDocuments, "edokron.seed.samples")
 
@@ -165,7 +165,7 @@ bool addWriteOff(Session& session, Database& db, qint64 receipt, const QDate& to
     }
     if (lotId == 0)
         return true;
-    const double quantity = std::min(5.0, std::floor(left * 1000 + 1e-9) / 1000);
+    const double quantity = std::min(5.0, LotIssue::notAbove(left, 3));
     const auto number = DocumentNumbers(db).next(DocumentNumbers::Kind::WriteOff, today);
     if (!number
         || !run(db, QStringLiteral("INSERT INTO spisanie (\"№docum\", wdate, wtime, status) VALUES (?, ?, ?, 0)"),

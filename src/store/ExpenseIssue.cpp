@@ -24,11 +24,8 @@ std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, co
     auto stock = LotStock::read(db, day, store, products);
     if (!stock)
         return std::nullopt;
-    QHash<qint64, int> digits;
-    if (!Sql::forEachRow(db, QStringLiteral("SELECT id, rule_okr FROM products"), {}, [&](const QSqlQuery& q) {
-            const int rule = q.value(1).toInt();
-            digits.insert(q.value(0).toLongLong(), rule > 0 ? rule - 1 : defaultDigits);
-        }))
+    const auto digits = LotIssue::productDigits(db, defaultDigits);
+    if (!digits)
         return std::nullopt;
     QSqlQuery insert(db.connection());
     insert.prepare(QStringLiteral(
@@ -37,7 +34,7 @@ std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, co
     for (const IssueNeed& need : needs) {
         double shortGrams = 0;
         const QList<IssueLine> lines = LotIssue::take(
-            stock->lotsOf(need.productId), need.grams, digits.value(need.productId, defaultDigits), shortGrams);
+            stock->lotsOf(need.productId), need.grams, digits->value(need.productId, defaultDigits), shortGrams);
         for (const IssueLine& line : lines) {
             insert.bindValue(0, line.lotId);
             insert.bindValue(1, line.quantity);

@@ -8,6 +8,7 @@
 #include "documents/DocumentNumbers.h"
 #include "store/DocumentSum.h"
 #include "store/LotBalances.h"
+#include "store/LotIssue.h"
 #include "store/RepostPending.h"
 
 #include <QHash>
@@ -54,16 +55,6 @@ std::optional<QList<Candidate>> candidates(Database& db, const QDate& today)
     return out;
 }
 
-// `x` rounded half to even to `digits`, but never above `x`: a write-off never takes more than is left.
-double notAbove(double x, int digits)
-{
-    const double rounded = Rounding::roundEven(x, digits);
-    if (rounded <= x)
-        return rounded;
-    const double scale = std::pow(10.0, digits);
-    return std::floor(x * scale + 1e-9) / scale;
-}
-
 bool writeLines(
     Database& db, qint64 document, const QList<ExpiredLot>& lots, const QHash<qint64, int>& digits, int defaultDigits)
 {
@@ -71,7 +62,8 @@ bool writeLines(
         if (!Sql::execute(db,
                 QStringLiteral(
                     "INSERT INTO spisanie_point (id_spisanie, id_storage, quantity, why) VALUES (?, ?, ?, ?)"),
-                { document, lot.lotId, notAbove(lot.balance, digits.value(lot.productId, defaultDigits)), kReason }))
+                { document, lot.lotId, LotIssue::notAbove(lot.balance, digits.value(lot.productId, defaultDigits)),
+                    kReason }))
             return false;
     }
     return true;
@@ -140,12 +132,9 @@ bool FillExpiredWriteOff(Database& db, qint64 documentId, const QDate& today, in
     if (!guard.active())
         return false;
     const auto lots = ExpiredLots(db, today);
-    QHash<qint64, int> digits;
-    if (!lots || !Sql::forEachRow(db, QStringLiteral("SELECT id, rule_okr FROM products"), {}, [&](const QSqlQuery& q) {
-            const int rule = q.value(1).toInt();
-            digits.insert(q.value(0).toLongLong(), rule > 0 ? rule - 1 : defaultDigits);
-        }))
+    const auto digits = LotIssue::productDigits(db, defaultDigits);
+    if (!lots || !digits)
         return false;
-    return writeLines(db, documentId, *lots, digits, defaultDigits)
+    return writeLines(db, documentId, *lots, *digits, defaultDigits)
         && SaveDocumentSum(db, WindowState::WriteOffs, documentId, roundingDigits) && guard.commit();
 }

@@ -13,17 +13,30 @@ namespace {
 // Quantities closer than this to zero are noise of the binary arithmetic, not stock.
 constexpr double kNoise = 1e-9;
 
-// The greatest number of `digits` decimals not above x, read on its decimal text so that a balance
-// of 2.3 is not taken as 2.2999.
-double floorTo(double x, int digits)
+} // namespace
+
+namespace LotIssue {
+
+double notAbove(double x, int digits)
 {
+    const double rounded = Rounding::roundEven(x, digits);
+    if (rounded <= x)
+        return rounded;
+    // Cut on the decimal text, so that a balance of 2.3 is not taken as 2.2999.
     const double scale = std::pow(10.0, digits);
     return std::floor(x * scale + kNoise * scale) / scale;
 }
 
-} // namespace
-
-namespace LotIssue {
+std::optional<QHash<qint64, int>> productDigits(Database& db, int defaultDigits)
+{
+    QHash<qint64, int> digits;
+    if (!Sql::forEachRow(db, QStringLiteral("SELECT id, rule_okr FROM products"), {}, [&](const QSqlQuery& q) {
+            const int rule = q.value(1).toInt();
+            digits.insert(q.value(0).toLongLong(), rule > 0 ? rule - 1 : defaultDigits);
+        }))
+        return std::nullopt;
+    return digits;
+}
 
 QList<IssueLot> issueOrder(QList<IssueLot> lots, const QDate& day)
 {
@@ -53,7 +66,7 @@ QList<IssueLine> take(QList<IssueLot>& ordered, double grams, int digits, double
             continue;
         double quantity = Rounding::roundEven(need / lot.koef, digits);
         if (quantity > lot.available)
-            quantity = floorTo(lot.available, digits);
+            quantity = notAbove(lot.available, digits);
         if (quantity <= 0)
             continue;
         lines.append({ lot.lotId, quantity });

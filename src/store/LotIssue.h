@@ -34,6 +34,14 @@ struct IssueLine {
 
 namespace LotIssue {
 
+// `x` rounded half to even to `digits` decimals, or, when that lies above `x`, cut down to them:
+// what a lot holding `x` can give at that precision.
+double notAbove(double x, int digits);
+
+// The decimals of each product's quantities: its rule_okr - 1, or `defaultDigits` without a rule.
+// nullopt when the products cannot be read (logged).
+[[nodiscard]] std::optional<QHash<qint64, int>> productDigits(Database& db, int defaultDigits);
+
 // The lots of `lots` that may be issued on `day`, in issue order.
 QList<IssueLot> issueOrder(QList<IssueLot> lots, const QDate& day);
 
