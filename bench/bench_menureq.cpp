@@ -9,11 +9,11 @@
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "menureq/DocumentExecution.h"
+#include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/MenuRequirement.h"
-#include "store/DocumentExecution.h"
-#include "store/MenuReqExpense.h"
-#include "store/Repost.h"
+#include "menureq/Repost.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

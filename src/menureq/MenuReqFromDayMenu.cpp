@@ -6,7 +6,7 @@
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
-#include "store/ExpiredWriteOff.h"
+#include "menureq/ExpiredWriteOff.h"
 
 #include <QSqlQuery>
 

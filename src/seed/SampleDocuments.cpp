@@ -5,14 +5,14 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "documents/DocumentNumbers.h"
+#include "menureq/DocumentExecution.h"
+#include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/MenuRequirement.h"
-#include "store/DocumentExecution.h"
+#include "menureq/ReceiptFromOrder.h"
 #include "store/DocumentSum.h"
 #include "store/LotBalances.h"
 #include "store/LotIssue.h"
-#include "store/MenuReqExpense.h"
-#include "store/ReceiptFromOrder.h"
 #include "store/RepostPending.h"
 
 #include <QLoggingCategory>

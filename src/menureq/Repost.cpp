@@ -1,12 +1,12 @@
-#include "store/Repost.h"
+#include "menureq/Repost.h"
 
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/MenuRequirement.h"
-#include "store/MenuReqExpense.h"
 #include "store/RepostPending.h"
 
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "store/ExpiredWriteOff.h"
+#include "menureq/ExpiredWriteOff.h"
 
 #include "common/Database.h"
 #include "common/Prompt.h"

@@ -1,10 +1,10 @@
-#include "store/DocumentExecution.h"
+#include "menureq/DocumentExecution.h"
 
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
-#include "store/Repost.h"
+#include "menureq/Repost.h"
 #include "store/RepostPending.h"
 
 #include <QSqlError>

@@ -1,4 +1,4 @@
-#include "store/MenuReqExpense.h"
+#include "menureq/MenuReqExpense.h"
 
 #include "common/Database.h"
 #include "common/InfSwitch.h"

@@ -27,6 +27,19 @@ QDate SaleByDate(const QDate& day, const QVariant& timeStorage, const QVariant& 
 // (a failure is told).
 [[nodiscard]] std::optional<qint64> EnterReceiptFromOrder(Session& session, qint64 orderId);
 
+// The add command of the receipts journal: when approved orders without a receipt exist, asks whether
+// the receipt is made from one and lets the person choose it.
+struct OrderChoice {
+    enum class Kind {
+        EmptyReceipt, // no such order, or the person wants an empty receipt
+        Stop, // cancelled, or confirmed without a choice (told)
+        Order,
+    };
+    Kind kind = Kind::EmptyReceipt;
+    qint64 orderId = 0;
+};
+[[nodiscard]] OrderChoice ChooseOrderForReceipt(Session& session);
+
 // After the editor of the receipt closed: the order is marked as received when the receipt was left
 // executed. False on failure.
 [[nodiscard]] bool MarkOrderReceivedIfExecuted(Database& db, qint64 orderId, qint64 receiptId);

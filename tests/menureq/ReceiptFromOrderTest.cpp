@@ -1,5 +1,5 @@
 // A receipt made from a supplier order.
-#include "store/ReceiptFromOrder.h"
+#include "menureq/ReceiptFromOrder.h"
 #include "common/Database.h"
 #include "common/Sql.h"
 #include "support/ReferenceData.h"
@@ -98,6 +98,36 @@ TEST_F(ReceiptFromOrderTest, TheJournalCommandRefusesAnOrderNotApprovedOrReceive
     ASSERT_TRUE(Sql::execute(*db, QStringLiteral("UPDATE receipt SET status = -1 WHERE id = ?"), { *receiptId }));
     ASSERT_TRUE(MarkOrderReceivedIfExecuted(*db, order, *receiptId));
     EXPECT_EQ(value(QStringLiteral("SELECT status1 FROM orders WHERE id = ?"), { order }).toInt(), -1);
+}
+
+TEST_F(ReceiptFromOrderTest, TheReceiptsJournalOffersTheOpenOrders)
+{
+    struct Case {
+        const char* name;
+        Prompt::Answer answer;
+        std::optional<qint64> choice;
+        OrderChoice::Kind kind;
+    };
+    const Case cases[] {
+        { "an empty receipt asked for", Prompt::Answer::No, std::nullopt, OrderChoice::Kind::EmptyReceipt },
+        { "cancelled", Prompt::Answer::Yes, std::nullopt, OrderChoice::Kind::Stop },
+        { "nothing chosen", Prompt::Answer::Yes, -1, OrderChoice::Kind::Stop },
+        { "an order chosen", Prompt::Answer::Yes, 1, OrderChoice::Kind::Order },
+    };
+    for (const Case& c : cases) {
+        env.prompt().answer(c.answer, QStringLiteral("Выполнить приход по заказу?"));
+        if (c.answer == Prompt::Answer::Yes)
+            env.prompt().answerChoice(c.choice ? std::optional<qint64>(*c.choice == 1 ? order : -1) : std::nullopt);
+        const OrderChoice got = ChooseOrderForReceipt(env.session());
+        EXPECT_EQ(got.kind, c.kind) << c.name;
+        if (c.kind == OrderChoice::Kind::Order) {
+            EXPECT_EQ(got.orderId, order) << c.name;
+        }
+    }
+    EXPECT_EQ(env.prompt().choices.first().second, QList<qint64> { order });
+    // Without an open order nothing is asked.
+    ASSERT_TRUE(Sql::execute(*db, QStringLiteral("UPDATE orders SET status1 = -1")));
+    EXPECT_EQ(ChooseOrderForReceipt(env.session()).kind, OrderChoice::Kind::EmptyReceipt);
 }
 
 } // namespace

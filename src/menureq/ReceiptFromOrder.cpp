@@ -1,6 +1,7 @@
-#include "store/ReceiptFromOrder.h"
+#include "menureq/ReceiptFromOrder.h"
 
 #include "common/Database.h"
+#include "common/ListCodes.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
@@ -92,6 +93,31 @@ std::optional<qint64> EnterReceiptFromOrder(Session& session, qint64 orderId)
     if (!receipt)
         prompt.message(QStringLiteral("Не удалось записать документ прихода по заказу."), Prompt::Icon::Warning);
     return receipt;
+}
+
+OrderChoice ChooseOrderForReceipt(Session& session)
+{
+    Prompt& prompt = *session.prompt;
+    const ListResult orders = ListItems(session.db(), ListCode::ListOpenOrders, ListFilters {});
+    if (orders.failed) {
+        prompt.message(QStringLiteral("Не удалось прочитать список заказов."), Prompt::Icon::Warning);
+        return { OrderChoice::Kind::Stop, 0 };
+    }
+    if (orders.items.isEmpty()
+        || prompt.ask(QStringLiteral("Выполнить приход по заказу?"), Prompt::Buttons::YesNo, Prompt::Icon::Warning, {},
+               Prompt::Answer::No)
+            != Prompt::Answer::Yes)
+        return {};
+    const std::optional<qint64> chosen = prompt.chooseItem(
+        QStringLiteral("Приход по заказу"), QStringLiteral("Выберите невыполненный заказ:"), orders.items);
+    if (!chosen)
+        return { OrderChoice::Kind::Stop, 0 };
+    if (*chosen == -1) {
+        prompt.message(
+            QStringLiteral("Не был выбран невыполненный заказ. Приход по заказу не выполнен."), Prompt::Icon::Warning);
+        return { OrderChoice::Kind::Stop, 0 };
+    }
+    return { OrderChoice::Kind::Order, *chosen };
 }
 
 bool MarkOrderReceivedIfExecuted(Database& db, qint64 orderId, qint64 receiptId)

@@ -1,4 +1,4 @@
-#include "store/DayMenuExpense.h"
+#include "menureq/DayMenuExpense.h"
 
 #include "common/Database.h"
 #include "common/Prompt.h"

@@ -1,5 +1,5 @@
 // Write-off of expired lots: which lots, how much, and nothing half-written.
-#include "store/ExpiredWriteOff.h"
+#include "menureq/ExpiredWriteOff.h"
 #include "common/Database.h"
 #include "common/Sql.h"
 #include "store/RepostPending.h"
