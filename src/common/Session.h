@@ -17,6 +17,7 @@
 class Database;
 struct CardRequest;
 struct CardResult;
+struct DocumentOpening;
 class Prompt;
 class Settings;
 struct ChoiceResult;
@@ -83,6 +84,8 @@ public:
     ChoiceResult* Choice = nullptr;
 
     // The modal exchange of the record card while one is open (null otherwise).
+    // The opening of the document editor or the day-menu dialog while one is being opened or is open.
+    DocumentOpening* DocumentExchange = nullptr;
     const CardRequest* CardExchangeRequest = nullptr;
     CardResult* CardExchangeResult = nullptr;
     // The person signed in by name; unknown while start-up asks only for the program password.

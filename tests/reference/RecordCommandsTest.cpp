@@ -125,11 +125,11 @@ TEST(RecordCommands, MainListDoubleClick)
 
 TEST(RecordCommands, RowsOfLaterEditorsAreNotEditedYet)
 {
-    for (WindowState code : { W::Dishes, W::TechCards, W::Products, W::DayMenus, W::Expenses, W::Receipts, W::WriteOffs,
-             W::Orders, W::MenuRequirements })
+    for (WindowState code : { W::Dishes, W::TechCards, W::Products, W::MenuRequirements })
         EXPECT_FALSE(RowEditingAvailable(code)) << stateNumber(code);
+    // The document journals open the document editor.
     for (WindowState code : { W::DishCategories, W::Recipes, W::Outputs, W::Norms, W::VitaminContents, W::StockLots,
-             W::Units, W::PlannedDays })
+             W::Units, W::PlannedDays, W::DayMenus, W::Expenses, W::Receipts, W::WriteOffs, W::Orders })
         EXPECT_TRUE(RowEditingAvailable(code)) << stateNumber(code);
 }
 
@@ -154,6 +154,7 @@ TEST(RecordCommands, ButtonsOfMissingCommandsAreDisabled)
         { "keyDelAll", W::Norms, false },
         { "keyImp", W::StockLots, false },
         { "keyUp", W::Meals, false },
+        { "keyAvtoJ1", W::VitaminJournal, true },
     };
     for (const Case& c : cases)
         EXPECT_EQ(CommandAvailable(ToolbarCommand(QString::fromUtf8(c.key), c.code), c.code), c.available)

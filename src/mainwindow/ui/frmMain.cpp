@@ -1,4 +1,5 @@
 #include "mainwindow/ui/frmMain.h"
+#include "documents/ui/DocumentWindows.h"
 
 #include "app/CheckDatabase.h"
 #include "app/DatabaseFile.h"
@@ -18,6 +19,7 @@
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/LoadedWindows.h"
 #include "common/ui/WindowOpener.h"
+#include "documents/ui/DocumentWindows.h"
 #include "haccp/ui/frmHASSP.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/MainWindowLoad.h"
@@ -354,6 +356,7 @@ void frmMain::connectCommands()
     setCommand(QStringLiteral("mnuPoiskd"), [this] { m_find->findNext(); });
     // Each subsystem gives the items of its windows their commands.
     RegisterReferenceMenu(*this);
+    RegisterDocumentWindows(opener());
     RegisterRecordCardMenu(*this);
     RegisterPlanMenuCommands(*this);
     RegisterSeedMenu(*this);

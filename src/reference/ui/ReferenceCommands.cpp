@@ -8,6 +8,8 @@
 #include "common/Sql.h"
 #include "common/ui/WindowOpener.h"
 #include "common/ui/frmInput.h"
+#include "documents/DocumentOpening.h"
+#include "documents/ui/DocumentWindows.h"
 #include "nutrition/CardRecalculation.h"
 #include "planmenu/PlanDays.h"
 #include "recordcard/ui/frmSD1.h"
@@ -17,6 +19,7 @@
 #include "reference/ReferenceRowModel.h"
 #include "reference/ReferenceWindowSetup.h"
 #include "reference/RowDelete.h"
+#include "reference/VitaminJournalFill.h"
 #include "reference/ui/frmSprav.h"
 
 #include <QComboBox>
@@ -101,6 +104,10 @@ public:
         case RecordCommand::AddRow:
         case RecordCommand::EditRow:
         case RecordCommand::CopyRow:
+            if (EditorOf(code) == RowEditor::DocumentEditor || EditorOf(code) == RowEditor::DayMenuFromPlan) {
+                documentCommand(choice.command, list);
+                return true;
+            }
             // The rows of a book whose editor the program does not have are left alone.
             if (!RowEditingAvailable(code))
                 return false;
@@ -133,6 +140,13 @@ public:
             return true;
         case RecordCommand::RecalcCardCosts:
             RecalcCardCosts(session, filterKey(w));
+            w.refresh();
+            return true;
+        case RecordCommand::FillVitaminJournal:
+            if (code != W::VitaminJournal)
+                return false;
+            // Refusals are reported by the fill; the list is refilled in every case.
+            static_cast<void>(::FillVitaminJournal(session, w.periodStart()->date(), w.periodEnd()->date()));
             w.refresh();
             return true;
         case RecordCommand::FocusDetail:
@@ -351,6 +365,34 @@ private:
                 w.FillDetailList();
             return;
         }
+    }
+
+    // Add, edit and copy in the document journals: the document editor, and for a new day menu the
+    // day-menu creation dialog first.
+    void documentCommand(RecordCommand command, QTreeView* list)
+    {
+        if (!g_opener)
+            return;
+        DocumentOpening opening;
+        opening.kind = code;
+        if (command == RecordCommand::AddRow && code == W::DayMenus) {
+            NewDayMenuFromPlan(session, *g_opener, opening, [this] { w.refresh(); });
+        } else {
+            if (command != RecordCommand::AddRow) {
+                opening.RecordId = selectedKey(list);
+                if (opening.RecordId <= 0)
+                    return;
+                opening.CopyMode = command == RecordCommand::CopyRow;
+            }
+            OpenDocumentEditor(session, *g_opener, opening);
+        }
+        if (!opening.DialogResult && !opening.CopyMode && opening.DocumentId == 0) {
+            list->setFocus();
+            return;
+        }
+        w.refresh();
+        selectKey(w.mainList(), opening.DocumentId);
+        w.showRowStatus(w.mainList());
     }
 
     void AddRow()
