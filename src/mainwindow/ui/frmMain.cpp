@@ -1,10 +1,10 @@
 #include "mainwindow/ui/frmMain.h"
-#include "documents/ui/DocumentWindows.h"
 
 #include "app/CheckDatabase.h"
 #include "app/DatabaseFile.h"
 #include "app/NewDatabase.h"
 #include "app/Startup.h"
+#include "cards/ui/CardEditorWindows.h"
 #include "common/ActionLog.h"
 #include "common/Database.h"
 #include "common/InfSwitch.h"
@@ -356,6 +356,7 @@ void frmMain::connectCommands()
     setCommand(QStringLiteral("mnuPoiskd"), [this] { m_find->findNext(); });
     // Each subsystem gives the items of its windows their commands.
     RegisterReferenceMenu(*this);
+    RegisterCardEditorMenu(*this);
     RegisterDocumentWindows(opener());
     RegisterRecordCardMenu(*this);
     RegisterPlanMenuCommands(*this);
