@@ -8,6 +8,7 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "seed/ImportContext.h"
+#include "seed/SampleDocuments.h"
 #include "seed/StandardDataImport.h"
 
 #include <QLoggingCategory>
@@ -195,9 +196,12 @@ bool fill(Session& session, Database& db, NewDatabaseHost& host, const NewDataba
         reportFailure(prompt, *failure);
         return false;
     }
-    // The sample documents built from the plan-menu (and with them the seeding mark's reader, the
-    // menu-requirement computation) come here, between the menu types and the dish links.
     host.setProgressLabel(label);
+    if (!FillSampleDocuments(session, db)) {
+        const QSqlError error = db.connection().lastError();
+        reportFailure(prompt, { error.nativeErrorCode(), error.text() });
+        return false;
+    }
     if (!FillDietDishes(db))
         qCWarning(lcNewDatabase) << "the dish-to-menu-type links were not completed";
     host.setProgressLabel(label);

@@ -13,3 +13,15 @@ bool EmptyMenuReqWorkingCopy(Database& db)
     }
     return guard.commit();
 }
+
+bool ClearMenuReqWorkingCopy(Database& db, qint64 workId)
+{
+    TransactionGuard guard(db);
+    if (!guard.active())
+        return false;
+    for (const char* table : { "menutr1", "menutm1", "menutr_point1" }) {
+        if (!Sql::execute(db, QStringLiteral("DELETE FROM %1 WHERE IDM1 = ?").arg(QLatin1String(table)), { workId }))
+            return false;
+    }
+    return guard.commit();
+}

@@ -188,6 +188,9 @@ bool CommandAvailable(const CommandChoice& choice, WindowState code, EditorInsta
         return true;
     case RecordCommand::FillVitaminJournal:
         return code == WindowState::VitaminJournal;
+    case RecordCommand::EnterDocument:
+        // The day-menu journal's command opens the menu-requirement window, which does not exist yet.
+        return code == WindowState::Orders;
     case RecordCommand::DeleteSelectedRows:
         return HasDeleteRules(code);
     case RecordCommand::CopySeasonalLosses:

@@ -122,6 +122,14 @@ QString lotFilters(const LotBalanceOptions& options, const QString& store, const
         sql += QStringLiteral(" AND %1 = ?").arg(product);
         params << *options.product;
     }
+    if (!options.products.isEmpty()) {
+        QStringList marks;
+        for (const qint64 id : options.products) {
+            marks << QStringLiteral("?");
+            params << id;
+        }
+        sql += QStringLiteral(" AND %1 IN (%2)").arg(product, marks.join(QLatin1Char(',')));
+    }
     return sql;
 }
 
@@ -176,7 +184,8 @@ LotBalance lotColumns(const Sql::RowReader& row)
 
 QString LotBalances::withClause(const LotBalanceOptions& options, QVariantList& params)
 {
-    return withClause(options, params, options.product ? LineSums::PerLot : LineSums::TotalLessLater);
+    return withClause(
+        options, params, options.product || !options.products.isEmpty() ? LineSums::PerLot : LineSums::TotalLessLater);
 }
 
 QString LotBalances::withClause(const LotBalanceOptions& options, QVariantList& params, LineSums form)
@@ -233,6 +242,9 @@ LotBalances::LineSums LotBalances::chooseLineSums(const LotBalanceOptions& optio
         return LineSums::UpToDate;
     const qint64 later = q->value(0).toLongLong();
     const qint64 all = q->value(1).toLongLong();
+    // A few products: lot by lot, unless the running totals need only a few later lines.
+    if (!options.products.isEmpty())
+        return later * 2 <= all ? LineSums::TotalLessLater : LineSums::PerLot;
     return later * 2 <= all ? LineSums::TotalLessLater : LineSums::UpToDate;
 }
 

@@ -27,6 +27,8 @@ struct LotBalanceOptions {
     std::optional<qint64> store;
     // Only lots of this product.
     std::optional<qint64> product;
+    // Only lots of these products, when any are given (a menu's products, read together).
+    QList<qint64> products;
     // The stock as it was before this expense document: its lines are not subtracted.
     std::optional<qint64> excludedExpenseDocument;
     // The stock as it was before one expense line or one write-off line (the card editing it).

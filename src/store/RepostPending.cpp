@@ -40,6 +40,14 @@ bool recordLotDay(Database& db, qint64 lotId)
             { lotId });
 }
 
+bool clearFrom(Database& db, const QDate& day)
+{
+    if (!day.isValid())
+        return false;
+    return ensureTable(db)
+        && Sql::execute(db, QStringLiteral("DELETE FROM repost_pending WHERE day >= ?"), { Sql::dateValue(day) });
+}
+
 std::optional<QDate> earliest(Database& db)
 {
     const auto tables = CountRows(

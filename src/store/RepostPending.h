@@ -21,6 +21,10 @@ namespace RepostPending {
 // nothing. False on failure (logged).
 [[nodiscard]] bool recordLotDay(Database& db, qint64 lotId);
 
+// Forgets the pending day when a re-posting from `day` covers it (it is on or after `day`); an
+// earlier pending day stays. Runs inside the caller's transaction when there is one. False on failure.
+[[nodiscard]] bool clearFrom(Database& db, const QDate& day);
+
 // The pending day; an invalid date when none is pending; nullopt when it cannot be read.
 [[nodiscard]] std::optional<QDate> earliest(Database& db);
 

@@ -85,9 +85,12 @@ TEST_F(DocumentEditorWindowTest, AReceiptEnteredWithTwoLotsShowsItsLotsInStock)
             EXPECT_TRUE(window.totalLabel()->text().startsWith(u"Итого: 590"_s))
                 << window.totalLabel()->text().toStdString();
             saved = window.documentId();
+            env.prompt().answer(Prompt::Answer::Yes, u"Выполнить приход?"_s);
             window.OkClick();
         },
         &documents);
+    // The reference data holds an approved order without a receipt: an empty receipt is asked for.
+    env.prompt().answer(Prompt::Answer::No, u"Выполнить приход по заказу?"_s);
     ASSERT_TRUE(journal->toolbarCommand(u"keyAdd"_s));
     EXPECT_EQ(documents, 1);
     EXPECT_EQ(cards, 2);
@@ -96,8 +99,8 @@ TEST_F(DocumentEditorWindowTest, AReceiptEnteredWithTwoLotsShowsItsLotsInStock)
     EXPECT_EQ(LookupValue(&db, u"SELECT comment FROM receipt WHERE id = ?"_s, u"comment"_s, { saved }).text(),
         u"от поставщика"_s);
 
-    // Posting belongs to the store; once the receipt is posted its lots are stock.
-    ASSERT_TRUE(Sql::execute(db, u"UPDATE receipt SET status = -1 WHERE id = ?"_s, { saved }));
+    // Executed by the OK's question, the receipt's lots are stock.
+    EXPECT_EQ(LookupValue(&db, u"SELECT status FROM receipt WHERE id = ?"_s, u"status"_s, { saved }).id(), -1);
     frmSprav* stock = open(WindowState::StockLots);
     ASSERT_TRUE(stock);
     QComboBox* filter = stock->filterCombo();
@@ -120,6 +123,37 @@ TEST_F(DocumentEditorWindowTest, AReceiptEnteredWithTwoLotsShowsItsLotsInStock)
     ASSERT_EQ(lotsOf.size(), 2);
     for (qint64 lot : lotsOf)
         EXPECT_TRUE(listed.contains(lot)) << lot;
+}
+
+// "Ввести на основании" on an approved order: a receipt of its lines, executed in the editor, and the
+// order then counts as received.
+TEST_F(DocumentEditorWindowTest, AReceiptIsEnteredFromAnApprovedOrder)
+{
+    Database& db = *env.session().db();
+    const qint64 order = LookupValue(&db, u"SELECT id FROM orders WHERE status <> 0 AND status1 = 0"_s, u"id"_s).id();
+    ASSERT_GT(order, 0);
+    frmSprav* journal = open(WindowState::Orders);
+    ASSERT_TRUE(journal);
+    ASSERT_TRUE(selectRow(journal->mainList(), order));
+    int documents = 0;
+    qint64 receipt = 0;
+    onDocument(
+        [&](frmPFSch& window) {
+            receipt = window.documentId();
+            env.prompt().answer(Prompt::Answer::Yes, u"Выполнить приход?"_s);
+            window.OkClick();
+        },
+        &documents);
+    ASSERT_TRUE(journal->toolbarCommand(u"keyVvesti"_s));
+    EXPECT_EQ(documents, 1);
+    ASSERT_GT(receipt, 0);
+    EXPECT_EQ(LookupValue(&db, u"SELECT status FROM receipt WHERE id = ?"_s, u"status"_s, { receipt }).id(), -1);
+    EXPECT_EQ(LookupValue(&db, u"SELECT status1 FROM orders WHERE id = ?"_s, u"status1"_s, { order }).id(), -1);
+    EXPECT_EQ(CountRows(&db, u"SELECT 1 FROM storage WHERE id_receipt = ?"_s, { receipt }),
+        CountRows(&db, u"SELECT 1 FROM order_point WHERE id_orders = ?"_s, { order }));
+    // Entered again, the order is refused.
+    ASSERT_TRUE(journal->toolbarCommand(u"keyVvesti"_s));
+    EXPECT_EQ(env.prompt().messageTexts().last(), u"По выбранному заказу уже был введен документ прихода."_s);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/Version.h"
+#include "store/LotBalances.h"
 #include "support/FaultyFiles.h"
 
 #include <QDir>
@@ -263,6 +264,44 @@ TEST_P(ShippedNewDatabaseTest, ANewUserStartsOnTheStandardData)
     EXPECT_EQ(
         infValue(QStringLiteral("nazvSbornik")).toString(), ReadPackage(env.prompt(), Packages::shippedPackage()));
     EXPECT_EQ(host.steps.last(), NewDatabaseProgressMaximum);
+
+    // The sample documents: posted, each total agreeing with its lines (the standard data has no
+    // planned prices, so the totals may be 0), no lot below zero.
+    Database& created = *env.session().db();
+    for (const char* table : { "day_menu", "MENUTR", "orders", "receipt", "expence_docum", "spisanie" })
+        EXPECT_EQ(rows(QLatin1String(table), QStringLiteral("status <> 0")), 1) << table;
+    EXPECT_EQ(rows(QStringLiteral("supplier")), 2);
+    EXPECT_EQ(rows(QStringLiteral("orders"), QStringLiteral("status1 <> 0")), 1);
+    EXPECT_GT(rows(QStringLiteral("menutr_point")), 0);
+    EXPECT_GT(rows(QStringLiteral("expense")), 0);
+    EXPECT_EQ(rows(QStringLiteral("menutr1")), 0);
+    const struct {
+        const char* header;
+        const char* lines;
+    } totals[] = { { "SELECT \"SUM\" FROM expence_docum",
+                       "SELECT sum(s.cost * e.quantity) FROM expense e JOIN storage s ON s.id = e.id_storage" },
+        { "SELECT \"SUM\" FROM receipt", "SELECT sum(cost * quantity) FROM storage" },
+        { "SELECT \"SUM\" FROM spisanie",
+            "SELECT sum(s.cost * w.quantity) FROM spisanie_point w JOIN storage s ON s.id = w.id_storage" },
+        { "SELECT \"SUM\" FROM orders", "SELECT sum(cost * quantity) FROM order_point" },
+        { "SELECT \"SUM\" FROM day_menu", "SELECT \"SUM\" FROM expence_docum" },
+        { "SELECT STOIM FROM menutr", "SELECT \"SUM\" FROM expence_docum" } };
+    auto total = [&](const char* sql) {
+        const LookupResult v = LookupValue(
+            &created, QStringLiteral("SELECT ifnull((%1), 0) AS v").arg(QString::fromUtf8(sql)), QStringLiteral("v"));
+        EXPECT_TRUE(v.hasValue()) << sql;
+        return v.number();
+    };
+    for (const auto& t : totals) {
+        EXPECT_NEAR(total(t.header), total(t.lines), 0.01) << t.header;
+    }
+    LotBalanceOptions today;
+    today.date = env.session().today();
+    const auto lots = LotBalances(created).lots(today);
+    ASSERT_TRUE(lots);
+    EXPECT_FALSE(lots->isEmpty());
+    for (const LotBalance& lot : *lots)
+        EXPECT_GE(lot.balance, -1e-9) << lot.lotId;
 }
 
 INSTANTIATE_TEST_SUITE_P(Establishments, ShippedNewDatabaseTest, ::testing::Values(0, 1));

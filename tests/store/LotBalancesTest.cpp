@@ -187,6 +187,11 @@ TEST_F(LotBalancesTest, EachFormNarrowsOrShiftsTheBalances)
             { { openingWithDate, 6 }, { openingWithoutDate, 5 }, { received, 14.5 }, { receivedOnDay, 300.5 },
                 { overdrawn, -30 }, { inGrams, 500 }, { ofUnweighedUnit, 100 } } },
         { "one store", [&](LotBalanceOptions& o) { o.store = s2; }, { { openingWithoutDate, 5 }, { overdrawn, -30 } } },
+        { "some products",
+            [&](LotBalanceOptions& o) {
+                o.products = { p2, p3 };
+            },
+            { { receivedOnDay, 300.5 }, { ofMissingStore, 4 }, { overdrawn, -30 } } },
         { "one product", [&](LotBalanceOptions& o) { o.product = p1; },
             { { openingWithDate, 6 }, { openingWithoutDate, 5 }, { received, 14.5 }, { inGrams, 500 } } },
         { "own expense left out",
@@ -212,6 +217,18 @@ TEST_F(LotBalancesTest, EachFormNarrowsOrShiftsTheBalances)
         LotBalanceOptions options = at(D);
         c.set(options);
         EXPECT_EQ(balances(options), c.expected) << c.name;
+    }
+    // A list of products gives the same lots in every form.
+    LotBalanceOptions some = at(D);
+    some.products = { p2, p3 };
+    for (const auto form :
+        { LotBalances::LineSums::PerLot, LotBalances::LineSums::UpToDate, LotBalances::LineSums::TotalLessLater }) {
+        const auto lots = LotBalances(*db).lots(some, form);
+        ASSERT_TRUE(lots);
+        QMap<qint64, double> got;
+        for (const LotBalance& lot : *lots)
+            got.insert(lot.lotId, lot.balance);
+        EXPECT_EQ(got, (QMap<qint64, double> { { receivedOnDay, 300.5 }, { ofMissingStore, 4 }, { overdrawn, -30 } }));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "documents/DocumentCopy.h"
 #include "documents/DocumentOpening.h"
 #include "documents/PostedLines.h"
+#include "menureq/DocumentExecution.h"
 #include "recordcard/CardRequest.h"
 #include "recordcard/ui/frmSD1.h"
 
@@ -732,8 +733,25 @@ void frmPFSch::OkClick()
     // A day menu stores the price method and total it shows with every OK; other kinds only a change.
     if (m_layout.kind == WindowState::DayMenus)
         m_modified = true;
+    const bool storing = m_modified;
     if (m_modified && !SaveHeader())
         return;
+    const WindowState kind = m_layout.kind;
+    if (m_id > 0
+        && (kind == WindowState::Expenses || kind == WindowState::Receipts || kind == WindowState::WriteOffs
+            || kind == WindowState::Orders)) {
+        const Prompt::Answer answer
+            = promptOf(m_session).ask(ExecuteQuestion(kind), Prompt::Buttons::YesNoCancel, Prompt::Icon::Question);
+        if (answer != Prompt::Answer::Yes && answer != Prompt::Answer::No) {
+            if (storing)
+                m_opening.DialogResult = true;
+            return;
+        }
+        // The editor is modal, so no other editor is open while the store is re-posted. A status
+        // that cannot be stored is told and the window stays open.
+        if (!ExecuteDocument(m_session, { kind, m_id, answer == Prompt::Answer::Yes, false, {} }))
+            return;
+    }
     m_opening.DialogResult = true;
     finish();
 }

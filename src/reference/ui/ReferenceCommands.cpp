@@ -10,6 +10,7 @@
 #include "common/ui/frmInput.h"
 #include "documents/DocumentOpening.h"
 #include "documents/ui/DocumentWindows.h"
+#include "menureq/ReceiptFromOrder.h"
 #include "nutrition/CardRecalculation.h"
 #include "planmenu/PlanDays.h"
 #include "recordcard/ui/frmSD1.h"
@@ -186,6 +187,11 @@ public:
         case RecordCommand::RecalcCardCosts:
             RecalcCardCosts(session, filterKey(w));
             w.refresh();
+            return true;
+        case RecordCommand::EnterDocument:
+            if (code != W::Orders)
+                return false;
+            receiptFromOrder();
             return true;
         case RecordCommand::FillVitaminJournal:
             if (code != W::VitaminJournal)
@@ -544,7 +550,28 @@ public:
             return;
         DocumentOpening opening;
         opening.kind = code;
-        if (command == RecordCommand::AddRow && code == W::DayMenus) {
+        qint64 order = 0;
+        if (command == RecordCommand::AddRow && code == W::Receipts) {
+            // A receipt may be made from an approved order that has none yet.
+            const OrderChoice choice = ChooseOrderForReceipt(session);
+            if (choice.kind == OrderChoice::Kind::Stop)
+                return;
+            if (choice.kind == OrderChoice::Kind::Order) {
+                const auto receipt = CreateReceiptFromOrder(session, choice.orderId, false);
+                if (!receipt) {
+                    session.prompt->message(
+                        QStringLiteral("Не удалось записать документ прихода по заказу."), Prompt::Icon::Warning);
+                    return;
+                }
+                order = choice.orderId;
+                opening.RecordId = *receipt;
+            }
+            OpenDocumentEditor(session, *g_opener, opening);
+            if (order > 0) {
+                static_cast<void>(MarkOrderReceivedIfExecuted(*session.db(), order, opening.RecordId)); // logged
+                opening.DocumentId = opening.RecordId;
+            }
+        } else if (command == RecordCommand::AddRow && code == W::DayMenus) {
             NewDayMenuFromPlan(session, *g_opener, opening, [this] { w.refresh(); });
         } else {
             if (command != RecordCommand::AddRow) {
@@ -565,6 +592,30 @@ public:
     }
 
 private:
+
+    // "Ввести на основании" in the orders journal: the selected approved order becomes a draft receipt
+    // shown in the document editor; the order counts as received once the receipt is executed.
+    void receiptFromOrder()
+    {
+        const qint64 order = selectedKey(w.mainList());
+        if (w.mainList()->model()->rowCount() == 0 || order <= 0) {
+            session.prompt->message(
+                QStringLiteral("Нет документов для выполнения данной функции. Сначала выберите документ."),
+                Prompt::Icon::Warning);
+            return;
+        }
+        const auto receipt = EnterReceiptFromOrder(session, order);
+        if (!receipt || !g_opener)
+            return;
+        DocumentOpening opening;
+        opening.kind = W::Receipts;
+        opening.RecordId = *receipt;
+        OpenDocumentEditor(session, *g_opener, opening);
+        static_cast<void>(MarkOrderReceivedIfExecuted(*session.db(), order, *receipt)); // logged
+        w.refresh();
+        selectKey(w.mainList(), order);
+    }
+
     void AddRow()
     {
         CardRequest request;

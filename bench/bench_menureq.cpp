@@ -1,0 +1,175 @@
+// The menu-requirement and its expense on a generated store of 100,000 lots over 2,000 products
+// (EDOKRON_BENCH_LOTS for another number), with 40 dishes of 8 products each and 5 types of eaters.
+//  - BM_MenuReqBuildSaveExpense: a day menu of the 40 dishes for 500 eaters (100 of each type)
+//    built into a working copy, saved, and expensed from the lots. Goal: under 300 ms.
+//  - BM_RepostMonth: a month of daily approved menu-requirements with executed expenses re-posted
+//    from its first day. Goal: under 2 s.
+#include "BenchDatabase.h"
+#include "common/Database.h"
+#include "common/Prompt.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "menureq/DocumentExecution.h"
+#include "menureq/MenuReqExpense.h"
+#include "menureq/MenuReqWorkingCopy.h"
+#include "menureq/MenuRequirement.h"
+#include "menureq/Repost.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <random>
+
+namespace {
+
+const QDate kFirstDay(2025, 1, 1);
+constexpr int kDays = 400;
+constexpr int kProducts = 2000;
+constexpr int kDishes = 40;
+constexpr int kTypes = 5;
+const QDate kMonth = kFirstDay.addDays(kDays - 60);
+
+int lotCount()
+{
+    const int fromEnvironment = qEnvironmentVariableIntValue("EDOKRON_BENCH_LOTS");
+    return fromEnvironment > 0 ? fromEnvironment : 100000;
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    Session session;
+    SilentPrompt yes { Prompt::Answer::Yes };
+    qint64 menuType = 0;
+    QList<qint64> types, dishes;
+};
+
+qint64 addDayMenu(Fixture& f, const QDate& day, int eatersPerType)
+{
+    Database& db = *f.session.db();
+    const qint64 menu
+        = BenchInsert(db, QStringLiteral("INSERT INTO day_menu (ddate, status, id_type_menu, nom) VALUES (?, 0, ?, ?)"),
+            { Sql::dateValue(day), f.menuType, day.toString(Qt::ISODate) });
+    for (const qint64 dish : std::as_const(f.dishes)) {
+        const qint64 point = BenchInsert(db,
+            QStringLiteral("INSERT INTO day_menu_point (id_card_recipe, id_day_menu, id_eating) VALUES (?, ?, 1)"),
+            { dish, menu });
+        for (const qint64 type : std::as_const(f.types))
+            BenchRun(db,
+                QStringLiteral(
+                    "INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (?, ?, ?)"),
+                { point, type, eatersPerType });
+    }
+    return menu;
+}
+
+void generate(Fixture& f)
+{
+    Database& db = *f.session.db();
+    std::mt19937 random(20261213);
+    auto uniform = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    const int lots = lotCount();
+    TransactionGuard tx(db);
+    BenchRun(db, QStringLiteral("INSERT INTO STORAGES (name) VALUES ('Склад')"));
+    const qint64 kg = BenchInsert(db, QStringLiteral("INSERT INTO ed_izmer (ename, koef) VALUES ('кг', 1000)"));
+    for (int p = 0; p < kProducts; ++p)
+        BenchRun(db, QStringLiteral("INSERT INTO products (pname, id_ed_izmer, rule_okr) VALUES (?, ?, 4)"),
+            { QStringLiteral("Продукт %1").arg(p), kg });
+    f.menuType = BenchInsert(db, QStringLiteral("INSERT INTO type_menu (tname, status) VALUES ('Меню', 2)"));
+    BenchRun(db, QStringLiteral("INSERT INTO eating (ename) VALUES ('Обед')"));
+    for (int t = 0; t < kTypes; ++t)
+        f.types << BenchInsert(db,
+            QStringLiteral("INSERT INTO type_eating (ename, shname, status, id_type_menu) VALUES (?, ?, -1, ?)"),
+            { QStringLiteral("Тип %1").arg(t), QStringLiteral("Т%1").arg(t), f.menuType });
+    for (int d = 0; d < kDishes; ++d) {
+        const qint64 dish = BenchInsert(
+            db, QStringLiteral("INSERT INTO card_recipes (cname) VALUES (?)"), { QStringLiteral("Блюдо %1").arg(d) });
+        f.dishes << dish;
+        for (int i = 0; i < 8; ++i)
+            BenchRun(db,
+                QStringLiteral("INSERT INTO recipes (id_card_recipes, id_product, brutto, netto, isCard, isVariant, "
+                               "isComment) VALUES (?, ?, ?, ?, 0, 0, 0)"),
+                { dish, uniform(1, kProducts), uniform(5, 60), uniform(5, 50) });
+        for (const qint64 type : std::as_const(f.types))
+            BenchRun(db,
+                QStringLiteral("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?, ?, 200)"),
+                { dish, type });
+    }
+    QList<qint64> receipts;
+    for (int r = 0; r < lots / 10; ++r)
+        receipts << BenchInsert(db, QStringLiteral("INSERT INTO receipt (rdate, status) VALUES (?, -1)"),
+            { Sql::dateValue(kFirstDay.addDays(uniform(0, kDays - 1))) });
+    for (int l = 0; l < lots; ++l) {
+        const qint64 receipt = receipts[uniform(0, int(receipts.size()) - 1)];
+        const int life = uniform(-1, 60);
+        BenchRun(db,
+            QStringLiteral("INSERT INTO storage (id_product, id_ed_izmer, quantity, cost, IDSS, id_receipt, status, "
+                           "date_realization) SELECT ?, ?, ?, ?, 1, id, 0, date(rdate, ?) FROM receipt WHERE id = ?"),
+            { uniform(1, kProducts), kg, uniform(10, 500) / 10.0, uniform(20, 900),
+                life < 0 ? QVariant() : QVariant(QStringLiteral("+%1 days").arg(life)), receipt });
+    }
+    if (!tx.commit())
+        std::abort();
+    BenchRun(db, QStringLiteral("ANALYZE"));
+    // A month of daily menu-requirements, expensed and executed.
+    for (int day = 0; day < 30; ++day) {
+        const qint64 menu = addDayMenu(f, kMonth.addDays(day), 20);
+        const auto copy = ComputeMenuRequirement(f.session, menu);
+        MenuReqExpenseRequest request;
+        request.dayMenuId = menu;
+        request.workId = copy ? copy->workId : 0;
+        request.silent = true;
+        const auto done = copy ? PerformMenuReqExpense(f.session, request) : std::nullopt;
+        if (!done || !ClearMenuReqWorkingCopy(db, copy->workId)
+            || !SetDocumentStatus(db, WindowState::Expenses, done->documentId, true))
+            std::abort();
+    }
+}
+
+Fixture& fixture()
+{
+    static Fixture* f = [] {
+        auto* made = new Fixture;
+        made->session.CurrentDatabase = CreateBenchDatabase(made->dir.filePath(QStringLiteral("menureq.db")));
+        made->session.prompt = &made->yes;
+        made->session.clock = [] { return kMonth; };
+        generate(*made);
+        return made;
+    }();
+    return *f;
+}
+
+void BM_MenuReqBuildSaveExpense(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const qint64 menu = addDayMenu(f, kMonth.addDays(35), 100);
+    for (auto _ : state) {
+        const auto copy = ComputeMenuRequirement(f.session, menu);
+        if (!copy)
+            std::abort();
+        MenuReqSaveRequest save;
+        save.dayMenuId = menu;
+        save.workId = copy->workId;
+        const auto saved = SaveMenuRequirement(*f.session.db(), save);
+        MenuReqExpenseRequest request;
+        request.dayMenuId = menu;
+        request.workId = copy->workId;
+        request.menuReqId = saved.value_or(0);
+        request.silent = true;
+        const auto done = PerformMenuReqExpense(f.session, request);
+        if (!saved || !done || !ClearMenuReqWorkingCopy(*f.session.db(), copy->workId))
+            std::abort();
+    }
+}
+BENCHMARK(BM_MenuReqBuildSaveExpense)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_RepostMonth(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        if (RepostAfterChange(f.session, { kMonth, std::nullopt, {} }) != RepostOutcome::Reposted)
+            std::abort();
+    }
+}
+BENCHMARK(BM_RepostMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace

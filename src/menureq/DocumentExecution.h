@@ -1,0 +1,54 @@
+// The status of a store document or an order settled by the person (executed or a draft), carried
+// over to the documents linked with it, and the store re-posted from the document's date.
+#pragma once
+
+#include "common/WindowState.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class Database;
+class Session;
+
+// The question of the document editor's OK for an expense, a receipt, a write-off or an order.
+QString ExecuteQuestion(WindowState kind);
+
+struct ExecuteRequest {
+    // Expenses, Receipts, WriteOffs or Orders.
+    WindowState kind = WindowState::Expenses;
+    qint64 documentId = 0;
+    // True: executed (approved for an order); false: a draft.
+    bool execute = false;
+    // The expense is being made by a menu-requirement window: its day menu is left out of the
+    // re-posting.
+    bool fromMenuReq = false;
+    // Closes the open menu-requirement windows and document editors before a re-posting (each asks
+    // its own save questions); false when the person kept one open.
+    std::function<bool()> closeWindows;
+};
+
+struct StatusChange {
+    // The day to re-post from; invalid for an order.
+    QDate repostFrom;
+    // The day menu of an expense made from a menu-requirement; 0 for none.
+    qint64 dayMenu = 0;
+};
+
+// Writes the status in one transaction. An executed expense approves its menu-requirement and day
+// menu and turns the day menu's other menu-requirements and their expenses into drafts; a draft
+// expense turns its menu-requirement and day menu into drafts. The day of a store document is kept
+// as pending for the re-posting. nullopt when it cannot be written (logged; nothing is changed);
+// `error` gets the database's text.
+[[nodiscard]] std::optional<StatusChange> SetDocumentStatus(
+    Database& db, WindowState kind, qint64 documentId, bool execute, QString* error = nullptr);
+
+// The OK of a store document after its header is stored: the status written and, for a receipt,
+// an expense or a write-off, the store re-posted from its date or an earlier day still pending. A status that cannot be
+// written is told and nothing else happens: false, the window stays open.
+[[nodiscard]] bool ExecuteDocument(Session& session, const ExecuteRequest& request);
+
+// The lots of a receipt take its date and time (after its header was stored).
+[[nodiscard]] bool ReceiptLotsFollowDate(Database& db, qint64 receiptId, const QDateTime& dateTime);

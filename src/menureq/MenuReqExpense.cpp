@@ -1,0 +1,162 @@
+#include "menureq/MenuReqExpense.h"
+
+#include "common/Database.h"
+#include "common/InfSwitch.h"
+#include "common/Prompt.h"
+#include "common/Rounding.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "common/StartupSettings.h"
+#include "documents/DocumentNumbers.h"
+#include "menureq/MenuRequirement.h"
+#include "store/DocumentSum.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+// The needs of the copy per type of eaters with eaters on the day menu, in grams of the product's
+// own unit; the types in the order of their short names.
+std::optional<QList<IssueNeed>> copyNeeds(Database& db, qint64 dayMenu, qint64 workId)
+{
+    QList<IssueNeed> needs;
+    const bool read = Sql::forEachRow(db,
+        QStringLiteral(
+            "SELECT m.id_type_eating, m.id_product, sum(m.kolv) * ifnull(e.koef, 0) FROM menutr_point1 m "
+            "JOIN type_eating t ON t.id = m.id_type_eating "
+            "LEFT JOIN products p ON p.id = m.id_product LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer "
+            "WHERE m.IDM1 = ? AND m.id_type_eating IN (SELECT q.id_type_eating FROM quantity_eating q "
+            "JOIN day_menu_point d ON d.id = q.id_day_menu_point WHERE d.id_day_menu = ? AND q.quantity > 0) "
+            "GROUP BY m.id_type_eating, m.id_product ORDER BY t.shname, t.id, m.id_product"),
+        { workId, dayMenu }, [&](const QSqlQuery& q) {
+            needs.append({ q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toDouble() });
+        });
+    if (!read)
+        return std::nullopt;
+    return needs;
+}
+
+// Some product of the copy needs more than the store holds.
+std::optional<bool> anyShort(Database& db, qint64 workId)
+{
+    bool found = false;
+    if (!Sql::forEachRow(db,
+            QStringLiteral("SELECT ost - sum(kolv) FROM menutr_point1 WHERE IDM1 = ? GROUP BY id_product, ost"),
+            { workId },
+            [&](const QSqlQuery& q) { found = found || Rounding::roundEven(q.value(0).toDouble(), 5) < 0; }))
+        return std::nullopt;
+    return found;
+}
+
+} // namespace
+
+std::optional<MenuReqExpenseResult> PerformMenuReqExpense(Session& session, const MenuReqExpenseRequest& r)
+{
+    return PerformMenuReqExpense(session, *session.db(), r);
+}
+
+std::optional<MenuReqExpenseResult> PerformMenuReqExpense(
+    Session& session, Database& db, const MenuReqExpenseRequest& r)
+{
+    Prompt* prompt = r.silent ? nullptr : session.prompt;
+    auto fail = [&]() -> std::optional<MenuReqExpenseResult> {
+        if (prompt)
+            prompt->message(
+                QStringLiteral("Расход не выполнен: не удалось записать документ расхода."), Prompt::Icon::Warning);
+        return std::nullopt;
+    };
+    MenuReqExpenseResult result;
+    if (prompt) {
+        const auto isShort = anyShort(db, r.workId);
+        if (!isShort)
+            return fail();
+        if (*isShort
+            && prompt->ask(QStringLiteral("В меню-требовании используются продукты, которых либо нет на складе, либо "
+                                          "нет необходимого количества. Выполнить расход?"),
+                   Prompt::Buttons::YesNo, Prompt::Icon::Question)
+                != Prompt::Answer::Yes)
+            return result;
+    }
+    TransactionGuard guard(db);
+    if (!guard.active())
+        return fail();
+    auto menu = Sql::select(db,
+        QStringLiteral("SELECT d.ddate, t.status FROM day_menu d LEFT JOIN type_menu t ON t.id = d.id_type_menu "
+                       "WHERE d.id = ?"),
+        { r.dayMenuId });
+    if (!menu)
+        return fail();
+    QDate day;
+    bool byMeals = false;
+    if (menu->next()) {
+        day = Sql::toDate(menu->value(0));
+        byMeals = menu->value(1).toInt() == 2;
+    }
+    if (!day.isValid())
+        return fail();
+    const LookupResult linked = LookupValue(
+        &db, QStringLiteral("SELECT id_ex FROM menutr1 WHERE IDM1 = ?"), QStringLiteral("id_ex"), { r.workId });
+    if (linked.failed())
+        return fail();
+    const auto exists = CountRows(&db, QStringLiteral("SELECT 1 FROM expence_docum WHERE id = ?"), { linked.id(0) });
+    if (!exists)
+        return fail();
+    // A status is written only where the statuses are not kept: posted when re-posting, else a draft.
+    const int status = Sql::boolValue(r.silent);
+    qint64 document = linked.id(0);
+    if (*exists > 0) {
+        // The document follows the day menu's date, so its lines and the balances they were taken
+        // from are of the same day.
+        if (!Sql::execute(db, QStringLiteral("DELETE FROM expense WHERE id_expence_docum = ?"), { document })
+            || !Sql::execute(db, QStringLiteral("UPDATE expence_docum SET ddate = ? WHERE id = ?"),
+                { Sql::dateValue(day), document })
+            || (!r.keepStatuses
+                && !Sql::execute(
+                    db, QStringLiteral("UPDATE expence_docum SET status = ? WHERE id = ?"), { status, document })))
+            return fail();
+    } else {
+        const auto number = DocumentNumbers(db).next(DocumentNumbers::Kind::Expense, day);
+        if (!number
+            || !Sql::execute(db,
+                QStringLiteral("INSERT INTO expence_docum (\"№docum\", ddate, dtime, status) VALUES (?, ?, ?, 0)"),
+                { *number, Sql::dateValue(day), Sql::dateTimeValue(session.now()) }))
+            return fail();
+        document = Sql::lastInsertId(db);
+        if (!Sql::execute(db, QStringLiteral("UPDATE menutr1 SET id_ex = ? WHERE IDM1 = ?"), { document, r.workId })
+            || (!r.keepStatuses
+                && !Sql::execute(
+                    db, QStringLiteral("UPDATE menutr1 SET status = ? WHERE IDM1 = ?"), { status, r.workId })))
+            return fail();
+    }
+    const int defaultDigits = session.settings ? StartupSettings::roundingDigits(*session.settings) : 3;
+    const auto needs = copyNeeds(db, r.dayMenuId, r.workId);
+    if (!needs)
+        return fail();
+    const auto notIssued = IssueToExpense(
+        db, document, day, r.store > 0 ? std::optional<qint64>(r.store) : std::nullopt, *needs, defaultDigits);
+    if (!notIssued || !SaveDocumentSum(db, WindowState::Expenses, document, session.RoundingDigits))
+        return fail();
+    const std::optional<bool> storeOn = InfSwitch(&db, QStringLiteral("VestSkl"));
+    if (!storeOn)
+        return fail();
+    MenuReqSaveRequest save;
+    save.dayMenuId = r.dayMenuId;
+    save.menuReqId = r.menuReqId;
+    save.workId = r.workId;
+    save.cost = r.cost;
+    save.approved = false;
+    save.updateDayMenu = !*storeOn;
+    save.keepStatuses = r.keepStatuses;
+    save.store = r.store;
+    save.byMeals = byMeals;
+    const auto saved = SaveMenuRequirement(db, save);
+    if (!saved || !guard.commit())
+        return fail();
+    result.performed = true;
+    result.documentId = document;
+    result.menuReqId = *saved;
+    result.notIssued = *notIssued;
+    if (prompt)
+        ShowNotIssued(db, *prompt, result.notIssued);
+    return result;
+}

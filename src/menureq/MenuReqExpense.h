@@ -1,0 +1,46 @@
+// The store expense of a menu-requirement: its products issued from the lots into the expense
+// document linked to it (or a new one), and the menu-requirement saved back from its working copy.
+#pragma once
+
+#include "store/ExpenseIssue.h"
+
+#include <QList>
+#include <optional>
+
+class Database;
+class Session;
+
+struct MenuReqExpenseRequest {
+    qint64 dayMenuId = 0;
+    qint64 workId = 0;
+    // The saved menu-requirement; 0 for one never saved.
+    qint64 menuReqId = 0;
+    double cost = 0;
+    // The store chosen for the menu-requirement; 0: every store.
+    qint64 store = 0;
+    // Re-posting: no question and nothing shown.
+    bool silent = false;
+    // Change no status of the document, the copy or the menu-requirement.
+    bool keepStatuses = false;
+};
+
+struct MenuReqExpenseResult {
+    // ExpenseFromMenuReq: false when the person declined at the shortage question.
+    bool performed = false;
+    qint64 documentId = 0;
+    qint64 menuReqId = 0;
+    QList<NotIssued> notIssued;
+};
+
+// Asks once, unless silent, whether to go on when some product of the copy is short in the store.
+// Then, in one transaction: reuses the expense document linked to the copy (its old lines deleted,
+// its date set to the day menu's) or creates a new draft one dated the day menu's date, issues every
+// product per type of eaters from the lots at that date, stores the document's total, and saves the
+// menu-requirement as a draft. An interactive expense leaves the document a draft for the person to
+// execute and tells what could not be issued. nullopt on failure (logged and, unless silent, told;
+// nothing is changed).
+[[nodiscard]] std::optional<MenuReqExpenseResult> PerformMenuReqExpense(
+    Session& session, const MenuReqExpenseRequest& request);
+// The same on a database other than the session's (a new database being filled).
+[[nodiscard]] std::optional<MenuReqExpenseResult> PerformMenuReqExpense(
+    Session& session, Database& db, const MenuReqExpenseRequest& request);

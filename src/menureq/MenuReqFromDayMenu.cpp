@@ -1,0 +1,76 @@
+#include "menureq/MenuReqFromDayMenu.h"
+
+#include "common/Database.h"
+#include "common/InfSwitch.h"
+#include "common/ListCodes.h"
+#include "common/Prompt.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "menureq/ExpiredWriteOff.h"
+
+#include <QSqlQuery>
+
+std::optional<MenuReqCopy> EnterMenuRequirement(
+    Session& session, qint64 dayMenu, const std::function<void(qint64 writeOff)>& showWriteOff)
+{
+    Database& db = *session.db();
+    Prompt& prompt = *session.prompt;
+    const QString failed = QStringLiteral("Не удалось подготовить меню-требование.");
+    // The switch set turns the automatic write-off off.
+    const std::optional<bool> writeOffOff = InfSwitch(&db, QStringLiteral("AvtSpis"));
+    if (!writeOffOff) {
+        prompt.message(failed, Prompt::Icon::Warning);
+        return std::nullopt;
+    }
+    if (!*writeOffOff) {
+        const ExpiredWriteOffResult writeOff = WriteOffExpiredBatches(session);
+        if (writeOff.documentId > 0 && showWriteOff)
+            showWriteOff(writeOff.documentId);
+    }
+    const LookupResult eaters = LookupValue(&db,
+        QStringLiteral("SELECT sum(q.quantity) AS q FROM day_menu_point d JOIN quantity_eating q "
+                       "ON q.id_day_menu_point = d.id WHERE d.id_day_menu = ?"),
+        QStringLiteral("q"), { dayMenu });
+    if (eaters.failed()) {
+        prompt.message(failed, Prompt::Icon::Warning);
+        return std::nullopt;
+    }
+    if (eaters.number(0) == 0) {
+        prompt.message(QStringLiteral("Сначала введите количество питающихся."), Prompt::Icon::Warning);
+        return std::nullopt;
+    }
+    QList<qint64> saved;
+    if (!Sql::execute(db, QStringLiteral("UPDATE day_menu SET status = 0 WHERE id = ?"), { dayMenu })
+        || !Sql::forEachRow(db, QStringLiteral("SELECT IDM FROM menutm WHERE ID_day_menu = ? ORDER BY IDTM"),
+            { dayMenu }, [&](const QSqlQuery& q) { saved << q.value(0).toLongLong(); })) {
+        prompt.message(failed, Prompt::Icon::Warning);
+        return std::nullopt;
+    }
+    std::optional<MenuReqCopy> copy;
+    if (saved.isEmpty()
+        || prompt.ask(QStringLiteral("Уже есть составленные меню-требования. Создать новый документ меню-требования?"),
+               Prompt::Buttons::YesNo, Prompt::Icon::Question, {}, Prompt::Answer::Yes)
+            == Prompt::Answer::Yes) {
+        copy = ComputeMenuRequirement(session, dayMenu);
+    } else {
+        qint64 chosen = saved.first();
+        if (saved.size() > 1) {
+            ListFilters filters;
+            filters.CurrentDayMenuId = dayMenu;
+            const ListResult items = ListItems(&db, ListCode::ListMenuReqsOfDayMenu, filters);
+            const std::optional<qint64> choice = prompt.chooseItem(
+                QStringLiteral("Выберите меню-требование"), QStringLiteral("Меню-требования"), items.items);
+            if (!choice)
+                return std::nullopt;
+            if (*choice == -1) {
+                prompt.message(QStringLiteral("Не был выбран документ меню-требования."), Prompt::Icon::Warning);
+                return std::nullopt;
+            }
+            chosen = *choice;
+        }
+        copy = LoadMenuRequirement(session, dayMenu, chosen);
+    }
+    if (!copy)
+        prompt.message(failed, Prompt::Icon::Warning);
+    return copy;
+}

@@ -1,0 +1,16 @@
+// The menu-requirement of a day menu chosen in the day-menu journal: the expired lots offered for
+// write-off, the eaters checked, and a new working copy built or a saved menu-requirement loaded.
+#pragma once
+
+#include "menureq/MenuRequirement.h"
+
+#include <functional>
+
+// Runs the command for `dayMenu`. When the automatic write-off is on and lots have expired, offers
+// their write-off and hands a write-off made to `showWriteOff` (the document editor shows it). A day
+// menu without eaters is refused with its message; otherwise its expense is marked as not performed
+// and a copy is built (no saved menu-requirement, or the person asks for a new one) or loaded (the
+// only one, or the one chosen). The copy to open in the menu-requirement window, or nullopt when
+// the command ended without one (a refusal or failure is told; a cancelled choice says nothing).
+[[nodiscard]] std::optional<MenuReqCopy> EnterMenuRequirement(
+    Session& session, qint64 dayMenu, const std::function<void(qint64 writeOff)>& showWriteOff);

@@ -1,0 +1,416 @@
+#include "menureq/MenuRequirement.h"
+
+#include "common/Database.h"
+#include "common/InfSwitch.h"
+#include "common/Prompt.h"
+#include "common/Rounding.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "common/StartupSettings.h"
+#include "nutrition/QuantityRounding.h"
+#include "nutrition/RecipeExpansion.h"
+#include "nutrition/Season.h"
+#include "store/LotBalances.h"
+
+#include <QHash>
+#include <QLoggingCategory>
+#include <QSqlError>
+#include <QSqlQuery>
+
+Q_LOGGING_CATEGORY(lcMenuReq, "edokron.menureq")
+
+namespace {
+
+const QString kBuilding = QStringLiteral("Идет расчет данных для меню-требования...");
+const QString kBuildingWait = QStringLiteral("Идет расчет данных для меню-требования... Подождите...");
+
+struct ProductRule {
+    int digits = 3;
+    // The unit's grams as a whole number; 0 when the unit has no weight.
+    double factor = 1;
+};
+
+// Digits and unit factor of every product: digits rule_okr - 1, 3 for an unset rule.
+std::optional<QHash<qint64, ProductRule>> productRules(Database& db)
+{
+    QHash<qint64, ProductRule> rules;
+    const bool read = Sql::forEachRow(db,
+        QStringLiteral("SELECT p.id, p.rule_okr, e.koef FROM products p LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer"),
+        {}, [&](const QSqlQuery& q) {
+            const int rule = q.value(1).toInt();
+            rules.insert(q.value(0).toLongLong(),
+                { rule > 0 ? rule - 1 : 3, q.value(2).isNull() ? 1 : Rounding::roundEven(q.value(2).toDouble(), 0) });
+        });
+    if (!read)
+        return std::nullopt;
+    return rules;
+}
+
+// The stock of every product in its own unit at `date` (grams rounded to whole grams first).
+std::optional<QHash<qint64, double>> productStock(
+    Database& db, const QDate& date, std::optional<qint64> store, qint64 excludedExpense)
+{
+    LotBalanceOptions options;
+    options.date = date;
+    options.store = store;
+    if (excludedExpense > 0)
+        options.excludedExpenseDocument = excludedExpense;
+    const auto stock = LotBalances(db).products(options, 0);
+    if (!stock)
+        return std::nullopt;
+    QHash<qint64, double> out;
+    for (const ProductStock& p : *stock)
+        out.insert(p.productId, p.ownUnit.value_or(0));
+    return out;
+}
+
+// The copy number: one more than the greatest in MENUTR1.
+std::optional<qint64> nextCopyNumber(Database& db)
+{
+    const LookupResult max = LookupValue(&db, QStringLiteral("SELECT max(nk) AS k FROM menutr1"), QStringLiteral("k"));
+    if (max.failed())
+        return std::nullopt;
+    return max.id(0) + 1;
+}
+
+// Adds the head and the link of a copy; the new IDM1, or nullopt.
+std::optional<qint64> addCopy(Database& db, const QVariant& date, const QVariant& cost, bool status,
+    const QVariant& expense, const QVariant& number, qint64 dayMenu, qint64 store)
+{
+    const auto nk = nextCopyNumber(db);
+    if (!nk
+        || !Sql::execute(db,
+            QStringLiteral("INSERT INTO menutr1 (date, stoim, status, id_ex, nom_m, date_m, nk) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            { date, cost, Sql::boolValue(status), expense, number, date, *nk }))
+        return std::nullopt;
+    const qint64 workId = Sql::lastInsertId(db);
+    if (!Sql::execute(db, QStringLiteral("INSERT INTO menutm1 (IDM1, ID_day_menu, IDSkl) VALUES (?, ?, ?)"),
+            { workId, dayMenu, store }))
+        return std::nullopt;
+    return workId;
+}
+
+} // namespace
+
+std::optional<MenuReqCopy> ComputeMenuRequirement(Session& session, qint64 dayMenu)
+{
+    return ComputeMenuRequirement(session, *session.db(), dayMenu);
+}
+
+std::optional<MenuReqCopy> ComputeMenuRequirement(Session& session, Database& db, qint64 dayMenu)
+{
+    auto status = [&](const QString& text) {
+        if (!session.SeedingDatabase && session.prompt)
+            session.prompt->status(text);
+    };
+    status(kBuilding);
+    TransactionGuard guard(db);
+    if (!guard.active())
+        return std::nullopt;
+    const std::optional<bool> seasonal = SeasonalLossesEnabled(db);
+    auto head = Sql::select(db,
+        QStringLiteral("SELECT d.ddate, d.\"SUM\", d.nom, t.status FROM day_menu d "
+                       "LEFT JOIN type_menu t ON t.id = d.id_type_menu WHERE d.id = ?"),
+        { dayMenu });
+    if (!seasonal || !head)
+        return std::nullopt;
+    QVariant date, cost, number;
+    MenuReqCopy copy;
+    copy.justBuilt = true;
+    if (head->next()) {
+        date = head->value(0);
+        cost = head->value(1);
+        number = head->value(2);
+        copy.menuTypeStatus = head->value(3).toInt();
+    }
+    const auto workId = addCopy(db, date, cost, false, 0, number, dayMenu, 0);
+    if (!workId)
+        return std::nullopt;
+    copy.workId = *workId;
+    status(kBuildingWait);
+
+    const LookupResult approvedExpense = LookupValue(&db,
+        QStringLiteral("SELECT r.id_ex FROM menutr r JOIN menutm m ON m.IDM = r.IDM "
+                       "WHERE m.ID_day_menu = ? AND r.status <> 0 ORDER BY r.IDM"),
+        QStringLiteral("id_ex"), { dayMenu });
+    if (approvedExpense.failed())
+        return std::nullopt;
+    if (!approvedExpense.noRow())
+        copy.expenseId = approvedExpense.id(0);
+
+    const QDate day = Sql::toDate(date);
+    const auto rules = productRules(db);
+    const auto stock = day.isValid() ? productStock(db, day, std::nullopt, copy.expenseId)
+                                     : std::optional<QHash<qint64, double>>(QHash<qint64, double>());
+    std::optional<SeasonLosses> losses;
+    if (*seasonal)
+        losses = SeasonLosses::load(db);
+    if (!rules || !stock || (*seasonal && !losses))
+        return std::nullopt;
+
+    struct DishRow {
+        qint64 dish, eating, type;
+        qint64 eaters;
+    };
+    QList<DishRow> rows;
+    if (!Sql::forEachRow(db,
+            QStringLiteral("SELECT d.id_card_recipe, d.id_eating, q.id_type_eating, sum(q.quantity) AS s "
+                           "FROM day_menu_point d JOIN quantity_eating q ON q.id_day_menu_point = d.id "
+                           "WHERE d.id_day_menu = ? GROUP BY q.id_type_eating, d.id_eating, d.id_card_recipe "
+                           "HAVING sum(q.quantity) > 0 ORDER BY q.id_type_eating, d.id_eating, d.id_card_recipe"),
+            { dayMenu }, [&](const QSqlQuery& q) {
+                rows.append({ q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(),
+                    q.value(3).toLongLong() });
+            }))
+        return std::nullopt;
+
+    const int precision = session.settings ? StartupSettings::roundingDigits(*session.settings) : 3;
+    const bool byMeals = copy.menuTypeStatus == 2;
+    RecipeExpansion expansion(db, session.prompt);
+    QSqlQuery insert(db.connection());
+    insert.prepare(QStringLiteral("INSERT INTO menutr_point1 (id_product, id_type_eating, id_eating, id_card, kol, "
+                                  "kolN, kolv, kolNv, output, IDM1, ost) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    int shown = 0;
+    for (const DishRow& row : rows) {
+        status(++shown % 2 ? kBuildingWait : kBuilding);
+        const auto products = expansion.CardProducts(row.dish, row.type, double(row.eaters));
+        const LookupResult output = LookupValue(&db,
+            QStringLiteral("SELECT output1 FROM output WHERE id_card_recipe = ? AND id_type_eating = ? ORDER BY id"),
+            QStringLiteral("output1"), { row.dish, row.type });
+        if (!products || output.failed())
+            return std::nullopt;
+        const double s = double(row.eaters);
+        for (const CardProductSum& p : products->summary) {
+            const ProductRule rule = rules->value(p.id, ProductRule {});
+            const double q = losses ? losses->quantity(day, p.id, p.ww) : p.ww;
+            QVariant kolv, kolNv;
+            // A unit without weight cannot hold a quantity: the lines keep their grams per portion only.
+            if (rule.factor != 0) {
+                kolv = RoundQty(s * q / rule.factor, rule.digits, precision);
+                kolNv = RoundQty(s * p.nn / rule.factor, rule.digits, precision);
+            }
+            const QVariantList values { p.id, row.type, byMeals ? QVariant(row.eating) : QVariant(), row.dish,
+                RoundQty(q, rule.digits, precision), RoundQty(p.nn, rule.digits, precision), kolv, kolNv,
+                Rounding::roundEven(output.number(0), 0), copy.workId,
+                Rounding::roundEven(stock->value(p.id, 0), rule.digits) };
+            for (int i = 0; i < values.size(); ++i)
+                insert.bindValue(i, values[i]);
+            if (!insert.exec()) {
+                qCWarning(lcMenuReq) << "a menu-requirement line was not written:" << insert.lastError().text();
+                return std::nullopt;
+            }
+        }
+    }
+    if (!guard.commit())
+        return std::nullopt;
+    return copy;
+}
+
+std::optional<MenuReqCopy> LoadMenuRequirement(Session& session, qint64 dayMenu, qint64 menuReqId, bool withStock)
+{
+    Database& db = *session.db();
+    if (session.prompt)
+        session.prompt->status(QStringLiteral("Идет заполнение меню-требования..."));
+    TransactionGuard guard(db);
+    if (!guard.active())
+        return std::nullopt;
+    auto source = Sql::select(db,
+        QStringLiteral("SELECT r.STOIM, r.status, r.id_ex, r.nom_m, ifnull(m.IDSkl, 0) FROM menutr r "
+                       "JOIN menutm m ON m.IDM = r.IDM WHERE m.ID_day_menu = ? AND r.IDM = ? ORDER BY m.IDTM"),
+        { dayMenu, menuReqId });
+    auto menu = Sql::select(db,
+        QStringLiteral("SELECT d.ddate, d.nom, t.status FROM day_menu d LEFT JOIN type_menu t ON t.id = d.id_type_menu "
+                       "WHERE d.id = ?"),
+        { dayMenu });
+    if (!source || !menu)
+        return std::nullopt;
+    MenuReqCopy copy;
+    QVariant date, nom;
+    if (menu->next()) {
+        date = menu->value(0);
+        nom = menu->value(1);
+        copy.menuTypeStatus = menu->value(2).toInt();
+    }
+    QVariant cost, expense, number;
+    bool approved = false;
+    qint64 store = 0;
+    if (source->next()) {
+        cost = source->value(0);
+        approved = Sql::toBool(source->value(1));
+        expense = source->value(2);
+        number = source->value(3);
+        store = source->value(4).toLongLong();
+    }
+    const auto workId = addCopy(db, date, cost, approved, expense, number, dayMenu, store);
+    if (!workId)
+        return std::nullopt;
+    copy.workId = *workId;
+    const LookupResult own
+        = LookupValue(&db, QStringLiteral("SELECT id_ex FROM menutr WHERE nom_m = ? AND status <> 0 ORDER BY IDM"),
+            QStringLiteral("id_ex"), { nom });
+    if (own.failed())
+        return std::nullopt;
+    if (!own.noRow())
+        copy.expenseId = own.id(0);
+    const QDate day = Sql::toDate(date);
+    const auto stock = day.isValid() && withStock
+        ? productStock(db, day, store > 0 ? std::optional<qint64>(store) : std::nullopt, copy.expenseId)
+        : std::optional<QHash<qint64, double>>(QHash<qint64, double>());
+    if (!stock)
+        return std::nullopt;
+    QSqlQuery insert(db.connection());
+    insert.prepare(QStringLiteral("INSERT INTO menutr_point1 (id_product, id_type_eating, id_eating, id_card, kol, "
+                                  "kolv, output, kolN, kolNv, IDM1, ost) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    bool written = true;
+    const bool read = Sql::forEachRow(db,
+        QStringLiteral("SELECT id_product, id_type_eating, id_eating, id_card, kol, kolv, output, ifnull(kolN, 0), "
+                       "ifnull(kolNv, 0) FROM menutr_point WHERE IDM = ? ORDER BY IDMP"),
+        { menuReqId }, [&](const QSqlQuery& q) {
+            if (!written)
+                return;
+            for (int i = 0; i < 9; ++i)
+                insert.bindValue(i, q.value(i));
+            insert.bindValue(9, copy.workId);
+            insert.bindValue(10, stock->value(q.value(0).toLongLong(), 0));
+            written = insert.exec();
+            if (!written)
+                qCWarning(lcMenuReq) << "a menu-requirement line was not copied:" << insert.lastError().text();
+        });
+    if (!read || !written || !guard.commit())
+        return std::nullopt;
+    return copy;
+}
+
+std::optional<qint64> SaveMenuRequirement(Database& db, const MenuReqSaveRequest& r)
+{
+    TransactionGuard guard(db);
+    if (!guard.active())
+        return std::nullopt;
+    auto wc = Sql::select(
+        db, QStringLiteral("SELECT date, id_ex, nom_m, date_m FROM menutr1 WHERE IDM1 = ?"), { r.workId });
+    if (!wc)
+        return std::nullopt;
+    QVariant date, expense, number, menuDate;
+    if (wc->next()) {
+        date = wc->value(0);
+        expense = wc->value(1);
+        number = wc->value(2);
+        menuDate = wc->value(3);
+    }
+    const auto existing = CountRows(&db,
+        QStringLiteral("SELECT 1 FROM menutr WHERE IDM = ? AND EXISTS (SELECT 1 FROM menutm WHERE ID_day_menu = ?)"),
+        { r.menuReqId, r.dayMenuId });
+    if (!existing)
+        return std::nullopt;
+    qint64 id = r.menuReqId;
+    const int status = Sql::boolValue(r.approved);
+    bool ok = true;
+    if (*existing > 0) {
+        ok = r.keepStatuses ? Sql::execute(db,
+                 QStringLiteral("UPDATE menutr SET STOIM = ?, id_ex = ?, nom_m = ?, date_m = ? WHERE IDM = ?"),
+                 { r.cost, expense, number, menuDate, id })
+                            : Sql::execute(db,
+                                QStringLiteral("UPDATE menutr SET STOIM = ?, status = ?, id_ex = ?, nom_m = ?, "
+                                               "date_m = ? WHERE IDM = ?"),
+                                { r.cost, status, expense, number, menuDate, id });
+    } else {
+        ok = Sql::execute(db,
+            QStringLiteral("INSERT INTO menutr (date, STOIM, status, id_ex, nom_m, date_m) VALUES (?, ?, ?, ?, ?, ?)"),
+            { date, r.cost, r.keepStatuses ? 0 : status, expense, number, menuDate });
+        id = Sql::lastInsertId(db);
+    }
+    if (!ok)
+        return std::nullopt;
+
+    if (!r.keepStatuses) {
+        if (r.approved) {
+            // One approved menu-requirement per day menu: the others and their expenses become drafts.
+            ok = Sql::execute(db,
+                     QStringLiteral("UPDATE expence_docum SET status = 0 WHERE id IN (SELECT r.id_ex FROM menutr r "
+                                    "JOIN menutm m ON m.IDM = r.IDM WHERE m.ID_day_menu = ? AND r.IDM <> ?)"),
+                     { r.dayMenuId, id })
+                && Sql::execute(db,
+                    QStringLiteral("UPDATE menutr SET status = 0 WHERE IDM IN (SELECT IDM FROM menutm "
+                                   "WHERE ID_day_menu = ? AND IDM <> ?)"),
+                    { r.dayMenuId, id });
+        } else if (expense.toLongLong() != 0) {
+            ok = Sql::execute(db, QStringLiteral("UPDATE expence_docum SET status = 0 WHERE id = ?"), { expense });
+        }
+    }
+    const qint64 store = r.store < 0 ? 0 : r.store;
+    const auto linked = CountRows(&db, QStringLiteral("SELECT 1 FROM menutm WHERE IDM = ?"), { id });
+    if (!ok || !linked)
+        return std::nullopt;
+    if (*linked == 0) {
+        const LookupResult day = LookupValue(&db, QStringLiteral("SELECT ID_day_menu FROM menutm1 WHERE IDM1 = ?"),
+            QStringLiteral("ID_day_menu"), { r.workId });
+        if (day.failed())
+            return std::nullopt;
+        ok = Sql::execute(db, QStringLiteral("INSERT INTO menutm (IDM, ID_day_menu, IDSkl) VALUES (?, ?, ?)"),
+            { id, day.hasValue() ? day.value() : QVariant(), store });
+    } else {
+        ok = Sql::execute(db,
+            QStringLiteral("UPDATE menutm SET IDSkl = ? WHERE IDTM = (SELECT min(IDTM) FROM menutm WHERE IDM = ?)"),
+            { store, id });
+    }
+    // Every working line is saved as a line of its own, two lines of one key included.
+    ok = ok && Sql::execute(db, QStringLiteral("DELETE FROM menutr_point WHERE IDM = ?"), { id })
+        && Sql::execute(db,
+            QStringLiteral(
+                "INSERT INTO menutr_point (id_product, id_type_eating, id_eating, id_card, kol, kolv, kolN, "
+                "kolNv, output, IDM) SELECT id_product, id_type_eating, CASE WHEN ? THEN id_eating END, "
+                "id_card, kol, kolv, kolN, kolNv, output, ? FROM menutr_point1 WHERE IDM1 = ? ORDER BY IDMP1"),
+            { r.byMeals ? 1 : 0, id, r.workId });
+    if (!ok)
+        return std::nullopt;
+
+    if (!r.keepStatuses && r.updateDayMenu) {
+        const auto dayStatus = LookupValue(
+            &db, QStringLiteral("SELECT status FROM day_menu WHERE id = ?"), QStringLiteral("status"), { r.dayMenuId });
+        if (dayStatus.failed())
+            return std::nullopt;
+        bool setIt = !Sql::toBool(dayStatus.value()) || r.approved;
+        if (!setIt) {
+            // An approved day menu stays approved while another of its menu-requirements holds it.
+            QList<std::pair<bool, QVariant>> pairs;
+            if (!Sql::forEachRow(db,
+                    QStringLiteral("SELECT DISTINCT r.status, r.id_ex FROM menutr r JOIN menutm m ON m.IDM = r.IDM "
+                                   "WHERE m.ID_day_menu = ? AND r.IDM <> ?"),
+                    { r.dayMenuId, id }, [&](const QSqlQuery& q) {
+                        pairs.append({ Sql::toBool(q.value(0)), q.value(1) });
+                    }))
+                return std::nullopt;
+            setIt = true;
+            if (pairs.size() > 1) {
+                const std::optional<bool> storeOn = InfSwitch(&db, QStringLiteral("VestSkl"));
+                if (!storeOn)
+                    return std::nullopt;
+                for (const auto& [approved, expenseId] : pairs) {
+                    if (!approved)
+                        continue;
+                    if (!*storeOn) {
+                        setIt = false;
+                        break;
+                    }
+                    const LookupResult posted
+                        = LookupValue(&db, QStringLiteral("SELECT status FROM expence_docum WHERE id = ?"),
+                            QStringLiteral("status"), { expenseId });
+                    if (posted.failed())
+                        return std::nullopt;
+                    if (!posted.hasValue() || Sql::toBool(posted.value())) {
+                        setIt = false;
+                        break;
+                    }
+                }
+            }
+        }
+        if (setIt
+            && !Sql::execute(
+                db, QStringLiteral("UPDATE day_menu SET status = ? WHERE id = ?"), { status, r.dayMenuId }))
+            return std::nullopt;
+    }
+    if (!guard.commit())
+        return std::nullopt;
+    return id;
+}

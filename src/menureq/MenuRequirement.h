@@ -1,0 +1,64 @@
+// The menu-requirement of a day menu: built from the day menu's dishes and eaters into a working
+// copy, loaded from a saved menu-requirement into a working copy, and saved back from the copy.
+// Each is one transaction: a failure leaves the database as it was.
+#pragma once
+
+#include <QtGlobal>
+#include <optional>
+
+class Database;
+class Session;
+
+// A working copy just made, and what its window reads of the day menu.
+struct MenuReqCopy {
+    // MenuReqWorkId: the IDM1 of the copy.
+    qint64 workId = 0;
+    // MenuReqJustBuilt: built from the day menu (true) or loaded from a saved menu-requirement.
+    bool justBuilt = false;
+    // MenuReqExpenseId: the expense document of the day menu's approved menu-requirement, -1 when
+    // none; the stock of the copy leaves it out.
+    qint64 expenseId = -1;
+    // CurrentMenuTypeStatus: 1 arranged by dish categories, 2 by meals.
+    int menuTypeStatus = 0;
+};
+
+// Builds a new copy from the day menu: one line per product of every dish for every type of eaters
+// and meal with eaters, with gross and net grams per portion and quantities for all eaters in the
+// product's unit, rounded by the product's rule, and the product's stock at the day menu's date in
+// every store. Shows its progress in the status bar unless the session is seeding a new database.
+// nullopt when it fails (logged; nothing is written).
+[[nodiscard]] std::optional<MenuReqCopy> ComputeMenuRequirement(Session& session, qint64 dayMenu);
+// The same on a database other than the session's (a new database being filled).
+[[nodiscard]] std::optional<MenuReqCopy> ComputeMenuRequirement(Session& session, Database& db, qint64 dayMenu);
+
+// Copies the saved menu-requirement `menuReqId` of the day menu into a new copy, each line with the
+// stock of its product at the day menu's date in the menu-requirement's store, the day menu's
+// approved expense left out. nullopt when it fails (logged; nothing is written).
+// Without `withStock` the lines get no stock (a copy that is only posted, never shown).
+[[nodiscard]] std::optional<MenuReqCopy> LoadMenuRequirement(
+    Session& session, qint64 dayMenu, qint64 menuReqId, bool withStock = true);
+
+struct MenuReqSaveRequest {
+    qint64 dayMenuId = 0;
+    // The saved menu-requirement; 0 (or an id without a row) for a new one.
+    qint64 menuReqId = 0;
+    // The copy to save.
+    qint64 workId = 0;
+    double cost = 0;
+    bool approved = false;
+    // Also give the day menu the status (an approved day menu stays approved while another of its
+    // menu-requirements holds it).
+    bool updateDayMenu = false;
+    // Change no status at all.
+    bool keepStatuses = false;
+    // The store chosen for the menu-requirement; 0 or below: every store.
+    qint64 store = 0;
+    // The day menu's type of menu is arranged by meals: new lines keep their meal.
+    bool byMeals = false;
+};
+
+// Writes the copy over the saved menu-requirement (or as a new one), every working line as a line of
+// its own. Saved as approved, the day menu's other menu-requirements and their expense documents
+// become drafts; saved as a draft, its own expense document becomes a draft. Runs inside the
+// caller's transaction when there is one. The saved IDM, or nullopt on failure (logged).
+[[nodiscard]] std::optional<qint64> SaveMenuRequirement(Database& db, const MenuReqSaveRequest& request);

@@ -1,0 +1,82 @@
+#include "store/ExpenseIssue.h"
+
+#include "common/Database.h"
+#include "common/Prompt.h"
+#include "common/Rounding.h"
+#include "common/Sql.h"
+#include "store/LotIssue.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QSqlError>
+#include <QSqlQuery>
+
+Q_LOGGING_CATEGORY(lcExpenseIssue, "edokron.store.issue")
+
+std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, const QDate& day,
+    std::optional<qint64> store, const QList<IssueNeed>& needs, int defaultDigits)
+{
+    QList<qint64> products;
+    for (const IssueNeed& need : needs)
+        if (!products.contains(need.productId))
+            products << need.productId;
+    auto stock = LotStock::read(db, day, store, products);
+    if (!stock)
+        return std::nullopt;
+    const auto digits = LotIssue::productDigits(db, defaultDigits);
+    if (!digits)
+        return std::nullopt;
+    QSqlQuery insert(db.connection());
+    insert.prepare(QStringLiteral(
+        "INSERT INTO expense (id_storage, quantity, id_expence_docum, id_type_eating) VALUES (?, ?, ?, ?)"));
+    QList<NotIssued> notIssued;
+    for (const IssueNeed& need : needs) {
+        double shortGrams = 0;
+        const QList<IssueLine> lines = LotIssue::take(
+            stock->lotsOf(need.productId), need.grams, digits->value(need.productId, defaultDigits), shortGrams);
+        for (const IssueLine& line : lines) {
+            insert.bindValue(0, line.lotId);
+            insert.bindValue(1, line.quantity);
+            insert.bindValue(2, document);
+            insert.bindValue(3, need.typeEating);
+            if (!insert.exec()) {
+                qCWarning(lcExpenseIssue) << "an issue line was not written:" << insert.lastError().text();
+                return std::nullopt;
+            }
+        }
+        if (shortGrams > 0)
+            notIssued.append({ need.typeEating, need.productId, shortGrams });
+    }
+    return notIssued;
+}
+
+void ShowNotIssued(Database& db, Prompt& prompt, const QList<NotIssued>& notIssued)
+{
+    if (notIssued.isEmpty())
+        return;
+    const QLocale ru(QLocale::Russian, QLocale::Russia);
+    QStringList lines;
+    for (const NotIssued& item : notIssued) {
+        auto q = Sql::select(db,
+            QStringLiteral("SELECT p.pname, e.ename, e.koef, t.shname FROM products p "
+                           "LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer LEFT JOIN type_eating t ON t.id = ? "
+                           "WHERE p.id = ?"),
+            { item.typeEating, item.productId });
+        QString name, unit = QStringLiteral("г"), type;
+        double quantity = item.grams;
+        if (q && q->next()) {
+            name = q->value(0).toString();
+            type = q->value(3).toString();
+            if (q->value(2).toDouble() > 0) {
+                quantity = item.grams / q->value(2).toDouble();
+                unit = q->value(1).toString();
+            }
+        }
+        lines << QStringLiteral("%1 (%2): %3 %4").arg(name, type, ru.toString(Rounding::roundEven(quantity, 3)), unit);
+    }
+    prompt.message(QStringLiteral("Не выдано со склада: нет партий с годным сроком реализации или их остатка "
+                                  "не хватает.\n")
+            + lines.join(QLatin1Char('\n')),
+        Prompt::Icon::Warning);
+}

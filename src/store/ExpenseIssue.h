@@ -1,0 +1,38 @@
+// Writes the lines of an expense document from needs of products per type of eaters, by the one
+// issue rule (LotIssue): the types are served one after the other, each drawing on what the earlier
+// ones left.
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+
+class Database;
+class Prompt;
+
+// Grams of a product needed for a type of eaters.
+struct IssueNeed {
+    qint64 typeEating = 0;
+    qint64 productId = 0;
+    double grams = 0;
+};
+
+// What no lot could give: grams of a product for a type of eaters.
+struct NotIssued {
+    qint64 typeEating = 0;
+    qint64 productId = 0;
+    double grams = 0;
+};
+
+// Adds the issue lines of `needs` to the expense document (expense rows with the lot, the quantity in
+// the lot's unit and the type of eaters), from the lots of `store` (every store when not given)
+// that may be issued on `day`. Quantities are rounded to the product's digits (rule_okr - 1, or
+// `defaultDigits` for a product without a rule). Runs inside the caller's transaction. What could
+// not be issued, or nullopt on failure (logged).
+[[nodiscard]] std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, const QDate& day,
+    std::optional<qint64> store, const QList<IssueNeed>& needs, int defaultDigits);
+
+// Tells the person which products were not issued, with their quantities in the product's unit
+// (nothing when the list is empty).
+void ShowNotIssued(Database& db, Prompt& prompt, const QList<NotIssued>& notIssued);

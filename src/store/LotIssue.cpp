@@ -1,0 +1,132 @@
+#include "store/LotIssue.h"
+
+#include "common/Rounding.h"
+#include "common/Sql.h"
+#include "store/LotBalances.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Quantities closer than this to zero are noise of the binary arithmetic, not stock.
+constexpr double kNoise = 1e-9;
+
+} // namespace
+
+namespace LotIssue {
+
+double notAbove(double x, int digits)
+{
+    const double rounded = Rounding::roundEven(x, digits);
+    if (rounded <= x)
+        return rounded;
+    // Cut on the decimal text, so that a balance of 2.3 is not taken as 2.2999.
+    const double scale = std::pow(10.0, digits);
+    return std::floor(x * scale + kNoise * scale) / scale;
+}
+
+std::optional<QHash<qint64, int>> productDigits(Database& db, int defaultDigits)
+{
+    QHash<qint64, int> digits;
+    if (!Sql::forEachRow(db, QStringLiteral("SELECT id, rule_okr FROM products"), {}, [&](const QSqlQuery& q) {
+            const int rule = q.value(1).toInt();
+            digits.insert(q.value(0).toLongLong(), rule > 0 ? rule - 1 : defaultDigits);
+        }))
+        return std::nullopt;
+    return digits;
+}
+
+QList<IssueLot> issueOrder(QList<IssueLot> lots, const QDate& day)
+{
+    lots.erase(std::remove_if(lots.begin(), lots.end(),
+                   [&](const IssueLot& lot) { return lot.saleBy.isValid() && lot.saleBy < day; }),
+        lots.end());
+    std::stable_sort(lots.begin(), lots.end(), [](const IssueLot& a, const IssueLot& b) {
+        if (a.saleBy.isValid() != b.saleBy.isValid())
+            return a.saleBy.isValid();
+        if (a.saleBy != b.saleBy)
+            return a.saleBy < b.saleBy;
+        if (a.lotDate != b.lotDate)
+            return a.lotDate < b.lotDate;
+        return a.lotId < b.lotId;
+    });
+    return lots;
+}
+
+QList<IssueLine> take(QList<IssueLot>& ordered, double grams, int digits, double& shortGrams)
+{
+    QList<IssueLine> lines;
+    double need = std::max(grams, 0.0);
+    for (IssueLot& lot : ordered) {
+        if (need <= kNoise)
+            break;
+        if (lot.koef <= 0 || lot.available <= kNoise)
+            continue;
+        double quantity = Rounding::roundEven(need / lot.koef, digits);
+        if (quantity > lot.available)
+            quantity = notAbove(lot.available, digits);
+        if (quantity <= 0)
+            continue;
+        lines.append({ lot.lotId, quantity });
+        lot.available -= quantity;
+        need -= quantity * lot.koef;
+    }
+    shortGrams = need > kNoise ? need : 0;
+    return lines;
+}
+
+} // namespace LotIssue
+
+std::optional<LotStock> LotStock::read(
+    Database& db, const QDate& day, std::optional<qint64> store, const QList<qint64>& products)
+{
+    LotStock stock;
+    QList<qint64> wanted;
+    for (const qint64 product : products) {
+        if (!wanted.contains(product))
+            wanted << product;
+        stock.m_lots.insert(product, {});
+    }
+    if (wanted.isEmpty())
+        return stock;
+    LotBalances balances(db);
+    LotBalanceOptions options;
+    options.date = day;
+    options.store = store;
+    options.products = wanted;
+    const auto atDay = balances.lots(options);
+    // The balance on a day far ahead holds every posted line of every later day.
+    options.date = QDate(9000, 1, 1);
+    const auto atEnd = balances.lots(options);
+    if (!atDay || !atEnd)
+        return std::nullopt;
+    QHash<qint64, double> lowest;
+    for (const LotBalance& lot : *atEnd)
+        lowest.insert(lot.lotId, lot.balance);
+    QHash<qint64, std::pair<QDate, double>> details;
+    QStringList marks;
+    QVariantList params;
+    for (const qint64 product : std::as_const(wanted)) {
+        marks << QStringLiteral("?");
+        params << product;
+    }
+    if (!Sql::forEachRow(db,
+            QStringLiteral("SELECT s.id, s.date_realization, e.koef FROM storage s "
+                           "LEFT JOIN ed_izmer e ON e.id = s.id_ed_izmer WHERE s.id_product IN (%1)")
+                .arg(marks.join(QLatin1Char(','))),
+            params, [&](const QSqlQuery& q) {
+                details.insert(q.value(0).toLongLong(), { Sql::toDate(q.value(1)), q.value(2).toDouble() });
+            }))
+        return std::nullopt;
+    QHash<qint64, QList<IssueLot>> lots;
+    for (const LotBalance& lot : *atDay) {
+        const auto detail = details.value(lot.lotId);
+        lots[lot.productId].append({ lot.lotId, lot.productId,
+            std::min(lot.balance, lowest.value(lot.lotId, lot.balance)), detail.second, detail.first, lot.lotDate });
+    }
+    for (auto it = lots.cbegin(); it != lots.cend(); ++it)
+        stock.m_lots.insert(it.key(), LotIssue::issueOrder(it.value(), day));
+    return stock;
+}

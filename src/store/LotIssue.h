@@ -1,0 +1,71 @@
+// The one rule by which products leave the store. For each product the lots are taken earliest
+// sale-by date first, then the earliest lot date, then the lot entered first; a lot whose sale-by
+// date lies before the day of the issue is never taken, and lots without a sale-by date come after
+// every dated one. A lot gives no more than it holds at that day and at every later day, so an issue
+// never drives a balance below zero; what the lots cannot give is handed back as a shortfall, for
+// the caller to show.
+#pragma once
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <optional>
+
+class Database;
+
+// A lot as the issue sees it.
+struct IssueLot {
+    qint64 lotId = 0;
+    qint64 productId = 0;
+    // What the lot may still give, in its own unit.
+    double available = 0;
+    // Grams per unit of the lot's own unit.
+    double koef = 1;
+    // Invalid when the lot has none.
+    QDate saleBy;
+    QDate lotDate;
+};
+
+// One line of an issue: a quantity taken from one lot, in the lot's own unit.
+struct IssueLine {
+    qint64 lotId = 0;
+    double quantity = 0;
+};
+
+namespace LotIssue {
+
+// `x` rounded half to even to `digits` decimals, or, when that lies above `x`, cut down to them:
+// what a lot holding `x` can give at that precision.
+double notAbove(double x, int digits);
+
+// The decimals of each product's quantities: its rule_okr - 1, or `defaultDigits` without a rule.
+// nullopt when the products cannot be read (logged).
+[[nodiscard]] std::optional<QHash<qint64, int>> productDigits(Database& db, int defaultDigits);
+
+// The lots of `lots` that may be issued on `day`, in issue order.
+QList<IssueLot> issueOrder(QList<IssueLot> lots, const QDate& day);
+
+// Takes `grams` from the lots in their order and lowers their `available` by what each gives.
+// Each quantity is rounded half to even to `digits` decimals of the lot's unit and is never more
+// than the lot holds. `grams` below 0 count as 0. Returns the lines; `shortGrams` gets the grams
+// that no lot could give (0 when the need is met).
+QList<IssueLine> take(QList<IssueLot>& ordered, double grams, int digits, double& shortGrams);
+
+} // namespace LotIssue
+
+// The lots of some products that may be issued on a day, read once and drawn on by several issues:
+// what one issue takes is no longer there for the next.
+class LotStock {
+public:
+    // Reads the lots of `products` counted on `day` (of `store` only when given), each with what it
+    // holds on that day and on every later day, whichever is less, in issue order. nullopt when the
+    // lots cannot be read (logged).
+    [[nodiscard]] static std::optional<LotStock> read(
+        Database& db, const QDate& day, std::optional<qint64> store, const QList<qint64>& products);
+
+    // The lots of a product in issue order (empty for a product without lots).
+    QList<IssueLot>& lotsOf(qint64 product) { return m_lots[product]; }
+
+private:
+    QHash<qint64, QList<IssueLot>> m_lots;
+};

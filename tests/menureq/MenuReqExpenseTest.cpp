@@ -1,0 +1,212 @@
+// The expense of a menu-requirement from the lots, its execution and the re-posting after a change.
+#include "menureq/MenuReqExpense.h"
+#include "common/Database.h"
+#include "common/Sql.h"
+#include "menureq/DayMenuExpense.h"
+#include "menureq/DocumentExecution.h"
+#include "menureq/MenuRequirement.h"
+#include "menureq/Repost.h"
+#include "store/RepostPending.h"
+#include "support/StoreFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDate D(2026, 3, 10);
+
+class MenuReqExpenseTest : public ::testing::Test, public StoreFixture {
+protected:
+    void SetUp() override
+    {
+        const qint64 r = receipt(D.addDays(-5), true);
+        expired = lot(potato, 10, D.addDays(-1), r);
+        early = lot(potato, 2, D.addDays(2), r);
+        late = lot(potato, 10, D.addDays(5), r);
+        undated = lot(potato, 10, {}, r);
+        menu = dayMenu(D, 10, 4); // potato: kids 3 kg, staff 1.5 kg; milk and eggs have no lots
+    }
+
+    MenuReqExpenseResult expense(qint64 menuReqId = 0)
+    {
+        const auto copy = ComputeMenuRequirement(env.session(), menu);
+        EXPECT_TRUE(copy);
+        MenuReqExpenseRequest request;
+        request.dayMenuId = menu;
+        request.workId = copy ? copy->workId : 0;
+        request.menuReqId = menuReqId;
+        request.cost = 50;
+        const auto result = PerformMenuReqExpense(env.session(), request);
+        EXPECT_TRUE(result);
+        return result.value_or(MenuReqExpenseResult {});
+    }
+
+    qint64 expired = 0, early = 0, late = 0, undated = 0, menu = 0;
+};
+
+TEST_F(MenuReqExpenseTest, IssuesTheEarliestValidLotsFirstAsADraftAndTellsWhatIsMissing)
+{
+    env.prompt().answer(Prompt::Answer::Yes, QStringLiteral("Выполнить расход?"));
+    const MenuReqExpenseResult done = expense();
+    ASSERT_TRUE(done.performed);
+    // Kids take 2 from the early lot and 1 from the late one, staff 1.5 more from the late one;
+    // the expired and the undated lots are not touched.
+    EXPECT_EQ(lines(done.documentId), (QMap<qint64, double> { { early, 2 }, { late, 2.5 } }));
+    EXPECT_EQ(value(QStringLiteral("SELECT status FROM expence_docum WHERE id = ?"), { done.documentId }).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT ddate FROM expence_docum WHERE id = ?"), { done.documentId }).toString(),
+        Sql::dateValue(D));
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT \"SUM\" FROM expence_docum WHERE id = ?"), { done.documentId }).toDouble(), 45);
+    EXPECT_EQ(value(QStringLiteral("SELECT id_ex FROM menutr WHERE IDM = ?"), { done.menuReqId }).toLongLong(),
+        done.documentId);
+    // Milk and eggs for both types are reported, never dropped silently.
+    EXPECT_EQ(done.notIssued.size(), 4);
+    ASSERT_EQ(env.prompt().messages.size(), 1);
+    EXPECT_TRUE(env.prompt().messages[0].text.contains(QStringLiteral("Яйцо (Д): 10 шт")));
+}
+
+TEST_F(MenuReqExpenseTest, DecliningTheShortageQuestionChangesNothing)
+{
+    env.prompt().answer(Prompt::Answer::No, QStringLiteral("Выполнить расход?"));
+    const MenuReqExpenseResult done = expense();
+    EXPECT_FALSE(done.performed);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM expence_docum")).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM menutr")).toInt(), 0);
+}
+
+TEST_F(MenuReqExpenseTest, AFailingLineLeavesTheDatabaseAsItWas)
+{
+    env.prompt().answer(Prompt::Answer::Yes);
+    ASSERT_TRUE(Sql::execute(*db,
+        QStringLiteral("CREATE TRIGGER fail_issue BEFORE INSERT ON expense WHEN NEW.id_storage = %1 "
+                       "BEGIN SELECT RAISE(ABORT, 'injected'); END")
+            .arg(late)));
+    const auto copy = ComputeMenuRequirement(env.session(), menu);
+    ASSERT_TRUE(copy);
+    MenuReqExpenseRequest request;
+    request.dayMenuId = menu;
+    request.workId = copy->workId;
+    EXPECT_FALSE(PerformMenuReqExpense(env.session(), request));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM expence_docum")).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM expense")).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM menutr")).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT id_ex FROM menutr1 WHERE IDM1 = ?"), { copy->workId }).toInt(), 0);
+}
+
+TEST_F(MenuReqExpenseTest, ExecutionAndARepostingAfterAnEarlierReceiptFollowThePlainLotRule)
+{
+    env.prompt().answer(Prompt::Answer::Yes);
+    const MenuReqExpenseResult first = expense();
+    // Nothing approved later than the expense yet: no questions.
+    ASSERT_TRUE(ExecuteDocument(env.session(), { WindowState::Expenses, first.documentId, true, true, {} }));
+    EXPECT_EQ(value(QStringLiteral("SELECT status FROM menutr WHERE IDM = ?"), { first.menuReqId }).toInt(), -1);
+    EXPECT_EQ(value(QStringLiteral("SELECT status FROM day_menu WHERE id = ?"), { menu }).toInt(), -1);
+    QMap<qint64, double> atD = balances(D);
+    EXPECT_DOUBLE_EQ(atD[early], 0);
+    EXPECT_DOUBLE_EQ(atD[late], 7.5);
+
+    // An earlier receipt brings a lot of an earlier sale-by date: the expense is issued anew from it.
+    const qint64 r = receipt(D.addDays(-3), true);
+    const qint64 earlier = lot(potato, 3, D.addDays(1), r);
+    ASSERT_TRUE(RepostPending::recordLotDay(*db, earlier));
+    env.prompt().answer(Prompt::Answer::Yes, QStringLiteral("начиная с даты 07.03.2026"));
+    env.prompt().answer(Prompt::Answer::Yes, QStringLiteral("будут заполнены заново"));
+    bool asked = false;
+    EXPECT_EQ(RepostPendingChanges(env.session(), [&] { return asked = true; }), RepostOutcome::Reposted);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(lines(first.documentId), (QMap<qint64, double> { { earlier, 3 }, { early, 1.5 } }));
+    EXPECT_EQ(value(QStringLiteral("SELECT status FROM expence_docum WHERE id = ?"), { first.documentId }).toInt(), -1);
+    atD = balances(D);
+    EXPECT_DOUBLE_EQ(atD[earlier], 0);
+    EXPECT_DOUBLE_EQ(atD[early], 0.5);
+    EXPECT_DOUBLE_EQ(atD[late], 10);
+    EXPECT_EQ(RepostPending::earliest(*db), QDate());
+    EXPECT_EQ(env.prompt().messages.last().text,
+        QStringLiteral("Операция перерасчета остатков партий продуктов успешно выполнена."));
+}
+
+TEST_F(MenuReqExpenseTest, ExecutingADocumentRepostsFromAnEarlierDayStillPending)
+{
+    env.prompt().answer(Prompt::Answer::Yes);
+    const MenuReqExpenseResult first = expense();
+    ASSERT_TRUE(SetDocumentStatus(*db, WindowState::Expenses, first.documentId, true));
+    // A lot saved in the stock list marked its day; a later receipt is executed.
+    ASSERT_TRUE(RepostPending::record(*db, D.addDays(-3)));
+    const qint64 later = receipt(D.addDays(1), false);
+    env.prompt().answer(Prompt::Answer::Yes, QStringLiteral("начиная с даты 07.03.2026"));
+    env.prompt().answer(Prompt::Answer::Yes);
+    ASSERT_TRUE(ExecuteDocument(env.session(), { WindowState::Receipts, later, true, false, {} }));
+    EXPECT_EQ(value(QStringLiteral("SELECT status FROM receipt WHERE id = ?"), { later }).toInt(), -1);
+    EXPECT_EQ(RepostPending::earliest(*db), QDate());
+}
+
+TEST_F(MenuReqExpenseTest, ADeclinedOrFailedRepostingKeepsTheDayPendingAndTellsSo)
+{
+    env.prompt().answer(Prompt::Answer::Yes);
+    const MenuReqExpenseResult first = expense();
+    ASSERT_TRUE(SetDocumentStatus(*db, WindowState::Expenses, first.documentId, true));
+    ASSERT_TRUE(RepostPending::record(*db, D.addDays(-1)));
+
+    env.prompt().answer(Prompt::Answer::No);
+    EXPECT_EQ(RepostPendingChanges(env.session()), RepostOutcome::Declined);
+    EXPECT_EQ(RepostPending::earliest(*db), D.addDays(-1));
+
+    const QMap<qint64, double> before = lines(first.documentId);
+    ASSERT_TRUE(Sql::execute(*db,
+        QStringLiteral(
+            "CREATE TRIGGER fail_issue BEFORE INSERT ON expense BEGIN SELECT RAISE(ABORT, 'injected'); END")));
+    env.prompt().answer(Prompt::Answer::Yes);
+    env.prompt().answer(Prompt::Answer::Yes);
+    EXPECT_EQ(RepostPendingChanges(env.session()), RepostOutcome::Failed);
+    EXPECT_EQ(lines(first.documentId), before);
+    EXPECT_EQ(RepostPending::earliest(*db), D.addDays(-1));
+    EXPECT_TRUE(env.prompt().messages.last().text.startsWith(
+        QStringLiteral("Перерасчет остатков партий продуктов не выполнен")));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM menutr1")).toInt(), 1); // only the first expense's copy
+}
+
+TEST_F(MenuReqExpenseTest, ARepeatedExpenseReusesTheDocumentAtTheDayMenusNewDate)
+{
+    env.prompt().answer(Prompt::Answer::Yes);
+    const MenuReqExpenseResult first = expense();
+    ASSERT_TRUE(Sql::execute(
+        *db, QStringLiteral("UPDATE day_menu SET ddate = ? WHERE id = ?"), { Sql::dateValue(D.addDays(1)), menu }));
+    const auto copy = LoadMenuRequirement(env.session(), menu, first.menuReqId);
+    ASSERT_TRUE(copy);
+    env.prompt().answer(Prompt::Answer::Yes);
+    MenuReqExpenseRequest request;
+    request.dayMenuId = menu;
+    request.workId = copy->workId;
+    request.menuReqId = first.menuReqId;
+    const auto second = PerformMenuReqExpense(env.session(), request);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->documentId, first.documentId);
+    EXPECT_EQ(value(QStringLiteral("SELECT ddate FROM expence_docum WHERE id = ?"), { first.documentId }).toString(),
+        Sql::dateValue(D.addDays(1)));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM expence_docum")).toInt(), 1);
+}
+
+} // namespace
+
+namespace {
+
+class DayMenuExpenseTest : public ::testing::Test, public StoreFixture { };
+
+TEST_F(DayMenuExpenseTest, IssuesForEveryEaterOfEachTypeInUse)
+{
+    const qint64 r = receipt(D.addDays(-5), true);
+    const qint64 potatoes = lot(potato, 20, D.addDays(2), r);
+    const qint64 milkLot = lot(milk, 0.5, D.addDays(2), r);
+    const qint64 eggs = lot(egg, 100, {}, r);
+    const qint64 menu = dayMenu(D, 10, 4);
+    const auto done = DayMenuExpense(env.session(), menu, menuType, D);
+    ASSERT_TRUE(done);
+    // The eaters are a factor: potato 10 x 300 g + 4 x 375 g, milk 0.6 kg of which 0.5 is there, eggs 10 + 5.
+    EXPECT_EQ(lines(done->documentId), (QMap<qint64, double> { { potatoes, 4.5 }, { milkLot, 0.5 }, { eggs, 15 } }));
+    ASSERT_EQ(done->notIssued.size(), 1);
+    EXPECT_EQ(done->notIssued[0].productId, milk);
+    EXPECT_NEAR(done->notIssued[0].grams, 100, 1e-6);
+    EXPECT_EQ(value(QStringLiteral("SELECT status FROM expence_docum WHERE id = ?"), { done->documentId }).toInt(), 0);
+}
+
+} // namespace

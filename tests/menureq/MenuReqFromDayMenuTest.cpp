@@ -1,0 +1,71 @@
+// The menu-requirement command of the day-menu journal.
+#include "menureq/MenuReqFromDayMenu.h"
+#include "common/Database.h"
+#include "common/Sql.h"
+#include "support/ReferenceData.h"
+#include "support/StoreFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MenuReqFromDayMenuTest : public ::testing::Test, public StoreFixture {
+protected:
+    qint64 savedMenuReq(qint64 menu, bool approved)
+    {
+        const qint64 id = InsertRow(*db, QStringLiteral("MENUTR"),
+            { { QStringLiteral("date"), Sql::dateValue(env.session().today()) },
+                { QStringLiteral("status"), Sql::boolValue(approved) } });
+        InsertRow(
+            *db, QStringLiteral("MENUTM"), { { QStringLiteral("IDM"), id }, { QStringLiteral("ID_day_menu"), menu } });
+        return id;
+    }
+    QList<qint64> shown;
+    std::function<void(qint64)> show = [this](qint64 id) { shown << id; };
+};
+
+TEST_F(MenuReqFromDayMenuTest, OffersTheWriteOffFirstAndRefusesADayMenuWithoutEaters)
+{
+    const qint64 r = receipt(env.session().today().addDays(-5), true);
+    lot(potato, 3, env.session().today().addDays(-1), r);
+    const qint64 menu = dayMenu(env.session().today(), 0, 0);
+    env.prompt().answer(Prompt::Answer::Yes, QStringLiteral("вышел срок годности"));
+    EXPECT_FALSE(EnterMenuRequirement(env.session(), menu, show));
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(env.prompt().messageTexts(), QStringList { QStringLiteral("Сначала введите количество питающихся.") });
+}
+
+TEST_F(MenuReqFromDayMenuTest, BuildsLoadsOrLetsChooseAmongTheSavedOnes)
+{
+    const qint64 menu = dayMenu(env.session().today(), 5, 2);
+    ASSERT_TRUE(Sql::execute(*db, QStringLiteral("UPDATE day_menu SET status = -1")));
+    auto built = EnterMenuRequirement(env.session(), menu, show);
+    ASSERT_TRUE(built);
+    EXPECT_TRUE(built->justBuilt);
+    EXPECT_EQ(value(QStringLiteral("SELECT status FROM day_menu")).toInt(), 0);
+
+    const qint64 first = savedMenuReq(menu, false);
+    env.prompt().answer(Prompt::Answer::No, QStringLiteral("Уже есть составленные меню-требования"));
+    auto loaded = EnterMenuRequirement(env.session(), menu, show);
+    ASSERT_TRUE(loaded);
+    EXPECT_FALSE(loaded->justBuilt);
+
+    const qint64 second = savedMenuReq(menu, true);
+    for (const auto& [choice, expectLoaded] : { std::pair { std::optional<qint64>(second), true },
+             std::pair { std::optional<qint64>(), false }, std::pair { std::optional<qint64>(-1), false } }) {
+        env.prompt().answer(Prompt::Answer::No);
+        env.prompt().answerChoice(choice);
+        const auto copy = EnterMenuRequirement(env.session(), menu, show);
+        EXPECT_EQ(copy.has_value(), expectLoaded);
+        if (copy) {
+            EXPECT_EQ(value(QStringLiteral("SELECT status FROM menutr1 WHERE IDM1 = ?"), { copy->workId }).toInt(), -1);
+        }
+    }
+    // The approved menu-requirement is offered first.
+    ASSERT_FALSE(env.prompt().choices.isEmpty());
+    EXPECT_EQ(env.prompt().choices.first().second, (QList<qint64> { second, first }));
+    EXPECT_EQ(env.prompt().messageTexts(), QStringList { QStringLiteral("Не был выбран документ меню-требования.") });
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+// The menu-requirement of a day menu: built into a working copy, saved, loaded back.
+#include "menureq/MenuRequirement.h"
+#include "common/Database.h"
+#include "common/Sql.h"
+#include "menureq/MenuReqWorkingCopy.h"
+#include "support/ReferenceData.h"
+#include "support/StoreFixture.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDate D(2026, 3, 10);
+
+struct Line {
+    qint64 product, type;
+    double kol, kolN, kolv, kolNv, ost;
+    bool operator==(const Line&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Line& l)
+{
+    return os << "{" << l.product << "," << l.type << "," << l.kol << "," << l.kolN << "," << l.kolv << "," << l.kolNv
+              << "," << l.ost << "}";
+}
+
+class MenuRequirementTest : public ::testing::Test, public StoreFixture {
+protected:
+    QList<Line> copyLines(qint64 workId)
+    {
+        QList<Line> out;
+        EXPECT_TRUE(Sql::forEachRow(*db,
+            QStringLiteral("SELECT id_product, id_type_eating, kol, kolN, kolv, kolNv, ost FROM menutr_point1 "
+                           "WHERE IDM1 = ? ORDER BY id_type_eating, id_product"),
+            { workId }, [&](const QSqlQuery& q) {
+                out.append({ q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toDouble(),
+                    q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).toDouble() });
+            }));
+        return out;
+    }
+    qint64 count(const QString& table) { return value(QStringLiteral("SELECT count(*) FROM ") + table).toLongLong(); }
+};
+
+TEST_F(MenuRequirementTest, BuildsOneLinePerProductTypeAndMealRoundedByTheProductsRule)
+{
+    const qint64 r = receipt(D.addDays(-5), true);
+    lot(potato, 10, D.addDays(3), r);
+    lot(egg, 7.5, D.addDays(3), r);
+    const qint64 menu = dayMenu(D, 10, 4);
+
+    const auto copy = ComputeMenuRequirement(env.session(), menu);
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->justBuilt);
+    EXPECT_EQ(copy->expenseId, -1);
+    EXPECT_EQ(copy->menuTypeStatus, 2);
+    const QList<Line> expected {
+        // kids: 10 portions of 200 g; staff: 4 of 250 g
+        { potato, kids, 300, 240, 3, 2.4, 10 }, { milk, kids, 40, 40, 0.4, 0.4, 0 },
+        { egg, kids, 50, 50, 10, 10, 8 }, // stock 7.5 pieces rounds half to even in whole units
+        { potato, staff, 375, 300, 1.5, 1.2, 10 }, { milk, staff, 50, 50, 0.2, 0.2, 0 },
+        { egg, staff, 63, 63, 5, 5, 8 }, // 62.5 g of a product in whole units rounds up
+    };
+    EXPECT_EQ(copyLines(copy->workId), expected);
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT count(*) FROM menutr_point1 WHERE id_eating = ?"), { breakfast }).toInt(), 6);
+    EXPECT_EQ(value(QStringLiteral("SELECT nk FROM menutr1 WHERE IDM1 = ?"), { copy->workId }).toInt(), 1);
+    EXPECT_EQ(env.prompt().statuses.first(), QStringLiteral("Идет расчет данных для меню-требования..."));
+
+    const auto second = ComputeMenuRequirement(env.session(), menu);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(value(QStringLiteral("SELECT nk FROM menutr1 WHERE IDM1 = ?"), { second->workId }).toInt(), 2);
+    ASSERT_TRUE(ClearMenuReqWorkingCopy(*db, second->workId));
+    EXPECT_EQ(copyLines(copy->workId).size(), 6);
+    EXPECT_EQ(count(QStringLiteral("menutr1")), 1);
+}
+
+TEST_F(MenuRequirementTest, AFailingStatementLeavesNoCopy)
+{
+    const qint64 menu = dayMenu(D, 10, 4);
+    ASSERT_TRUE(Sql::execute(*db,
+        QStringLiteral("CREATE TRIGGER fail_line BEFORE INSERT ON menutr_point1 WHEN NEW.id_product = %1 "
+                       "BEGIN SELECT RAISE(ABORT, 'injected'); END")
+            .arg(egg)));
+    EXPECT_FALSE(ComputeMenuRequirement(env.session(), menu));
+    EXPECT_EQ(count(QStringLiteral("menutr1")), 0);
+    EXPECT_EQ(count(QStringLiteral("menutm1")), 0);
+    EXPECT_EQ(count(QStringLiteral("menutr_point1")), 0);
+}
+
+TEST_F(MenuRequirementTest, SavesEveryLineAndKeepsOneApprovedMenuRequirementPerDayMenu)
+{
+    const qint64 menu = dayMenu(D, 10, 4);
+    const auto copy = ComputeMenuRequirement(env.session(), menu);
+    ASSERT_TRUE(copy);
+    // Two lines of one key, as a menu arranged by dish categories gives: both are kept.
+    ASSERT_TRUE(Sql::execute(*db,
+        QStringLiteral("INSERT INTO menutr_point1 (id_product, id_type_eating, id_card, kol, kolv, IDM1) "
+                       "SELECT id_product, id_type_eating, id_card, 1, 2, IDM1 FROM menutr_point1 WHERE IDM1 = ? "
+                       "AND id_product = ? AND id_type_eating = ?"),
+        { copy->workId, potato, kids }));
+    const qint64 otherExpense = expenseDocument(D, true);
+    const qint64 other = InsertRow(*db, QStringLiteral("MENUTR"),
+        { { QStringLiteral("date"), Sql::dateValue(D) }, { QStringLiteral("status"), -1 },
+            { QStringLiteral("id_ex"), otherExpense } });
+    InsertRow(
+        *db, QStringLiteral("MENUTM"), { { QStringLiteral("IDM"), other }, { QStringLiteral("ID_day_menu"), menu } });
+
+    MenuReqSaveRequest save;
+    save.dayMenuId = menu;
+    save.workId = copy->workId;
+    save.cost = 123.5;
+    save.approved = true;
+    save.updateDayMenu = true;
+    save.store = 2;
+    save.byMeals = true;
+    const auto saved = SaveMenuRequirement(*db, save);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM menutr_point WHERE IDM = ?"), { *saved }).toInt(), 7);
+    EXPECT_EQ(value(QStringLiteral("SELECT sum(kolv) FROM menutr_point WHERE IDM = ? AND id_product = ? AND "
+                                   "id_type_eating = ?"),
+                  { *saved, potato, kids })
+                  .toDouble(),
+        5);
+    EXPECT_EQ(value(QStringLiteral("SELECT status FROM menutr WHERE IDM = ?"), { *saved }).toInt(), -1);
+    EXPECT_EQ(value(QStringLiteral("SELECT status FROM menutr WHERE IDM = ?"), { other }).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT status FROM expence_docum WHERE id = ?"), { otherExpense }).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT status FROM day_menu WHERE id = ?"), { menu }).toInt(), -1);
+    EXPECT_EQ(value(QStringLiteral("SELECT IDSkl FROM menutm WHERE IDM = ?"), { *saved }).toInt(), 2);
+
+    // A second save with the id writes over the same head.
+    save.menuReqId = *saved;
+    save.cost = 99;
+    ASSERT_EQ(SaveMenuRequirement(*db, save), saved);
+    EXPECT_EQ(count(QStringLiteral("menutr")), 2);
+    EXPECT_EQ(value(QStringLiteral("SELECT STOIM FROM menutr WHERE IDM = ?"), { *saved }).toDouble(), 99);
+}
+
+TEST_F(MenuRequirementTest, LoadsASavedMenuRequirementWithTheStockBeforeItsOwnExpense)
+{
+    const qint64 r = receipt(D.addDays(-5), true);
+    const qint64 potatoLot = lot(potato, 10, D.addDays(3), r);
+    const qint64 menu = dayMenu(D, 10, 4);
+    const auto built = ComputeMenuRequirement(env.session(), menu);
+    ASSERT_TRUE(built);
+    MenuReqSaveRequest save;
+    save.dayMenuId = menu;
+    save.workId = built->workId;
+    save.approved = true;
+    const auto saved = SaveMenuRequirement(*db, save);
+    ASSERT_TRUE(saved);
+    // Its posted expense took 4 kg; the copy shows the stock without it.
+    const qint64 expense = expenseDocument(D, true);
+    expenseLine(expense, potatoLot, 4);
+    ASSERT_TRUE(Sql::execute(
+        *db, QStringLiteral("UPDATE menutr SET id_ex = ?, nom_m = '1' WHERE IDM = ?"), { expense, *saved }));
+
+    const auto loaded = LoadMenuRequirement(env.session(), menu, *saved);
+    ASSERT_TRUE(loaded);
+    EXPECT_FALSE(loaded->justBuilt);
+    EXPECT_EQ(loaded->expenseId, expense);
+    QList<Line> expected = copyLines(built->workId);
+    EXPECT_EQ(copyLines(loaded->workId), expected);
+    EXPECT_EQ(value(QStringLiteral("SELECT status FROM menutr1 WHERE IDM1 = ?"), { loaded->workId }).toInt(), -1);
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+// The issue rule: which lots a need is taken from, and how much each gives.
+#include "store/LotIssue.h"
+#include "common/Database.h"
+#include "common/Sql.h"
+#include "support/ReferenceData.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDate D(2026, 3, 10);
+
+IssueLot lot(qint64 id, double available, QDate saleBy, QDate lotDate = QDate(2026, 3, 1), double koef = 1000)
+{
+    return { id, 1, available, koef, saleBy, lotDate };
+}
+
+QList<qint64> ids(const QList<IssueLot>& lots)
+{
+    QList<qint64> out;
+    for (const IssueLot& l : lots)
+        out << l.lotId;
+    return out;
+}
+
+TEST(LotIssueOrder, EarliestValidSaleByFirstNeverExpiredUndatedLast)
+{
+    const QList<IssueLot> lots {
+        lot(1, 5, {}), // no sale-by date: last
+        lot(2, 5, D.addDays(-1)), // expired before the day: never
+        lot(3, 5, D.addDays(5)),
+        lot(4, 5, D), // expires on the day itself: still valid, first
+        lot(5, 5, D.addDays(5), QDate(2026, 2, 1)), // same sale-by, earlier lot date
+        lot(6, 5, {}, QDate(2026, 1, 1)),
+    };
+    EXPECT_EQ(ids(LotIssue::issueOrder(lots, D)), (QList<qint64> { 4, 5, 3, 6, 1 }));
+}
+
+TEST(LotIssueTake, TakesInOrderNeverMoreThanALotHolds)
+{
+    struct Case {
+        const char* name;
+        QList<double> available;
+        double needKg;
+        int digits;
+        QList<std::pair<qint64, double>> lines;
+        double shortKg;
+    };
+    const Case cases[] {
+        { "first lot covers", { 10, 5 }, 8, 3, { { 1, 8 } }, 0 },
+        { "need 8 from 5 and 10", { 5, 10 }, 8, 3, { { 1, 5 }, { 2, 3 } }, 0 },
+        { "need 8 from one lot of 5: short 3, no overdraft", { 5 }, 8, 3, { { 1, 5 } }, 3 },
+        { "need 3 from 0 and 5", { 0, 5 }, 3, 3, { { 2, 3 } }, 0 },
+        { "negative balance gives nothing", { -2, 4 }, 3, 3, { { 2, 3 } }, 0 },
+        { "whole units: balance 2.6 gives 2", { 2.6 }, 3, 0, { { 1, 2 } }, 1 },
+        { "whole units: need 2.5 rounds half to even", { 10 }, 2.5, 0, { { 1, 2 } }, 0.5 },
+        { "rounding to 0 issues nothing", { 10 }, 0.0004, 3, {}, 0.0004 },
+        { "nothing needed", { 10 }, 0, 3, {}, 0 },
+    };
+    for (const Case& c : cases) {
+        QList<IssueLot> lots;
+        for (int i = 0; i < c.available.size(); ++i)
+            lots << lot(i + 1, c.available[i], D.addDays(i + 1));
+        double shortGrams = -1;
+        const QList<IssueLine> lines = LotIssue::take(lots, c.needKg * 1000, c.digits, shortGrams);
+        QList<std::pair<qint64, double>> got;
+        for (const IssueLine& l : lines)
+            got.append({ l.lotId, l.quantity });
+        EXPECT_EQ(got, c.lines) << c.name;
+        EXPECT_NEAR(shortGrams, c.shortKg * 1000, 1e-6) << c.name;
+        for (int i = 0; i < lots.size(); ++i)
+            EXPECT_GE(lots[i].available, std::min(c.available[i], 0.0) - 1e-9) << c.name;
+    }
+}
+
+TEST(LotIssueTake, ConvertsBetweenUnitsByTheirGrams)
+{
+    // 2 kg needed from a lot kept in grams.
+    QList<IssueLot> lots { lot(1, 5000, D, D, 1) };
+    double shortGrams = 0;
+    const QList<IssueLine> lines = LotIssue::take(lots, 2000, 3, shortGrams);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_DOUBLE_EQ(lines[0].quantity, 2000);
+    EXPECT_DOUBLE_EQ(lots[0].available, 3000);
+}
+
+TEST(LotStockRead, ALotGivesNoMoreThanItsLowestBalanceFromTheDayOn)
+{
+    TestEnvironment env;
+    Database& db = env.createDatabase();
+    const qint64 kg = InsertRow(db, QStringLiteral("ed_izmer"),
+        { { QStringLiteral("ename"), QStringLiteral("кг") }, { QStringLiteral("koef"), 1000 } });
+    const qint64 p = InsertRow(db, QStringLiteral("products"), { { QStringLiteral("id_ed_izmer"), kg } });
+    const qint64 store = InsertRow(db, QStringLiteral("STORAGES"), { { QStringLiteral("name"), QStringLiteral("С") } });
+    const qint64 r = InsertRow(db, QStringLiteral("receipt"),
+        { { QStringLiteral("rdate"), QStringLiteral("2026-03-01") }, { QStringLiteral("status"), -1 } });
+    auto addLot = [&](double quantity, const QVariant& saleBy) {
+        return InsertRow(db, QStringLiteral("storage"),
+            { { QStringLiteral("id_product"), p }, { QStringLiteral("id_ed_izmer"), kg },
+                { QStringLiteral("quantity"), quantity }, { QStringLiteral("id_receipt"), r },
+                { QStringLiteral("status"), 0 }, { QStringLiteral("IDSS"), store },
+                { QStringLiteral("date_realization"), saleBy } });
+    };
+    const qint64 early = addLot(10, QStringLiteral("2026-03-12"));
+    const qint64 expired = addLot(10, QStringLiteral("2026-03-09"));
+    const qint64 undated = addLot(10, QVariant());
+    // A posted expense two days later takes 7 of the early lot: only 3 are free on the day.
+    const qint64 later = InsertRow(db, QStringLiteral("expence_docum"),
+        { { QStringLiteral("ddate"), QStringLiteral("2026-03-12") }, { QStringLiteral("status"), -1 } });
+    InsertRow(db, QStringLiteral("expense"),
+        { { QStringLiteral("id_storage"), early }, { QStringLiteral("quantity"), 7 },
+            { QStringLiteral("id_expence_docum"), later } });
+
+    auto stock = LotStock::read(db, D, std::nullopt, { p });
+    ASSERT_TRUE(stock);
+    const QList<IssueLot>& lots = stock->lotsOf(p);
+    ASSERT_EQ(ids(lots), (QList<qint64> { early, undated }));
+    EXPECT_DOUBLE_EQ(lots[0].available, 3);
+    EXPECT_DOUBLE_EQ(lots[1].available, 10);
+    EXPECT_FALSE(ids(lots).contains(expired));
+}
+
+} // namespace
