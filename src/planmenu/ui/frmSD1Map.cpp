@@ -3,6 +3,7 @@
 #include "common/ListCodes.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
+#include "common/Sql.h"
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/ListFiller.h"
 #include "common/ui/ListViews.h"
