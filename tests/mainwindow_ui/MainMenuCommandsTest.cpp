@@ -114,7 +114,7 @@ TEST_F(MainMenuCommands, EveryEnabledItemDoesSomething)
         ++checked;
         if (name == "mnuNewSanPiN")
             env.prompt().answer(Prompt::Answer::No);
-        if (name == "mnuDays")
+        if (name == "mnuDays" || name == "mnuPlan")
             env.prompt().answerInput(std::nullopt);
 
         struct Seen {

@@ -160,3 +160,23 @@ TEST_F(frmPMTest, TheLockStopsEditingAndTheWindowIsStillFoundByItsCode)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(frmPMTest, AMenuTypeWithoutDaysAsksForThemAndShowsEmptyLists)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"INSERT INTO type_menu (tname, status) VALUES ('Аааа', 2)"_s));
+    env.settings().setValue(Settings::User, u"DG6"_s, u"0"_s);
+    env.prompt().answerInput(std::nullopt);
+    frmPM* w = open();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->menuTypeCombo()->currentText(), u"Аааа"_s);
+    EXPECT_EQ(env.prompt().inputs.size(), 1);
+    EXPECT_EQ(w->dayList()->model()->rowCount(), 0);
+    EXPECT_EQ(w->dishList()->model()->rowCount(), 0);
+    // Adding needs a day first: the planned days are offered.
+    env.prompt().answer(Prompt::Answer::No, u"Список плановых дней пуст."_s);
+    w->toolbarCommand(u"keyAdd"_s);
+}
+
+} // namespace

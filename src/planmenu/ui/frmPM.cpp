@@ -154,6 +154,8 @@ void frmPM::build()
     auto* frameLayout = new QVBoxLayout(frame);
     frameLayout->setContentsMargins(0, 0, 0, 0);
     m_summary = makeList(frame, u"Справ"_s);
+    SetListColumns(m_summary, {});
+    m_summary->show();
     frameLayout->addWidget(m_summary, 1);
     auto* checks = new QHBoxLayout;
     m_cost = new QCheckBox(u"Рассчитать стоимость"_s, frame);
