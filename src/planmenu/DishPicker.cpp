@@ -54,7 +54,9 @@ std::optional<QList<PickerDish>> PickerDishes(Database& db, const DishPickerRequ
         select += typed ? u", ?"_s : u", d.output1"_s;
         if (typed)
             params.append(query.output);
-        from += u" LEFT JOIN output AS d ON d.id_card_recipe = c.id AND d.id_type_eating = ?"_s;
+        // The outputs of the one type of eaters, read once rather than searched per dish.
+        from += u" LEFT JOIN (SELECT id_card_recipe, max(output1) AS output1 FROM output WHERE id_type_eating = ? "
+                "GROUP BY id_card_recipe) AS d ON d.id_card_recipe = c.id"_s;
         params.append(request.PlanCellEaterType);
     }
     QStringList where;
@@ -62,7 +64,7 @@ std::optional<QList<PickerDish>> PickerDishes(Database& db, const DishPickerRequ
         where.append(u"c.id = ?"_s);
         params.append(query.dish);
     } else if (dietFilter(db, request.AnalysisMenuType)) {
-        where.append(u"EXISTS (SELECT 1 FROM complect AS k WHERE k.id_card_recipes = c.id AND k.id_type_menu = ?)"_s);
+        where.append(u"c.id IN (SELECT id_card_recipes FROM complect WHERE id_type_menu = ?)"_s);
         params.append(request.AnalysisMenuType);
         if (eaters)
             where.append(u"d.id_card_recipe IS NOT NULL"_s);
@@ -70,9 +72,8 @@ std::optional<QList<PickerDish>> PickerDishes(Database& db, const DishPickerRequ
     if (query.kind == DishQueryKind::Search) {
         // The text is searched as typed: its pattern characters are escaped.
         if (query.byProduct)
-            where.append(u"EXISTS (SELECT 1 FROM recipes AS r JOIN products AS pr ON pr.id = r.id_product "
-                         "WHERE r.id_card_recipes = c.id AND ifnull(r.isCard, 0) = 0 "
-                         "AND lower(pr.pname) LIKE ? ESCAPE '\\')"_s);
+            where.append(u"c.id IN (SELECT r.id_card_recipes FROM recipes AS r JOIN products AS pr ON pr.id = "
+                         "r.id_product WHERE ifnull(r.isCard, 0) = 0 AND lower(pr.pname) LIKE ? ESCAPE '\\')"_s);
         else
             where.append(u"lower(c.cname) LIKE ? ESCAPE '\\'"_s);
         params.append(LikeContainsPattern(query.search.toLower()));
