@@ -171,6 +171,9 @@ bool CommandAvailable(const CommandChoice& choice, WindowState code)
         return RowEditingAvailable(code);
     case RecordCommand::DeleteSelectedRows:
         return HasDeleteRules(code);
+    case RecordCommand::MoveUp:
+    case RecordCommand::MoveDown:
+        return code == WindowState::Meals || code == WindowState::PlannedDays;
     case RecordCommand::CopySeasonalLosses:
     case RecordCommand::CopyNorms:
     case RecordCommand::CopyOutputs:

@@ -153,7 +153,8 @@ TEST(RecordCommands, ButtonsOfMissingCommandsAreDisabled)
         { "PrintV", W::ProductGroups, false },
         { "keyDelAll", W::Norms, false },
         { "keyImp", W::StockLots, false },
-        { "keyUp", W::Meals, false },
+        { "keyUp", W::Meals, true },
+        { "keyDown", W::PlannedDays, true },
     };
     for (const Case& c : cases)
         EXPECT_EQ(CommandAvailable(ToolbarCommand(QString::fromUtf8(c.key), c.code), c.code), c.available)
