@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/ListCodes.h"
 #include "common/Prompt.h"
+#include "common/RowExchange.h"
 #include "common/Session.h"
 #include "common/Sql.h"
 
@@ -112,48 +113,38 @@ bool ExchangePlanMenuRows(Database& db, qint64 first, qint64 second)
     if (first == second)
         return true;
     return inTransaction(db, [&] {
-        // Both rows are read before either is written; each then takes the other's contents.
-        QList<QVariantList> contents;
-        for (const qint64 id : { first, second }) {
-            auto q = Sql::select(
-                db, u"SELECT id_day, id_eating, id_type_meal, id_card_recipes FROM plan_menu WHERE id = ?"_s, { id });
-            if (!q || !q->next())
-                return false;
-            contents.append({ q->value(0), q->value(1), q->value(2), q->value(3) });
-        }
-        const QString write
-            = u"UPDATE plan_menu SET id_day = ?, id_eating = ?, id_type_meal = ?, id_card_recipes = ? WHERE id = ?"_s;
-        return Sql::execute(db, write, contents.at(1) + QVariantList { first })
-            && Sql::execute(db, write, contents.at(0) + QVariantList { second });
+        return ExchangeRowContents(db, u"plan_menu"_s,
+            { u"id_day"_s, u"id_eating"_s, u"id_type_meal"_s, u"id_card_recipes"_s }, first, second);
     });
 }
 
-std::optional<int> DeletePlanMenuRows(Database& db, const QList<qint64>& rows)
+namespace {
+
+// Deletes the plan_menu rows whose `column` is one of `ids`, in one transaction; the number deleted.
+std::optional<int> deleteWhereIn(Database& db, const QString& column, const QList<qint64>& ids)
 {
-    if (rows.isEmpty())
+    if (ids.isEmpty())
         return 0;
     std::optional<int> deleted;
     if (!inTransaction(db, [&] {
             deleted = changedRows(
-                db, u"DELETE FROM plan_menu WHERE id IN ("_s + placeholders(rows.size()) + u")"_s, values(rows));
+                db, u"DELETE FROM plan_menu WHERE %1 IN (%2)"_s.arg(column, placeholders(ids.size())), values(ids));
             return deleted.has_value();
         }))
         return std::nullopt;
     return deleted;
+}
+
+} // namespace
+
+std::optional<int> DeletePlanMenuRows(Database& db, const QList<qint64>& rows)
+{
+    return deleteWhereIn(db, u"id"_s, rows);
 }
 
 std::optional<int> DeleteDayDishes(Database& db, const QList<qint64>& days)
 {
-    if (days.isEmpty())
-        return 0;
-    std::optional<int> deleted;
-    if (!inTransaction(db, [&] {
-            deleted = changedRows(
-                db, u"DELETE FROM plan_menu WHERE id_day IN ("_s + placeholders(days.size()) + u")"_s, values(days));
-            return deleted.has_value();
-        }))
-        return std::nullopt;
-    return deleted;
+    return deleteWhereIn(db, u"id_day"_s, days);
 }
 
 std::optional<int> CopyPlanDay(Database& db, qint64 sourceDay, qint64 targetDay, MenuComposition status)

@@ -630,9 +630,9 @@ bool frmPM::toolbarCommand(const QString& key)
     } else if (key == u"keyAdd"_s) {
         PMAdd();
     } else if (key == u"keyEdit"_s) {
-        PMEdit();
+        openSelectedDish(false);
     } else if (key == u"keyCopy"_s) {
-        PMCopyRow();
+        openSelectedDish(true);
     } else if (key == u"keyCopy1"_s) {
         PMCopyDay();
     } else if (key == u"keyDel"_s) {
@@ -686,40 +686,25 @@ void frmPM::PMAdd()
     PMAddDish(request);
 }
 
-void frmPM::PMEdit()
+void frmPM::openSelectedDish(bool copy)
 {
     if (m_dishes->model()->rowCount() == 0) {
-        if (m_days->model()->rowCount() > 0 && m_session.prompt)
-            m_session.prompt->message(u"Нет строк для редактирования!"_s, Prompt::Icon::Warning);
+        if ((copy || m_days->model()->rowCount() > 0) && m_session.prompt)
+            m_session.prompt->message(
+                copy ? u"Нет строк для копирования!"_s : u"Нет строк для редактирования!"_s, Prompt::Icon::Warning);
         return;
     }
     const int row = selectedRow(m_dishes);
-    if (row < 0)
+    const qint64 id = row >= 0 ? modelOf(m_dishes)->item(row, 0)->data(KeyRole).toLongLong() : 0;
+    if (id < 1)
         return;
     CardRequest request;
-    request.RecordId = modelOf(m_dishes)->item(row, 0)->data(KeyRole).toLongLong();
+    request.RecordId = id;
+    request.CopyMode = copy;
     request.PresetDish = menuType();
-    if (request.RecordId > 0)
-        PMAddDish(request);
-}
-
-void frmPM::PMCopyRow()
-{
-    if (m_dishes->model()->rowCount() == 0) {
-        if (m_session.prompt)
-            m_session.prompt->message(u"Нет строк для копирования!"_s, Prompt::Icon::Warning);
-        return;
-    }
-    const int row = selectedRow(m_dishes);
-    if (row < 0)
-        return;
-    CardRequest request;
-    request.RecordId = modelOf(m_dishes)->item(row, 0)->data(KeyRole).toLongLong();
-    request.CopyMode = true;
-    request.PresetDish = menuType();
-    request.PresetRecipeRow = selectedDay();
-    if (request.RecordId >= 1)
-        PMAddDish(request);
+    if (copy)
+        request.PresetRecipeRow = selectedDay();
+    PMAddDish(request);
 }
 
 void frmPM::PMAddDish(CardRequest request)
@@ -892,7 +877,7 @@ void frmPM::dishDoubleClicked()
     if (m_days->model()->rowCount() == 0)
         return;
     if (m_dishes->model()->rowCount() > 0)
-        PMEdit();
+        openSelectedDish(false);
     else
         PMAdd();
 }
@@ -914,9 +899,9 @@ bool frmPM::dispatchListKey(int key, Qt::KeyboardModifiers modifiers, bool fromD
     else if (enter && !fromDishList)
         m_dishes->setFocus();
     else if (enter)
-        PMEdit();
+        openSelectedDish(false);
     else if (key == Qt::Key_F9)
-        PMCopyRow();
+        openSelectedDish(true);
     else if (key == Qt::Key_Delete)
         PMDeleteRows(fromDishList ? m_dishes : m_days);
     return true;

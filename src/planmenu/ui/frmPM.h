@@ -71,8 +71,8 @@ private:
     void openList(WindowState code);
 
     void PMAdd();
-    void PMEdit();
-    void PMCopyRow();
+    // Opens the record card on the selected dish row: to edit it, or to add a copy of it.
+    void openSelectedDish(bool copy);
     void PMAddDish(CardRequest request);
     void PMDeleteRows(QTreeView* list);
     void PMMoveRow(bool down);
