@@ -2,7 +2,7 @@
 #include "app/Startup.h"
 #include "app/OpenOrCreateDatabase.h"
 #include "common/Database.h"
-#include "mainwindow/ProgramPassword.h"
+#include "common/ProgramPassword.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
