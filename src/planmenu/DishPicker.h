@@ -3,7 +3,7 @@
 // product, each with its nutrients for one portion of the type of eaters) and the save of its OK.
 #pragma once
 
-#include "recordcard/CardRequest.h"
+#include "common/MenuComposition.h"
 
 #include <QList>
 #include <QString>

@@ -2,8 +2,9 @@
 // its day (or meal), or again on the two planned days before or after it, counting around the cycle.
 #pragma once
 
-#include "recordcard/CardRequest.h"
+#include "common/MenuComposition.h"
 
+#include <QString>
 #include <QtGlobal>
 #include <optional>
 

@@ -3,7 +3,7 @@
 // copying dishes, deleting a whole plan-menu), each change one transaction.
 #pragma once
 
-#include "recordcard/CardRequest.h"
+#include "common/MenuComposition.h"
 
 #include <QList>
 #include <QString>
