@@ -43,6 +43,14 @@ public:
         static_cast<void>(items);
         return std::nullopt;
     }
+    // The same choice with the item whose key is `selectKey` chosen at the start (the first item when
+    // none has it).
+    virtual std::optional<qint64> chooseItemFrom(
+        const QString& caption, const QString& listCaption, const QList<ListItem>& items, qint64 selectKey)
+    {
+        static_cast<void>(selectKey);
+        return chooseItem(caption, listCaption, items);
+    }
 };
 
 // A prompt that says nothing and answers every question with its default; for work that must run unattended.

@@ -108,3 +108,7 @@ private:
     QString m_name;
     bool m_active = false;
 };
+
+// A LIKE pattern that finds `text` anywhere, the text taken as typed: its "%", "_" and "\" are escaped
+// with "\", so the statement must say ESCAPE '\'.
+QString LikeContainsPattern(const QString& text);

@@ -7,6 +7,7 @@
 #include "common/Settings.h"
 #include "common/Sql.h"
 #include "common/TextCipher.h"
+#include "planmenu/PlanMenuLock.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -67,7 +68,7 @@ ParameterValues LoadParameters(Session& session)
     const Settings& settings = *session.settings;
     v.chOdin = numberFlag(settings, Settings::User, QStringLiteral("ChOdin"), true);
     v.rounding = settings.text(Settings::User, kRounding, QStringLiteral("3"));
-    v.zapretPlM = numberFlag(settings, Settings::User, QStringLiteral("zapretPlM"), false);
+    v.zapretPlM = PlanMenuLocked(settings);
     v.ispAvtRas = settings.text(Settings::User, QStringLiteral("ispAvtRas")).isEmpty()
         || numberFlag(settings, Settings::User, QStringLiteral("ispAvtRas"), true);
     v.printPMSogls = numberFlag(settings, Settings::User, QStringLiteral("PrintPMSogls"), true);

@@ -2,19 +2,13 @@
 // what the card hands back. One request per opening; nothing is read from an earlier card.
 #pragma once
 
+#include "common/MenuComposition.h"
 #include "common/WindowState.h"
 
 #include <QDate>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
-
-// How a menu type composes its days: its stored status (type_menu.status), so the numbers are fixed.
-enum class MenuComposition : int {
-    None = 0,
-    ByDishCategories = 1,
-    ByMeals = 2,
-};
 
 struct CardRequest {
     // The window-state code of the card (its mode).

@@ -193,6 +193,9 @@ bool CommandAvailable(const CommandChoice& choice, WindowState code, EditorInsta
         return code == WindowState::Orders;
     case RecordCommand::DeleteSelectedRows:
         return HasDeleteRules(code);
+    case RecordCommand::MoveUp:
+    case RecordCommand::MoveDown:
+        return code == WindowState::Meals || code == WindowState::PlannedDays;
     case RecordCommand::CopySeasonalLosses:
     case RecordCommand::CopyNorms:
     case RecordCommand::CopyOutputs:

@@ -116,7 +116,7 @@ TEST_F(MainMenuCommands, EveryEnabledItemDoesSomething)
         ++checked;
         if (name == "mnuNewSanPiN")
             env.prompt().answer(Prompt::Answer::No);
-        if (name == "mnuDays")
+        if (name == "mnuDays" || name == "mnuPlan")
             env.prompt().answerInput(std::nullopt);
         // The new card is closed unsaved.
         if (name == "mnuNovCard")
@@ -212,8 +212,8 @@ TEST_F(MainMenuCommands, BooksOpenByTheirCodes)
     settle();
     // The two vitamin journal items open the same window.
     EXPECT_EQ(windowsOf(WindowState::VitaminJournal).size(), 1);
-    // The plan-menu window comes later: its item stays disabled meanwhile.
-    EXPECT_FALSE(w.item("mnuPlan")->isEnabled());
+    // The plan-menu window has its command.
+    EXPECT_TRUE(w.item("mnuPlan")->isEnabled());
 }
 
 TEST_F(MainMenuCommands, PlannedDaysAreCreatedBeforeTheListOpens)

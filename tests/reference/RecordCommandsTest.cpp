@@ -158,7 +158,8 @@ TEST(RecordCommands, ButtonsOfMissingCommandsAreDisabled)
         { "keyDelAll", W::Norms, true },
         { "keyper", W::TechCards, true },
         { "keyImp", W::StockLots, false },
-        { "keyUp", W::Meals, false },
+        { "keyUp", W::Meals, true },
+        { "keyDown", W::PlannedDays, true },
         { "keyAvtoJ1", W::VitaminJournal, true },
     };
     for (const Case& c : cases)

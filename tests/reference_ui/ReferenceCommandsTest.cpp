@@ -361,3 +361,19 @@ TEST_F(ReferenceCommandsTest, EveryEnabledButtonHasItsCommand)
 }
 
 } // namespace
+
+TEST_F(ReferenceCommandsTest, AMealMovesDownWithTheSelection)
+{
+    frmSprav* window = open(WindowState::Meals);
+    ASSERT_TRUE(window);
+    QTreeView* list = window->mainList();
+    ASSERT_GE(list->model()->rowCount(), 2);
+    const QString first = list->model()->index(0, 1).data().toString();
+    const QString second = list->model()->index(1, 1).data().toString();
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(0, 1));
+    EXPECT_TRUE(window->toolbarCommand(u"keyDown"_s));
+    EXPECT_EQ(list->model()->index(0, 1).data().toString(), second);
+    EXPECT_EQ(list->model()->index(1, 1).data().toString(), first);
+    EXPECT_EQ(list->currentIndex().row(), 1);
+}

@@ -128,6 +128,12 @@ std::optional<QString> QtPrompt::input(const QString& text, const QString& capti
 std::optional<qint64> QtPrompt::chooseItem(
     const QString& caption, const QString& listCaption, const QList<ListItem>& items)
 {
+    return chooseItemFrom(caption, listCaption, items, -1);
+}
+
+std::optional<qint64> QtPrompt::chooseItemFrom(
+    const QString& caption, const QString& listCaption, const QList<ListItem>& items, qint64 selectKey)
+{
     QStringList texts;
     for (const ListItem& item : items)
         texts.append(item.text);
@@ -137,6 +143,14 @@ std::optional<qint64> QtPrompt::chooseItem(
     dialog.setComboBoxItems(texts);
     dialog.setComboBoxEditable(false);
     dialog.setOkButtonText(QStringLiteral("OK"));
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items.at(i).data == selectKey) {
+            dialog.setTextValue(texts.at(i));
+            if (auto* combo = dialog.findChild<QComboBox*>())
+                combo->setCurrentIndex(static_cast<int>(i));
+            break;
+        }
+    }
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     // Read by position: two items may show the same text.

@@ -25,6 +25,8 @@ public:
     std::optional<QString> input(const QString& text, const QString& caption, const QString& defaultText) override;
     std::optional<qint64> chooseItem(
         const QString& caption, const QString& listCaption, const QList<ListItem>& items) override;
+    std::optional<qint64> chooseItemFrom(
+        const QString& caption, const QString& listCaption, const QList<ListItem>& items, qint64 selectKey) override;
 
 private:
     QPointer<QWidget> m_parent;

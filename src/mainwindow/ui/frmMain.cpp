@@ -33,6 +33,7 @@
 #include "mainwindow/ui/frmLoginMulti.h"
 #include "mainwindow/ui/frmParameters.h"
 #include "menureq/MenuReqWorkingCopy.h"
+#include "planmenu/PlanMenuLock.h"
 #include "planmenu/ui/PlanMenuCommands.h"
 #include "recordcard/ui/RecordCardMenu.h"
 #include "reference/ReferenceLayout.h"
@@ -161,10 +162,19 @@ frmMain::frmMain(Session& session, QWidget* parent)
         setItemEnabled(QStringLiteral("mnuPoisk"), searchable);
         setItemEnabled(QStringLiteral("mnuPoiskd"), searchable);
         const bool reference = sub && qobject_cast<frmSprav*>(sub->widget());
-        setItemVisible(QStringLiteral("mnuDeySpr"), reference);
-        if (!reference)
+        const ChildWindow* child = sub ? childWindowOf(sub) : nullptr;
+        const bool planMenu = child && child->windowState() == WindowState::PlanMenu;
+        setItemVisible(QStringLiteral("mnuDeySpr"), reference || planMenu);
+        if (!reference && !planMenu)
             return;
-        followReferenceCommands();
+        if (reference) {
+            followReferenceCommands();
+        } else {
+            // The plan-menu's row commands follow its edit lock.
+            const bool editable = !m_session.settings || !PlanMenuLocked(*m_session.settings);
+            for (const char* name : { "mnuDS1", "mnuDS2", "mnuDS3", "mnuDS4" })
+                setItemEnabled(QString::fromLatin1(name), editable);
+        }
         setItemVisible(QStringLiteral("mnuDS0"), false);
         setItemVisible(QStringLiteral("mnuDS00"), false);
     });

@@ -1,4 +1,4 @@
-// The main menu's items of the plan-menu subsystem: the planned days.
+// The main menu's items of the plan-menu subsystem: the plan-menu window and the planned days.
 #pragma once
 
 class CommandHost;

@@ -23,6 +23,7 @@
 #include "reference/RowDelete.h"
 #include "reference/VitaminJournalFill.h"
 #include "reference/WholeListCommands.h"
+#include "reference/RowMove.h"
 #include "reference/ui/frmSprav.h"
 
 #include <QAction>
@@ -199,6 +200,10 @@ public:
             // Refusals are reported by the fill; the list is refilled in every case.
             static_cast<void>(::FillVitaminJournal(session, w.periodStart()->date(), w.periodEnd()->date()));
             w.refresh();
+            return true;
+        case RecordCommand::MoveUp:
+        case RecordCommand::MoveDown:
+            MoveRow(choice.command == RecordCommand::MoveDown);
             return true;
         case RecordCommand::FocusDetail:
             w.detailList()->setFocus();
@@ -756,6 +761,31 @@ private:
         if (request.RecordId < 1)
             return;
         OpenEditor(from, request);
+    }
+
+    // Moves the selected meal or planned day one place; the list then comes back in the order of the ids.
+    void MoveRow(bool down)
+    {
+        QTreeView* list = w.mainList();
+        if (!list->hasFocus())
+            return;
+        if (!hasSelectedRow(list)) {
+            warn(QStringLiteral("Не выделена строка. Сначала выделите строку, которую нужно переместить."));
+            return;
+        }
+        const int row = list->currentIndex().row();
+        const int neighbour = down ? row + 1 : row - 1;
+        if (neighbour < 0 || neighbour >= list->model()->rowCount())
+            return;
+        if (!session.db() || !MoveReferenceRow(*session.db(), code, rowKey(list, row), rowKey(list, neighbour))) {
+            warn(QStringLiteral("Не удалось переместить строку. Справочник не изменен."));
+            return;
+        }
+        w.refresh();
+        list->setFocus();
+        const QModelIndex at = list->model()->index(neighbour, 0);
+        list->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        list->scrollTo(at);
     }
 
     void OpenEditor(QTreeView* list, CardRequest request)

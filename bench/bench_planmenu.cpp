@@ -1,0 +1,152 @@
+// The plan-menu on a generated database: a 28-day cycle by meals with 5 types of eaters (about 2,000
+// planned dishes), and 5,000 dishes with their outputs for the dish picker. Goals: opening the plan-menu
+// (its status, its days and the dishes of the first day) under 100 ms; the picker's search per keystroke
+// over the 5,000 dishes under 30 ms.
+#include "BenchDatabase.h"
+#include "common/Database.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "planmenu/DishPicker.h"
+#include "planmenu/PlanMenuEdit.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <random>
+
+namespace {
+
+constexpr int kDays = 28;
+constexpr int kMeals = 5;
+constexpr int kDishesPerMeal = 14;
+constexpr int kEaterTypes = 5;
+constexpr int kDishes = 5000;
+
+const char* const kWords[]
+    = { "Котлеты", "Суп", "Каша", "Рагу", "Салат", "Запеканка", "Компот", "Пюре", "Омлет", "Тефтели" };
+
+struct Fixture {
+    QTemporaryDir dir;
+    Session session;
+    qint64 menu = 0;
+    qint64 eaters = 0;
+};
+
+Fixture* fixture()
+{
+    static Fixture* made = [] {
+        auto* f = new Fixture;
+        f->session.CurrentDatabase = CreateBenchDatabase(f->dir.filePath(QStringLiteral("bench.db")));
+        Database& db = *f->session.db();
+        std::mt19937 random(31);
+        TransactionGuard tx(db);
+        f->menu
+            = BenchInsert(db, QStringLiteral("INSERT INTO type_menu (tname, status, status_diet) VALUES (?, 2, -1)"),
+                { QStringLiteral("Основная") });
+        QList<qint64> eaterTypes;
+        for (int i = 0; i < kEaterTypes; ++i)
+            eaterTypes.append(BenchInsert(db,
+                QStringLiteral("INSERT INTO type_eating (ename, shname, id_type_menu, status) VALUES (?, ?, ?, -1)"),
+                { QStringLiteral("Тип %1").arg(i), QStringLiteral("Т%1").arg(i), f->menu }));
+        f->eaters = eaterTypes.first();
+        const qint64 category
+            = BenchInsert(db, QStringLiteral("INSERT INTO type_meal (tname) VALUES (?)"), { QStringLiteral("Блюда") });
+        QList<qint64> dishes;
+        for (int i = 0; i < kDishes; ++i) {
+            const qint64 dish = BenchInsert(db,
+                QStringLiteral(
+                    "INSERT INTO card_recipes (cname, number, id_type_meal, protein, fat, carbohyd, calories) "
+                    "VALUES (?, ?, ?, 5, 4, 20, 140)"),
+                { QStringLiteral("%1 № %2").arg(QString::fromUtf8(kWords[i % 10])).arg(i), QString::number(i),
+                    category });
+            dishes.append(dish);
+            BenchRun(db, QStringLiteral("INSERT INTO complect (id_card_recipes, id_type_menu) VALUES (?, ?)"),
+                { dish, f->menu });
+            for (const qint64 type : eaterTypes)
+                BenchRun(db,
+                    QStringLiteral("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?, ?, ?)"),
+                    { dish, type, 100 + static_cast<int>(random() % 200) });
+        }
+        QList<qint64> meals;
+        for (int m = 0; m < kMeals; ++m)
+            meals.append(BenchInsert(
+                db, QStringLiteral("INSERT INTO eating (ename) VALUES (?)"), { QStringLiteral("Прием %1").arg(m) }));
+        for (int d = 1; d <= kDays; ++d) {
+            const qint64 day = BenchInsert(db, QStringLiteral("INSERT INTO days (dname, id_type_menu) VALUES (?, ?)"),
+                { QStringLiteral("День %1").arg(d), f->menu });
+            for (const qint64 meal : meals) {
+                for (int k = 0; k < kDishesPerMeal; ++k)
+                    BenchRun(db,
+                        QStringLiteral("INSERT INTO plan_menu (id_day, id_eating, id_card_recipes) VALUES (?, ?, ?)"),
+                        { day, meal, dishes.at(static_cast<int>(random() % kDishes)) });
+            }
+        }
+        if (!tx.commit())
+            std::abort();
+        return f;
+    }();
+    return made;
+}
+
+void BM_OpenPlanMenu(benchmark::State& state)
+{
+    Fixture& f = *fixture();
+    Database& db = *f.session.db();
+    for (auto _ : state) {
+        const auto status = MenuTypeStatus(db, f.menu);
+        const auto days = PlanMenuDays(db, f.menu);
+        if (!status || !days || days->isEmpty()) {
+            state.SkipWithError("the plan-menu cannot be read");
+            break;
+        }
+        benchmark::DoNotOptimize(PlanMenuDayDishes(db, days->first().id, *status));
+    }
+}
+BENCHMARK(BM_OpenPlanMenu)->Unit(benchmark::kMillisecond);
+
+// Every day of the cycle in turn, as the dietitian clicks through the days.
+void BM_EveryDayOfTheCycle(benchmark::State& state)
+{
+    Fixture& f = *fixture();
+    Database& db = *f.session.db();
+    const auto days = PlanMenuDays(db, f.menu);
+    for (auto _ : state) {
+        for (const PlanDayRow& day : days.value_or(QList<PlanDayRow>()))
+            benchmark::DoNotOptimize(PlanMenuDayDishes(db, day.id, MenuComposition::ByMeals));
+    }
+}
+BENCHMARK(BM_EveryDayOfTheCycle)->Unit(benchmark::kMillisecond);
+
+// One keystroke of the picker's search: the list refilled for the text typed so far.
+void BM_PickerSearch(benchmark::State& state)
+{
+    Fixture& f = *fixture();
+    Database& db = *f.session.db();
+    DishPickerRequest request;
+    request.AnalysisMenuType = f.menu;
+    request.PlanCellEaterType = f.eaters;
+    const bool byProduct = state.range(0) != 0;
+    for (auto _ : state) {
+        const auto rows = PickerDishes(db, request, { DishQueryKind::Search, 0, 0, QStringLiteral("кот"), byProduct });
+        if (!rows) {
+            state.SkipWithError("the search failed");
+            break;
+        }
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(BM_PickerSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The picker opened without a search: every dish of the diet.
+void BM_PickerAllDishes(benchmark::State& state)
+{
+    Fixture& f = *fixture();
+    Database& db = *f.session.db();
+    DishPickerRequest request;
+    request.AnalysisMenuType = f.menu;
+    request.PlanCellEaterType = f.eaters;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PickerDishes(db, request, { DishQueryKind::All, 0, 0, {}, false }));
+}
+BENCHMARK(BM_PickerAllDishes)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,182 @@
+// The plan-menu window on the standard data: opened through the window opener, a dish added through the
+// dish picker, moved and deleted from the toolbar, and the edit lock.
+#include "planmenu/ui/frmPM.h"
+#include "common/Database.h"
+#include "common/ListCodes.h"
+#include "common/Settings.h"
+#include "common/Sql.h"
+#include "common/ui/WindowOpener.h"
+#include "planmenu/ui/frmSD1Map.h"
+#include "support/StandardDatabase.h"
+#include "support/TestEnvironment.h"
+#include "support/ui/WidgetLookup.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class frmPMTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = &OpenStandardDatabase(env);
+        menu = id(u"SELECT id FROM type_menu WHERE tname = 'ОВД'"_s);
+        day1 = id(u"SELECT id FROM days WHERE id_type_menu = ? AND dname = 'День 1'"_s, { menu });
+        breakfast = id(u"SELECT id FROM eating WHERE ename = 'Завтрак'"_s);
+        ASSERT_GT(menu * day1 * breakfast, 0);
+        // The window opens on the remembered menu type.
+        const ListResult types = ListItems(db, ListCode::ListMenuTypes, ListFilters());
+        for (qsizetype i = 0; i < types.items.size(); ++i) {
+            if (types.items.at(i).data == menu)
+                env.settings().setValue(Settings::User, u"DG6"_s, QString::number(i));
+        }
+        RegisterPlanMenuWindow(opener);
+        area.resize(1200, 800);
+        area.show();
+        area.activateWindow();
+    }
+    qint64 id(const QString& sql, const QVariantList& params = {})
+    {
+        auto q = Sql::select(*db, sql, params);
+        return q && q->next() ? q->value(0).toLongLong() : 0;
+    }
+    frmPM* open()
+    {
+        env.session().CurrentWindowState = WindowState::PlanMenu;
+        opener.OpenTableWindow();
+        QApplication::processEvents();
+        QList<frmPM*> windows;
+        for (QMdiSubWindow* sub : area.subWindowList()) {
+            if (auto* w = qobject_cast<frmPM*>(sub->widget()))
+                windows.append(w);
+        }
+        EXPECT_EQ(windows.size(), 1);
+        return windows.isEmpty() ? nullptr : windows.first();
+    }
+    QStringList dishes(frmPM& w)
+    {
+        QStringList names;
+        const QAbstractItemModel* m = w.dishList()->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            names.append(m->index(r, 1).data().toString() + u": "_s + m->index(r, 2).data().toString());
+        return names;
+    }
+
+    TestEnvironment env;
+    Database* db = nullptr;
+    QMdiArea area;
+    WindowOpener opener { env.session(), &area };
+    qint64 menu = 0, day1 = 0, breakfast = 0;
+};
+
+TEST_F(frmPMTest, ADishAddedThroughThePickerIsListedAndKept)
+{
+    frmPM* w = open();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->menuType(), menu);
+    EXPECT_EQ(w->dayList()->model()->index(0, 1).data().toString(), u"День 1"_s);
+    const QStringList before = dishes(*w);
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_EQ(before.first().section(u':', 0, 0), u"Завтрак"_s);
+
+    DishPickerRequest request;
+    request.AnalysisMenuType = menu;
+    request.PlanCellDay = day1;
+    request.PlanCellMeal = breakfast;
+    request.PlanCellEaterType = id(u"SELECT id FROM type_eating WHERE id_type_menu = ? ORDER BY id"_s, { menu });
+    frmSD1Map picker(env.session(), request, &opener, w);
+    EXPECT_EQ(child<QComboBox>(picker, u"Cm1_0"_s)->currentData().toLongLong(), day1);
+    child<QLineEdit>(picker, u"Txt"_s)->setText(u"кефир"_s);
+    auto* found = child<QTreeView>(picker, u"LV"_s);
+    ASSERT_EQ(found->model()->rowCount(), 1);
+    EXPECT_TRUE(found->model()->index(0, 1).data().toString().startsWith(u"Кефир"_s));
+    click(picker, "Cmd1");
+    // Kefir stands on the second day: the repetition question comes first.
+    env.prompt().answer(Prompt::Answer::Yes, u"Все равно сохранить?"_s);
+    click(picker, "Ok");
+    ASSERT_TRUE(picker.result().DialogResult) << env.prompt().messageTexts().join(u'\n').toStdString();
+    const qint64 row = picker.result().PlanCellRowId;
+    EXPECT_EQ(id(u"SELECT count(*) FROM plan_menu AS p JOIN card_recipes AS c ON c.id = p.id_card_recipes "
+                 "WHERE p.id = ? AND p.id_day = ? AND p.id_eating = ? AND c.cname = 'Кефир'"_s,
+                  { row, day1, breakfast }),
+        1);
+
+    w->refresh();
+    const QStringList after = dishes(*w);
+    EXPECT_EQ(after.size(), before.size() + 1);
+    EXPECT_TRUE(after.contains(u"Завтрак: Кефир"_s));
+    // Opening the plan-menu again brings the same window forward.
+    EXPECT_EQ(open(), w);
+}
+
+TEST_F(frmPMTest, TheToolbarMovesAndDeletesDishes)
+{
+    frmPM* w = open();
+    ASSERT_TRUE(w);
+    const QStringList before = dishes(*w);
+    ASSERT_GE(before.size(), 3);
+    QTreeView* list = w->dishList();
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(0, 1));
+    w->toolbarCommand(u"keyDown"_s);
+    QStringList moved = before;
+    moved.swapItemsAt(0, 1);
+    EXPECT_EQ(dishes(*w), moved);
+    EXPECT_EQ(list->currentIndex().row(), 1);
+
+    env.prompt().answer(Prompt::Answer::Yes, u"Удалить выделенную строку?"_s);
+    w->toolbarCommand(u"keyDel"_s);
+    moved.removeAt(1);
+    EXPECT_EQ(dishes(*w), moved);
+    EXPECT_EQ(env.prompt().statuses.last(), u"Удалено строк: 1"_s);
+    EXPECT_EQ(id(u"SELECT count(*) FROM plan_menu WHERE id_day = ?"_s, { day1 }), moved.size());
+    // Opening a dish's card waits for the card editor: without it the command does not act.
+    EXPECT_FALSE(w->action(u"keyFindOpen"_s)->isEnabled());
+}
+
+TEST_F(frmPMTest, TheLockStopsEditingAndTheWindowIsStillFoundByItsCode)
+{
+    env.settings().setValue(Settings::User, u"zapretPlM"_s, u"1"_s);
+    frmPM* w = open();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), u"План-меню - Закрыт доступ для редактирования"_s);
+    for (const char* key : { "keyAdd", "keyEdit", "keyCopy", "keyCopy1", "keyDel", "keyUp", "keyDown", "keyDelAll" })
+        EXPECT_FALSE(w->action(QString::fromLatin1(key))->isEnabled()) << key;
+    const QStringList before = dishes(*w);
+    w->dishList()->setFocus();
+    QTest::keyClick(w->dishList(), Qt::Key_Delete);
+    EXPECT_TRUE(env.prompt().messages.last().text.startsWith(u"Извините, но план-меню запрещено редактировать."_s));
+    EXPECT_EQ(dishes(*w), before);
+    EXPECT_EQ(open(), w);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(frmPMTest, AMenuTypeWithoutDaysAsksForThemAndShowsEmptyLists)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"INSERT INTO type_menu (tname, status) VALUES ('Аааа', 2)"_s));
+    env.settings().setValue(Settings::User, u"DG6"_s, u"0"_s);
+    env.prompt().answerInput(std::nullopt);
+    frmPM* w = open();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->menuTypeCombo()->currentText(), u"Аааа"_s);
+    EXPECT_EQ(env.prompt().inputs.size(), 1);
+    EXPECT_EQ(w->dayList()->model()->rowCount(), 0);
+    EXPECT_EQ(w->dishList()->model()->rowCount(), 0);
+    // Adding needs a day first: the planned days are offered.
+    env.prompt().answer(Prompt::Answer::No, u"Список плановых дней пуст."_s);
+    w->toolbarCommand(u"keyAdd"_s);
+}
+
+} // namespace

@@ -1,0 +1,11 @@
+// The database a new user starts with: made once per test program from the standard data package the
+// build ships, then copied for each test so that every test starts from the same file.
+#pragma once
+
+#include <QString>
+
+class Database;
+class TestEnvironment;
+
+// Copies the standard database into the environment's folder and opens it as the session's database.
+Database& OpenStandardDatabase(TestEnvironment& env, const QString& name = QStringLiteral("standard.db"));
