@@ -36,6 +36,13 @@ void reportFailure(Prompt& prompt, const Failure& failure)
         Prompt::Icon::Warning);
 }
 
+// The engine's number and text of the statement that just failed.
+Failure engineFailure(Database& db)
+{
+    const Database::Failure failure = db.lastFailure();
+    return { QString::number(failure.code), failure.description };
+}
+
 // Runs a statement with bound values; the engine's error on failure.
 std::optional<Failure> run(Database& db, const QString& sql, const QVariantList& params = {})
 {
@@ -183,6 +190,10 @@ bool fill(Session& session, Database& db, NewDatabaseHost& host, const NewDataba
 
     const QString package = ListCollections(prompt, session.folder, true, false, packageFolder);
     const StandardDataImportResult imported = ImportRecipeCollection(ctx, package, false);
+    if (ctx.stopped) {
+        reportFailure(prompt, { ctx.stopped->number, ctx.stopped->description });
+        return false;
+    }
     if (imported.filesImported > 0) {
         const QString title = ReadPackage(prompt, package);
         if (!title.isEmpty() && SetDefaultCollection(db, title).isEmpty())
@@ -198,16 +209,23 @@ bool fill(Session& session, Database& db, NewDatabaseHost& host, const NewDataba
     // The sample documents built from the plan-menu (and with them the seeding mark's reader, the
     // menu-requirement computation) come here, between the menu types and the dish links.
     host.setProgressLabel(label);
-    if (!FillDietDishes(db))
-        qCWarning(lcNewDatabase) << "the dish-to-menu-type links were not completed";
+    if (!FillDietDishes(db)) {
+        reportFailure(prompt, engineFailure(db));
+        return false;
+    }
     host.setProgressLabel(label);
     ProgressPrompt quiet(prompt, nullptr);
-    // A tidy-up of rows just written: a failure leaves them as imported, which the final commit keeps.
-    if (!CheckDatabase(db, quiet, true, true))
+    // A tidy-up of rows just written: a failure leaves them as imported, which the final commit
+    // keeps, unless the engine rolled the whole creation back.
+    if (!CheckDatabase(db, quiet, true, true)) {
         qCWarning(lcNewDatabase) << "the final check of the new database failed";
+        if (!db.inTransaction()) {
+            reportFailure(prompt, engineFailure(db));
+            return false;
+        }
+    }
     if (!tx.commit()) {
-        const QSqlError error = db.connection().lastError();
-        reportFailure(prompt, { error.nativeErrorCode(), error.text() });
+        reportFailure(prompt, { QString::number(tx.failureCode()), tx.failure() });
         return false;
     }
     ctx.advance();

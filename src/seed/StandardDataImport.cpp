@@ -84,12 +84,13 @@ StandardDataImportResult ImportRecipeCollection(ImportContext& ctx, const QStrin
         const QString products = FindXmlFile(ctx.folder, QStringLiteral("Продукты"));
         if (!products.isEmpty())
             count(ImpProducts(ctx, products));
+        // A file the engine rolled back with everything before it ends the import.
         const QString norms = FindXmlFile(ctx.folder, QStringLiteral("СанПиН"),
             ctx.EstablishmentType == 0 ? QStringLiteral("Больницы") : QStringLiteral("Санатории"));
-        if (!norms.isEmpty())
+        if (!norms.isEmpty() && !ctx.stopped)
             count(ImpSanpin(ctx, norms, existingDatabase));
         const QString collection = FindXmlFile(ctx.folder, QStringLiteral("Сборник"));
-        if (!collection.isEmpty())
+        if (!collection.isEmpty() && !ctx.stopped)
             count(ImpSbornik(ctx, collection));
     }
     result.skipped = ctx.skipped() - skippedBefore;
