@@ -260,8 +260,7 @@ bool SaveRun::numberFits(int i) const
         return true;
     const QString text = f.value.toString().trimmed();
     // The output of a dish may be written as parts ("150/50"); a comment line has no weights.
-    if (text.isEmpty() || !f.enabled || (!f.changed() && !ctx.inserting)
-        || (ctx.mode == WindowState::Outputs && i == 2)
+    if (text.isEmpty() || !f.enabled || (!f.changed() && !ctx.inserting) || (ctx.mode == WindowState::Outputs && i == 2)
         || (ctx.mode == WindowState::Recipes && (i == 4 || i == 5) && commentTicked()))
         return true;
     const std::optional<double> v = typedNumber(text);

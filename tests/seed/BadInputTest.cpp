@@ -86,9 +86,9 @@ TEST_F(SeedTest, ADatabaseFailureHalfWayLeavesNothingOfThatFile)
     const auto result = ImportRecipeCollection(*ctx, writePackage(QStringLiteral("p.zip"), SeedData::package()));
     EXPECT_EQ(result.filesImported, 2);
     EXPECT_EQ(result.filesFailed, 1);
-    EXPECT_TRUE(env.prompt().messageTexts().contains(QStringLiteral(
-        "Не удалось записать в базу данных данные файла Сборник.xml (disk full). Данные этого файла не "
-        "импортированы.")));
+    EXPECT_TRUE(env.prompt().messageTexts().contains(
+        QStringLiteral("Не удалось записать в базу данных данные файла Сборник.xml (disk full). Данные этого файла не "
+                       "импортированы.")));
     for (const char* table : { "card_recipes", "recipes", "days", "type_meal", "complect", "output" })
         EXPECT_EQ(count(QLatin1String(table)), 0) << table;
     EXPECT_EQ(count(QStringLiteral("type_menu")), 2);
@@ -106,8 +106,7 @@ TEST_F(SeedTest, AnEngineRollbackStopsTheImport)
     {
         TransactionGuard creation(db);
         ASSERT_TRUE(creation.active());
-        const auto result
-            = ImportRecipeCollection(*ctx, writePackage(QStringLiteral("p.zip"), SeedData::package()));
+        const auto result = ImportRecipeCollection(*ctx, writePackage(QStringLiteral("p.zip"), SeedData::package()));
         EXPECT_EQ(result.filesImported, 0);
         EXPECT_EQ(result.filesFailed, 1);
         ASSERT_TRUE(ctx->stopped);

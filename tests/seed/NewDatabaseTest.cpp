@@ -185,8 +185,9 @@ TEST_F(NewDatabaseTest, AFailureWhileFillingLeavesNoFile)
     faults.bytesUntilFull = -1;
     EXPECT_TRUE(leftNoFile());
     ASSERT_FALSE(env.prompt().messages.isEmpty());
-    EXPECT_TRUE(env.prompt().messages.last().text.startsWith(
-        QStringLiteral("Произошла ошибка при создании файла базы данных. Ошибка: ")))
+    // The engine's number and reason, never an empty one.
+    EXPECT_EQ(env.prompt().messages.last().text,
+        QStringLiteral("Произошла ошибка при создании файла базы данных. Ошибка: 13 database or disk is full."))
         << env.prompt().messageTexts().join(u'\n').toStdString();
     EXPECT_EQ(env.session().db(), &db);
 }
