@@ -85,8 +85,9 @@ void Startup::stageOne(const QStringList& arguments)
                 + QStringLiteral(". Журнал действий и рабочие файлы программы не будут сохраняться."),
             Prompt::Icon::Warning);
     m_session.RoundingDigits = StartupSettings::roundingDigits(settings);
-    // Only the messages of the package check matter here; its answer is not kept.
-    ListCollections(*m_session.prompt, m_session.folder, true, false);
+    // Only the messages of the package check matter here; its answer is not kept. A package that
+    // cannot be read is told about once, not at every start.
+    ListCollections(*m_session.prompt, m_session.folder, true, false, QString(), &settings);
     m_session.DishVolumeTitle = QStringLiteral("Суммарный объем блюд");
     // Every open is exclusive in any case; the switch is only noted.
     m_session.ExclusiveSwitch = hasExclusiveSwitch(arguments);

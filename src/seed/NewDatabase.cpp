@@ -10,6 +10,7 @@
 #include "seed/ImportContext.h"
 #include "seed/StandardDataImport.h"
 
+#include <QDir>
 #include <QLoggingCategory>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -31,7 +32,9 @@ struct Failure {
 
 void reportFailure(Prompt& prompt, const Failure& failure)
 {
-    prompt.message(QStringLiteral("Произошла ошибка при создании файла базы данных. Ошибка: ") + failure.number + u' '
+    // A refusal of the program's own has no number, and no blank for one.
+    const QString number = failure.number.isEmpty() ? QString() : failure.number + u' ';
+    prompt.message(QStringLiteral("Произошла ошибка при создании файла базы данных. Ошибка: ") + number
             + failure.description + u'.',
         Prompt::Icon::Warning);
 }
@@ -194,6 +197,19 @@ bool fill(Session& session, Database& db, NewDatabaseHost& host, const NewDataba
         reportFailure(prompt, { ctx.stopped->number, ctx.stopped->description });
         return false;
     }
+    // A package of which nothing could be read would give an empty database without a word; a
+    // part of it that was not read is named before the database opens.
+    if (!package.isEmpty() && imported.filesImported == 0) {
+        reportFailure(prompt,
+            { QString(),
+                QStringLiteral("не прочитан пакет стандартных данных %1").arg(QDir::toNativeSeparators(package)) });
+        return false;
+    }
+    if (!package.isEmpty() && !imported.filesNotRead.isEmpty())
+        prompt.message(QStringLiteral("Пакет стандартных данных %1 прочитан не полностью (%2). База данных будет "
+                                      "создана без данных этих файлов.")
+                           .arg(QDir::toNativeSeparators(package), imported.filesNotRead.join(QStringLiteral("; "))),
+            Prompt::Icon::Warning);
     if (imported.filesImported > 0) {
         const QString title = ReadPackage(prompt, package);
         if (!title.isEmpty() && SetDefaultCollection(db, title).isEmpty())

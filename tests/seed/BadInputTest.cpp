@@ -72,8 +72,8 @@ TEST_F(SeedTest, APackageWithAnEntryClimbingOutIsRefusedAndNothingIsWritten)
     const auto result = ImportRecipeCollection(*ctx, writePackage(QStringLiteral("p.zip"), files));
     EXPECT_EQ(result.filesImported, 0);
     ASSERT_EQ(env.prompt().messages.size(), 1);
-    EXPECT_TRUE(env.prompt().messages[0].text.startsWith(
-        QStringLiteral("При создании ZIP-архива произошла критическая ошибка!")));
+    EXPECT_TRUE(
+        env.prompt().messages[0].text.startsWith(QStringLiteral("Не удалось прочитать пакет стандартных данных ")));
     EXPECT_EQ(count(QStringLiteral("products")), 0);
     EXPECT_FALSE(QFileInfo::exists(env.file(QStringLiteral("Продукты 2.xml"))));
 }
