@@ -1,7 +1,7 @@
 // A new database filled with the whole standard data package the program ships: goal under 2 s.
+#include "app/NewDatabase.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
-#include "seed/NewDatabase.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/DatabaseFile.h"
+#include "app/NewDatabase.h"
 #include "common/Database.h"
 #include "common/Packages.h"
 #include "common/ProgramFolder.h"
@@ -9,7 +10,6 @@
 #include "common/Settings.h"
 #include "common/StartupSettings.h"
 #include "common/Version.h"
-#include "seed/NewDatabase.h"
 
 #include <QDir>
 #include <QFile>

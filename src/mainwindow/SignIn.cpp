@@ -1,9 +1,9 @@
 #include "mainwindow/SignIn.h"
 
+#include "common/ProgramPassword.h"
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
-#include "mainwindow/ProgramPassword.h"
 
 #include <QSqlQuery>
 #include <optional>

@@ -2,6 +2,7 @@
 #include "recordcard/FieldEvents.h"
 
 #include "common/Database.h"
+#include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
@@ -12,7 +13,6 @@
 #include "recordcard/CardModel.h"
 #include "recordcard/ExactOrInterval.h"
 #include "recordcard/FieldEventsDetail.h"
-#include "recordcard/NumberInput.h"
 #include "recordcard/SaleByDate.h"
 #include "recordcard/StockLineSums.h"
 

@@ -164,16 +164,18 @@ QString LayoutProvider::mainCurrency(Database* db)
 
 bool LayoutProvider::roleLocked(Database* db, const SignedInUser& user)
 {
-    // Only a person known by name whose stored role is positively 0 may change roles; an unknown
-    // person, a missing user row, an empty role or a failed lookup keep the role locked.
+    // Only an operator or a plain user sees the role locked. Nobody signed in, a name with no user
+    // row, an empty role or a failed lookup leave it editable, so that the first administrator can
+    // be made on a new database; saving lets only an administrator (or anyone while none exists)
+    // write a user, whatever this lock shows.
     if (!user.name || user.name->trimmed().isEmpty())
-        return true;
+        return false;
     const LookupResult role = LookupValue(db, u"SELECT role FROM users WHERE naim = ?"_s, u"role"_s, { *user.name });
     if (!role.hasValue())
-        return true;
+        return false;
     bool ok = false;
     const qint64 value = role.value().toLongLong(&ok);
-    return !ok || value != 0;
+    return ok && value != 0;
 }
 
 void LayoutProvider::applyRecipeLineKind(QList<FieldDescriptor>& fields, RecipeLineKind kind, bool variant)

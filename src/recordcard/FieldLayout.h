@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "common/ListCode.h"
+#include "common/NumberInput.h"
 #include "common/WindowState.h"
-#include "recordcard/NumberInput.h"
 
 class Database;
 struct CardRequest;
@@ -84,7 +84,7 @@ public:
 
     // Mode Recipes by line kind: caption, column and list of field 3 and the flags of fields 4, 5 and 8.
     static void applyRecipeLineKind(QList<FieldDescriptor>& fields, RecipeLineKind kind, bool variant);
-    // Mode Users: the role stays editable only when the signed-in person is positively an administrator.
+    // Mode Users: the role is locked only when the signed-in person is an operator or a plain user.
     [[nodiscard]] static bool roleLocked(Database* db, const SignedInUser& user);
     // The short name of the main currency; empty when none is marked or it cannot be read.
     [[nodiscard]] static QString mainCurrency(Database* db);

@@ -1,6 +1,7 @@
 // The quantities of a menu-requirement cell (mode MenuReqLines): a changed amount per portion or in total
 // offers to recount its partner from the portions of the cell's lines.
 #include "common/Database.h"
+#include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
@@ -9,7 +10,6 @@
 #include "recordcard/CardLoader.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/FieldEventsDetail.h"
-#include "recordcard/NumberInput.h"
 
 using namespace Qt::StringLiterals;
 

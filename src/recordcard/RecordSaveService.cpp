@@ -3,13 +3,13 @@
 #include "app/SchemaCatalog.h"
 #include "app/TableDeclaration.h"
 #include "common/Database.h"
+#include "common/NumberInput.h"
+#include "common/ProgramPassword.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
-#include "mainwindow/ProgramPassword.h"
 #include "recordcard/CardModel.h"
-#include "recordcard/NumberInput.h"
 #include "recordcard/RecordRule.h"
 
 #include <QDebug>

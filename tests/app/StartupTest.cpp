@@ -3,7 +3,7 @@
 #include "app/DatabaseFile.h"
 #include "app/OpenOrCreateDatabase.h"
 #include "common/Database.h"
-#include "mainwindow/ProgramPassword.h"
+#include "common/ProgramPassword.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>

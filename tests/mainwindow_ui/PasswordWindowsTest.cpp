@@ -1,5 +1,5 @@
 // The password window at start-up and in its setting mode with the confirmation window.
-#include "mainwindow/ProgramPassword.h"
+#include "common/ProgramPassword.h"
 #include "mainwindow/ui/frmLogin.h"
 #include "mainwindow/ui/frmLogin2.h"
 #include "support/TestEnvironment.h"

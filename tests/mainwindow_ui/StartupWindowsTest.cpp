@@ -3,7 +3,7 @@
 #include "app/OpenOrCreateDatabase.h"
 #include "app/ui/ProgramRun.h"
 #include "common/Database.h"
-#include "mainwindow/ProgramPassword.h"
+#include "common/ProgramPassword.h"
 #include "mainwindow/ui/frmMain.h"
 #include "support/TestEnvironment.h"
 

@@ -612,7 +612,7 @@ TEST_F(LayoutTest, UnitThreeKeepsItsName)
     }
 }
 
-TEST_F(LayoutTest, RoleIsLockedUnlessTheSignedInPersonIsAnAdministrator)
+TEST_F(LayoutTest, RoleIsLockedOnlyForASignedInOperatorOrUser)
 {
     exec(u"INSERT INTO users (naim, role) VALUES ('Анна', 0), ('Борис', 1), ('Вера', 2), ('Глеб', NULL)"_s);
     struct Case {
@@ -621,9 +621,10 @@ TEST_F(LayoutTest, RoleIsLockedUnlessTheSignedInPersonIsAnAdministrator)
     };
     for (const Case& c : std::vector<Case> {
              { u"Анна"_s, false }, { u"Борис"_s, true }, { u"Вера"_s, true },
-             { u"Глеб"_s, true }, // an empty role is no proof of an administrator
-             { u"Нет такого"_s, true }, { QString(), true }, { std::nullopt, true },
-             { u"Анна' OR '1'='1"_s, true }, // the name is bound, never part of the statement
+             { u"Глеб"_s, false }, // an empty role counts as 0
+             // Nobody known signed in: editable, so that the first administrator can be made.
+             { u"Нет такого"_s, false }, { QString(), false }, { std::nullopt, false },
+             { u"Борис' OR '1'='1"_s, false }, // the name is bound, never part of the statement
          }) {
         const auto f = layout(WindowState::Users, {}, SignedInUser { c.name }).fields;
         ASSERT_EQ(f.size(), 5);

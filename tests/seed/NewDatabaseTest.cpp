@@ -3,6 +3,7 @@
 #include "SeedFixture.h"
 
 #include "StdData.h"
+#include "app/NewDatabase.h"
 #include "app/OpenOrCreateDatabase.h"
 #include "app/Startup.h"
 #include "common/Database.h"
@@ -10,7 +11,6 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/Version.h"
-#include "seed/NewDatabase.h"
 #include "support/FaultyFiles.h"
 
 #include <QDir>

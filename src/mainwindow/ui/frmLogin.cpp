@@ -1,9 +1,9 @@
 #include "mainwindow/ui/frmLogin.h"
 
+#include "common/ProgramPassword.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Version.h"
-#include "mainwindow/ProgramPassword.h"
 #include "mainwindow/ui/frmLogin2.h"
 
 #include <QKeyEvent>

@@ -2,6 +2,7 @@
 
 #include "app/CheckDatabase.h"
 #include "app/DatabaseFile.h"
+#include "app/NewDatabase.h"
 #include "app/Startup.h"
 #include "common/ActionLog.h"
 #include "common/Database.h"
@@ -33,7 +34,6 @@
 #include "reference/ReferenceLayout.h"
 #include "reference/ui/ReferenceMenu.h"
 #include "reference/ui/frmSprav.h"
-#include "seed/NewDatabase.h"
 #include "seed/ui/NewDatabaseWindows.h"
 #include "seed/ui/SeedMenu.h"
 

@@ -1,6 +1,7 @@
 #include "recordcard/rules/MenuReqCellRule.h"
 
 #include "common/Database.h"
+#include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
@@ -8,7 +9,6 @@
 #include "common/WindowState.h"
 #include "nutrition/QuantityRounding.h"
 #include "recordcard/CardModel.h"
-#include "recordcard/NumberInput.h"
 #include "recordcard/rules/RuleSupport.h"
 
 #include <QSqlQuery>

@@ -4,13 +4,13 @@
 #include "recordcard/rules/RuleSupport.h"
 
 #include "common/Database.h"
+#include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "planmenu/PlanDays.h"
 #include "planmenu/PlanMenuFill.h"
-#include "recordcard/NumberInput.h"
 
 #include <QList>
 

@@ -1,12 +1,12 @@
 #include "recordcard/rules/NormRules.h"
 
 #include "common/Database.h"
+#include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/WindowState.h"
 #include "recordcard/CardModel.h"
-#include "recordcard/NumberInput.h"
 #include "recordcard/rules/RuleSupport.h"
 
 #include <QSqlQuery>

@@ -1,13 +1,13 @@
 #include "recordcard/rules/RecordChecks.h"
 
 #include "common/Database.h"
+#include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/WindowState.h"
 #include "recordcard/CardModel.h"
-#include "recordcard/NumberInput.h"
 #include "recordcard/rules/RuleSupport.h"
 #include "store/LotBalances.h"
 

@@ -1,10 +1,10 @@
 #include "recordcard/rules/RuleSupport.h"
 
+#include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "recordcard/CardModel.h"
-#include "recordcard/NumberInput.h"
 #include "recordcard/RecordSaver.h"
 
 #include <QLocale>

@@ -2,7 +2,7 @@
 // box cancel the creation.
 #pragma once
 
-#include "seed/NewDatabase.h"
+#include "app/NewDatabase.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "recordcard/NumberInput.h"
+#include "common/NumberInput.h"
 
 #include <QLocale>
 #include <QRegularExpression>

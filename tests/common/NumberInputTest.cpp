@@ -1,5 +1,5 @@
 // Reading and checking the numbers typed into the record card.
-#include "recordcard/NumberInput.h"
+#include "common/NumberInput.h"
 
 #include <gtest/gtest.h>
 

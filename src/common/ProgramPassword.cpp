@@ -1,4 +1,4 @@
-#include "mainwindow/ProgramPassword.h"
+#include "common/ProgramPassword.h"
 
 #include "common/Settings.h"
 

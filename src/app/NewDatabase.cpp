@@ -1,4 +1,4 @@
-#include "seed/NewDatabase.h"
+#include "app/NewDatabase.h"
 
 #include "app/CheckDatabase.h"
 #include "app/OpenOrCreateDatabase.h"
