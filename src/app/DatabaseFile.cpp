@@ -15,6 +15,7 @@
 #include <QSqlDriver>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <sqlite3.h>
@@ -67,6 +68,25 @@ void showStep(Prompt& prompt, const QString& text, int value, int maximum)
 void done(Prompt& prompt)
 {
     prompt.progress(0, 0);
+}
+
+// The temporary names this program gives beside a file called `name` in `folder`: "." + name +
+// "." + six characters (copies, restores, the archive's work folder), and libzip's name + "." +
+// six characters. A killed program leaves them behind, each about the size of the database.
+void removeLeftovers(const QString& folder, const QString& name)
+{
+    const QDir dir(folder);
+    const QStringList prefixes { QLatin1Char('.') + name + QLatin1Char('.'), name + QLatin1Char('.') };
+    for (const QString& entry : dir.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const bool ours = std::any_of(prefixes.begin(), prefixes.end(),
+            [&](const QString& prefix) { return entry.size() == prefix.size() + 6 && entry.startsWith(prefix); });
+        if (!ours)
+            continue;
+        const QString path = dir.filePath(entry);
+        const bool removed = QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path);
+        if (!removed)
+            qCWarning(lcDatabaseFile).noquote() << "cannot remove the leftover" << path;
+    }
 }
 
 // A file of the temporary name in `folder`, created empty and removed again unless kept.
@@ -136,6 +156,7 @@ bool backupInto(Database& db, const QString& target, Prompt& prompt, QString* er
 bool writeCopy(Database& db, const QString& target, Prompt& prompt, QString* error)
 {
     const QFileInfo info(target);
+    removeLeftovers(info.absolutePath(), info.fileName());
     std::unique_ptr<QTemporaryFile> temporary = temporaryIn(info.absolutePath(), info.fileName(), error);
     if (!temporary || !backupInto(db, temporary->fileName(), prompt, error))
         return false;
@@ -242,6 +263,12 @@ bool zipFile(const QString& archive, const QString& file, const QString& entryNa
 }
 
 } // namespace
+
+void RemoveTemporaryLeftovers(const QString& databasePath)
+{
+    const QFileInfo info(databasePath);
+    removeLeftovers(info.absolutePath(), info.fileName());
+}
 
 bool OpenDatabaseForUse(Session& session, const QString& path)
 {
@@ -462,7 +489,11 @@ bool ArchiveDatabase(Session& session, const QString& archive)
     const QString name = QFileInfo(db->path()).fileName();
     showStep(prompt, QStringLiteral("Архивирование базы данных..."), 0, 1);
     QString error;
-    QTemporaryDir work;
+    // The work folder lies beside the archive under a name of ours, so that what a killed archive
+    // leaves is found and removed by the next one.
+    const QFileInfo target(archive);
+    removeLeftovers(target.absolutePath(), target.fileName());
+    QTemporaryDir work(target.absoluteDir().filePath(QLatin1Char('.') + target.fileName() + QStringLiteral(".XXXXXX")));
     const QString copy = work.filePath(name);
     bool archived = work.isValid();
     if (!archived)

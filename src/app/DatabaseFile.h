@@ -55,6 +55,10 @@ enum class RestoreStep { Staged, Kept, Placed };
 [[nodiscard]] bool RestoreDatabase(Session& session, const QString& copy, const QDateTime& now,
     const std::function<bool()>& releaseDatabase = {}, const std::function<bool(RestoreStep)>& stopAt = {});
 
+// Removes what killed copies and restores of the database left beside it under this program's
+// temporary names (a copy, archive or restore removes its own target's leftovers itself).
+void RemoveTemporaryLeftovers(const QString& databasePath);
+
 // The file kept beside `databasePath` by the latest restore (see RestoreBackupPath), when there is
 // one; empty otherwise.
 QString LatestRestoreBackup(const QString& databasePath);

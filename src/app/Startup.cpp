@@ -132,6 +132,8 @@ bool Startup::openDatabase()
     guarded([&] {
         const QString path = m_session.DatabasePath;
         Prompt& prompt = *m_session.prompt;
+        if (!path.isEmpty())
+            RemoveTemporaryLeftovers(path);
         if (!path.isEmpty() && !QFileInfo::exists(path)) {
             if (const auto restored = putBackKeptFile(path)) {
                 opened = *restored && OpenDatabaseForUse(m_session, path);

@@ -286,6 +286,30 @@ TEST_F(DatabaseFileCommands, RestoreKilledAtAnyStepLeavesADatabaseInPlace)
     }
 }
 
+// What killed copies, archives and restores leave under our temporary names is removed by the next
+// copy or archive of the same name and, beside the database, at the next start; other files stay.
+TEST_F(DatabaseFileCommands, LeftoversOfKilledCopiesAreRemoved)
+{
+    const QString copy = QDir(drive).filePath("zmt.db");
+    ASSERT_TRUE(CopyDatabase(env.session(), copy));
+    // A restore killed once its copy was staged beside the database.
+    env.prompt().answer(Prompt::Answer::Yes);
+    EXPECT_FALSE(RestoreDatabase(env.session(), copy, kNow, {}, [](RestoreStep) { return false; }));
+    ASSERT_EQ(filesIn(env.folder()).size(), 2) << filesIn(env.folder()).join(' ').toStdString();
+    for (const char* name : { ".zmt.db.a1B2c3", "zmt 2026-12-13.zip.Zx9Yw8", ".zmt 2026-12-13.zip.Q1w2E3",
+             ".zmt.db.toolongname", "zmt.db.bak" })
+        writeFile(QDir(drive).filePath(name), "leftover");
+    ASSERT_TRUE(QDir(drive).mkdir(".zmt.db.d4E5f6"));
+
+    ASSERT_TRUE(CopyDatabase(env.session(), copy));
+    ASSERT_TRUE(ArchiveDatabase(env.session(), QDir(drive).filePath("zmt 2026-12-13.zip")));
+    EXPECT_EQ(filesIn(drive), (QStringList { ".zmt.db.toolongname", "zmt 2026-12-13.zip", "zmt.db", "zmt.db.bak" }));
+    EXPECT_FALSE(QFileInfo::exists(QDir(drive).filePath(".zmt.db.d4E5f6")));
+
+    RemoveTemporaryLeftovers(path);
+    EXPECT_EQ(filesIn(env.folder()), QStringList { "zmt.db" });
+}
+
 // A copy that passes the check but cannot be opened (its upgrade stops) gives the previous file back.
 TEST_F(DatabaseFileCommands, FailedOpenOfTheRestoredCopyBringsThePreviousFileBack)
 {
