@@ -3,6 +3,8 @@
 #include "SeedFixture.h"
 
 #include "StdData.h"
+#include "common/Sql.h"
+#include "nutrition/DishCost.h"
 #include "seed/StandardDataImport.h"
 
 #include <QFile>
@@ -92,6 +94,23 @@ TEST_P(ShippedPackageTest, RowsMatchTheSourceCounts)
             QStringLiteral("r.isCard <> 0 AND NOT EXISTS (SELECT 1 FROM card_recipes c WHERE c.id = r.id_product)")),
         0);
     expectConsistent();
+    // Every product has its planned price, and vitamin A arrives in mg (819 µg in the facts).
+    EXPECT_EQ(count(QStringLiteral("products"), QStringLiteral("NOT plpris > 0")), 0);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT q.quantity FROM vitamin_quantity q JOIN products p ON p.id = "
+                                          "q.id_product JOIN vitamin v ON v.id = q.id_vitamin WHERE p.pname = ? "
+                                          "AND v.shname = 'A'"),
+                         { QStringLiteral("Маргарин") })
+                         .toDouble(),
+        0.819);
+    // So every dish costs something at planned prices.
+    QList<std::pair<qint64, QString>> dishes;
+    ASSERT_TRUE(Sql::forEachRow(db, QStringLiteral("SELECT id, cname FROM card_recipes"), {}, [&](const QSqlQuery& q) {
+        dishes.append({ q.value(0).toLongLong(), q.value(1).toString() });
+    }));
+    ASSERT_FALSE(dishes.isEmpty());
+    DishCosts costs(db, &env.prompt(), 2, QDate(2026, 6, 1));
+    for (const auto& [id, name] : dishes)
+        EXPECT_GT(costs.CardCostByPlannedPrices(id).value_or(0), 0) << name.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Establishments, ShippedPackageTest, ::testing::Values(0, 1));

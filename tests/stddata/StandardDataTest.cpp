@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -60,6 +61,20 @@ protected:
     {
         std::ofstream out(root / "authored" / file, std::ios::app | std::ios::binary);
         out << "\n" << more << "\n";
+    }
+
+    // Replaces the first `from` in a source file (a path under the sources) with `to`.
+    void replace(const std::string& file, const std::string& from, const std::string& to)
+    {
+        std::string all;
+        {
+            std::ifstream in(root / file, std::ios::binary);
+            all.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        const auto at = all.find(from);
+        ASSERT_NE(at, std::string::npos) << from << " in " << file;
+        all.replace(at, from.size(), to);
+        std::ofstream(root / file, std::ios::binary | std::ios::trunc) << all;
     }
 
     // A card that would pass but for the lines given.
@@ -118,6 +133,50 @@ TEST_F(SourcesTest, ABrokenSourceIsRefusedWithWhatIsWrong)
         EXPECT_FALSE(stddata::build(root.string(), &package, &problems));
         EXPECT_TRUE(anyContains(problems, c.expected)) << joined(problems);
         EXPECT_TRUE(package.files.empty());
+    }
+}
+
+TEST_F(SourcesTest, UnitsFoodSetsAndPricesAreCheckedAgainstTheirRules)
+{
+    const std::string adultOvd = "Взрослые пациенты медицинских организаций, стандартная диета (ОВД)";
+    const struct {
+        const char* name;
+        std::vector<std::array<std::string, 3>> edits; // file, text, its replacement
+        std::string expected;
+    } cases[] = {
+        { "a vitamin column in no unit the program converts",
+            { { "facts/products.csv", "\"vit_a_ug\"", "\"vit_a_iu\"" },
+                { "authored/vitamins.csv", "A,vit_a_ug", "A,vit_a_iu" } },
+            "vitamin \"Витамин А\": column \"vit_a_iu\" names no unit (_mg, _ug, _g) to convert to mg from" },
+        { "a group with a norm, no product and not left out",
+            { { "README.md", "- `Колбасные изделия`", "- Колбасные изделия" } },
+            "group \"Колбасные изделия\" of the daily food set \"Дети в санаториях нетуберкулезного профиля, 1-3 "
+            "лет\" has a norm and no product" },
+        { "a group left out that has products",
+            { { "authored/norm_groups.csv", "Колбасные изделия,", "Колбасные изделия,Говядина 1 кат." } },
+            "README.md: group \"Колбасные изделия\" is listed as left out, yet authored/norm_groups.csv maps "
+            "products to it" },
+        { "two facts files at odds over one row of a set",
+            { { "facts/norms-adult.csv", "(ОВД)\",Хлеб ржаной,150,150", "(ОВД)\",Хлеб ржаной,160,160" } },
+            "group \"Хлеб ржаной\" of the daily food set \"" + adultOvd
+                + "\" is given otherwise in another facts file" },
+        { "a product without a price", { { "authored/prices.csv", "Маргарин,250\n", "" } },
+            "product \"Маргарин\": no planned price in authored/prices.csv" },
+        { "a price of nothing", { { "authored/prices.csv", "Маргарин,250", "Маргарин,0" } },
+            "the price of \"Маргарин\" must be positive" },
+        { "a price of an unknown product", { { "authored/prices.csv", "Маргарин,250", "Маргарин,250\nСпред,200" } },
+            "unknown product \"Спред\"" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root);
+        fs::copy(kSources, root, fs::copy_options::recursive);
+        for (const auto& [file, from, to] : c.edits)
+            replace(file, from, to);
+        stddata::Package package;
+        std::vector<std::string> problems;
+        EXPECT_FALSE(stddata::build(root.string(), &package, &problems));
+        EXPECT_TRUE(anyContains(problems, c.expected)) << joined(problems);
     }
 }
 
@@ -180,6 +239,86 @@ TEST(ShippedPackageTest, MatchesItsSources)
     names.sort();
     QStringList all = QDir(Packages::unpackFolder(env.session().folder)).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(all, names);
+}
+
+// A few values of the built package against the sources they come from: vitamins in mg, the planned
+// prices, one norm row of every type of eaters and its physiological norm where the facts give one.
+TEST(ShippedPackageTest, HoldsTheSourcesValuesInTheUnitsTheProgramShows)
+{
+    TestEnvironment env;
+    ASSERT_TRUE(Unzip(env.prompt(), env.session().folder, shippedPackage()));
+    auto load = [&](const char* name, pugi::xml_document& doc) {
+        QString error;
+        const QString path = QDir(Packages::unpackFolder(env.session().folder)).filePath(QString::fromUtf8(name));
+        EXPECT_TRUE(XmlLoadFile(doc, path, &error)) << name << text(error);
+        return doc.document_element();
+    };
+    auto named = [](pugi::xml_node list, const char* child, const std::string& value) {
+        return list.find_child([&](pugi::xml_node n) { return value == n.child_value(child); });
+    };
+
+    pugi::xml_document productsDoc;
+    const pugi::xml_node products = load("Продукты.xml", productsDoc).child("products");
+    const struct {
+        const char* product;
+        const char* vitamin;
+        const char* quantity; // per 100 g, mg
+        const char* price; // roubles per unit of account
+    } productCases[] = {
+        { "Маргарин", "A", "0,819", "250" }, // products.csv 819 µg; prices.csv 250
+        { "Печень говяжья", "A", "4,968", "400" }, // 4968 µg
+        { "Яйцо куриное", "A", "0,14", "11" }, // 140 µg; a price per egg
+        { "Морковь", "C", "5,9", "50" }, // already mg
+        { "Вода питьевая", "C", "0", "0,05" },
+    };
+    for (const auto& c : productCases) {
+        SCOPED_TRACE(c.product);
+        const pugi::xml_node p = named(products, "pname", c.product);
+        ASSERT_TRUE(p);
+        EXPECT_STREQ(named(p.child("vitamin_quantitys"), "shname", c.vitamin).child_value("quantity"), c.quantity);
+        EXPECT_STREQ(p.child_value("plpris"), c.price);
+    }
+
+    pugi::xml_document hospital, sanatorium;
+    const pugi::xml_node hospitalRoot = load("СанПиН Больницы.xml", hospital);
+    const pugi::xml_node sanatoriumRoot = load("СанПиН Санатории.xml", sanatorium);
+    const struct {
+        pugi::xml_node root;
+        const char* type;
+        const char* group;
+        const char* product;
+        const char* norm; // g a day
+        const char* kcal; // the physiological norm, empty where the facts give none
+        const char* vitaminA; // mg a day
+    } typeCases[] = {
+        // norms-adult.csv [F] (395н) and [G] (maternity wards); physiological.csv for children
+        { hospitalRoot, "Взрослые ОВД", "Хлеб ржаной", "Хлеб ржано-пшеничный", "150", "", "" },
+        { hospitalRoot, "Взрослые ЩД", "Хлеб пшеничный", "Хлеб пшеничный", "300", "", "" },
+        { hospitalRoot, "Взрослые ВБД", "Мука пшеничная", "Мука пшеничная высшего сорта", "10", "", "" },
+        { hospitalRoot, "Взрослые НКД", "Мука пшеничная", "Мука пшеничная высшего сорта", "5", "", "" },
+        { hospitalRoot, "Дети 7-11 лет ВБД", "Картофель до 31.10", "Картофель", "250", "2350", "0,7" },
+        { hospitalRoot, "Взрослые: беременные", "Говядина (1 кат./бескостное)", "Говядина 1 кат.", "110", "", "" },
+        { hospitalRoot, "Взрослые: кормящие матери", "Птица (цыплята-бройлеры 1 кат. потр.)", "Куры 1 кат.", "64,6", "",
+            "" },
+        // norms.csv [C] (SanPiN 42-125-4437-87)
+        { sanatoriumRoot, "Дети 1-3 лет", "Молоко", "Молоко 3,2%", "500", "1400", "0,45" },
+        { sanatoriumRoot, "Дети 3-7 лет", "Рыба", "Треска", "50", "1800", "0,5" },
+        { sanatoriumRoot, "Дети 7-14 лет", "Яйца (штук)", "Яйцо куриное", "40", "2350", "0,7" }, // 1 egg
+        { sanatoriumRoot, "Взрослые ОВД (санаторий)", "Макаронные изделия", "Макаронные изделия", "20", "", "" },
+        { sanatoriumRoot, "Взрослые ЩД (санаторий)", "Крахмал картофельный", "Крахмал картофельный", "10", "", "" },
+    };
+    for (const auto& c : typeCases) {
+        SCOPED_TRACE(c.type);
+        const pugi::xml_node type = named(c.root, "shname", c.type);
+        ASSERT_TRUE(type);
+        const pugi::xml_node norm = type.child("normss").find_child([&](pugi::xml_node n) {
+            return std::string(c.group) == n.child_value("gname") && std::string(c.product) == n.child_value("pname");
+        });
+        EXPECT_STREQ(norm.child_value("norm"), c.norm);
+        const pugi::xml_node physiological = type.child("fnorms").child("fnorm");
+        EXPECT_STREQ(physiological.child_value("ncalories"), c.kcal);
+        EXPECT_STREQ(named(physiological.child("fnorms_vits"), "shname", "A").child_value("kol"), c.vitaminA);
+    }
 }
 
 // The data files of the unpacked package whose names hold `word`, as the import chooses them.

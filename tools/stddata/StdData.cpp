@@ -188,14 +188,17 @@ struct Product {
     std::string group;
     std::string unit;
     double protein = 0, fat = 0, carbohydrate = 0, kcal = 0;
-    std::map<std::string, double> vitamins; // by short name; a missing value is not zero
+    std::map<std::string, double> vitamins; // by short name, in mg; a missing value is not zero
     double inedible = 0;
     int storageDays = 0;
+    double price = 0; // planned price of one unit of account
 };
 
 struct Vitamin {
     std::string name, shortName, productsColumn, physiologicalColumn;
     bool inUse = false;
+    // What turns an amount of each source column into mg, the unit the program shows.
+    double productsToMg = 1, physiologicalToMg = 1;
 };
 
 struct Unit {
@@ -329,6 +332,17 @@ double requireNumber(const Table& t, size_t i, const std::string& column, const 
     return *value;
 }
 
+// The factor that turns an amount of a source column into mg, read from the unit its name ends with;
+// nothing when the name carries no unit, so that no amount reaches the program in a unit it does not show.
+std::optional<double> toMilligrams(const std::string& column)
+{
+    static const std::pair<std::string, double> units[] = { { "_mg", 1.0 }, { "_ug", 0.001 }, { "_g", 1000.0 } };
+    for (const auto& [suffix, factor] : units)
+        if (column.size() > suffix.size() && column.compare(column.size() - suffix.size(), suffix.size(), suffix) == 0)
+            return factor;
+    return std::nullopt;
+}
+
 void readVitamins(Model& m, const Table& t, const Problems& problems)
 {
     for (size_t i = 0; i < t.rows.size(); ++i) {
@@ -337,6 +351,17 @@ void readVitamins(Model& m, const Table& t, const Problems& problems)
             r.at("in_use") == "-1" };
         if (v.name.empty() || v.shortName.empty())
             problems.add(where(t, i) + ": a vitamin needs a name and a short name");
+        auto factor = [&](const std::string& column, double* out) {
+            if (column.empty())
+                return;
+            if (const auto f = toMilligrams(column))
+                *out = *f;
+            else
+                problems.add(where(t, i) + ": vitamin \"" + v.name + "\": column \"" + column
+                    + "\" names no unit (_mg, _ug, _g) to convert to mg from");
+        };
+        factor(v.productsColumn, &v.productsToMg);
+        factor(v.physiologicalColumn, &v.physiologicalToMg);
         m.vitamins.push_back(v);
     }
 }
@@ -362,7 +387,7 @@ void readProducts(Model& m, const Table& t, const Problems& problems)
                 continue;
             }
             if (const auto value = number(cell->second))
-                p.vitamins[v.shortName] = *value;
+                p.vitamins[v.shortName] = *value * v.productsToMg;
         }
         if (p.name.empty() || m.productIndex.count(p.name)) {
             problems.add(where(t, i) + ": product name empty or repeated: \"" + p.name + "\"");
@@ -711,6 +736,127 @@ void checkPlan(const Model& m, const Problems& problems)
         problems.add("plan.txt: no plan-menu");
 }
 
+// The planned price of every product, per unit of account: each product has exactly one.
+void readPrices(Model& m, const Table& t, const Problems& problems)
+{
+    std::set<std::string> priced;
+    for (size_t i = 0; i < t.rows.size(); ++i) {
+        const std::string& name = t.rows[i].at("product");
+        const double price = requireNumber(t, i, "price", problems);
+        const auto it = m.productIndex.find(name);
+        if (it == m.productIndex.end())
+            problems.add(where(t, i) + ": unknown product \"" + name + "\"");
+        else if (!priced.insert(name).second)
+            problems.add(where(t, i) + ": \"" + name + "\" is priced twice");
+        else if (price <= 0)
+            problems.add(where(t, i) + ": the price of \"" + name + "\" must be positive");
+        else
+            m.products[it->second].price = price;
+    }
+    for (const Product& p : m.products)
+        if (!priced.count(p.name))
+            problems.add("product \"" + p.name + "\": no planned price in " + t.name);
+}
+
+// The norm groups README.md lists under the heading "Groups left out", one "- `group`" line each: a
+// food set may give them a norm that no product of the package serves.
+std::set<std::string> groupsLeftOut(const std::string& readme)
+{
+    std::set<std::string> groups;
+    std::istringstream in(readme);
+    std::string raw;
+    bool inSection = false;
+    while (std::getline(in, raw)) {
+        const std::string line = trim(raw);
+        if (!line.empty() && line[0] == '#') {
+            const auto title = line.find_first_not_of('#');
+            inSection = title != std::string::npos && trim(line.substr(title)) == "Groups left out";
+            continue;
+        }
+        const auto end = line.find('`', 3);
+        if (inSection && line.rfind("- `", 0) == 0 && end != std::string::npos)
+            groups.insert(line.substr(3, end - 3));
+    }
+    return groups;
+}
+
+// Daily food sets of the types of eaters: one row per product that a norm group counts. A set may stand
+// in more than one facts file (a partial table repeated where it is to be completed); each group is
+// taken once, and the files must agree on it.
+void readFoodSets(Model& m, const std::vector<const Table*>& files,
+    const std::map<std::string, std::string>& groupProducts, const std::set<std::string>& leftOut,
+    const Problems& problems)
+{
+    for (const Eater& e : m.eaters) {
+        if (e.normsOf.empty() || m.norms.count(e.normsOf))
+            continue;
+        std::vector<NormRow>& rows = m.norms[e.normsOf];
+        std::map<std::string, std::pair<std::string, std::string>> given; // group: gross and net as written
+        for (const Table* t : files) {
+            for (size_t i = 0; i < t->rows.size(); ++i) {
+                const Row& r = t->rows[i];
+                if (r.at("type_of_eaters_ru") != e.normsOf)
+                    continue;
+                std::string group = r.at("product_group_ru");
+                const bool pieces = group.find("[шт.") != std::string::npos;
+                if (const auto bracket = group.find(" ["); bracket != std::string::npos)
+                    group = trim(group.substr(0, bracket));
+                const std::pair<std::string, std::string> weights { r.at("gross_g"), r.at("net_g") };
+                if (const auto [seen, added] = given.emplace(group, weights); !added) {
+                    if (seen->second != weights)
+                        problems.add(where(*t, i) + ": group \"" + group + "\" of the daily food set \"" + e.normsOf
+                            + "\" is given otherwise in another facts file");
+                    continue;
+                }
+                auto value = number(weights.first);
+                if (!value)
+                    value = number(weights.second);
+                if (!value || *value <= 0)
+                    continue; // not given, or not in this set
+                const auto mapped = groupProducts.find(group);
+                if (mapped == groupProducts.end()) {
+                    problems.add(where(*t, i) + ": group \"" + group + "\" has no row in authored/norm_groups.csv");
+                    continue;
+                }
+                std::vector<std::string> names;
+                for (const std::string& name : split(mapped->second, ';'))
+                    if (!name.empty())
+                        names.push_back(name);
+                if (names.empty() && !leftOut.count(group))
+                    problems.add(where(*t, i) + ": group \"" + group + "\" of the daily food set \"" + e.normsOf
+                        + "\" has a norm and no product; map it in authored/norm_groups.csv or list it under"
+                          " \"Groups left out\" in README.md");
+                for (const std::string& name : names) {
+                    const Product* p = findProduct(m, name);
+                    if (!p) {
+                        problems.add(
+                            "authored/norm_groups.csv: group \"" + group + "\": unknown product \"" + name + "\"");
+                        continue;
+                    }
+                    // Norms in pieces become grams of the product's unit.
+                    const Unit* u = findByName(m.units, p->unit);
+                    rows.push_back({ group, name, pieces && u ? *value * u->grams : *value });
+                }
+            }
+        }
+        if (given.empty())
+            problems.add("type \"" + e.shortName + "\": no daily food set \"" + e.normsOf + "\" in the facts");
+        // A product counted by two groups of one set would be moved between them by a norms update.
+        std::set<std::string> counted;
+        for (const NormRow& row : rows)
+            if (!counted.insert(row.product).second)
+                problems.add("daily food set \"" + e.normsOf + "\": \"" + row.product
+                    + "\" is counted by two groups (authored/norm_groups.csv)");
+    }
+    for (const std::string& group : leftOut) {
+        const auto mapped = groupProducts.find(group);
+        if (mapped != groupProducts.end() && !trim(mapped->second).empty())
+            problems.add("README.md: group \"" + group
+                + "\" is listed as left out, yet authored/norm_groups.csv "
+                  "maps products to it");
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Writing
 
@@ -797,6 +943,7 @@ std::string productsFile(const Model& m, Counts& counts)
         add(item, "calories", decimal(p.kcal));
         add(item, "time_storage", std::to_string(p.storageDays));
         add(item, "time_period", "2"); // days
+        add(item, "plpris", decimal(p.price, 2));
         if (const Unit* u = unitOf(m, p))
             add(item, "rule_okr", std::to_string(u->roundingRule));
         add(item, "procNe", decimal(p.inedible));
@@ -809,7 +956,8 @@ std::string productsFile(const Model& m, Counts& counts)
                 continue;
             pugi::xml_node q = quantities.append_child("vitamin_quantity");
             add(q, "shname", v.shortName);
-            add(q, "quantity", decimal(it->second));
+            // Four places keep a few micrograms of a vitamin given in mg.
+            add(q, "quantity", decimal(it->second, 4));
             ++vitaminRows;
         }
         pugi::xml_node seasons = item.append_child("sezons");
@@ -972,6 +1120,7 @@ void addProductData(pugi::xml_node ingredient, const Model& m, const Product& p)
     add(data, "calories", decimal(p.kcal));
     add(data, "time_storage", std::to_string(p.storageDays));
     add(data, "time_period", "2");
+    add(data, "plpris", decimal(p.price, 2));
     if (u)
         add(data, "rule_okr", std::to_string(u->roundingRule));
     add(data, "procNe", decimal(p.inedible));
@@ -1013,7 +1162,7 @@ std::string collectionFile(const Model& m, Counts& counts)
             const auto it = n.vitamins.find(v.shortName);
             if (it == n.vitamins.end())
                 continue;
-            add(nutrition, v.shortName.c_str(), decimal(it->second, 3));
+            add(nutrition, v.shortName.c_str(), decimal(it->second, 4));
             ++cardVitamins;
         }
         pugi::xml_node complect = recipe.append_child("complect");
@@ -1122,21 +1271,26 @@ bool build(const std::string& folderName, Package* package, std::vector<std::str
     const auto volumes = csv(authored, "volumes.csv");
     const auto normGroups = csv(authored, "norm_groups.csv");
     const auto norms = csv(facts, "norms.csv");
+    const auto normsAdult = csv(facts, "norms-adult.csv");
     const auto physiological = csv(facts, "physiological.csv");
     const auto replacements = csv(authored, "replacements.csv");
     const auto seasons = csv(authored, "seasons.csv");
     const auto collection = csv(authored, "collection.csv");
     const auto products = csv(facts, "products.csv");
     const auto extra = csv(authored, "products_extra.csv");
+    const auto prices = csv(authored, "prices.csv");
+    const auto readme = readFile(folder / "README.md");
     const auto cardsText = readFile(authored / "cards.txt");
     const auto planText = readFile(authored / "plan.txt");
     if (!cardsText)
         problems.add("authored/cards.txt: cannot be read");
     if (!planText)
         problems.add("authored/plan.txt: cannot be read");
+    if (!readme)
+        problems.add("README.md: cannot be read");
     if (problems.any() || !vitamins || !units || !meals || !mealEnergy || !culinary || !categories || !menuTypes
         || !eaters || !volumes || !normGroups || !norms || !physiological || !replacements || !seasons || !collection
-        || !products || !extra)
+        || !products || !extra || !normsAdult || !prices || !readme)
         return false;
 
     try {
@@ -1232,55 +1386,8 @@ bool build(const std::string& folderName, Package* package, std::vector<std::str
             m.volumes[r.at("portion")].push_back({ r.at("meal"), { lo, hi } });
         }
 
-        // Daily food sets of the types of eaters: one row per product that a norm group counts.
-        for (const Eater& e : m.eaters) {
-            if (e.normsOf.empty() || m.norms.count(e.normsOf))
-                continue;
-            std::vector<NormRow>& rows = m.norms[e.normsOf];
-            bool any = false;
-            for (size_t i = 0; i < norms->rows.size(); ++i) {
-                const Row& r = norms->rows[i];
-                if (r.at("type_of_eaters_ru") != e.normsOf)
-                    continue;
-                any = true;
-                std::string group = r.at("product_group_ru");
-                const bool pieces = group.find("[шт.") != std::string::npos;
-                if (const auto bracket = group.find(" ["); bracket != std::string::npos)
-                    group = trim(group.substr(0, bracket));
-                auto value = number(r.at("gross_g"));
-                if (!value)
-                    value = number(r.at("net_g"));
-                if (!value || *value <= 0)
-                    continue; // not given, or not in this set
-                const auto mapped = groupProducts.find(group);
-                if (mapped == groupProducts.end()) {
-                    problems.add(where(*norms, i) + ": group \"" + group + "\" has no row in authored/norm_groups.csv");
-                    continue;
-                }
-                for (const std::string& name : split(mapped->second, ';')) {
-                    if (name.empty())
-                        continue;
-                    const Product* p = findProduct(m, name);
-                    if (!p) {
-                        problems.add(
-                            "authored/norm_groups.csv: group \"" + group + "\": unknown product \"" + name + "\"");
-                        continue;
-                    }
-                    // Norms in pieces become grams of the product's unit.
-                    const Unit* u = unitOf(m, *p);
-                    rows.push_back({ group, name, pieces && u ? *value * u->grams : *value });
-                }
-            }
-            if (!any)
-                problems.add(
-                    "type \"" + e.shortName + "\": no daily food set \"" + e.normsOf + "\" in facts/norms.csv");
-            // A product counted by two groups of one set would be moved between them by a norms update.
-            std::set<std::string> counted;
-            for (const NormRow& row : rows)
-                if (!counted.insert(row.product).second)
-                    problems.add("daily food set \"" + e.normsOf + "\": \"" + row.product
-                        + "\" is counted by two groups (authored/norm_groups.csv)");
-        }
+        readPrices(m, *prices, problems);
+        readFoodSets(m, { &*norms, &*normsAdult }, groupProducts, groupsLeftOut(*readme), problems);
 
         for (const Eater& e : m.eaters) {
             if (e.physiologyOf.empty() || m.physiology.count(e.physiologyOf))
@@ -1305,7 +1412,7 @@ bool build(const std::string& folderName, Package* package, std::vector<std::str
                         continue;
                     }
                     if (const auto value = number(cell->second))
-                        ph.vitamins[v.shortName] = *value;
+                        ph.vitamins[v.shortName] = *value * v.physiologicalToMg;
                 }
                 m.physiology[e.physiologyOf] = ph;
             }
