@@ -15,6 +15,7 @@
 #include <QSqlDriver>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <sqlite3.h>
@@ -67,6 +68,25 @@ void showStep(Prompt& prompt, const QString& text, int value, int maximum)
 void done(Prompt& prompt)
 {
     prompt.progress(0, 0);
+}
+
+// The temporary names this program gives beside a file called `name` in `folder`: "." + name +
+// "." + six characters (copies, restores, the archive's work folder), and libzip's name + "." +
+// six characters. A killed program leaves them behind, each about the size of the database.
+void removeLeftovers(const QString& folder, const QString& name)
+{
+    const QDir dir(folder);
+    const QStringList prefixes { QLatin1Char('.') + name + QLatin1Char('.'), name + QLatin1Char('.') };
+    for (const QString& entry : dir.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const bool ours = std::any_of(prefixes.begin(), prefixes.end(),
+            [&](const QString& prefix) { return entry.size() == prefix.size() + 6 && entry.startsWith(prefix); });
+        if (!ours)
+            continue;
+        const QString path = dir.filePath(entry);
+        const bool removed = QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path);
+        if (!removed)
+            qCWarning(lcDatabaseFile).noquote() << "cannot remove the leftover" << path;
+    }
 }
 
 // A file of the temporary name in `folder`, created empty and removed again unless kept.
@@ -136,6 +156,7 @@ bool backupInto(Database& db, const QString& target, Prompt& prompt, QString* er
 bool writeCopy(Database& db, const QString& target, Prompt& prompt, QString* error)
 {
     const QFileInfo info(target);
+    removeLeftovers(info.absolutePath(), info.fileName());
     std::unique_ptr<QTemporaryFile> temporary = temporaryIn(info.absolutePath(), info.fileName(), error);
     if (!temporary || !backupInto(db, temporary->fileName(), prompt, error))
         return false;
@@ -177,6 +198,25 @@ bool renameFile(const QString& from, const QString& to, QString* error)
     std::error_code code;
     std::filesystem::rename(fsPath(from), fsPath(to), code);
     if (code && error)
+        *error = systemText(code);
+    return !code;
+}
+
+// Gives `path` the second name `kept` (a file there is refused) without touching the file at
+// `path`: a hard link, or a full copy where the file system has no links.
+bool keepUnderSecondName(const QString& path, const QString& kept, QString* error)
+{
+    std::error_code code;
+    std::filesystem::create_hard_link(fsPath(path), fsPath(kept), code);
+    if (code && code != std::errc::file_exists) {
+        code.clear();
+        std::filesystem::copy_file(fsPath(path), fsPath(kept), std::filesystem::copy_options::none, code);
+        if (code && code != std::errc::file_exists) {
+            std::error_code ignored; // a half-written copy goes; the reason told is the copy's
+            std::filesystem::remove(fsPath(kept), ignored);
+        }
+    }
+    if (code)
         *error = systemText(code);
     return !code;
 }
@@ -223,6 +263,12 @@ bool zipFile(const QString& archive, const QString& file, const QString& entryNa
 }
 
 } // namespace
+
+void RemoveTemporaryLeftovers(const QString& databasePath)
+{
+    const QFileInfo info(databasePath);
+    removeLeftovers(info.absolutePath(), info.fileName());
+}
 
 bool OpenDatabaseForUse(Session& session, const QString& path)
 {
@@ -299,8 +345,17 @@ QString RestoreBackupPath(const QString& databasePath, const QDateTime& now)
         + now.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")) + QLatin1Char('.') + info.suffix());
 }
 
-bool RestoreDatabase(
-    Session& session, const QString& copy, const QDateTime& now, const std::function<bool()>& releaseDatabase)
+QString LatestRestoreBackup(const QString& databasePath)
+{
+    const QFileInfo info(databasePath);
+    const QString pattern = info.completeBaseName() + QStringLiteral(" до восстановления *.") + info.suffix();
+    // The time in the name sorts the files in the order they were made.
+    const QStringList kept = info.dir().entryList({ pattern }, QDir::Files, QDir::Name);
+    return kept.isEmpty() ? QString() : info.dir().filePath(kept.last());
+}
+
+bool RestoreDatabase(Session& session, const QString& copy, const QDateTime& now,
+    const std::function<bool()>& releaseDatabase, const std::function<bool(RestoreStep)>& stopAt)
 {
     Database* db = openDatabase(session);
     if (!db)
@@ -329,8 +384,8 @@ bool RestoreDatabase(
     if (releaseDatabase && !releaseDatabase())
         return false;
 
-    // The copy is brought into the database's folder first, so that the swap is two renames within
-    // one folder and cannot stop half-way through writing.
+    // The copy is brought into the database's folder first, so that the swap is a rename within one
+    // folder and cannot stop half-way through writing.
     showStep(prompt, QStringLiteral("Восстановление базы данных..."), 1, 3);
     QString error;
     std::unique_ptr<QTemporaryFile> staged
@@ -353,19 +408,35 @@ bool RestoreDatabase(
     };
     if (!staged)
         return failed(error);
+    // A stop leaves the files as a killed program would, the staged copy included.
+    const auto stop = [&](RestoreStep step) {
+        if (!stopAt || stopAt(step))
+            return false;
+        staged->setAutoRemove(false);
+        return true;
+    };
+    if (stop(RestoreStep::Staged))
+        return false;
     if (QFileInfo::exists(backup))
         return failed(QStringLiteral("файл %1 уже есть").arg(native(backup)));
 
+    // The swap never leaves the database's place empty: the open file first gets its second name
+    // (the kept file), then the copy replaces it in one rename. A kill at any point leaves either
+    // the previous file or the restored one at the database's place.
     CloseDatabase(session);
-    if (!renameFile(current, backup, &error)) {
+    if (!keepUnderSecondName(current, backup, &error)) {
         if (!OpenDatabaseForUse(session, current))
             prompt.message(QStringLiteral("Не удалось снова открыть базу данных %1.").arg(native(current)),
                 Prompt::Icon::Critical);
         return failed(error);
     }
+    if (stop(RestoreStep::Kept))
+        return false;
     bool placed = renameFile(staged->fileName(), current, &error);
     if (placed) {
         staged->setAutoRemove(false);
+        if (stop(RestoreStep::Placed))
+            return false;
         showStep(prompt, QStringLiteral("Открытие базы данных..."), 2, 3);
         placed = OpenDatabaseForUse(session, current);
         if (!placed)
@@ -375,8 +446,8 @@ bool RestoreDatabase(
         done(prompt);
         return true;
     }
-    // Whatever stands at the database's place now is not the file the person had: the previous one
-    // goes back.
+    // Whatever stands at the database's place now is not the file the person had: the kept one
+    // replaces it, again in one rename.
     CloseDatabase(session);
     QString backError;
     if (!renameFile(backup, current, &backError) || !OpenDatabaseForUse(session, current)) {
@@ -418,7 +489,11 @@ bool ArchiveDatabase(Session& session, const QString& archive)
     const QString name = QFileInfo(db->path()).fileName();
     showStep(prompt, QStringLiteral("Архивирование базы данных..."), 0, 1);
     QString error;
-    QTemporaryDir work;
+    // The work folder lies beside the archive under a name of ours, so that what a killed archive
+    // leaves is found and removed by the next one.
+    const QFileInfo target(archive);
+    removeLeftovers(target.absolutePath(), target.fileName());
+    QTemporaryDir work(target.absoluteDir().filePath(QLatin1Char('.') + target.fileName() + QStringLiteral(".XXXXXX")));
     const QString copy = work.filePath(name);
     bool archived = work.isValid();
     if (!archived)

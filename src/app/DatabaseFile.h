@@ -39,14 +39,29 @@ class Session;
 // Where the file open so far is kept when a copy is restored over it: beside it, with the time.
 QString RestoreBackupPath(const QString& databasePath, const QDateTime& now);
 
+// The points of a restore after which the files on the disk change: the copy written beside the
+// database under a temporary name, the open file given its second name at RestoreBackupPath, the
+// copy renamed into the database's place.
+enum class RestoreStep { Staged, Kept, Placed };
+
 // Puts the database copy `copy` in place of the open database file. The copy must be a database
 // of this program (checked before anything is touched) and the person must agree; then
 // `releaseDatabase` is called (it closes what uses the database and may refuse, which ends the
-// command quietly), the open file is kept at RestoreBackupPath, the copy takes its place and is
-// opened through OpenDatabaseForUse. Any failure after the copy was put in place brings the
-// previous file back and opens it. True when the restored copy is open.
-[[nodiscard]] bool RestoreDatabase(
-    Session& session, const QString& copy, const QDateTime& now, const std::function<bool()>& releaseDatabase = {});
+// command quietly), the open file is kept at RestoreBackupPath, the copy replaces it in one rename
+// and is opened through OpenDatabaseForUse, so that a file stands at the database's place at every
+// moment. Any failure after the copy was put in place brings the previous file back and opens it.
+// True when the restored copy is open. `stopAt`, called after each step, ends the restore there
+// when it returns false, leaving the files as a killed program would (for tests of interruption).
+[[nodiscard]] bool RestoreDatabase(Session& session, const QString& copy, const QDateTime& now,
+    const std::function<bool()>& releaseDatabase = {}, const std::function<bool(RestoreStep)>& stopAt = {});
+
+// Removes what killed copies and restores of the database left beside it under this program's
+// temporary names (a copy, archive or restore removes its own target's leftovers itself).
+void RemoveTemporaryLeftovers(const QString& databasePath);
+
+// The file kept beside `databasePath` by the latest restore (see RestoreBackupPath), when there is
+// one; empty otherwise.
+QString LatestRestoreBackup(const QString& databasePath);
 
 // Compacts the open database file (VACUUM).
 [[nodiscard]] bool CompactDatabase(Session& session);

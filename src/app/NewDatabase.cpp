@@ -11,6 +11,7 @@
 #include "seed/SampleDocuments.h"
 #include "seed/StandardDataImport.h"
 
+#include <QDir>
 #include <QLoggingCategory>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -32,9 +33,18 @@ struct Failure {
 
 void reportFailure(Prompt& prompt, const Failure& failure)
 {
-    prompt.message(QStringLiteral("Произошла ошибка при создании файла базы данных. Ошибка: ") + failure.number + u' '
+    // A refusal of the program's own has no number, and no blank for one.
+    const QString number = failure.number.isEmpty() ? QString() : failure.number + u' ';
+    prompt.message(QStringLiteral("Произошла ошибка при создании файла базы данных. Ошибка: ") + number
             + failure.description + u'.',
         Prompt::Icon::Warning);
+}
+
+// The engine's number and text of the statement that just failed.
+Failure engineFailure(Database& db)
+{
+    const Database::Failure failure = db.lastFailure();
+    return { QString::number(failure.code), failure.description };
 }
 
 // Runs a statement with bound values; the engine's error on failure.
@@ -184,6 +194,23 @@ bool fill(Session& session, Database& db, NewDatabaseHost& host, const NewDataba
 
     const QString package = ListCollections(prompt, session.folder, true, false, packageFolder);
     const StandardDataImportResult imported = ImportRecipeCollection(ctx, package, false);
+    if (ctx.stopped) {
+        reportFailure(prompt, { ctx.stopped->number, ctx.stopped->description });
+        return false;
+    }
+    // A package of which nothing could be read would give an empty database without a word; a
+    // part of it that was not read is named before the database opens.
+    if (!package.isEmpty() && imported.filesImported == 0) {
+        reportFailure(prompt,
+            { QString(),
+                QStringLiteral("не прочитан пакет стандартных данных %1").arg(QDir::toNativeSeparators(package)) });
+        return false;
+    }
+    if (!package.isEmpty() && !imported.filesNotRead.isEmpty())
+        prompt.message(QStringLiteral("Пакет стандартных данных %1 прочитан не полностью (%2). База данных будет "
+                                      "создана без данных этих файлов.")
+                           .arg(QDir::toNativeSeparators(package), imported.filesNotRead.join(QStringLiteral("; "))),
+            Prompt::Icon::Warning);
     if (imported.filesImported > 0) {
         const QString title = ReadPackage(prompt, package);
         if (!title.isEmpty() && SetDefaultCollection(db, title).isEmpty())
@@ -198,20 +225,26 @@ bool fill(Session& session, Database& db, NewDatabaseHost& host, const NewDataba
     }
     host.setProgressLabel(label);
     if (!FillSampleDocuments(session, db)) {
-        const QSqlError error = db.connection().lastError();
-        reportFailure(prompt, { error.nativeErrorCode(), error.text() });
+        reportFailure(prompt, engineFailure(db));
         return false;
     }
-    if (!FillDietDishes(db))
-        qCWarning(lcNewDatabase) << "the dish-to-menu-type links were not completed";
+    if (!FillDietDishes(db)) {
+        reportFailure(prompt, engineFailure(db));
+        return false;
+    }
     host.setProgressLabel(label);
     ProgressPrompt quiet(prompt, nullptr);
-    // A tidy-up of rows just written: a failure leaves them as imported, which the final commit keeps.
-    if (!CheckDatabase(db, quiet, true, true))
+    // A tidy-up of rows just written: a failure leaves them as imported, which the final commit
+    // keeps, unless the engine rolled the whole creation back.
+    if (!CheckDatabase(db, quiet, true, true)) {
         qCWarning(lcNewDatabase) << "the final check of the new database failed";
+        if (!db.inTransaction()) {
+            reportFailure(prompt, engineFailure(db));
+            return false;
+        }
+    }
     if (!tx.commit()) {
-        const QSqlError error = db.connection().lastError();
-        reportFailure(prompt, { error.nativeErrorCode(), error.text() });
+        reportFailure(prompt, { QString::number(tx.failureCode()), tx.failure() });
         return false;
     }
     ctx.advance();

@@ -229,6 +229,10 @@ bool CreateDatabaseFile(const QString& path, Prompt& prompt, const DatabaseFilli
         removeWithJournal(temporary);
         return false;
     }
+    // The database holds the users' password hashes and every document: readable by its owner
+    // only (the engine gives its journals the same permissions).
+    if (!QFile::setPermissions(temporary, QFile::ReadOwner | QFile::WriteOwner))
+        qCWarning(lcCreate).noquote() << "cannot make the new database private:" << temporary;
     if (fill && !fill(temporary)) {
         removeWithJournal(temporary);
         return false;

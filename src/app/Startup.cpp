@@ -12,6 +12,7 @@
 #include "common/Version.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <exception>
@@ -84,8 +85,9 @@ void Startup::stageOne(const QStringList& arguments)
                 + QStringLiteral(". Журнал действий и рабочие файлы программы не будут сохраняться."),
             Prompt::Icon::Warning);
     m_session.RoundingDigits = StartupSettings::roundingDigits(settings);
-    // Only the messages of the package check matter here; its answer is not kept.
-    ListCollections(*m_session.prompt, m_session.folder, true, false);
+    // Only the messages of the package check matter here; its answer is not kept. A package that
+    // cannot be read is told about once, not at every start.
+    ListCollections(*m_session.prompt, m_session.folder, true, false, QString(), &settings);
     m_session.DishVolumeTitle = QStringLiteral("Суммарный объем блюд");
     // Every open is exclusive in any case; the switch is only noted.
     m_session.ExclusiveSwitch = hasExclusiveSwitch(arguments);
@@ -130,7 +132,13 @@ bool Startup::openDatabase()
     guarded([&] {
         const QString path = m_session.DatabasePath;
         Prompt& prompt = *m_session.prompt;
+        if (!path.isEmpty())
+            RemoveTemporaryLeftovers(path);
         if (!path.isEmpty() && !QFileInfo::exists(path)) {
+            if (const auto restored = putBackKeptFile(path)) {
+                opened = *restored && OpenDatabaseForUse(m_session, path);
+                return;
+            }
             const Prompt::Answer answer = prompt.ask(QStringLiteral("Файл базы данных ") + path
                     + QStringLiteral(" не найден! Создать новую базу данных в этом месте?"),
                 Prompt::Buttons::YesNo, Prompt::Icon::Question);
@@ -140,6 +148,29 @@ bool Startup::openDatabase()
         opened = OpenDatabaseForUse(m_session, path);
     });
     return opened;
+}
+
+std::optional<bool> Startup::putBackKeptFile(const QString& path)
+{
+    const QString kept = LatestRestoreBackup(path);
+    if (kept.isEmpty())
+        return std::nullopt;
+    Prompt& prompt = *m_session.prompt;
+    const Prompt::Answer answer = prompt.ask(QStringLiteral("Файл базы данных %1 не найден, но рядом с ним есть файл "
+                                                            "%2: база данных, сохраненная перед восстановлением из "
+                                                            "копии. Вернуть этот файл на место базы данных?")
+                                                 .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(kept)),
+        Prompt::Buttons::YesNo, Prompt::Icon::Question);
+    if (answer != Prompt::Answer::Yes)
+        return std::nullopt;
+    // A rename within one folder: the kept file is either still where it was or in place.
+    QFile file(kept);
+    if (file.rename(path))
+        return true;
+    prompt.message(QStringLiteral("Не удалось вернуть файл %1 на место базы данных: %2")
+                       .arg(QDir::toNativeSeparators(kept), file.errorString()),
+        Prompt::Icon::Critical);
+    return false;
 }
 
 bool Startup::createDatabaseAt(const QString& path)

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class NewDatabaseHost;
 class ProgramFolder;
@@ -60,6 +61,10 @@ public:
 private:
     void stageOne(const QStringList& arguments);
     [[nodiscard]] bool createDatabaseAt(const QString& path);
+    // When the database file is missing and a restore kept the previous file beside it: offers to
+    // put that file back. True when it is back, false when it could not be (said), nullopt when
+    // there is none or the person declined.
+    [[nodiscard]] std::optional<bool> putBackKeptFile(const QString& path);
     void reportUnexpected(const QString& description);
     // Runs one step; an exception is reported and false returned.
     template <typename Step> bool guarded(Step&& step);

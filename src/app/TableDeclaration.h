@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // Field type codes. The numbers are those stored in the declarations since the first versions of the
 // program; SchemaCatalog maps each to one SQLite column type and back.
@@ -21,6 +22,14 @@ constexpr int Double = 7;
 constexpr int DateTime = 8;
 constexpr int Text = 10; // size = maximum number of characters
 constexpr int Memo = 12;
+
+// The numbers a field of a number type holds, bounds included.
+struct Range {
+    double least = 0;
+    double greatest = 0;
+};
+// The range of a number type (Byte to Double); nullopt for any other type.
+std::optional<Range> numberRange(int type);
 } // namespace FieldType
 
 // Field attribute codes: fixed size, variable size, auto-increment counter (the key).

@@ -2,6 +2,7 @@
 #include "app/TableDeclaration.h"
 
 #include <initializer_list>
+#include <limits>
 
 namespace {
 
@@ -668,6 +669,27 @@ QList<TableDeclaration> makeFurtherTables()
 }
 
 } // namespace
+
+std::optional<FieldType::Range> FieldType::numberRange(int type)
+{
+    switch (type) {
+    case Byte:
+        return Range { 0, 255 };
+    case Integer:
+        return Range { -32768, 32767 };
+    case Long:
+        return Range { -2147483648.0, 2147483647.0 };
+    case Currency:
+        // Four decimals in a 64-bit integer.
+        return Range { -922337203685477.5807, 922337203685477.5807 };
+    case Single:
+        return Range { -std::numeric_limits<float>::max(), std::numeric_limits<float>::max() };
+    case Double:
+        return Range { std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max() };
+    default:
+        return std::nullopt;
+    }
+}
 
 const FieldDeclaration* TableDeclaration::field(const QString& name) const
 {

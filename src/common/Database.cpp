@@ -172,6 +172,20 @@ Database::Database(QSqlDatabase db, QString path)
 {
 }
 
+bool Database::inTransaction()
+{
+    sqlite3* h = handleOf(m_db);
+    return h && sqlite3_get_autocommit(h) == 0;
+}
+
+Database::Failure Database::lastFailure()
+{
+    sqlite3* h = handleOf(m_db);
+    if (!h)
+        return { 0, QStringLiteral("the database is closed") };
+    return { sqlite3_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)) };
+}
+
 bool Database::Failure::locked() const
 {
     return code == SQLITE_BUSY || code == SQLITE_LOCKED;

@@ -59,6 +59,13 @@ public:
     // Nesting depth of open transaction guards (savepoints).
     int transactionDepth() const { return m_depth; }
 
+    // Whether the engine holds a transaction open. A full disk or an I/O error makes it roll the
+    // whole transaction back by itself; later statements would then each be written at once.
+    [[nodiscard]] bool inTransaction();
+    // The engine's code and text of the last statement that failed on this connection; read it
+    // right after the failure.
+    [[nodiscard]] Failure lastFailure();
+
 private:
     Database(QSqlDatabase db, QString path);
     friend class TransactionGuard;

@@ -4,8 +4,10 @@
 #include "common/ProgramFolder.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
+#include "common/Settings.h"
 #include "common/Sql.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,10 +22,18 @@ Q_LOGGING_CATEGORY(lcPackages, "edokron.packages")
 
 namespace {
 
-const QString CriticalFailure = QStringLiteral("При создании ZIP-архива произошла критическая ошибка!");
-const QString PartialFailure = QStringLiteral(
-    "При создании ZIP-архива произошла некритическая ошибка. Например, доступ к одному или нескольким файлам был "
-    "запрещен, поэтому они не были включены в архив");
+// What the person is told of a package that cannot be read or unpacked.
+QString refusedText(const QString& packagePath, const QString& why)
+{
+    return QStringLiteral("Не удалось прочитать пакет стандартных данных %1. Причина: %2")
+        .arg(QDir::toNativeSeparators(packagePath), why);
+}
+
+QString notUnpackedText(const QString& packagePath, const QString& folder)
+{
+    return QStringLiteral("Не удалось распаковать пакет стандартных данных %1: нет права записи в папку %2.")
+        .arg(QDir::toNativeSeparators(packagePath), QDir::toNativeSeparators(folder));
+}
 
 struct ZipCloser {
     void operator()(zip_t* z) const { zip_discard(z); }
@@ -81,9 +91,7 @@ std::unique_ptr<zip_t, ZipCloser> openPackage(const QString& packagePath, QStrin
 void refusePackage(Prompt& prompt, const QString& packagePath, const QString& why)
 {
     qCWarning(lcPackages).noquote() << "package" << packagePath << "refused:" << why;
-    prompt.message(CriticalFailure + QStringLiteral(" Пакет: ") + QDir::toNativeSeparators(packagePath)
-            + QStringLiteral(". Причина: ") + why,
-        Prompt::Icon::Critical);
+    prompt.message(refusedText(packagePath, why), Prompt::Icon::Critical);
 }
 
 void removeFilesOf(const QString& folder)
@@ -314,7 +322,7 @@ bool Unzip(Prompt& prompt, const ProgramFolder& programFolder, const QString& pa
     const QString folder = Packages::unpackFolder(programFolder);
     if (!QDir().mkpath(folder)) {
         qCWarning(lcPackages).noquote() << "cannot create" << folder;
-        prompt.message(PartialFailure, Prompt::Icon::Critical);
+        prompt.message(notUnpackedText(packagePath, folder), Prompt::Icon::Critical);
         return false;
     }
     emptyUnpackFolder(folder);
@@ -344,7 +352,7 @@ bool Unzip(Prompt& prompt, const ProgramFolder& programFolder, const QString& pa
             QFile::remove(file);
         if (result == Extracted::WriteFailed) {
             qCWarning(lcPackages).noquote() << "cannot write" << entry.target;
-            prompt.message(PartialFailure, Prompt::Icon::Critical);
+            prompt.message(notUnpackedText(packagePath, folder), Prompt::Icon::Critical);
             return false;
         }
         return refuse(QStringLiteral("%1: %2").arg(baseName(entry.target), why));
@@ -352,31 +360,54 @@ bool Unzip(Prompt& prompt, const ProgramFolder& programFolder, const QString& pa
     return true;
 }
 
-QString ReadPackage(Prompt& prompt, const QString& packagePath)
+namespace {
+
+// The title of the package's collection, or nullopt with the reason when the package is refused.
+std::optional<QString> packageTitle(const QString& packagePath, QString* why)
 {
     // Only the title is wanted: it is read from the archive itself, without unpacking anything.
-    QString why;
-    std::unique_ptr<zip_t, ZipCloser> archive = openPackage(packagePath, &why);
+    std::unique_ptr<zip_t, ZipCloser> archive = openPackage(packagePath, why);
     QList<Entry> entries;
-    if (!archive || !planEntries(archive.get(), QString(), Packages::MaxUnpackedBytes, &entries, &why)) {
-        refusePackage(prompt, packagePath, why);
-        return {};
-    }
+    if (!archive || !planEntries(archive.get(), QString(), Packages::MaxUnpackedBytes, &entries, why))
+        return std::nullopt;
     const std::optional<Entry> entry = collectionEntry(entries);
     if (!entry) {
         qCWarning(lcPackages).noquote() << "no collection file in" << packagePath;
-        return {};
+        return QString();
     }
     std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(archive.get(), entry->index, 0));
     if (!file) {
-        refusePackage(prompt, packagePath, QString::fromUtf8(zip_strerror(archive.get())));
-        return {};
+        *why = QString::fromUtf8(zip_strerror(archive.get()));
+        return std::nullopt;
     }
     return readTitle(file.get()).trimmed();
 }
 
+const QString kReportedPackagesKey = QStringLiteral("ReportedPackages");
+
+// A package file as it stands: its path, size and time of change.
+QString packageStamp(const QString& packagePath)
+{
+    const QFileInfo info(packagePath);
+    return QStringLiteral("%1|%2|%3")
+        .arg(info.absoluteFilePath())
+        .arg(info.size())
+        .arg(info.lastModified().toMSecsSinceEpoch());
+}
+
+} // namespace
+
+QString ReadPackage(Prompt& prompt, const QString& packagePath)
+{
+    QString why;
+    const std::optional<QString> title = packageTitle(packagePath, &why);
+    if (!title)
+        refusePackage(prompt, packagePath, why);
+    return title.value_or(QString());
+}
+
 QString ListCollections(Prompt& prompt, const ProgramFolder& programFolder, bool findDefault, bool /*idealMenu*/,
-    const QString& packageFolder)
+    const QString& packageFolder, Settings* reported)
 {
     const QString folder = packageFolder.isEmpty() ? Packages::packageFolder(programFolder) : packageFolder;
     if (!QFileInfo(folder).isDir()) {
@@ -391,10 +422,31 @@ QString ListCollections(Prompt& prompt, const ProgramFolder& programFolder, bool
     if (!findDefault)
         return {};
     const QStringList titles = Packages::defaultCollectionTitles();
+    // The stamps of the refused packages already reported; a package that reads again is dropped.
+    QStringList stamps
+        = reported ? reported->value(Settings::Main, kReportedPackagesKey).toStringList() : QStringList();
+    const QStringList before = stamps;
+    QString found;
     for (const QString& package : packages) {
-        if (titles.contains(ReadPackage(prompt, package)))
-            return package;
+        QString why;
+        const std::optional<QString> title = packageTitle(package, &why);
+        const QString stamp = packageStamp(package);
+        if (title) {
+            stamps.removeAll(stamp);
+        } else if (!reported || !stamps.contains(stamp)) {
+            refusePackage(prompt, package, why);
+            if (reported)
+                stamps.append(stamp);
+        }
+        if (title && titles.contains(*title)) {
+            found = package;
+            break;
+        }
     }
+    if (reported && stamps != before)
+        reported->setValue(Settings::Main, kReportedPackagesKey, stamps);
+    if (!found.isEmpty())
+        return found;
     // The program's own package carries its own title; it is the default when no package names
     // the collection the titles above stand for.
     const QString shipped = Packages::shippedPackage();

@@ -9,6 +9,7 @@ class Database;
 class ProgramFolder;
 class Prompt;
 class Session;
+class Settings;
 
 namespace Packages {
 inline constexpr QLatin1String UnpackFolderName("Tempp");
@@ -37,8 +38,10 @@ inline constexpr int MaxEntries = 10000;
 // packages is reported (critical icon) and gives "". A package that cannot be read is reported and
 // passed over. Nothing is unpacked. Without `findDefault` the packages are only checked for.
 // `idealMenu` is accepted for the callers' sake and changes nothing.
+// With `reported`, a package that cannot be read is reported once per package file (until it
+// changes): the packages reported are kept there.
 QString ListCollections(Prompt& prompt, const ProgramFolder& programFolder, bool findDefault = true,
-    bool idealMenu = false, const QString& packageFolder = QString());
+    bool idealMenu = false, const QString& packageFolder = QString(), Settings* reported = nullptr);
 
 // The title of the package's recipe collection: the text of the first child of the root element
 // "entities" of its collection file (the first ".xml" file by name whose name contains

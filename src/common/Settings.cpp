@@ -1,5 +1,9 @@
 #include "common/Settings.h"
 
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <cmath>
 
@@ -7,14 +11,34 @@ namespace {
 const QString kOrganisation = QStringLiteral("Едокрон");
 }
 
+namespace {
+
+// The settings hold the enciphered passwords: the file is made readable by its owner only before
+// anything is written to it (later saves replace it keeping its permissions).
+void keepPrivate(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists()) {
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !file.open(QIODevice::WriteOnly))
+            return; // reported when the settings are saved
+        file.close();
+    }
+    if (!file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+        qWarning().noquote() << "cannot make the settings file private:" << path;
+}
+
+} // namespace
+
 Settings::Settings()
     : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, kOrganisation, kOrganisation))
 {
+    keepPrivate(m_settings->fileName());
 }
 
 Settings::Settings(const QString& iniPath)
     : m_settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat))
 {
+    keepPrivate(m_settings->fileName());
 }
 
 Settings::~Settings() = default;

@@ -195,10 +195,24 @@ TransactionGuard::TransactionGuard(Database& db)
     : m_db(db)
 {
     m_name = QStringLiteral("tx%1").arg(db.m_depth);
+    if (db.m_depth > 0 && !db.inTransaction()) {
+        m_failure = QStringLiteral("the enclosing transaction was rolled back");
+        qCWarning(lcSql) << "no" << m_name << "after the engine rolled back the enclosing transaction";
+        return;
+    }
     // Kept prepared: every user action and every engine step opens one.
     m_active = Sql::executeCached(db, QStringLiteral("SAVEPOINT ") + m_name);
     if (m_active)
         ++m_db.m_depth;
+    else
+        keepFailure();
+}
+
+void TransactionGuard::keepFailure()
+{
+    const Database::Failure failure = m_db.lastFailure();
+    m_failureCode = failure.code;
+    m_failure = failure.description;
 }
 
 TransactionGuard::~TransactionGuard()
@@ -212,6 +226,7 @@ bool TransactionGuard::commit()
     if (!m_active)
         return false;
     if (!Sql::executeCached(m_db, QStringLiteral("RELEASE SAVEPOINT ") + m_name)) {
+        keepFailure();
         rollback();
         return false;
     }

@@ -89,7 +89,9 @@ private:
 // bound parameter; anything typed by a person or read from a file is bound, never quoted.
 QString SqlText(const QString& text);
 
-// One change, all or nothing: rolls back unless commit() was called. Guards nest (savepoints).
+// One change, all or nothing: rolls back unless commit() was called. Guards nest (savepoints). A
+// guard inside one whose transaction the engine has already rolled back (a full disk) does not
+// start, so that nothing of the change is written outside its transaction.
 class TransactionGuard {
 public:
     explicit TransactionGuard(Database& db);
@@ -102,11 +104,19 @@ public:
     // Makes the change permanent (or part of the enclosing one); false on failure (then rolled back).
     [[nodiscard]] bool commit();
     void rollback();
+    // Why the guard did not start or commit: the engine's code (0 when the refusal is the
+    // program's own) and text.
+    [[nodiscard]] int failureCode() const { return m_failureCode; }
+    [[nodiscard]] const QString& failure() const { return m_failure; }
 
 private:
+    void keepFailure();
+
     Database& m_db;
     QString m_name;
     bool m_active = false;
+    int m_failureCode = 0;
+    QString m_failure;
 };
 
 // A LIKE pattern that finds `text` anywhere, the text taken as typed: its "%", "_" and "\" are escaped

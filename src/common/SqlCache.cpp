@@ -140,6 +140,7 @@ sqlite3_stmt* StatementCache::takeRaw(const QString& sql, QString* error)
         sqlite3_stmt* statement = it->second.idleRaw.back().release();
         it->second.idleRaw.pop_back();
         it->second.lastUse = ++m_clock;
+        m_outRaw.insert(statement);
         return statement;
     }
     sqlite3_stmt* statement = nullptr;
@@ -153,15 +154,15 @@ sqlite3_stmt* StatementCache::takeRaw(const QString& sql, QString* error)
         qCWarning(lcSqlCache).noquote() << "failed:" << text << "in" << sql;
         return nullptr;
     }
+    m_outRaw.insert(statement);
     return statement;
 }
 
 void StatementCache::giveRaw(const QString& sql, sqlite3_stmt* statement)
 {
-    if (m_closed) {
-        sqlite3_finalize(statement);
+    // Not out: finalised when the cache closed.
+    if (m_outRaw.erase(statement) == 0)
         return;
-    }
     // Reset, so that an idle statement holds no lock, no rows and no bound values.
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
@@ -184,6 +185,9 @@ void StatementCache::used(const QString& sql)
 void StatementCache::close()
 {
     m_entries.clear();
+    for (sqlite3_stmt* statement : m_outRaw)
+        sqlite3_finalize(statement);
+    m_outRaw.clear();
     m_connection = QSqlDatabase();
     m_closed = true;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class Database;
@@ -64,11 +65,14 @@ public:
     std::unique_ptr<QSqlQuery> take(const QString& sql, QString* error);
     // Hands a statement back; deleted when the cache is closed.
     void give(const QString& sql, std::unique_ptr<QSqlQuery> query);
-    // The same for statements read straight from SQLite (RowReader).
+    // The same for statements read straight from SQLite (RowReader). A statement still out when
+    // the cache closes is finalised then; handing it back afterwards does nothing.
     sqlite3_stmt* takeRaw(const QString& sql, QString* error);
     void giveRaw(const QString& sql, sqlite3_stmt* statement);
-    // Deletes every idle statement and takes no more: the connection is closing.
+    // Deletes every idle statement and every raw one still out, and takes no more: the connection
+    // is closing, and the engine keeps a connection open while a statement of it lives.
     void close();
+    [[nodiscard]] bool isClosed() const { return m_closed; }
 
 private:
     struct Finalize {
@@ -83,6 +87,7 @@ private:
     void used(const QString& sql);
     QSqlDatabase m_connection;
     std::unordered_map<QString, Entry> m_entries;
+    std::unordered_set<sqlite3_stmt*> m_outRaw;
     quint64 m_clock = 0;
     bool m_closed = false;
 };

@@ -117,6 +117,13 @@ bool RowReader::next()
 {
     if (!m_statement || m_done)
         return false;
+    // The database was closed under the reader, which finalised its statement.
+    if (m_cache && m_cache->isClosed()) {
+        m_statement = nullptr;
+        m_failed = true;
+        qCWarning(lcSqlRows).noquote() << "the database was closed while reading" << m_sql;
+        return false;
+    }
     const int stepped = sqlite3_step(m_statement);
     if (stepped == SQLITE_ROW)
         return true;

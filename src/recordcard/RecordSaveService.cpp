@@ -1,5 +1,7 @@
 #include "recordcard/RecordSaveService.h"
 
+#include "app/SchemaCatalog.h"
+#include "app/TableDeclaration.h"
 #include "common/Database.h"
 #include "common/NumberInput.h"
 #include "common/ProgramPassword.h"
@@ -14,6 +16,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -72,6 +75,16 @@ QString tableColumn(const QSqlRecord& record, const QString& name)
             return record.fieldName(c);
     }
     return QString();
+}
+
+// A number typed into a number field: the Russian format, or failing that a decimal point.
+std::optional<double> typedNumber(const QString& text)
+{
+    if (std::optional<double> d = NumberInput::regionalNumber(text))
+        return d;
+    bool ok = false;
+    const double p = QString(text).replace(u',', u'.').toDouble(&ok);
+    return ok ? std::optional<double>(p) : std::nullopt;
 }
 
 bool sameName(const QString& a, QStringView b)
@@ -152,6 +165,13 @@ private:
     [[nodiscard]] bool validate();
     [[nodiscard]] bool validateField(int i);
     [[nodiscard]] bool numberTest(int i, const QString& text);
+    [[nodiscard]] bool numberFits(int i) const;
+    [[nodiscard]] bool refuseValue(int i, const QString& text)
+    {
+        return refuse(u"Значение "_s + quoted(text) + u" поля "_s + quoted(m.fields[i].d.caption)
+                + u" не корректно. Измените введенное значение."_s,
+            i);
+    }
     [[nodiscard]] bool uniqueTest(int i, const QString& text);
     [[nodiscard]] bool buildColumns();
     [[nodiscard]] bool insertRow();
@@ -177,6 +197,8 @@ private:
     Database& db;
     SaveContext ctx;
     QSqlRecord record;
+    // The file's own declaration of the row's columns, for the ranges of their number types.
+    QList<FieldDeclaration> declared;
 };
 
 std::optional<qint64> SaveRun::listKey(int i) const
@@ -223,8 +245,34 @@ bool SaveRun::validate()
     for (int i = 0; i < m.fields.size(); ++i) {
         if (m.fields[i].d.isRequired() && !validateField(i))
             return false;
+        if (!numberFits(i))
+            return refuseValue(i, m.fields[i].value.toString().trimmed());
     }
     return true;
+}
+
+// A number typed into a number field, optional ones too, must be a finite number that the column
+// can hold; a field without a column of the row holds what a 32-bit whole number or a double does.
+bool SaveRun::numberFits(int i) const
+{
+    const CardField& f = m.fields[i];
+    if (f.d.kind != FieldKind::Text || (f.d.numberKind != NumberKind::Whole && f.d.numberKind != NumberKind::Decimal))
+        return true;
+    const QString text = f.value.toString().trimmed();
+    // The output of a dish may be written as parts ("150/50"); a comment line has no weights.
+    if (text.isEmpty() || !f.enabled || (!f.changed() && !ctx.inserting) || (ctx.mode == WindowState::Outputs && i == 2)
+        || (ctx.mode == WindowState::Recipes && (i == 4 || i == 5) && commentTicked()))
+        return true;
+    const std::optional<double> v = typedNumber(text);
+    if (!v || !std::isfinite(*v))
+        return false;
+    int type = f.d.numberKind == NumberKind::Whole ? FieldType::Long : FieldType::Double;
+    for (const FieldDeclaration& column : declared) {
+        if (column.name.compare(f.d.name, Qt::CaseInsensitive) == 0 && FieldType::numberRange(column.type))
+            type = column.type;
+    }
+    const std::optional<FieldType::Range> range = FieldType::numberRange(type);
+    return *v >= range->least && *v <= range->greatest;
 }
 
 bool SaveRun::validateField(int i)
@@ -380,7 +428,11 @@ bool SaveRun::buildColumns()
         if (!changed(i) && f.d.kind != FieldKind::Choice)
             continue;
         if (mode == WindowState::Recipes && (i == 4 || i == 5) && !weights.asTyped()) {
-            put(col, weights.per100(f.value.toString()));
+            const double per100 = weights.per100(f.value.toString());
+            // A huge weight for a small output goes beyond what a number holds.
+            if (!std::isfinite(per100))
+                return refuseValue(i, f.value.toString().trimmed());
+            put(col, per100);
             put(tableColumn(record, f.d.name + u"2"_s), StoredValue(m, i));
             continue;
         }
@@ -542,10 +594,12 @@ SaveOutcome SaveRun::run()
     ctx.recordId = ctx.inserting ? 0 : m.request.RecordId;
     if (ownRow) {
         record = db.connection().record(m.rowQuery.table);
-        if (record.isEmpty()) {
+        const auto columns = SchemaCatalog::columns(db, m.rowQuery.table);
+        if (record.isEmpty() || !columns) {
             tell(s, SaveErrorText(QString(), u"нет таблицы "_s + m.rowQuery.table + u"."_s));
             return outcome;
         }
+        declared = *columns;
     }
 
     openingStockEntry();
@@ -639,16 +693,12 @@ QVariant StoredValue(const CardModel& model, int index)
             return QVariant();
         if (f.d.kind == FieldKind::Text && f.d.numberKind != NumberKind::Text) {
             // A typed number is stored as a number, never as the text typed.
-            std::optional<double> d = NumberInput::regionalNumber(text);
-            if (!d) {
-                bool ok = false;
-                const double p = QString(text).replace(u',', u'.').toDouble(&ok);
-                if (ok)
-                    d = p;
-            }
+            const std::optional<double> d = typedNumber(text);
             if (!d)
                 return text;
-            if (f.d.numberKind == NumberKind::Whole && *d == static_cast<double>(static_cast<qint64>(*d)))
+            // Only a whole value that a 64-bit integer holds is converted to one (2^63 itself is not).
+            if (f.d.numberKind == NumberKind::Whole && std::isfinite(*d) && std::trunc(*d) == *d
+                && std::abs(*d) < 9223372036854775808.0)
                 return static_cast<qint64>(*d);
             return *d;
         }

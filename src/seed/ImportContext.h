@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <pugixml.hpp>
 
 class Database;
@@ -86,6 +87,9 @@ public:
 
     // The data file being imported (its name goes into the log of skipped rows).
     QString currentFile;
+    // Set when the engine rolled back the transaction the import writes in by itself (a full
+    // disk, an I/O error): why; nothing more is imported after it.
+    std::optional<ImportAborted> stopped;
 
     // Adds 1 to FillProgress and shows it.
     void advance();

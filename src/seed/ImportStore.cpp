@@ -5,6 +5,17 @@
 #include <QSqlError>
 #include <QStringList>
 
+namespace {
+
+ImportAborted refused(const QSqlError& error, const QString& sql)
+{
+    const QString text = error.text();
+    return { sql.isEmpty() ? text : text + QStringLiteral(" (") + sql + u')', error.nativeErrorCode(),
+        error.databaseText().isEmpty() ? text : error.databaseText() };
+}
+
+} // namespace
+
 ImportStore::ImportStore(Database& db)
     : m_db(db)
 {
@@ -25,9 +36,9 @@ QSqlQuery& ImportStore::query(const QString& sql, const QVariantList& params)
         slot = std::make_shared<QSqlQuery>(m_db.connection());
         slot->setForwardOnly(true);
         if (!slot->prepare(sql)) {
-            const QString why = slot->lastError().text();
+            const QSqlError why = slot->lastError();
             m_statements.remove(sql);
-            throw ImportAborted { why + QStringLiteral(" (") + sql + u')' };
+            throw refused(why, sql);
         }
     }
     QSqlQuery& q = *slot;
@@ -35,7 +46,7 @@ QSqlQuery& ImportStore::query(const QString& sql, const QVariantList& params)
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, params[i]);
     if (!q.exec())
-        throw ImportAborted { q.lastError().text() + QStringLiteral(" (") + sql + u')' };
+        throw refused(q.lastError(), sql);
     return q;
 }
 
@@ -51,7 +62,7 @@ qint64 ImportStore::firstId(const QString& sql, const QVariantList& params)
     if (q.next())
         id = q.value(0).toLongLong();
     else if (q.lastError().isValid())
-        throw ImportAborted { q.lastError().text() + QStringLiteral(" (") + sql + u')' };
+        throw refused(q.lastError(), sql);
     q.finish();
     return id;
 }
@@ -74,7 +85,7 @@ qint64 ImportStore::insert(const QString& table, const ImportRow& values)
     const qint64 id = q.lastInsertId().toLongLong();
     q.finish();
     if (id <= 0)
-        throw ImportAborted { QStringLiteral("no key for the row added to ") + table };
+        throw ImportAborted { QStringLiteral("no key for the row added to ") + table, {}, {} };
     // The name indexes already read of this table learn the new row.
     const QString prefix = table.toLower() + u'.';
     for (const auto& [column, value] : values) {
@@ -98,7 +109,7 @@ QHash<QString, QList<qint64>>& ImportStore::index(const QString& table, const QS
     while (q.next())
         names[q.value(1).toString()].append(q.value(0).toLongLong());
     if (q.lastError().isValid())
-        throw ImportAborted { q.lastError().text() };
+        throw refused(q.lastError(), QString());
     q.finish();
     return *m_indexes.insert(key, names);
 }

@@ -15,7 +15,11 @@ class Database;
 
 // Thrown by ImportStore when the database refuses a statement; caught by the loader of the file.
 struct ImportAborted {
+    // For the log: the engine's text and the statement.
     QString reason;
+    // For the person: the engine's number and text (empty when the refusal is not the engine's).
+    QString number;
+    QString description;
 };
 
 using ImportRow = QList<std::pair<QString, QVariant>>;

@@ -80,17 +80,26 @@ StandardDataImportResult ImportRecipeCollection(ImportContext& ctx, const QStrin
     const UnpackedFilesCleanup cleanup(ctx.folder);
     // A package that cannot be unpacked safely leaves nothing to import; Unzip has said why.
     if (Unzip(ctx.prompt, ctx.folder, packagePath)) {
-        auto count = [&](bool imported) { ++(imported ? result.filesImported : result.filesFailed); };
-        const QString products = FindXmlFile(ctx.folder, QStringLiteral("Продукты"));
-        if (!products.isEmpty())
-            count(ImpProducts(ctx, products));
-        const QString norms = FindXmlFile(ctx.folder, QStringLiteral("СанПиН"),
-            ctx.EstablishmentType == 0 ? QStringLiteral("Больницы") : QStringLiteral("Санатории"));
-        if (!norms.isEmpty())
-            count(ImpSanpin(ctx, norms, existingDatabase));
-        const QString collection = FindXmlFile(ctx.folder, QStringLiteral("Сборник"));
-        if (!collection.isEmpty())
-            count(ImpSbornik(ctx, collection));
+        const auto read = [&](const QString& word, const QString& establishment, const auto& import) {
+            const QString path = FindXmlFile(ctx.folder, word, establishment);
+            if (path.isEmpty()) {
+                result.filesNotRead << QStringLiteral("файл «%1»: его нет в пакете").arg(word);
+                return;
+            }
+            // A file the engine rolled back with everything before it ends the import.
+            const bool imported = !ctx.stopped && import(path);
+            if (imported)
+                ++result.filesImported;
+            else if (!ctx.stopped || ctx.currentFile == path)
+                ++result.filesFailed;
+            if (!imported)
+                result.filesNotRead << QStringLiteral("%1: не прочитан").arg(QFileInfo(path).fileName());
+        };
+        read(QStringLiteral("Продукты"), QString(), [&](const QString& path) { return ImpProducts(ctx, path); });
+        read(QStringLiteral("СанПиН"),
+            ctx.EstablishmentType == 0 ? QStringLiteral("Больницы") : QStringLiteral("Санатории"),
+            [&](const QString& path) { return ImpSanpin(ctx, path, existingDatabase); });
+        read(QStringLiteral("Сборник"), QString(), [&](const QString& path) { return ImpSbornik(ctx, path); });
     }
     result.skipped = ctx.skipped() - skippedBefore;
     if (result.skipped > 0)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class ImportContext;
 class ProgramFolder;
@@ -16,6 +17,9 @@ struct StandardDataImportResult {
     int filesFailed = 0;
     // Rows and values that could not be imported (each written to the action log).
     int skipped = 0;
+    // The data files of the package that were not read, each with why ("Продукты.xml: не
+    // прочитан"); a kind of file the package lacks is named by the word its name should hold.
+    QStringList filesNotRead;
 };
 
 // Imports the package at `packagePath` (empty: none) with the answers and progress of `ctx`. The

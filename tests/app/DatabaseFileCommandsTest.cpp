@@ -247,6 +247,69 @@ TEST_F(DatabaseFileCommands, RestoreReplacesTheFileAndKeepsThePreviousBeside)
     EXPECT_EQ(menuTypesOf(copy), QStringList { "Основное" });
 }
 
+// A restore killed after any of its steps leaves a database at its place (the previous one or the
+// restored one) and the previous one kept beside it once it is no longer at its place; the next
+// start offers to put a kept file back when the database is missing.
+TEST_F(DatabaseFileCommands, RestoreKilledAtAnyStepLeavesADatabaseInPlace)
+{
+    ASSERT_TRUE(CopyDatabaseToDrive(env.session(), drive));
+    const QString copy = QDir(drive).filePath("zmt.db");
+    ASSERT_TRUE(Sql::execute(db(), "INSERT INTO type_menu (tname) VALUES ('После копии')"));
+    const QStringList previous { "Основное", "После копии" };
+    const QStringList restored { "Основное" };
+    const QString backup = RestoreBackupPath(path, kNow);
+    const struct {
+        RestoreStep step;
+        QStringList atPlace;
+        bool kept;
+    } cases[] = {
+        { RestoreStep::Staged, previous, false },
+        { RestoreStep::Kept, previous, true },
+        { RestoreStep::Placed, restored, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.step));
+        if (!env.session().db()) {
+            ASSERT_TRUE(OpenDatabaseForUse(env.session(), path));
+        }
+        env.prompt().answer(Prompt::Answer::Yes);
+        EXPECT_FALSE(RestoreDatabase(env.session(), copy, kNow, {}, [&](RestoreStep s) { return s != c.step; }));
+        CloseDatabase(env.session());
+        EXPECT_EQ(menuTypesOf(path), c.atPlace);
+        EXPECT_EQ(QFileInfo::exists(backup), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(menuTypesOf(backup), previous);
+            EXPECT_EQ(LatestRestoreBackup(path), backup);
+        }
+        // The database put back as it was for the next case.
+        ASSERT_TRUE(!c.kept || (QFile::remove(path) && QFile::rename(backup, path)));
+    }
+}
+
+// What killed copies, archives and restores leave under our temporary names is removed by the next
+// copy or archive of the same name and, beside the database, at the next start; other files stay.
+TEST_F(DatabaseFileCommands, LeftoversOfKilledCopiesAreRemoved)
+{
+    const QString copy = QDir(drive).filePath("zmt.db");
+    ASSERT_TRUE(CopyDatabase(env.session(), copy));
+    // A restore killed once its copy was staged beside the database.
+    env.prompt().answer(Prompt::Answer::Yes);
+    EXPECT_FALSE(RestoreDatabase(env.session(), copy, kNow, {}, [](RestoreStep) { return false; }));
+    ASSERT_EQ(filesIn(env.folder()).size(), 2) << filesIn(env.folder()).join(' ').toStdString();
+    for (const char* name : { ".zmt.db.a1B2c3", "zmt 2026-12-13.zip.Zx9Yw8", ".zmt 2026-12-13.zip.Q1w2E3",
+             ".zmt.db.toolongname", "zmt.db.bak" })
+        writeFile(QDir(drive).filePath(name), "leftover");
+    ASSERT_TRUE(QDir(drive).mkdir(".zmt.db.d4E5f6"));
+
+    ASSERT_TRUE(CopyDatabase(env.session(), copy));
+    ASSERT_TRUE(ArchiveDatabase(env.session(), QDir(drive).filePath("zmt 2026-12-13.zip")));
+    EXPECT_EQ(filesIn(drive), (QStringList { ".zmt.db.toolongname", "zmt 2026-12-13.zip", "zmt.db", "zmt.db.bak" }));
+    EXPECT_FALSE(QFileInfo::exists(QDir(drive).filePath(".zmt.db.d4E5f6")));
+
+    RemoveTemporaryLeftovers(path);
+    EXPECT_EQ(filesIn(env.folder()), QStringList { "zmt.db" });
+}
+
 // A copy that passes the check but cannot be opened (its upgrade stops) gives the previous file back.
 TEST_F(DatabaseFileCommands, FailedOpenOfTheRestoredCopyBringsThePreviousFileBack)
 {

@@ -94,6 +94,15 @@ protected:
     bool open() { return OpenOrCreateDatabase(path, false, env.prompt()); }
 };
 
+// A new database file holds password hashes and every document: readable by its owner only.
+TEST(DatabaseFileTest, ANewFileIsReadableByItsOwnerOnly)
+{
+    TestEnvironment env;
+    const QString path = env.file(QStringLiteral("private.db"));
+    ASSERT_TRUE(OpenOrCreateDatabase(path, true, env.prompt()));
+    EXPECT_EQ(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
+}
+
 TEST_F(DatabaseFile, CreateModeWritesTheBaseTablesAndOneEmptyInfRow)
 {
     ASSERT_TRUE(create());

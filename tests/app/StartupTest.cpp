@@ -1,5 +1,6 @@
 // The start-up sequence, run with recorded windows.
 #include "app/Startup.h"
+#include "app/DatabaseFile.h"
 #include "app/OpenOrCreateDatabase.h"
 #include "common/Database.h"
 #include "common/ProgramPassword.h"
@@ -205,6 +206,35 @@ TEST(StartupTest, MissingDatabaseFileOffersANewOne)
             EXPECT_FALSE(s.db());
             EXPECT_FALSE(s.NewDatabaseCreated);
         }
+    }
+}
+
+// A restore of an older program killed between its renames left no database but the kept file:
+// the start offers to put the newest kept file back, and without it goes on to the new database.
+TEST(StartupTest, MissingDatabaseWithAKeptFileOffersToPutItBack)
+{
+    for (const bool putBack : { true, false }) {
+        SCOPED_TRACE(putBack ? "put back" : "declined");
+        TestEnvironment env;
+        const QString path = makeDatabaseFile(env);
+        const QString older = RestoreBackupPath(path, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+        const QString newer = RestoreBackupPath(path, QDateTime(QDate(2026, 11, 2), QTime(3, 4, 5)));
+        ASSERT_TRUE(QFile::copy(path, older));
+        ASSERT_TRUE(QFile::rename(path, newer));
+        env.prompt().answer(putBack ? Prompt::Answer::Yes : Prompt::Answer::No, QStringLiteral("Вернуть этот файл"));
+        if (!putBack)
+            env.prompt().answer(Prompt::Answer::No, QStringLiteral(" не найден! Создать"));
+        RecordingHost host;
+
+        const auto outcome = Startup(env.session(), host).run({});
+
+        ASSERT_FALSE(env.prompt().questions.isEmpty());
+        EXPECT_TRUE(env.prompt().questions[0].text.contains(QDir::toNativeSeparators(newer)));
+        EXPECT_EQ(env.prompt().questions.size(), putBack ? 1 : 2);
+        EXPECT_EQ(outcome, putBack ? Startup::Outcome::MainWindowShown : Startup::Outcome::Ended);
+        EXPECT_EQ(QFileInfo::exists(path), putBack);
+        EXPECT_EQ(QFileInfo::exists(newer), !putBack);
+        EXPECT_TRUE(QFileInfo::exists(older));
     }
 }
 

@@ -46,7 +46,7 @@ void makeZip(const QString& path, const Files& files)
 void expectRefused(const ScriptedPrompt& prompt, const QString& packagePath, const QString& reason)
 {
     EXPECT_EQ(prompt.messageTexts(),
-        QStringList { QStringLiteral("При создании ZIP-архива произошла критическая ошибка! Пакет: ")
+        QStringList { QStringLiteral("Не удалось прочитать пакет стандартных данных ")
             + QDir::toNativeSeparators(packagePath) + QStringLiteral(". Причина: ") + reason });
 }
 
@@ -196,6 +196,48 @@ TEST_F(PackagesTest, ListCollectionsFindsTheFirstDefaultAndSkipsDamagedPackages)
     // Only the damaged package was reported, once; the titles were read without unpacking.
     expectRefused(env.prompt(), package(QStringLiteral("0-damaged.zip")), QStringLiteral("Not a zip archive"));
     EXPECT_TRUE(unpackedFiles().isEmpty());
+}
+
+// At every start the packages are looked over: a package that cannot be read is told about once,
+// until its file changes or it reads again.
+TEST_F(PackagesTest, ARefusedPackageIsReportedOncePerPackageFile)
+{
+    const QString damaged = package(QStringLiteral("0-damaged.zip"));
+    const auto write = [&](const QByteArray& bytes) {
+        QFile junk(damaged);
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        junk.write(bytes);
+    };
+    write("garbage");
+    const struct {
+        const char* step;
+        QByteArray contents; // empty: left as it is
+        bool reported;
+    } steps[] = {
+        { "first start", {}, true },
+        { "next start", {}, false },
+        { "changed file", "other garbage", true },
+        { "unchanged again", {}, false },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        if (!step.contents.isEmpty())
+            write(step.contents);
+        env.prompt().messages.clear();
+        // The shipped package is the answer; only the messages count here.
+        static_cast<void>(ListCollections(env.prompt(), env.session().folder, true, false, {}, &env.settings()));
+        if (step.reported)
+            expectRefused(env.prompt(), damaged, QStringLiteral("Not a zip archive"));
+        else
+            EXPECT_TRUE(env.prompt().messages.isEmpty());
+    }
+    // A package that reads again is forgotten, so that a later damage is told.
+    makeZip(damaged, { { "Сборник.xml", collection(QStringLiteral("x")) } });
+    static_cast<void>(ListCollections(env.prompt(), env.session().folder, true, false, {}, &env.settings()));
+    write("garbage");
+    env.prompt().messages.clear();
+    static_cast<void>(ListCollections(env.prompt(), env.session().folder, true, false, {}, &env.settings()));
+    expectRefused(env.prompt(), damaged, QStringLiteral("Not a zip archive"));
 }
 
 TEST_F(PackagesTest, ReadPackageGivesTheTitleOrNothing)

@@ -7,6 +7,17 @@
 
 namespace {
 
+// The settings hold enciphered passwords: their file is readable by its owner only, also after a save.
+TEST(SettingsTest, TheFileIsReadableByItsOwnerOnly)
+{
+    TestEnvironment env;
+    const QString path = env.file(QStringLiteral("private/settings.ini"));
+    Settings settings(path);
+    settings.setValue(Settings::User, QStringLiteral("DB"), QStringLiteral("zmt.db"));
+    settings.sync();
+    EXPECT_EQ(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
+}
+
 TEST(SettingsTest, DefaultsStoredValuesAndBadValues)
 {
     TestEnvironment env;

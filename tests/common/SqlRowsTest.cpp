@@ -126,4 +126,20 @@ TEST_F(SqlRows, ReportsFailures)
     EXPECT_FALSE(Sql::RowReader::open(*db, QStringLiteral("SELECT 1")));
 }
 
+// Closing the database while readers are open finalises their statements, so that the connection
+// really closes (its exclusive hold on the file ends) and the readers end as failed.
+TEST_F(SqlRows, ClosingTheDatabaseEndsItsOpenReaders)
+{
+    auto unread = Sql::RowReader::open(*db, QStringLiteral("SELECT x FROM v ORDER BY id"));
+    auto reading = Sql::RowReader::open(*db, QStringLiteral("SELECT id FROM v ORDER BY id"));
+    ASSERT_TRUE(unread && reading);
+    ASSERT_TRUE(reading->next());
+    const QString path = db->path();
+    db->close();
+    EXPECT_FALSE(reading->next());
+    EXPECT_TRUE(reading->failed());
+    EXPECT_FALSE(unread->next());
+    EXPECT_TRUE(Database::open(path, Database::Options {}));
+}
+
 } // namespace

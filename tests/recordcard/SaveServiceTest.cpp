@@ -235,6 +235,55 @@ TEST_F(SaveServiceTest, FieldChecksRefuseWithTheirMessagesAndNothingIsWritten)
     EXPECT_DOUBLE_EQ(value(u"SELECT koef FROM ed_izmer WHERE ename = 'Литр'"_s).toDouble(), 0.5);
 }
 
+// Every typed number, in optional fields too, is finite and within what its column's type holds;
+// anything else is refused with the field's message before anything is written.
+TEST_F(SaveServiceTest, HostileNumbersAreRefusedWithTheFieldsMessage)
+{
+    stockFixture();
+    const QString wrong = u" не корректно. Измените введенное значение."_s;
+    const QString quantity = u"\" поля \"Количество\""_s;
+    const QString temperature = u"\" поля \"Температура хранения, °C\""_s;
+    const QString output = u"\" поля \"Выход блюда\""_s;
+    const struct {
+        WindowState mode;
+        int field;
+        QString typed;
+        QString caption; // empty: the value is stored
+    } cases[] = {
+        // Beyond what the column's single precision holds.
+        { WindowState::StockLots, 2, u"1e308"_s, quantity },
+        { WindowState::StockLots, 6, u"inf"_s, temperature },
+        { WindowState::StockLots, 6, u"NaN"_s, temperature },
+        { WindowState::StockLots, 6, u"-nan"_s, temperature },
+        { WindowState::StockLots, 6, u"1e39"_s, temperature },
+        { WindowState::StockLots, 6, u"тепло"_s, temperature },
+        { WindowState::StockLots, 6, u"-18"_s, QString() },
+        // A whole number beyond 32 bits (and beyond 64: no cast of it is made).
+        { WindowState::MenuReqEaterTypes, 0, u"1e308"_s, output },
+        { WindowState::MenuReqEaterTypes, 0, u"3000000000"_s, output },
+        { WindowState::MenuReqEaterTypes, 0, u"-inf"_s, output },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        env.prompt().messages.clear();
+        CardModel m = load(c.mode);
+        if (c.mode == WindowState::StockLots)
+            fillLot(m);
+        m.setValue(c.field, c.typed);
+        const qint64 lots = count(u"storage"_s);
+        const SaveOutcome out = save(m);
+        if (c.caption.isEmpty()) {
+            ASSERT_TRUE(out.saved) << lastMessage().toStdString();
+            EXPECT_DOUBLE_EQ(value(u"SELECT tempHr FROM storage ORDER BY id DESC LIMIT 1"_s).toDouble(), -18);
+            continue;
+        }
+        EXPECT_FALSE(out.saved);
+        EXPECT_EQ(lastMessage(), u"Значение \""_s + c.typed + c.caption + wrong);
+        EXPECT_EQ(out.focusField, c.field);
+        EXPECT_EQ(count(u"storage"_s), lots);
+    }
+}
+
 TEST_F(SaveServiceTest, UniquenessKnowsTheEditedRowAndCopies)
 {
     exec(u"INSERT INTO type_meal (id, tname) VALUES (3, 'Супы')"_s);

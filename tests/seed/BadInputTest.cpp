@@ -72,8 +72,8 @@ TEST_F(SeedTest, APackageWithAnEntryClimbingOutIsRefusedAndNothingIsWritten)
     const auto result = ImportRecipeCollection(*ctx, writePackage(QStringLiteral("p.zip"), files));
     EXPECT_EQ(result.filesImported, 0);
     ASSERT_EQ(env.prompt().messages.size(), 1);
-    EXPECT_TRUE(env.prompt().messages[0].text.startsWith(
-        QStringLiteral("При создании ZIP-архива произошла критическая ошибка!")));
+    EXPECT_TRUE(
+        env.prompt().messages[0].text.startsWith(QStringLiteral("Не удалось прочитать пакет стандартных данных ")));
     EXPECT_EQ(count(QStringLiteral("products")), 0);
     EXPECT_FALSE(QFileInfo::exists(env.file(QStringLiteral("Продукты 2.xml"))));
 }
@@ -86,13 +86,42 @@ TEST_F(SeedTest, ADatabaseFailureHalfWayLeavesNothingOfThatFile)
     const auto result = ImportRecipeCollection(*ctx, writePackage(QStringLiteral("p.zip"), SeedData::package()));
     EXPECT_EQ(result.filesImported, 2);
     EXPECT_EQ(result.filesFailed, 1);
-    EXPECT_TRUE(env.prompt().messageTexts().contains(QStringLiteral(
-        "Не удалось записать в базу данных данные файла Сборник.xml. Данные этого файла не импортированы.")));
+    EXPECT_TRUE(env.prompt().messageTexts().contains(
+        QStringLiteral("Не удалось записать в базу данных данные файла Сборник.xml (disk full). Данные этого файла не "
+                       "импортированы.")));
     for (const char* table : { "card_recipes", "recipes", "days", "type_meal", "complect", "output" })
         EXPECT_EQ(count(QLatin1String(table)), 0) << table;
     EXPECT_EQ(count(QStringLiteral("type_menu")), 2);
     EXPECT_EQ(count(QStringLiteral("products")), 5);
     expectConsistent();
+}
+
+// The engine rolls the whole transaction back by itself (as on a full disk): the import stops
+// there with the engine's reason and writes nothing outside the transaction it was in.
+TEST_F(SeedTest, AnEngineRollbackStopsTheImport)
+{
+    ASSERT_TRUE(Sql::execute(db,
+        QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE INSERT ON products BEGIN SELECT RAISE(ROLLBACK, 'disk full'); END")));
+    {
+        TransactionGuard creation(db);
+        ASSERT_TRUE(creation.active());
+        const auto result = ImportRecipeCollection(*ctx, writePackage(QStringLiteral("p.zip"), SeedData::package()));
+        EXPECT_EQ(result.filesImported, 0);
+        EXPECT_EQ(result.filesFailed, 1);
+        ASSERT_TRUE(ctx->stopped);
+        EXPECT_EQ(ctx->stopped->description, QStringLiteral("disk full"));
+        EXPECT_TRUE(env.prompt().messageTexts().contains(QStringLiteral(
+            "Не удалось записать в базу данных данные файла Продукты.xml (disk full). Данные этого файла не "
+            "импортированы.")))
+            << env.prompt().messageTexts().join(u'\n').toStdString();
+        // A later step of the same change does not start either.
+        TransactionGuard later(db);
+        EXPECT_FALSE(later.active());
+        EXPECT_FALSE(creation.commit());
+    }
+    for (const char* table : { "products", "type_menu", "type_eating", "card_recipes" })
+        EXPECT_EQ(count(QLatin1String(table)), 0) << table;
 }
 
 TEST_F(SeedTest, CardsAreNotWrittenWithoutTypesOfEaters)

@@ -186,10 +186,55 @@ TEST_F(NewDatabaseTest, AFailureWhileFillingLeavesNoFile)
     faults.bytesUntilFull = -1;
     EXPECT_TRUE(leftNoFile());
     ASSERT_FALSE(env.prompt().messages.isEmpty());
-    EXPECT_TRUE(env.prompt().messages.last().text.startsWith(
-        QStringLiteral("Произошла ошибка при создании файла базы данных. Ошибка: ")))
+    // The engine's number and reason, never an empty one.
+    EXPECT_EQ(env.prompt().messages.last().text,
+        QStringLiteral("Произошла ошибка при создании файла базы данных. Ошибка: 13 database or disk is full."))
         << env.prompt().messageTexts().join(u'\n').toStdString();
     EXPECT_EQ(env.session().db(), &db);
+}
+
+// A package of which nothing can be read cancels the creation with the reason; one read in part
+// names what was not read before the database opens.
+TEST_F(NewDatabaseTest, APackageReadInPartIsNamedAndOneNotReadCancelsTheCreation)
+{
+    // The checksum the archive's directory holds for its first file no longer fits: a CRC error.
+    QString written = writePackage(QStringLiteral("damaged.zip"), defaultPackage());
+    {
+        QFile f(written);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        const qsizetype at = bytes.indexOf("PK\x01\x02");
+        ASSERT_GT(at, 0);
+        bytes[at + 16] = static_cast<char>(bytes[at + 16] ^ 0x5a);
+        ASSERT_TRUE(f.seek(0));
+        f.write(bytes);
+    }
+    ASSERT_TRUE(QFile::rename(written, packages + QStringLiteral("/damaged.zip")));
+    EXPECT_EQ(create(packages), 0);
+    EXPECT_TRUE(leftNoFile());
+    EXPECT_EQ(env.session().db(), &db);
+    ASSERT_FALSE(env.prompt().messages.isEmpty());
+    EXPECT_TRUE(env.prompt().messageTexts().join(u'\n').contains(QStringLiteral("CRC error")))
+        << env.prompt().messageTexts().join(u'\n').toStdString();
+    EXPECT_EQ(env.prompt().messages.last().text,
+        QStringLiteral("Произошла ошибка при создании файла базы данных. Ошибка: не прочитан пакет стандартных "
+                       "данных %1.")
+            .arg(QDir::toNativeSeparators(packages + QStringLiteral("/damaged.zip"))));
+    ASSERT_TRUE(QFile::remove(packages + QStringLiteral("/damaged.zip")));
+
+    // Without the norms files: the database is made, and the person is told what it lacks.
+    env.prompt().messages.clear();
+    PackageFiles partial = defaultPackage();
+    partial.removeIf([](const auto& file) { return QString::fromUtf8(file.first).contains(QStringLiteral("СанПиН")); });
+    written = writePackage(QStringLiteral("partial.zip"), partial);
+    ASSERT_TRUE(QFile::rename(written, packages + QStringLiteral("/partial.zip")));
+    ASSERT_EQ(create(packages), -1);
+    EXPECT_TRUE(env.prompt().messageTexts().contains(
+        QStringLiteral("Пакет стандартных данных %1 прочитан не полностью (файл «СанПиН»: его нет в пакете). База "
+                       "данных будет создана без данных этих файлов.")
+            .arg(QDir::toNativeSeparators(packages + QStringLiteral("/partial.zip")))))
+        << env.prompt().messageTexts().join(u'\n').toStdString();
+    EXPECT_GT(rows(QStringLiteral("products")), 0);
 }
 
 TEST_F(NewDatabaseTest, WithoutThePackageFolderTheSeedRowsStillMakeADatabase)
