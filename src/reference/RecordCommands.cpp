@@ -1,5 +1,6 @@
 #include "reference/RecordCommands.h"
 
+#include "reference/ListPrint.h"
 #include "reference/RowDelete.h"
 
 #include <QList>
@@ -48,6 +49,7 @@ const ToolbarRow ToolbarTable[] = {
     { u"keyExp", W::Dishes, RecordCommand::ExportCards, CommandList::None },
     { u"PrintV", AnyCode, RecordCommand::PrintList, CommandList::Main },
     { u"PrintV1", AnyCode, RecordCommand::PrintDocument, CommandList::Main },
+    { u"bPrint", AnyCode, RecordCommand::PrintListDirect, CommandList::Main },
     { u"keyVvesti", W::DayMenus, RecordCommand::EnterDocument, CommandList::None },
     { u"keyVvesti", W::Orders, RecordCommand::EnterDocument, CommandList::None },
     { u"keyPeresch", W::MenuRequirements, RecordCommand::CheckMenuRequirement, CommandList::None },
@@ -183,6 +185,10 @@ bool CommandAvailable(const CommandChoice& choice, WindowState code)
     case RecordCommand::OfferProductsBook:
     case RecordCommand::OfferTechCardsBook:
         return true;
+    case RecordCommand::PrintList:
+    case RecordCommand::PrintDocument:
+    case RecordCommand::PrintListDirect:
+        return ListPrintAvailable(code);
     default:
         return false;
     }

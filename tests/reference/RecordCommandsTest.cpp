@@ -150,7 +150,10 @@ TEST(RecordCommands, ButtonsOfMissingCommandsAreDisabled)
         { "keyCopy1", W::SeasonalLosses, true },
         { "keyStoimBl", W::Dishes, true },
         { "keyAdd", W::Products, false }, // the product editor comes later
-        { "PrintV", W::ProductGroups, false },
+        { "PrintV", W::ProductGroups, true },
+        { "PrintV1", W::Substitutions, true },
+        { "PrintV", W::Dishes, false }, // the printouts of dishes come later
+        { "PrintV1", W::Products, false },
         { "keyDelAll", W::Norms, false },
         { "keyImp", W::StockLots, false },
         { "keyUp", W::Meals, false },

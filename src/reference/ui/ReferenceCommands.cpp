@@ -6,18 +6,22 @@
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
+#include "common/ui/DesktopFiles.h"
 #include "common/ui/WindowOpener.h"
 #include "common/ui/frmInput.h"
 #include "nutrition/CardRecalculation.h"
 #include "planmenu/PlanDays.h"
 #include "recordcard/ui/frmSD1.h"
 #include "reference/BulkCopy.h"
+#include "reference/ListPrint.h"
 #include "reference/RecordCommands.h"
 #include "reference/ReferenceList.h"
 #include "reference/ReferenceRowModel.h"
 #include "reference/ReferenceWindowSetup.h"
+#include "reference/ReportConvention.h"
 #include "reference/RowDelete.h"
 #include "reference/ui/frmSprav.h"
+#include "reference/ui/frmUrDial.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -148,6 +152,13 @@ public:
             offerBook(QStringLiteral("Продукты редактируются в справочнике продуктов. Открыть справочник?"),
                 W::Products, code);
             return true;
+        case RecordCommand::PrintList:
+        case RecordCommand::PrintDocument:
+        case RecordCommand::PrintListDirect:
+            if (!ListPrintAvailable(code))
+                return false;
+            printList(choice.command);
+            return true;
         case RecordCommand::OfferTechCardsBook:
             offerBook(QStringLiteral("Блюда редактируются в справочнике технологических карт. Открыть справочник?"),
                 W::TechCards, W::TechCards);
@@ -201,6 +212,51 @@ private:
             session.settings->setValue(Settings::User, FilterSettingKey(settingCode), entry.toLongLong());
         if (g_opener)
             g_opener->OpenTableWindow();
+    }
+
+    // The list as the print reads it: captions and texts of every column, the key column last.
+    static PrintedList printedList(QTreeView* view)
+    {
+        PrintedList list;
+        const QAbstractItemModel* model = view->model();
+        const int columns = model->columnCount();
+        for (int column = 0; column < columns; ++column)
+            list.captions << model->headerData(column, Qt::Horizontal).toString();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column + 1 < columns; ++column)
+                cells << model->index(row, column).data().toString();
+            list.rows << cells;
+        }
+        for (const QModelIndex& index : view->selectionModel()->selectedRows())
+            list.selected << index.row();
+        return list;
+    }
+
+    void printList(RecordCommand command)
+    {
+        if (command != RecordCommand::PrintListDirect && w.mainList()->model()->rowCount() == 0) {
+            return warn(QStringLiteral("Справочник пуст. Сначала заполните справочник, после чего можно будет "
+                                       "распечатать документ."));
+        }
+        if (command == RecordCommand::PrintDocument && (code == W::VitaminContents || code == W::Substitutions)
+            && w.detailList()->model()->rowCount() == 0)
+            return warn(QStringLiteral("У выбранного продукта нет данных. Печать невозможна."));
+        ListPrintRequest request;
+        request.code = code;
+        request.main = printedList(w.mainList());
+        request.detail = printedList(w.detailList());
+        const QComboBox* filter = w.filterCombo();
+        request.filterChosen = !filter->isHidden() && filter->currentIndex() >= 0;
+        request.filterText = filter->currentText();
+        request.periodStart = w.periodStart()->date();
+        request.periodEnd = w.periodEnd()->date();
+        const QString path
+            = PrintReferenceList(session, request, [this](const QStringList& captions, const QString& key) {
+                  return ChooseListColumns(session, &w, captions, key);
+              });
+        if (!path.isEmpty() && session.settings && OpenSavedReports(*session.settings) && !OpenWithDesktop(path))
+            qWarning().noquote() << "No program opened" << path;
     }
 
     // The delete command on `list`; afterwards the lists are refilled and the row at the place of the

@@ -29,6 +29,7 @@ public:
 
     WindowState windowState() const override { return m_code; }
     void refresh() override;
+    void print() override;
     bool toolbarCommand(const QString& key) override;
     void activate() override;
 
