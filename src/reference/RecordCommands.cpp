@@ -2,6 +2,7 @@
 
 #include "reference/ListPrint.h"
 #include "reference/RowDelete.h"
+#include "reference/RowImport.h"
 
 #include <QList>
 #include <initializer_list>
@@ -185,6 +186,8 @@ bool CommandAvailable(const CommandChoice& choice, WindowState code)
     case RecordCommand::OfferProductsBook:
     case RecordCommand::OfferTechCardsBook:
         return true;
+    case RecordCommand::Import:
+        return ImportAvailable(code);
     case RecordCommand::PrintList:
     case RecordCommand::PrintDocument:
     case RecordCommand::PrintListDirect:

@@ -6,6 +6,8 @@
 #include "common/TableRegistry.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "sheets/XlsReader.h"
+#include "sheets/XlsxReader.h"
 
 #include <QDate>
 #include <QHash>
@@ -157,7 +159,7 @@ public:
     {
     }
 
-    Checked check(const ImportRow& row)
+    Checked check(const WorkbookRow& row)
     {
         Checked out;
         for (int k = 0; k < m_set.columns.size(); ++k) {
@@ -244,7 +246,7 @@ public:
     }
 
     // The unique values of a row that passed, for the rows after it.
-    void remember(const ImportRow& row, const Checked& checked)
+    void remember(const WorkbookRow& row, const Checked& checked)
     {
         for (int k = 0; k < m_set.columns.size(); ++k) {
             if (m_set.columns.at(k).required != 2)
@@ -263,7 +265,7 @@ private:
     QHash<int, QHash<QString, int>> m_seen;
 };
 
-ImportOutcome run(Session& session, WindowState code, const ImportColumnSet& set, const QList<ImportRow>& rows,
+ImportOutcome run(Session& session, WindowState code, const ImportColumnSet& set, const QList<WorkbookRow>& rows,
     std::optional<qint64> store)
 {
     ImportOutcome out;
@@ -343,6 +345,18 @@ bool ImportAvailable(WindowState code)
     default:
         return false;
     }
+}
+
+QStringList ImportFileFilters()
+{
+    return { u"Таблица Microsoft Excel (*.xlsx *.xls)"_s, u"Книга Excel (*.xlsx)"_s, u"Книга Excel 97-2003 (*.xls)"_s };
+}
+
+std::unique_ptr<sheets::Workbook> ReadImportWorkbook(const QString& path, QString* error)
+{
+    if (path.endsWith(u".xls"_s, Qt::CaseInsensitive))
+        return sheets::readXls(path, error);
+    return sheets::readXlsx(path, error);
 }
 
 ImportColumnSet ImportColumnsFor(Session& session, WindowState code)
@@ -444,7 +458,7 @@ ImportSheet ReadImportSheet(
         }
     }
     for (int r = header + 1; r <= lastRow; ++r) {
-        ImportRow row;
+        WorkbookRow row;
         row.sheetRow = r;
         for (int k = 0; k < set.columns.size(); ++k) {
             const ImportColumn& c = set.columns.at(k);
@@ -469,13 +483,13 @@ ImportSheet ReadImportSheet(
 }
 
 ImportOutcome CheckImportRows(
-    Session& session, WindowState code, const ImportColumnSet& set, const QList<ImportRow>& rows)
+    Session& session, WindowState code, const ImportColumnSet& set, const QList<WorkbookRow>& rows)
 {
     return run(session, code, set, rows, std::nullopt);
 }
 
 ImportOutcome ImportRows(
-    Session& session, WindowState code, const ImportColumnSet& set, const QList<ImportRow>& rows, qint64 store)
+    Session& session, WindowState code, const ImportColumnSet& set, const QList<WorkbookRow>& rows, qint64 store)
 {
     return run(session, code, set, rows, store);
 }

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class Session;
@@ -40,17 +41,22 @@ struct ImportColumnSet {
 // True for the books that import rows from a workbook.
 bool ImportAvailable(WindowState code);
 
+// The file types the import reads, for the file dialog: the first is the usual one.
+QStringList ImportFileFilters();
+// Reads a workbook to import (.xlsx, or .xls of the older format); null with *error saying why.
+std::unique_ptr<sheets::Workbook> ReadImportWorkbook(const QString& path, QString* error);
+
 // The columns of a book; the stock list's price caption names the main currency. Empty for other books.
 ImportColumnSet ImportColumnsFor(Session& session, WindowState code);
 
 // One row of the sheet: its number in the sheet and the texts of the set's columns.
-struct ImportRow {
+struct WorkbookRow {
     int sheetRow = 0;
     QStringList texts;
 };
 
 struct ImportSheet {
-    QList<ImportRow> rows;
+    QList<WorkbookRow> rows;
     // Why the workbook cannot be imported; empty when it can.
     QString refusal;
 };
@@ -78,11 +84,11 @@ struct ImportOutcome {
 
 // Checks every row against the table and against the rows before it; writes nothing.
 ImportOutcome CheckImportRows(
-    Session& session, WindowState code, const ImportColumnSet& set, const QList<ImportRow>& rows);
+    Session& session, WindowState code, const ImportColumnSet& set, const QList<WorkbookRow>& rows);
 
 // Checks the rows and writes the ones that pass in one transaction; a stock lot goes to `store`.
 ImportOutcome ImportRows(
-    Session& session, WindowState code, const ImportColumnSet& set, const QList<ImportRow>& rows, qint64 store);
+    Session& session, WindowState code, const ImportColumnSet& set, const QList<WorkbookRow>& rows, qint64 store);
 
 // "Строка 7: ..." lines of the refusals.
 QString RefusalText(const QList<RowRefusal>& refused);

@@ -155,7 +155,8 @@ TEST(RecordCommands, ButtonsOfMissingCommandsAreDisabled)
         { "PrintV", W::Dishes, false }, // the printouts of dishes come later
         { "PrintV1", W::Products, false },
         { "keyDelAll", W::Norms, false },
-        { "keyImp", W::StockLots, false },
+        { "keyImp", W::StockLots, true },
+        { "keyImp", W::Dishes, false }, // cards come from XML, later
         { "keyUp", W::Meals, false },
     };
     for (const Case& c : cases)

@@ -6,6 +6,7 @@
 #include "sheets/XlsxWriter.h"
 
 #include <QDate>
+#include <QFile>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
@@ -125,7 +126,7 @@ TEST_F(RowImportTest, UnitsRefuseBadNumbersAndRepeatsOfWhatIsStored)
 TEST_F(RowImportTest, NamesWithQuotesAreLookedUpSafely)
 {
     const ImportColumnSet set = ImportColumnsFor(env.session(), W::PhysiologicalNorms);
-    ImportRow row;
+    WorkbookRow row;
     row.sheetRow = 2;
     row.texts = QStringList(10, u"1"_s);
     row.texts[0] = u"x\") OR 1=1 OR (\"1"_s;
@@ -133,6 +134,25 @@ TEST_F(RowImportTest, NamesWithQuotesAreLookedUpSafely)
     EXPECT_TRUE(outcome.passed.isEmpty());
     ASSERT_EQ(outcome.refused.size(), 1);
     EXPECT_TRUE(outcome.refused.at(0).reason.contains(u"нет в справочнике"_s));
+}
+
+} // namespace
+
+namespace {
+
+TEST(RowImportFiles, AFileThatIsNoWorkbookIsRefusedWithItsReason)
+{
+    TestEnvironment env;
+    for (const QString& name : { u"остатки.xls"_s, u"остатки.xlsx"_s }) {
+        const QString path = env.file(name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a workbook");
+        file.close();
+        QString error;
+        EXPECT_FALSE(ReadImportWorkbook(path, &error)) << name.toStdString();
+        EXPECT_TRUE(error.contains(name)) << error.toStdString();
+    }
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "reference/ReferenceWindowSetup.h"
 #include "reference/ReportConvention.h"
 #include "reference/RowDelete.h"
+#include "reference/ui/frmImport.h"
 #include "reference/ui/frmSprav.h"
 #include "reference/ui/frmUrDial.h"
 
@@ -152,6 +153,11 @@ public:
             offerBook(QStringLiteral("Продукты редактируются в справочнике продуктов. Открыть справочник?"),
                 W::Products, code);
             return true;
+        case RecordCommand::Import:
+            if (!ImportAvailable(code))
+                return false;
+            importRows();
+            return true;
         case RecordCommand::PrintList:
         case RecordCommand::PrintDocument:
         case RecordCommand::PrintListDirect:
@@ -231,6 +237,18 @@ private:
         for (const QModelIndex& index : view->selectionModel()->selectedRows())
             list.selected << index.row();
         return list;
+    }
+
+    void importRows()
+    {
+        session.CurrentWindowState = code;
+        const qint64 store = code == W::StockLots ? filterKey(w) : 0;
+        // Lots without a store would be nowhere to be found.
+        if (code == W::StockLots && store <= 0)
+            return warn(QStringLiteral("Выберите склад, на который загружаются остатки."));
+        static_cast<void>(RunImport(session, code, store, &w)); // the import tells its own outcome
+        w.activate();
+        w.refresh();
     }
 
     void printList(RecordCommand command)
