@@ -4,6 +4,7 @@
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "common/TableRegistry.h"
+#include "reference/ProductCatalogue.h"
 #include "reference/ReportConvention.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
@@ -263,9 +264,14 @@ void FillListSheet(sheets::Worksheet& sheet, const ListSheet& list)
     }
 }
 
+namespace {
+void fillBody(Session& session, const ListPrintRequest& request, const PrintedList& list, const ListPrintEntry& entry,
+    const std::optional<QString>& choice, sheets::Worksheet& sheet);
+} // namespace
+
 bool ListPrintAvailable(WindowState code)
 {
-    return ListPrintEntryFor(code).has_value() && code != W::Products;
+    return ListPrintEntryFor(code).has_value();
 }
 
 QString PrintReferenceList(Session& session, const ListPrintRequest& request, const ColumnChooser& chooser)
@@ -289,8 +295,19 @@ QString PrintReferenceList(Session& session, const ListPrintRequest& request, co
     const ReportKind kind = ReportKindForWindow(code);
     const ReportWords words = ReportWordsFor(kind);
     const QString baseName = words.file + entry->title + u" (шаблон)"_s;
+    const bool catalogue = code == W::Products;
+    bool allGroups = false;
+    if (catalogue) {
+        const Prompt::Answer answer = prompt.ask(u"Печатать справочник "_s + entry->title
+                + u" по группам продуктов? \"Да\" - по всем, \"Нет\" - по выбранной, \"Отмена\" - не печатать."_s,
+            Prompt::Buttons::YesNoCancel, Prompt::Icon::Question, {}, Prompt::Answer::No);
+        if (answer != Prompt::Answer::Yes && answer != Prompt::Answer::No)
+            return {};
+        allGroups = answer == Prompt::Answer::Yes;
+    }
+    const QString suffix = !catalogue ? QString() : allGroups ? u" все"_s : u" по выбранной группе"_s;
     std::optional<QString> choice;
-    if (!isStoreJournal(code)) {
+    if (!isStoreJournal(code) && !catalogue) {
         // The chooser offers the printed list's own columns and keeps its own choice.
         if (list.captions.size() + 1 <= 4) {
             if (prompt.ask(u"Печатать "_s + words.question + entry->title + u"?"_s, Prompt::Buttons::YesNo,
@@ -312,11 +329,11 @@ QString PrintReferenceList(Session& session, const ListPrintRequest& request, co
         return {};
     }
 
-    const TemplateCheck check = CheckReportTemplate(prompt, session.folder, baseName, {}, kind);
+    const TemplateCheck check = CheckReportTemplate(prompt, session.folder, baseName, suffix, kind);
     if (check == TemplateCheck::Cancelled)
         return {};
     const QString templatePath
-        = check == TemplateCheck::Found ? ReportTemplatePath(session.folder, baseName) : QString();
+        = check == TemplateCheck::Found ? ReportTemplatePath(session.folder, baseName, suffix) : QString();
     std::unique_ptr<sheets::Workbook> book = StartReportWorkbook(prompt, templatePath, kind);
     NameReportSheet(prompt, book,
         code == W::VitaminContents ? u"Содержание витаминов"_s
@@ -349,13 +366,44 @@ QString PrintReferenceList(Session& session, const ListPrintRequest& request, co
             sheet.setValue(2, 1, QString(u"'Продукт: "_s + row.value(0)));
         }
         break;
+    case W::Products:
+        if (!allGroups && request.filterChosen)
+            sheet.setValue(1, 1, QString(u"'Группа продуктов: "_s + request.filterText));
+        break;
     default:
         break;
     }
 
+    QString resultName = words.file + entry->title;
+    if (catalogue) {
+        // Without a chosen group there is no group to print: the catalogue stays empty.
+        const std::optional<qint64> group
+            = allGroups ? std::nullopt : std::optional<qint64>(request.filterChosen ? request.filterKey : -1);
+        if (!session.db() || !FillProductCatalogue(*session.db(), prompt, sheet, group)) {
+            prompt.message(u"Не удалось прочитать справочник продуктов."_s, Prompt::Icon::Warning);
+            return {};
+        }
+        resultName += allGroups ? u" все"_s : u" по группе "_s + QString(request.filterText).remove(u':');
+    } else {
+        fillBody(session, request, list, *entry, choice, sheet);
+    }
+
+    const QString folder = ReportResultsFolder(session.folder);
+    const QString fileName = FirstFreeResultName(folder, resultName);
+    if (!SaveReport(prompt, *book, folder, fileName, kind))
+        return {};
+    return QDir(folder).filePath(fileName);
+}
+
+namespace {
+
+void fillBody(Session& session, const ListPrintRequest& request, const PrintedList& list, const ListPrintEntry& entry,
+    const std::optional<QString>& choice, sheets::Worksheet& sheet)
+{
+    const WindowState code = request.code;
     ListSheet body;
     body.code = code;
-    body.entry = *entry;
+    body.entry = entry;
     for (int row : PrintedRows(static_cast<int>(list.rows.size()), list.selected))
         body.rows << list.rows.at(row);
     body.dataColumns = static_cast<int>(list.captions.size()) - 1;
@@ -365,10 +413,6 @@ QString PrintReferenceList(Session& session, const ListPrintRequest& request, co
         body.vitaminCaptions = list.captions.mid(5, std::max<qsizetype>(0, list.captions.size() - 6));
     body.roundingDigits = session.RoundingDigits;
     FillListSheet(sheet, body);
-
-    const QString folder = ReportResultsFolder(session.folder);
-    const QString fileName = FirstFreeResultName(folder, words.file + entry->title);
-    if (!SaveReport(prompt, *book, folder, fileName, kind))
-        return {};
-    return QDir(folder).filePath(fileName);
 }
+
+} // namespace

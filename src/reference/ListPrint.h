@@ -78,6 +78,7 @@ struct ListPrintRequest {
     // The filter combo: whether it has a current item, its text.
     bool filterChosen = false;
     QString filterText;
+    qint64 filterKey = 0;
     QDate periodStart;
     QDate periodEnd;
 };

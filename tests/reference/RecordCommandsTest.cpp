@@ -153,7 +153,8 @@ TEST(RecordCommands, ButtonsOfMissingCommandsAreDisabled)
         { "PrintV", W::ProductGroups, true },
         { "PrintV1", W::Substitutions, true },
         { "PrintV", W::Dishes, false }, // the printouts of dishes come later
-        { "PrintV1", W::Products, false },
+        { "PrintV1", W::Products, true },
+        { "PrintV1", W::VitaminJournal, false },
         { "keyDelAll", W::Norms, false },
         { "keyImp", W::StockLots, true },
         { "keyImp", W::Dishes, false }, // cards come from XML, later

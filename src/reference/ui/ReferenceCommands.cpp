@@ -267,6 +267,7 @@ private:
         const QComboBox* filter = w.filterCombo();
         request.filterChosen = !filter->isHidden() && filter->currentIndex() >= 0;
         request.filterText = filter->currentText();
+        request.filterKey = filterKey(w);
         request.periodStart = w.periodStart()->date();
         request.periodEnd = w.periodEnd()->date();
         const QString path
