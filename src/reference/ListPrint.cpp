@@ -271,7 +271,8 @@ void fillBody(Session& session, const ListPrintRequest& request, const PrintedLi
 
 bool ListPrintAvailable(WindowState code)
 {
-    return ListPrintEntryFor(code).has_value();
+    // The norms and the seasonal losses print forms of their own.
+    return ListPrintEntryFor(code).has_value() || code == W::Norms || code == W::SeasonalLosses;
 }
 
 QString PrintReferenceList(Session& session, const ListPrintRequest& request, const ColumnChooser& chooser)

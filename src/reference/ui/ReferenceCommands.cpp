@@ -12,6 +12,7 @@
 #include "nutrition/CardRecalculation.h"
 #include "planmenu/PlanDays.h"
 #include "recordcard/ui/frmSD1.h"
+#include "reference/BookPrintouts.h"
 #include "reference/BulkCopy.h"
 #include "reference/ListPrint.h"
 #include "reference/RecordCommands.h"
@@ -260,6 +261,23 @@ private:
         if (command == RecordCommand::PrintDocument && (code == W::VitaminContents || code == W::Substitutions)
             && w.detailList()->model()->rowCount() == 0)
             return warn(QStringLiteral("У выбранного продукта нет данных. Печать невозможна."));
+        const QComboBox* filter = w.filterCombo();
+        QString path;
+        const int mainRows = w.mainList()->model()->rowCount();
+        if (code == W::SeasonalLosses) {
+            path = PrintSeasonalLosses(session, mainRows, filterKey(w), filter->currentText());
+        } else if (code == W::Norms) {
+            path = PrintNorms(
+                session, filter->isHidden() ? 0 : filter->count(), filterKey(w), filter->currentText(), mainRows);
+        } else {
+            path = printReferenceList();
+        }
+        if (!path.isEmpty() && session.settings && OpenSavedReports(*session.settings) && !OpenWithDesktop(path))
+            qWarning().noquote() << "No program opened" << path;
+    }
+
+    QString printReferenceList()
+    {
         ListPrintRequest request;
         request.code = code;
         request.main = printedList(w.mainList());
@@ -270,12 +288,9 @@ private:
         request.filterKey = filterKey(w);
         request.periodStart = w.periodStart()->date();
         request.periodEnd = w.periodEnd()->date();
-        const QString path
-            = PrintReferenceList(session, request, [this](const QStringList& captions, const QString& key) {
-                  return ChooseListColumns(session, &w, captions, key);
-              });
-        if (!path.isEmpty() && session.settings && OpenSavedReports(*session.settings) && !OpenWithDesktop(path))
-            qWarning().noquote() << "No program opened" << path;
+        return PrintReferenceList(session, request, [this](const QStringList& captions, const QString& key) {
+            return ChooseListColumns(session, &w, captions, key);
+        });
     }
 
     // The delete command on `list`; afterwards the lists are refilled and the row at the place of the
