@@ -56,15 +56,24 @@ void OpenManual(const Session& session, const std::function<bool(const QString& 
             QStringLiteral("Не удается открыть Руководство пользователя. ") + whereToFind(), Prompt::Icon::None);
 }
 
-bool ShowAssistant(Session& session, bool explicitly)
+bool AssistantAtStart(Settings& settings)
 {
-    Settings& settings = *session.settings;
     QString value = settings.text(Settings::User, kHelpKey);
     if (value.isEmpty()) {
         value = QStringLiteral("1");
         settings.setValue(Settings::User, kHelpKey, value);
     }
-    if (!explicitly && leadingNumber(value) <= 0)
+    return leadingNumber(value) > 0;
+}
+
+void SetAssistantAtStart(Settings& settings, bool on)
+{
+    settings.setValue(Settings::User, kHelpKey, on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool ShowAssistant(Session& session, bool explicitly)
+{
+    if (!AssistantAtStart(*session.settings) && !explicitly)
         return false;
     if (!QFileInfo::exists(session.AssistantPagePath)) {
         if (explicitly)

@@ -5,6 +5,7 @@
 #include <functional>
 
 class Session;
+class Settings;
 
 namespace Manual {
 
@@ -19,5 +20,10 @@ void OpenManual(const Session& session, const std::function<bool(const QString& 
 // the setting IsOurHelp (section "User", stored as "1" when empty) is a positive number. A missing
 // page is reported only when asked explicitly. Writes the action log line when the answer is yes.
 [[nodiscard]] bool ShowAssistant(Session& session, bool explicitly);
+
+// The assistant's start switch: IsOurHelp (section "User") read as a number, positive meaning on;
+// an empty setting is stored as "1" first. The check box of the assistant writes "1" or "0".
+[[nodiscard]] bool AssistantAtStart(Settings& settings);
+void SetAssistantAtStart(Settings& settings, bool on);
 
 } // namespace Manual

@@ -162,7 +162,8 @@ RowEditor EditorOf(WindowState code)
 
 bool RowEditingAvailable(WindowState code)
 {
-    return EditorOf(code) == RowEditor::RecordCard;
+    const RowEditor editor = EditorOf(code);
+    return editor == RowEditor::RecordCard || editor == RowEditor::TechCardEditor || editor == RowEditor::ProductEditor;
 }
 
 bool CommandAvailable(const CommandChoice& choice, WindowState code)
@@ -172,6 +173,17 @@ bool CommandAvailable(const CommandChoice& choice, WindowState code)
     case RecordCommand::EditRow:
     case RecordCommand::CopyRow:
         return RowEditingAvailable(code);
+    case RecordCommand::OpenEditor:
+        return EditorOf(code) == RowEditor::TechCardEditor;
+    case RecordCommand::OpenNestedDish:
+    case RecordCommand::GoToNestedDish:
+        return code == W::Dishes || code == W::Recipes;
+    case RecordCommand::RecomputeComposition:
+        return code == W::Recipes || code == W::TechCards;
+    case RecordCommand::IncludeAllVitamins:
+    case RecordCommand::DeleteAllNorms:
+    case RecordCommand::CategoryOutputs:
+        return true;
     case RecordCommand::DeleteSelectedRows:
         return HasDeleteRules(code);
     case RecordCommand::CopySeasonalLosses:

@@ -101,13 +101,13 @@ QString ReportResultsFolder(const ProgramFolder& folder)
     return QFileInfo(documents).isDir() ? documents : folder.path();
 }
 
-QString FirstFreeResultName(const QString& folder, const QString& baseName)
+QString FirstFreeResultName(const QString& folder, const QString& baseName, const QString& extension)
 {
     const QString base = SafeFileName(baseName);
     const QDir dir(folder);
-    QString name = base + ReportExtension;
+    QString name = base + extension;
     for (int counter = 1; QFileInfo::exists(dir.filePath(name)); ++counter)
-        name = base + u" (%1)"_s.arg(counter) + ReportExtension;
+        name = base + u" (%1)"_s.arg(counter) + extension;
     return name;
 }
 

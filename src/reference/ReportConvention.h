@@ -57,8 +57,8 @@ void NameReportSheet(Prompt& prompt, std::unique_ptr<sheets::Workbook>& book, co
 // "Документы" in the program folder, or the program folder itself when there is no such folder.
 QString ReportResultsFolder(const ProgramFolder& folder);
 // The first of "<base>.xlsx", "<base> (1).xlsx", "<base> (2).xlsx", ... not present in `folder`; the base
-// name is made safe for a file name first.
-QString FirstFreeResultName(const QString& folder, const QString& baseName);
+// name is made safe for a file name first. Another `extension` (dot included) serves other documents.
+QString FirstFreeResultName(const QString& folder, const QString& baseName, const QString& extension = ReportExtension);
 
 // Whether a saved printed form is opened with the desktop's program for it (setting "OpenPrintedForms" of
 // the section "Settings", on by default).

@@ -44,6 +44,8 @@ struct MainMenuCommands : ::testing::Test {
         // The mail command must not start a mail program of the machine.
         window->fileChoosers().runProgram
             = [](const QString&, const QStringList&, QString*) { return std::optional<int>(0); };
+        // Nor a browser.
+        window->fileChoosers().openUrl = [](const QString&) { return true; };
         window->show();
         // Each modal window that opens is noted and closed.
         closer.setInterval(20);
@@ -116,6 +118,9 @@ TEST_F(MainMenuCommands, EveryEnabledItemDoesSomething)
             env.prompt().answer(Prompt::Answer::No);
         if (name == "mnuDays")
             env.prompt().answerInput(std::nullopt);
+        // The new card is closed unsaved.
+        if (name == "mnuNovCard")
+            env.prompt().answer(Prompt::Answer::No);
 
         struct Seen {
             QStringList modals, calls;

@@ -439,13 +439,13 @@ TEST_F(MainWindow, HelpAndPasswordCommands)
     EXPECT_EQ(shown, (QStringList { "frmAbout", "frmLogin" }));
     EXPECT_FALSE(env.settings().contains(Settings::User, "Passw"));
 
-    // The manual is not in the program folder; the assistant window comes later, so its item does nothing yet.
+    // Neither the manual nor the assistant page is in the program folder: each is said.
     w.runCommand("mnuHelpManual");
     w.runCommand("mnuBrowser");
     const QStringList messages = env.prompt().messageTexts();
-    ASSERT_EQ(messages.size(), 1);
+    ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[0].startsWith("Руководство пользователя не найдено."));
-    EXPECT_FALSE(w.item("mnuBrowser")->isEnabled());
+    EXPECT_TRUE(messages[1].startsWith("Файл страницы Помощника не найден."));
     EXPECT_EQ(ActionLogLines(env.session()).mid(1),
         (QStringList { "О программе", "Открытие руководства", "Открытие руководства" }));
 }

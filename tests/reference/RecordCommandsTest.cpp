@@ -125,11 +125,10 @@ TEST(RecordCommands, MainListDoubleClick)
 
 TEST(RecordCommands, RowsOfLaterEditorsAreNotEditedYet)
 {
-    for (WindowState code : { W::Dishes, W::TechCards, W::Products, W::DayMenus, W::Expenses, W::Receipts, W::WriteOffs,
-             W::Orders, W::MenuRequirements })
+    for (WindowState code : { W::DayMenus, W::Expenses, W::Receipts, W::WriteOffs, W::Orders, W::MenuRequirements })
         EXPECT_FALSE(RowEditingAvailable(code)) << stateNumber(code);
     for (WindowState code : { W::DishCategories, W::Recipes, W::Outputs, W::Norms, W::VitaminContents, W::StockLots,
-             W::Units, W::PlannedDays })
+             W::Units, W::PlannedDays, W::Dishes, W::TechCards, W::Products })
         EXPECT_TRUE(RowEditingAvailable(code)) << stateNumber(code);
 }
 
@@ -149,13 +148,15 @@ TEST(RecordCommands, ButtonsOfMissingCommandsAreDisabled)
         { "keyCopy1", W::Recipes, true },
         { "keyCopy1", W::SeasonalLosses, true },
         { "keyStoimBl", W::Dishes, true },
-        { "keyAdd", W::Products, false }, // the product editor comes later
+        { "keyAdd", W::Products, true },
+        { "keyCopy", W::Dishes, true },
         { "PrintV", W::ProductGroups, true },
         { "PrintV1", W::Substitutions, true },
         { "PrintV", W::Dishes, false }, // the printouts of dishes come later
         { "PrintV1", W::Products, true },
         { "PrintV1", W::VitaminJournal, false },
-        { "keyDelAll", W::Norms, false },
+        { "keyDelAll", W::Norms, true },
+        { "keyper", W::TechCards, true },
         { "keyImp", W::StockLots, true },
         { "keyImp", W::Dishes, false }, // cards come from XML, later
         { "keyUp", W::Meals, false },

@@ -4,6 +4,7 @@
 #include "app/DatabaseFile.h"
 #include "app/NewDatabase.h"
 #include "app/Startup.h"
+#include "cards/ui/CardEditorWindows.h"
 #include "common/ActionLog.h"
 #include "common/Database.h"
 #include "common/InfSwitch.h"
@@ -18,10 +19,12 @@
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/LoadedWindows.h"
 #include "common/ui/WindowOpener.h"
+#include "haccp/ui/frmHASSP.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/MainWindowLoad.h"
 #include "mainwindow/WindowPlacement.h"
 #include "mainwindow/ui/FindCommands.h"
+#include "mainwindow/ui/HelpCommands.h"
 #include "mainwindow/ui/Pictures.h"
 #include "mainwindow/ui/frmAbout.h"
 #include "mainwindow/ui/frmDrive.h"
@@ -41,6 +44,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -55,8 +59,10 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <optional>
 #include <vector>
 
@@ -136,6 +142,7 @@ frmMain::frmMain(Session& session, QWidget* parent)
     m_choosers.runProgram = [](const QString& program, const QStringList& arguments, QString* error) {
         return RunAndWait(program, arguments, error);
     };
+    m_choosers.openUrl = [](const QString& url) { return QDesktopServices::openUrl(QUrl(url)); };
     setCentralWidget(m_mdi);
     setContextMenuPolicy(Qt::PreventContextMenu);
     buildMenus();
@@ -348,9 +355,12 @@ void frmMain::connectCommands()
     setCommand(QStringLiteral("mnuPoiskd"), [this] { m_find->findNext(); });
     // Each subsystem gives the items of its windows their commands.
     RegisterReferenceMenu(*this);
+    RegisterCardEditorMenu(*this);
     RegisterRecordCardMenu(*this);
     RegisterPlanMenuCommands(*this);
     RegisterSeedMenu(*this);
+    RegisterHaccpMenu(*this);
+    RegisterHelpCommands(*this);
     for (const auto& f : MainMenu::ForwardedItems) {
         const QString key = text(f.key);
         setCommand(text(f.item), [this, key] { forwardToolbarKey(key); });
@@ -438,6 +448,15 @@ void frmMain::runCommand(const QString& itemName)
 {
     if (QAction* action = item(itemName))
         action->trigger();
+}
+
+bool frmMain::runItemCommand(const QString& itemName)
+{
+    const auto command = m_commands.value(itemName);
+    if (!command)
+        return false;
+    command();
+    return true;
 }
 
 void frmMain::refreshEnabled()
@@ -614,8 +633,9 @@ void frmMain::Form_Load()
         setItemVisible(text(name), false);
 
     if (load.assistantAvailable) {
-        // The assistant window opens here, when wanted, once it exists.
-        static_cast<void>(Manual::ShowAssistant(m_session, false));
+        // The assistant is placed inside the document area, so it opens once the window is laid out.
+        if (Manual::ShowAssistant(m_session, false))
+            QTimer::singleShot(0, this, [this] { ShowAssistantWindow(*this); });
     } else {
         setItemVisible(QStringLiteral("mnuBrowser"), false);
         m_buttons.value(QStringLiteral("keyStart"))->setVisible(false);

@@ -32,6 +32,8 @@ struct DatabaseFileChoosers {
     std::function<QString(const QString& caption, const QString& folder)> folder;
     std::function<QString()> drive;
     std::function<std::optional<int>(const QString& program, const QStringList& arguments, QString* error)> runProgram;
+    // Opens a web address in the desktop's browser; false when none could be started.
+    std::function<bool(const QString& url)> openUrl;
 };
 
 class frmMain : public QMainWindow, public CommandHost {
@@ -62,6 +64,10 @@ public:
     void setCommand(const QString& itemName, std::function<void()> command) override;
     // Runs a menu item as a click on it would; nothing when it is disabled.
     void runCommand(const QString& itemName);
+    // Runs an item's command whether the item is shown and enabled or not, as the assistant's links
+    // do; false when the item has no command.
+    bool runItemCommand(const QString& itemName);
+    bool hasItemCommand(const QString& itemName) const { return hasCommand(itemName); }
 
     // The child window in front; null when none is open.
     ChildWindow* activeChild() const;

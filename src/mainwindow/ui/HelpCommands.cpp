@@ -1,0 +1,90 @@
+#include "mainwindow/ui/HelpCommands.h"
+
+#include "common/Manual.h"
+#include "common/Prompt.h"
+#include "common/Session.h"
+#include "common/Settings.h"
+#include "mainwindow/AssistantPage.h"
+#include "mainwindow/ProgramParameters.h"
+#include "mainwindow/ui/frmBrowser.h"
+#include "mainwindow/ui/frmMain.h"
+#include "mainwindow/ui/frmTPmail.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+
+namespace {
+
+// The support service's page of instructions for remote access: a setting, so that the support
+// service can move it.
+QString remoteAccessInstructionsUrl(const Settings& settings)
+{
+    return settings.text(Settings::Main, QStringLiteral("ИнструкцияУдаленныйДоступ"),
+        ProgramParameters::UpdateSite + QStringLiteral("/support/remote-access"));
+}
+
+} // namespace
+
+void ShowAssistantWindow(frmMain& main)
+{
+    QMdiArea* mdi = main.mdiArea();
+    const QList<QMdiSubWindow*> windows = mdi->subWindowList();
+    for (QMdiSubWindow* w : windows) {
+        if (w->widget() && w->widget()->objectName() == QLatin1String("frmBrowser")) {
+            w->showNormal();
+            mdi->setActiveSubWindow(w);
+            return;
+        }
+    }
+    Session& session = main.commandSession();
+    auto* browser = new frmBrowser(
+        session, [&main](const QString& item) { return main.hasItemCommand(item); },
+        [&main](const QString& item) { static_cast<void>(main.runItemCommand(item)); });
+    if (!browser->loadPage()) {
+        delete browser;
+        return;
+    }
+    QMdiSubWindow* frame = mdi->addSubWindow(browser);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    const QScreen* s = main.screen();
+    const double tx = s ? 1440.0 / s->logicalDotsPerInchX() : 15;
+    const double ty = s ? 1440.0 / s->logicalDotsPerInchY() : 15;
+    const QSize inner = mdi->viewport()->size();
+    const Placement p = AssistantPage::LoadPlacement(*session.settings, inner.width() * tx, inner.height() * ty);
+    // A document area smaller than the smallest window still gets a window that can be seen.
+    frame->setGeometry(
+        qRound(p.left / tx), qRound(p.top / ty), qMax(qRound(p.width / tx), 200), qMax(qRound(p.height / ty), 150));
+    if (p.state == WindowPlacement::Maximized)
+        frame->showMaximized();
+    else
+        frame->show();
+}
+
+void RegisterHelpCommands(frmMain& main)
+{
+    Session& session = main.commandSession();
+    main.setCommand(QStringLiteral("mnuBrowser"), [&main, &session] {
+        if (Manual::ShowAssistant(session, true))
+            ShowAssistantWindow(main);
+    });
+    main.setCommand(QStringLiteral("mnuTPemail"), [&main, &session] {
+        session.log().write(QStringLiteral("Письмо в ТП"));
+        frmTPmail letter(
+            session, SupportLetter::SendOverSmtp, main.fileChoosers().runProgram, main.fileChoosers().openFile, &main);
+        letter.exec();
+    });
+    main.setCommand(QStringLiteral("mnuSpravUD"), [&main, &session] {
+        const QString url = remoteAccessInstructionsUrl(*session.settings);
+        if (main.fileChoosers().openUrl(url))
+            main.statusPanel()->setText(QStringLiteral("Инструкция по удаленному доступу открыта в браузере"));
+        else
+            session.prompt->message(
+                QStringLiteral("Не удалось открыть страницу инструкции в браузере: ") + url, Prompt::Icon::Warning);
+    });
+    for (const char* name : { "mnuAnyDesk", "mnuAA", "mnuTools15" })
+        if (QAction* a = main.item(QString::fromLatin1(name)))
+            a->setVisible(false);
+}

@@ -1,0 +1,219 @@
+// The HACCP documents: the shipped templates filled from the organisation's row, the file names,
+// the equipment list and the word-processor placeholder replacement itself.
+#include "haccp/HaccpDocuments.h"
+#include "common/Database.h"
+#include "common/Sql.h"
+#include "common/WordDocument.h"
+#include "support/ActionLogLines.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+void run(Database& db, const QString& sql)
+{
+    ASSERT_TRUE(Sql::execute(db, sql)) << qPrintable(sql);
+}
+
+// The organisation's row with a line break in its name, as the record card stores it.
+Database& organisation(TestEnvironment& env)
+{
+    Database& db = env.createDatabase();
+    run(db, QStringLiteral("DELETE FROM INF"));
+    run(db,
+        QStringLiteral("INSERT INTO INF (Naim, ImDir, OtchDir, FamDir) VALUES ('ГБУЗ \"Больница № 1\"' || char(13, "
+                       "10) || 'пищеблок', 'Анна', 'Петровна', 'Смирнова')"));
+    return db;
+}
+
+QString documentText(const QString& path)
+{
+    QString error;
+    const std::optional<WordDocument::Package> p = WordDocument::Read(path, &error);
+    EXPECT_TRUE(p) << qPrintable(error);
+    return p ? WordDocument::Text(*p) : QString();
+}
+
+WordDocument::Package singleParagraph(const QString& runs)
+{
+    WordDocument::Package p;
+    p.setPart(QStringLiteral("word/document.xml"),
+        (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document "
+                        "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body><w:p>")
+            + runs + QStringLiteral("</w:p></w:body></w:document>"))
+            .toUtf8());
+    return p;
+}
+
+TEST(HaccpDocumentsTest, EveryDocumentIsFilledFromTheOrganisationRow)
+{
+    const QRegularExpression anyPlaceholder(QStringLiteral("<[^<>\\s]+>"));
+    TestEnvironment env;
+    organisation(env);
+    QDir(env.folder()).mkpath(QStringLiteral("Документы"));
+    for (int index : { 0, 1, 2, 3, 4, 6, 7 }) {
+        SCOPED_TRACE(index);
+        env.prompt().messages.clear();
+        const QString templateName = Haccp::TemplatesFor(index).value(0);
+        const QString source = documentText(Haccp::TemplatePath(env.session().folder, templateName));
+        for (const char* placeholder : { "<ДОО>", "<ФИОЗавДОО>", "<ДатаТек>" })
+            EXPECT_TRUE(source.contains(QString::fromUtf8(placeholder))) << placeholder;
+
+        QStringList opened;
+        const QStringList saved = Haccp::MakeDocuments(env.session(), index, [&](const QString& p) {
+            opened << p;
+            return true;
+        });
+        const QString expected = env.file(
+            QStringLiteral("Документы/") + QFileInfo(templateName).completeBaseName() + QStringLiteral(".docx"));
+        ASSERT_EQ(saved, QStringList { expected });
+        EXPECT_EQ(opened, saved);
+        const QString text = documentText(expected);
+        EXPECT_FALSE(anyPlaceholder.match(text).hasMatch()) << qPrintable(text);
+        EXPECT_TRUE(text.contains(QStringLiteral("ГБУЗ \"Больница № 1\"\nпищеблок")));
+        EXPECT_TRUE(text.contains(QStringLiteral("А.П.Смирнова")));
+        EXPECT_TRUE(text.contains(QStringLiteral("13.12.2026")));
+        EXPECT_EQ(ActionLogLines(env.session()).last(), Haccp::ButtonLogText(index));
+        ASSERT_EQ(env.prompt().messages.size(), 1);
+        EXPECT_EQ(env.prompt().messages[0].text,
+            QStringLiteral("Печатная форма выполнена и сохранена в файле \"") + QFileInfo(expected).fileName()
+                + QStringLiteral("\"."));
+        EXPECT_EQ(env.prompt().statuses.last(), QStringLiteral("Печатная форма выполнена и сохранена."));
+    }
+}
+
+TEST(HaccpDocumentsTest, SecondDocumentTakesTheNextFreeNameAndWithoutDocumentsFolderTheProgramFolder)
+{
+    TestEnvironment env;
+    organisation(env);
+    const QStringList first = Haccp::MakeDocuments(env.session(), 1, {});
+    const QStringList second = Haccp::MakeDocuments(env.session(), 1, {});
+    EXPECT_EQ(first, QStringList { env.file(QStringLiteral("План ХАССП.docx")) });
+    EXPECT_EQ(second, QStringList { env.file(QStringLiteral("План ХАССП (1).docx")) });
+}
+
+TEST(HaccpDocumentsTest, AllDocumentsMakeTheSevenAndTheEquipmentList)
+{
+    TestEnvironment env;
+    Database& db = organisation(env);
+    run(db, QStringLiteral("INSERT INTO ROOM (idRoom, Name) VALUES (1, 'Горячий цех')"));
+    run(db, QStringLiteral("INSERT INTO OBORUDOV (idObor, Naim, Marka) VALUES (1, 'Плита', 'ПЭ-4')"));
+    run(db, QStringLiteral("INSERT INTO ROOM_JUR (idRoom, idObor, Prim) VALUES (1, 1, 'у окна')"));
+    QDir(env.folder()).mkpath(QStringLiteral("Документы"));
+    QStringList opened;
+    const QStringList saved = Haccp::MakeDocuments(env.session(), Haccp::AllDocumentsButton, [&](const QString& p) {
+        opened << p;
+        return true;
+    });
+    ASSERT_EQ(saved.size(), 7);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(QFileInfo(saved[i]).fileName(),
+            QFileInfo(Haccp::TemplatesFor(Haccp::AllDocumentsButton)[i]).completeBaseName() + QStringLiteral(".docx"));
+    ASSERT_EQ(opened.size(), 8);
+    EXPECT_EQ(QFileInfo(opened.last()).fileName(), QStringLiteral("Справочник Перечень тех.оборудования.xlsx"));
+    EXPECT_EQ(env.prompt().messageTexts().last(), QStringLiteral("Печатные формы документов по ХАССП выполнены."));
+    EXPECT_EQ(ActionLogLines(env.session()), QStringList { QStringLiteral("Кнопка все документы ХАССП") });
+}
+
+TEST(HaccpDocumentsTest, EmptyOrganisationTableStopsWithTheMessage)
+{
+    TestEnvironment env;
+    run(env.createDatabase(), QStringLiteral("DELETE FROM INF"));
+    EXPECT_TRUE(Haccp::MakeDocuments(env.session(), 8, {}).isEmpty());
+    ASSERT_EQ(env.prompt().messages.size(), 1);
+    EXPECT_TRUE(env.prompt().messages[0].text.contains(QStringLiteral("Нет информации для заполнения")));
+    EXPECT_EQ(env.prompt().statuses.last(), QStringLiteral("Готово."));
+}
+
+TEST(HaccpDocumentsTest, TemplateOfTheProgramFolderOverridesTheShippedOneAndABrokenOneIsReported)
+{
+    TestEnvironment env;
+    organisation(env);
+    const QString own = env.file(QStringLiteral("Шаблоны/Шаблоны ХАССП/Рабочий лист ХАССП.docx"));
+    QDir().mkpath(QFileInfo(own).path());
+    QString error;
+    ASSERT_TRUE(WordDocument::Write(
+        singleParagraph(QStringLiteral("<w:r><w:t>Наш лист: &lt;ДОО&gt;</w:t></w:r>")), own, &error))
+        << qPrintable(error);
+    const QStringList saved = Haccp::MakeDocuments(env.session(), 7, {});
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(documentText(saved[0]), QStringLiteral("Наш лист: ГБУЗ \"Больница № 1\"\nпищеблок"));
+
+    QFile broken(own);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("not a document");
+    broken.close();
+    EXPECT_TRUE(Haccp::MakeDocuments(env.session(), 7, {}).isEmpty());
+    EXPECT_TRUE(env.prompt().messageTexts().last().startsWith(QStringLiteral("Произошла непредвиденная ошибка: ")));
+}
+
+TEST(HaccpDocumentsTest, HeadsNameLeavesOutMissingParts)
+{
+    const struct {
+        const char* name;
+        const char* im;
+        const char* otch;
+        const char* fam;
+        const char* expected;
+    } cases[] = {
+        { "all", "'Анна'", "'Петровна'", "'Смирнова'", "А.П.Смирнова" },
+        { "no first name", "NULL", "'Петровна'", "'Смирнова'", ".П.Смирнова" },
+        { "no patronymic", "'Анна'", "NULL", "'Смирнова'", "А.Смирнова" },
+        { "empty surname", "'Анна'", "'Петровна'", "''", "А.П" },
+        { "none", "NULL", "NULL", "NULL", "" },
+    };
+    TestEnvironment env;
+    Database& db = env.createDatabase();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(db, QStringLiteral("DELETE FROM INF"));
+        run(db,
+            QStringLiteral("INSERT INTO INF (Naim, ImDir, OtchDir, FamDir) VALUES ('Д', %1, %2, %3)")
+                .arg(QString::fromUtf8(c.im), QString::fromUtf8(c.otch), QString::fromUtf8(c.fam)));
+        const auto values = Haccp::FillValues(db, QDate(2026, 1, 5));
+        ASSERT_TRUE(values);
+        ASSERT_EQ(values->size(), 3);
+        EXPECT_EQ((*values)[1].second, QString::fromUtf8(c.expected));
+        EXPECT_EQ((*values)[2].second, QStringLiteral("05.01.2026"));
+    }
+}
+
+TEST(HaccpDocumentsTest, PlaceholdersSplitOverRunsAndLineBreaksAreReplaced)
+{
+    const struct {
+        const char* name;
+        const char* runs;
+        const char* value;
+        const char* expected;
+    } cases[] = {
+        { "one run", "<w:r><w:t>А &lt;X&gt; Б &lt;X&gt;</w:t></w:r>", "да", "А да Б да" },
+        { "split", "<w:r><w:t>А &lt;</w:t></w:r><w:r><w:t>X</w:t></w:r><w:r><w:t>&gt; Б</w:t></w:r>", "да", "А да Б" },
+        { "value holds the placeholder", "<w:r><w:t>&lt;X&gt;</w:t></w:r>", "&lt;X&gt;!", "<X>!" },
+        { "line breaks", "<w:r><w:t>&lt;X&gt;</w:t></w:r>", "раз\r\nдва\rтри", "раз\nдва\nтри" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WordDocument::Package p = singleParagraph(QString::fromUtf8(c.runs));
+        QString value = QString::fromUtf8(c.value);
+        value.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+        QString error;
+        ASSERT_TRUE(WordDocument::ReplacePlaceholders(p, { { QStringLiteral("<X>"), value } }, &error));
+        EXPECT_EQ(WordDocument::Text(p), QString::fromUtf8(c.expected));
+    }
+    WordDocument::Package broken = singleParagraph(QStringLiteral("<w:r><w:t>unclosed"));
+    QString error;
+    EXPECT_FALSE(WordDocument::ReplacePlaceholders(broken, { { QStringLiteral("<X>"), QStringLiteral("y") } }, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(HaccpDocumentsTest, УбратьКвадратикиJoinsCrLfIntoCr)
+{
+    EXPECT_EQ(Haccp::УбратьКвадратики(QStringLiteral("a\r\nb\n\rc")), QStringLiteral("a\rb\n\rc"));
+}
+
+} // namespace
