@@ -1,6 +1,8 @@
 #include "reference/RecordCommands.h"
 
+#include "reference/ListPrint.h"
 #include "reference/RowDelete.h"
+#include "reference/RowImport.h"
 
 #include <QList>
 #include <initializer_list>
@@ -48,6 +50,7 @@ const ToolbarRow ToolbarTable[] = {
     { u"keyExp", W::Dishes, RecordCommand::ExportCards, CommandList::None },
     { u"PrintV", AnyCode, RecordCommand::PrintList, CommandList::Main },
     { u"PrintV1", AnyCode, RecordCommand::PrintDocument, CommandList::Main },
+    { u"bPrint", AnyCode, RecordCommand::PrintListDirect, CommandList::Main },
     { u"keyVvesti", W::DayMenus, RecordCommand::EnterDocument, CommandList::None },
     { u"keyVvesti", W::Orders, RecordCommand::EnterDocument, CommandList::None },
     { u"keyPeresch", W::MenuRequirements, RecordCommand::CheckMenuRequirement, CommandList::None },
@@ -208,6 +211,12 @@ bool CommandAvailable(const CommandChoice& choice, WindowState code, EditorInsta
     case RecordCommand::OfferProductsBook:
     case RecordCommand::OfferTechCardsBook:
         return true;
+    case RecordCommand::Import:
+        return ImportAvailable(code);
+    case RecordCommand::PrintList:
+    case RecordCommand::PrintDocument:
+    case RecordCommand::PrintListDirect:
+        return ListPrintAvailable(code);
     default:
         return false;
     }

@@ -33,6 +33,7 @@ enum class RecordCommand {
     Import,
     ExportCards,
     PrintList,
+    PrintListDirect, // the main window's print command: the list print without the toolbar key's checks
     PrintDocument,
     EnterDocument,
     CheckMenuRequirement,

@@ -154,10 +154,15 @@ TEST(RecordCommands, ButtonsOfMissingCommandsAreDisabled)
         { "keyStoimBl", W::Dishes, true },
         { "keyAdd", W::Products, false }, // until the product editor is installed
         { "keyCopy", W::Dishes, false },
-        { "PrintV", W::ProductGroups, false },
+        { "PrintV", W::ProductGroups, true },
+        { "PrintV1", W::Substitutions, true },
+        { "PrintV", W::Dishes, false }, // the printouts of dishes come later
+        { "PrintV1", W::Products, true },
+        { "PrintV1", W::VitaminJournal, false },
         { "keyDelAll", W::Norms, true },
         { "keyper", W::TechCards, true },
-        { "keyImp", W::StockLots, false },
+        { "keyImp", W::StockLots, true },
+        { "keyImp", W::Dishes, false }, // cards come from XML, later
         { "keyUp", W::Meals, true },
         { "keyDown", W::PlannedDays, true },
         { "keyAvtoJ1", W::VitaminJournal, true },

@@ -1,6 +1,7 @@
 // The record commands through the reference window offscreen: a row is added, edited and copied in
 // the record card from the toolbar and the list keys, and the list comes back on the saved row.
 #include "ReferenceCommandsFixture.h"
+#include "reference/ListPrint.h"
 #include "reference/RecordCommands.h"
 #include "reference/ReferenceLayout.h"
 #include "reference/ReferenceList.h"
@@ -350,7 +351,7 @@ TEST_F(ReferenceCommandsTest, EveryEnabledButtonHasItsCommand)
                 << stateNumber(code) << " " << key.toStdString();
         }
         if (QAction* print = window->toolbar()->findChild<QAction*>(u"PrintV"_s)) {
-            EXPECT_FALSE(print->isEnabled()) << stateNumber(code);
+            EXPECT_EQ(print->isEnabled(), ListPrintAvailable(code)) << stateNumber(code);
         }
     }
     frmSprav* products = open(WindowState::Products);

@@ -6,6 +6,7 @@
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
+#include "common/ui/DesktopFiles.h"
 #include "common/ui/WindowOpener.h"
 #include "common/ui/frmInput.h"
 #include "documents/DocumentOpening.h"
@@ -14,17 +15,22 @@
 #include "nutrition/CardRecalculation.h"
 #include "planmenu/PlanDays.h"
 #include "recordcard/ui/frmSD1.h"
+#include "reference/BookPrintouts.h"
 #include "reference/BulkCopy.h"
+#include "reference/ListPrint.h"
 #include "reference/RecipeNavigation.h"
 #include "reference/RecordCommands.h"
 #include "reference/ReferenceList.h"
 #include "reference/ReferenceRowModel.h"
 #include "reference/ReferenceWindowSetup.h"
+#include "reference/ReportConvention.h"
 #include "reference/RowDelete.h"
+#include "reference/RowMove.h"
 #include "reference/VitaminJournalFill.h"
 #include "reference/WholeListCommands.h"
-#include "reference/RowMove.h"
+#include "reference/ui/frmImport.h"
 #include "reference/ui/frmSprav.h"
+#include "reference/ui/frmUrDial.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -218,6 +224,18 @@ public:
             offerBook(QStringLiteral("Продукты редактируются в справочнике продуктов. Открыть справочник?"),
                 W::Products, code);
             return true;
+        case RecordCommand::Import:
+            if (!ImportAvailable(code))
+                return false;
+            importRows();
+            return true;
+        case RecordCommand::PrintList:
+        case RecordCommand::PrintDocument:
+        case RecordCommand::PrintListDirect:
+            if (!ListPrintAvailable(code))
+                return false;
+            printList(choice.command);
+            return true;
         case RecordCommand::OfferTechCardsBook:
             offerBook(QStringLiteral("Блюда редактируются в справочнике технологических карт. Открыть справочник?"),
                 W::TechCards, W::TechCards);
@@ -283,6 +301,78 @@ private:
             session.settings->setValue(Settings::User, FilterSettingKey(settingCode), entry.toLongLong());
         if (g_opener)
             g_opener->OpenTableWindow();
+    }
+
+    // The list as the print reads it: captions and texts of every column, the key column last.
+    static PrintedList printedList(QTreeView* view)
+    {
+        PrintedList list;
+        const QAbstractItemModel* model = view->model();
+        const int columns = model->columnCount();
+        for (int column = 0; column < columns; ++column)
+            list.captions << model->headerData(column, Qt::Horizontal).toString();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column + 1 < columns; ++column)
+                cells << model->index(row, column).data().toString();
+            list.rows << cells;
+        }
+        for (const QModelIndex& index : view->selectionModel()->selectedRows())
+            list.selected << index.row();
+        return list;
+    }
+
+    void importRows()
+    {
+        session.CurrentWindowState = code;
+        const qint64 store = code == W::StockLots ? filterKey(w) : 0;
+        // Lots without a store would be nowhere to be found.
+        if (code == W::StockLots && store <= 0)
+            return warn(QStringLiteral("Выберите склад, на который загружаются остатки."));
+        static_cast<void>(RunImport(session, code, store, &w)); // the import tells its own outcome
+        w.activate();
+        w.refresh();
+    }
+
+    void printList(RecordCommand command)
+    {
+        if (command != RecordCommand::PrintListDirect && w.mainList()->model()->rowCount() == 0) {
+            return warn(QStringLiteral("Справочник пуст. Сначала заполните справочник, после чего можно будет "
+                                       "распечатать документ."));
+        }
+        if (command == RecordCommand::PrintDocument && (code == W::VitaminContents || code == W::Substitutions)
+            && w.detailList()->model()->rowCount() == 0)
+            return warn(QStringLiteral("У выбранного продукта нет данных. Печать невозможна."));
+        const QComboBox* filter = w.filterCombo();
+        QString path;
+        const int mainRows = w.mainList()->model()->rowCount();
+        if (code == W::SeasonalLosses) {
+            path = PrintSeasonalLosses(session, mainRows, filterKey(w), filter->currentText());
+        } else if (code == W::Norms) {
+            path = PrintNorms(
+                session, filter->isHidden() ? 0 : filter->count(), filterKey(w), filter->currentText(), mainRows);
+        } else {
+            path = printReferenceList();
+        }
+        if (!path.isEmpty() && session.settings && OpenSavedReports(*session.settings) && !OpenWithDesktop(path))
+            qWarning().noquote() << "No program opened" << path;
+    }
+
+    QString printReferenceList()
+    {
+        ListPrintRequest request;
+        request.code = code;
+        request.main = printedList(w.mainList());
+        request.detail = printedList(w.detailList());
+        const QComboBox* filter = w.filterCombo();
+        request.filterChosen = !filter->isHidden() && filter->currentIndex() >= 0;
+        request.filterText = filter->currentText();
+        request.filterKey = filterKey(w);
+        request.periodStart = w.periodStart()->date();
+        request.periodEnd = w.periodEnd()->date();
+        return PrintReferenceList(session, request, [this](const QStringList& captions, const QString& key) {
+            return ChooseListColumns(session, &w, captions, key);
+        });
     }
 
     // The delete command on `list`; afterwards the lists are refilled and the row at the place of the
@@ -597,7 +687,6 @@ public:
     }
 
 private:
-
     // "Ввести на основании" in the orders journal: the selected approved order becomes a draft receipt
     // shown in the document editor; the order counts as received once the receipt is executed.
     void receiptFromOrder()

@@ -544,6 +544,13 @@ bool frmSprav::mayEditUsers() const
     return m_session.SignedInUserRole == 0 || (!m_session.SignedInUserRole && m_session.RequestSignIn);
 }
 
+void frmSprav::print()
+{
+    const CommandHandler& handler = commandHandler();
+    if (handler)
+        static_cast<void>(handler(*this, QStringLiteral("bPrint"))); // the print reports its own outcome
+}
+
 bool frmSprav::toolbarCommand(const QString& key)
 {
     if (!toolbarKeyEnabled(key))

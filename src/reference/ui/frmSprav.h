@@ -30,6 +30,7 @@ public:
 
     WindowState windowState() const override { return m_code; }
     void refresh() override;
+    void print() override;
     bool toolbarCommand(const QString& key) override;
     bool toolbarKeyEnabled(const QString& key) const override;
     void activate() override;

@@ -1,0 +1,503 @@
+#include "reference/RowImport.h"
+
+#include "common/Database.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "common/TableRegistry.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "sheets/XlsReader.h"
+#include "sheets/XlsxReader.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using W = WindowState;
+
+enum class FieldKind { Boolean, Text, Whole, Number, Date, Other };
+
+struct Kind {
+    FieldKind kind = FieldKind::Other;
+    int length = 0; // text fields: the most characters the field takes
+};
+
+Kind kindOfDeclared(const QString& declared)
+{
+    const QString t = declared.trimmed().toUpper();
+    if (t.startsWith(u"VARCHAR"_s)) {
+        const int open = static_cast<int>(t.indexOf(u'('));
+        const int close = static_cast<int>(t.indexOf(u')'));
+        return { FieldKind::Text, open > 0 && close > open ? t.mid(open + 1, close - open - 1).trimmed().toInt() : 0 };
+    }
+    if (t == u"LONGTEXT"_s || t == u"TEXT"_s)
+        return { FieldKind::Text, 0 };
+    if (t == u"BOOLEAN"_s)
+        return { FieldKind::Boolean, 0 };
+    if (t == u"TINYINT"_s || t == u"SMALLINT"_s || t.startsWith(u"INTEGER"_s))
+        return { FieldKind::Whole, 0 };
+    if (t == u"CURRENCY"_s || t == u"FLOAT"_s || t == u"DOUBLE"_s || t == u"REAL"_s)
+        return { FieldKind::Number, 0 };
+    if (t == u"DATETIME"_s)
+        return { FieldKind::Date, 0 };
+    return { FieldKind::Other, 0 };
+}
+
+// The kinds of the table's fields by lower-case name, from the table's definition.
+QHash<QString, Kind> fieldKinds(Database& db, const QString& table)
+{
+    QHash<QString, Kind> kinds;
+    // The table name is one of the program's own, never a text from the file.
+    static_cast<void>(
+        Sql::forEachRow(db, u"PRAGMA table_info(\""_s + SqlText(table) + u"\")"_s, {}, [&](const QSqlQuery& q) {
+            kinds.insert(q.value(1).toString().toLower(), kindOfDeclared(q.value(2).toString()));
+        })); // a table that cannot be read leaves every field of the kind "other", checked by the database
+    return kinds;
+}
+
+ImportColumn column(const char16_t* caption, const char16_t* field, double divisor, int alignment, int required,
+    const char16_t* lookupTable = nullptr, const char16_t* lookupField = nullptr)
+{
+    ImportColumn c;
+    c.caption = QString::fromUtf16(caption);
+    c.field = QString::fromUtf16(field);
+    c.widthDivisor = divisor;
+    c.alignment = alignment;
+    c.required = required;
+    if (lookupTable) {
+        c.lookupTable = QString::fromUtf16(lookupTable);
+        c.lookupField = QString::fromUtf16(lookupField);
+    }
+    return c;
+}
+
+constexpr int L = 0, R = 1, C = 2;
+
+// The number a text starts with, spaces ignored, "," or "." as the decimal separator.
+std::optional<double> leadingNumber(const QString& text)
+{
+    QString s = text;
+    s.remove(u' ').remove(QChar(0x00A0)).replace(u',', u'.');
+    int end = 0;
+    if (end < s.size() && (s.at(end) == u'-' || s.at(end) == u'+'))
+        ++end;
+    bool digits = false;
+    while (end < s.size() && s.at(end).isDigit()) {
+        ++end;
+        digits = true;
+    }
+    if (end < s.size() && s.at(end) == u'.') {
+        ++end;
+        while (end < s.size() && s.at(end).isDigit()) {
+            ++end;
+            digits = true;
+        }
+    }
+    if (!digits)
+        return std::nullopt;
+    return s.left(end).toDouble();
+}
+
+// The whole text as a number, or nothing when anything but the number stands in it.
+std::optional<double> wholeNumber(const QString& text)
+{
+    QString s = text;
+    s.remove(u' ').remove(QChar(0x00A0)).replace(u',', u'.');
+    bool ok = false;
+    const double v = s.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+QString numberText(double value)
+{
+    return QString::number(value, 'g', 15).replace(u'.', u',');
+}
+
+std::optional<QDate> dateOf(const QString& text)
+{
+    for (const QString& format : { u"dd.MM.yyyy"_s, u"d.M.yyyy"_s, u"dd.MM.yy"_s, u"yyyy-MM-dd"_s }) {
+        QDate d = QDate::fromString(text, format);
+        if (format == u"dd.MM.yy"_s && d.isValid() && d.year() < 1950)
+            d = d.addYears(100);
+        if (d.isValid())
+            return d;
+    }
+    // A stored date with its time.
+    const QString day = text.section(u' ', 0, 0);
+    if (day != text)
+        return dateOf(day);
+    return std::nullopt;
+}
+
+QString quoted(const QString& text)
+{
+    return u"«"_s + text + u"»"_s;
+}
+
+struct Checked {
+    bool passed = true;
+    QStringList reasons;
+    QList<std::pair<QString, QVariant>> values;
+};
+
+class RowChecker {
+public:
+    RowChecker(Session& session, WindowState code, const ImportColumnSet& set)
+        : m_db(*session.db())
+        , m_code(code)
+        , m_set(set)
+        , m_kinds(fieldKinds(*session.db(), set.table))
+    {
+    }
+
+    Checked check(const WorkbookRow& row)
+    {
+        Checked out;
+        for (int k = 0; k < m_set.columns.size(); ++k) {
+            const ImportColumn& c = m_set.columns.at(k);
+            const QString text = row.texts.value(k).trimmed();
+            const Kind kind = m_kinds.value(c.field.toLower());
+            auto fail = [&](const QString& reason) {
+                out.passed = false;
+                out.reasons << reason + u" (графа "_s + quoted(c.caption) + u")"_s;
+            };
+            if (text.isEmpty()) {
+                if (c.required > 0)
+                    fail(u"не заполнено"_s);
+                continue;
+            }
+            if (!c.lookupTable.isEmpty()) {
+                // The name is bound, so that no text of the file can change the query.
+                const LookupResult found = LookupValue(&m_db,
+                    u"SELECT id FROM \""_s + SqlText(c.lookupTable) + u"\" WHERE lower(\""_s + SqlText(c.lookupField)
+                        + u"\") = lower(?)"_s,
+                    u"id"_s, { text });
+                if (found.failed())
+                    fail(u"не удалось прочитать справочник"_s);
+                else if (found.id() == 0)
+                    fail(quoted(text) + u" нет в справочнике"_s);
+                else
+                    out.values.append({ c.field, found.id() });
+                continue;
+            }
+            QVariant value;
+            switch (kind.kind) {
+            case FieldKind::Boolean: {
+                const QString upper = text.toUpper();
+                value = Sql::boolValue(upper == u"ДА"_s || upper == u"TRUE"_s || text == u"1"_s);
+                break;
+            }
+            case FieldKind::Whole:
+            case FieldKind::Number: {
+                const auto number = wholeNumber(text);
+                if (!number)
+                    fail(quoted(text) + u" не число"_s);
+                else if (kind.kind == FieldKind::Whole && *number != std::floor(*number))
+                    fail(quoted(text) + u" не целое число"_s);
+                else
+                    value = kind.kind == FieldKind::Whole ? QVariant(static_cast<qint64>(*number)) : QVariant(*number);
+                break;
+            }
+            case FieldKind::Date: {
+                const auto date = dateOf(text);
+                if (!date)
+                    fail(quoted(text) + u" не дата"_s);
+                else
+                    value = Sql::dateValue(*date);
+                break;
+            }
+            default:
+                value = kind.length > 0 ? text.left(kind.length) : text;
+                break;
+            }
+            if (!value.isValid())
+                continue;
+            // What is stored is the trimmed text: the table and the earlier rows are compared with it.
+            if (c.required == 2 && out.passed) {
+                // A repeat of an earlier row names that row, in the check and in the import alike.
+                const int earlier = m_seen.value(k).value(value.toString());
+                const auto count = earlier > 0 ? std::optional<qint64>(0)
+                                               : CountRows(&m_db,
+                                                   u"SELECT 1 FROM \""_s + SqlText(m_set.table) + u"\" WHERE \""_s
+                                                       + SqlText(c.field) + u"\" = ?"_s,
+                                                   { value });
+                if (earlier > 0)
+                    fail(quoted(text) + u" повторяет строку "_s + QString::number(earlier));
+                else if (!count)
+                    fail(u"не удалось проверить справочник"_s);
+                else if (*count > 0)
+                    fail(quoted(text) + u" уже есть в справочнике"_s);
+            }
+            out.values.append({ c.field, value });
+        }
+        if (m_code == W::StockLots) {
+            out.values.append({ u"status"_s, Sql::boolValue(true) });
+        }
+        return out;
+    }
+
+    // The unique values of a row that passed, for the rows after it.
+    void remember(const WorkbookRow& row, const Checked& checked)
+    {
+        for (int k = 0; k < m_set.columns.size(); ++k) {
+            if (m_set.columns.at(k).required != 2)
+                continue;
+            for (const auto& [field, value] : checked.values)
+                if (field == m_set.columns.at(k).field && !m_seen[k].contains(value.toString()))
+                    m_seen[k].insert(value.toString(), row.sheetRow);
+        }
+    }
+
+private:
+    Database& m_db;
+    WindowState m_code;
+    const ImportColumnSet& m_set;
+    QHash<QString, Kind> m_kinds;
+    QHash<int, QHash<QString, int>> m_seen;
+};
+
+ImportOutcome run(Session& session, WindowState code, const ImportColumnSet& set, const QList<WorkbookRow>& rows,
+    std::optional<qint64> store)
+{
+    ImportOutcome out;
+    if (!session.db()) {
+        out.failure = u"Нет открытой базы данных."_s;
+        return out;
+    }
+    Database& db = *session.db();
+    std::optional<TransactionGuard> guard;
+    if (store) {
+        guard.emplace(db);
+        if (!guard->active()) {
+            out.failure = u"Не удалось начать запись в базу данных."_s;
+            return out;
+        }
+    }
+    RowChecker checker(session, code, set);
+    for (int i = 0; i < rows.size(); ++i) {
+        Checked checked = checker.check(rows.at(i));
+        if (!checked.passed) {
+            out.refused.append({ i, rows.at(i).sheetRow, checked.reasons.join(u"; "_s) });
+            continue;
+        }
+        checker.remember(rows.at(i), checked);
+        out.passed << i;
+        if (!store)
+            continue;
+        if (code == W::StockLots)
+            checked.values.append({ u"IDSS"_s, *store });
+        QStringList fields, marks;
+        QVariantList params;
+        for (const auto& [field, value] : checked.values) {
+            fields << u"\""_s + SqlText(field) + u"\""_s;
+            marks << u"?"_s;
+            params << value;
+        }
+        QString error;
+        if (!Sql::execute(db,
+                u"INSERT INTO \""_s + SqlText(set.table) + u"\" ("_s + fields.join(u", "_s) + u") VALUES ("_s
+                    + marks.join(u", "_s) + u")"_s,
+                params, &error)) {
+            out.failure = u"Строка "_s + QString::number(rows.at(i).sheetRow) + u": база данных не приняла строку ("_s
+                + error + u"). Ничего не записано."_s;
+            out.passed.clear();
+            return out; // the guard rolls every row back
+        }
+    }
+    if (store) {
+        if (!guard->commit()) {
+            out.failure = u"Не удалось сохранить строки в базе данных. Ничего не записано."_s;
+            out.passed.clear();
+            return out;
+        }
+        out.written = true;
+    }
+    return out;
+}
+
+} // namespace
+
+bool ImportAvailable(WindowState code)
+{
+    switch (code) {
+    case W::DishCategories:
+    case W::CulinaryKinds:
+    case W::EaterTypes:
+    case W::Meals:
+    case W::ProductGroups:
+    case W::Vitamins:
+    case W::StockLots:
+    case W::Suppliers:
+    case W::Units:
+    case W::PlannedDays:
+    case W::PhysiologicalNorms:
+    case W::Departments:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QStringList ImportFileFilters()
+{
+    return { u"Таблица Microsoft Excel (*.xlsx *.xls)"_s, u"Книга Excel (*.xlsx)"_s, u"Книга Excel 97-2003 (*.xls)"_s };
+}
+
+std::unique_ptr<sheets::Workbook> ReadImportWorkbook(const QString& path, QString* error)
+{
+    if (path.endsWith(u".xls"_s, Qt::CaseInsensitive))
+        return sheets::readXls(path, error);
+    return sheets::readXlsx(path, error);
+}
+
+ImportColumnSet ImportColumnsFor(Session& session, WindowState code)
+{
+    ImportColumnSet set;
+    if (!ImportAvailable(code))
+        return set;
+    set.table = TableRegistry::TableNames(code);
+    auto& c = set.columns;
+    switch (code) {
+    case W::DishCategories:
+        c = { column(u"Наименование", u"tname", 1.5, L, 2) };
+        break;
+    case W::CulinaryKinds:
+        c = { column(u"Наименование", u"cname", 1.5, L, 2) };
+        break;
+    case W::EaterTypes:
+        c = { column(u"Наименование", u"ename", 4, L, 2), column(u"Краткое наименование", u"shname", 4, L, 2),
+            column(u"Стоит на довольствии", u"status", 4, C, 1) };
+        break;
+    case W::Meals:
+        c = { column(u"Наименование", u"ename", 1.5, L, 2) };
+        break;
+    case W::ProductGroups:
+        c = { column(u"Наименование", u"pname", 1.5, L, 2) };
+        break;
+    case W::Vitamins:
+        c = { column(u"Наименование", u"vname", 1.5, L, 2), column(u"Краткое наименование", u"shname", 1.5, L, 2) };
+        break;
+    case W::StockLots: {
+        QString price = u"Цена, "_s;
+        if (session.db())
+            price += LookupValue(session.db(), u"select * from valuta where status=-1"_s, u"shnamev"_s).text();
+        c = { column(u"Продукт", u"id_product", 4, L, 1, u"products", u"pname"),
+            column(u"Ед.изм.", u"id_ed_izmer", 12, L, 1, u"ed_izmer", u"ename"),
+            column(u"Количество", u"quantity", 8, R, 1), column(u"Цена, ", u"cost", 9, C, 1),
+            column(u"Реализовать до", u"date_realization", 7, R, 1), column(u"Дата поставки", u"rddate", 7, R, 1) };
+        c[3].caption = price;
+        c[2].numeric = true;
+        c[3].numeric = true;
+        break;
+    }
+    case W::Suppliers:
+        c = { column(u"Наименование", u"sname", 8, L, 2), column(u"Контактное лицо", u"contact", 8, L, 0),
+            column(u"Телефон", u"phone", 8, L, 0), column(u"Адрес", u"address", 8, L, 0),
+            column(u"Директор", u"director", 8, L, 0), column(u"Примечание", u"notes", 8, L, 0) };
+        break;
+    case W::Units:
+        c = { column(u"Наименование", u"ename", 1.5, L, 2),
+            column(u"Коэффициент пересчета в граммы", u"koef", 1.5, L, 1) };
+        break;
+    case W::PlannedDays:
+        c = { column(u"День", u"dname", 1.5, L, 2) };
+        break;
+    case W::PhysiologicalNorms:
+        c = { column(u"Тип довольствующихся", u"id_type_eating", 8, L, 1, u"type_eating", u"shname"),
+            column(u"Жиры, г", u"nfat", 8, L, 1), column(u"Белки, г", u"nprotein", 8, L, 1),
+            column(u"Углеводы, г", u"ncarbohyd", 8, L, 1), column(u"Калорийность, г", u"ncalories", 8, L, 1),
+            column(u"B1, мг", u"nB1", 8, L, 1), column(u"B2, мг", u"nB2", 8, L, 1), column(u"C, мг", u"nC", 8, L, 1),
+            column(u"Ca, мг", u"nCa", 8, L, 1), column(u"Fe, мг", u"nFe", 8, L, 1) };
+        break;
+    case W::Departments:
+        c = { column(u"Наименование", u"naim", 1.5, L, 2) };
+        break;
+    default:
+        break;
+    }
+    return set;
+}
+
+ImportSheet ReadImportSheet(
+    Session& session, const sheets::Workbook& book, WindowState code, const ImportColumnSet& set)
+{
+    ImportSheet out;
+    const sheets::Worksheet* sheet = &book.activeSheet();
+    if (code == W::StockLots) {
+        sheet = nullptr;
+        for (int i = 0; i < book.sheetCount() && !sheet; ++i)
+            if (book.sheet(i).name() == u"По приходам"_s)
+                sheet = &book.sheet(i);
+        if (!sheet) {
+            out.refusal = u"Импорт возможен только со вкладки \"По приходам\"."_s;
+            return out;
+        }
+    }
+    const QHash<QString, Kind> kinds = session.db() ? fieldKinds(*session.db(), set.table) : QHash<QString, Kind>();
+    const int lastRow = sheet->lastRow();
+    const int lastColumn = sheet->lastColumn();
+    QList<int> columnOf(set.columns.size(), 0);
+    int header = 0;
+    for (int r = 1; r <= lastRow && header == 0; ++r) {
+        for (int col = 1; col <= lastColumn; ++col) {
+            const QString text = sheet->text(r, col).trimmed();
+            for (int k = 0; k < set.columns.size(); ++k)
+                if (!text.isEmpty() && text == set.columns.at(k).caption) {
+                    columnOf[k] = col;
+                    header = r;
+                }
+        }
+    }
+    for (int r = header + 1; r <= lastRow; ++r) {
+        WorkbookRow row;
+        row.sheetRow = r;
+        for (int k = 0; k < set.columns.size(); ++k) {
+            const ImportColumn& c = set.columns.at(k);
+            QString text = columnOf[k] > 0 ? sheet->text(r, columnOf[k]) : QString();
+            const Kind kind = kinds.value(c.field.toLower());
+            if (kind.kind == FieldKind::Text && kind.length > 0 && c.lookupTable.isEmpty())
+                text = text.left(kind.length);
+            // Quantities and prices keep every digit the sheet holds.
+            if (c.numeric) {
+                const sheets::Cell* cell = columnOf[k] > 0 ? sheet->cell(r, columnOf[k]) : nullptr;
+                const QVariant value = columnOf[k] > 0 ? sheet->value(r, columnOf[k]) : QVariant();
+                if (cell && value.typeId() == QMetaType::Double)
+                    text = numberText(value.toDouble());
+                else
+                    text = numberText(leadingNumber(text).value_or(0));
+            }
+            row.texts << text;
+        }
+        out.rows << row;
+    }
+    return out;
+}
+
+ImportOutcome CheckImportRows(
+    Session& session, WindowState code, const ImportColumnSet& set, const QList<WorkbookRow>& rows)
+{
+    return run(session, code, set, rows, std::nullopt);
+}
+
+ImportOutcome ImportRows(
+    Session& session, WindowState code, const ImportColumnSet& set, const QList<WorkbookRow>& rows, qint64 store)
+{
+    return run(session, code, set, rows, store);
+}
+
+QString RefusalText(const QList<RowRefusal>& refused)
+{
+    QStringList lines;
+    for (const RowRefusal& r : refused)
+        lines << u"Строка "_s + QString::number(r.sheetRow) + u": "_s + r.reason;
+    return lines.join(u"\n"_s);
+}

@@ -1,0 +1,179 @@
+#include "reference/ListPrint.h"
+#include "common/Settings.h"
+#include "common/TableRegistry.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "sheets/XlsxReader.h"
+#include "support/TestEnvironment.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using W = WindowState;
+
+TEST(ListPrint, ListTextsKeepWhatTheyAre)
+{
+    struct Case {
+        const char* text;
+        bool asNumber;
+        QVariant value;
+    };
+    const Case cases[] = {
+        { "12,5", true, 12.5 },
+        { "0,125", true, 0.125 },
+        { "0", true, 0.0 },
+        // A phone number or a code keeps its leading zero.
+        { "007", true, u"007"_s },
+        { "007", false, u"007"_s },
+        { "12,5", false, u"12,5"_s },
+        { "Капуста белокочанная", true, u"Капуста белокочанная"_s },
+        { "две\r\nстроки", true, u"две строки"_s },
+    };
+    for (const Case& c : cases) {
+        sheets::Workbook book;
+        WriteListText(book.activeSheet(), 4, 2, QString::fromUtf8(c.text), c.asNumber);
+        EXPECT_EQ(book.activeSheet().value(4, 2), c.value) << c.text << c.asNumber;
+    }
+}
+
+TEST(ListPrint, RowsFollowTheSelection)
+{
+    EXPECT_EQ(PrintedRows(3, {}), QList<int> {});
+    EXPECT_EQ(PrintedRows(3, { 1 }), (QList<int> { 0, 1, 2 }));
+    EXPECT_EQ(PrintedRows(5, { 4, 1 }), (QList<int> { 1, 4 }));
+    EXPECT_EQ(NormalisedColumnChoice(u" 10 "_s, 4), u"1011"_s);
+    EXPECT_EQ(NormalisedColumnChoice(u"101011"_s, 4), u"1010"_s);
+    EXPECT_EQ(ColumnChoiceKey(W::PhysiologicalNorms), u"Spr38"_s);
+}
+
+TEST(ListPrint, UnchosenColumnsLeaveTheSheet)
+{
+    sheets::Workbook book;
+    sheets::Worksheet& sheet = book.activeSheet();
+    ListSheet list;
+    list.code = W::Suppliers;
+    list.entry = *ListPrintEntryFor(W::Suppliers);
+    list.rows = { { u"ООО Овощи"_s, u"Москва"_s, u"0951234567"_s, u"7701"_s, u"Иванов"_s, u"нет"_s } };
+    list.dataColumns = 6;
+    list.choice = u"1010"_s; // the 2nd and 4th unticked; the short choice prints the rest
+    list.caption = u"Поставщики"_s;
+    FillListSheet(sheet, list);
+    EXPECT_EQ(sheet.value(4, 1), 1.0);
+    EXPECT_EQ(sheet.value(4, 2), u"ООО Овощи"_s);
+    EXPECT_EQ(sheet.value(4, 3), u"0951234567"_s);
+    EXPECT_EQ(sheet.value(4, 4), u"Иванов"_s);
+    EXPECT_EQ(sheet.value(4, 5), u"нет"_s);
+    EXPECT_FALSE(sheet.value(4, 6).isValid());
+    EXPECT_EQ(sheet.value(1, 1), u"Поставщики"_s);
+    EXPECT_TRUE(sheet.format(1, 1).bold);
+    ASSERT_FALSE(sheet.merges().empty());
+    EXPECT_EQ(sheet.merges().front(), (sheets::Range { 1, 1, 1, 5 }));
+    EXPECT_EQ(sheet.edge(4, 5, sheets::Side::Right).weight, sheets::LineWeight::Medium);
+}
+
+TEST(ListPrint, StoreJournalsEndWithTheirTotal)
+{
+    struct Case {
+        WindowState code;
+        int amountColumn;
+        int digits;
+        const char* format;
+    };
+    for (const Case& c : { Case { W::Receipts, 5, 2, "#0.00" }, Case { W::Orders, 6, 3, "#0.000" } }) {
+        sheets::Workbook book;
+        sheets::Worksheet& sheet = book.activeSheet();
+        ListSheet list;
+        list.code = c.code;
+        list.entry = *ListPrintEntryFor(c.code);
+        list.dataColumns = 7;
+        list.roundingDigits = c.digits;
+        for (const char* amount : { "10,25", "2,5" }) {
+            QStringList row(7, u"x"_s);
+            row[c.amountColumn - 2] = QString::fromUtf8(amount);
+            list.rows << row;
+        }
+        FillListSheet(sheet, list);
+        EXPECT_EQ(sheet.value(6, 1), u"ИТОГО"_s);
+        EXPECT_EQ(sheet.value(6, c.amountColumn).toDouble(), 12.75);
+        EXPECT_EQ(sheet.format(6, c.amountColumn).numberFormat, QString::fromUtf8(c.format));
+        EXPECT_TRUE(sheet.format(6, c.amountColumn).bold);
+        // The journals keep their template's title line.
+        EXPECT_FALSE(sheet.value(1, 1).isValid());
+    }
+}
+
+TEST(ListPrint, PrintedStoresAreSavedWithTheTemplate)
+{
+    TestEnvironment env;
+    ListPrintRequest request;
+    request.code = W::Stores;
+    request.main.captions = { u"Наименование"_s, u"IDSS"_s };
+    request.main.rows = { { u"Основной"_s }, { u"007"_s } };
+    request.main.selected = { 0 };
+    env.prompt().answer(Prompt::Answer::Yes);
+    const QString path = PrintReferenceList(env.session(), request, {});
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(QFileInfo(path).fileName(), u"Справочник Склады.xlsx"_s);
+    ASSERT_EQ(env.prompt().questions.size(), 1);
+    EXPECT_EQ(env.prompt().questions[0].text, u"Печатать справочник Склады?"_s);
+    const auto book = sheets::readXlsx(path);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    EXPECT_EQ(sheet.text(3, 2), u"Наименование"_s);
+    EXPECT_EQ(sheet.value(4, 2), u"Основной"_s);
+    EXPECT_EQ(sheet.value(5, 2), u"007"_s);
+    EXPECT_EQ(sheet.value(5, 1), 2.0);
+    EXPECT_EQ(sheet.value(1, 1), TableRegistry::TableListCaptions(W::Stores));
+}
+
+TEST(ListPrint, TheDetailListHasItsOwnColumnChoice)
+{
+    TestEnvironment env;
+    ListPrintRequest request;
+    request.code = W::Substitutions;
+    request.main.captions = { u"Продукт"_s, u"Ед."_s, u"Код"_s, u"Группа"_s, u"id"_s };
+    request.main.rows = { { u"Молоко"_s, u"л"_s, u"1"_s, u"Молочные"_s } };
+    request.main.selected = { 0 };
+    request.detail.captions = { u"Замена"_s, u"Ед."_s, u"Коэф."_s, u"id"_s };
+    request.detail.rows = { { u"Кефир"_s, u"л"_s, u"1,1"_s } };
+    request.detail.selected = { 0 };
+    env.session().settings->setValue(Settings::User, u"Spr15"_s, u"101"_s);
+    QStringList offered;
+    env.prompt().answer(Prompt::Answer::Yes); // print without a template
+    const QString path = PrintReferenceList(env.session(), request, [&](const QStringList& captions, const QString&) {
+        offered = captions;
+        return true;
+    });
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(offered, (QStringList { u"Замена"_s, u"Ед."_s, u"Коэф."_s }));
+    const auto book = sheets::readXlsx(path);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    EXPECT_EQ(sheet.value(2, 1), u"Продукт: Молоко"_s);
+    EXPECT_EQ(sheet.value(4, 2), u"Кефир"_s);
+    EXPECT_EQ(sheet.value(4, 3), 1.1);
+    EXPECT_FALSE(sheet.value(4, 4).isValid());
+}
+
+TEST(ListPrint, RefusalsLeaveNoFile)
+{
+    TestEnvironment env;
+    ListPrintRequest request;
+    request.code = W::Stores;
+    request.main.captions = { u"Наименование"_s, u"IDSS"_s };
+    EXPECT_TRUE(PrintReferenceList(env.session(), request, {}).isEmpty());
+    EXPECT_EQ(env.prompt().messageTexts(), QStringList { u"Справочник пуст. Печать невозможна."_s });
+
+    request.code = W::Suppliers;
+    request.main.captions = { u"А"_s, u"Б"_s, u"В"_s, u"Г"_s, u"id"_s };
+    request.main.rows = { { u"1"_s, u"2"_s, u"3"_s, u"4"_s } };
+    EXPECT_TRUE(
+        PrintReferenceList(env.session(), request, [](const QStringList&, const QString&) { return false; }).isEmpty());
+    EXPECT_EQ(env.prompt().statuses.last(), u"Печатная форма не создана."_s);
+}
+
+} // namespace
