@@ -440,12 +440,15 @@ QList<ListItem> fixedItems(Database* db, ListCode kind)
             { QStringLiteral("СанПиН 2.3/2.4.3590-20 (ред. 23г)"), 4 } };
     case ListCode::ListEstablishmentKinds:
         return numbered({ QStringLiteral("Детский сад"), QStringLiteral("Школа") });
-    case ListCode::ListPriceMethods:
-        // The data is the position, so a stored choice means a different method with the store off.
+    case ListCode::ListPriceMethods: {
+        // The data is the method's stored code, the same whether the store is kept or not, so that a
+        // stored choice keeps its meaning when store accounting is switched.
+        QList<ListItem> methods { { QStringLiteral("По плановой цене продуктов"), 1 },
+            { QStringLiteral("По плановой цене тех.карт"), 2 } };
         if (infSwitch(db, QStringLiteral("VestSkl")))
-            return numbered({ QStringLiteral("По последней поставке"), QStringLiteral("По плановой цене продуктов"),
-                QStringLiteral("По плановой цене тех.карт") });
-        return numbered({ QStringLiteral("По плановой цене продуктов"), QStringLiteral("По плановой цене тех.карт") });
+            methods.prepend({ QStringLiteral("По последней поставке"), 0 });
+        return methods;
+    }
     case ListCode::ListSeasons:
         return numbered({ QStringLiteral("Осенне-зимний"), QStringLiteral("Весенне-летний"), QStringLiteral("Весенний"),
                             QStringLiteral("Летний"), QStringLiteral("Зимний"), QStringLiteral("Осенний"),

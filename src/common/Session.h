@@ -17,6 +17,7 @@
 class Database;
 struct CardRequest;
 struct CardResult;
+struct DocumentOpening;
 class Prompt;
 class Settings;
 struct ChoiceResult;
@@ -60,6 +61,17 @@ public:
     bool ListNeedsRefresh = false;
     bool RecipeListNeedsRefresh = false;
     qint64 LastSavedRowId = 0;
+    // The card editors' exchange with their callers: what to open (a card with the category to
+    // preselect, a product with its group, a copy) and, once closed, what was saved.
+    qint64 PresetCardCategory = 0;
+    qint64 CurrentProductId = 0;
+    qint64 PresetProductGroup = 0;
+    bool CopyMode = false;
+    bool DialogResult = false;
+    // The plan-menu's dish picker has the technological card editor open for a new card; the type of
+    // eaters chosen in the plan-menu window (0 for none) then gets the card's first output.
+    bool AddCardToPlanMenu = false;
+    qint64 PlanCellEaterType = 0;
     // The technological card whose lines were shown last.
     qint64 DocumentId = 0;
     // Role (USERS.ROLE) of the user signed in with a checked password; none while nobody is.
@@ -83,6 +95,8 @@ public:
     ChoiceResult* Choice = nullptr;
 
     // The modal exchange of the record card while one is open (null otherwise).
+    // The opening of the document editor or the day-menu dialog while one is being opened or is open.
+    DocumentOpening* DocumentExchange = nullptr;
     const CardRequest* CardExchangeRequest = nullptr;
     CardResult* CardExchangeResult = nullptr;
     // The person signed in by name; unknown while start-up asks only for the program password.

@@ -15,6 +15,8 @@ enum class WindowKind {
     Analysis, // frmRashod
     CardEditor, // FrmSprav2
     ProductCard, // FrmProd
+    DocumentEditor, // frmPFSch, opened by OpenDialog
+    DayMenuDialog, // FrmDayMenu, opened by OpenDialog
 };
 
 struct WindowOpenPlan {

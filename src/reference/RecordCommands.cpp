@@ -159,7 +159,9 @@ RowEditor EditorOf(WindowState code)
 
 bool RowEditingAvailable(WindowState code)
 {
-    return EditorOf(code) == RowEditor::RecordCard;
+    const RowEditor editor = EditorOf(code);
+    return editor == RowEditor::RecordCard || editor == RowEditor::TechCardEditor || editor == RowEditor::ProductEditor
+        || editor == RowEditor::DocumentEditor || editor == RowEditor::DayMenuFromPlan;
 }
 
 bool CommandAvailable(const CommandChoice& choice, WindowState code)
@@ -169,6 +171,19 @@ bool CommandAvailable(const CommandChoice& choice, WindowState code)
     case RecordCommand::EditRow:
     case RecordCommand::CopyRow:
         return RowEditingAvailable(code);
+    case RecordCommand::OpenEditor:
+        return EditorOf(code) == RowEditor::TechCardEditor;
+    case RecordCommand::OpenNestedDish:
+    case RecordCommand::GoToNestedDish:
+        return code == W::Dishes || code == W::Recipes;
+    case RecordCommand::RecomputeComposition:
+        return code == W::Recipes || code == W::TechCards;
+    case RecordCommand::IncludeAllVitamins:
+    case RecordCommand::DeleteAllNorms:
+    case RecordCommand::CategoryOutputs:
+        return true;
+    case RecordCommand::FillVitaminJournal:
+        return code == WindowState::VitaminJournal;
     case RecordCommand::DeleteSelectedRows:
         return HasDeleteRules(code);
     case RecordCommand::CopySeasonalLosses:

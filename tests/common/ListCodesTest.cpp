@@ -376,8 +376,9 @@ TEST_F(ListCodesTest, PriceMethodsFollowTheStoreSwitch)
         { QStringLiteral("По плановой цене продуктов"), 1 } };
     EXPECT_EQ(list(ListCode::ListPriceMethodsShort).items, withStore);
     insert(QStringLiteral("UPDATE INF SET VestSkl = 0"));
-    const QList<ListItem> withoutStore { { QStringLiteral("По плановой цене продуктов"), 0 },
-        { QStringLiteral("По плановой цене тех.карт"), 1 } };
+    // The keys are the methods' stored codes, whichever methods are offered.
+    const QList<ListItem> withoutStore { { QStringLiteral("По плановой цене продуктов"), 1 },
+        { QStringLiteral("По плановой цене тех.карт"), 2 } };
     EXPECT_EQ(list(ListCode::ListPriceMethods).items, withoutStore);
     EXPECT_EQ(list(ListCode::ListPriceMethodsShort).items,
         (QList<ListItem> { { QStringLiteral("По плановой цене продуктов"), 0 } }));

@@ -118,6 +118,9 @@ TEST_F(MainMenuCommands, EveryEnabledItemDoesSomething)
             env.prompt().answer(Prompt::Answer::No);
         if (name == "mnuDays")
             env.prompt().answerInput(std::nullopt);
+        // The new card is closed unsaved.
+        if (name == "mnuNovCard")
+            env.prompt().answer(Prompt::Answer::No);
 
         struct Seen {
             QStringList modals, calls;

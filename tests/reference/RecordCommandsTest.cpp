@@ -125,11 +125,12 @@ TEST(RecordCommands, MainListDoubleClick)
 
 TEST(RecordCommands, RowsOfLaterEditorsAreNotEditedYet)
 {
-    for (WindowState code : { W::Dishes, W::TechCards, W::Products, W::DayMenus, W::Expenses, W::Receipts, W::WriteOffs,
-             W::Orders, W::MenuRequirements })
+    for (WindowState code : { W::MenuRequirements })
         EXPECT_FALSE(RowEditingAvailable(code)) << stateNumber(code);
+    // The document journals open the document editor.
     for (WindowState code : { W::DishCategories, W::Recipes, W::Outputs, W::Norms, W::VitaminContents, W::StockLots,
-             W::Units, W::PlannedDays })
+             W::Units, W::PlannedDays, W::Dishes, W::TechCards, W::Products, W::DayMenus, W::Expenses, W::Receipts,
+             W::WriteOffs, W::Orders })
         EXPECT_TRUE(RowEditingAvailable(code)) << stateNumber(code);
 }
 
@@ -149,11 +150,14 @@ TEST(RecordCommands, ButtonsOfMissingCommandsAreDisabled)
         { "keyCopy1", W::Recipes, true },
         { "keyCopy1", W::SeasonalLosses, true },
         { "keyStoimBl", W::Dishes, true },
-        { "keyAdd", W::Products, false }, // the product editor comes later
+        { "keyAdd", W::Products, true },
+        { "keyCopy", W::Dishes, true },
         { "PrintV", W::ProductGroups, false },
-        { "keyDelAll", W::Norms, false },
+        { "keyDelAll", W::Norms, true },
+        { "keyper", W::TechCards, true },
         { "keyImp", W::StockLots, false },
         { "keyUp", W::Meals, false },
+        { "keyAvtoJ1", W::VitaminJournal, true },
     };
     for (const Case& c : cases)
         EXPECT_EQ(CommandAvailable(ToolbarCommand(QString::fromUtf8(c.key), c.code), c.code), c.available)

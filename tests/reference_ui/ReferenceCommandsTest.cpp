@@ -75,7 +75,7 @@ TEST_F(ReferenceCommandsTest, BaseUnitsAreNotEdited)
 
 TEST_F(ReferenceCommandsTest, BooksOfLaterEditorsHaveTheirEditButtonsDisabled)
 {
-    for (WindowState code : { WindowState::Products, WindowState::Receipts, WindowState::TechCards }) {
+    for (WindowState code : { WindowState::MenuRequirements }) {
         frmSprav* window = open(code);
         ASSERT_NE(window, nullptr);
         for (const QString& key : { u"keyAdd"_s, u"keyEdit"_s, u"keyCopy"_s }) {

@@ -123,6 +123,22 @@ QWidget* WindowOpener::OpenTableWindow(bool hidden)
     return result;
 }
 
+bool WindowOpener::OpenDialog(WindowKind kind)
+{
+    const auto factory = m_factories.constFind(kind);
+    if (factory == m_factories.cend())
+        return false;
+    QWidget* window = (*factory)(m_session);
+    if (!window)
+        return false;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setParent(m_area->window(), window->windowFlags() | Qt::Dialog);
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    waitUntilClosed(window);
+    return true;
+}
+
 void WindowOpener::ShowDishesWindow()
 {
     const QList<QWidget*> windows = LoadedWindows(m_area);

@@ -30,6 +30,12 @@ public:
     // null when a modal one has already closed or no window serves the code.
     QWidget* OpenTableWindow(bool hidden = false);
 
+    // Whether a window of the kind is registered.
+    [[nodiscard]] bool hasWindow(WindowKind kind) const { return m_factories.contains(kind); }
+    // Opens a new window of the kind modally and returns when it has closed; false when none is
+    // registered or it did not open. The caller hands its request over in the session.
+    bool OpenDialog(WindowKind kind);
+
     // Brings the open dish list forward and makes it re-read its lists; nothing when none is open.
     void ShowDishesWindow();
 

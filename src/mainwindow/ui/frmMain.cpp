@@ -4,6 +4,7 @@
 #include "app/DatabaseFile.h"
 #include "app/NewDatabase.h"
 #include "app/Startup.h"
+#include "cards/ui/CardEditorWindows.h"
 #include "common/ActionLog.h"
 #include "common/Database.h"
 #include "common/InfSwitch.h"
@@ -18,6 +19,7 @@
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/LoadedWindows.h"
 #include "common/ui/WindowOpener.h"
+#include "documents/ui/DocumentWindows.h"
 #include "haccp/ui/frmHASSP.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/MainWindowLoad.h"
@@ -354,6 +356,8 @@ void frmMain::connectCommands()
     setCommand(QStringLiteral("mnuPoiskd"), [this] { m_find->findNext(); });
     // Each subsystem gives the items of its windows their commands.
     RegisterReferenceMenu(*this);
+    RegisterCardEditorMenu(*this);
+    RegisterDocumentWindows(opener());
     RegisterRecordCardMenu(*this);
     RegisterPlanMenuCommands(*this);
     RegisterSeedMenu(*this);

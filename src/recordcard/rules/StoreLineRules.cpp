@@ -7,11 +7,11 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/WindowState.h"
+#include "documents/ExpenseStock.h"
 #include "nutrition/QuantityRounding.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/rules/RuleSupport.h"
 #include "store/DocumentSum.h"
-#include "store/LotBalances.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -35,37 +35,15 @@ bool checkExpenseBalance(SaveContext& ctx)
     if (!lot)
         return refuseNoLotChosen(ctx);
     const QDate day = m.CardDocumentDate.isValid() ? m.CardDocumentDate : m.request.DateFrom;
-    const LookupResult product
-        = LookupValue(&ctx.db, u"SELECT id_product FROM storage WHERE id = ?"_s, u"id_product"_s, { *lot });
-    if (product.failed())
+    const LotAvailability stock = ExpenseLotAvailable(ctx.db, *lot, day, m.request.DocumentId, ownRow(ctx));
+    if (stock.failed)
         return checkFailed(ctx);
-    LotBalanceOptions options;
-    options.date = day;
-    options.existingStoresOnly = true;
-    if (product.hasValue())
-        options.product = product.id();
-    if (m.request.DocumentId != 0)
-        options.excludedExpenseDocument = m.request.DocumentId;
-    if (editing(ctx))
-        options.excludedExpenseLine = ctx.recordId;
-    const auto lots = LotBalances(ctx.db).lots(options);
-    if (!lots)
-        return checkFailed(ctx);
-    const auto found = std::find_if(lots->cbegin(), lots->cend(), [&](const LotBalance& b) { return b.lotId == *lot; });
-    if (found == lots->cend())
+    if (!stock.inStock)
         return refuseNoStock(ctx, day);
-    const LookupResult others = LookupValue(&ctx.db,
-        u"SELECT ifnull(sum(quantity), 0) AS q FROM expense WHERE id_expence_docum = ? AND id_storage = ? AND id <> ?"_s,
-        u"q"_s, { m.request.DocumentId, *lot, ownRow(ctx) });
-    if (others.failed())
-        return checkFailed(ctx);
-    const double available = Rounding::roundEven(found->balance - others.number(0), 3);
-    if (number(m, u"quantity"_s) <= available)
+    if (number(m, u"quantity"_s) <= stock.available)
         return true;
-    const Prompt::Answer answer
-        = prompt(ctx).ask(u"На складе не хватает продукта либо вы неправильно заполнили поле Количество! Доступно: "_s
-                + NumberInput::regionalText(available) + u" единиц продукта. Продолжить?"_s,
-            Prompt::Buttons::YesNo, Prompt::Icon::Warning, {}, Prompt::Answer::No);
+    const Prompt::Answer answer = prompt(ctx).ask(
+        ShortageQuestion(stock.available), Prompt::Buttons::YesNo, Prompt::Icon::Warning, {}, Prompt::Answer::No);
     if (answer == Prompt::Answer::Yes)
         return true;
     ctx.focusField = field(m, u"quantity"_s);

@@ -8,15 +8,20 @@
 #include "common/Sql.h"
 #include "common/ui/WindowOpener.h"
 #include "common/ui/frmInput.h"
+#include "documents/DocumentOpening.h"
+#include "documents/ui/DocumentWindows.h"
 #include "nutrition/CardRecalculation.h"
 #include "planmenu/PlanDays.h"
 #include "recordcard/ui/frmSD1.h"
 #include "reference/BulkCopy.h"
+#include "reference/RecipeNavigation.h"
 #include "reference/RecordCommands.h"
 #include "reference/ReferenceList.h"
 #include "reference/ReferenceRowModel.h"
 #include "reference/ReferenceWindowSetup.h"
 #include "reference/RowDelete.h"
+#include "reference/VitaminJournalFill.h"
+#include "reference/WholeListCommands.h"
 #include "reference/ui/frmSprav.h"
 
 #include <QComboBox>
@@ -24,6 +29,8 @@
 #include <QPointer>
 #include <QTreeView>
 #include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -101,15 +108,62 @@ public:
         case RecordCommand::AddRow:
         case RecordCommand::EditRow:
         case RecordCommand::CopyRow:
+            if (EditorOf(code) == RowEditor::DocumentEditor || EditorOf(code) == RowEditor::DayMenuFromPlan) {
+                documentCommand(choice.command, list);
+                return true;
+            }
             // The rows of a book whose editor the program does not have are left alone.
             if (!RowEditingAvailable(code))
                 return false;
-            if (choice.command == RecordCommand::AddRow)
+            if (EditorOf(code) != RowEditor::RecordCard)
+                openCardEditor(choice.command, list);
+            else if (choice.command == RecordCommand::AddRow)
                 AddRow();
             else if (choice.command == RecordCommand::EditRow)
                 EditRow(list);
             else
                 CopyRow(list);
+            return true;
+        case RecordCommand::OpenEditor:
+            if (EditorOf(code) != RowEditor::TechCardEditor)
+                return false;
+            openCardEditor(RecordCommand::EditRow, list);
+            return true;
+        case RecordCommand::OpenNestedDish:
+        case RecordCommand::GoToNestedDish:
+            if (code != W::Dishes && code != W::Recipes)
+                return false;
+            openRecipeLine();
+            return true;
+        case RecordCommand::RecomputeComposition: {
+            if (code != W::Recipes && code != W::TechCards)
+                return false;
+            const qint64 selected = selectedKey(w.mainList());
+            if (RecomputeComposition(session, code, selected).ran)
+                w.refresh();
+            if (selectKey(w.mainList(), selected) && code == W::Recipes)
+                w.FillDetailList();
+            return true;
+        }
+        case RecordCommand::IncludeAllVitamins:
+            if (IncludeAllVitamins(session))
+                w.refresh();
+            return true;
+        case RecordCommand::DeleteAllNorms: {
+            if (code != W::Norms)
+                return false;
+            const int position = w.mainList()->currentIndex().row();
+            if (!DeleteAllNorms(session, filterKey(w), w.filterCombo()->currentText()))
+                return true;
+            w.refresh();
+            if (position >= 0 && position < w.mainList()->model()->rowCount()) {
+                w.mainList()->setCurrentIndex(w.mainList()->model()->index(position, 0));
+                w.FillDetailList();
+            }
+            return true;
+        }
+        case RecordCommand::CategoryOutputs:
+            categoryOutputs();
             return true;
         case RecordCommand::DeleteSelectedRows:
             deleteRows(list);
@@ -133,6 +187,13 @@ public:
             return true;
         case RecordCommand::RecalcCardCosts:
             RecalcCardCosts(session, filterKey(w));
+            w.refresh();
+            return true;
+        case RecordCommand::FillVitaminJournal:
+            if (code != W::VitaminJournal)
+                return false;
+            // Refusals are reported by the fill; the list is refilled in every case.
+            static_cast<void>(::FillVitaminJournal(session, w.periodStart()->date(), w.periodEnd()->date()));
             w.refresh();
             return true;
         case RecordCommand::FocusDetail:
@@ -351,6 +412,145 @@ private:
                 w.FillDetailList();
             return;
         }
+    }
+
+    // Opens the technological card or product editor on the selected row (a new row for AddRow, a
+    // copy for CopyRow) with the filter's category or group; afterwards the filter and the row follow
+    // what the editor hands back.
+    void openCardEditor(RecordCommand command, QTreeView* list)
+    {
+        const bool product = EditorOf(code) == RowEditor::ProductEditor;
+        qint64 id = 0;
+        if (command != RecordCommand::AddRow) {
+            id = selectedKey(list);
+            if (id <= 0)
+                return;
+        }
+        const auto openBook = [] {
+            if (g_opener)
+                g_opener->OpenTableWindow();
+        };
+        if (!EnsureFilled(session, code, openBook) || !g_opener)
+            return;
+        session.CopyMode = command == RecordCommand::CopyRow;
+        session.DialogResult = false;
+        if (product) {
+            session.CurrentProductId = id;
+            session.PresetProductGroup = filterKey(w);
+            session.CurrentWindowState = W::ProductCardEditor;
+        } else {
+            session.CurrentCardId = id;
+            session.PresetCardCategory = filterKey(w);
+            session.CurrentWindowState = W::TechCardEditor;
+        }
+        g_opener->OpenTableWindow();
+        session.CurrentWindowState = code;
+        session.CopyMode = false;
+        selectFilter(w, product ? session.PresetProductGroup : session.PresetCardCategory);
+        w.refresh();
+        if (selectKey(w.mainList(), product ? session.CurrentProductId : session.CurrentCardId)
+            && w.detailList()->isVisible())
+            w.FillDetailList();
+        w.mainList()->setFocus();
+    }
+
+    // The open command on the selected recipe line: in the dishes book the nested dish's or product's
+    // card; in the recipes book the nested dish in this list, or the product in the products book.
+    void openRecipeLine()
+    {
+        QTreeView* detail = w.detailList();
+        const QModelIndex current = detail->currentIndex();
+        if (!current.isValid() || !g_opener)
+            return;
+        const ReferenceRowModel::Row& row = w.lists().detailModel().row(current.row());
+        const SelectedRowKind kind = UpdateRowKind(code, row);
+        const qint64 target = RecipeLineTarget(code, row);
+        if (kind == SelectedRowKind::Nothing || target < 1)
+            return;
+        const auto lookup = [this, target](const QString& sql, const QString& field) {
+            return LookupValue(session.db(), sql, field, { target }).id();
+        };
+        if (code == W::Dishes) {
+            session.CopyMode = false;
+            if (kind == SelectedRowKind::NestedDish) {
+                session.CurrentCardId = target;
+                session.PresetCardCategory = filterKey(w);
+                session.CurrentWindowState = W::TechCardEditor;
+            } else {
+                session.CurrentProductId = target;
+                session.PresetProductGroup
+                    = lookup(u"SELECT id_product_group FROM products WHERE id = ?"_s, u"id_product_group"_s);
+                session.CurrentWindowState = W::ProductCardEditor;
+            }
+            g_opener->OpenTableWindow();
+            session.CurrentWindowState = code;
+            w.FillDetailList();
+            return;
+        }
+        if (kind == SelectedRowKind::Product) {
+            // A navigation request the products book serves while it opens or comes forward.
+            session.RefreshOnActivate = true;
+            session.ReturnRowValue = target;
+            session.ReturnRowKey
+                = lookup(u"SELECT id_product_group FROM products WHERE id = ?"_s, u"id_product_group"_s);
+            session.CurrentWindowState = W::Products;
+            g_opener->OpenTableWindow();
+            session.CurrentWindowState = code;
+            session.RefreshOnActivate = false;
+            session.ReturnRowValue = 0;
+            session.ReturnRowKey = 0;
+            return;
+        }
+        selectFilter(w, lookup(u"SELECT id_type_meal FROM card_recipes WHERE id = ?"_s, u"id_type_meal"_s));
+        if (selectKey(w.mainList(), target))
+            w.FillDetailList();
+        w.mainList()->setFocus();
+    }
+
+    // The record card of the outputs of a whole dish category, preset with the filter's category and
+    // the type of eaters of the selected output (the first under a selected menu type heading).
+    void categoryOutputs()
+    {
+        CardRequest request;
+        request.CurrentWindowState = W::CategoryOutputs;
+        request.PresetDishCategory = filterKey(w);
+        QTreeView* detail = w.detailList();
+        int row = detail->currentIndex().isValid() ? detail->currentIndex().row() : 0;
+        const auto cell = [detail](int r, int column) { return detail->model()->index(r, column).data().toString(); };
+        if (row < detail->model()->rowCount() && cell(row, 1).isEmpty())
+            ++row;
+        if (row < detail->model()->rowCount())
+            request.PresetEaterType = EaterTypeOfOutputLine(session, cell(row, 0));
+        static_cast<void>(openRecordCard(session, request, &w)); // the list is refreshed whatever it did
+        w.refresh();
+    }
+
+    // Add, edit and copy in the document journals: the document editor, and for a new day menu the
+    // day-menu creation dialog first.
+    void documentCommand(RecordCommand command, QTreeView* list)
+    {
+        if (!g_opener)
+            return;
+        DocumentOpening opening;
+        opening.kind = code;
+        if (command == RecordCommand::AddRow && code == W::DayMenus) {
+            NewDayMenuFromPlan(session, *g_opener, opening, [this] { w.refresh(); });
+        } else {
+            if (command != RecordCommand::AddRow) {
+                opening.RecordId = selectedKey(list);
+                if (opening.RecordId <= 0)
+                    return;
+                opening.CopyMode = command == RecordCommand::CopyRow;
+            }
+            OpenDocumentEditor(session, *g_opener, opening);
+        }
+        if (!opening.DialogResult && !opening.CopyMode && opening.DocumentId == 0) {
+            list->setFocus();
+            return;
+        }
+        w.refresh();
+        selectKey(w.mainList(), opening.DocumentId);
+        w.showRowStatus(w.mainList());
     }
 
     void AddRow()

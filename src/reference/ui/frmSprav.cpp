@@ -10,6 +10,7 @@
 #include "common/TableRegistry.h"
 #include "common/ui/ComboTypeAhead.h"
 #include "common/ui/WindowOpener.h"
+#include "reference/RecipeNavigation.h"
 #include "reference/RecordCommands.h"
 #include "reference/ReferenceList.h"
 #include "reference/ReferenceWindowSetup.h"
@@ -124,7 +125,27 @@ bool frmSprav::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::KeyRelease && watched == m_list)
         searchFromCurrentRow();
+    if (event->type() == QEvent::KeyRelease && watched == m_detail) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down)
+            updateRowKind();
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void frmSprav::updateRowKind()
+{
+    if (m_code != WindowState::Dishes && m_code != WindowState::Recipes)
+        return;
+    const QModelIndex current = m_detail->currentIndex();
+    QAction* find = m_toolbar->findChild<QAction*>(QStringLiteral("keyFind"));
+    if (!current.isValid() || !find)
+        return;
+    // The open command acts only on a line that leads to a nested dish or a product.
+    const SelectedRowKind kind = UpdateRowKind(m_code, m_lists->detailModel().row(current.row()));
+    find->setEnabled(kind != SelectedRowKind::Nothing);
+    if (kind != SelectedRowKind::Nothing)
+        find->setToolTip(OpenCommandHint(kind));
 }
 
 void frmSprav::searchFromCurrentRow()
@@ -181,7 +202,10 @@ frmSprav::frmSprav(Session& session, QWidget* parent)
         showRowStatus(m_list);
         FillDetailList();
     });
-    connect(m_detail, &QTreeView::clicked, this, [this](const QModelIndex&) { showRowStatus(m_detail); });
+    connect(m_detail, &QTreeView::clicked, this, [this](const QModelIndex&) {
+        showRowStatus(m_detail);
+        updateRowKind();
+    });
     const auto contextMenu = [this](QTreeView* view) {
         view->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& at) {

@@ -74,6 +74,8 @@ private:
     void filterChosen();
     // The find state's reset when the person chooses a row of the main list.
     void searchFromCurrentRow();
+    // Enables and labels the open command of the dishes and recipes books for the selected recipe line.
+    void updateRowKind();
     void selectMainRow(int row);
     void applyColumnWidths();
     void saveFilterChoice();

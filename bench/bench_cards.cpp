@@ -1,0 +1,135 @@
+// The card editors and the composition recalculation on a generated database: 500 products with
+// seven vitamins, 1,000 dishes of eight lines nested up to three deep.
+//  - BM_OpenRecalculateSaveCard: a card of 30 lines over three levels of nested dishes opened in the
+//    editor's model, its composition shown for 250 g, one value typed and the card saved. Goal: 20 ms.
+//  - BM_RecomputeAllCards: the composition of every card recomputed and stored. Goal: 1 s.
+#include "BenchDatabase.h"
+#include "cards/TechCardEditor.h"
+#include "common/Database.h"
+#include "common/Prompt.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "reference/WholeListCommands.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr int kProducts = 500;
+constexpr int kDishes = 1000;
+constexpr int kLinesPerDish = 8;
+constexpr int kCardLines = 30;
+
+struct Fixture {
+    QTemporaryDir dir;
+    SilentPrompt prompt { Prompt::Answer::Yes };
+    Session session;
+    qint64 card = 0;
+};
+
+qint64 line(Database& db, qint64 dish, qint64 product, bool nested, int netto)
+{
+    return BenchInsert(db,
+        QStringLiteral("INSERT INTO recipes (id_card_recipes, id_product, brutto, netto, isCard, isVariant, "
+                       "isComment) VALUES (?, ?, ?, ?, ?, 0, 0)"),
+        { dish, product, nested ? 0 : netto + 5, netto, nested ? -1 : 0 });
+}
+
+void generate(Fixture& f)
+{
+    Database& db = *f.session.db();
+    std::mt19937 random(20261213);
+    auto uniform = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    TransactionGuard tx(db);
+    const qint64 kg = BenchInsert(db, QStringLiteral("INSERT INTO ed_izmer (ename, koef) VALUES ('кг', 1000)"), {});
+    const qint64 category = BenchInsert(db, QStringLiteral("INSERT INTO type_meal (tname) VALUES ('Супы')"), {});
+    const qint64 kind = BenchInsert(db, QStringLiteral("INSERT INTO type_culinary (cname) VALUES ('Варка')"), {});
+    const qint64 collection
+        = BenchInsert(db, QStringLiteral("INSERT INTO RECEPTUR (namev, namesh) VALUES ('Сборник', 'Сб')"), {});
+    QList<qint64> vitamins;
+    for (int v = 0; v < 7; ++v)
+        vitamins << BenchInsert(db, QStringLiteral("INSERT INTO vitamin (shname, ispCard) VALUES (?, -1)"),
+            { QStringLiteral("V%1").arg(v) });
+    QList<qint64> products;
+    for (int p = 0; p < kProducts; ++p) {
+        const qint64 id = BenchInsert(db,
+            QStringLiteral("INSERT INTO products (pname, id_ed_izmer, plpris, fat, protein, carbohyd, calories) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            { QStringLiteral("Продукт %1").arg(p), kg, uniform(20, 900), uniform(0, 30), uniform(0, 25), uniform(0, 70),
+                uniform(20, 600) });
+        products << id;
+        for (qint64 v : vitamins)
+            BenchRun(db,
+                QStringLiteral("INSERT INTO vitamin_quantity (id_product, id_vitamin, quantity) VALUES (?, ?, ?)"),
+                { id, v, uniform(0, 500) / 10.0 });
+    }
+    QList<qint64> dishes;
+    for (int d = 0; d < kDishes; ++d) {
+        const qint64 dish = BenchInsert(db,
+            QStringLiteral("INSERT INTO card_recipes (cname, number, id_type_meal, id_type_culinary, id_receptur) "
+                           "VALUES (?, ?, ?, ?, ?)"),
+            { QStringLiteral("Блюдо %1").arg(d), QString::number(d), category, kind, collection });
+        // Half the dishes nest, besides their products, one of the 50 dishes made just before them.
+        for (int l = 0; l < kLinesPerDish; ++l) {
+            const bool nested = l == 0 && d % 100 >= 50;
+            const qint64 what
+                = nested ? dishes[dishes.size() - 1 - uniform(0, 49)] : products[uniform(0, kProducts - 1)];
+            line(db, dish, what, nested, uniform(5, 80));
+        }
+        dishes << dish;
+    }
+    f.card = dishes.last();
+    for (int l = kLinesPerDish; l < kCardLines; ++l)
+        line(db, f.card, l % 10 == 0 ? dishes[dishes.size() - 2 - l / 10] : products[uniform(0, kProducts - 1)],
+            l % 10 == 0, uniform(5, 80));
+    if (!tx.commit())
+        std::abort();
+}
+
+Fixture& fixture()
+{
+    static Fixture* f = [] {
+        auto* made = new Fixture;
+        made->session.CurrentDatabase = CreateBenchDatabase(made->dir.filePath(QStringLiteral("cards.db")));
+        if (!made->session.db())
+            std::abort();
+        made->session.prompt = &made->prompt;
+        generate(*made);
+        return made;
+    }();
+    return *f;
+}
+
+void BM_OpenRecalculateSaveCard(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    int step = 0;
+    for (auto _ : state) {
+        TechCardEditor editor(f.session);
+        if (editor.load(f.card, 0, false) != TechCardEditor::LoadStatus::Loaded)
+            std::abort();
+        editor.setGramsText(QStringLiteral("250"));
+        editor.Recalculate();
+        editor.setChemistryText(3, QString::number(100 + step++ % 50));
+        if (!editor.save())
+            std::abort();
+    }
+}
+BENCHMARK(BM_OpenRecalculateSaveCard)->Unit(benchmark::kMillisecond);
+
+void BM_RecomputeAllCards(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        const CompositionRecalcResult result = RecomputeCards(f.session, {});
+        if (!result.failed.isEmpty() || result.recomputed != kDishes)
+            std::abort();
+    }
+}
+BENCHMARK(BM_RecomputeAllCards)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

@@ -1,0 +1,253 @@
+#include "cards/ProductCardEditor.h"
+
+#include "common/InfSwitch.h"
+#include "common/NumberInput.h"
+#include "common/Prompt.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "common/TableRegistry.h"
+#include "recordcard/FieldLayout.h"
+
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int GroupField = 0;
+constexpr int VatField = 9;
+
+QVariant boxValue(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QVariant(QMetaType(QMetaType::Double));
+    return NumberInput::leadingNumberCommaAsPoint(t);
+}
+
+} // namespace
+
+ProductCardEditor::ProductCardEditor(Session& session)
+    : m_session(session)
+    , m_db(session.db())
+{
+}
+
+ProductCardEditor::LoadStatus ProductCardEditor::load(qint64 productId, qint64 presetGroup, bool copy)
+{
+    m_loading = true;
+    m_productId = productId;
+    m_presetGroup = presetGroup;
+    m_copy = copy && productId > 0;
+    const QString plural = TableRegistry::TableListCaptions(WindowState::ProductCardEditor);
+    m_session.DialogResult = false;
+    // A new product counts as edited from the start: saving it checks and writes it whole.
+    m_changed = m_copy || productId <= 0;
+    if (productId > 0) {
+        bool found = false;
+        m_row = ReadCardRow(m_db, u"SELECT * FROM products WHERE id = ?"_s, productId, &found);
+        if (!found) {
+            if (m_session.prompt)
+                m_session.prompt->message(CardTexts::notFound(m_copy), Prompt::Icon::Warning);
+            m_loading = false;
+            return LoadStatus::Missing;
+        }
+    }
+    m_caption = plural
+        + (productId <= 0 || m_copy ? u": Новый продукт"_s
+                                    : u": "_s + m_row.value(u"pname"_s).toString().remove(QLatin1Char('*')));
+    fields.build(m_db, ProductFieldTable(LayoutProvider::mainCurrency(m_db)), m_row);
+    if (productId <= 0)
+        fields.selectLoaded(GroupField, presetGroup);
+    m_vitaminList = m_db ? AllVitamins(*m_db).value_or(QList<VitaminInfo>()) : QList<VitaminInfo>();
+    composition = CompositionFieldTable(m_vitaminList);
+    chemistry.clear();
+    QHash<qint64, QVariant> quantities;
+    if (m_db && productId > 0)
+        static_cast<void>(Sql::forEachRow(*m_db,
+            u"SELECT id_vitamin, quantity FROM vitamin_quantity WHERE id_product = ? ORDER BY id"_s, { productId },
+            [&quantities](const QSqlQuery& q) {
+                if (!quantities.contains(q.value(0).toLongLong()))
+                    quantities.insert(q.value(0).toLongLong(), q.value(1));
+            })); // a vitamin that cannot be read shows 0, as one without a row
+    for (int i = 0; i < composition.size(); ++i) {
+        QVariant value;
+        if (i < 4)
+            value = m_row.value(composition[i].name.toLower());
+        else
+            value = quantities.value(m_vitaminList[i - 4].id);
+        const QString text = value.isNull() || !value.isValid() ? u"0"_s : StoredNumberText(value);
+        chemistry << CompositionBox { text, text };
+    }
+    m_loading = false;
+    return LoadStatus::Loaded;
+}
+
+void ProductCardEditor::MarkChanged()
+{
+    if (!(m_caption.contains(QLatin1Char('*')) && m_changed))
+        m_caption += u" *"_s;
+    m_changed = true;
+}
+
+void ProductCardEditor::setFieldText(int index, const QString& text)
+{
+    if (index < 0 || index >= fields.count())
+        return;
+    fields.fields[index].value = text;
+    if (!m_loading && fields.fields[index].changed())
+        MarkChanged();
+}
+
+void ProductCardEditor::setFieldChoice(int index, int position)
+{
+    if (index < 0 || index >= fields.count())
+        return;
+    fields.fields[index].value = position;
+    if (!m_loading && fields.fields[index].changed())
+        MarkChanged();
+}
+
+void ProductCardEditor::setChemistryText(int index, const QString& text)
+{
+    if (index < 0 || index >= chemistry.size())
+        return;
+    chemistry[index].text = text;
+    if (!m_loading && chemistry[index].changed())
+        MarkChanged();
+}
+
+QString ProductCardEditor::vatEntered()
+{
+    const QString current = fields.text(VatField);
+    if (!(current.trimmed().isEmpty() || current == u"0"_s) || !InfSwitch(m_db, u"NDS"_s).value_or(false))
+        return current;
+    const double rate = LookupValue(m_db, u"SELECT NDS_PR FROM INF"_s, u"NDS_PR"_s).number();
+    const QString text = rate == 0 ? u"0"_s : NumberInput::regionalText(rate);
+    setFieldText(VatField, text);
+    return text;
+}
+
+bool ProductCardEditor::refuse(const QString& text, CardFocus where, int index)
+{
+    if (m_session.prompt)
+        m_session.prompt->message(text, Prompt::Icon::Warning);
+    m_focus = { where, index };
+    return false;
+}
+
+FocusRequest ProductCardEditor::takeFocus()
+{
+    const FocusRequest f = m_focus;
+    m_focus = {};
+    return f;
+}
+
+bool ProductCardEditor::checkFields()
+{
+    for (int i = 0; i < fields.count(); ++i) {
+        if (const auto problem = fields.checkRequired(i))
+            return refuse(problem->message, CardFocus::Field, i);
+        if (fields.fields[i].d.required != FieldRequirement::Unique)
+            continue;
+        // Compared as stored: trimmed, letter case ignored; a copy differs from its source too.
+        const QString value = fields.trimmed(i);
+        const qint64 other = m_copy ? 0 : m_productId;
+        const auto n = CountRows(m_db,
+            u"SELECT id FROM products WHERE lower(trim(\"%1\")) = lower(?) AND id <> ?"_s.arg(fields.fields[i].d.name),
+            { value, other });
+        if (!n)
+            return refuse(CardTexts::saveFailed(u"не удалось проверить данные справочника"_s), CardFocus::Field, i);
+        if (*n > 0)
+            return refuse(CardTexts::alreadyExists(value, fields.fields[i].d.caption), CardFocus::Field, i);
+    }
+    if (const auto problem = CheckChemistryFields(composition, chemistry))
+        return refuse(problem->message, CardFocus::Chemistry, problem->index);
+    return true;
+}
+
+bool ProductCardEditor::write(qint64& id, QString& error)
+{
+    const bool inserting = id <= 0 || m_copy;
+    QStringList columns;
+    QVariantList values;
+    if (m_changed || inserting) {
+        for (int i = 0; i < fields.count(); ++i) {
+            const QVariant v = fields.storedValue(i);
+            if (!v.isValid())
+                continue; // a text its number column does not take leaves the column as it was
+            columns << fields.fields[i].d.name;
+            values << v;
+        }
+        for (int i = 0; i < 4 && i < composition.size(); ++i) {
+            if (!inserting && !chemistry[i].changed())
+                continue;
+            columns << composition[i].name;
+            values << boxValue(chemistry[i].text);
+        }
+    }
+    if (!WriteCardRow(*m_db, u"products"_s, columns, values, inserting, id, error))
+        return false;
+    // One row per vitamin; only the changed ones are rewritten, under the product's own id.
+    for (int i = 4; i < composition.size(); ++i) {
+        if (!inserting && !chemistry[i].changed())
+            continue;
+        const qint64 vitamin = m_vitaminList[i - 4].id;
+        if (!Sql::execute(*m_db, u"DELETE FROM vitamin_quantity WHERE id_product = ? AND id_vitamin = ?"_s,
+                { id, vitamin }, &error)
+            || !Sql::execute(*m_db,
+                u"INSERT INTO vitamin_quantity (id_vitamin, id_product, quantity) VALUES (?, ?, ?)"_s,
+                { vitamin, id, boxValue(chemistry[i].text) }, &error))
+            return false;
+    }
+    return true;
+}
+
+bool ProductCardEditor::save()
+{
+    m_focus = {};
+    m_saved = false;
+    if (!m_db)
+        return false;
+    if (m_changed && !checkFields())
+        return false;
+    if (const auto group = fields.key(GroupField))
+        m_session.PresetProductGroup = *group;
+    qint64 id = m_productId;
+    QString error;
+    bool ok = false;
+    {
+        TransactionGuard tx(*m_db);
+        ok = tx.active() && write(id, error) && tx.commit();
+    }
+    if (!ok) {
+        MarkChanged();
+        if (m_session.prompt)
+            m_session.prompt->message(CardTexts::saveFailed(error), Prompt::Icon::Warning);
+        return false;
+    }
+    m_productId = id;
+    m_copy = false;
+    m_changed = false;
+    if (m_caption.endsWith(QLatin1Char('*')))
+        m_caption.chop(2);
+    m_session.DialogResult = true;
+    m_session.ListNeedsRefresh = false;
+    m_session.RecipeListNeedsRefresh = false;
+    m_saved = true;
+    return true;
+}
+
+bool ProductCardEditor::mayClose()
+{
+    if (!hasUnsavedEdits())
+        return true;
+    const Prompt::Answer answer = m_session.prompt
+        ? m_session.prompt->ask(CardTexts::closeQuestion(), Prompt::Buttons::YesNoCancel, Prompt::Icon::Warning)
+        : Prompt::Answer::Cancel;
+    if (answer == Prompt::Answer::No)
+        return true;
+    if (answer != Prompt::Answer::Yes)
+        return false;
+    return save();
+}

@@ -1,0 +1,38 @@
+#include "cards/ui/CardEditorWindows.h"
+
+#include "cards/ui/FrmProd.h"
+#include "cards/ui/FrmSprav2.h"
+#include "common/Session.h"
+#include "common/ui/CommandHost.h"
+#include "common/ui/WindowOpener.h"
+
+void RegisterCardEditorWindows(WindowOpener& opener)
+{
+    // A card whose row is missing has said so while loading and is not shown.
+    opener.registerWindow(WindowKind::CardEditor, [](Session& session) -> QWidget* {
+        auto* window = new FrmSprav2(session);
+        if (window->loaded())
+            return window;
+        delete window;
+        return nullptr;
+    });
+    opener.registerWindow(WindowKind::ProductCard, [](Session& session) -> QWidget* {
+        auto* window = new FrmProd(session);
+        if (window->loaded())
+            return window;
+        delete window;
+        return nullptr;
+    });
+}
+
+void RegisterCardEditorMenu(CommandHost& host)
+{
+    RegisterCardEditorWindows(host.opener());
+    host.setCommand(QStringLiteral("mnuNovCard"), [&host] {
+        Session& session = host.commandSession();
+        session.CurrentCardId = 0;
+        session.PresetCardCategory = 0;
+        session.CopyMode = false;
+        host.openWindow(WindowState::TechCardEditor);
+    });
+}

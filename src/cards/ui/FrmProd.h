@@ -1,0 +1,46 @@
+// The product card editor: the product's fields on the left, its composition per 100 g on the right,
+// OK, Cancel and Help under them. A modal window over ProductCardEditor; a save closes it.
+#pragma once
+
+#include "cards/ProductCardEditor.h"
+#include "common/ui/ChildWindow.h"
+
+#include <QWidget>
+
+class CardFieldsPanel;
+class CompositionPanel;
+class QPushButton;
+class Session;
+
+class FrmProd : public QWidget, public ChildWindow {
+    Q_OBJECT
+public:
+    // Opens the product of session.CurrentProductId (copy: CopyMode) with PresetProductGroup.
+    explicit FrmProd(Session& session, QWidget* parent = nullptr);
+
+    // False when the product's row is missing: the window is not to be shown.
+    [[nodiscard]] bool loaded() const { return m_loaded; }
+    ProductCardEditor& model() { return m_model; }
+
+    WindowState windowState() const override { return WindowState::ProductCardEditor; }
+    qint64 recordId() const override { return m_model.productId(); }
+
+    void Ok_Click();
+    void Cancel_Click();
+    CardFieldsPanel* fieldsPanel() const { return m_fields; }
+    CompositionPanel* compositionPanel() const { return m_chemistry; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void applyFocus();
+
+    Session& m_session;
+    ProductCardEditor m_model;
+    bool m_loaded = false;
+    CardFieldsPanel* m_fields = nullptr;
+    CompositionPanel* m_chemistry = nullptr;
+    QPushButton* m_ok = nullptr;
+};

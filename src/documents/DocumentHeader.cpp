@@ -1,0 +1,362 @@
+#include "documents/DocumentHeader.h"
+
+#include "common/Database.h"
+#include "common/Prompt.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "documents/DocumentNumbers.h"
+
+#include <QDateTime>
+#include <QLoggingCategory>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
+Q_LOGGING_CATEGORY(lcHeader, "edokron.documents.header")
+
+using namespace Qt::StringLiterals;
+
+namespace Documents {
+
+namespace {
+
+QString quotedColumn(const QString& name)
+{
+    return u"\""_s + name + u"\""_s;
+}
+
+QTime storedTime(const QVariant& v)
+{
+    const QString text = v.toString().trimmed();
+    // A time is kept as "hh:mm:ss", or inside a full date and time.
+    QTime t = QTime::fromString(text.right(8), u"hh:mm:ss"_s);
+    if (!t.isValid())
+        t = QTime::fromString(text, u"h:mm:ss"_s);
+    return t;
+}
+
+QVariant storedValue(const HeaderField& f, const QVariant& v)
+{
+    switch (f.control) {
+    case HeaderControl::KeyList:
+        return v.isNull() ? qint64(0) : v.toLongLong();
+    case HeaderControl::Check:
+        return Sql::toBool(v);
+    case HeaderControl::Date:
+        return Sql::toDate(v);
+    case HeaderControl::Time:
+        return storedTime(v);
+    default:
+        return v.isNull() ? QString() : v.toString();
+    }
+}
+
+QVariant writtenValue(const HeaderField& f, const QVariant& v)
+{
+    switch (f.control) {
+    case HeaderControl::KeyList:
+        return v.toLongLong();
+    case HeaderControl::Check:
+        return Sql::boolValue(v.toBool());
+    case HeaderControl::Date:
+        return v.toDate().isValid() ? QVariant(Sql::dateValue(v.toDate())) : QVariant();
+    case HeaderControl::Time:
+        return v.toTime().isValid() ? QVariant(v.toTime().toString(u"hh:mm:ss"_s)) : QVariant();
+    default:
+        return v.toString().trimmed();
+    }
+}
+
+QString seasonText(int season)
+{
+    switch (season) {
+    case 0:
+        return {};
+    case 1:
+        return u" (осенне-зимний)"_s;
+    case 2:
+        return u" (весенне-летний)"_s;
+    case 3:
+        return u" (весенний)"_s;
+    case 4:
+        return u" (летний)"_s;
+    case 5:
+        return u" (зимний)"_s;
+    case 6:
+        return u" (осенний)"_s;
+    case 7:
+        return u" (зимне-весенний)"_s;
+    default:
+        return u" (летне-осенний)"_s;
+    }
+}
+
+Prompt& promptOf(Session& session)
+{
+    Q_ASSERT(session.prompt);
+    return *session.prompt;
+}
+
+int numberField(const Layout& layout)
+{
+    for (int i = 0; i < layout.header.size(); ++i)
+        if (layout.header[i].required == Required::Unique)
+            return i;
+    return -1;
+}
+
+// Whether another document of the table carries the number (letter case aside), in any year.
+std::optional<bool> numberTaken(
+    Database& db, const Layout& layout, const QString& column, const QString& number, qint64 ownId)
+{
+    const LookupResult found = LookupValue(&db,
+        u"SELECT id FROM %1 WHERE upper(%2) = upper(?) AND id <> ? LIMIT 1"_s.arg(
+            layout.headerTable, quotedColumn(column)),
+        u"id"_s, { number, ownId });
+    if (found.failed())
+        return std::nullopt;
+    return !found.noRow();
+}
+
+// The number after the numerically largest number of the whole table.
+std::optional<QString> afterLargest(Database& db, const Layout& layout, const QString& column)
+{
+    const LookupResult largest = LookupValue(&db,
+        u"SELECT %2 AS n FROM %1 ORDER BY CAST(%2 AS REAL) DESC, id DESC LIMIT 1"_s.arg(
+            layout.headerTable, quotedColumn(column)),
+        u"n"_s);
+    if (largest.failed())
+        return std::nullopt;
+    return IncNumber(largest.text().trimmed());
+}
+
+} // namespace
+
+QString MenuTypesText(Database& db, const QString& stored)
+{
+    QStringList lines;
+    const QStringList entries = stored.split(u'/', Qt::SkipEmptyParts);
+    for (const QString& entry : entries) {
+        const qsizetype star = entry.indexOf(u'*');
+        const qint64 menuType = entry.left(star).trimmed().toLongLong();
+        const qint64 day = star < 0 ? 0 : entry.mid(star + 1).trimmed().toLongLong();
+        auto type = Sql::select(db, u"SELECT tname, sezon FROM type_menu WHERE id = ?"_s, { menuType });
+        QString line;
+        if (type && type->next())
+            line = type->value(0).toString() + seasonText(type->value(1).toInt());
+        line += u" ("_s + LookupValue(&db, u"SELECT dname FROM days WHERE id = ?"_s, u"dname"_s, { day }).text()
+            + u")"_s;
+        lines << line;
+    }
+    return lines.join(u"\r\n"_s);
+}
+
+HeaderValues NewHeader(const Layout& layout, const QDateTime& now, const QString& menuTypes)
+{
+    HeaderValues v;
+    for (const HeaderField& f : layout.header) {
+        switch (f.control) {
+        case HeaderControl::KeyList:
+            v.fields << QVariant(qint64(0));
+            break;
+        case HeaderControl::Check:
+            v.fields << QVariant(false);
+            break;
+        case HeaderControl::Date:
+            v.fields << QVariant(now.date());
+            break;
+        case HeaderControl::Time:
+            v.fields << QVariant(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+            break;
+        case HeaderControl::Memo:
+            v.fields << QVariant(f.field == u"idd_tm"_s ? menuTypes : QString());
+            break;
+        default:
+            v.fields << QVariant(QString());
+            break;
+        }
+    }
+    return v;
+}
+
+std::optional<StoredHeader> LoadHeader(Database& db, const Layout& layout, qint64 id)
+{
+    auto q = Sql::select(db, u"SELECT * FROM %1 WHERE id = ?"_s.arg(layout.headerTable), { id });
+    if (!q || !q->next())
+        return std::nullopt;
+    const QSqlRecord record = q->record();
+    StoredHeader h;
+    for (const HeaderField& f : layout.header) {
+        const int index = f.field.isEmpty() ? -1 : record.indexOf(f.field);
+        h.values.fields << storedValue(f, index < 0 ? QVariant() : q->value(index));
+    }
+    h.values.comment = q->value(u"comment"_s).toString();
+    h.sum = q->value(u"sum"_s).toDouble();
+    h.posted = Sql::toBool(q->value(u"status"_s));
+    if (layout.kind == WindowState::DayMenus) {
+        h.menuType = q->value(u"id_type_menu"_s).toLongLong();
+        h.priceMethod = q->value(u"filtr"_s).toInt();
+        h.composition
+            = LookupValue(&db, u"SELECT status FROM type_menu WHERE id = ?"_s, u"status"_s, { h.menuType }).id();
+    }
+    return h;
+}
+
+std::optional<bool> IsPosted(Database& db, const Layout& layout, qint64 id)
+{
+    const LookupResult status
+        = LookupValue(&db, u"SELECT status FROM %1 WHERE id = ?"_s.arg(layout.headerTable), u"status"_s, { id });
+    if (status.failed())
+        return std::nullopt;
+    return status.hasValue() && Sql::toBool(status.value());
+}
+
+QString ProposeNumber(Database& db, WindowState kind, const QDate& date)
+{
+    const std::optional<QString> next
+        = kind == WindowState::DayMenus ? NextDayMenuNumber(db, date) : NextDocNumber(db, kind, date);
+    return next.value_or(QString());
+}
+
+SaveOutcome SaveHeader(Session& session, const Layout& layout, const SaveRequest& request)
+{
+    SaveOutcome out;
+    out.status = SaveOutcome::Status::Refused;
+    Database& db = *session.db();
+    HeaderValues values = request.values;
+    const bool adding = request.id == 0 || request.copy;
+
+    // Required fields, in header order; the first one missing refuses the save.
+    for (int i = 0; i < layout.header.size(); ++i) {
+        const HeaderField& f = layout.header[i];
+        if (f.required == Required::No)
+            continue;
+        const QVariant& v = values.fields.value(i);
+        if (f.control == HeaderControl::KeyList && v.toLongLong() <= 0) {
+            promptOf(session).message(
+                u"Необходимо обязательно выбрать строку в списке \""_s + f.caption + u"\"."_s, Prompt::Icon::Warning);
+            out.focusField = i;
+            return out;
+        }
+        if ((f.control == HeaderControl::Text || f.control == HeaderControl::Memo)
+            && v.toString().trimmed().isEmpty()) {
+            promptOf(session).message(
+                u"Необходимо обязательно заполнить поле \""_s + f.caption + u"\"."_s, Prompt::Icon::Warning);
+            out.focusField = i;
+            return out;
+        }
+    }
+
+    // The number: unique over the whole table, whatever the year.
+    const int numberAt = numberField(layout);
+    if (numberAt >= 0) {
+        const HeaderField& f = layout.header[numberAt];
+        QString text = values.fields[numberAt].toString().trimmed();
+        const qint64 own = request.copy ? 0 : request.id;
+        for (int tries = 0;; ++tries) {
+            const std::optional<bool> taken = numberTaken(db, layout, f.field, text, own);
+            if (!taken) {
+                out.status = SaveOutcome::Status::Failed;
+                promptOf(session).message(u"Не удалось проверить номер документа."_s, Prompt::Icon::Warning);
+                return out;
+            }
+            if (!*taken)
+                break;
+            const std::optional<QString> next = afterLargest(db, layout, f.field);
+            if (!next || tries >= 1000) {
+                out.status = SaveOutcome::Status::Failed;
+                promptOf(session).message(u"Не удалось подобрать свободный номер документа."_s, Prompt::Icon::Warning);
+                return out;
+            }
+            const bool withoutQuestion = (layout.kind != WindowState::DayMenus && request.copy)
+                || (layout.kind == WindowState::Expenses && request.silent)
+                || (layout.kind == WindowState::WriteOffs && request.id == 0);
+            if (!withoutQuestion) {
+                const Prompt::Answer answer = promptOf(session).ask(u"Значение \""_s + text + u"\" поля \""_s
+                        + f.caption + u"\" уже имеется в другом документе. Следующий номер документа \""_s + *next
+                        + u"\"? \"Да\" - заменить автоматически, \"Нет\" - изменить вручную."_s,
+                    Prompt::Buttons::YesNo, Prompt::Icon::Warning);
+                if (answer != Prompt::Answer::Yes) {
+                    out.focusField = numberAt;
+                    return out;
+                }
+            }
+            text = *next;
+        }
+        values.fields[numberAt] = text;
+        out.number = text;
+    }
+
+    QStringList columns;
+    QVariantList params;
+    for (int i = 0; i < layout.header.size(); ++i) {
+        const HeaderField& f = layout.header[i];
+        if (f.field.isEmpty())
+            continue;
+        columns << quotedColumn(f.field);
+        params << writtenValue(f, values.fields.value(i));
+    }
+    columns << u"comment"_s;
+    params << values.comment.trimmed();
+    if (adding) {
+        double sum = 0;
+        if (request.copy)
+            sum = LookupValue(
+                &db, u"SELECT sum FROM %1 WHERE id = ?"_s.arg(layout.headerTable), u"sum"_s, { request.copySource })
+                      .number(0);
+        columns << u"sum"_s << u"status"_s;
+        params << sum << Sql::boolValue(false);
+        if (layout.kind == WindowState::DayMenus) {
+            columns << u"id_type_menu"_s;
+            params << request.menuType;
+        }
+    }
+    if (layout.kind == WindowState::DayMenus) {
+        // The price method and the total the person saw are stored only when the day menu is saved.
+        columns << u"filtr"_s << u"sum"_s;
+        params << request.priceMethod << request.dayMenuTotal;
+        if (adding) {
+            const qsizetype sumAt = columns.indexOf(u"sum"_s);
+            columns.removeAt(sumAt);
+            params.removeAt(sumAt);
+        }
+    }
+
+    TransactionGuard guard(db);
+    QString error;
+    bool written = guard.active();
+    if (written && adding) {
+        QStringList marks;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            marks << u"?"_s;
+        written = Sql::execute(db,
+            u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(layout.headerTable, columns.join(u", "_s), marks.join(u", "_s)),
+            params, &error);
+        if (written)
+            out.id = Sql::lastInsertId(db);
+    } else if (written) {
+        QStringList sets;
+        for (const QString& c : columns)
+            sets << c + u" = ?"_s;
+        params << request.id;
+        written = Sql::execute(
+            db, u"UPDATE %1 SET %2 WHERE id = ?"_s.arg(layout.headerTable, sets.join(u", "_s)), params, &error);
+        out.id = request.id;
+    }
+    if (!written || !guard.commit()) {
+        qCWarning(lcHeader) << "header of" << layout.headerTable << "not stored:" << error;
+        promptOf(session).message(
+            u"Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в документе. "
+            "Ошибка: "_s
+                + error,
+            Prompt::Icon::Warning);
+        out.status = SaveOutcome::Status::Failed;
+        out.id = 0;
+        return out;
+    }
+    session.DocumentId = out.id;
+    out.status = SaveOutcome::Status::Saved;
+    return out;
+}
+
+} // namespace Documents

@@ -1,0 +1,82 @@
+// The header row of a document: reading it into values per header field, checking the fields and
+// storing them as one change. A document is stored as a draft; its status is never written here.
+#pragma once
+
+#include "documents/DocumentLayout.h"
+
+#include <QList>
+#include <QVariant>
+#include <optional>
+
+class Session;
+
+namespace Documents {
+
+// The values of the header fields, in the order of the layout's header table: text and memo as
+// QString (the day menu's menu types as their stored list), a key list as qint64 (0: none chosen),
+// a check box as bool, a date as QDate, a time as QTime.
+struct HeaderValues {
+    QList<QVariant> fields;
+    QString comment;
+};
+
+struct StoredHeader {
+    HeaderValues values;
+    double sum = 0;
+    bool posted = false;
+    // Day menu: its menu type, its price method (day_menu.filtr) and how its menu type composes days
+    // (type_menu.status: 1 by dish categories).
+    qint64 menuType = 0;
+    int priceMethod = 0;
+    int composition = 0;
+};
+
+// The stored header; nullopt when the row does not exist or cannot be read (logged).
+[[nodiscard]] std::optional<StoredHeader> LoadHeader(Database& db, const Layout& layout, qint64 id);
+
+// The values of a new document: today, now, nothing chosen, no number (proposed apart).
+[[nodiscard]] HeaderValues NewHeader(const Layout& layout, const QDateTime& now, const QString& menuTypes = {});
+
+// Whether the document is posted (executed or approved); false for a missing row.
+[[nodiscard]] std::optional<bool> IsPosted(Database& db, const Layout& layout, qint64 id);
+
+struct SaveRequest {
+    // The document's own row; 0 for a new one.
+    qint64 id = 0;
+    // A copy of `copySource` that has not been stored yet: a new row is added.
+    bool copy = false;
+    qint64 copySource = 0;
+    // A document made without the user: a number already taken is replaced without a question.
+    bool silent = false;
+    // Day menu: the menu type written with a new row; the price method and total stored with every save.
+    qint64 menuType = 0;
+    int priceMethod = 0;
+    double dayMenuTotal = 0;
+    HeaderValues values;
+};
+
+struct SaveOutcome {
+    enum class Status { Saved, Refused, Failed };
+    Status status = Status::Failed;
+    // The row stored (the new row's key after an add).
+    qint64 id = 0;
+    // The field the person is to correct after a refusal; -1 for none.
+    int focusField = -1;
+    // The number field's text after the save (it may have been replaced by the next free number).
+    QString number;
+    [[nodiscard]] bool saved() const { return status == Status::Saved; }
+};
+
+// Checks the required fields and the uniqueness of the number (offering the next number when it is
+// taken) and stores the header in one transaction. A new or copied document gets the sum 0 or its
+// source's; a failed write stores nothing, reports it and leaves the request as it was.
+[[nodiscard]] SaveOutcome SaveHeader(Session& session, const Layout& layout, const SaveRequest& request);
+
+// The next free number of a new document of the kind in the year of `date`.
+[[nodiscard]] QString ProposeNumber(Database& db, WindowState kind, const QDate& date);
+
+// The readable form of a day menu's menu types with their planned days ("3*12/5*20"): one line
+// per entry, the menu type's name with its season and the planned day's name in brackets.
+[[nodiscard]] QString MenuTypesText(Database& db, const QString& stored);
+
+} // namespace Documents

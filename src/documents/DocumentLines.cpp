@@ -1,0 +1,358 @@
+#include "documents/DocumentLines.h"
+
+#include "common/Database.h"
+#include "common/InfSwitch.h"
+#include "common/NumberInput.h"
+#include "common/Prompt.h"
+#include "common/Rounding.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "documents/PostedLines.h"
+#include "nutrition/DishCost.h"
+#include "store/DocumentSum.h"
+
+#include <QLoggingCategory>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+Q_LOGGING_CATEGORY(lcLines, "edokron.documents.lines")
+
+using namespace Qt::StringLiterals;
+
+namespace Documents {
+
+namespace {
+
+QString numberText(double v)
+{
+    return NumberInput::regionalText(v);
+}
+
+// A cell's text: numbers in the regional form, dates as dd.MM.yyyy, line breaks as blanks.
+QString cellText(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return numberText(v.toDouble());
+    default:
+        break;
+    }
+    QString text = v.toString();
+    if (text.size() >= 10 && text[4] == u'-' && text[7] == u'-') {
+        const QDate d = Sql::toDate(v);
+        if (d.isValid())
+            return d.toString(u"dd.MM.yyyy"_s);
+    }
+    text.replace(u"\r\n"_s, u" "_s);
+    return text;
+}
+
+bool tipAndTip(Database& db)
+{
+    return InfSwitch(&db, u"tipAndtip"_s).value_or(false);
+}
+
+QString storeQuery(const Layout& layout, bool withMenuType)
+{
+    switch (layout.kind) {
+    case WindowState::Expenses:
+        return u"SELECT p.pname, ex.quantity AS quantity, e.ename, s.cost, s.cost * ex.quantity AS summ, "_s
+            + (withMenuType ? u"t.shname || '. ' || ifnull(tm.tname, '')"_s : u"t.shname"_s)
+            + u" AS tt, ifnull(r.\"№docum\", 'Без № поставки') AS docum, st.name, s.id AS s_id, ed.id AS ed_id, "
+              "ex.id AS ex_id FROM expense ex JOIN expence_docum ed ON ed.id = ex.id_expence_docum "
+              "JOIN storage s ON s.id = ex.id_storage JOIN STORAGES st ON st.IDSS = s.IDSS "
+              "JOIN ed_izmer e ON e.id = s.id_ed_izmer JOIN products p ON p.id = s.id_product "
+              "JOIN type_eating t ON t.id = ex.id_type_eating LEFT JOIN type_menu tm ON tm.id = t.id_type_menu "
+              "LEFT JOIN receipt r ON r.id = s.id_receipt WHERE ed.id = ? AND ex.quantity > 0 ORDER BY p.pname, ex.id"_s;
+    case WindowState::Receipts:
+        return u"SELECT p.pname, s.quantity, e.ename, s.cost, s.tempHr AS temphr, s.date_realization AS "
+               "date_realization1, s.date_izg, s.izg, s.nom_sert, s.cost * s.quantity AS sum, s.sum_NDS, st.name, "
+               "r.id AS r_id, s.id AS s_id FROM storage s JOIN receipt r ON r.id = s.id_receipt "
+               "JOIN STORAGES st ON st.IDSS = s.IDSS JOIN ed_izmer e ON e.id = s.id_ed_izmer "
+               "JOIN products p ON p.id = s.id_product WHERE r.id = ? ORDER BY p.pname, s.id"_s;
+    case WindowState::WriteOffs:
+        return u"SELECT p.pname, spp.quantity AS quantity, e.ename, s.cost, s.cost * spp.quantity AS summ, spp.why, "
+               "ss.name, sp.id AS sp_id, spp.id AS spp_id FROM spisanie_point spp "
+               "JOIN spisanie sp ON sp.id = spp.id_spisanie JOIN storage s ON s.id = spp.id_storage "
+               "JOIN STORAGES ss ON ss.IDSS = s.IDSS JOIN ed_izmer e ON e.id = s.id_ed_izmer "
+               "JOIN products p ON p.id = s.id_product WHERE sp.id = ? ORDER BY p.pname, spp.id"_s;
+    default:
+        return u"SELECT p.pname, op.quantity, e.ename, op.cost, op.cost * op.quantity AS sum, st.name, o.id AS o_id, "
+               "op.id AS op_id FROM order_point op JOIN orders o ON o.id = op.id_orders "
+               "JOIN STORAGES st ON st.IDSS = op.IDSS JOIN ed_izmer e ON e.id = op.id_ed_izmer "
+               "JOIN products p ON p.id = op.id_product WHERE o.id = ? ORDER BY p.pname, op.id"_s;
+    }
+}
+
+QString dayMenuQuery(bool byCategories, bool withMenuType)
+{
+    return u"SELECT ot.naim AS oname, c.id AS card, c.cost AS card_cost, c.cname || iif(c.number IS NULL, '', ' №' || "
+           "c.number) || iif(c.numrec IS NULL, '', '/' || c.numrec) AS ccname, qe.quantity, o.output1, o.output2, "
+           "o.output3, "_s
+        // The group column reads either name: the list's layout may have been built before a change of grouping.
+        + (byCategories ? u"tmm.tname AS tname, tmm.tname AS ename"_s : u"ee.ename AS ename, ee.ename AS tname"_s)
+        + u", round_even(c.fat * o.output1 / 100.0, 2) AS fatt, round_even(c.protein * o.output1 / 100.0, 2) AS "
+          "proteinn, round_even(c.carbohyd * o.output1 / 100.0, 2) AS carbohydd, round_even(c.calories * o.output1 / "
+          "100.0, 2) AS caloriess, round_even(c.b1 * o.output1 / 100.0, 3) AS b11, round_even(c.b2 * o.output1 / "
+          "100.0, 3) AS b22, round_even(c.c * o.output1 / 100.0, 3) AS ccc, round_even(c.ca * o.output1 / 100.0, 3) "
+          "AS caa, round_even(c.fe * o.output1 / 100.0, 3) AS fee, "_s
+        + (withMenuType ? u"te.shname || '. ' || ifnull(tm.tname, '')"_s : u"te.shname"_s)
+        + u" AS tt, ot.IDO AS ido, te.id AS te_id, dmp.id AS dmp_id FROM day_menu_point dmp "
+          "JOIN quantity_eating qe ON qe.id_day_menu_point = dmp.id JOIN type_eating te ON te.id = qe.id_type_eating "
+          "JOIN OTDELENIA ot ON ot.IDO = qe.ido JOIN card_recipes c ON c.id = dmp.id_card_recipe "
+          "JOIN output o ON o.id_card_recipe = dmp.id_card_recipe AND o.id_type_eating = te.id "
+          "LEFT JOIN type_menu tm ON tm.id = te.id_type_menu "_s
+        + (byCategories ? u"JOIN type_meal tmm ON tmm.id = c.id_type_meal "_s
+                        : u"JOIN eating ee ON ee.id = dmp.id_eating "_s)
+        + u"WHERE dmp.id_day_menu = ? ORDER BY "_s + (byCategories ? u"dmp.id, tmm.id"_s : u"ee.id, dmp.id"_s)
+        + u", ot.IDO, te.id"_s;
+}
+
+QString outputText(const QSqlQuery& q)
+{
+    const qint64 o1 = q.value(u"output1"_s).toLongLong();
+    const qint64 o2 = q.value(u"output2"_s).toLongLong();
+    const qint64 o3 = q.value(u"output3"_s).toLongLong();
+    if (o3 > 0)
+        return u"%1/%2/%3"_s.arg(o1).arg(o2).arg(o3);
+    if (o2 > 0)
+        return u"%1 / %2"_s.arg(o1).arg(o2);
+    return o1 > 0 ? QString::number(o1) : QString();
+}
+
+int composition(Database& db, qint64 dayMenu)
+{
+    return static_cast<int>(
+        LookupValue(&db, u"SELECT t.status FROM day_menu d JOIN type_menu t ON t.id = d.id_type_menu WHERE d.id = ?"_s,
+            u"status"_s, { dayMenu })
+            .id());
+}
+
+std::optional<LineList> readDayMenu(Session& session, const Layout& layout, qint64 id, const DayMenuPricing& pricing)
+{
+    Database& db = *session.db();
+    const bool byCategories = composition(db, id) == 1;
+    auto q = Sql::select(db, dayMenuQuery(byCategories, tipAndTip(db)), { id });
+    if (!q)
+        return std::nullopt;
+    const int digits = session.RoundingDigits;
+    DishCosts costs(db, session.prompt, digits, session.today());
+    LineList list;
+    const bool ok = Sql::forEachRow(*q, [&](const QSqlQuery& row) {
+        const qint64 card = row.value(u"card"_s).toLongLong();
+        const double output = row.value(u"output1"_s).toDouble();
+        std::optional<double> cost;
+        switch (pricing.method) {
+        case PriceMethod::LastDelivery:
+            cost = costs.CardCostLastDelivery(0, card, output, pricing.date);
+            break;
+        case PriceMethod::PlannedProducts:
+            cost = costs.CardCostPlanned(card, output, true, pricing.date);
+            break;
+        case PriceMethod::PlannedCards:
+            cost = row.value(u"card_cost"_s).toDouble() * output / 100.0;
+            break;
+        }
+        // A dish whose cost cannot be computed shows 0 rather than a neighbour's cost.
+        const double portion = static_cast<float>(cost.value_or(0));
+        const double rowSum = Rounding::roundEven(row.value(u"quantity"_s).toDouble() * portion, digits);
+        QStringList cells;
+        for (const Column& c : layout.columns) {
+            if (c.field.isEmpty())
+                cells << QString();
+            else if (c.field == u"out"_s)
+                cells << outputText(row);
+            else if (c.field == u"sum"_s)
+                cells << numberText(Rounding::roundEven(portion, digits));
+            else if (c.field == u"summ"_s)
+                cells << numberText(rowSum);
+            else
+                cells << cellText(row.value(c.field));
+        }
+        list.rows << cells;
+        list.total += rowSum;
+    });
+    if (!ok)
+        return std::nullopt;
+    return list;
+}
+
+} // namespace
+
+QList<PriceMethod> OfferedPriceMethods(bool storeAccounting)
+{
+    if (storeAccounting)
+        return { PriceMethod::LastDelivery, PriceMethod::PlannedProducts, PriceMethod::PlannedCards };
+    return { PriceMethod::PlannedProducts, PriceMethod::PlannedCards };
+}
+
+QString PriceMethodText(PriceMethod method)
+{
+    switch (method) {
+    case PriceMethod::LastDelivery:
+        return u"По последней поставке"_s;
+    case PriceMethod::PlannedProducts:
+        return u"По плановой цене продуктов"_s;
+    case PriceMethod::PlannedCards:
+        break;
+    }
+    return u"По плановой цене тех.карт"_s;
+}
+
+PriceMethod ChosenPriceMethod(int stored, bool storeAccounting)
+{
+    const QList<PriceMethod> offered = OfferedPriceMethods(storeAccounting);
+    for (PriceMethod m : offered)
+        if (static_cast<int>(m) == stored)
+            return m;
+    return offered.first();
+}
+
+std::optional<LineList> ReadLines(Session& session, const Layout& layout, qint64 id, const DayMenuPricing& pricing)
+{
+    if (id <= 0)
+        return LineList {};
+    if (layout.kind == WindowState::DayMenus)
+        return readDayMenu(session, layout, id, pricing);
+    Database& db = *session.db();
+    auto q = Sql::select(db, storeQuery(layout, tipAndTip(db)), { id });
+    if (!q)
+        return std::nullopt;
+    const int digits = session.RoundingDigits;
+    const QString totalField
+        = layout.kind == WindowState::Expenses || layout.kind == WindowState::WriteOffs ? u"summ"_s : u"sum"_s;
+    LineList list;
+    const bool ok = Sql::forEachRow(*q, [&](const QSqlQuery& row) {
+        QStringList cells;
+        for (const Column& c : layout.columns) {
+            const QVariant v = c.field.isEmpty() ? QVariant() : row.value(c.field);
+            if (c.field == u"sum"_s || c.field == u"summ"_s || c.field == u"cost"_s)
+                cells << numberText(Rounding::roundEven(v.toDouble(), digits));
+            else if ((c.field == u"sum_NDS"_s || c.field == u"temphr"_s) && v.isNull())
+                cells << u" "_s;
+            else
+                cells << cellText(v);
+        }
+        list.rows << cells;
+        list.total += row.value(totalField).toDouble();
+    });
+    if (!ok)
+        return std::nullopt;
+    return list;
+}
+
+QString TotalText(const Layout& layout, double total, const QString& currency, bool storeAccounting, PriceMethod method)
+{
+    if (layout.kind == WindowState::DayMenus) {
+        const QString head = storeAccounting && method == PriceMethod::LastDelivery
+            ? u"Итого (c учетом округлений по каждому блюду): "_s
+            : u"Итого: "_s;
+        return head + numberText(total) + currency;
+    }
+    return u"Итого: "_s + numberText(total > 0 ? total : 0) + u" "_s + currency;
+}
+
+namespace {
+
+// The lots of a receipt among `lots` that later lines point to: named in the refusal.
+bool refuseUsedLots(Session& session, const QString& where, const QVariantList& params)
+{
+    const LookupResult used = LookupValue(session.db(),
+        u"SELECT p.pname FROM storage s JOIN products p ON p.id = s.id_product WHERE "_s + where
+            + u" AND (EXISTS (SELECT 1 FROM expense e WHERE e.id_storage = s.id) "
+              "OR EXISTS (SELECT 1 FROM spisanie_point w WHERE w.id_storage = s.id) "
+              "OR EXISTS (SELECT 1 FROM return_point r WHERE r.id_storage = s.id)) ORDER BY p.pname LIMIT 1"_s,
+        u"pname"_s, params);
+    if (used.noRow())
+        return false;
+    if (session.prompt)
+        session.prompt->message(used.failed() ? u"Не удалось проверить партии прихода."_s
+                                              : u"Невозможно удалить партию продукта \""_s + used.text()
+                    + u"\", так как по ней есть расход, списание или возврат. Сначала удалите строки из документов."_s,
+            Prompt::Icon::Warning);
+    return true;
+}
+
+bool storeSum(Session& session, const Layout& layout, qint64 id)
+{
+    if (layout.kind == WindowState::DayMenus)
+        return true;
+    return SaveDocumentSum(*session.db(), layout.kind, id, session.RoundingDigits);
+}
+
+void reportFailure(Session& session)
+{
+    if (session.prompt)
+        session.prompt->message(u"Строка не удалена."_s, Prompt::Icon::Warning);
+}
+
+} // namespace
+
+std::optional<int> DeleteLines(Session& session, const Layout& layout, qint64 id, const QList<LineKey>& keys)
+{
+    if (keys.isEmpty() || id <= 0)
+        return 0;
+    if (!MayChangePostedLines(session, layout, id))
+        return std::nullopt;
+    Database& db = *session.db();
+    if (layout.kind == WindowState::Receipts) {
+        for (const LineKey& k : keys)
+            if (refuseUsedLots(session, u"s.id = ?"_s, { k.line }))
+                return std::nullopt;
+    }
+    TransactionGuard guard(db);
+    bool ok = guard.active();
+    int deleted = 0;
+    for (const LineKey& k : keys) {
+        if (!ok)
+            break;
+        if (layout.kind == WindowState::DayMenus) {
+            // Only the eaters of the chosen row: its type of eaters in its department.
+            ok = Sql::execute(db,
+                     u"DELETE FROM quantity_eating WHERE id_day_menu_point = ? AND id_type_eating = ? AND ido = ?"_s,
+                     { k.line, k.eaterType, k.department })
+                && Sql::execute(db,
+                    u"DELETE FROM day_menu_point WHERE id = ? AND NOT EXISTS (SELECT 1 FROM quantity_eating WHERE "
+                    "id_day_menu_point = ?)"_s,
+                    { k.line, k.line });
+        } else {
+            ok = Sql::execute(db, u"DELETE FROM %1 WHERE id = ? AND %2 = ?"_s.arg(layout.lineTable, layout.linkField),
+                { k.line, id });
+        }
+        if (ok)
+            ++deleted;
+    }
+    if (!ok || !storeSum(session, layout, id) || !guard.commit()) {
+        reportFailure(session);
+        return std::nullopt;
+    }
+    return deleted;
+}
+
+bool DeleteAllLines(Session& session, const Layout& layout, qint64 id)
+{
+    if (id <= 0)
+        return true;
+    if (!MayChangePostedLines(session, layout, id))
+        return false;
+    Database& db = *session.db();
+    if (layout.kind == WindowState::Receipts && refuseUsedLots(session, u"s.id_receipt = ?"_s, { id }))
+        return false;
+    TransactionGuard guard(db);
+    bool ok = guard.active();
+    if (ok && layout.kind == WindowState::DayMenus)
+        ok = Sql::execute(db,
+            u"DELETE FROM quantity_eating WHERE id_day_menu_point IN (SELECT id FROM day_menu_point WHERE "
+            "id_day_menu = ?)"_s,
+            { id });
+    ok = ok && Sql::execute(db, u"DELETE FROM %1 WHERE %2 = ?"_s.arg(layout.lineTable, layout.linkField), { id })
+        && storeSum(session, layout, id) && guard.commit();
+    if (!ok)
+        reportFailure(session);
+    return ok;
+}
+
+} // namespace Documents

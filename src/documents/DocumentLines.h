@@ -1,0 +1,65 @@
+// The lines of a document: the rows of its line list with the total, and the deletion of lines.
+// Lines are added, edited and copied through the record card's line modes.
+#pragma once
+
+#include "documents/DocumentLayout.h"
+
+#include <QDate>
+#include <QList>
+#include <QStringList>
+#include <optional>
+
+class Session;
+
+namespace Documents {
+
+// How a day menu prices a portion. The numbers are stored in day_menu.filtr and do not depend on
+// whether store accounting is on (which only decides whether LastDelivery is offered).
+enum class PriceMethod : int { LastDelivery = 0, PlannedProducts = 1, PlannedCards = 2 };
+
+// The methods offered: with store accounting on all three, otherwise the two planned ones.
+[[nodiscard]] QList<PriceMethod> OfferedPriceMethods(bool storeAccounting);
+[[nodiscard]] QString PriceMethodText(PriceMethod method);
+// The stored method when it is offered, else the first offered.
+[[nodiscard]] PriceMethod ChosenPriceMethod(int stored, bool storeAccounting);
+
+struct DayMenuPricing {
+    PriceMethod method = PriceMethod::PlannedProducts;
+    // The costing date: the day menu's own date or today.
+    QDate date;
+};
+
+struct LineList {
+    // One row per line; cell k is the text of column k (cell 0 empty).
+    QList<QStringList> rows;
+    // The sum of the money column (unrounded for store documents, the rows' rounded sums for a day menu).
+    double total = 0;
+};
+
+// The line list of document `id` of the layout; empty for id 0. nullopt when it cannot be read (logged).
+[[nodiscard]] std::optional<LineList> ReadLines(
+    Session& session, const Layout& layout, qint64 id, const DayMenuPricing& pricing = {});
+
+// The text of the total under the list.
+[[nodiscard]] QString TotalText(
+    const Layout& layout, double total, const QString& currency, bool storeAccounting, PriceMethod method);
+
+// A line chosen in the list: its key, and for a day menu the type of eaters and department of the row.
+struct LineKey {
+    qint64 line = 0;
+    qint64 eaterType = 0;
+    qint64 department = 0;
+};
+
+// Deletes the chosen lines of document `id` in one transaction and stores the document's new total.
+// A day-menu row removes the eaters of its type of eaters in its department only, and the dish with
+// its last eaters. A receipt's lot that expense, write-off or return lines point to is not deleted
+// (reported; nothing is deleted). A posted document's lines go through the store engine. Returns the
+// number of lines deleted; nullopt when nothing was deleted because of a refusal or a failure.
+[[nodiscard]] std::optional<int> DeleteLines(
+    Session& session, const Layout& layout, qint64 id, const QList<LineKey>& keys);
+
+// Deletes every line of document `id` in one transaction, under the same refusals.
+[[nodiscard]] bool DeleteAllLines(Session& session, const Layout& layout, qint64 id);
+
+} // namespace Documents

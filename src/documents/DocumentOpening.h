@@ -1,0 +1,26 @@
+// The modal exchange of the document editor and of the day-menu creation dialog: what the caller
+// sets before it opens them (through the window opener), and what they give back.
+#pragma once
+
+#include "common/WindowState.h"
+#include "documents/DayMenuFromPlan.h"
+
+#include <QList>
+#include <QString>
+
+struct DocumentOpening {
+    // The kind of document (DayMenus, Expenses, Receipts, WriteOffs, Orders).
+    WindowState kind = WindowState::Receipts;
+    // The document to edit, or the source of a copy; 0 for a new one.
+    qint64 RecordId = 0;
+    bool CopyMode = false;
+    // A new day menu: the menu types and planned days it is made for ("type*day/..."), and its menu type.
+    QString DayMenuTitle;
+    qint64 CurrentMenuTypeId = 0;
+
+    // Given back: the document was stored in the window, and its id (0 when it never was).
+    bool DialogResult = false;
+    qint64 DocumentId = 0;
+    // The day-menu creation dialog's answer, department by department.
+    QList<Documents::DayMenuChoice> ChosenDayMenus;
+};

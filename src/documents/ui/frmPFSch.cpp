@@ -1,0 +1,805 @@
+#include "documents/ui/frmPFSch.h"
+
+#include "common/ActionLog.h"
+#include "common/InfSwitch.h"
+#include "common/Prompt.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "common/ui/ComboTypeAhead.h"
+#include "common/ui/ListFiller.h"
+#include "common/ui/ListViews.h"
+#include "documents/DocumentCopy.h"
+#include "documents/DocumentOpening.h"
+#include "documents/PostedLines.h"
+#include "recordcard/CardRequest.h"
+#include "recordcard/ui/frmSD1.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTimeEdit>
+#include <QToolBar>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+using namespace Documents;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+
+Prompt& promptOf(Session& session)
+{
+    Q_ASSERT(session.prompt);
+    return *session.prompt;
+}
+
+QString costTitle(PriceMethod method)
+{
+    const QString text = PriceMethodText(method);
+    return u"Стоимость "_s + text.left(1).toLower() + text.mid(1);
+}
+
+} // namespace
+
+frmPFSch::frmPFSch(Session& session, DocumentOpening& opening, QWidget* parent)
+    : QDialog(parent)
+    , m_session(session)
+    , m_opening(opening)
+{
+    setObjectName(u"frmPFSch"_s);
+    Database& db = *session.db();
+    m_currency = CurrencyShortName(db);
+    m_storeAccounting = InfSwitch(&db, u"VestSkl"_s).value_or(false);
+    m_copy = opening.CopyMode;
+    m_copySource = opening.CopyMode ? opening.RecordId : 0;
+    m_opening.DialogResult = false;
+
+    std::optional<StoredHeader> stored;
+    if (opening.RecordId > 0) {
+        m_layout = LayoutOf(opening.kind, m_currency);
+        stored = LoadHeader(db, m_layout, opening.RecordId);
+        if (!stored) {
+            promptOf(session).message(u"Не найдена "_s + (m_copy ? u"копируемая"_s : u"редактируемая"_s)
+                    + u" запись. Обновите окно (F5), выделите другую строку."_s,
+                Prompt::Icon::Warning);
+            return;
+        }
+        m_menuType = stored->menuType;
+        m_composition = stored->composition;
+    } else {
+        m_menuType = opening.CurrentMenuTypeId;
+        if (opening.kind == WindowState::DayMenus)
+            m_composition = static_cast<int>(
+                LookupValue(&db, u"SELECT status FROM type_menu WHERE id = ?"_s, u"status"_s, { m_menuType }).id());
+    }
+    const PriceMethod method = ChosenPriceMethod(stored ? stored->priceMethod : -1, m_storeAccounting);
+    m_layout = LayoutOf(opening.kind, m_currency, costTitle(method), m_composition == 1);
+    m_id = m_copy ? 0 : opening.RecordId;
+
+    buildWindow();
+    if (m_priceMethods) {
+        for (PriceMethod m : OfferedPriceMethods(m_storeAccounting))
+            m_priceMethods->addItem(PriceMethodText(m), static_cast<int>(m));
+        m_priceMethods->setCurrentIndex(m_priceMethods->findData(static_cast<int>(method)));
+    }
+    buildHeader();
+
+    HeaderValues values = stored ? stored->values : NewHeader(m_layout, session.now(), opening.DayMenuTitle);
+    if (m_id == 0) {
+        // A new or copied document is offered the next free number of its year.
+        const int number = FieldIndex(m_layout, u"Номер"_s);
+        values.fields[number] = ProposeNumber(db, m_layout.kind, session.today());
+        if (!stored)
+            values.comment.clear();
+    }
+    m_loadedValues = values;
+    showValues(values);
+    m_modified = m_id == 0;
+    m_baseCaption = m_layout.caption;
+    if (m_layout.kind == WindowState::DayMenus)
+        setWindowTitle(m_baseCaption + u" №"_s + values.fields[0].toString().remove(u'*'));
+    else
+        setWindowTitle(m_baseCaption + u": "_s + (m_id == 0 ? u"Новое"_s : values.fields[0].toString()));
+
+    // An expense that a menu-requirement made keeps its lines and its date as the requirement set them.
+    if (m_layout.kind == WindowState::Expenses && m_id > 0
+        && CountRows(&db, u"SELECT IDM FROM menutr WHERE id_ex = ?"_s, { m_id }).value_or(0) > 0) {
+        for (const char* key : { "keyAdd", "keyCopy", "keyDel", "keyAllDay" })
+            toolbarAction(QString::fromUtf8(key))->setVisible(false);
+        for (int i = 1; i < m_controls.size(); ++i)
+            m_controls[i]->setEnabled(false);
+    }
+    m_loading = false;
+    m_loaded = true;
+    if (m_copy)
+        copyStep();
+    ref();
+}
+
+frmPFSch::~frmPFSch()
+{
+    m_opening.DocumentId = m_id;
+}
+
+QAction* frmPFSch::toolbarAction(const QString& key) const
+{
+    return m_toolbar->findChild<QAction*>(key);
+}
+
+void frmPFSch::buildWindow()
+{
+    resize(10815 / TwipsPerPixel, 5880 / TwipsPerPixel);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(2, 2, 2, 2);
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setObjectName(u"Toolbar1"_s);
+    root->addWidget(m_toolbar);
+    const bool dayMenu = m_layout.kind == WindowState::DayMenus;
+    struct Button {
+        const char* key;
+        QString tip;
+        const char* icon;
+        bool shown;
+    };
+    const Button buttons[] = {
+        { "keyAdd", u"Новая строка (Insert)"_s, "list-add", true },
+        { "keyEdit", u"Изменить (открыть) (Enter)"_s, "document-edit", true },
+        { "keyCopy", u"Копировать строку (F9)"_s, "edit-copy", true },
+        { "keyDel", u"Удалить строку (Delete)"_s, "list-remove", true },
+        { "keyAllDay", u"Удалить все строки"_s, "edit-clear-all", true },
+        { "keySep", {}, nullptr, true },
+        { "keyUp", u"Переместить строку вверх"_s, "go-up", dayMenu },
+        { "keyDown", u"Переместить строку вниз"_s, "go-down", dayMenu },
+        { "keySepUD", {}, nullptr, true },
+        { "keyPrint", u"Печать"_s, "document-print", true },
+        { "keySepUpdate", {}, nullptr, dayMenu },
+        { "keyUpdateSumma", u"Пересчитывать стоимость меню на дату документа"_s, "view-refresh", dayMenu },
+    };
+    for (const Button& b : buttons) {
+        QAction* action = b.icon ? m_toolbar->addAction(QIcon::fromTheme(QString::fromUtf8(b.icon)), b.tip)
+                                 : m_toolbar->addSeparator();
+        action->setObjectName(QString::fromUtf8(b.key));
+        action->setToolTip(b.tip);
+        action->setVisible(b.shown);
+    }
+    connect(toolbarAction(u"keyAdd"_s), &QAction::triggered, this, &frmPFSch::AddLine);
+    connect(toolbarAction(u"keyEdit"_s), &QAction::triggered, this, &frmPFSch::EditLine);
+    connect(toolbarAction(u"keyCopy"_s), &QAction::triggered, this, &frmPFSch::CopyLine);
+    connect(toolbarAction(u"keyDel"_s), &QAction::triggered, this, &frmPFSch::DeleteLines);
+    connect(toolbarAction(u"keyAllDay"_s), &QAction::triggered, this, &frmPFSch::DeleteAllLines);
+    // Moving dishes and the printed forms of documents are not part of the program yet.
+    for (const char* key : { "keyUp", "keyDown", "keyPrint" })
+        toolbarAction(QString::fromUtf8(key))->setEnabled(false);
+    QAction* update = toolbarAction(u"keyUpdateSumma"_s);
+    update->setCheckable(true);
+    update->setChecked(true);
+    update->setEnabled(dayMenu);
+    connect(update, &QAction::toggled, this, [this] {
+        if (askToSave())
+            ref();
+    });
+    if (dayMenu) {
+        m_priceMethods = new QComboBox(this);
+        m_priceMethods->setObjectName(u"CmS"_s);
+        m_toolbar->addWidget(m_priceMethods)->setObjectName(u"keySSSS"_s);
+        connect(m_priceMethods, &QComboBox::currentIndexChanged, this, [this] {
+            if (!m_loading)
+                priceMethodChosen();
+        });
+    }
+
+    auto* frame = new QGroupBox(u"Данные по документу:"_s, this);
+    frame->setObjectName(u"Frame1"_s);
+    root->addWidget(frame, 1);
+    auto* inner = new QVBoxLayout(frame);
+    m_headerArea = new QWidget(frame);
+    m_headerArea->setObjectName(u"Frame3"_s);
+    inner->addWidget(m_headerArea);
+    m_list = new QTreeView(frame);
+    m_list->setObjectName(u"Спр"_s);
+    m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->installEventFilter(this);
+    connect(m_list, &QTreeView::doubleClicked, this, [this] {
+        if (!askToSave())
+            return;
+        if (m_list->model()->rowCount() > 0)
+            EditLine();
+        else
+            AddLine();
+    });
+    inner->addWidget(m_list, 1);
+    m_totalLabel = new QLabel(frame);
+    m_totalLabel->setObjectName(u"Summa"_s);
+    QFont bold = m_totalLabel->font();
+    bold.setBold(true);
+    bold.setPointSizeF(9.75);
+    m_totalLabel->setFont(bold);
+    inner->addWidget(m_totalLabel, 0, Qt::AlignRight);
+    auto* commentRow = new QHBoxLayout;
+    auto* commentLabel = new QLabel(u"Комментарий:"_s, frame);
+    commentLabel->setObjectName(u"Label2"_s);
+    m_comment = new QLineEdit(frame);
+    m_comment->setObjectName(u"Text4"_s);
+    connect(m_comment, &QLineEdit::textEdited, this, [this] {
+        if (!m_loading && m_comment->text() != m_loadedValues.comment)
+            MarkChanged();
+    });
+    commentRow->addWidget(commentLabel);
+    commentRow->addWidget(m_comment, 1);
+    inner->addLayout(commentRow);
+    auto* buttons2 = new QHBoxLayout;
+    buttons2->addStretch(1);
+    m_ok = new QPushButton(u"OK"_s, frame);
+    m_ok->setObjectName(u"OKButton"_s);
+    m_ok->setDefault(true);
+    m_cancel = new QPushButton(u"Отмена"_s, frame);
+    m_cancel->setObjectName(u"bCancel"_s);
+    m_print = new QPushButton(u"Печать"_s, frame);
+    m_print->setObjectName(u"bPrint"_s);
+    // The printed forms of store documents come with the printing of documents.
+    m_print->setEnabled(false);
+    m_print->setVisible(!dayMenu);
+    for (QPushButton* b : { m_ok, m_cancel, m_print }) {
+        b->setFixedWidth(1215 / TwipsPerPixel);
+        buttons2->addWidget(b);
+    }
+    inner->addLayout(buttons2);
+    connect(m_ok, &QPushButton::clicked, this, &frmPFSch::OkClick);
+    connect(m_cancel, &QPushButton::clicked, this, &frmPFSch::reject);
+    setColumns();
+}
+
+void frmPFSch::buildHeader()
+{
+    auto* grid = new QGridLayout(m_headerArea);
+    grid->setContentsMargins(0, 0, 0, 0);
+    Database* db = m_session.db();
+    for (int i = 0; i < m_layout.header.size(); ++i) {
+        const HeaderField& f = m_layout.header[i];
+        auto* label = new QLabel(f.caption, m_headerArea);
+        label->setObjectName(u"Label1_%1"_s.arg(i));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setWordWrap(true);
+        label->setFixedWidth(1775 / TwipsPerPixel);
+        QWidget* control = nullptr;
+        switch (f.control) {
+        case HeaderControl::KeyList: {
+            auto* combo = new QComboBox(m_headerArea);
+            static_cast<void>(FillList(combo, db, f.list, {})); // an unfilled list stays empty, as with no rows
+            AttachComboTypeAhead(combo, m_session);
+            combo->setCurrentIndex(-1);
+            connect(combo, &QComboBox::currentIndexChanged, this, [this, i] { fieldChanged(i); });
+            connect(combo, &QComboBox::editTextChanged, this, [this] {
+                if (!m_loading)
+                    MarkChanged();
+            });
+            control = combo;
+            break;
+        }
+        case HeaderControl::Check: {
+            auto* check = new QCheckBox(m_headerArea);
+            connect(check, &QCheckBox::toggled, this, [this, i] { fieldChanged(i); });
+            control = check;
+            break;
+        }
+        case HeaderControl::Date: {
+            auto* date = new QDateEdit(m_headerArea);
+            date->setCalendarPopup(true);
+            date->setDisplayFormat(u"dd.MM.yyyy"_s);
+            connect(date, &QDateEdit::dateChanged, this, [this, i] { fieldChanged(i); });
+            if (m_layout.kind == WindowState::DayMenus) {
+                connect(date, &QDateEdit::editingFinished, this, [this] {
+                    // The list follows the date it is priced at.
+                    if (!m_loading && toolbarAction(u"keyUpdateSumma"_s)->isChecked())
+                        ref();
+                });
+            }
+            control = date;
+            break;
+        }
+        case HeaderControl::Time: {
+            auto* time = new QTimeEdit(m_headerArea);
+            time->setDisplayFormat(u"HH:mm:ss"_s);
+            connect(time, &QTimeEdit::timeChanged, this, [this, i] { fieldChanged(i); });
+            control = time;
+            break;
+        }
+        case HeaderControl::Memo: {
+            auto* memo = new QPlainTextEdit(m_headerArea);
+            memo->setReadOnly(f.locked);
+            memo->setFixedHeight(675 / TwipsPerPixel);
+            memo->setTabChangesFocus(true);
+            connect(memo, &QPlainTextEdit::textChanged, this, [this, i] { fieldChanged(i); });
+            control = memo;
+            break;
+        }
+        default: {
+            auto* edit = new QLineEdit(m_headerArea);
+            edit->setReadOnly(f.locked);
+            if (f.length > 0)
+                edit->setMaxLength(f.length);
+            connect(edit, &QLineEdit::textEdited, this, [this, i] { fieldChanged(i); });
+            control = edit;
+            break;
+        }
+        }
+        control->setObjectName(u"field_%1"_s.arg(i));
+        control->setFixedWidth(2 * 3200 / TwipsPerPixel);
+        label->setBuddy(control);
+        grid->addWidget(label, i, 0);
+        grid->addWidget(control, i, 1, Qt::AlignLeft);
+        m_controls << control;
+    }
+    grid->setColumnStretch(2, 1);
+}
+
+void frmPFSch::setColumns()
+{
+    QList<QList<ListColumn>> columns;
+    for (const Column& c : m_layout.columns)
+        columns << QList<ListColumn> { { c.caption, static_cast<int>(c.align) } };
+    SetListColumns(m_list, columns);
+    sizeColumns();
+    m_list->show();
+}
+
+void frmPFSch::sizeColumns()
+{
+    const int width = m_list->viewport()->width() * TwipsPerPixel;
+    for (int i = 0; i < m_layout.columns.size(); ++i) {
+        const Column& c = m_layout.columns[i];
+        int w = c.widthDivisor > 0 ? width / c.widthDivisor : 0;
+        w = std::max(w, c.minimumWidth);
+        m_list->setColumnHidden(i, w == 0);
+        if (w > 0)
+            m_list->setColumnWidth(i, w / TwipsPerPixel);
+    }
+}
+
+void frmPFSch::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    sizeColumns();
+}
+
+void frmPFSch::showValues(const HeaderValues& values)
+{
+    QScopedValueRollback<bool> loading(m_loading, true);
+    for (int i = 0; i < m_controls.size(); ++i) {
+        const HeaderField& f = m_layout.header[i];
+        const QVariant v = values.fields.value(i);
+        QWidget* c = m_controls[i];
+        if (auto* combo = qobject_cast<QComboBox*>(c)) {
+            combo->setCurrentIndex(v.toLongLong() > 0 ? combo->findData(v.toLongLong()) : -1);
+        } else if (auto* check = qobject_cast<QCheckBox*>(c)) {
+            check->setChecked(v.toBool());
+        } else if (auto* time = qobject_cast<QTimeEdit*>(c)) {
+            time->setTime(v.toTime().isValid() ? v.toTime() : QTime(0, 0));
+        } else if (auto* date = qobject_cast<QDateEdit*>(c)) {
+            date->setDate(v.toDate().isValid() ? v.toDate() : m_session.today());
+        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(c)) {
+            memo->setPlainText(f.field == u"idd_tm"_s ? MenuTypesText(*m_session.db(), v.toString()) : v.toString());
+        } else if (auto* edit = qobject_cast<QLineEdit*>(c)) {
+            if (m_layout.kind == WindowState::DayMenus && f.field.isEmpty())
+                edit->setText(m_composition == 1 ? u"по категориям блюд"_s : u"по приемам пищи"_s);
+            else
+                edit->setText(v.toString());
+        }
+    }
+    m_comment->setText(values.comment);
+}
+
+QVariant frmPFSch::controlValue(int index) const
+{
+    QWidget* c = m_controls.value(index);
+    const HeaderField& f = m_layout.header[index];
+    if (auto* combo = qobject_cast<QComboBox*>(c))
+        return combo->currentIndex() >= 0 ? combo->currentData().toLongLong() : qint64(0);
+    if (auto* check = qobject_cast<QCheckBox*>(c))
+        return check->isChecked();
+    if (auto* time = qobject_cast<QTimeEdit*>(c))
+        return time->time();
+    if (auto* date = qobject_cast<QDateEdit*>(c))
+        return date->date();
+    if (qobject_cast<QPlainTextEdit*>(c)) {
+        // The day menu's menu types are kept as loaded; the memo shows their names.
+        if (f.field == u"idd_tm"_s)
+            return m_loadedValues.fields.value(index);
+        return static_cast<QPlainTextEdit*>(c)->toPlainText();
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(c))
+        return edit->text();
+    return {};
+}
+
+HeaderValues frmPFSch::typedValues() const
+{
+    HeaderValues v;
+    for (int i = 0; i < m_controls.size(); ++i)
+        v.fields << controlValue(i);
+    v.comment = m_comment->text();
+    return v;
+}
+
+void frmPFSch::fieldChanged(int index)
+{
+    if (m_loading)
+        return;
+    if (controlValue(index) != m_loadedValues.fields.value(index))
+        MarkChanged();
+}
+
+void frmPFSch::MarkChanged()
+{
+    if (!windowTitle().contains(u'*') || !m_modified)
+        setWindowTitle(windowTitle() + u" *"_s);
+    m_modified = true;
+}
+
+DayMenuPricing frmPFSch::pricing() const
+{
+    DayMenuPricing p;
+    p.method = m_priceMethods && m_priceMethods->currentIndex() >= 0
+        ? static_cast<PriceMethod>(m_priceMethods->currentData().toInt())
+        : PriceMethod::PlannedProducts;
+    const bool atDocumentDate = toolbarAction(u"keyUpdateSumma"_s)->isChecked();
+    p.date = atDocumentDate ? controlValue(1).toDate() : m_session.today();
+    return p;
+}
+
+void frmPFSch::ref()
+{
+    const qint64 current
+        = m_list->currentIndex().isValid() ? cellFromEnd(m_list->currentIndex().row(), 1).toLongLong() : 0;
+    auto* model = static_cast<QStandardItemModel*>(m_list->model());
+    model->removeRows(0, model->rowCount());
+    const std::optional<LineList> lines = ReadLines(m_session, m_layout, m_id, pricing());
+    m_total = lines ? lines->total : 0;
+    if (lines) {
+        for (const QStringList& cells : lines->rows) {
+            QList<QStandardItem*> items;
+            for (const QString& text : cells)
+                items << new QStandardItem(text);
+            model->appendRow(items);
+        }
+    }
+    const PriceMethod method = pricing().method;
+    m_totalLabel->setText(TotalText(m_layout, m_total, m_currency, m_storeAccounting, method));
+    selectLine(current);
+}
+
+void frmPFSch::priceMethodChosen()
+{
+    const PriceMethod method = pricing().method;
+    m_layout = LayoutOf(m_layout.kind, m_currency, costTitle(method), m_composition == 1);
+    setColumns();
+    MarkChanged();
+    ref();
+}
+
+QString frmPFSch::cellFromEnd(int row, int fromEnd) const
+{
+    const QAbstractItemModel* model = m_list->model();
+    return model->index(row, model->columnCount() - fromEnd).data().toString();
+}
+
+void frmPFSch::selectLine(qint64 key)
+{
+    if (key <= 0)
+        return;
+    for (int row = 0; row < m_list->model()->rowCount(); ++row) {
+        if (cellFromEnd(row, 1).toLongLong() != key)
+            continue;
+        m_list->clearSelection();
+        const QModelIndex index = m_list->model()->index(row, 1);
+        m_list->setCurrentIndex(index);
+        m_list->scrollTo(index);
+        return;
+    }
+}
+
+bool frmPFSch::SaveHeader()
+{
+    SaveRequest r;
+    r.id = m_id;
+    r.copy = m_copy;
+    r.copySource = m_copySource;
+    r.menuType = m_menuType;
+    r.values = typedValues();
+    r.priceMethod = static_cast<int>(pricing().method);
+    r.dayMenuTotal = m_total;
+    const SaveOutcome out = Documents::SaveHeader(m_session, m_layout, r);
+    if (!out.saved()) {
+        if (QWidget* field = m_controls.value(out.focusField))
+            field->setFocus();
+        return false;
+    }
+    if (!out.number.isEmpty()) {
+        if (auto* edit = qobject_cast<QLineEdit*>(m_controls.value(FieldIndex(m_layout, u"Номер"_s))))
+            edit->setText(out.number);
+    }
+    m_id = out.id;
+    m_copy = false;
+    m_modified = false;
+    m_savedInWindow = true;
+    m_opening.DialogResult = true;
+    m_opening.DocumentId = m_id;
+    return true;
+}
+
+bool frmPFSch::askToSave()
+{
+    if ((m_id != 0 && !m_copy) || m_savedInWindow)
+        return true;
+    const Prompt::Answer answer
+        = promptOf(m_session).ask(u"Для продолжения необходимо сохранить документ. Сохранить?"_s,
+            Prompt::Buttons::OkCancel, Prompt::Icon::Question);
+    if (answer != Prompt::Answer::Ok)
+        return false;
+    m_modified = true;
+    return SaveHeader();
+}
+
+void frmPFSch::copyStep()
+{
+    Database& db = *m_session.db();
+    const std::optional<bool> hasLines = HasLines(db, m_layout, m_copySource);
+    const bool dayMenu = m_layout.kind == WindowState::DayMenus;
+    // A day menu without dishes is stored by its first save, not at opening.
+    if (dayMenu && !hasLines.value_or(false))
+        return;
+    bool withLines = false;
+    if (hasLines.value_or(false)) {
+        withLines
+            = promptOf(m_session).ask(dayMenu
+                      ? u"Копируемое меню на день уже составлено. Копировать строки меню?"_s
+                      : u"У копируемого документа уже был заполнен список продуктов. Копировать список продуктов?"_s,
+                  Prompt::Buttons::YesNo, Prompt::Icon::Question)
+            == Prompt::Answer::Yes;
+    }
+    SaveRequest r;
+    r.copy = true;
+    r.copySource = m_copySource;
+    r.menuType = m_menuType;
+    r.values = typedValues();
+    r.priceMethod = static_cast<int>(pricing().method);
+    const CopyOutcome out = CopyDocument(m_session, m_layout, r, withLines);
+    if (!out.header.saved())
+        return;
+    if (auto* edit = qobject_cast<QLineEdit*>(m_controls.value(FieldIndex(m_layout, u"Номер"_s))))
+        edit->setText(out.header.number);
+    m_id = out.header.id;
+    m_copy = false;
+    m_modified = false;
+    m_savedInWindow = true;
+    m_opening.DialogResult = true;
+    m_opening.DocumentId = m_id;
+}
+
+void frmPFSch::openLineEditor(qint64 recordId, bool copy)
+{
+    if (!MayChangePostedLines(m_session, m_layout, m_id))
+        return;
+    CardRequest request;
+    request.CurrentWindowState = m_layout.kind;
+    request.RecordId = recordId;
+    request.CopyMode = copy;
+    request.DocumentId = m_id;
+    const int row = m_list->currentIndex().isValid() ? m_list->currentIndex().row() : -1;
+    const bool dayMenu = m_layout.kind == WindowState::DayMenus;
+    if (row >= 0 && recordId > 0) {
+        request.ParentId = cellFromEnd(row, 2).toLongLong();
+        request.PresetLineText = m_list->model()->index(row, 1).data().toString();
+        request.PresetUnitText = m_list->model()->index(row, 3).data().toString();
+        bool whole = false;
+        const qint64 preset = cellFromEnd(row, dayMenu ? 2 : 3).toLongLong(&whole);
+        request.PresetLineId = whole ? preset : 0;
+    }
+    const QDate date = controlValue(1).toDate();
+    if (m_layout.kind == WindowState::Expenses)
+        request.DateFrom = date;
+    if (m_layout.kind == WindowState::WriteOffs)
+        request.PresetWriteOffDate = date;
+    if (dayMenu) {
+        Database* db = m_session.db();
+        request.DayMenuTitle
+            = LookupValue(db, u"SELECT idd_tm FROM day_menu WHERE id = ?"_s, u"idd_tm"_s, { m_id }).text();
+        qint64 menuType = m_menuType;
+        if (request.PresetLineId > 0)
+            menuType = LookupValue(
+                db, u"SELECT id_type_menu FROM type_eating WHERE id = ?"_s, u"id_type_menu"_s, { request.PresetLineId })
+                           .id();
+        request.CurrentMenuTypeStatus = static_cast<MenuComposition>(
+            LookupValue(db, u"SELECT status FROM type_menu WHERE id = ?"_s, u"status"_s, { menuType }).id());
+        request.DependentListFilter = menuType;
+        if (row >= 0 && recordId > 0)
+            request.PresetLineProduct = cellFromEnd(row, 3).toLongLong();
+    }
+    const CardResult result = openRecordCard(m_session, request, this);
+    ref();
+    if (result.DialogResult)
+        selectLine(result.RecordId);
+    m_list->setFocus();
+}
+
+void frmPFSch::AddLine()
+{
+    if (!askToSave())
+        return;
+    openLineEditor(0, false);
+}
+
+void frmPFSch::EditLine()
+{
+    if (!askToSave() || !m_list->currentIndex().isValid())
+        return;
+    const int row = m_list->currentIndex().row();
+    const qint64 key = cellFromEnd(row, 1).toLongLong();
+    if (key <= 0 || m_list->model()->index(row, 1).data().toString().isEmpty()
+        || m_list->model()->index(row, 3).data().toString().isEmpty())
+        return;
+    openLineEditor(key, false);
+}
+
+void frmPFSch::CopyLine()
+{
+    if (!askToSave() || !m_list->currentIndex().isValid())
+        return;
+    const qint64 key = cellFromEnd(m_list->currentIndex().row(), 1).toLongLong();
+    if (key > 0)
+        openLineEditor(key, true);
+}
+
+void frmPFSch::DeleteLines()
+{
+    if (!askToSave())
+        return;
+    const QModelIndexList rows = m_list->selectionModel()->selectedRows();
+    const Prompt::Answer answer
+        = promptOf(m_session).ask(u"Удалить выделенн"_s + (rows.size() < 2 ? u"ую строку?"_s : u"ые строки?"_s),
+            Prompt::Buttons::YesNo, Prompt::Icon::Warning, {}, Prompt::Answer::No);
+    if (answer != Prompt::Answer::Yes) {
+        m_list->setFocus();
+        return;
+    }
+    promptOf(m_session).status(u"Идет удаление строк..."_s);
+    QList<LineKey> keys;
+    int first = -1;
+    for (const QModelIndex& index : rows) {
+        const int row = index.row();
+        first = first < 0 ? row : std::min(first, row);
+        LineKey k;
+        k.line = cellFromEnd(row, 1).toLongLong();
+        if (m_layout.kind == WindowState::DayMenus) {
+            k.eaterType = cellFromEnd(row, 2).toLongLong();
+            k.department = cellFromEnd(row, 3).toLongLong();
+        }
+        keys << k;
+    }
+    const std::optional<int> deleted = Documents::DeleteLines(m_session, m_layout, m_id, keys);
+    m_list->setFocus();
+    if (!deleted)
+        return;
+    if (*deleted > 0) {
+        ref();
+        const int count = m_list->model()->rowCount();
+        if (count > 0) {
+            const QModelIndex index = m_list->model()->index(std::min(first, count - 1), 1);
+            m_list->clearSelection();
+            m_list->setCurrentIndex(index);
+            m_list->scrollTo(index);
+        }
+    }
+    promptOf(m_session).status(u"Удалено строк: "_s + QString::number(*deleted));
+}
+
+void frmPFSch::DeleteAllLines()
+{
+    if (!askToSave() || m_id == 0)
+        return;
+    if (promptOf(m_session).ask(
+            u"Удалить все строки?"_s, Prompt::Buttons::YesNo, Prompt::Icon::Warning, {}, Prompt::Answer::No)
+        != Prompt::Answer::Yes) {
+        ref();
+        return;
+    }
+    static_cast<void>(Documents::DeleteAllLines(m_session, m_layout, m_id)); // a refusal was reported
+    ref();
+    m_list->setFocus();
+}
+
+void frmPFSch::OkClick()
+{
+    // A day menu stores the price method and total it shows with every OK; other kinds only a change.
+    if (m_layout.kind == WindowState::DayMenus)
+        m_modified = true;
+    if (m_modified && !SaveHeader())
+        return;
+    m_opening.DialogResult = true;
+    finish();
+}
+
+void frmPFSch::finish()
+{
+    m_modified = false;
+    m_opening.DocumentId = m_id;
+    done(m_opening.DialogResult ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void frmPFSch::reject()
+{
+    close();
+}
+
+void frmPFSch::closeEvent(QCloseEvent* event)
+{
+    if (!m_modified || !m_loaded) {
+        m_opening.DocumentId = m_id;
+        event->accept();
+        return;
+    }
+    switch (promptOf(m_session).ask(u"Сохранить изменения?"_s, Prompt::Buttons::YesNoCancel, Prompt::Icon::Warning)) {
+    case Prompt::Answer::Yes:
+        event->ignore();
+        OkClick();
+        return;
+    case Prompt::Answer::No:
+        m_modified = false;
+        m_opening.DocumentId = m_id;
+        event->accept();
+        return;
+    default:
+        event->ignore();
+        return;
+    }
+}
+
+bool frmPFSch::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        const bool lineKeys = toolbarAction(u"keyDel"_s)->isVisible();
+        switch (key->key()) {
+        case Qt::Key_Insert:
+            AddLine();
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (lineKeys)
+                EditLine();
+            return true;
+        case Qt::Key_F9:
+            if (lineKeys)
+                CopyLine();
+            return true;
+        case Qt::Key_Delete:
+            if (lineKeys)
+                DeleteLines();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,114 @@
+// The document editor: one window for receipts, expenses, write-offs, supplier orders and day menus.
+// Its header is built from the kind's header field table and its line list from the kind's column
+// table; lines are edited in the record card. The document is stored as a draft.
+#pragma once
+
+#include "common/ui/ChildWindow.h"
+#include "documents/DocumentHeader.h"
+#include "documents/DocumentLines.h"
+
+#include <QDialog>
+#include <QList>
+#include <QVariant>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolBar;
+class QTreeView;
+class QWidget;
+class Session;
+struct DocumentOpening;
+
+class frmPFSch : public QDialog, public ChildWindow {
+    Q_OBJECT
+public:
+    // Loads the document of the opening; a document that no longer exists is reported and the
+    // window is not to be shown (loaded() false).
+    frmPFSch(Session& session, DocumentOpening& opening, QWidget* parent = nullptr);
+    ~frmPFSch() override;
+
+    [[nodiscard]] bool loaded() const { return m_loaded; }
+
+    WindowState windowState() const override { return m_layout.kind; }
+    qint64 recordId() const override { return m_id; }
+    void refresh() override { ref(); }
+
+    // Refills the line list and the total.
+    void ref();
+    // The header's control of field `index`.
+    QWidget* fieldControl(int index) const { return m_controls.value(index); }
+    QTreeView* lineList() const { return m_list; }
+    QAction* toolbarAction(const QString& key) const;
+    QLabel* totalLabel() const { return m_totalLabel; }
+    QLineEdit* commentBox() const { return m_comment; }
+    qint64 documentId() const { return m_id; }
+    bool modified() const { return m_modified; }
+
+    void AddLine();
+    void EditLine();
+    void CopyLine();
+    void DeleteLines();
+    void DeleteAllLines();
+    void OkClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildWindow();
+    void buildHeader();
+    void setColumns();
+    void sizeColumns();
+    void showValues(const Documents::HeaderValues& values);
+    [[nodiscard]] Documents::HeaderValues typedValues() const;
+    QVariant controlValue(int index) const;
+    void fieldChanged(int index);
+    void MarkChanged();
+    // Stores the header; false when a check refused it or it failed.
+    bool SaveHeader();
+    // Stores a new or copied document before its lines are changed, after asking; false to stop.
+    bool askToSave();
+    void copyStep();
+    void openLineEditor(qint64 recordId, bool copy);
+    void selectLine(qint64 key);
+    // The selected row's cell counted from the end (1: the last column).
+    QString cellFromEnd(int row, int fromEnd) const;
+    Documents::DayMenuPricing pricing() const;
+    void priceMethodChosen();
+    void finish();
+
+    Session& m_session;
+    DocumentOpening& m_opening;
+    Documents::Layout m_layout;
+    QString m_currency;
+    bool m_storeAccounting = false;
+    qint64 m_id = 0;
+    qint64 m_copySource = 0;
+    bool m_copy = false;
+    bool m_modified = false;
+    bool m_savedInWindow = false;
+    bool m_loading = true;
+    bool m_loaded = false;
+    qint64 m_menuType = 0;
+    int m_composition = 0;
+    double m_total = 0;
+    QString m_baseCaption;
+    Documents::HeaderValues m_loadedValues;
+
+    QToolBar* m_toolbar = nullptr;
+    QComboBox* m_priceMethods = nullptr;
+    QWidget* m_headerArea = nullptr;
+    QList<QWidget*> m_controls;
+    QTreeView* m_list = nullptr;
+    QLabel* m_totalLabel = nullptr;
+    QLineEdit* m_comment = nullptr;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QPushButton* m_print = nullptr;
+};

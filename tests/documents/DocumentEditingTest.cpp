@@ -1,0 +1,352 @@
+// Documents as the editor keeps them: the header saved as a draft, the lines listed, deleted and
+// copied, on a database made by the structure code with a small set of reference rows.
+#include "common/Database.h"
+#include "common/Sql.h"
+#include "documents/DocumentCopy.h"
+#include "documents/DocumentHeader.h"
+#include "documents/DocumentLines.h"
+#include "support/ReferenceData.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+using namespace Documents;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDate Day(2026, 12, 10);
+
+class DocumentEditingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = &env.createDatabase();
+        d = ReferenceData::fill(*db);
+        supplier = InsertRow(*db, u"supplier"_s, { { u"sname"_s, u"Хлебозавод"_s } });
+        therapy = LookupValue(db, u"SELECT IDO FROM OTDELENIA"_s, u"IDO"_s).id();
+        surgery = InsertRow(*db, u"OTDELENIA"_s, { { u"naim"_s, u"Хирургия"_s } });
+    }
+
+    Layout layout(WindowState kind) { return LayoutOf(kind, u"руб."_s, u"Стоимость"_s); }
+
+    // A new draft of the kind numbered `number`, dated Day.
+    qint64 newDocument(WindowState kind, const QString& number)
+    {
+        const Layout l = layout(kind);
+        SaveRequest r;
+        r.values = NewHeader(l, QDateTime(Day, QTime(8, 30)));
+        r.values.fields[0] = number;
+        r.values.comment = u"  утро "_s;
+        if (kind == WindowState::Receipts)
+            r.values.fields[3] = supplier;
+        if (kind == WindowState::DayMenus) {
+            r.menuType = d.menuType;
+            r.values.fields[2] = u"%1*0"_s.arg(d.menuType);
+        }
+        const SaveOutcome out = SaveHeader(env.session(), l, r);
+        EXPECT_TRUE(out.saved());
+        return out.id;
+    }
+
+    qint64 receivedLot(qint64 receipt, double quantity, double cost = 10)
+    {
+        return InsertRow(*db, u"storage"_s,
+            { { u"id_product"_s, d.potato }, { u"id_ed_izmer"_s, d.kg }, { u"id_receipt"_s, receipt },
+                { u"IDSS"_s, d.store }, { u"quantity"_s, quantity }, { u"cost"_s, cost }, { u"status"_s, 0 },
+                { u"date_realization"_s, u"2026-12-20"_s }, { u"izg"_s, u"Ферма"_s } });
+    }
+
+    // A posted receipt of Day with one lot of `quantity`.
+    qint64 postedLot(double quantity)
+    {
+        const qint64 receipt = InsertRow(
+            *db, u"receipt"_s, { { u"№docum"_s, u"Б-1"_s }, { u"rdate"_s, Sql::dateValue(Day) }, { u"status"_s, -1 } });
+        return receivedLot(receipt, quantity);
+    }
+
+    // Adds one line to document `id` of the kind, as the record card stores it; returns its key.
+    qint64 addLine(WindowState kind, qint64 id)
+    {
+        switch (kind) {
+        case WindowState::Receipts:
+            return receivedLot(id, 2.5);
+        case WindowState::Expenses:
+            return InsertRow(*db, u"expense"_s,
+                { { u"id_storage"_s, postedLot(5) }, { u"quantity"_s, 1.5 }, { u"id_expence_docum"_s, id },
+                    { u"id_type_eating"_s, d.kids } });
+        case WindowState::WriteOffs:
+            return InsertRow(*db, u"spisanie_point"_s,
+                { { u"id_storage"_s, postedLot(5) }, { u"quantity"_s, 1 }, { u"id_spisanie"_s, id },
+                    { u"why"_s, u"Порча"_s } });
+        case WindowState::Orders:
+            return InsertRow(*db, u"order_point"_s,
+                { { u"id_product"_s, d.carrot }, { u"quantity"_s, 4 }, { u"id_ed_izmer"_s, d.kg }, { u"cost"_s, 30 },
+                    { u"IDSS"_s, d.store }, { u"id_orders"_s, id } });
+        default: {
+            const qint64 point = InsertRow(*db, u"day_menu_point"_s,
+                { { u"id_card_recipe"_s, d.borsch }, { u"id_eating"_s, d.breakfast }, { u"id_day_menu"_s, id } });
+            eaters(point, therapy, 10);
+            return point;
+        }
+        }
+    }
+
+    void eaters(qint64 point, qint64 department, int count, qint64 type = 0)
+    {
+        InsertRow(*db, u"quantity_eating"_s,
+            { { u"id_day_menu_point"_s, point }, { u"id_type_eating"_s, type ? type : d.kids },
+                { u"quantity"_s, count }, { u"ido"_s, department } });
+    }
+
+    QList<QStringList> rows(WindowState kind, qint64 id)
+    {
+        const auto list = ReadLines(env.session(), layout(kind), id, { PriceMethod::PlannedCards, Day });
+        EXPECT_TRUE(list.has_value());
+        return list ? list->rows : QList<QStringList> {};
+    }
+
+    qint64 count(const QString& sql, const QVariantList& params = {})
+    {
+        return CountRows(db, sql, params).value_or(-1);
+    }
+
+    TestEnvironment env;
+    Database* db = nullptr;
+    ReferenceData d;
+    qint64 supplier = 0, therapy = 0, surgery = 0;
+};
+
+const WindowState Kinds[] = { WindowState::Receipts, WindowState::Expenses, WindowState::WriteOffs, WindowState::Orders,
+    WindowState::DayMenus };
+
+TEST_F(DocumentEditingTest, EachKindIsSavedReopenedCopiedAndLosesALine)
+{
+    for (WindowState kind : Kinds) {
+        SCOPED_TRACE(stateNumber(kind));
+        const Layout l = layout(kind);
+        const qint64 id = newDocument(kind, u"77"_s);
+        const qint64 first = addLine(kind, id);
+        const qint64 second = addLine(kind, id);
+
+        const auto stored = LoadHeader(*db, l, id);
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(stored->values.fields[0].toString(), u"77"_s);
+        EXPECT_EQ(stored->values.fields[1].toDate(), Day);
+        EXPECT_EQ(stored->values.comment, u"утро"_s);
+        EXPECT_FALSE(stored->posted);
+        const QList<QStringList> listed = rows(kind, id);
+        ASSERT_EQ(listed.size(), 2);
+        EXPECT_EQ(listed[0].size(), l.columns.size());
+        EXPECT_EQ(listed[0].last(), QString::number(first));
+
+        SaveRequest copy;
+        copy.copy = true;
+        copy.copySource = id;
+        copy.values = stored->values;
+        copy.menuType = stored->menuType;
+        if (kind == WindowState::DayMenus)
+            env.prompt().answer(Prompt::Answer::Yes, u"уже имеется в другом документе"_s);
+        const CopyOutcome copied = CopyDocument(env.session(), l, copy, true);
+        ASSERT_TRUE(copied.header.saved());
+        EXPECT_NE(copied.header.id, id);
+        EXPECT_EQ(copied.linesCopied, 2);
+        EXPECT_NE(copied.header.number, u"77"_s);
+        const QList<QStringList> copiedRows = rows(kind, copied.header.id);
+        ASSERT_EQ(copiedRows.size(), 2);
+        EXPECT_EQ(copiedRows[0].mid(1, 3), listed[0].mid(1, 3));
+
+        const qint64 eaterType = kind == WindowState::DayMenus ? d.kids : 0;
+        const qint64 department = kind == WindowState::DayMenus ? therapy : 0;
+        EXPECT_EQ(DeleteLines(env.session(), l, id, { { second, eaterType, department } }), 1);
+        const QList<QStringList> left = rows(kind, id);
+        ASSERT_EQ(left.size(), 1);
+        EXPECT_EQ(left[0].last(), QString::number(first));
+        EXPECT_EQ(rows(kind, copied.header.id).size(), 2);
+    }
+    EXPECT_FALSE(env.prompt().pendingAnswers());
+}
+
+TEST_F(DocumentEditingTest, CopiedReceiptLotsKeepTheLotButNotItsOrigin)
+{
+    const qint64 id = newDocument(WindowState::Receipts, u"5"_s);
+    addLine(WindowState::Receipts, id);
+    SaveRequest copy;
+    copy.copy = true;
+    copy.copySource = id;
+    copy.values = LoadHeader(*db, layout(WindowState::Receipts), id)->values;
+    const CopyOutcome copied = CopyDocument(env.session(), layout(WindowState::Receipts), copy, true);
+    ASSERT_TRUE(copied.header.saved());
+    auto q = Sql::select(*db,
+        u"SELECT id_product, quantity, cost, date_realization, IDSS, izg FROM storage WHERE id_receipt = ?"_s,
+        { copied.header.id });
+    ASSERT_TRUE(q && q->next());
+    EXPECT_EQ(q->value(0).toLongLong(), d.potato);
+    EXPECT_DOUBLE_EQ(q->value(1).toDouble(), 2.5);
+    EXPECT_EQ(Sql::toDate(q->value(3)), QDate(2026, 12, 20));
+    EXPECT_TRUE(q->value(5).isNull() || q->value(5).toString().isEmpty());
+    // The copy's number was taken without a question, and its total is its lines'.
+    EXPECT_EQ(copied.header.number, u"6"_s);
+    EXPECT_DOUBLE_EQ(
+        LookupValue(db, u"SELECT sum FROM receipt WHERE id = ?"_s, u"sum"_s, { copied.header.id }).number(), 25.0);
+}
+
+TEST_F(DocumentEditingTest, CopiedExpenseLinesAreTestedAgainstTheLotsBalance)
+{
+    const qint64 id = newDocument(WindowState::Expenses, u"9"_s);
+    const qint64 lot = postedLot(2);
+    for (double quantity : { 1.5, 0.5 })
+        InsertRow(*db, u"expense"_s,
+            { { u"id_storage"_s, lot }, { u"quantity"_s, quantity }, { u"id_expence_docum"_s, id },
+                { u"id_type_eating"_s, d.kids } });
+    // Post the source, so that its lines hold the lot: only 0 is left for the copy.
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE expence_docum SET status = -1 WHERE id = ?"_s, { id }));
+    SaveRequest copy;
+    copy.copy = true;
+    copy.copySource = id;
+    copy.values = LoadHeader(*db, layout(WindowState::Expenses), id)->values;
+    env.prompt().answer(Prompt::Answer::No, u"На складе не хватает продукта"_s);
+    env.prompt().answer(Prompt::Answer::Yes, u"Доступно: 0 единиц"_s);
+    const CopyOutcome copied = CopyDocument(env.session(), layout(WindowState::Expenses), copy, true);
+    ASSERT_TRUE(copied.header.saved());
+    EXPECT_EQ(copied.linesCopied, 1);
+    EXPECT_EQ(
+        count(u"SELECT id FROM expense WHERE id_expence_docum = ? AND quantity = 0.5"_s, { copied.header.id }), 1);
+}
+
+TEST_F(DocumentEditingTest, LineDeletionsThatWouldCorruptTheStoreAreRefused)
+{
+    // A lot that an expense line draws from stays, and so does every other line of the receipt.
+    const qint64 receipt = newDocument(WindowState::Receipts, u"1"_s);
+    const qint64 drawn = addLine(WindowState::Receipts, receipt);
+    const qint64 free = addLine(WindowState::Receipts, receipt);
+    InsertRow(*db, u"expense"_s, { { u"id_storage"_s, drawn }, { u"quantity"_s, 1 }, { u"id_expence_docum"_s, 999 } });
+    const Layout l = layout(WindowState::Receipts);
+    EXPECT_EQ(DeleteLines(env.session(), l, receipt, { { free }, { drawn } }), std::nullopt);
+    EXPECT_FALSE(DeleteAllLines(env.session(), l, receipt));
+    EXPECT_EQ(count(u"SELECT id FROM storage WHERE id_receipt = ?"_s, { receipt }), 2);
+    EXPECT_TRUE(env.prompt().messageTexts().last().startsWith(u"Невозможно удалить партию продукта \"Картофель\""_s));
+
+    // A posted document's lines wait for the store engine's re-posting.
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE receipt SET status = -1 WHERE id = ?"_s, { receipt }));
+    env.prompt().messages.clear();
+    EXPECT_EQ(DeleteLines(env.session(), l, receipt, { { free } }), std::nullopt);
+    EXPECT_TRUE(env.prompt().messageTexts().value(0).startsWith(u"Документ проведен по складу"_s));
+    EXPECT_EQ(count(u"SELECT id FROM storage WHERE id_receipt = ?"_s, { receipt }), 2);
+}
+
+TEST_F(DocumentEditingTest, ADayMenuRowLosesOnlyItsOwnDepartmentsEaters)
+{
+    const Layout l = layout(WindowState::DayMenus);
+    const qint64 menu = newDocument(WindowState::DayMenus, u"30"_s);
+    const qint64 point = addLine(WindowState::DayMenus, menu);
+    eaters(point, surgery, 4);
+    eaters(point, therapy, 6, d.staff);
+    ASSERT_EQ(rows(WindowState::DayMenus, menu).size(), 3);
+
+    EXPECT_EQ(DeleteLines(env.session(), l, menu, { { point, d.kids, therapy } }), 1);
+    EXPECT_EQ(count(u"SELECT id FROM quantity_eating WHERE id_day_menu_point = ? AND ido = ? AND id_type_eating = ?"_s,
+                  { point, surgery, d.kids }),
+        1);
+    EXPECT_EQ(rows(WindowState::DayMenus, menu).size(), 2);
+    // The dish goes with its last eaters.
+    EXPECT_EQ(DeleteLines(env.session(), l, menu, { { point, d.kids, surgery }, { point, d.staff, therapy } }), 2);
+    EXPECT_EQ(count(u"SELECT id FROM day_menu_point WHERE id = ?"_s, { point }), 0);
+}
+
+TEST_F(DocumentEditingTest, ADayMenuIsPricedOnReadingAndStoredOnlyBySaving)
+{
+    const Layout l = layout(WindowState::DayMenus);
+    const qint64 menu = newDocument(WindowState::DayMenus, u"31"_s);
+    addLine(WindowState::DayMenus, menu); // borsch at 30 per 100 g, 200 g for 10 children
+    const auto list = ReadLines(env.session(), l, menu, { PriceMethod::PlannedCards, Day });
+    ASSERT_TRUE(list.has_value());
+    ASSERT_EQ(list->rows.size(), 1);
+    EXPECT_EQ(list->rows[0][7], u"60"_s);
+    EXPECT_EQ(list->rows[0][8], u"600"_s);
+    EXPECT_DOUBLE_EQ(list->total, 600);
+    EXPECT_DOUBLE_EQ(LookupValue(db, u"SELECT sum FROM day_menu WHERE id = ?"_s, u"sum"_s, { menu }).number(), 0);
+
+    SaveRequest r;
+    r.id = menu;
+    r.values = LoadHeader(*db, l, menu)->values;
+    r.priceMethod = static_cast<int>(PriceMethod::PlannedCards);
+    r.dayMenuTotal = list->total;
+    ASSERT_TRUE(SaveHeader(env.session(), l, r).saved());
+    const auto stored = LoadHeader(*db, l, menu);
+    EXPECT_EQ(stored->priceMethod, 2);
+    EXPECT_DOUBLE_EQ(stored->sum, 600);
+    // The stored code keeps its method whether the store is kept or not.
+    EXPECT_EQ(ChosenPriceMethod(2, false), PriceMethod::PlannedCards);
+    EXPECT_EQ(ChosenPriceMethod(0, false), PriceMethod::PlannedProducts);
+    EXPECT_EQ(ChosenPriceMethod(0, true), PriceMethod::LastDelivery);
+}
+
+TEST_F(DocumentEditingTest, HeaderChecksRefuseBeforeAnythingIsWritten)
+{
+    const Layout l = layout(WindowState::Receipts);
+    const qint64 before = count(u"SELECT id FROM receipt"_s);
+    struct Case {
+        QString number;
+        std::optional<Prompt::Answer> answer;
+        QString message;
+    };
+    const Case cases[] = {
+        { u"   "_s, std::nullopt, u"Необходимо обязательно заполнить поле \"Номер\"."_s },
+        { u"п-1"_s, Prompt::Answer::No, {} }, // "П-1" is taken: letter case does not count
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number.toStdString());
+        env.prompt().messages.clear();
+        SaveRequest r;
+        r.values = NewHeader(l, QDateTime(Day, QTime(9, 0)));
+        r.values.fields[0] = c.number;
+        if (c.answer)
+            env.prompt().answer(*c.answer, u"Значение \"п-1\" поля \"Номер\" уже имеется в другом документе."_s);
+        const SaveOutcome out = SaveHeader(env.session(), l, r);
+        EXPECT_EQ(out.status, SaveOutcome::Status::Refused);
+        EXPECT_EQ(out.focusField, 0);
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(env.prompt().messageTexts(), QStringList { c.message });
+        }
+    }
+    EXPECT_EQ(count(u"SELECT id FROM receipt"_s), before);
+}
+
+TEST_F(DocumentEditingTest, ATakenNumberIsReplacedByTheNextAfterTheLargest)
+{
+    const Layout l = layout(WindowState::Receipts);
+    for (const char* n : { "9", "10" })
+        InsertRow(*db, u"receipt"_s,
+            { { u"№docum"_s, QString::fromUtf8(n) }, { u"rdate"_s, u"2025-05-05"_s }, { u"status"_s, 0 } });
+    SaveRequest r;
+    r.values = NewHeader(l, QDateTime(Day, QTime(9, 0)));
+    r.values.fields[0] = u"9"_s;
+    env.prompt().answer(Prompt::Answer::Yes, u"Следующий номер документа \"11\"?"_s);
+    const SaveOutcome out = SaveHeader(env.session(), l, r);
+    ASSERT_TRUE(out.saved());
+    EXPECT_EQ(out.number, u"11"_s);
+    // Saving again under its own number is no clash.
+    r.id = out.id;
+    r.values.fields[0] = out.number;
+    EXPECT_TRUE(SaveHeader(env.session(), l, r).saved());
+    EXPECT_FALSE(env.prompt().pendingAnswers());
+}
+
+TEST_F(DocumentEditingTest, AFailedWriteIsReportedAndStoresNothing)
+{
+    ASSERT_TRUE(Sql::execute(
+        *db, u"CREATE TRIGGER refuse BEFORE UPDATE ON receipt BEGIN SELECT RAISE(ABORT, 'диск полон'); END"_s));
+    const Layout l = layout(WindowState::Receipts);
+    const qint64 id = LookupValue(db, u"SELECT id FROM receipt"_s, u"id"_s).id();
+    SaveRequest r;
+    r.id = id;
+    r.values = LoadHeader(*db, l, id)->values;
+    r.values.comment = u"новое"_s;
+    const SaveOutcome out = SaveHeader(env.session(), l, r);
+    EXPECT_EQ(out.status, SaveOutcome::Status::Failed);
+    EXPECT_TRUE(env.prompt().messageTexts().value(0).startsWith(u"Возникла ошибка при сохранении данных."_s));
+    EXPECT_EQ(LoadHeader(*db, l, id)->values.comment, QString());
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+// The document editor opened from its journal: a receipt entered with two lots through the window and
+// the record card, found again in the journal and, once posted, in the stock list.
+#include "documents/DocumentOpening.h"
+#include "documents/ui/DocumentWindows.h"
+#include "documents/ui/frmPFSch.h"
+#include "reference_ui/ReferenceCommandsFixture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTest>
+#include <QToolBar>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct DocumentEditorWindowTest : ReferenceCommandsTest {
+    DocumentEditorWindowTest() { RegisterDocumentWindows(opener); }
+
+    // When the document editor is up, hands it to `act` (once).
+    void onDocument(std::function<void(frmPFSch&)> act, int* opened)
+    {
+        auto* poll = new QTimer(&main);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, act, opened] {
+            auto* window = qobject_cast<frmPFSch*>(QApplication::activeModalWidget());
+            if (!window)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            ++*opened;
+            act(*window);
+        });
+        poll->start(10);
+    }
+
+    // Fills a new lot in the receipt's record card: product, unit, quantity, price, store; then OK.
+    static void fillLot(
+        frmSD1& card, qint64 product, qint64 unit, const QString& quantity, const QString& price, qint64 store)
+    {
+        const auto choose = [&card](int field, qint64 key) {
+            auto* combo = qobject_cast<QComboBox*>(card.FieldControl(field));
+            ASSERT_TRUE(combo);
+            combo->setCurrentIndex(combo->findData(QVariant::fromValue<qint64>(key)));
+        };
+        const auto type = [&card](int field, const QString& text) {
+            auto* edit = qobject_cast<QLineEdit*>(card.FieldControl(field));
+            ASSERT_TRUE(edit);
+            edit->selectAll();
+            QTest::keyClicks(edit, text);
+        };
+        choose(0, product);
+        choose(1, unit);
+        type(2, quantity);
+        type(3, price);
+        choose(11, store);
+        card.Ok_Click();
+        if (card.isVisible()) {
+            ADD_FAILURE() << "the lot was not saved";
+            card.done(QDialog::Rejected);
+        }
+    }
+};
+
+TEST_F(DocumentEditorWindowTest, AReceiptEnteredWithTwoLotsShowsItsLotsInStock)
+{
+    Database& db = *env.session().db();
+    frmSprav* journal = open(WindowState::Receipts);
+    ASSERT_TRUE(journal);
+    int documents = 0;
+    int cards = 0;
+    qint64 saved = 0;
+    onDocument(
+        [&](frmPFSch& window) {
+            EXPECT_EQ(window.windowTitle(), u"Приход: Новое"_s);
+            window.commentBox()->setText(u"от поставщика"_s);
+            // The first line asks to store the new receipt first.
+            env.prompt().answer(Prompt::Answer::Ok, u"Для продолжения необходимо сохранить документ. Сохранить?"_s);
+            onNextCard(
+                [&](frmSD1& card) { fillLot(card, data.potato, data.kg, u"12,5"_s, u"40"_s, data.store); }, &cards);
+            window.toolbarAction(u"keyAdd"_s)->trigger();
+            onNextCard(
+                [&](frmSD1& card) { fillLot(card, data.milk, data.gram, u"900"_s, u"0,1"_s, data.store); }, &cards);
+            QTest::keyClick(window.lineList(), Qt::Key_Insert);
+            EXPECT_EQ(window.lineList()->model()->rowCount(), 2);
+            EXPECT_TRUE(window.totalLabel()->text().startsWith(u"Итого: 590"_s))
+                << window.totalLabel()->text().toStdString();
+            saved = window.documentId();
+            window.OkClick();
+        },
+        &documents);
+    ASSERT_TRUE(journal->toolbarCommand(u"keyAdd"_s));
+    EXPECT_EQ(documents, 1);
+    EXPECT_EQ(cards, 2);
+    ASSERT_GT(saved, 0);
+    EXPECT_EQ(selectedKey(journal->mainList()), saved);
+    EXPECT_EQ(LookupValue(&db, u"SELECT comment FROM receipt WHERE id = ?"_s, u"comment"_s, { saved }).text(),
+        u"от поставщика"_s);
+
+    // Posting belongs to the store; once the receipt is posted its lots are stock.
+    ASSERT_TRUE(Sql::execute(db, u"UPDATE receipt SET status = -1 WHERE id = ?"_s, { saved }));
+    frmSprav* stock = open(WindowState::StockLots);
+    ASSERT_TRUE(stock);
+    QComboBox* filter = stock->filterCombo();
+    filter->setCurrentIndex(filter->findData(QVariant::fromValue<qint64>(data.store)));
+    QList<qint64> listed;
+    QTreeView* products = stock->mainList();
+    for (int row = 0; row < products->model()->rowCount(); ++row) {
+        products->setCurrentIndex(products->model()->index(row, 0));
+        stock->FillDetailList();
+        QTreeView* lots = stock->detailList();
+        for (int lot = 0; lot < lots->model()->rowCount(); ++lot)
+            listed << lots->model()->index(lot, 0).data(ReferenceRowModel::KeyRole).toLongLong();
+    }
+    const auto lotsOf = [&] {
+        QList<qint64> ids;
+        static_cast<void>(Sql::forEachRow(db, u"SELECT id FROM storage WHERE id_receipt = ?"_s, { saved },
+            [&](const QSqlQuery& q) { ids << q.value(0).toLongLong(); }));
+        return ids;
+    }();
+    ASSERT_EQ(lotsOf.size(), 2);
+    for (qint64 lot : lotsOf)
+        EXPECT_TRUE(listed.contains(lot)) << lot;
+}
+
+} // namespace
