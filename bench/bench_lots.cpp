@@ -1,7 +1,8 @@
 // Lot balances on a generated store: 5 stores, 2,000 products, 100,000 lots and 1,000,000 expense
 // and write-off lines over two years, 10 % of every kind of document a draft, lines pointing at lots
-// at random. Each benchmark times a hand-written full query over the same file once before it runs
-// and reports the ratio of its own time to that baseline.
+// at random. Each benchmark times the best hand-written query for the same answer over the same
+// file before it runs, and reports the median and mean of its own iterations and the ratio of the
+// median to that baseline.
 //  - BM_AllLotsRecent / BM_AllLotsOld: the balance of every lot at a date in the last month of the
 //    data, and at a date in the middle of it.
 //  - BM_AllLotsAtDay: the same at days before, through and after the data.
@@ -13,6 +14,7 @@
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Sql.h"
+#include "common/SqlRows.h"
 #include "store/LotBalances.h"
 
 #include <QElapsedTimer>
@@ -24,6 +26,7 @@
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -176,42 +179,79 @@ const QString kProductBaseline = QStringLiteral(
     "WHERE s.id_product = ? AND (s.status <> 0 OR r.status <> 0) "
     "AND CASE WHEN s.status <> 0 THEN ifnull(nullif(s.rddate, ''), '1990-01-01') ELSE r.rdate END < ?");
 
-// Milliseconds of the best of three runs of the baseline, reading every row.
+// The median of a list of times in milliseconds.
+double medianMs(std::vector<double> times)
+{
+    if (times.empty())
+        return 0;
+    std::sort(times.begin(), times.end());
+    const size_t middle = times.size() / 2;
+    return times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+}
+
+// Milliseconds of one run of a query, reading every row's balance.
+double runMs(Database& db, const QString& sql, const QVariantList& params, int balanceColumn)
+{
+    QElapsedTimer timer;
+    timer.start();
+    double sum = 0;
+    if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) { sum += row.real(balanceColumn); }))
+        std::abort();
+    benchmark::DoNotOptimize(sum);
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// The baseline: the best hand-written query for the same answer, that is the fastest (by its median
+// of five runs) of the grouped query above and the balance clause's own SQL forms run raw over the
+// running totals and over the lines up to the date.
 double baselineMs(Database& db, const QDate& date, std::optional<qint64> product = std::nullopt)
 {
+    const QString nextDay = Sql::dateValue(date.addDays(1));
+    QList<std::pair<QString, QVariantList>> candidates;
+    if (product) {
+        candidates.append({ kProductBaseline, { nextDay, nextDay, *product, nextDay } });
+    } else {
+        candidates.append({ kBaseline, { nextDay, nextDay, nextDay } });
+        LotBalanceOptions options;
+        options.date = date;
+        for (const auto form : { LotBalances::LineSums::TotalLessLater, LotBalances::LineSums::UpToDate }) {
+            QVariantList params;
+            const QString sql = LotBalances::withClause(options, params, form)
+                + QStringLiteral("SELECT id, ostatok FROM lot_balance ORDER BY id");
+            candidates.append({ sql, params });
+        }
+    }
     double best = 1e300;
-    for (int run = 0; run < 3; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        const QString nextDay = Sql::dateValue(date.addDays(1));
-        auto q = product ? Sql::select(db, kProductBaseline, { nextDay, nextDay, *product, nextDay })
-                         : Sql::select(db, kBaseline, { nextDay, nextDay, nextDay });
-        if (!q)
-            std::abort();
-        double sum = 0;
-        while (q->next())
-            sum += q->value(1).toDouble();
-        benchmark::DoNotOptimize(sum);
-        best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    for (const auto& [sql, params] : candidates) {
+        std::vector<double> times;
+        for (int run = 0; run < 5; ++run)
+            times.push_back(runMs(db, sql, params, 1));
+        best = std::min(best, medianMs(times));
     }
     return best;
 }
 
-// Times the body of each iteration and reports the best against the best of the baseline's runs.
+// Times the body of each iteration and reports the median and the mean (the mean is also the
+// benchmark's own time) against the baseline; the ratio is the median's.
 class RatioTimer {
 public:
     void start() { m_timer.start(); }
-    void stop() { m_best = std::min(m_best, static_cast<double>(m_timer.nsecsElapsed()) / 1e6); }
+    void stop() { m_times.push_back(static_cast<double>(m_timer.nsecsElapsed()) / 1e6); }
     void report(benchmark::State& state, double baseline) const
     {
+        double total = 0;
+        for (const double t : m_times)
+            total += t;
+        const double median = medianMs(m_times);
         state.counters["baseline_ms"] = baseline;
-        state.counters["best_ms"] = m_best;
-        state.counters["ratio"] = m_best / baseline;
+        state.counters["median_ms"] = median;
+        state.counters["mean_ms"] = m_times.empty() ? 0 : total / static_cast<double>(m_times.size());
+        state.counters["ratio"] = median / baseline;
     }
 
 private:
     QElapsedTimer m_timer;
-    double m_best = 1e300;
+    std::vector<double> m_times;
 };
 
 void allLots(benchmark::State& state, const QDate& date)

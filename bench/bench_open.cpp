@@ -8,6 +8,7 @@
 #include "common/Sql.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -57,5 +58,24 @@ void BM_OpenUpToDate(benchmark::State& state)
         = static_cast<double>(total) / 1e6 / static_cast<double>(std::max<qint64>(runs, 1)) / baseline;
 }
 BENCHMARK(BM_OpenUpToDate)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first open of a file just made with the base tables: the whole upgrade (further tables, later
+// columns, conversions, indexes) that a new database goes through once.
+void BM_FirstOpenAfterCreate(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("new.db"));
+    SilentPrompt prompt;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(path);
+        if (!OpenOrCreateDatabase(path, true, prompt))
+            state.SkipWithError("create failed");
+        state.ResumeTiming();
+        if (!OpenOrCreateDatabase(path, false, prompt))
+            state.SkipWithError("open failed");
+    }
+}
+BENCHMARK(BM_FirstOpenAfterCreate)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

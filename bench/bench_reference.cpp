@@ -1,6 +1,7 @@
 // The reference lists on a generated database: 5,000 products, 1,000 dishes with nested dishes and
-// 100,000 lots with their expense lines. Each benchmark fills one list as the window does when it is
-// activated (its main list, and for the detail lists the card of one dish or the lots of one product).
+// 100,000 lots with their expense lines, and 300 norms in 30 groups for each type of eaters. Each benchmark fills one
+// list as the window does when it is activated (its main list, and for the detail lists the card of one dish or the
+// lots of one product).
 #include "BenchDatabase.h"
 #include "common/Database.h"
 #include "common/Session.h"
@@ -21,6 +22,8 @@ constexpr int kCategories = 5;
 constexpr int kLots = 100000;
 constexpr int kReceipts = 2000;
 constexpr int kEaterTypes = 6;
+constexpr int kNormGroups = 30;
+constexpr int kProductsPerNormGroup = 10;
 const QDate kToday(2026, 12, 13);
 
 struct Fixture {
@@ -30,6 +33,7 @@ struct Fixture {
     qint64 group = 0;
     qint64 store = 0;
     qint64 dish = 0;
+    qint64 eaterType = 0;
 };
 
 void generate(Fixture& f)
@@ -52,6 +56,7 @@ void generate(Fixture& f)
             { QStringLiteral("Тип %1").arg(t), QStringLiteral("Т%1").arg(t), menuType });
         types << Sql::lastInsertId(db);
     }
+    f.eaterType = types.first();
     for (int v = 0; v < 5; ++v)
         BenchRun(db, QStringLiteral("INSERT INTO vitamin (vname, shname, ispCard) VALUES (?, ?, -1)"),
             { QStringLiteral("Витамин %1").arg(v), QStringLiteral("V%1").arg(v) });
@@ -110,6 +115,13 @@ void generate(Fixture& f)
             { dish });
         dishes << dish;
     }
+    // The norms of every type of eaters: 30 groups of 10 products each, one norm per group.
+    for (qint64 t : types)
+        for (int n = 0; n < kNormGroups * kProductsPerNormGroup; ++n)
+            BenchRun(db,
+                QStringLiteral("INSERT INTO norms (id_type_eating, norm, id_product, gname) VALUES (?, ?, ?, ?)"),
+                { t, 10 + n / kProductsPerNormGroup, products[(n * 7) % kProducts],
+                    QStringLiteral("Группа норм %1").arg(n / kProductsPerNormGroup) });
     // A dish of the benchmarked category that nests another.
     f.dish = dishes[kDishes - kCategories];
 
@@ -170,6 +182,9 @@ void BM_MainList(benchmark::State& state)
     case WindowState::Recipes:
     case WindowState::TechCards:
         list.filter.key = f.category;
+        break;
+    case WindowState::Norms:
+        list.filter.key = f.eaterType;
         break;
     default:
         break;

@@ -170,10 +170,13 @@ QStringList createTableStatements(const TableDeclaration& table)
 
 } // namespace SchemaCatalog
 
-// The catalogue of the file read in three statements, kept until the schema changes: a structure
-// check reads every table, its columns and its indexes, some of them many times over.
+// The catalogue of the file, kept until the schema changes: a structure check reads every table,
+// its columns and its indexes, some of them many times over. After a change only what is asked for
+// again is read (the table list, then one table at a time), so that an upgrade that changes one
+// table after another does not read the whole catalogue at each step.
 struct SchemaSnapshot {
     qint64 version = -1;
+    bool tablesRead = false;
     QStringList tables;
     QHash<QString, QList<FieldDeclaration>> columns; // by lower-case table name
     QHash<QString, QList<IndexDeclaration>> indexes;
@@ -183,98 +186,102 @@ namespace SchemaCatalog {
 
 namespace {
 
-std::shared_ptr<SchemaSnapshot> readSnapshot(Database& db, qint64 version)
+bool readTables(Database& db, SchemaSnapshot& snapshot)
 {
-    auto snapshot = std::make_shared<SchemaSnapshot>();
-    snapshot->version = version;
-    auto tables
-        = Sql::select(db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
+    auto tables = Sql::select(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
     if (!tables)
-        return nullptr;
-    static const QRegularExpression autoincrement(
-        QStringLiteral("\\bAUTOINCREMENT\\b"), QRegularExpression::CaseInsensitiveOption);
-    QSet<QString> withCounter;
-    const bool tablesRead = Sql::forEachRow(*tables, [&](const QSqlQuery& row) {
+        return false;
+    const bool read = Sql::forEachRow(*tables, [&](const QSqlQuery& row) {
         const QString name = row.value(0).toString();
         // SQLite's own tables (sqlite_sequence) are not part of the schema.
         if (!name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
-            snapshot->tables.append(name);
-        if (autoincrement.match(row.value(1).toString()).hasMatch())
-            withCounter.insert(name.toLower());
+            snapshot.tables.append(name);
     });
-    tables.reset();
-    if (!tablesRead)
-        return nullptr;
+    snapshot.tablesRead = read;
+    return read;
+}
 
-    auto columns = Sql::select(db,
-        QStringLiteral(
-            "SELECT m.name, p.name, p.type, p.pk FROM sqlite_master AS m JOIN pragma_table_info(m.name) AS p "
-            "WHERE m.type = 'table' ORDER BY m.rowid, p.cid"));
+// Whether the table is declared with AUTOINCREMENT; nullopt when the catalogue cannot be read.
+std::optional<bool> hasCounter(Database& db, const QString& table)
+{
+    static const QRegularExpression autoincrement(
+        QStringLiteral("\\bAUTOINCREMENT\\b"), QRegularExpression::CaseInsensitiveOption);
+    auto q = Sql::select(db,
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), { table });
+    if (!q)
+        return std::nullopt;
+    return q->next() && autoincrement.match(q->value(0).toString()).hasMatch();
+}
+
+std::optional<QList<FieldDeclaration>> readColumns(Database& db, const QString& table)
+{
+    auto columns
+        = Sql::select(db, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid"), { table });
     if (!columns)
-        return nullptr;
-    struct KeyCount {
-        int keys = 0;
-        int integerKey = -1;
-    };
-    QHash<QString, KeyCount> keys;
-    const bool columnsRead = Sql::forEachRow(*columns, [&](const QSqlQuery& row) {
-        const QString table = row.value(0).toString().toLower();
-        QList<FieldDeclaration>& list = snapshot->columns[table];
+        return std::nullopt;
+    QList<FieldDeclaration> list;
+    int keys = 0;
+    int integerKey = -1;
+    const bool read = Sql::forEachRow(*columns, [&](const QSqlQuery& row) {
         FieldDeclaration f;
-        f.name = row.value(1).toString();
-        const QString typeText = row.value(2).toString();
+        f.name = row.value(0).toString();
+        const QString typeText = row.value(1).toString();
         std::tie(f.type, f.size) = typeOf(typeText);
         const bool isText = f.type == FieldType::Text || f.type == FieldType::Memo;
         f.attributes = isText ? FieldAttribute::Variable : FieldAttribute::Fixed;
-        if (row.value(3).toInt() > 0) {
-            KeyCount& k = keys[table];
-            ++k.keys;
+        if (row.value(2).toInt() > 0) {
+            ++keys;
             if (typeText.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
-                k.integerKey = static_cast<int>(list.size());
+                integerKey = static_cast<int>(list.size());
         }
         list.append(f);
     });
-    columns.reset();
-    if (!columnsRead)
-        return nullptr;
+    if (!read)
+        return std::nullopt;
     // Only a lone INTEGER PRIMARY KEY can carry AUTOINCREMENT, so this finds the counter.
-    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
-        if (withCounter.contains(it.key()) && it->keys == 1 && it->integerKey >= 0)
-            snapshot->columns[it.key()][it->integerKey].attributes = FieldAttribute::Counter;
+    if (keys == 1 && integerKey >= 0) {
+        const auto counter = hasCounter(db, table);
+        if (!counter)
+            return std::nullopt;
+        if (*counter)
+            list[integerKey].attributes = FieldAttribute::Counter;
+    }
+    return list;
+}
 
+std::optional<QList<IndexDeclaration>> readIndexes(Database& db, const QString& table)
+{
     auto indexes = Sql::select(db,
-        QStringLiteral("SELECT m.name, i.name, x.name, x.\"desc\" FROM sqlite_master AS m "
-                       "JOIN pragma_index_list(m.name) AS i JOIN pragma_index_xinfo(i.name) AS x "
-                       "WHERE m.type = 'table' AND x.key <> 0 ORDER BY m.rowid, i.seq, x.seqno"));
+        QStringLiteral("SELECT i.name, x.name, x.\"desc\" FROM pragma_index_list(?) AS i "
+                       "JOIN pragma_index_xinfo(i.name) AS x WHERE x.key <> 0 ORDER BY i.seq, x.seqno"),
+        { table });
     if (!indexes)
-        return nullptr;
-    QString lastTable;
+        return std::nullopt;
+    QList<IndexDeclaration> list;
     QString lastIndex;
     QStringList parts;
     auto flush = [&] {
         if (!lastIndex.isEmpty())
-            snapshot->indexes[lastTable.toLower()].append(
-                { declaredIndexName(lastTable, lastIndex), parts.join(QLatin1Char(';')) });
+            list.append({ declaredIndexName(table, lastIndex), parts.join(QLatin1Char(';')) });
         parts.clear();
     };
-    const bool indexesRead = Sql::forEachRow(*indexes, [&](const QSqlQuery& row) {
-        const QString table = row.value(0).toString();
-        const QString index = row.value(1).toString();
-        if (table != lastTable || index != lastIndex) {
+    const bool read = Sql::forEachRow(*indexes, [&](const QSqlQuery& row) {
+        const QString index = row.value(0).toString();
+        if (index != lastIndex) {
             flush();
-            lastTable = table;
             lastIndex = index;
         }
-        parts.append((row.value(3).toInt() ? QLatin1Char('-') : QLatin1Char('+')) + row.value(2).toString());
+        parts.append((row.value(2).toInt() ? QLatin1Char('-') : QLatin1Char('+')) + row.value(1).toString());
     });
-    if (!indexesRead)
-        return nullptr;
+    if (!read)
+        return std::nullopt;
     flush();
-    return snapshot;
+    return list;
 }
 
-// The catalogue of the file as it is now: read again only after a change of its schema.
-const SchemaSnapshot* snapshot(Database& db)
+// The catalogue of the file as it is now: emptied after a change of its schema and filled again as
+// it is read.
+SchemaSnapshot* snapshot(Database& db)
 {
     auto version = Sql::selectCached(db, QStringLiteral("PRAGMA schema_version"));
     if (!version || !version->next())
@@ -282,8 +289,10 @@ const SchemaSnapshot* snapshot(Database& db)
     const qint64 current = version->value(0).toLongLong();
     version.reset();
     std::shared_ptr<SchemaSnapshot>& kept = db.schemaSnapshot();
-    if (!kept || kept->version != current)
-        kept = readSnapshot(db, current);
+    if (!kept || kept->version != current) {
+        kept = std::make_shared<SchemaSnapshot>();
+        kept->version = current;
+    }
     return kept.get();
 }
 
@@ -291,8 +300,8 @@ const SchemaSnapshot* snapshot(Database& db)
 
 std::optional<QStringList> tableNames(Database& db)
 {
-    const SchemaSnapshot* s = snapshot(db);
-    if (!s)
+    SchemaSnapshot* s = snapshot(db);
+    if (!s || (!s->tablesRead && !readTables(db, *s)))
         return std::nullopt;
     return s->tables;
 }
@@ -310,18 +319,30 @@ std::optional<QString> findTableUpper(Database& db, const QString& upperName)
 
 std::optional<QList<FieldDeclaration>> columns(Database& db, const QString& table)
 {
-    const SchemaSnapshot* s = snapshot(db);
+    SchemaSnapshot* s = snapshot(db);
     if (!s)
         return std::nullopt;
-    return s->columns.value(table.toLower());
+    const QString key = table.toLower();
+    if (const auto found = s->columns.constFind(key); found != s->columns.cend())
+        return *found;
+    auto read = readColumns(db, table);
+    if (read)
+        s->columns.insert(key, *read);
+    return read;
 }
 
 std::optional<QList<IndexDeclaration>> indexes(Database& db, const QString& table)
 {
-    const SchemaSnapshot* s = snapshot(db);
+    SchemaSnapshot* s = snapshot(db);
     if (!s)
         return std::nullopt;
-    return s->indexes.value(table.toLower());
+    const QString key = table.toLower();
+    if (const auto found = s->indexes.constFind(key); found != s->indexes.cend())
+        return *found;
+    auto read = readIndexes(db, table);
+    if (read)
+        s->indexes.insert(key, *read);
+    return read;
 }
 
 } // namespace SchemaCatalog
