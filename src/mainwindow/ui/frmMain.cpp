@@ -33,6 +33,7 @@
 #include "mainwindow/ui/frmLoginMulti.h"
 #include "mainwindow/ui/frmParameters.h"
 #include "menureq/MenuReqWorkingCopy.h"
+#include "menureq/ui/AutoOrderCommands.h"
 #include "planmenu/PlanMenuLock.h"
 #include "planmenu/ui/PlanMenuCommands.h"
 #include "recordcard/ui/RecordCardMenu.h"
@@ -373,6 +374,7 @@ void frmMain::connectCommands()
     RegisterPlanMenuCommands(*this);
     RegisterSeedMenu(*this);
     RegisterHaccpMenu(*this);
+    RegisterAutoOrderCommands(*this);
     RegisterHelpCommands(*this);
     for (const auto& f : MainMenu::ForwardedItems) {
         const QString key = text(f.key);

@@ -1,0 +1,155 @@
+// The automatic order's dialogs offscreen: the parameters entered through the tabs and the number
+// dialog, the question of Cancel, and the start-day dialog's advice and refusal.
+#include "menureq/ui/frmAvtPrich.h"
+
+#include "common/Database.h"
+#include "common/Sql.h"
+#include "support/ReferenceData.h"
+#include "support/StoreFixture.h"
+#include "support/ui/WidgetLookup.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+QString t(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+class AutoOrderWindowTest : public ::testing::Test, public StoreFixture {
+protected:
+    void SetUp() override
+    {
+        diet = InsertRow(*db, t("type_menu"), { { t("tname"), t("Диета") }, { t("status"), 2 } });
+        InsertRow(*db, t("type_eating"),
+            { { t("ename"), t("Больные") }, { t("shname"), t("Б") }, { t("status"), -1 },
+                { t("id_type_menu"), diet } });
+    }
+
+    // Answers the next number dialog with `text` and OK.
+    void answerCount(const QString& text)
+    {
+        QTimer::singleShot(0, [text] {
+            auto* dialog = qobject_cast<FrmA*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            child<QLineEdit>(*dialog, t("Text1"))->setText(text);
+            click(*dialog, "Ok");
+        });
+    }
+
+    qint64 diet = 0;
+};
+
+TEST_F(AutoOrderWindowTest, ParametersEnteredInTheDialogAreSavedByOk)
+{
+    frmAvtPrich dialog(env.session());
+    ASSERT_TRUE(dialog.loaded());
+    auto* use = child<QCheckBox>(dialog, t("Check1"));
+    auto* include = child<QCheckBox>(dialog, t("Check2"));
+    auto* tabs = child<QTabBar>(dialog, t("TS"));
+    auto* list = child<QTreeWidget>(dialog, t("Spr"));
+    auto* stores = child<QComboBox>(dialog, t("Combo1"));
+    EXPECT_FALSE(use->isChecked());
+    EXPECT_FALSE(tabs->isEnabled());
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(1), t("Диета"));
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(0)->text(1), t("0"));
+
+    use->click();
+    EXPECT_TRUE(dialog.windowTitle().endsWith(QLatin1Char('*')));
+    // Without "Учитывать в расчетах" a double-click enters nothing.
+    Q_EMIT list->itemDoubleClicked(list->topLevelItem(0), 0);
+    include->click();
+    stores->setCurrentIndex(stores->findData(QVariant::fromValue<qint64>(otherStore)));
+    Q_EMIT stores->activated(stores->currentIndex());
+    answerCount(t("2,7"));
+    Q_EMIT list->itemDoubleClicked(list->topLevelItem(0), 0);
+    EXPECT_EQ(list->topLevelItem(0)->text(1), t("2"));
+
+    // Leaving the tab with a number not entered: No keeps the tab, Yes leaves it out.
+    env.prompt().answer(Prompt::Answer::No, t("отличное от нуля"));
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    answerCount(t("5"));
+    Q_EMIT list->itemDoubleClicked(list->topLevelItem(1), 0);
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_FALSE(include->isChecked());
+
+    click(dialog, "Ok");
+    EXPECT_TRUE(dialog.saved());
+    std::vector<std::tuple<qint64, qint64, qint64, qint64>> rows;
+    ASSERT_TRUE(Sql::forEachRow(*db,
+        t("SELECT a.id_type_menu, a.id_storge, p.id_type_eating, p.kol FROM AVTZAK AS a JOIN AVTZAK_POINT AS p "
+          "ON p.IDAvt = a.IDAvt ORDER BY p.IDAP"),
+        {}, [&](const QSqlQuery& q) {
+            rows.emplace_back(
+                q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toLongLong());
+        }));
+    EXPECT_EQ(rows,
+        (std::vector<std::tuple<qint64, qint64, qint64, qint64>> {
+            { menuType, otherStore, kids, 2 }, { menuType, otherStore, staff, 5 } }));
+}
+
+TEST_F(AutoOrderWindowTest, CancelAsksOnlyAfterAChangeAndNoSavesNothing)
+{
+    {
+        frmAvtPrich dialog(env.session());
+        click(dialog, "Cancel");
+        EXPECT_TRUE(env.prompt().questions.isEmpty());
+    }
+    frmAvtPrich dialog(env.session());
+    child<QCheckBox>(dialog, t("Check1"))->click();
+    env.prompt().answer(Prompt::Answer::No, t("Были внесены изменения. Сохранить?"));
+    click(dialog, "Cancel");
+    EXPECT_FALSE(dialog.saved());
+    EXPECT_EQ(value(t("SELECT count(*) FROM AVTZAK")).toInt(), 0);
+}
+
+TEST_F(AutoOrderWindowTest, WithoutAPlanMenuTheDialogIsNotShown)
+{
+    ASSERT_TRUE(Sql::execute(*db, t("UPDATE type_eating SET status = 0")));
+    frmAvtPrich dialog(env.session());
+    EXPECT_FALSE(dialog.loaded());
+    ASSERT_EQ(env.prompt().messages.size(), 1);
+    EXPECT_TRUE(env.prompt().messages.first().text.startsWith(t("Для создания параметров автоматического заказа")));
+}
+
+TEST_F(AutoOrderWindowTest, TheStartDayDialogAdvisesTheDayAfterTheLastPeriodAndRefusesNoDay)
+{
+    QList<qint64> days;
+    for (int i = 1; i <= 10; ++i)
+        days << InsertRow(*db, t("days"), { { t("dname"), t("День %1").arg(i) }, { t("id_type_menu"), menuType } });
+    const AutoOrderPass pass { menuType, t("Основное"), 3, 0 };
+    {
+        FrmDay fresh(env.session(), pass);
+        EXPECT_EQ(child<QComboBox>(fresh, t("Combo1"))->currentData().toLongLong(), days[0]);
+        EXPECT_TRUE(child<QLabel>(fresh, t("Prim"))->isHidden());
+    }
+    const qint64 order = InsertRow(*db, t("orders"), { { t("odate"), t("2026-12-01") }, { t("status"), -1 } });
+    InsertRow(
+        *db, t("ZAKAZ"), { { t("id_type_menu"), menuType }, { t("id_day"), days[7] }, { t("id_orders"), order } });
+    FrmDay dialog(env.session(), pass);
+    auto* combo = child<QComboBox>(dialog, t("Combo1"));
+    EXPECT_EQ(combo->currentData().toLongLong(), days[0]); // days 8, 9, 10 were ordered
+    EXPECT_EQ(child<QLabel>(dialog, t("Prim"))->text(),
+        t("Примечание: Последний заказ рассчитывался с День 8. Рекомендуем начать с День 1."));
+    combo->setCurrentIndex(-1);
+    click(dialog, "Ok");
+    EXPECT_EQ(env.prompt().messages.last().text, t("Необходимо обязательно выбрать день из плна-меню."));
+    combo->setCurrentIndex(4);
+    click(dialog, "Ok");
+    EXPECT_EQ(dialog.day(), days[4]);
+}
+
+} // namespace
