@@ -276,4 +276,33 @@ TEST_F(AutoOrderTest, AnOrderIsDueAfterItsDaysAheadFromTheLastApprovedAutomaticO
     EXPECT_EQ(AutoOrderDueToday(*db, QDate(2027, 2, 2)), AutoOrderDue::NotDue);
 }
 
+TEST_F(AutoOrderTest, TheReminderOffersTheExpiredWriteOffThenRunsTheOrder)
+{
+    ASSERT_TRUE(Sql::execute(*db, t("UPDATE INF SET VestSkl = -1, AvtSpis = 0")));
+    lot(milk, 1, today.addDays(-2), receipt(today.addDays(-5), true));
+    QList<qint64> shown;
+    int runs = 0;
+    const AutoOrderCheckHooks hooks { [&](qint64 writeOff) { shown << writeOff; }, [&] { ++runs; } };
+
+    env.prompt().answer(Prompt::Answer::Yes, t("срок"));
+    AutoOrderCheck(env.session(), hooks);
+    EXPECT_EQ(env.prompt().messages.first().text, t("Необходимо выполнить заказ продуктов."));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(value(t("SELECT count(*) FROM spisanie WHERE id = ?"), { shown.first() }).toInt(), 1);
+    EXPECT_EQ(runs, 1);
+
+    // The automatic write-off switched off: no question, and the order still runs.
+    ASSERT_TRUE(Sql::execute(*db, t("UPDATE INF SET AvtSpis = -1")));
+    lot(milk, 1, today.addDays(-2), receipt(today.addDays(-5), true));
+    AutoOrderCheck(env.session(), hooks);
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(runs, 2);
+
+    // An empty plan-menu book: the warning, and nothing runs.
+    ASSERT_TRUE(Sql::execute(*db, t("DELETE FROM plan_menu")));
+    AutoOrderCheck(env.session(), hooks);
+    EXPECT_TRUE(env.prompt().messages.last().text.startsWith(t("Невозможно выполнить автоматический заказ")));
+    EXPECT_EQ(runs, 2);
+}
+
 } // namespace
