@@ -4,6 +4,7 @@
 
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "mainwindow/ui/frmMain.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
 #include "support/ui/WidgetLookup.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTimer>
@@ -150,6 +152,53 @@ TEST_F(AutoOrderWindowTest, TheStartDayDialogAdvisesTheDayAfterTheLastPeriodAndR
     combo->setCurrentIndex(4);
     click(dialog, "Ok");
     EXPECT_EQ(dialog.day(), days[4]);
+}
+
+// The main menu's item end to end: the parameters confirmed, the reminder's message, the start day
+// chosen, and the new order shown in the document editor.
+TEST_F(AutoOrderWindowTest, TheMenuItemRunsTheOrderAfterOkAndShowsIt)
+{
+    ASSERT_TRUE(Sql::execute(*db, t("UPDATE INF SET VestSkl = -1, AvtSpis = -1")));
+    const qint64 day = InsertRow(*db, t("days"), { { t("dname"), t("День 1") }, { t("id_type_menu"), menuType } });
+    InsertRow(
+        *db, t("plan_menu"), { { t("id_day"), day }, { t("id_eating"), breakfast }, { t("id_card_recipes"), dish } });
+    const qint64 row
+        = InsertRow(*db, t("AVTZAK"), { { t("id_storge"), store }, { t("id_type_menu"), menuType }, { t("day"), 1 } });
+    InsertRow(*db, t("AVTZAK_POINT"), { { t("IDAvt"), row }, { t("id_type_eating"), kids }, { t("kol"), 10 } });
+    Session& s = env.session();
+    s.NewDatabaseCreated = true;
+    s.MainWindowCaption = t("Едокрон");
+    s.AssistantPagePath = env.file(t("Помощник/index.htm"));
+    frmMain main(s);
+    main.show();
+    ASSERT_TRUE(main.item(t("mnuAvtPrich"))->isEnabled());
+
+    QStringList modals;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || (!modals.isEmpty() && modals.last() == modal->objectName()))
+            return;
+        modals << modal->objectName();
+        if (modal->objectName() == t("frmAvtPrich") || modal->objectName() == t("FrmDay"))
+            click(*modal, "Ok");
+        else
+            modal->close();
+    });
+    closer.start();
+    main.item(t("mnuAvtPrich"))->trigger();
+    closer.stop();
+
+    EXPECT_EQ(modals, (QStringList { t("frmAvtPrich"), t("FrmDay"), t("frmPFSch") }));
+    EXPECT_TRUE(std::any_of(env.prompt().messages.cbegin(), env.prompt().messages.cend(),
+        [](const ScriptedPrompt::Shown& m) { return m.text == t("Необходимо выполнить заказ продуктов."); }));
+    // 10 kids: 300 g potato, 40 g milk, 50 g egg a portion, none in stock.
+    std::map<qint64, double> lines;
+    ASSERT_TRUE(Sql::forEachRow(*db, t("SELECT id_product, quantity FROM order_point"), {},
+        [&](const QSqlQuery& q) { lines[q.value(0).toLongLong()] = q.value(1).toDouble(); }));
+    EXPECT_EQ(lines, (std::map<qint64, double> { { potato, 3 }, { milk, 0.4 }, { egg, 10 } }));
+    EXPECT_EQ(value(t("SELECT count(*) FROM ZAKAZ WHERE id_day = ?"), { day }).toInt(), 1);
 }
 
 } // namespace
