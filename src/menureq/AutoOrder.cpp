@@ -53,6 +53,18 @@ std::optional<QHash<qint64, ProductFacts>> readProducts(Database& db)
     return out;
 }
 
+// The ids of the planned days of a menu type in cycle order.
+std::optional<QList<qint64>> cycleOf(Database& db, qint64 menuType)
+{
+    const auto days = PlannedDaysOf(db, menuType);
+    if (!days)
+        return std::nullopt;
+    QList<qint64> ids;
+    for (const PlannedDay& d : *days)
+        ids.append(d.id);
+    return ids;
+}
+
 // Two unit factors name the same unit size (the factors are stored as fractions).
 bool sameFactor(double a, double b)
 {
@@ -354,13 +366,10 @@ AutoOrderResult AutoOrderRun::run(const StartDayChooser& chooseStartDay)
         if (!start)
             return { AutoOrderResult::Outcome::Cancelled, 0 };
         passList.append({ pass.menuType, *start });
-        const auto cycle = PlannedDaysOf(m_db, pass.menuType);
+        const auto cycle = cycleOf(m_db, pass.menuType);
         if (!cycle)
             return failed();
-        QList<qint64> ids;
-        for (const PlannedDay& d : *cycle)
-            ids.append(d.id);
-        const QList<qint64> days = PeriodDays(ids, *start, pass.days);
+        const QList<qint64> days = PeriodDays(*cycle, *start, pass.days);
         QStringList condition;
         for (const qint64 d : days)
             condition << QStringLiteral("pm.id_day = %1").arg(d);
@@ -440,14 +449,11 @@ std::optional<StartDayAdvice> AdviseStartDay(Database& db, qint64 menuType, int 
     advice.lastStart = last.id(0);
     if (advice.lastStart == 0)
         return advice;
-    const auto cycle = PlannedDaysOf(db, menuType);
+    const auto cycle = cycleOf(db, menuType);
     if (!cycle)
         return std::nullopt;
-    QList<qint64> ids;
-    for (const PlannedDay& d : *cycle)
-        ids.append(d.id);
     // The day after the last period, by place in the cycle.
-    const QList<qint64> period = PeriodDays(ids, advice.lastStart, days + 1);
+    const QList<qint64> period = PeriodDays(*cycle, advice.lastStart, days + 1);
     if (!period.isEmpty())
         advice.recommended = period.last();
     return advice;

@@ -39,6 +39,19 @@ QHBoxLayout* buttonRow(QPushButton* ok, QPushButton* cancel)
     return row;
 }
 
+// A small dialog's frame above its OK and Отмена, which accept and cancel it.
+void layOutSmallDialog(QDialog* dialog, QWidget* frame)
+{
+    QPushButton* ok = button(QStringLiteral("Ok"), QStringLiteral("OK"), dialog);
+    QPushButton* cancel = button(QStringLiteral("Cancel"), QStringLiteral("Отмена"), dialog);
+    ok->setDefault(true);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(frame);
+    layout->addLayout(buttonRow(ok, cancel));
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
 } // namespace
 
 frmAvtPrich::frmAvtPrich(Session& session, QWidget* parent)
@@ -284,14 +297,7 @@ FrmA::FrmA(Session& session, const QString& eaterName, qint64 count, QWidget* pa
     auto* frameLayout = new QHBoxLayout(frame);
     frameLayout->addWidget(label);
     frameLayout->addWidget(Text1);
-    QPushButton* ok = button(QStringLiteral("Ok"), QStringLiteral("OK"), this);
-    QPushButton* cancel = button(QStringLiteral("Cancel"), QStringLiteral("Отмена"), this);
-    ok->setDefault(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(frame);
-    layout->addLayout(buttonRow(ok, cancel));
-    connect(ok, &QPushButton::clicked, this, &FrmA::accept);
-    connect(cancel, &QPushButton::clicked, this, &FrmA::reject);
+    layOutSmallDialog(this, frame);
     Text1->setFocus();
 }
 
@@ -331,15 +337,8 @@ FrmDay::FrmDay(Session& session, const AutoOrderPass& pass, QWidget* parent)
     dayRow->addWidget(Combo1, 1);
     frameLayout->addLayout(dayRow);
     frameLayout->addWidget(Prim);
-    QPushButton* ok = button(QStringLiteral("Ok"), QStringLiteral("OK"), this);
-    QPushButton* cancel = button(QStringLiteral("Cancel"), QStringLiteral("Отмена"), this);
-    ok->setDefault(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(frame);
-    layout->addLayout(buttonRow(ok, cancel));
+    layOutSmallDialog(this, frame);
     setMinimumWidth(298);
-    connect(ok, &QPushButton::clicked, this, &FrmDay::accept);
-    connect(cancel, &QPushButton::clicked, this, &FrmDay::reject);
 
     const auto days = PlannedDaysOf(*session.db(), pass.menuType);
     const auto advice = days && !days->isEmpty() ? AdviseStartDay(*session.db(), pass.menuType, pass.days)
