@@ -132,6 +132,20 @@ TEST_F(AutoOrderTest, OrdersWhatThePeriodsNeedBeyondTheCarriedStock)
     EXPECT_EQ(links, (std::vector<std::tuple<qint64, qint64>> { { menuType, a[5] }, { diet, b[2] } }));
 }
 
+TEST_F(AutoOrderTest, SeasonalLossesOfTodayCorrectEachPortionWhenSwitchedOn)
+{
+    // Potato loses 20 % in summer and 36 % from September to May: in December a portion written for
+    // 20 % weighs 0.8 / 0.64 = 1.25 times as much. A needs 9 kg x 1.25 = 11.25 kg, 4 kg in store.
+    ASSERT_TRUE(Sql::execute(*db, t("UPDATE INF SET Sezonnost = -1")));
+    InsertRow(
+        *db, t("sezon"), { { t("id_PRODUCT"), potato }, { t("MES_N"), 5 }, { t("MES_O"), 7 }, { t("PROZ"), 20 } });
+    InsertRow(
+        *db, t("sezon"), { { t("id_PRODUCT"), potato }, { t("MES_N"), 8 }, { t("MES_O"), 4 }, { t("PROZ"), 36 } });
+    const AutoOrderResult result = ComposeAutoOrder(env.session(), starts());
+    ASSERT_EQ(result.outcome, AutoOrderResult::Outcome::Created);
+    EXPECT_DOUBLE_EQ(orderLines(result.orderId).at({ potato, store }).first, 7.25);
+}
+
 TEST_F(AutoOrderTest, AProductWithALargeIdIsOrderedAndSmallNeedsAreSummedBeforeRounding)
 {
     // Eggs under an id beyond 16 bits; 3 eaters of B over days 3 and 4 with the dish on both days
