@@ -254,7 +254,8 @@ void AutoOrderRun::compare(const AutoOrderPass& pass, const QList<ProductNeed>& 
             if (!row->exhausted)
                 usable += row->grams;
         }
-        const double left = usable / need.koef - need.quantity;
+        // Noise of the division is no shortage: stock equal to the need leaves 0.
+        const double left = roundEven(usable / need.koef - need.quantity, 9);
         if (left < 0)
             m_shortages.append({ need.product, need.unit, pass.store, -left });
         const int n = carryDigits(need.product);
@@ -316,6 +317,8 @@ std::optional<qint64> AutoOrderRun::writeOrder(const QList<std::pair<qint64, qin
         if (n < 0)
             n = m_precision;
         const double quantity = std::abs(RoundQty(sum, n, m_precision));
+        if (quantity == 0)
+            continue; // nothing to order once rounded
         const qint64 lineStore = store != 0 ? store : m_lowestStore;
         if (!Sql::execute(m_db,
                 QStringLiteral("INSERT INTO order_point (id_product, id_orders, id_ed_izmer, cost, IDSS, quantity, "

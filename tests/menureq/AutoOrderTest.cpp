@@ -146,6 +146,17 @@ TEST_F(AutoOrderTest, SeasonalLossesOfTodayCorrectEachPortionWhenSwitchedOn)
     EXPECT_DOUBLE_EQ(orderLines(result.orderId).at({ potato, store }).first, 7.25);
 }
 
+TEST_F(AutoOrderTest, StockEqualToTheNeedOrdersNothingAndLeavesNothingForTheNextPass)
+{
+    // A needs 1.2 kg of milk and finds 0.5 + 0.7 kg; B, for all stores, then finds none left.
+    lot(milk, 0.7, {}, receipt(today.addDays(-1), true));
+    const AutoOrderResult result = ComposeAutoOrder(env.session(), starts());
+    ASSERT_EQ(result.outcome, AutoOrderResult::Outcome::Created);
+    const auto lines = orderLines(result.orderId);
+    EXPECT_FALSE(lines.count({ milk, store }));
+    EXPECT_DOUBLE_EQ(lines.at({ milk, lowestStore() }).first, 0.1);
+}
+
 TEST_F(AutoOrderTest, AProductWithALargeIdIsOrderedAndSmallNeedsAreSummedBeforeRounding)
 {
     // Eggs under an id beyond 16 bits; 3 eaters of B over days 3 and 4 with the dish on both days
