@@ -103,6 +103,22 @@ TEST_F(AutoOrderWindowTest, ParametersEnteredInTheDialogAreSavedByOk)
             { menuType, otherStore, kids, 2 }, { menuType, otherStore, staff, 5 } }));
 }
 
+TEST_F(AutoOrderWindowTest, TheNumberDialogRefusesWhatIsNoWholeNumberAboveZero)
+{
+    FrmA dialog(env.session(), t("Д"), 4);
+    auto* text = child<QLineEdit>(dialog, t("Text1"));
+    EXPECT_EQ(text->text(), t("4"));
+    text->setText(t("0,4"));
+    QTest::keyClick(text, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    ASSERT_EQ(env.prompt().messages.size(), 1);
+    EXPECT_EQ(env.prompt().messages.first().text, t("Количество должно быть больше нуля."));
+    text->setText(t("12.6"));
+    QTest::keyClick(text, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.count(), 12);
+}
+
 TEST_F(AutoOrderWindowTest, CancelAsksOnlyAfterAChangeAndNoSavesNothing)
 {
     {

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,7 +41,7 @@ QHBoxLayout* buttonRow(QPushButton* ok, QPushButton* cancel)
 }
 
 // A small dialog's frame above its OK and Отмена, which accept and cancel it.
-void layOutSmallDialog(QDialog* dialog, QWidget* frame)
+QPushButton* layOutSmallDialog(QDialog* dialog, QWidget* frame)
 {
     QPushButton* ok = button(QStringLiteral("Ok"), QStringLiteral("OK"), dialog);
     QPushButton* cancel = button(QStringLiteral("Cancel"), QStringLiteral("Отмена"), dialog);
@@ -50,6 +51,7 @@ void layOutSmallDialog(QDialog* dialog, QWidget* frame)
     layout->addLayout(buttonRow(ok, cancel));
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return ok;
 }
 
 } // namespace
@@ -297,8 +299,24 @@ FrmA::FrmA(Session& session, const QString& eaterName, qint64 count, QWidget* pa
     auto* frameLayout = new QHBoxLayout(frame);
     frameLayout->addWidget(label);
     frameLayout->addWidget(Text1);
-    layOutSmallDialog(this, frame);
+    m_ok = layOutSmallDialog(this, frame);
     Text1->setFocus();
+}
+
+// Enter in the number goes on to OK, Ctrl+Enter confirms at once, Esc cancels.
+void FrmA::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (enter && modifiers == Qt::NoModifier && Text1->hasFocus()) {
+        m_ok->setFocus();
+        return;
+    }
+    if (enter && modifiers == Qt::ControlModifier) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void FrmA::accept()

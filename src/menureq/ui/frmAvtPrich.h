@@ -9,6 +9,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QKeyEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -72,11 +73,15 @@ public:
     // The number accepted by OK.
     int count() const { return m_count; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void accept() override;
 
     Session& m_session;
     QLineEdit* Text1 = nullptr;
+    QPushButton* m_ok = nullptr;
     int m_count = 0;
 };
 
