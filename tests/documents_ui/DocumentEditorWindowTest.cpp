@@ -4,6 +4,7 @@
 #include "documents/ui/DocumentWindows.h"
 #include "documents/ui/frmPFSch.h"
 #include "reference_ui/ReferenceCommandsFixture.h"
+#include "support/ActionLogLines.h"
 
 #include <QAction>
 #include <QLabel>
@@ -154,6 +155,21 @@ TEST_F(DocumentEditorWindowTest, AReceiptIsEnteredFromAnApprovedOrder)
     // Entered again, the order is refused.
     ASSERT_TRUE(journal->toolbarCommand(u"keyVvesti"_s));
     EXPECT_EQ(env.prompt().messageTexts().last(), u"По выбранному заказу уже был введен документ прихода."_s);
+}
+
+// Every toolbar click is logged with the window's caption, before the question the command asks.
+TEST_F(DocumentEditorWindowTest, AToolbarClickIsLoggedBeforeItsQuestion)
+{
+    DocumentOpening opening;
+    opening.kind = WindowState::Receipts;
+    frmPFSch window(env.session(), opening);
+    ASSERT_TRUE(window.loaded());
+    env.prompt().answer(Prompt::Answer::Cancel, u"Для продолжения необходимо сохранить документ. Сохранить?"_s);
+    window.toolbarAction(u"keyAdd"_s)->trigger();
+    EXPECT_EQ(ActionLogLines(env.session()).value(ActionLogLines(env.session()).size() - 1),
+        u"Кнопка тулбара Новая строка (Insert) (Приход: Новое)"_s);
+    EXPECT_EQ(env.prompt().questions.size(), 1);
+    EXPECT_EQ(window.documentId(), 0);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "documents/DocumentOpening.h"
 #include "documents/PostedLines.h"
 #include "menureq/DocumentExecution.h"
+#include "menureq/ExpiredWriteOff.h"
 #include "recordcard/CardRequest.h"
 #include "recordcard/ui/frmSD1.h"
 
@@ -127,6 +128,8 @@ frmPFSch::frmPFSch(Session& session, DocumentOpening& opening, QWidget* parent)
     }
     m_loading = false;
     m_loaded = true;
+    if (m_layout.kind == WindowState::WriteOffs && m_id == 0 && !m_copy)
+        fillExpiredWriteOff();
     if (m_copy)
         copyStep();
     ref();
@@ -177,6 +180,11 @@ void frmPFSch::buildWindow()
         action->setObjectName(QString::fromUtf8(b.key));
         action->setToolTip(b.tip);
         action->setVisible(b.shown);
+        // Connected before the command, so the click is logged before any question it asks.
+        if (b.icon)
+            connect(action, &QAction::triggered, this, [this, action] {
+                m_session.log().write(u"Кнопка тулбара "_s + action->text() + u" ("_s + windowTitle() + u")"_s);
+            });
     }
     connect(toolbarAction(u"keyAdd"_s), &QAction::triggered, this, &frmPFSch::AddLine);
     connect(toolbarAction(u"keyEdit"_s), &QAction::triggered, this, &frmPFSch::EditLine);
@@ -594,6 +602,52 @@ void frmPFSch::copyStep()
     m_savedInWindow = true;
     m_opening.DialogResult = true;
     m_opening.DocumentId = m_id;
+}
+
+void frmPFSch::fillExpiredWriteOff()
+{
+    Prompt& prompt = promptOf(m_session);
+    if (prompt.ask(u"Выполнить автоматическое списание?"_s, Prompt::Buttons::YesNo, Prompt::Icon::Warning, {},
+            Prompt::Answer::No)
+        != Prompt::Answer::Yes)
+        return;
+    Database& db = *m_session.db();
+    const QDate today = m_session.today();
+    const QString failed = u"Автоматическое списание не выполнено: не удалось записать документ списания."_s;
+    const std::optional<bool> present = ExpiredStockPresent(db, today);
+    if (!present) {
+        prompt.message(failed, Prompt::Icon::Warning);
+        return;
+    }
+    if (!*present) {
+        prompt.message(u"Не найдено продуктов на списание."_s, Prompt::Icon::Warning);
+        return;
+    }
+    // The header and its lines are one change: a write-off is never left stored without the lines
+    // it was made for.
+    TransactionGuard guard(db);
+    const QString typedNumber = controlValue(FieldIndex(m_layout, u"Номер"_s)).toString();
+    if (!guard.active()) {
+        prompt.message(failed, Prompt::Icon::Warning);
+        return;
+    }
+    // A refused or failed header has told why; the write-off stays new and empty.
+    if (!SaveHeader())
+        return;
+    if (FillExpiredWriteOff(db, m_id, today, m_session.RoundingDigits, m_session.RoundingDigits) && guard.commit()) {
+        setWindowTitle(m_baseCaption + u": "_s + controlValue(FieldIndex(m_layout, u"Номер"_s)).toString());
+        return;
+    }
+    guard.rollback();
+    // The window goes back to the new, unsaved write-off it was.
+    if (auto* edit = qobject_cast<QLineEdit*>(m_controls.value(FieldIndex(m_layout, u"Номер"_s))))
+        edit->setText(typedNumber);
+    m_id = 0;
+    m_modified = true;
+    m_savedInWindow = false;
+    m_opening.DialogResult = false;
+    m_opening.DocumentId = 0;
+    prompt.message(failed, Prompt::Icon::Warning);
 }
 
 void frmPFSch::openLineEditor(qint64 recordId, bool copy)

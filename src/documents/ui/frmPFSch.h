@@ -75,6 +75,8 @@ private:
     // Stores a new or copied document before its lines are changed, after asking; false to stop.
     bool askToSave();
     void copyStep();
+    // A new write-off offers to take in every lot whose sale-by date has come and is stored with them.
+    void fillExpiredWriteOff();
     void openLineEditor(qint64 recordId, bool copy);
     void selectLine(qint64 key);
     // The selected row's cell counted from the end (1: the last column).
