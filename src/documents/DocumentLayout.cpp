@@ -78,6 +78,7 @@ Layout LayoutOf(WindowState kind, const QString& currency, const QString& costTi
     switch (kind) {
     case WindowState::Norms: {
         names(l, u"Нормы питания"_s, u"norms"_s, u"NORMS_POINT"_s, u"id_norms"_s, {});
+        l.lineKey = u"IDNP"_s;
         HeaderField group
             = field(u"Группа продуктов"_s, C::KeyList, u"gname"_s, 0, R::No, false, ListCode::ListNormGroups);
         group.byText = true;

@@ -46,8 +46,9 @@ struct Layout {
     QString caption;
     QString headerTable;
     QString lineTable;
-    // The line's column that names its document.
+    // The line's column that names its document, and the line's own key.
     QString linkField;
+    QString lineKey = QStringLiteral("id");
     QString dateField;
     QList<HeaderField> header;
     QList<Column> columns;

@@ -152,4 +152,11 @@ std::optional<std::optional<QString>> OtherNormGroup(Database& db, qint64 produc
     return std::optional<QString>(group.text());
 }
 
+bool DeleteNorm(Database& db, qint64 id)
+{
+    TransactionGuard guard(db);
+    return guard.active() && Sql::execute(db, u"DELETE FROM norms_point WHERE id_norms = ?"_s, { id })
+        && Sql::execute(db, u"DELETE FROM norms WHERE id = ?"_s, { id }) && guard.commit();
+}
+
 } // namespace Documents

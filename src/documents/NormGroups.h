@@ -56,4 +56,7 @@ struct NormGroupOutcome {
 [[nodiscard]] std::optional<std::optional<QString>> OtherNormGroup(
     Database& db, qint64 product, qint64 eaterType, qint64 ownId);
 
+// Deletes a norm row with its norms per meal in one transaction; false on failure (logged).
+[[nodiscard]] bool DeleteNorm(Database& db, qint64 id);
+
 } // namespace Documents
