@@ -11,6 +11,7 @@
 #include "nutrition/DishCost.h"
 #include "store/DocumentSum.h"
 
+#include <QHash>
 #include <QLoggingCategory>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -337,6 +338,28 @@ std::optional<int> DeleteLines(Session& session, const Layout& layout, qint64 id
         return std::nullopt;
     }
     return deleted;
+}
+
+bool SwapDayMenuPositions(Database& db, qint64 dayMenu, qint64 a, qint64 b)
+{
+    if (a == b)
+        return false;
+    TransactionGuard guard(db);
+    if (!guard.active())
+        return false;
+    // Both positions are read before either is written.
+    QHash<qint64, QVariantList> positions;
+    if (!Sql::forEachRow(db,
+            u"SELECT id, id_card_recipe, id_eating FROM day_menu_point WHERE id_day_menu = ? AND id IN (?, ?)"_s,
+            { dayMenu, a, b },
+            [&](const QSqlQuery& q) {
+                positions.insert(q.value(0).toLongLong(), { q.value(1), q.value(2) });
+            })
+        || positions.size() != 2)
+        return false;
+    const QString update = u"UPDATE day_menu_point SET id_card_recipe = ?, id_eating = ? WHERE id = ?"_s;
+    return Sql::execute(db, update, positions[b] + QVariantList { a })
+        && Sql::execute(db, update, positions[a] + QVariantList { b }) && guard.commit();
 }
 
 bool DeleteAllLines(Session& session, const Layout& layout, qint64 id)

@@ -205,9 +205,12 @@ void frmPFSch::buildWindow()
     connect(toolbarAction(u"keyCopy"_s), &QAction::triggered, this, &frmPFSch::CopyLine);
     connect(toolbarAction(u"keyDel"_s), &QAction::triggered, this, &frmPFSch::DeleteLines);
     connect(toolbarAction(u"keyAllDay"_s), &QAction::triggered, this, &frmPFSch::DeleteAllLines);
-    // Moving dishes and the printed forms of documents are not part of the program yet.
-    for (const char* key : { "keyUp", "keyDown", "keyPrint" })
-        toolbarAction(QString::fromUtf8(key))->setEnabled(false);
+    connect(toolbarAction(u"keyUp"_s), &QAction::triggered, this, [this] { MoveLine(false); });
+    connect(toolbarAction(u"keyDown"_s), &QAction::triggered, this, [this] { MoveLine(true); });
+    toolbarAction(u"keyUp"_s)->setEnabled(dayMenu);
+    toolbarAction(u"keyDown"_s)->setEnabled(dayMenu);
+    // The printed forms of documents are not part of the program yet.
+    toolbarAction(u"keyPrint"_s)->setEnabled(false);
     QAction* update = toolbarAction(u"keyUpdateSumma"_s);
     update->setCheckable(true);
     update->setChecked(true);
@@ -956,6 +959,39 @@ void frmPFSch::DeleteAllLines()
     }
     static_cast<void>(Documents::DeleteAllLines(m_session, m_layout, m_id)); // a refusal was reported
     ref();
+    m_list->setFocus();
+}
+
+void frmPFSch::MoveLine(bool down)
+{
+    if (m_layout.kind != WindowState::DayMenus || !askToSave())
+        return;
+    const QModelIndex current = m_list->currentIndex();
+    if (!current.isValid()) {
+        promptOf(m_session).message(
+            u"Не выделена строка. Сначала выделите строку, которую нужно переместить."_s, Prompt::Icon::Warning);
+        return;
+    }
+    // The neighbouring position is the nearest row of another position: a dish has a row per type
+    // of eaters and department.
+    const qint64 position = cellFromEnd(current.row(), 1).toLongLong();
+    qint64 neighbour = 0;
+    for (int row = current.row() + (down ? 1 : -1); row >= 0 && row < m_list->model()->rowCount();
+         row += down ? 1 : -1) {
+        if (const qint64 key = cellFromEnd(row, 1).toLongLong(); key != position) {
+            neighbour = key;
+            break;
+        }
+    }
+    if (position <= 0 || neighbour <= 0)
+        return;
+    if (!SwapDayMenuPositions(*m_session.db(), m_id, position, neighbour)) {
+        promptOf(m_session).message(u"Не удалось переместить строку."_s, Prompt::Icon::Warning);
+        return;
+    }
+    ref();
+    m_list->clearSelection();
+    selectLine(neighbour);
     m_list->setFocus();
 }
 

@@ -52,6 +52,8 @@ public:
     void CopyLine();
     void DeleteLines();
     void DeleteAllLines();
+    // Day menu: the selected position's dish changes places with the neighbouring position's.
+    void MoveLine(bool down);
     void OkClick();
 
 protected:
