@@ -2,6 +2,8 @@
 
 #include "common/ListCodes.h"
 #include "common/NumberInput.h"
+#include "common/Prompt.h"
+#include "common/Session.h"
 #include "common/Sql.h"
 
 #include <QSqlQuery>
@@ -388,4 +390,19 @@ GramsOutcome GramsLeft(const QString& text)
     }
     r.grams = n;
     return r;
+}
+
+bool RefusalFocus::refuse(const QString& text, CardFocus where, int index)
+{
+    if (m_session.prompt)
+        m_session.prompt->message(text, Prompt::Icon::Warning);
+    m_focus = { where, index };
+    return false;
+}
+
+FocusRequest RefusalFocus::take()
+{
+    const FocusRequest f = m_focus;
+    m_focus = {};
+    return f;
 }

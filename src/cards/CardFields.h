@@ -12,6 +12,7 @@
 #include <optional>
 
 class Database;
+class Session;
 
 // The card fields of the technological card editor; `currency` is the main currency's short name.
 [[nodiscard]] QList<FieldDescriptor> TechCardFieldTable(const QString& currency);
@@ -28,6 +29,33 @@ class Database;
 [[nodiscard]] QString StoredNumberText(const QVariant& value);
 
 // One box of a composition panel: its text and the text of its last fill.
+// Where the focus goes after a refusal.
+enum class CardFocus { None, Field, Chemistry, Loss, Grams };
+struct FocusRequest {
+    CardFocus where = CardFocus::None;
+    int index = 0;
+};
+
+// The refusals of a card editor: the message shown through the session's prompt, and where the
+// focus is to go until the window takes it.
+class RefusalFocus {
+public:
+    explicit RefusalFocus(Session& session)
+        : m_session(session)
+    {
+    }
+    // Shows the message and keeps the place; false, so a check can end with `return refuse(...)`.
+    bool refuse(const QString& text, CardFocus where, int index);
+    void set(CardFocus where, int index) { m_focus = { where, index }; }
+    void clear() { m_focus = {}; }
+    // The place kept, which is then forgotten.
+    [[nodiscard]] FocusRequest take();
+
+private:
+    Session& m_session;
+    FocusRequest m_focus;
+};
+
 struct CompositionBox {
     QString text;
     QString loaded;

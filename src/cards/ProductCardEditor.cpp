@@ -30,6 +30,7 @@ QVariant boxValue(const QString& text)
 ProductCardEditor::ProductCardEditor(Session& session)
     : m_session(session)
     , m_db(session.db())
+    , m_focus(session)
 {
 }
 
@@ -128,26 +129,16 @@ QString ProductCardEditor::vatEntered()
     return text;
 }
 
-bool ProductCardEditor::refuse(const QString& text, CardFocus where, int index)
-{
-    if (m_session.prompt)
-        m_session.prompt->message(text, Prompt::Icon::Warning);
-    m_focus = { where, index };
-    return false;
-}
-
 FocusRequest ProductCardEditor::takeFocus()
 {
-    const FocusRequest f = m_focus;
-    m_focus = {};
-    return f;
+    return m_focus.take();
 }
 
 bool ProductCardEditor::checkFields()
 {
     for (int i = 0; i < fields.count(); ++i) {
         if (const auto problem = fields.checkRequired(i))
-            return refuse(problem->message, CardFocus::Field, i);
+            return m_focus.refuse(problem->message, CardFocus::Field, i);
         if (fields.fields[i].d.required != FieldRequirement::Unique)
             continue;
         // Compared as stored: trimmed, letter case ignored; a copy differs from its source too.
@@ -157,12 +148,13 @@ bool ProductCardEditor::checkFields()
             u"SELECT id FROM products WHERE lower(trim(\"%1\")) = lower(?) AND id <> ?"_s.arg(fields.fields[i].d.name),
             { value, other });
         if (!n)
-            return refuse(CardTexts::saveFailed(u"не удалось проверить данные справочника"_s), CardFocus::Field, i);
+            return m_focus.refuse(
+                CardTexts::saveFailed(u"не удалось проверить данные справочника"_s), CardFocus::Field, i);
         if (*n > 0)
-            return refuse(CardTexts::alreadyExists(value, fields.fields[i].d.caption), CardFocus::Field, i);
+            return m_focus.refuse(CardTexts::alreadyExists(value, fields.fields[i].d.caption), CardFocus::Field, i);
     }
     if (const auto problem = CheckChemistryFields(composition, chemistry))
-        return refuse(problem->message, CardFocus::Chemistry, problem->index);
+        return m_focus.refuse(problem->message, CardFocus::Chemistry, problem->index);
     return true;
 }
 
@@ -205,7 +197,7 @@ bool ProductCardEditor::write(qint64& id, QString& error)
 
 bool ProductCardEditor::save()
 {
-    m_focus = {};
+    m_focus.clear();
     m_saved = false;
     if (!m_db)
         return false;

@@ -51,7 +51,6 @@ public:
     [[nodiscard]] FocusRequest takeFocus();
 
 private:
-    bool refuse(const QString& text, CardFocus where, int index);
     bool checkFields();
     bool write(qint64& id, QString& error);
 
@@ -66,5 +65,5 @@ private:
     QString m_caption;
     QVariantMap m_row;
     QList<VitaminInfo> m_vitaminList;
-    FocusRequest m_focus;
+    RefusalFocus m_focus;
 };

@@ -42,6 +42,7 @@ int GramsOf(const QString& text)
 TechCardEditor::TechCardEditor(Session& session)
     : m_session(session)
     , m_db(session.db())
+    , m_focus(session)
 {
 }
 
@@ -185,7 +186,7 @@ bool TechCardEditor::gramsLeft()
         if (m_session.prompt)
             m_session.prompt->message(outcome.notice.isEmpty() ? outcome.warning : outcome.notice,
                 outcome.notice.isEmpty() ? Prompt::Icon::Warning : Prompt::Icon::Information);
-        m_focus = { CardFocus::Grams, 0 };
+        m_focus.set(CardFocus::Grams, 0);
         return false;
     }
     const int n = gramsNow();
@@ -324,19 +325,9 @@ void TechCardEditor::Recalculate()
         m_shownGrams = n;
 }
 
-bool TechCardEditor::refuse(const QString& text, CardFocus where, int index)
-{
-    if (m_session.prompt)
-        m_session.prompt->message(text, Prompt::Icon::Warning);
-    m_focus = { where, index };
-    return false;
-}
-
 FocusRequest TechCardEditor::takeFocus()
 {
-    const FocusRequest f = m_focus;
-    m_focus = {};
-    return f;
+    return m_focus.take();
 }
 
 bool TechCardEditor::checkFields()
@@ -344,7 +335,7 @@ bool TechCardEditor::checkFields()
     const qint64 other = m_copy ? 0 : m_cardId;
     for (int i = 0; i < fields.count(); ++i) {
         if (const auto problem = fields.checkRequired(i))
-            return refuse(problem->message, CardFocus::Field, i);
+            return m_focus.refuse(problem->message, CardFocus::Field, i);
         const FieldDescriptor& d = fields.fields[i].d;
         if (d.required != FieldRequirement::Unique || (d.kind != FieldKind::Text && d.kind != FieldKind::Memo))
             continue;
@@ -354,24 +345,25 @@ bool TechCardEditor::checkFields()
             u"SELECT id FROM card_recipes WHERE lower(trim(\"%1\")) = lower(?) AND id <> ?"_s.arg(d.name),
             { value, other });
         if (!n)
-            return refuse(CardTexts::saveFailed(u"не удалось проверить данные справочника"_s), CardFocus::Field, i);
+            return m_focus.refuse(
+                CardTexts::saveFailed(u"не удалось проверить данные справочника"_s), CardFocus::Field, i);
         if (*n == 0)
             continue;
         if (i != fields.FieldIndex(u"Наименование"_s))
-            return refuse(CardTexts::alreadyExists(value, d.caption), CardFocus::Field, i);
+            return m_focus.refuse(CardTexts::alreadyExists(value, d.caption), CardFocus::Field, i);
         const QString question = u"Значение \""_s + value + u"\" поля \""_s + d.caption
             + u"\" уже имеется в другой строке справочника. Продолжить сохранение?"_s;
         if (!m_session.prompt
             || m_session.prompt->ask(question, Prompt::Buttons::YesNo, Prompt::Icon::Question) != Prompt::Answer::Yes) {
-            m_focus = { CardFocus::Field, i };
+            m_focus.set(CardFocus::Field, i);
             return false;
         }
     }
     m_session.DialogResult = false;
     if (const auto problem = CheckChemistryFields(composition, chemistry))
-        return refuse(problem->message, CardFocus::Chemistry, problem->index);
+        return m_focus.refuse(problem->message, CardFocus::Chemistry, problem->index);
     if (const auto problem = CheckChemistryFields(composition, losses))
-        return refuse(problem->message, CardFocus::Loss, problem->index);
+        return m_focus.refuse(problem->message, CardFocus::Loss, problem->index);
     // The same number and recipe number in the same collection is asked about.
     const qint64 exclude = m_copy ? m_sourceId : m_cardId;
     const auto same = CountRows(m_db,
@@ -383,7 +375,7 @@ bool TechCardEditor::checkFields()
             + u"\" из сборника рецептур \""_s + fields.text(7) + u"\" уже добавлена. Продолжить сохранение?"_s;
         if (!m_session.prompt
             || m_session.prompt->ask(question, Prompt::Buttons::YesNo, Prompt::Icon::Question) != Prompt::Answer::Yes) {
-            m_focus = { CardFocus::Field, 2 };
+            m_focus.set(CardFocus::Field, 2);
             return false;
         }
     }
@@ -510,11 +502,11 @@ bool TechCardEditor::copyRows(qint64 source, qint64 target, QString& error)
 
 bool TechCardEditor::save()
 {
-    m_focus = {};
+    m_focus.clear();
     if (!m_db)
         return false;
     if (GramsOf(grams.text) == 0)
-        return refuse(
+        return m_focus.refuse(
             u"Укажите количество грамм отличное от нуля в поле \"Химический состав на:\"!"_s, CardFocus::Grams, 0);
     // Grams typed and not yet left: the composition follows them before anything is written.
     if (gramsNow() != m_shownGrams && !gramsLeft())
@@ -573,7 +565,7 @@ bool TechCardEditor::EnsureCardSaved(bool deleting, bool silent)
         if (m_session.prompt)
             m_session.prompt->message(
                 u"Необходимо сначала заполнить поля для технологической карты."_s, Prompt::Icon::Warning);
-        m_focus = { CardFocus::Field, 2 };
+        m_focus.set(CardFocus::Field, 2);
         return false;
     }
     if (stored && silent)

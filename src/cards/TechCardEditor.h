@@ -16,13 +16,6 @@
 class Database;
 class Session;
 
-// Where the focus goes after a refusal.
-enum class CardFocus { None, Field, Chemistry, Loss, Grams };
-struct FocusRequest {
-    CardFocus where = CardFocus::None;
-    int index = 0;
-};
-
 class TechCardEditor {
 public:
     explicit TechCardEditor(Session& session);
@@ -97,7 +90,6 @@ private:
     void readCard();
     [[nodiscard]] int gramsNow() const;
     void setCaptionSaved();
-    bool refuse(const QString& text, CardFocus where, int index);
     bool checkFields();
     bool writeCard(qint64& id, QString& error);
     bool copyRows(qint64 source, qint64 target, QString& error);
@@ -125,7 +117,7 @@ private:
     QStringList m_shown;
     // The grams the composition boxes show their values for.
     int m_shownGrams = 100;
-    FocusRequest m_focus;
+    RefusalFocus m_focus;
 };
 
 // The whole grams a text stands for: its leading number (a comma read as a point), rounded.

@@ -30,6 +30,8 @@ QStringList copiedColumns(WindowState kind)
         return { u"id_storage"_s, u"quantity"_s, u"why"_s };
     case WindowState::Orders:
         return { u"id_product"_s, u"quantity"_s, u"id_ed_izmer"_s, u"cost"_s, u"IDSS"_s };
+    case WindowState::Norms:
+        return { u"id_eating"_s, u"kol"_s };
     default:
         return { u"id_card_recipe"_s, u"id_eating"_s };
     }
@@ -56,8 +58,9 @@ bool copyEaters(Database& db, qint64 sourceLine, qint64 newLine)
 
 std::optional<bool> HasLines(Database& db, const Layout& layout, qint64 id)
 {
-    const LookupResult line = LookupValue(
-        &db, u"SELECT id FROM %1 WHERE %2 = ? LIMIT 1"_s.arg(layout.lineTable, layout.linkField), u"id"_s, { id });
+    const LookupResult line = LookupValue(&db,
+        u"SELECT %3 AS id FROM %1 WHERE %2 = ? LIMIT 1"_s.arg(layout.lineTable, layout.linkField, layout.lineKey),
+        u"id"_s, { id });
     if (line.failed())
         return std::nullopt;
     return line.hasValue();
@@ -74,8 +77,8 @@ CopyOutcome CopyDocument(Session& session, const Layout& layout, const SaveReque
     QList<qint64> sourceIds;
     if (withLines) {
         const bool read = Sql::forEachRow(db,
-            u"SELECT id, %1 FROM %2 WHERE %3 = ? ORDER BY id"_s.arg(
-                u"\""_s + columns.join(u"\", \""_s) + u"\""_s, layout.lineTable, layout.linkField),
+            u"SELECT %4, %1 FROM %2 WHERE %3 = ? ORDER BY %4"_s.arg(
+                u"\""_s + columns.join(u"\", \""_s) + u"\""_s, layout.lineTable, layout.linkField, layout.lineKey),
             { request.copySource }, [&](const QSqlQuery& q) {
                 sourceIds << q.value(0).toLongLong();
                 QVariantList values;
@@ -124,7 +127,7 @@ CopyOutcome CopyDocument(Session& session, const Layout& layout, const SaveReque
         if (ok)
             ++out.linesCopied;
     }
-    if (ok && layout.kind != WindowState::DayMenus && out.linesCopied > 0)
+    if (ok && layout.kind != WindowState::DayMenus && !IsNorm(layout) && out.linesCopied > 0)
         ok = SaveDocumentSum(db, layout.kind, copy, session.RoundingDigits);
     if (!ok || !guard.commit()) {
         if (session.prompt)

@@ -1,6 +1,7 @@
 #include "documents/DocumentHeader.h"
 
 #include "common/Database.h"
+#include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
@@ -37,6 +38,8 @@ QTime storedTime(const QVariant& v)
 
 QVariant storedValue(const HeaderField& f, const QVariant& v)
 {
+    if (f.byText)
+        return v.isNull() ? QString() : v.toString();
     switch (f.control) {
     case HeaderControl::KeyList:
         return v.isNull() ? qint64(0) : v.toLongLong();
@@ -53,6 +56,8 @@ QVariant storedValue(const HeaderField& f, const QVariant& v)
 
 QVariant writtenValue(const HeaderField& f, const QVariant& v)
 {
+    if (f.byText)
+        return v.toString().trimmed();
     switch (f.control) {
     case HeaderControl::KeyList:
         return v.toLongLong();
@@ -99,8 +104,9 @@ Prompt& promptOf(Session& session)
 
 int numberField(const Layout& layout)
 {
+    // A norm's product is unique too, but by the product check of the group rules.
     for (int i = 0; i < layout.header.size(); ++i)
-        if (layout.header[i].required == Required::Unique)
+        if (layout.header[i].required == Required::Unique && layout.header[i].control == HeaderControl::Text)
             return i;
     return -1;
 }
@@ -130,6 +136,66 @@ std::optional<QString> afterLargest(Database& db, const Layout& layout, const QS
     return IncNumber(largest.text().trimmed());
 }
 
+// The group rules and the product check of a norm; false when they stop the save (`out` then
+// tells why). The norm the row keeps goes back into `values`.
+bool normRules(Session& session, const SaveRequest& request, HeaderValues& values, SaveOutcome& out)
+{
+    Database& db = *session.db();
+    constexpr int typeAt = 0, groupAt = 1, normAt = 2, productAt = 3;
+    NormGroupInput in;
+    in.eaterType = values.fields.value(typeAt).toLongLong();
+    in.group = values.fields.value(groupAt).toString();
+    in.chosen = request.groupChosen;
+    in.adding = request.id == 0 && !request.copy;
+    in.loadedEntry = request.loadedGroup;
+    in.typedNorm = NumberInput::leadingNumberCommaAsPoint(u"0"_s + values.fields.value(normAt).toString());
+    // A copy not stored yet reads the row of its source.
+    const qint64 row = request.copy ? request.copySource : request.id;
+    bool ok = true;
+    if (row > 0) {
+        const LookupResult stored = LookupValue(&db, u"SELECT gname FROM norms WHERE id = ?"_s, u"gname"_s, { row });
+        ok = !stored.failed();
+        if (!stored.noRow())
+            in.storedGroup = stored.text();
+    }
+    if (ok) {
+        out.normGroup = ApplyNormGroupRules(db, promptOf(session), in);
+        ok = out.normGroup.status != NormGroupOutcome::Status::Failed;
+    }
+    std::optional<std::optional<QString>> other;
+    if (ok && out.normGroup.status == NormGroupOutcome::Status::Go) {
+        if (out.normGroup.norm)
+            values.fields[normAt] = NumberInput::regionalText(*out.normGroup.norm);
+        other = OtherNormGroup(db, values.fields.value(productAt).toLongLong(), in.eaterType, row);
+        ok = other.has_value();
+    }
+    if (!ok) {
+        promptOf(session).message(u"Не удалось проверить группы продуктов норм."_s, Prompt::Icon::Warning);
+        out.status = SaveOutcome::Status::Failed;
+        return false;
+    }
+    switch (out.normGroup.status) {
+    case NormGroupOutcome::Status::Go:
+        break;
+    case NormGroupOutcome::Status::RenameCancelled:
+        out.closeWindow = true;
+        return false;
+    default:
+        if (out.normGroup.focusGroup)
+            out.focusField = groupAt;
+        return false;
+    }
+    if (!*other)
+        return true;
+    QString message = u"Продукт \""_s + request.shownTexts.value(productAt) + u"\" уже добавлен в нормы в группу \""_s
+        + **other + u"\""_s;
+    if (!in.adding && !request.unconfirmedCopy)
+        message += u" для типа довольствующихся \""_s + request.shownTexts.value(typeAt) + u"\""_s;
+    promptOf(session).message(message + u"."_s, Prompt::Icon::Warning);
+    out.focusField = productAt;
+    return false;
+}
+
 } // namespace
 
 QString MenuTypesText(Database& db, const QString& stored)
@@ -157,7 +223,7 @@ HeaderValues NewHeader(const Layout& layout, const QDateTime& now, const QString
     for (const HeaderField& f : layout.header) {
         switch (f.control) {
         case HeaderControl::KeyList:
-            v.fields << QVariant(qint64(0));
+            v.fields << (f.byText ? QVariant(QString()) : QVariant(qint64(0)));
             break;
         case HeaderControl::Check:
             v.fields << QVariant(false);
@@ -190,9 +256,12 @@ std::optional<StoredHeader> LoadHeader(Database& db, const Layout& layout, qint6
         const int index = f.field.isEmpty() ? -1 : record.indexOf(f.field);
         h.values.fields << storedValue(f, index < 0 ? QVariant() : q->value(index));
     }
-    h.values.comment = q->value(u"comment"_s).toString();
-    h.sum = q->value(u"sum"_s).toDouble();
-    h.posted = Sql::toBool(q->value(u"status"_s));
+    // A norm has no comment, total or status.
+    if (!IsNorm(layout)) {
+        h.values.comment = q->value(u"comment"_s).toString();
+        h.sum = q->value(u"sum"_s).toDouble();
+        h.posted = Sql::toBool(q->value(u"status"_s));
+    }
     if (layout.kind == WindowState::DayMenus) {
         h.menuType = q->value(u"id_type_menu"_s).toLongLong();
         h.priceMethod = q->value(u"filtr"_s).toInt();
@@ -287,6 +356,10 @@ SaveOutcome SaveHeader(Session& session, const Layout& layout, const SaveRequest
         out.number = text;
     }
 
+    const bool norm = IsNorm(layout);
+    if (norm && !normRules(session, request, values, out))
+        return out;
+
     QStringList columns;
     QVariantList params;
     for (int i = 0; i < layout.header.size(); ++i) {
@@ -294,11 +367,16 @@ SaveOutcome SaveHeader(Session& session, const Layout& layout, const SaveRequest
         if (f.field.isEmpty())
             continue;
         columns << quotedColumn(f.field);
-        params << writtenValue(f, values.fields.value(i));
+        // The norm is a number typed with a decimal comma.
+        params << (norm && f.field == u"norm"_s
+                ? QVariant(NumberInput::leadingNumberCommaAsPoint(u"0"_s + values.fields.value(i).toString()))
+                : writtenValue(f, values.fields.value(i)));
     }
-    columns << u"comment"_s;
-    params << values.comment.trimmed();
-    if (adding) {
+    if (!norm) {
+        columns << u"comment"_s;
+        params << values.comment.trimmed();
+    }
+    if (adding && !norm) {
         double sum = 0;
         if (request.copy)
             sum = LookupValue(
@@ -345,10 +423,8 @@ SaveOutcome SaveHeader(Session& session, const Layout& layout, const SaveRequest
     }
     if (!written || !guard.commit()) {
         qCWarning(lcHeader) << "header of" << layout.headerTable << "not stored:" << error;
-        promptOf(session).message(
-            u"Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в документе. "
-            "Ошибка: "_s
-                + error,
+        promptOf(session).message(u"Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в "_s
+                + (norm ? u"норме"_s : u"документе"_s) + u". Ошибка: "_s + error,
             Prompt::Icon::Warning);
         out.status = SaveOutcome::Status::Failed;
         out.id = 0;

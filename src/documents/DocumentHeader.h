@@ -3,6 +3,7 @@
 #pragma once
 
 #include "documents/DocumentLayout.h"
+#include "documents/NormGroups.h"
 
 #include <QList>
 #include <QVariant>
@@ -53,6 +54,13 @@ struct SaveRequest {
     int priceMethod = 0;
     double dayMenuTotal = 0;
     HeaderValues values;
+    // Norm: whether the group text is an entry of the group list, the entry the norm was loaded
+    // under, the texts the header fields show (named in messages), and whether the row is a copy
+    // that the window stored at its opening and OK has not confirmed yet.
+    bool groupChosen = false;
+    std::optional<QString> loadedGroup;
+    QStringList shownTexts;
+    bool unconfirmedCopy = false;
 };
 
 struct SaveOutcome {
@@ -64,11 +72,16 @@ struct SaveOutcome {
     int focusField = -1;
     // The number field's text after the save (it may have been replaced by the next free number).
     QString number;
+    // Norm: what the group rules did to the group list and the norm field; the window is to close
+    // without storing the row ("Отмена" to the norm of a renamed group).
+    NormGroupOutcome normGroup;
+    bool closeWindow = false;
     [[nodiscard]] bool saved() const { return status == Status::Saved; }
 };
 
 // Checks the required fields and the uniqueness of the number (offering the next number when it is
-// taken) and stores the header in one transaction. A new or copied document gets the sum 0 or its
+// taken), for a norm applies the group rules and refuses a product the type of eaters already has,
+// and stores the header in one transaction. A new or copied document gets the sum 0 or its
 // source's; a failed write stores nothing, reports it and leaves the request as it was.
 [[nodiscard]] SaveOutcome SaveHeader(Session& session, const Layout& layout, const SaveRequest& request);
 

@@ -76,6 +76,20 @@ Layout LayoutOf(WindowState kind, const QString& currency, const QString& costTi
     const Column hidden { {}, {}, 0, 0, A::Left };
     const auto key = [](const QString& name) { return Column { u"id"_s, name, 0, 0, A::Left }; };
     switch (kind) {
+    case WindowState::Norms: {
+        names(l, u"Нормы питания"_s, u"norms"_s, u"NORMS_POINT"_s, u"id_norms"_s, {});
+        l.lineKey = u"IDNP"_s;
+        HeaderField group
+            = field(u"Группа продуктов"_s, C::KeyList, u"gname"_s, 0, R::No, false, ListCode::ListNormGroups);
+        group.byText = true;
+        l.header = { field(u"Тип довольствующихся"_s, C::KeyList, u"id_type_eating"_s, 0, R::Yes, false,
+                         ListCode::ListEaterTypes),
+            group, field(u"Норма по группе продуктов"_s, C::Text, u"norm"_s, 0, R::Yes),
+            field(u"Продукт"_s, C::KeyList, u"id_product"_s, 0, R::Unique, false, ListCode::ListProducts) };
+        l.columns = { hidden, { u"Прием пищи"_s, u"ename"_s, 2, 2000, A::Left },
+            { u"Норма по приему пищи"_s, u"kol"_s, 3, 800, A::Centre }, { u"id"_s, u"IDNP"_s, 0, 0, A::Left } };
+        break;
+    }
     case WindowState::DayMenus:
         names(l, u"Меню на день"_s, u"day_menu"_s, u"day_menu_point"_s, u"id_day_menu"_s, u"ddate"_s);
         l.header = { number(u"nom"_s), field(u"Дата"_s, C::Date, u"ddate"_s, 0, R::Yes),

@@ -26,6 +26,8 @@ struct HeaderField {
     ListCode list = ListCode::ListEaterTypes;
     Required required = Required::No;
     bool locked = false;
+    // A key list whose value is the chosen entry's text, or a new text typed in it (a norm's group).
+    bool byText = false;
 };
 
 enum class Align { Left = 0, Right = 1, Centre = 2 };
@@ -44,14 +46,16 @@ struct Layout {
     QString caption;
     QString headerTable;
     QString lineTable;
-    // The line's column that names its document.
+    // The line's column that names its document, and the line's own key.
     QString linkField;
+    QString lineKey = QStringLiteral("id");
     QString dateField;
     QList<HeaderField> header;
     QList<Column> columns;
 };
 
-// The kinds of document the editor serves (receipt, expense, write-off, order, day menu).
+// The kinds of document the editor serves (receipt, expense, write-off, order, day menu); the norms
+// of nutrition are edited in it too, though they are no dated document.
 [[nodiscard]] bool IsDocumentKind(WindowState kind);
 // A store document: its lines are lots or move lots (receipt, expense, write-off).
 [[nodiscard]] bool MovesStock(WindowState kind);
@@ -63,6 +67,12 @@ struct Layout {
 
 // The short name of the currency in use; empty when none is marked.
 [[nodiscard]] QString CurrencyShortName(Database& db);
+
+// A norm of nutrition: no number, date, comment, total or status; lines are the norms per meal.
+[[nodiscard]] inline bool IsNorm(const Layout& layout)
+{
+    return layout.kind == WindowState::Norms;
+}
 
 // The position of the first header field with the caption, compared without regard to case; 0 when none.
 [[nodiscard]] int FieldIndex(const Layout& layout, const QString& caption);

@@ -11,6 +11,7 @@
 #include "nutrition/DishCost.h"
 #include "store/DocumentSum.h"
 
+#include <QHash>
 #include <QLoggingCategory>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -218,7 +219,12 @@ std::optional<LineList> ReadLines(Session& session, const Layout& layout, qint64
     if (layout.kind == WindowState::DayMenus)
         return readDayMenu(session, layout, id, pricing);
     Database& db = *session.db();
-    auto q = Sql::select(db, storeQuery(layout, tipAndTip(db)), { id });
+    // A norm without meal norms shows one empty row: editing it adds the first meal norm.
+    auto q = IsNorm(layout) ? Sql::select(db,
+                 u"SELECT e.ename, np.kol, np.IDNP FROM norms n LEFT JOIN NORMS_POINT np ON np.id_norms = n.id "
+                 "LEFT JOIN eating e ON e.id = np.id_eating WHERE n.id = ? ORDER BY e.id, np.IDNP"_s,
+                 { id })
+                            : Sql::select(db, storeQuery(layout, tipAndTip(db)), { id });
     if (!q)
         return std::nullopt;
     const int digits = session.RoundingDigits;
@@ -237,7 +243,8 @@ std::optional<LineList> ReadLines(Session& session, const Layout& layout, qint64
                 cells << cellText(v);
         }
         list.rows << cells;
-        list.total += row.value(totalField).toDouble();
+        if (!IsNorm(layout))
+            list.total += row.value(totalField).toDouble();
     });
     if (!ok)
         return std::nullopt;
@@ -278,7 +285,7 @@ bool refuseUsedLots(Session& session, const QString& where, const QVariantList& 
 
 bool storeSum(Session& session, const Layout& layout, qint64 id)
 {
-    if (layout.kind == WindowState::DayMenus)
+    if (layout.kind == WindowState::DayMenus || IsNorm(layout))
         return true;
     return SaveDocumentSum(*session.db(), layout.kind, id, session.RoundingDigits);
 }
@@ -319,7 +326,8 @@ std::optional<int> DeleteLines(Session& session, const Layout& layout, qint64 id
                     "id_day_menu_point = ?)"_s,
                     { k.line, k.line });
         } else {
-            ok = Sql::execute(db, u"DELETE FROM %1 WHERE id = ? AND %2 = ?"_s.arg(layout.lineTable, layout.linkField),
+            ok = Sql::execute(db,
+                u"DELETE FROM %1 WHERE %3 = ? AND %2 = ?"_s.arg(layout.lineTable, layout.linkField, layout.lineKey),
                 { k.line, id });
         }
         if (ok)
@@ -330,6 +338,28 @@ std::optional<int> DeleteLines(Session& session, const Layout& layout, qint64 id
         return std::nullopt;
     }
     return deleted;
+}
+
+bool SwapDayMenuPositions(Database& db, qint64 dayMenu, qint64 a, qint64 b)
+{
+    if (a == b)
+        return false;
+    TransactionGuard guard(db);
+    if (!guard.active())
+        return false;
+    // Both positions are read before either is written.
+    QHash<qint64, QVariantList> positions;
+    if (!Sql::forEachRow(db,
+            u"SELECT id, id_card_recipe, id_eating FROM day_menu_point WHERE id_day_menu = ? AND id IN (?, ?)"_s,
+            { dayMenu, a, b },
+            [&](const QSqlQuery& q) {
+                positions.insert(q.value(0).toLongLong(), { q.value(1), q.value(2) });
+            })
+        || positions.size() != 2)
+        return false;
+    const QString update = u"UPDATE day_menu_point SET id_card_recipe = ?, id_eating = ? WHERE id = ?"_s;
+    return Sql::execute(db, update, positions[b] + QVariantList { a })
+        && Sql::execute(db, update, positions[a] + QVariantList { b }) && guard.commit();
 }
 
 bool DeleteAllLines(Session& session, const Layout& layout, qint64 id)

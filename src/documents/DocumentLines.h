@@ -59,6 +59,10 @@ struct LineKey {
 [[nodiscard]] std::optional<int> DeleteLines(
     Session& session, const Layout& layout, qint64 id, const QList<LineKey>& keys);
 
+// Exchanges the dishes and meals of positions `a` and `b` of day menu `dayMenu` in one transaction;
+// the numbers of eaters stay with the positions. False when either is no position of it or on failure.
+[[nodiscard]] bool SwapDayMenuPositions(Database& db, qint64 dayMenu, qint64 a, qint64 b);
+
 // Deletes every line of document `id` in one transaction, under the same refusals.
 [[nodiscard]] bool DeleteAllLines(Session& session, const Layout& layout, qint64 id);
 

@@ -9,7 +9,7 @@
 #include <QString>
 
 struct DocumentOpening {
-    // The kind of document (DayMenus, Expenses, Receipts, WriteOffs, Orders).
+    // The kind of document (DayMenus, Expenses, Receipts, WriteOffs, Orders, Norms).
     WindowState kind = WindowState::Receipts;
     // The document to edit, or the source of a copy; 0 for a new one.
     qint64 RecordId = 0;
@@ -17,6 +17,9 @@ struct DocumentOpening {
     // A new day menu: the menu types and planned days it is made for ("type*day/..."), and its menu type.
     QString DayMenuTitle;
     qint64 CurrentMenuTypeId = 0;
+    // A new norm: the type of eaters and the product group it is preselected with.
+    qint64 ParentId = 0;
+    QString PresetLineText;
 
     // Given back: the document was stored in the window, and its id (0 when it never was).
     bool DialogResult = false;

@@ -157,4 +157,17 @@ TEST_F(OpenerFixture, ShowDishesWindowActivatesTheFirstDishList)
     EXPECT_EQ(area->currentSubWindow()->widget(), first);
 }
 
+TEST_F(OpenerFixture, RefreshWindowsReachesEveryOpenWindowOfTheCodeOnly)
+{
+    auto* plan = new TestChildWindow(stateNumber(WindowState::PlanMenu));
+    auto* other = new TestChildWindow(2);
+    auto* secondPlan = new TestChildWindow(stateNumber(WindowState::PlanMenu));
+    for (TestChildWindow* w : { plan, other, secondPlan })
+        area->addSubWindow(w)->show();
+    opener.RefreshWindows(WindowState::PlanMenu);
+    EXPECT_EQ(plan->calls, QStringList { "ref" });
+    EXPECT_EQ(secondPlan->calls, QStringList { "ref" });
+    EXPECT_TRUE(other->calls.isEmpty());
+}
+
 } // namespace

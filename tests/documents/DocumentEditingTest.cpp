@@ -8,6 +8,7 @@
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
 
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 using namespace Documents;
@@ -252,6 +253,39 @@ TEST_F(DocumentEditingTest, ADayMenuRowLosesOnlyItsOwnDepartmentsEaters)
     // The dish goes with its last eaters.
     EXPECT_EQ(DeleteLines(env.session(), l, menu, { { point, d.kids, surgery }, { point, d.staff, therapy } }), 2);
     EXPECT_EQ(count(u"SELECT id FROM day_menu_point WHERE id = ?"_s, { point }), 0);
+}
+
+// Moving a dish: two positions exchange their dishes and meals, the eaters stay with the positions.
+TEST_F(DocumentEditingTest, TwoDayMenuPositionsExchangeTheirDishesAndMeals)
+{
+    const qint64 menu = newDocument(WindowState::DayMenus, u"31"_s);
+    const qint64 first = addLine(WindowState::DayMenus, menu);
+    eaters(first, surgery, 4);
+    const qint64 second = InsertRow(*db, u"day_menu_point"_s,
+        { { u"id_card_recipe"_s, d.puree }, { u"id_eating"_s, d.lunch }, { u"id_day_menu"_s, menu } });
+    eaters(second, therapy, 7);
+    const auto position = [&](qint64 id) {
+        auto q = Sql::select(*db,
+            u"SELECT id_card_recipe, id_eating, (SELECT group_concat(quantity) FROM quantity_eating WHERE "
+            "id_day_menu_point = p.id) FROM day_menu_point p WHERE id = ?"_s,
+            { id });
+        return q && q->next()
+            ? u"%1/%2/%3"_s.arg(q->value(0).toLongLong()).arg(q->value(1).toLongLong()).arg(q->value(2).toString())
+            : QString();
+    };
+    const QString before = position(first) + u" "_s + position(second);
+    ASSERT_TRUE(SwapDayMenuPositions(*db, menu, first, second));
+    EXPECT_EQ(position(first), u"%1/%2/10,4"_s.arg(d.puree).arg(d.lunch));
+    EXPECT_EQ(position(second), u"%1/%2/7"_s.arg(d.borsch).arg(d.breakfast));
+
+    // A position of another day menu, or the same position twice, moves nothing.
+    const qint64 other = newDocument(WindowState::DayMenus, u"32"_s);
+    const qint64 elsewhere = addLine(WindowState::DayMenus, other);
+    const QString after = position(first) + u" "_s + position(second);
+    EXPECT_FALSE(SwapDayMenuPositions(*db, menu, first, elsewhere));
+    EXPECT_FALSE(SwapDayMenuPositions(*db, menu, first, first));
+    EXPECT_EQ(position(first) + u" "_s + position(second), after);
+    EXPECT_NE(after, before);
 }
 
 TEST_F(DocumentEditingTest, ADayMenuIsPricedOnReadingAndStoredOnlyBySaving)

@@ -4,9 +4,11 @@
 #include "documents/ui/DocumentWindows.h"
 #include "documents/ui/frmPFSch.h"
 #include "reference_ui/ReferenceCommandsFixture.h"
+#include "support/ActionLogLines.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QToolBar>
 
@@ -154,6 +156,118 @@ TEST_F(DocumentEditorWindowTest, AReceiptIsEnteredFromAnApprovedOrder)
     // Entered again, the order is refused.
     ASSERT_TRUE(journal->toolbarCommand(u"keyVvesti"_s));
     EXPECT_EQ(env.prompt().messageTexts().last(), u"По выбранному заказу уже был введен документ прихода."_s);
+}
+
+// Every toolbar click is logged with the window's caption, before the question the command asks.
+TEST_F(DocumentEditorWindowTest, AToolbarClickIsLoggedBeforeItsQuestion)
+{
+    DocumentOpening opening;
+    opening.kind = WindowState::Receipts;
+    frmPFSch window(env.session(), opening);
+    ASSERT_TRUE(window.loaded());
+    env.prompt().answer(Prompt::Answer::Cancel, u"Для продолжения необходимо сохранить документ. Сохранить?"_s);
+    window.toolbarAction(u"keyAdd"_s)->trigger();
+    EXPECT_EQ(ActionLogLines(env.session()).value(ActionLogLines(env.session()).size() - 1),
+        u"Кнопка тулбара Новая строка (Insert) (Приход: Новое)"_s);
+    EXPECT_EQ(env.prompt().questions.size(), 1);
+    EXPECT_EQ(window.documentId(), 0);
+}
+
+// A norm added from the norms book: its group typed new, a norm per meal entered through the record
+// card (the group norm becomes their sum), found in the book after OK.
+TEST_F(DocumentEditorWindowTest, ANormIsAddedWithItsNormPerMealFromTheNormsBook)
+{
+    Database& db = *env.session().db();
+    frmSprav* book = open(WindowState::Norms);
+    ASSERT_TRUE(book);
+    chooseFilter(*book, data.staff);
+    int documents = 0;
+    int cards = 0;
+    qint64 saved = 0;
+    onDocument(
+        [&](frmPFSch& window) {
+            EXPECT_EQ(window.windowTitle(), u"Нормы питания: Новое"_s);
+            EXPECT_FALSE(window.totalLabel()->isVisibleTo(&window));
+            EXPECT_FALSE(window.commentBox()->isVisibleTo(&window));
+            auto* type = qobject_cast<QComboBox*>(window.fieldControl(0));
+            ASSERT_TRUE(type);
+            EXPECT_EQ(type->currentData().toLongLong(), data.staff);
+            auto* group = qobject_cast<QComboBox*>(window.fieldControl(1));
+            ASSERT_TRUE(group);
+            group->setEditText(u"Корнеплоды"_s);
+            qobject_cast<QLineEdit*>(window.fieldControl(2))->setText(u"1"_s);
+            auto* product = qobject_cast<QComboBox*>(window.fieldControl(3));
+            product->setCurrentIndex(product->findData(QVariant::fromValue<qint64>(data.potato)));
+            env.prompt().answer(Prompt::Answer::Ok, u"Для продолжения необходимо сохранить норму. Сохранить?"_s);
+            onNextCard(
+                [&](frmSD1& card) {
+                    auto* meal = qobject_cast<QComboBox*>(card.FieldControl(0));
+                    ASSERT_TRUE(meal);
+                    meal->setCurrentIndex(meal->findData(QVariant::fromValue<qint64>(data.lunch)));
+                    auto* amount = qobject_cast<QLineEdit*>(card.FieldControl(1));
+                    amount->selectAll();
+                    QTest::keyClicks(amount, u"40,5"_s);
+                    card.Ok_Click();
+                    if (card.isVisible()) {
+                        ADD_FAILURE() << "the norm per meal was not saved";
+                        card.done(QDialog::Rejected);
+                    }
+                },
+                &cards);
+            window.toolbarAction(u"keyAdd"_s)->trigger();
+            saved = window.documentId();
+            EXPECT_EQ(group->itemText(0), u"Корнеплоды"_s);
+            EXPECT_EQ(qobject_cast<QLineEdit*>(window.fieldControl(2))->text(), u"40,5"_s);
+            EXPECT_EQ(window.lineList()->model()->rowCount(), 1);
+            // The group's stored norm was the one typed first.
+            env.prompt().answer(Prompt::Answer::Yes, u"Вы изменили норму для группы продуктов \"Корнеплоды\"!"_s);
+            window.OkClick();
+            if (window.isVisible()) {
+                ADD_FAILURE() << "the norm was not saved: " << env.prompt().messageTexts().join(u'|').toStdString();
+                window.done(QDialog::Rejected);
+            }
+        },
+        &documents);
+    ASSERT_TRUE(book->toolbarCommand(u"keyAdd"_s));
+    EXPECT_EQ(documents, 1);
+    EXPECT_EQ(cards, 1);
+    ASSERT_GT(saved, 0);
+    EXPECT_EQ(selectedKey(book->mainList()), saved);
+    auto q = Sql::select(db, u"SELECT gname, norm, id_product FROM norms WHERE id = ?"_s, { saved });
+    ASSERT_TRUE(q && q->next());
+    EXPECT_EQ(q->value(0).toString(), u"Корнеплоды"_s);
+    EXPECT_DOUBLE_EQ(q->value(1).toDouble(), 40.5);
+    EXPECT_EQ(q->value(2).toLongLong(), data.potato);
+}
+
+// A copy of a norm is stored at the opening and deleted with its norms per meal when it is cancelled.
+TEST_F(DocumentEditorWindowTest, ACancelledNormCopyIsDeleted)
+{
+    Database& db = *env.session().db();
+    const qint64 source = InsertRow(db, u"norms"_s,
+        { { u"id_type_eating"_s, data.staff }, { u"id_product"_s, data.milk }, { u"gname"_s, u"Молочные"_s },
+            { u"norm"_s, 500 } });
+    InsertRow(db, u"NORMS_POINT"_s, { { u"id_norms"_s, source }, { u"id_eating"_s, data.lunch }, { u"kol"_s, 500 } });
+    const auto rows = [&](const QString& table) { return count(u"SELECT 1 FROM "_s + table); };
+    const qint64 norms = rows(u"norms"_s), perMeal = rows(u"NORMS_POINT"_s);
+    DocumentOpening opening;
+    opening.kind = WindowState::Norms;
+    opening.RecordId = source;
+    opening.CopyMode = true;
+    env.prompt().answer(Prompt::Answer::Yes, u"Копировать список?"_s);
+    frmPFSch window(env.session(), opening);
+    ASSERT_TRUE(window.loaded());
+    EXPECT_GT(window.documentId(), source);
+    EXPECT_EQ(rows(u"norms"_s), norms + 1);
+    EXPECT_EQ(rows(u"NORMS_POINT"_s), perMeal + 1);
+    // The copy still holds the source's product: OK refuses it until another is chosen.
+    window.OkClick();
+    EXPECT_TRUE(env.prompt().messageTexts().last().startsWith(u"Продукт "_s));
+    window.findChild<QPushButton*>(u"bCancel"_s)->click();
+    EXPECT_EQ(rows(u"norms"_s), norms);
+    EXPECT_EQ(rows(u"NORMS_POINT"_s), perMeal);
+    EXPECT_EQ(CountRows(&db, u"SELECT 1 FROM norms WHERE id = ?"_s, { source }), 1);
+    EXPECT_FALSE(opening.DialogResult);
 }
 
 } // namespace

@@ -3,11 +3,14 @@
 #include "common/Database.h"
 #include "common/Sql.h"
 #include "common/ui/WindowOpener.h"
+#include "reference/ui/frmSprav.h"
 #include "support/ActionLogLines.h"
+#include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/TestChildWindow.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -20,6 +23,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -326,6 +330,45 @@ TEST_F(MainWindow, TheActionsMenuFollowsTheReferenceWindowInFront)
     EXPECT_FALSE(visible("mnuDeySpr"));
     w.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(reference));
     EXPECT_TRUE(visible("mnuDeySpr"));
+}
+
+// "Открыть рецептуру" is offered after a recipe line that leads to a nested dish or a product was
+// chosen in the dishes list, and not after one that leads nowhere.
+TEST_F(MainWindow, OpenRecipeFollowsTheChosenRecipeLine)
+{
+    openDatabase(-1, -1);
+    const ReferenceData data = ReferenceData::fill(*env.session().db());
+    frmMain& w = load();
+    w.show();
+    env.session().CurrentWindowState = WindowState::Dishes;
+    auto* sub = qobject_cast<QMdiSubWindow*>(w.opener().OpenTableWindow());
+    ASSERT_TRUE(sub);
+    auto* dishes = qobject_cast<frmSprav*>(sub->widget());
+    ASSERT_TRUE(dishes);
+    QApplication::processEvents();
+    EXPECT_FALSE(visible("mnuDS0"));
+    QComboBox* category = dishes->filterCombo();
+    category->setCurrentIndex(category->findData(QVariant::fromValue<qint64>(data.soups)));
+    QApplication::processEvents();
+    QTreeView* main = dishes->mainList();
+    for (int row = 0; row < main->model()->rowCount(); ++row)
+        if (main->model()->index(row, main->model()->columnCount() - 1).data().toLongLong() == data.borsch)
+            main->setCurrentIndex(main->model()->index(row, 1));
+    dishes->FillDetailList();
+    QTreeView* lines = dishes->detailList();
+    ASSERT_GT(lines->model()->rowCount(), 1);
+    QList<bool> shown;
+    for (int row = 0; row < lines->model()->rowCount(); ++row) {
+        const QModelIndex at = lines->model()->index(row, 1);
+        lines->setCurrentIndex(at);
+        Q_EMIT lines->clicked(at);
+        shown << visible("mnuDS0");
+        EXPECT_TRUE(visible("mnuDS00"));
+        EXPECT_EQ(enabled("mnuDS0"), shown.last());
+    }
+    // The heading of a type of eaters leads nowhere; the product lines lead to their product.
+    EXPECT_TRUE(shown.contains(true));
+    EXPECT_TRUE(shown.contains(false));
 }
 
 TEST_F(MainWindow, StoreOffClosesTheChildWindowsButTheAssistant)

@@ -33,6 +33,10 @@ void RegisterCardEditorMenu(CommandHost& host)
         session.CurrentCardId = 0;
         session.PresetCardCategory = 0;
         session.CopyMode = false;
+        session.DialogResult = false;
         host.openWindow(WindowState::TechCardEditor);
+        // An open plan-menu shows the dishes' names and values: it shows the saved card too.
+        if (session.DialogResult)
+            host.opener().RefreshWindows(WindowState::PlanMenu);
     });
 }

@@ -139,6 +139,15 @@ bool WindowOpener::OpenDialog(WindowKind kind)
     return true;
 }
 
+void WindowOpener::RefreshWindows(WindowState state)
+{
+    const QList<QWidget*> windows = LoadedWindows(m_area);
+    for (QWidget* window : windows) {
+        if (ChildWindow* child = childWindowOf(window); child && child->windowState() == state)
+            child->refresh();
+    }
+}
+
 void WindowOpener::ShowDishesWindow()
 {
     const QList<QWidget*> windows = LoadedWindows(m_area);

@@ -38,6 +38,8 @@ public:
 
     // Brings the open dish list forward and makes it re-read its lists; nothing when none is open.
     void ShowDishesWindow();
+    // Makes every open window of the code re-read what it shows.
+    void RefreshWindows(WindowState state);
 
 Q_SIGNALS:
     // A new reference window was made (the main window enables its Find items).

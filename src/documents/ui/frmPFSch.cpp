@@ -2,7 +2,9 @@
 
 #include "common/ActionLog.h"
 #include "common/InfSwitch.h"
+#include "common/NumberInput.h"
 #include "common/Prompt.h"
+#include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/ui/ComboTypeAhead.h"
@@ -10,8 +12,10 @@
 #include "common/ui/ListViews.h"
 #include "documents/DocumentCopy.h"
 #include "documents/DocumentOpening.h"
+#include "documents/NormGroups.h"
 #include "documents/PostedLines.h"
 #include "menureq/DocumentExecution.h"
+#include "menureq/ExpiredWriteOff.h"
 #include "recordcard/CardRequest.h"
 #include "recordcard/ui/frmSD1.h"
 
@@ -101,7 +105,11 @@ frmPFSch::frmPFSch(Session& session, DocumentOpening& opening, QWidget* parent)
     buildHeader();
 
     HeaderValues values = stored ? stored->values : NewHeader(m_layout, session.now(), opening.DayMenuTitle);
-    if (m_id == 0) {
+    if (isNorm() && !stored) {
+        values.fields[0] = opening.ParentId;
+        values.fields[1] = opening.PresetLineText;
+    }
+    if (m_id == 0 && !isNorm()) {
         // A new or copied document is offered the next free number of its year.
         const int number = FieldIndex(m_layout, u"Номер"_s);
         values.fields[number] = ProposeNumber(db, m_layout.kind, session.today());
@@ -110,9 +118,16 @@ frmPFSch::frmPFSch(Session& session, DocumentOpening& opening, QWidget* parent)
     }
     m_loadedValues = values;
     showValues(values);
+    if (isNorm()) {
+        m_storedGroupIndex = combo(1)->currentIndex();
+        QScopedValueRollback<bool> loading(m_loading, true);
+        ShowGroupNorm();
+    }
     m_modified = m_id == 0;
     m_baseCaption = m_layout.caption;
-    if (m_layout.kind == WindowState::DayMenus)
+    if (isNorm())
+        setWindowTitle(m_baseCaption + u": "_s + (m_id == 0 ? u"Новое"_s : combo(0)->currentText()));
+    else if (m_layout.kind == WindowState::DayMenus)
         setWindowTitle(m_baseCaption + u" №"_s + values.fields[0].toString().remove(u'*'));
     else
         setWindowTitle(m_baseCaption + u": "_s + (m_id == 0 ? u"Новое"_s : values.fields[0].toString()));
@@ -127,6 +142,8 @@ frmPFSch::frmPFSch(Session& session, DocumentOpening& opening, QWidget* parent)
     }
     m_loading = false;
     m_loaded = true;
+    if (m_layout.kind == WindowState::WriteOffs && m_id == 0 && !m_copy)
+        fillExpiredWriteOff();
     if (m_copy)
         copyStep();
     ref();
@@ -177,15 +194,23 @@ void frmPFSch::buildWindow()
         action->setObjectName(QString::fromUtf8(b.key));
         action->setToolTip(b.tip);
         action->setVisible(b.shown);
+        // Connected before the command, so the click is logged before any question it asks.
+        if (b.icon)
+            connect(action, &QAction::triggered, this, [this, action] {
+                m_session.log().write(u"Кнопка тулбара "_s + action->text() + u" ("_s + windowTitle() + u")"_s);
+            });
     }
     connect(toolbarAction(u"keyAdd"_s), &QAction::triggered, this, &frmPFSch::AddLine);
     connect(toolbarAction(u"keyEdit"_s), &QAction::triggered, this, &frmPFSch::EditLine);
     connect(toolbarAction(u"keyCopy"_s), &QAction::triggered, this, &frmPFSch::CopyLine);
     connect(toolbarAction(u"keyDel"_s), &QAction::triggered, this, &frmPFSch::DeleteLines);
     connect(toolbarAction(u"keyAllDay"_s), &QAction::triggered, this, &frmPFSch::DeleteAllLines);
-    // Moving dishes and the printed forms of documents are not part of the program yet.
-    for (const char* key : { "keyUp", "keyDown", "keyPrint" })
-        toolbarAction(QString::fromUtf8(key))->setEnabled(false);
+    connect(toolbarAction(u"keyUp"_s), &QAction::triggered, this, [this] { MoveLine(false); });
+    connect(toolbarAction(u"keyDown"_s), &QAction::triggered, this, [this] { MoveLine(true); });
+    toolbarAction(u"keyUp"_s)->setEnabled(dayMenu);
+    toolbarAction(u"keyDown"_s)->setEnabled(dayMenu);
+    // The printed forms of documents are not part of the program yet.
+    toolbarAction(u"keyPrint"_s)->setEnabled(false);
     QAction* update = toolbarAction(u"keyUpdateSumma"_s);
     update->setCheckable(true);
     update->setChecked(true);
@@ -264,6 +289,13 @@ void frmPFSch::buildWindow()
         buttons2->addWidget(b);
     }
     inner->addLayout(buttons2);
+    // A norm has no total, comment or printed form.
+    if (isNorm()) {
+        frame->setTitle({});
+        for (QWidget* w : { static_cast<QWidget*>(m_totalLabel), static_cast<QWidget*>(commentLabel),
+                 static_cast<QWidget*>(m_comment), static_cast<QWidget*>(m_print) })
+            w->hide();
+    }
     connect(m_ok, &QPushButton::clicked, this, &frmPFSch::OkClick);
     connect(m_cancel, &QPushButton::clicked, this, &frmPFSch::reject);
     setColumns();
@@ -286,12 +318,28 @@ void frmPFSch::buildHeader()
         case HeaderControl::KeyList: {
             auto* combo = new QComboBox(m_headerArea);
             static_cast<void>(FillList(combo, db, f.list, {})); // an unfilled list stays empty, as with no rows
-            AttachComboTypeAhead(combo, m_session);
+            if (f.byText) {
+                // A new name may be typed: leaving the list keeps it.
+                combo->setEditable(true);
+                combo->setCompleter(nullptr);
+                combo->setInsertPolicy(QComboBox::NoInsert);
+            } else {
+                AttachComboTypeAhead(combo, m_session);
+            }
             combo->setCurrentIndex(-1);
-            connect(combo, &QComboBox::currentIndexChanged, this, [this, i] { fieldChanged(i); });
-            connect(combo, &QComboBox::editTextChanged, this, [this] {
-                if (!m_loading)
-                    MarkChanged();
+            // The type of eaters and the group of a norm show the group's stored norm.
+            const bool groupNorm = isNorm() && i <= 1;
+            connect(combo, &QComboBox::currentIndexChanged, this, [this, i, groupNorm] {
+                fieldChanged(i);
+                if (groupNorm && !m_loading)
+                    ShowGroupNorm();
+            });
+            connect(combo, &QComboBox::editTextChanged, this, [this, groupNorm] {
+                if (m_loading)
+                    return;
+                MarkChanged();
+                if (groupNorm)
+                    ShowGroupNorm();
             });
             control = combo;
             break;
@@ -389,7 +437,12 @@ void frmPFSch::showValues(const HeaderValues& values)
         const HeaderField& f = m_layout.header[i];
         const QVariant v = values.fields.value(i);
         QWidget* c = m_controls[i];
-        if (auto* combo = qobject_cast<QComboBox*>(c)) {
+        if (auto* combo = qobject_cast<QComboBox*>(c); combo && f.byText) {
+            const int at = combo->findText(v.toString());
+            combo->setCurrentIndex(at);
+            if (at < 0)
+                combo->setEditText(v.toString());
+        } else if (combo) {
             combo->setCurrentIndex(v.toLongLong() > 0 ? combo->findData(v.toLongLong()) : -1);
         } else if (auto* check = qobject_cast<QCheckBox*>(c)) {
             check->setChecked(v.toBool());
@@ -413,6 +466,8 @@ QVariant frmPFSch::controlValue(int index) const
 {
     QWidget* c = m_controls.value(index);
     const HeaderField& f = m_layout.header[index];
+    if (auto* combo = qobject_cast<QComboBox*>(c); combo && f.byText)
+        return combo->currentText();
     if (auto* combo = qobject_cast<QComboBox*>(c))
         return combo->currentIndex() >= 0 ? combo->currentData().toLongLong() : qint64(0);
     if (auto* check = qobject_cast<QCheckBox*>(c))
@@ -518,7 +573,7 @@ void frmPFSch::selectLine(qint64 key)
     }
 }
 
-bool frmPFSch::SaveHeader()
+SaveRequest frmPFSch::saveRequest()
 {
     SaveRequest r;
     r.id = m_id;
@@ -528,7 +583,119 @@ bool frmPFSch::SaveHeader()
     r.values = typedValues();
     r.priceMethod = static_cast<int>(pricing().method);
     r.dayMenuTotal = m_total;
+    if (isNorm()) {
+        QComboBox* groups = combo(1);
+        r.groupChosen = groups->findText(groups->currentText()) >= 0;
+        // The entry of the group the row is stored under is found again at every save.
+        const qint64 row = m_copy ? m_copySource : m_id;
+        const QString stored
+            = LookupValue(m_session.db(), u"SELECT gname FROM norms WHERE id = ?"_s, u"gname"_s, { row }).text();
+        if (const int at = groups->findText(stored); row > 0 && at >= 0)
+            m_storedGroupIndex = at;
+        if (m_storedGroupIndex >= 0 && m_storedGroupIndex < groups->count())
+            r.loadedGroup = groups->itemText(m_storedGroupIndex);
+        for (QWidget* c : std::as_const(m_controls)) {
+            auto* box = qobject_cast<QComboBox*>(c);
+            auto* edit = qobject_cast<QLineEdit*>(c);
+            r.shownTexts << (box ? box->currentText() : edit ? edit->text() : QString());
+        }
+        r.unconfirmedCopy = m_unconfirmedCopy;
+    }
+    return r;
+}
+
+QComboBox* frmPFSch::combo(int index) const
+{
+    return qobject_cast<QComboBox*>(m_controls.value(index));
+}
+
+void frmPFSch::ShowGroupNorm()
+{
+    if (!isNorm())
+        return;
+    QComboBox* types = combo(0);
+    QComboBox* groups = combo(1);
+    auto* norm = qobject_cast<QLineEdit*>(m_controls.value(2));
+    const QString group = groups->currentText();
+    const bool chosen = groups->findText(group) >= 0;
+    if (types->count() == 0 || groups->count() == 0 || types->currentIndex() < 0
+        || (!chosen && group.trimmed().isEmpty())) {
+        norm->clear();
+        return;
+    }
+    // A new group keeps the norm typed for it.
+    if (!chosen)
+        return;
+    const LookupResult first
+        = LookupValue(m_session.db(), u"SELECT norm FROM norms WHERE gname = ? AND id_type_eating = ? ORDER BY id"_s,
+            u"norm"_s, { group, types->currentData().toLongLong() });
+    if (first.hasValue())
+        norm->setText(NumberInput::regionalText(static_cast<float>(first.number())));
+}
+
+void frmPFSch::showGroupOutcome(const NormGroupOutcome& outcome, const QString& group)
+{
+    if (outcome.status != NormGroupOutcome::Status::Go)
+        return;
+    QScopedValueRollback<bool> loading(m_loading, true);
+    QComboBox* groups = combo(1);
+    if (outcome.entry == NormGroupOutcome::Entry::AddFirst) {
+        groups->insertItem(0, group);
+        if (m_storedGroupIndex >= 0)
+            ++m_storedGroupIndex;
+        groups->setCurrentIndex(0);
+    } else if (outcome.entry == NormGroupOutcome::Entry::ReplaceLoaded && m_storedGroupIndex >= 0) {
+        groups->setItemText(m_storedGroupIndex, group);
+        groups->setCurrentIndex(m_storedGroupIndex);
+    }
+    if (outcome.norm)
+        qobject_cast<QLineEdit*>(m_controls.value(2))->setText(NumberInput::regionalText(*outcome.norm));
+}
+
+void frmPFSch::showMealSum(bool rounded)
+{
+    const LookupResult sum
+        = LookupValue(m_session.db(), u"SELECT sum(kol) AS d FROM norms_point WHERE id_norms = ?"_s, u"d"_s, { m_id });
+    // Without norms per meal the group norm stays as typed.
+    if (!sum.hasValue())
+        return;
+    const double d = sum.number();
+    qobject_cast<QLineEdit*>(m_controls.value(2))
+        ->setText(NumberInput::regionalText(rounded ? Rounding::roundEven(d, 2) : d));
+    fieldChanged(2);
+}
+
+void frmPFSch::dropUnconfirmedCopy()
+{
+    if (!isNorm() || !m_unconfirmedCopy)
+        return;
+    m_unconfirmedCopy = false;
+    if (!DeleteNorm(*m_session.db(), m_id)) {
+        promptOf(m_session).message(u"Не удалось удалить копию нормы."_s, Prompt::Icon::Warning);
+        return;
+    }
+    m_id = 0;
+    m_opening.DialogResult = false;
+    m_opening.DocumentId = 0;
+    // Nothing is left to save.
+    m_modified = false;
+}
+
+bool frmPFSch::SaveHeader()
+{
+    const SaveRequest r = saveRequest();
     const SaveOutcome out = Documents::SaveHeader(m_session, m_layout, r);
+    if (isNorm())
+        showGroupOutcome(out.normGroup, r.values.fields.value(1).toString().trimmed());
+    if (out.closeWindow) {
+        // "Отмена" to the norm of a renamed group closes the window without storing the row.
+        m_modified = false;
+        m_opening.DocumentId = m_id;
+        done(QDialog::Rejected);
+        return false;
+    }
+    if (out.saved() && isNorm())
+        m_storedGroupIndex = combo(1)->currentIndex();
     if (!out.saved()) {
         if (QWidget* field = m_controls.value(out.focusField))
             field->setFocus();
@@ -551,9 +718,9 @@ bool frmPFSch::askToSave()
 {
     if ((m_id != 0 && !m_copy) || m_savedInWindow)
         return true;
-    const Prompt::Answer answer
-        = promptOf(m_session).ask(u"Для продолжения необходимо сохранить документ. Сохранить?"_s,
-            Prompt::Buttons::OkCancel, Prompt::Icon::Question);
+    const Prompt::Answer answer = promptOf(m_session).ask(
+        u"Для продолжения необходимо сохранить "_s + (isNorm() ? u"норму"_s : u"документ"_s) + u". Сохранить?"_s,
+        Prompt::Buttons::OkCancel, Prompt::Icon::Question);
     if (answer != Prompt::Answer::Ok)
         return false;
     m_modified = true;
@@ -570,30 +737,80 @@ void frmPFSch::copyStep()
         return;
     bool withLines = false;
     if (hasLines.value_or(false)) {
+        const QString question = dayMenu ? u"Копируемое меню на день уже составлено. Копировать строки меню?"_s
+            : isNorm()                   ? u"У копируемой нормы уже был заполнен список норм по приемам пищи. Копировать список?"_s
+                                         : u"У копируемого документа уже был заполнен список продуктов. Копировать список продуктов?"_s;
         withLines
-            = promptOf(m_session).ask(dayMenu
-                      ? u"Копируемое меню на день уже составлено. Копировать строки меню?"_s
-                      : u"У копируемого документа уже был заполнен список продуктов. Копировать список продуктов?"_s,
-                  Prompt::Buttons::YesNo, Prompt::Icon::Question)
-            == Prompt::Answer::Yes;
+            = promptOf(m_session).ask(question, Prompt::Buttons::YesNo, Prompt::Icon::Question) == Prompt::Answer::Yes;
     }
-    SaveRequest r;
+    SaveRequest r = saveRequest();
+    r.id = 0;
     r.copy = true;
     r.copySource = m_copySource;
-    r.menuType = m_menuType;
-    r.values = typedValues();
-    r.priceMethod = static_cast<int>(pricing().method);
+    r.dayMenuTotal = 0;
     const CopyOutcome out = CopyDocument(m_session, m_layout, r, withLines);
+    if (isNorm())
+        showGroupOutcome(out.header.normGroup, r.values.fields.value(1).toString().trimmed());
     if (!out.header.saved())
         return;
-    if (auto* edit = qobject_cast<QLineEdit*>(m_controls.value(FieldIndex(m_layout, u"Номер"_s))))
-        edit->setText(out.header.number);
+    if (!isNorm()) {
+        if (auto* edit = qobject_cast<QLineEdit*>(m_controls.value(FieldIndex(m_layout, u"Номер"_s))))
+            edit->setText(out.header.number);
+    }
     m_id = out.header.id;
     m_copy = false;
-    m_modified = false;
+    // A norm copy is checked again by OK, and dropped when the window is left without it.
+    m_unconfirmedCopy = isNorm();
+    m_modified = isNorm();
     m_savedInWindow = true;
     m_opening.DialogResult = true;
     m_opening.DocumentId = m_id;
+}
+
+void frmPFSch::fillExpiredWriteOff()
+{
+    Prompt& prompt = promptOf(m_session);
+    if (prompt.ask(u"Выполнить автоматическое списание?"_s, Prompt::Buttons::YesNo, Prompt::Icon::Warning, {},
+            Prompt::Answer::No)
+        != Prompt::Answer::Yes)
+        return;
+    Database& db = *m_session.db();
+    const QDate today = m_session.today();
+    const QString failed = u"Автоматическое списание не выполнено: не удалось записать документ списания."_s;
+    const std::optional<bool> present = ExpiredStockPresent(db, today);
+    if (!present) {
+        prompt.message(failed, Prompt::Icon::Warning);
+        return;
+    }
+    if (!*present) {
+        prompt.message(u"Не найдено продуктов на списание."_s, Prompt::Icon::Warning);
+        return;
+    }
+    // The header and its lines are one change: a write-off is never left stored without the lines
+    // it was made for.
+    TransactionGuard guard(db);
+    const QString typedNumber = controlValue(FieldIndex(m_layout, u"Номер"_s)).toString();
+    if (!guard.active()) {
+        prompt.message(failed, Prompt::Icon::Warning);
+        return;
+    }
+    // A refused or failed header has told why; the write-off stays new and empty.
+    if (!SaveHeader())
+        return;
+    if (FillExpiredWriteOff(db, m_id, today, m_session.RoundingDigits, m_session.RoundingDigits) && guard.commit()) {
+        setWindowTitle(m_baseCaption + u": "_s + controlValue(FieldIndex(m_layout, u"Номер"_s)).toString());
+        return;
+    }
+    guard.rollback();
+    // The window goes back to the new, unsaved write-off it was.
+    if (auto* edit = qobject_cast<QLineEdit*>(m_controls.value(FieldIndex(m_layout, u"Номер"_s))))
+        edit->setText(typedNumber);
+    m_id = 0;
+    m_modified = true;
+    m_savedInWindow = false;
+    m_opening.DialogResult = false;
+    m_opening.DocumentId = 0;
+    prompt.message(failed, Prompt::Icon::Warning);
 }
 
 void frmPFSch::openLineEditor(qint64 recordId, bool copy)
@@ -605,6 +822,16 @@ void frmPFSch::openLineEditor(qint64 recordId, bool copy)
     request.RecordId = recordId;
     request.CopyMode = copy;
     request.DocumentId = m_id;
+    if (isNorm()) {
+        request.CurrentWindowState = WindowState::NormLines;
+        const CardResult result = openRecordCard(m_session, request, this);
+        showMealSum(true);
+        ref();
+        if (result.DialogResult)
+            selectLine(result.RecordId);
+        m_list->setFocus();
+        return;
+    }
     const int row = m_list->currentIndex().isValid() ? m_list->currentIndex().row() : -1;
     const bool dayMenu = m_layout.kind == WindowState::DayMenus;
     if (row >= 0 && recordId > 0) {
@@ -655,6 +882,11 @@ void frmPFSch::EditLine()
         return;
     const int row = m_list->currentIndex().row();
     const qint64 key = cellFromEnd(row, 1).toLongLong();
+    // A norm's row without a norm per meal adds the first one.
+    if (isNorm()) {
+        openLineEditor(std::max<qint64>(key, 0), false);
+        return;
+    }
     if (key <= 0 || m_list->model()->index(row, 1).data().toString().isEmpty()
         || m_list->model()->index(row, 3).data().toString().isEmpty())
         return;
@@ -701,6 +933,8 @@ void frmPFSch::DeleteLines()
     if (!deleted)
         return;
     if (*deleted > 0) {
+        if (isNorm())
+            showMealSum(false);
         ref();
         const int count = m_list->model()->rowCount();
         if (count > 0) {
@@ -728,8 +962,52 @@ void frmPFSch::DeleteAllLines()
     m_list->setFocus();
 }
 
+void frmPFSch::MoveLine(bool down)
+{
+    if (m_layout.kind != WindowState::DayMenus || !askToSave())
+        return;
+    const QModelIndex current = m_list->currentIndex();
+    if (!current.isValid()) {
+        promptOf(m_session).message(
+            u"Не выделена строка. Сначала выделите строку, которую нужно переместить."_s, Prompt::Icon::Warning);
+        return;
+    }
+    // The neighbouring position is the nearest row of another position: a dish has a row per type
+    // of eaters and department.
+    const qint64 position = cellFromEnd(current.row(), 1).toLongLong();
+    qint64 neighbour = 0;
+    for (int row = current.row() + (down ? 1 : -1); row >= 0 && row < m_list->model()->rowCount();
+         row += down ? 1 : -1) {
+        if (const qint64 key = cellFromEnd(row, 1).toLongLong(); key != position) {
+            neighbour = key;
+            break;
+        }
+    }
+    if (position <= 0 || neighbour <= 0)
+        return;
+    if (!SwapDayMenuPositions(*m_session.db(), m_id, position, neighbour)) {
+        promptOf(m_session).message(u"Не удалось переместить строку."_s, Prompt::Icon::Warning);
+        return;
+    }
+    ref();
+    m_list->clearSelection();
+    selectLine(neighbour);
+    m_list->setFocus();
+}
+
 void frmPFSch::OkClick()
 {
+    if (isNorm()) {
+        // A copy stored at the opening passes the checks again before it counts as saved.
+        if (m_copy || m_unconfirmedCopy)
+            m_modified = true;
+        if (m_modified && !SaveHeader())
+            return;
+        m_unconfirmedCopy = false;
+        m_opening.DialogResult = true;
+        finish();
+        return;
+    }
     // A day menu stores the price method and total it shows with every OK; other kinds only a change.
     if (m_layout.kind == WindowState::DayMenus)
         m_modified = true;
@@ -765,6 +1043,7 @@ void frmPFSch::finish()
 
 void frmPFSch::reject()
 {
+    dropUnconfirmedCopy();
     close();
 }
 
@@ -781,6 +1060,7 @@ void frmPFSch::closeEvent(QCloseEvent* event)
         OkClick();
         return;
     case Prompt::Answer::No:
+        dropUnconfirmedCopy();
         m_modified = false;
         m_opening.DocumentId = m_id;
         event->accept();

@@ -52,6 +52,8 @@ public:
     void CopyLine();
     void DeleteLines();
     void DeleteAllLines();
+    // Day menu: the selected position's dish changes places with the neighbouring position's.
+    void MoveLine(bool down);
     void OkClick();
 
 protected:
@@ -75,6 +77,20 @@ private:
     // Stores a new or copied document before its lines are changed, after asking; false to stop.
     bool askToSave();
     void copyStep();
+    // The request of a header save from what the window shows.
+    [[nodiscard]] Documents::SaveRequest saveRequest();
+    [[nodiscard]] bool isNorm() const { return Documents::IsNorm(m_layout); }
+    QComboBox* combo(int index) const;
+    // A norm: the stored norm of the chosen group goes into the norm field.
+    void ShowGroupNorm();
+    // A norm: the group list and the norm field as the group rules of a save left them.
+    void showGroupOutcome(const Documents::NormGroupOutcome& outcome, const QString& group);
+    // A norm: the norm field shows the sum of the norms per meal.
+    void showMealSum(bool rounded);
+    // A norm copy stored at the opening and not confirmed by OK is deleted with its norms per meal.
+    void dropUnconfirmedCopy();
+    // A new write-off offers to take in every lot whose sale-by date has come and is stored with them.
+    void fillExpiredWriteOff();
     void openLineEditor(qint64 recordId, bool copy);
     void selectLine(qint64 key);
     // The selected row's cell counted from the end (1: the last column).
@@ -95,6 +111,10 @@ private:
     bool m_savedInWindow = false;
     bool m_loading = true;
     bool m_loaded = false;
+    // A norm: the group list's entry of the group the row is stored under (-1: none), and a copy
+    // stored at the opening that OK has not confirmed yet.
+    int m_storedGroupIndex = -1;
+    bool m_unconfirmedCopy = false;
     qint64 m_menuType = 0;
     int m_composition = 0;
     double m_total = 0;

@@ -162,7 +162,11 @@ frmMain::frmMain(Session& session, QWidget* parent)
         const bool searchable = m_find->canSearch(sub);
         setItemEnabled(QStringLiteral("mnuPoisk"), searchable);
         setItemEnabled(QStringLiteral("mnuPoiskd"), searchable);
-        const bool reference = sub && qobject_cast<frmSprav*>(sub->widget());
+        auto* sprav = sub ? qobject_cast<frmSprav*>(sub->widget()) : nullptr;
+        const bool reference = sprav;
+        // "Открыть рецептуру" is offered once a recipe line that leads somewhere is chosen.
+        if (sprav)
+            connect(sprav, &frmSprav::recipeLineChosen, this, &frmMain::showOpenRecipe, Qt::UniqueConnection);
         const ChildWindow* child = sub ? childWindowOf(sub) : nullptr;
         const bool planMenu = child && child->windowState() == WindowState::PlanMenu;
         setItemVisible(QStringLiteral("mnuDeySpr"), reference || planMenu);
@@ -521,6 +525,17 @@ void frmMain::setCaption(const QString& name, const QString& caption)
 ChildWindow* frmMain::activeChild() const
 {
     return childWindowOf(m_mdi->currentSubWindow());
+}
+
+void frmMain::showOpenRecipe(bool opens)
+{
+    // Only the window in front speaks for the menu.
+    QMdiSubWindow* sub = m_mdi->currentSubWindow();
+    if (!sub || sender() != sub->widget())
+        return;
+    setItemVisible(QStringLiteral("mnuDS0"), opens);
+    setItemEnabled(QStringLiteral("mnuDS0"), opens);
+    setItemVisible(QStringLiteral("mnuDS00"), true);
 }
 
 void frmMain::followReferenceCommands()

@@ -122,6 +122,8 @@ private:
     bool hasCommand(const QString& itemName) const;
 
     void followReferenceCommands();
+    // The entry "Открыть рецептуру" of "Действия" follows the recipe line chosen in the window in front.
+    void showOpenRecipe(bool opens);
     void forwardToolbarKey(const QString& key);
     void editCommand(const QString& which);
     void tileSubWindows(Qt::Orientation orientation);

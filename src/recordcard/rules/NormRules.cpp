@@ -6,6 +6,7 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/WindowState.h"
+#include "documents/NormGroups.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/rules/RuleSupport.h"
 
@@ -15,36 +16,6 @@ using namespace Qt::StringLiterals;
 using namespace RuleSupport;
 
 namespace {
-
-// The norm of the first row of a group for a type of eaters: none when the group has no row there.
-struct GroupNorm {
-    bool failed = false;
-    std::optional<double> norm;
-};
-
-GroupNorm firstNorm(Database& db, const QString& group, qint64 type)
-{
-    const LookupResult r = LookupValue(&db,
-        u"SELECT norm FROM norms WHERE gname = ? AND id_type_eating = ? ORDER BY id"_s, u"norm"_s, { group, type });
-    if (r.failed())
-        return { true, std::nullopt };
-    if (r.noRow())
-        return {};
-    return { false, r.number(0) };
-}
-
-// The norm column holds single precision: a typed norm differs when it differs there.
-bool differs(double typed, double stored)
-{
-    return static_cast<float>(typed) != static_cast<float>(stored);
-}
-
-[[nodiscard]] bool setGroupColumn(
-    Database& db, const QString& column, const QVariant& value, const QString& group, qint64 type)
-{
-    return Sql::execute(
-        db, u"UPDATE norms SET %1 = ? WHERE gname = ? AND id_type_eating = ?"_s.arg(column), { value, group, type });
-}
 
 // A "Отмена" to a norm question: nothing is saved and nothing is left to ask about on closing.
 bool cancelled(SaveContext& ctx)
@@ -73,18 +44,6 @@ void chooseEntry(SaveContext& ctx, int groupField, int at, const QString& name, 
     setColumn(ctx, f.d.name, name);
 }
 
-void putNorm(SaveContext& ctx, double norm)
-{
-    setText(ctx, u"norm"_s, NumberInput::regionalText(norm));
-}
-
-QString normQuestion(const QString& group)
-{
-    return u"Вы изменили норму для группы продуктов "_s + quoted(group)
-        + u"! Сохранить для всей группы продуктов? \"Да\" - сохранить, \"Нет\" - сохранить прежнее значение, "
-          "\"Отмена\" - не сохранять."_s;
-}
-
 } // namespace
 
 bool NormGroupRule::checkBeforeWrite(SaveContext& ctx)
@@ -93,92 +52,41 @@ bool NormGroupRule::checkBeforeWrite(SaveContext& ctx)
     const int g = field(m, u"gname"_s);
     if (g < 0)
         return true;
-    const QString typed = m.fields[g].text();
-    if (typed.trimmed().isEmpty()) {
-        prompt(ctx).message(
-            u"Необходимо выбрать группу продуктов из списка или ввести новую!"_s, Prompt::Icon::Warning);
-        return false;
-    }
-    const qint64 type = key(m, u"id_type_eating"_s).value_or(0);
-    const double typedNorm = NumberInput::leadingNumberCommaAsPoint(u"0"_s + text(m, u"norm"_s));
-    const bool chosen = m.fields[g].key().has_value();
-    Prompt& p = prompt(ctx);
+    Documents::NormGroupInput in;
+    in.group = m.fields[g].text();
+    in.eaterType = key(m, u"id_type_eating"_s).value_or(0);
+    in.typedNorm = NumberInput::leadingNumberCommaAsPoint(u"0"_s + text(m, u"norm"_s));
+    in.chosen = m.fields[g].key().has_value();
+    in.adding = m.request.RecordId == 0;
+    if (m.hasRow)
+        in.storedGroup = m.row.value(u"gname"_s).toString();
+    const int loaded = m.LoadedGroupIndex;
+    if (loaded >= 0 && loaded < m.fields[g].items.size())
+        in.loadedEntry = m.fields[g].items[loaded].text;
+    else if (!in.chosen)
+        // Without a loaded entry a renamed group is the one the row is stored under.
+        in.storedGroup = m.row.value(u"gname"_s).toString();
 
-    if (!chosen && m.request.RecordId == 0) {
-        chooseEntry(ctx, g, 0, typed, true);
-        return true;
-    }
-    if (!chosen) {
-        const Prompt::Answer answer
-            = p.ask(u"Вы ввели новое наименование группы продуктов! Изменить группу продуктов или сохранить как новую? "
-                    u"\"Да\" - "
-                    "изменить уже существующую группу, \"Нет\" - сохранить как новую, \"Отмена\" - не сохранять."_s,
-                Prompt::Buttons::YesNoCancel, Prompt::Icon::Information, {}, Prompt::Answer::Yes);
-        if (answer == Prompt::Answer::Cancel) {
+    const Documents::NormGroupOutcome out = Documents::ApplyNormGroupRules(ctx.db, prompt(ctx), in);
+    using S = Documents::NormGroupOutcome::Status;
+    using E = Documents::NormGroupOutcome::Entry;
+    switch (out.status) {
+    case S::Failed:
+        return checkFailed(ctx);
+    case S::Refused:
+        if (out.focusGroup)
             ctx.focusField = g;
-            return false;
-        }
-        if (answer == Prompt::Answer::No) {
-            chooseEntry(ctx, g, 0, typed, true);
-            return true;
-        }
-        const int loaded = m.LoadedGroupIndex;
-        const bool hasLoaded = loaded >= 0 && loaded < m.fields[g].items.size();
-        const QString old = hasLoaded ? m.fields[g].items[loaded].text : m.row.value(u"gname"_s).toString();
-        const GroupNorm first = firstNorm(ctx.db, old, type);
-        if (first.failed)
-            return checkFailed(ctx);
-        if (first.norm && differs(typedNorm, *first.norm)) {
-            const Prompt::Answer norm = p.ask(
-                normQuestion(typed), Prompt::Buttons::YesNoCancel, Prompt::Icon::Question, {}, Prompt::Answer::Yes);
-            if (norm == Prompt::Answer::Cancel)
-                return cancelled(ctx);
-            if (norm == Prompt::Answer::Yes) {
-                if (!setGroupColumn(ctx.db, u"norm"_s, typedNorm, old, type))
-                    return checkFailed(ctx);
-            } else {
-                putNorm(ctx, *first.norm);
-            }
-        }
-        if (!setGroupColumn(ctx.db, u"gname"_s, typed, old, type))
-            return checkFailed(ctx);
-        chooseEntry(ctx, g, loaded, typed, !hasLoaded);
-        return true;
+        return false;
+    case S::RenameCancelled:
+    case S::NormCancelled:
+        return cancelled(ctx);
+    case S::Go:
+        break;
     }
-
-    const QString chosenGroup = typed;
-    const QString stored = m.row.value(u"gname"_s).toString();
-    bool moveAll = false;
-    QString working = chosenGroup;
-    if (m.hasRow && stored != chosenGroup) {
-        working = stored;
-        moveAll
-            = p.ask(u"Вы изменили наименование группы продуктов! Изменить группу продуктов у всех? \"Да\" - изменить у "
-                    "всех, \"Нет\" - изменить только у выбранного продукта."_s,
-                  Prompt::Buttons::YesNo, Prompt::Icon::Question)
-            == Prompt::Answer::Yes;
-    }
-    const GroupNorm first = firstNorm(ctx.db, working, type);
-    if (first.failed)
-        return checkFailed(ctx);
-    if (!first.norm)
-        return true;
-    if (differs(typedNorm, *first.norm)) {
-        const Prompt::Answer norm = p.ask(
-            normQuestion(chosenGroup), Prompt::Buttons::YesNoCancel, Prompt::Icon::Question, {}, Prompt::Answer::Yes);
-        if (norm == Prompt::Answer::Cancel)
-            return cancelled(ctx);
-        if (norm == Prompt::Answer::Yes) {
-            if (!setGroupColumn(ctx.db, u"norm"_s, typedNorm, chosenGroup, type)
-                || (moveAll && !setGroupColumn(ctx.db, u"norm"_s, typedNorm, working, type)))
-                return checkFailed(ctx);
-        } else {
-            // The row keeps the norm it had; the chosen group's rows stay as they are.
-            putNorm(ctx, *first.norm);
-        }
-    }
-    if (moveAll && !setGroupColumn(ctx.db, u"gname"_s, chosenGroup, working, type))
-        return checkFailed(ctx);
+    if (out.norm)
+        setText(ctx, u"norm"_s, NumberInput::regionalText(*out.norm));
+    if (out.entry != E::Keep)
+        chooseEntry(ctx, g, out.entry == E::AddFirst ? 0 : loaded, in.group, out.entry == E::AddFirst);
     return true;
 }
 

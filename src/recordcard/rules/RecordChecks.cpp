@@ -7,6 +7,7 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/WindowState.h"
+#include "documents/NormGroups.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/rules/RuleSupport.h"
 #include "store/LotBalances.h"
@@ -149,18 +150,13 @@ bool checkProductNorm(SaveContext& ctx)
     const auto type = key(ctx.model, u"id_type_eating"_s);
     if (!product || !type)
         return true;
-    const QString sql = u"SELECT id, gname FROM norms WHERE id_product = ? AND id_type_eating = ?"_s;
-    QVariantList params { *product, *type };
-    const auto n = CountRows(&ctx.db, butItself(ctx, sql, u"id"_s, params), params);
-    if (!n)
+    const auto group = Documents::OtherNormGroup(ctx.db, *product, *type, editing(ctx) ? ctx.recordId : 0);
+    if (!group)
         return checkFailed(ctx);
-    if (*n == 0)
+    if (!*group)
         return true;
-    const LookupResult group = LookupValue(&ctx.db, sql, u"gname"_s, { *product, *type });
-    if (group.failed())
-        return checkFailed(ctx);
     QString message = u"Продукт "_s + quoted(text(ctx.model, u"id_product"_s)) + u" уже добавлен в нормы в группу "_s
-        + quoted(group.text());
+        + quoted(**group);
     if (editing(ctx))
         message += u" для типа довольствующихся "_s + quoted(text(ctx.model, u"id_type_eating"_s));
     return refuse(ctx, message + u"."_s, u"id_product"_s);

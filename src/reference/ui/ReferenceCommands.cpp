@@ -917,6 +917,8 @@ private:
             request.PresetIndex = request.PresetDish;
             request.ParentId = request.PresetDish;
         }
+        if (code == W::Norms && g_opener && g_opener->hasWindow(WindowKind::DocumentEditor))
+            return openNorm(list, request);
         const CardResult result = openRecordCard(session, request, &w);
         if (result.DialogResult)
             afterSave(list, request, result.RecordId);
@@ -924,6 +926,23 @@ private:
             list->setFocus();
         if (code == W::Norms)
             w.FillDetailList();
+    }
+
+    // A norm opens in the document editor, where its norms per meal are edited with it.
+    void openNorm(QTreeView* list, const CardRequest& request)
+    {
+        DocumentOpening opening;
+        opening.kind = W::Norms;
+        opening.RecordId = request.RecordId;
+        opening.CopyMode = request.CopyMode;
+        opening.ParentId = request.ParentId;
+        opening.PresetLineText = request.PresetLineText;
+        OpenDocumentEditor(session, *g_opener, opening);
+        if (opening.DialogResult)
+            afterSave(list, request, opening.DocumentId);
+        else
+            list->setFocus();
+        w.FillDetailList();
     }
 
     void afterSave(QTreeView* list, const CardRequest& request, qint64 saved)

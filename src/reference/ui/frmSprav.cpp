@@ -155,6 +155,7 @@ void frmSprav::updateRowKind()
     find->setEnabled(kind != SelectedRowKind::Nothing);
     if (kind != SelectedRowKind::Nothing)
         find->setToolTip(OpenCommandHint(kind));
+    Q_EMIT recipeLineChosen(kind != SelectedRowKind::Nothing);
 }
 
 void frmSprav::searchFromCurrentRow()

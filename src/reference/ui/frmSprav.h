@@ -45,6 +45,12 @@ public:
 
     // Fills the detail list for the main list's current row.
     void FillDetailList();
+
+Q_SIGNALS:
+    // A recipe line was chosen in the detail list; `opens`: it leads to a nested dish or a product.
+    void recipeLineChosen(bool opens);
+
+public:
     // Where the person stands in the list, in the main window's status line.
     void showRowStatus(QTreeView* view);
 

@@ -1,0 +1,100 @@
+// A new write-off opened in the document editor takes in the lots whose sale-by date has come, when
+// the person agrees and some lot expired before today; it is stored with them or not at all.
+#include "common/Sql.h"
+#include "documents/DocumentOpening.h"
+#include "documents/ui/frmPFSch.h"
+#include "support/StoreFixture.h"
+
+#include <QAbstractItemModel>
+#include <QLabel>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ExpiredWriteOffWindowTest : public ::testing::Test, public StoreFixture {
+public:
+    void SetUp() override
+    {
+        today = env.session().today();
+        const qint64 r = receipt(today.addDays(-10), true);
+        expiredEggs = lot(egg, 2.6, today.addDays(-1), r);
+        milkToday = lot(milk, 1.25, today, r);
+        lot(potato, 5, today.addDays(1), r); // still good
+    }
+    int count(const QString& table) { return value(u"SELECT count(*) FROM "_s + table).toInt(); }
+
+    QDate today;
+    qint64 expiredEggs = 0, milkToday = 0;
+};
+
+TEST_F(ExpiredWriteOffWindowTest, AgreedTheNewWriteOffIsStoredWithTheExpiredLots)
+{
+    env.prompt().answer(Prompt::Answer::Yes, u"Выполнить автоматическое списание?"_s);
+    DocumentOpening opening;
+    opening.kind = WindowState::WriteOffs;
+    frmPFSch window(env.session(), opening);
+    ASSERT_TRUE(window.loaded());
+    const qint64 document = window.documentId();
+    ASSERT_GT(document, 0);
+    EXPECT_FALSE(window.modified());
+    EXPECT_TRUE(opening.DialogResult);
+    const QString number = value(u"SELECT \"№docum\" FROM spisanie WHERE id = ?"_s, { document }).toString();
+    EXPECT_EQ(window.windowTitle(), u"Списание: "_s + number);
+    // A draft until OK executes it; eggs are whole units, never more than the 2.6 left.
+    EXPECT_EQ(value(u"SELECT status FROM spisanie WHERE id = ?"_s, { document }).toInt(), 0);
+    EXPECT_EQ(value(u"SELECT quantity FROM spisanie_point WHERE id_storage = ?"_s, { expiredEggs }).toDouble(), 2);
+    EXPECT_EQ(value(u"SELECT quantity FROM spisanie_point WHERE id_storage = ?"_s, { milkToday }).toDouble(), 1.25);
+    EXPECT_EQ(window.lineList()->model()->rowCount(), 2);
+    EXPECT_TRUE(window.totalLabel()->text().startsWith(u"Итого: 32,5"_s)) << window.totalLabel()->text().toStdString();
+}
+
+TEST_F(ExpiredWriteOffWindowTest, NothingIsStoredWithoutConsentExpiredStockOrAWrittenLine)
+{
+    struct Case {
+        const char* name;
+        Prompt::Answer answer;
+        // Prepares the store before the window opens.
+        std::function<void(ExpiredWriteOffWindowTest&)> prepare;
+        // The warning shown, if any.
+        QString message;
+    };
+    const Case cases[] = {
+        { "refused", Prompt::Answer::No, [](ExpiredWriteOffWindowTest&) {}, {} },
+        { "a line cannot be written", Prompt::Answer::Yes,
+            [](ExpiredWriteOffWindowTest& t) {
+                ASSERT_TRUE(Sql::execute(*t.db,
+                    u"CREATE TRIGGER fail_line BEFORE INSERT ON spisanie_point "
+                    "WHEN NEW.quantity < 2 BEGIN SELECT RAISE(ABORT, 'injected'); END"_s));
+            },
+            u"Автоматическое списание не выполнено: не удалось записать документ списания."_s },
+        // A lot that expires today does not start the write-off on its own.
+        { "nothing expired before today", Prompt::Answer::Yes,
+            [](ExpiredWriteOffWindowTest& t) {
+                ASSERT_TRUE(Sql::execute(*t.db, u"DELETE FROM storage WHERE id = ?"_s, { t.expiredEggs }));
+            },
+            u"Не найдено продуктов на списание."_s },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare(*this);
+        env.prompt().messages.clear();
+        env.prompt().answer(c.answer, u"Выполнить автоматическое списание?"_s);
+        DocumentOpening opening;
+        opening.kind = WindowState::WriteOffs;
+        frmPFSch window(env.session(), opening);
+        ASSERT_TRUE(window.loaded());
+        EXPECT_EQ(window.documentId(), 0);
+        EXPECT_TRUE(window.modified());
+        EXPECT_FALSE(opening.DialogResult);
+        EXPECT_EQ(window.windowTitle(), u"Списание: Новое"_s);
+        EXPECT_EQ(window.lineList()->model()->rowCount(), 0);
+        EXPECT_EQ(count(u"spisanie"_s), 0);
+        EXPECT_EQ(count(u"spisanie_point"_s), 0);
+        EXPECT_EQ(env.prompt().messageTexts(), c.message.isEmpty() ? QStringList() : QStringList { c.message });
+    }
+}
+
+} // namespace
