@@ -6,6 +6,7 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/ui/ComboTypeAhead.h"
+#include "common/ui/DesktopFiles.h"
 #include "common/ui/ListFiller.h"
 #include "common/ui/ListViews.h"
 #include "documents/DocumentCopy.h"
@@ -14,6 +15,8 @@
 #include "menureq/DocumentExecution.h"
 #include "recordcard/CardRequest.h"
 #include "recordcard/ui/frmSD1.h"
+#include "reference/ReportConvention.h"
+#include "reference/StoreDocumentPrint.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -183,9 +186,11 @@ void frmPFSch::buildWindow()
     connect(toolbarAction(u"keyCopy"_s), &QAction::triggered, this, &frmPFSch::CopyLine);
     connect(toolbarAction(u"keyDel"_s), &QAction::triggered, this, &frmPFSch::DeleteLines);
     connect(toolbarAction(u"keyAllDay"_s), &QAction::triggered, this, &frmPFSch::DeleteAllLines);
-    // Moving dishes and the printed forms of documents are not part of the program yet.
-    for (const char* key : { "keyUp", "keyDown", "keyPrint" })
+    // Moving dishes and the day menu's printout are not part of the program yet.
+    for (const char* key : { "keyUp", "keyDown" })
         toolbarAction(QString::fromUtf8(key))->setEnabled(false);
+    toolbarAction(u"keyPrint"_s)->setEnabled(!dayMenu);
+    connect(toolbarAction(u"keyPrint"_s), &QAction::triggered, this, &frmPFSch::PrintDocument);
     QAction* update = toolbarAction(u"keyUpdateSumma"_s);
     update->setCheckable(true);
     update->setChecked(true);
@@ -256,8 +261,7 @@ void frmPFSch::buildWindow()
     m_cancel->setObjectName(u"bCancel"_s);
     m_print = new QPushButton(u"Печать"_s, frame);
     m_print->setObjectName(u"bPrint"_s);
-    // The printed forms of store documents come with the printing of documents.
-    m_print->setEnabled(false);
+    m_print->setEnabled(!dayMenu);
     m_print->setVisible(!dayMenu);
     for (QPushButton* b : { m_ok, m_cancel, m_print }) {
         b->setFixedWidth(1215 / TwipsPerPixel);
@@ -266,6 +270,7 @@ void frmPFSch::buildWindow()
     inner->addLayout(buttons2);
     connect(m_ok, &QPushButton::clicked, this, &frmPFSch::OkClick);
     connect(m_cancel, &QPushButton::clicked, this, &frmPFSch::reject);
+    connect(m_print, &QPushButton::clicked, this, &frmPFSch::PrintDocument);
     setColumns();
 }
 
@@ -754,6 +759,32 @@ void frmPFSch::OkClick()
     }
     m_opening.DialogResult = true;
     finish();
+}
+
+void frmPFSch::PrintDocument()
+{
+    if (m_layout.kind == WindowState::DayMenus)
+        return;
+    StoreDocumentPrint document;
+    document.kind = m_layout.kind;
+    document.id = m_copy ? 0 : m_id;
+    if (auto* edit = qobject_cast<QLineEdit*>(m_controls.value(0)))
+        document.number = edit->text();
+    document.date = controlValue(1).toDate();
+    const int supplier = FieldIndex(m_layout, u"Поставщик"_s);
+    if (auto* combo = qobject_cast<QComboBox*>(m_controls.value(supplier)); combo && supplier > 0)
+        document.supplier = combo->currentText();
+    const QAbstractItemModel* model = m_list->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column)
+            cells << model->index(row, column).data().toString();
+        document.lines << cells;
+    }
+    const bool open = m_session.settings && OpenSavedReports(*m_session.settings);
+    static_cast<void>(PrintStoreDocument(m_session, document,
+        open ? std::function<bool(const QString&)>(OpenWithDesktop) : std::function<bool(const QString&)>()));
+    // the print tells its own outcome
 }
 
 void frmPFSch::finish()

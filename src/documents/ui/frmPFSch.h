@@ -53,6 +53,8 @@ public:
     void DeleteLines();
     void DeleteAllLines();
     void OkClick();
+    // The printout of the store document as the window shows it.
+    void PrintDocument();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
