@@ -86,8 +86,9 @@ struct ListPrintRequest {
 // Shows the column chooser for `captions` with the choice kept under `key`; true when confirmed.
 using ColumnChooser = std::function<bool(const QStringList& captions, const QString& key)>;
 
-// True when the print of `code` is a print that the program has (the norms and the seasonal losses
-// through their own printouts).
+// True when the print of `code` is a print that the program has (the norms, the seasonal losses, the
+// dishes, recipes, technological cards, vitaminisation journal and equipment by rooms through their own
+// printouts).
 bool ListPrintAvailable(WindowState code);
 
 // The print of the list: the questions, the column choice, the workbook from its template, the sheet,

@@ -1,6 +1,7 @@
 // The record commands through the reference window offscreen: a row is added, edited and copied in
 // the record card from the toolbar and the list keys, and the list comes back on the saved row.
 #include "ReferenceCommandsFixture.h"
+#include "common/Settings.h"
 #include "reference/ListPrint.h"
 #include "reference/RecordCommands.h"
 #include "reference/ReferenceLayout.h"
@@ -8,9 +9,11 @@
 #include "support/ActionLogLines.h"
 
 #include <QAction>
+#include <QDir>
 #include <QTest>
 #include <QToolBar>
 #include <QWidgetAction>
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -377,4 +380,35 @@ TEST_F(ReferenceCommandsTest, AMealMovesDownWithTheSelection)
     EXPECT_EQ(list->model()->index(0, 1).data().toString(), second);
     EXPECT_EQ(list->model()->index(1, 1).data().toString(), first);
     EXPECT_EQ(list->currentIndex().row(), 1);
+}
+
+// The print menu of the dishes book: the calculation card asks its question first (Cancel prints
+// nothing), the chosen dishes' printouts and the book's own list print each save a workbook.
+TEST_F(ReferenceCommandsTest, TheDishesBookPrintsItsForms)
+{
+    env.settings().setValue(Settings::Main, u"OpenPrintedForms"_s, 0);
+    frmSprav* dishes = open(WindowState::Dishes);
+    ASSERT_TRUE(dishes);
+    QComboBox* filter = dishes->filterCombo();
+    filter->setCurrentIndex(filter->findData(QVariant::fromValue<qint64>(data.soups)));
+    QTreeView* list = dishes->mainList();
+    ASSERT_GT(list->model()->rowCount(), 0);
+    list->setCurrentIndex(list->model()->index(0, 1));
+    const auto saved = [this] { return QDir(env.folder()).entryList({ u"*.xlsx"_s }, QDir::Files, QDir::Name); };
+
+    env.prompt().answer(Prompt::Answer::Cancel);
+    EXPECT_TRUE(dishes->toolbarCommand(u"keyCalc"_s));
+    EXPECT_TRUE(saved().isEmpty());
+    env.prompt().answer(Prompt::Answer::Yes);
+    EXPECT_TRUE(dishes->toolbarCommand(u"keyCalc"_s));
+    EXPECT_TRUE(dishes->toolbarCommand(u"keyCard"_s));
+    EXPECT_TRUE(dishes->toolbarCommand(u"HimSostav"_s));
+    EXPECT_TRUE(dishes->toolbarCommand(u"PrintV"_s));
+    const QStringList files = saved();
+    EXPECT_EQ(files.size(), 4) << files.join(u", "_s).toStdString();
+    for (const char* start :
+        { "Калькуляционная карточка ", "Технологические карты блюд", "Химический состав блюд", "Справочник Блюда" })
+        EXPECT_TRUE(std::any_of(files.begin(), files.end(), [start](const QString& f) {
+            return f.startsWith(QString::fromUtf8(start));
+        })) << start;
 }
