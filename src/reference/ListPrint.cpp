@@ -273,7 +273,8 @@ bool ListPrintAvailable(WindowState code)
 {
     // These books print forms of their own.
     return ListPrintEntryFor(code).has_value() || code == W::Norms || code == W::SeasonalLosses || code == W::Dishes
-        || code == W::Recipes || code == W::TechCards || code == W::VitaminJournal || code == W::RoomEquipment;
+        || code == W::Recipes || code == W::TechCards || code == W::VitaminJournal || code == W::RoomEquipment
+        || code == W::StockLots;
 }
 
 QString PrintReferenceList(Session& session, const ListPrintRequest& request, const ColumnChooser& chooser)

@@ -87,8 +87,8 @@ struct ListPrintRequest {
 using ColumnChooser = std::function<bool(const QStringList& captions, const QString& key)>;
 
 // True when the print of `code` is a print that the program has (the norms, the seasonal losses, the
-// dishes, recipes, technological cards, vitaminisation journal and equipment by rooms through their own
-// printouts).
+// dishes, recipes, technological cards, vitaminisation journal, equipment by rooms and stock balances
+// through their own printouts).
 bool ListPrintAvailable(WindowState code);
 
 // The print of the list: the questions, the column choice, the workbook from its template, the sheet,

@@ -9,6 +9,7 @@
 #include "common/Sql.h"
 #include "nutrition/AmountInWords.h"
 #include "nutrition/QuantityRounding.h"
+#include "reference/PlainForm.h"
 #include "reference/ReportConvention.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/SignatureBlock.h"
@@ -147,14 +148,6 @@ void openLineRow(sheets::Worksheet& sheet, int row, bool writeOff, const QString
     sheet.setNumberFormat(sheets::Range::cell(row, TextQuantityColumn), u"@"_s);
 }
 
-QString director(Database& db)
-{
-    std::optional<QString> name;
-    static_cast<void>(Sql::forEachRow(db, u"SELECT FamDir, ImDir, OtchDir FROM INF LIMIT 1"_s, {},
-        [&](const QSqlQuery& q) { name = sheets::SignerName(q.value(0), q.value(1), q.value(2)); }));
-    return name.value_or(QString());
-}
-
 } // namespace
 
 StoreDocumentGrid StoreDocumentGridOf(WindowState kind)
@@ -228,7 +221,7 @@ QString PrintStoreDocument(
         sheet.setValue(grid.organisationRow, 2, QVariant(u'\'' + naim));
     }
     if (document.kind == W::Receipts || writeOff)
-        sheet.setValue(3, 30, QVariant(u'\'' + director(*db)));
+        sheet.setValue(3, 30, QVariant(u'\'' + PlainForm::directorName(*db)));
     sheet.setValue(grid.numberRow, DateColumn, document.date);
     sheet.setValue(grid.numberRow, NumberColumn, QVariant(u'\'' + document.number));
     if (document.kind == W::Orders)

@@ -28,6 +28,7 @@
 #include "reference/ReportConvention.h"
 #include "reference/RowDelete.h"
 #include "reference/RowMove.h"
+#include "reference/StockPrintouts.h"
 #include "reference/VitaminJournalFill.h"
 #include "reference/WholeListCommands.h"
 #include "reference/ui/frmImport.h"
@@ -363,7 +364,20 @@ private:
             printDishes(RecordCommand::PrintCalculationCard);
             return;
         }
-        if (code == W::Dishes || code == W::Recipes) {
+        if (code == W::StockLots) {
+            const Prompt::Answer answer = session.prompt->ask(
+                u"Печатать журнал учета движения товаров на складе по выделенным продуктам? \"Да\" - журнал учета "
+                u"товаров на складе, \"Нет\" - остатки на выбранную дату, \"Отмена\" - не печатать."_s,
+                Prompt::Buttons::YesNoCancel, Prompt::Icon::Question, {}, Prompt::Answer::No);
+            if (answer == Prompt::Answer::Yes) {
+                QList<qint64> products;
+                for (const QModelIndex& index : w.mainList()->selectionModel()->selectedRows())
+                    products << rowKey(w.mainList(), index.row());
+                path = PrintStockMovements(session, filterKey(w), filter->currentText(), products, session.today());
+            } else if (answer == Prompt::Answer::No) {
+                path = PrintStockBalances(session, filterKey(w), filter->currentText(), w.periodStart()->date());
+            }
+        } else if (code == W::Dishes || code == W::Recipes) {
             path = PrintShownLists(session, code == W::Dishes ? u"Блюда"_s : u"Рецептуры"_s,
                 { shownList(w.mainList(), {}),
                     shownList(w.detailList(),
