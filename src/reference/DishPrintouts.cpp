@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/NameHelpers.h"
+#include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
@@ -20,6 +21,7 @@
 #include "store/DeliveryPrices.h"
 
 #include <QDir>
+#include <QHash>
 #include <QMap>
 #include <QSet>
 #include <QSqlQuery>
@@ -544,6 +546,83 @@ QString PrintShownLists(Session& session, const QString& title, const QList<Show
             sheet.setColumnWidth(c, 45);
     sheet.setWrap({ 5, 1, row, width }, true);
     return save(session, *book, u"Справочник "_s + title);
+}
+
+QString PrintParentsMenu(Session& session, const QDate& date, const QList<QStringList>& lines, bool withCost)
+{
+    Prompt& prompt = *session.prompt;
+    Database* db = session.db();
+    if (!db)
+        return {};
+    // The types of eaters in the order they first appear, each with its dishes once.
+    QStringList types;
+    QHash<QString, QList<QStringList>> byType;
+    QHash<QString, QSet<QString>> seen;
+    for (const QStringList& cells : lines) {
+        const QString type = cells.value(2);
+        const QString key = cells.value(4) + u'\n' + cells.value(5) + u'\n' + cells.value(6);
+        if (!types.contains(type))
+            types << type;
+        if (seen[type].contains(key))
+            continue;
+        seen[type].insert(key);
+        byType[type] << cells;
+    }
+    prompt.status(u"Идет создание печатной формы документа."_s);
+    auto book = newForm(prompt);
+    NameReportSheet(prompt, book, u"Меню"_s);
+    sheets::Worksheet& sheet = book->activeSheet();
+    setupPage(sheet, false);
+    QStringList columns { u"Прием пищи"_s, u"Блюдо"_s, u"Выход, г"_s };
+    if (withCost)
+        columns << u"Цена, руб."_s;
+    columns << u"Белки, г"_s << u"Жиры, г"_s << u"Углеводы, г"_s << u"Энергетическая ценность, ккал"_s;
+    const int width = static_cast<int>(columns.size());
+    constexpr int values = 4; // the first column of figures, after the output
+    int row = heading(sheet, *db, width, u"Меню на "_s + date.toString(u"dd.MM.yyyy"_s));
+    for (const QString& type : types) {
+        line(sheet, row++, width, u"Тип довольствующихся: "_s + type, true);
+        const int top = row;
+        captions(sheet, top, 1, columns);
+        QList<double> totals(width, 0);
+        QString meal;
+        for (const QStringList& cells : byType.value(type)) {
+            ++row;
+            if (cells.value(4) != meal) {
+                meal = cells.value(4);
+                text(sheet, row, 1, meal);
+            }
+            text(sheet, row, 2, cells.value(5));
+            text(sheet, row, 3, cells.value(6));
+            // Protein before fat, as the nutritional value is read.
+            const QStringList figures { cells.value(7), cells.value(10), cells.value(9), cells.value(11),
+                cells.value(12) };
+            for (int i = withCost ? 0 : 1, column = values; i < figures.size(); ++i, ++column) {
+                const double v = NumberInput::leadingNumberCommaAsPoint(figures.at(i));
+                WriteListText(sheet, row, column, figures.at(i), true);
+                totals[column - 1] += v;
+            }
+        }
+        ++row;
+        text(sheet, row, 1, u"Итого за день"_s);
+        sheet.merge({ row, 1, row, 3 });
+        sheet.setBold({ row, 1, row, width }, true);
+        for (int column = values; column <= width; ++column)
+            sheet.setValue(row, column, r2(totals.at(column - 1)));
+        sheets::ExcelBorders(sheet, { top, 1, row, width });
+        sheet.setWrap({ top + 1, 1, row, 2 }, true);
+        row += 2;
+    }
+    sheet.setColumnWidth(1, 16);
+    sheet.setColumnWidth(2, 36);
+    for (int c = 3; c <= width; ++c)
+        sheet.setColumnWidth(c, 11);
+    const auto names = ReadSignerNames(db);
+    signatures(sheet, row, width,
+        { { u"Повар"_s, names ? names->cook : QString() },
+            { u"Врач (диетсестра)"_s, names ? names->dietitian : QString() } });
+    return save(
+        session, *book, u"Меню для родителей на "_s + date.toString(u"dd.MM.yyyy"_s), ReportKind::StoreDocument);
 }
 
 QList<qint64> PrintedDishes(const QList<qint64>& rowKeys, const QList<int>& selectedRows)

@@ -7,6 +7,7 @@
 //   - a window's lists as shown (the dishes and recipes books, the vitaminisation journal).
 #pragma once
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,12 @@ struct ShownList {
 // The lists one below the other under `title`, each framed; empty lists are left out. The saved
 // file's path, or empty.
 QString PrintShownLists(Session& session, const QString& title, const QList<ShownList>& lists);
+
+// The day menu for parents from the document editor's lines (cell k the text of list column k: 2 the
+// type of eaters, 4 the meal or category, 5 the dish, 6 the output, 7 the price of a portion, 9 to 12
+// fat, protein, carbohydrates and energy of a portion): a table per type of eaters, each dish once, with
+// the day's totals; `withCost` adds the prices. The saved file's path, or empty.
+QString PrintParentsMenu(Session& session, const QDate& date, const QList<QStringList>& lines, bool withCost);
 
 // The keys of the dishes a dish printout covers, as the list print counts rows: none without a
 // selected row, every row with one selected, the selected rows with two or more.

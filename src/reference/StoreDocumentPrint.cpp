@@ -166,6 +166,12 @@ StoreDocumentGrid StoreDocumentGridOf(WindowState kind)
     }
 }
 
+QString EmptyDocumentText()
+{
+    return u"Печать невозможна, так как не заполнен документ. Сначала заполните документ информацией, а потом "
+           u"повторите оперцию."_s;
+}
+
 QString PrintStoreDocument(
     Session& session, const StoreDocumentPrint& document, const std::function<bool(const QString&)>& openSaved)
 {
@@ -175,9 +181,7 @@ QString PrintStoreDocument(
     if (!db || grid.kindWord.isEmpty())
         return {};
     if (document.lines.isEmpty()) {
-        prompt.message(u"Печать невозможна, так как не заполнен документ. Сначала заполните документ информацией, "
-                       u"а потом повторите оперцию."_s,
-            Prompt::Icon::Warning);
+        prompt.message(EmptyDocumentText(), Prompt::Icon::Warning);
         return {};
     }
     const bool writeOff = document.kind == W::WriteOffs;

@@ -36,6 +36,9 @@ struct StoreDocumentGrid {
 // The grid of a store document kind; an empty kind word for any other window.
 StoreDocumentGrid StoreDocumentGridOf(WindowState kind);
 
+// The warning that a document without lines cannot be printed.
+QString EmptyDocumentText();
+
 // Prints the document. A receipt, an order and an expense print the list, adjacent lines of the same
 // product, unit and price joined into one row; a write-off prints its stored lines grouped by product,
 // unit, price and reason, so it must be stored. The saved file's path, or empty (refused, cancelled or

@@ -145,6 +145,49 @@ TEST_F(DishPrintoutsTest, ShownListsKeepTheirTextsAndSkipEmptyLists)
     EXPECT_EQ(sheet.value(detail, 2), 50.0);
 }
 
+TEST_F(DishPrintoutsTest, TheMenuForParentsListsEachDishOncePerTypeOfEaters)
+{
+    // department, type, eaters, meal, dish, output, price, sum, fat, protein, carbohydrates, energy
+    const auto line
+        = [](const char* department, const char* type, const char* meal, const char* dish, const char* output,
+              const char* price, const char* fat, const char* protein, const char* carbs, const char* energy) {
+              QStringList cells { QString(), QString::fromUtf8(department), QString::fromUtf8(type), u"10"_s,
+                  QString::fromUtf8(meal), QString::fromUtf8(dish), QString::fromUtf8(output), QString::fromUtf8(price),
+                  u"100"_s, QString::fromUtf8(fat), QString::fromUtf8(protein), QString::fromUtf8(carbs),
+                  QString::fromUtf8(energy) };
+              return cells;
+          };
+    const QList<QStringList> lines { line("Терапия", "Д37", "Обед", "Борщ", "200", "12,5", "8", "3", "12", "110"),
+        line("Хирургия", "Д37", "Обед", "Борщ", "200", "12,5", "8", "3", "12", "110"),
+        line("Терапия", "Д37", "Обед", "Пюре", "150", "10", "4", "2,5", "20", "120"),
+        line("Терапия", "Сотр", "Обед", "Борщ", "250", "15,6", "10", "3,75", "15", "137,5") };
+    struct Case {
+        bool withCost;
+        int energyColumn;
+    };
+    for (const Case c : { Case { true, 8 }, Case { false, 7 } }) {
+        const auto book = read(PrintParentsMenu(env.session(), QDate(2026, 3, 9), lines, c.withCost));
+        ASSERT_TRUE(book);
+        const sheets::Worksheet& sheet = book->activeSheet();
+        EXPECT_EQ(sheet.value(3, 1), u"Меню на 09.03.2026"_s);
+        const int kids = rowOf(sheet, 1, u"Тип довольствующихся: Д37"_s);
+        const int staff = rowOf(sheet, 1, u"Тип довольствующихся: Сотр"_s);
+        ASSERT_GT(kids, 0);
+        // Captions, two dishes (the second department's borsch is the same dish), the day's total, a gap.
+        EXPECT_EQ(staff, kids + 6) << c.withCost;
+        EXPECT_EQ(sheet.value(kids + 2, 2), u"Борщ"_s);
+        EXPECT_EQ(sheet.value(kids + 3, 2), u"Пюре"_s);
+        EXPECT_EQ(sheet.value(kids + 4, 1), u"Итого за день"_s);
+        EXPECT_EQ(sheet.value(kids + 4, c.energyColumn), 230.0);
+        EXPECT_EQ(sheet.value(kids + 2, c.energyColumn - 3), 3.0) << "protein first";
+        if (c.withCost) {
+            EXPECT_EQ(sheet.value(kids + 4, 4), 22.5);
+        }
+        EXPECT_EQ(sheet.value(staff + 2, c.energyColumn), 137.5);
+        EXPECT_EQ(sheet.value(kids + 2, 3), u"200"_s);
+    }
+}
+
 TEST(DishPrintoutRows, TheChosenDishesAreCountedAsTheListPrintCountsRows)
 {
     const QList<qint64> keys { 5, 6, 7 };

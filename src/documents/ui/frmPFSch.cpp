@@ -15,6 +15,7 @@
 #include "menureq/DocumentExecution.h"
 #include "recordcard/CardRequest.h"
 #include "recordcard/ui/frmSD1.h"
+#include "reference/DishPrintouts.h"
 #include "reference/ReportConvention.h"
 #include "reference/StoreDocumentPrint.h"
 
@@ -186,10 +187,9 @@ void frmPFSch::buildWindow()
     connect(toolbarAction(u"keyCopy"_s), &QAction::triggered, this, &frmPFSch::CopyLine);
     connect(toolbarAction(u"keyDel"_s), &QAction::triggered, this, &frmPFSch::DeleteLines);
     connect(toolbarAction(u"keyAllDay"_s), &QAction::triggered, this, &frmPFSch::DeleteAllLines);
-    // Moving dishes and the day menu's printout are not part of the program yet.
+    // Moving dishes is not part of the program yet.
     for (const char* key : { "keyUp", "keyDown" })
         toolbarAction(QString::fromUtf8(key))->setEnabled(false);
-    toolbarAction(u"keyPrint"_s)->setEnabled(!dayMenu);
     connect(toolbarAction(u"keyPrint"_s), &QAction::triggered, this, &frmPFSch::PrintDocument);
     QAction* update = toolbarAction(u"keyUpdateSumma"_s);
     update->setCheckable(true);
@@ -763,8 +763,34 @@ void frmPFSch::OkClick()
 
 void frmPFSch::PrintDocument()
 {
-    if (m_layout.kind == WindowState::DayMenus)
+    const bool open = m_session.settings && OpenSavedReports(*m_session.settings);
+    const auto opener
+        = open ? std::function<bool(const QString&)>(OpenWithDesktop) : std::function<bool(const QString&)>();
+    const QAbstractItemModel* model = m_list->model();
+    QList<QStringList> lines;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column)
+            cells << model->index(row, column).data().toString();
+        lines << cells;
+    }
+    if (m_layout.kind == WindowState::DayMenus) {
+        if (lines.isEmpty()) {
+            promptOf(m_session).message(EmptyDocumentText(), Prompt::Icon::Warning);
+            return;
+        }
+        const Prompt::Answer answer = promptOf(m_session).ask(
+            u"Печатать меню для родителей в Excel? \"Да\" - меню для родителей с калькуляцией, \"Нет\" - меню для "
+            u"родителей без калькуляции, \"Отмена\" - не печатать."_s,
+            Prompt::Buttons::YesNoCancel, Prompt::Icon::Question);
+        if (answer != Prompt::Answer::Yes && answer != Prompt::Answer::No)
+            return;
+        const QString path
+            = PrintParentsMenu(m_session, controlValue(1).toDate(), lines, answer == Prompt::Answer::Yes);
+        if (!path.isEmpty() && opener && !opener(path))
+            qWarning().noquote() << "No program opened" << path;
         return;
+    }
     StoreDocumentPrint document;
     document.kind = m_layout.kind;
     document.id = m_copy ? 0 : m_id;
@@ -774,17 +800,8 @@ void frmPFSch::PrintDocument()
     const int supplier = FieldIndex(m_layout, u"Поставщик"_s);
     if (auto* combo = qobject_cast<QComboBox*>(m_controls.value(supplier)); combo && supplier > 0)
         document.supplier = combo->currentText();
-    const QAbstractItemModel* model = m_list->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < model->columnCount(); ++column)
-            cells << model->index(row, column).data().toString();
-        document.lines << cells;
-    }
-    const bool open = m_session.settings && OpenSavedReports(*m_session.settings);
-    static_cast<void>(PrintStoreDocument(m_session, document,
-        open ? std::function<bool(const QString&)>(OpenWithDesktop) : std::function<bool(const QString&)>()));
-    // the print tells its own outcome
+    document.lines = lines;
+    static_cast<void>(PrintStoreDocument(m_session, document, opener)); // it tells its own outcome
 }
 
 void frmPFSch::finish()
