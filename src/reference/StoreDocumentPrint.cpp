@@ -12,7 +12,6 @@
 #include "reference/PlainForm.h"
 #include "reference/ReportConvention.h"
 #include "sheets/ExcelBorders.h"
-#include "sheets/SignatureBlock.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 
@@ -218,12 +217,9 @@ QString PrintStoreDocument(
     sheets::Worksheet& sheet = book->activeSheet();
 
     // The header.
-    const LookupResult organisation = LookupValue(db, u"SELECT Naim FROM INF LIMIT 1"_s, u"Naim"_s);
-    if (organisation.hasValue()) {
-        QString naim = organisation.text();
-        naim.replace(u"\r\n"_s, u" "_s).replace(u'\r', u' ').replace(u'\n', u' ');
-        sheet.setValue(grid.organisationRow, 2, QVariant(u'\'' + naim));
-    }
+    // Without the organisation's row the template's cell stays as it is.
+    if (const QString organisation = PlainForm::organisation(*db); !organisation.isEmpty())
+        sheet.setValue(grid.organisationRow, 2, QVariant(u'\'' + organisation));
     if (document.kind == W::Receipts || writeOff)
         sheet.setValue(3, 30, QVariant(u'\'' + PlainForm::directorName(*db)));
     sheet.setValue(grid.numberRow, DateColumn, document.date);
