@@ -412,3 +412,32 @@ TEST_F(ReferenceCommandsTest, TheDishesBookPrintsItsForms)
             return f.startsWith(QString::fromUtf8(start));
         })) << start;
 }
+
+// The stock balances book asks which of its two printouts to make; Cancel makes none.
+TEST_F(ReferenceCommandsTest, TheStockBookPrintsTheJournalOrTheBalances)
+{
+    env.settings().setValue(Settings::Main, u"OpenPrintedForms"_s, 0);
+    frmSprav* stock = open(WindowState::StockLots);
+    ASSERT_TRUE(stock);
+    QComboBox* filter = stock->filterCombo();
+    filter->setCurrentIndex(filter->findData(QVariant::fromValue<qint64>(data.store)));
+    QTreeView* list = stock->mainList();
+    ASSERT_GT(list->model()->rowCount(), 0);
+    list->setCurrentIndex(list->model()->index(0, 1));
+    const auto saved = [this] { return QDir(env.folder()).entryList({ u"*.xlsx"_s }, QDir::Files, QDir::Name); };
+    const QString question = u"Печатать журнал учета движения товаров на складе по выделенным продуктам? \"Да\" - "
+                             u"журнал учета товаров на складе, \"Нет\" - остатки на выбранную дату, \"Отмена\" - не "
+                             u"печатать."_s;
+    // The book prints through the main window's print command.
+    env.prompt().answer(Prompt::Answer::Cancel, question);
+    stock->print();
+    EXPECT_TRUE(saved().isEmpty());
+    env.prompt().answer(Prompt::Answer::No, question);
+    stock->print();
+    env.prompt().answer(Prompt::Answer::Yes, question);
+    stock->print();
+    const QStringList files = saved();
+    ASSERT_EQ(files.size(), 2) << files.join(u", "_s).toStdString();
+    EXPECT_TRUE(files.at(0).startsWith(u"Журнал учета движения товаров на складе Основной"_s));
+    EXPECT_TRUE(files.at(1).startsWith(u"Остатки продуктов на "_s));
+}
