@@ -271,8 +271,10 @@ void fillBody(Session& session, const ListPrintRequest& request, const PrintedLi
 
 bool ListPrintAvailable(WindowState code)
 {
-    // The norms and the seasonal losses print forms of their own.
-    return ListPrintEntryFor(code).has_value() || code == W::Norms || code == W::SeasonalLosses;
+    // These books print forms of their own.
+    return ListPrintEntryFor(code).has_value() || code == W::Norms || code == W::SeasonalLosses || code == W::Dishes
+        || code == W::Recipes || code == W::TechCards || code == W::VitaminJournal || code == W::RoomEquipment
+        || code == W::StockLots;
 }
 
 QString PrintReferenceList(Session& session, const ListPrintRequest& request, const ColumnChooser& chooser)

@@ -86,7 +86,8 @@ struct ListPrintRequest {
 // Shows the column chooser for `captions` with the choice kept under `key`; true when confirmed.
 using ColumnChooser = std::function<bool(const QStringList& captions, const QString& key)>;
 
-// True when the print of `code` is a print that the program has (the norms and the seasonal losses
+// True when the print of `code` is a print that the program has (the norms, the seasonal losses, the
+// dishes, recipes, technological cards, vitaminisation journal, equipment by rooms and stock balances
 // through their own printouts).
 bool ListPrintAvailable(WindowState code);
 

@@ -48,6 +48,9 @@ const ToolbarRow ToolbarTable[] = {
     { u"keyAn", AnyCode, RecordCommand::AnalysePlanMenu, CommandList::None },
     { u"keyImp", AnyCode, RecordCommand::Import, CommandList::None },
     { u"keyExp", W::Dishes, RecordCommand::ExportCards, CommandList::None },
+    { u"keyCard", W::Dishes, RecordCommand::PrintTechCards, CommandList::Main },
+    { u"keyCalc", W::Dishes, RecordCommand::PrintCalculationCard, CommandList::Main },
+    { u"HimSostav", W::Dishes, RecordCommand::PrintComposition, CommandList::Main },
     { u"PrintV", AnyCode, RecordCommand::PrintList, CommandList::Main },
     { u"PrintV1", AnyCode, RecordCommand::PrintDocument, CommandList::Main },
     { u"bPrint", AnyCode, RecordCommand::PrintListDirect, CommandList::Main },
@@ -217,6 +220,10 @@ bool CommandAvailable(const CommandChoice& choice, WindowState code, EditorInsta
     case RecordCommand::PrintDocument:
     case RecordCommand::PrintListDirect:
         return ListPrintAvailable(code);
+    case RecordCommand::PrintTechCards:
+    case RecordCommand::PrintCalculationCard:
+    case RecordCommand::PrintComposition:
+        return code == W::Dishes;
     default:
         return false;
     }

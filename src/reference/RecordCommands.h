@@ -35,6 +35,9 @@ enum class RecordCommand {
     PrintList,
     PrintListDirect, // the main window's print command: the list print without the toolbar key's checks
     PrintDocument,
+    PrintTechCards, // the dishes book's printouts of the chosen dishes
+    PrintCalculationCard,
+    PrintComposition,
     EnterDocument,
     CheckMenuRequirement,
     FocusDetail,

@@ -40,6 +40,8 @@ ReportWords ReportWordsFor(ReportKind kind)
         return { u"Журнал документов "_s, u"журнал документов "_s, u"журнала документов."_s, u"журнала документов "_s };
     case ReportKind::StockReport:
         return { u"Справочник "_s, u"справочник "_s, u"отчета."_s, u"отчета "_s };
+    case ReportKind::StoreDocument:
+        return { u"Документ "_s, u"документ "_s, u"документа."_s, u"документа "_s };
     case ReportKind::ReferenceBook:
         break;
     }

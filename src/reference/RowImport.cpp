@@ -176,17 +176,14 @@ public:
                 continue;
             }
             if (!c.lookupTable.isEmpty()) {
-                // The name is bound, so that no text of the file can change the query.
-                const LookupResult found = LookupValue(&m_db,
-                    u"SELECT id FROM \""_s + SqlText(c.lookupTable) + u"\" WHERE lower(\""_s + SqlText(c.lookupField)
-                        + u"\") = lower(?)"_s,
-                    u"id"_s, { text });
-                if (found.failed())
+                const auto& names = lookup(k);
+                const qint64 found = names ? names->value(text.toLower()) : 0;
+                if (!names)
                     fail(u"не удалось прочитать справочник"_s);
-                else if (found.id() == 0)
+                else if (found == 0)
                     fail(quoted(text) + u" нет в справочнике"_s);
                 else
-                    out.values.append({ c.field, found.id() });
+                    out.values.append({ c.field, found });
                 continue;
             }
             QVariant value;
@@ -258,11 +255,32 @@ public:
     }
 
 private:
+    // The rows of column k's book by their name without regard to case (the first row of a name), read
+    // once for all the rows of the sheet; nullopt when the book cannot be read.
+    const std::optional<QHash<QString, qint64>>& lookup(int k)
+    {
+        auto found = m_lookups.find(k);
+        if (found != m_lookups.end())
+            return found.value();
+        const ImportColumn& c = m_set.columns.at(k);
+        QHash<QString, qint64> names;
+        const bool read = Sql::forEachRow(m_db,
+            u"SELECT id, \""_s + SqlText(c.lookupField) + u"\" FROM \""_s + SqlText(c.lookupTable)
+                + u"\" ORDER BY rowid"_s,
+            {}, [&](const QSqlQuery& q) {
+                const QString name = q.value(1).toString().toLower();
+                if (!q.value(1).isNull() && !names.contains(name))
+                    names.insert(name, q.value(0).toLongLong());
+            });
+        return m_lookups.insert(k, read ? std::optional(names) : std::nullopt).value();
+    }
+
     Database& m_db;
     WindowState m_code;
     const ImportColumnSet& m_set;
     QHash<QString, Kind> m_kinds;
     QHash<int, QHash<QString, int>> m_seen;
+    QHash<int, std::optional<QHash<QString, qint64>>> m_lookups;
 };
 
 ImportOutcome run(Session& session, WindowState code, const ImportColumnSet& set, const QList<WorkbookRow>& rows,

@@ -6,7 +6,13 @@
 #include "reference_ui/ReferenceCommandsFixture.h"
 #include "support/ActionLogLines.h"
 
+#include "common/Settings.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "sheets/XlsxReader.h"
+
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -87,6 +93,19 @@ TEST_F(DocumentEditorWindowTest, AReceiptEnteredWithTwoLotsShowsItsLotsInStock)
             EXPECT_TRUE(window.totalLabel()->text().startsWith(u"Итого: 590"_s))
                 << window.totalLabel()->text().toStdString();
             saved = window.documentId();
+            // The printout of what the window shows, from the button and from the toolbar.
+            env.settings().setValue(Settings::Main, u"OpenPrintedForms"_s, 0);
+            auto* print = window.findChild<QPushButton*>(u"bPrint"_s);
+            ASSERT_TRUE(print && print->isEnabled() && window.toolbarAction(u"keyPrint"_s)->isEnabled());
+            print->click();
+            window.toolbarAction(u"keyPrint"_s)->trigger();
+            const QStringList printed = QDir(env.folder()).entryList({ u"Документ Приход №*.xlsx"_s });
+            EXPECT_EQ(printed.size(), 2) << printed.join(u", "_s).toStdString();
+            if (!printed.isEmpty()) {
+                const auto book = sheets::readXlsx(env.file(printed.first()));
+                ASSERT_TRUE(book);
+                EXPECT_EQ(book->activeSheet().value(37, 46), 590.0); // two lots, then the totals
+            }
             env.prompt().answer(Prompt::Answer::Yes, u"Выполнить приход?"_s);
             window.OkClick();
         },

@@ -1,6 +1,9 @@
 #include "reference/ListPrint.h"
+#include "common/ProgramFolder.h"
 #include "common/Settings.h"
 #include "common/TableRegistry.h"
+#include "reference/ReferenceLayout.h"
+#include "reference/ReportConvention.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
@@ -174,6 +177,41 @@ TEST(ListPrint, RefusalsLeaveNoFile)
     EXPECT_TRUE(
         PrintReferenceList(env.session(), request, [](const QStringList&, const QString&) { return false; }).isEmpty());
     EXPECT_EQ(env.prompt().statuses.last(), u"Печатная форма не создана."_s);
+}
+
+// Every list that prints has its template, whose captions in row 3 stand over the columns the print
+// fills: the row number, then the list's own columns in the list's order.
+TEST(ListPrint, EveryTemplateCaptionsTheColumnsItsListPrints)
+{
+    LayoutContext context;
+    context.currency = u"руб."_s;
+    const ProgramFolder shipped;
+    for (WindowState code : ReferenceCodes::all()) {
+        const auto entry = ListPrintEntryFor(code);
+        if (!entry || code == WindowState::Products)
+            continue;
+        const QString base = ReportWordsFor(ReportKindForWindow(code)).file + entry->title + u" (шаблон)"_s;
+        const auto book = sheets::readXlsx(ReportTemplatePath(shipped, base));
+        ASSERT_TRUE(book) << base.toStdString();
+        const ReferenceLayout layout = LayoutFor(code, context);
+        const bool detail = code == WindowState::VitaminContents || code == WindowState::Substitutions;
+        const QList<ColumnSpec>& columns = detail ? layout.detail.columns : layout.main.columns;
+        // The pairs of merged columns of the nutrient shares.
+        const int step = code == WindowState::NutrientDistributionShares ? 2 : 1;
+        const int first = entry->numbered ? 2 : 1;
+        const sheets::Worksheet& sheet = book->activeSheet();
+        if (entry->numbered) {
+            EXPECT_EQ(sheet.value(3, 1), u"№ п/п"_s) << base.toStdString();
+        }
+        for (int i = 0; i < entry->columnCount && i + 1 < columns.size(); ++i)
+            EXPECT_EQ(sheet.value(3, first + i * step).toString(), columns.at(i).caption)
+                << base.toStdString() << " column " << i;
+    }
+    for (const char* suffix : { " все", " по выбранной группе" }) {
+        const auto book = sheets::readXlsx(
+            ReportTemplatePath(shipped, u"Справочник Продукты (шаблон)"_s, QString::fromUtf8(suffix)));
+        ASSERT_TRUE(book) << suffix;
+    }
 }
 
 } // namespace

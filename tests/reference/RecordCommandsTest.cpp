@@ -156,9 +156,13 @@ TEST(RecordCommands, ButtonsOfMissingCommandsAreDisabled)
         { "keyCopy", W::Dishes, false },
         { "PrintV", W::ProductGroups, true },
         { "PrintV1", W::Substitutions, true },
-        { "PrintV", W::Dishes, false }, // the printouts of dishes come later
+        { "PrintV", W::Dishes, true },
         { "PrintV1", W::Products, true },
-        { "PrintV1", W::VitaminJournal, false },
+        { "PrintV1", W::VitaminJournal, true },
+        { "PrintV1", W::TechCards, true },
+        { "keyCalc", W::Dishes, true },
+        { "HimSostav", W::Dishes, true },
+        { "keyCard", W::Recipes, false }, // the dish printouts belong to the dishes book
         { "keyDelAll", W::Norms, true },
         { "keyper", W::TechCards, true },
         { "keyImp", W::StockLots, true },

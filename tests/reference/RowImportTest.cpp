@@ -156,3 +156,69 @@ TEST(RowImportFiles, AFileThatIsNoWorkbookIsRefusedWithItsReason)
 }
 
 } // namespace
+
+namespace {
+
+// Binary workbooks (.xls) as a spreadsheet program writes them: real number and date cells, through
+// the reader of the import window.
+struct XlsImportTest : RowImportTest {
+    std::unique_ptr<sheets::Workbook> xls(const QString& name)
+    {
+        QString error;
+        auto book = ReadImportWorkbook(QStringLiteral(EDOKRON_TEST_DATA_DIR "/") + name, &error);
+        EXPECT_TRUE(book) << error.toStdString();
+        return book;
+    }
+};
+
+TEST_F(XlsImportTest, AnOpeningStockListWritesItsGoodRowsAndExplainsTheOthers)
+{
+    const ImportColumnSet set = ImportColumnsFor(env.session(), W::StockLots);
+    ASSERT_EQ(set.columns.at(3).caption, u"Цена, руб."_s);
+    const auto book = xls(u"остатки.xls"_s);
+    ASSERT_TRUE(book);
+    const ImportSheet sheet = ReadImportSheet(env.session(), *book, W::StockLots, set);
+    ASSERT_TRUE(sheet.refusal.isEmpty()) << sheet.refusal.toStdString();
+    ASSERT_EQ(sheet.rows.size(), 4);
+    const qint64 before = count(u"SELECT * FROM storage"_s);
+    const ImportOutcome outcome = ImportRows(env.session(), W::StockLots, set, sheet.rows, d.store);
+    EXPECT_TRUE(outcome.written) << outcome.failure.toStdString();
+    EXPECT_EQ(outcome.passed, (QList<int> { 0, 3 }));
+    EXPECT_EQ(reasons(outcome),
+        (QStringList { u"5: «31.02.2026» не дата (графа «Реализовать до»)"_s,
+            u"6: «Ананас» нет в справочнике (графа «Продукт»)"_s }));
+    EXPECT_EQ(count(u"SELECT * FROM storage"_s), before + 2);
+    auto q = Sql::select(*db,
+        u"SELECT quantity, cost, date_realization, rddate FROM storage WHERE IDSS = ? AND id_product = ? "
+        u"ORDER BY id DESC LIMIT 1"_s,
+        { d.store, d.milk });
+    ASSERT_TRUE(q && q->next());
+    EXPECT_DOUBLE_EQ(q->value(0).toDouble(), 1234.5);
+    EXPECT_DOUBLE_EQ(q->value(1).toDouble(), 0.1);
+    EXPECT_EQ(Sql::toDate(q->value(2)), QDate(2027, 1, 15));
+    EXPECT_EQ(Sql::toDate(q->value(3)), QDate(2026, 12, 2));
+    EXPECT_EQ(
+        count(u"SELECT * FROM storage WHERE IDSS = ? AND id_product = ? AND quantity = 0.125"_s, { d.store, d.potato }),
+        1);
+}
+
+TEST_F(XlsImportTest, UnitsRefuseBadNumbersStoredNamesAndRepeats)
+{
+    const ImportColumnSet set = ImportColumnsFor(env.session(), W::Units);
+    const auto book = xls(u"единицы.xls"_s);
+    ASSERT_TRUE(book);
+    const ImportSheet sheet = ReadImportSheet(env.session(), *book, W::Units, set);
+    ASSERT_EQ(sheet.rows.size(), 5);
+    const qint64 before = count(u"SELECT * FROM ed_izmer"_s);
+    const ImportOutcome outcome = ImportRows(env.session(), W::Units, set, sheet.rows, 0);
+    EXPECT_TRUE(outcome.written) << outcome.failure.toStdString();
+    EXPECT_EQ(outcome.passed, (QList<int> { 0, 4 }));
+    EXPECT_EQ(reasons(outcome),
+        (QStringList { u"3: «много» не число (графа «Коэффициент пересчета в граммы»)"_s,
+            u"4: «кг» уже есть в справочнике (графа «Наименование»)"_s,
+            u"5: «ложка» повторяет строку 2 (графа «Наименование»)"_s }));
+    EXPECT_EQ(count(u"SELECT * FROM ed_izmer"_s), before + 2);
+    EXPECT_EQ(count(u"SELECT * FROM ed_izmer WHERE ename = 'чашка' AND koef = 200"_s), 1);
+}
+
+} // namespace

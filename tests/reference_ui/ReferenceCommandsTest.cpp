@@ -1,6 +1,7 @@
 // The record commands through the reference window offscreen: a row is added, edited and copied in
 // the record card from the toolbar and the list keys, and the list comes back on the saved row.
 #include "ReferenceCommandsFixture.h"
+#include "common/Settings.h"
 #include "reference/ListPrint.h"
 #include "reference/RecordCommands.h"
 #include "reference/ReferenceLayout.h"
@@ -8,9 +9,11 @@
 #include "support/ActionLogLines.h"
 
 #include <QAction>
+#include <QDir>
 #include <QTest>
 #include <QToolBar>
 #include <QWidgetAction>
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -377,4 +380,64 @@ TEST_F(ReferenceCommandsTest, AMealMovesDownWithTheSelection)
     EXPECT_EQ(list->model()->index(0, 1).data().toString(), second);
     EXPECT_EQ(list->model()->index(1, 1).data().toString(), first);
     EXPECT_EQ(list->currentIndex().row(), 1);
+}
+
+// The print menu of the dishes book: the calculation card asks its question first (Cancel prints
+// nothing), the chosen dishes' printouts and the book's own list print each save a workbook.
+TEST_F(ReferenceCommandsTest, TheDishesBookPrintsItsForms)
+{
+    env.settings().setValue(Settings::Main, u"OpenPrintedForms"_s, 0);
+    frmSprav* dishes = open(WindowState::Dishes);
+    ASSERT_TRUE(dishes);
+    QComboBox* filter = dishes->filterCombo();
+    filter->setCurrentIndex(filter->findData(QVariant::fromValue<qint64>(data.soups)));
+    QTreeView* list = dishes->mainList();
+    ASSERT_GT(list->model()->rowCount(), 0);
+    list->setCurrentIndex(list->model()->index(0, 1));
+    const auto saved = [this] { return QDir(env.folder()).entryList({ u"*.xlsx"_s }, QDir::Files, QDir::Name); };
+
+    env.prompt().answer(Prompt::Answer::Cancel);
+    EXPECT_TRUE(dishes->toolbarCommand(u"keyCalc"_s));
+    EXPECT_TRUE(saved().isEmpty());
+    env.prompt().answer(Prompt::Answer::Yes);
+    EXPECT_TRUE(dishes->toolbarCommand(u"keyCalc"_s));
+    EXPECT_TRUE(dishes->toolbarCommand(u"keyCard"_s));
+    EXPECT_TRUE(dishes->toolbarCommand(u"HimSostav"_s));
+    EXPECT_TRUE(dishes->toolbarCommand(u"PrintV"_s));
+    const QStringList files = saved();
+    EXPECT_EQ(files.size(), 4) << files.join(u", "_s).toStdString();
+    for (const char* start :
+        { "Калькуляционная карточка ", "Технологические карты блюд", "Химический состав блюд", "Справочник Блюда" })
+        EXPECT_TRUE(std::any_of(files.begin(), files.end(), [start](const QString& f) {
+            return f.startsWith(QString::fromUtf8(start));
+        })) << start;
+}
+
+// The stock balances book asks which of its two printouts to make; Cancel makes none.
+TEST_F(ReferenceCommandsTest, TheStockBookPrintsTheJournalOrTheBalances)
+{
+    env.settings().setValue(Settings::Main, u"OpenPrintedForms"_s, 0);
+    frmSprav* stock = open(WindowState::StockLots);
+    ASSERT_TRUE(stock);
+    QComboBox* filter = stock->filterCombo();
+    filter->setCurrentIndex(filter->findData(QVariant::fromValue<qint64>(data.store)));
+    QTreeView* list = stock->mainList();
+    ASSERT_GT(list->model()->rowCount(), 0);
+    list->setCurrentIndex(list->model()->index(0, 1));
+    const auto saved = [this] { return QDir(env.folder()).entryList({ u"*.xlsx"_s }, QDir::Files, QDir::Name); };
+    const QString question = u"Печатать журнал учета движения товаров на складе по выделенным продуктам? \"Да\" - "
+                             u"журнал учета товаров на складе, \"Нет\" - остатки на выбранную дату, \"Отмена\" - не "
+                             u"печатать."_s;
+    // The book prints through the main window's print command.
+    env.prompt().answer(Prompt::Answer::Cancel, question);
+    stock->print();
+    EXPECT_TRUE(saved().isEmpty());
+    env.prompt().answer(Prompt::Answer::No, question);
+    stock->print();
+    env.prompt().answer(Prompt::Answer::Yes, question);
+    stock->print();
+    const QStringList files = saved();
+    ASSERT_EQ(files.size(), 2) << files.join(u", "_s).toStdString();
+    EXPECT_TRUE(files.at(0).startsWith(u"Журнал учета движения товаров на складе Основной"_s));
+    EXPECT_TRUE(files.at(1).startsWith(u"Остатки продуктов на "_s));
 }

@@ -8,6 +8,7 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/ui/ComboTypeAhead.h"
+#include "common/ui/DesktopFiles.h"
 #include "common/ui/ListFiller.h"
 #include "common/ui/ListViews.h"
 #include "documents/DocumentCopy.h"
@@ -18,6 +19,9 @@
 #include "menureq/ExpiredWriteOff.h"
 #include "recordcard/CardRequest.h"
 #include "recordcard/ui/frmSD1.h"
+#include "reference/DishPrintouts.h"
+#include "reference/ReportConvention.h"
+#include "reference/StoreDocumentPrint.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -209,8 +213,9 @@ void frmPFSch::buildWindow()
     connect(toolbarAction(u"keyDown"_s), &QAction::triggered, this, [this] { MoveLine(true); });
     toolbarAction(u"keyUp"_s)->setEnabled(dayMenu);
     toolbarAction(u"keyDown"_s)->setEnabled(dayMenu);
-    // The printed forms of documents are not part of the program yet.
-    toolbarAction(u"keyPrint"_s)->setEnabled(false);
+    // A norm has no printed form.
+    toolbarAction(u"keyPrint"_s)->setEnabled(!isNorm());
+    connect(toolbarAction(u"keyPrint"_s), &QAction::triggered, this, &frmPFSch::PrintDocument);
     QAction* update = toolbarAction(u"keyUpdateSumma"_s);
     update->setCheckable(true);
     update->setChecked(true);
@@ -281,8 +286,7 @@ void frmPFSch::buildWindow()
     m_cancel->setObjectName(u"bCancel"_s);
     m_print = new QPushButton(u"Печать"_s, frame);
     m_print->setObjectName(u"bPrint"_s);
-    // The printed forms of store documents come with the printing of documents.
-    m_print->setEnabled(false);
+    m_print->setEnabled(!dayMenu);
     m_print->setVisible(!dayMenu);
     for (QPushButton* b : { m_ok, m_cancel, m_print }) {
         b->setFixedWidth(1215 / TwipsPerPixel);
@@ -298,6 +302,7 @@ void frmPFSch::buildWindow()
     }
     connect(m_ok, &QPushButton::clicked, this, &frmPFSch::OkClick);
     connect(m_cancel, &QPushButton::clicked, this, &frmPFSch::reject);
+    connect(m_print, &QPushButton::clicked, this, &frmPFSch::PrintDocument);
     setColumns();
 }
 
@@ -1032,6 +1037,49 @@ void frmPFSch::OkClick()
     }
     m_opening.DialogResult = true;
     finish();
+}
+
+void frmPFSch::PrintDocument()
+{
+    const bool open = m_session.settings && OpenSavedReports(*m_session.settings);
+    const auto opener
+        = open ? std::function<bool(const QString&)>(OpenWithDesktop) : std::function<bool(const QString&)>();
+    const QAbstractItemModel* model = m_list->model();
+    QList<QStringList> lines;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column)
+            cells << model->index(row, column).data().toString();
+        lines << cells;
+    }
+    if (m_layout.kind == WindowState::DayMenus) {
+        if (lines.isEmpty()) {
+            promptOf(m_session).message(EmptyDocumentText(), Prompt::Icon::Warning);
+            return;
+        }
+        const Prompt::Answer answer = promptOf(m_session).ask(
+            u"Печатать меню для родителей в Excel? \"Да\" - меню для родителей с калькуляцией, \"Нет\" - меню для "
+            u"родителей без калькуляции, \"Отмена\" - не печатать."_s,
+            Prompt::Buttons::YesNoCancel, Prompt::Icon::Question);
+        if (answer != Prompt::Answer::Yes && answer != Prompt::Answer::No)
+            return;
+        const QString path
+            = PrintParentsMenu(m_session, controlValue(1).toDate(), lines, answer == Prompt::Answer::Yes);
+        if (!path.isEmpty() && opener && !opener(path))
+            qWarning().noquote() << "No program opened" << path;
+        return;
+    }
+    StoreDocumentPrint document;
+    document.kind = m_layout.kind;
+    document.id = m_copy ? 0 : m_id;
+    if (auto* edit = qobject_cast<QLineEdit*>(m_controls.value(0)))
+        document.number = edit->text();
+    document.date = controlValue(1).toDate();
+    const int supplier = FieldIndex(m_layout, u"Поставщик"_s);
+    if (auto* combo = qobject_cast<QComboBox*>(m_controls.value(supplier)); combo && supplier > 0)
+        document.supplier = combo->currentText();
+    document.lines = lines;
+    static_cast<void>(PrintStoreDocument(m_session, document, opener)); // it tells its own outcome
 }
 
 void frmPFSch::finish()

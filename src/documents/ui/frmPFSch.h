@@ -55,6 +55,8 @@ public:
     // Day menu: the selected position's dish changes places with the neighbouring position's.
     void MoveLine(bool down);
     void OkClick();
+    // The printout of the store document as the window shows it.
+    void PrintDocument();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -11,12 +11,14 @@
 #include "common/ui/frmInput.h"
 #include "documents/DocumentOpening.h"
 #include "documents/ui/DocumentWindows.h"
+#include "haccp/HaccpDocuments.h"
 #include "menureq/ReceiptFromOrder.h"
 #include "nutrition/CardRecalculation.h"
 #include "planmenu/PlanDays.h"
 #include "recordcard/ui/frmSD1.h"
 #include "reference/BookPrintouts.h"
 #include "reference/BulkCopy.h"
+#include "reference/DishPrintouts.h"
 #include "reference/ListPrint.h"
 #include "reference/RecipeNavigation.h"
 #include "reference/RecordCommands.h"
@@ -26,6 +28,7 @@
 #include "reference/ReportConvention.h"
 #include "reference/RowDelete.h"
 #include "reference/RowMove.h"
+#include "reference/StockPrintouts.h"
 #include "reference/VitaminJournalFill.h"
 #include "reference/WholeListCommands.h"
 #include "reference/ui/frmImport.h"
@@ -236,6 +239,13 @@ public:
                 return false;
             printList(choice.command);
             return true;
+        case RecordCommand::PrintTechCards:
+        case RecordCommand::PrintCalculationCard:
+        case RecordCommand::PrintComposition:
+            if (code != W::Dishes)
+                return false;
+            printDishes(choice.command);
+            return true;
         case RecordCommand::OfferTechCardsBook:
             offerBook(QStringLiteral("Блюда редактируются в справочнике технологических карт. Открыть справочник?"),
                 W::TechCards, W::TechCards);
@@ -346,7 +356,43 @@ private:
         const QComboBox* filter = w.filterCombo();
         QString path;
         const int mainRows = w.mainList()->model()->rowCount();
-        if (code == W::SeasonalLosses) {
+        if (code == W::RoomEquipment) {
+            static_cast<void>(Haccp::PrintEquipmentList(session, openSaved())); // it tells its own outcome
+            return;
+        }
+        if (code == W::TechCards) {
+            printDishes(RecordCommand::PrintCalculationCard);
+            return;
+        }
+        if (code == W::StockLots) {
+            const Prompt::Answer answer = session.prompt->ask(
+                u"Печатать журнал учета движения товаров на складе по выделенным продуктам? \"Да\" - журнал учета "
+                u"товаров на складе, \"Нет\" - остатки на выбранную дату, \"Отмена\" - не печатать."_s,
+                Prompt::Buttons::YesNoCancel, Prompt::Icon::Question, {}, Prompt::Answer::No);
+            if (answer == Prompt::Answer::Yes) {
+                QList<qint64> products;
+                for (const QModelIndex& index : w.mainList()->selectionModel()->selectedRows())
+                    products << rowKey(w.mainList(), index.row());
+                path = PrintStockMovements(session, filterKey(w), filter->currentText(), products, session.today());
+            } else if (answer == Prompt::Answer::No) {
+                path = PrintStockBalances(session, filterKey(w), filter->currentText(), w.periodStart()->date());
+            }
+        } else if (code == W::Dishes || code == W::Recipes) {
+            path = PrintShownLists(session, code == W::Dishes ? u"Блюда"_s : u"Рецептуры"_s,
+                { shownList(w.mainList(), {}),
+                    shownList(w.detailList(),
+                        hasSelectedRow(w.mainList())
+                            ? w.mainList()->model()->index(w.mainList()->currentIndex().row(), 1).data().toString()
+                            : QString()) });
+        } else if (code == W::VitaminJournal) {
+            if (mainRows == 0)
+                return warn(QStringLiteral("Справочник пуст. Печать невозможна."));
+            if (session.prompt->ask(u"Печатать журнал витаминизации в Excel?"_s, Prompt::Buttons::YesNo,
+                    Prompt::Icon::Question, {}, Prompt::Answer::Yes)
+                != Prompt::Answer::Yes)
+                return;
+            path = PrintShownLists(session, u"Журнал витаминизации"_s, { shownList(w.mainList(), {}) });
+        } else if (code == W::SeasonalLosses) {
             path = PrintSeasonalLosses(session, mainRows, filterKey(w), filter->currentText());
         } else if (code == W::Norms) {
             path = PrintNorms(
@@ -355,6 +401,52 @@ private:
             path = printReferenceList();
         }
         if (!path.isEmpty() && session.settings && OpenSavedReports(*session.settings) && !OpenWithDesktop(path))
+            qWarning().noquote() << "No program opened" << path;
+    }
+
+    std::function<bool(const QString&)> openSaved() const
+    {
+        if (session.settings && OpenSavedReports(*session.settings))
+            return OpenWithDesktop;
+        return {};
+    }
+
+    // A list as shown: its captions and rows without the key column.
+    static ShownList shownList(QTreeView* view, const QString& heading)
+    {
+        const PrintedList list = printedList(view);
+        ShownList shown;
+        shown.heading = heading;
+        shown.captions = list.captions.mid(0, std::max<qsizetype>(0, list.captions.size() - 1));
+        shown.rows = list.rows;
+        return shown;
+    }
+
+    // The printouts of the dishes book: the technological cards and the chemical composition of the
+    // chosen dishes, the calculation card of the selected one.
+    void printDishes(RecordCommand command)
+    {
+        QString path;
+        if (command == RecordCommand::PrintCalculationCard) {
+            const Prompt::Answer answer = session.prompt->ask(
+                u"Печатать Калькуляционную карточку в Excel? \"Да\" - на 100 г, \"Нет\" - по выходам категорий "
+                u"довольствующихся, \"Отмена\" - не печатать."_s,
+                Prompt::Buttons::YesNoCancel, Prompt::Icon::Question, {}, Prompt::Answer::Yes);
+            if (answer != Prompt::Answer::Yes && answer != Prompt::Answer::No)
+                return;
+            const qint64 dish = selectedKey(w.mainList());
+            if (dish <= 0)
+                return;
+            path = PrintCalculationCard(session, dish, answer == Prompt::Answer::Yes);
+        } else {
+            QList<qint64> keys;
+            for (int row = 0; row < w.mainList()->model()->rowCount(); ++row)
+                keys << rowKey(w.mainList(), row);
+            const QList<qint64> dishes = PrintedDishes(keys, printedList(w.mainList()).selected);
+            path = command == RecordCommand::PrintTechCards ? PrintTechnologicalCards(session, dishes)
+                                                            : PrintChemicalComposition(session, dishes);
+        }
+        if (const auto open = openSaved(); !path.isEmpty() && open && !open(path))
             qWarning().noquote() << "No program opened" << path;
     }
 

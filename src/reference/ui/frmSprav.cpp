@@ -275,7 +275,7 @@ void frmSprav::buildToolbar()
             const QString key = b.key;
             connect(action, &QAction::triggered, this, [this, key] { toolbarCommand(key); });
             if (b.kind == ToolbarButton::Kind::DropDown) {
-                auto* items = new QMenu(this);
+                auto* items = new QMenu(m_toolbar); // its entries are found among the toolbar's keys
                 for (const auto& [itemKey, text] : b.items) {
                     QAction* item = items->addAction(text);
                     item->setObjectName(itemKey);

@@ -1,0 +1,635 @@
+#include "reference/DishPrintouts.h"
+
+#include "common/Database.h"
+#include "common/NameHelpers.h"
+#include "common/NumberInput.h"
+#include "common/Prompt.h"
+#include "common/Rounding.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "menureq/SignatureSource.h"
+#include "nutrition/RecipeExpansion.h"
+#include "reference/ListPrint.h"
+#include "reference/ListedLines.h"
+#include "reference/PlainForm.h"
+#include "reference/ReferenceRowModel.h"
+#include "reference/ReportConvention.h"
+#include "sheets/ExcelBorders.h"
+#include "sheets/SignatureBlock.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "store/DeliveryPrices.h"
+
+#include <QDir>
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <QSqlQuery>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using sheets::Range;
+using namespace PlainForm;
+
+double r2(double x)
+{
+    return Rounding::roundEven(x, 2);
+}
+
+struct Dish {
+    qint64 id = 0;
+    QString name;
+    QString number;
+    QString collectionNumber;
+    QString technology;
+    QString quality;
+    double markup = 0;
+    double protein = 0, fat = 0, carbohyd = 0, calories = 0;
+    double b1 = 0, b2 = 0, c = 0, ca = 0, fe = 0;
+};
+
+// False when it cannot be read; `dish` stays empty when there is no such dish.
+[[nodiscard]] bool readDish(Database& db, qint64 id, std::optional<Dish>& dish)
+{
+    dish.reset();
+    return Sql::forEachRow(db,
+        u"SELECT cname, number, numRec, description, orgOc, ifnull(nacenka, 0), ifnull(protein, 0), ifnull(fat, 0), "
+        u"ifnull(carbohyd, 0), ifnull(calories, 0), ifnull(b1, 0), ifnull(b2, 0), ifnull(c, 0), ifnull(ca, 0), "
+        u"ifnull(fe, 0) FROM card_recipes WHERE id = ?"_s,
+        { id }, [&](const QSqlQuery& q) {
+            Dish d;
+            d.id = id;
+            d.name = q.value(0).toString();
+            d.number = q.value(1).toString();
+            d.collectionNumber = q.value(2).toString();
+            d.technology = q.value(3).toString();
+            d.quality = q.value(4).toString();
+            d.markup = q.value(5).toDouble();
+            d.protein = q.value(6).toDouble();
+            d.fat = q.value(7).toDouble();
+            d.carbohyd = q.value(8).toDouble();
+            d.calories = q.value(9).toDouble();
+            d.b1 = q.value(10).toDouble();
+            d.b2 = q.value(11).toDouble();
+            d.c = q.value(12).toDouble();
+            d.ca = q.value(13).toDouble();
+            d.fe = q.value(14).toDouble();
+            dish = d;
+        });
+}
+
+// A portion the card is laid out for: 100 g of output, or the output of a type of eaters.
+struct Portion {
+    QString caption;
+    double grams = 100;
+    QString outputText;
+};
+
+// The portions of the dish's active types of eaters, in the order the dishes book shows them.
+std::optional<QList<Portion>> typePortions(Database& db, qint64 dish)
+{
+    QList<Portion> portions;
+    const bool read = Sql::forEachRow(db,
+        u"SELECT t.shname, ifnull(o.output1, 0), ifnull(o.output2, 0), ifnull(o.output3, 0) FROM output o "
+        u"JOIN type_eating t ON t.id = o.id_type_eating WHERE o.id_card_recipe = ? AND t.status <> 0 "
+        u"ORDER BY t.id, o.id"_s,
+        { dish }, [&](const QSqlQuery& q) {
+            Portion p;
+            p.caption = q.value(0).toString();
+            p.grams = q.value(1).toDouble();
+            QStringList parts;
+            for (int i = 1; i <= 3; ++i)
+                if (q.value(i).toDouble() > 0)
+                    parts << ReferenceRowModel::cellText(q.value(i).toDouble());
+            p.outputText = parts.join(u'/');
+            if (p.grams > 0)
+                portions << p;
+        });
+    if (!read)
+        return std::nullopt;
+    return portions;
+}
+
+// The price per gram of each product: its latest delivery, else its planned price.
+class Prices {
+public:
+    static std::optional<Prices> load(Database& db, const QDate& today)
+    {
+        auto delivered = DeliveryPrices::load(db, today);
+        if (!delivered)
+            return std::nullopt;
+        Prices p;
+        p.m_delivered = std::move(*delivered);
+        return p;
+    }
+    std::optional<double> perGram(qint64 product, const ProductInfo* info) const
+    {
+        if (const auto price = m_delivered.pricePerGram(product))
+            return price;
+        if (info && info->plpris && info->koef && *info->koef != 0)
+            return *info->plpris / *info->koef;
+        return std::nullopt;
+    }
+
+private:
+    DeliveryPrices m_delivered;
+};
+
+// The products of `grams` of the dish through its nested dishes, gross grams by product.
+std::optional<QMap<qint64, double>> productGrams(RecipeExpansion& expansion, qint64 dish, double grams)
+{
+    auto lines = expansion.ExpandCard(dish, grams, dish);
+    if (!lines)
+        return std::nullopt;
+    QMap<qint64, double> byProduct;
+    for (const ExpandedLine& l : *lines)
+        byProduct[l.id_product] += l.bruttto;
+    return byProduct;
+}
+
+} // namespace
+
+QString PrintCalculationCard(Session& session, qint64 dish, bool per100g)
+{
+    Prompt& prompt = *session.prompt;
+    Database* db = session.db();
+    if (!db || dish <= 0)
+        return {};
+    std::optional<Dish> card;
+    const bool cardRead = readDish(*db, dish, card);
+    const auto portions = per100g ? std::optional<QList<Portion>>(QList<Portion> { { u"На 100 г"_s, 100, u"100"_s } })
+                                  : typePortions(*db, dish);
+    const auto prices = Prices::load(*db, session.today());
+    if (!cardRead || !card || !portions || !prices) {
+        prompt.message(u"Не удалось прочитать блюдо. Печатная форма не создана."_s, Prompt::Icon::Warning);
+        return {};
+    }
+    if (portions->isEmpty()) {
+        prompt.message(u"У блюда нет выходов для типов довольствующихся. Печать невозможна."_s, Prompt::Icon::Warning);
+        return {};
+    }
+    const Dish& d = *card;
+    RecipeExpansion expansion(*db, &prompt);
+    QList<QMap<qint64, double>> grams;
+    QSet<qint64> products;
+    for (const Portion& p : *portions) {
+        auto byProduct = productGrams(expansion, dish, p.grams);
+        if (!byProduct) {
+            prompt.message(
+                u"Не удалось прочитать рецептуру блюда. Печатная форма не создана."_s, Prompt::Icon::Warning);
+            return {};
+        }
+        for (auto it = byProduct->cbegin(); it != byProduct->cend(); ++it)
+            products.insert(it.key());
+        grams << *byProduct;
+    }
+    // Products in the order of their names.
+    QList<qint64> order(products.cbegin(), products.cend());
+    const auto name = [&](qint64 id) {
+        const ProductInfo* info = expansion.graph().product(id);
+        return info ? info->pname : QString();
+    };
+    std::sort(order.begin(), order.end(),
+        [&](qint64 a, qint64 b) { return std::pair(name(a).toLower(), a) < std::pair(name(b).toLower(), b); });
+
+    prompt.status(u"Идет создание печатной формы справочника."_s);
+    auto book = newForm(prompt);
+    NameReportSheet(prompt, book, u"Калькуляционная карточка"_s);
+    sheets::Worksheet& sheet = book->activeSheet();
+    setupPage(sheet, portions->size() > 2);
+    const int groups = static_cast<int>(portions->size());
+    const int width = 3 + 2 * groups;
+    int row = heading(sheet, *db, width,
+        u"КАЛЬКУЛЯЦИОННАЯ КАРТОЧКА"_s + (d.number.trimmed().isEmpty() ? QString() : u" № "_s + d.number.trimmed()));
+    line(sheet, row++, width, u"Блюдо: "_s + d.name, true);
+    if (!d.collectionNumber.trimmed().isEmpty())
+        line(sheet, row++, width, u"Номер рецептуры по сборнику: "_s + d.collectionNumber.trimmed());
+    line(sheet, row++, width, u"Дата: "_s + session.today().toString(u"dd.MM.yyyy"_s));
+    ++row;
+
+    // Two caption rows: the portions over their columns, then the columns.
+    const int top = row;
+    captions(sheet, top, 1, { u"№ п/п"_s, u"Наименование продукта"_s, u"Цена за 1 кг, руб."_s });
+    for (int c = 1; c <= 3; ++c)
+        sheet.merge({ top, c, top + 1, c });
+    for (int g = 0; g < groups; ++g) {
+        const Portion& p = portions->at(g);
+        const int column = 4 + 2 * g;
+        captions(sheet, top, column,
+            { per100g ? p.caption : p.caption + u", выход "_s + p.outputText + u" г"_s, QString() });
+        sheet.merge({ top, column, top, column + 1 });
+        captions(sheet, top + 1, column, { u"Норма, г"_s, u"Сумма, руб."_s });
+    }
+    row = top + 2;
+    QList<double> totals(groups, 0);
+    int number = 0;
+    for (const qint64 product : order) {
+        const ProductInfo* info = expansion.graph().product(product);
+        const auto price = prices->perGram(product, info);
+        sheet.setValue(row, 1, ++number);
+        text(sheet, row, 2, name(product));
+        if (price)
+            sheet.setValue(row, 3, Rounding::roundEven(*price * 1000, session.RoundingDigits));
+        for (int g = 0; g < groups; ++g) {
+            const double gross = r2(grams.at(g).value(product));
+            sheet.setValue(row, 4 + 2 * g, gross);
+            if (price) {
+                const double sum = Rounding::roundEven(gross * *price, session.RoundingDigits);
+                sheet.setValue(row, 5 + 2 * g, sum);
+                totals[g] += sum;
+            }
+        }
+        ++row;
+    }
+    const int lastLine = row - 1;
+    const auto footer = [&](const QString& caption, const std::function<QVariant(int)>& value) {
+        text(sheet, row, 1, caption);
+        sheet.merge({ row, 1, row, 3 });
+        sheet.setBold(Range::cell(row, 1), true);
+        for (int g = 0; g < groups; ++g) {
+            sheet.setValue(row, 4 + 2 * g, value(g));
+            sheet.merge({ row, 4 + 2 * g, row, 5 + 2 * g });
+        }
+        ++row;
+    };
+    footer(u"Общая стоимость сырьевого набора, руб."_s,
+        [&](int g) { return Rounding::roundEven(totals.at(g), session.RoundingDigits); });
+    footer(u"Наценка, %"_s, [&](int) { return d.markup; });
+    footer(u"Продажная цена блюда, руб."_s,
+        [&](int g) { return Rounding::roundEven(totals.at(g) * (1 + d.markup / 100), session.RoundingDigits); });
+    footer(u"Выход блюда в готовом виде, г"_s, [&](int g) { return QVariant(u'\'' + portions->at(g).outputText); });
+    sheets::ExcelBorders(sheet, { top, 1, row - 1, width });
+    if (lastLine >= top + 2)
+        sheet.setNumberFormat({ top + 2, 3, lastLine, width }, u"0.00"_s);
+    sheet.setColumnWidth(1, 6);
+    sheet.setColumnWidth(2, 34);
+    sheet.setColumnWidth(3, 11);
+    for (int c = 4; c <= width; ++c)
+        sheet.setColumnWidth(c, 11);
+    sheet.setWrap({ top + 2, 2, row - 1, 2 }, true);
+
+    const auto names = ReadSignerNames(db);
+    signatures(sheet, row + 1, width,
+        { { u"Калькуляцию составил"_s, names ? names->accountant : QString() },
+            { u"Заведующий производством"_s, names ? names->cook : QString() },
+            { u"Руководитель"_s, directorName(*db) } });
+    return save(
+        session, *book, u"Калькуляционная карточка "_s + d.name + (per100g ? u" на 100 г"_s : u" по выходам"_s));
+}
+
+QString PrintTechnologicalCards(Session& session, const QList<qint64>& dishes)
+{
+    Prompt& prompt = *session.prompt;
+    Database* db = session.db();
+    if (!db)
+        return {};
+    if (dishes.isEmpty()) {
+        prompt.message(u"Выберите блюда, технологические карты которых нужно распечатать."_s, Prompt::Icon::Warning);
+        return {};
+    }
+    const auto lines = ReadListedLines(*db, IdList(dishes), {}, LineLevel::Own);
+    if (!lines) {
+        prompt.message(u"Не удалось прочитать рецептуры блюд. Печатная форма не создана."_s, Prompt::Icon::Warning);
+        return {};
+    }
+    prompt.status(u"Идет создание печатной формы справочника."_s);
+    auto book = newForm(prompt);
+    const QString org = organisation(*db);
+    const QString director = directorName(*db);
+    bool first = true;
+    QString firstName;
+    for (const qint64 id : dishes) {
+        std::optional<Dish> card;
+        const bool cardRead = readDish(*db, id, card);
+        const auto portions = typePortions(*db, id);
+        if (!cardRead || !portions) {
+            prompt.message(u"Не удалось прочитать блюдо. Печатная форма не создана."_s, Prompt::Icon::Warning);
+            return {};
+        }
+        if (!card)
+            continue;
+        const Dish& d = *card;
+        // One sheet per dish, named after it (a number follows a name already taken).
+        QString sheetName = Cut31(SheetName(d.name));
+        if (sheetName.isEmpty())
+            sheetName = u"Блюдо"_s;
+        sheets::Worksheet* sheet = nullptr;
+        if (first) {
+            sheet = &book->activeSheet();
+            if (!book->renameSheet(sheet->name(), sheetName))
+                sheetName = sheet->name();
+            firstName = d.name;
+        } else {
+            for (int n = 2; !(sheet = book->addSheet(sheetName)); ++n)
+                sheetName = Cut31(SheetName(d.name)).left(25) + u" (%1)"_s.arg(n);
+        }
+        first = false;
+        setupPage(*sheet, false);
+        QList<Portion> columns = *portions;
+        columns.prepend({ u"На 100 г"_s, 100, u"100"_s });
+        const int groups = static_cast<int>(columns.size());
+        const int width = 2 + 2 * groups;
+
+        text(*sheet, 1, 1, org);
+        sheet->merge({ 1, 1, 1, 2 });
+        text(*sheet, 1, 3, u"УТВЕРЖДАЮ"_s);
+        sheet->merge({ 1, 3, 1, width });
+        text(*sheet, 2, 3, u"Руководитель ________ "_s + director);
+        sheet->merge({ 2, 3, 2, width });
+        int row = 4;
+        line(*sheet, row++, width,
+            u"ТЕХНОЛОГИЧЕСКАЯ КАРТА"_s + (d.number.trimmed().isEmpty() ? QString() : u" № "_s + d.number.trimmed()),
+            true, 14);
+        sheet->setHorizontalAlignment(Range::cell(row - 1, 1), sheets::HAlign::Center);
+        line(*sheet, row++, width, u"Наименование изделия: "_s + d.name, true);
+        if (!d.collectionNumber.trimmed().isEmpty())
+            line(*sheet, row++, width, u"Номер рецептуры по сборнику: "_s + d.collectionNumber.trimmed());
+        ++row;
+        line(*sheet, row++, width, u"1. Область применения"_s, true);
+        line(*sheet, row++, width,
+            u"Настоящая технологическая карта распространяется на "_s + d.name + u", вырабатываемое "_s + org + u"."_s);
+        sheet->setWrap(Range::cell(row - 1, 1), true);
+        sheet->setRowHeight(row - 1, 30);
+        ++row;
+
+        const QList<ListedLine> own = [&] {
+            QList<ListedLine> l = lines->value(id);
+            OrderListedLines(l, false);
+            return l;
+        }();
+        QStringList raw;
+        for (const ListedLine& l : own)
+            if (!l.comment && !l.variant && !raw.contains(l.name))
+                raw << l.name;
+        line(*sheet, row++, width, u"2. Перечень сырья"_s, true);
+        line(*sheet, row++, width,
+            u"Для приготовления изделия используют: "_s + raw.join(u", "_s)
+                + u". Сырье должно соответствовать требованиям нормативных и технических документов и иметь "
+                  u"документы, подтверждающие его безопасность и качество."_s);
+        sheet->setWrap(Range::cell(row - 1, 1), true);
+        sheet->setRowHeight(row - 1, 15.0 * std::max(2, static_cast<int>(raw.join(u", "_s).size() / 70 + 2)));
+        ++row;
+
+        line(*sheet, row++, width, u"3. Рецептура"_s, true);
+        const int top = row;
+        captions(*sheet, top, 1, { u"№ п/п"_s, u"Наименование сырья"_s });
+        sheet->merge({ top, 1, top + 1, 1 });
+        sheet->merge({ top, 2, top + 1, 2 });
+        for (int g = 0; g < groups; ++g) {
+            const Portion& p = columns.at(g);
+            const int column = 3 + 2 * g;
+            captions(*sheet, top, column,
+                { g == 0 ? u"Расход на 100 г, г"_s : p.caption + u", выход "_s + p.outputText + u" г"_s, QString() });
+            sheet->merge({ top, column, top, column + 1 });
+            captions(*sheet, top + 1, column, { u"Брутто"_s, u"Нетто"_s });
+        }
+        row = top + 2;
+        int number = 0;
+        for (const ListedLine& l : own) {
+            if (l.comment) {
+                text(*sheet, row, 2, l.commentText);
+                ++row;
+                continue;
+            }
+            if (!l.variant)
+                sheet->setValue(row, 1, ++number);
+            text(*sheet, row, 2, (l.variant ? u"или "_s : QString()) + l.name);
+            for (int g = 0; g < groups; ++g) {
+                const double factor = columns.at(g).grams / 100;
+                if (!l.nested)
+                    sheet->setValue(row, 3 + 2 * g, r2(l.brutto * factor));
+                sheet->setValue(row, 4 + 2 * g, r2(l.netto * factor));
+            }
+            ++row;
+        }
+        text(*sheet, row, 2, u"Выход"_s);
+        sheet->setBold(Range::cell(row, 2), true);
+        for (int g = 0; g < groups; ++g) {
+            text(*sheet, row, 3 + 2 * g, columns.at(g).outputText);
+            sheet->merge({ row, 3 + 2 * g, row, 4 + 2 * g });
+            sheet->setHorizontalAlignment(Range::cell(row, 3 + 2 * g), sheets::HAlign::Center);
+        }
+        sheets::ExcelBorders(*sheet, { top, 1, row, width });
+        sheet->setWrap({ top + 2, 2, row, 2 }, true);
+        row += 2;
+
+        line(*sheet, row++, width, u"4. Технологический процесс"_s, true);
+        line(*sheet, row++, width, d.technology.simplified());
+        sheet->setWrap(Range::cell(row - 1, 1), true);
+        sheet->setRowHeight(row - 1, 15.0 * std::max(1, static_cast<int>(d.technology.size() / 80 + 1)));
+        ++row;
+        line(*sheet, row++, width, u"5. Требования к оформлению, реализации и хранению"_s, true);
+        line(*sheet, row++, width, QString());
+        ++row;
+        line(*sheet, row++, width, u"6. Показатели качества и безопасности"_s, true);
+        line(*sheet, row++, width, u"Органолептические показатели: "_s + d.quality.simplified());
+        sheet->setWrap(Range::cell(row - 1, 1), true);
+        ++row;
+
+        line(*sheet, row++, width, u"7. Пищевая ценность"_s, true);
+        const int valueTop = row;
+        captions(*sheet, valueTop, 1,
+            { u"Выход, г"_s, u"Белки, г"_s, u"Жиры, г"_s, u"Углеводы, г"_s, u"Энергетическая ценность, ккал"_s });
+        row = valueTop + 1;
+        for (const Portion& p : columns) {
+            const double f = p.grams / 100;
+            text(*sheet, row, 1,
+                p.grams == 100 && p.outputText == u"100"_s ? u"100"_s : p.caption + u' ' + p.outputText);
+            sheet->setValue(row, 2, r2(d.protein * f));
+            sheet->setValue(row, 3, r2(d.fat * f));
+            sheet->setValue(row, 4, r2(d.carbohyd * f));
+            sheet->setValue(row, 5, r2(d.calories * f));
+            ++row;
+        }
+        sheets::ExcelBorders(*sheet, { valueTop, 1, row - 1, 5 });
+        row += 1;
+        signatures(*sheet, row, width, { { u"Ответственный за оформление технологической карты"_s, QString() } });
+        sheet->setColumnWidth(1, 12);
+        sheet->setColumnWidth(2, 34);
+        for (int c = 3; c <= std::max(width, 5); ++c)
+            sheet->setColumnWidth(c, 10);
+    }
+    if (first) {
+        prompt.message(u"Выбранные блюда не найдены. Обновите окно (F5)."_s, Prompt::Icon::Warning);
+        return {};
+    }
+    return save(
+        session, *book, dishes.size() == 1 ? u"Технологическая карта "_s + firstName : u"Технологические карты блюд"_s);
+}
+
+QString PrintChemicalComposition(Session& session, const QList<qint64>& dishes)
+{
+    Prompt& prompt = *session.prompt;
+    Database* db = session.db();
+    if (!db)
+        return {};
+    if (dishes.isEmpty()) {
+        prompt.message(u"Выберите блюда, химический состав которых нужно распечатать."_s, Prompt::Icon::Warning);
+        return {};
+    }
+    QList<Dish> read;
+    for (const qint64 id : dishes) {
+        std::optional<Dish> card;
+        if (!readDish(*db, id, card)) {
+            prompt.message(u"Не удалось прочитать блюдо. Печатная форма не создана."_s, Prompt::Icon::Warning);
+            return {};
+        }
+        if (card)
+            read << *card;
+    }
+    prompt.status(u"Идет создание печатной формы справочника."_s);
+    auto book = newForm(prompt);
+    NameReportSheet(prompt, book, u"Химический состав блюд"_s);
+    sheets::Worksheet& sheet = book->activeSheet();
+    setupPage(sheet, true);
+    const QStringList columns { u"№ п/п"_s, u"Блюдо"_s, u"Белки, г"_s, u"Жиры, г"_s, u"Углеводы, г"_s,
+        u"Энергетическая ценность, ккал"_s, u"B1, мг"_s, u"B2, мг"_s, u"C, мг"_s, u"Ca, мг"_s, u"Fe, мг"_s };
+    const int width = static_cast<int>(columns.size());
+    int row = heading(sheet, *db, width, u"Химический состав блюд (на 100 г)"_s);
+    const int top = row;
+    captions(sheet, top, 1, columns);
+    int number = 0;
+    for (const Dish& d : read) {
+        ++row;
+        sheet.setValue(row, 1, ++number);
+        text(sheet, row, 2, d.name);
+        int c = 3;
+        for (const double v : { d.protein, d.fat, d.carbohyd, d.calories, d.b1, d.b2, d.c, d.ca, d.fe })
+            sheet.setValue(row, c++, r2(v));
+    }
+    sheets::ExcelBorders(sheet, { top, 1, row, width });
+    sheet.setWrap({ top, 2, row, 2 }, true);
+    sheet.setColumnWidth(1, 6);
+    sheet.setColumnWidth(2, 40);
+    for (int c = 3; c <= width; ++c)
+        sheet.setColumnWidth(c, 11);
+    signatures(sheet, row + 2, width, { { u"Ответственный"_s, QString() } });
+    return save(session, *book, u"Химический состав блюд"_s);
+}
+
+QString PrintShownLists(Session& session, const QString& title, const QList<ShownList>& lists)
+{
+    Prompt& prompt = *session.prompt;
+    Database* db = session.db();
+    if (!db)
+        return {};
+    int width = 1;
+    for (const ShownList& list : lists)
+        width = std::max(width, static_cast<int>(list.captions.size()));
+    prompt.status(u"Идет создание печатной формы справочника."_s);
+    auto book = newForm(prompt);
+    NameReportSheet(prompt, book, title);
+    sheets::Worksheet& sheet = book->activeSheet();
+    setupPage(sheet, width > 6);
+    int row = heading(sheet, *db, width, title);
+    for (const ShownList& list : lists) {
+        if (list.rows.isEmpty())
+            continue;
+        if (!list.heading.isEmpty())
+            line(sheet, row++, width, list.heading, true);
+        const int top = row;
+        captions(sheet, top, 1, list.captions);
+        for (const QStringList& cells : list.rows) {
+            ++row;
+            for (int c = 0; c < cells.size() && c < list.captions.size(); ++c)
+                WriteListText(sheet, row, c + 1, cells.at(c), true);
+        }
+        sheets::ExcelBorders(sheet, { top, 1, row, static_cast<int>(list.captions.size()) });
+        row += 2;
+    }
+    sheet.autoFitColumns(1, width);
+    for (int c = 1; c <= width; ++c)
+        if (sheet.columnWidth(c) > 45)
+            sheet.setColumnWidth(c, 45);
+    sheet.setWrap({ 5, 1, row, width }, true);
+    return save(session, *book, u"Справочник "_s + title);
+}
+
+QString PrintParentsMenu(Session& session, const QDate& date, const QList<QStringList>& lines, bool withCost)
+{
+    Prompt& prompt = *session.prompt;
+    Database* db = session.db();
+    if (!db)
+        return {};
+    // The types of eaters in the order they first appear, each with its dishes once.
+    QStringList types;
+    QHash<QString, QList<QStringList>> byType;
+    QHash<QString, QSet<QString>> seen;
+    for (const QStringList& cells : lines) {
+        const QString type = cells.value(2);
+        const QString key = cells.value(4) + u'\n' + cells.value(5) + u'\n' + cells.value(6);
+        if (!types.contains(type))
+            types << type;
+        if (seen[type].contains(key))
+            continue;
+        seen[type].insert(key);
+        byType[type] << cells;
+    }
+    prompt.status(u"Идет создание печатной формы документа."_s);
+    auto book = newForm(prompt);
+    NameReportSheet(prompt, book, u"Меню"_s);
+    sheets::Worksheet& sheet = book->activeSheet();
+    setupPage(sheet, false);
+    QStringList columns { u"Прием пищи"_s, u"Блюдо"_s, u"Выход, г"_s };
+    if (withCost)
+        columns << u"Цена, руб."_s;
+    columns << u"Белки, г"_s << u"Жиры, г"_s << u"Углеводы, г"_s << u"Энергетическая ценность, ккал"_s;
+    const int width = static_cast<int>(columns.size());
+    constexpr int values = 4; // the first column of figures, after the output
+    int row = heading(sheet, *db, width, u"Меню на "_s + date.toString(u"dd.MM.yyyy"_s));
+    for (const QString& type : types) {
+        line(sheet, row++, width, u"Тип довольствующихся: "_s + type, true);
+        const int top = row;
+        captions(sheet, top, 1, columns);
+        QList<double> totals(width, 0);
+        QString meal;
+        for (const QStringList& cells : byType.value(type)) {
+            ++row;
+            if (cells.value(4) != meal) {
+                meal = cells.value(4);
+                text(sheet, row, 1, meal);
+            }
+            text(sheet, row, 2, cells.value(5));
+            text(sheet, row, 3, cells.value(6));
+            // Protein before fat, as the nutritional value is read.
+            const QStringList figures { cells.value(7), cells.value(10), cells.value(9), cells.value(11),
+                cells.value(12) };
+            for (int i = withCost ? 0 : 1, column = values; i < figures.size(); ++i, ++column) {
+                const double v = NumberInput::leadingNumberCommaAsPoint(figures.at(i));
+                WriteListText(sheet, row, column, figures.at(i), true);
+                totals[column - 1] += v;
+            }
+        }
+        ++row;
+        text(sheet, row, 1, u"Итого за день"_s);
+        sheet.merge({ row, 1, row, 3 });
+        sheet.setBold({ row, 1, row, width }, true);
+        for (int column = values; column <= width; ++column)
+            sheet.setValue(row, column, r2(totals.at(column - 1)));
+        sheets::ExcelBorders(sheet, { top, 1, row, width });
+        sheet.setWrap({ top + 1, 1, row, 2 }, true);
+        row += 2;
+    }
+    sheet.setColumnWidth(1, 16);
+    sheet.setColumnWidth(2, 36);
+    for (int c = 3; c <= width; ++c)
+        sheet.setColumnWidth(c, 11);
+    const auto names = ReadSignerNames(db);
+    signatures(sheet, row, width,
+        { { u"Повар"_s, names ? names->cook : QString() },
+            { u"Врач (диетсестра)"_s, names ? names->dietitian : QString() } });
+    return save(
+        session, *book, u"Меню для родителей на "_s + date.toString(u"dd.MM.yyyy"_s), ReportKind::StoreDocument);
+}
+
+QList<qint64> PrintedDishes(const QList<qint64>& rowKeys, const QList<int>& selectedRows)
+{
+    QList<qint64> keys;
+    for (const int row : PrintedRows(static_cast<int>(rowKeys.size()), selectedRows))
+        if (rowKeys.at(row) > 0)
+            keys << rowKeys.at(row);
+    return keys;
+}

@@ -1,0 +1,47 @@
+// The printouts of dishes from the dishes and technological card books, and of lists as a window
+// shows them: plain A4 tables with the organisation, the title, the table and the signatures.
+//   - the calculation card of a dish (the layout of form OP-1): its products through nested dishes,
+//     per 100 g of output or per portion of each type of eaters, priced, with the sale price;
+//   - the technological card of a dish (the sections of the technological card of GOST 31987-2012);
+//   - the chemical composition of dishes per 100 g;
+//   - a window's lists as shown (the dishes and recipes books, the vitaminisation journal).
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+class Session;
+
+// The calculation card of `dish`: per 100 g of output, or by the outputs of its types of eaters. The
+// saved file's path, or empty (said to the person).
+QString PrintCalculationCard(Session& session, qint64 dish, bool per100g);
+
+// The technological cards of the dishes, one sheet each. The saved file's path, or empty.
+QString PrintTechnologicalCards(Session& session, const QList<qint64>& dishes);
+
+// The chemical composition of the dishes per 100 g, one row each. The saved file's path, or empty.
+QString PrintChemicalComposition(Session& session, const QList<qint64>& dishes);
+
+// A list as a window shows it: its caption, the captions of its columns and the rows' texts.
+struct ShownList {
+    QString heading;
+    QStringList captions;
+    QList<QStringList> rows;
+};
+
+// The lists one below the other under `title`, each framed; empty lists are left out. The saved
+// file's path, or empty.
+QString PrintShownLists(Session& session, const QString& title, const QList<ShownList>& lists);
+
+// The day menu for parents from the document editor's lines (cell k the text of list column k: 2 the
+// type of eaters, 4 the meal or category, 5 the dish, 6 the output, 7 the price of a portion, 9 to 12
+// fat, protein, carbohydrates and energy of a portion): a table per type of eaters, each dish once, with
+// the day's totals; `withCost` adds the prices. The saved file's path, or empty.
+QString PrintParentsMenu(Session& session, const QDate& date, const QList<QStringList>& lines, bool withCost);
+
+// The keys of the dishes a dish printout covers, as the list print counts rows: none without a
+// selected row, every row with one selected, the selected rows with two or more.
+QList<qint64> PrintedDishes(const QList<qint64>& rowKeys, const QList<int>& selectedRows);

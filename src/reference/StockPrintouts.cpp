@@ -1,0 +1,237 @@
+#include "reference/StockPrintouts.h"
+
+#include "common/Database.h"
+#include "common/Prompt.h"
+#include "common/Rounding.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "reference/PlainForm.h"
+#include "sheets/ExcelBorders.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "store/LotBalances.h"
+#include "store/LotRule.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+using namespace PlainForm;
+
+namespace {
+
+using sheets::Range;
+
+// Quantities print to the gram of a kilogram.
+double q3(double x)
+{
+    return Rounding::roundEven(x, 3);
+}
+
+// Every movement of one product in one store up to a day, in grams: lots in, issues and write-offs out.
+QString movementQuery()
+{
+    QString sql = u"SELECT d, kind, doc, g FROM (SELECT "_s + LotRule::dayExpression()
+        + u" AS d, 0 AS kind, "
+          u"CASE WHEN ifnull(s.status, 0) <> 0 THEN 'Начальный остаток' ELSE 'Приход № ' || ifnull(r.\"№docum\", '') "
+          u"END AS doc, ifnull(s.quantity, 0) * ifnull(eu.koef, 1) AS g, s.id AS ord FROM storage s "
+          u"LEFT JOIN receipt r ON r.id = s.id_receipt LEFT JOIN ed_izmer eu ON eu.id = s.id_ed_izmer "
+          u"WHERE s.id_product = ? AND s.IDSS = ? AND "_s
+        + LotRule::countedCondition();
+    const QStringList words { u"Расход № "_s, u"Списание № "_s };
+    const QList<LotRule::Movement>& kinds = LotRule::movements();
+    for (int k = 0; k < kinds.size(); ++k) {
+        const LotRule::Movement& m = kinds.at(k);
+        sql += u" UNION ALL SELECT substr(doc.%1, 1, 10), %2, '%3' || ifnull(doc.\"№docum\", ''), "
+               u"ifnull(l.quantity, 0) * ifnull(eu.koef, 1), l.id FROM %4 l JOIN %5 doc ON doc.id = l.%6 "
+               u"JOIN storage s ON s.id = l.id_storage LEFT JOIN ed_izmer eu ON eu.id = s.id_ed_izmer "
+               u"WHERE s.id_product = ? AND s.IDSS = ? AND ifnull(doc.status, 0) <> 0"_s.arg(
+                   m.date, QString::number(k + 1), words.value(k), m.lines, m.document, m.link);
+    }
+    return sql + u") WHERE d IS NOT NULL AND d <= ? ORDER BY d, kind, ord"_s;
+}
+
+struct ProductUnit {
+    QString name;
+    QString unit;
+    double grams = 1; // grams in one unit
+};
+
+std::optional<ProductUnit> productUnit(Database& db, qint64 product)
+{
+    std::optional<ProductUnit> found;
+    const bool read = Sql::forEachRow(db,
+        u"SELECT p.pname, e.ename, e.koef FROM products p LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer WHERE p.id = ?"_s,
+        { product }, [&](const QSqlQuery& q) {
+            ProductUnit u;
+            u.name = q.value(0).toString();
+            u.unit = q.value(1).toString();
+            // A unit without a weight shows the grams themselves.
+            if (q.value(2).toDouble() > 0) {
+                u.grams = q.value(2).toDouble();
+            } else {
+                u.unit = u"г"_s;
+            }
+            found = u;
+        });
+    if (!read)
+        return std::nullopt;
+    return found.value_or(ProductUnit {});
+}
+
+} // namespace
+
+QString PrintStockMovements(
+    Session& session, qint64 store, const QString& storeName, const QList<qint64>& products, const QDate& until)
+{
+    Prompt& prompt = *session.prompt;
+    Database* db = session.db();
+    if (!db)
+        return {};
+    if (store <= 0 || products.isEmpty()) {
+        prompt.message(u"Выберите склад и продукты, движение которых нужно распечатать."_s, Prompt::Icon::Warning);
+        return {};
+    }
+    prompt.status(u"Идет создание печатной формы отчета."_s);
+    auto book = newForm(prompt);
+    sheets::Worksheet& sheet = book->activeSheet();
+    setupPage(sheet, false);
+    constexpr int Width = 6;
+    int row = heading(sheet, *db, Width, u"Журнал учета движения товаров на складе"_s);
+    line(sheet, row++, Width, u"Склад: "_s + storeName);
+    line(sheet, row++, Width, u"По состоянию на "_s + until.toString(u"dd.MM.yyyy"_s));
+    ++row;
+    const QString sql = movementQuery();
+    for (const qint64 product : products) {
+        const auto unit = productUnit(*db, product);
+        if (!unit) {
+            prompt.message(
+                u"Не удалось прочитать движение продуктов. Печатная форма отчета не создана."_s, Prompt::Icon::Warning);
+            return {};
+        }
+        line(sheet, row++, Width, u"Продукт: "_s + unit->name + u", ед. изм.: "_s + unit->unit, true);
+        const int top = row;
+        captions(sheet, top, 1, { u"№ п/п"_s, u"Дата"_s, u"Документ"_s, u"Приход"_s, u"Расход"_s, u"Остаток"_s });
+        double balance = 0, in = 0, out = 0;
+        int number = 0;
+        QVariantList params;
+        for (int i = 0; i < 1 + LotRule::movements().size(); ++i)
+            params << product << store;
+        params << until.toString(Qt::ISODate);
+        const bool read = Sql::forEachRow(*db, sql, params, [&](const QSqlQuery& q) {
+            ++row;
+            const double quantity = q3(q.value(3).toDouble() / unit->grams);
+            const bool into = q.value(1).toInt() == 0;
+            sheet.setValue(row, 1, ++number);
+            sheet.setValue(row, 2, QDate::fromString(q.value(0).toString(), Qt::ISODate));
+            text(sheet, row, 3, q.value(2).toString());
+            sheet.setValue(row, into ? 4 : 5, quantity);
+            (into ? in : out) += quantity;
+            balance = q3(balance + (into ? quantity : -quantity));
+            sheet.setValue(row, 6, balance);
+        });
+        if (!read) {
+            prompt.message(
+                u"Не удалось прочитать движение продуктов. Печатная форма отчета не создана."_s, Prompt::Icon::Warning);
+            return {};
+        }
+        ++row;
+        text(sheet, row, 1, u"Итого"_s);
+        sheet.merge({ row, 1, row, 3 });
+        sheet.setBold({ row, 1, row, Width }, true);
+        sheet.setValue(row, 4, q3(in));
+        sheet.setValue(row, 5, q3(out));
+        sheet.setValue(row, 6, balance);
+        sheets::ExcelBorders(sheet, { top, 1, row, Width });
+        row += 2;
+    }
+    const double widths[] = { 6, 12, 30, 12, 12, 12 };
+    for (int c = 0; c < Width; ++c)
+        sheet.setColumnWidth(c + 1, widths[c]);
+    signatures(sheet, row, Width, { { u"Кладовщик"_s, QString() } });
+    return save(session, *book, u"Журнал учета движения товаров на складе "_s + storeName, ReportKind::StockReport);
+}
+
+QString PrintStockBalances(Session& session, qint64 store, const QString& storeName, const QDate& date)
+{
+    Prompt& prompt = *session.prompt;
+    Database* db = session.db();
+    if (!db)
+        return {};
+    if (store <= 0) {
+        prompt.message(u"Выберите склад, остатки которого нужно распечатать."_s, Prompt::Icon::Warning);
+        return {};
+    }
+    LotBalanceOptions options;
+    options.date = date;
+    options.store = store;
+    options.orderByLotDate = true;
+    const auto lots = LotBalances(*db).lots(options);
+    struct LotText {
+        QString product;
+        QString unit;
+        double cost = 0;
+    };
+    QHash<qint64, LotText> texts;
+    const bool read = lots
+        && Sql::forEachRow(*db,
+            u"SELECT s.id, p.pname, e.ename, ifnull(s.cost, 0) FROM storage s JOIN products p ON p.id = s.id_product "
+            u"LEFT JOIN ed_izmer e ON e.id = s.id_ed_izmer WHERE s.IDSS = ?"_s,
+            { store }, [&](const QSqlQuery& q) {
+                texts.insert(
+                    q.value(0).toLongLong(), { q.value(1).toString(), q.value(2).toString(), q.value(3).toDouble() });
+            });
+    if (!read) {
+        prompt.message(
+            u"Не удалось прочитать остатки продуктов. Печатная форма отчета не создана."_s, Prompt::Icon::Warning);
+        return {};
+    }
+    QList<LotBalance> shown;
+    for (const LotBalance& lot : *lots)
+        if (lot.balance != 0 && texts.contains(lot.lotId))
+            shown << lot;
+    std::stable_sort(shown.begin(), shown.end(), [&](const LotBalance& a, const LotBalance& b) {
+        return texts.value(a.lotId).product.toLower() < texts.value(b.lotId).product.toLower();
+    });
+
+    prompt.status(u"Идет создание печатной формы отчета."_s);
+    auto book = newForm(prompt);
+    sheets::Worksheet& sheet = book->activeSheet();
+    setupPage(sheet, false);
+    constexpr int Width = 7;
+    int row = heading(sheet, *db, Width, u"Остатки продуктов на "_s + date.toString(u"dd.MM.yyyy"_s));
+    line(sheet, row++, Width, u"Склад: "_s + storeName);
+    ++row;
+    const int top = row;
+    captions(sheet, top, 1,
+        { u"№ п/п"_s, u"Продукт"_s, u"Ед. изм."_s, u"Дата поступления"_s, u"Цена, руб."_s, u"Остаток"_s,
+            u"Сумма, руб."_s });
+    double total = 0;
+    int number = 0;
+    for (const LotBalance& lot : shown) {
+        const LotText& t = texts.value(lot.lotId);
+        ++row;
+        sheet.setValue(row, 1, ++number);
+        text(sheet, row, 2, t.product);
+        text(sheet, row, 3, t.unit);
+        sheet.setValue(row, 4, lot.lotDate);
+        sheet.setValue(row, 5, t.cost);
+        sheet.setValue(row, 6, q3(lot.balance));
+        const double sum = Rounding::roundEven(lot.balance * t.cost, session.RoundingDigits);
+        sheet.setValue(row, 7, sum);
+        total += sum;
+    }
+    ++row;
+    text(sheet, row, 1, u"Итого"_s);
+    sheet.merge({ row, 1, row, 6 });
+    sheet.setBold({ row, 1, row, Width }, true);
+    sheet.setValue(row, 7, Rounding::roundEven(total, session.RoundingDigits));
+    sheets::ExcelBorders(sheet, { top, 1, row, Width });
+    const double widths[] = { 6, 34, 9, 12, 11, 11, 12 };
+    for (int c = 0; c < Width; ++c)
+        sheet.setColumnWidth(c + 1, widths[c]);
+    signatures(sheet, row + 2, Width, { { u"Кладовщик"_s, QString() } });
+    return save(session, *book, u"Остатки продуктов на "_s + date.toString(u"dd.MM.yyyy"_s) + u' ' + storeName,
+        ReportKind::StockReport);
+}

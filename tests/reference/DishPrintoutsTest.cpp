@@ -1,0 +1,199 @@
+#include "reference/DishPrintouts.h"
+#include "ReferenceDbTest.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "sheets/XlsxReader.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct DishPrintoutsTest : ReferenceDbTest {
+    DishPrintoutsTest()
+    {
+        // Without deliveries the cards are priced at the planned prices.
+        EXPECT_TRUE(Sql::execute(*db, u"DELETE FROM expense"_s));
+        EXPECT_TRUE(Sql::execute(*db, u"DELETE FROM storage"_s));
+        EXPECT_TRUE(Sql::execute(*db, u"UPDATE products SET plpris = 30 WHERE id = ?"_s, { d.carrot }));
+        EXPECT_TRUE(Sql::execute(*db, u"UPDATE card_recipes SET nacenka = 50 WHERE id = ?"_s, { d.borsch }));
+    }
+
+    static std::unique_ptr<sheets::Workbook> read(const QString& path)
+    {
+        EXPECT_FALSE(path.isEmpty());
+        return path.isEmpty() ? nullptr : sheets::readXlsx(path);
+    }
+
+    // The first row whose cell in `column` shows `text`; 0 when none.
+    static int rowOf(const sheets::Worksheet& sheet, int column, const QString& text)
+    {
+        for (int row = 1; row <= sheet.lastRow(); ++row)
+            if (sheet.value(row, column).toString() == text)
+                return row;
+        return 0;
+    }
+};
+
+TEST_F(DishPrintoutsTest, TheCalculationCardPricesTheProductsThroughNestedDishes)
+{
+    struct Case {
+        bool per100g;
+        QString fileName;
+        // Per column group: potato grams and sum, carrot grams and sum, the set's cost and the sale price.
+        QList<std::array<double, 6>> groups;
+    };
+    const Case cases[] = {
+        { true, u"Калькуляционная карточка Борщ на 100 г.xlsx"_s, { { 50, 2, 20, 0.6, 2.6, 3.9 } } },
+        // The types of eaters on allowance: children 200 g, staff 250 g; the archived type is left out.
+        { false, u"Калькуляционная карточка Борщ по выходам.xlsx"_s,
+            { { 100, 4, 40, 1.2, 5.2, 7.8 }, { 125, 5, 50, 1.5, 6.5, 9.75 } } },
+    };
+    for (const Case& c : cases) {
+        const QString path = PrintCalculationCard(env.session(), d.borsch, c.per100g);
+        EXPECT_EQ(QFileInfo(path).fileName(), c.fileName);
+        const auto book = read(path);
+        ASSERT_TRUE(book);
+        const sheets::Worksheet& sheet = book->activeSheet();
+        EXPECT_EQ(sheet.value(3, 1), u"КАЛЬКУЛЯЦИОННАЯ КАРТОЧКА № 7"_s);
+        const int potato = rowOf(sheet, 2, u"Картофель"_s);
+        const int carrot = rowOf(sheet, 2, u"Морковь"_s);
+        const int total = rowOf(sheet, 1, u"Общая стоимость сырьевого набора, руб."_s);
+        const int sale = rowOf(sheet, 1, u"Продажная цена блюда, руб."_s);
+        ASSERT_TRUE(potato > 0 && carrot == potato + 1 && total == carrot + 1 && sale > total);
+        EXPECT_EQ(sheet.value(potato, 3), 40.0); // the price per kilogram
+        EXPECT_EQ(sheet.value(carrot, 3), 30.0);
+        for (int g = 0; g < c.groups.size(); ++g) {
+            const auto& e = c.groups.at(g);
+            const int column = 4 + 2 * g;
+            EXPECT_DOUBLE_EQ(sheet.value(potato, column).toDouble(), e[0]) << g;
+            EXPECT_DOUBLE_EQ(sheet.value(potato, column + 1).toDouble(), e[1]) << g;
+            EXPECT_DOUBLE_EQ(sheet.value(carrot, column).toDouble(), e[2]) << g;
+            EXPECT_DOUBLE_EQ(sheet.value(carrot, column + 1).toDouble(), e[3]) << g;
+            EXPECT_DOUBLE_EQ(sheet.value(total, column).toDouble(), e[4]) << g;
+            EXPECT_DOUBLE_EQ(sheet.value(sale, column).toDouble(), e[5]) << g;
+        }
+        EXPECT_FALSE(sheet.value(total, 4 + 2 * static_cast<int>(c.groups.size())).isValid()) << "no further group";
+    }
+}
+
+TEST_F(DishPrintoutsTest, ADishWithoutOutputsHasNoCardByOutputs)
+{
+    EXPECT_TRUE(PrintCalculationCard(env.session(), d.puree, false).isEmpty());
+    EXPECT_EQ(prompt().messageTexts(),
+        QStringList { u"У блюда нет выходов для типов довольствующихся. Печать невозможна."_s });
+}
+
+TEST_F(DishPrintoutsTest, TechnologicalCardsTakeASheetEachWithRecipeAndNutritionalValue)
+{
+    const auto book = read(PrintTechnologicalCards(env.session(), { d.borsch, d.broth }));
+    ASSERT_TRUE(book);
+    ASSERT_EQ(book->sheetCount(), 2);
+    const sheets::Worksheet& borsch = book->sheet(0);
+    EXPECT_EQ(borsch.name(), u"Борщ"_s);
+    EXPECT_EQ(book->sheet(1).name(), u"Бульон овощной"_s);
+    EXPECT_EQ(borsch.value(4, 1), u"ТЕХНОЛОГИЧЕСКАЯ КАРТА № 7"_s);
+    const int potato = rowOf(borsch, 2, u"Картофель"_s);
+    ASSERT_GT(potato, 0);
+    // Per 100 g, then per portion of children (200 g) and of staff (250 g): gross and net.
+    const double expected[] = { 50, 40, 100, 80, 125, 100 };
+    for (int i = 0; i < 6; ++i)
+        EXPECT_DOUBLE_EQ(borsch.value(potato, 3 + i).toDouble(), expected[i]) << i;
+    const int nested = rowOf(borsch, 2, u"Бульон овощной"_s);
+    ASSERT_GT(nested, 0);
+    EXPECT_FALSE(borsch.value(nested, 3).isValid()) << "a nested dish has no gross weight";
+    EXPECT_EQ(borsch.value(nested, 4), 50.0);
+    EXPECT_EQ(borsch.value(rowOf(borsch, 2, u"или Морковь"_s), 3), 45.0);
+    const int value = rowOf(borsch, 1, u"7. Пищевая ценность"_s);
+    ASSERT_GT(value, 0);
+    EXPECT_EQ(borsch.value(value + 2, 2), 1.5); // protein per 100 g
+    EXPECT_EQ(borsch.value(value + 3, 5), 110.0); // energy of a child's 200 g
+}
+
+TEST_F(DishPrintoutsTest, ChemicalCompositionPer100g)
+{
+    const auto book = read(PrintChemicalComposition(env.session(), { d.borsch, d.broth }));
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    const int borsch = rowOf(sheet, 2, u"Борщ"_s);
+    ASSERT_GT(borsch, 0);
+    const double expected[] = { 1.5, 4, 6, 55 };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(sheet.value(borsch, 3 + i), expected[i]) << i;
+    EXPECT_EQ(sheet.value(borsch + 1, 2), u"Бульон овощной"_s);
+    EXPECT_EQ(sheet.value(borsch + 1, 1), 2.0);
+    EXPECT_TRUE(PrintChemicalComposition(env.session(), {}).isEmpty());
+}
+
+TEST_F(DishPrintoutsTest, ShownListsKeepTheirTextsAndSkipEmptyLists)
+{
+    const QList<ShownList> lists { { {}, { u"Блюдо"_s, u"Номер"_s, u"Выход"_s },
+                                       { { u"Борщ"_s, u"007"_s, u"250,5"_s }, { u"Суп"_s, u"8"_s, u"200"_s } } },
+        { u"Пустой"_s, { u"Продукт"_s }, {} },
+        { u"Борщ"_s, { u"Продукт"_s, u"Брутто"_s }, { { u"Картофель"_s, u"50"_s } } } };
+    const auto book = read(PrintShownLists(env.session(), u"Блюда"_s, lists));
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    const int first = rowOf(sheet, 1, u"Борщ"_s);
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(sheet.value(first, 2), u"007"_s);
+    EXPECT_EQ(sheet.value(first, 3), 250.5);
+    EXPECT_EQ(rowOf(sheet, 1, u"Пустой"_s), 0);
+    const int detail = rowOf(sheet, 1, u"Картофель"_s);
+    EXPECT_EQ(sheet.value(detail - 2, 1), u"Борщ"_s);
+    EXPECT_EQ(sheet.value(detail, 2), 50.0);
+}
+
+TEST_F(DishPrintoutsTest, TheMenuForParentsListsEachDishOncePerTypeOfEaters)
+{
+    // department, type, eaters, meal, dish, output, price, sum, fat, protein, carbohydrates, energy
+    const auto line
+        = [](const char* department, const char* type, const char* meal, const char* dish, const char* output,
+              const char* price, const char* fat, const char* protein, const char* carbs, const char* energy) {
+              QStringList cells { QString(), QString::fromUtf8(department), QString::fromUtf8(type), u"10"_s,
+                  QString::fromUtf8(meal), QString::fromUtf8(dish), QString::fromUtf8(output), QString::fromUtf8(price),
+                  u"100"_s, QString::fromUtf8(fat), QString::fromUtf8(protein), QString::fromUtf8(carbs),
+                  QString::fromUtf8(energy) };
+              return cells;
+          };
+    const QList<QStringList> lines { line("Терапия", "Д37", "Обед", "Борщ", "200", "12,5", "8", "3", "12", "110"),
+        line("Хирургия", "Д37", "Обед", "Борщ", "200", "12,5", "8", "3", "12", "110"),
+        line("Терапия", "Д37", "Обед", "Пюре", "150", "10", "4", "2,5", "20", "120"),
+        line("Терапия", "Сотр", "Обед", "Борщ", "250", "15,6", "10", "3,75", "15", "137,5") };
+    struct Case {
+        bool withCost;
+        int energyColumn;
+    };
+    for (const Case c : { Case { true, 8 }, Case { false, 7 } }) {
+        const auto book = read(PrintParentsMenu(env.session(), QDate(2026, 3, 9), lines, c.withCost));
+        ASSERT_TRUE(book);
+        const sheets::Worksheet& sheet = book->activeSheet();
+        EXPECT_EQ(sheet.value(3, 1), u"Меню на 09.03.2026"_s);
+        const int kids = rowOf(sheet, 1, u"Тип довольствующихся: Д37"_s);
+        const int staff = rowOf(sheet, 1, u"Тип довольствующихся: Сотр"_s);
+        ASSERT_GT(kids, 0);
+        // Captions, two dishes (the second department's borsch is the same dish), the day's total, a gap.
+        EXPECT_EQ(staff, kids + 6) << c.withCost;
+        EXPECT_EQ(sheet.value(kids + 2, 2), u"Борщ"_s);
+        EXPECT_EQ(sheet.value(kids + 3, 2), u"Пюре"_s);
+        EXPECT_EQ(sheet.value(kids + 4, 1), u"Итого за день"_s);
+        EXPECT_EQ(sheet.value(kids + 4, c.energyColumn), 230.0);
+        EXPECT_EQ(sheet.value(kids + 2, c.energyColumn - 3), 3.0) << "protein first";
+        if (c.withCost) {
+            EXPECT_EQ(sheet.value(kids + 4, 4), 22.5);
+        }
+        EXPECT_EQ(sheet.value(staff + 2, c.energyColumn), 137.5);
+        EXPECT_EQ(sheet.value(kids + 2, 3), u"200"_s);
+    }
+}
+
+TEST(DishPrintoutRows, TheChosenDishesAreCountedAsTheListPrintCountsRows)
+{
+    const QList<qint64> keys { 5, 6, 7 };
+    EXPECT_EQ(PrintedDishes(keys, {}), QList<qint64> {});
+    EXPECT_EQ(PrintedDishes(keys, { 1 }), (QList<qint64> { 5, 6, 7 }));
+    EXPECT_EQ(PrintedDishes(keys, { 2, 0 }), (QList<qint64> { 5, 7 }));
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+#include "reference/StockPrintouts.h"
+#include "ReferenceDbTest.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "sheets/XlsxReader.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using StockPrintoutsTest = ReferenceDbTest;
+
+// The rows of the table from `first` on, as far as column 1 holds row numbers: the texts or numbers of
+// columns from..to.
+QList<QVariantList> tableRows(const sheets::Worksheet& sheet, int first, int from, int to)
+{
+    QList<QVariantList> rows;
+    for (int row = first; sheet.value(row, 1).typeId() == QMetaType::Double; ++row) {
+        QVariantList cells;
+        for (int c = from; c <= to; ++c)
+            cells << sheet.value(row, c);
+        rows << cells;
+    }
+    return rows;
+}
+
+int rowOf(const sheets::Worksheet& sheet, int column, const QString& text)
+{
+    for (int row = 1; row <= sheet.lastRow(); ++row)
+        if (sheet.value(row, column).toString() == text)
+            return row;
+    return 0;
+}
+
+TEST_F(StockPrintoutsTest, TheMovementJournalCountsPostedDocumentsInTheProductsUnit)
+{
+    const QString path = PrintStockMovements(env.session(), d.store, u"Основной"_s, { d.potato }, QDate(2026, 12, 31));
+    const auto book = sheets::readXlsx(path);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    const int captions = rowOf(sheet, 2, u"Дата"_s);
+    ASSERT_GT(captions, 0);
+    EXPECT_EQ(sheet.value(captions - 1, 1), u"Продукт: Картофель, ед. изм.: кг"_s);
+    // The opening lot of 500 g, the receipt of 10 kg, the posted issue of 1,2344 kg; the draft write-off
+    // moves nothing.
+    const QList<QVariantList> expected {
+        { u"Начальный остаток"_s, 0.5, QVariant(), 0.5 },
+        { u"Приход № П-1"_s, 10.0, QVariant(), 10.5 },
+        { u"Расход № Р-1"_s, QVariant(), 1.234, 9.266 },
+    };
+    EXPECT_EQ(tableRows(sheet, captions + 1, 3, 6), expected);
+    EXPECT_EQ(sheet.value(captions + 1, 2).toDate(), QDate(2026, 2, 1));
+    const int total = captions + 4;
+    EXPECT_EQ(sheet.value(total, 1), u"Итого"_s);
+    EXPECT_EQ(sheet.value(total, 6), 9.266);
+
+    // Up to a day before the issue.
+    const auto earlier
+        = sheets::readXlsx(PrintStockMovements(env.session(), d.store, u"Основной"_s, { d.potato }, QDate(2026, 3, 4)));
+    ASSERT_TRUE(earlier);
+    EXPECT_EQ(tableRows(earlier->activeSheet(), captions + 1, 3, 3).size(), 2);
+}
+
+TEST_F(StockPrintoutsTest, BalancesAtADateArePricedByTheirLots)
+{
+    struct Case {
+        QDate date;
+        QList<QVariantList> rows; // product, unit, price, balance, sum
+        double total;
+    };
+    const Case cases[] = {
+        { QDate(2026, 2, 15), { { u"Картофель"_s, u"г"_s, 0.2, 500.0, 100.0 } }, 100 },
+        { QDate(2026, 3, 6),
+            { { u"Картофель"_s, u"г"_s, 0.2, 500.0, 100.0 }, { u"Картофель"_s, u"кг"_s, 118.0, 8.766, 1034.341 } },
+            1134.341 },
+    };
+    for (const Case& c : cases) {
+        const auto book = sheets::readXlsx(PrintStockBalances(env.session(), d.store, u"Основной"_s, c.date));
+        ASSERT_TRUE(book);
+        const sheets::Worksheet& sheet = book->activeSheet();
+        const int captions = rowOf(sheet, 2, u"Продукт"_s);
+        ASSERT_GT(captions, 0);
+        QList<QVariantList> rows;
+        for (QVariantList cells : tableRows(sheet, captions + 1, 2, 7)) {
+            cells.removeAt(2); // the lot's day
+            rows << cells;
+        }
+        EXPECT_EQ(rows, c.rows) << c.date.toString().toStdString();
+        EXPECT_EQ(sheet.value(captions + 1 + static_cast<int>(c.rows.size()), 7), c.total);
+    }
+    EXPECT_TRUE(PrintStockBalances(env.session(), 0, {}, QDate(2026, 3, 6)).isEmpty());
+    EXPECT_EQ(prompt().messageTexts().last(), u"Выберите склад, остатки которого нужно распечатать."_s);
+}
+
+} // namespace
