@@ -122,6 +122,17 @@ QString vitaminText(double value, double norm)
 
 } // namespace
 
+std::optional<QList<QPair<qint64, QString>>> PlanMenuEaterTypes(Database& db, qint64 menuType)
+{
+    const auto eaters = activeEaters(db, menuType, false);
+    if (!eaters)
+        return std::nullopt;
+    QList<QPair<qint64, QString>> list;
+    for (const Eaters& e : *eaters)
+        list.append({ e.id, e.name });
+    return list;
+}
+
 int AnalysisColumnWidth(const AnalysisColumn& column, int listWidth)
 {
     const int w

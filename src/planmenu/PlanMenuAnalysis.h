@@ -8,11 +8,17 @@
 #include "common/MenuComposition.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
 
+class Database;
 class Session;
+
+// The active types of eaters of a menu type, by short name: (id, short name); nullopt when they cannot
+// be read (logged).
+[[nodiscard]] std::optional<QList<QPair<qint64, QString>>> PlanMenuEaterTypes(Database& db, qint64 menuType);
 
 // A column of a list: its caption, alignment (0 left, 1 right, 2 centre), width divisor (the list's
 // width divided by it, 0 hides the column) and least width in twips.

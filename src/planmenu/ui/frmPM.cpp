@@ -32,6 +32,7 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTableView>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -162,9 +163,6 @@ void frmPM::build()
     m_cost->setObjectName(u"Check1"_s);
     m_vitamins = new QCheckBox(u"Рассчитать витамины"_s, frame);
     m_vitamins->setObjectName(u"Check5"_s);
-    // The summary against the norms is the analysis's; until it fills the list the boxes have nothing to do.
-    m_cost->setEnabled(false);
-    m_vitamins->setEnabled(false);
     checks->addWidget(m_cost);
     checks->addWidget(m_vitamins);
     checks->addStretch();
@@ -173,13 +171,8 @@ void frmPM::build()
     lists->setStretchFactor(0, 7);
     lists->setStretchFactor(1, 3);
     m_views->addWidget(lists);
-    // The tablet's panel keeps the repetition check box, which the dish picker reads.
     auto* tablet = new QWidget(m_views);
-    tablet->setObjectName(u"FrmListHF"_s);
-    auto* tabletLayout = new QHBoxLayout(tablet);
-    m_repeatCheck = new QCheckBox(u"Выполнять проверку на повтор блюд"_s, tablet);
-    m_repeatCheck->setObjectName(u"Check4"_s);
-    tabletLayout->addWidget(m_repeatCheck);
+    buildTablet(tablet);
     m_views->addWidget(tablet);
     m_views->setCurrentIndex(0);
     layout->addWidget(m_views, 1);
@@ -214,6 +207,8 @@ void frmPM::build()
     connect(m_dishes, &QTreeView::clicked, this, [this](const QModelIndex& i) {
         m_selectedDishIndex = i.row() + 1;
         ShowListStatus(m_dishes);
+        if (m_days->model()->rowCount() > 0)
+            PMSummary();
         ApplyEditLock();
     });
     connect(m_days, &QTreeView::doubleClicked, this, [this] { dayDoubleClicked(); });
@@ -225,6 +220,33 @@ void frmPM::build()
         if (!m_choosing)
             menuTypeChosen();
     });
+    connect(m_tabs, &QTabBar::tabBarClicked, this, [this](int index) {
+        m_tabs->setCurrentIndex(index);
+        PMSummary();
+    });
+    // The boxes of the summary and of the details are twins: ticking one ticks the other.
+    const auto twins = [this](QCheckBox* box, QCheckBox* twin, const QString& text) {
+        connect(box, &QCheckBox::toggled, this, [this, twin, text](bool on) {
+            if (m_mirroring)
+                return;
+            if (m_session.prompt)
+                m_session.prompt->status(text);
+            PMSummary();
+            m_mirroring = true;
+            twin->setChecked(on);
+            m_mirroring = false;
+        });
+        connect(twin, &QCheckBox::toggled, this, [this, box](bool on) {
+            if (m_mirroring)
+                return;
+            PMDetails();
+            m_mirroring = true;
+            box->setChecked(on);
+            m_mirroring = false;
+        });
+    };
+    twins(m_cost, m_detailsCost, u"Идет подсчет стоимости..."_s);
+    twins(m_vitamins, m_detailsVitamins, u"Идет подсчет витаминов..."_s);
 }
 
 void frmPM::buildToolbar()
@@ -245,8 +267,6 @@ void frmPM::buildToolbar()
     table->setChecked(true);
     QAction* tablet = add(u"keyMap"_s, u"Режим планшета"_s, u"view-calendar"_s);
     tablet->setCheckable(true);
-    // The tablet view is not part of the window yet.
-    tablet->setEnabled(false);
     m_toolbar->addSeparator();
     add(u"keyAdd"_s, u"Новая запись"_s, u"list-add"_s);
     add(u"keyEdit"_s, u"Изменить"_s, u"document-edit"_s);
@@ -254,6 +274,8 @@ void frmPM::buildToolbar()
     add(u"keyCopy1"_s, u"Копировать день"_s, u"edit-copy-path"_s);
     add(u"keyDel"_s, u"Удалить"_s, u"edit-delete"_s);
     m_toolbar->addSeparator();
+    add(u"keyCut"_s, u"Вырезать"_s, u"edit-cut"_s);
+    add(u"keyPaste"_s, u"Вставить"_s, u"edit-paste"_s)->setEnabled(false);
     add(u"keyUp"_s, u"Переместить строку вверх"_s, u"go-up"_s);
     add(u"keyDown"_s, u"Переместить строку вниз"_s, u"go-down"_s);
     m_toolbar->addSeparator();
@@ -383,7 +405,16 @@ void frmPM::menuTypeChosen()
     const QString by = m_status == MenuComposition::ByDishCategories ? u"категории блюда"_s : u"приеме пищи"_s;
     m_actions.value(u"keyUp"_s)->setToolTip(u"Переместить блюдо вверх в "_s + by);
     m_actions.value(u"keyDown"_s)->setToolTip(u"Переместить блюдо вниз в "_s + by);
-    ref();
+    // The tablet shows plan-menus by meals only.
+    if (m_status != MenuComposition::ByMeals)
+        m_tabletView = false;
+    PMToolbarState();
+    if (m_tabletView) {
+        fillEaterTypes();
+        PMTablet(false, false);
+    } else {
+        ref();
+    }
 }
 
 void frmPM::EnsureMenuTypeAndDays()
@@ -466,6 +497,7 @@ void frmPM::PMDayList(int row)
         dishes->appendRow(items);
     }
     m_dishes->show();
+    PMSummary();
     LayoutWindow();
     updateCommands();
 }
@@ -474,6 +506,15 @@ void frmPM::LayoutWindow()
 {
     applyWidths(m_days, dayColumns());
     applyWidths(m_dishes, dishColumns(m_status));
+    for (auto [view, columns] : { std::pair { m_summary, &m_summaryColumns }, std::pair { m_details, &m_detailsColumns } }) {
+        const int width = view->viewport()->width() * TwipsPerPixel;
+        for (int i = 0; i < columns->size() && i < view->model()->columnCount(); ++i) {
+            const int w = AnalysisColumnWidth(columns->at(i), width);
+            view->setColumnHidden(i, w == 0);
+            if (w > 0)
+                view->setColumnWidth(i, w / TwipsPerPixel);
+        }
+    }
 }
 
 void frmPM::RestoreListSelection()
@@ -492,7 +533,8 @@ void frmPM::RestoreListSelection()
 void frmPM::ApplyEditLock()
 {
     const bool isLocked = locked();
-    for (const char* key : { "keyUp", "keyAdd", "keyEdit", "keyCopy", "keyCopy1", "keyDel", "keyDelAll", "keyDown" })
+    for (const char* key :
+        { "keyUp", "keyAdd", "keyEdit", "keyCopy", "keyCopy1", "keyDel", "keyDelAll", "keyDown", "keyCut" })
         m_actions.value(QString::fromLatin1(key))->setEnabled(!isLocked);
     const QString caption = TableRegistry::TableListCaptions(WindowState::PlanMenu);
     setWindowTitle(isLocked ? caption + LockedSuffix : caption);
@@ -623,10 +665,38 @@ bool frmPM::toolbarCommand(const QString& key)
     // A command the lock or the window has disabled does nothing, however it is reached.
     if (!action->isEnabled())
         return true;
-    if (key == u"keyTable"_s) {
-        action->setChecked(true);
+    if (key == u"keyTable"_s || key == u"keyMap"_s) {
+        // The tablet only for a plan-menu by meals; otherwise the lists stay.
+        const bool byMeals = m_session.db()
+            && MenuTypeStatus(*m_session.db(), menuType()).value_or(MenuComposition::None) == MenuComposition::ByMeals;
+        m_tabletView = key == u"keyMap"_s && byMeals;
+        PMToolbarState();
+        if (key == u"keyMap"_s && !byMeals)
+            return true;
+        // The twin boxes follow the view shown.
+        if (m_tabletView) {
+            m_detailsCost->setChecked(m_cost->isChecked());
+            m_detailsVitamins->setChecked(m_vitamins->isChecked());
+        } else {
+            m_cost->setChecked(m_detailsCost->isChecked());
+            m_vitamins->setChecked(m_detailsVitamins->isChecked());
+        }
         storeChoice(WindowState::PlanMenu);
         Form_Activate();
+    } else if (m_tabletView && key == u"keyAdd"_s) {
+        PMPickDish(true);
+    } else if (m_tabletView && key == u"keyEdit"_s) {
+        PMPickDish(false);
+    } else if (m_tabletView && key == u"keyCopy"_s) {
+        PMCutCopy(true);
+    } else if (key == u"keyCut"_s) {
+        PMCutCopy(false);
+    } else if (key == u"keyPaste"_s) {
+        PMPaste();
+    } else if (m_tabletView && key == u"keyDel"_s) {
+        PMDeleteCell();
+    } else if (m_tabletView && key == u"keyFind"_s) {
+        openTabletCard();
     } else if (key == u"keyAdd"_s) {
         PMAdd();
     } else if (key == u"keyEdit"_s) {
@@ -909,6 +979,8 @@ bool frmPM::dispatchListKey(int key, Qt::KeyboardModifiers modifiers, bool fromD
 
 bool frmPM::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_grid && (watched == m_grid || watched == m_grid->viewport()) && tabletEvent(watched, event))
+        return true;
     if ((watched == m_days || watched == m_dishes) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (dispatchListKey(key->key(), key->modifiers(), watched == m_dishes))
