@@ -30,9 +30,9 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTableView>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -506,7 +506,8 @@ void frmPM::LayoutWindow()
 {
     applyWidths(m_days, dayColumns());
     applyWidths(m_dishes, dishColumns(m_status));
-    for (auto [view, columns] : { std::pair { m_summary, &m_summaryColumns }, std::pair { m_details, &m_detailsColumns } }) {
+    for (auto [view, columns] :
+        { std::pair { m_summary, &m_summaryColumns }, std::pair { m_details, &m_detailsColumns } }) {
         const int width = view->viewport()->width() * TwipsPerPixel;
         for (int i = 0; i < columns->size() && i < view->model()->columnCount(); ++i) {
             const int w = AnalysisColumnWidth(columns->at(i), width);
