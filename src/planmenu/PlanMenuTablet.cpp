@@ -94,10 +94,13 @@ std::optional<PlanMenuTablet> PMTablet(Session& session, qint64 menuType, qint64
     if (!Sql::forEachRow(*db,
             u"SELECT pl.id, pl.id_day, pl.id_eating, e.ename, c.id, c.cname || ' - ' || ifnull(c.number, '') || "
             "CASE WHEN ifnull(c.numrec, '') <> '' THEN ' (' || c.numrec || ')' ELSE '' END, c.calories, "
-            "(SELECT o.output1 FROM output AS o WHERE o.id_card_recipe = c.id AND o.id_type_eating = ? "
-            "ORDER BY o.id LIMIT 1), pl.id_card_recipes "
+            "o.output1, pl.id_card_recipes "
             "FROM plan_menu AS pl JOIN days AS d ON d.id = pl.id_day JOIN eating AS e ON e.id = pl.id_eating "
-            "LEFT JOIN card_recipes AS c ON c.id = pl.id_card_recipes WHERE d.id_type_menu = ? ORDER BY pl.id"_s,
+            "LEFT JOIN card_recipes AS c ON c.id = pl.id_card_recipes "
+            // The first output row of each dish for the type of eaters, read in one pass.
+            "LEFT JOIN (SELECT id_card_recipe, output1, min(id) FROM output WHERE id_type_eating = ? "
+            "GROUP BY id_card_recipe) AS o ON o.id_card_recipe = c.id "
+            "WHERE d.id_type_menu = ? ORDER BY pl.id"_s,
             { eaterType, menuType }, [&](const QSqlQuery& q) {
                 PlannedDish p;
                 p.row = q.value(0).toLongLong();

@@ -290,6 +290,8 @@ void frmPM::buildToolbar()
             m_session.log().write(u"Кнопка тулбара "_s + text + u" ("_s + windowTitle() + u")"_s);
             if (key == u"keyFind1"_s)
                 PMOpenDish();
+            else if (m_tabletView)
+                openTabletCard();
             else
                 openCard();
         });
@@ -439,7 +441,7 @@ void frmPM::EnsureMenuTypeAndDays()
     }
     const PlanDaysResult days = CreatePlanDays(m_session, menuType(), 0);
     if (days.PlanDaysCreated)
-        ref();
+        refresh();
 }
 
 void frmPM::ref()
@@ -551,8 +553,28 @@ void frmPM::ShowEditLockMessage()
             Prompt::Icon::Information);
 }
 
+void frmPM::refresh()
+{
+    if (m_tabletView)
+        PMTablet(false, true);
+    else
+        ref();
+}
+
 void frmPM::updateCommands()
 {
+    if (m_tabletView) {
+        // In the tablet the chosen cell's dish is what the commands open.
+        const bool dish = currentCell().dish > 0;
+        const bool editor = m_opener && m_opener->canOpen(WindowState::TechCardEditor);
+        m_actions.value(u"keyFind"_s)->setEnabled(dish);
+        m_actions.value(u"keyFind1"_s)->setEnabled(dish && m_opener);
+        m_actions.value(u"keyFindOpen"_s)->setEnabled(dish && editor);
+        m_actions.value(u"keyCut"_s)->setEnabled(dish && !locked());
+        if (m_findButton)
+            m_findButton->setPopupMode(editor ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
+        return;
+    }
     // The dish of the selected row: the commands that open it.
     const int row = selectedRow(m_dishes);
     const qint64 card = row >= 0 ? modelOf(m_dishes)->item(row, 0)->data(CardRole).toLongLong() : 0;
@@ -887,16 +909,19 @@ void frmPM::PMCopyDay()
 void frmPM::PMDeleteAll()
 {
     if (::PMDeleteAll(m_session, menuType(), m_menuTypes->currentText()))
-        ref();
+        refresh();
 }
 
 void frmPM::PMOpenDish()
 {
     Database* db = m_session.db();
-    const int row = selectedRow(m_dishes);
-    if (!db || row < 0 || !m_opener)
+    if (!db || !m_opener)
         return;
-    const qint64 dish = modelOf(m_dishes)->item(row, 0)->data(CardRole).toLongLong();
+    // The dish of the tablet's cell, or of the selected row of the dish list.
+    const int row = selectedRow(m_dishes);
+    const qint64 dish = m_tabletView ? currentCell().dish
+        : row >= 0                   ? modelOf(m_dishes)->item(row, 0)->data(CardRole).toLongLong()
+                                     : 0;
     if (dish < 1)
         return;
     m_session.RefreshOnActivate = true;

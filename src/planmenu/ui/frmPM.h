@@ -33,7 +33,8 @@ public:
     ~frmPM() override;
 
     WindowState windowState() const override { return WindowState::PlanMenu; }
-    void refresh() override { ref(); }
+    // F5 rebuilds the view shown: the tablet on the same cell, or the lists.
+    void refresh() override;
     bool toolbarCommand(const QString& key) override;
     void activate() override { Form_Activate(); }
 

@@ -268,10 +268,7 @@ void frmPM::PMTablet(bool goToRow, bool keepCell)
     LayoutWindow();
     m_grid->setFocus();
     m_grid->scrollTo(m_gridModel->index(row, column));
-    const TabletCellIds ids = currentCell();
-    for (const char* key : { "keyFind", "keyFindOpen", "keyFind1" })
-        m_actions.value(QString::fromLatin1(key))->setEnabled(ids.dish > 0);
-    m_actions.value(u"keyCut"_s)->setEnabled(ids.dish > 0 && !locked());
+    updateCommands();
 }
 
 TabletCellIds frmPM::currentCell() const
@@ -307,10 +304,8 @@ void frmPM::tabletCellChosen()
     if (locked())
         return;
     const TabletCellIds ids = currentCell();
-    const bool dish = ids.dish > 0;
-    for (const char* key : { "keyFind", "keyFindOpen", "keyFind1", "keyCut" })
-        m_actions.value(QString::fromLatin1(key))->setEnabled(dish);
-    if (!dish) {
+    updateCommands();
+    if (ids.dish <= 0) {
         m_actions.value(u"keyPaste"_s)->setEnabled(false);
         return;
     }
