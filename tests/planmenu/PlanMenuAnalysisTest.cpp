@@ -3,6 +3,7 @@
 #include "planmenu/PlanMenuAnalysis.h"
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "planmenu/PlanMenuEdit.h"
 #include "planmenu/PlanMenuTablet.h"
 #include "support/PlanMenuFixture.h"
 #include "support/TestEnvironment.h"
@@ -234,6 +235,24 @@ TEST_F(PlanMenuAnalysisTest, TheDetailsSetTheDayAndTheAverageDayAgainstTheNorms)
             for (int c = 2; c < 6; ++c)
                 EXPECT_FALSE(other->rows.at(2).at(c).red || other->rows.at(3).at(c).red) << c;
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlanMenuAnalysisTest, TheOutputsListHasAColumnPerMarkedTypeOfEaters)
+{
+    for (const bool withMenu : { false, true }) {
+        exec(withMenu ? u"UPDATE INF SET tipAndtip = -1"_s : u"UPDATE INF SET tipAndtip = 0"_s);
+        const auto outputs = PlanMenuDayOutputs(*db, Menu, Day1);
+        ASSERT_TRUE(outputs.has_value());
+        // The inactive type of eaters has an output of the porridge but no column.
+        EXPECT_EQ(outputs->captions,
+            withMenu ? (QStringList { u"Взр_ОВД"_s, u"Дет_ОВД"_s }) : (QStringList { u"Взр"_s, u"Дет"_s }));
+        EXPECT_EQ(outputs->outputs.value(101), (QStringList { u"200"_s, u"150"_s }));
+        EXPECT_EQ(outputs->outputs.value(103), (QStringList { u"250"_s, u" "_s }));
     }
 }
 

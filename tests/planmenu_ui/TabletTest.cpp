@@ -169,6 +169,16 @@ TEST_F(TabletTest, TheListsShowTheSummaryOfTheChosenDay)
     EXPECT_EQ(tabs->tabText(1), u"День 1"_s);
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
     EXPECT_EQ(summary->index(1, 2).data().toString(), u"13 (13)"_s);
+
+    // With the outputs switched on the dish list shows each dish's output per type of eaters.
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET Galka = -1"_s));
+    w->refresh();
+    const QAbstractItemModel* dishes = w->dishList()->model();
+    ASSERT_EQ(dishes->columnCount(), 8);
+    EXPECT_EQ(dishes->headerData(4, Qt::Horizontal).toString(), u"Взр"_s);
+    EXPECT_EQ(dishes->index(0, 2).data().toString(), u"Каша"_s);
+    EXPECT_EQ(dishes->index(0, 4).data().toString(), u"200"_s);
+    EXPECT_EQ(dishes->index(0, 5).data().toString(), u"150"_s);
 }
 
 } // namespace

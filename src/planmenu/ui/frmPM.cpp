@@ -2,6 +2,7 @@
 
 #include "common/ActionLog.h"
 #include "common/Database.h"
+#include "common/InfSwitch.h"
 #include "common/ListCodes.h"
 #include "common/ListSort.h"
 #include "common/Prerequisites.h"
@@ -58,11 +59,17 @@ QList<Column> dayColumns()
     return { { QString(), 0, 0 }, { u"День"_s, 2, 1000 }, { u"id"_s, 0, 0 } };
 }
 
-QList<Column> dishColumns(MenuComposition status)
+// The dish list's columns; the outputs list (INF switch Galka) adds one column per marked type of eaters.
+QList<Column> dishColumns(MenuComposition status, bool outputsList = false, const QStringList& outputs = {})
 {
-    return { { QString(), 0, 0 },
+    QList<Column> columns { { QString(), 0, 0 },
         { status == MenuComposition::ByDishCategories ? u"Категория блюда"_s : u"Прием пищи"_s, 6, 2000 },
-        { u"Блюдо"_s, 2, 5000 }, { u"Номер рецептуры"_s, 6, 1000 }, { u"cid"_s, 0, 0 }, { u"pid"_s, 0, 0 } };
+        { u"Блюдо"_s, outputsList ? 4 : 2, 5000 }, { u"Номер рецептуры"_s, outputsList ? 8 : 6, 1000 } };
+    for (const QString& caption : outputs)
+        columns.append({ caption, 14 * static_cast<int>(outputs.size()), 1000 });
+    columns.append({ u"cid"_s, 0, 0 });
+    columns.append({ outputsList ? u"p.id"_s : u"pid"_s, 0, 0 });
+    return columns;
 }
 
 void setColumns(QTreeView* view, const QList<Column>& columns)
@@ -475,9 +482,13 @@ void frmPM::ref()
 void frmPM::PMDayList(int row)
 {
     Database* db = m_session.db();
-    setColumns(m_dishes, dishColumns(m_status));
     auto* days = modelOf(m_days);
     const qint64 day = row >= 0 && row < days->rowCount() ? days->item(row, 0)->data(KeyRole).toLongLong() : 0;
+    // While the INF switch Galka is on the day's dishes come with their outputs per type of eaters.
+    m_outputsList = db && InfSwitch(db, u"Galka"_s).value_or(false);
+    const auto outputs = m_outputsList ? PlanMenuDayOutputs(*db, menuType(), day) : std::nullopt;
+    m_outputCaptions = outputs ? outputs->captions : QStringList();
+    setColumns(m_dishes, dishColumns(m_status, m_outputsList, m_outputCaptions));
     m_shownDay = day;
     // The day shown is marked red and bold.
     for (int r = 0; r < days->rowCount(); ++r) {
@@ -492,8 +503,13 @@ void frmPM::PMDayList(int row)
     auto* dishes = modelOf(m_dishes);
     for (const PlanDishRow& dish : rows.value_or(QList<PlanDishRow>())) {
         QList<QStandardItem*> items { new QStandardItem(), new QStandardItem(dish.group), new QStandardItem(dish.dish),
-            new QStandardItem(dish.number), new QStandardItem(QString::number(dish.card)),
-            new QStandardItem(QString::number(dish.id)) };
+            new QStandardItem(dish.number) };
+        if (outputs) {
+            for (const QString& output : outputs->outputs.value(dish.id, QStringList(m_outputCaptions.size(), u" "_s)))
+                items.append(new QStandardItem(output));
+        }
+        items.append(new QStandardItem(QString::number(dish.card)));
+        items.append(new QStandardItem(QString::number(dish.id)));
         items.first()->setData(dish.id, KeyRole);
         items.first()->setData(dish.card, CardRole);
         dishes->appendRow(items);
@@ -507,7 +523,7 @@ void frmPM::PMDayList(int row)
 void frmPM::LayoutWindow()
 {
     applyWidths(m_days, dayColumns());
-    applyWidths(m_dishes, dishColumns(m_status));
+    applyWidths(m_dishes, dishColumns(m_status, m_outputsList, m_outputCaptions));
     for (auto [view, columns] :
         { std::pair { m_summary, &m_summaryColumns }, std::pair { m_details, &m_detailsColumns } }) {
         const int width = view->viewport()->width() * TwipsPerPixel;
@@ -619,6 +635,12 @@ int frmPM::selectedRow(QTreeView* list) const
             ? list->currentIndex().row()
             : rows.first().row();
     return -1;
+}
+
+qint64 frmPM::selectedDishRow() const
+{
+    const int row = selectedRow(m_dishes);
+    return row >= 0 ? modelOf(m_dishes)->item(row, 0)->data(KeyRole).toLongLong() : 0;
 }
 
 qint64 frmPM::selectedDay() const

@@ -126,6 +126,8 @@ private:
 
     int selectedRow(QTreeView* list) const;
     qint64 selectedDay() const;
+    // The plan_menu row of the selected dish row; 0 for none.
+    qint64 selectedDishRow() const;
     QList<qint64> selectedKeys(QTreeView* list) const;
     void selectRow(QTreeView* list, int row);
     bool selectDay(qint64 day);
@@ -155,6 +157,10 @@ private:
     QCheckBox* m_cost = nullptr;
     QCheckBox* m_vitamins = nullptr;
     QCheckBox* m_repeatCheck = nullptr;
+
+    // The dish list shows the outputs of its dishes per marked type of eaters.
+    bool m_outputsList = false;
+    QStringList m_outputCaptions;
 
     // The tablet view.
     bool m_tabletView = false;

@@ -337,11 +337,10 @@ void frmPM::PMSummary()
         return;
     auto* model = listModel(m_summary);
     model->removeRows(0, model->rowCount());
-    const int dishRow = selectedRow(m_dishes);
     SummaryRequest request;
     request.menuType = menuType();
     request.day = m_shownDay;
-    request.dishRow = dishRow >= 0 ? m_dishes->model()->index(dishRow, 5).data().toLongLong() : 0;
+    request.dishRow = selectedDishRow();
     request.listsFilled = m_days->model()->rowCount() > 0 && m_dishes->model()->rowCount() > 0;
     request.tab = static_cast<SummaryTab>(std::clamp(m_tabs->currentIndex(), 0, 2));
     request.cost = m_cost->isChecked();
