@@ -307,6 +307,42 @@ TabletCellIds ReadTabletCell(const PlanMenuTablet& tablet, int row, int column)
     return ids;
 }
 
+std::optional<IngredientsTip> DishIngredients(Session& session, qint64 dish, qint64 eaterType)
+{
+    Database* db = session.db();
+    if (!db)
+        return std::nullopt;
+    // The portion's output scales the net weights; without a type of eaters they stay per 100 g.
+    const QString portion = eaterType != 0 ? u" * o.output1 / 100"_s : QString();
+    const QString output = eaterType != 0
+        ? u" JOIN output AS o ON o.id_card_recipe = r.id_card_recipes AND o.id_type_eating = ?"_s
+        : QString();
+    const QString lines = u"r.id_card_recipes = ? AND r.isCard = %1 AND ifnull(r.isVariant, 0) = 0 "
+                          "AND ifnull(r.isComment, 0) = 0"_s;
+    const QString sql = u"SELECT p.pname, r.netto"_s + portion + u", 0 AS part, r.id FROM recipes AS r"_s + output
+        + u" JOIN products AS p ON p.id = r.id_product WHERE "_s + lines.arg(0)
+        + u" UNION ALL SELECT c.cname || ' №' || ifnull(c.number, '') || CASE WHEN c.numrec IS NULL THEN '' "
+          "ELSE ' (' || c.numrec || ')' END, r.netto"_s
+        + portion + u", 1, r.id FROM recipes AS r"_s + output
+        + u" JOIN card_recipes AS c ON c.id = r.id_product WHERE "_s + lines.arg(-1) + u" ORDER BY 3, 4"_s;
+    QVariantList params;
+    for (int i = 0; i < 2; ++i) {
+        if (eaterType != 0)
+            params.append(eaterType);
+        params.append(dish);
+    }
+    IngredientsTip tip { u"Ингредиенты:"_s, 1 };
+    if (!Sql::forEachRow(*db, sql, params, [&](const QSqlQuery& q) {
+            const QString line
+                = q.value(0).toString() + u" - "_s + num(Rounding::roundEven(q.value(1).toDouble(), 2)) + u" г"_s;
+            tip.text += u"\r\n"_s + line;
+            // A long line wraps in the tip's width of about 27 characters.
+            tip.lines += line.size() <= 27 ? 1 : static_cast<int>(Rounding::roundEven(line.size() / 27.0, 0)) + 1;
+        }))
+        return std::nullopt;
+    return tip;
+}
+
 // ---- Changes --------------------------------------------------------------------------------------
 
 TabletSourceKind SourceKind(const TabletCellIds& source)

@@ -70,6 +70,15 @@ struct PlanMenuTablet {
 // block, its meal (from the nearest meal title above); the day title its day alone.
 [[nodiscard]] TabletCellIds ReadTabletCell(const PlanMenuTablet& tablet, int row, int column);
 
+// The tip over a dish: "Ингредиенты:" and a line per product and nested dish of its recipe with its net
+// weight in one portion of the type of eaters (per 100 g of output without one), and its height in
+// lines (a line over 27 characters takes more); nullopt when the recipe cannot be read (logged).
+struct IngredientsTip {
+    QString text;
+    int lines = 1;
+};
+[[nodiscard]] std::optional<IngredientsTip> DishIngredients(Session& session, qint64 dish, qint64 eaterType);
+
 // ---- Changes from the tablet's cells ------------------------------------------------------------
 
 // What the copied or cut cell was.

@@ -257,3 +257,41 @@ TEST_F(PlanMenuAnalysisTest, TheOutputsListHasAColumnPerMarkedTypeOfEaters)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PlanMenuAnalysisTest, TheTipListsTheRecipeOfAPortion)
+{
+    exec(u"INSERT INTO products (id, pname) VALUES (501, 'Крупа гречневая'), "
+         "(502, 'Масло сливочное несоленое высшего сорта')"_s);
+    exec(u"INSERT INTO recipes (id_card_recipes, id_product, netto, isCard, isComment, isVariant) VALUES "
+         "(31, 501, 10, 0, 0, 0), (31, 33, 25, -1, 0, 0), (31, 502, 2.5, 0, 0, 0), (31, 501, 99, 0, -1, 0)"_s);
+    struct Case {
+        qint64 eaters;
+        QString text;
+        int lines;
+    } cases[] = {
+        { Adults,
+            u"Ингредиенты:\r\nКрупа гречневая - 20 г\r\nМасло сливочное несоленое высшего сорта - 5 г\r\nКомпот №3 - 50 г"_s,
+            6 },
+        { 0,
+            u"Ингредиенты:\r\nКрупа гречневая - 10 г\r\nМасло сливочное несоленое высшего сорта - 2,5 г\r\nКомпот №3 - 25 г"_s,
+            6 },
+        { Inactive,
+            u"Ингредиенты:\r\nКрупа гречневая - 10 г\r\nМасло сливочное несоленое высшего сорта - 2,5 г\r\n"
+            "Компот №3 - 25 г"_s,
+            6 },
+    };
+    for (const Case& c : cases) {
+        const auto tip = DishIngredients(env.session(), Porridge, c.eaters);
+        ASSERT_TRUE(tip.has_value());
+        EXPECT_EQ(tip->text, c.text) << c.eaters;
+        EXPECT_EQ(tip->lines, c.lines) << c.eaters;
+    }
+    // A dish without an output for the type of eaters: the heading alone.
+    const auto compote = DishIngredients(env.session(), Compote, Children);
+    ASSERT_TRUE(compote.has_value());
+    EXPECT_EQ(compote->text, u"Ингредиенты:"_s);
+}
+
+} // namespace

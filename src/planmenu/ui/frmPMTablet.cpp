@@ -30,6 +30,7 @@
 #include <QStandardItemModel>
 #include <QTabBar>
 #include <QTableView>
+#include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -96,6 +97,7 @@ void frmPM::buildTablet(QWidget* page)
     m_grid->verticalHeader()->hide();
     m_grid->installEventFilter(this);
     m_grid->viewport()->installEventFilter(this);
+    m_grid->viewport()->setMouseTracking(true);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         if (!m_rebuilding)
             tabletCellChosen();
@@ -594,6 +596,22 @@ bool frmPM::tabletEvent(QObject* watched, QEvent* event)
     // While a drag is armed the grid does not follow the pointer with its selection.
     if (event->type() == QEvent::MouseMove && m_dragFrom.first >= 0)
         return (static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton) != 0;
+    // Over the name of a dish the tip lists its ingredients.
+    if (event->type() == QEvent::MouseMove) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QModelIndex i = m_grid->indexAt(mouse->position().toPoint());
+        const bool name = i.isValid() && m_tablet.cellKeys.contains({ i.row(), i.column() })
+            && m_tablet.cellKeys.contains({ i.row(), i.column() + 1 });
+        const auto tip = name
+            ? DishIngredients(m_session, m_tablet.cellKeys.value({ i.row(), i.column() }).dish, eaterType())
+            : std::nullopt;
+        if (tip)
+            QToolTip::showText(mouse->globalPosition().toPoint() + QPoint(350, 350) / TwipsPerPixel,
+                QString(tip->text).replace(u"\r\n"_s, u"\n"_s), m_grid->viewport());
+        else
+            QToolTip::hideText();
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QModelIndex i = m_grid->indexAt(mouse->position().toPoint());
