@@ -295,3 +295,28 @@ TEST_F(PlanMenuAnalysisTest, TheTipListsTheRecipeOfAPortion)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PlanMenuAnalysisTest, TheReferenceWindowsSummaryNamesByShortNameAndAlwaysShowsVitamins)
+{
+    exec(u"UPDATE INF SET tipAndtip = -1"_s);
+    exec(u"DELETE FROM vitamin"_s);
+    exec(
+        u"INSERT INTO vitamin (id, vname, shname, ispCard) VALUES (1, 'Витамин C', 'C', -1), (2, 'Кальций', 'Ca', 0)"_s);
+    SummaryRequest request;
+    request.menuType = Menu;
+    request.day = Day1;
+    request.listsFilled = true;
+    for (const bool reference : { false, true }) {
+        request.referenceWindow = reference;
+        const auto s = PMSummary(env.session(), request);
+        ASSERT_TRUE(s.has_value());
+        EXPECT_EQ(s->columns.at(2).caption, reference ? u"Взр"_s : u"Взр. ОВД"_s);
+        EXPECT_EQ(s->rowKeys.contains(u"$C"_s), reference);
+        EXPECT_FALSE(s->rowKeys.contains(u"$Ca"_s));
+        EXPECT_EQ(s->rows.at(1).at(2).text, u"26"_s);
+    }
+}
+
+} // namespace
