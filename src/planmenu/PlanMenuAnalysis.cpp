@@ -221,29 +221,24 @@ std::optional<PlanMenuSummary> PMSummary(Session& session, const SummaryRequest&
     };
     const QString totalCost = u"Стоимость по факт.(по плановым)ценам|чел,"_s + *money;
     const QString averageCost = u"Стоимость по факт.(по плановым)ценам|чел, "_s + *money;
+    // A block of rows: the nutrients, the vitamins, the cost and the dishes' weight.
+    const auto addBlock = [&](const QStringList& keys, const QString& vitaminMark, const QString& cost,
+                              const QString& costKey, const QString& volume, const QString& volumeKey) {
+        for (int i = 0; i < 4; ++i)
+            addRow(NutrientCaptions.at(i), keys.at(i));
+        for (const VitaminInfo& vi : vitamins)
+            addRow(vi.shortName + u", мг"_s, vitaminMark + vi.shortName);
+        addRow(cost, costKey);
+        addRow(volume, volumeKey);
+    };
     if (request.tab == SummaryTab::PlanMenu) {
         addRow(u"В целом:"_s, QString());
-        for (int i = 0; i < 4; ++i)
-            addRow(NutrientCaptions.at(i), NutrientKeys.at(i));
-        for (const VitaminInfo& vi : vitamins)
-            addRow(vi.shortName + u", мг"_s, u"$"_s + vi.shortName);
-        addRow(totalCost, u"stoim"_s);
-        addRow(DishVolumeTitle + u", г"_s, u"sumOutBlud"_s);
+        addBlock(NutrientKeys, u"$"_s, totalCost, u"stoim"_s, DishVolumeTitle + u", г"_s, u"sumOutBlud"_s);
         addRow(u"В среднем:"_s, QString());
-        for (int i = 0; i < 4; ++i)
-            addRow(NutrientCaptions.at(i), AverageKeys.at(i));
-        for (const VitaminInfo& vi : vitamins)
-            addRow(vi.shortName + u", мг"_s, u"#"_s + vi.shortName);
-        addRow(averageCost, u"stoimm"_s);
-        addRow(DishVolumeTitle, u"sumOutBludd"_s);
+        addBlock(AverageKeys, u"#"_s, averageCost, u"stoimm"_s, DishVolumeTitle, u"sumOutBludd"_s);
     } else {
         addRow(QString(), QString());
-        for (int i = 0; i < 4; ++i)
-            addRow(NutrientCaptions.at(i), NutrientKeys.at(i));
-        for (const VitaminInfo& vi : vitamins)
-            addRow(vi.shortName + u", мг"_s, u"$"_s + vi.shortName);
-        addRow(averageCost, u"stoim"_s);
-        addRow(DishVolumeTitle + u", г"_s, u"sumOutBlud"_s);
+        addBlock(NutrientKeys, u"$"_s, averageCost, u"stoim"_s, DishVolumeTitle + u", г"_s, u"sumOutBlud"_s);
     }
     for (int r = 0; r < captions.size(); ++r) {
         QList<AnalysisCell> row(out.columns.size());
@@ -599,7 +594,8 @@ std::optional<PlanMenuDetails> PMDetails(Session& session, const DetailsRequest&
     // Costs: the fixed planned cost of the day for the norms, PlanMenuCost for the others.
     if (request.cost) {
         const LookupResult fixed = LookupValue(db,
-            u"SELECT stoim FROM PLSTOIM WHERE id_type_eating = ? AND pldate <= ? ORDER BY pldate DESC, IDPLS DESC"_s,
+            u"SELECT stoim FROM PLSTOIM WHERE id_type_eating = ? AND date(pldate) <= ? "
+            "ORDER BY pldate DESC, IDPLS DESC"_s,
             u"stoim"_s, { t, Sql::dateValue(session.today()) });
         if (fixed.failed())
             return std::nullopt;

@@ -120,27 +120,24 @@ std::optional<PlanMenuTablet> PMTablet(Session& session, qint64 menuType, qint64
         return std::nullopt;
 
     // The norms of the type of eaters and of the meals, the first row of each meal counting.
-    QHash<qint64, Bounds> volumes;
-    if (!Sql::forEachRow(*db,
-            u"SELECT id_eating, objemMin, objemMax, status FROM SOBBLUD WHERE id_type_eating = ? ORDER BY idSO"_s,
-            { eaterType }, [&](const QSqlQuery& q) {
-                const qint64 meal = q.value(0).toLongLong();
-                if (volumes.contains(meal))
-                    return;
-                const bool ranged = Sql::toBool(q.value(3));
-                volumes.insert(meal, { q.value(1).toDouble(), ranged ? q.value(2).toDouble() : 0, ranged });
-            }))
+    const auto boundsByMeal = [&](const QString& sql, const QVariantList& params) {
+        QHash<qint64, Bounds> bounds;
+        const bool read = Sql::forEachRow(*db, sql, params, [&](const QSqlQuery& q) {
+            const qint64 meal = q.value(0).toLongLong();
+            const bool ranged = Sql::toBool(q.value(3));
+            if (!bounds.contains(meal))
+                bounds.insert(meal, { q.value(1).toDouble(), ranged ? q.value(2).toDouble() : 0, ranged });
+        });
+        return read ? std::optional(bounds) : std::nullopt;
+    };
+    const auto volumeNorms = boundsByMeal(
+        u"SELECT id_eating, objemMin, objemMax, status FROM SOBBLUD WHERE id_type_eating = ? ORDER BY idSO"_s,
+        { eaterType });
+    const auto shareNorms = boundsByMeal(u"SELECT id_eating, proz1, proz2, status FROM RASPS_CALL ORDER BY IDRC"_s, {});
+    if (!volumeNorms || !shareNorms)
         return std::nullopt;
-    QHash<qint64, Bounds> shares;
-    if (!Sql::forEachRow(*db, u"SELECT id_eating, proz1, proz2, status FROM RASPS_CALL ORDER BY IDRC"_s, {},
-            [&](const QSqlQuery& q) {
-                const qint64 meal = q.value(0).toLongLong();
-                if (shares.contains(meal))
-                    return;
-                const bool ranged = Sql::toBool(q.value(3));
-                shares.insert(meal, { q.value(1).toDouble(), ranged ? q.value(2).toDouble() : 0, ranged });
-            }))
-        return std::nullopt;
+    const QHash<qint64, Bounds>& volumes = *volumeNorms;
+    const QHash<qint64, Bounds>& shares = *shareNorms;
     const LookupResult dailyShare
         = LookupValue(db, u"SELECT sumdolpotr FROM type_menu WHERE id = ?"_s, u"sumdolpotr"_s, { menuType });
     if (dailyShare.failed())

@@ -320,3 +320,26 @@ TEST_F(PlanMenuAnalysisTest, TheReferenceWindowsSummaryNamesByShortNameAndAlways
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PlanMenuAnalysisTest, TheNormsRowCostsTheFixedPlannedCostOfTheDay)
+{
+    // The test clock stands on 13.12.2026.
+    exec(u"DELETE FROM PLSTOIM"_s);
+    exec(u"INSERT INTO PLSTOIM (id_type_eating, pldate, stoim) VALUES (21, '2026-12-12', 150.5), "
+         "(21, '2026-12-14', 999)"_s);
+    DetailsRequest request { Menu, Adults, Porridge, Breakfast, Day1, true, false };
+    const auto d = PMDetails(env.session(), request);
+    ASSERT_TRUE(d.has_value());
+    ASSERT_EQ(d->columns.size(), 8);
+    EXPECT_TRUE(d->columns.at(6).caption.startsWith(u"Стоимость по факт. ценам|чел,"_s));
+    EXPECT_TRUE(d->columns.at(7).caption.startsWith(u"Стоимость по плановым ценам|чел,"_s));
+    EXPECT_EQ(d->rows.at(4).at(6).text, u"150,5"_s);
+    EXPECT_EQ(d->rows.at(4).at(7).text, u"150,5"_s);
+    // Nothing was delivered: the day costs 0, within the norm.
+    EXPECT_EQ(d->rows.at(2).at(6).text, u"0"_s);
+    EXPECT_FALSE(d->rows.at(2).at(6).red);
+}
+
+} // namespace
