@@ -182,3 +182,48 @@ TEST_F(TabletTest, TheListsShowTheSummaryOfTheChosenDay)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TabletTest, ACutDishIsMovedAndACellIsDeletedFromTheKeys)
+{
+    QTableView* grid = showTablet();
+    w->findChild<QCheckBox*>(u"Check4"_s)->setChecked(false);
+    // The compote of day 1's lunch cut and pasted into day 3's lunch.
+    grid->setCurrentIndex(grid->model()->index(11, 1));
+    QTest::keyClick(grid, Qt::Key_X, Qt::ControlModifier);
+    grid->setCurrentIndex(grid->model()->index(9, 7));
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(value(u"SELECT id_day * 10 + id_eating FROM plan_menu WHERE id = 104"_s), Day3 * 10 + Lunch);
+    EXPECT_EQ(text(grid, 9, 7), u"Компот - 3"_s);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(9, 7));
+
+    // Delete on the title of day 1's breakfast empties that meal.
+    grid->setCurrentIndex(grid->model()->index(1, 1));
+    env.prompt().answer(Prompt::Answer::Yes, u"Удалить все блюда из выбранного приема пищи?"_s);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(value(u"SELECT count(*) FROM plan_menu WHERE id_day = ? AND id_eating = ?"_s, { Day1, Breakfast }), 0);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, 1));
+    EXPECT_EQ(text(grid, 2, 1), QString());
+}
+
+TEST_F(TabletTest, TheLockRefusesTheTabletsChanges)
+{
+    env.settings().setValue(Settings::User, u"zapretPlM"_s, u"1"_s);
+    QTableView* grid = showTablet();
+    const qint64 rows = value(u"SELECT count(*) FROM plan_menu"_s);
+    grid->setCurrentIndex(grid->model()->index(2, 1));
+    EXPECT_FALSE(w->action(u"keyCut"_s)->isEnabled());
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(env.prompt().messages.last().text.startsWith(u"Извините, но план-меню запрещено редактировать."_s));
+    EXPECT_FALSE(w->action(u"keyPaste"_s)->isEnabled());
+    // No drag starts under the lock.
+    press(grid, 2, 1);
+    release(grid, 2, 7);
+    EXPECT_EQ(value(u"SELECT id_day FROM plan_menu WHERE id = 101"_s), Day1);
+    EXPECT_EQ(value(u"SELECT count(*) FROM plan_menu"_s), rows);
+    // The details still follow the cell.
+    EXPECT_EQ(w->details()->model()->index(0, 5).data().toString(), u"240"_s);
+}
+
+} // namespace

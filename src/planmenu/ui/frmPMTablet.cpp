@@ -528,6 +528,13 @@ void frmPM::tabletContextMenu(const QPoint& at)
 bool frmPM::tabletKey(int key, Qt::KeyboardModifiers modifiers)
 {
     const Qt::KeyboardModifiers held = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    // The keys that change the plan tell why they do nothing under the lock.
+    const bool editing = held != Qt::NoModifier ? (key == Qt::Key_C || key == Qt::Key_V || key == Qt::Key_X)
+                                                : (key == Qt::Key_Insert || key == Qt::Key_F9 || key == Qt::Key_Delete);
+    if (editing && locked()) {
+        ShowEditLockMessage();
+        return true;
+    }
     if (held != Qt::NoModifier) {
         if (key == Qt::Key_C)
             toolbarCommand(u"keyCopy"_s);
