@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -224,6 +225,25 @@ TEST_F(TabletTest, TheLockRefusesTheTabletsChanges)
     EXPECT_EQ(value(u"SELECT count(*) FROM plan_menu"_s), rows);
     // The details still follow the cell.
     EXPECT_EQ(w->details()->model()->index(0, 5).data().toString(), u"240"_s);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TabletTest, TheSectionButtonsWidenAndNarrowTheDishColumns)
+{
+    QTableView* grid = showTablet();
+    const int before = grid->columnWidth(1);
+    QTest::mouseClick(w->findChild<QToolButton*>(u"Вид_1"_s), Qt::LeftButton);
+    EXPECT_EQ(env.settings().text(Settings::User, u"minWidthRows"_s), u"2500"_s);
+    EXPECT_EQ(grid->columnWidth(1), 2500 / 15);
+    EXPECT_GT(grid->columnWidth(4), before);
+    // Never narrower than the default.
+    QTest::mouseClick(w->findChild<QToolButton*>(u"Вид_0"_s), Qt::LeftButton);
+    QTest::mouseClick(w->findChild<QToolButton*>(u"Вид_0"_s), Qt::LeftButton);
+    EXPECT_EQ(env.settings().text(Settings::User, u"minWidthRows"_s), u"2450"_s);
+    EXPECT_EQ(grid->columnWidth(1), before);
 }
 
 } // namespace

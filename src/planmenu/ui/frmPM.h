@@ -105,6 +105,10 @@ private:
     // The tablet view: its widgets, the view switch, the toolbar for the view, the types of eaters.
     void buildTablet(QWidget* page);
     void PMToolbarState();
+    // The width of the tablet's dish columns (a per-user setting) and its buttons.
+    [[nodiscard]] int sectionWidth() const;
+    void applySectionWidths();
+    void ChangeSectionWidth(int index);
     void fillEaterTypes();
     void renderCell(int row, int column, bool highlighted);
     void tabletCellChosen();

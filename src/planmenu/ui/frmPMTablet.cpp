@@ -30,6 +30,7 @@
 #include <QStandardItemModel>
 #include <QTabBar>
 #include <QTableView>
+#include <QToolButton>
 #include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -131,6 +132,17 @@ void frmPM::buildTablet(QWidget* page)
     boxes->addWidget(m_detailsVitamins);
     boxes->addWidget(m_repeatCheck);
     boxes->addStretch();
+    for (const auto& [index, tip, icon] : { std::tuple { 1, u"Больше ширина секций"_s, u"zoom-in"_s },
+             std::tuple { 0, u"Меньше ширина секций"_s, u"zoom-out"_s } }) {
+        auto* button = new QToolButton(m_detailsFrame);
+        button->setObjectName(u"Вид_"_s + QString::number(index));
+        button->setToolTip(tip);
+        button->setIcon(QIcon::fromTheme(icon));
+        button->setText(index == 0 ? u"<"_s : u">"_s);
+        const int which = index;
+        connect(button, &QToolButton::clicked, this, [this, which] { ChangeSectionWidth(which); });
+        boxes->addWidget(button);
+    }
     frameLayout->addLayout(boxes);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
@@ -234,9 +246,6 @@ void frmPM::PMTablet(bool goToRow, bool keepCell)
     m_grid->clearSpans();
     m_gridModel->setRowCount(m_tablet.rowCount);
     m_gridModel->setColumnCount(m_tablet.columnCount);
-    const int section = m_session.settings
-        ? static_cast<int>(LeadingNumber(m_session.settings->text(Settings::User, u"minWidthRows"_s, u"2450"_s)))
-        : 2450;
     for (int r = 0; r < m_tablet.rowCount; ++r) {
         for (int c = 0; c < m_tablet.columnCount; ++c) {
             renderCell(r, c, false);
@@ -248,14 +257,7 @@ void frmPM::PMTablet(bool goToRow, bool keepCell)
         if (h > 0)
             m_grid->setRowHeight(r, h / TwipsPerPixel);
     }
-    for (int c = 0; c < m_tablet.columnCount; ++c) {
-        int w = m_tablet.columnWidths.value(c, PlanMenuTablet::NarrowWidth);
-        if (w == PlanMenuTablet::SectionWidth)
-            w = section > 0 ? section : 2450;
-        m_grid->setColumnHidden(c, w == 0);
-        if (w > 0)
-            m_grid->setColumnWidth(c, w / TwipsPerPixel);
-    }
+    applySectionWidths();
     if (goToRow) {
         if (const auto at = m_tablet.cellOfPlanRow(m_planRow)) {
             row = at->first;
@@ -271,6 +273,37 @@ void frmPM::PMTablet(bool goToRow, bool keepCell)
     m_grid->setFocus();
     m_grid->scrollTo(m_gridModel->index(row, column));
     updateCommands();
+}
+
+int frmPM::sectionWidth() const
+{
+    // A stored width that is no number would hide the dishes: the default serves instead.
+    const int stored = m_session.settings
+        ? static_cast<int>(LeadingNumber(m_session.settings->text(Settings::User, u"minWidthRows"_s, u"2450"_s)))
+        : 0;
+    return stored > 0 ? stored : 2450;
+}
+
+void frmPM::applySectionWidths()
+{
+    const int section = sectionWidth();
+    for (int c = 0; c < m_tablet.columnCount; ++c) {
+        int w = m_tablet.columnWidths.value(c, PlanMenuTablet::NarrowWidth);
+        if (w == PlanMenuTablet::SectionWidth)
+            w = section;
+        m_grid->setColumnHidden(c, w == 0);
+        if (w > 0)
+            m_grid->setColumnWidth(c, w / TwipsPerPixel);
+    }
+}
+
+void frmPM::ChangeSectionWidth(int index)
+{
+    // Narrower or wider by 50 twips, never below the default.
+    const int w = std::max(sectionWidth() + (index == 0 ? -50 : 50), 2450);
+    if (m_session.settings)
+        m_session.settings->setValue(Settings::User, u"minWidthRows"_s, QString::number(w));
+    applySectionWidths();
 }
 
 TabletCellIds frmPM::currentCell() const
