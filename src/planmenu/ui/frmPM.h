@@ -68,6 +68,10 @@ public:
     // The menu type chosen in the combo; 0 for none.
     qint64 menuType() const;
 
+Q_SIGNALS:
+    // The window switched between its lists and its tablet.
+    void viewChanged();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -168,6 +172,7 @@ private:
 
     // The tablet view.
     bool m_tabletView = false;
+    bool m_viewAnnounced = false;
     QTableView* m_grid = nullptr;
     QStandardItemModel* m_gridModel = nullptr;
     QTreeView* m_details = nullptr;
