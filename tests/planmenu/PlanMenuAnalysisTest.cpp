@@ -343,3 +343,31 @@ TEST_F(PlanMenuAnalysisTest, TheNormsRowCostsTheFixedPlannedCostOfTheDay)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PlanMenuAnalysisTest, AMenuByCategoriesSumsTheCategoryOfTheCardAsTheDishListShowsIt)
+{
+    exec(u"UPDATE type_menu SET status = 1"_s);
+    exec(u"DELETE FROM type_meal"_s);
+    exec(u"INSERT INTO type_meal (id, tname) VALUES (41, 'Супы'), (42, 'Напитки \"Летние\"')"_s);
+    exec(u"UPDATE card_recipes SET id_type_meal = CASE id WHEN 32 THEN 41 ELSE 42 END"_s);
+    // The plan rows carry no category of their own: the card's is the one shown and summed.
+    exec(u"UPDATE plan_menu SET id_type_meal = NULL"_s);
+    struct Case {
+        qint64 dishRow;
+        QString caption;
+        QString protein, calories;
+    } cases[] = {
+        { 103, u"Супы"_s, u"5 (13)"_s, u"150 (2400)"_s },
+        { 102, u"Напитки \"Летние\""_s, u"8 (13)"_s, u"400 (2400)"_s }, // porridge and two compotes
+    };
+    for (const Case& c : cases) {
+        const PlanMenuSummary s = summary(SummaryTab::Meal, Day1, c.dishRow);
+        EXPECT_EQ(s.mealCaption, c.caption);
+        EXPECT_EQ(s.rows.at(1).at(2).text, c.protein);
+        EXPECT_EQ(s.rows.at(4).at(2).text, c.calories);
+    }
+}
+
+} // namespace

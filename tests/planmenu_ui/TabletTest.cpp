@@ -244,6 +244,10 @@ TEST_F(TabletTest, TheSectionButtonsWidenAndNarrowTheDishColumns)
     QTest::mouseClick(w->findChild<QToolButton*>(u"Вид_0"_s), Qt::LeftButton);
     EXPECT_EQ(env.settings().text(Settings::User, u"minWidthRows"_s), u"2450"_s);
     EXPECT_EQ(grid->columnWidth(1), before);
+    // A stored width that is no number does not hide the dishes.
+    env.settings().setValue(Settings::User, u"minWidthRows"_s, u"широко"_s);
+    w->refresh();
+    EXPECT_EQ(grid->columnWidth(1), before);
 }
 
 } // namespace
