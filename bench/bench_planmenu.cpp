@@ -1,13 +1,16 @@
 // The plan-menu on a generated database: a 28-day cycle by meals with 5 types of eaters (about 2,000
 // planned dishes), and 5,000 dishes with their outputs for the dish picker. Goals: opening the plan-menu
 // (its status, its days and the dishes of the first day) under 100 ms; the picker's search per keystroke
-// over the 5,000 dishes under 30 ms.
+// over the 5,000 dishes under 30 ms. The tablet of the cycle for one type of eaters with all its checks
+// under 100 ms; the summary of the plan-menu against the norms under 50 ms.
 #include "BenchDatabase.h"
 #include "common/Database.h"
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "planmenu/DishPicker.h"
+#include "planmenu/PlanMenuAnalysis.h"
 #include "planmenu/PlanMenuEdit.h"
+#include "planmenu/PlanMenuTablet.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -70,6 +73,22 @@ Fixture* fixture()
         for (int m = 0; m < kMeals; ++m)
             meals.append(BenchInsert(
                 db, QStringLiteral("INSERT INTO eating (ename) VALUES (?)"), { QStringLiteral("Прием %1").arg(m) }));
+        // The norms the checks read: physiological norms, dish volumes and energy shares by meals.
+        for (const qint64 type : eaterTypes) {
+            BenchRun(db,
+                QStringLiteral("INSERT INTO fnorms (id_type_eating, nprotein, nfat, ncarbohyd, ncalories) "
+                               "VALUES (?, 90, 80, 350, 2500)"),
+                { type });
+            for (const qint64 meal : meals)
+                BenchRun(db,
+                    QStringLiteral("INSERT INTO sobblud (id_type_eating, id_eating, objemMin, objemMax, status) "
+                                   "VALUES (?, ?, 300, 900, -1)"),
+                    { type, meal });
+        }
+        for (const qint64 meal : meals)
+            BenchRun(db,
+                QStringLiteral("INSERT INTO rasps_call (id_eating, status, proz1, proz2) VALUES (?, -1, 15, 30)"),
+                { meal });
         for (int d = 1; d <= kDays; ++d) {
             const qint64 day = BenchInsert(db, QStringLiteral("INSERT INTO days (dname, id_type_menu) VALUES (?, ?)"),
                 { QStringLiteral("День %1").arg(d), f->menu });
@@ -148,5 +167,53 @@ void BM_PickerAllDishes(benchmark::State& state)
         benchmark::DoNotOptimize(PickerDishes(db, request, { DishQueryKind::All, 0, 0, {}, false }));
 }
 BENCHMARK(BM_PickerAllDishes)->Unit(benchmark::kMillisecond);
+
+// The tablet of the whole cycle for one type of eaters, with the volume and energy-share checks.
+void BM_PlanMenuTablet(benchmark::State& state)
+{
+    Fixture& f = *fixture();
+    for (auto _ : state) {
+        const auto tablet = PMTablet(f.session, f.menu, f.eaters);
+        if (!tablet) {
+            state.SkipWithError("the tablet cannot be built");
+            break;
+        }
+        benchmark::DoNotOptimize(tablet);
+    }
+}
+BENCHMARK(BM_PlanMenuTablet)->Unit(benchmark::kMillisecond);
+
+// The summary of the whole plan-menu against the norms, for every type of eaters.
+void BM_PlanMenuSummary(benchmark::State& state)
+{
+    Fixture& f = *fixture();
+    const auto days = PlanMenuDays(*f.session.db(), f.menu);
+    SummaryRequest request;
+    request.menuType = f.menu;
+    request.day = days && !days->isEmpty() ? days->first().id : 0;
+    request.listsFilled = true;
+    request.tab = static_cast<SummaryTab>(state.range(0));
+    for (auto _ : state) {
+        const auto summary = PMSummary(f.session, request);
+        if (!summary) {
+            state.SkipWithError("the summary cannot be made");
+            break;
+        }
+        benchmark::DoNotOptimize(summary);
+    }
+}
+BENCHMARK(BM_PlanMenuSummary)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The details of one cell: its dish, meal, day, the average day and the norms.
+void BM_PlanMenuDetails(benchmark::State& state)
+{
+    Fixture& f = *fixture();
+    const auto tablet = PMTablet(f.session, f.menu, f.eaters);
+    const TabletCellIds cell = tablet ? ReadTabletCell(*tablet, 2, 1) : TabletCellIds {};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            PMDetails(f.session, { f.menu, f.eaters, cell.dish, cell.meal, cell.day, false, false }));
+}
+BENCHMARK(BM_PlanMenuDetails)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -68,6 +68,7 @@ inline constexpr ForwardedItem ForwardedItems[] = {
     { "mnuEditPM", "keyEdit" },
     { "mnuDelPM", "keyDel" },
     { "mnuCopyPM", "keyCopy" },
+    { "mnuCutPM", "keyCut" },
     { "mnuPastePM", "keyPaste" },
 };
 

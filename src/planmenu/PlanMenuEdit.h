@@ -5,8 +5,10 @@
 
 #include "common/MenuComposition.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <optional>
 
@@ -41,6 +43,16 @@ struct PlanDishRow {
 // the category of the card, categories in id order; within a group in plan_menu id order. A row whose
 // card, meal or category is missing is not listed. nullopt when the query fails (logged).
 [[nodiscard]] std::optional<QList<PlanDishRow>> PlanMenuDayDishes(Database& db, qint64 day, MenuComposition status);
+
+// The outputs of the dishes of a day for the marked types of eaters of its menu type (those with status
+// on, in id order), shown while the INF switch Galka is on: one caption per type (its short name, with
+// the menu type's name after a "." while tipAndtip is on, every "." shown as "_"), and per plan_menu row
+// one text per type: the dish's output under that heading, a single blank where there is none.
+struct DayOutputs {
+    QStringList captions;
+    QHash<qint64, QStringList> outputs;
+};
+[[nodiscard]] std::optional<DayOutputs> PlanMenuDayOutputs(Database& db, qint64 menuType, qint64 day);
 
 // ---- Changes (each one transaction; false or nullopt after a failure, nothing changed) ------------
 

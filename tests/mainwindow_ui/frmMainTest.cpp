@@ -1,10 +1,13 @@
 // The main window: its load, switches, forwarding to the child in front, placement and unload.
 #include "mainwindow/ui/frmMain.h"
 #include "common/Database.h"
+#include "common/Settings.h"
 #include "common/Sql.h"
+#include "common/ui/ChildWindow.h"
 #include "common/ui/WindowOpener.h"
 #include "reference/ui/frmSprav.h"
 #include "support/ActionLogLines.h"
+#include "support/PlanMenuFixture.h"
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/TestChildWindow.h"
@@ -369,6 +372,37 @@ TEST_F(MainWindow, OpenRecipeFollowsTheChosenRecipeLine)
     // The heading of a type of eaters leads nowhere; the product lines lead to their product.
     EXPECT_TRUE(shown.contains(true));
     EXPECT_TRUE(shown.contains(false));
+}
+
+// The plan-menu's tablet brings its own "Действия", whose entries follow the tablet's buttons.
+TEST_F(MainWindow, ThePlanMenusTabletHasItsOwnActionsMenu)
+{
+    openDatabase(-1, -1);
+    PlanMenuFixture::fill(*env.session().db());
+    env.settings().setValue(Settings::User, QStringLiteral("DG6"), QStringLiteral("0"));
+    frmMain& w = load();
+    w.show();
+    env.session().CurrentWindowState = WindowState::PlanMenu;
+    QWidget* plan = w.opener().OpenTableWindow();
+    ASSERT_TRUE(plan);
+    QApplication::processEvents();
+    EXPECT_TRUE(visible("mnuDeySpr"));
+    EXPECT_FALSE(visible("keyAct"));
+    ChildWindow* child = childWindowOf(plan);
+    ASSERT_TRUE(child);
+    child->toolbarCommand(QStringLiteral("keyMap"));
+    EXPECT_FALSE(visible("mnuDeySpr"));
+    EXPECT_TRUE(visible("keyAct"));
+    Q_EMIT w.item("keyAct")->menu()->aboutToShow();
+    // The first dish is chosen: it can be cut; nothing waits to be pasted.
+    EXPECT_TRUE(enabled("mnuCutPM"));
+    EXPECT_FALSE(enabled("mnuPastePM"));
+    w.item("mnuCopyPM")->trigger();
+    Q_EMIT w.item("keyAct")->menu()->aboutToShow();
+    EXPECT_TRUE(enabled("mnuPastePM"));
+    child->toolbarCommand(QStringLiteral("keyTable"));
+    EXPECT_TRUE(visible("mnuDeySpr"));
+    EXPECT_FALSE(visible("keyAct"));
 }
 
 TEST_F(MainWindow, StoreOffClosesTheChildWindowsButTheAssistant)

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTableView>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -177,6 +178,36 @@ TEST_F(frmPMTest, AMenuTypeWithoutDaysAsksForThemAndShowsEmptyLists)
     // Adding needs a day first: the planned days are offered.
     env.prompt().answer(Prompt::Answer::No, u"Список плановых дней пуст."_s);
     w->toolbarCommand(u"keyAdd"_s);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(frmPMTest, TheStandardPlanMenusTabletShowsItsDaysWithTheirChecks)
+{
+    frmPM* w = open();
+    ASSERT_TRUE(w);
+    w->toolbarCommand(u"keyMap"_s);
+    ASSERT_TRUE(w->tabletShown());
+    const QAbstractItemModel* grid = w->tablet()->model();
+    const qint64 days = id(u"SELECT count(*) FROM days WHERE id_type_menu = ?"_s, { menu });
+    EXPECT_EQ(grid->columnCount(), 1 + 3 * days);
+    EXPECT_EQ(grid->index(0, 1).data().toString(), u"День 1"_s);
+    EXPECT_EQ(grid->index(1, 1).data().toString(), u"Завтрак"_s);
+    // Every meal block ends with its volume and energy rows.
+    bool volume = false;
+    bool energy = false;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        volume = volume || grid->index(r, 1).data().toString().startsWith(u"Суммарный объем ("_s);
+        energy = energy || grid->index(r, 1).data().toString().startsWith(u"Калорийность ("_s);
+    }
+    EXPECT_TRUE(volume && energy);
+    EXPECT_EQ(w->details()->model()->rowCount(), 5);
+    // Back to the lists.
+    w->toolbarCommand(u"keyTable"_s);
+    EXPECT_FALSE(w->tabletShown());
+    EXPECT_GT(w->summary()->model()->rowCount(), 0);
 }
 
 } // namespace

@@ -169,7 +169,15 @@ frmMain::frmMain(Session& session, QWidget* parent)
             connect(sprav, &frmSprav::recipeLineChosen, this, &frmMain::showOpenRecipe, Qt::UniqueConnection);
         const ChildWindow* child = sub ? childWindowOf(sub) : nullptr;
         const bool planMenu = child && child->windowState() == WindowState::PlanMenu;
-        setItemVisible(QStringLiteral("mnuDeySpr"), reference || planMenu);
+        // The plan-menu's tablet has its own "Действия"; a switch of its view is followed at once.
+        const bool tablet = planMenu && PlanMenuTabletShown(sub->widget());
+        setItemVisible(QStringLiteral("mnuDeySpr"), reference || (planMenu && !tablet));
+        setItemVisible(QStringLiteral("keyAct"), tablet);
+        if (planMenu)
+            FollowPlanMenuView(sub->widget(), this, [this] {
+                if (QMdiSubWindow* current = m_mdi->currentSubWindow())
+                    Q_EMIT m_mdi->subWindowActivated(current);
+            });
         if (!reference && !planMenu)
             return;
         if (reference) {
@@ -185,6 +193,7 @@ frmMain::frmMain(Session& session, QWidget* parent)
     });
     // A sign-in or an editor installed since the activation shows when the menu is opened.
     connect(menu(QStringLiteral("mnuDeySpr")), &QMenu::aboutToShow, this, &frmMain::followReferenceCommands);
+    connect(menu(QStringLiteral("keyAct")), &QMenu::aboutToShow, this, &frmMain::followReferenceCommands);
     // Core work that offers to show a list (after a plan-menu copy, a new technological card) opens it here.
     m_session.OpenTableWindow = [this](WindowState code) {
         m_session.CurrentWindowState = code;
@@ -544,7 +553,8 @@ void frmMain::followReferenceCommands()
     ChildWindow* child = activeChild();
     for (const auto& f : MainMenu::ForwardedItems) {
         const QString name = text(f.item);
-        if (name.startsWith(QLatin1String("mnuDS")) && name != QLatin1String("mnuDS0"))
+        if ((name.startsWith(QLatin1String("mnuDS")) && name != QLatin1String("mnuDS0"))
+            || PlanMenuTabletShown(m_mdi->currentSubWindow() ? m_mdi->currentSubWindow()->widget() : nullptr))
             setItemEnabled(name, child && child->toolbarKeyEnabled(text(f.key)));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "common/ActionLog.h"
 #include "common/Database.h"
+#include "common/InfSwitch.h"
 #include "common/ListCodes.h"
 #include "common/ListSort.h"
 #include "common/Prerequisites.h"
@@ -30,6 +31,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -57,11 +59,17 @@ QList<Column> dayColumns()
     return { { QString(), 0, 0 }, { u"День"_s, 2, 1000 }, { u"id"_s, 0, 0 } };
 }
 
-QList<Column> dishColumns(MenuComposition status)
+// The dish list's columns; the outputs list (INF switch Galka) adds one column per marked type of eaters.
+QList<Column> dishColumns(MenuComposition status, bool outputsList = false, const QStringList& outputs = {})
 {
-    return { { QString(), 0, 0 },
+    QList<Column> columns { { QString(), 0, 0 },
         { status == MenuComposition::ByDishCategories ? u"Категория блюда"_s : u"Прием пищи"_s, 6, 2000 },
-        { u"Блюдо"_s, 2, 5000 }, { u"Номер рецептуры"_s, 6, 1000 }, { u"cid"_s, 0, 0 }, { u"pid"_s, 0, 0 } };
+        { u"Блюдо"_s, outputsList ? 4 : 2, 5000 }, { u"Номер рецептуры"_s, outputsList ? 8 : 6, 1000 } };
+    for (const QString& caption : outputs)
+        columns.append({ caption, 14 * static_cast<int>(outputs.size()), 1000 });
+    columns.append({ u"cid"_s, 0, 0 });
+    columns.append({ outputsList ? u"p.id"_s : u"pid"_s, 0, 0 });
+    return columns;
 }
 
 void setColumns(QTreeView* view, const QList<Column>& columns)
@@ -162,9 +170,6 @@ void frmPM::build()
     m_cost->setObjectName(u"Check1"_s);
     m_vitamins = new QCheckBox(u"Рассчитать витамины"_s, frame);
     m_vitamins->setObjectName(u"Check5"_s);
-    // The summary against the norms is the analysis's; until it fills the list the boxes have nothing to do.
-    m_cost->setEnabled(false);
-    m_vitamins->setEnabled(false);
     checks->addWidget(m_cost);
     checks->addWidget(m_vitamins);
     checks->addStretch();
@@ -173,13 +178,8 @@ void frmPM::build()
     lists->setStretchFactor(0, 7);
     lists->setStretchFactor(1, 3);
     m_views->addWidget(lists);
-    // The tablet's panel keeps the repetition check box, which the dish picker reads.
     auto* tablet = new QWidget(m_views);
-    tablet->setObjectName(u"FrmListHF"_s);
-    auto* tabletLayout = new QHBoxLayout(tablet);
-    m_repeatCheck = new QCheckBox(u"Выполнять проверку на повтор блюд"_s, tablet);
-    m_repeatCheck->setObjectName(u"Check4"_s);
-    tabletLayout->addWidget(m_repeatCheck);
+    buildTablet(tablet);
     m_views->addWidget(tablet);
     m_views->setCurrentIndex(0);
     layout->addWidget(m_views, 1);
@@ -214,6 +214,8 @@ void frmPM::build()
     connect(m_dishes, &QTreeView::clicked, this, [this](const QModelIndex& i) {
         m_selectedDishIndex = i.row() + 1;
         ShowListStatus(m_dishes);
+        if (m_days->model()->rowCount() > 0)
+            PMSummary();
         ApplyEditLock();
     });
     connect(m_days, &QTreeView::doubleClicked, this, [this] { dayDoubleClicked(); });
@@ -225,6 +227,33 @@ void frmPM::build()
         if (!m_choosing)
             menuTypeChosen();
     });
+    connect(m_tabs, &QTabBar::tabBarClicked, this, [this](int index) {
+        m_tabs->setCurrentIndex(index);
+        PMSummary();
+    });
+    // The boxes of the summary and of the details are twins: ticking one ticks the other.
+    const auto twins = [this](QCheckBox* box, QCheckBox* twin, const QString& text) {
+        connect(box, &QCheckBox::toggled, this, [this, twin, text](bool on) {
+            if (m_mirroring)
+                return;
+            if (m_session.prompt)
+                m_session.prompt->status(text);
+            PMSummary();
+            m_mirroring = true;
+            twin->setChecked(on);
+            m_mirroring = false;
+        });
+        connect(twin, &QCheckBox::toggled, this, [this, box](bool on) {
+            if (m_mirroring)
+                return;
+            PMDetails();
+            m_mirroring = true;
+            box->setChecked(on);
+            m_mirroring = false;
+        });
+    };
+    twins(m_cost, m_detailsCost, u"Идет подсчет стоимости..."_s);
+    twins(m_vitamins, m_detailsVitamins, u"Идет подсчет витаминов..."_s);
 }
 
 void frmPM::buildToolbar()
@@ -245,8 +274,6 @@ void frmPM::buildToolbar()
     table->setChecked(true);
     QAction* tablet = add(u"keyMap"_s, u"Режим планшета"_s, u"view-calendar"_s);
     tablet->setCheckable(true);
-    // The tablet view is not part of the window yet.
-    tablet->setEnabled(false);
     m_toolbar->addSeparator();
     add(u"keyAdd"_s, u"Новая запись"_s, u"list-add"_s);
     add(u"keyEdit"_s, u"Изменить"_s, u"document-edit"_s);
@@ -254,6 +281,8 @@ void frmPM::buildToolbar()
     add(u"keyCopy1"_s, u"Копировать день"_s, u"edit-copy-path"_s);
     add(u"keyDel"_s, u"Удалить"_s, u"edit-delete"_s);
     m_toolbar->addSeparator();
+    add(u"keyCut"_s, u"Вырезать"_s, u"edit-cut"_s);
+    add(u"keyPaste"_s, u"Вставить"_s, u"edit-paste"_s)->setEnabled(false);
     add(u"keyUp"_s, u"Переместить строку вверх"_s, u"go-up"_s);
     add(u"keyDown"_s, u"Переместить строку вниз"_s, u"go-down"_s);
     m_toolbar->addSeparator();
@@ -268,6 +297,8 @@ void frmPM::buildToolbar()
             m_session.log().write(u"Кнопка тулбара "_s + text + u" ("_s + windowTitle() + u")"_s);
             if (key == u"keyFind1"_s)
                 PMOpenDish();
+            else if (m_tabletView)
+                openTabletCard();
             else
                 openCard();
         });
@@ -383,7 +414,16 @@ void frmPM::menuTypeChosen()
     const QString by = m_status == MenuComposition::ByDishCategories ? u"категории блюда"_s : u"приеме пищи"_s;
     m_actions.value(u"keyUp"_s)->setToolTip(u"Переместить блюдо вверх в "_s + by);
     m_actions.value(u"keyDown"_s)->setToolTip(u"Переместить блюдо вниз в "_s + by);
-    ref();
+    // The tablet shows plan-menus by meals only.
+    if (m_status != MenuComposition::ByMeals)
+        m_tabletView = false;
+    PMToolbarState();
+    if (m_tabletView) {
+        fillEaterTypes();
+        PMTablet(false, false);
+    } else {
+        ref();
+    }
 }
 
 void frmPM::EnsureMenuTypeAndDays()
@@ -408,7 +448,7 @@ void frmPM::EnsureMenuTypeAndDays()
     }
     const PlanDaysResult days = CreatePlanDays(m_session, menuType(), 0);
     if (days.PlanDaysCreated)
-        ref();
+        refresh();
 }
 
 void frmPM::ref()
@@ -442,9 +482,13 @@ void frmPM::ref()
 void frmPM::PMDayList(int row)
 {
     Database* db = m_session.db();
-    setColumns(m_dishes, dishColumns(m_status));
     auto* days = modelOf(m_days);
     const qint64 day = row >= 0 && row < days->rowCount() ? days->item(row, 0)->data(KeyRole).toLongLong() : 0;
+    // While the INF switch Galka is on the day's dishes come with their outputs per type of eaters.
+    m_outputsList = db && InfSwitch(db, u"Galka"_s).value_or(false);
+    const auto outputs = m_outputsList ? PlanMenuDayOutputs(*db, menuType(), day) : std::nullopt;
+    m_outputCaptions = outputs ? outputs->captions : QStringList();
+    setColumns(m_dishes, dishColumns(m_status, m_outputsList, m_outputCaptions));
     m_shownDay = day;
     // The day shown is marked red and bold.
     for (int r = 0; r < days->rowCount(); ++r) {
@@ -459,13 +503,19 @@ void frmPM::PMDayList(int row)
     auto* dishes = modelOf(m_dishes);
     for (const PlanDishRow& dish : rows.value_or(QList<PlanDishRow>())) {
         QList<QStandardItem*> items { new QStandardItem(), new QStandardItem(dish.group), new QStandardItem(dish.dish),
-            new QStandardItem(dish.number), new QStandardItem(QString::number(dish.card)),
-            new QStandardItem(QString::number(dish.id)) };
+            new QStandardItem(dish.number) };
+        if (outputs) {
+            for (const QString& output : outputs->outputs.value(dish.id, QStringList(m_outputCaptions.size(), u" "_s)))
+                items.append(new QStandardItem(output));
+        }
+        items.append(new QStandardItem(QString::number(dish.card)));
+        items.append(new QStandardItem(QString::number(dish.id)));
         items.first()->setData(dish.id, KeyRole);
         items.first()->setData(dish.card, CardRole);
         dishes->appendRow(items);
     }
     m_dishes->show();
+    PMSummary();
     LayoutWindow();
     updateCommands();
 }
@@ -473,7 +523,17 @@ void frmPM::PMDayList(int row)
 void frmPM::LayoutWindow()
 {
     applyWidths(m_days, dayColumns());
-    applyWidths(m_dishes, dishColumns(m_status));
+    applyWidths(m_dishes, dishColumns(m_status, m_outputsList, m_outputCaptions));
+    for (auto [view, columns] :
+        { std::pair { m_summary, &m_summaryColumns }, std::pair { m_details, &m_detailsColumns } }) {
+        const int width = view->viewport()->width() * TwipsPerPixel;
+        for (int i = 0; i < columns->size() && i < view->model()->columnCount(); ++i) {
+            const int w = AnalysisColumnWidth(columns->at(i), width);
+            view->setColumnHidden(i, w == 0);
+            if (w > 0)
+                view->setColumnWidth(i, w / TwipsPerPixel);
+        }
+    }
 }
 
 void frmPM::RestoreListSelection()
@@ -492,7 +552,8 @@ void frmPM::RestoreListSelection()
 void frmPM::ApplyEditLock()
 {
     const bool isLocked = locked();
-    for (const char* key : { "keyUp", "keyAdd", "keyEdit", "keyCopy", "keyCopy1", "keyDel", "keyDelAll", "keyDown" })
+    for (const char* key :
+        { "keyUp", "keyAdd", "keyEdit", "keyCopy", "keyCopy1", "keyDel", "keyDelAll", "keyDown", "keyCut" })
         m_actions.value(QString::fromLatin1(key))->setEnabled(!isLocked);
     const QString caption = TableRegistry::TableListCaptions(WindowState::PlanMenu);
     setWindowTitle(isLocked ? caption + LockedSuffix : caption);
@@ -508,8 +569,28 @@ void frmPM::ShowEditLockMessage()
             Prompt::Icon::Information);
 }
 
+void frmPM::refresh()
+{
+    if (m_tabletView)
+        PMTablet(false, true);
+    else
+        ref();
+}
+
 void frmPM::updateCommands()
 {
+    if (m_tabletView) {
+        // In the tablet the chosen cell's dish is what the commands open.
+        const bool dish = currentCell().dish > 0;
+        const bool editor = m_opener && m_opener->canOpen(WindowState::TechCardEditor);
+        m_actions.value(u"keyFind"_s)->setEnabled(dish);
+        m_actions.value(u"keyFind1"_s)->setEnabled(dish && m_opener);
+        m_actions.value(u"keyFindOpen"_s)->setEnabled(dish && editor);
+        m_actions.value(u"keyCut"_s)->setEnabled(dish && !locked());
+        if (m_findButton)
+            m_findButton->setPopupMode(editor ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
+        return;
+    }
     // The dish of the selected row: the commands that open it.
     const int row = selectedRow(m_dishes);
     const qint64 card = row >= 0 ? modelOf(m_dishes)->item(row, 0)->data(CardRole).toLongLong() : 0;
@@ -554,6 +635,12 @@ int frmPM::selectedRow(QTreeView* list) const
             ? list->currentIndex().row()
             : rows.first().row();
     return -1;
+}
+
+qint64 frmPM::selectedDishRow() const
+{
+    const int row = selectedRow(m_dishes);
+    return row >= 0 ? modelOf(m_dishes)->item(row, 0)->data(KeyRole).toLongLong() : 0;
 }
 
 qint64 frmPM::selectedDay() const
@@ -623,10 +710,38 @@ bool frmPM::toolbarCommand(const QString& key)
     // A command the lock or the window has disabled does nothing, however it is reached.
     if (!action->isEnabled())
         return true;
-    if (key == u"keyTable"_s) {
-        action->setChecked(true);
+    if (key == u"keyTable"_s || key == u"keyMap"_s) {
+        // The tablet only for a plan-menu by meals; otherwise the lists stay.
+        const bool byMeals = m_session.db()
+            && MenuTypeStatus(*m_session.db(), menuType()).value_or(MenuComposition::None) == MenuComposition::ByMeals;
+        m_tabletView = key == u"keyMap"_s && byMeals;
+        PMToolbarState();
+        if (key == u"keyMap"_s && !byMeals)
+            return true;
+        // The twin boxes follow the view shown.
+        if (m_tabletView) {
+            m_detailsCost->setChecked(m_cost->isChecked());
+            m_detailsVitamins->setChecked(m_vitamins->isChecked());
+        } else {
+            m_cost->setChecked(m_detailsCost->isChecked());
+            m_vitamins->setChecked(m_detailsVitamins->isChecked());
+        }
         storeChoice(WindowState::PlanMenu);
         Form_Activate();
+    } else if (m_tabletView && key == u"keyAdd"_s) {
+        PMPickDish(true);
+    } else if (m_tabletView && key == u"keyEdit"_s) {
+        PMPickDish(false);
+    } else if (m_tabletView && key == u"keyCopy"_s) {
+        PMCutCopy(true);
+    } else if (key == u"keyCut"_s) {
+        PMCutCopy(false);
+    } else if (key == u"keyPaste"_s) {
+        PMPaste();
+    } else if (m_tabletView && key == u"keyDel"_s) {
+        PMDeleteCell();
+    } else if (m_tabletView && key == u"keyFind"_s) {
+        openTabletCard();
     } else if (key == u"keyAdd"_s) {
         PMAdd();
     } else if (key == u"keyEdit"_s) {
@@ -816,16 +931,19 @@ void frmPM::PMCopyDay()
 void frmPM::PMDeleteAll()
 {
     if (::PMDeleteAll(m_session, menuType(), m_menuTypes->currentText()))
-        ref();
+        refresh();
 }
 
 void frmPM::PMOpenDish()
 {
     Database* db = m_session.db();
-    const int row = selectedRow(m_dishes);
-    if (!db || row < 0 || !m_opener)
+    if (!db || !m_opener)
         return;
-    const qint64 dish = modelOf(m_dishes)->item(row, 0)->data(CardRole).toLongLong();
+    // The dish of the tablet's cell, or of the selected row of the dish list.
+    const int row = selectedRow(m_dishes);
+    const qint64 dish = m_tabletView ? currentCell().dish
+        : row >= 0                   ? modelOf(m_dishes)->item(row, 0)->data(CardRole).toLongLong()
+                                     : 0;
     if (dish < 1)
         return;
     m_session.RefreshOnActivate = true;
@@ -909,6 +1027,8 @@ bool frmPM::dispatchListKey(int key, Qt::KeyboardModifiers modifiers, bool fromD
 
 bool frmPM::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_grid && (watched == m_grid || watched == m_grid->viewport()) && tabletEvent(watched, event))
+        return true;
     if ((watched == m_days || watched == m_dishes) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (dispatchListKey(key->key(), key->modifiers(), watched == m_dishes))

@@ -6,6 +6,8 @@
 #pragma once
 
 #include "common/ui/ChildWindow.h"
+#include "planmenu/PlanMenuAnalysis.h"
+#include "planmenu/PlanMenuTablet.h"
 #include "recordcard/CardRequest.h"
 
 #include <QHash>
@@ -15,7 +17,9 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QStackedWidget;
+class QStandardItemModel;
 class QTabBar;
+class QTableView;
 class QToolBar;
 class QToolButton;
 class QTreeView;
@@ -29,7 +33,8 @@ public:
     ~frmPM() override;
 
     WindowState windowState() const override { return WindowState::PlanMenu; }
-    void refresh() override { ref(); }
+    // F5 rebuilds the view shown: the tablet on the same cell, or the lists.
+    void refresh() override;
     bool toolbarCommand(const QString& key) override;
     void activate() override { Form_Activate(); }
 
@@ -44,8 +49,28 @@ public:
     QTreeView* dayList() const { return m_days; }
     QTreeView* dishList() const { return m_dishes; }
     QAction* action(const QString& key) const { return m_actions.value(key); }
+    QTableView* tablet() const { return m_grid; }
+    QTreeView* details() const { return m_details; }
+    QTreeView* summary() const { return m_summary; }
+    QComboBox* eaterTypeCombo() const { return m_eaterTypes; }
+    bool tabletShown() const { return m_tabletView; }
+    // The type of eaters chosen for the tablet; 0 for none.
+    qint64 eaterType() const;
+    bool toolbarKeyEnabled(const QString& key) const override;
+
+    // Rebuilds the tablet: with `goToRow` the cursor goes to the dish cell of `m_planRow`, with
+    // `keepCell` it stays on the cell it was on, otherwise on the first dish cell.
+    void PMTablet(bool goToRow, bool keepCell);
+    // The summary beside the lists for the tab, the day and the dish row chosen.
+    void PMSummary();
+    // The details of the tablet's current cell.
+    void PMDetails();
     // The menu type chosen in the combo; 0 for none.
     qint64 menuType() const;
+
+Q_SIGNALS:
+    // The window switched between its lists and its tablet.
+    void viewChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -81,11 +106,36 @@ private:
     void PMOpenDish();
     void openCard();
     void dayDoubleClicked();
+    // The tablet view: its widgets, the view switch, the toolbar for the view, the types of eaters.
+    void buildTablet(QWidget* page);
+    void PMToolbarState();
+    // The width of the tablet's dish columns (a per-user setting) and its buttons.
+    [[nodiscard]] int sectionWidth() const;
+    void applySectionWidths();
+    void ChangeSectionWidth(int index);
+    void fillEaterTypes();
+    void renderCell(int row, int column, bool highlighted);
+    void tabletCellChosen();
+    void HighlightTabletCell(bool keepClipboardCell);
+    [[nodiscard]] TabletCellIds currentCell() const;
+    void PMCutCopy(bool isCopy);
+    void PMPaste();
+    void cancelClipboard();
+    void PMPickDish(bool isNew);
+    void PMDeleteCell();
+    void openTabletCard();
+    void tabletContextMenu(const QPoint& at);
+    [[nodiscard]] bool tabletKey(int key, Qt::KeyboardModifiers modifiers);
+    void dropDish(int row, int column);
+    // The grid's keys and mouse; true when the event was handled.
+    [[nodiscard]] bool tabletEvent(QObject* watched, QEvent* event);
     void dishDoubleClicked();
     [[nodiscard]] bool dispatchListKey(int key, Qt::KeyboardModifiers modifiers, bool fromDishList);
 
     int selectedRow(QTreeView* list) const;
     qint64 selectedDay() const;
+    // The plan_menu row of the selected dish row; 0 for none.
+    qint64 selectedDishRow() const;
     QList<qint64> selectedKeys(QTreeView* list) const;
     void selectRow(QTreeView* list, int row);
     bool selectDay(qint64 day);
@@ -115,6 +165,35 @@ private:
     QCheckBox* m_cost = nullptr;
     QCheckBox* m_vitamins = nullptr;
     QCheckBox* m_repeatCheck = nullptr;
+
+    // The dish list shows the outputs of its dishes per marked type of eaters.
+    bool m_outputsList = false;
+    QStringList m_outputCaptions;
+
+    // The tablet view.
+    bool m_tabletView = false;
+    bool m_viewAnnounced = false;
+    QTableView* m_grid = nullptr;
+    QStandardItemModel* m_gridModel = nullptr;
+    QTreeView* m_details = nullptr;
+    QWidget* m_detailsFrame = nullptr;
+    QCheckBox* m_detailsCost = nullptr;
+    QCheckBox* m_detailsVitamins = nullptr;
+    PlanMenuTablet m_tablet;
+    bool m_rebuilding = false;
+    bool m_mirroring = false;
+    QList<AnalysisColumn> m_summaryColumns;
+    QList<AnalysisColumn> m_detailsColumns;
+    // The chosen cell (a click on a dish, a cut or copy): its dish, meal, day and plan_menu row.
+    TabletCellIds m_chosen;
+    qint64 m_planRow = 0;
+    // A copy or a cut waits for its paste; the painted source cell.
+    bool m_copyPending = false;
+    bool m_cutPending = false;
+    QPair<int, int> m_highlightCell { -1, -1 };
+    QPair<int, int> m_clipboardCell { -1, -1 };
+    // A press on a dish cell arms a drag; its release on another cell drops the dish there.
+    QPair<int, int> m_dragFrom { -1, -1 };
 };
 
 // Registers the plan-menu window with the window opener.

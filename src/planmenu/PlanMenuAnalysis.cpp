@@ -1,0 +1,636 @@
+#include "planmenu/PlanMenuAnalysis.h"
+
+#include "common/Database.h"
+#include "common/InfSwitch.h"
+#include "common/NumberInput.h"
+#include "common/Prompt.h"
+#include "common/Rounding.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "nutrition/PlanMenuCost.h"
+#include "nutrition/VitaminColumns.h"
+#include "planmenu/PlanMenuEdit.h"
+
+#include <QHash>
+#include <QPair>
+#include <QSet>
+
+#include <algorithm>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Planned dishes with their output for a type of eaters that is active and belongs to the day's menu type.
+const QString PlannedOutputs = u" FROM plan_menu AS pl JOIN days AS d ON d.id = pl.id_day "
+                               "JOIN card_recipes AS c ON c.id = pl.id_card_recipes "
+                               "JOIN output AS o ON o.id_card_recipe = c.id "
+                               "JOIN type_eating AS t ON t.id = o.id_type_eating "
+                               "WHERE d.id_type_menu = ? AND t.id_type_menu = d.id_type_menu AND t.status <> 0"_s;
+
+const QString DishVolumeTitle = u"Суммарный объем блюд"_s;
+const QStringList NutrientCaptions { u"Белки, г"_s, u"Жиры, г"_s, u"Углеводы, г"_s, u"Калории, ккал"_s };
+const QStringList NutrientKeys { u"pp"_s, u"ff"_s, u"car"_s, u"cal"_s };
+const QStringList AverageKeys { u"ppp"_s, u"fff"_s, u"carr"_s, u"call"_s };
+
+QString num(double v)
+{
+    return NumberInput::regionalText(v);
+}
+
+double roundTo(double v, int digits)
+{
+    return Rounding::roundEven(v, digits);
+}
+
+// A cell read back as a number: a comma is a decimal point; no leading number reads as 0.
+double cellNumber(const QString& text)
+{
+    return NumberInput::leadingNumberCommaAsPoint(text);
+}
+
+// " (norm)" behind a value, nothing for a missing norm.
+QString normText(const QVariant& norm)
+{
+    return norm.isNull() ? QString() : u" ("_s + num(norm.toDouble()) + u")"_s;
+}
+
+QString costText(double actual, double planned, int digits)
+{
+    return num(roundTo(actual, digits)) + u"("_s + num(roundTo(planned, digits)) + u")"_s;
+}
+
+std::optional<QString> currency(Database& db)
+{
+    const LookupResult r
+        = LookupValue(&db, u"SELECT shnamev FROM valuta WHERE status = -1 ORDER BY IDVAL"_s, u"shnamev"_s);
+    if (r.failed())
+        return std::nullopt;
+    return r.text();
+}
+
+struct Eaters {
+    qint64 id = 0;
+    QString name;
+};
+
+// The active types of eaters of the menu type in the order of their short names.
+std::optional<QList<Eaters>> activeEaters(Database& db, qint64 menuType, bool withMenuName)
+{
+    QList<Eaters> list;
+    if (!Sql::forEachRow(db,
+            u"SELECT t.id, t.shname, tm.tname FROM type_eating AS t LEFT JOIN type_menu AS tm ON tm.id = "
+            u"t.id_type_menu "
+            "WHERE t.id_type_menu = ? AND t.status <> 0 ORDER BY t.shname COLLATE NAMES, t.id"_s,
+            { menuType }, [&](const QSqlQuery& q) {
+                QString name = q.value(1).toString();
+                if (withMenuName)
+                    name += u". "_s + q.value(2).toString();
+                list.append({ q.value(0).toLongLong(), name });
+            }))
+        return std::nullopt;
+    return list;
+}
+
+using NormPair = QPair<qint64, qint64>;
+
+// The vitamin norms of the types of eaters of a menu type, the first row of each pair counting.
+std::optional<QHash<NormPair, double>> vitaminNorms(Database& db, qint64 menuType)
+{
+    QHash<NormPair, double> norms;
+    if (!Sql::forEachRow(db,
+            u"SELECT f.id_type_eating, fv.id_vitamin, fv.kol FROM fnorms_vit AS fv JOIN fnorms AS f ON f.IDF = fv.idf "
+            "JOIN type_eating AS t ON t.id = f.id_type_eating WHERE t.id_type_menu = ? ORDER BY f.IDF, fv.idfv"_s,
+            { menuType }, [&](const QSqlQuery& q) {
+                const NormPair key { q.value(0).toLongLong(), q.value(1).toLongLong() };
+                if (!norms.contains(key))
+                    norms.insert(key, roundTo(q.value(2).toDouble(), 4));
+            }))
+        return std::nullopt;
+    return norms;
+}
+
+// A missing norm is 0: only a norm above 0 is shown.
+QString vitaminText(double value, double norm)
+{
+    QString text = num(roundTo(value, 4));
+    if (norm > 0)
+        text += u"("_s + num(norm) + u")"_s;
+    return text;
+}
+
+} // namespace
+
+std::optional<QList<QPair<qint64, QString>>> PlanMenuEaterTypes(Database& db, qint64 menuType)
+{
+    const auto eaters = activeEaters(db, menuType, false);
+    if (!eaters)
+        return std::nullopt;
+    QList<QPair<qint64, QString>> list;
+    for (const Eaters& e : *eaters)
+        list.append({ e.id, e.name });
+    return list;
+}
+
+int AnalysisColumnWidth(const AnalysisColumn& column, int listWidth)
+{
+    const int w
+        = column.divisor > 0 ? static_cast<int>(roundTo(static_cast<double>(listWidth) / column.divisor, 0)) : 0;
+    return std::max(w, column.minWidth);
+}
+
+// ---- Summary -----------------------------------------------------------------------------------
+
+std::optional<PlanMenuSummary> PMSummary(Session& session, const SummaryRequest& request)
+{
+    Database* db = session.db();
+    if (!db)
+        return std::nullopt;
+    PlanMenuSummary out;
+    if (!request.listsFilled)
+        return out;
+    const int rd = session.RoundingDigits;
+    const auto status = MenuTypeStatus(*db, request.menuType);
+    if (!status)
+        return std::nullopt;
+    const bool byMeals = *status == MenuComposition::ByMeals;
+    out.dayCaption = LookupValue(db, u"SELECT dname FROM days WHERE id = ?"_s, u"dname"_s, { request.day }).text();
+    // The meal (or dish category) of the selected dish row: the one the dish list groups it under.
+    qint64 group = 0;
+    if (request.dishRow > 0) {
+        const LookupResult r = byMeals
+            ? LookupValue(db,
+                u"SELECT e.id, e.ename FROM plan_menu AS p JOIN eating AS e ON e.id = p.id_eating WHERE p.id = ?"_s,
+                u"id"_s, { request.dishRow })
+            : LookupValue(db,
+                u"SELECT m.id FROM plan_menu AS p JOIN card_recipes AS c ON c.id = p.id_card_recipes "
+                "JOIN type_meal AS m ON m.id = c.id_type_meal WHERE p.id = ?"_s,
+                u"id"_s, { request.dishRow });
+        if (r.failed())
+            return std::nullopt;
+        group = r.id();
+        out.mealCaption = byMeals
+            ? LookupValue(db, u"SELECT ename FROM eating WHERE id = ?"_s, u"ename"_s, { group }).text()
+            : LookupValue(db, u"SELECT tname FROM type_meal WHERE id = ?"_s, u"tname"_s, { group }).text();
+    }
+    const auto planned = CountRows(db, u"SELECT id FROM plan_menu WHERE id_day = ?"_s, { request.day });
+    if (!planned)
+        return std::nullopt;
+    const bool withMenuName = !request.referenceWindow && InfSwitch(db, u"tipAndtip"_s).value_or(false);
+    const auto eaters = activeEaters(*db, request.menuType, withMenuName);
+    if (!eaters)
+        return std::nullopt;
+    if (*planned == 0 || eaters->isEmpty()) {
+        out.outcome = PlanMenuSummary::Outcome::Hidden;
+        if (!request.referenceWindow && session.prompt)
+            session.prompt->status(QString());
+        return out;
+    }
+    QList<VitaminInfo> vitamins;
+    if (request.vitamins || request.referenceWindow) {
+        const auto card = CardVitamins(*db);
+        if (!card)
+            return std::nullopt;
+        vitamins = *card;
+    }
+    const auto money = currency(*db);
+    if (!money)
+        return std::nullopt;
+
+    // Columns: the hidden one, the captions, one per type of eaters.
+    const int v = static_cast<int>(vitamins.size());
+    const int leastWidths = request.tab == SummaryTab::PlanMenu ? std::numeric_limits<int>::max()
+        : request.tab == SummaryTab::Day                        ? 7 + v
+                                                                : 6 + v;
+    out.columns.append({ QString(), 0, 0, 0 });
+    out.columns.append({ u"Показатель"_s, 1, 3, 0 });
+    QHash<qint64, int> columnOf;
+    for (const Eaters& e : *eaters) {
+        columnOf.insert(e.id, static_cast<int>(out.columns.size()));
+        out.columns.append({ e.name, 2, 3, 0 });
+    }
+    for (int i = 0; i < out.columns.size(); ++i)
+        out.columns[i].minWidth = i < leastWidths ? 500 : 0;
+
+    // Rows.
+    QStringList captions;
+    const auto addRow = [&](const QString& caption, const QString& key) {
+        captions.append(caption);
+        out.rowKeys.append(key);
+    };
+    const QString totalCost = u"Стоимость по факт.(по плановым)ценам|чел,"_s + *money;
+    const QString averageCost = u"Стоимость по факт.(по плановым)ценам|чел, "_s + *money;
+    // A block of rows: the nutrients, the vitamins, the cost and the dishes' weight.
+    const auto addBlock = [&](const QStringList& keys, const QString& vitaminMark, const QString& cost,
+                              const QString& costKey, const QString& volume, const QString& volumeKey) {
+        for (int i = 0; i < 4; ++i)
+            addRow(NutrientCaptions.at(i), keys.at(i));
+        for (const VitaminInfo& vi : vitamins)
+            addRow(vi.shortName + u", мг"_s, vitaminMark + vi.shortName);
+        addRow(cost, costKey);
+        addRow(volume, volumeKey);
+    };
+    if (request.tab == SummaryTab::PlanMenu) {
+        addRow(u"В целом:"_s, QString());
+        addBlock(NutrientKeys, u"$"_s, totalCost, u"stoim"_s, DishVolumeTitle + u", г"_s, u"sumOutBlud"_s);
+        addRow(u"В среднем:"_s, QString());
+        addBlock(AverageKeys, u"#"_s, averageCost, u"stoimm"_s, DishVolumeTitle, u"sumOutBludd"_s);
+    } else {
+        addRow(QString(), QString());
+        addBlock(NutrientKeys, u"$"_s, averageCost, u"stoim"_s, DishVolumeTitle + u", г"_s, u"sumOutBlud"_s);
+    }
+    for (int r = 0; r < captions.size(); ++r) {
+        QList<AnalysisCell> row(out.columns.size());
+        row[1].text = captions.at(r);
+        row[1].bold = r == 0 || (request.tab == SummaryTab::PlanMenu && captions.at(r) == u"В среднем:"_s);
+        out.rows.append(row);
+    }
+    const int averageHeading = static_cast<int>(captions.indexOf(u"В среднем:"_s));
+    const auto rowOf = [&](const QString& key) { return static_cast<int>(out.rowKeys.indexOf(key)); };
+    const auto set = [&](const QString& key, int column, const QString& text, bool bold = false) {
+        const int r = rowOf(key);
+        if (r >= 0)
+            out.rows[r][column] = { text, bold, false };
+    };
+
+    // The scope's filter and the planned days the averages divide by.
+    QString scope;
+    QVariantList params { request.menuType };
+    if (request.tab != SummaryTab::PlanMenu) {
+        scope += u" AND d.id = ?"_s;
+        params.append(request.day);
+    }
+    if (request.tab == SummaryTab::Meal) {
+        scope += byMeals ? u" AND pl.id_eating = ?"_s : u" AND c.id_type_meal = ?"_s;
+        params.append(group);
+    }
+    const auto dayCount = CountRows(db, u"SELECT id FROM days WHERE id_type_menu = ?"_s, { request.menuType });
+    if (!dayCount)
+        return std::nullopt;
+    const qint64 days = *dayCount;
+
+    // The norms of each type of eaters: its first physiological norm row.
+    QHash<qint64, QVariantList> norms;
+    if (!Sql::forEachRow(*db,
+            u"SELECT f.id_type_eating, f.nprotein, f.nfat, f.ncarbohyd, f.ncalories FROM fnorms AS f "
+            "JOIN type_eating AS t ON t.id = f.id_type_eating WHERE t.id_type_menu = ? ORDER BY f.IDF"_s,
+            { request.menuType }, [&](const QSqlQuery& q) {
+                const qint64 t = q.value(0).toLongLong();
+                if (!norms.contains(t))
+                    norms.insert(t, { q.value(1), q.value(2), q.value(3), q.value(4) });
+            }))
+        return std::nullopt;
+
+    // The nutrients: one grouped query.
+    QList<qint64> filled;
+    const bool nutrientsRead = Sql::forEachRow(*db,
+        u"SELECT t.id, sum(o.output1 * c.protein / 100), sum(o.output1 * c.fat / 100), "
+        "sum(o.output1 * c.carbohyd / 100), sum(o.output1 * c.calories / 100), sum(o.output1)"_s
+            + PlannedOutputs + scope + u" GROUP BY t.id"_s,
+        params, [&](const QSqlQuery& q) {
+            const qint64 t = q.value(0).toLongLong();
+            const int column = columnOf.value(t, -1);
+            if (column < 0)
+                return;
+            filled.append(t);
+            const QVariantList norm = norms.value(t, QVariantList(4));
+            for (int i = 0; i < 4; ++i) {
+                const QVariant sum = q.value(1 + i);
+                if (sum.isNull())
+                    continue;
+                if (request.tab == SummaryTab::PlanMenu) {
+                    set(NutrientKeys.at(i), column, num(roundTo(sum.toDouble(), rd)));
+                    if (days > 0)
+                        set(AverageKeys.at(i), column, num(roundTo(sum.toDouble() / days, rd)) + normText(norm.at(i)));
+                } else {
+                    set(NutrientKeys.at(i), column, num(roundTo(sum.toDouble(), rd)) + normText(norm.at(i)));
+                }
+            }
+            const double volume = q.value(5).toDouble();
+            set(u"sumOutBlud"_s, column, num(roundTo(volume, 0)));
+            if (request.tab == SummaryTab::PlanMenu) {
+                out.rows[averageHeading][column] = { u"Факт(норма)"_s, true, false };
+                if (days > 0)
+                    set(u"sumOutBludd"_s, column, num(roundTo(volume / days, 0)));
+            } else {
+                out.rows[0][column] = { u"Факт(норма)"_s, true, false };
+            }
+        });
+    if (!nutrientsRead)
+        return std::nullopt;
+
+    // The cost of one eater of each type, at actual and at planned prices.
+    if (request.cost) {
+        for (const qint64 t : filled) {
+            const int column = columnOf.value(t);
+            double actual = 0;
+            double plannedCost = 0;
+            bool failed = false;
+            if (request.tab == SummaryTab::PlanMenu) {
+                const auto dayIds = PlanMenuDays(*db, request.menuType);
+                if (!dayIds)
+                    return std::nullopt;
+                for (const PlanDayRow& d : *dayIds) {
+                    const auto c = PlanMenuCost(session, d.id, t, PlanMenuCostScope::Day);
+                    if (!c) {
+                        failed = true;
+                        break;
+                    }
+                    actual = roundTo(actual + roundTo(c->cost, rd), rd);
+                    plannedCost = roundTo(plannedCost + c->PlanMenuCostTotal, rd);
+                }
+                if (failed)
+                    continue;
+                set(u"stoim"_s, column, costText(actual, plannedCost, rd));
+                const double divisor = days > 0 ? static_cast<double>(days) : 1.0;
+                set(u"stoimm"_s, column, costText(actual / divisor, plannedCost / divisor, rd));
+            } else {
+                const auto c = request.tab == SummaryTab::Day
+                    ? PlanMenuCost(session, request.day, t, PlanMenuCostScope::Day)
+                    : PlanMenuCost(session, request.day, t, PlanMenuCostScope::MealOrCategory, group);
+                if (!c)
+                    continue;
+                set(u"stoim"_s, column, costText(c->cost, c->PlanMenuCostTotal, rd));
+            }
+            out.costCounted = true;
+            if (session.prompt)
+                session.prompt->status(u"Стоимость посчитана"_s);
+        }
+    }
+
+    // The vitamins: one grouped query for all of them. On a day or a meal a dish whose card carries no
+    // vitamin at all still gives its type of eaters a value (0).
+    if (!vitamins.isEmpty()) {
+        const auto vnorms = vitaminNorms(*db, request.menuType);
+        if (!vnorms)
+            return std::nullopt;
+        QHash<NormPair, double> sums;
+        QSet<qint64> bare;
+        const bool total = request.tab == SummaryTab::PlanMenu;
+        const bool read = Sql::forEachRow(*db,
+            u"SELECT t.id, cv.id_vitamin, sum(o.output1 * cv.kol / 100)"_s
+                + QString(PlannedOutputs)
+                      .replace(u" WHERE "_s,
+                          (total ? u" JOIN"_s : u" LEFT JOIN"_s)
+                              + u" card_vitamin AS cv ON cv.id_card_recipes = c.id WHERE "_s)
+                + scope + u" GROUP BY t.id, cv.id_vitamin"_s,
+            params, [&](const QSqlQuery& q) {
+                const qint64 t = q.value(0).toLongLong();
+                if (q.value(1).isNull())
+                    bare.insert(t);
+                else
+                    sums.insert({ t, q.value(1).toLongLong() }, q.value(2).toDouble());
+            });
+        if (!read)
+            return std::nullopt;
+        for (const qint64 t : filled) {
+            const int column = columnOf.value(t);
+            for (const VitaminInfo& vi : vitamins) {
+                const NormPair key { t, vi.id };
+                const double norm = vnorms->value(key, 0);
+                if (!sums.contains(key) && !bare.contains(t))
+                    continue;
+                const double sum = sums.value(key, 0);
+                if (total) {
+                    set(u"$"_s + vi.shortName, column, num(roundTo(sum, 4)));
+                    if (days > 0)
+                        set(u"#"_s + vi.shortName, column, vitaminText(sum / days, norm));
+                } else {
+                    set(u"$"_s + vi.shortName, column, vitaminText(sum, norm));
+                }
+            }
+        }
+    }
+    out.outcome = PlanMenuSummary::Outcome::Filled;
+    return out;
+}
+
+// ---- Details -----------------------------------------------------------------------------------
+
+std::optional<PlanMenuDetails> PMDetails(Session& session, const DetailsRequest& request)
+{
+    Database* db = session.db();
+    if (!db)
+        return std::nullopt;
+    const int rd = session.RoundingDigits;
+    PlanMenuDetails out;
+    const auto addColumn = [&](const QString& caption, int divisor, int least, int alignment, const QString& key) {
+        out.columns.append({ caption, alignment, divisor, least });
+        out.columnKeys.append(key);
+    };
+    addColumn(QString(), 0, 0, 0, QString());
+    addColumn(u"Показатели в разрезе"_s, 7, 500, 1, QString());
+    for (int i = 0; i < 4; ++i)
+        addColumn(NutrientCaptions.at(i), 13, 500, 2, NutrientKeys.at(i));
+    QList<VitaminInfo> vitamins;
+    if (request.vitamins) {
+        const auto card = CardVitamins(*db);
+        if (!card)
+            return std::nullopt;
+        vitamins = *card;
+        for (const VitaminInfo& vi : vitamins)
+            addColumn(vi.shortName + u", мг"_s, 20, 150, 2, u"$"_s + vi.shortName);
+    }
+    if (request.cost) {
+        const auto money = currency(*db);
+        if (!money)
+            return std::nullopt;
+        addColumn(u"Стоимость по факт. ценам|чел,"_s + *money, 9, 500, 2, u"stoim"_s);
+        addColumn(u"Стоимость по плановым ценам|чел,"_s + *money, 9, 500, 2, u"stoimpl"_s);
+    }
+    const QStringList titles { u"блюда"_s, u"приема пищи"_s, u"дня"_s, u"меню (среднесуточное)"_s,
+        u"норм (среднесуточное)"_s };
+    for (int r = 0; r < 5; ++r) {
+        QList<AnalysisCell> row(out.columns.size());
+        row[1] = { titles.at(r), r == 4, false };
+        out.rows.append(row);
+    }
+    const int firstVitamin = 6;
+    const int costColumn = firstVitamin + static_cast<int>(vitamins.size());
+    const qint64 t = request.eaterType;
+    const qint64 m = request.menuType;
+
+    // Nutrient cells of a row from its sums; "-" without a record.
+    const auto fillNutrients = [&](int row, const std::optional<QList<QVariant>>& values) {
+        for (int i = 0; i < 4; ++i) {
+            if (!values)
+                out.rows[row][2 + i].text = u"-"_s;
+            else if (!values->at(i).isNull())
+                out.rows[row][2 + i].text = num(roundTo(values->at(i).toDouble(), 2));
+            out.rows[row][2 + i].bold = row == 4;
+        }
+    };
+
+    // Row 5, the norms.
+    qint64 idf = 0;
+    {
+        auto q = Sql::select(*db,
+            u"SELECT IDF, nprotein, nfat, ncarbohyd, ncalories FROM fnorms WHERE id_type_eating = ? ORDER BY IDF"_s,
+            { t });
+        if (!q)
+            return std::nullopt;
+        if (q->next()) {
+            idf = q->value(0).toLongLong();
+            fillNutrients(4, QList<QVariant> { q->value(1), q->value(2), q->value(3), q->value(4) });
+        } else {
+            fillNutrients(4, std::nullopt);
+        }
+    }
+    // Row 1, the dish: one portion of it for the type of eaters.
+    double dishOutput = 0;
+    bool dishRecord = false;
+    {
+        auto q = Sql::select(*db,
+            u"SELECT o.output1, c.protein, c.fat, c.carbohyd, c.calories FROM card_recipes AS c "
+            "JOIN output AS o ON o.id_card_recipe = c.id WHERE c.id = ? AND o.id_type_eating = ? ORDER BY o.id"_s,
+            { request.dish, t });
+        if (!q)
+            return std::nullopt;
+        if (q->next()) {
+            dishRecord = true;
+            dishOutput = q->value(0).toDouble();
+            QList<QVariant> values;
+            for (int i = 1; i <= 4; ++i)
+                values.append(q->value(i).isNull() ? QVariant() : QVariant(dishOutput * q->value(i).toDouble() / 100));
+            fillNutrients(0, values);
+        } else {
+            fillNutrients(0, std::nullopt);
+        }
+    }
+    // Rows 2 to 4, the meal, the day and the average day: one grouped query.
+    const auto days = CountRows(db, u"SELECT id FROM days WHERE id_type_menu = ?"_s, { m });
+    if (!days)
+        return std::nullopt;
+    const qint64 n = *days;
+    {
+        const QString meal = u"pl.id_day = ? AND pl.id_eating = ?"_s;
+        const QString day = u"pl.id_day = ?"_s;
+        QString select = u"SELECT "_s;
+        QVariantList params;
+        for (const QString& cond : { meal, day }) {
+            for (const QString& f : { u"protein"_s, u"fat"_s, u"carbohyd"_s, u"calories"_s }) {
+                select += u"sum(CASE WHEN "_s + cond + u" THEN o.output1 * c."_s + f + u" / 100 END), "_s;
+                params.append(request.day);
+                if (cond == meal)
+                    params.append(request.meal);
+            }
+            select += u"count(CASE WHEN "_s + cond + u" THEN 1 END), "_s;
+            params.append(request.day);
+            if (cond == meal)
+                params.append(request.meal);
+        }
+        select += u"sum(o.output1 * c.protein / 100), sum(o.output1 * c.fat / 100), sum(o.output1 * c.carbohyd / 100), "
+                  "sum(o.output1 * c.calories / 100), count(*)"_s;
+        params.append(m);
+        params.append(t);
+        auto q = Sql::select(*db, select + PlannedOutputs + u" AND t.id = ?"_s, params);
+        if (!q)
+            return std::nullopt;
+        if (q->next()) {
+            for (int block = 0; block < 3; ++block) {
+                const int base = block * 5;
+                const bool any = q->value(base + 4).toLongLong() > 0;
+                // The average day divides by the planned days; with none there is nothing to show.
+                const bool average = block == 2;
+                if (!any || (average && n <= 0)) {
+                    fillNutrients(1 + block, std::nullopt);
+                    continue;
+                }
+                QList<QVariant> values;
+                for (int i = 0; i < 4; ++i) {
+                    const QVariant s = q->value(base + i);
+                    values.append(s.isNull() ? QVariant() : QVariant(average ? s.toDouble() / n : s.toDouble()));
+                }
+                fillNutrients(1 + block, values);
+            }
+        }
+    }
+    // Vitamins: the norms, the dish, then one grouped query for the meal, the day and the plan-menu.
+    if (!vitamins.isEmpty()) {
+        QHash<qint64, double> norm;
+        QHash<qint64, double> dish;
+        QHash<qint64, QList<QVariant>> sums;
+        bool ok = Sql::forEachRow(*db, u"SELECT id_vitamin, kol FROM fnorms_vit WHERE idf = ? ORDER BY idfv"_s, { idf },
+            [&](const QSqlQuery& q) {
+                if (!norm.contains(q.value(0).toLongLong()))
+                    norm.insert(q.value(0).toLongLong(), q.value(1).toDouble());
+            });
+        ok = ok
+            && Sql::forEachRow(*db,
+                u"SELECT id_vitamin, kol FROM card_vitamin WHERE id_card_recipes = ? AND kol IS NOT NULL ORDER BY IDcv"_s,
+                { request.dish }, [&](const QSqlQuery& q) {
+                    if (!dish.contains(q.value(0).toLongLong()))
+                        dish.insert(q.value(0).toLongLong(), dishOutput * q.value(1).toDouble() / 100);
+                });
+        ok = ok
+            && Sql::forEachRow(*db,
+                u"SELECT cv.id_vitamin, sum(CASE WHEN pl.id_day = ? AND pl.id_eating = ? THEN o.output1 * cv.kol / 100 "
+                "END), sum(CASE WHEN pl.id_day = ? THEN o.output1 * cv.kol / 100 END), sum(o.output1 * cv.kol / 100)"_s
+                    + QString(PlannedOutputs)
+                          .replace(u" WHERE "_s, u" JOIN card_vitamin AS cv ON cv.id_card_recipes = c.id WHERE "_s)
+                    + u" AND t.id = ? GROUP BY cv.id_vitamin"_s,
+                { request.day, request.meal, request.day, m, t }, [&](const QSqlQuery& q) {
+                    sums.insert(q.value(0).toLongLong(), { q.value(1), q.value(2), q.value(3) });
+                });
+        if (!ok)
+            return std::nullopt;
+        for (int i = 0; i < vitamins.size(); ++i) {
+            const qint64 id = vitamins.at(i).id;
+            const int column = firstVitamin + i;
+            if (idf > 0)
+                out.rows[4][column] = { num(roundTo(norm.value(id, 0), 4)), true, false };
+            if (dishRecord && dish.contains(id))
+                out.rows[0][column].text = num(roundTo(dish.value(id), 4));
+            const QList<QVariant> s = sums.value(id, QList<QVariant>(3));
+            for (int block = 0; block < 3; ++block) {
+                if (s.at(block).isNull() || (block == 2 && n <= 0))
+                    continue;
+                const double value = block == 2 ? s.at(block).toDouble() / n : s.at(block).toDouble();
+                out.rows[1 + block][column].text = num(roundTo(value, 4));
+            }
+        }
+    }
+    // Costs: the fixed planned cost of the day for the norms, PlanMenuCost for the others.
+    if (request.cost) {
+        const LookupResult fixed = LookupValue(db,
+            u"SELECT stoim FROM PLSTOIM WHERE id_type_eating = ? AND date(pldate) <= ? "
+            "ORDER BY pldate DESC, IDPLS DESC"_s,
+            u"stoim"_s, { t, Sql::dateValue(session.today()) });
+        if (fixed.failed())
+            return std::nullopt;
+        const double normCost = fixed.number(0);
+        out.rows[4][costColumn] = { num(normCost), true, false };
+        out.rows[4][costColumn + 1] = { num(normCost), true, false };
+        const auto fillCost = [&](int row, std::optional<PlanMenuCostResult> c, double divisor) {
+            const double actual = c ? roundTo(c->cost, rd) / divisor : 0;
+            const double plannedCost = c ? c->PlanMenuCostTotal / divisor : 0;
+            out.rows[row][costColumn].text = num(roundTo(actual, rd));
+            out.rows[row][costColumn + 1].text = num(roundTo(plannedCost, rd));
+        };
+        fillCost(0,
+            request.dish != 0
+                ? PlanMenuCost(session, request.day, t, PlanMenuCostScope::Dish, request.meal, request.dish)
+                : std::nullopt,
+            1);
+        fillCost(1,
+            request.meal != 0 ? PlanMenuCost(session, request.day, t, PlanMenuCostScope::MealOrCategory, request.meal)
+                              : std::nullopt,
+            1);
+        fillCost(2, request.day != 0 ? PlanMenuCost(session, request.day, t, PlanMenuCostScope::Day) : std::nullopt, 1);
+        fillCost(3, PlanMenuCost(session, m, t, PlanMenuCostScope::PlanMenu), n > 0 ? static_cast<double>(n) : 1.0);
+    }
+    // The day and the average day against the norms: below a norm is a miss, a cost above it.
+    for (const int row : { 2, 3 }) {
+        for (int c = 2; c < out.columns.size(); ++c) {
+            const QString& key = out.columnKeys.at(c);
+            const double value = cellNumber(out.rows[row][c].text);
+            const double norm = cellNumber(out.rows[4][c].text);
+            const bool cost = key == u"stoim"_s || key == u"stoimpl"_s;
+            out.rows[row][c].red = cost ? value > norm : norm > value;
+        }
+    }
+    if (session.prompt)
+        session.prompt->status(u"Готово."_s);
+    return out;
+}

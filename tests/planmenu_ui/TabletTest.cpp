@@ -1,0 +1,253 @@
+// The tablet of the plan-menu window on a small plan-menu: its checks shown as the grid's colours,
+// the details of a cell, a dish dragged and copied with the marks following, and the summary beside
+// the lists.
+#include "common/Database.h"
+#include "common/Settings.h"
+#include "common/Sql.h"
+#include "common/ui/WindowOpener.h"
+#include "planmenu/ui/frmPM.h"
+#include "support/PlanMenuFixture.h"
+#include "support/TestEnvironment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace PlanMenuFixture;
+
+namespace {
+
+class TabletTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = &env.createDatabase();
+        fill(*db);
+        env.settings().setValue(Settings::User, u"DG6"_s, u"0"_s);
+        RegisterPlanMenuWindow(opener);
+        area.resize(1400, 900);
+        area.show();
+        env.session().CurrentWindowState = WindowState::PlanMenu;
+        opener.OpenTableWindow();
+        QApplication::processEvents();
+        for (QMdiSubWindow* sub : area.subWindowList()) {
+            if (auto* found = qobject_cast<frmPM*>(sub->widget())) {
+                w = found;
+                sub->showMaximized();
+            }
+        }
+        ASSERT_TRUE(w);
+        ASSERT_EQ(w->menuType(), Menu);
+    }
+    qint64 value(const QString& sql, const QVariantList& params = {})
+    {
+        auto q = Sql::select(*db, sql, params);
+        return q && q->next() ? q->value(0).toLongLong() : -1;
+    }
+    QTableView* showTablet()
+    {
+        w->toolbarCommand(u"keyMap"_s);
+        QApplication::processEvents();
+        EXPECT_TRUE(w->tabletShown());
+        return w->tablet();
+    }
+    static QString text(QTableView* grid, int r, int c) { return grid->model()->index(r, c).data().toString(); }
+    static bool red(QTableView* grid, int r, int c)
+    {
+        return grid->model()->index(r, c).data(Qt::ForegroundRole).value<QColor>() == QColor(255, 0, 0);
+    }
+    void press(QTableView* grid, int r, int c)
+    {
+        const QRect cell = grid->visualRect(grid->model()->index(r, c));
+        ASSERT_TRUE(cell.isValid()) << r << ',' << c;
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    void release(QTableView* grid, int r, int c)
+    {
+        const QRect cell = grid->visualRect(grid->model()->index(r, c));
+        ASSERT_TRUE(cell.isValid()) << r << ',' << c;
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    TestEnvironment env;
+    Database* db = nullptr;
+    QMdiArea area;
+    WindowOpener opener { env.session(), &area };
+    frmPM* w = nullptr;
+};
+
+TEST_F(TabletTest, TheTabletShowsTheChecksAndTheDetailsOfTheChosenCell)
+{
+    QTableView* grid = showTablet();
+    EXPECT_EQ(w->eaterTypeCombo()->currentText(), u"Взр"_s);
+    EXPECT_TRUE(w->eaterTypeCombo()->isVisible());
+    EXPECT_TRUE(w->action(u"keyCut"_s)->isVisible());
+    EXPECT_FALSE(w->action(u"keyUp"_s)->isVisible());
+    EXPECT_EQ(text(grid, 2, 1), u"Каша - 1"_s);
+    EXPECT_EQ(text(grid, 6, 5), u"200"_s);
+    EXPECT_TRUE(red(grid, 6, 5));
+    EXPECT_TRUE(red(grid, 0, 4));
+    EXPECT_FALSE(red(grid, 6, 2));
+    EXPECT_FALSE(red(grid, 14, 2)); // no energy-share norm for lunch
+    // The cursor starts on the first dish; its details are those of the porridge, its meal and day.
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(2, 1));
+    const QAbstractItemModel* details = w->details()->model();
+    ASSERT_EQ(details->rowCount(), 5);
+    EXPECT_EQ(details->index(0, 5).data().toString(), u"240"_s);
+    EXPECT_EQ(details->index(2, 5).data().toString(), u"550"_s);
+    EXPECT_EQ(details->index(2, 5).data(Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
+    EXPECT_TRUE(w->action(u"keyCut"_s)->isEnabled());
+    // Another type of eaters rebuilds the tablet with its outputs.
+    w->eaterTypeCombo()->setCurrentIndex(1);
+    EXPECT_EQ(text(grid, 2, 2), u"150"_s);
+    EXPECT_EQ(text(grid, 4, 2), QString());
+}
+
+TEST_F(TabletTest, ADraggedDishMovesAndTheMarksFollow)
+{
+    QTableView* grid = showTablet();
+    ASSERT_FALSE(red(grid, 13, 5)); // day 2's lunch holds the soup: 250 g, from 100 g
+    // The soup of day 2 dragged onto the empty breakfast slot of day 3; day 1 has it too.
+    env.prompt().answer(Prompt::Answer::Yes, u"Все равно добавить?"_s);
+    press(grid, 9, 4);
+    release(grid, 2, 7);
+    EXPECT_EQ(value(u"SELECT id_day * 10 + id_eating FROM plan_menu WHERE id = 106"_s), Day3 * 10 + Breakfast);
+    EXPECT_EQ(text(grid, 2, 7), u"Суп - 2 (5)"_s);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(2, 7));
+    EXPECT_EQ(text(grid, 13, 5), u"0"_s);
+    EXPECT_TRUE(red(grid, 13, 5)); // lunch of day 2 is empty now
+    // Pressed and released on the same dish, nothing moves.
+    press(grid, 2, 7);
+    release(grid, 2, 7);
+    EXPECT_EQ(value(u"SELECT id_day FROM plan_menu WHERE id = 106"_s), Day3);
+}
+
+TEST_F(TabletTest, ACopiedDishIsPastedWithTheKeysAndEscapeCancelsACopy)
+{
+    QTableView* grid = showTablet();
+    grid->setCurrentIndex(grid->model()->index(4, 1)); // the compote of day 1's breakfast
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(w->action(u"keyPaste"_s)->isEnabled());
+    EXPECT_EQ(env.prompt().statuses.last(), u"Укажите ячейку и выберите \"Вставить\""_s);
+    grid->setCurrentIndex(grid->model()->index(0, 7)); // day 3's title
+    w->findChild<QCheckBox*>(u"Check4"_s)->setChecked(false);
+    QTest::keyClick(grid, Qt::Key_V, Qt::ShiftModifier);
+    EXPECT_EQ(value(u"SELECT count(*) FROM plan_menu WHERE id_day = ? AND id_eating = ? AND id_card_recipes = ?"_s,
+                  { Day3, Breakfast, Compote }),
+        1);
+    EXPECT_FALSE(w->action(u"keyPaste"_s)->isEnabled());
+    EXPECT_EQ(text(grid, 2, 7), u"Компот - 3"_s);
+
+    // A copy cancelled with Escape writes nothing.
+    const qint64 rows = value(u"SELECT count(*) FROM plan_menu"_s);
+    grid->setCurrentIndex(grid->model()->index(2, 1));
+    QTest::keyClick(grid, Qt::Key_F9);
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_EQ(env.prompt().statuses.last(), u"Операция отменена пользователем"_s);
+    EXPECT_FALSE(w->action(u"keyPaste"_s)->isEnabled());
+    EXPECT_EQ(value(u"SELECT count(*) FROM plan_menu"_s), rows);
+}
+
+TEST_F(TabletTest, TheListsShowTheSummaryOfTheChosenDay)
+{
+    // The lists come first; day 1 is shown.
+    const QAbstractItemModel* summary = w->summary()->model();
+    ASSERT_GT(summary->rowCount(), 0);
+    EXPECT_EQ(summary->index(0, 1).data().toString(), u"В целом:"_s);
+    EXPECT_EQ(summary->index(1, 2).data().toString(), u"26"_s);
+    auto* tabs = w->findChild<QTabBar*>(u"TS"_s);
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(tabs->tabText(1), u"День 1"_s);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    EXPECT_EQ(summary->index(1, 2).data().toString(), u"13 (13)"_s);
+
+    // With the outputs switched on the dish list shows each dish's output per type of eaters.
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET Galka = -1"_s));
+    w->refresh();
+    const QAbstractItemModel* dishes = w->dishList()->model();
+    ASSERT_EQ(dishes->columnCount(), 8);
+    EXPECT_EQ(dishes->headerData(4, Qt::Horizontal).toString(), u"Взр"_s);
+    EXPECT_EQ(dishes->index(0, 2).data().toString(), u"Каша"_s);
+    EXPECT_EQ(dishes->index(0, 4).data().toString(), u"200"_s);
+    EXPECT_EQ(dishes->index(0, 5).data().toString(), u"150"_s);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TabletTest, ACutDishIsMovedAndACellIsDeletedFromTheKeys)
+{
+    QTableView* grid = showTablet();
+    w->findChild<QCheckBox*>(u"Check4"_s)->setChecked(false);
+    // The compote of day 1's lunch cut and pasted into day 3's lunch.
+    grid->setCurrentIndex(grid->model()->index(11, 1));
+    QTest::keyClick(grid, Qt::Key_X, Qt::ControlModifier);
+    grid->setCurrentIndex(grid->model()->index(9, 7));
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(value(u"SELECT id_day * 10 + id_eating FROM plan_menu WHERE id = 104"_s), Day3 * 10 + Lunch);
+    EXPECT_EQ(text(grid, 9, 7), u"Компот - 3"_s);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(9, 7));
+
+    // Delete on the title of day 1's breakfast empties that meal.
+    grid->setCurrentIndex(grid->model()->index(1, 1));
+    env.prompt().answer(Prompt::Answer::Yes, u"Удалить все блюда из выбранного приема пищи?"_s);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(value(u"SELECT count(*) FROM plan_menu WHERE id_day = ? AND id_eating = ?"_s, { Day1, Breakfast }), 0);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, 1));
+    EXPECT_EQ(text(grid, 2, 1), QString());
+}
+
+TEST_F(TabletTest, TheLockRefusesTheTabletsChanges)
+{
+    env.settings().setValue(Settings::User, u"zapretPlM"_s, u"1"_s);
+    QTableView* grid = showTablet();
+    const qint64 rows = value(u"SELECT count(*) FROM plan_menu"_s);
+    grid->setCurrentIndex(grid->model()->index(2, 1));
+    EXPECT_FALSE(w->action(u"keyCut"_s)->isEnabled());
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(env.prompt().messages.last().text.startsWith(u"Извините, но план-меню запрещено редактировать."_s));
+    EXPECT_FALSE(w->action(u"keyPaste"_s)->isEnabled());
+    // No drag starts under the lock.
+    press(grid, 2, 1);
+    release(grid, 2, 7);
+    EXPECT_EQ(value(u"SELECT id_day FROM plan_menu WHERE id = 101"_s), Day1);
+    EXPECT_EQ(value(u"SELECT count(*) FROM plan_menu"_s), rows);
+    // The details still follow the cell.
+    EXPECT_EQ(w->details()->model()->index(0, 5).data().toString(), u"240"_s);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TabletTest, TheSectionButtonsWidenAndNarrowTheDishColumns)
+{
+    QTableView* grid = showTablet();
+    const int before = grid->columnWidth(1);
+    QTest::mouseClick(w->findChild<QToolButton*>(u"Вид_1"_s), Qt::LeftButton);
+    EXPECT_EQ(env.settings().text(Settings::User, u"minWidthRows"_s), u"2500"_s);
+    EXPECT_EQ(grid->columnWidth(1), 2500 / 15);
+    EXPECT_GT(grid->columnWidth(4), before);
+    // Never narrower than the default.
+    QTest::mouseClick(w->findChild<QToolButton*>(u"Вид_0"_s), Qt::LeftButton);
+    QTest::mouseClick(w->findChild<QToolButton*>(u"Вид_0"_s), Qt::LeftButton);
+    EXPECT_EQ(env.settings().text(Settings::User, u"minWidthRows"_s), u"2450"_s);
+    EXPECT_EQ(grid->columnWidth(1), before);
+    // A stored width that is no number does not hide the dishes.
+    env.settings().setValue(Settings::User, u"minWidthRows"_s, u"широко"_s);
+    w->refresh();
+    EXPECT_EQ(grid->columnWidth(1), before);
+}
+
+} // namespace
