@@ -36,6 +36,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTreeView>
 #include <algorithm>
 #include <map>
@@ -399,8 +400,14 @@ private:
 
         const DeleteResult result = DeleteSelectedRows(session, request);
         list->setFocus();
-        if (!result.passRan || result.deleted == 0)
+        if (result.deleted == 0) {
+            // Nothing went: the status line shows the list as it stands, not a count of nothing.
+            w.showRowStatus(list);
             return;
+        }
+        // Rows deleted before a refusal that ended the command are gone too: the lists show it.
+        w.holdRowStatus(true);
+        const auto release = qScopeGuard([this] { w.holdRowStatus(false); });
         int position = result.firstPosition;
         if (code == W::Recipes || code == W::Outputs || code == W::VitaminContents || code == W::Substitutions) {
             w.FillDetailList();
