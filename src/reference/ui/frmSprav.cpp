@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QPalette>
 #include <QScopedValueRollback>
+#include <QStyleOptionHeader>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -83,18 +84,33 @@ public:
     }
 };
 
+// A caption longer than its column ends in an ellipsis at the right, whatever its alignment; the
+// style alone would cut a centred or right-aligned caption at both ends or at its start.
+class ElidingHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, option, this);
+        const int room = sectionSize(logicalIndex) - 2 * margin;
+        option->text = option->fontMetrics.elidedText(option->text, Qt::ElideRight, std::max(room, 0));
+    }
+};
+
 QTreeView* makeList(const QString& name, ReferenceRowModel& model, QWidget* parent)
 {
     auto* view = new QTreeView(parent);
     view->setObjectName(name);
+    view->setHeader(new ElidingHeader(Qt::Horizontal, view));
     view->setRootIsDecorated(false);
     view->setUniformRowHeights(true);
     view->setAllColumnsShowFocus(true);
     view->setSortingEnabled(false);
     view->header()->setSectionsClickable(true);
-    // Captions too long for their column end in an ellipsis (the whole caption is the tool tip), and
-    // the last shown column takes the room the width shares leave.
-    view->header()->setTextElideMode(Qt::ElideRight);
+    // The last shown column takes the room the width shares leave.
     view->header()->setStretchLastSection(true);
     auto* proxy = new LookProxy(view);
     proxy->setSourceModel(&model);
