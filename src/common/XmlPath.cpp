@@ -205,13 +205,6 @@ bool XmlHasAttributes(pugi::xml_node node)
     return node && node.type() == pugi::node_element && node.first_attribute();
 }
 
-bool XmlTextReadable(const char* utf8)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(QByteArrayView(utf8));
-    return !decoder.hasError() && !text.contains(QChar::ReplacementCharacter);
-}
-
 QString XmlText(pugi::xml_node node)
 {
     if (!node)

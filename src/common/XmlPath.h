@@ -25,9 +25,6 @@ pugi::xml_node XmlNodeByPath(pugi::xml_node start, const QString& path);
 // True when the element has at least one attribute; false for none or a null node.
 [[nodiscard]] bool XmlHasAttributes(pugi::xml_node node);
 
-// Whether a text of a loaded document read whole: valid UTF-8 without U+FFFD, the mark of bytes
-// that were not in the file's encoding or of a NUL character.
-[[nodiscard]] bool XmlTextReadable(const char* utf8);
-
-// The text of an element and of all its descendants, in document order.
+// The text of an element and of all its descendants, in document order; bytes that are no UTF-8
+// read as U+FFFD.
 QString XmlText(pugi::xml_node node);

@@ -37,30 +37,12 @@ void ImportContext::skip(pugi::xml_node element, const QString& reason)
 
 bool ImportContext::refuseUnreadable(pugi::xml_node row)
 {
-    bool unreadable = false;
-    const auto check = [&unreadable](pugi::xml_node n) {
-        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
-            unreadable = unreadable || !XmlTextReadable(n.value());
-        for (pugi::xml_attribute a = n.first_attribute(); a && !unreadable; a = a.next_attribute())
-            unreadable = !XmlTextReadable(a.value());
-    };
-    check(row);
-    for (pugi::xml_node n = row.first_child(); n && !unreadable;) {
-        check(n);
-        if (n.first_child()) {
-            n = n.first_child();
-            continue;
-        }
-        while (n && n != row && !n.next_sibling())
-            n = n.parent();
-        if (!n || n == row)
-            break;
-        n = n.next_sibling();
-    }
-    if (unreadable)
-        skip(row,
-            QStringLiteral("текст не прочитан: знаки не в кодировке файла или нулевой знак (строка не импортирована)"));
-    return unreadable;
+    // Bytes that are no UTF-8 read as U+FFFD, as does a NUL character once the file is loaded.
+    if (!XmlText(row).contains(QChar::ReplacementCharacter))
+        return false;
+    skip(row,
+        QStringLiteral("текст не прочитан: знаки не в кодировке файла или нулевой знак (строка не импортирована)"));
+    return true;
 }
 
 QString ImportElementPath(pugi::xml_node node)
