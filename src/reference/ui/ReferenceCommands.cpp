@@ -405,7 +405,7 @@ private:
             w.showRowStatus(list);
             return;
         }
-        // Rows deleted before a refusal that ended the command are gone too: the lists show it.
+        // The count of rows deleted stays in the status line through the refill that follows.
         w.holdRowStatus(true);
         const auto release = qScopeGuard([this] { w.holdRowStatus(false); });
         int position = result.firstPosition;
