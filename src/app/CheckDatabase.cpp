@@ -6,6 +6,8 @@
 #include "common/Sql.h"
 #include "store/LotTotals.h"
 
+#include <QSet>
+
 namespace {
 
 // A menu-requirement is complete when it has its head, at least one link to a day menu and at least
@@ -32,8 +34,9 @@ public:
     {
     }
 
-    // Runs `deletes` for every row of `selection`, each bound to the row's first column.
-    void loop(const QString& selection, const QStringList& deletes)
+    // Runs `deletes` for every row of `selection`, each bound to the row's first column; `removed`
+    // collects the keys handled.
+    void loop(const QString& selection, const QStringList& deletes, QSet<qint64>* removed = nullptr)
     {
         if (m_failed)
             return;
@@ -53,6 +56,8 @@ public:
                     m_failed = true;
                     return;
                 }
+            if (removed)
+                removed->insert(key.toLongLong());
             status(QStringLiteral("Выполняется устранение ошибок в базе данных...") + QString::number(m_running));
             m_prompt.progress(ordinal, count);
             ++ordinal;
@@ -102,8 +107,12 @@ QString duplicates(const QString& table, const QString& group, int largerThan)
 
 } // namespace
 
-bool CheckDatabase(Database& db, Prompt& prompt, bool silent, bool skipDuplicates)
+bool CheckDatabase(Database& db, Prompt& prompt, bool silent, bool skipDuplicates, CheckFindings* found)
 {
+    QSet<qint64> links;
+    QSet<qint64> menuRequirements;
+    QSet<qint64> recipeLines;
+    QSet<qint64> planMenuEntries;
     Repair repair(db, prompt, silent);
     TransactionGuard guard(db);
     if (!guard.active())
@@ -124,15 +133,15 @@ bool CheckDatabase(Database& db, Prompt& prompt, bool silent, bool skipDuplicate
             // with the loops below.
             repair.loop(QStringLiteral("SELECT menutm.IDTM FROM menutm LEFT JOIN day_menu ON menutm.ID_day_menu = "
                                        "day_menu.id WHERE day_menu.id IS NULL ORDER BY menutm.IDTM"),
-                { QStringLiteral("DELETE FROM menutm WHERE IDTM = ?") });
+                { QStringLiteral("DELETE FROM menutm WHERE IDTM = ?") }, &links);
             const QString incomplete = QStringLiteral("SELECT IDM FROM %1 WHERE IDM NOT IN (") + kComplete
                 + QStringLiteral(") AND IDM NOT IN (") + kApproved + QStringLiteral(") ORDER BY %2");
             repair.loop(incomplete.arg(QStringLiteral("menutr"), QStringLiteral("IDM")),
-                { kDeleteLines, kDeleteLinks, kDeleteHead });
+                { kDeleteLines, kDeleteLinks, kDeleteHead }, &menuRequirements);
             repair.loop(incomplete.arg(QStringLiteral("menutm"), QStringLiteral("IDTM")),
-                { kDeleteHead, kDeleteLines, kDeleteLinks });
+                { kDeleteHead, kDeleteLines, kDeleteLinks }, &menuRequirements);
             repair.loop(incomplete.arg(QStringLiteral("menutr_point"), QStringLiteral("IDMP")),
-                { kDeleteHead, kDeleteLines, kDeleteLinks });
+                { kDeleteHead, kDeleteLines, kDeleteLinks }, &menuRequirements);
         }
         for (const char* table : { "menutr1", "menutm1", "menutr_point1" })
             repair.run(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
@@ -141,20 +150,45 @@ bool CheckDatabase(Database& db, Prompt& prompt, bool silent, bool skipDuplicate
     // Recipe lines repeated up to five times may be meant; larger groups are left with one line.
     if (!skipDuplicates)
         repair.loop(duplicates(QStringLiteral("recipes"), kRecipeGroup, 5),
-            { QStringLiteral("DELETE FROM recipes WHERE id = ?") });
+            { QStringLiteral("DELETE FROM recipes WHERE id = ?") }, &recipeLines);
     repair.loop(duplicates(QStringLiteral("plan_menu"), kPlanMenuGroup, 1),
-        { QStringLiteral("DELETE FROM plan_menu WHERE id = ?") });
+        { QStringLiteral("DELETE FROM plan_menu WHERE id = ?") }, &planMenuEntries);
     // The lot totals the triggers keep are computed afresh from the lines, whatever a past writer
     // (or a copy of the file made without the triggers) left in them.
     if (!repair.failed() && !LotTotals::rebuild(db))
         return false;
     // A repair that stopped half-way is rolled back by the guard: nothing is half-done.
-    return !repair.failed() && guard.commit();
+    if (repair.failed() || !guard.commit())
+        return false;
+    if (found) {
+        found->danglingLinks = int(links.size());
+        found->brokenMenuRequirements = int(menuRequirements.size());
+        found->duplicateRecipeLines = int(recipeLines.size());
+        found->duplicatePlanMenuEntries = int(planMenuEntries.size());
+    }
+    return true;
 }
 
-bool CheckDatabase(Session& session, bool silent, bool skipDuplicates)
+bool CheckDatabase(Session& session, bool silent, bool skipDuplicates, CheckFindings* found)
 {
     if (!session.DatabaseCheckPending || !session.db() || !session.prompt)
         return true;
-    return CheckDatabase(*session.db(), *session.prompt, silent, skipDuplicates);
+    return CheckDatabase(*session.db(), *session.prompt, silent, skipDuplicates, found);
+}
+
+QString CheckFindingsText(const CheckFindings& found)
+{
+    if (!found.any())
+        return QStringLiteral("Проверка базы данных завершена: ошибок не найдено.");
+    QStringList parts;
+    const auto add = [&parts](int n, const char* what) {
+        if (n > 0)
+            parts << QString::fromUtf8(what) + QStringLiteral(" — ") + QString::number(n);
+    };
+    add(found.brokenMenuRequirements, "неполных меню-требований");
+    add(found.danglingLinks, "ссылок на удаленные меню на день");
+    add(found.duplicateRecipeLines, "повторяющихся строк рецептур");
+    add(found.duplicatePlanMenuEntries, "повторяющихся строк плана-меню");
+    return QStringLiteral("Проверка базы данных завершена. Удалено: ") + parts.join(QStringLiteral(", "))
+        + QLatin1Char('.');
 }

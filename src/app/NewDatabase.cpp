@@ -265,12 +265,13 @@ int WorkWeekDigit(int workWeek)
 
 bool FillDietDishes(Database& db)
 {
+    // The pairs present are taken away as a whole: a look-up per pair would read the whole table
+    // each time (it has no index on the pair), which made the creation from a large package take minutes.
     return Sql::execute(db,
         QStringLiteral("INSERT INTO complect (id_card_recipes, id_type_menu) "
                        "SELECT c.id, t.id FROM card_recipes c CROSS JOIN type_menu t "
-                       "WHERE NOT EXISTS (SELECT 1 FROM complect x "
-                       "WHERE x.id_card_recipes = c.id AND x.id_type_menu = t.id) "
-                       "ORDER BY c.id, t.id"));
+                       "EXCEPT SELECT id_card_recipes, id_type_menu FROM complect "
+                       "ORDER BY 1, 2"));
 }
 
 int CreateNewDatabase(Session& session, const QString& path, NewDatabaseHost& host, const QString& packageFolder)

@@ -20,6 +20,7 @@ struct CardResult;
 struct DocumentOpening;
 class Prompt;
 class Settings;
+class SecretStore;
 struct ChoiceResult;
 
 class Session {
@@ -104,6 +105,8 @@ public:
 
     Settings* settings = nullptr;
     Prompt* prompt = nullptr;
+    // The desktop's keyring for the passwords the program keeps; none: they are kept enciphered.
+    SecretStore* secrets = nullptr;
     // Opens the list window of a table (OpenTableWindow) behind the current one; set by the main
     // window. Core work that offers to show a list calls it; unset, nothing opens.
     std::function<void(WindowState)> OpenTableWindow;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,44 @@ QByteArray declaredEncoding(const QByteArray& bytes)
     return close < 0 ? QByteArray() : declaration.mid(i + 1, close - i - 1);
 }
 
+// Whether the bytes are UTF-16 or UTF-32, whose NUL bytes belong to the characters.
+bool wide(const QByteArray& bytes)
+{
+    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")
+        || bytes.startsWith(QByteArray("\0\0\xFE\xFF", 4)) || (bytes.size() >= 2 && (bytes[0] == 0 || bytes[1] == 0));
+}
+
+// Whether text declared in an 8-bit encoding is really UTF-8: it holds bytes above ASCII, and
+// all of them make valid UTF-8 sequences, which Cyrillic text in an 8-bit encoding never does.
+bool misdeclared(const QByteArray& bytes)
+{
+    const bool beyondAscii = std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
+    if (!beyondAscii)
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8(bytes);
+    return !utf8.hasError() && !decoded.isEmpty();
+}
+
+// A NUL byte or character reference would silently end the text it stands in (the parser's strings
+// end at NUL): it becomes U+FFFD, which refuses the text's row.
+void markNulCharacters(QByteArray& bytes)
+{
+    static const QByteArray replacement("\xEF\xBF\xBD");
+    bytes.replace(QByteArray(1, '\0'), replacement);
+    for (qsizetype at = bytes.indexOf("&#"); at >= 0; at = bytes.indexOf("&#", at + 1)) {
+        qsizetype i = at + 2;
+        const bool hex = i < bytes.size() && (bytes[i] == 'x' || bytes[i] == 'X');
+        if (hex)
+            ++i;
+        const qsizetype digits = i;
+        while (i < bytes.size() && bytes[i] == '0')
+            ++i;
+        if (i > digits && i < bytes.size() && bytes[i] == ';')
+            bytes.replace(at, i + 1 - at, replacement);
+    }
+}
+
 struct Target {
     std::string path; // the element's own path
     std::string name; // its last part
@@ -94,9 +133,18 @@ bool XmlLoadFile(pugi::xml_document& doc, const QString& path, QString* error)
             doc.reset();
             return false;
         }
+        if (misdeclared(bytes)) {
+            if (error)
+                *error = QStringLiteral("the file declares the encoding %1 but is written in UTF-8")
+                             .arg(QString::fromLatin1(declared));
+            doc.reset();
+            return false;
+        }
         bytes = QString(decoder(bytes)).toUtf8();
         encoding = pugi::encoding_utf8;
     }
+    if (!wide(bytes))
+        markNulCharacters(bytes);
     const pugi::xml_parse_result result
         = doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_default, encoding);
     if (!result) {

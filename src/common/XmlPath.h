@@ -6,8 +6,10 @@
 #include <pugixml.hpp>
 
 // Loads a file into `doc`. Text nodes made only of blanks and line breaks are not kept, so the
-// first child of an element is its first element or its text, whatever the indentation.
-// False (with the parser's reason in *error) when the file cannot be read or parsed.
+// first child of an element is its first element or its text, whatever the indentation. A NUL
+// character (a byte or a reference) becomes U+FFFD, so that it cannot silently end a text.
+// False (with the parser's reason in *error) when the file cannot be read or parsed, or when it
+// declares an 8-bit encoding while its bytes are UTF-8 (its names would all read garbled).
 [[nodiscard]] bool XmlLoadFile(pugi::xml_document& doc, const QString& path, QString* error = nullptr);
 
 // The path of an element: the names from the root element down to it, joined by "/", without a
@@ -23,5 +25,6 @@ pugi::xml_node XmlNodeByPath(pugi::xml_node start, const QString& path);
 // True when the element has at least one attribute; false for none or a null node.
 [[nodiscard]] bool XmlHasAttributes(pugi::xml_node node);
 
-// The text of an element and of all its descendants, in document order.
+// The text of an element and of all its descendants, in document order; bytes that are no UTF-8
+// read as U+FFFD.
 QString XmlText(pugi::xml_node node);

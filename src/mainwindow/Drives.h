@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+class Prompt;
+
 struct DriveEntry {
     // The root path, which names the drive.
     QString root;
@@ -19,5 +21,13 @@ struct DriveSource {
     std::function<bool(const QString& root)> ready;
 };
 
-// The mounted volumes that are ready, as the system reports them.
+// The removable and external drives among the mounted volumes, as the system reports them: a copy
+// of the database is carried away on one, never written to the computer's own disks.
 DriveSource SystemDrives();
+
+// Whether a volume mounted at `root` is a removable or external drive: mounted where the desktop
+// mounts such drives (/media, /run/media, /mnt), or on a device the kernel marks removable.
+[[nodiscard]] bool RemovableVolume(const QString& root, bool deviceRemovable);
+
+// False, after saying that no removable drive is connected, when `drives` lists none.
+[[nodiscard]] bool AnyDrive(const DriveSource& drives, Prompt& prompt);

@@ -3,10 +3,10 @@
 #include "common/InfSwitch.h"
 #include "common/ListCodes.h"
 #include "common/Prompt.h"
+#include "common/Secrets.h"
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
-#include "common/TextCipher.h"
 #include "planmenu/PlanMenuLock.h"
 
 #include <QRegularExpression>
@@ -73,7 +73,7 @@ ParameterValues LoadParameters(Session& session)
         || numberFlag(settings, Settings::User, QStringLiteral("ispAvtRas"), true);
     v.printPMSogls = numberFlag(settings, Settings::User, QStringLiteral("PrintPMSogls"), true);
     v.login = settings.text(Settings::Main, kLogin);
-    v.password = DecryptText(settings.text(Settings::Main, kPassword), TextCipher::KeyMaterial(settings));
+    v.password = Secrets::read(settings, session.secrets, kPassword);
 
     Database* db = session.NewDatabaseCreated ? session.db() : nullptr;
     if (!db)
@@ -134,8 +134,8 @@ ParametersSaveResult SaveParameters(Session& session, const ParameterValues& v)
             QStringLiteral("Точность округления должна быть целым числом от 1 до 5."), Prompt::Icon::Warning);
         return result;
     }
-    const QString cipher = EncryptText(v.password, TextCipher::KeyMaterial(settings));
-    if (cipher.isEmpty()) {
+    // The password goes first: when it cannot be kept, nothing else is changed either.
+    if (!Secrets::write(settings, session.secrets, kPassword, v.password)) {
         prompt.message(
             QStringLiteral("Не удалось зашифровать пароль: параметры не сохранены."), Prompt::Icon::Critical);
         return result;
@@ -143,7 +143,6 @@ ParametersSaveResult SaveParameters(Session& session, const ParameterValues& v)
 
     settings.setValue(Settings::User, QStringLiteral("PrintPMSogls"), flagText(v.printPMSogls));
     settings.setValue(Settings::Main, kLogin, v.login);
-    settings.setValue(Settings::Main, kPassword, cipher);
     if (!db) {
         settings.sync();
         result.saved = true;

@@ -1,9 +1,9 @@
 #include "mainwindow/SupportLetter.h"
 
 #include "common/Prompt.h"
+#include "common/Secrets.h"
 #include "common/Session.h"
 #include "common/Settings.h"
-#include "common/TextCipher.h"
 #include "common/Version.h"
 #include "mainwindow/ProgramParameters.h"
 
@@ -137,12 +137,12 @@ SendResult classify(CURLcode code)
 
 } // namespace
 
-MailSettings LoadMailSettings(const Settings& settings)
+MailSettings LoadMailSettings(const Settings& settings, SecretStore* keyring)
 {
     MailSettings m;
     m.server = settings.text(Settings::Main, ServerKey).trimmed();
     m.sender = settings.text(Settings::Main, SenderKey).trimmed();
-    m.password = DecryptText(settings.text(Settings::Main, PasswordKey), TextCipher::KeyMaterial(settings));
+    m.password = Secrets::read(settings, keyring, PasswordKey);
     m.recipient = settings.text(Settings::Main, RecipientKey, DefaultRecipient).trimmed();
     return m;
 }
@@ -348,7 +348,7 @@ Outcome Send(Session& session, const Entries& e, const MailTransport& transport,
     const QString body = Body(e);
     prompt.status(QStringLiteral("Подождите, идет отправка письма в техническую поддержку"));
 
-    const MailSettings mail = LoadMailSettings(settings);
+    const MailSettings mail = LoadMailSettings(settings, session.secrets);
     const bool viaServer = !mail.server.isEmpty();
     SendResult result = SendResult::Failed;
     QString detail;

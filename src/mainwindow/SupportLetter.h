@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class SecretStore;
 class Session;
 class Settings;
 
@@ -33,8 +34,8 @@ inline const QString RecipientKey = QStringLiteral("ПочтаТППолучат
 // The support mailbox when the setting names none.
 inline const QString DefaultRecipient = QStringLiteral("support@edokron.ru");
 
-// The mail settings, the password kept enciphered as the update service's is.
-MailSettings LoadMailSettings(const Settings& settings);
+// The mail settings, the password read from the keyring or deciphered as the update service's is.
+MailSettings LoadMailSettings(const Settings& settings, SecretStore* keyring = nullptr);
 
 // The address's check: true when the last address of the ";"-separated list is valid; `reason` is
 // "" then, otherwise the address followed by why it is not.

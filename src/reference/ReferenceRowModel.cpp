@@ -187,7 +187,8 @@ QVariant ReferenceRowModel::headerData(int section, Qt::Orientation orientation,
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
         return {};
-    if (role == Qt::DisplayRole)
+    // A caption cut short in a narrow column is read whole in its tool tip.
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return m_columns[section].caption;
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(alignmentOf(m_columns[section].alignment));

@@ -278,6 +278,8 @@ std::optional<ListQuery> MainListQuery(
     case WindowState::FixedPlannedCosts:
         return filtered(
             QStringLiteral("SELECT pldate, stoim, IDPLS FROM PLSTOIM WHERE id_type_eating = ? ORDER BY pldate"), f);
+    case WindowState::RecipeCollections:
+        return plain(QStringLiteral("SELECT namev, namesh, id FROM receptur"));
     case WindowState::DishVolumes:
         return filtered(
             QStringLiteral("SELECT e.ename, CASE WHEN ifnull(s.status, 0) = 0 THEN %1 ELSE %1 || ' - ' || %2 END "

@@ -277,10 +277,11 @@ void createProduct(ImportContext& ctx, pugi::xml_node ingredient, const QString&
         if (unit == 0) {
             ImportRow unitRow { { QStringLiteral("ename"), unitName } };
             const QString factor = text(nthChild(unitElement, 1));
-            if (const auto d = ImportValues::decimal(factor))
-                unitRow.append({ QStringLiteral("koef"), *d });
+            // A factor of 0 or below would turn every quantity in the unit into nothing or less.
+            if (const QVariant d = ImportValues::convert(factor, ImportValues::Kind::Factor); d.isValid())
+                unitRow.append({ QStringLiteral("koef"), d });
             else if (!factor.trimmed().isEmpty())
-                ctx.skip(unitElement, QStringLiteral("коэффициент «%1» единицы не число").arg(factor));
+                ctx.skip(unitElement, QStringLiteral("коэффициент «%1» единицы не положительное число").arg(factor));
             unit = store.insert(QStringLiteral("ed_izmer"), unitRow);
         }
         row.append({ QStringLiteral("id_ed_izmer"), unit });
@@ -463,7 +464,7 @@ qint64 ImpRecipe(ImportContext& ctx, pugi::xml_node card, int position)
         ctx.card.CardImportStopped = true;
         return 0;
     }
-    if (!readHeader(ctx, card))
+    if (ctx.refuseUnreadable(card) || !readHeader(ctx, card))
         return 0;
     if (ctx.confirmCard && !ctx.confirmCard(ctx.card))
         return 0;

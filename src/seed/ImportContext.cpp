@@ -1,6 +1,7 @@
 #include "seed/ImportContext.h"
 
 #include "common/Prompt.h"
+#include "common/XmlPath.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -32,6 +33,16 @@ void ImportContext::skip(pugi::xml_node element, const QString& reason)
     ++m_skipped;
     log.write(QStringLiteral("Импорт данных: не импортировано: файл %1, элемент %2: %3")
                   .arg(QFileInfo(currentFile).fileName(), ImportElementPath(element), reason));
+}
+
+bool ImportContext::refuseUnreadable(pugi::xml_node row)
+{
+    // Bytes that are no UTF-8 read as U+FFFD, as does a NUL character once the file is loaded.
+    if (!XmlText(row).contains(QChar::ReplacementCharacter))
+        return false;
+    skip(row,
+        QStringLiteral("текст не прочитан: знаки не в кодировке файла или нулевой знак (строка не импортирована)"));
+    return true;
 }
 
 QString ImportElementPath(pugi::xml_node node)

@@ -98,6 +98,10 @@ public:
     // counts it.
     void skip(pugi::xml_node element, const QString& reason);
     int skipped() const { return m_skipped; }
+    // A row whose texts did not read whole (bytes not in the file's encoding, a NUL character) is
+    // refused as a bad row: skipped with the reason, true then. Its names would be stored garbled
+    // or cut short otherwise.
+    bool refuseUnreadable(pugi::xml_node row);
 
 private:
     int m_skipped = 0;

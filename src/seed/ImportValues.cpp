@@ -111,6 +111,10 @@ QVariant convert(const QString& text, Kind kind)
         const auto d = decimal(text);
         return d ? QVariant(*d) : QVariant();
     }
+    case Kind::Factor: {
+        const auto d = decimal(text);
+        return d && *d > 0 ? QVariant(*d) : QVariant();
+    }
     case Kind::Whole: {
         const auto d = decimal(text);
         if (!d || std::abs(*d) > 2147483647.0)

@@ -9,7 +9,8 @@
 namespace ImportValues {
 
 // What a column of an imported row holds; a file's text is converted to it before it is bound.
-enum class Kind { Text, Decimal, Whole, Boolean, Time };
+// A factor (grams in a unit) multiplies quantities: only a number above 0 is one.
+enum class Kind { Text, Decimal, Whole, Boolean, Time, Factor };
 
 // The number the text begins with, after every "," is read as "." (blanks around it ignored);
 // nullopt when the text does not begin with a number (an empty text included).

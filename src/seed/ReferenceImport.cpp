@@ -30,7 +30,7 @@ const QList<ListDefinition>& definitions()
 {
     static const QList<ListDefinition> lists = {
         { "vitamins", "vitamin", { { "vname", Kind::Text }, { "shname", Kind::Text }, { "ispCard", Kind::Boolean } } },
-        { "ed_izmers", "ed_izmer", { { "ename", Kind::Text }, { "koef", Kind::Decimal } } },
+        { "ed_izmers", "ed_izmer", { { "ename", Kind::Text }, { "koef", Kind::Factor } } },
         { "eatings", "eating", { { "ename", Kind::Text }, { "time", Kind::Time } } },
         { "type_culinarys", "type_culinary", { { "cname", Kind::Text } } },
         { "products", "products",
@@ -131,6 +131,8 @@ void importSeasons(ImportContext& ctx, pugi::xml_node item, qint64 product)
 
 void importItem(ImportContext& ctx, const ListDefinition& def, pugi::xml_node item)
 {
+    if (ctx.refuseUnreadable(item))
+        return;
     const QString table = latin(def.table);
     ImportRow row;
     QString key;

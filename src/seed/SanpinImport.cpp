@@ -37,6 +37,8 @@ QString productName(ImportContext& ctx, qint64 id)
 
 void replacement(ImportContext& ctx, pugi::xml_node entry, bool update)
 {
+    if (ctx.refuseUnreadable(entry))
+        return;
     qint64 product = 0;
     qint64 substitute = 0;
     double weight = 0;
@@ -58,6 +60,11 @@ void replacement(ImportContext& ctx, pugi::xml_node entry, bool update)
             const auto d = ImportValues::decimal(t);
             if (!d && !t.trimmed().isEmpty()) {
                 ctx.skip(entry, QStringLiteral("вес «%1» не число").arg(t));
+                return;
+            }
+            // A replacement weighs something: 0 or less would turn the replaced quantity into nothing.
+            if (d && *d <= 0) {
+                ctx.skip(entry, QStringLiteral("вес «%1» не больше нуля").arg(t));
                 return;
             }
             (named(k, "pr_weight") ? weight : replacementWeight) = d.value_or(0);

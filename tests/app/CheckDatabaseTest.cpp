@@ -70,9 +70,15 @@ protected:
 TEST_F(CheckDatabaseTest, RemovesBrokenMenuRequirementsButNoApprovedOne)
 {
     menuRequirements();
-    EXPECT_TRUE(CheckDatabase(env.session(), false, false));
+    CheckFindings found;
+    EXPECT_TRUE(CheckDatabase(env.session(), false, false, &found));
 
     EXPECT_EQ(ids("SELECT IDM FROM MENUTR ORDER BY IDM"), "1,3");
+    // Links to day menus 3 and 4; menu-requirements 2, 4, 98 and 99 whichever loop removed them.
+    EXPECT_EQ(found.danglingLinks, 3);
+    EXPECT_EQ(found.brokenMenuRequirements, 4);
+    EXPECT_EQ(found.duplicateRecipeLines, 0);
+    EXPECT_EQ(found.duplicatePlanMenuEntries, 0);
     // Only the dangling links went from the menu-requirements that are kept.
     EXPECT_EQ(ids("SELECT IDTM FROM MENUTM ORDER BY IDTM"), "1");
     EXPECT_EQ(ids("SELECT IDMP FROM MENUTR_POINT ORDER BY IDMP"), "1,2,4");
@@ -145,19 +151,23 @@ TEST_F(CheckDatabaseTest, DuplicateRules)
         const char* name;
         bool skipDuplicates;
         const char* recipes;
+        int removedRecipeLines;
     };
     // Groups of up to five identical recipe lines are kept; larger ones keep their lowest id.
     const Case cases[] = {
-        { "recipes checked", false, "1,2,3,9" },
-        { "recipes skipped", true, "1,2,3,4,5,6,7,8,9" },
+        { "recipes checked", false, "1,2,3,9", 5 },
+        { "recipes skipped", true, "1,2,3,4,5,6,7,8,9", 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         run({ QStringLiteral("DELETE FROM recipes"), QStringLiteral("DELETE FROM plan_menu") });
         duplicates();
-        EXPECT_TRUE(CheckDatabase(*db, env.prompt(), true, c.skipDuplicates));
+        CheckFindings found;
+        EXPECT_TRUE(CheckDatabase(*db, env.prompt(), true, c.skipDuplicates, &found));
         EXPECT_EQ(ids("SELECT id FROM recipes ORDER BY id"), c.recipes);
         EXPECT_EQ(ids("SELECT id FROM plan_menu ORDER BY id"), "1,3");
+        EXPECT_EQ(found.duplicateRecipeLines, c.removedRecipeLines);
+        EXPECT_EQ(found.duplicatePlanMenuEntries, 1);
     }
 }
 
@@ -203,6 +213,19 @@ TEST_F(CheckDatabaseTest, AFailedRepairIsReportedAndRolledBack)
     EXPECT_FALSE(CheckDatabase(*db, env.prompt(), true, false));
     EXPECT_EQ(ids("SELECT IDM FROM MENUTR ORDER BY IDM"), "1,2,3,4");
     EXPECT_EQ(ids("SELECT IDM1 FROM MENUTR1"), "1");
+}
+
+// The person who asked for the check reads what it found.
+TEST_F(CheckDatabaseTest, FindingsAreSaid)
+{
+    CheckFindings nothing;
+    EXPECT_EQ(CheckFindingsText(nothing), QStringLiteral("Проверка базы данных завершена: ошибок не найдено."));
+    CheckFindings some;
+    some.brokenMenuRequirements = 2;
+    some.duplicatePlanMenuEntries = 1;
+    EXPECT_EQ(CheckFindingsText(some),
+        QStringLiteral("Проверка базы данных завершена. Удалено: неполных меню-требований — 2, повторяющихся "
+                       "строк плана-меню — 1."));
 }
 
 TEST_F(CheckDatabaseTest, DoesNothingBeforeTheMainWindowHasLoaded)

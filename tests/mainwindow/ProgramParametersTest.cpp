@@ -1,6 +1,7 @@
 // The program parameters: what the dialog shows, what OK writes, and the ciphered password.
 #include "mainwindow/ProgramParameters.h"
 #include "common/Database.h"
+#include "common/Secrets.h"
 #include "common/Sql.h"
 #include "common/TextCipher.h"
 #include "support/TestEnvironment.h"
@@ -223,6 +224,56 @@ TEST_F(Parameters, ThePasswordIsStoredCipheredWithTheKeyMaterialOfTheSettings)
     EXPECT_EQ(LoadParameters(env.session()).password, "");
     ASSERT_TRUE(SaveParameters(env.session(), valid()).saved);
     EXPECT_EQ(DecryptText(env.settings().text(Settings::Main, "Пароль"), "своя фраза"), "секрет-42");
+}
+
+// Where the desktop's keyring answers, the password lives there and the settings file holds only a
+// mark; where it stops answering, the next save keeps the enciphered form in the settings.
+TEST_F(Parameters, ThePasswordGoesToTheKeyringWhenOneAnswers)
+{
+    struct FakeKeyring : SecretStore {
+        bool answers = true;
+        QMap<QString, QString> kept;
+        bool write(const QString& key, const QString& secret) override
+        {
+            if (answers)
+                kept[key] = secret;
+            return answers;
+        }
+        std::optional<QString> read(const QString& key) override
+        {
+            if (!answers || !kept.contains(key))
+                return std::nullopt;
+            return kept[key];
+        }
+        void remove(const QString& key) override
+        {
+            if (answers)
+                kept.remove(key);
+        }
+    } keyring;
+    env.session().secrets = &keyring;
+
+    ASSERT_TRUE(SaveParameters(env.session(), valid()).saved);
+    EXPECT_EQ(keyring.kept.value("Пароль"), "секрет-42");
+    EXPECT_EQ(env.settings().text(Settings::Main, "Пароль"), Secrets::KeyringMark);
+    EXPECT_EQ(LoadParameters(env.session()).password, "секрет-42");
+
+    // The keyring is gone: the next save keeps the password enciphered in the settings.
+    keyring.answers = false;
+    EXPECT_EQ(LoadParameters(env.session()).password, "");
+    ASSERT_TRUE(SaveParameters(env.session(), valid()).saved);
+    EXPECT_EQ(DecryptText(env.settings().text(Settings::Main, "Пароль"), TextCipher::KeyMaterial(env.settings())),
+        "секрет-42");
+    EXPECT_EQ(LoadParameters(env.session()).password, "секрет-42");
+
+    // Back again: an empty password leaves nothing in either place.
+    keyring.answers = true;
+    ASSERT_TRUE(SaveParameters(env.session(), valid()).saved);
+    EXPECT_EQ(env.settings().text(Settings::Main, "Пароль"), Secrets::KeyringMark);
+    ASSERT_TRUE(Secrets::write(env.settings(), &keyring, "Пароль", ""));
+    EXPECT_TRUE(keyring.kept.isEmpty());
+    EXPECT_EQ(env.settings().text(Settings::Main, "Пароль"), "");
+    env.session().secrets = nullptr;
 }
 
 } // namespace

@@ -119,7 +119,7 @@ TEST_F(DatabaseFileWindow, OpenSwitchesToTheFileAndSetsTheMenusByIt)
     ASSERT_TRUE(env.session().db());
     EXPECT_EQ(env.session().db()->path(), other);
     EXPECT_EQ(env.settings().text(Settings::User, Startup::DatabaseSettingKey), other);
-    EXPECT_EQ(status(), "Готово");
+    EXPECT_EQ(status(), "Открыта база данных: " + QDir::toNativeSeparators(other));
     // The new database keeps no stock and no norms.
     EXPECT_TRUE(window->Toolbar11()->isHidden());
     EXPECT_FALSE(window->item("mnuStorage")->isVisible());
@@ -132,7 +132,9 @@ TEST_F(DatabaseFileWindow, OpenSwitchesToTheFileAndSetsTheMenusByIt)
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("не база данных");
     text.close();
+    window->statusPanel()->setText("—");
     window->runCommand("mnuFileOpen");
+    EXPECT_FALSE(status().startsWith("Открыта база данных")) << status().toStdString();
     EXPECT_EQ(env.session().db()->path(), other);
     EXPECT_EQ(env.settings().text(Settings::User, Startup::DatabaseSettingKey), other);
     EXPECT_EQ(env.prompt().messages.size(), 1);
@@ -151,7 +153,7 @@ TEST_F(DatabaseFileWindow, CopiesArchiveCompactAndMail)
         { "mnuFileSaveTo", &driveAnswer, drive, drive + "/zmt.db", "Копия базы данных записана на диск " },
         { "mnuToolsArh", &folderAnswer, drive, drive + "/zmt 2026-12-13.zip", "Архив базы данных сохранен: " },
         { "mnuToolsMail", nullptr, {}, env.file("Архив/zmt 2026-12-13.zip"), "Готово" },
-        { "mnuToolsAcc", nullptr, {}, env.file("zmt.db"), "Готово" },
+        { "mnuToolsAcc", nullptr, {}, env.file("zmt.db"), "База данных сжата: " },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);

@@ -118,17 +118,42 @@ TEST(DriveChooserTest, ChoosesAReadyDrive)
     EXPECT_TRUE(env.prompt().messages.isEmpty());
 }
 
-TEST(DriveChooserTest, SystemDrivesListsTheRoot)
+TEST(DriveChooserTest, SystemDrivesOfferOnlyRemovableOnes)
 {
-    // The computer's own drives: at least the root file system, ready.
+    // The computer's own root file system is never offered; it is ready all the same.
     const DriveSource system = SystemDrives();
-    const QList<DriveEntry> drives = system.list();
-    ASSERT_FALSE(drives.isEmpty());
-    bool rootReady = false;
-    for (const DriveEntry& d : drives)
-        rootReady = rootReady || (d.root == QStringLiteral("/") && system.ready(d.root));
-    EXPECT_TRUE(rootReady);
+    for (const DriveEntry& d : system.list())
+        EXPECT_NE(d.root, QStringLiteral("/"));
+    EXPECT_TRUE(system.ready(QStringLiteral("/")));
     EXPECT_FALSE(system.ready(QStringLiteral("/no/such/drive")));
+
+    const struct {
+        const char* root;
+        bool deviceRemovable;
+        bool offered;
+    } cases[] = {
+        { "/", true, false },
+        { "/home", false, false },
+        { "/media/anna/USB", false, true },
+        { "/run/media/anna/Диск", false, true },
+        { "/mnt/usb", false, true },
+        { "/media", false, false },
+        { "/mediafiles", false, false },
+        { "/srv/card", true, true },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RemovableVolume(QString::fromUtf8(c.root), c.deviceRemovable), c.offered) << c.root;
+}
+
+TEST(DriveChooserTest, NoRemovableDriveIsSaid)
+{
+    TestEnvironment env;
+    EXPECT_TRUE(AnyDrive(fakeDrives(), env.prompt()));
+    EXPECT_TRUE(env.prompt().messages.isEmpty());
+    const DriveSource none { [] { return QList<DriveEntry> {}; }, [](const QString&) { return false; } };
+    EXPECT_FALSE(AnyDrive(none, env.prompt()));
+    ASSERT_EQ(env.prompt().messages.size(), 1);
+    EXPECT_TRUE(env.prompt().messages[0].text.startsWith(QStringLiteral("Съемный диск не найден.")));
 }
 
 } // namespace

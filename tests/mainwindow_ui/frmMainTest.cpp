@@ -245,12 +245,32 @@ TEST_F(MainWindow, ToolbarButtonsRunTheirMenuCommands)
         w.toolButton(c.key)->trigger();
         EXPECT_EQ(ran, *c.ran ? QStringList { c.ran } : QStringList {});
     }
-    // The main toolbar logs its clicks (its buttons have no caption), the operations toolbar does not.
+    // The main toolbar logs its clicks by the buttons' tool tips (they have no caption), the operations
+    // toolbar does not log.
     EXPECT_EQ(ActionLogLines(env.session()).mid(1),
-        (QStringList { "Кнопка тулбара ", "Кнопка тулбара Ведомость контроля за рационом питания (брутто)",
-            "Кнопка тулбара Ведомость контроля за рационом питания (нетто)", "Кнопка тулбара ",
-            "Кнопка тулбара Технологические карты", "Кнопка тулбара ",
+        (QStringList { "Кнопка тулбара Ведомость контроля за рационом питания",
+            "Кнопка тулбара Ведомость контроля за рационом питания (брутто)",
+            "Кнопка тулбара Ведомость контроля за рационом питания (нетто)", "Кнопка тулбара Блюда ",
+            "Кнопка тулбара Технологические карты", "Кнопка тулбара Отчеты о химическом составе",
             "Кнопка тулбара Отчет о химическом составе (нетто)" }));
+}
+
+// The last window closed takes its counts with it: the status line is the idle one again.
+TEST_F(MainWindow, StatusLineIsIdleOnceEveryWindowIsClosed)
+{
+    openDatabase(-1, -1);
+    frmMain& w = load();
+    addChild(12);
+    addChild(10);
+    QApplication::processEvents();
+    w.statusPanel()->setText(QStringLiteral("Строка: 1. Всего строк: 3. "));
+    w.mdiArea()->closeActiveSubWindow();
+    QApplication::processEvents();
+    // Another window comes to the front and shows its own state.
+    EXPECT_EQ(w.statusPanel()->text(), QStringLiteral("Строка: 1. Всего строк: 3. "));
+    w.mdiArea()->closeAllSubWindows();
+    QApplication::processEvents();
+    EXPECT_EQ(w.statusPanel()->text(), QStringLiteral("Готово"));
 }
 
 TEST_F(MainWindow, ForwardsToTheChildInFront)
@@ -480,7 +500,14 @@ TEST_F(MainWindow, CheckDatabaseCommandRepairsAndEndsReady)
     w.runCommand("mnuProverka");
     // The repair empties the menu-requirement working copy among other things.
     EXPECT_EQ(CountRows(env.session().db(), "SELECT * FROM menutr1"), 0);
-    EXPECT_EQ(w.statusPanel()->text(), QStringLiteral("Готово"));
+    EXPECT_EQ(w.statusPanel()->text(), QStringLiteral("Проверка базы данных завершена: ошибок не найдено."));
+
+    // What it removed is said.
+    ASSERT_TRUE(Sql::execute(
+        *env.session().db(), QStringLiteral("INSERT INTO MENUTR (IDM, status) VALUES (501, 0), (502, 0)")));
+    w.runCommand("mnuProverka");
+    EXPECT_EQ(w.statusPanel()->text(),
+        QStringLiteral("Проверка базы данных завершена. Удалено: неполных меню-требований — 2."));
 }
 
 TEST_F(MainWindow, CheckDatabaseCommandReportsAFailedRepair)

@@ -186,6 +186,8 @@ TEST_F(ReferenceListTest, EveryCodeShowsItsColumnsAndRowsInOrder)
             4, { s("Нет документа расхода") }, noKeys },
         { "planned costs", WindowState::FixedPlannedCosts, [](const ReferenceData& d) { return std::optional(d.kids); },
             { s("Дата"), s("Стоимость,руб."), s("IDPLS") }, 0, { s("01.03.2026") }, noKeys },
+        { "recipe collections", WindowState::RecipeCollections, none,
+            { s("Наименование"), s("Краткое наименование"), s("id") }, 1, { s("Сборник"), s("Сб17") }, noKeys },
         { "dish volumes", WindowState::DishVolumes, [](const ReferenceData& d) { return std::optional(d.kids); },
             { s("Прием пищи"), s("Суммарный объем блюд, г"), s("IDso") }, 1, { s("400 - 550") }, noKeys },
         { "seasonal losses", WindowState::SeasonalLosses,

@@ -252,6 +252,9 @@ TEST_F(ReferenceCommandsTest, AddEditCopyAndDeleteAProductGroup)
     QTest::keyClick(list, Qt::Key_Delete);
     EXPECT_TRUE(env.prompt().messageTexts().last().endsWith(u"так как она используется в справочнике продуктов."_s));
     EXPECT_EQ(list->model()->rowCount(), rows + 1);
+    // The status line shows the list as it stands, not a count of nothing deleted.
+    EXPECT_EQ(
+        env.prompt().statuses.last(), u"Строка: %1. Всего строк: %2. Выделено строк: 1."_s.arg(used + 1).arg(rows + 1));
     EXPECT_GT(groupKey(u"Крупы и мука"_s), 0);
 }
 

@@ -12,17 +12,20 @@
 #include "reference/ReferenceLayout.h"
 #include "reference/ReferenceList.h"
 #include "reference/ReferenceRowModel.h"
+#include "reference/ui/ReferenceFindTarget.h"
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QTest>
 #include <QToolBar>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -100,6 +103,76 @@ TEST_F(ReferenceWindowTest, TheFilterKeepsItsEntryByKeyWhenTheListChanges)
     window->activate();
     EXPECT_EQ(window->filterCombo()->currentText(), s("Овощи"));
     EXPECT_EQ(window->mainList()->model()->rowCount(), 2);
+}
+
+// The detail list and the status line follow every change of the current row: a click, an arrow key
+// or the program's own move (a search showing the row it found).
+TEST_F(ReferenceWindowTest, DetailAndStatusFollowTheCurrentRow)
+{
+    frmSprav* window = open(WindowState::Dishes);
+    ASSERT_TRUE(window);
+    window->filterCombo()->setCurrentIndex(window->filterCombo()->findText(s("Супы")));
+    ASSERT_EQ(window->mainList()->model()->rowCount(), 3);
+    ReferenceList expected(env.session(), WindowState::Dishes);
+    expected.filter.key = data.soups;
+    ASSERT_TRUE(expected.refresh());
+    const auto detailTexts = [](ReferenceRowModel& model) {
+        QStringList texts;
+        for (int r = 0; r < model.rowCount(); ++r)
+            texts << model.row(r).cells.join(QLatin1Char('|'));
+        return texts;
+    };
+    const auto shows = [&](int row) {
+        EXPECT_EQ(window->mainList()->currentIndex().row(), row);
+        ASSERT_NE(expected.fillDetail(row), ReferenceList::DetailResult::Failed);
+        EXPECT_EQ(detailTexts(window->lists().detailModel()), detailTexts(expected.detailModel()));
+        EXPECT_TRUE(env.prompt().statuses.last().startsWith(s("Строка: %1. Всего строк: 3.").arg(row + 1)))
+            << env.prompt().statuses.last().toStdString();
+    };
+    ReferenceFindTarget(*window).showRow(3); // rows of a search count from 1
+    shows(2);
+    QTest::keyClick(window->mainList(), Qt::Key_Up);
+    shows(1);
+    ReferenceFindTarget(*window).showRow(1);
+    shows(0);
+}
+
+// A book opens with its count in the status line, an empty one included.
+TEST_F(ReferenceWindowTest, EveryBookOpensWithItsRowCount)
+{
+    for (WindowState code : { WindowState::RecipeCollections, WindowState::SeasonalLosses, WindowState::Receipts }) {
+        SCOPED_TRACE(stateNumber(code));
+        env.prompt().statuses.clear();
+        frmSprav* window = open(code);
+        ASSERT_TRUE(window);
+        ASSERT_FALSE(env.prompt().statuses.isEmpty());
+        const QString count = s("Строка: %1. Всего строк: %2. ")
+                                  .arg(window->mainList()->currentIndex().row() + 1)
+                                  .arg(window->mainList()->model()->rowCount());
+        EXPECT_TRUE(env.prompt().statuses.last().startsWith(count)) << env.prompt().statuses.last().toStdString();
+    }
+}
+
+// Captions too long for their column end in an ellipsis with the whole caption as the tool tip, and
+// the last shown column takes the room left, the other columns keeping their shares.
+TEST_F(ReferenceWindowTest, CaptionsEllipsisAtTheRightAndTheLastColumnTakesTheRest)
+{
+    frmSprav* window = open(WindowState::Products);
+    ASSERT_TRUE(window);
+    QHeaderView* header = window->mainList()->header();
+    EXPECT_TRUE(header->stretchLastSection());
+    const QList<ColumnSpec>& columns = window->lists().layout().main.columns;
+    for (int c = 0; c < columns.size(); ++c)
+        EXPECT_EQ(header->model()->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString(), columns[c].caption);
+    int lastShown = -1;
+    int used = 0;
+    for (int c = 0; c < header->count(); ++c)
+        if (!header->isSectionHidden(c)) {
+            lastShown = c;
+            used += header->sectionSize(c);
+        }
+    ASSERT_GE(lastShown, 0);
+    EXPECT_GE(used, window->mainList()->viewport()->width());
 }
 
 // On the return to a product a resize brings its row back as the selected one.
@@ -180,6 +253,15 @@ TEST_F(ReferenceWindowTest, ToolbarFollowsTheCode)
     QAction* print = dishes->toolbar()->findChild<QAction*>(s("PrintV"));
     ASSERT_TRUE(print && print->menu());
     EXPECT_EQ(print->menu()->actions().size(), 3);
+    // Every button shows a picture from the icon theme and names its command in its tool tip, so
+    // that long captions push no button out of the bar.
+    for (frmSprav* window : { norms, dishes })
+        for (QAction* a : window->toolbar()->actions()) {
+            if (a->isSeparator() || !a->property("designEnabled").isValid())
+                continue;
+            EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+            EXPECT_FALSE(a->toolTip().isEmpty()) << a->objectName().toStdString();
+        }
 }
 
 } // namespace

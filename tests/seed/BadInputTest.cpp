@@ -7,6 +7,7 @@
 #include "seed/StandardDataImport.h"
 
 #include <QFileInfo>
+#include <QStringEncoder>
 
 TEST_F(SeedTest, AFileThatDoesNotParseIsReportedWithTheParsersReason)
 {
@@ -196,4 +197,70 @@ TEST_F(CardLinesTest, NamesWithQuotesAreFoundAsTheyStand)
     // A second reading finds the menu type instead of adding it again.
     EXPECT_TRUE(ImpSbornik(*ctx, writeFile(QStringLiteral("Сборник2.xml"), file)));
     EXPECT_EQ(count(QStringLiteral("type_menu")), 1);
+}
+
+// Rows whose texts did not read whole, and factors that are not above 0, are refused with the reason
+// like any other bad row; the rest of the file is imported.
+TEST_F(SeedTest, HostileRowsAreRefusedWithTheReason)
+{
+    const QByteArray windows1251Name("\xCC\xEE\xEB\xEE\xEA\xEE"); // "Молоко" in windows-1251
+    const struct {
+        const char* name;
+        QByteArray from;
+        QByteArray to;
+        const char* element; // the refused element
+        const char* reason;
+        bool milkRefused;
+    } cases[] = {
+        { "bytes not in the declared encoding", "<pname>Молоко</pname>", "<pname>" + windows1251Name + "</pname>",
+            "entities/products/product[2]", "текст не прочитан", true },
+        { "a NUL byte", "<pname>Молоко</pname>",
+            QByteArray("<pname>Мол") + QByteArray(1, '\0') + QByteArray("око</pname>"), "entities/products/product[2]",
+            "текст не прочитан", true },
+        { "a NUL reference", "<pname>Молоко</pname>", "<pname>Мол&#x00;око</pname>", "entities/products/product[2]",
+            "текст не прочитан", true },
+        { "a factor of 0", "<koef>0,05</koef>", "<koef>0</koef>", "entities/ed_izmers/ed_izmer[2]",
+            "значение «0» поля koef не подходит", false },
+        { "a negative factor", "<koef>0,05</koef>", "<koef>-50</koef>", "entities/ed_izmers/ed_izmer[2]",
+            "значение «-50» поля koef не подходит", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Sql::execute(db, QStringLiteral("DELETE FROM products")));
+        // A fresh import, whose name indexes know nothing of the rows just deleted.
+        ctx = std::make_unique<ImportContext>(db, env.prompt(), env.session().folder, env.session().log());
+        QByteArray products = SeedData::products();
+        ASSERT_TRUE(products.contains(c.from));
+        products.replace(c.from, c.to);
+        EXPECT_TRUE(ImpProducts(*ctx, writeFile(QStringLiteral("Продукты.xml"), products)));
+        EXPECT_EQ(ctx->skipped(), 1) << skippedLines().join(u'\n').toStdString();
+        const QString line = skippedLines().last();
+        EXPECT_TRUE(line.contains(
+            QStringLiteral("элемент %1: %2").arg(QString::fromUtf8(c.element), QString::fromUtf8(c.reason))))
+            << line.toStdString();
+        // Nothing garbled or cut short, nothing that multiplies by nothing, reached the tables.
+        EXPECT_EQ(count(QStringLiteral("products"), QStringLiteral("pname LIKE 'Мол%'")), c.milkRefused ? 0 : 1);
+        EXPECT_EQ(count(QStringLiteral("products"), QStringLiteral("instr(pname, char(65533)) > 0")), 0);
+        EXPECT_EQ(count(QStringLiteral("ed_izmer"), QStringLiteral("koef <= 0")), 0);
+        EXPECT_EQ(count(QStringLiteral("products"), QStringLiteral("pname = 'Картофель'")), 1);
+    }
+}
+
+// A file that declares an 8-bit encoding while it is written in UTF-8 would give every name garbled:
+// it is refused as a file in a wrong format.
+TEST_F(SeedTest, AFileMisdeclaringItsEncodingIsRefused)
+{
+    QByteArray products = SeedData::products();
+    products.replace("encoding=\"UTF-8\"", "encoding=\"windows-1251\"");
+    EXPECT_FALSE(ImpProducts(*ctx, writeFile(QStringLiteral("Продукты.xml"), products)));
+    ASSERT_EQ(env.prompt().messages.size(), 1);
+    EXPECT_TRUE(env.prompt().messages[0].text.contains(QStringLiteral("windows-1251")))
+        << env.prompt().messages[0].text.toStdString();
+    EXPECT_EQ(count(QStringLiteral("products")), 0);
+
+    // The same names truly in windows-1251 read as they stand.
+    QStringEncoder encoder("windows-1251");
+    const QByteArray real = encoder(QString::fromUtf8(products));
+    EXPECT_TRUE(ImpProducts(*ctx, writeFile(QStringLiteral("Продукты1251.xml"), real)));
+    EXPECT_EQ(count(QStringLiteral("products"), QStringLiteral("pname = 'Молоко'")), 1);
 }

@@ -1,5 +1,6 @@
 // Entry of the program.
 #include "app/ui/ProgramRun.h"
+#include "common/KeyringStore.h"
 #include "common/ProgramFolder.h"
 #include "common/Session.h"
 #include "common/Settings.h"
@@ -21,6 +22,9 @@ int main(int argc, char* argv[])
     session.folder = ProgramFolder::fromEnvironment();
     session.settings = &settings;
     session.prompt = &prompt;
+    // One entry per program folder, as each folder has its own settings file.
+    KeyringStore keyring(QStringLiteral("Едокрон: ") + session.folder.path());
+    session.secrets = &keyring;
     StartupWindows windows(session, &prompt);
     return RunProgram(session, windows, QApplication::arguments().mid(1));
 }

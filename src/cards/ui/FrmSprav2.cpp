@@ -349,7 +349,9 @@ void FrmSprav2::select(QTreeWidget* list, qint64 id)
 
 bool FrmSprav2::toolbarCommand(const QString& key)
 {
-    m_session.log().write(u"Кнопка тулбара  ("_s + windowTitle() + u")"_s);
+    // The log names the button by its tool tip, whichever way the command came.
+    const QAction* button = m_toolbar ? m_toolbar->findChild<QAction*>(key) : nullptr;
+    m_session.log().write(u"Кнопка тулбара "_s + (button ? button->toolTip() : key) + u" ("_s + windowTitle() + u")"_s);
     QTreeWidget* list = activeList();
     if (key == u"keyAdd"_s) {
         AddRow(m_ingredients->hasFocus() || m_outputs->hasFocus() ? list : nullptr);

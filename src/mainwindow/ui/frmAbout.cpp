@@ -1,7 +1,7 @@
 #include "mainwindow/ui/frmAbout.h"
 
 #include "common/Version.h"
-#include "mainwindow/ui/Pictures.h"
+#include "common/ui/Pictures.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -18,6 +18,7 @@
 #include "common/ui/ChildWindow.h"
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/LoadedWindows.h"
+#include "common/ui/Pictures.h"
 #include "common/ui/WindowOpener.h"
 #include "documents/ui/DocumentWindows.h"
 #include "haccp/ui/frmHASSP.h"
@@ -26,7 +27,6 @@
 #include "mainwindow/WindowPlacement.h"
 #include "mainwindow/ui/FindCommands.h"
 #include "mainwindow/ui/HelpCommands.h"
-#include "mainwindow/ui/Pictures.h"
 #include "mainwindow/ui/frmAbout.h"
 #include "mainwindow/ui/frmDrive.h"
 #include "mainwindow/ui/frmLogin.h"
@@ -54,6 +54,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -77,6 +78,15 @@ const QString kDatabaseFilter = QStringLiteral("База данных (*.db);;В
 QString text(const char* s)
 {
     return QString::fromUtf8(s);
+}
+
+// A file's size as the person reads it: kilobytes, or megabytes with one decimal from a megabyte on.
+QString FileSizeText(qint64 bytes)
+{
+    constexpr qint64 kilobyte = 1024;
+    if (bytes < kilobyte * kilobyte)
+        return QStringLiteral("%1 КБ").arg((bytes + kilobyte - 1) / kilobyte);
+    return QStringLiteral("%1 МБ").arg(QLocale().toString(double(bytes) / double(kilobyte * kilobyte), 'f', 1));
 }
 
 // A Boolean column of the settings row: nullopt when it cannot be read as one.
@@ -138,7 +148,10 @@ frmMain::frmMain(Session& session, QWidget* parent)
     };
     m_choosers.drive = [this] {
         DriveRequest request;
-        frmDrive chooser(request, *m_session.prompt, SystemDrives(), this);
+        const DriveSource drives = SystemDrives();
+        if (!AnyDrive(drives, *m_session.prompt))
+            return QString();
+        frmDrive chooser(request, *m_session.prompt, drives, this);
         chooser.exec();
         return request.DialogResult == -1 ? request.SelectedDrive : QString();
     };
@@ -159,6 +172,9 @@ frmMain::frmMain(Session& session, QWidget* parent)
         // Losing the focus to a dialog (the find card) leaves the window in front as it was.
         if (!sub && m_mdi->currentSubWindow())
             return;
+        // With no window left, no list's count stays behind.
+        if (!sub)
+            m_status->setText(QStringLiteral("Готово"));
         const bool searchable = m_find->canSearch(sub);
         setItemEnabled(QStringLiteral("mnuPoisk"), searchable);
         setItemEnabled(QStringLiteral("mnuPoiskd"), searchable);
@@ -281,7 +297,7 @@ void frmMain::buildToolbars()
                 m_buttonTarget.insert(key, text(b.target));
             connect(action, &QAction::triggered, this, [this, key, action, logClicks] {
                 if (logClicks)
-                    m_session.log().write(kToolbarLog + action->text());
+                    m_session.log().write(kToolbarLog + action->toolTip()); // the buttons have no caption
                 const QString target = m_buttonTarget.value(key);
                 if (!target.isEmpty())
                     runCommand(target);
@@ -414,10 +430,11 @@ void frmMain::connectCommands()
         about.exec();
     });
     setCommand(QStringLiteral("mnuProverka"), [this] {
-        const bool repaired = CheckDatabase(m_session, false, false);
+        CheckFindings found;
+        const bool repaired = CheckDatabase(m_session, false, false, &found);
         m_session.prompt->progress(0, 0);
         if (repaired) {
-            m_status->setText(QStringLiteral("Готово"));
+            m_status->setText(CheckFindingsText(found));
             return;
         }
         // A repair that failed changed nothing; it must not end as if it had been done.
@@ -787,9 +804,12 @@ void frmMain::OpenDatabaseCommand()
     if (path.isEmpty() || !releaseDatabase())
         return;
     m_session.log().write(QStringLiteral("Открытие базы данных ") + path);
-    // On failure the previous database is open again, or none at all when even that failed.
-    static_cast<void>(SwitchDatabase(m_session, path));
+    // On failure the previous database is open again, or none at all when even that failed; the
+    // failure has been said.
+    const bool opened = SwitchDatabase(m_session, path);
     databaseChanged();
+    if (opened)
+        m_status->setText(QStringLiteral("Открыта база данных: ") + QDir::toNativeSeparators(m_session.DatabasePath));
 }
 
 void frmMain::SaveDatabaseAsCommand()
@@ -842,8 +862,11 @@ void frmMain::CompactDatabaseCommand()
 {
     if (!releaseDatabase())
         return;
-    if (CompactDatabase(m_session))
-        m_status->setText(QStringLiteral("Готово"));
+    const qint64 before = QFileInfo(m_session.DatabasePath).size();
+    if (CompactDatabase(m_session)) {
+        const qint64 after = QFileInfo(m_session.DatabasePath).size();
+        m_status->setText(QStringLiteral("База данных сжата: %1 → %2").arg(FileSizeText(before), FileSizeText(after)));
+    }
 }
 
 void frmMain::ArchiveDatabaseCommand()

@@ -39,6 +39,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTreeView>
 #include <algorithm>
 #include <map>
@@ -491,8 +492,14 @@ private:
 
         const DeleteResult result = DeleteSelectedRows(session, request);
         list->setFocus();
-        if (!result.passRan || result.deleted == 0)
+        if (result.deleted == 0) {
+            // Nothing went: the status line shows the list as it stands, not a count of nothing.
+            w.showRowStatus(list);
             return;
+        }
+        // The count of rows deleted stays in the status line through the refill that follows.
+        w.holdRowStatus(true);
+        const auto release = qScopeGuard([this] { w.holdRowStatus(false); });
         int position = result.firstPosition;
         if (code == W::Recipes || code == W::Outputs || code == W::VitaminContents || code == W::Substitutions) {
             w.FillDetailList();

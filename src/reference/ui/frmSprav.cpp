@@ -10,6 +10,7 @@
 #include "common/Sql.h"
 #include "common/TableRegistry.h"
 #include "common/ui/ComboTypeAhead.h"
+#include "common/ui/Pictures.h"
 #include "common/ui/WindowOpener.h"
 #include "reference/RecipeNavigation.h"
 #include "reference/RecordCommands.h"
@@ -21,12 +22,15 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPalette>
+#include <QScopedValueRollback>
+#include <QStyleOptionHeader>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -80,20 +84,65 @@ public:
     }
 };
 
+// A caption longer than its column ends in an ellipsis at the right, whatever its alignment; the
+// style alone would cut a centred or right-aligned caption at both ends or at its start.
+class ElidingHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, option, this);
+        const int room = sectionSize(logicalIndex) - 2 * margin;
+        option->text = option->fontMetrics.elidedText(option->text, Qt::ElideRight, std::max(room, 0));
+    }
+};
+
 QTreeView* makeList(const QString& name, ReferenceRowModel& model, QWidget* parent)
 {
     auto* view = new QTreeView(parent);
     view->setObjectName(name);
+    view->setHeader(new ElidingHeader(Qt::Horizontal, view));
     view->setRootIsDecorated(false);
     view->setUniformRowHeights(true);
     view->setAllColumnsShowFocus(true);
     view->setSortingEnabled(false);
     view->header()->setSectionsClickable(true);
-    view->header()->setStretchLastSection(false);
+    // The last shown column takes the room the width shares leave.
+    view->header()->setStretchLastSection(true);
     auto* proxy = new LookProxy(view);
     proxy->setSourceModel(&model);
     view->setModel(proxy);
     return view;
+}
+
+// The picture of a toolbar button by its image number, a freedesktop icon name; the text is its tool tip.
+QIcon buttonIcon(int image)
+{
+    static const QHash<int, const char*> names {
+        { 1, "list-add" },
+        { 2, "document-print" },
+        { 3, "document-edit" },
+        { 4, "edit-copy" },
+        { 5, "edit-delete" },
+        { 6, "edit-clear-all" },
+        { 9, "document-import" },
+        { 13, "edit-paste" },
+        { 34, "go-down" },
+        { 35, "go-up" },
+        { 37, "view-refresh" },
+        { 39, "document-open" },
+        { 40, "view-list-details" },
+        { 41, "system-run" },
+        { 49, "document-new" },
+        { 52, "document-export" },
+        { 54, "accessories-calculator" },
+        { 55, "office-chart-bar" },
+    };
+    const char* name = names.value(image);
+    return name ? ThemeIcon(QLatin1String(name)) : QIcon();
 }
 
 // The commands that change users.
@@ -179,6 +228,7 @@ frmSprav::frmSprav(Session& session, QWidget* parent)
     auto* top = new QHBoxLayout;
     m_toolbar = new QToolBar(this);
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    m_toolbar->setIconSize(QSize(20, 20));
     top->addWidget(m_toolbar);
     m_frame = new QWidget(this);
     m_frame->setObjectName(QStringLiteral("Рамка4"));
@@ -207,10 +257,22 @@ frmSprav::frmSprav(Session& session, QWidget* parent)
     });
     connect(m_detail->header(), &QHeaderView::sectionClicked, this,
         [this](int column) { m_lists->detailHeaderClicked(column); });
+    // Every change of the main list's current row, by the person or by the program (a search, a
+    // command selecting a saved row), shows that row's detail lines and its place in the status line.
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (m_quietSelection)
+            return;
+        if (m_lists->layout().hasDetail() || m_code == WindowState::Norms)
+            FillDetailList();
+        showRowStatus(m_list);
+    });
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!m_quietSelection)
+            showRowStatus(m_list);
+    });
     connect(m_list, &QTreeView::clicked, this, [this](const QModelIndex&) {
         searchFromCurrentRow();
         showRowStatus(m_list);
-        FillDetailList();
     });
     connect(m_detail, &QTreeView::clicked, this, [this](const QModelIndex&) {
         showRowStatus(m_detail);
@@ -271,6 +333,8 @@ void frmSprav::buildToolbar()
             action->setObjectName(b.key);
             action->setToolTip(b.toolTip);
             action->setText(b.toolTip);
+            // A picture keeps every button in the bar; a button whose picture the theme lacks shows its text.
+            action->setIcon(buttonIcon(b.image));
             action->setProperty("designEnabled", b.enabled);
             const QString key = b.key;
             connect(action, &QAction::triggered, this, [this, key] { toolbarCommand(key); });
@@ -421,7 +485,11 @@ void frmSprav::refresh()
     lists.filter.to = m_to->date();
     if (!lists.refresh())
         qWarning("frmSprav: list %d could not be read", stateNumber(m_code));
-    selectMainRow(0);
+    {
+        // The first row is filled once below, whether or not it was the current row already.
+        const QScopedValueRollback quiet(m_quietSelection, true);
+        selectMainRow(0);
+    }
     if (lists.layout().hasDetail() || m_code == WindowState::Norms) {
         if (lists.mainModel().rowCount() > 0)
             FillDetailList();
@@ -429,6 +497,8 @@ void frmSprav::refresh()
             lists.detailModel().clearRows();
     }
     applyColumnWidths();
+    // A refill (another filter entry, period or a command's change) counts the rows it shows.
+    showRowStatus(m_list);
 }
 
 void frmSprav::selectMainRow(int row)
@@ -443,6 +513,9 @@ void frmSprav::selectMainRow(int row)
 
 void frmSprav::FillDetailList()
 {
+    // A window about to close after an empty products book says so once and fills nothing more.
+    if (m_closeRequested)
+        return;
     const int row = m_list->currentIndex().isValid() ? m_list->currentIndex().row() : -1;
     switch (m_lists->fillDetail(row)) {
     case ReferenceList::DetailResult::NoProducts:
@@ -471,11 +544,9 @@ void frmSprav::FillDetailList()
 void frmSprav::showRowStatus(QTreeView* view)
 {
     const int rows = view->model()->rowCount();
-    if (!m_session.prompt)
+    if (!m_session.prompt || m_statusHeld)
         return;
-    // An empty list leaves no count of another list behind.
-    if (rows == 0)
-        return m_session.prompt->status(QString());
+    // An empty list says so too, rather than leaving another list's count or a blank line behind.
     QString text = QStringLiteral("Строка: %1. Всего строк: %2. ")
                        .arg(view->currentIndex().isValid() ? view->currentIndex().row() + 1 : 0)
                        .arg(rows);
@@ -519,7 +590,10 @@ void frmSprav::activate()
         row = model.rowOfKey(keptRow);
     }
     if (row >= 0) {
-        selectMainRow(row);
+        {
+            const QScopedValueRollback quiet(m_quietSelection, true);
+            selectMainRow(row);
+        }
         if (m_lists->layout().hasDetail())
             FillDetailList();
         m_list->setFocus();

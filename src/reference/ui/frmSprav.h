@@ -53,6 +53,9 @@ Q_SIGNALS:
 public:
     // Where the person stands in the list, in the main window's status line.
     void showRowStatus(QTreeView* view);
+    // While held, the status line keeps the outcome a command has just written there (rows deleted)
+    // through the refill and reselection that follow it.
+    void holdRowStatus(bool hold) { m_statusHeld = hold; }
 
     ReferenceList& lists() { return *m_lists; }
     QTreeView* mainList() const { return m_list; }
@@ -113,6 +116,9 @@ private:
     bool m_activationPending = false;
     bool m_pickersSet = false;
     bool m_closeRequested = false;
+    // Set while the window moves the current row itself and fills the detail list once afterwards.
+    bool m_quietSelection = false;
+    bool m_statusHeld = false;
 };
 
 // Registers the reference window with the opener for every code it serves.

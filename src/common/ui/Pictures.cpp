@@ -1,4 +1,4 @@
-#include "mainwindow/ui/Pictures.h"
+#include "common/ui/Pictures.h"
 
 #include <QFont>
 #include <QPainter>
