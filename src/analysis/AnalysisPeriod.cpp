@@ -13,7 +13,8 @@ QList<qint64> AnalysedDays::ids() const
 
 std::optional<StoredPeriod> ReadPeriod(Database& db, qint64 menuType)
 {
-    auto query = Sql::select(db, QStringLiteral("SELECT allDays, sDay, countDays FROM type_menu WHERE id = ?"), { menuType });
+    auto query
+        = Sql::select(db, QStringLiteral("SELECT allDays, sDay, countDays FROM type_menu WHERE id = ?"), { menuType });
     if (!query)
         return std::nullopt;
     if (!query->next())
@@ -30,8 +31,9 @@ std::optional<QList<PlannedDay>> MenuDays(Database& db, qint64 menuType)
 {
     QList<PlannedDay> days;
     const bool ok = Sql::forEachRow(db, QStringLiteral("SELECT id, dname FROM days WHERE id_type_menu = ? ORDER BY id"),
-        { menuType },
-        [&](const QSqlQuery& row) { days.append({ row.value(0).toLongLong(), row.value(1).toString() }); });
+        { menuType }, [&](const QSqlQuery& row) {
+            days.append({ row.value(0).toLongLong(), row.value(1).toString() });
+        });
     if (!ok)
         return std::nullopt;
     return days;
@@ -65,10 +67,11 @@ std::optional<QString> PeriodLabel(Database& db, qint64 menuType)
         return std::nullopt;
     if (period->allDays.value_or(false))
         return QStringLiteral("План-меню проанализирован по всем дням");
-    const LookupResult name
-        = LookupValue(&db, QStringLiteral("SELECT dname FROM days WHERE id = ?"), QStringLiteral("dname"), { period->sDay });
+    const LookupResult name = LookupValue(
+        &db, QStringLiteral("SELECT dname FROM days WHERE id = ?"), QStringLiteral("dname"), { period->sDay });
     if (name.text().isEmpty())
-        return QStringLiteral("Необходимо произвести изменения в настройках для анализа. Нажмите кнопку \"Параметры\".");
+        return QStringLiteral(
+            "Необходимо произвести изменения в настройках для анализа. Нажмите кнопку \"Параметры\".");
     return QStringLiteral("План-меню проанализирован с \"%1\" на количество дней равное %2.")
         .arg(name.text())
         .arg(period->countDays);
@@ -87,8 +90,8 @@ int MaxRunLength(int dayCount, int position)
 bool StorePeriod(Database& db, qint64 menuType, bool allDays, qint64 sDay, qint64 countDays)
 {
     if (allDays)
-        return Sql::execute(db, QStringLiteral("UPDATE type_menu SET allDays = ? WHERE id = ?"),
-            { Sql::boolValue(true), menuType });
+        return Sql::execute(
+            db, QStringLiteral("UPDATE type_menu SET allDays = ? WHERE id = ?"), { Sql::boolValue(true), menuType });
     return Sql::execute(db, QStringLiteral("UPDATE type_menu SET allDays = ?, sDay = ?, countDays = ? WHERE id = ?"),
         { Sql::boolValue(false), sDay, countDays, menuType });
 }

@@ -60,8 +60,7 @@ std::optional<AnalysisRows> DishRepetitionRows(Database& db, qint64 menuType)
         QStringLiteral("SELECT DISTINCT c.id, c.cname, ifnull(c.number, ''), ifnull(c.numrec, '') FROM plan_menu p "
                        "JOIN days d ON d.id = p.id_day JOIN card_recipes c ON c.id = p.id_card_recipes "
                        "WHERE d.id_type_menu = ? ORDER BY c.cname, c.id"),
-        { menuType },
-        [&](const QSqlQuery& row) {
+        { menuType }, [&](const QSqlQuery& row) {
             index.insert(row.value(0).toLongLong(), dishes.size());
             dishes.append({ row.value(0).toLongLong(), CardNumberText(row.value(2).toString(), row.value(3).toString()),
                 row.value(1).toString(), {} });
@@ -70,8 +69,7 @@ std::optional<AnalysisRows> DishRepetitionRows(Database& db, qint64 menuType)
         && Sql::forEachRow(db,
             QStringLiteral("SELECT p.id_card_recipes, p.id_day FROM plan_menu p JOIN days d ON d.id = p.id_day "
                            "WHERE d.id_type_menu = ? ORDER BY p.id"),
-            { menuType },
-            [&](const QSqlQuery& row) {
+            { menuType }, [&](const QSqlQuery& row) {
                 const auto at = index.constFind(row.value(0).toLongLong());
                 if (at != index.cend())
                     dishes[*at].days.append(row.value(1).toLongLong());
@@ -103,7 +101,9 @@ std::optional<AnalysisRows> DishServingDays(Database& db, qint64 menuType, qint6
     const bool ok = Sql::forEachRow(db,
         QStringLiteral("SELECT d.id, d.dname FROM plan_menu p JOIN days d ON d.id = p.id_day "
                        "WHERE p.id_card_recipes = ? AND d.id_type_menu = ? ORDER BY d.id, p.id"),
-        { card, menuType }, [&](const QSqlQuery& row) { days.append({ row.value(0).toLongLong(), row.value(1).toString() }); });
+        { card, menuType }, [&](const QSqlQuery& row) {
+            days.append({ row.value(0).toLongLong(), row.value(1).toString() });
+        });
     if (!ok)
         return std::nullopt;
     RepeatRule rule(db, menuType);

@@ -64,24 +64,24 @@ std::optional<MealDistribution> MealDistributionAnalysis(Database& db, qint64 me
                 : row.value(3).toString();
             norms.try_emplace(row.value(0).toLongLong(), row.value(1).toString(), norma);
         });
-    const LookupResult basisValue = LookupValue(
-        &db, QStringLiteral("SELECT sumdolpotr FROM type_menu WHERE id = ?"), QStringLiteral("sumdolpotr"), { menuType });
+    const LookupResult basisValue = LookupValue(&db, QStringLiteral("SELECT sumdolpotr FROM type_menu WHERE id = ?"),
+        QStringLiteral("sumdolpotr"), { menuType });
     const double basis = basisValue.number(0) == 0 ? 100 : basisValue.number(0);
     const bool longLabel = InfSwitch(&db, QStringLiteral("tipAndtip")).value_or(false);
 
     std::vector<Amount> amounts;
     ok = ok
         && Sql::forEachRow(db,
-            QStringLiteral("SELECT pm.id_day, pm.id_eating, t.id, d.dname, e.ename, t.shname, tm.tname, "
-                           "sum(o.output1 * c.%1 / 100.0) FROM plan_menu pm JOIN days d ON d.id = pm.id_day "
-                           "JOIN type_menu tm ON tm.id = d.id_type_menu JOIN card_recipes c ON c.id = pm.id_card_recipes "
-                           "JOIN eating e ON e.id = pm.id_eating JOIN output o ON o.id_card_recipe = pm.id_card_recipes "
-                           "JOIN type_eating t ON t.id = o.id_type_eating AND t.id_type_menu = d.id_type_menu "
-                           "WHERE d.id_type_menu = ? AND t.status <> 0 "
-                           "GROUP BY pm.id_day, pm.id_eating, t.id ORDER BY d.id, t.shname, pm.id_eating")
+            QStringLiteral(
+                "SELECT pm.id_day, pm.id_eating, t.id, d.dname, e.ename, t.shname, tm.tname, "
+                "sum(o.output1 * c.%1 / 100.0) FROM plan_menu pm JOIN days d ON d.id = pm.id_day "
+                "JOIN type_menu tm ON tm.id = d.id_type_menu JOIN card_recipes c ON c.id = pm.id_card_recipes "
+                "JOIN eating e ON e.id = pm.id_eating JOIN output o ON o.id_card_recipe = pm.id_card_recipes "
+                "JOIN type_eating t ON t.id = o.id_type_eating AND t.id_type_menu = d.id_type_menu "
+                "WHERE d.id_type_menu = ? AND t.status <> 0 "
+                "GROUP BY pm.id_day, pm.id_eating, t.id ORDER BY d.id, t.shname, pm.id_eating")
                 .arg(factorField(factor)),
-            { menuType },
-            [&](const QSqlQuery& row) {
+            { menuType }, [&](const QSqlQuery& row) {
                 if (!days.contains(row.value(0).toLongLong()))
                     return;
                 amounts.push_back({ row.value(0).toLongLong(), row.value(1).toLongLong(), row.value(2).toLongLong(),
@@ -144,8 +144,9 @@ std::optional<MealDistribution> MealDistributionAnalysis(Database& db, qint64 me
             lastType = label;
         }
         const auto norm = norms.find(a.meal);
-        result.days.append(mealRow(a.ename, share(roundEven(a.sum, 1), roundEven(byDay.value({ a.day, a.type }), 1), basis),
-            norm == norms.end() ? QString() : norm->second.second));
+        result.days.append(
+            mealRow(a.ename, share(roundEven(a.sum, 1), roundEven(byDay.value({ a.day, a.type }), 1), basis),
+                norm == norms.end() ? QString() : norm->second.second));
     }
     return result;
 }

@@ -35,8 +35,7 @@ std::optional<std::vector<NormRow>> readNorms(Database& db, qint64 menuType, QSe
                        "JOIN type_eating t ON t.id = n.id_type_eating JOIN type_menu tm ON tm.id = t.id_type_menu "
                        "JOIN products p ON p.id = n.id_product "
                        "WHERE n.norm IS NOT NULL AND t.status <> 0 AND t.id_type_menu = ?"),
-        { menuType },
-        [&](const QSqlQuery& row) {
+        { menuType }, [&](const QSqlQuery& row) {
             NormRow n;
             n.id_product = row.value(0).toLongLong();
             n.typeEating = row.value(1).toLongLong();
@@ -52,8 +51,9 @@ std::optional<std::vector<NormRow>> readNorms(Database& db, qint64 menuType, QSe
         ok = Sql::forEachRow(db,
             QStringLiteral("SELECT DISTINCT n.id_type_eating, n.id_product FROM norms n "
                            "JOIN type_eating t ON t.id = n.id_type_eating WHERE t.id_type_menu = ?"),
-            { menuType },
-            [&](const QSqlQuery& row) { anyNorm->insert({ row.value(0).toLongLong(), row.value(1).toLongLong() }); });
+            { menuType }, [&](const QSqlQuery& row) {
+                anyNorm->insert({ row.value(0).toLongLong(), row.value(1).toLongLong() });
+            });
     }
     if (!ok)
         return std::nullopt;

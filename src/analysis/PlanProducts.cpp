@@ -83,8 +83,7 @@ std::optional<std::vector<PlannedProduct>> PlanProducts(
                        "JOIN output o ON o.id_card_recipe = pm.id_card_recipes "
                        "JOIN type_eating t ON t.id = o.id_type_eating AND t.id_type_menu = d.id_type_menu "
                        "WHERE d.id_type_menu = ? AND t.status <> 0 ORDER BY d.id, pm.id_eating, pm.id"),
-        { menuType },
-        [&](const QSqlQuery& row) {
+        { menuType }, [&](const QSqlQuery& row) {
             const qint64 day = row.value(0).toLongLong();
             if (!analysed.isEmpty() && !analysed.contains(day))
                 return;
@@ -124,8 +123,7 @@ std::optional<std::vector<ProductUse>> PlanProductUses(Database& db, RecipeGraph
                        "AND t.status <> 0 AND t.id_type_menu = d.id_type_menu) FROM plan_menu pm "
                        "JOIN days d ON d.id = pm.id_day JOIN card_recipes c ON c.id = pm.id_card_recipes "
                        "WHERE d.id_type_menu = ? ORDER BY pm.id_day, pm.id_card_recipes"),
-        { menuType },
-        [&](const QSqlQuery& row) {
+        { menuType }, [&](const QSqlQuery& row) {
             planned.push_back({ row.value(0).toLongLong(), row.value(1).toLongLong(), row.value(2).toInt() != 0 });
         });
     if (!ok)
