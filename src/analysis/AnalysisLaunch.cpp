@@ -28,7 +28,9 @@ std::optional<QList<ListItem>> offeredMenuTypes(Database& db, PlanMenuAnalysis k
     QList<ListItem> items;
     const bool ok = Sql::forEachRow(db,
         QStringLiteral("SELECT id, %1 FROM type_menu WHERE status = 2 ORDER BY id").arg(MenuTypeLabelSql()), {},
-        [&](const QSqlQuery& row) { items.append({ row.value(1).toString(), row.value(0).toLongLong() }); });
+        [&](const QSqlQuery& row) {
+            items.append({ row.value(1).toString(), row.value(0).toLongLong() });
+        });
     if (!ok)
         return std::nullopt;
     return items;
@@ -126,8 +128,9 @@ bool PrepareAnalysis(Session& session, PlanMenuAnalysis kind, std::optional<qint
     }
     if (kind == PlanMenuAnalysis::Nutrients
         && !present(*db,
-            QStringLiteral("SELECT norms.id FROM type_eating JOIN norms ON type_eating.id = norms.id_type_eating "
-                           "WHERE type_eating.status <> 0 AND type_eating.id_type_menu = ? AND id_product <> 0 LIMIT 1"),
+            QStringLiteral(
+                "SELECT norms.id FROM type_eating JOIN norms ON type_eating.id = norms.id_type_eating "
+                "WHERE type_eating.status <> 0 AND type_eating.id_type_menu = ? AND id_product <> 0 LIMIT 1"),
             { *menuType })) {
         warn(session,
             QStringLiteral("Невозможно выполнить анализ плана-меню, так как на выбранный Вами тип меню не введены "
@@ -136,7 +139,8 @@ bool PrepareAnalysis(Session& session, PlanMenuAnalysis kind, std::optional<qint
     }
     if (kind == PlanMenuAnalysis::Distribution
         && !present(*db,
-            QStringLiteral("SELECT rasps_call.IDRC FROM eating JOIN rasps_call ON eating.id = rasps_call.id_eating LIMIT 1"),
+            QStringLiteral(
+                "SELECT rasps_call.IDRC FROM eating JOIN rasps_call ON eating.id = rasps_call.id_eating LIMIT 1"),
             {})) {
         warn(session,
             QStringLiteral("Невозможно выполнить анализ распределения пищевых веществ и энергии плана-меню, так как "

@@ -43,7 +43,8 @@ QString PrintAnalysis(Session& session, const AnalysisPrintout& printout)
     if (!session.prompt)
         return {};
     Prompt& prompt = *session.prompt;
-    const ReportKind kind = ReportKind::ReferenceBook;
+    // An analysis is a report: its texts speak of "отчета".
+    const ReportKind kind = ReportKind::StockReport;
     std::unique_ptr<sheets::Workbook> book = StartReportWorkbook(prompt, QString(), kind);
     NameReportSheet(prompt, book, QStringLiteral("Анализ"));
     sheets::Worksheet& sheet = book->activeSheet();

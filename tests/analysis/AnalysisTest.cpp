@@ -1,6 +1,7 @@
 // The plan-menu analyses on a small plan-menu with known norms: the period and its day count, the
 // comparison with the norms over the period and by day, the repetition of dishes, the products by
 // dishes and the distribution by meals.
+#include "analysis/AnalysisLaunch.h"
 #include "analysis/AnalysisPeriod.h"
 #include "analysis/DishRepeats.h"
 #include "analysis/MealDistribution.h"
@@ -8,8 +9,10 @@
 #include "analysis/ProductsByDishes.h"
 #include "common/Database.h"
 #include "common/Rounding.h"
+#include "common/Settings.h"
 #include "common/Sql.h"
 #include "nutrition/RecipeGraph.h"
+#include "support/ActionLogLines.h"
 #include "support/TestEnvironment.h"
 
 #include <QLocale>
@@ -310,6 +313,47 @@ TEST_F(AnalysisTest, MealSharesOfTheDayScaledToTheMenusShare)
     const auto protein = MealDistributionAnalysis(*db, 2, 1);
     ASSERT_TRUE(protein.has_value());
     EXPECT_TRUE(protein->period.at(1).red);
+}
+
+TEST_F(AnalysisTest, LaunchAsksForThePlanMenuAndChecksItsData)
+{
+    Session& session = env.session();
+    exec(u"INSERT INTO type_menu (id, tname, status) VALUES (3, 'Пустое', 1)"_s);
+    struct Case {
+        PlanMenuAnalysis kind;
+        std::optional<qint64> choice;
+        bool opens;
+        QString message; // contained in the warning shown; empty for none
+    } cases[] = {
+        { PlanMenuAnalysis::Nutrients, std::nullopt, false, {} }, // Cancel
+        { PlanMenuAnalysis::Nutrients, -1, false, {} }, // OK with nothing chosen
+        { PlanMenuAnalysis::Repeats, 3, false, u"план-меню не заполнено"_s },
+        { PlanMenuAnalysis::Nutrients, 1, true, {} },
+        { PlanMenuAnalysis::Distribution, 1, false, u"не заполнен"_s }, // no distribution of energy yet
+    };
+    for (const Case& c : cases) {
+        env.prompt().messages.clear();
+        env.prompt().answerChoice(c.choice);
+        EXPECT_EQ(PrepareAnalysis(session, c.kind), c.opens);
+        const QString shown = env.prompt().messageTexts().join(u'\n');
+        EXPECT_EQ(shown.isEmpty(), c.message.isEmpty()) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(c.message)) << shown.toStdString();
+    }
+    EXPECT_EQ(session.AnalysisMenuType, 1);
+    EXPECT_EQ(session.CurrentWindowState, WindowState::DistributionAnalysis);
+    EXPECT_EQ(env.settings().text(Settings::User, u"an"_s), u"1"_s);
+    // A caller that names its menu type is not asked; norms of the inactive type of eaters do not count.
+    exec(u"DELETE FROM norms WHERE id_type_eating = 21"_s);
+    env.prompt().messages.clear();
+    EXPECT_FALSE(PrepareAnalysis(session, PlanMenuAnalysis::Nutrients, 1));
+    EXPECT_TRUE(env.prompt().messageTexts().join(u'\n').contains(u"не введены нормы питания"_s));
+    EXPECT_EQ(ActionLogLines(session).count(u"Формирование анализа ПМ"_s), 2);
+    // Without a menu type planned by meals the distribution has nothing to offer.
+    exec(u"UPDATE type_menu SET status = 1"_s);
+    env.prompt().messages.clear();
+    EXPECT_FALSE(PrepareAnalysis(session, PlanMenuAnalysis::Distribution));
+    EXPECT_EQ(env.prompt().messageTexts(),
+        QStringList { u"Не заполнен справочник \"Типы меню\". Анализ меню невозможен."_s });
 }
 
 } // namespace

@@ -67,8 +67,8 @@ FrmParAnaliz::FrmParAnaliz(Session& session, qint64 menuType, QWidget* parent)
     const std::optional<StoredPeriod> period = db ? ReadPeriod(*db, menuType) : std::nullopt;
     if (!period) {
         if (session.prompt)
-            session.prompt->message(
-                QStringLiteral("Что-то пошло не так, обратитесь в службу технической поддержки. "), Prompt::Icon::Warning);
+            session.prompt->message(QStringLiteral("Что-то пошло не так, обратитесь в службу технической поддержки. "),
+                Prompt::Icon::Warning);
         return;
     }
     m_loaded = true;
@@ -109,7 +109,8 @@ void FrmParAnaliz::OkClicked()
     if (!db || !StorePeriod(*db, m_menuType, m_check->isChecked(), start, m_count->value())) {
         if (m_session.prompt)
             m_session.prompt->message(
-                QStringLiteral("Что-то пошло не так, обратитесь в службу технической поддержки. "), Prompt::Icon::Warning);
+                QStringLiteral("Что-то пошло не так, обратитесь в службу технической поддержки. "),
+                Prompt::Icon::Warning);
         return;
     }
     accept();

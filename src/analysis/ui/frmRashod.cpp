@@ -1,22 +1,25 @@
 #include "analysis/ui/frmRashod.h"
 
 #include "analysis/AnalysisPeriod.h"
+#include "analysis/AnalysisPrint.h"
 #include "analysis/DishRepeats.h"
 #include "analysis/MealDistribution.h"
 #include "analysis/NormsAnalysis.h"
 #include "analysis/ProductsByDishes.h"
-#include "analysis/AnalysisPrint.h"
 #include "analysis/ui/FrmParAnaliz.h"
 #include "common/ListCodes.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/ui/ComboTypeAhead.h"
+#include "common/ui/DesktopFiles.h"
 #include "common/ui/ListViews.h"
 #include "common/ui/WindowOpener.h"
 #include "nutrition/RecipeGraph.h"
+#include "reference/ReportConvention.h"
 
 #include <QComboBox>
+#include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -68,7 +71,8 @@ frmRashod::frmRashod(Session& session, QWidget* parent)
         m_selector->setToolTip(QStringLiteral("Выберите по какому фактору выполнить расчет"));
         break;
     case WindowState::RepeatsAnalysis:
-        setWindowTitle(QStringLiteral("Анализ плана-меню ") + name + QStringLiteral(" на повтор блюд в разрезе 3х дней"));
+        setWindowTitle(
+            QStringLiteral("Анализ плана-меню ") + name + QStringLiteral(" на повтор блюд в разрезе 3х дней"));
         break;
     default:
         setWindowTitle(QStringLiteral("Анализ продуктов в разрезе блюд плана-меню ") + name);
@@ -460,8 +464,12 @@ void frmRashod::selectorChosen()
 void frmRashod::Command1_Click()
 {
     FrmParAnaliz dialog(m_session, m_menuType, this);
-    if (!dialog.loaded() || dialog.exec() != QDialog::Accepted)
-        return;
+    if (dialog.loaded() && dialog.exec() == QDialog::Accepted)
+        periodChanged();
+}
+
+void frmRashod::periodChanged()
+{
     if (m_mode == WindowState::NutrientAnalysis)
         FillPeriodDays();
     ShowPeriodLabel();
@@ -497,7 +505,9 @@ void frmRashod::bPrint_Click()
     printout.detail = currentRows(m_list2);
     if (m_mode == WindowState::NutrientAnalysis)
         printout.detailTitle = m_selector->currentText();
-    PrintAnalysis(m_session, printout);
+    const QString path = PrintAnalysis(m_session, printout);
+    if (!path.isEmpty() && m_session.settings && OpenSavedReports(*m_session.settings) && !OpenWithDesktop(path))
+        qWarning().noquote() << "No program opened" << path;
     m_lastActivation = wholeSeconds(QTime::currentTime());
 }
 
@@ -520,9 +530,9 @@ QString frmRashod::menuDisplayName() const
     Database* db = m_session.db();
     if (!db)
         return {};
-    const LookupResult name = LookupValue(db,
-        QStringLiteral("SELECT %1 AS ttname FROM type_menu WHERE id = ?").arg(MenuTypeLabelSql()),
-        QStringLiteral("ttname"), { m_menuType });
+    const LookupResult name
+        = LookupValue(db, QStringLiteral("SELECT %1 AS ttname FROM type_menu WHERE id = ?").arg(MenuTypeLabelSql()),
+            QStringLiteral("ttname"), { m_menuType });
     return name.text().remove(QLatin1Char('*'));
 }
 

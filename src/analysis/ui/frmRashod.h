@@ -42,6 +42,8 @@ public:
     void Spr_ItemClick(int row);
     // Opens "Параметры" and, when confirmed, analyses the new period.
     void Command1_Click();
+    // The stored period has changed: the days, the period line and the analysis follow it.
+    void periodChanged();
 
     qint64 menuType() const { return m_menuType; }
     QTreeView* mainList() const { return m_list; }
