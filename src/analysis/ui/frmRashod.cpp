@@ -2,6 +2,7 @@
 
 #include "analysis/AnalysisPeriod.h"
 #include "analysis/AnalysisPrint.h"
+#include "analysis/DayMenuNeeds.h"
 #include "analysis/DishRepeats.h"
 #include "analysis/MealDistribution.h"
 #include "analysis/NormsAnalysis.h"
@@ -15,6 +16,7 @@
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/ListViews.h"
 #include "common/ui/WindowOpener.h"
+#include "menureq/DayMenuExpense.h"
 #include "nutrition/RecipeGraph.h"
 #include "reference/ReportConvention.h"
 
@@ -57,6 +59,10 @@ frmRashod::frmRashod(Session& session, QWidget* parent)
     build();
     const QString name = QLatin1Char('"') + menuDisplayName() + QLatin1Char('"');
     switch (m_mode) {
+    case WindowState::ProductCalculation:
+        setWindowTitle(QStringLiteral("Расход продуктов питания"));
+        m_dayMenu = session.DocumentId;
+        break;
     case WindowState::NutrientAnalysis:
         setWindowTitle(QStringLiteral("Анализ плана-меню ") + name + QStringLiteral(" на соответствие нормам питания"));
         FillPeriodDays();
@@ -81,6 +87,7 @@ frmRashod::frmRashod(Session& session, QWidget* parent)
     declareColumns();
     setColumns(m_list, m_columns);
     setColumns(m_list2, m_columns2);
+    m_list2->setVisible(m_mode != WindowState::ProductCalculation);
     const bool period = m_mode == WindowState::NutrientAnalysis || m_mode == WindowState::DistributionAnalysis;
     m_parameters->setVisible(period);
     m_periodStrip->setVisible(period);
@@ -135,8 +142,7 @@ void frmRashod::build()
     for (QPushButton* button : { m_parameters, m_ok, m_cancel })
         button->setFixedSize(pixels(1215), pixels(315) + 4);
     connect(m_parameters, &QPushButton::clicked, this, &frmRashod::Command1_Click);
-    // Every mode of these analyses simply closes on OK.
-    connect(m_ok, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_ok, &QPushButton::clicked, this, &frmRashod::Ok_Click);
     connect(m_cancel, &QPushButton::clicked, this, &QWidget::close);
     connect(m_list, &QTreeView::clicked, this, [this](const QModelIndex& index) {
         Spr_ItemClick(index.row());
@@ -173,6 +179,12 @@ void frmRashod::declareColumns()
         m_columns = { { QStringLiteral("Прием пищи"), 4, 2000, 0 }, { QStringLiteral("План, %"), 5, 1000, 2 },
             { QStringLiteral("Норма, %"), 5, 1000, 2 } };
         m_columns2 = m_columns;
+        break;
+    case WindowState::ProductCalculation:
+        m_columns = { { QStringLiteral("Продукт"), 4, 2000, 0 }, { QStringLiteral("Тип довольствующихся"), 8, 1000, 0 },
+            { QStringLiteral("Необходимое количество по типу"), 5, 1000, 0 },
+            { QStringLiteral("Необходимое количество, всего"), 5, 1000, 0 },
+            { QStringLiteral("Остаток на складе"), 6, 1000, 0 }, { QStringLiteral("id"), 0, 0, 1 } };
         break;
     case WindowState::RepeatsAnalysis:
         m_columns = { { QStringLiteral("№ карты/№ рецептуры"), 6, 500, 0 }, { QStringLiteral("Блюдо"), 2, 3000, 0 },
@@ -311,6 +323,12 @@ void frmRashod::ref()
         fill(m_list, result ? result->period : AnalysisRows());
         fill(m_list2, result ? result->days : AnalysisRows());
         status(NormsAnalysisDone);
+    } else if (m_mode == WindowState::ProductCalculation) {
+        const std::optional<DayMenuNeeds> needs = DayMenuNeedsAnalysis(*db, m_session.prompt, m_dayMenu);
+        if (needs && needs->date.isValid())
+            m_date = needs->date;
+        fill(m_list, needs ? needs->rows : AnalysisRows());
+        m_session.ShortageFound = needs && needs->shortage;
     } else if (m_mode == WindowState::ProductsAnalysis) {
         RecipeGraph graph(*db, m_session.prompt);
         m_uses = PlanProductUses(*db, graph, m_menuType).value_or(std::vector<ProductUse>());
@@ -353,6 +371,27 @@ void frmRashod::Spr_ItemClick(int row)
         m_product = key;
         FillDetailList();
     }
+}
+
+void frmRashod::Ok_Click()
+{
+    if (m_mode != WindowState::ProductCalculation) {
+        close();
+        return;
+    }
+    Database* db = m_session.db();
+    if (m_list->model()->rowCount() == 0 || !db) {
+        if (m_session.prompt)
+            m_session.prompt->message(
+                QStringLiteral("Нет данных для расчета расхода продуктов!"), Prompt::Icon::Warning);
+        close();
+        return;
+    }
+    const LookupResult menuType = LookupValue(db, QStringLiteral("SELECT id_type_menu FROM day_menu WHERE id = ?"),
+        QStringLiteral("id_type_menu"), { m_dayMenu });
+    // The expense tells what it issued and what it could not; the window has done its part either way.
+    static_cast<void>(DayMenuExpense(m_session, m_dayMenu, menuType.id(), m_date));
+    close();
 }
 
 void frmRashod::markChosenProduct()
@@ -538,10 +577,5 @@ QString frmRashod::menuDisplayName() const
 
 void RegisterAnalysisWindow(WindowOpener& opener)
 {
-    opener.registerWindow(WindowKind::Analysis, [](Session& session) -> QWidget* {
-        // The day menu's product needs are no analysis of this window.
-        if (session.CurrentWindowState == WindowState::ProductCalculation)
-            return nullptr;
-        return new frmRashod(session);
-    });
+    opener.registerWindow(WindowKind::Analysis, [](Session& session) -> QWidget* { return new frmRashod(session); });
 }

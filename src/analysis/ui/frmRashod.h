@@ -1,6 +1,7 @@
 // The analysis window: one analysis of a plan-menu per window, fixed by the window-state code it was
 // opened for: against the norms of nutrition (51), the distribution by meals (60), the repetition of
-// dishes (61) or the products by dishes (70). It analyses the menu type it was opened for, reruns its
+// dishes (61) or the products by dishes (70); or the products a day menu needs beside the stock (33),
+// which its OK issues from the store. It analyses the menu type it was opened for, reruns its
 // analysis whenever it comes to the front again, and prints the comparisons as a workbook.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include "analysis/PlanProducts.h"
 #include "common/ui/ChildWindow.h"
 
+#include <QDate>
 #include <QTime>
 #include <QWidget>
 #include <vector>
@@ -42,6 +44,8 @@ public:
     void Spr_ItemClick(int row);
     // Opens "Параметры" and, when confirmed, analyses the new period.
     void Command1_Click();
+    // Closes the window; for a day menu's needs first issues them from the store.
+    void Ok_Click();
     // The stored period has changed: the days, the period line and the analysis follow it.
     void periodChanged();
 
@@ -105,6 +109,9 @@ private:
     // The product uses of the last products-by-dishes analysis and the chosen product.
     std::vector<ProductUse> m_uses;
     qint64 m_product = 0;
+    // The day menu whose needs are shown (33) and its date.
+    qint64 m_dayMenu = 0;
+    QDate m_date;
 };
 
 // Registers the analysis window with the window opener.
