@@ -105,6 +105,11 @@ TEST_F(frmRashodTest, NormsComparisonByTheChosenDay)
     days->setCurrentIndex(days->count() - 1);
     const QStringList all = column(w->detailList(), 0);
     EXPECT_TRUE(all.contains(days->itemText(0)) && all.contains(days->itemText(1)));
+    // Another analysis opened since then does not change what this window analyses.
+    env.session().AnalysisMenuType = menu + 1000;
+    w->ref();
+    EXPECT_EQ(w->menuType(), menu);
+    EXPECT_TRUE(column(w->mainList(), 0).contains(u"Итог"_s));
 }
 
 TEST_F(frmRashodTest, ParametersRestrictThePeriodAndItsDays)
