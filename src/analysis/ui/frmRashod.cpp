@@ -30,6 +30,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -272,8 +273,10 @@ bool frmRashod::eventFilter(QObject* watched, QEvent* event)
 void frmRashod::Form_Activate()
 {
     const QTime now = wholeSeconds(QTime::currentTime());
-    if (m_lastActivation.isValid() && now == m_lastActivation)
+    // A message shown by the analysis gives the window back its activation: that runs nothing again.
+    if (m_running || (m_lastActivation.isValid() && now == m_lastActivation))
         return;
+    const QScopedValueRollback<bool> running(m_running, true);
     if (m_mode == WindowState::NutrientAnalysis || m_mode == WindowState::DistributionAnalysis)
         ShowPeriodLabel();
     if (m_mode == WindowState::RepeatsAnalysis) {

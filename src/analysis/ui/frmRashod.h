@@ -103,6 +103,7 @@ private:
     // Set while the window fills its selector: the choice then runs nothing.
     bool m_fillingSelector = false;
     QTime m_lastActivation;
+    bool m_running = false;
     bool m_activated = false;
     // The planned product rows of the last comparison over the period, which the by-days list reads.
     std::vector<PlannedProduct> m_planned;
