@@ -51,6 +51,8 @@ public:
 
     // Values a caller sets just before it calls the window opener.
     qint64 CurrentCardId = 0;
+    // The menu type a new analysis window analyses (the window keeps its own copy).
+    qint64 AnalysisMenuType = 0;
     // A window found open is re-activated (its lists re-read) as well as brought forward.
     bool RefreshOnActivate = false;
     // A window shows one row when it is activated while RefreshOnActivate is set: the row's key and

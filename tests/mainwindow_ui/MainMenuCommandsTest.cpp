@@ -121,10 +121,13 @@ TEST_F(MainMenuCommands, EveryEnabledItemDoesSomething)
         // The new card is closed unsaved.
         if (name == "mnuNovCard")
             env.prompt().answer(Prompt::Answer::No);
+        // The plan-menu analyses ask for the plan-menu: cancelled.
+        if (name == "mnuPM" || name == "mnuPMPovtor" || name == "mnuAnProdCard")
+            env.prompt().answerChoice(std::nullopt);
 
         struct Seen {
             QStringList modals, calls;
-            qsizetype messages, questions, inputs;
+            qsizetype messages, questions, inputs, choices;
             int windows;
             QMdiSubWindow* active;
             QString status;
@@ -133,7 +136,7 @@ TEST_F(MainMenuCommands, EveryEnabledItemDoesSomething)
         };
         auto look = [&] {
             Seen s { modals, callsOf(front) + callsOf(back), env.prompt().messages.size(),
-                env.prompt().questions.size(), env.prompt().inputs.size(),
+                env.prompt().questions.size(), env.prompt().inputs.size(), env.prompt().choices.size(),
                 static_cast<int>(area->subWindowList().size()), area->activeSubWindow(), w.statusPanel()->text(), {},
                 { w.tbToolBar()->isHidden(), w.Toolbar11()->isHidden(), w.statusBar()->isHidden() } };
             for (QMdiSubWindow* sub : area->subWindowList())
@@ -147,8 +150,8 @@ TEST_F(MainMenuCommands, EveryEnabledItemDoesSomething)
         const Seen after = look();
         const bool acted = after.modals != before.modals || after.calls != before.calls
             || after.messages != before.messages || after.questions != before.questions || after.inputs != before.inputs
-            || after.windows != before.windows || after.active != before.active || after.status != before.status
-            || after.geometry != before.geometry
+            || after.choices != before.choices || after.windows != before.windows || after.active != before.active
+            || after.status != before.status || after.geometry != before.geometry
             || !std::equal(std::begin(after.bars), std::end(after.bars), std::begin(before.bars));
         EXPECT_TRUE(acted) << "enabled, but nothing happened";
 

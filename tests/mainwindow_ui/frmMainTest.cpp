@@ -194,11 +194,11 @@ TEST_F(MainWindow, ItemsWithoutACommandStayDisabled)
     openDatabase(-1, -1);
     frmMain& w = load();
     EXPECT_FALSE(enabled("mnuVedKon"));
-    EXPECT_FALSE(w.toolButton("keyPl")->isEnabled());
+    EXPECT_FALSE(w.toolButton("keyVedKontr")->isEnabled());
     w.setCommand("mnuVedKon", [] {});
-    w.setCommand("mnuPM", [] {});
+    w.setCommand("mnuVedKon1", [] {});
     EXPECT_TRUE(enabled("mnuVedKon"));
-    EXPECT_TRUE(w.toolButton("keyPl")->isEnabled());
+    EXPECT_TRUE(w.toolButton("keyVedKontr")->isEnabled());
     EXPECT_TRUE(enabled("mnuHelpAbout"));
     EXPECT_TRUE(w.toolButton("keyHelp")->isEnabled());
 }

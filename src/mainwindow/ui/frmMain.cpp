@@ -1,5 +1,6 @@
 #include "mainwindow/ui/frmMain.h"
 
+#include "analysis/ui/AnalysisCommands.h"
 #include "app/CheckDatabase.h"
 #include "app/DatabaseFile.h"
 #include "app/NewDatabase.h"
@@ -401,6 +402,7 @@ void frmMain::connectCommands()
     RegisterDocumentWindows(opener());
     RegisterRecordCardMenu(*this);
     RegisterPlanMenuCommands(*this);
+    RegisterAnalysisCommands(*this);
     RegisterSeedMenu(*this);
     RegisterHaccpMenu(*this);
     RegisterAutoOrderCommands(*this);

@@ -1,0 +1,161 @@
+// The plan-menu analyses on a generated database: a 28-day cycle by meals with 5 types of eaters and
+// 1,000 dishes (each with five products and every tenth with a nested dish), norms for every type.
+// Goal: each analysis under 300 ms.
+#include "BenchDatabase.h"
+#include "analysis/DishRepeats.h"
+#include "analysis/MealDistribution.h"
+#include "analysis/NormsAnalysis.h"
+#include "analysis/ProductsByDishes.h"
+#include "common/Database.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "nutrition/RecipeGraph.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <random>
+
+namespace {
+
+constexpr int kDays = 28;
+constexpr int kMeals = 5;
+constexpr int kDishesPerMeal = 7;
+constexpr int kEaterTypes = 5;
+constexpr int kDishes = 1000;
+constexpr int kProducts = 200;
+
+struct Fixture {
+    QTemporaryDir dir;
+    Session session;
+    qint64 menu = 0;
+};
+
+Fixture* fixture()
+{
+    static Fixture* made = [] {
+        auto* f = new Fixture;
+        f->session.CurrentDatabase = CreateBenchDatabase(f->dir.filePath(QStringLiteral("bench.db")));
+        Database& db = *f->session.db();
+        std::mt19937 random(38);
+        TransactionGuard tx(db);
+        f->menu = BenchInsert(db, QStringLiteral("INSERT INTO type_menu (tname, status, allDays) VALUES (?, 2, -1)"),
+            { QStringLiteral("Основная") });
+        QList<qint64> eaterTypes;
+        for (int i = 0; i < kEaterTypes; ++i)
+            eaterTypes.append(BenchInsert(db,
+                QStringLiteral("INSERT INTO type_eating (ename, shname, id_type_menu, status) VALUES (?, ?, ?, -1)"),
+                { QStringLiteral("Тип %1").arg(i), QStringLiteral("Т%1").arg(i), f->menu }));
+        QList<qint64> products;
+        for (int i = 0; i < kProducts; ++i)
+            products.append(BenchInsert(db, QStringLiteral("INSERT INTO products (pname, rule_okr) VALUES (?, ?)"),
+                { QStringLiteral("Продукт %1").arg(i), i % 4 }));
+        for (const qint64 type : eaterTypes) {
+            for (int i = 0; i < kProducts; i += 5)
+                BenchRun(db,
+                    QStringLiteral("INSERT INTO norms (id_type_eating, id_product, norm, gname) VALUES (?, ?, ?, ?)"),
+                    { type, products.at(i), 50 + i, QStringLiteral("Группа %1").arg(i / 20) });
+        }
+        QList<qint64> dishes;
+        for (int i = 0; i < kDishes; ++i) {
+            const qint64 dish = BenchInsert(db,
+                QStringLiteral("INSERT INTO card_recipes (cname, number, calories, protein) VALUES (?, ?, 140, 5)"),
+                { QStringLiteral("Блюдо %1").arg(i), QString::number(i) });
+            for (int k = 0; k < 5; ++k)
+                BenchRun(db,
+                    QStringLiteral(
+                        "INSERT INTO recipes (id_card_recipes, id_product, brutto, netto, isCard, isComment, "
+                        "isVariant) VALUES (?, ?, 20, 18, 0, 0, 0)"),
+                    { dish, products.at(static_cast<int>(random() % kProducts)) });
+            if (i % 10 == 9)
+                BenchRun(db,
+                    QStringLiteral(
+                        "INSERT INTO recipes (id_card_recipes, id_product, brutto, netto, isCard, isComment, "
+                        "isVariant) VALUES (?, ?, 15, 15, -1, 0, 0)"),
+                    { dish, dishes.at(static_cast<int>(random() % dishes.size())) });
+            for (const qint64 type : eaterTypes)
+                BenchRun(db,
+                    QStringLiteral("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?, ?, ?)"),
+                    { dish, type, 100 + static_cast<int>(random() % 200) });
+            dishes.append(dish);
+        }
+        QList<qint64> meals;
+        for (int m = 0; m < kMeals; ++m) {
+            meals.append(BenchInsert(
+                db, QStringLiteral("INSERT INTO eating (ename) VALUES (?)"), { QStringLiteral("Прием %1").arg(m) }));
+            BenchRun(db,
+                QStringLiteral("INSERT INTO RASPS_CALL (id_eating, status, proz1, proz2) VALUES (?, 0, 20, 0)"),
+                { meals.last() });
+        }
+        for (int d = 1; d <= kDays; ++d) {
+            const qint64 day = BenchInsert(db, QStringLiteral("INSERT INTO days (dname, id_type_menu) VALUES (?, ?)"),
+                { QStringLiteral("День %1").arg(d), f->menu });
+            for (const qint64 meal : meals) {
+                for (int k = 0; k < kDishesPerMeal; ++k)
+                    BenchRun(db,
+                        QStringLiteral("INSERT INTO plan_menu (id_day, id_eating, id_card_recipes) VALUES (?, ?, ?)"),
+                        { day, meal, dishes.at(static_cast<int>(random() % kDishes)) });
+            }
+        }
+        if (!tx.commit())
+            std::abort();
+        return f;
+    }();
+    return made;
+}
+
+// The comparison over the period and its list, then the by-days list of every day.
+void BM_NormsAnalysis(benchmark::State& state)
+{
+    Fixture& f = *fixture();
+    Database& db = *f.session.db();
+    for (auto _ : state) {
+        RecipeGraph graph(db, nullptr);
+        const auto result = PeriodNormsAnalysis(db, graph, f.menu);
+        if (!result) {
+            state.SkipWithError("the analysis failed");
+            break;
+        }
+        benchmark::DoNotOptimize(PeriodNormsRows(*result));
+        const auto days = DayNormsAnalysis(db, f.menu, result->planned, -1);
+        benchmark::DoNotOptimize(DayNormsRows(days.value_or(std::vector<NormComparison>()), true));
+    }
+}
+BENCHMARK(BM_NormsAnalysis)->Unit(benchmark::kMillisecond);
+
+void BM_MealDistribution(benchmark::State& state)
+{
+    Fixture& f = *fixture();
+    Database& db = *f.session.db();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MealDistributionAnalysis(db, f.menu, 0));
+}
+BENCHMARK(BM_MealDistribution)->Unit(benchmark::kMillisecond);
+
+void BM_DishRepetition(benchmark::State& state)
+{
+    Fixture& f = *fixture();
+    Database& db = *f.session.db();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DishRepetitionRows(db, f.menu));
+}
+BENCHMARK(BM_DishRepetition)->Unit(benchmark::kMillisecond);
+
+// The products and the dishes of the first product.
+void BM_ProductsByDishes(benchmark::State& state)
+{
+    Fixture& f = *fixture();
+    Database& db = *f.session.db();
+    for (auto _ : state) {
+        RecipeGraph graph(db, nullptr);
+        const auto uses = PlanProductUses(db, graph, f.menu);
+        if (!uses || uses->empty()) {
+            state.SkipWithError("the analysis failed");
+            break;
+        }
+        const AnalysisRows products = UsedProductRows(*uses);
+        benchmark::DoNotOptimize(ProductDishRows(db, f.menu, *uses, products.first().key));
+    }
+}
+BENCHMARK(BM_ProductsByDishes)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,31 @@
+// The start of a plan-menu analysis: the menu type to analyse (asked of the person unless the caller
+// gives it), the checks that the analysis has something to work on, and the window-state code of the
+// analysis window to open.
+#pragma once
+
+#include "common/WindowState.h"
+
+#include <QString>
+#include <optional>
+
+class Session;
+
+enum class PlanMenuAnalysis {
+    Repeats, // dishes repeated within three days
+    Products, // products by dishes
+    Nutrients, // the plan-menu against the norms of nutrition
+    Distribution, // nutrients and energy by meals
+};
+
+WindowState AnalysisWindowState(PlanMenuAnalysis kind);
+
+// The action log lines written before the window opens and after it has opened.
+QString AnalysisStartLogLine(PlanMenuAnalysis kind);
+QString AnalysisEndLogLine(PlanMenuAnalysis kind);
+
+// Settles the menu type (the caller's, or the one the person chooses, preselecting the last one chosen
+// in any launcher, which is remembered), logs the start, checks the plan-menu (and the norms or the
+// distribution of energy for those analyses) and sets the session's AnalysisMenuType and
+// CurrentWindowState. True when the analysis window is to be opened; false after a refusal was told
+// or the choice was cancelled.
+[[nodiscard]] bool PrepareAnalysis(Session& session, PlanMenuAnalysis kind, std::optional<qint64> menuType = {});

@@ -1,0 +1,79 @@
+#include "analysis/AnalysisPrint.h"
+
+#include "common/Prompt.h"
+#include "common/Session.h"
+#include "reference/ReportConvention.h"
+#include "sheets/ExcelBorders.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+
+#include <QDir>
+
+namespace {
+
+// Writes a list under the column captions from `row`; the row after the last one written.
+int writeList(sheets::Worksheet& sheet, int row, const QStringList& captions, const AnalysisRows& rows, bool& written)
+{
+    const int columns = static_cast<int>(captions.size());
+    const int top = row;
+    for (int c = 0; c < columns; ++c)
+        written = sheet.setValue(row, c + 1, captions.at(c)) && written;
+    sheet.setBold(sheets::Range { row, 1, row, columns }, true);
+    for (const AnalysisRow& shown : rows) {
+        ++row;
+        for (int c = 0; c < columns && c < shown.cells.size(); ++c)
+            written = sheet.setValue(row, c + 1, shown.cells.at(c).trimmed()) && written;
+        if (shown.look != RowLook::Plain)
+            sheet.setBold(sheets::Range { row, 1, row, shown.look == RowLook::Bold ? columns : 1 }, true);
+    }
+    sheets::ExcelBorders(sheet, sheets::Range { top, 1, row, columns });
+    return row + 1;
+}
+
+} // namespace
+
+QString AnalysisPrintName(const QString& title)
+{
+    QString name = title;
+    return name.remove(QLatin1Char('"'));
+}
+
+QString PrintAnalysis(Session& session, const AnalysisPrintout& printout)
+{
+    if (!session.prompt)
+        return {};
+    Prompt& prompt = *session.prompt;
+    // An analysis is a report: its texts speak of "отчета".
+    const ReportKind kind = ReportKind::StockReport;
+    std::unique_ptr<sheets::Workbook> book = StartReportWorkbook(prompt, QString(), kind);
+    NameReportSheet(prompt, book, QStringLiteral("Анализ"));
+    sheets::Worksheet& sheet = book->activeSheet();
+    bool written = sheet.setValue(1, 1, printout.title);
+    sheet.setBold(sheets::Range::cell(1, 1), true);
+    sheet.setFontSize(sheets::Range::cell(1, 1), 14);
+    if (!printout.period.isEmpty())
+        written = sheet.setValue(2, 1, printout.period) && written;
+    int row = writeList(sheet, 4, printout.captions, printout.main, written);
+    if (!printout.detail.isEmpty()) {
+        ++row;
+        if (!printout.detailTitle.isEmpty()) {
+            written = sheet.setValue(row, 1, printout.detailTitle) && written;
+            sheet.setBold(sheets::Range::cell(row, 1), true);
+            ++row;
+        }
+        writeList(sheet, row, printout.captions, printout.detail, written);
+    }
+    sheet.setColumnWidth(1, 45);
+    for (int c = 2; c <= printout.captions.size(); ++c)
+        sheet.setColumnWidth(c, 16);
+    if (!written) {
+        prompt.status(QStringLiteral("Готово."));
+        prompt.message(QStringLiteral("Не удалось заполнить лист анализа. Печать невозможна."), Prompt::Icon::Warning);
+        return {};
+    }
+    const QString folder = ReportResultsFolder(session.folder);
+    const QString name = FirstFreeResultName(folder, AnalysisPrintName(printout.title));
+    if (!SaveReport(prompt, *book, folder, name, kind))
+        return {};
+    return QDir(folder).filePath(name);
+}

@@ -1,0 +1,34 @@
+#include "analysis/ui/AnalysisCommands.h"
+
+#include "analysis/AnalysisLaunch.h"
+#include "analysis/ui/frmRashod.h"
+#include "common/Prompt.h"
+#include "common/Session.h"
+#include "common/ui/CommandHost.h"
+#include "common/ui/WindowOpener.h"
+
+namespace {
+
+void launch(CommandHost& host, PlanMenuAnalysis kind)
+{
+    Session& session = host.commandSession();
+    if (!PrepareAnalysis(session, kind))
+        return;
+    static_cast<void>(host.opener().OpenTableWindow()); // the window shows itself; nothing to keep
+    session.log().write(AnalysisEndLogLine(kind));
+}
+
+} // namespace
+
+void RegisterAnalysisCommands(CommandHost& host)
+{
+    RegisterAnalysisWindow(host.opener());
+    host.setCommand(QStringLiteral("mnuPM"), [&host] { launch(host, PlanMenuAnalysis::Nutrients); });
+    host.setCommand(QStringLiteral("mnuPMPovtor"), [&host] { launch(host, PlanMenuAnalysis::Repeats); });
+    host.setCommand(QStringLiteral("mnuAnKall"), [&host] { launch(host, PlanMenuAnalysis::Distribution); });
+    host.setCommand(QStringLiteral("mnuAnProdCard"), [&host] {
+        if (Prompt* prompt = host.commandSession().prompt)
+            prompt->status(QStringLiteral("Идет анализ плана-меню..."));
+        launch(host, PlanMenuAnalysis::Products);
+    });
+}
