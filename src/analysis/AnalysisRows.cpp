@@ -10,7 +10,7 @@ QString AnalysisNumber(double value)
     return locale.toString(value == 0 ? 0.0 : value, 'g', 15);
 }
 
-QString AnalysisCell(const QString& text)
+QString AnalysisCellText(const QString& text)
 {
     QString result = text;
     return result.replace(QStringLiteral("\r\n"), QStringLiteral(" "));

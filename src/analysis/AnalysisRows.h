@@ -31,7 +31,7 @@ using AnalysisRows = QList<AnalysisRow>;
 QString AnalysisNumber(double value);
 
 // A text for a list cell: each carriage-return and line-feed pair becomes a single space.
-QString AnalysisCell(const QString& text);
+QString AnalysisCellText(const QString& text);
 
 // The failure the analyses show when their main steps cannot run.
 inline const QString AnalysisFailure

@@ -107,7 +107,7 @@ std::optional<DayMenuNeeds> DayMenuNeedsAnalysis(Database& db, Prompt* prompt, q
             double grams = roundEven(need.grams, 0);
             if (grams == 0)
                 grams = roundEven(need.grams, 2);
-            AnalysisRow row { { AnalysisCell(product.first), AnalysisCell(type.first),
+            AnalysisRow row { { AnalysisCellText(product.first), AnalysisCellText(type.first),
                 amount(grams, roundEven(need.units, 3), id), space, space, QString::number(id) } };
             row.key = id;
             if (short_) {

@@ -88,7 +88,7 @@ std::optional<AnalysisRows> DishRepetitionRows(Database& db, qint64 menuType)
             if ((repeated = *repeats))
                 break;
         }
-        AnalysisRow row { { AnalysisCell(dish.number), AnalysisCell(dish.cname), QString::number(dish.id) } };
+        AnalysisRow row { { AnalysisCellText(dish.number), AnalysisCellText(dish.cname), QString::number(dish.id) } };
         row.key = dish.id;
         rows.append(markedIf(row, repeated));
     }
@@ -112,7 +112,7 @@ std::optional<AnalysisRows> DishServingDays(Database& db, qint64 menuType, qint6
         const std::optional<bool> repeats = rule.repeats(card, day);
         if (!repeats)
             return std::nullopt;
-        AnalysisRow row { { AnalysisCell(dname) } };
+        AnalysisRow row { { AnalysisCellText(dname) } };
         row.key = day;
         rows.append(markedIf(row, *repeats));
     }

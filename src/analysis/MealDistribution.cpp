@@ -38,7 +38,7 @@ std::optional<double> share(double part, double whole, double basis)
 
 AnalysisRow mealRow(const QString& ename, std::optional<double> prozz, const QString& norma)
 {
-    AnalysisRow row { { AnalysisCell(ename), prozz ? AnalysisNumber(*prozz) : QString(), AnalysisCell(norma) } };
+    AnalysisRow row { { AnalysisCellText(ename), prozz ? AnalysisNumber(*prozz) : QString(), AnalysisCellText(norma) } };
     row.red = !prozz;
     return row;
 }
@@ -113,7 +113,7 @@ std::optional<MealDistribution> MealDistributionAnalysis(Database& db, qint64 me
             any = true;
             const QString& label = it->second.label;
             if (label != lastType) {
-                result.period.append({ { AnalysisCell(label), Space, Space }, RowLook::TypeHeading });
+                result.period.append({ { AnalysisCellText(label), Space, Space }, RowLook::TypeHeading });
                 lastType = label;
             }
             const double whole = roundEven(byType.value(it->first.second.second), 1);
@@ -131,7 +131,7 @@ std::optional<MealDistribution> MealDistributionAnalysis(Database& db, qint64 me
     bool firstDay = true;
     for (const Amount& a : amounts) {
         if (firstDay || a.day != lastDay) {
-            AnalysisRow header { { AnalysisCell(a.dname), Space, Space }, RowLook::Heading };
+            AnalysisRow header { { AnalysisCellText(a.dname), Space, Space }, RowLook::Heading };
             header.red = true;
             result.days.append(header);
             lastDay = a.day;
@@ -140,7 +140,7 @@ std::optional<MealDistribution> MealDistributionAnalysis(Database& db, qint64 me
         const QString label = longLabel ? a.shname + QStringLiteral(".") + a.tname : a.shname;
         // The last type heading of the period list carries on: one type of eaters is not headed again.
         if (label != lastType) {
-            result.days.append({ { AnalysisCell(label), Space, Space }, RowLook::TypeHeading });
+            result.days.append({ { AnalysisCellText(label), Space, Space }, RowLook::TypeHeading });
             lastType = label;
         }
         const auto norm = norms.find(a.meal);

@@ -79,7 +79,7 @@ const QString Space = QStringLiteral(" ");
 
 AnalysisRow headingRow(const QString& text, RowLook look)
 {
-    return { { AnalysisCell(text), QString(), QString(), Space, Space }, look };
+    return { { AnalysisCellText(text), QString(), QString(), Space, Space }, look };
 }
 
 // Appends the comparison rows under their day, type and group rows and totals every group.
@@ -118,7 +118,7 @@ void appendComparison(AnalysisRows& out, const std::vector<NormComparison>& rows
         }
         if (started || c.gname != lastGroup) {
             closeGroup();
-            out.append({ { AnalysisCell(c.gname), QString(), AnalysisNumber(c.norm), Space, Space }, RowLook::Bold });
+            out.append({ { AnalysisCellText(c.gname), QString(), AnalysisNumber(c.norm), Space, Space }, RowLook::Bold });
             groupRow = out.size() - 1;
             groupTotal = 0;
             groupNorm = c.norm;
@@ -126,7 +126,7 @@ void appendComparison(AnalysisRows& out, const std::vector<NormComparison>& rows
         }
         first = false;
         groupTotal += c.plan;
-        out.append({ { AnalysisCell(c.pp), AnalysisNumber(c.plan), QString(), Space, Space }, RowLook::Plain });
+        out.append({ { AnalysisCellText(c.pp), AnalysisNumber(c.plan), QString(), Space, Space }, RowLook::Plain });
     }
     closeGroup();
     out.append({ { QString(), QString(), QString(), QString(), QString() }, RowLook::Plain });
@@ -231,7 +231,7 @@ AnalysisRows PeriodNormsRows(const PeriodNorms& result)
                 out.append(headingRow(u.shname, RowLook::TypeHeading));
             first = false;
             lastType = u.shname;
-            out.append({ { AnalysisCell(u.pname), QString(), QStringLiteral("-"), Space, Space }, RowLook::Plain });
+            out.append({ { AnalysisCellText(u.pname), QString(), QStringLiteral("-"), Space, Space }, RowLook::Plain });
         }
     }
     out.append(headingRow(QStringLiteral("Итог"), RowLook::Heading));

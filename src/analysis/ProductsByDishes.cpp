@@ -14,7 +14,7 @@ AnalysisRows UsedProductRows(const std::vector<ProductUse>& uses)
         products[{ use.pname, use.pid }] = true;
     AnalysisRows rows;
     for (const auto& [product, unused] : products) {
-        AnalysisRow row { { AnalysisCell(product.first), QString::number(product.second) } };
+        AnalysisRow row { { AnalysisCellText(product.first), QString::number(product.second) } };
         row.key = product.second;
         rows.append(row);
     }
@@ -55,9 +55,9 @@ std::optional<AnalysisRows> ProductDishRows(
     AnalysisRows rows;
     for (const ProductUse* use : chosen) {
         const QString own = cards.value(use->cid).label;
-        AnalysisRow row { { AnalysisCell(dayNames.value(use->did)),
-            AnalysisCell(use->cidpr > 0 ? cards.value(use->cidpr).label : own),
-            use->cidpr > 0 ? AnalysisCell(own) : QStringLiteral(" "), QString::number(use->did),
+        AnalysisRow row { { AnalysisCellText(dayNames.value(use->did)),
+            AnalysisCellText(use->cidpr > 0 ? cards.value(use->cidpr).label : own),
+            use->cidpr > 0 ? AnalysisCellText(own) : QStringLiteral(" "), QString::number(use->did),
             QString::number(use->cidpr), QString::number(use->cid) } };
         row.key = use->did;
         rows.append(row);
