@@ -370,7 +370,7 @@ void frmMain::connectCommands()
     RegisterReferenceMenu(*this);
     RegisterCardEditorMenu(*this);
     RegisterDocumentWindows(opener());
-    RegisterMenuReqWindows(opener());
+    RegisterMenuReqWindows(m_session, opener());
     RegisterRecordCardMenu(*this);
     RegisterPlanMenuCommands(*this);
     RegisterSeedMenu(*this);
