@@ -258,15 +258,19 @@ struct MealDish {
     qint64 dish = 0;
 };
 
-std::optional<QList<MealDish>> mealDishes(Database& db, qint64 dayMenu)
+// The distinct (meal, dish) pairs of the day menu of `key`: a day menu by its id, or the day menu
+// of a saved menu-requirement.
+std::optional<QList<MealDish>> mealDishes(Database& db, qint64 key, bool ofMenuRequirement)
 {
     QList<MealDish> pairs;
-    if (!Sql::forEachRow(db,
-            u"SELECT DISTINCT id_eating, id_card_recipe FROM day_menu_point WHERE id_day_menu = ? "
-            "ORDER BY id_eating, id_card_recipe"_s,
-            { dayMenu }, [&](const QSqlQuery& q) {
-                pairs.append({ q.value(0).toLongLong(), q.value(1).toLongLong() });
-            }))
+    const QString sql = ofMenuRequirement
+        ? u"SELECT DISTINCT d.id_eating, d.id_card_recipe FROM menutm t JOIN day_menu_point d "
+          "ON d.id_day_menu = t.ID_day_menu WHERE t.IDM = ? ORDER BY d.id_eating, d.id_card_recipe"_s
+        : u"SELECT DISTINCT id_eating, id_card_recipe FROM day_menu_point WHERE id_day_menu = ? "
+          "ORDER BY id_eating, id_card_recipe"_s;
+    if (!Sql::forEachRow(db, sql, { key }, [&](const QSqlQuery& q) {
+            pairs.append({ q.value(0).toLongLong(), q.value(1).toLongLong() });
+        }))
         return std::nullopt;
     return pairs;
 }
@@ -668,7 +672,7 @@ std::optional<double> MenuReqSheet::total(qint64 store) const
     }
     case PriceMethod::PlannedProducts:
     case PriceMethod::PlannedCards: {
-        const auto pairs = mealDishes(m_db, m_dayMenu);
+        const auto pairs = mealDishes(m_db, m_dayMenu, false);
         if (!pairs)
             return std::nullopt;
         DishCosts costs(m_session);
@@ -743,17 +747,12 @@ std::optional<double> MenuReqPrintCost(
     }
     case PriceMethod::PlannedProducts:
     case PriceMethod::PlannedCards: {
-        QList<MealDish> pairs;
-        if (!Sql::forEachRow(db,
-                u"SELECT DISTINCT d.id_eating, d.id_card_recipe FROM menutm t JOIN day_menu_point d "
-                "ON d.id_day_menu = t.ID_day_menu WHERE t.IDM = ?"_s,
-                { menuReqId }, [&](const QSqlQuery& q) {
-                    pairs.append({ q.value(0).toLongLong(), q.value(1).toLongLong() });
-                }))
+        const auto pairs = mealDishes(db, menuReqId, true);
+        if (!pairs)
             return std::nullopt;
         DishCosts costs(session);
         // Per eater: a dish served at two meals is eaten at both.
-        for (const MealDish& pair : pairs) {
+        for (const MealDish& pair : *pairs) {
             QList<QPair<double, double>> portions;
             if (!Sql::forEachRow(db,
                     u"SELECT DISTINCT m.output, c.cost FROM menutr_point m JOIN card_recipes c ON c.id = m.id_card "

@@ -11,6 +11,7 @@
 #include "menureq/MenuRequirement.h"
 #include "menureq/ui/Form1.h"
 #include "menureq/ui/MenuReqWindows.h"
+#include "recordcard/ui/frmSD1.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
 
@@ -207,6 +208,47 @@ TEST_F(MenuReqWindowTest, WithStoreAccountingSavingExpensesTheProductsFromTheLot
                          .toDouble(),
         4.5);
     EXPECT_EQ(value(u"SELECT count(*) FROM menutr_point1"_s).toInt(), 0);
+}
+
+TEST_F(MenuReqWindowTest, ADoubleClickOpensTheCardOfTheCellItActsOn)
+{
+    frmHPos* w = open();
+    ASSERT_TRUE(w);
+    struct Case {
+        const char* name;
+        int view;
+        int row, column;
+        std::optional<WindowState> card;
+    };
+    const Case cases[] = {
+        { "the output of one type of eaters", 2, 1, 1, WindowState::MenuReqEaterTypes },
+        { "a quantity of one type of eaters", 2, 3, 1, WindowState::MenuReqLines },
+        { "a quantity of all eaters", 0, 2, 1, WindowState::MenuReqLines },
+        { "a dish of all eaters", 0, 1, 1, std::nullopt },
+        { "a total", 0, 9, 1, std::nullopt },
+    };
+    for (const Case& c : cases) {
+        w->viewCombo()->setCurrentIndex(c.view);
+        w->refill();
+        selectProduct(*w, potato);
+        w->gridTable()->setCurrentCell(c.row, c.column);
+        int cards = 0;
+        std::optional<WindowState> mode;
+        whenModal<frmSD1>(
+            [&mode](frmSD1& card) {
+                mode = card.model().CardMode;
+                card.done(QDialog::Rejected);
+            },
+            &cards);
+        w->editCell();
+        QApplication::processEvents();
+        EXPECT_EQ(mode, c.card) << c.name;
+        if (!c.card) {
+            // Nothing opened: the poll is not left waiting for the next case.
+            for (QTimer* t : main.findChildren<QTimer*>())
+                t->deleteLater();
+        }
+    }
 }
 
 } // namespace
