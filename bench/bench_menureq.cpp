@@ -2,6 +2,8 @@
 // (EDOKRON_BENCH_LOTS for another number), with 40 dishes of 8 products each and 5 types of eaters.
 //  - BM_MenuReqBuildSaveExpense: a day menu of the 40 dishes for 500 eaters (100 of each type)
 //    built into a working copy, saved, and expensed from the lots. Goal: under 300 ms.
+//  - BM_MenuReqSheetOpen: the window's opening on such a copy: the stock of its lines, the product
+//    list, the three grids and the total. Goal: under 150 ms.
 //  - BM_RepostMonth: a month of daily approved menu-requirements with executed expenses re-posted
 //    from its first day. Goal: under 2 s.
 #include "BenchDatabase.h"
@@ -11,6 +13,7 @@
 #include "common/Sql.h"
 #include "menureq/DocumentExecution.h"
 #include "menureq/MenuReqExpense.h"
+#include "menureq/MenuReqSheet.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/MenuRequirement.h"
 #include "menureq/Repost.h"
@@ -161,6 +164,34 @@ void BM_MenuReqBuildSaveExpense(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MenuReqBuildSaveExpense)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_MenuReqSheetOpen(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const qint64 menu = addDayMenu(f, kMonth.addDays(36), 100);
+    const auto copy = ComputeMenuRequirement(f.session, menu);
+    if (!copy)
+        std::abort();
+    for (auto _ : state) {
+        MenuReqSheet sheet(f.session, menu, copy->workId, copy->expenseId);
+        if (!sheet.readDayMenu() || !sheet.refreshStock(0))
+            std::abort();
+        const auto products = sheet.products(ProductFilter::All);
+        if (!products || products->isEmpty())
+            std::abort();
+        const qint64 product = products->first().id;
+        const auto all = sheet.ShowByProducts(QuantityDisplay::Gross);
+        const auto byTypes = sheet.ShowByEaterTypes(product, true, QuantityDisplay::Gross);
+        const auto one
+            = sheet.ShowDishesWithProduct(f.types.first(), QStringLiteral("1"), product, true, QuantityDisplay::Gross);
+        const auto total = sheet.total(0);
+        if (!all || !byTypes || !one || !total)
+            std::abort();
+    }
+    if (!ClearMenuReqWorkingCopy(*f.session.db(), copy->workId))
+        std::abort();
+}
+BENCHMARK(BM_MenuReqSheetOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_RepostMonth(benchmark::State& state)
 {

@@ -18,6 +18,7 @@ class Database;
 struct CardRequest;
 struct CardResult;
 struct DocumentOpening;
+struct MenuReqOpening;
 class Prompt;
 class Settings;
 class SecretStore;
@@ -100,6 +101,8 @@ public:
     // The modal exchange of the record card while one is open (null otherwise).
     // The opening of the document editor or the day-menu dialog while one is being opened or is open.
     DocumentOpening* DocumentExchange = nullptr;
+    // The opening of a menu-requirement window while the opener makes it (null otherwise).
+    const MenuReqOpening* MenuReqExchange = nullptr;
     const CardRequest* CardExchangeRequest = nullptr;
     CardResult* CardExchangeResult = nullptr;
     // The person signed in by name; unknown while start-up asks only for the program password.
@@ -115,6 +118,9 @@ public:
     // Asks the person to sign in with a user of USERS and a password; set by the main window. True
     // when somebody signed in. Unset (no windows), nobody is asked.
     std::function<bool()> RequestSignIn;
+    // Prepares the menu-requirement of a day menu and opens it in its window; set with the window.
+    // Unset, a confirmed day menu leads to no menu-requirement.
+    std::function<bool(qint64 dayMenu)> EnterDayMenuRequirement;
 
     // The program folder, chosen once at start-up (main() reads it from the environment; a test
     // gives its own). Unset, nothing is written to a log and files are looked up only where shipped.

@@ -10,22 +10,50 @@
 
 #include <QSqlQuery>
 
+namespace {
+
+// While the automatic write-off is on, offers the write-off of the expired lots first. False when
+// the switch cannot be read.
+bool offerWriteOff(Session& session, const std::function<void(qint64 writeOff)>& showWriteOff)
+{
+    // The switch set turns the automatic write-off off.
+    const std::optional<bool> writeOffOff = InfSwitch(session.db(), QStringLiteral("AvtSpis"));
+    if (!writeOffOff)
+        return false;
+    if (!*writeOffOff) {
+        const ExpiredWriteOffResult writeOff = WriteOffExpiredBatches(session);
+        if (writeOff.documentId > 0 && showWriteOff)
+            showWriteOff(writeOff.documentId);
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<MenuReqCopy> EnterSavedMenuRequirement(
+    Session& session, qint64 menuReqId, const std::function<void(qint64 writeOff)>& showWriteOff)
+{
+    const QString failed = QStringLiteral("Не удалось подготовить меню-требование.");
+    const LookupResult dayMenu
+        = LookupValue(session.db(), QStringLiteral("SELECT ID_day_menu FROM menutm WHERE IDM = ? ORDER BY IDTM"),
+            QStringLiteral("ID_day_menu"), { menuReqId });
+    std::optional<MenuReqCopy> copy;
+    if (!dayMenu.failed() && offerWriteOff(session, showWriteOff))
+        copy = LoadMenuRequirement(session, static_cast<qint64>(dayMenu.number(0)), menuReqId);
+    if (!copy)
+        session.prompt->message(failed, Prompt::Icon::Warning);
+    return copy;
+}
+
 std::optional<MenuReqCopy> EnterMenuRequirement(
     Session& session, qint64 dayMenu, const std::function<void(qint64 writeOff)>& showWriteOff)
 {
     Database& db = *session.db();
     Prompt& prompt = *session.prompt;
     const QString failed = QStringLiteral("Не удалось подготовить меню-требование.");
-    // The switch set turns the automatic write-off off.
-    const std::optional<bool> writeOffOff = InfSwitch(&db, QStringLiteral("AvtSpis"));
-    if (!writeOffOff) {
+    if (!offerWriteOff(session, showWriteOff)) {
         prompt.message(failed, Prompt::Icon::Warning);
         return std::nullopt;
-    }
-    if (!*writeOffOff) {
-        const ExpiredWriteOffResult writeOff = WriteOffExpiredBatches(session);
-        if (writeOff.documentId > 0 && showWriteOff)
-            showWriteOff(writeOff.documentId);
     }
     const LookupResult eaters = LookupValue(&db,
         QStringLiteral("SELECT sum(q.quantity) AS q FROM day_menu_point d JOIN quantity_eating q "
@@ -73,4 +101,72 @@ std::optional<MenuReqCopy> EnterMenuRequirement(
     if (!copy)
         prompt.message(failed, Prompt::Icon::Warning);
     return copy;
+}
+
+bool AgreeDayMenuDate(Session& session, qint64 dayMenu)
+{
+    Database& db = *session.db();
+    Prompt& prompt = *session.prompt;
+    auto q = Sql::select(db,
+        QStringLiteral("SELECT d.ddate, e.ddate, r.id_ex FROM day_menu d JOIN menutm t ON t.ID_day_menu = d.id "
+                       "JOIN menutr r ON r.IDM = t.IDM LEFT JOIN expence_docum e ON e.id = r.id_ex WHERE d.id = ? "
+                       "ORDER BY t.IDTM LIMIT 1"),
+        { dayMenu });
+    if (!q) {
+        prompt.message(QStringLiteral("Не удалось прочитать документы меню на день."), Prompt::Icon::Warning);
+        return false;
+    }
+    if (!q->next() || q->value(2).toLongLong() < 1 || q->value(1).isNull())
+        return true;
+    const QDate menuDate = Sql::toDate(q->value(0));
+    const QDate expenseDate = Sql::toDate(q->value(1));
+    if (menuDate == expenseDate)
+        return true;
+    const bool redate
+        = prompt.ask(QStringLiteral("Дата утвержденного документа меню на день должна соответствовать дате "
+                                    "утвержденного документа расхода. Изменить дату у всех связанных "
+                                    "документов? \"Да\" - изменить, \"Нет\" - оставить прежней."),
+              Prompt::Buttons::YesNo, Prompt::Icon::Question)
+        == Prompt::Answer::Yes;
+    TransactionGuard guard(db);
+    bool ok = guard.active();
+    if (ok && redate) {
+        const QString date = Sql::dateValue(menuDate);
+        ok = Sql::execute(db,
+                 QStringLiteral("UPDATE expence_docum SET ddate = ? WHERE id IN (SELECT r.id_ex FROM menutr r JOIN "
+                                "menutm t ON t.IDM = r.IDM WHERE t.ID_day_menu = ?)"),
+                 { date, dayMenu })
+            && Sql::execute(db,
+                QStringLiteral("UPDATE menutr SET date = ?, date_m = ? WHERE IDM IN (SELECT IDM FROM menutm "
+                               "WHERE ID_day_menu = ?)"),
+                { date, date, dayMenu });
+    } else if (ok) {
+        ok = Sql::execute(
+            db, QStringLiteral("UPDATE day_menu SET ddate = ? WHERE id = ?"), { Sql::dateValue(expenseDate), dayMenu });
+    }
+    if (!ok || !guard.commit()) {
+        prompt.message(QStringLiteral("Не удалось изменить дату документов."), Prompt::Icon::Warning);
+        return false;
+    }
+    return true;
+}
+
+bool KeepDayMenuAsDraft(Session& session, qint64 dayMenu)
+{
+    Database& db = *session.db();
+    TransactionGuard guard(db);
+    const bool ok = guard.active()
+        && Sql::execute(db,
+            QStringLiteral("UPDATE expence_docum SET status = 0 WHERE id IN (SELECT r.id_ex FROM menutr r JOIN "
+                           "menutm t ON t.IDM = r.IDM WHERE t.ID_day_menu = ?)"),
+            { dayMenu })
+        && Sql::execute(db,
+            QStringLiteral("UPDATE menutr SET status = 0 WHERE IDM IN (SELECT IDM FROM menutm WHERE ID_day_menu = ?)"),
+            { dayMenu })
+        && Sql::execute(db, QStringLiteral("UPDATE day_menu SET status = 0 WHERE id = ?"), { dayMenu })
+        && guard.commit();
+    if (!ok)
+        session.prompt->message(
+            QStringLiteral("Не удалось сохранить меню на день как черновик."), Prompt::Icon::Warning);
+    return ok;
 }

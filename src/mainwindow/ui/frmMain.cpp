@@ -35,6 +35,7 @@
 #include "mainwindow/ui/frmParameters.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/ui/AutoOrderCommands.h"
+#include "menureq/ui/MenuReqWindows.h"
 #include "planmenu/PlanMenuLock.h"
 #include "planmenu/ui/PlanMenuCommands.h"
 #include "recordcard/ui/RecordCardMenu.h"
@@ -400,6 +401,7 @@ void frmMain::connectCommands()
     RegisterReferenceMenu(*this);
     RegisterCardEditorMenu(*this);
     RegisterDocumentWindows(opener());
+    RegisterMenuReqWindows(m_session, opener());
     RegisterRecordCardMenu(*this);
     RegisterPlanMenuCommands(*this);
     RegisterAnalysisCommands(*this);
