@@ -40,6 +40,8 @@ ReportWords ReportWordsFor(ReportKind kind)
         return { u"Журнал документов "_s, u"журнал документов "_s, u"журнала документов."_s, u"журнала документов "_s };
     case ReportKind::StockReport:
         return { u"Справочник "_s, u"справочник "_s, u"отчета."_s, u"отчета "_s };
+    case ReportKind::MenuRequirement:
+        return { u"Меню-требование "_s, u"меню-требование "_s, u"меню-требования..."_s, u"меню-требования "_s };
     case ReportKind::ReferenceBook:
         break;
     }
