@@ -1,4 +1,5 @@
 #include "menureq/MenuReqPrint.h"
+#include "menureq/MenuReqPrintData.h"
 
 #include "common/Database.h"
 #include "common/Prompt.h"
@@ -13,8 +14,6 @@
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QHash>
 #include <QLoggingCategory>
 #include <QSqlQuery>
@@ -24,11 +23,11 @@
 using namespace Qt::StringLiterals;
 using sheets::Range;
 
+using namespace menureqprint;
+
 namespace {
 
 Q_LOGGING_CATEGORY(lcMenuReqPrint, "edokron.menureq.print")
-
-const QString Progress = u"Идет создание печатной формы меню-требования..."_s;
 
 std::optional<double> fontSize(const Settings& settings, const QString& key, const QString& fallback)
 {
@@ -36,17 +35,6 @@ std::optional<double> fontSize(const Settings& settings, const QString& key, con
     if (!Settings::parseNumber(settings.text(Settings::User, key, fallback), &size) || size < 1 || size > 409)
         return std::nullopt;
     return size;
-}
-
-void setSize(sheets::Worksheet& sheet, int row, int column, const std::optional<double>& size)
-{
-    if (size)
-        sheet.setFontSize(Range::cell(row, column), *size);
-}
-
-void mergeCells(sheets::Worksheet& sheet, int top, int left, int bottom, int right)
-{
-    sheet.merge(Range::spanning(top, left, bottom, right));
 }
 
 // Moves the cells (values, formats, merges) of rows first..last from column `from` on `by` columns to the
@@ -79,54 +67,6 @@ void shiftRight(sheets::Worksheet& sheet, int first, int last, int from, int by)
     }
 }
 
-// A type of eaters as the forms caption it: its short name, or with the organisation's switch
-// tipAndtip its short name, ". " and the name of its type of menu.
-class EaterCaptions {
-public:
-    [[nodiscard]] bool load(Database& db)
-    {
-        const LookupResult both = LookupValue(&db, u"SELECT tipAndtip FROM INF LIMIT 1"_s, u"tipAndtip"_s);
-        if (both.failed())
-            return false;
-        const bool withMenu = both.hasValue() && Sql::toBool(both.value());
-        return Sql::forEachRow(db,
-            u"SELECT t.id, t.shname, m.tname FROM type_eating t LEFT JOIN type_menu m ON m.id = t.id_type_menu"_s, {},
-            [&](const QSqlQuery& q) {
-                QString caption = q.value(1).toString();
-                if (withMenu)
-                    caption += u". "_s + q.value(2).toString();
-                m_captions.insert(q.value(0).toLongLong(), caption);
-            });
-    }
-    QString caption(qint64 type) const { return m_captions.value(type); }
-
-private:
-    QHash<qint64, QString> m_captions;
-};
-
-struct EaterType {
-    qint64 id = 0;
-    double eaters = 0;
-};
-
-// The types of eaters with eaters in the day menu, in the order of their ids, each with the largest
-// number of its eaters at one dish of one meal (summed over the departments).
-std::optional<std::vector<EaterType>> eaterTypes(Database& db, qint64 dayMenu)
-{
-    std::vector<EaterType> types;
-    const bool ok = Sql::forEachRow(db,
-        u"SELECT id, max(q1) FROM (SELECT id, sum(quantity) AS q1 FROM (SELECT DISTINCT t.id, qe.quantity, qe.ido, "
-        u"dmp.id_eating, dmp.id_card_recipe FROM type_eating t, quantity_eating qe, day_menu_point dmp "
-        u"WHERE qe.id_type_eating = t.id AND dmp.id_day_menu = ? AND dmp.id = qe.id_day_menu_point "
-        u"AND qe.quantity > 0) GROUP BY id, id_eating, id_card_recipe) GROUP BY id ORDER BY id"_s,
-        { dayMenu }, [&](const QSqlQuery& q) {
-            types.push_back({ q.value(0).toLongLong(), q.value(1).toDouble() });
-        });
-    if (!ok)
-        return std::nullopt;
-    return types;
-}
-
 // The planned cost of one eater of the type on the date: the latest one set on or before it, 0 without.
 std::optional<double> plannedCost(Database& db, qint64 type, const QDate& date)
 {
@@ -138,21 +78,6 @@ std::optional<double> plannedCost(Database& db, qint64 type, const QDate& date)
         return std::nullopt;
     return cost.number(0);
 }
-
-struct DishRow {
-    qint64 group = 0; // the dish category or the meal
-    QString groupName;
-    qint64 dish = 0;
-    QString dishName;
-    qint64 type = 0;
-    double output = 0;
-    std::optional<double> portions;
-};
-
-struct Quantity {
-    std::optional<double> perPortion;
-    std::optional<double> allPortions;
-};
 
 class ByProductsForm {
 public:
@@ -192,18 +117,15 @@ private:
     EaterCaptions m_captions;
     QDate m_date;
     std::vector<DishRow> m_rows;
-    struct Product {
-        qint64 id = 0;
-        QString name, unit, code;
-    };
-    std::vector<Product> m_products;
+    std::vector<std::optional<double>> m_portions;
+    std::vector<PrintedProduct> m_products;
 };
 
 bool ByProductsForm::fill()
 {
     if (!m_captions.load(m_db))
         return false;
-    const auto types = eaterTypes(m_db, m_request.dayMenuId);
+    const auto types = EaterTypes(m_db, m_request.dayMenuId);
     if (!types)
         return false;
     if (types->empty())
@@ -346,52 +268,19 @@ bool ByProductsForm::header(const std::vector<EaterType>& types)
 
 bool ByProductsForm::rows()
 {
-    const qint64 menuReq = m_request.menuReqId;
-    const QString typeFirst = m_options.groupByDishes ? u"c.id, t.id"_s : u"t.id, c.id"_s;
-    bool ok = false;
-    if (m_byMeals) {
-        // One row per meal, dish, output and type of eaters on the allowance among the saved lines.
-        ok = Sql::forEachRow(m_db,
-            u"SELECT DISTINCT e.id, e.ename, c.id, c.cname, t.id, m.output FROM menutr_point m "
-            u"JOIN card_recipes c ON c.id = m.id_card JOIN eating e ON e.id = m.id_eating "
-            u"JOIN type_eating t ON t.id = m.id_type_eating WHERE m.IDM = ? AND t.status <> 0 ORDER BY e.id, "_s
-                + typeFirst + u", m.output"_s,
-            { menuReq }, [&](const QSqlQuery& q) {
-                m_rows.push_back({ q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toLongLong(),
-                    q.value(3).toString(), q.value(4).toLongLong(), q.value(5).toDouble(), std::nullopt });
-            });
-    } else {
-        // One row per dish category, dish and type of eaters with eaters in the day menu: a dish served
-        // at two meals is one row, its lines and eaters added.
-        ok = Sql::forEachRow(m_db,
-            u"SELECT DISTINCT e.id, e.tname, c.id, c.cname, t.id, o.output1 FROM day_menu_point dmp "
-            u"JOIN card_recipes c ON c.id = dmp.id_card_recipe JOIN type_meal e ON e.id = c.id_type_meal "
-            u"JOIN quantity_eating qe ON qe.id_day_menu_point = dmp.id JOIN type_eating t ON t.id = qe.id_type_eating "
-            u"JOIN output o ON o.id_card_recipe = c.id AND o.id_type_eating = t.id "
-            u"WHERE dmp.id_day_menu = ? AND qe.quantity <> 0 ORDER BY e.id, "_s
-                + typeFirst,
-            { m_request.dayMenuId }, [&](const QSqlQuery& q) {
-                m_rows.push_back({ q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toLongLong(),
-                    q.value(3).toString(), q.value(4).toLongLong(), q.value(5).toDouble(), std::nullopt });
-            });
-    }
-    if (!ok)
+    const auto rows = DishRows(
+        m_db, m_request, m_options.groupByDishes ? u"c.id, t.id"_s : u"t.id, c.id"_s, /*allowanceOnly=*/true);
+    if (!rows)
         return false;
+    m_rows = *rows;
     status(u"10%"_s);
-    for (DishRow& row : m_rows) {
-        QString sql = u"SELECT sum(quantity) AS q FROM quantity_eating qe JOIN day_menu_point d "
-                      u"ON d.id = qe.id_day_menu_point WHERE qe.id_type_eating = ? AND d.id_day_menu = ? "
-                      u"AND d.id_card_recipe = ?"_s;
-        QVariantList params { row.type, m_request.dayMenuId, row.dish };
-        if (m_byMeals) {
-            sql += u" AND d.id_eating = ?"_s;
-            params << row.group;
-        }
-        const LookupResult portions = LookupValue(&m_db, sql, u"q"_s, params);
-        if (portions.failed())
+    m_portions.clear();
+    for (const DishRow& row : m_rows) {
+        const auto portions = Portions(
+            m_db, m_request.dayMenuId, row.dish, m_byMeals ? std::optional<qint64>(row.group) : std::nullopt, row.type);
+        if (!portions)
             return false;
-        if (portions.hasValue())
-            row.portions = portions.number(0);
+        m_portions.push_back(*portions);
     }
     for (size_t k = 0; k < m_rows.size(); ++k) {
         const DishRow& row = m_rows[k];
@@ -405,8 +294,8 @@ bool ByProductsForm::rows()
             m_sheet.setBold(Range::cell(r, 6), true);
             m_sheet.setValue(r, 6, QString(u'\'' + row.dishName));
         }
-        if (row.portions)
-            m_sheet.setValue(r, 7, *row.portions);
+        if (m_portions[k])
+            m_sheet.setValue(r, 7, *m_portions[k]);
         m_sheet.setValue(r, 8, row.output);
         m_sheet.setHorizontalAlignment({ r, 7, r, 8 }, sheets::HAlign::Center);
     }
@@ -487,17 +376,10 @@ void ByProductsForm::groups()
 
 bool ByProductsForm::products(int types)
 {
-    // Every product with a line, a product without a unit row among them.
-    const bool ok = Sql::forEachRow(m_db,
-        u"SELECT DISTINCT p.id, trim(p.pname), trim(e.ename), trim(p.schif) FROM menutr_point m "
-        u"JOIN products p ON p.id = m.id_product LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer WHERE m.IDM = ? "
-        u"ORDER BY trim(p.pname), p.id"_s,
-        { m_request.menuReqId }, [&](const QSqlQuery& q) {
-            m_products.push_back(
-                { q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString() });
-        });
-    if (!ok)
+    const auto products = PrintedProducts(m_db, m_request.menuReqId, false);
+    if (!products)
         return false;
+    m_products = *products;
     const int c0 = 18 + static_cast<int>(m_rows.size());
     for (int t = 0; t < types; ++t) {
         const int r = c0 + 1 + t;
@@ -515,7 +397,7 @@ bool ByProductsForm::products(int types)
     sheets::ExcelBorders(m_sheet, { c0, 3, total, 8 });
 
     for (size_t k = 0; k < m_products.size(); ++k) {
-        const Product& p = m_products[k];
+        const PrintedProduct& p = m_products[k];
         const int c = 9 + 2 * static_cast<int>(k);
         mergeCells(m_sheet, 15, c, 15, c + 1);
         general(15, c);
@@ -552,30 +434,12 @@ bool ByProductsForm::quantities(int types)
     QHash<qint64, int> columnOf;
     for (size_t k = 0; k < m_products.size(); ++k)
         columnOf.insert(m_products[k].id, 9 + 2 * static_cast<int>(k));
-    const QString perPortion = m_request.gross ? u"kol"_s : u"kolN"_s;
-    const QString allPortions = m_request.gross ? u"kolv"_s : u"kolNv"_s;
     for (size_t k = 0; k < m_rows.size(); ++k) {
-        const DishRow& row = m_rows[k];
         const int i = 18 + static_cast<int>(k);
-        QString sql = u"SELECT id_product, "_s + perPortion + u", "_s + allPortions
-            + u" FROM menutr_point WHERE IDM = ? AND id_type_eating = ? AND id_card = ?"_s;
-        QVariantList params { m_request.menuReqId, row.type, row.dish };
-        if (m_byMeals) {
-            sql += u" AND id_eating = ? AND output = ?"_s;
-            params << row.group << row.output;
-        }
-        sql += u" ORDER BY IDMP"_s;
-        // The lines of one product in the row (a dish standing twice) add up for all portions.
-        std::map<qint64, Quantity> byProduct;
-        if (!Sql::forEachRow(m_db, sql, params, [&](const QSqlQuery& q) {
-                Quantity& quantity = byProduct[q.value(0).toLongLong()];
-                if (!q.value(1).isNull())
-                    quantity.perPortion = q.value(1).toDouble();
-                if (!q.value(2).isNull())
-                    quantity.allPortions = quantity.allPortions.value_or(0) + q.value(2).toDouble();
-            }))
+        const auto byProduct = RowQuantities(m_db, m_request, m_rows[k]);
+        if (!byProduct)
             return false;
-        for (const auto& [product, quantity] : byProduct) {
+        for (const auto& [product, quantity] : *byProduct) {
             const auto column = columnOf.constFind(product);
             if (column == columnOf.constEnd())
                 continue;
@@ -601,7 +465,7 @@ bool ByProductsForm::quantities(int types)
     }
 
     // Totals per type of eaters and over all of them; the caption rows follow the types of the header.
-    const auto typeList = eaterTypes(m_db, m_request.dayMenuId);
+    const auto typeList = EaterTypes(m_db, m_request.dayMenuId);
     if (!typeList)
         return false;
     const int c0 = 18 + static_cast<int>(m_rows.size());
@@ -638,25 +502,6 @@ bool ByProductsForm::quantities(int types)
         for (int r = c0 + 1; r < total; ++r)
             terms << u"R%1C%2"_s.arg(r).arg(c);
         static_cast<void>(m_sheet.setFormulaLocal(total, c, u"=СУММ("_s + terms.join(u'+') + u')'));
-    }
-    return true;
-}
-
-// The guards of every printed menu-requirement: some type of eaters has eaters in the day menu.
-bool eatersPresent(Session& session, qint64 dayMenu)
-{
-    Prompt& prompt = *session.prompt;
-    const auto types = CountRows(session.db(),
-        u"SELECT DISTINCT t.shname, t.id FROM quantity_eating q JOIN day_menu_point dm ON dm.id = q.id_day_menu_point "
-        u"JOIN type_eating t ON t.id = q.id_type_eating WHERE dm.id_day_menu = ? AND q.quantity > 0"_s,
-        { dayMenu });
-    if (!types) {
-        prompt.message(u"Не удалось прочитать меню на день."_s, Prompt::Icon::Warning);
-        return false;
-    }
-    if (*types == 0) {
-        prompt.message(u"Печать невозможна! Нет активных типов довольствующихся!"_s, Prompt::Icon::Warning);
-        return false;
     }
     return true;
 }
@@ -748,29 +593,13 @@ bool FillMenuReqByProducts(
 
 QString PrintMenuReqByProducts(Session& session, const MenuReqPrintRequest& request)
 {
-    Prompt& prompt = *session.prompt;
-    prompt.status(Progress);
-    const QString name = u"Меню-требованиеПродукты"_s;
-    const QString path = ReportTemplatePath(session.folder, name);
-    if (!QFileInfo::exists(path)) {
-        prompt.message(u"Шаблон Меню-требования не найден! Он должен находиться в файле \""_s
-                + ReportTemplateFileName(name) + u"\" в папке \"Шаблоны\". Печать невозможна"_s,
-            Prompt::Icon::Warning);
+    const QString path = StartMenuReqPrint(session, u"Меню-требованиеПродукты"_s, request.dayMenuId);
+    if (path.isEmpty())
         return {};
-    }
-    if (!eatersPresent(session, request.dayMenuId))
-        return {};
-    auto book = StartReportWorkbook(prompt, path, ReportKind::MenuRequirement);
+    auto book = StartReportWorkbook(*session.prompt, path, ReportKind::MenuRequirement);
     if (!FillMenuReqByProducts(session, *book, request, ReadMenuReqPrintOptions(*session.settings))) {
-        prompt.message(u"Не удалось прочитать меню-требование. Печать невозможна."_s, Prompt::Icon::Warning);
+        session.prompt->message(u"Не удалось прочитать меню-требование. Печать невозможна."_s, Prompt::Icon::Warning);
         return {};
     }
-    const LookupResult date
-        = LookupValue(session.db(), u"SELECT ddate FROM day_menu WHERE id = ?"_s, u"ddate"_s, { request.dayMenuId });
-    const QString folder = ReportResultsFolder(session.folder);
-    const QString fileName
-        = FirstFreeResultName(folder, u"Меню-требование на "_s + Sql::toDate(date.value()).toString(u"dd.MM.yyyy"_s));
-    if (!SaveReport(prompt, *book, folder, fileName, ReportKind::MenuRequirement))
-        return {};
-    return QDir(folder).filePath(fileName);
+    return SaveMenuReqPrint(session, *book, u"Меню-требование на "_s, request.dayMenuId);
 }
