@@ -18,6 +18,7 @@
 #include <QLoggingCategory>
 #include <QSqlQuery>
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -508,14 +509,15 @@ bool ByProductsForm::quantities(int types)
 
 } // namespace
 
-MenuReqPrintOptions ReadMenuReqPrintOptions(const Settings& settings)
+MenuReqPrintOptions ReadMenuReqPrintOptions(const Settings& settings, double totalsDefault)
 {
     MenuReqPrintOptions options;
     options.general = fontSize(settings, u"Schrif"_s, u"8"_s);
     options.allPortions = fontSize(settings, u"Schrif1"_s, {});
-    options.totals = fontSize(settings, u"Schrif2"_s, u"8"_s);
+    options.totals = fontSize(settings, u"Schrif2"_s, QString::number(totalsDefault));
     options.groupByDishes = settings.text(Settings::User, u"GroupMT"_s).trimmed() == u"1"_s;
     options.perPortion = settings.number(Settings::User, u"ChOdin"_s, 1) != 0;
+    options.sortByCode = std::lround(settings.number(Settings::User, u"SortShif"_s, 0)) == 1;
     return options;
 }
 

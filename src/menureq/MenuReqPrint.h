@@ -26,11 +26,14 @@ struct MenuReqPrintOptions {
     std::optional<double> totals = 8;
     // GroupMT "1": rows grouped by dishes, then types of eaters; otherwise by types, then dishes.
     bool groupByDishes = false;
-    // ChOdin not 0 (default): a per-portion and an all-portions column per product; 0: one merged column.
+    // ChOdin not 0 (default): a per-portion and an all-portions cell per product; 0: one merged cell.
     bool perPortion = true;
+    // SortShif 1: the form for the cook lists the products by code rather than by name.
+    bool sortByCode = false;
 };
 
-MenuReqPrintOptions ReadMenuReqPrintOptions(const Settings& settings);
+// `totalsDefault`: the size of the totals when Schrif2 is not stored (the form for the cook: 11).
+MenuReqPrintOptions ReadMenuReqPrintOptions(const Settings& settings, double totalsDefault = 8);
 
 // What the print options dialog shows and stores: five ticks and three font sizes as texts.
 struct MenuReqPrintDialogState {
@@ -69,6 +72,14 @@ struct MenuReqPrintRequest {
 // menu-requirement cannot be read (logged) or the day menu has no type of eaters with eaters.
 [[nodiscard]] bool FillMenuReqByProducts(
     Session& session, sheets::Workbook& book, const MenuReqPrintRequest& request, const MenuReqPrintOptions& options);
+
+// The menu-requirement for the cook: dishes across (one column per dish and type of eaters with a
+// total column per dish), products down (a per-portion and an all-portions row each), totals per type
+// of eaters; under the title "МЕНЮ-ТРЕБОВАНИЕ №<number> на <date>" and the signatures.
+[[nodiscard]] bool FillMenuReqForCook(
+    Session& session, sheets::Workbook& book, const MenuReqPrintRequest& request, const MenuReqPrintOptions& options);
+// Made from the template "Меню-требование", saved as "Меню-требование для повара на <date>".
+QString PrintMenuReqForCook(Session& session, const MenuReqPrintRequest& request);
 
 // The whole print: the template, the guards on the eaters of the day menu, the form, the save under
 // "Меню-требование на <date>" with its closing message. The saved file's path, or empty.

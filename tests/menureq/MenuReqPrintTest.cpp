@@ -304,3 +304,83 @@ TEST(MenuReqPrintDialog, FontSizeSteps)
 }
 
 } // namespace
+
+namespace {
+
+using MenuReqCookTest = MenuReqPrintTest;
+
+std::unique_ptr<sheets::Workbook> cookForm(
+    Session& session, const MenuReqPrintRequest& r, const MenuReqPrintOptions& options = {})
+{
+    auto book = std::make_unique<sheets::Workbook>();
+    EXPECT_TRUE(FillMenuReqForCook(session, *book, r, options));
+    return book;
+}
+
+// Columns: 10 kids, 11 staff, 12 the dish's total, 13 the product codes, 14 and 15 the types, 16 "Всего".
+// Products two rows each from row 16: Картофель, Молоко, Яйцо.
+TEST_F(MenuReqCookTest, DishesAcrossProductsDown)
+{
+    const qint64 menu = dayMenu(D, 10, 4, u"12"_s);
+    const auto book = cookForm(env.session(), request(menu, saved(menu), true));
+    const sheets::Worksheet& s = book->sheet(0);
+    EXPECT_EQ(s.value(2, 3), u"МЕНЮ-ТРЕБОВАНИЕ №12 на 10.03.2026"_s);
+    EXPECT_EQ(s.value(6, 10), u"Завтрак"_s);
+    EXPECT_EQ(s.value(7, 10), u"Пюре"_s);
+    EXPECT_EQ(s.mergeAt(7, 10), (sheets::Range { 7, 10, 9, 12 }));
+    EXPECT_EQ(s.value(10, 10), u"Д"_s);
+    EXPECT_EQ(s.value(10, 12), u"Итого"_s);
+    EXPECT_EQ(s.value(5, 13), u"Шифр продукта"_s);
+    EXPECT_EQ(s.value(5, 14), u"Итого"_s);
+    EXPECT_EQ(s.value(6, 16), u"Всего"_s);
+    EXPECT_EQ(s.value(16, 2), u"Картофель"_s);
+    EXPECT_EQ(s.value(16, 8), u"кг"_s);
+    const std::vector<std::tuple<int, int, double>> cells {
+        { 13, 10, 3 }, { 13, 12, 5 }, { 13, 16, 9 }, // column numbers
+        { 14, 10, 10 }, { 14, 11, 4 }, { 14, 12, 14 }, { 15, 10, 200 }, { 15, 11, 250 }, // portions, outputs
+        { 16, 10, 300 }, { 17, 10, 3 }, { 16, 11, 375 }, { 17, 11, 1.5 }, // potato per portion and for all
+        { 16, 12, 675 }, { 17, 12, 4.5 }, // the dish's total
+        { 17, 14, 3 }, { 17, 15, 1.5 }, { 17, 16, 4.5 }, // types and all of them
+        { 21, 10, 10 }, { 21, 11, 5 }, { 21, 16, 15 }, // eggs
+    };
+    for (const auto& [row, column, expected] : cells)
+        EXPECT_DOUBLE_EQ(number(s, row, column), expected) << row << "," << column;
+    EXPECT_EQ(s.value(25, 2), u"Бухгалтер"_s); // four rows below the last product
+}
+
+// A dish standing twice in a meal with 5 eaters each is one column with 10 portions and both lines.
+TEST_F(MenuReqCookTest, ADishStandingTwiceIsOneColumnWithItsLinesAdded)
+{
+    const qint64 menu = dayMenu(D, 5, 0);
+    const qint64 point = InsertRow(*db, u"day_menu_point"_s,
+        { { u"id_card_recipe"_s, dish }, { u"id_day_menu"_s, menu }, { u"id_eating"_s, breakfast } });
+    InsertRow(*db, u"quantity_eating"_s,
+        { { u"id_day_menu_point"_s, point }, { u"id_type_eating"_s, kids }, { u"quantity"_s, 5 } });
+    MenuReqPrintOptions options;
+    options.perPortion = false;
+    const auto book = cookForm(env.session(), request(menu, saved(menu), false), options);
+    const sheets::Worksheet& s = book->sheet(0);
+    // One type of eaters: no total column; the codes in 11, the type in 12.
+    EXPECT_EQ(s.value(5, 11), u"Шифр продукта"_s);
+    EXPECT_EQ(s.value(5, 12), u"Д"_s);
+    EXPECT_EQ(number(s, 14, 10), 10.0);
+    EXPECT_EQ(s.mergeAt(16, 10), (sheets::Range { 16, 10, 17, 10 }));
+    EXPECT_DOUBLE_EQ(number(s, 16, 10), 2.4); // net potato 1.2 kg twice
+    EXPECT_DOUBLE_EQ(number(s, 16, 12), 2.4);
+    EXPECT_EQ(s.value(25, 2), u"Бухгалтер"_s);
+}
+
+TEST_F(MenuReqCookTest, ThePrintIsSavedForTheCook)
+{
+    const QString templates = QDir(env.folder()).filePath(u"Шаблоны"_s);
+    ASSERT_TRUE(QDir().mkpath(templates));
+    ASSERT_TRUE(sheets::writeXlsx(sheets::Workbook(), QDir(templates).filePath(u"Меню-требование.xlsx"_s)));
+    const qint64 menu = dayMenu(D, 10, 4);
+    const QString path = PrintMenuReqForCook(env.session(), request(menu, saved(menu), true));
+    EXPECT_EQ(QFileInfo(path).fileName(), u"Меню-требование для повара на 10.03.2026.xlsx"_s);
+    const auto book = sheets::readXlsx(path);
+    ASSERT_TRUE(book);
+    EXPECT_DOUBLE_EQ(number(book->sheet(0), 17, 16), 4.5);
+}
+
+} // namespace
