@@ -126,6 +126,10 @@ TEST_F(IssueDocumentsTest, AnIssueDocumentIsSavedUnderItsTitle)
     const auto book = sheets::readXlsx(path);
     ASSERT_TRUE(book);
     EXPECT_DOUBLE_EQ(number(book->sheet(0), 8, 3), 14);
+    const auto shown = LibreOfficeCells(path);
+    if (!shown)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    EXPECT_EQ(cellOf(*shown, 8, 3), u"14"_s);
 }
 
 } // namespace

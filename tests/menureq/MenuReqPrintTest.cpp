@@ -192,22 +192,11 @@ TEST_F(MenuReqPrintTest, ThePrintIsSavedUnderTheMenuDateAndRefusedWithoutEaters)
     EXPECT_DOUBLE_EQ(number(s, 23, 9), 4.5);
     EXPECT_EQ(s.value(24, 2), u"Бухгалтер"_s); // the signature block right below the totals
 
-    const QString office = QStandardPaths::findExecutable(u"libreoffice"_s);
-    if (office.isEmpty())
+    const auto shown = LibreOfficeCells(path);
+    if (!shown)
         GTEST_SKIP() << "LibreOffice is not installed";
-    QTemporaryDir dir;
-    QProcess process;
-    process.start(office,
-        { u"--headless"_s, u"-env:UserInstallation=file://"_s + dir.filePath(u"profile"_s), u"--convert-to"_s, u"csv"_s,
-            u"--outdir"_s, dir.path(), path });
-    ASSERT_TRUE(process.waitForFinished(120000));
-    QFile csv(QDir(dir.path()).filePath(QFileInfo(path).completeBaseName() + u".csv"_s));
-    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(csv.readAll()).split(u'\n');
-    ASSERT_GE(lines.size(), 23);
-    const QStringList total = lines[22].split(u',');
-    ASSERT_GE(total.size(), 9);
-    EXPECT_EQ(total[8].trimmed(), u"4.5"_s);
+    EXPECT_EQ(cellOf(*shown, 23, 9), u"4.5"_s);
+    EXPECT_EQ(cellOf(*shown, 21, 9), u"3"_s);
 }
 
 } // namespace
@@ -342,6 +331,11 @@ TEST_F(MenuReqCookTest, ThePrintIsSavedForTheCook)
     const auto book = sheets::readXlsx(path);
     ASSERT_TRUE(book);
     EXPECT_DOUBLE_EQ(number(book->sheet(0), 17, 16), 4.5);
+    const auto shown = LibreOfficeCells(path);
+    if (!shown)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    EXPECT_EQ(cellOf(*shown, 17, 16), u"4.5"_s);
+    EXPECT_EQ(cellOf(*shown, 17, 12), u"4.5"_s);
 }
 
 } // namespace
