@@ -18,6 +18,7 @@ class Database;
 struct CardRequest;
 struct CardResult;
 struct DocumentOpening;
+struct MenuReqOpening;
 class Prompt;
 class Settings;
 struct ChoiceResult;
@@ -97,6 +98,8 @@ public:
     // The modal exchange of the record card while one is open (null otherwise).
     // The opening of the document editor or the day-menu dialog while one is being opened or is open.
     DocumentOpening* DocumentExchange = nullptr;
+    // The opening of a menu-requirement window while the opener makes it (null otherwise).
+    const MenuReqOpening* MenuReqExchange = nullptr;
     const CardRequest* CardExchangeRequest = nullptr;
     CardResult* CardExchangeResult = nullptr;
     // The person signed in by name; unknown while start-up asks only for the program password.

@@ -10,22 +10,50 @@
 
 #include <QSqlQuery>
 
+namespace {
+
+// While the automatic write-off is on, offers the write-off of the expired lots first. False when
+// the switch cannot be read.
+bool offerWriteOff(Session& session, const std::function<void(qint64 writeOff)>& showWriteOff)
+{
+    // The switch set turns the automatic write-off off.
+    const std::optional<bool> writeOffOff = InfSwitch(session.db(), QStringLiteral("AvtSpis"));
+    if (!writeOffOff)
+        return false;
+    if (!*writeOffOff) {
+        const ExpiredWriteOffResult writeOff = WriteOffExpiredBatches(session);
+        if (writeOff.documentId > 0 && showWriteOff)
+            showWriteOff(writeOff.documentId);
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<MenuReqCopy> EnterSavedMenuRequirement(
+    Session& session, qint64 menuReqId, const std::function<void(qint64 writeOff)>& showWriteOff)
+{
+    const QString failed = QStringLiteral("Не удалось подготовить меню-требование.");
+    const LookupResult dayMenu
+        = LookupValue(session.db(), QStringLiteral("SELECT ID_day_menu FROM menutm WHERE IDM = ? ORDER BY IDTM"),
+            QStringLiteral("ID_day_menu"), { menuReqId });
+    std::optional<MenuReqCopy> copy;
+    if (!dayMenu.failed() && offerWriteOff(session, showWriteOff))
+        copy = LoadMenuRequirement(session, static_cast<qint64>(dayMenu.number(0)), menuReqId);
+    if (!copy)
+        session.prompt->message(failed, Prompt::Icon::Warning);
+    return copy;
+}
+
 std::optional<MenuReqCopy> EnterMenuRequirement(
     Session& session, qint64 dayMenu, const std::function<void(qint64 writeOff)>& showWriteOff)
 {
     Database& db = *session.db();
     Prompt& prompt = *session.prompt;
     const QString failed = QStringLiteral("Не удалось подготовить меню-требование.");
-    // The switch set turns the automatic write-off off.
-    const std::optional<bool> writeOffOff = InfSwitch(&db, QStringLiteral("AvtSpis"));
-    if (!writeOffOff) {
+    if (!offerWriteOff(session, showWriteOff)) {
         prompt.message(failed, Prompt::Icon::Warning);
         return std::nullopt;
-    }
-    if (!*writeOffOff) {
-        const ExpiredWriteOffResult writeOff = WriteOffExpiredBatches(session);
-        if (writeOff.documentId > 0 && showWriteOff)
-            showWriteOff(writeOff.documentId);
     }
     const LookupResult eaters = LookupValue(&db,
         QStringLiteral("SELECT sum(q.quantity) AS q FROM day_menu_point d JOIN quantity_eating q "

@@ -14,3 +14,9 @@
 // the command ended without one (a refusal or failure is told; a cancelled choice says nothing).
 [[nodiscard]] std::optional<MenuReqCopy> EnterMenuRequirement(
     Session& session, qint64 dayMenu, const std::function<void(qint64 writeOff)>& showWriteOff);
+
+// Runs the edit command of the menu-requirement journal for the saved `menuReqId`: the expired lots
+// offered for write-off as above, then the menu-requirement loaded into a new working copy. The copy,
+// or nullopt when it could not be made (told).
+[[nodiscard]] std::optional<MenuReqCopy> EnterSavedMenuRequirement(
+    Session& session, qint64 menuReqId, const std::function<void(qint64 writeOff)>& showWriteOff);

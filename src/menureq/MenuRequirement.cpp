@@ -117,6 +117,7 @@ std::optional<MenuReqCopy> ComputeMenuRequirement(Session& session, Database& db
         return std::nullopt;
     QVariant date, cost, number;
     MenuReqCopy copy;
+    copy.dayMenuId = dayMenu;
     copy.justBuilt = true;
     if (head->next()) {
         date = head->value(0);
@@ -226,6 +227,8 @@ std::optional<MenuReqCopy> LoadMenuRequirement(Session& session, qint64 dayMenu,
     if (!source || !menu)
         return std::nullopt;
     MenuReqCopy copy;
+    copy.menuReqId = menuReqId;
+    copy.dayMenuId = dayMenu;
     QVariant date, nom;
     if (menu->next()) {
         date = menu->value(0);

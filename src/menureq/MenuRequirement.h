@@ -20,6 +20,10 @@ struct MenuReqCopy {
     qint64 expenseId = -1;
     // CurrentMenuTypeStatus: 1 arranged by dish categories, 2 by meals.
     int menuTypeStatus = 0;
+    // The day menu of the copy.
+    qint64 dayMenuId = 0;
+    // The saved menu-requirement copied; 0 for a copy built from the day menu.
+    qint64 menuReqId = 0;
 };
 
 // Builds a new copy from the day menu: one line per product of every dish for every type of eaters

@@ -192,8 +192,8 @@ bool CommandAvailable(const CommandChoice& choice, WindowState code, EditorInsta
     case RecordCommand::FillVitaminJournal:
         return code == WindowState::VitaminJournal;
     case RecordCommand::EnterDocument:
-        // The day-menu journal's command opens the menu-requirement window, which does not exist yet.
-        return code == WindowState::Orders;
+        // The day-menu journal's command opens the menu-requirement window once it is installed.
+        return code == WindowState::Orders || (code == WindowState::DayMenus && installed(RowEditor::MenuRequirement));
     case RecordCommand::DeleteSelectedRows:
         return HasDeleteRules(code);
     case RecordCommand::MoveUp:

@@ -171,3 +171,12 @@ TEST(RecordCommands, ButtonsOfMissingCommandsAreDisabled)
         EXPECT_EQ(CommandAvailable(ToolbarCommand(QString::fromUtf8(c.key), c.code), c.code), c.available)
             << c.key << " " << stateNumber(c.code);
 }
+
+TEST(RecordCommands, TheDayMenuJournalEntersAMenuRequirementOnceItsWindowIsInstalled)
+{
+    const auto menuRequirement = [](RowEditor editor) { return editor == RowEditor::MenuRequirement; };
+    const CommandChoice enter = ToolbarCommand(QStringLiteral("keyVvesti"), W::DayMenus);
+    EXPECT_FALSE(CommandAvailable(enter, W::DayMenus));
+    EXPECT_TRUE(CommandAvailable(enter, W::DayMenus, menuRequirement));
+    EXPECT_TRUE(CommandAvailable(ToolbarCommand(QStringLiteral("keyVvesti"), W::Orders), W::Orders));
+}

@@ -33,6 +33,7 @@
 #include "mainwindow/ui/frmLoginMulti.h"
 #include "mainwindow/ui/frmParameters.h"
 #include "menureq/MenuReqWorkingCopy.h"
+#include "menureq/ui/MenuReqWindows.h"
 #include "planmenu/PlanMenuLock.h"
 #include "planmenu/ui/PlanMenuCommands.h"
 #include "recordcard/ui/RecordCardMenu.h"
@@ -369,6 +370,7 @@ void frmMain::connectCommands()
     RegisterReferenceMenu(*this);
     RegisterCardEditorMenu(*this);
     RegisterDocumentWindows(opener());
+    RegisterMenuReqWindows(opener());
     RegisterRecordCardMenu(*this);
     RegisterPlanMenuCommands(*this);
     RegisterSeedMenu(*this);

@@ -196,6 +196,8 @@ public:
             w.refresh();
             return true;
         case RecordCommand::EnterDocument:
+            if (code == W::DayMenus)
+                return openInEditor(RowEditor::MenuRequirement, choice.command, w.mainList());
             if (code != W::Orders)
                 return false;
             receiptFromOrder();

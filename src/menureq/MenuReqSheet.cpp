@@ -1,0 +1,779 @@
+#include "menureq/MenuReqSheet.h"
+
+#include "common/Database.h"
+#include "common/InfSwitch.h"
+#include "common/NumberInput.h"
+#include "common/Rounding.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "nutrition/DishCost.h"
+#include "nutrition/QuantityRounding.h"
+#include "store/DeliveryPrices.h"
+#include "store/LotBalances.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Total = u"Итого"_s;
+
+struct Amount {
+    double gross = 0;
+    double net = 0;
+    bool present = false;
+};
+
+struct DishColumn {
+    qint64 group = 0;
+    QString groupName;
+    qint64 dish = 0;
+    QString caption;
+};
+
+struct EaterTypeRow {
+    qint64 id = 0;
+    QString name;
+};
+
+QString amountText(const Amount& a, QuantityDisplay display)
+{
+    if (!a.present)
+        return {};
+    switch (display) {
+    case QuantityDisplay::Net:
+        return MenuReqNumberText(a.net);
+    case QuantityDisplay::Both:
+        return MenuReqNumberText(a.gross) + u"/"_s + MenuReqNumberText(a.net);
+    case QuantityDisplay::Gross:
+        break;
+    }
+    return MenuReqNumberText(a.gross);
+}
+
+// A whole-unit product shows every fraction raised to the next whole unit.
+double upToWhole(double x)
+{
+    const double whole = std::floor(x);
+    return x == whole ? x : whole + 1;
+}
+
+// The dish columns of the copy, grouped by meal or by dish category, in group then dish order; only
+// the dishes holding `product` when it is given.
+std::optional<QList<DishColumn>> dishColumns(Database& db, qint64 work, bool byCategories, qint64 product)
+{
+    QString sql = byCategories
+        ? u"SELECT DISTINCT g.id, g.tname, c.id, c.cname, c.number, c.numrec FROM menutr_point1 m "
+          "JOIN card_recipes c ON c.id = m.id_card JOIN type_meal g ON g.id = c.id_type_meal WHERE m.IDM1 = ?"_s
+        : u"SELECT DISTINCT g.id, g.ename, c.id, c.cname, c.number, c.numrec FROM menutr_point1 m "
+          "JOIN card_recipes c ON c.id = m.id_card JOIN eating g ON g.id = m.id_eating WHERE m.IDM1 = ?"_s;
+    QVariantList params { work };
+    if (product != 0) {
+        sql += u" AND m.id_product = ?"_s;
+        params << product;
+    }
+    sql += u" ORDER BY g.id, c.id"_s;
+    QList<DishColumn> columns;
+    const bool ok = Sql::forEachRow(db, sql, params, [&](const QSqlQuery& q) {
+        QString caption = q.value(3).toString();
+        if (const QString number = q.value(4).toString(); !number.isEmpty())
+            caption += u" №"_s + number;
+        if (const QString recipe = q.value(5).toString(); !recipe.isEmpty())
+            caption += u"/"_s + recipe;
+        columns.append({ q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toLongLong(), caption });
+    });
+    if (!ok)
+        return std::nullopt;
+    return columns;
+}
+
+// Fills the header rows, the labels and the cells of a grid and adds its totals.
+class GridBuilder {
+public:
+    GridBuilder(const QList<DishColumn>& columns, bool byCategories, QuantityDisplay display)
+        : m_columns(columns)
+        , m_display(display)
+    {
+        const int width = static_cast<int>(columns.size()) + 2;
+        appendRow(MenuReqGrid::RowKind::Group, width);
+        appendRow(MenuReqGrid::RowKind::Dish, width);
+        m_grid.columnDish.fill(0, width);
+        m_grid.columnMeal.fill(0, width);
+        for (int i = 0; i < columns.size(); ++i) {
+            const DishColumn& c = columns[i];
+            m_grid.cells[0][i + 1] = { c.groupName, false, false, true };
+            m_grid.cells[1][i + 1] = { c.caption, false, false, false };
+            m_grid.columnDish[i + 1] = c.dish;
+            m_grid.columnMeal[i + 1] = byCategories ? 0 : c.group;
+        }
+        for (int r = 0; r < 2; ++r) {
+            m_grid.cells[r][0].text = u" "_s;
+            m_grid.cells[r][width - 1] = { Total, true, false, true };
+        }
+    }
+
+    // A pair of rows (per portion, for all eaters) for a product or a type of eaters.
+    int addPair(const QString& label, qint64 product, qint64 eaterType)
+    {
+        const int width = m_grid.columnCount();
+        const int first = m_grid.rowCount();
+        for (const auto kind : { MenuReqGrid::RowKind::PerPortion, MenuReqGrid::RowKind::AllEaters }) {
+            appendRow(kind, width);
+            m_grid.cells.last()[0].text = label;
+            m_grid.rowProduct.last() = product;
+            m_grid.rowEaterType.last() = eaterType;
+        }
+        return first;
+    }
+
+    // The cells of the pair at `row` in the column of dish number `index`.
+    void set(int row, int index, const Amount& perPortion, const Amount& allEaters)
+    {
+        m_amounts[{ row, index + 1 }] = perPortion;
+        m_amounts[{ row + 1, index + 1 }] = allEaters;
+        m_grid.cells[row][index + 1].text = amountText(perPortion, m_display);
+        auto& all = m_grid.cells[row + 1][index + 1];
+        all.text = amountText(allEaters, m_display);
+        all.large = allEaters.present;
+    }
+
+    MenuReqGrid finish()
+    {
+        const int width = m_grid.columnCount();
+        const int dataEnd = m_grid.rowCount();
+        appendRow(MenuReqGrid::RowKind::TotalPerPortion, width);
+        appendRow(MenuReqGrid::RowKind::TotalAllEaters, width);
+        const int perPortionTotal = dataEnd;
+        const int allEatersTotal = dataEnd + 1;
+        for (const int r : { perPortionTotal, allEatersTotal })
+            m_grid.cells[r][0] = { Total, true, false, true };
+        // Column totals, then row totals over the dish columns (the total rows included).
+        for (int c = 1; c < width - 1; ++c) {
+            Amount perPortion { 0, 0, true }, allEaters { 0, 0, true };
+            for (int r = 2; r < dataEnd; ++r) {
+                const Amount a = m_amounts.value({ r, c });
+                Amount& sum = m_grid.rowKinds[r] == MenuReqGrid::RowKind::PerPortion ? perPortion : allEaters;
+                sum.gross += a.gross;
+                sum.net += a.net;
+            }
+            m_amounts[{ perPortionTotal, c }] = perPortion;
+            m_amounts[{ allEatersTotal, c }] = allEaters;
+            m_grid.cells[perPortionTotal][c] = { amountText(perPortion, m_display), true, false, false };
+            m_grid.cells[allEatersTotal][c] = { amountText(allEaters, m_display), true, true, false };
+        }
+        for (int r = 2; r < m_grid.rowCount(); ++r) {
+            Amount sum { 0, 0, true };
+            for (int c = 1; c < width - 1; ++c) {
+                const Amount a = m_amounts.value({ r, c });
+                sum.gross += a.gross;
+                sum.net += a.net;
+            }
+            const bool large = m_grid.rowKinds[r] == MenuReqGrid::RowKind::AllEaters
+                || m_grid.rowKinds[r] == MenuReqGrid::RowKind::TotalAllEaters;
+            m_grid.cells[r][width - 1] = { amountText(sum, m_display), true, large, false };
+        }
+        return m_grid;
+    }
+
+private:
+    void appendRow(MenuReqGrid::RowKind kind, int width)
+    {
+        m_grid.cells.append(QList<MenuReqGridCell>(width));
+        m_grid.rowKinds.append(kind);
+        m_grid.rowProduct.append(0);
+        m_grid.rowEaterType.append(0);
+    }
+
+    MenuReqGrid m_grid;
+    QList<DishColumn> m_columns;
+    QuantityDisplay m_display;
+    QHash<QPair<int, int>, Amount> m_amounts;
+};
+
+// The index of the column of (dish, group) among `columns`; -1 when it has none.
+int columnIndex(const QList<DishColumn>& columns, qint64 dish, qint64 group)
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].dish == dish && columns[i].group == group)
+            return static_cast<int>(i);
+    return -1;
+}
+
+enum class PriceMethod { None, Delivery, PlannedProducts, PlannedCards };
+
+// The day menu's price method: its filtr read with store accounting.
+std::optional<PriceMethod> priceMethod(Database& db, qint64 dayMenu)
+{
+    const std::optional<bool> accounting = InfSwitch(&db, u"VestSkl"_s);
+    const LookupResult filter = LookupValue(&db, u"SELECT filtr FROM day_menu WHERE id = ?"_s, u"filtr"_s, { dayMenu });
+    if (!accounting || filter.failed())
+        return std::nullopt;
+    if (!filter.hasValue())
+        return PriceMethod::None;
+    bool numeric = false;
+    const int f = filter.value().toInt(&numeric);
+    if (!numeric)
+        return PriceMethod::None;
+    if (*accounting) {
+        switch (f) {
+        case 0:
+            return PriceMethod::Delivery;
+        case 1:
+            return PriceMethod::PlannedProducts;
+        case 2:
+            return PriceMethod::PlannedCards;
+        default:
+            return PriceMethod::None;
+        }
+    }
+    switch (f) {
+    case 0:
+        return PriceMethod::PlannedProducts;
+    case 1:
+        return PriceMethod::PlannedCards;
+    default:
+        return PriceMethod::None;
+    }
+}
+
+// The eaters of a type for a dish at one meal, each department's count once.
+std::optional<double> mealEaters(Database& db, qint64 dayMenu, qint64 meal, qint64 dish, qint64 eaterType)
+{
+    const LookupResult r = LookupValue(&db,
+        u"SELECT sum(quantity) AS q FROM (SELECT DISTINCT q.ido, q.quantity FROM quantity_eating q "
+        "JOIN day_menu_point d ON d.id = q.id_day_menu_point WHERE d.id_day_menu = ? AND d.id_eating = ? "
+        "AND d.id_card_recipe = ? AND q.id_type_eating = ? AND q.quantity > 0)"_s,
+        u"q"_s, { dayMenu, meal, dish, eaterType });
+    if (r.failed())
+        return std::nullopt;
+    return r.number(0);
+}
+
+struct MealDish {
+    qint64 meal = 0;
+    qint64 dish = 0;
+};
+
+std::optional<QList<MealDish>> mealDishes(Database& db, qint64 dayMenu)
+{
+    QList<MealDish> pairs;
+    if (!Sql::forEachRow(db,
+            u"SELECT DISTINCT id_eating, id_card_recipe FROM day_menu_point WHERE id_day_menu = ? "
+            "ORDER BY id_eating, id_card_recipe"_s,
+            { dayMenu }, [&](const QSqlQuery& q) {
+                pairs.append({ q.value(0).toLongLong(), q.value(1).toLongLong() });
+            }))
+        return std::nullopt;
+    return pairs;
+}
+
+} // namespace
+
+QString MenuReqNumberText(double value)
+{
+    // Fifteen significant digits, as a general number form shows a sum of decimals.
+    return NumberInput::regionalText(QString::number(value, 'g', 15).toDouble());
+}
+
+MenuReqSheet::MenuReqSheet(Session& session, qint64 dayMenuId, qint64 workId, qint64 expenseId)
+    : m_session(session)
+    , m_db(*session.db())
+    , m_dayMenu(dayMenuId)
+    , m_work(workId)
+    , m_expense(expenseId)
+{
+}
+
+void MenuReqSheet::setWorkId(qint64 workId, qint64 expenseId)
+{
+    m_work = workId;
+    m_expense = expenseId;
+}
+
+bool MenuReqSheet::readDayMenu()
+{
+    auto q = Sql::select(m_db,
+        u"SELECT d.ddate, tm.status FROM day_menu d LEFT JOIN type_menu tm ON tm.id = d.id_type_menu WHERE d.id = ?"_s,
+        { m_dayMenu });
+    if (!q)
+        return false;
+    if (q->next()) {
+        m_date = Sql::toDate(q->value(0));
+        if (!q->value(1).isNull())
+            m_status = q->value(1).toInt();
+    }
+    const std::optional<bool> accounting = InfSwitch(&m_db, u"VestSkl"_s);
+    if (!accounting)
+        return false;
+    m_storeAccounting = *accounting;
+    return true;
+}
+
+QString MenuReqSheet::caption() const
+{
+    const LookupResult head = LookupValue(&m_db,
+        u"SELECT ' № ' || d.nom || ' от ' || strftime('%d.%m.%Y', d.ddate) AS t FROM day_menu d WHERE d.id = ?"_s,
+        u"t"_s, { m_dayMenu });
+    const LookupResult nk = LookupValue(&m_db, u"SELECT nk FROM menutr1 WHERE IDM1 = ?"_s, u"nk"_s, { m_work });
+    QString text = head.text() + u" ("_s + nk.text() + u")"_s;
+    return text.remove(u'*');
+}
+
+qint64 MenuReqSheet::copyStore() const
+{
+    const LookupResult r
+        = LookupValue(&m_db, u"SELECT IDSkl FROM menutm1 WHERE IDM1 = ? ORDER BY IDTM1"_s, u"IDSkl"_s, { m_work });
+    return static_cast<qint64>(r.number(0));
+}
+
+bool MenuReqSheet::refreshStock(qint64 store)
+{
+    LotBalanceOptions options;
+    options.date = m_date.isValid() ? m_date : QDate(1899, 12, 30);
+    if (store > 0)
+        options.store = store;
+    if (m_expense > 0)
+        options.excludedExpenseDocument = m_expense;
+    if (!Sql::forEachRow(m_db, u"SELECT DISTINCT id_product FROM menutr_point1 WHERE IDM1 = ?"_s, { m_work },
+            [&](const QSqlQuery& q) { options.products << q.value(0).toLongLong(); }))
+        return false;
+    if (options.products.isEmpty())
+        return true;
+    // Whole grams, turned once into the product's unit.
+    const auto stock = LotBalances(m_db).products(options, 0);
+    if (!stock)
+        return false;
+    TransactionGuard guard(m_db);
+    if (!guard.active() || !Sql::execute(m_db, u"UPDATE menutr_point1 SET ost = 0 WHERE IDM1 = ?"_s, { m_work }))
+        return false;
+    for (const ProductStock& s : *stock) {
+        if (!Sql::execute(m_db, u"UPDATE menutr_point1 SET ost = ? WHERE IDM1 = ? AND id_product = ?"_s,
+                { s.ownUnit.value_or(0), m_work, s.productId }))
+            return false;
+    }
+    return guard.commit();
+}
+
+std::optional<QList<MenuReqProduct>> MenuReqSheet::products(ProductFilter filter) const
+{
+    QList<MenuReqProduct> list;
+    const int precision = m_session.RoundingDigits;
+    const bool ok = Sql::forEachRow(m_db,
+        u"SELECT m.id_product, p.pname, p.rule_okr, max(m.ost) - sum(m.kolv) FROM menutr_point1 m "
+        "JOIN products p ON p.id = m.id_product WHERE m.IDM1 = ? GROUP BY m.id_product, p.pname, p.rule_okr "
+        "ORDER BY p.pname, m.id_product"_s,
+        { m_work }, [&](const QSqlQuery& q) {
+            // The rule's decimals; an unset rule takes the configured precision.
+            const int rule = q.value(2).toInt();
+            const double balance = Rounding::roundEven(q.value(3).toDouble(), rule >= 1 ? rule - 1 : precision);
+            MenuReqProduct p;
+            p.id = q.value(0).toLongLong();
+            p.name = q.value(1).toString().replace(u"\r\n"_s, u" "_s);
+            p.balance = balance;
+            p.state = balance < 0 ? StockState::Short : balance == 0 ? StockState::ExactlyUsed : StockState::Enough;
+            switch (filter) {
+            case ProductFilter::All:
+                p.coloured = m_storeAccounting && p.state != StockState::Enough;
+                break;
+            case ProductFilter::Short:
+                if (p.state != StockState::Short)
+                    return;
+                p.coloured = m_storeAccounting;
+                break;
+            case ProductFilter::Enough:
+                if (p.state == StockState::Short)
+                    return;
+                p.coloured = p.state == StockState::ExactlyUsed;
+                break;
+            }
+            list.append(p);
+        });
+    if (!ok)
+        return std::nullopt;
+    return list;
+}
+
+std::optional<MenuReqGrid> MenuReqSheet::ShowByProducts(QuantityDisplay display) const
+{
+    const auto columns = dishColumns(m_db, m_work, byCategories(), 0);
+    if (!columns)
+        return std::nullopt;
+    GridBuilder grid(*columns, byCategories(), display);
+    // Rows by product id: two products of one name keep their own rows.
+    QHash<qint64, int> rowOf;
+    if (!Sql::forEachRow(m_db,
+            u"SELECT DISTINCT m.id_product, p.pname FROM menutr_point1 m JOIN products p ON p.id = m.id_product "
+            "WHERE m.IDM1 = ? ORDER BY p.pname, m.id_product"_s,
+            { m_work }, [&](const QSqlQuery& q) {
+                const qint64 product = q.value(0).toLongLong();
+                rowOf.insert(product, grid.addPair(q.value(1).toString(), product, 0));
+            }))
+        return std::nullopt;
+    // Each dish's column takes the sums of all its lines of its group: every type of eaters and, in a
+    // menu by dish categories, every meal at which the dish is served.
+    const QString group = byCategories() ? u"c.id_type_meal"_s : u"m.id_eating"_s;
+    const bool ok = Sql::forEachRow(m_db,
+        u"SELECT m.id_card, %1, m.id_product, p.rule_okr, sum(m.kol), sum(m.kolv), sum(m.kolN), sum(m.kolNv) "
+        "FROM menutr_point1 m JOIN products p ON p.id = m.id_product JOIN card_recipes c ON c.id = m.id_card "
+        "WHERE m.IDM1 = ? GROUP BY m.id_card, %1, m.id_product, p.rule_okr"_s.arg(group),
+        { m_work }, [&](const QSqlQuery& q) {
+            const int column = columnIndex(*columns, q.value(0).toLongLong(), q.value(1).toLongLong());
+            const auto row = rowOf.constFind(q.value(2).toLongLong());
+            if (column < 0 || row == rowOf.cend())
+                return;
+            double k = q.value(4).toDouble(), kv = q.value(5).toDouble(), n = q.value(6).toDouble(),
+                   nv = q.value(7).toDouble();
+            if (q.value(3).toInt() == 1) {
+                k = upToWhole(k);
+                kv = upToWhole(kv);
+                n = upToWhole(n);
+                nv = upToWhole(nv);
+            }
+            grid.set(*row, column, { k, n, true }, { kv, nv, true });
+        });
+    if (!ok)
+        return std::nullopt;
+    return grid.finish();
+}
+
+namespace {
+
+std::optional<QList<EaterTypeRow>> eaterTypes(Database& db, qint64 work, std::optional<qint64> only)
+{
+    const std::optional<bool> withMenuType = InfSwitch(&db, u"tipAndtip"_s);
+    if (!withMenuType)
+        return std::nullopt;
+    QString sql = u"SELECT DISTINCT t.id, t.shname, tm.tname FROM type_eating t JOIN menutr_point1 m "
+                  "ON m.id_type_eating = t.id LEFT JOIN type_menu tm ON tm.id = t.id_type_menu WHERE m.IDM1 = ?"_s;
+    QVariantList params { work };
+    if (only) {
+        sql += u" AND t.id = ?"_s;
+        params << *only;
+    }
+    QList<EaterTypeRow> rows;
+    if (!Sql::forEachRow(db, sql + u" ORDER BY t.id"_s, params, [&](const QSqlQuery& q) {
+            QString name = q.value(1).toString();
+            if (*withMenuType)
+                name += u". "_s + q.value(2).toString();
+            rows.append({ q.value(0).toLongLong(), name.trimmed() });
+        }))
+        return std::nullopt;
+    return rows;
+}
+
+} // namespace
+
+std::optional<MenuReqGrid> MenuReqSheet::ShowByEaterTypes(qint64 product, bool allDishes, QuantityDisplay display) const
+{
+    const auto types = eaterTypes(m_db, m_work, std::nullopt);
+    if (!types)
+        return std::nullopt;
+    const auto columns = dishColumns(m_db, m_work, byCategories(), allDishes ? 0 : (product != 0 ? product : -1));
+    if (!columns)
+        return std::nullopt;
+    GridBuilder grid(*columns, byCategories(), display);
+    QHash<qint64, int> rowOf;
+    for (const EaterTypeRow& t : *types)
+        rowOf.insert(t.id, grid.addPair(t.name, product, t.id));
+    // A type's line of the product in a dish; in a menu by dish categories the lines of every meal add up.
+    const QString group = byCategories() ? u"c.id_type_meal"_s : u"m.id_eating"_s;
+    const bool ok = Sql::forEachRow(m_db,
+        u"SELECT m.id_card, %1, m.id_type_eating, sum(m.kol), sum(m.kolv), sum(m.kolN), sum(m.kolNv) "
+        "FROM menutr_point1 m JOIN card_recipes c ON c.id = m.id_card WHERE m.IDM1 = ? AND m.id_product = ? "
+        "GROUP BY m.id_card, %1, m.id_type_eating"_s.arg(group),
+        { m_work, product }, [&](const QSqlQuery& q) {
+            const int column = columnIndex(*columns, q.value(0).toLongLong(), q.value(1).toLongLong());
+            const auto row = rowOf.constFind(q.value(2).toLongLong());
+            if (column < 0 || row == rowOf.cend())
+                return;
+            grid.set(*row, column, { q.value(3).toDouble(), q.value(5).toDouble(), true },
+                { q.value(4).toDouble(), q.value(6).toDouble(), true });
+        });
+    if (!ok)
+        return std::nullopt;
+    return grid.finish();
+}
+
+std::optional<MenuReqGrid> MenuReqSheet::ShowDishesWithProduct(
+    qint64 eaterType, const QString& typeName, qint64 product, bool allDishes, QuantityDisplay display) const
+{
+    const auto columns = dishColumns(m_db, m_work, byCategories(), allDishes ? 0 : (product != 0 ? product : -1));
+    if (!columns)
+        return std::nullopt;
+    GridBuilder grid(*columns, byCategories(), display);
+    const int row = grid.addPair(typeName.trimmed(), product, eaterType);
+    const QString group = byCategories() ? u"c.id_type_meal"_s : u"m.id_eating"_s;
+    const bool ok = Sql::forEachRow(m_db,
+        u"SELECT m.id_card, %1, sum(m.kol), sum(m.kolv), sum(m.kolN), sum(m.kolNv) FROM menutr_point1 m "
+        "JOIN card_recipes c ON c.id = m.id_card WHERE m.IDM1 = ? AND m.id_product = ? AND m.id_type_eating = ? "
+        "GROUP BY m.id_card, %1"_s.arg(group),
+        { m_work, product, eaterType }, [&](const QSqlQuery& q) {
+            const int column = columnIndex(*columns, q.value(0).toLongLong(), q.value(1).toLongLong());
+            if (column < 0)
+                return;
+            grid.set(row, column, { q.value(2).toDouble(), q.value(4).toDouble(), true },
+                { q.value(3).toDouble(), q.value(5).toDouble(), true });
+        });
+    if (!ok)
+        return std::nullopt;
+    return grid.finish();
+}
+
+double MenuReqSheet::eaters(qint64 dish, qint64 meal, qint64 eaterType) const
+{
+    QString sql = u"SELECT sum(q.quantity) AS q FROM quantity_eating q JOIN day_menu_point d "
+                  "ON d.id = q.id_day_menu_point WHERE d.id_day_menu = ? AND d.id_card_recipe = ?"_s;
+    QVariantList params { m_dayMenu, dish };
+    if (meal > 0) {
+        sql += u" AND d.id_eating = ?"_s;
+        params << meal;
+    }
+    if (eaterType > 0) {
+        sql += u" AND q.id_type_eating = ?"_s;
+        params << eaterType;
+    }
+    return LookupValue(&m_db, sql, u"q"_s, params).number(0);
+}
+
+MenuReqCellInfo MenuReqSheet::cellInfo(
+    const MenuReqGrid& grid, int row, int column, qint64 product, qint64 eaterType, const QString& typeText) const
+{
+    MenuReqCellInfo info;
+    const QString none = u"-"_s;
+    info.group = info.dish = info.output = info.eaterType = info.eaters = info.stock = none;
+    info.need = u"0"_s;
+    if (row < 0 || column < 0 || row >= grid.rowCount() || column >= grid.columnCount())
+        return info;
+    const bool dataRow = grid.isDataRow(row);
+    const int last = grid.columnCount() - 1;
+    const bool allEaters = eaterType < 0;
+    if (allEaters && dataRow)
+        product = grid.rowProduct[row];
+    // The product's name, unit, rule and stock.
+    double ost = 0, koef = 0;
+    int rule = 0;
+    QString unit;
+    bool hasLine = false;
+    if (product != 0) {
+        auto q = Sql::select(m_db,
+            u"SELECT p.pname, e.ename, e.koef, p.rule_okr, m.ost FROM products p LEFT JOIN ed_izmer e "
+            "ON e.id = p.id_ed_izmer LEFT JOIN menutr_point1 m ON m.id_product = p.id AND m.IDM1 = ? "
+            "WHERE p.id = ? LIMIT 1"_s,
+            { m_work, product });
+        if (q && q->next()) {
+            info.product = q->value(0).toString();
+            unit = q->value(1).toString();
+            koef = std::round(q->value(2).toDouble());
+            rule = q->value(3).toInt();
+            hasLine = !q->value(4).isNull();
+            ost = q->value(4).toDouble();
+        }
+    }
+    const int digits = rule == -1 || rule == 0 ? m_session.RoundingDigits : rule;
+    const auto stockText = [&](bool withGrams) {
+        if (!m_storeAccounting || !hasLine)
+            return none;
+        QString text = MenuReqNumberText(RoundQty(ost, digits, m_session.RoundingDigits)) + u" "_s + unit;
+        if (withGrams)
+            text += u" ("_s + MenuReqNumberText(RoundQty(koef * ost, digits, m_session.RoundingDigits)) + u"г)"_s;
+        return text;
+    };
+    if (grid.isTotalRow(row) || column == last) {
+        info.stock = stockText(false);
+        return info;
+    }
+    if (column == 0 || row < 2) {
+        info.eaterType = allEaters ? typeText : (eaterType == 0 ? none : typeText);
+        if (eaterType == 0 && dataRow)
+            info.eaterType = grid.text(row, 0);
+        if (column == 0)
+            return info;
+    }
+    info.group = grid.text(0, column).trimmed().isEmpty() ? none : grid.text(0, column);
+    info.dish = grid.text(1, column).trimmed().isEmpty() ? none : grid.text(1, column);
+    info.dishId = grid.columnDish.value(column);
+    info.mealId = grid.columnMeal.value(column);
+    qint64 type = 0;
+    if (eaterType == 0) {
+        type = dataRow ? grid.rowEaterType[row] : 0;
+        info.eaterType = dataRow ? grid.text(row, 0) : none;
+    } else {
+        type = eaterType > 0 ? eaterType : 0;
+        info.eaterType = typeText;
+    }
+    info.eaterTypeId = type;
+    if (!allEaters && type > 0 && info.dishId > 0) {
+        QString sql = u"SELECT output FROM menutr_point1 WHERE IDM1 = ? AND id_card = ? AND id_type_eating = ?"_s;
+        QVariantList params { m_work, info.dishId, type };
+        if (info.mealId > 0) {
+            sql += u" AND id_eating = ?"_s;
+            params << info.mealId;
+        }
+        const LookupResult output = LookupValue(&m_db, sql + u" ORDER BY IDMP1"_s, u"output"_s, params);
+        info.output = output.hasValue() ? MenuReqNumberText(output.value().toDouble()) : QString();
+    }
+    if (info.dishId > 0 && (allEaters || type > 0))
+        info.eaters = MenuReqNumberText(eaters(info.dishId, info.mealId, allEaters ? 0 : type));
+    if (dataRow) {
+        const QString text = grid.text(row, column);
+        const bool perPortion = grid.rowKinds[row] == MenuReqGrid::RowKind::PerPortion;
+        info.need = (text.isEmpty() ? u"0"_s : text) + (perPortion ? u" г"_s : u" "_s + unit);
+        info.stock = stockText(true);
+        info.productId = product;
+        info.replaceable = !allEaters && !text.isEmpty() && info.dishId > 0 && type > 0 && product != 0;
+    }
+    return info;
+}
+
+std::optional<double> MenuReqSheet::total(qint64 store) const
+{
+    const auto method = priceMethod(m_db, m_dayMenu);
+    if (!method)
+        return std::nullopt;
+    double sum = 0;
+    switch (*method) {
+    case PriceMethod::None:
+        return 0.0;
+    case PriceMethod::Delivery: {
+        // Every line's gross quantity for all eaters at the price per unit of its product, for the
+        // types of eaters that have eaters in the day menu.
+        struct Line {
+            qint64 product;
+            double kolv;
+            double koef;
+        };
+        QList<Line> lines;
+        QSet<qint64> products;
+        if (!Sql::forEachRow(m_db,
+                u"SELECT m.id_product, m.kolv, e.koef FROM menutr_point1 m JOIN products p ON p.id = m.id_product "
+                "LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer WHERE m.IDM1 = ? AND m.id_type_eating IN ("
+                "SELECT q.id_type_eating FROM quantity_eating q JOIN day_menu_point d ON d.id = q.id_day_menu_point "
+                "WHERE d.id_day_menu = ? AND q.quantity > 0)"_s,
+                { m_work, m_dayMenu }, [&](const QSqlQuery& q) {
+                    lines.append({ q.value(0).toLongLong(), q.value(1).toDouble(), std::round(q.value(2).toDouble()) });
+                    products.insert(q.value(0).toLongLong());
+                }))
+            return std::nullopt;
+        const auto prices = DeliveryPrices::load(m_db, m_date, store, &products);
+        if (!prices)
+            return std::nullopt;
+        for (const Line& l : lines)
+            if (const auto price = prices->pricePerGram(l.product))
+                sum += l.kolv * *price * l.koef;
+        break;
+    }
+    case PriceMethod::PlannedProducts:
+    case PriceMethod::PlannedCards: {
+        const auto pairs = mealDishes(m_db, m_dayMenu);
+        if (!pairs)
+            return std::nullopt;
+        DishCosts costs(m_session);
+        // Each (meal, dish) of the day menu once, with the eaters of that meal.
+        for (const MealDish& pair : *pairs) {
+            QString sql = u"SELECT DISTINCT m.output, m.id_type_eating, c.cost FROM menutr_point1 m "
+                          "JOIN card_recipes c ON c.id = m.id_card WHERE m.IDM1 = ? AND m.id_card = ?"_s;
+            QVariantList params { m_work, pair.dish };
+            if (!byCategories()) {
+                sql += u" AND m.id_eating = ?"_s;
+                params << pair.meal;
+            }
+            struct Portion {
+                double output;
+                qint64 type;
+                double cardCost;
+            };
+            QList<Portion> portions;
+            if (!Sql::forEachRow(m_db, sql, params, [&](const QSqlQuery& q) {
+                    portions.append({ q.value(0).toDouble(), q.value(1).toLongLong(), q.value(2).toDouble() });
+                }))
+                return std::nullopt;
+            for (const Portion& p : portions) {
+                const auto n = mealEaters(m_db, m_dayMenu, pair.meal, pair.dish, p.type);
+                if (!n)
+                    return std::nullopt;
+                if (*n <= 0)
+                    continue;
+                if (*method == PriceMethod::PlannedCards) {
+                    sum += *n * p.output * p.cardCost / 100;
+                    continue;
+                }
+                const auto cost = costs.CardCostPlanned(
+                    pair.dish, p.output, true, m_session.today(), MenuRequirementLines { m_work, p.type, true });
+                if (cost)
+                    sum += *cost * *n;
+            }
+        }
+        break;
+    }
+    }
+    return Rounding::roundEven(sum, m_session.RoundingDigits);
+}
+
+std::optional<double> MenuReqPrintCost(
+    Session& session, qint64 dayMenu, qint64 eaterType, const QDate& date, qint64 menuReqId, qint64 store)
+{
+    Database& db = *session.db();
+    const auto method = priceMethod(db, dayMenu);
+    if (!method)
+        return std::nullopt;
+    double sum = 0;
+    switch (*method) {
+    case PriceMethod::None:
+        return 0.0;
+    case PriceMethod::Delivery: {
+        QList<QPair<qint64, double>> lines;
+        QSet<qint64> products;
+        if (!Sql::forEachRow(db, u"SELECT id_product, kol FROM menutr_point WHERE IDM = ? AND id_type_eating = ?"_s,
+                { menuReqId, eaterType }, [&](const QSqlQuery& q) {
+                    lines.append({ q.value(0).toLongLong(), q.value(1).toDouble() });
+                    products.insert(q.value(0).toLongLong());
+                }))
+            return std::nullopt;
+        const auto prices = DeliveryPrices::load(db, date, store, &products);
+        if (!prices)
+            return std::nullopt;
+        for (const auto& [product, kol] : lines)
+            if (const auto price = prices->pricePerGram(product))
+                sum += kol * *price;
+        return Rounding::roundEven(sum, session.RoundingDigits);
+    }
+    case PriceMethod::PlannedProducts:
+    case PriceMethod::PlannedCards: {
+        QList<MealDish> pairs;
+        if (!Sql::forEachRow(db,
+                u"SELECT DISTINCT d.id_eating, d.id_card_recipe FROM menutm t JOIN day_menu_point d "
+                "ON d.id_day_menu = t.ID_day_menu WHERE t.IDM = ?"_s,
+                { menuReqId }, [&](const QSqlQuery& q) {
+                    pairs.append({ q.value(0).toLongLong(), q.value(1).toLongLong() });
+                }))
+            return std::nullopt;
+        DishCosts costs(session);
+        // Per eater: a dish served at two meals is eaten at both.
+        for (const MealDish& pair : pairs) {
+            QList<QPair<double, double>> portions;
+            if (!Sql::forEachRow(db,
+                    u"SELECT DISTINCT m.output, c.cost FROM menutr_point m JOIN card_recipes c ON c.id = m.id_card "
+                    "WHERE m.IDM = ? AND m.id_type_eating = ? AND m.id_card = ?"_s,
+                    { menuReqId, eaterType, pair.dish }, [&](const QSqlQuery& q) {
+                        portions.append({ q.value(0).toDouble(), q.value(1).toDouble() });
+                    }))
+                return std::nullopt;
+            for (const auto& [output, cardCost] : portions) {
+                if (*method == PriceMethod::PlannedCards) {
+                    sum += output * cardCost / 100;
+                    continue;
+                }
+                if (const auto cost = costs.CardCostPlanned(
+                        pair.dish, output, true, session.today(), MenuRequirementLines { menuReqId, eaterType, false }))
+                    sum += *cost;
+            }
+        }
+        return sum;
+    }
+    }
+    return sum;
+}

@@ -1,0 +1,122 @@
+#include "menureq/ui/MenuReqWindows.h"
+
+#include "common/ListCodes.h"
+#include "common/Prompt.h"
+#include "common/Session.h"
+#include "common/ui/WindowOpener.h"
+#include "documents/DocumentOpening.h"
+#include "documents/ui/DocumentWindows.h"
+#include "menureq/MenuReqFromDayMenu.h"
+#include "menureq/MenuReqOpening.h"
+#include "menureq/MenuReqWorkingCopy.h"
+#include "menureq/ui/frmHPos.h"
+#include "reference/ReferenceRowModel.h"
+#include "reference/ui/ReferenceCommands.h"
+#include "reference/ui/frmSprav.h"
+
+#include <QPointer>
+#include <QScopedValueRollback>
+#include <QTreeView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Shows the write-off of expired lots made before a menu-requirement, for execution.
+std::function<void(qint64)> writeOffShower(Session& session, WindowOpener& opener)
+{
+    return [&session, &opener](qint64 writeOff) {
+        DocumentOpening opening;
+        opening.kind = WindowState::WriteOffs;
+        opening.RecordId = writeOff;
+        OpenDocumentEditor(session, opener, opening);
+    };
+}
+
+bool openCopy(Session& session, WindowOpener& opener, const std::optional<MenuReqCopy>& copy)
+{
+    if (!copy)
+        return false;
+    MenuReqOpening opening;
+    opening.dayMenu = copy->dayMenuId;
+    opening.savedMenuReqId = copy->menuReqId;
+    opening.copy = *copy;
+    return OpenMenuReqWindow(session, opener, opening);
+}
+
+// The journal's add command: the day menu is chosen first.
+void addFromJournal(Session& session, WindowOpener& opener)
+{
+    Prompt& prompt = *session.prompt;
+    const ListResult menus = ListItems(session.db(), ListCode::ListDayMenus, {});
+    if (menus.items.isEmpty()) {
+        prompt.message(u"Нет документов меню на день. Создание меню-требования невозможно."_s, Prompt::Icon::Warning);
+        return;
+    }
+    const std::optional<qint64> chosen = prompt.chooseItem(u"Едокрон"_s, u"Выберите меню на день:"_s, menus.items);
+    if (!chosen)
+        return;
+    if (*chosen == -1) {
+        prompt.message(u"Не был выбран план-меню. Меню на день не создано."_s, Prompt::Icon::Warning);
+        return;
+    }
+    static_cast<void>(EnterDayMenuRequirement(session, opener, *chosen)); // refusals were told
+}
+
+qint64 selectedRowKey(QTreeView* list)
+{
+    if (!list || !list->currentIndex().isValid() || !list->selectionModel()->isSelected(list->currentIndex()))
+        return 0;
+    return list->model()->index(list->currentIndex().row(), 0).data(ReferenceRowModel::KeyRole).toLongLong();
+}
+
+} // namespace
+
+void RegisterMenuReqWindows(WindowOpener& opener)
+{
+    QPointer<WindowOpener> at = &opener;
+    opener.registerWindow(WindowKind::MenuRequirement, [at](Session& session) -> QWidget* {
+        if (!session.MenuReqExchange)
+            return nullptr;
+        return new frmHPos(session, at, *session.MenuReqExchange);
+    });
+    InstallRowEditor(RowEditor::MenuRequirement, [at](frmSprav& window, RecordCommand command, QTreeView* list) {
+        if (!at)
+            return;
+        Session& session = window.session();
+        if (window.windowState() == WindowState::DayMenus) {
+            // "Ввести на основании" of the day-menu journal.
+            if (const qint64 dayMenu = selectedRowKey(list ? list : window.mainList()); dayMenu > 0)
+                static_cast<void>(EnterDayMenuRequirement(session, *at, dayMenu)); // refusals were told
+            else
+                session.prompt->message(u"Нет документов для выполнения данной функции. Сначала выберите документ."_s,
+                    Prompt::Icon::Warning);
+            return;
+        }
+        if (command == RecordCommand::AddRow) {
+            addFromJournal(session, *at);
+            return;
+        }
+        // Edit, copy and the double click open the selected menu-requirement.
+        const qint64 menuReq = selectedRowKey(list ? list : window.mainList());
+        if (menuReq <= 0)
+            return;
+        static_cast<void>(
+            openCopy(session, *at, EnterSavedMenuRequirement(session, menuReq, writeOffShower(session, *at))));
+    });
+}
+
+bool OpenMenuReqWindow(Session& session, WindowOpener& opener, const MenuReqOpening& opening)
+{
+    QScopedValueRollback<const MenuReqOpening*> exchange(session.MenuReqExchange, &opening);
+    session.CurrentWindowState = WindowState::MenuRequirementWindow;
+    if (opener.OpenTableWindow())
+        return true;
+    static_cast<void>(ClearMenuReqWorkingCopy(*session.db(), opening.copy.workId)); // logged; emptied at exit
+    return false;
+}
+
+bool EnterDayMenuRequirement(Session& session, WindowOpener& opener, qint64 dayMenu)
+{
+    return openCopy(session, opener, EnterMenuRequirement(session, dayMenu, writeOffShower(session, opener)));
+}

@@ -1,0 +1,772 @@
+#include "menureq/ui/frmHPos.h"
+
+#include "common/Database.h"
+#include "common/ListCodes.h"
+#include "common/NumberInput.h"
+#include "common/Prompt.h"
+#include "common/Session.h"
+#include "common/Settings.h"
+#include "common/Sql.h"
+#include "common/ui/WindowOpener.h"
+#include "documents/DocumentOpening.h"
+#include "documents/ui/DocumentWindows.h"
+#include "menureq/MenuReqExpense.h"
+#include "menureq/MenuReqWorkingCopy.h"
+#include "menureq/ui/Form1.h"
+#include "menureq/ui/MenuReqPrintForms.h"
+#include "recordcard/CardRequest.h"
+#include "recordcard/ui/frmSD1.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString AllEaters = u"Все довольствующиеся"_s;
+const QString UserSection = u"User"_s;
+
+struct PrintEntry {
+    const char* key;
+    const char* text;
+};
+
+// The print menu in its order; an empty text is a separator.
+const PrintEntry PrintEntries[] = {
+    { "keyVse", "Печатать все документы выписки питания" },
+    { "keySV", "" },
+    { "keyVedPorc", "Меню-раскладка" },
+    { "keyTreb", "Требование на выдачу продуктов (МТ)" },
+    { "keyTrebSep", "" },
+    { "keyVedRasd", "Раздаточная ведомость" },
+    { "keySvodPorc", "Сводные сведения (порционник)" },
+    { "keyS", "" },
+    { "keyPrintPovar", "Печать меню для повара (нетто)" },
+    { "keyPrintPovarBrut", "Печать меню для повара (брутто)" },
+    { "keySepr2", "" },
+    { "keyRodM", "Печать меню с калькуляцией" },
+    { "keyRodM1", "Печать меню  без калькуляции" },
+};
+
+void fillCombo(QComboBox* box, const QList<ListItem>& items)
+{
+    box->clear();
+    for (const ListItem& item : items)
+        box->addItem(item.text, item.data);
+}
+
+QLabel* valueLabel(QWidget* parent, const QString& name)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    return label;
+}
+
+} // namespace
+
+frmHPos::frmHPos(Session& session, WindowOpener* opener, const MenuReqOpening& opening, QWidget* parent)
+    : QWidget(parent)
+    , m_session(session)
+    , m_opener(opener)
+    , m_sheet(session, opening.dayMenu, opening.copy.workId, opening.copy.expenseId)
+    , m_savedId(opening.savedMenuReqId)
+    , m_changed(opening.copy.justBuilt)
+{
+    build();
+    load();
+}
+
+frmHPos::~frmHPos() = default;
+
+void frmHPos::build()
+{
+    resize(854, 500);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+
+    m_toolbar = new QToolBar(this);
+    layout->addWidget(m_toolbar);
+    const auto addAction = [this](const QString& key, const QString& text) {
+        QAction* a = m_toolbar->addAction(text);
+        a->setObjectName(key);
+        a->setToolTip(text);
+        return a;
+    };
+    connect(addAction(u"keySav"_s, u"Сохранить меню-требование"_s), &QAction::triggered, this,
+        [this] { toolbarCommand(u"keySav"_s); });
+    connect(
+        addAction(u"keyOtm"_s, u"Обновить МТ"_s), &QAction::triggered, this, [this] { toolbarCommand(u"keyOtm"_s); });
+    QAction* den = addAction(u"Den"_s, u"Печать"_s);
+    m_printMenu = new QMenu(this);
+    for (const PrintEntry& e : PrintEntries) {
+        const QString key = QString::fromUtf8(e.key);
+        if (*e.text == '\0') {
+            m_printMenu->addSeparator()->setObjectName(key);
+            continue;
+        }
+        QAction* item = m_printMenu->addAction(QString::fromUtf8(e.text));
+        item->setObjectName(key);
+        // A printed form acts only once its module has installed it.
+        item->setEnabled(MenuReqPrintFormInstalled(key));
+        connect(item, &QAction::triggered, this, [this, key, item] {
+            m_session.log().write(u"Кнопка тулбара "_s + item->text() + u" ("_s + windowTitle() + u")"_s);
+            printCommand(key);
+        });
+    }
+    den->setMenu(m_printMenu);
+    den->setEnabled(MenuReqPrintFormInstalled(u"keyVse"_s));
+    connect(den, &QAction::triggered, this, [this] { toolbarCommand(u"Den"_s); });
+    if (auto* button = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(den)))
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+
+    m_cm1 = new QComboBox(this);
+    m_cm1->setObjectName(u"Cm1"_s);
+    m_cmPar = new QComboBox(this);
+    m_cmPar->setObjectName(u"CmPar"_s);
+    m_cmPar->setToolTip(u"Выберите тип отображения количества"_s);
+    m_summ = new QLineEdit(u"0"_s, this);
+    m_summ->setObjectName(u"SummText"_s);
+    m_summ->setEnabled(false);
+    m_summ->setToolTip(u"Общая сумма меню-требования по фактической стоимости\nпродуктов"_s);
+    m_command1 = new QPushButton(u"Сохранить и закрыть"_s, this);
+    m_command1->setObjectName(u"Command1"_s);
+    m_toolbar->addSeparator();
+    m_toolbar->addWidget(m_cm1);
+    m_toolbar->addWidget(m_cmPar);
+    m_toolbar->addWidget(new QLabel(u" Сумма: "_s, this));
+    m_toolbar->addWidget(m_summ);
+    m_toolbar->addWidget(m_command1);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    layout->addWidget(splitter, 1);
+    auto* left = new QWidget(splitter);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    m_cmdS = new QComboBox(left);
+    m_cmdS->setObjectName(u"CmdS"_s);
+    m_cmdS->setToolTip(u"Выберите тип групп"_s);
+    m_cm2 = new QComboBox(left);
+    m_cm2->setObjectName(u"Cm2"_s);
+    m_cm2->setToolTip(u"Выберите тип групп"_s);
+    m_list = new QListWidget(left);
+    m_list->setObjectName(u"List1"_s);
+    m_check1 = new QCheckBox(u"Показать все блюда"_s, left);
+    m_check1->setObjectName(u"Check1"_s);
+    m_check1->setToolTip(u"Показывать все блюда, либо только блюда с выбранным продуктом"_s);
+    leftLayout->addWidget(m_cmdS);
+    leftLayout->addWidget(m_cm2);
+    leftLayout->addWidget(m_list, 1);
+    leftLayout->addWidget(m_check1);
+
+    auto* right = new QWidget(splitter);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    m_hf1 = new QTableWidget(right);
+    m_hf1->setObjectName(u"HF1"_s);
+    m_hf1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_hf1->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_hf1->setWordWrap(true);
+    m_hf1->horizontalHeader()->hide();
+    m_hf1->verticalHeader()->hide();
+    m_hf1->installEventFilter(this);
+    rightLayout->addWidget(m_hf1, 1);
+
+    m_frame1 = new QGroupBox(u"Информационная панель:"_s, right);
+    m_frame1->setObjectName(u"Frame1"_s);
+    auto* form = new QFormLayout(m_frame1);
+    m_label6 = new QLabel(u"Прием пищи:"_s, m_frame1);
+    form->addRow(u"Продукт: "_s, valueLabel(m_frame1, u"product"_s));
+    form->addRow(m_label6, valueLabel(m_frame1, u"group"_s));
+    form->addRow(u"Блюдо:"_s, valueLabel(m_frame1, u"dish"_s));
+    form->addRow(u"Выход блюда:"_s, valueLabel(m_frame1, u"output"_s));
+    form->addRow(u"Тип довольствующихся:"_s, valueLabel(m_frame1, u"type"_s));
+    form->addRow(u"Количество довольствующихся:"_s, valueLabel(m_frame1, u"eaters"_s));
+    form->addRow(u"Остаток на складе:"_s, valueLabel(m_frame1, u"stock"_s));
+    form->addRow(u"Необходимое количество:"_s, valueLabel(m_frame1, u"need"_s));
+    m_command2 = new QPushButton(u"Заменить"_s, m_frame1);
+    m_command2->setObjectName(u"Command2"_s);
+    m_command2->setEnabled(false);
+    form->addRow(m_command2);
+    rightLayout->addWidget(m_frame1);
+    splitter->setStretchFactor(1, 1);
+
+    connect(m_command1, &QPushButton::clicked, this, &frmHPos::Command1_Click);
+    connect(m_command2, &QPushButton::clicked, this, &frmHPos::replaceProduct);
+    connect(m_cm1, &QComboBox::activated, this, [this] { refill(); });
+    connect(m_cmPar, &QComboBox::activated, this, [this] { ref(); });
+    connect(m_cm2, &QComboBox::activated, this, [this] { refill(); });
+    connect(m_cmdS, &QComboBox::activated, this, [this] { Form_Activate(); });
+    connect(m_check1, &QCheckBox::clicked, this, [this](bool checked) {
+        m_session.settings->setValue(UserSection, u"bludo_prod"_s, checked ? u"1"_s : u"0"_s);
+        ref();
+    });
+    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (m_refreshGuard || row < 0)
+            return;
+        m_selectedProduct = m_list->item(row)->data(Qt::UserRole).toLongLong();
+        ref();
+    });
+    connect(m_hf1, &QTableWidget::currentCellChanged, this, [this] { клик1(); });
+    connect(m_hf1, &QTableWidget::cellDoubleClicked, this, [this] { editCell(); });
+}
+
+void frmHPos::load()
+{
+    m_refreshGuard = true;
+    static_cast<void>(m_sheet.readDayMenu()); // a day menu that cannot be read leaves its part of the caption empty
+    m_baseCaption = m_sheet.caption();
+    const QString allDishes = m_session.settings->value(UserSection, u"bludo_prod"_s).toString();
+    m_check1->setChecked(allDishes.isEmpty() || allDishes == u"1"_s);
+    Database* db = m_session.db();
+    ListFilters filters;
+    ListArguments args;
+    args.extraId = m_sheet.workId();
+    fillCombo(m_cm1, ListItems(db, ListCode::ListMenuReqEaterTypes, filters, args).items);
+    if (m_cm1->count() == 0)
+        m_cm1->addItem(AllEaters, -1);
+    m_cm1->setCurrentIndex(0);
+    fillCombo(m_cmPar, ListItems(db, ListCode::ListWeightKind, filters).items);
+    bool numeric = false;
+    const int display = m_session.settings->value(UserSection, u"ParamMT_BN"_s, 0).toInt(&numeric);
+    m_cmPar->setCurrentIndex(numeric && display >= 0 && display < m_cmPar->count() ? display : 0);
+    fillCombo(m_cm2, ListItems(db, ListCode::ListStockFilter, filters).items);
+    m_cm2->setCurrentIndex(0);
+    filters.MenuReqLoading = true;
+    fillCombo(m_cmdS, ListItems(db, ListCode::ListStores, filters).items);
+    const bool accounting = m_sheet.storeAccounting();
+    m_cmdS->setVisible(accounting);
+    m_cm2->setVisible(accounting);
+    int store = accounting ? m_cmdS->findData(m_sheet.copyStore()) : 0;
+    m_cmdS->setCurrentIndex(store < 0 ? 0 : store);
+    m_refreshGuard = false;
+    updateCaption();
+    Form_Activate();
+}
+
+void frmHPos::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The first showing follows the load, which computed the stock already.
+    if (m_activated)
+        Form_Activate();
+    m_activated = true;
+}
+
+QAction* frmHPos::action(const QString& key) const
+{
+    if (QAction* a = m_toolbar->findChild<QAction*>(key))
+        return a;
+    return m_printMenu->findChild<QAction*>(key);
+}
+
+QLabel* frmHPos::panelValue(const QString& key) const
+{
+    return m_frame1->findChild<QLabel*>(key);
+}
+
+qint64 frmHPos::currentStore() const
+{
+    return m_cmdS->currentIndex() < 0 ? 0 : m_cmdS->currentData().toLongLong();
+}
+
+qint64 frmHPos::viewType() const
+{
+    return m_cm1->currentIndex() < 0 ? -1 : m_cm1->currentData().toLongLong();
+}
+
+QuantityDisplay frmHPos::display() const
+{
+    switch (m_cmPar->currentIndex()) {
+    case 1:
+        return QuantityDisplay::Net;
+    case 2:
+        return QuantityDisplay::Both;
+    default:
+        return QuantityDisplay::Gross;
+    }
+}
+
+qint64 frmHPos::selectedProduct() const
+{
+    return m_selectedProduct;
+}
+
+void frmHPos::setChanged(bool changed)
+{
+    m_changed = changed;
+    updateCaption();
+}
+
+void frmHPos::updateCaption()
+{
+    setWindowTitle(m_baseCaption + (m_changed ? u"*"_s : QString()));
+}
+
+void frmHPos::Form_Activate()
+{
+    if (!m_sheet.readDayMenu() || !m_sheet.refreshStock(currentStore()))
+        m_session.prompt->status(u"Не удалось пересчитать остатки продуктов."_s);
+    refill();
+}
+
+void frmHPos::refill()
+{
+    m_refreshGuard = true;
+    const auto filter = static_cast<ProductFilter>(m_cm2->currentIndex() < 0 ? 0 : m_cm2->currentData().toInt());
+    const auto products = m_sheet.products(filter);
+    m_list->clear();
+    const qint64 wanted = m_focusProduct != 0 ? m_focusProduct : m_selectedProduct;
+    int selected = products && !products->isEmpty() ? 0 : -1;
+    if (products) {
+        for (const MenuReqProduct& p : *products) {
+            auto* item = new QListWidgetItem(p.name, m_list);
+            item->setData(Qt::UserRole, p.id);
+            if (p.coloured)
+                item->setForeground(p.state == StockState::Short ? QColor(255, 0, 0) : QColor(255, 0, 255));
+            if (p.id == wanted)
+                selected = m_list->count() - 1;
+        }
+    }
+    m_list->setCurrentRow(selected);
+    m_selectedProduct = selected >= 0 ? m_list->item(selected)->data(Qt::UserRole).toLongLong() : 0;
+    m_focusProduct = 0;
+    m_refreshGuard = false;
+    ref();
+}
+
+void frmHPos::ref()
+{
+    m_refreshGuard = true;
+    static_cast<void>(m_sheet.readDayMenu()); // the grouping stays as it was when it cannot be read
+    const qint64 type = viewType();
+    const bool allDishes = m_check1->isChecked();
+    std::optional<MenuReqGrid> grid;
+    const bool oneProduct = type >= 0;
+    if (type < 0)
+        grid = m_sheet.ShowByProducts(display());
+    else if (type == 0)
+        grid = m_sheet.ShowByEaterTypes(selectedProduct(), allDishes, display());
+    else
+        grid = m_sheet.ShowDishesWithProduct(type, m_cm1->currentText(), selectedProduct(), allDishes, display());
+    const bool accounting = m_sheet.storeAccounting();
+    m_list->parentWidget()->setVisible(oneProduct);
+    m_cmdS->setVisible(oneProduct && accounting);
+    m_cm2->setVisible(oneProduct && accounting);
+    m_check1->setVisible(oneProduct);
+    m_frame1->setVisible(oneProduct);
+    m_label6->setText(m_sheet.byCategories() ? u"Категория блюда:"_s : u"Прием пищи:"_s);
+    m_grid = grid.value_or(MenuReqGrid {});
+    fillGrid(m_grid);
+    m_refreshGuard = false;
+    клик1();
+    const auto total = m_sheet.total(currentStore());
+    if (total)
+        m_summ->setText(MenuReqNumberText(*total));
+    m_session.prompt->status(u"Готово"_s);
+}
+
+void frmHPos::fillGrid(const MenuReqGrid& grid)
+{
+    const QSignalBlocker block(m_hf1);
+    m_hf1->clearSpans();
+    m_hf1->clear();
+    m_hf1->setRowCount(grid.rowCount());
+    m_hf1->setColumnCount(grid.columnCount());
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        for (int c = 0; c < grid.columnCount(); ++c) {
+            const MenuReqGridCell& cell = grid.cells[r][c];
+            auto* item = new QTableWidgetItem(cell.text);
+            QFont font = item->font();
+            font.setBold(cell.bold || (c == 0 && r >= 2));
+            if (cell.large)
+                font.setPointSize(12);
+            item->setFont(font);
+            if (cell.centred)
+                item->setTextAlignment(Qt::AlignCenter);
+            m_hf1->setItem(r, c, item);
+        }
+    }
+    // One group name over the neighbouring dishes of its group; one label over a pair of rows.
+    const int last = grid.columnCount() - 1;
+    for (int c = 1; c < last;) {
+        int end = c + 1;
+        while (end < last && grid.text(0, end) == grid.text(0, c))
+            ++end;
+        if (end - c > 1)
+            m_hf1->setSpan(0, c, 1, end - c);
+        c = end;
+    }
+    if (grid.rowCount() >= 2 && grid.columnCount() >= 1) {
+        m_hf1->setSpan(0, 0, 2, 1);
+        m_hf1->setSpan(0, last, 2, 1);
+    }
+    for (int r = 2; r + 1 < grid.rowCount(); r += 2)
+        m_hf1->setSpan(r, 0, 2, 1);
+    m_hf1->resizeColumnsToContents();
+    m_hf1->resizeRowsToContents();
+}
+
+void frmHPos::клик1()
+{
+    const qint64 type = viewType();
+    const MenuReqCellInfo info = m_sheet.cellInfo(m_grid, m_hf1->currentRow(), m_hf1->currentColumn(),
+        type < 0 ? 0 : selectedProduct(), type, type < 0 ? AllEaters : m_cm1->currentText());
+    showPanel(info);
+}
+
+void frmHPos::showPanel(const MenuReqCellInfo& info)
+{
+    const bool empty = m_list->count() == 0 && viewType() >= 0;
+    panelValue(u"product"_s)->setText(empty ? QString() : info.product);
+    panelValue(u"group"_s)->setText(empty ? u"-"_s : info.group);
+    panelValue(u"dish"_s)->setText(empty ? u"-"_s : info.dish);
+    panelValue(u"output"_s)->setText(empty ? u"-"_s : info.output);
+    panelValue(u"type"_s)->setText(empty ? u"-"_s : info.eaterType);
+    panelValue(u"eaters"_s)->setText(empty ? u"-"_s : info.eaters);
+    panelValue(u"stock"_s)->setText(empty ? u"-"_s : info.stock);
+    panelValue(u"need"_s)->setText(empty ? u"0"_s : info.need);
+    m_command2->setEnabled(!empty && info.replaceable);
+}
+
+bool frmHPos::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_hf1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            editCell();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmHPos::editCell()
+{
+    const int row = m_hf1->currentRow();
+    const int column = m_hf1->currentColumn();
+    if (row < 0 || column <= 0 || column >= m_grid.columnCount() - 1)
+        return;
+    const qint64 type = viewType();
+    CardRequest request;
+    request.MenuReqLineId = m_sheet.workId();
+    request.MenuReqCellCard = m_grid.columnDish.value(column);
+    request.MenuReqCellMeal = m_grid.columnMeal.value(column);
+    request.CurrentMenuTypeStatus
+        = m_sheet.byCategories() ? MenuComposition::ByDishCategories : MenuComposition::ByMeals;
+    if (row == 1 && type > 0) {
+        // The dish's output for the one type of eaters shown.
+        request.CurrentWindowState = WindowState::MenuReqEaterTypes;
+        request.MenuReqCellEaterType = type;
+    } else if (m_grid.isDataRow(row) && !m_grid.text(row, column).isEmpty()) {
+        request.CurrentWindowState = WindowState::MenuReqLines;
+        request.MenuReqCellEaterType = type < 0 ? 0 : type == 0 ? m_grid.rowEaterType.value(row) : type;
+        request.MenuReqCellProduct = type < 0 ? m_grid.rowProduct.value(row) : selectedProduct();
+    } else {
+        return;
+    }
+    const CardResult result = openRecordCard(m_session, request, this);
+    if (result.SubstituteDialogState)
+        setChanged(true);
+    m_focusProduct = request.MenuReqCellProduct;
+    Form_Activate();
+}
+
+void frmHPos::replaceProduct()
+{
+    const qint64 type = viewType();
+    const MenuReqCellInfo info = m_sheet.cellInfo(m_grid, m_hf1->currentRow(), m_hf1->currentColumn(),
+        type < 0 ? 0 : selectedProduct(), type, m_cm1->currentText());
+    if (!info.replaceable)
+        return;
+    m_session.log().write(u"Открыли окно замены в МТ"_s);
+    ReplacedLine line;
+    line.workId = m_sheet.workId();
+    line.dayMenu = m_sheet.dayMenuId();
+    line.date = m_sheet.date();
+    line.product = info.productId;
+    line.dish = info.dishId;
+    line.meal = info.mealId;
+    line.byCategories = m_sheet.byCategories();
+    line.eaterType = info.eaterTypeId;
+    line.store = currentStore();
+    // The day menu's approved expense does not lower the stock of a substitute.
+    line.expenseId = static_cast<qint64>(LookupValue(m_session.db(),
+        u"SELECT r.id_ex FROM menutr r JOIN menutm t ON t.IDM = r.IDM WHERE t.ID_day_menu = ? AND r.status <> 0 "
+        "AND r.id_ex > 0"_s,
+        u"id_ex"_s, { m_sheet.dayMenuId() })
+                                             .number(-1));
+    Form1 dialog(m_session, line, info, m_sheet.byCategories(), this);
+    dialog.exec();
+    if (dialog.applied()) {
+        setChanged(true);
+        m_focusProduct = dialog.substitute();
+        m_selectedProduct = dialog.substitute();
+    }
+    Form_Activate();
+}
+
+double frmHPos::cost() const
+{
+    return NumberInput::leadingNumber(m_summ->text().replace(u',', u'.'));
+}
+
+void frmHPos::keepDisplayChoice()
+{
+    m_session.settings->setValue(UserSection, u"ParamMT_BN"_s, QString::number(std::max(m_cmPar->currentIndex(), 0)));
+}
+
+bool frmHPos::save(bool approved)
+{
+    MenuReqSaveRequest request;
+    request.dayMenuId = m_sheet.dayMenuId();
+    request.menuReqId = m_savedId;
+    request.workId = m_sheet.workId();
+    request.cost = cost();
+    request.approved = approved;
+    request.updateDayMenu = true;
+    request.store = currentStore();
+    request.byMeals = !m_sheet.byCategories();
+    const std::optional<qint64> saved = SaveMenuRequirement(*m_session.db(), request);
+    if (!saved) {
+        m_session.prompt->message(u"Не удалось сохранить меню-требование."_s, Prompt::Icon::Warning);
+        return false;
+    }
+    m_savedId = *saved;
+    setChanged(false);
+    return true;
+}
+
+bool frmHPos::expense()
+{
+    MenuReqExpenseRequest request;
+    request.dayMenuId = m_sheet.dayMenuId();
+    request.workId = m_sheet.workId();
+    request.menuReqId = m_savedId;
+    request.cost = cost();
+    request.store = currentStore();
+    const auto result = PerformMenuReqExpense(m_session, request);
+    if (!result || !result->performed)
+        return false;
+    m_savedId = result->menuReqId;
+    m_expenseDocument = result->documentId;
+    setChanged(false);
+    return true;
+}
+
+void frmHPos::closeWindow()
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+void frmHPos::showExpense(Session& session, QPointer<WindowOpener> opener, qint64 document)
+{
+    // The window has done its work: the expense document is shown for execution, then the journal
+    // of menu-requirements.
+    if (!opener)
+        return;
+    session.ExpenseFromMenuReq = true;
+    DocumentOpening opening;
+    opening.kind = WindowState::Expenses;
+    opening.RecordId = document;
+    OpenDocumentEditor(session, *opener, opening);
+    session.CurrentWindowState = WindowState::MenuRequirements;
+    opener->OpenTableWindow();
+    session.ExpenseFromMenuReq = false;
+}
+
+bool frmHPos::savedApproved() const
+{
+    const LookupResult status
+        = LookupValue(m_session.db(), u"SELECT status FROM menutr WHERE IDM = ?"_s, u"status"_s, { m_savedId });
+    return status.hasValue() && Sql::toBool(status.value());
+}
+
+void frmHPos::Command1_Click()
+{
+    Prompt& prompt = *m_session.prompt;
+    if (m_sheet.storeAccounting()) {
+        if (prompt.ask(u"Выполнить расход?"_s, Prompt::Buttons::YesNo, Prompt::Icon::Question) == Prompt::Answer::Yes) {
+            // A refused expense keeps the window open.
+            if (expense()) {
+                m_closing = true;
+                closeWindow();
+            }
+            return;
+        }
+        if (!save(false))
+            return;
+    } else {
+        const bool approve = prompt.ask(u"Утвердить меню-требование?"_s, Prompt::Buttons::YesNo, Prompt::Icon::Question)
+            == Prompt::Answer::Yes;
+        if (!save(approve))
+            return;
+        keepDisplayChoice();
+    }
+    m_closing = true;
+    closeWindow();
+}
+
+void frmHPos::saveCommand()
+{
+    keepDisplayChoice();
+    Prompt& prompt = *m_session.prompt;
+    if (m_sheet.storeAccounting()) {
+        const bool perform
+            = prompt.ask(u"Выполнить расход?"_s, Prompt::Buttons::YesNo, Prompt::Icon::Question) == Prompt::Answer::Yes;
+        if (save(false) && perform && expense()) {
+            m_closing = true;
+            closeWindow();
+        }
+        return;
+    }
+    const bool approve = prompt.ask(u"Утвердить меню-требование?"_s, Prompt::Buttons::YesNo, Prompt::Icon::Question)
+        == Prompt::Answer::Yes;
+    static_cast<void>(save(approve)); // a failure was told; the window stays open
+}
+
+void frmHPos::rebuildCommand()
+{
+    if (m_session.prompt->ask(
+            u"Создать заново меню-требование по меню на день?"_s, Prompt::Buttons::YesNo, Prompt::Icon::Question)
+        != Prompt::Answer::Yes)
+        return;
+    // The new copy first: when it cannot be built the old one stays.
+    const auto copy = ComputeMenuRequirement(m_session, m_sheet.dayMenuId());
+    if (!copy) {
+        m_session.prompt->message(u"Не удалось составить меню-требование заново."_s, Prompt::Icon::Warning);
+        return;
+    }
+    static_cast<void>(ClearMenuReqWorkingCopy(*m_session.db(), m_sheet.workId())); // logged; emptied at exit
+    m_sheet.setWorkId(copy->workId, copy->expenseId);
+    m_baseCaption = m_sheet.caption();
+    const qint64 type = viewType();
+    ListArguments args;
+    args.extraId = copy->workId;
+    fillCombo(m_cm1, ListItems(m_session.db(), ListCode::ListMenuReqEaterTypes, {}, args).items);
+    const int index = m_cm1->findData(type);
+    m_cm1->setCurrentIndex(index < 0 ? 0 : index);
+    setChanged(true);
+    refill();
+}
+
+bool frmHPos::toolbarCommand(const QString& key)
+{
+    QAction* button = action(key);
+    if (!button)
+        return false;
+    m_session.log().write(u"Кнопка тулбара "_s + button->text() + u" ("_s + windowTitle() + u")"_s);
+    if (key == u"keySav"_s)
+        saveCommand();
+    else if (key == u"keyOtm"_s)
+        rebuildCommand();
+    else if (key == u"Den"_s)
+        printCommand(u"keyVse"_s);
+    else
+        return false;
+    return true;
+}
+
+bool frmHPos::toolbarKeyEnabled(const QString& key) const
+{
+    const QAction* a = action(key);
+    return a && a->isEnabled();
+}
+
+void frmHPos::printCommand(const QString& key)
+{
+    MenuReqPrintContext context;
+    context.session = &m_session;
+    context.dayMenu = m_sheet.dayMenuId();
+    context.savedMenuReqId = m_savedId;
+    context.workId = m_sheet.workId();
+    context.store = currentStore();
+    context.owner = this;
+    static_cast<void>(RunMenuReqPrintForm(key, context)); // an entry without its form is disabled
+}
+
+bool frmHPos::closeQuestions()
+{
+    Prompt& prompt = *m_session.prompt;
+    if (m_sheet.storeAccounting()) {
+        if (m_changed) {
+            const Prompt::Answer answer
+                = prompt.ask(u"Были внесены изменения в меню-требование. Выполнить расход и сохранить меню-требование? "
+                             "\"Да\" - сохранить меню-требование и выполнить расход, \"Нет\" - сохранить изменения в "
+                             "меню-требовании, \"Отмена\" - не сохранять изменения."_s,
+                    Prompt::Buttons::YesNoCancel, Prompt::Icon::Question);
+            if (answer == Prompt::Answer::Yes)
+                return expense();
+            if (answer == Prompt::Answer::No)
+                return save(false);
+            return true;
+        }
+        if (!savedApproved()
+            && prompt.ask(u"Данное меню-требование не утверждено. Утвердить меню-требование и выполнить расход?"_s,
+                   Prompt::Buttons::YesNo, Prompt::Icon::Question)
+                == Prompt::Answer::Yes)
+            static_cast<void>(expense()); // refused at the shortage question: nothing was changed
+        return true;
+    }
+    if (m_changed) {
+        const Prompt::Answer answer = prompt.ask(
+            u"Были внесены изменения в меню-требование. Cохранить и утвердить меню-требование? \"Да\" - "
+            "сохранить меню-требование и утвердить, \"Нет\" - сохранить изменения в меню-требовании, \"Отмена\" - "
+            "не сохранять изменения."_s,
+            Prompt::Buttons::YesNoCancel, Prompt::Icon::Question);
+        if (answer == Prompt::Answer::Yes || answer == Prompt::Answer::No)
+            return save(answer == Prompt::Answer::Yes);
+        return true;
+    }
+    if (!savedApproved()
+        && prompt.ask(u"Данное меню-требование не утверждено. Утвердить меню-требование?"_s, Prompt::Buttons::YesNo,
+               Prompt::Icon::Question)
+            == Prompt::Answer::Yes)
+        return save(true);
+    return true;
+}
+
+void frmHPos::closeEvent(QCloseEvent* event)
+{
+    if (!m_closing) {
+        m_closing = true;
+        if (!closeQuestions()) {
+            // Nothing was saved (a failed save, or an expense refused at the shortage): the window stays.
+            m_closing = false;
+            event->ignore();
+            return;
+        }
+    }
+    static_cast<void>(ClearMenuReqWorkingCopy(*m_session.db(), m_sheet.workId())); // logged; emptied at exit
+    event->accept();
+    if (m_expenseDocument > 0) {
+        Session* session = &m_session;
+        QPointer<WindowOpener> opener = m_opener;
+        const qint64 document = m_expenseDocument;
+        m_expenseDocument = 0;
+        QTimer::singleShot(0, opener, [session, opener, document] { showExpense(*session, opener, document); });
+    }
+}

@@ -1,0 +1,212 @@
+// The menu-requirement window offscreen on a day menu of the small store: each window on its own
+// working copy, a product replaced through the dialog, saving, approval and the store expense.
+#include "menureq/ui/frmHPos.h"
+
+#include "common/Database.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "common/ui/WindowOpener.h"
+#include "documents/ui/DocumentWindows.h"
+#include "documents/ui/frmPFSch.h"
+#include "menureq/MenuRequirement.h"
+#include "menureq/ui/Form1.h"
+#include "menureq/ui/MenuReqWindows.h"
+#include "support/ReferenceData.h"
+#include "support/StoreFixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDate D(2026, 3, 10);
+
+struct MenuReqWindowTest : ::testing::Test, StoreFixture {
+    QMainWindow main;
+    QMdiArea* area = new QMdiArea(&main);
+    WindowOpener opener { env.session(), area };
+    qint64 menu = 0;
+
+    MenuReqWindowTest()
+    {
+        main.setCentralWidget(area);
+        main.resize(1200, 800);
+        main.show();
+        RegisterMenuReqWindows(opener);
+        RegisterDocumentWindows(opener);
+        env.session().clock = [] { return D; };
+        menu = dayMenu(D, 10, 4);
+    }
+    ~MenuReqWindowTest() override
+    {
+        for (QMdiSubWindow* sub : area->subWindowList())
+            delete sub;
+    }
+
+    frmHPos* open()
+    {
+        const auto copy = ComputeMenuRequirement(env.session(), menu);
+        EXPECT_TRUE(copy);
+        if (!copy)
+            return nullptr;
+        MenuReqOpening opening;
+        opening.dayMenu = menu;
+        opening.copy = *copy;
+        EXPECT_TRUE(OpenMenuReqWindow(env.session(), opener, opening));
+        QApplication::processEvents();
+        auto* sub = area->activeSubWindow();
+        return sub ? qobject_cast<frmHPos*>(sub->widget()) : nullptr;
+    }
+
+    // When a modal window of type T is up, hands it to `act` once.
+    template <typename T> void whenModal(std::function<void(T&)> act, int* seen)
+    {
+        auto* poll = new QTimer(&main);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, act, seen] {
+            auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (!window)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            ++*seen;
+            act(*window);
+        });
+        poll->start(10);
+    }
+
+    static void selectProduct(frmHPos& w, qint64 product)
+    {
+        for (int i = 0; i < w.productList()->count(); ++i)
+            if (w.productList()->item(i)->data(Qt::UserRole).toLongLong() == product)
+                w.productList()->setCurrentRow(i);
+    }
+
+    QVariant lineValue(qint64 work, const QString& what, qint64 product, qint64 type)
+    {
+        return value(
+            u"SELECT "_s + what + u" FROM menutr_point1 WHERE IDM1 = ? AND id_product = ? AND id_type_eating = ?"_s,
+            { work, product, type });
+    }
+};
+
+TEST_F(MenuReqWindowTest, TwoWindowsOnOneDayMenuChangeTheirOwnCopies)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET VestSkl = 0"_s));
+    InsertRow(*db, u"replace"_s,
+        { { u"id_product"_s, potato }, { u"id_product_replace"_s, milk }, { u"pr_weight"_s, 100 },
+            { u"repl_weight"_s, 50 } });
+    frmHPos* first = open();
+    frmHPos* second = open();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first->workId(), second->workId());
+    // Built, not loaded: both open unsaved, each with its own running number.
+    EXPECT_TRUE(first->windowTitle().endsWith(u"(1)*"_s)) << first->windowTitle().toStdString();
+    EXPECT_TRUE(second->windowTitle().endsWith(u"(2)*"_s));
+    EXPECT_EQ(first->gridTable()->rowCount(), 2 + 3 * 2 + 2);
+
+    // By types of eaters, potato, the kids' cell for all eaters: replaced by milk from the book.
+    first->viewCombo()->setCurrentIndex(1);
+    first->refill();
+    selectProduct(*first, potato);
+    const MenuReqGrid& grid = first->grid();
+    ASSERT_EQ(grid.rowEaterType.value(3), kids);
+    first->gridTable()->setCurrentCell(3, 1);
+    EXPECT_EQ(first->panelValue(u"need"_s)->text(), u"3 кг"_s);
+    ASSERT_TRUE(first->replaceButton()->isEnabled());
+    int dialogs = 0;
+    whenModal<Form1>(
+        [](Form1& dialog) {
+            EXPECT_TRUE(dialog.source(SubstituteSource::ReplacementBook)->isChecked());
+            EXPECT_TRUE(dialog.changed());
+            // 300 g of potato per eater is worth 150 g of milk: 1.5 kg for 10 kids.
+            EXPECT_EQ(dialog.box(u"Text1"_s)->text(), u"150"_s);
+            EXPECT_EQ(dialog.box(u"Text3"_s)->text(), u"1,5"_s);
+            dialog.Ok_Click();
+        },
+        &dialogs);
+    first->replaceButton()->click();
+    EXPECT_EQ(dialogs, 1);
+    // The kids' milk line of the dish took the substitute: one line, no potato left for them.
+    EXPECT_EQ(value(u"SELECT count(*) FROM menutr_point1 WHERE IDM1 = ? AND id_product = ? AND id_type_eating = ?"_s,
+                  { first->workId(), milk, kids })
+                  .toInt(),
+        1);
+    EXPECT_DOUBLE_EQ(lineValue(first->workId(), u"kolv"_s, milk, kids).toDouble(), 0.4 + 1.5);
+    EXPECT_FALSE(lineValue(first->workId(), u"kolv"_s, potato, kids).isValid());
+    // The other window's copy is untouched.
+    EXPECT_DOUBLE_EQ(lineValue(second->workId(), u"kolv"_s, potato, kids).toDouble(), 3);
+    EXPECT_DOUBLE_EQ(lineValue(second->workId(), u"kolv"_s, milk, kids).toDouble(), 0.4);
+
+    // Without store accounting "Сохранить и закрыть" approves and closes; the copy goes.
+    const qint64 firstWork = first->workId();
+    env.prompt().answer(Prompt::Answer::Yes, u"Утвердить меню-требование?"_s);
+    first->Command1_Click();
+    QApplication::processEvents();
+    EXPECT_EQ(value(u"SELECT count(*) FROM menutr_point1 WHERE IDM1 = ?"_s, { firstWork }).toInt(), 0);
+    const qint64 saved = value(u"SELECT IDM FROM menutr WHERE status <> 0"_s).toLongLong();
+    ASSERT_GT(saved, 0);
+    EXPECT_EQ(value(u"SELECT count(*) FROM menutr_point WHERE IDM = ? AND id_product = ? AND id_type_eating = ?"_s,
+                  { saved, potato, kids })
+                  .toInt(),
+        0);
+    EXPECT_NE(value(u"SELECT status FROM day_menu WHERE id = ?"_s, { menu }).toInt(), 0);
+
+    // Closing the other, changed, window asks; "Отмена" saves nothing and drops its copy.
+    const qint64 secondWork = second->workId();
+    env.prompt().answer(Prompt::Answer::Cancel, u"Были внесены изменения в меню-требование."_s);
+    area->activeSubWindow()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(value(u"SELECT count(*) FROM menutr"_s).toInt(), 1);
+    EXPECT_EQ(value(u"SELECT count(*) FROM menutr_point1 WHERE IDM1 = ?"_s, { secondWork }).toInt(), 0);
+}
+
+TEST_F(MenuReqWindowTest, WithStoreAccountingSavingExpensesTheProductsFromTheLots)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET VestSkl = -1"_s));
+    const qint64 r = receipt(D.addDays(-3), true);
+    const qint64 potatoLot = lot(potato, 10, {}, r);
+    lot(milk, 5, {}, r);
+    lot(egg, 20, {}, r);
+    frmHPos* w = open();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->storeCombo()->count() > 1);
+    // Potato 3 + 1.5 kg of 10 in stock: listed in the normal colour under "В достатке".
+    w->viewCombo()->setCurrentIndex(1);
+    w->filterCombo()->setCurrentIndex(2);
+    w->refill();
+    QStringList listed;
+    for (int i = 0; i < w->productList()->count(); ++i)
+        listed << w->productList()->item(i)->text();
+    EXPECT_EQ(listed, (QStringList { u"Картофель"_s, u"Молоко"_s, u"Яйцо"_s }));
+
+    int documents = 0;
+    whenModal<frmPFSch>([](frmPFSch& editor) { editor.close(); }, &documents);
+    env.prompt().answer(Prompt::Answer::Yes, u"Выполнить расход?"_s);
+    ASSERT_TRUE(w->toolbarCommand(u"keySav"_s));
+    for (int i = 0; i < 50 && documents == 0; ++i)
+        QTest::qWait(20);
+    EXPECT_EQ(documents, 1);
+    const qint64 expense = value(u"SELECT id_ex FROM menutr"_s).toLongLong();
+    ASSERT_GT(expense, 0);
+    EXPECT_DOUBLE_EQ(value(u"SELECT sum(quantity) FROM expense WHERE id_expence_docum = ? AND id_storage = ?"_s,
+                         { expense, potatoLot })
+                         .toDouble(),
+        4.5);
+    EXPECT_EQ(value(u"SELECT count(*) FROM menutr_point1"_s).toInt(), 0);
+}
+
+} // namespace
