@@ -33,6 +33,7 @@
 #include "mainwindow/ui/frmLoginMulti.h"
 #include "mainwindow/ui/frmParameters.h"
 #include "menureq/MenuReqWorkingCopy.h"
+#include "menureq/ui/MenuReqPrintCommands.h"
 #include "menureq/ui/MenuReqWindows.h"
 #include "planmenu/PlanMenuLock.h"
 #include "planmenu/ui/PlanMenuCommands.h"
@@ -371,6 +372,7 @@ void frmMain::connectCommands()
     RegisterCardEditorMenu(*this);
     RegisterDocumentWindows(opener());
     RegisterMenuReqWindows(opener());
+    InstallMenuReqPrintCommands([](const QString& path) { return OpenWithDesktop(path); });
     RegisterRecordCardMenu(*this);
     RegisterPlanMenuCommands(*this);
     RegisterSeedMenu(*this);

@@ -22,10 +22,11 @@ public:
     QCheckBox* box(int index) const { return m_boxes.at(static_cast<size_t>(index)); }
     QLineEdit* sizeBox(int index) const { return m_sizes.at(static_cast<size_t>(index)); }
     void step(int index, bool up);
+    // OK: the options shown are stored.
+    void accept() override;
 
 private:
     void namesInHeadChanged();
-    void accept() override;
 
     Session& m_session;
     bool m_compact = false;
