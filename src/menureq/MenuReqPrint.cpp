@@ -80,18 +80,9 @@ std::optional<double> plannedCost(Database& db, qint64 type, const QDate& date)
     return cost.number(0);
 }
 
-class ByProductsForm {
+class ByProductsForm : FormFrame {
 public:
-    ByProductsForm(Session& session, sheets::Worksheet& sheet, const MenuReqPrintRequest& request,
-        const MenuReqPrintOptions& options)
-        : m_session(session)
-        , m_db(*session.db())
-        , m_sheet(sheet)
-        , m_request(request)
-        , m_options(options)
-        , m_byMeals(request.menuTypeStatus != 1)
-    {
-    }
+    using FormFrame::FormFrame;
 
     [[nodiscard]] bool fill();
 
@@ -101,21 +92,8 @@ private:
     void groups();
     [[nodiscard]] bool products(int types);
     [[nodiscard]] bool quantities(int types);
-    void general(int row, int column) { setSize(m_sheet, row, column, m_options.general); }
     double round(double x) const { return Rounding::roundEven(x, m_session.RoundingDigits); }
-    void status(const QString& percent)
-    {
-        if (m_session.prompt)
-            m_session.prompt->status(Progress + percent);
-    }
 
-    Session& m_session;
-    Database& m_db;
-    sheets::Worksheet& m_sheet;
-    const MenuReqPrintRequest& m_request;
-    const MenuReqPrintOptions& m_options;
-    const bool m_byMeals;
-    EaterCaptions m_captions;
     QDate m_date;
     std::vector<DishRow> m_rows;
     std::vector<std::optional<double>> m_portions;
@@ -444,24 +422,7 @@ bool ByProductsForm::quantities(int types)
             const auto column = columnOf.constFind(product);
             if (column == columnOf.constEnd())
                 continue;
-            const int c = *column;
-            general(i, c);
-            if (!m_options.perPortion) {
-                if (quantity.allPortions)
-                    m_sheet.setValue(i, c, *quantity.allPortions);
-                m_sheet.setBold(Range::cell(i, c), true);
-                setSize(m_sheet, i, c, m_options.allPortions);
-            } else {
-                if (quantity.perPortion)
-                    m_sheet.setValue(i, c, *quantity.perPortion);
-                if (quantity.allPortions)
-                    m_sheet.setValue(i, c + 1, *quantity.allPortions);
-                const Range cell = Range::cell(i, c + 1);
-                m_sheet.setHorizontalAlignment(cell, sheets::HAlign::Right);
-                m_sheet.setBold(cell, true);
-                setSize(m_sheet, i, c + 1, m_options.allPortions);
-            }
-            m_sheet.setHorizontalAlignment(Range::cell(i, c), sheets::HAlign::Right);
+            WriteQuantity(m_sheet, i, *column, i, *column + 1, quantity, m_options, m_options.allPortions);
         }
     }
 
@@ -595,13 +556,8 @@ bool FillMenuReqByProducts(
 
 QString PrintMenuReqByProducts(Session& session, const MenuReqPrintRequest& request)
 {
-    const QString path = StartMenuReqPrint(session, u"Меню-требованиеПродукты"_s, request.dayMenuId);
-    if (path.isEmpty())
-        return {};
-    auto book = StartReportWorkbook(*session.prompt, path, ReportKind::MenuRequirement);
-    if (!FillMenuReqByProducts(session, *book, request, ReadMenuReqPrintOptions(*session.settings))) {
-        session.prompt->message(u"Не удалось прочитать меню-требование. Печать невозможна."_s, Prompt::Icon::Warning);
-        return {};
-    }
-    return SaveMenuReqPrint(session, *book, u"Меню-требование на "_s, request.dayMenuId);
+    return RunMenuReqPrint(session, u"Меню-требованиеПродукты"_s, u"Меню-требование на "_s, request.dayMenuId,
+        [&](sheets::Workbook& book) {
+            return FillMenuReqByProducts(session, book, request, ReadMenuReqPrintOptions(*session.settings));
+        });
 }

@@ -36,18 +36,9 @@ struct CookColumn {
     const DishRow* dish = nullptr; // the dish (and its group) the column belongs to
 };
 
-class CookForm {
+class CookForm : FormFrame {
 public:
-    CookForm(Session& session, sheets::Worksheet& sheet, const MenuReqPrintRequest& request,
-        const MenuReqPrintOptions& options)
-        : m_session(session)
-        , m_db(*session.db())
-        , m_sheet(sheet)
-        , m_request(request)
-        , m_options(options)
-        , m_byMeals(request.menuTypeStatus != 1)
-    {
-    }
+    using FormFrame::FormFrame;
 
     [[nodiscard]] bool fill();
 
@@ -58,12 +49,6 @@ private:
     [[nodiscard]] bool quantities();
     void formulas();
     [[nodiscard]] bool title();
-    void general(int row, int column) { setSize(m_sheet, row, column, m_options.general); }
-    void status(const QString& percent)
-    {
-        if (m_session.prompt)
-            m_session.prompt->status(Progress + percent);
-    }
     void number(int column, bool bold)
     {
         const QVariant left = m_sheet.value(NumberRow, column - 1);
@@ -79,13 +64,6 @@ private:
     int lastProductRow() const { return FirstProductRow - 1 + 2 * static_cast<int>(m_products.size()); }
     int lastColumn() const { return m_types.size() > 1 ? m_code + static_cast<int>(m_types.size()) + 1 : m_code + 1; }
 
-    Session& m_session;
-    Database& m_db;
-    sheets::Worksheet& m_sheet;
-    const MenuReqPrintRequest& m_request;
-    const MenuReqPrintOptions& m_options;
-    const bool m_byMeals;
-    EaterCaptions m_captions;
     std::vector<EaterType> m_types;
     std::vector<DishRow> m_rows;
     std::vector<CookColumn> m_columns;
@@ -325,24 +303,7 @@ bool CookForm::quantities()
             const auto found = rowOf.constFind(product);
             if (found == rowOf.constEnd())
                 continue;
-            const int r = *found;
-            general(r, c);
-            if (!m_options.perPortion) {
-                if (quantity.allPortions)
-                    m_sheet.setValue(r, c, *quantity.allPortions);
-                m_sheet.setBold(Range::cell(r, c), true);
-                setSize(m_sheet, r, c, m_options.allPortions);
-            } else {
-                if (quantity.perPortion)
-                    m_sheet.setValue(r, c, *quantity.perPortion);
-                if (quantity.allPortions)
-                    m_sheet.setValue(r + 1, c, *quantity.allPortions);
-                const Range second = Range::cell(r + 1, c);
-                m_sheet.setHorizontalAlignment(second, sheets::HAlign::Right);
-                m_sheet.setBold(second, true);
-                setSize(m_sheet, r + 1, c, m_options.totals);
-            }
-            m_sheet.setHorizontalAlignment(Range::cell(r, c), sheets::HAlign::Right);
+            WriteQuantity(m_sheet, *found, c, *found + 1, c, quantity, m_options, m_options.totals);
         }
     }
     return true;
@@ -418,13 +379,8 @@ bool FillMenuReqForCook(
 
 QString PrintMenuReqForCook(Session& session, const MenuReqPrintRequest& request)
 {
-    const QString path = StartMenuReqPrint(session, u"Меню-требование"_s, request.dayMenuId);
-    if (path.isEmpty())
-        return {};
-    auto book = StartReportWorkbook(*session.prompt, path, ReportKind::MenuRequirement);
-    if (!FillMenuReqForCook(session, *book, request, ReadMenuReqPrintOptions(*session.settings, 11))) {
-        session.prompt->message(u"Не удалось прочитать меню-требование. Печать невозможна."_s, Prompt::Icon::Warning);
-        return {};
-    }
-    return SaveMenuReqPrint(session, *book, u"Меню-требование для повара на "_s, request.dayMenuId);
+    return RunMenuReqPrint(session, u"Меню-требование"_s, u"Меню-требование для повара на "_s, request.dayMenuId,
+        [&](sheets::Workbook& book) {
+            return FillMenuReqForCook(session, book, request, ReadMenuReqPrintOptions(*session.settings, 11));
+        });
 }

@@ -46,6 +46,23 @@ bool EaterCaptions::load(Database& db)
         });
 }
 
+FormFrame::FormFrame(
+    Session& session, sheets::Worksheet& sheet, const MenuReqPrintRequest& request, const MenuReqPrintOptions& options)
+    : m_session(session)
+    , m_db(*session.db())
+    , m_sheet(sheet)
+    , m_request(request)
+    , m_options(options)
+    , m_byMeals(request.menuTypeStatus != 1)
+{
+}
+
+void FormFrame::status(const QString& percent)
+{
+    if (m_session.prompt)
+        m_session.prompt->status(Progress + percent);
+}
+
 std::optional<std::vector<EaterType>> EaterTypes(Database& db, qint64 dayMenu)
 {
     std::vector<EaterType> types;
@@ -141,6 +158,28 @@ std::optional<std::map<qint64, Quantity>> RowQuantities(
     return byProduct;
 }
 
+void WriteQuantity(sheets::Worksheet& sheet, int row, int column, int secondRow, int secondColumn,
+    const Quantity& quantity, const MenuReqPrintOptions& options, const std::optional<double>& secondSize)
+{
+    setSize(sheet, row, column, options.general);
+    if (!options.perPortion) {
+        if (quantity.allPortions)
+            sheet.setValue(row, column, *quantity.allPortions);
+        sheet.setBold(Range::cell(row, column), true);
+        setSize(sheet, row, column, options.allPortions);
+    } else {
+        if (quantity.perPortion)
+            sheet.setValue(row, column, *quantity.perPortion);
+        if (quantity.allPortions)
+            sheet.setValue(secondRow, secondColumn, *quantity.allPortions);
+        const Range second = Range::cell(secondRow, secondColumn);
+        sheet.setHorizontalAlignment(second, sheets::HAlign::Right);
+        sheet.setBold(second, true);
+        setSize(sheet, secondRow, secondColumn, secondSize);
+    }
+    sheet.setHorizontalAlignment(Range::cell(row, column), sheets::HAlign::Right);
+}
+
 std::optional<std::vector<PrintedProduct>> PrintedProducts(Database& db, qint64 menuReq, bool byCode)
 {
     std::vector<PrintedProduct> products;
@@ -158,7 +197,9 @@ std::optional<std::vector<PrintedProduct>> PrintedProducts(Database& db, qint64 
     return products;
 }
 
-QString StartMenuReqPrint(Session& session, const QString& templateName, qint64 dayMenu)
+namespace {
+
+QString startMenuReqPrint(Session& session, const QString& templateName, qint64 dayMenu)
 {
     Prompt& prompt = *session.prompt;
     prompt.status(Progress);
@@ -182,6 +223,22 @@ QString StartMenuReqPrint(Session& session, const QString& templateName, qint64 
         return {};
     }
     return path;
+}
+
+} // namespace
+
+QString RunMenuReqPrint(Session& session, const QString& templateName, const QString& title, qint64 dayMenu,
+    const std::function<bool(sheets::Workbook&)>& fill)
+{
+    const QString path = startMenuReqPrint(session, templateName, dayMenu);
+    if (path.isEmpty())
+        return {};
+    auto book = StartReportWorkbook(*session.prompt, path, ReportKind::MenuRequirement);
+    if (!fill(*book)) {
+        session.prompt->message(u"Не удалось прочитать меню-требование. Печать невозможна."_s, Prompt::Icon::Warning);
+        return {};
+    }
+    return SaveMenuReqPrint(session, *book, title, dayMenu);
 }
 
 QString SaveMenuReqPrint(Session& session, const sheets::Workbook& book, const QString& title, qint64 dayMenu)

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -63,6 +64,27 @@ struct DishRow {
 [[nodiscard]] std::optional<std::vector<DishRow>> DishRows(
     Database& db, const MenuReqPrintRequest& request, const QString& order, bool allowanceOnly);
 
+// What a form holds while it fills its sheet.
+class FormFrame {
+public:
+    FormFrame(Session& session, sheets::Worksheet& sheet, const MenuReqPrintRequest& request,
+        const MenuReqPrintOptions& options);
+
+protected:
+    void general(int row, int column) { setSize(m_sheet, row, column, m_options.general); }
+    // The progress text with a percentage.
+    void status(const QString& percent);
+
+    Session& m_session;
+    Database& m_db;
+    sheets::Worksheet& m_sheet;
+    const MenuReqPrintRequest& m_request;
+    const MenuReqPrintOptions& m_options;
+    // The day menu's type of menu is arranged by meals (otherwise by dish categories).
+    const bool m_byMeals;
+    EaterCaptions m_captions;
+};
+
 // The eaters of the dish in the day menu, every row of eaters counted once: of one type or all, at
 // one meal or all. nullopt on failure; an empty value when there is none.
 [[nodiscard]] std::optional<std::optional<double>> Portions(
@@ -78,6 +100,12 @@ struct Quantity {
 [[nodiscard]] std::optional<std::map<qint64, Quantity>> RowQuantities(
     Database& db, const MenuReqPrintRequest& request, const DishRow& row);
 
+// Writes a product's quantities of a dish: with one cell per product the quantity for all portions
+// (bold, size `allPortions`) in (row, column); otherwise the quantity per portion there and the one
+// for all portions (bold, right, size `secondSize`) in `second`. Sizes by the general size first.
+void WriteQuantity(sheets::Worksheet& sheet, int row, int column, int secondRow, int secondColumn,
+    const Quantity& quantity, const MenuReqPrintOptions& options, const std::optional<double>& secondSize);
+
 struct PrintedProduct {
     qint64 id = 0;
     QString name, unit, code;
@@ -87,9 +115,11 @@ struct PrintedProduct {
 // name (or code).
 [[nodiscard]] std::optional<std::vector<PrintedProduct>> PrintedProducts(Database& db, qint64 menuReq, bool byCode);
 
-// The frame before a form: its template exists and some type of eaters has eaters (the messages of
-// both). The template's path, or empty when the print stops.
-QString StartMenuReqPrint(Session& session, const QString& templateName, qint64 dayMenu);
+// The frame of a form: its template exists and some type of eaters has eaters (the messages of both),
+// the workbook from the template, the form filled by `fill`, the save under "<title><date of the day
+// menu>" with the closing messages. The saved file's path, or empty.
+QString RunMenuReqPrint(Session& session, const QString& templateName, const QString& title, qint64 dayMenu,
+    const std::function<bool(sheets::Workbook&)>& fill);
 
 // The save under "<title><date of the day menu>" with the closing messages; the path, or empty.
 QString SaveMenuReqPrint(Session& session, const sheets::Workbook& book, const QString& title, qint64 dayMenu);
