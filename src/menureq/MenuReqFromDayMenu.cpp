@@ -102,3 +102,71 @@ std::optional<MenuReqCopy> EnterMenuRequirement(
         prompt.message(failed, Prompt::Icon::Warning);
     return copy;
 }
+
+bool AgreeDayMenuDate(Session& session, qint64 dayMenu)
+{
+    Database& db = *session.db();
+    Prompt& prompt = *session.prompt;
+    auto q = Sql::select(db,
+        QStringLiteral("SELECT d.ddate, e.ddate, r.id_ex FROM day_menu d JOIN menutm t ON t.ID_day_menu = d.id "
+                       "JOIN menutr r ON r.IDM = t.IDM LEFT JOIN expence_docum e ON e.id = r.id_ex WHERE d.id = ? "
+                       "ORDER BY t.IDTM LIMIT 1"),
+        { dayMenu });
+    if (!q) {
+        prompt.message(QStringLiteral("Не удалось прочитать документы меню на день."), Prompt::Icon::Warning);
+        return false;
+    }
+    if (!q->next() || q->value(2).toLongLong() < 1 || q->value(1).isNull())
+        return true;
+    const QDate menuDate = Sql::toDate(q->value(0));
+    const QDate expenseDate = Sql::toDate(q->value(1));
+    if (menuDate == expenseDate)
+        return true;
+    const bool redate
+        = prompt.ask(QStringLiteral("Дата утвержденного документа меню на день должна соответствовать дате "
+                                    "утвержденного документа расхода. Изменить дату у всех связанных "
+                                    "документов? \"Да\" - изменить, \"Нет\" - оставить прежней."),
+              Prompt::Buttons::YesNo, Prompt::Icon::Question)
+        == Prompt::Answer::Yes;
+    TransactionGuard guard(db);
+    bool ok = guard.active();
+    if (ok && redate) {
+        const QString date = Sql::dateValue(menuDate);
+        ok = Sql::execute(db,
+                 QStringLiteral("UPDATE expence_docum SET ddate = ? WHERE id IN (SELECT r.id_ex FROM menutr r JOIN "
+                                "menutm t ON t.IDM = r.IDM WHERE t.ID_day_menu = ?)"),
+                 { date, dayMenu })
+            && Sql::execute(db,
+                QStringLiteral("UPDATE menutr SET date = ?, date_m = ? WHERE IDM IN (SELECT IDM FROM menutm "
+                               "WHERE ID_day_menu = ?)"),
+                { date, date, dayMenu });
+    } else if (ok) {
+        ok = Sql::execute(
+            db, QStringLiteral("UPDATE day_menu SET ddate = ? WHERE id = ?"), { Sql::dateValue(expenseDate), dayMenu });
+    }
+    if (!ok || !guard.commit()) {
+        prompt.message(QStringLiteral("Не удалось изменить дату документов."), Prompt::Icon::Warning);
+        return false;
+    }
+    return true;
+}
+
+bool KeepDayMenuAsDraft(Session& session, qint64 dayMenu)
+{
+    Database& db = *session.db();
+    TransactionGuard guard(db);
+    const bool ok = guard.active()
+        && Sql::execute(db,
+            QStringLiteral("UPDATE expence_docum SET status = 0 WHERE id IN (SELECT r.id_ex FROM menutr r JOIN "
+                           "menutm t ON t.IDM = r.IDM WHERE t.ID_day_menu = ?)"),
+            { dayMenu })
+        && Sql::execute(db,
+            QStringLiteral("UPDATE menutr SET status = 0 WHERE IDM IN (SELECT IDM FROM menutm WHERE ID_day_menu = ?)"),
+            { dayMenu })
+        && Sql::execute(db, QStringLiteral("UPDATE day_menu SET status = 0 WHERE id = ?"), { dayMenu })
+        && guard.commit();
+    if (!ok)
+        session.prompt->message(
+            QStringLiteral("Не удалось сохранить меню на день как черновик."), Prompt::Icon::Warning);
+    return ok;
+}

@@ -20,3 +20,13 @@
 // or nullopt when it could not be made (told).
 [[nodiscard]] std::optional<MenuReqCopy> EnterSavedMenuRequirement(
     Session& session, qint64 menuReqId, const std::function<void(qint64 writeOff)>& showWriteOff);
+
+// Before the menu-requirement of a confirmed day menu is prepared: when the expense of its first
+// menu-requirement is dated otherwise than the day menu, asks whether the linked documents take the
+// day menu's date ("Да": every expense and menu-requirement of the day menu is re-dated) or the day
+// menu takes the expense's ("Нет"). One transaction; false when it could not be written (told).
+[[nodiscard]] bool AgreeDayMenuDate(Session& session, qint64 dayMenu);
+
+// The day menu confirmed as a draft: it, its menu-requirements and their expense documents become
+// drafts, in one transaction. False on failure (told).
+[[nodiscard]] bool KeepDayMenuAsDraft(Session& session, qint64 dayMenu);

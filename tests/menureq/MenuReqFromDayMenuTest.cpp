@@ -68,4 +68,50 @@ TEST_F(MenuReqFromDayMenuTest, BuildsLoadsOrLetsChooseAmongTheSavedOnes)
     EXPECT_TRUE(shown.isEmpty());
 }
 
+TEST_F(MenuReqFromDayMenuTest, ADayMenuAndItsExpenseAgreeOnTheDate)
+{
+    const QDate day(2026, 3, 10);
+    struct Case {
+        const char* name;
+        Prompt::Answer answer;
+        QDate menuDate, expenseDate;
+    };
+    const Case cases[] = {
+        { "linked documents take the day menu's date", Prompt::Answer::Yes, day, day },
+        { "the day menu takes the expense's date", Prompt::Answer::No, day.addDays(-1), day.addDays(-1) },
+    };
+    for (const Case& c : cases) {
+        const qint64 menu = dayMenu(day, 5, 2);
+        const qint64 expense = expenseDocument(day.addDays(-1), true);
+        const qint64 saved = savedMenuReq(menu, true);
+        ASSERT_TRUE(Sql::execute(*db, QStringLiteral("UPDATE menutr SET id_ex = ? WHERE IDM = ?"), { expense, saved }));
+        env.prompt().answer(c.answer, QStringLiteral("Изменить дату у всех связанных документов?"));
+        ASSERT_TRUE(AgreeDayMenuDate(env.session(), menu)) << c.name;
+        EXPECT_EQ(Sql::toDate(value(QStringLiteral("SELECT ddate FROM day_menu WHERE id = ?"), { menu })), c.menuDate)
+            << c.name;
+        EXPECT_EQ(Sql::toDate(value(QStringLiteral("SELECT ddate FROM expence_docum WHERE id = ?"), { expense })),
+            c.expenseDate)
+            << c.name;
+        // Once they agree nothing is asked.
+        EXPECT_TRUE(AgreeDayMenuDate(env.session(), menu));
+        EXPECT_FALSE(env.prompt().pendingAnswers());
+    }
+}
+
+TEST_F(MenuReqFromDayMenuTest, ADayMenuKeptAsADraftTakesItsDocumentsAlong)
+{
+    const qint64 menu = dayMenu(env.session().today(), 5, 2);
+    const qint64 expense = expenseDocument(env.session().today(), true);
+    const qint64 saved = savedMenuReq(menu, true);
+    ASSERT_TRUE(Sql::execute(*db, QStringLiteral("UPDATE menutr SET id_ex = ? WHERE IDM = ?"), { expense, saved }));
+    ASSERT_TRUE(Sql::execute(*db, QStringLiteral("UPDATE day_menu SET status = -1")));
+    const qint64 other = dayMenu(env.session().today(), 1, 1);
+    ASSERT_TRUE(Sql::execute(*db, QStringLiteral("UPDATE day_menu SET status = -1")));
+    ASSERT_TRUE(KeepDayMenuAsDraft(env.session(), menu));
+    EXPECT_EQ(value(QStringLiteral("SELECT status FROM day_menu WHERE id = ?"), { menu }).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT status FROM menutr WHERE IDM = ?"), { saved }).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT status FROM expence_docum WHERE id = ?"), { expense }).toInt(), 0);
+    EXPECT_NE(value(QStringLiteral("SELECT status FROM day_menu WHERE id = ?"), { other }).toInt(), 0);
+}
+
 } // namespace

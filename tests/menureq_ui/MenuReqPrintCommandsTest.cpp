@@ -40,7 +40,7 @@ struct MenuReqPrintCommandsTest : ::testing::Test, StoreFixture {
     {
         main.setCentralWidget(area);
         main.show();
-        RegisterMenuReqWindows(opener);
+        RegisterMenuReqWindows(env.session(), opener);
         InstallMenuReqPrintCommands([this](const QString& path) {
             shown << path;
             return true;

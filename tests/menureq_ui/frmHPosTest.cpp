@@ -46,7 +46,7 @@ struct MenuReqWindowTest : ::testing::Test, StoreFixture {
         main.setCentralWidget(area);
         main.resize(1200, 800);
         main.show();
-        RegisterMenuReqWindows(opener);
+        RegisterMenuReqWindows(env.session(), opener);
         RegisterDocumentWindows(opener);
         env.session().clock = [] { return D; };
         menu = dayMenu(D, 10, 4);

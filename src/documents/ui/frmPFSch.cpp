@@ -12,6 +12,7 @@
 #include "documents/DocumentOpening.h"
 #include "documents/PostedLines.h"
 #include "menureq/DocumentExecution.h"
+#include "menureq/MenuReqFromDayMenu.h"
 #include "recordcard/CardRequest.h"
 #include "recordcard/ui/frmSD1.h"
 
@@ -752,8 +753,47 @@ void frmPFSch::OkClick()
         if (!ExecuteDocument(m_session, { kind, m_id, answer == Prompt::Answer::Yes, false, {} }))
             return;
     }
+    if (kind == WindowState::DayMenus && m_id > 0 && m_session.EnterDayMenuRequirement) {
+        dayMenuOk(storing);
+        return;
+    }
     m_opening.DialogResult = true;
     finish();
+}
+
+void frmPFSch::dayMenuOk(bool storing)
+{
+    Prompt& prompt = promptOf(m_session);
+    const Prompt::Answer answer = prompt.ask(u"Открыть меню-требование? \"Да\" - открыть, \"Нет\" - сохранить меню на "
+                                             "день как черновик, \"Отмена\" - вернуться."_s,
+        Prompt::Buttons::YesNoCancel, Prompt::Icon::Question);
+    if (answer != Prompt::Answer::Yes && answer != Prompt::Answer::No) {
+        if (storing)
+            m_opening.DialogResult = true;
+        return;
+    }
+    const qint64 dayMenu = m_id;
+    if (answer == Prompt::Answer::No) {
+        if (!KeepDayMenuAsDraft(m_session, dayMenu))
+            return;
+        m_opening.DialogResult = true;
+        finish();
+        return;
+    }
+    const LookupResult eaters = LookupValue(m_session.db(),
+        u"SELECT sum(q.quantity) AS q FROM day_menu_point d JOIN quantity_eating q ON q.id_day_menu_point = d.id "
+        "WHERE d.id_day_menu = ?"_s,
+        u"q"_s, { dayMenu });
+    if (eaters.number(0) == 0) {
+        prompt.message(u"Сначала введите количество питающихся."_s, Prompt::Icon::Warning);
+        return;
+    }
+    m_opening.DialogResult = true;
+    finish();
+    // The editor has closed; the menu-requirement opens in its own window.
+    Session& session = m_session;
+    if (AgreeDayMenuDate(session, dayMenu))
+        static_cast<void>(session.EnterDayMenuRequirement(dayMenu)); // refusals were told
 }
 
 void frmPFSch::finish()

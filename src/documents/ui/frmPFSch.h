@@ -82,6 +82,8 @@ private:
     Documents::DayMenuPricing pricing() const;
     void priceMethodChosen();
     void finish();
+    // The OK of a day menu: kept as a draft, or closed to open its menu-requirement.
+    void dayMenuOk(bool storing);
 
     Session& m_session;
     DocumentOpening& m_opening;

@@ -371,7 +371,7 @@ void frmMain::connectCommands()
     RegisterReferenceMenu(*this);
     RegisterCardEditorMenu(*this);
     RegisterDocumentWindows(opener());
-    RegisterMenuReqWindows(opener());
+    RegisterMenuReqWindows(m_session, opener());
     InstallMenuReqPrintCommands([](const QString& path) { return OpenWithDesktop(path); });
     RegisterRecordCardMenu(*this);
     RegisterPlanMenuCommands(*this);

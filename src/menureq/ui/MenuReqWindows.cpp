@@ -72,9 +72,11 @@ qint64 selectedRowKey(QTreeView* list)
 
 } // namespace
 
-void RegisterMenuReqWindows(WindowOpener& opener)
+void RegisterMenuReqWindows(Session& programSession, WindowOpener& opener)
 {
     QPointer<WindowOpener> at = &opener;
+    programSession.EnterDayMenuRequirement
+        = [&programSession, at](qint64 dayMenu) { return at && EnterDayMenuRequirement(programSession, *at, dayMenu); };
     opener.registerWindow(WindowKind::MenuRequirement, [at](Session& session) -> QWidget* {
         if (!session.MenuReqExchange)
             return nullptr;

@@ -9,8 +9,9 @@ class Session;
 class WindowOpener;
 struct MenuReqOpening;
 
-// Registers frmHPos with the opener and installs the menu-requirement editor of the journals.
-void RegisterMenuReqWindows(WindowOpener& opener);
+// Registers frmHPos with the opener, installs the menu-requirement editor of the journals and lets
+// a confirmed day menu open its menu-requirement.
+void RegisterMenuReqWindows(Session& session, WindowOpener& opener);
 
 // Opens a new menu-requirement window on the opening's working copy; false when none opened (the
 // copy is then dropped).
