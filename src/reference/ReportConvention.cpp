@@ -42,6 +42,8 @@ ReportWords ReportWordsFor(ReportKind kind)
         return { u"Справочник "_s, u"справочник "_s, u"отчета."_s, u"отчета "_s };
     case ReportKind::StoreDocument:
         return { u"Документ "_s, u"документ "_s, u"документа."_s, u"документа "_s };
+    case ReportKind::MenuRequirement:
+        return { u"Меню-требование "_s, u"меню-требование "_s, u"меню-требования..."_s, u"меню-требования "_s };
     case ReportKind::ReferenceBook:
         break;
     }

@@ -18,7 +18,7 @@ class Workbook;
 }
 
 // What was printed; it decides the words of every text of the print.
-enum class ReportKind { ReferenceBook, DocumentJournal, StockReport, StoreDocument };
+enum class ReportKind { ReferenceBook, DocumentJournal, StockReport, StoreDocument, MenuRequirement };
 
 // The stock balances: the report; the day menus and the store documents: a document journal; any other
 // window: a reference book. (StoreDocument is the printout of one document from its editor.)

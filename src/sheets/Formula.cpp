@@ -1,5 +1,7 @@
 #include "sheets/Formula.h"
 
+#include <cctype>
+
 #include "sheets/SheetTypes.h"
 
 #include <QLocale>
@@ -171,26 +173,47 @@ private:
     bool readCell(FormulaRef* ref)
     {
         if (m_notation == FormulaNotation::LocalR1C1) {
-            static const QRegularExpression r1c1(u"[Rr](\\d+|\\[-?\\d+\\])?[Cc](\\d+|\\[-?\\d+\\])?(?![\\w(])"_s);
-            const auto match = r1c1.match(
-                m_text, m_pos, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-            if (!match.hasMatch())
-                return false;
-            auto part = [](const QString& text, int base, int* value, bool* absolute) {
-                if (text.isEmpty()) {
-                    *value = base;
-                    *absolute = false;
-                } else if (text.startsWith(u'[')) {
-                    *value = base + text.mid(1, text.size() - 2).toInt();
-                    *absolute = false;
+            // Scanned by hand: the forms write thousands of references, and a pattern match per
+            // reference dominated the time of a print.
+            qsizetype p = m_pos;
+            auto part = [&](QChar letter, int base, int* value, bool* absolute) {
+                if (p >= m_text.size() || m_text.at(p).toUpper() != letter)
+                    return false;
+                ++p;
+                *value = base;
+                *absolute = false;
+                const bool relative = p < m_text.size() && m_text.at(p) == u'[';
+                qsizetype q = relative ? p + 1 : p;
+                const bool negative = relative && q < m_text.size() && m_text.at(q) == u'-';
+                if (negative)
+                    ++q;
+                const qsizetype digits = q;
+                while (q < m_text.size() && m_text.at(q).unicode() >= u'0' && m_text.at(q).unicode() <= u'9')
+                    ++q;
+                if (q == digits)
+                    return !relative; // "R" alone; "R[" needs digits
+                const int number = QStringView(m_text).mid(digits, q - digits).toInt();
+                if (relative) {
+                    if (q >= m_text.size() || m_text.at(q) != u']')
+                        return false;
+                    *value = base + (negative ? -number : number);
+                    p = q + 1;
                 } else {
-                    *value = text.toInt();
+                    *value = number;
                     *absolute = true;
+                    p = q;
                 }
+                return true;
             };
-            part(match.captured(1), m_row, &ref->row, &ref->rowAbsolute);
-            part(match.captured(2), m_column, &ref->column, &ref->columnAbsolute);
-            m_pos += match.capturedLength();
+            if (!part(u'R', m_row, &ref->row, &ref->rowAbsolute)
+                || !part(u'C', m_column, &ref->column, &ref->columnAbsolute))
+                return false;
+            if (p < m_text.size()) {
+                const char16_t next = m_text.at(p).unicode();
+                if ((next < 128 && (std::isalnum(next) || next == u'_')) || next == u'(')
+                    return false;
+            }
+            m_pos = p;
             return validCell(ref->row, ref->column);
         }
         static const QRegularExpression cellA1(u"(\\$?)([A-Za-z]{1,3})(\\$?)(\\d+)(?![\\w(])"_s);

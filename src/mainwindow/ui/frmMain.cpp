@@ -35,6 +35,7 @@
 #include "mainwindow/ui/frmParameters.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/ui/AutoOrderCommands.h"
+#include "menureq/ui/MenuReqPrintCommands.h"
 #include "menureq/ui/MenuReqWindows.h"
 #include "planmenu/PlanMenuLock.h"
 #include "planmenu/ui/PlanMenuCommands.h"
@@ -402,6 +403,7 @@ void frmMain::connectCommands()
     RegisterCardEditorMenu(*this);
     RegisterDocumentWindows(opener());
     RegisterMenuReqWindows(m_session, opener());
+    InstallMenuReqPrintCommands([](const QString& path) { return OpenWithDesktop(path); });
     RegisterRecordCardMenu(*this);
     RegisterPlanMenuCommands(*this);
     RegisterAnalysisCommands(*this);

@@ -1,0 +1,152 @@
+// The printed menu-requirements of a day menu of 40 dishes of 8 products each for 500 eaters (5 types
+// of 100), from its saved menu-requirement, each form filled and written to a file.
+//  - BM_PrintByProducts, BM_PrintForCook, BM_PrintDayMenu, BM_PrintRequirement. Goal: each under 500 ms.
+#include "BenchDatabase.h"
+#include "common/Database.h"
+#include "common/Prompt.h"
+#include "common/Session.h"
+#include "common/Settings.h"
+#include "common/Sql.h"
+#include "menureq/MenuReqIssueDocuments.h"
+#include "menureq/MenuReqPrint.h"
+#include "menureq/MenuRequirement.h"
+#include "sheets/Workbook.h"
+#include "sheets/XlsxWriter.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <random>
+
+namespace {
+
+constexpr int kProducts = 300;
+constexpr int kDishes = 40;
+constexpr int kTypes = 5;
+
+struct Fixture {
+    QTemporaryDir dir;
+    Session session;
+    std::unique_ptr<Settings> settings;
+    SilentPrompt yes { Prompt::Answer::Yes };
+    MenuReqPrintRequest request;
+};
+
+void generate(Fixture& f)
+{
+    Database& db = *f.session.db();
+    std::mt19937 random(20261213);
+    auto uniform = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    TransactionGuard tx(db);
+    const qint64 kg = BenchInsert(db, QStringLiteral("INSERT INTO ed_izmer (ename, koef) VALUES ('кг', 1000)"));
+    for (int p = 0; p < kProducts; ++p)
+        BenchRun(db, QStringLiteral("INSERT INTO products (pname, id_ed_izmer, rule_okr, plpris) VALUES (?, ?, 4, 55)"),
+            { QStringLiteral("Продукт %1").arg(p), kg });
+    const qint64 menuType = BenchInsert(db, QStringLiteral("INSERT INTO type_menu (tname, status) VALUES ('Меню', 2)"));
+    QList<qint64> meals;
+    for (const char* meal : { "Завтрак", "Обед", "Ужин" })
+        meals << BenchInsert(db, QStringLiteral("INSERT INTO eating (ename) VALUES (?)"), { QString::fromUtf8(meal) });
+    QList<qint64> types;
+    for (int t = 0; t < kTypes; ++t)
+        types << BenchInsert(db,
+            QStringLiteral("INSERT INTO type_eating (ename, shname, status, id_type_menu) VALUES (?, ?, -1, ?)"),
+            { QStringLiteral("Тип %1").arg(t), QStringLiteral("Т%1").arg(t), menuType });
+    const QDate day(2026, 3, 10);
+    const qint64 menu
+        = BenchInsert(db, QStringLiteral("INSERT INTO day_menu (ddate, status, id_type_menu, nom) VALUES (?, 0, ?, 1)"),
+            { Sql::dateValue(day), menuType });
+    for (int d = 0; d < kDishes; ++d) {
+        const qint64 dish = BenchInsert(
+            db, QStringLiteral("INSERT INTO card_recipes (cname) VALUES (?)"), { QStringLiteral("Блюдо %1").arg(d) });
+        for (int i = 0; i < 8; ++i)
+            BenchRun(db,
+                QStringLiteral("INSERT INTO recipes (id_card_recipes, id_product, brutto, netto, isCard, isVariant, "
+                               "isComment) VALUES (?, ?, ?, ?, 0, 0, 0)"),
+                { dish, uniform(1, kProducts), uniform(5, 60), uniform(5, 50) });
+        const qint64 point = BenchInsert(db,
+            QStringLiteral("INSERT INTO day_menu_point (id_card_recipe, id_day_menu, id_eating) VALUES (?, ?, ?)"),
+            { dish, menu, meals[d % meals.size()] });
+        for (const qint64 type : std::as_const(types)) {
+            BenchRun(db,
+                QStringLiteral("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?, ?, 200)"),
+                { dish, type });
+            BenchRun(db,
+                QStringLiteral(
+                    "INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (?, ?, 100)"),
+                { point, type });
+        }
+    }
+    if (!tx.commit())
+        std::abort();
+    const auto copy = ComputeMenuRequirement(f.session, menu);
+    MenuReqSaveRequest save;
+    save.dayMenuId = menu;
+    save.workId = copy ? copy->workId : 0;
+    save.byMeals = true;
+    const auto saved = copy ? SaveMenuRequirement(db, save) : std::nullopt;
+    if (!saved)
+        std::abort();
+    f.request.dayMenuId = menu;
+    f.request.menuReqId = *saved;
+    f.request.menuTypeStatus = 2;
+    f.request.gross = true;
+}
+
+Fixture& fixture()
+{
+    static Fixture* f = [] {
+        auto* made = new Fixture;
+        made->session.CurrentDatabase = CreateBenchDatabase(made->dir.filePath(QStringLiteral("print.db")));
+        made->settings = std::make_unique<Settings>(made->dir.filePath(QStringLiteral("settings.ini")));
+        made->session.settings = made->settings.get();
+        made->session.prompt = &made->yes;
+        generate(*made);
+        return made;
+    }();
+    return *f;
+}
+
+template <typename Fill> void print(benchmark::State& state, Fill fill)
+{
+    Fixture& f = fixture();
+    const QString path = f.dir.filePath(QStringLiteral("form.xlsx"));
+    for (auto _ : state) {
+        sheets::Workbook book;
+        if (!fill(f, book) || !sheets::writeXlsx(book, path))
+            std::abort();
+    }
+}
+
+void BM_PrintByProducts(benchmark::State& state)
+{
+    print(state, [](Fixture& f, sheets::Workbook& book) {
+        return FillMenuReqByProducts(f.session, book, f.request, ReadMenuReqPrintOptions(*f.settings));
+    });
+}
+BENCHMARK(BM_PrintByProducts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_PrintForCook(benchmark::State& state)
+{
+    print(state, [](Fixture& f, sheets::Workbook& book) {
+        return FillMenuReqForCook(f.session, book, f.request, ReadMenuReqPrintOptions(*f.settings, 11));
+    });
+}
+BENCHMARK(BM_PrintForCook)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_PrintDayMenu(benchmark::State& state)
+{
+    print(state, [](Fixture& f, sheets::Workbook& book) {
+        return FillIssueDocument(f.session, book, IssueDocument::DayMenu, f.request, true);
+    });
+}
+BENCHMARK(BM_PrintDayMenu)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_PrintRequirement(benchmark::State& state)
+{
+    print(state, [](Fixture& f, sheets::Workbook& book) {
+        return FillIssueDocument(f.session, book, IssueDocument::Requirement, f.request, true);
+    });
+}
+BENCHMARK(BM_PrintRequirement)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+} // namespace

@@ -1,0 +1,58 @@
+// The composition of dishes written as rows of a printed table: a caption row per dish (name, card
+// number, portions, price of a portion, sum, output) and a row per product (unit, quantity for one
+// portion and for all portions, price of a unit, sum), nested dishes with a caption of their own.
+// The quantities come from the saved menu-requirement's lines or from the cards' recipes.
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <utility>
+
+class Session;
+
+namespace sheets {
+class Worksheet;
+}
+
+class DishCompositionWriter {
+public:
+    // The printed day menu and its saved menu-requirement; `byCategories`: the day menu's type of menu
+    // is arranged by dish categories (the menu-requirement's lines of a dish then count over all meals).
+    DishCompositionWriter(
+        Session& session, sheets::Worksheet& sheet, qint64 dayMenu, qint64 menuReq, bool byCategories, bool withCosts);
+    ~DishCompositionWriter();
+
+    // Reads the price method, the switches and the prices. False when they cannot be read (logged).
+    [[nodiscard]] bool prepare();
+
+    // The eaters of one type: its id and number of portions.
+    using Eaters = QList<std::pair<qint64, double>>;
+
+    // Writes the composition of the dish for the eaters from `row` on: one row per product with its
+    // quantities added over the types of eaters (the quantity for one portion is the first type's),
+    // each nested dish of the recipe under a caption row of its own. `meal` chooses the menu-
+    // requirement's lines of a meal (ignored by categories). The row after the last one written, and
+    // the sum of the products, or nullopt when the data cannot be read.
+    struct Written {
+        int nextRow = 0;
+        double sum = 0;
+    };
+    [[nodiscard]] std::optional<Written> write(
+        int row, qint64 dish, qint64 meal, const Eaters& eaters, bool fromMenuRequirement);
+
+    // The caption row of a dish of the menu: prefix, name, card number, portions, "пор", the price of
+    // a portion and the sum (with costs), the output text.
+    [[nodiscard]] bool caption(
+        int row, const QString& prefix, qint64 dish, double portions, qint64 type, std::optional<double> portionPrice);
+
+    // The price of one unit of the product as the day menu prices (latest delivery or planned), not
+    // rounded; after prepare().
+    [[nodiscard]] double unitPrice(qint64 product);
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> d;
+};

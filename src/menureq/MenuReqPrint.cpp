@@ -1,0 +1,563 @@
+#include "menureq/MenuReqPrint.h"
+#include "menureq/MenuReqPrintData.h"
+
+#include "common/Database.h"
+#include "common/Prompt.h"
+#include "common/Rounding.h"
+#include "common/Session.h"
+#include "common/Settings.h"
+#include "common/Sql.h"
+#include "menureq/SignatureSource.h"
+#include "reference/ReportConvention.h"
+#include "sheets/ExcelBorders.h"
+#include "sheets/SignatureBlock.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+
+#include <QHash>
+#include <QLoggingCategory>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+using namespace Qt::StringLiterals;
+using sheets::Range;
+
+using namespace menureqprint;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcMenuReqPrint, "edokron.menureq.print")
+
+std::optional<double> fontSize(const Settings& settings, const QString& key, const QString& fallback)
+{
+    double size = 0;
+    if (!Settings::parseNumber(settings.text(Settings::User, key, fallback), &size) || size < 1 || size > 409)
+        return std::nullopt;
+    return size;
+}
+
+// Moves the cells (values, formats, merges) of rows first..last from column `from` on `by` columns to the
+// right, as inserting cells there does; the rows below stay.
+void shiftRight(sheets::Worksheet& sheet, int first, int last, int from, int by)
+{
+    if (by <= 0)
+        return;
+    std::vector<Range> moved;
+    for (const Range& m : sheet.merges())
+        if (m.top >= first && m.bottom <= last && m.left >= from)
+            moved.push_back(m);
+    for (const Range& m : moved)
+        sheet.unmerge(m);
+    const int lastColumn = sheet.lastColumn();
+    for (int row = first; row <= last; ++row) {
+        for (int column = lastColumn; column >= from; --column) {
+            const sheets::Cell* source = sheet.cell(row, column);
+            if (!source)
+                continue;
+            const sheets::Cell copy = *source;
+            *sheet.editCell(row, column + by) = copy;
+            *sheet.editCell(row, column) = sheets::Cell {};
+        }
+    }
+    for (Range m : moved) {
+        m.left += by;
+        m.right += by;
+        sheet.merge(m);
+    }
+}
+
+// The planned cost of one eater of the type on the date: the latest one set on or before it, 0 without.
+std::optional<double> plannedCost(Database& db, qint64 type, const QDate& date)
+{
+    const LookupResult cost = LookupValue(&db,
+        u"SELECT ifnull(stoim, 0) AS s FROM plstoim WHERE id_type_eating = ? AND pldate <= ? "
+        u"ORDER BY pldate DESC"_s,
+        u"s"_s, { type, Sql::dateValue(date) });
+    if (cost.failed())
+        return std::nullopt;
+    return cost.number(0);
+}
+
+class ByProductsForm : FormFrame {
+public:
+    using FormFrame::FormFrame;
+
+    [[nodiscard]] bool fill();
+
+private:
+    [[nodiscard]] bool header(const std::vector<EaterType>& types);
+    [[nodiscard]] bool rows();
+    void groups();
+    [[nodiscard]] bool products(int types);
+    [[nodiscard]] bool quantities(int types);
+    double round(double x) const { return Rounding::roundEven(x, m_session.RoundingDigits); }
+
+    QDate m_date;
+    std::vector<DishRow> m_rows;
+    std::vector<std::optional<double>> m_portions;
+    std::vector<PrintedProduct> m_products;
+};
+
+bool ByProductsForm::fill()
+{
+    if (!m_captions.load(m_db))
+        return false;
+    const auto types = EaterTypes(m_db, m_request.dayMenuId);
+    if (!types)
+        return false;
+    if (types->empty())
+        return false;
+    status(u"1%"_s);
+    const int t = static_cast<int>(types->size());
+    if (!header(*types) || !rows() || !products(t) || !quantities(t))
+        return false;
+    // The key column goes, so the saved form starts with the groups.
+    static_cast<void>(m_sheet.deleteColumns(2)); // nothing is merged across column 2
+    const int c = 18 + static_cast<int>(m_rows.size());
+    WriteSignatures(m_sheet, c + t + 2, &m_db, *m_session.settings);
+    status(u"100%"_s);
+    return true;
+}
+
+bool ByProductsForm::header(const std::vector<EaterType>& types)
+{
+    auto inf = Sql::select(m_db, u"SELECT Naim, FamDir, ImDir, OtchDir, okpo, INN FROM INF LIMIT 1"_s);
+    auto menu = Sql::select(m_db, u"SELECT ddate, nom, sum FROM day_menu WHERE id = ?"_s, { m_request.dayMenuId });
+    if (!inf || !menu)
+        return false;
+    const bool hasInf = inf->next();
+    if (!menu->next()) {
+        qCWarning(lcMenuReqPrint) << "no day menu" << m_request.dayMenuId;
+        return false;
+    }
+    m_date = Sql::toDate(menu->value(0));
+    const int typeCount = static_cast<int>(types.size());
+    // Every type block past the third, and the total block after three types, pushes the cells of the
+    // header right of column 12 two columns further.
+    const int shift = m_byMeals ? 2 * std::max(0, typeCount - 2) : 0;
+    shiftRight(m_sheet, 1, 14, 13, shift);
+    auto at = [&](int column) { return column >= 13 ? column + shift : column; };
+
+    general(1, 3);
+    general(1, at(25));
+    if (hasInf) {
+        m_sheet.setValue(1, 3, QString(u'\'' + inf->value(0).toString().replace(u"\r\n"_s, u" "_s)));
+        m_sheet.setValue(1, at(25), QString(u'\'' + sheets::SignerName(inf->value(1), inf->value(2), inf->value(3))));
+        m_sheet.setValue(7, at(34), QString(u'\'' + inf->value(4).toString()));
+        m_sheet.setValue(13, at(19), QString(u'\'' + inf->value(5).toString()));
+    }
+    mergeCells(m_sheet, 7, at(32), 8, at(33));
+    m_sheet.setValue(7, at(32), u"ОКПО"_s);
+    m_sheet.setHorizontalAlignment(Range::cell(7, at(32)), sheets::HAlign::Center);
+    general(8, at(16));
+    m_sheet.setValue(8, at(16), m_date);
+    mergeCells(m_sheet, 5, at(32), 6, at(33));
+    m_sheet.setValue(5, at(32), u"Дата"_s);
+    m_sheet.setHorizontalAlignment(Range::cell(5, at(32)), sheets::HAlign::Center);
+    m_sheet.setValue(5, at(34), m_date);
+    general(4, at(21));
+    m_sheet.setValue(4, at(21), QString(u'\'' + menu->value(1).toString()));
+
+    if (!m_byMeals) {
+        mergeCells(m_sheet, 4, 3, 5, 9);
+        for (const auto& [top, bottom] :
+            { std::pair { 6, 7 }, { 8, 9 }, { 10, 10 }, { 11, 12 }, { 13, 13 }, { 14, 14 } })
+            mergeCells(m_sheet, top, 7, bottom, 9);
+        general(6, 6);
+        m_sheet.setValue(6, 6, u"Всего"_s);
+        // All eaters: per type the largest number of its eaters at one meal, summed over the types.
+        const LookupResult all = LookupValue(&m_db,
+            u"SELECT sum(qq) AS q FROM (SELECT id, max(q1) AS qq FROM (SELECT t.id, id_eating, sum(quantity) AS q1 "
+            u"FROM type_eating t, quantity_eating qe, day_menu_point dmp WHERE qe.id_type_eating = t.id "
+            u"AND dmp.id_day_menu = ? AND dmp.id = qe.id_day_menu_point GROUP BY t.id, id_eating) GROUP BY id)"_s,
+            u"q"_s, { m_request.dayMenuId });
+        if (all.failed())
+            return false;
+        const double eaters = all.number(0);
+        const double sum = menu->value(2).toDouble();
+        for (const auto& [row, value] : { std::pair { 8, eaters }, { 14, sum } }) {
+            general(row, 7);
+            m_sheet.setValue(row, 7, value);
+        }
+        general(11, 7);
+        if (eaters != 0)
+            m_sheet.setValue(11, 7, round(sum / eaters));
+        general(12, 19);
+        static_cast<void>(m_sheet.setFormulaLocal(12, 19, u"=R14C7"_s)); // a fixed, valid formula
+        sheets::ExcelBorders(m_sheet, { 4, 3, 14, 7 });
+        return true;
+    }
+
+    QStringList eaters, planned, plannedSums;
+    double actualTotal = 0;
+    int c = 7;
+    auto mergeBlock = [&](int column) {
+        mergeCells(m_sheet, 6, column, 7, column + 1);
+        for (const auto& [top, bottom] : { std::pair { 8, 9 }, { 10, 10 }, { 11, 12 }, { 13, 13 }, { 14, 14 } })
+            mergeCells(m_sheet, top, column, bottom, column + 1);
+    };
+    for (const EaterType& type : types) {
+        status({});
+        mergeBlock(c);
+        m_sheet.setNumberFormat(Range::cell(6, c), u"@"_s);
+        m_sheet.setValue(6, c, m_captions.caption(type.id));
+        general(6, c);
+        m_sheet.setValue(8, c, type.eaters);
+        general(8, c);
+        general(13, c);
+        eaters << u"R8C%1"_s.arg(c);
+        planned << u"R10C%1"_s.arg(c);
+        plannedSums << u"R13C%1"_s.arg(c);
+        const double actual = m_request.costPerEater ? m_request.costPerEater(type.id) : 0;
+        const auto plan = plannedCost(m_db, type.id, m_date);
+        if (!plan)
+            return false;
+        m_sheet.setValue(10, c, round(*plan));
+        status(u"3%"_s);
+        const double a = round(type.eaters * actual);
+        actualTotal += a;
+        m_sheet.setValue(14, c, a);
+        m_sheet.setValue(11, c, round(a / type.eaters));
+        general(14, c);
+        general(11, c);
+        m_sheet.setValue(13, c, round(type.eaters * *plan));
+        c += 2;
+    }
+    mergeCells(m_sheet, 4, 3, 5, c + 1);
+    mergeBlock(c);
+    general(6, c);
+    m_sheet.setValue(6, c, u"Всего"_s);
+    // The sums are built from the block columns written above, so they always read.
+    static_cast<void>(m_sheet.setFormulaLocal(8, c, u"=СУММ("_s + eaters.join(u';') + u')'));
+    static_cast<void>(m_sheet.setFormulaLocal(10, c, u"=СУММ("_s + planned.join(u';') + u')'));
+    static_cast<void>(m_sheet.setFormulaLocal(13, c, u"=СУММ("_s + plannedSums.join(u';') + u')'));
+    general(12, at(19));
+    static_cast<void>(m_sheet.setFormulaLocal(12, at(19), u"=R13C%1"_s.arg(c)));
+    m_sheet.setValue(14, c, actualTotal);
+    double allEaters = 0;
+    for (const EaterType& type : types)
+        allEaters += type.eaters;
+    m_sheet.setValue(11, c, round(actualTotal / allEaters));
+    general(11, c);
+    sheets::ExcelBorders(m_sheet, { 4, 3, 14, c + 1 });
+    return true;
+}
+
+bool ByProductsForm::rows()
+{
+    const auto rows = DishRows(
+        m_db, m_request, m_options.groupByDishes ? u"c.id, t.id"_s : u"t.id, c.id"_s, /*allowanceOnly=*/true);
+    if (!rows)
+        return false;
+    m_rows = *rows;
+    status(u"10%"_s);
+    m_portions.clear();
+    for (const DishRow& row : m_rows) {
+        const auto portions = Portions(
+            m_db, m_request.dayMenuId, row.dish, m_byMeals ? std::optional<qint64>(row.group) : std::nullopt, row.type);
+        if (!portions)
+            return false;
+        m_portions.push_back(*portions);
+    }
+    for (size_t k = 0; k < m_rows.size(); ++k) {
+        const DishRow& row = m_rows[k];
+        const int r = 18 + static_cast<int>(k);
+        for (int column = 6; column <= 8; ++column)
+            general(r, column);
+        if (m_options.groupByDishes) {
+            m_sheet.setNumberFormat(Range::cell(r, 6), u"@"_s);
+            m_sheet.setValue(r, 6, m_captions.caption(row.type));
+        } else {
+            m_sheet.setBold(Range::cell(r, 6), true);
+            m_sheet.setValue(r, 6, QString(u'\'' + row.dishName));
+        }
+        if (m_portions[k])
+            m_sheet.setValue(r, 7, *m_portions[k]);
+        m_sheet.setValue(r, 8, row.output);
+        m_sheet.setHorizontalAlignment({ r, 7, r, 8 }, sheets::HAlign::Center);
+    }
+    groups();
+    const int n = static_cast<int>(m_rows.size());
+    const QStringList captions { u"Прием пищи"_s,
+        m_options.groupByDishes ? u"Наименование блюда"_s : u"Тип довольствующегося"_s,
+        m_options.groupByDishes ? u"Тип довольствующегося"_s : u"Наименование блюда"_s, u"Количество порций"_s,
+        u"Выход - вес"_s };
+    for (int i = 0; i < captions.size(); ++i)
+        m_sheet.setValue(17, 4 + i, captions.at(i));
+    for (const auto& [row, text] : { std::pair { 15, u"Наименование продуктов"_s }, { 16, u"Ед. изм."_s } }) {
+        mergeCells(m_sheet, row, 4, row, 8);
+        m_sheet.setValue(row, 4, text);
+    }
+    const Range captionRows { 15, 4, 17, 8 };
+    m_sheet.setBold(captionRows, true);
+    m_sheet.setHorizontalAlignment(captionRows, sheets::HAlign::Center);
+    if (m_options.general)
+        m_sheet.setFontSize(captionRows, *m_options.general);
+    if (n > 0) {
+        sheets::ExcelBorders(m_sheet, { 15, 3, n + 17, 6 });
+        sheets::ExcelBorders(m_sheet, { 15, 7, n + 17, 8 });
+    }
+    mergeCells(m_sheet, n + 18, 4, n + 18, 8);
+    m_sheet.setValue(n + 18, 4, u"Шифр продукта"_s);
+    m_sheet.setValue(n + 19, 4, u"Итого"_s);
+    for (const int row : { n + 18, n + 19 }) {
+        general(row, 4);
+        m_sheet.setHorizontalAlignment(Range::cell(row, 4), sheets::HAlign::Center);
+    }
+    m_sheet.setOrientation(Range::cell(n + 19, 4), 90);
+    status(u"15%"_s);
+    return true;
+}
+
+// The two levels of group labels: columns 4 (the meal or category) and 5 (the dish, or the type of
+// eaters), each merged over the run of rows it heads.
+void ByProductsForm::groups()
+{
+    auto close = [&](int column, int first, int last, const QString& text, bool bold, bool asText) {
+        mergeCells(m_sheet, first, column, last, column);
+        const Range cell = Range::cell(first, column);
+        m_sheet.setOrientation(cell, 90);
+        m_sheet.setHorizontalAlignment(cell, sheets::HAlign::Center);
+        general(first, column);
+        m_sheet.setBold(cell, bold);
+        if (asText)
+            m_sheet.setNumberFormat(cell, u"@"_s);
+        m_sheet.setValue(first, column, asText ? text : QString(u'\'' + text));
+    };
+    const int n = static_cast<int>(m_rows.size());
+    int firstStart = 0;
+    int secondStart = 0;
+    auto second = [&](const DishRow& row) { return m_options.groupByDishes ? row.dish : row.type; };
+    auto closeSecond = [&](int end) {
+        const DishRow& row = m_rows[static_cast<size_t>(secondStart)];
+        if (m_options.groupByDishes)
+            close(5, 18 + secondStart, 18 + end, row.dishName, true, false);
+        else
+            close(5, 18 + secondStart, 18 + end, m_captions.caption(row.type), false, true);
+    };
+    for (int k = 1; k <= n; ++k) {
+        const bool end = k == n;
+        const DishRow& previous = m_rows[static_cast<size_t>(k - 1)];
+        const bool firstBreak = end || m_rows[static_cast<size_t>(k)].group != previous.group;
+        if (firstBreak || second(m_rows[static_cast<size_t>(k)]) != second(previous)) {
+            closeSecond(k - 1);
+            secondStart = k;
+        }
+        if (firstBreak) {
+            close(4, 18 + firstStart, 18 + k - 1, m_rows[static_cast<size_t>(firstStart)].groupName, false, false);
+            mergeCells(m_sheet, 18 + firstStart, 3, 18 + k - 1, 3);
+            firstStart = k;
+        }
+    }
+}
+
+bool ByProductsForm::products(int types)
+{
+    const auto products = PrintedProducts(m_db, m_request.menuReqId, false);
+    if (!products)
+        return false;
+    m_products = *products;
+    const int c0 = 18 + static_cast<int>(m_rows.size());
+    for (int t = 0; t < types; ++t) {
+        const int r = c0 + 1 + t;
+        mergeCells(m_sheet, r, 5, r, 8);
+        m_sheet.setHorizontalAlignment(Range::cell(r, 5), sheets::HAlign::Right);
+        general(r, 5);
+        m_sheet.setNumberFormat(Range::cell(r, 5), u"@"_s);
+    }
+    mergeCells(m_sheet, c0 + 1, 4, c0 + types + 1, 4);
+    const int total = c0 + types + 1;
+    mergeCells(m_sheet, total, 5, total, 8);
+    general(total, 5);
+    m_sheet.setHorizontalAlignment(Range::cell(total, 5), sheets::HAlign::Right);
+    m_sheet.setValue(total, 5, u"Всего"_s);
+    sheets::ExcelBorders(m_sheet, { c0, 3, total, 8 });
+
+    for (size_t k = 0; k < m_products.size(); ++k) {
+        const PrintedProduct& p = m_products[k];
+        const int c = 9 + 2 * static_cast<int>(k);
+        mergeCells(m_sheet, 15, c, 15, c + 1);
+        general(15, c);
+        m_sheet.setValue(15, c, QString(u'\'' + p.name));
+        mergeCells(m_sheet, 16, c, 17, c + 1);
+        general(16, c);
+        if (!p.unit.isEmpty())
+            m_sheet.setValue(16, c, QString(u'\'' + p.unit));
+        mergeCells(m_sheet, c0, c, c0, c + 1);
+        setSize(m_sheet, c0, c, m_options.totals);
+        if (!p.code.isEmpty())
+            m_sheet.setValue(c0, c, QString(u'\'' + p.code));
+        for (const int row : { 15, 16, c0 })
+            m_sheet.setHorizontalAlignment(Range::cell(row, c), sheets::HAlign::Center);
+    }
+    const int last = 8 + 2 * static_cast<int>(m_products.size());
+    if (!m_options.perPortion)
+        for (int c = 9; c < last; c += 2)
+            for (int row = 18; row < c0; ++row)
+                mergeCells(m_sheet, row, c, row, c + 1);
+    if (!m_products.empty()) {
+        sheets::ExcelBorders(m_sheet, { 15, 4, 17, last });
+        if (c0 > 18)
+            sheets::ExcelBorders(m_sheet, { 18, 9, c0 - 1, last });
+        sheets::ExcelBorders(m_sheet, { c0, 9, c0, last });
+        sheets::ExcelBorders(m_sheet, { c0 + 1, 9, total, last });
+    }
+    return true;
+}
+
+bool ByProductsForm::quantities(int types)
+{
+    status(u"80%"_s);
+    QHash<qint64, int> columnOf;
+    for (size_t k = 0; k < m_products.size(); ++k)
+        columnOf.insert(m_products[k].id, 9 + 2 * static_cast<int>(k));
+    for (size_t k = 0; k < m_rows.size(); ++k) {
+        const int i = 18 + static_cast<int>(k);
+        const auto byProduct = RowQuantities(m_db, m_request, m_rows[k]);
+        if (!byProduct)
+            return false;
+        for (const auto& [product, quantity] : *byProduct) {
+            const auto column = columnOf.constFind(product);
+            if (column == columnOf.constEnd())
+                continue;
+            WriteQuantity(m_sheet, i, *column, i, *column + 1, quantity, m_options, m_options.allPortions);
+        }
+    }
+
+    // Totals per type of eaters and over all of them; the caption rows follow the types of the header.
+    const auto typeList = EaterTypes(m_db, m_request.dayMenuId);
+    if (!typeList)
+        return false;
+    const int c0 = 18 + static_cast<int>(m_rows.size());
+    const int last = 8 + 2 * static_cast<int>(m_products.size());
+    const int step = m_options.perPortion ? 1 : 2;
+    auto formatTotal = [&](int r, int c) {
+        if (!m_options.perPortion) {
+            mergeCells(m_sheet, r, c, r, c + 1);
+            setSize(m_sheet, r, c, m_options.totals);
+        } else {
+            setSize(m_sheet, r, c, c % 2 == 0 ? m_options.totals : m_options.general);
+        }
+        m_sheet.setHorizontalAlignment(Range::cell(r, c), sheets::HAlign::Right);
+    };
+    for (int t = 0; t < types && t < static_cast<int>(typeList->size()); ++t) {
+        const qint64 type = typeList->at(static_cast<size_t>(t)).id;
+        const int r = c0 + 1 + t;
+        m_sheet.setValue(r, 5, m_captions.caption(type));
+        for (int c = 9; c <= last; c += step) {
+            formatTotal(r, c);
+            QStringList terms;
+            for (size_t k = 0; k < m_rows.size(); ++k)
+                if (m_rows[k].type == type)
+                    terms << u"R%1C%2"_s.arg(18 + static_cast<int>(k)).arg(c);
+            if (!terms.isEmpty())
+                static_cast<void>(m_sheet.setFormulaLocal(r, c, u'=' + terms.join(u'+'))); // references in the sheet
+        }
+    }
+    status(u"95%"_s);
+    const int total = c0 + types + 1;
+    for (int c = 9; c <= last; c += step) {
+        formatTotal(total, c);
+        QStringList terms;
+        for (int r = c0 + 1; r < total; ++r)
+            terms << u"R%1C%2"_s.arg(r).arg(c);
+        static_cast<void>(m_sheet.setFormulaLocal(total, c, u"=СУММ("_s + terms.join(u'+') + u')'));
+    }
+    return true;
+}
+
+} // namespace
+
+MenuReqPrintOptions ReadMenuReqPrintOptions(const Settings& settings, double totalsDefault)
+{
+    MenuReqPrintOptions options;
+    options.general = fontSize(settings, u"Schrif"_s, u"8"_s);
+    options.allPortions = fontSize(settings, u"Schrif1"_s, {});
+    options.totals = fontSize(settings, u"Schrif2"_s, QString::number(totalsDefault));
+    options.groupByDishes = settings.text(Settings::User, u"GroupMT"_s).trimmed() == u"1"_s;
+    options.perPortion = settings.number(Settings::User, u"ChOdin"_s, 1) != 0;
+    options.sortByCode = std::lround(settings.number(Settings::User, u"SortShif"_s, 0)) == 1;
+    return options;
+}
+
+MenuReqPrintDialogState LoadMenuReqPrintDialog(const Settings& settings, bool compact)
+{
+    MenuReqPrintDialogState state;
+    // A stored tick that is not a whole number leaves the box as designed.
+    auto tick = [&](const QString& key, bool& box) {
+        const QString stored = settings.text(Settings::User, key).trimmed();
+        bool ok = false;
+        const int value = stored.toInt(&ok);
+        if (stored.isEmpty())
+            box = key == u"Dub"_s;
+        else if (ok)
+            box = value != 0;
+    };
+    tick(u"Dub"_s, state.repeatHead);
+    if (!compact) {
+        tick(u"ProdMT"_s, state.namesInHead);
+        // Product names in the head leave no room for a repeated head and need the fewer columns.
+        if (state.namesInHead) {
+            state.repeatHead = false;
+            state.fewerColumns = true;
+        }
+        tick(u"GroupMT"_s, state.groupByDishes);
+        tick(u"MinGr"_s, state.fewerColumns);
+        tick(u"SortShif"_s, state.sortByCode);
+    }
+    auto size = [&](const QString& key, const QString& fallback, const QString& whenEmpty) {
+        const QString stored = settings.text(Settings::User, key, fallback);
+        return stored.isEmpty() ? whenEmpty : stored;
+    };
+    state.general = size(u"Schrif"_s, u"8"_s, u"8"_s);
+    state.allPortions = size(u"Schrif1"_s, {}, u"10"_s);
+    state.totals = size(u"Schrif2"_s, u"8"_s, u"12"_s);
+    return state;
+}
+
+void SaveMenuReqPrintDialog(Settings& settings, const MenuReqPrintDialogState& state, bool compact)
+{
+    auto tick = [&](const QString& key, bool box) { settings.setValue(Settings::User, key, box ? u"1"_s : u"0"_s); };
+    tick(u"Dub"_s, state.repeatHead);
+    if (!compact) {
+        tick(u"ProdMT"_s, state.namesInHead);
+        tick(u"GroupMT"_s, state.groupByDishes);
+        tick(u"MinGr"_s, state.fewerColumns);
+        tick(u"SortShif"_s, state.sortByCode);
+    }
+    settings.setValue(Settings::User, u"Schrif"_s, state.general);
+    settings.setValue(Settings::User, u"Schrif1"_s, state.allPortions);
+    settings.setValue(Settings::User, u"Schrif2"_s, state.totals);
+    settings.sync();
+}
+
+QString StepFontSizeText(const QString& text, bool up, const QLocale& locale)
+{
+    const QString current = text.isEmpty() ? u"3"_s : text;
+    if (current == (up ? u"25"_s : u"3"_s))
+        return current;
+    double size = 0;
+    if (!Settings::parseNumber(current, &size))
+        return current;
+    size = std::clamp(size + (up ? 0.5 : -0.5), 3.0, 25.0);
+    return locale.toString(size, 'g', 4);
+}
+
+bool FillMenuReqByProducts(
+    Session& session, sheets::Workbook& book, const MenuReqPrintRequest& request, const MenuReqPrintOptions& options)
+{
+    if (!session.db() || !session.settings)
+        return false;
+    sheets::Worksheet* sheet = book.sheet(u"Лист1"_s);
+    return ByProductsForm(session, sheet ? *sheet : book.activeSheet(), request, options).fill();
+}
+
+QString PrintMenuReqByProducts(Session& session, const MenuReqPrintRequest& request)
+{
+    return RunMenuReqPrint(session, u"Меню-требованиеПродукты"_s, u"Меню-требование на "_s, request.dayMenuId,
+        [&](sheets::Workbook& book) {
+            return FillMenuReqByProducts(session, book, request, ReadMenuReqPrintOptions(*session.settings));
+        });
+}

@@ -1,0 +1,386 @@
+// The menu-requirement for the cook: dishes across, products down.
+#include "common/Database.h"
+#include "common/Prompt.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "menureq/MenuReqPrint.h"
+#include "menureq/MenuReqPrintData.h"
+#include "menureq/SignatureSource.h"
+#include "reference/ReportConvention.h"
+#include "sheets/ExcelBorders.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+
+#include <QHash>
+
+using namespace Qt::StringLiterals;
+using namespace menureqprint;
+using sheets::Range;
+
+namespace {
+
+// Rows of the printed sheet: the head from row 5, two rows per product from row 16.
+constexpr int HeadRow = 5;
+constexpr int GroupRow = 6;
+constexpr int DishRowTop = 7;
+constexpr int TypeRowTop = 10;
+constexpr int NumberRow = 13;
+constexpr int PortionsRow = 14;
+constexpr int OutputRow = 15;
+constexpr int FirstProductRow = 16;
+constexpr int FirstDishColumn = 10;
+
+struct CookColumn {
+    // Null for the total column of a dish.
+    const DishRow* row = nullptr;
+    const DishRow* dish = nullptr; // the dish (and its group) the column belongs to
+};
+
+class CookForm : FormFrame {
+public:
+    using FormFrame::FormFrame;
+
+    [[nodiscard]] bool fill();
+
+private:
+    [[nodiscard]] bool head();
+    [[nodiscard]] bool typeColumns();
+    [[nodiscard]] bool productRows();
+    [[nodiscard]] bool quantities();
+    void formulas();
+    [[nodiscard]] bool title();
+    void number(int column, bool bold)
+    {
+        const QVariant left = m_sheet.value(NumberRow, column - 1);
+        m_sheet.setValue(NumberRow, column, (left.isValid() ? left.toDouble() : 2.0) + 1);
+        m_sheet.setHorizontalAlignment(Range::cell(NumberRow, column), sheets::HAlign::Center);
+        m_sheet.setBold(Range::cell(NumberRow, column), bold);
+        general(NumberRow, column);
+    }
+    std::optional<qint64> meal(const DishRow& row) const
+    {
+        return m_byMeals ? std::optional<qint64>(row.group) : std::nullopt;
+    }
+    int lastProductRow() const { return FirstProductRow - 1 + 2 * static_cast<int>(m_products.size()); }
+    int lastColumn() const { return m_types.size() > 1 ? m_code + static_cast<int>(m_types.size()) + 1 : m_code + 1; }
+
+    std::vector<EaterType> m_types;
+    std::vector<DishRow> m_rows;
+    std::vector<CookColumn> m_columns;
+    std::vector<PrintedProduct> m_products;
+    int m_code = FirstDishColumn; // the product code column
+};
+
+bool CookForm::fill()
+{
+    if (!m_captions.load(m_db))
+        return false;
+    const auto types = EaterTypes(m_db, m_request.dayMenuId);
+    if (!types || types->empty())
+        return false;
+    m_types = *types;
+    status(u"1%"_s);
+    if (!head() || !typeColumns() || !productRows() || !quantities())
+        return false;
+    formulas();
+    if (!title())
+        return false;
+    WriteSignatures(m_sheet, lastProductRow() + 4, &m_db, *m_session.settings);
+    status(u"100%"_s);
+    return true;
+}
+
+// The dish columns: one per dish and type of eaters within its meal (or dish category), each dish
+// closed by a total column when there are several types of eaters.
+bool CookForm::head()
+{
+    const auto rows = DishRows(m_db, m_request, m_byMeals ? u"c.cname, c.id, t.id"_s : u"c.id, t.id"_s, false);
+    if (!rows)
+        return false;
+    m_rows = *rows;
+    status(u"10%"_s);
+    const bool totals = m_types.size() > 1;
+    for (size_t k = 0; k < m_rows.size(); ++k) {
+        const DishRow& row = m_rows[k];
+        m_columns.push_back({ &row, &row });
+        const bool dishEnds
+            = k + 1 == m_rows.size() || m_rows[k + 1].group != row.group || m_rows[k + 1].dish != row.dish;
+        if (dishEnds && totals)
+            m_columns.push_back({ nullptr, &row });
+    }
+    m_code = FirstDishColumn + static_cast<int>(m_columns.size());
+
+    int groupStart = FirstDishColumn;
+    int dishStart = FirstDishColumn;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const CookColumn& column = m_columns[i];
+        const int c = FirstDishColumn + static_cast<int>(i);
+        const bool last = i + 1 == m_columns.size();
+        const DishRow* next = last ? nullptr : m_columns[i + 1].dish;
+        const bool groupEnds = last || next->group != column.dish->group;
+        const bool dishEnds = groupEnds || next->dish != column.dish->dish;
+        mergeCells(m_sheet, TypeRowTop, c, TypeRowTop + 2, c);
+        const Range caption = Range::cell(TypeRowTop, c);
+        m_sheet.setOrientation(caption, 90);
+        m_sheet.setNumberFormat(caption, u"@"_s);
+        m_sheet.setBold(caption, true);
+        general(TypeRowTop, c);
+        std::optional<double> portions;
+        if (column.row) {
+            m_sheet.setValue(TypeRowTop, c, m_captions.caption(column.row->type));
+            number(c, true);
+            const auto found
+                = Portions(m_db, m_request.dayMenuId, column.row->dish, meal(*column.row), column.row->type);
+            if (!found)
+                return false;
+            portions = *found;
+            m_sheet.setValue(OutputRow, c, column.row->output);
+        } else {
+            m_sheet.setValue(TypeRowTop, c, u"Итого"_s);
+            m_sheet.setHorizontalAlignment(caption, sheets::HAlign::Center);
+            // The total closing a group keeps its number plain, as the form always had it.
+            number(c, !(groupEnds && !last));
+            const auto found = Portions(m_db, m_request.dayMenuId, column.dish->dish, meal(*column.dish), {});
+            if (!found)
+                return false;
+            portions = *found;
+        }
+        if (portions)
+            m_sheet.setValue(PortionsRow, c, *portions);
+        for (const int row : { PortionsRow, OutputRow }) {
+            general(row, c);
+            m_sheet.setBold(Range::cell(row, c), true);
+            m_sheet.setHorizontalAlignment(Range::cell(row, c), sheets::HAlign::Center);
+        }
+        if (dishEnds) {
+            mergeCells(m_sheet, DishRowTop, dishStart, DishRowTop + 2, c);
+            general(DishRowTop, dishStart);
+            m_sheet.setBold(Range::cell(DishRowTop, dishStart), true);
+            m_sheet.setValue(DishRowTop, dishStart, QString(u'\'' + column.dish->dishName));
+            dishStart = c + 1;
+        }
+        if (groupEnds) {
+            mergeCells(m_sheet, GroupRow, groupStart, GroupRow, c);
+            general(GroupRow, groupStart);
+            // Only the last group's caption is bold, as the form always had it.
+            m_sheet.setBold(Range::cell(GroupRow, groupStart), last);
+            m_sheet.setValue(GroupRow, groupStart, QString(u'\'' + column.dish->groupName));
+            groupStart = c + 1;
+        }
+    }
+    const int p = m_code;
+    if (p > FirstDishColumn) {
+        sheets::ExcelBorders(m_sheet, { HeadRow, FirstDishColumn, NumberRow, p - 1 });
+        sheets::ExcelBorders(m_sheet, { PortionsRow, FirstDishColumn, OutputRow, p - 1 });
+        mergeCells(m_sheet, HeadRow, FirstDishColumn, HeadRow, p - 1);
+    }
+    mergeCells(m_sheet, HeadRow, p, TypeRowTop + 2, p);
+    m_sheet.setHorizontalAlignment(Range::cell(HeadRow, p), sheets::HAlign::Center);
+    general(HeadRow, p);
+    m_sheet.setValue(HeadRow, p, u"Шифр продукта"_s);
+    mergeCells(m_sheet, PortionsRow, p, OutputRow, p);
+    number(p, true);
+    if (totals) {
+        m_sheet.setValue(HeadRow, p + 1, u"Итого"_s);
+        m_sheet.setHorizontalAlignment(Range::cell(HeadRow, p + 1), sheets::HAlign::Center);
+        general(HeadRow, p + 1);
+    }
+    status(u"15%"_s);
+    return true;
+}
+
+bool CookForm::typeColumns()
+{
+    const int p = m_code;
+    const int t = static_cast<int>(m_types.size());
+    for (int k = 0; k < t; ++k) {
+        const int c = p + 1 + k;
+        const int top = t == 1 ? HeadRow : GroupRow;
+        mergeCells(m_sheet, top, c, TypeRowTop + 2, c);
+        m_sheet.setNumberFormat(Range::cell(top, c), u"@"_s);
+        m_sheet.setValue(top, c, m_captions.caption(m_types[static_cast<size_t>(k)].id));
+        general(top, c);
+        number(c, true);
+    }
+    const int e = lastColumn();
+    if (t > 1) {
+        mergeCells(m_sheet, HeadRow, p + 1, HeadRow, e);
+        mergeCells(m_sheet, GroupRow, e, TypeRowTop + 2, e);
+        m_sheet.setHorizontalAlignment(Range::cell(GroupRow, e), sheets::HAlign::Center);
+        general(GroupRow, e);
+        m_sheet.setValue(GroupRow, e, u"Всего"_s);
+        number(e, true);
+    }
+    sheets::ExcelBorders(m_sheet, { HeadRow, p, NumberRow, e });
+    sheets::ExcelBorders(m_sheet, { PortionsRow, p, OutputRow, e });
+    return true;
+}
+
+bool CookForm::productRows()
+{
+    const auto products = PrintedProducts(m_db, m_request.menuReqId, m_options.sortByCode);
+    if (!products)
+        return false;
+    m_products = *products;
+    const int p = m_code;
+    const int e = lastColumn();
+    for (size_t k = 0; k < m_products.size(); ++k) {
+        const PrintedProduct& product = m_products[k];
+        const int r = FirstProductRow + 2 * static_cast<int>(k);
+        mergeCells(m_sheet, r, 2, r + 1, 7);
+        general(r, 2);
+        m_sheet.setHorizontalAlignment(Range::cell(r, 2), sheets::HAlign::Left);
+        m_sheet.setValue(r, 2, QString(u'\'' + product.name));
+        mergeCells(m_sheet, r, 8, r + 1, 9);
+        general(r, 8);
+        m_sheet.setHorizontalAlignment(Range::cell(r, 8), sheets::HAlign::Center);
+        if (!product.unit.isEmpty())
+            m_sheet.setValue(r, 8, QString(u'\'' + product.unit));
+        mergeCells(m_sheet, r, p, r + 1, p);
+        general(r, p);
+        m_sheet.setHorizontalAlignment(Range::cell(r, p), sheets::HAlign::Center);
+        if (!product.code.isEmpty())
+            m_sheet.setValue(r, p, QString(u'\'' + product.code));
+        if (!m_options.perPortion)
+            for (int c = FirstDishColumn; c <= e; ++c)
+                mergeCells(m_sheet, r, c, r + 1, c);
+    }
+    const int last = lastProductRow();
+    if (last >= FirstProductRow) {
+        sheets::ExcelBorders(m_sheet, { FirstProductRow, 2, last, 9 });
+        if (p > FirstDishColumn)
+            sheets::ExcelBorders(m_sheet, { FirstProductRow, FirstDishColumn, last, p - 1 });
+        if (m_types.size() > 1) {
+            sheets::ExcelBorders(m_sheet, { FirstProductRow, p, last, p });
+            sheets::ExcelBorders(m_sheet, { FirstProductRow, p + 1, last, e });
+        } else {
+            sheets::ExcelBorders(m_sheet, { FirstProductRow, p, last, p + 1 });
+        }
+    }
+    return true;
+}
+
+bool CookForm::quantities()
+{
+    status(u"80%"_s);
+    QHash<qint64, int> rowOf;
+    for (size_t k = 0; k < m_products.size(); ++k)
+        rowOf.insert(m_products[k].id, FirstProductRow + 2 * static_cast<int>(k));
+    int totalFrom = FirstDishColumn;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const int c = FirstDishColumn + static_cast<int>(i);
+        const CookColumn& column = m_columns[i];
+        if (!column.row) {
+            // The dish's total: the sums of its columns, row by row.
+            for (int r = FirstProductRow; r <= lastProductRow(); r += 2) {
+                double first = 0;
+                double second = 0;
+                for (int d = totalFrom; d < c; ++d) {
+                    if (!m_sheet.value(r, d).isValid())
+                        continue;
+                    first += m_sheet.value(r, d).toDouble();
+                    second += m_sheet.value(r + 1, d).toDouble();
+                }
+                if (first == 0 && second == 0)
+                    continue;
+                general(r, c);
+                m_sheet.setValue(r, c, first);
+                m_sheet.setHorizontalAlignment(Range::cell(r, c), sheets::HAlign::Right);
+                if (m_options.perPortion) {
+                    m_sheet.setValue(r + 1, c, second);
+                    m_sheet.setHorizontalAlignment(Range::cell(r + 1, c), sheets::HAlign::Right);
+                    m_sheet.setBold(Range::cell(r + 1, c), true);
+                    setSize(m_sheet, r + 1, c, m_options.totals);
+                }
+            }
+            totalFrom = c + 1;
+            continue;
+        }
+        const auto byProduct = RowQuantities(m_db, m_request, *column.row);
+        if (!byProduct)
+            return false;
+        for (const auto& [product, quantity] : *byProduct) {
+            const auto found = rowOf.constFind(product);
+            if (found == rowOf.constEnd())
+                continue;
+            WriteQuantity(m_sheet, *found, c, *found + 1, c, quantity, m_options, m_options.totals);
+        }
+    }
+    return true;
+}
+
+// The sums per type of eaters over its dish columns, and over all types in "Всего".
+void CookForm::formulas()
+{
+    const int p = m_code;
+    const int t = static_cast<int>(m_types.size());
+    // With one merged cell per product only the first row carries a quantity.
+    const int step = m_options.perPortion ? 1 : 2;
+    for (int k = 0; k < t; ++k) {
+        const int column = p + 1 + k;
+        const qint64 type = m_types[static_cast<size_t>(k)].id;
+        for (int r = FirstProductRow; r <= lastProductRow(); r += step) {
+            QStringList terms;
+            for (size_t i = 0; i < m_columns.size(); ++i)
+                if (m_columns[i].row && m_columns[i].row->type == type)
+                    terms << u"R%1C%2"_s.arg(r).arg(FirstDishColumn + static_cast<int>(i));
+            const bool second = (r - FirstProductRow) % 2 == 1;
+            setSize(m_sheet, r, column, second ? m_options.totals : m_options.general);
+            m_sheet.setHorizontalAlignment(Range::cell(r, column), sheets::HAlign::Right);
+            if (!terms.isEmpty())
+                static_cast<void>(m_sheet.setFormulaLocal(r, column, u'=' + terms.join(u'+'))); // cells of the sheet
+        }
+    }
+    status(u"95%"_s);
+    if (t > 1) {
+        const int all = p + t + 1;
+        for (int r = FirstProductRow; r <= lastProductRow(); r += step) {
+            QStringList terms;
+            for (int c = p + 1; c <= p + t; ++c)
+                terms << u"R%1C%2"_s.arg(r).arg(c);
+            const bool second = (r - FirstProductRow) % 2 == 1;
+            setSize(m_sheet, r, all, second ? m_options.totals : m_options.general);
+            m_sheet.setHorizontalAlignment(Range::cell(r, all), sheets::HAlign::Right);
+            static_cast<void>(m_sheet.setFormulaLocal(r, all, u"=СУММ("_s + terms.join(u'+') + u')'));
+        }
+    }
+    if (!m_products.empty())
+        m_sheet.setWrap({ FirstProductRow, 8, lastProductRow(), 9 }, true);
+    for (int c = FirstDishColumn; c < p; ++c)
+        m_sheet.setColumnWidth(c, 5.5);
+    m_sheet.autoFitColumns(p, lastColumn());
+}
+
+bool CookForm::title()
+{
+    auto menu = Sql::select(m_db, u"SELECT nom, ddate FROM day_menu WHERE id = ?"_s, { m_request.dayMenuId });
+    if (!menu || !menu->next())
+        return false;
+    mergeCells(m_sheet, 2, 3, 3, m_code);
+    const Range cell = Range::cell(2, 3);
+    m_sheet.setHorizontalAlignment(cell, sheets::HAlign::Center);
+    m_sheet.setBold(cell, true);
+    m_sheet.setValue(2, 3,
+        QString(u"'МЕНЮ-ТРЕБОВАНИЕ №"_s + menu->value(0).toString() + u" на "_s
+            + Sql::toDate(menu->value(1)).toString(u"dd.MM.yyyy"_s)));
+    return true;
+}
+
+} // namespace
+
+bool FillMenuReqForCook(
+    Session& session, sheets::Workbook& book, const MenuReqPrintRequest& request, const MenuReqPrintOptions& options)
+{
+    if (!session.db() || !session.settings)
+        return false;
+    sheets::Worksheet* sheet = book.sheet(u"Лист1"_s);
+    return CookForm(session, sheet ? *sheet : book.activeSheet(), request, options).fill();
+}
+
+QString PrintMenuReqForCook(Session& session, const MenuReqPrintRequest& request)
+{
+    return RunMenuReqPrint(session, u"Меню-требование"_s, u"Меню-требование для повара на "_s, request.dayMenuId,
+        [&](sheets::Workbook& book) {
+            return FillMenuReqForCook(session, book, request, ReadMenuReqPrintOptions(*session.settings, 11));
+        });
+}

@@ -1,0 +1,255 @@
+#include "menureq/MenuReqPrintData.h"
+
+#include "common/Database.h"
+#include "common/Prompt.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "reference/ReportConvention.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+using sheets::Range;
+
+namespace menureqprint {
+
+const QString Progress = u"Идет создание печатной формы меню-требования..."_s;
+
+void setSize(sheets::Worksheet& sheet, int row, int column, const std::optional<double>& size)
+{
+    if (size)
+        sheet.setFontSize(Range::cell(row, column), *size);
+}
+
+void mergeCells(sheets::Worksheet& sheet, int top, int left, int bottom, int right)
+{
+    sheet.merge(Range::spanning(top, left, bottom, right));
+}
+
+bool EaterCaptions::load(Database& db)
+{
+    const LookupResult both = LookupValue(&db, u"SELECT tipAndtip FROM INF LIMIT 1"_s, u"tipAndtip"_s);
+    if (both.failed())
+        return false;
+    const bool withMenu = both.hasValue() && Sql::toBool(both.value());
+    return Sql::forEachRow(db,
+        u"SELECT t.id, t.shname, m.tname FROM type_eating t LEFT JOIN type_menu m ON m.id = t.id_type_menu"_s, {},
+        [&](const QSqlQuery& q) {
+            QString caption = q.value(1).toString();
+            if (withMenu)
+                caption += u". "_s + q.value(2).toString();
+            m_captions.insert(q.value(0).toLongLong(), caption);
+        });
+}
+
+FormFrame::FormFrame(
+    Session& session, sheets::Worksheet& sheet, const MenuReqPrintRequest& request, const MenuReqPrintOptions& options)
+    : m_session(session)
+    , m_db(*session.db())
+    , m_sheet(sheet)
+    , m_request(request)
+    , m_options(options)
+    , m_byMeals(request.menuTypeStatus != 1)
+{
+}
+
+void FormFrame::status(const QString& percent)
+{
+    if (m_session.prompt)
+        m_session.prompt->status(Progress + percent);
+}
+
+std::optional<std::vector<EaterType>> EaterTypes(Database& db, qint64 dayMenu)
+{
+    std::vector<EaterType> types;
+    const bool ok = Sql::forEachRow(db,
+        u"SELECT id, max(q1) FROM (SELECT t.id, sum(qe.quantity) AS q1 FROM type_eating t, quantity_eating qe, "
+        u"day_menu_point dmp WHERE qe.id_type_eating = t.id AND dmp.id_day_menu = ? "
+        u"AND dmp.id = qe.id_day_menu_point AND qe.quantity > 0 GROUP BY t.id, dmp.id_eating, dmp.id_card_recipe) "
+        u"GROUP BY id ORDER BY id"_s,
+        { dayMenu }, [&](const QSqlQuery& q) {
+            types.push_back({ q.value(0).toLongLong(), q.value(1).toDouble() });
+        });
+    if (!ok)
+        return std::nullopt;
+    return types;
+}
+
+std::optional<std::vector<DishRow>> DishRows(
+    Database& db, const MenuReqPrintRequest& request, const QString& order, bool allowanceOnly)
+{
+    std::vector<DishRow> rows;
+    auto add = [&](const QSqlQuery& q) {
+        rows.push_back({ q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toLongLong(), q.value(3).toString(),
+            q.value(4).toLongLong(), q.value(5).toDouble() });
+    };
+    bool ok = false;
+    if (request.menuTypeStatus != 1) {
+        ok = Sql::forEachRow(db,
+            u"SELECT DISTINCT e.id, e.ename, c.id, c.cname, t.id, m.output FROM menutr_point m "
+            u"JOIN card_recipes c ON c.id = m.id_card JOIN eating e ON e.id = m.id_eating "
+            u"JOIN type_eating t ON t.id = m.id_type_eating WHERE m.IDM = ?"_s
+                + (allowanceOnly ? u" AND t.status <> 0"_s : QString()) + u" ORDER BY e.id, "_s + order
+                + u", m.output"_s,
+            { request.menuReqId }, add);
+    } else {
+        // A dish served at two meals is one row: its lines and eaters are added.
+        ok = Sql::forEachRow(db,
+            u"SELECT DISTINCT e.id, e.tname, c.id, c.cname, t.id, o.output1 FROM day_menu_point dmp "
+            u"JOIN card_recipes c ON c.id = dmp.id_card_recipe JOIN type_meal e ON e.id = c.id_type_meal "
+            u"JOIN quantity_eating qe ON qe.id_day_menu_point = dmp.id JOIN type_eating t ON t.id = qe.id_type_eating "
+            u"JOIN output o ON o.id_card_recipe = c.id AND o.id_type_eating = t.id "
+            u"WHERE dmp.id_day_menu = ? AND qe.quantity <> 0 ORDER BY e.id, "_s
+                + order,
+            { request.dayMenuId }, add);
+    }
+    if (!ok)
+        return std::nullopt;
+    return rows;
+}
+
+std::optional<std::optional<double>> Portions(
+    Database& db, qint64 dayMenu, qint64 dish, std::optional<qint64> meal, std::optional<qint64> type)
+{
+    QString sql = u"SELECT sum(qe.quantity) AS q FROM quantity_eating qe JOIN day_menu_point d "
+                  u"ON d.id = qe.id_day_menu_point WHERE d.id_day_menu = ? AND d.id_card_recipe = ? "
+                  u"AND qe.quantity > 0"_s;
+    QVariantList params { dayMenu, dish };
+    if (meal) {
+        sql += u" AND d.id_eating = ?"_s;
+        params << *meal;
+    }
+    if (type) {
+        sql += u" AND qe.id_type_eating = ?"_s;
+        params << *type;
+    }
+    const LookupResult portions = LookupValue(&db, sql, u"q"_s, params);
+    if (portions.failed())
+        return std::nullopt;
+    return portions.hasValue() ? std::optional<double>(portions.number(0)) : std::nullopt;
+}
+
+std::optional<std::map<qint64, Quantity>> RowQuantities(
+    Database& db, const MenuReqPrintRequest& request, const DishRow& row)
+{
+    const QString perPortion = request.gross ? u"kol"_s : u"kolN"_s;
+    const QString allPortions = request.gross ? u"kolv"_s : u"kolNv"_s;
+    QString sql = u"SELECT id_product, "_s + perPortion + u", "_s + allPortions
+        + u" FROM menutr_point WHERE IDM = ? AND id_type_eating = ? AND id_card = ?"_s;
+    QVariantList params { request.menuReqId, row.type, row.dish };
+    if (request.menuTypeStatus != 1) {
+        sql += u" AND id_eating = ? AND output = ?"_s;
+        params << row.group << row.output;
+    }
+    sql += u" ORDER BY IDMP"_s;
+    std::map<qint64, Quantity> byProduct;
+    if (!Sql::forEachRow(db, sql, params, [&](const QSqlQuery& q) {
+            Quantity& quantity = byProduct[q.value(0).toLongLong()];
+            if (!q.value(1).isNull())
+                quantity.perPortion = q.value(1).toDouble();
+            if (!q.value(2).isNull())
+                quantity.allPortions = quantity.allPortions.value_or(0) + q.value(2).toDouble();
+        }))
+        return std::nullopt;
+    return byProduct;
+}
+
+void WriteQuantity(sheets::Worksheet& sheet, int row, int column, int secondRow, int secondColumn,
+    const Quantity& quantity, const MenuReqPrintOptions& options, const std::optional<double>& secondSize)
+{
+    setSize(sheet, row, column, options.general);
+    if (!options.perPortion) {
+        if (quantity.allPortions)
+            sheet.setValue(row, column, *quantity.allPortions);
+        sheet.setBold(Range::cell(row, column), true);
+        setSize(sheet, row, column, options.allPortions);
+    } else {
+        if (quantity.perPortion)
+            sheet.setValue(row, column, *quantity.perPortion);
+        if (quantity.allPortions)
+            sheet.setValue(secondRow, secondColumn, *quantity.allPortions);
+        const Range second = Range::cell(secondRow, secondColumn);
+        sheet.setHorizontalAlignment(second, sheets::HAlign::Right);
+        sheet.setBold(second, true);
+        setSize(sheet, secondRow, secondColumn, secondSize);
+    }
+    sheet.setHorizontalAlignment(Range::cell(row, column), sheets::HAlign::Right);
+}
+
+std::optional<std::vector<PrintedProduct>> PrintedProducts(Database& db, qint64 menuReq, bool byCode)
+{
+    std::vector<PrintedProduct> products;
+    const bool ok = Sql::forEachRow(db,
+        u"SELECT DISTINCT p.id, trim(p.pname), trim(e.ename), trim(p.schif) FROM menutr_point m "
+        u"JOIN products p ON p.id = m.id_product LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer WHERE m.IDM = ? "
+        u"ORDER BY "_s
+            + (byCode ? u"trim(p.schif), "_s : QString()) + u"trim(p.pname), p.id"_s,
+        { menuReq }, [&](const QSqlQuery& q) {
+            products.push_back(
+                { q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString() });
+        });
+    if (!ok)
+        return std::nullopt;
+    return products;
+}
+
+namespace {
+
+QString startMenuReqPrint(Session& session, const QString& templateName, qint64 dayMenu)
+{
+    Prompt& prompt = *session.prompt;
+    prompt.status(Progress);
+    const QString path = ReportTemplatePath(session.folder, templateName);
+    if (!QFileInfo::exists(path)) {
+        prompt.message(u"Шаблон Меню-требования не найден! Он должен находиться в файле \""_s
+                + ReportTemplateFileName(templateName) + u"\" в папке \"Шаблоны\". Печать невозможна"_s,
+            Prompt::Icon::Warning);
+        return {};
+    }
+    const auto types = CountRows(session.db(),
+        u"SELECT DISTINCT t.shname, t.id FROM quantity_eating q JOIN day_menu_point dm ON dm.id = q.id_day_menu_point "
+        u"JOIN type_eating t ON t.id = q.id_type_eating WHERE dm.id_day_menu = ? AND q.quantity > 0"_s,
+        { dayMenu });
+    if (!types) {
+        prompt.message(u"Не удалось прочитать меню на день."_s, Prompt::Icon::Warning);
+        return {};
+    }
+    if (*types == 0) {
+        prompt.message(u"Печать невозможна! Нет активных типов довольствующихся!"_s, Prompt::Icon::Warning);
+        return {};
+    }
+    return path;
+}
+
+} // namespace
+
+QString RunMenuReqPrint(Session& session, const QString& templateName, const QString& title, qint64 dayMenu,
+    const std::function<bool(sheets::Workbook&)>& fill)
+{
+    const QString path = startMenuReqPrint(session, templateName, dayMenu);
+    if (path.isEmpty())
+        return {};
+    auto book = StartReportWorkbook(*session.prompt, path, ReportKind::MenuRequirement);
+    if (!fill(*book)) {
+        session.prompt->message(u"Не удалось прочитать меню-требование. Печать невозможна."_s, Prompt::Icon::Warning);
+        return {};
+    }
+    return SaveMenuReqPrint(session, *book, title, dayMenu);
+}
+
+QString SaveMenuReqPrint(Session& session, const sheets::Workbook& book, const QString& title, qint64 dayMenu)
+{
+    const LookupResult date
+        = LookupValue(session.db(), u"SELECT ddate FROM day_menu WHERE id = ?"_s, u"ddate"_s, { dayMenu });
+    const QString folder = ReportResultsFolder(session.folder);
+    const QString fileName = FirstFreeResultName(folder, title + Sql::toDate(date.value()).toString(u"dd.MM.yyyy"_s));
+    if (!SaveReport(*session.prompt, book, folder, fileName, ReportKind::MenuRequirement))
+        return {};
+    return QDir(folder).filePath(fileName);
+}
+
+} // namespace menureqprint

@@ -1,0 +1,127 @@
+// What the printed menu-requirements read of a day menu and its saved menu-requirement, and the
+// frame they share: the guards on the eaters, the template and the save.
+#pragma once
+
+#include "menureq/MenuReqPrint.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Database;
+class Session;
+
+namespace sheets {
+class Workbook;
+class Worksheet;
+} // namespace sheets
+
+namespace menureqprint {
+
+extern const QString Progress;
+
+void setSize(sheets::Worksheet& sheet, int row, int column, const std::optional<double>& size);
+void mergeCells(sheets::Worksheet& sheet, int top, int left, int bottom, int right);
+
+// A type of eaters as the forms caption it: its short name, or with the organisation's switch
+// tipAndtip its short name, ". " and the name of its type of menu.
+class EaterCaptions {
+public:
+    [[nodiscard]] bool load(Database& db);
+    QString caption(qint64 type) const { return m_captions.value(type); }
+
+private:
+    QHash<qint64, QString> m_captions;
+};
+
+struct EaterType {
+    qint64 id = 0;
+    double eaters = 0;
+};
+
+// The types of eaters with eaters in the day menu, in the order of their ids, each with the largest
+// number of its eaters at one dish of one meal (summed over the departments).
+[[nodiscard]] std::optional<std::vector<EaterType>> EaterTypes(Database& db, qint64 dayMenu);
+
+// One dish served to one type of eaters in a group: the meal (by meals) or the dish category.
+struct DishRow {
+    qint64 group = 0;
+    QString groupName;
+    qint64 dish = 0;
+    QString dishName;
+    qint64 type = 0;
+    double output = 0;
+};
+
+// By meals, one row per meal, dish, output and type of eaters of the saved lines (types on the
+// allowance only when asked); by dish categories, one row per category, dish and type of eaters with
+// eaters in the day menu and an output. Ordered by the group, then `order` (fixed SQL over c and t).
+[[nodiscard]] std::optional<std::vector<DishRow>> DishRows(
+    Database& db, const MenuReqPrintRequest& request, const QString& order, bool allowanceOnly);
+
+// What a form holds while it fills its sheet.
+class FormFrame {
+public:
+    FormFrame(Session& session, sheets::Worksheet& sheet, const MenuReqPrintRequest& request,
+        const MenuReqPrintOptions& options);
+
+protected:
+    void general(int row, int column) { setSize(m_sheet, row, column, m_options.general); }
+    // The progress text with a percentage.
+    void status(const QString& percent);
+
+    Session& m_session;
+    Database& m_db;
+    sheets::Worksheet& m_sheet;
+    const MenuReqPrintRequest& m_request;
+    const MenuReqPrintOptions& m_options;
+    // The day menu's type of menu is arranged by meals (otherwise by dish categories).
+    const bool m_byMeals;
+    EaterCaptions m_captions;
+};
+
+// The eaters of the dish in the day menu, every row of eaters counted once: of one type or all, at
+// one meal or all. nullopt on failure; an empty value when there is none.
+[[nodiscard]] std::optional<std::optional<double>> Portions(
+    Database& db, qint64 dayMenu, qint64 dish, std::optional<qint64> meal, std::optional<qint64> type);
+
+struct Quantity {
+    std::optional<double> perPortion;
+    std::optional<double> allPortions;
+};
+
+// The quantities of the saved lines of a dish row per product: the quantity for all portions added
+// over the lines (a dish standing twice), the one per portion of the last line.
+[[nodiscard]] std::optional<std::map<qint64, Quantity>> RowQuantities(
+    Database& db, const MenuReqPrintRequest& request, const DishRow& row);
+
+// Writes a product's quantities of a dish: with one cell per product the quantity for all portions
+// (bold, size `allPortions`) in (row, column); otherwise the quantity per portion there and the one
+// for all portions (bold, right, size `secondSize`) in `second`. Sizes by the general size first.
+void WriteQuantity(sheets::Worksheet& sheet, int row, int column, int secondRow, int secondColumn,
+    const Quantity& quantity, const MenuReqPrintOptions& options, const std::optional<double>& secondSize);
+
+struct PrintedProduct {
+    qint64 id = 0;
+    QString name, unit, code;
+};
+
+// Every product with a line in the menu-requirement, one without a unit row among them, by trimmed
+// name (or code).
+[[nodiscard]] std::optional<std::vector<PrintedProduct>> PrintedProducts(Database& db, qint64 menuReq, bool byCode);
+
+// The frame of a form: its template exists and some type of eaters has eaters (the messages of both),
+// the workbook from the template, the form filled by `fill`, the save under "<title><date of the day
+// menu>" with the closing messages. The saved file's path, or empty.
+QString RunMenuReqPrint(Session& session, const QString& templateName, const QString& title, qint64 dayMenu,
+    const std::function<bool(sheets::Workbook&)>& fill);
+
+// The save under "<title><date of the day menu>" with the closing messages; the path, or empty.
+QString SaveMenuReqPrint(Session& session, const sheets::Workbook& book, const QString& title, qint64 dayMenu);
+
+} // namespace menureqprint

@@ -1,0 +1,155 @@
+#include "menureq/ui/MenuReqPrintCommands.h"
+
+#include "common/Prompt.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "menureq/MenuReqIssueDocuments.h"
+#include "menureq/MenuReqPrint.h"
+#include "menureq/MenuReqSheet.h"
+#include "menureq/ui/MenuReqPrintForms.h"
+#include "menureq/ui/frmHPos.h"
+#include "reference/ReportConvention.h"
+
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::function<bool(const QString&)>& opener()
+{
+    static std::function<bool(const QString&)> open;
+    return open;
+}
+
+// The organisation's printed form of the menu-requirement (INF.schab); 0 when it cannot be read.
+int chosenForm(Session& session)
+{
+    return static_cast<int>(LookupValue(session.db(), u"SELECT schab FROM INF LIMIT 1"_s, u"schab"_s).number(0));
+}
+
+// The request of the window's saved menu-requirement. The forms read the saved lines, so changes not
+// yet saved are saved first when the person wants them printed; nullopt when nothing is to print.
+std::optional<MenuReqPrintRequest> savedRequest(const MenuReqPrintContext& context)
+{
+    Session& session = *context.session;
+    Prompt& prompt = *session.prompt;
+    auto* window = qobject_cast<frmHPos*>(context.owner);
+    qint64 saved = context.savedMenuReqId;
+    if (window && window->changed()) {
+        const Prompt::Answer answer
+            = prompt.ask(u"Меню-требование изменено. Сохранить изменения перед печатью? \"Да\" - сохранить и "
+                         u"печатать, \"Нет\" - печатать сохраненное меню-требование, \"Отмена\" - не печатать."_s,
+                Prompt::Buttons::YesNoCancel, Prompt::Icon::Question);
+        if (answer == Prompt::Answer::Cancel)
+            return std::nullopt;
+        if (answer == Prompt::Answer::Yes) {
+            window->saveCommand();
+            // The save may have been refused, or the window closed after an expense.
+            if (window->changed())
+                return std::nullopt;
+            saved = window->savedMenuReqId();
+        }
+    }
+    if (saved <= 0) {
+        prompt.message(
+            u"Меню-требование не сохранено. Сохраните меню-требование, после чего его можно будет распечатать."_s,
+            Prompt::Icon::Warning);
+        return std::nullopt;
+    }
+    MenuReqPrintRequest request;
+    request.dayMenuId = context.dayMenu;
+    request.menuReqId = saved;
+    const LookupResult status = LookupValue(session.db(),
+        u"SELECT m.status FROM day_menu d JOIN type_menu m ON m.id = d.id_type_menu WHERE d.id = ?"_s, u"status"_s,
+        { context.dayMenu });
+    request.menuTypeStatus = static_cast<int>(status.number(2));
+    const LookupResult date
+        = LookupValue(session.db(), u"SELECT ddate FROM day_menu WHERE id = ?"_s, u"ddate"_s, { context.dayMenu });
+    const QDate menuDate = Sql::toDate(date.value());
+    const qint64 store = context.store;
+    request.costPerEater = [&session, dayMenu = context.dayMenu, menuDate, saved, store](qint64 type) {
+        return MenuReqPrintCost(session, dayMenu, type, menuDate, saved, store).value_or(0);
+    };
+    return request;
+}
+
+void show(Session& session, const QString& path)
+{
+    if (!path.isEmpty() && opener() && session.settings && OpenSavedReports(*session.settings))
+        static_cast<void>(opener()(path)); // the file is saved; a desktop without a program for it shows nothing
+}
+
+// The menu-requirement in the organisation's form. The numbered-template and OKUD 0504202 forms are
+// not made by this program: their organisations get the form by products.
+void printMenuRequirement(Session& session, const MenuReqPrintRequest& request, bool gross)
+{
+    MenuReqPrintRequest r = request;
+    r.gross = gross;
+    show(session, PrintMenuReqByProducts(session, r));
+}
+
+void printDocument(Session& session, IssueDocument document, const MenuReqPrintRequest& request, bool withCosts = true)
+{
+    show(session, PrintIssueDocument(session, document, request, withCosts));
+}
+
+void install(const char* key, std::function<void(Session&, const MenuReqPrintRequest&)> form)
+{
+    InstallMenuReqPrintForm(QString::fromUtf8(key), [form = std::move(form)](const MenuReqPrintContext& context) {
+        if (!context.session || !context.session->db())
+            return;
+        const auto request = savedRequest(context);
+        if (request)
+            form(*context.session, *request);
+    });
+}
+
+} // namespace
+
+void InstallMenuReqPrintCommands(std::function<bool(const QString&)> open)
+{
+    opener() = std::move(open);
+    install("keyVse", [](Session& session, const MenuReqPrintRequest& request) {
+        if (chosenForm(session) == 3) {
+            printDocument(session, IssueDocument::MenuLayout, request);
+            printDocument(session, IssueDocument::Requirement, request);
+        } else {
+            printMenuRequirement(session, request, false);
+        }
+        printDocument(session, IssueDocument::Distribution, request);
+        session.prompt->message(u"Печатные формы документов на выдачу продуктов выполнены и сохранена в  \""_s
+                + QDir::toNativeSeparators(ReportResultsFolder(session.folder)) + u"\"."_s,
+            Prompt::Icon::Information);
+    });
+    install("keyVedPorc", [](Session& session, const MenuReqPrintRequest& request) {
+        printDocument(session, IssueDocument::MenuLayout, request);
+    });
+    install("keyTreb", [](Session& session, const MenuReqPrintRequest& request) {
+        if (chosenForm(session) == 3)
+            printDocument(session, IssueDocument::Requirement, request);
+        else
+            printMenuRequirement(session, request, true);
+    });
+    install("keyVedRasd", [](Session& session, const MenuReqPrintRequest& request) {
+        printDocument(session, IssueDocument::Distribution, request);
+    });
+    install("keySvodPorc", [](Session& session, const MenuReqPrintRequest& request) {
+        printDocument(session, IssueDocument::Summary, request);
+    });
+    for (const auto& [key, gross] : { std::pair { "keyPrintPovar", false }, std::pair { "keyPrintPovarBrut", true } })
+        install(key, [gross = gross](Session& session, const MenuReqPrintRequest& request) {
+            MenuReqPrintRequest r = request;
+            r.gross = gross;
+            show(session, PrintMenuReqForCook(session, r));
+        });
+    install("keyRodM", [](Session& session, const MenuReqPrintRequest& request) {
+        printDocument(session, IssueDocument::DayMenu, request, true);
+    });
+    install("keyRodM1", [](Session& session, const MenuReqPrintRequest& request) {
+        const bool withCosts = session.prompt->ask(u"Печатать меню со стоимостью блюд?"_s, Prompt::Buttons::YesNo,
+                                   Prompt::Icon::Question)
+            == Prompt::Answer::Yes;
+        printDocument(session, IssueDocument::DayMenu, request, withCosts);
+    });
+}

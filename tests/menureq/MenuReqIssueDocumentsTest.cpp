@@ -1,0 +1,135 @@
+// The composition of dishes and the documents of the day's food issue.
+#include "menureq/MenuReqIssueDocuments.h"
+#include "MenuReqPrintFixture.h"
+#include "menureq/DishComposition.h"
+#include "sheets/Workbook.h"
+#include "sheets/XlsxReader.h"
+#include "support/ReferenceData.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class IssueDocumentsTest : public MenuReqPrintTest {
+protected:
+    IssueDocumentsTest()
+    {
+        for (const auto& [product, price] : { std::pair { potato, 30.0 }, { milk, 60.0 }, { egg, 8.0 } })
+            EXPECT_TRUE(Sql::execute(*db, u"UPDATE products SET plpris = ? WHERE id = ?"_s, { price, product }));
+        // Without store accounting the planned prices count.
+        EXPECT_TRUE(Sql::execute(*db, u"UPDATE INF SET VestSkl = 0"_s));
+    }
+    std::unique_ptr<sheets::Workbook> document(IssueDocument which, const MenuReqPrintRequest& r)
+    {
+        auto book = std::make_unique<sheets::Workbook>();
+        EXPECT_TRUE(FillIssueDocument(env.session(), *book, which, r, true));
+        return book;
+    }
+};
+
+// Planned prices per unit: potato 30 per kg, milk 60 per kg, egg 8 a piece.
+TEST_F(IssueDocumentsTest, TheRequirementPricesTheGrossQuantities)
+{
+    const qint64 menu = dayMenu(D, 10, 4);
+    const auto book = document(IssueDocument::Requirement, request(menu, saved(menu), true));
+    const sheets::Worksheet& s = book->sheet(0);
+    EXPECT_EQ(s.value(1, 1), u"Требование на выдачу продуктов на 10.03.2026"_s);
+    const std::vector<std::tuple<int, QString, double, double>> rows { { 6, u"Картофель"_s, 4.5, 135 },
+        { 7, u"Молоко"_s, 0.6, 36 }, { 8, u"Яйцо"_s, 15, 120 } };
+    for (const auto& [row, name, quantity, sum] : rows) {
+        EXPECT_EQ(s.value(row, 2), name);
+        EXPECT_DOUBLE_EQ(number(s, row, 5), quantity) << row;
+        EXPECT_DOUBLE_EQ(number(s, row, 7), sum) << row;
+    }
+    EXPECT_DOUBLE_EQ(number(s, 9, 7), 291);
+}
+
+TEST_F(IssueDocumentsTest, TheDayMenuWithCostsAndTheEaters)
+{
+    const qint64 menu = dayMenu(D, 10, 4);
+    const MenuReqPrintRequest r = request(menu, saved(menu), true);
+    const auto day = document(IssueDocument::DayMenu, r);
+    const sheets::Worksheet& s = day->sheet(0);
+    // The dish's caption, then its products net for both types: potato 2.4 + 1.2 kg, milk 0.6 kg, 15 eggs.
+    EXPECT_EQ(s.value(6, 1), u"Завтрак"_s);
+    EXPECT_EQ(s.value(6, 2), u"Пюре"_s);
+    EXPECT_EQ(number(s, 6, 4), 14.0);
+    EXPECT_DOUBLE_EQ(number(s, 6, 8), 18.86); // 264 / 14
+    EXPECT_DOUBLE_EQ(number(s, 6, 9), 264);
+    EXPECT_EQ(s.value(7, 2), u"     Картофель"_s);
+    EXPECT_DOUBLE_EQ(number(s, 7, 6), 0.24); // the kids' portion
+    EXPECT_DOUBLE_EQ(number(s, 7, 7), 3.6);
+    EXPECT_DOUBLE_EQ(number(s, 7, 9), 108);
+    EXPECT_DOUBLE_EQ(number(s, 9, 7), 15);
+    EXPECT_DOUBLE_EQ(number(s, 10, 9), 264);
+
+    const auto summary = document(IssueDocument::Summary, r);
+    const sheets::Worksheet& t = summary->sheet(0);
+    EXPECT_EQ(t.value(5, 2), u"Завтрак"_s);
+    EXPECT_EQ(t.value(6, 1), u"Д"_s);
+    for (const auto& [row, column, expected] :
+        { std::tuple { 6, 2, 10.0 }, { 6, 3, 10.0 }, { 7, 2, 4.0 }, { 8, 2, 14.0 }, { 8, 3, 14.0 } })
+        EXPECT_DOUBLE_EQ(number(t, row, column), expected) << row << "," << column;
+
+    const auto distribution = document(IssueDocument::Distribution, r);
+    const sheets::Worksheet& u = distribution->sheet(0);
+    EXPECT_EQ(u.value(7, 3), u"П"_s);
+    EXPECT_DOUBLE_EQ(number(u, 7, 4), 250);
+    EXPECT_DOUBLE_EQ(number(u, 8, 5), 14);
+}
+
+// A nested sauce whose recipe holds a line without a product and, by mistake, the dish itself; its
+// salt is kept in grams at 4 per kilogram.
+TEST_F(IssueDocumentsTest, TheCompositionOfANestedDishFromTheRecipe)
+{
+    const qint64 gram = InsertRow(*db, u"ed_izmer"_s, { { u"ename"_s, u"г"_s }, { u"koef"_s, 1 } });
+    const qint64 salt = InsertRow(
+        *db, u"products"_s, { { u"pname"_s, u"Соль"_s }, { u"id_ed_izmer"_s, gram }, { u"plpris"_s, 0.004 } });
+    const qint64 sauce = InsertRow(*db, u"card_recipes"_s, { { u"cname"_s, u"Соус"_s } });
+    auto line = [&](qint64 card, qint64 target, bool nested, double gross, double net) {
+        InsertRow(*db, u"recipes"_s,
+            { { u"id_card_recipes"_s, card }, { u"id_product"_s, target }, { u"brutto"_s, gross }, { u"netto"_s, net },
+                { u"isCard"_s, nested ? -1 : 0 }, { u"isVariant"_s, 0 }, { u"isComment"_s, 0 } });
+    };
+    line(dish, sauce, true, 20, 20);
+    line(sauce, 0, false, 10, 10);
+    line(sauce, salt, false, 50, 50);
+    line(sauce, dish, true, 5, 5);
+    const qint64 menu = dayMenu(D, 10, 4);
+    sheets::Workbook book;
+    DishCompositionWriter writer(env.session(), book.sheet(0), menu, 0, false, true);
+    ASSERT_TRUE(writer.prepare());
+    const auto written = writer.write(2, dish, breakfast, { { kids, 10 } }, false);
+    ASSERT_TRUE(written);
+    const sheets::Worksheet& s = book.sheet(0);
+    // 200 g a portion: potato 300 g, milk 40 g, one egg; the sauce 40 g, its salt 20 g.
+    const std::vector<std::tuple<int, double, double, double>> rows { { 2, 0.3, 3, 90 }, { 3, 0.04, 0.4, 24 },
+        { 4, 1, 10, 80 }, { 6, 20, 200, 0.8 } };
+    for (const auto& [row, portion, all, sum] : rows) {
+        EXPECT_DOUBLE_EQ(number(s, row, 6), portion) << row;
+        EXPECT_DOUBLE_EQ(number(s, row, 7), all) << row;
+        EXPECT_DOUBLE_EQ(number(s, row, 9), sum) << row;
+    }
+    EXPECT_EQ(s.value(5, 2), u"Соус Вложенное блюдо"_s);
+    EXPECT_DOUBLE_EQ(number(s, 5, 10), 0.4);
+    EXPECT_EQ(written->nextRow, 7);
+    EXPECT_DOUBLE_EQ(written->sum, 194.8);
+}
+
+TEST_F(IssueDocumentsTest, AnIssueDocumentIsSavedUnderItsTitle)
+{
+    const qint64 menu = dayMenu(D, 10, 4);
+    const QString path = PrintIssueDocument(env.session(), IssueDocument::Summary, request(menu, saved(menu), true));
+    EXPECT_EQ(QFileInfo(path).fileName(), u"Сводные сведения (порционник) на 10.03.2026.xlsx"_s);
+    const auto book = sheets::readXlsx(path);
+    ASSERT_TRUE(book);
+    EXPECT_DOUBLE_EQ(number(book->sheet(0), 8, 3), 14);
+    const auto shown = LibreOfficeCells(path);
+    if (!shown)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    EXPECT_EQ(cellOf(*shown, 8, 3), u"14"_s);
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+// A saved menu-requirement of the store fixture's day menu, and the request that prints it.
+#pragma once
+
+#include "common/Database.h"
+#include "common/Sql.h"
+#include "menureq/MenuReqPrint.h"
+#include "menureq/MenuRequirement.h"
+#include "sheets/Worksheet.h"
+#include "support/StoreFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <optional>
+
+inline const QDate D(2026, 3, 10);
+
+class MenuReqPrintTest : public ::testing::Test, public StoreFixture {
+protected:
+    // The day menu's menu-requirement built and saved as the window saves it.
+    qint64 saved(qint64 menu)
+    {
+        const auto copy = ComputeMenuRequirement(env.session(), menu);
+        EXPECT_TRUE(copy);
+        MenuReqSaveRequest save;
+        save.dayMenuId = menu;
+        save.workId = copy ? copy->workId : 0;
+        save.byMeals = true;
+        const auto id = SaveMenuRequirement(*db, save);
+        EXPECT_TRUE(id);
+        return id.value_or(0);
+    }
+    MenuReqPrintRequest request(qint64 menu, qint64 menuReq, bool gross)
+    {
+        MenuReqPrintRequest r;
+        r.dayMenuId = menu;
+        r.menuReqId = menuReq;
+        r.menuTypeStatus = 2;
+        r.gross = gross;
+        r.costPerEater = [this](qint64 type) { return type == kids ? 12.5 : 20.0; };
+        return r;
+    }
+    // The form filled into a blank workbook.
+    std::unique_ptr<sheets::Workbook> form(const MenuReqPrintRequest& r, const MenuReqPrintOptions& options = {})
+    {
+        auto book = std::make_unique<sheets::Workbook>();
+        EXPECT_TRUE(FillMenuReqByProducts(env.session(), *book, r, options));
+        return book;
+    }
+    static double number(const sheets::Worksheet& sheet, int row, int column)
+    {
+        return sheet.value(row, column).toDouble();
+    }
+};
+
+// The cells of the first sheet of a written workbook as LibreOffice shows them (converted to CSV);
+// nullopt when LibreOffice is not installed.
+inline std::optional<QList<QStringList>> LibreOfficeCells(const QString& path)
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
+    if (office.isEmpty())
+        return std::nullopt;
+    QTemporaryDir dir;
+    QProcess process;
+    process.start(office,
+        { QStringLiteral("--headless"),
+            QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+            QStringLiteral("--convert-to"), QStringLiteral("csv"), QStringLiteral("--outdir"), dir.path(), path });
+    EXPECT_TRUE(process.waitForFinished(120000));
+    QFile csv(QDir(dir.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".csv")));
+    EXPECT_TRUE(csv.open(QIODevice::ReadOnly));
+    QList<QStringList> rows;
+    for (const QString& line : QString::fromUtf8(csv.readAll()).split(u'\n'))
+        rows.append(line.split(u','));
+    return rows;
+}
+
+// The shown text of (row, column), counted from 1; empty outside the converted cells.
+inline QString cellOf(const QList<QStringList>& rows, int row, int column)
+{
+    if (row < 1 || row > rows.size() || column < 1 || column > rows.at(row - 1).size())
+        return {};
+    return rows.at(row - 1).at(column - 1).trimmed();
+}

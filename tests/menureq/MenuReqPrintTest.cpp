@@ -1,0 +1,341 @@
+// The printed menu-requirement by products, from a saved menu-requirement of the store fixture.
+#include "menureq/MenuReqPrint.h"
+#include "MenuReqPrintFixture.h"
+#include "common/Database.h"
+#include "common/Settings.h"
+#include "common/Sql.h"
+#include "menureq/MenuRequirement.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "sheets/XlsxReader.h"
+#include "sheets/XlsxWriter.h"
+#include "support/ReferenceData.h"
+#include "support/StoreFixture.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Kids 10 portions of 200 g, staff 4 of 250 g; 100 g of the dish: potato 150 g gross, 120 g net,
+// milk 20 g, egg 25 g (a piece is 50 g). Products by name: Картофель, Молоко, Яйцо in columns 8, 10, 12.
+TEST_F(MenuReqPrintTest, QuantitiesAndTotalsByTypesOfEaters)
+{
+    const qint64 menu = dayMenu(D, 10, 4);
+    const qint64 idm = saved(menu);
+    for (const auto& [gross, kidsPotato, kidsPotatoAll, staffPotatoAll] :
+        { std::tuple { true, 300.0, 3.0, 1.5 }, std::tuple { false, 240.0, 2.4, 1.2 } }) {
+        SCOPED_TRACE(gross);
+        const auto book = form(request(menu, idm, gross));
+        const sheets::Worksheet& s = book->sheet(0);
+        // Rows 18 (kids) and 19 (staff) under the meal, the codes in row 20, totals in 21 to 23.
+        EXPECT_EQ(s.value(18, 3), u"Завтрак"_s);
+        EXPECT_EQ(s.value(18, 4), u"Д"_s);
+        EXPECT_EQ(s.value(19, 4), u"П"_s);
+        EXPECT_EQ(s.value(18, 5), u"Пюре"_s);
+        EXPECT_EQ(number(s, 18, 6), 10.0);
+        EXPECT_EQ(number(s, 19, 6), 4.0);
+        EXPECT_EQ(number(s, 19, 7), 250.0);
+        EXPECT_EQ(s.value(15, 8), u"Картофель"_s);
+        EXPECT_EQ(s.value(16, 8), u"кг"_s);
+        EXPECT_EQ(s.value(15, 12), u"Яйцо"_s);
+        EXPECT_EQ(number(s, 18, 8), kidsPotato);
+        EXPECT_EQ(number(s, 18, 9), kidsPotatoAll);
+        EXPECT_EQ(number(s, 19, 9), staffPotatoAll);
+        EXPECT_EQ(number(s, 18, 13), 10.0); // eggs for all kids
+        EXPECT_EQ(number(s, 19, 13), 5.0); // 62.5 g a portion: whole pieces rounded up
+        EXPECT_EQ(s.value(20, 3), u"Шифр продукта"_s);
+        EXPECT_EQ(s.value(21, 4), u"Д"_s);
+        EXPECT_EQ(s.value(23, 4), u"Всего"_s);
+        EXPECT_DOUBLE_EQ(number(s, 21, 9), kidsPotatoAll);
+        EXPECT_DOUBLE_EQ(number(s, 22, 9), staffPotatoAll);
+        EXPECT_DOUBLE_EQ(number(s, 23, 9), kidsPotatoAll + staffPotatoAll);
+        EXPECT_DOUBLE_EQ(number(s, 23, 13), 15.0);
+        EXPECT_DOUBLE_EQ(number(s, 23, 11), 0.6); // milk 0.4 + 0.2
+        EXPECT_TRUE(s.format(18, 9).bold);
+    }
+}
+
+TEST_F(MenuReqPrintTest, HeaderBlocksOfTheTypesOfEatersWithCosts)
+{
+    InsertRow(*db, u"PLSTOIM"_s,
+        { { u"id_type_eating"_s, kids }, { u"pldate"_s, Sql::dateValue(D.addDays(-10)) }, { u"stoim"_s, 11 } });
+    // Set after the menu date: not yet in force.
+    InsertRow(*db, u"PLSTOIM"_s,
+        { { u"id_type_eating"_s, kids }, { u"pldate"_s, Sql::dateValue(D.addDays(1)) }, { u"stoim"_s, 99 } });
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET Naim = ?, FamDir = ?, ImDir = ?, OtchDir = NULL, okpo = ?"_s,
+        { u"Больница\r\nг. Тверь"_s, u"Петров"_s, u"иван"_s, u"0123"_s }));
+    const qint64 menu = dayMenu(D, 10, 4, u"7"_s);
+    const auto book = form(request(menu, saved(menu), true));
+    const sheets::Worksheet& s = book->sheet(0);
+    EXPECT_EQ(s.value(1, 2), u"Больница г. Тверь"_s);
+    EXPECT_EQ(s.value(1, 24), u"Петров И."_s);
+    EXPECT_EQ(s.value(4, 20), u"7"_s);
+    EXPECT_EQ(s.value(7, 33), u"0123"_s);
+    EXPECT_EQ(s.value(8, 15).toDate(), D);
+    // Kids in columns 6-7, staff in 8-9, the total block in 10-11.
+    EXPECT_EQ(s.value(6, 6), u"Д"_s);
+    EXPECT_EQ(s.value(6, 10), u"Всего"_s);
+    const std::vector<std::tuple<int, int, double>> cells {
+        { 8, 6, 10 }, { 8, 8, 4 }, { 8, 10, 14 }, // eaters
+        { 10, 6, 11 }, { 10, 8, 0 }, { 10, 10, 11 }, // planned cost of one eater
+        { 13, 6, 110 }, { 13, 8, 0 }, { 13, 10, 110 }, // planned cost of the type
+        { 14, 6, 125 }, { 14, 8, 80 }, { 14, 10, 205 }, // actual cost of the type
+        { 11, 6, 12.5 }, { 11, 8, 20 }, { 11, 10, 14.643 }, // actual per eater: 205 / 14
+        { 12, 18, 110 }, // the planned total
+    };
+    for (const auto& [row, column, expected] : cells)
+        EXPECT_DOUBLE_EQ(number(s, row, column), expected) << row << "," << column;
+}
+
+TEST_F(MenuReqPrintTest, ADishAtTwoMealsAndAProductWithoutAUnit)
+{
+    const qint64 lunch = InsertRow(*db, u"eating"_s, { { u"ename"_s, u"Обед"_s } });
+    const qint64 menu = dayMenu(D, 10, 4);
+    const qint64 point = InsertRow(*db, u"day_menu_point"_s,
+        { { u"id_card_recipe"_s, dish }, { u"id_day_menu"_s, menu }, { u"id_eating"_s, lunch } });
+    InsertRow(*db, u"quantity_eating"_s,
+        { { u"id_day_menu_point"_s, point }, { u"id_type_eating"_s, kids }, { u"quantity"_s, 6 } });
+    const qint64 idm = saved(menu);
+    const qint64 salt = InsertRow(*db, u"products"_s, { { u"pname"_s, u"Соль"_s }, { u"id_ed_izmer"_s, 999 } });
+    InsertRow(*db, u"menutr_point"_s,
+        { { u"IDM"_s, idm }, { u"id_card"_s, dish }, { u"id_eating"_s, lunch }, { u"id_type_eating"_s, kids },
+            { u"id_product"_s, salt }, { u"output"_s, 200 }, { u"kol"_s, 2 }, { u"kolv"_s, 0.012 } });
+    const auto book = form(request(menu, idm, true));
+    const sheets::Worksheet& s = book->sheet(0);
+    // Breakfast: kids, staff; lunch: kids. Products: Картофель, Молоко, Соль, Яйцо.
+    EXPECT_EQ(s.value(20, 3), u"Обед"_s);
+    EXPECT_EQ(number(s, 20, 6), 6.0);
+    EXPECT_DOUBLE_EQ(number(s, 20, 9), 1.8); // potato for 6 lunches
+    EXPECT_EQ(s.value(15, 12), u"Соль"_s);
+    EXPECT_FALSE(s.value(16, 12).isValid());
+    EXPECT_DOUBLE_EQ(number(s, 20, 13), 0.012);
+    // Kids' potato adds both meals; every row counted once.
+    EXPECT_DOUBLE_EQ(number(s, 22, 9), 4.8);
+    EXPECT_DOUBLE_EQ(number(s, 24, 9), 6.3);
+    EXPECT_DOUBLE_EQ(number(s, 24, 13), 0.012);
+}
+
+TEST_F(MenuReqPrintTest, OneMergedColumnPerProductAndGroupingByDishes)
+{
+    const qint64 menu = dayMenu(D, 10, 4);
+    MenuReqPrintOptions options;
+    options.perPortion = false;
+    options.groupByDishes = true;
+    options.allPortions = 12;
+    const auto book = form(request(menu, saved(menu), false), options);
+    const sheets::Worksheet& s = book->sheet(0);
+    EXPECT_EQ(s.value(18, 4), u"Пюре"_s);
+    EXPECT_EQ(s.value(18, 5), u"Д"_s);
+    EXPECT_EQ(s.mergeAt(18, 8), (sheets::Range { 18, 8, 18, 9 }));
+    EXPECT_EQ(number(s, 18, 8), 2.4);
+    EXPECT_EQ(s.format(18, 8).fontSize, 12.0);
+    EXPECT_DOUBLE_EQ(number(s, 23, 8), 3.6);
+}
+
+TEST_F(MenuReqPrintTest, ACategoryMenuDishAtTwoMealsIsOneRowWithBothMeals)
+{
+    const qint64 soups = InsertRow(*db, u"type_meal"_s, { { u"tname"_s, u"Гарниры"_s } });
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE card_recipes SET id_type_meal = ?"_s, { soups }));
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE type_menu SET status = 1"_s));
+    const qint64 lunch = InsertRow(*db, u"eating"_s, { { u"ename"_s, u"Обед"_s } });
+    const qint64 menu = dayMenu(D, 10, 4);
+    const qint64 point = InsertRow(*db, u"day_menu_point"_s,
+        { { u"id_card_recipe"_s, dish }, { u"id_day_menu"_s, menu }, { u"id_eating"_s, lunch } });
+    InsertRow(*db, u"quantity_eating"_s,
+        { { u"id_day_menu_point"_s, point }, { u"id_type_eating"_s, kids }, { u"quantity"_s, 6 } });
+    const auto copy = ComputeMenuRequirement(env.session(), menu);
+    ASSERT_TRUE(copy);
+    MenuReqSaveRequest save;
+    save.dayMenuId = menu;
+    save.workId = copy->workId;
+    const auto idm = SaveMenuRequirement(*db, save);
+    ASSERT_TRUE(idm);
+    MenuReqPrintRequest r = request(menu, *idm, true);
+    r.menuTypeStatus = 1;
+    const auto book = form(r);
+    const sheets::Worksheet& s = book->sheet(0);
+    EXPECT_EQ(s.value(18, 3), u"Гарниры"_s);
+    EXPECT_EQ(number(s, 18, 6), 16.0); // 10 at breakfast and 6 at lunch
+    EXPECT_DOUBLE_EQ(number(s, 18, 9), 4.8);
+    EXPECT_EQ(s.value(20, 3), u"Шифр продукта"_s); // two rows: kids, staff
+    EXPECT_DOUBLE_EQ(number(s, 23, 9), 6.3);
+    // One block of all eaters: the largest meal of each type, added: 10 + 4.
+    EXPECT_EQ(s.value(6, 5), u"Всего"_s);
+    EXPECT_EQ(number(s, 8, 6), 14.0);
+}
+
+TEST_F(MenuReqPrintTest, ThePrintIsSavedUnderTheMenuDateAndRefusedWithoutEaters)
+{
+    const QString templates = QDir(env.folder()).filePath(u"Шаблоны"_s);
+    ASSERT_TRUE(QDir().mkpath(templates));
+    ASSERT_TRUE(sheets::writeXlsx(sheets::Workbook(), QDir(templates).filePath(u"Меню-требованиеПродукты.xlsx"_s)));
+    const qint64 empty = dayMenu(D, 0, 0);
+    EXPECT_TRUE(PrintMenuReqByProducts(env.session(), request(empty, 0, true)).isEmpty());
+    EXPECT_EQ(env.prompt().messageTexts().last(), u"Печать невозможна! Нет активных типов довольствующихся!"_s);
+
+    const qint64 menu = dayMenu(D, 10, 4);
+    const QString path = PrintMenuReqByProducts(env.session(), request(menu, saved(menu), true));
+    EXPECT_EQ(QFileInfo(path).fileName(), u"Меню-требование на 10.03.2026.xlsx"_s);
+    EXPECT_EQ(env.prompt().messageTexts().last(),
+        u"Печатная форма меню-требования выполнена и сохранена в файле \"Меню-требование на 10.03.2026.xlsx\"."_s);
+    const auto book = sheets::readXlsx(path);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& s = book->sheet(0);
+    EXPECT_DOUBLE_EQ(number(s, 23, 9), 4.5);
+    EXPECT_EQ(s.value(24, 2), u"Бухгалтер"_s); // the signature block right below the totals
+
+    const auto shown = LibreOfficeCells(path);
+    if (!shown)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    EXPECT_EQ(cellOf(*shown, 23, 9), u"4.5"_s);
+    EXPECT_EQ(cellOf(*shown, 21, 9), u"3"_s);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MenuReqPrintDialog, StoredOptionsAndTheirDefaults)
+{
+    TestEnvironment env;
+    Settings& settings = env.settings();
+    MenuReqPrintDialogState shown = LoadMenuReqPrintDialog(settings, false);
+    EXPECT_TRUE(shown.repeatHead);
+    EXPECT_FALSE(shown.namesInHead || shown.groupByDishes || shown.fewerColumns || shown.sortByCode);
+    EXPECT_EQ(
+        QStringList({ shown.general, shown.allPortions, shown.totals }), QStringList({ u"8"_s, u"10"_s, u"8"_s }));
+
+    // Product names in the head clear the repeated head, whatever is stored.
+    settings.setValue(Settings::User, u"ProdMT"_s, u"1"_s);
+    settings.setValue(Settings::User, u"Dub"_s, u"1"_s);
+    settings.setValue(Settings::User, u"GroupMT"_s, u"x"_s);
+    settings.setValue(Settings::User, u"Schrif2"_s, QString());
+    shown = LoadMenuReqPrintDialog(settings, false);
+    EXPECT_FALSE(shown.repeatHead);
+    EXPECT_TRUE(shown.namesInHead);
+    EXPECT_FALSE(shown.groupByDishes);
+    EXPECT_EQ(shown.totals, u"12"_s);
+
+    // The compact layout stores only what it shows.
+    settings.setValue(Settings::User, u"GroupMT"_s, u"1"_s);
+    shown = LoadMenuReqPrintDialog(settings, true);
+    EXPECT_FALSE(shown.namesInHead || shown.groupByDishes);
+    shown.general = u"7,5"_s;
+    SaveMenuReqPrintDialog(settings, shown, true);
+    EXPECT_EQ(settings.text(Settings::User, u"GroupMT"_s), u"1"_s);
+    EXPECT_EQ(settings.text(Settings::User, u"ProdMT"_s), u"1"_s);
+    EXPECT_EQ(settings.text(Settings::User, u"Schrif"_s), u"7,5"_s);
+    EXPECT_EQ(ReadMenuReqPrintOptions(settings).general, 7.5);
+    EXPECT_TRUE(ReadMenuReqPrintOptions(settings).groupByDishes);
+}
+
+TEST(MenuReqPrintDialog, FontSizeSteps)
+{
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    const std::vector<std::tuple<QString, bool, QString>> cases {
+        { u"8"_s, false, u"7,5"_s },
+        { u"7,5"_s, true, u"8"_s },
+        { u"7.5"_s, false, u"7"_s },
+        { u"3"_s, false, u"3"_s },
+        { u"25"_s, true, u"25"_s },
+        { QString(), false, u"3"_s },
+        { QString(), true, u"3,5"_s },
+    };
+    for (const auto& [text, up, expected] : cases)
+        EXPECT_EQ(StepFontSizeText(text, up, russian), expected) << text.toStdString() << " " << up;
+}
+
+} // namespace
+
+namespace {
+
+using MenuReqCookTest = MenuReqPrintTest;
+
+std::unique_ptr<sheets::Workbook> cookForm(
+    Session& session, const MenuReqPrintRequest& r, const MenuReqPrintOptions& options = {})
+{
+    auto book = std::make_unique<sheets::Workbook>();
+    EXPECT_TRUE(FillMenuReqForCook(session, *book, r, options));
+    return book;
+}
+
+// Columns: 10 kids, 11 staff, 12 the dish's total, 13 the product codes, 14 and 15 the types, 16 "Всего".
+// Products two rows each from row 16: Картофель, Молоко, Яйцо.
+TEST_F(MenuReqCookTest, DishesAcrossProductsDown)
+{
+    const qint64 menu = dayMenu(D, 10, 4, u"12"_s);
+    const auto book = cookForm(env.session(), request(menu, saved(menu), true));
+    const sheets::Worksheet& s = book->sheet(0);
+    EXPECT_EQ(s.value(2, 3), u"МЕНЮ-ТРЕБОВАНИЕ №12 на 10.03.2026"_s);
+    EXPECT_EQ(s.value(6, 10), u"Завтрак"_s);
+    EXPECT_EQ(s.value(7, 10), u"Пюре"_s);
+    EXPECT_EQ(s.mergeAt(7, 10), (sheets::Range { 7, 10, 9, 12 }));
+    EXPECT_EQ(s.value(10, 10), u"Д"_s);
+    EXPECT_EQ(s.value(10, 12), u"Итого"_s);
+    EXPECT_EQ(s.value(5, 13), u"Шифр продукта"_s);
+    EXPECT_EQ(s.value(5, 14), u"Итого"_s);
+    EXPECT_EQ(s.value(6, 16), u"Всего"_s);
+    EXPECT_EQ(s.value(16, 2), u"Картофель"_s);
+    EXPECT_EQ(s.value(16, 8), u"кг"_s);
+    const std::vector<std::tuple<int, int, double>> cells {
+        { 13, 10, 3 }, { 13, 12, 5 }, { 13, 16, 9 }, // column numbers
+        { 14, 10, 10 }, { 14, 11, 4 }, { 14, 12, 14 }, { 15, 10, 200 }, { 15, 11, 250 }, // portions, outputs
+        { 16, 10, 300 }, { 17, 10, 3 }, { 16, 11, 375 }, { 17, 11, 1.5 }, // potato per portion and for all
+        { 16, 12, 675 }, { 17, 12, 4.5 }, // the dish's total
+        { 17, 14, 3 }, { 17, 15, 1.5 }, { 17, 16, 4.5 }, // types and all of them
+        { 21, 10, 10 }, { 21, 11, 5 }, { 21, 16, 15 }, // eggs
+    };
+    for (const auto& [row, column, expected] : cells)
+        EXPECT_DOUBLE_EQ(number(s, row, column), expected) << row << "," << column;
+    EXPECT_EQ(s.value(25, 2), u"Бухгалтер"_s); // four rows below the last product
+}
+
+// A dish standing twice in a meal with 5 eaters each is one column with 10 portions and both lines.
+TEST_F(MenuReqCookTest, ADishStandingTwiceIsOneColumnWithItsLinesAdded)
+{
+    const qint64 menu = dayMenu(D, 5, 0);
+    const qint64 point = InsertRow(*db, u"day_menu_point"_s,
+        { { u"id_card_recipe"_s, dish }, { u"id_day_menu"_s, menu }, { u"id_eating"_s, breakfast } });
+    InsertRow(*db, u"quantity_eating"_s,
+        { { u"id_day_menu_point"_s, point }, { u"id_type_eating"_s, kids }, { u"quantity"_s, 5 } });
+    MenuReqPrintOptions options;
+    options.perPortion = false;
+    const auto book = cookForm(env.session(), request(menu, saved(menu), false), options);
+    const sheets::Worksheet& s = book->sheet(0);
+    // One type of eaters: no total column; the codes in 11, the type in 12.
+    EXPECT_EQ(s.value(5, 11), u"Шифр продукта"_s);
+    EXPECT_EQ(s.value(5, 12), u"Д"_s);
+    EXPECT_EQ(number(s, 14, 10), 10.0);
+    EXPECT_EQ(s.mergeAt(16, 10), (sheets::Range { 16, 10, 17, 10 }));
+    EXPECT_DOUBLE_EQ(number(s, 16, 10), 2.4); // net potato 1.2 kg twice
+    EXPECT_DOUBLE_EQ(number(s, 16, 12), 2.4);
+    EXPECT_EQ(s.value(25, 2), u"Бухгалтер"_s);
+}
+
+TEST_F(MenuReqCookTest, ThePrintIsSavedForTheCook)
+{
+    const QString templates = QDir(env.folder()).filePath(u"Шаблоны"_s);
+    ASSERT_TRUE(QDir().mkpath(templates));
+    ASSERT_TRUE(sheets::writeXlsx(sheets::Workbook(), QDir(templates).filePath(u"Меню-требование.xlsx"_s)));
+    const qint64 menu = dayMenu(D, 10, 4);
+    const QString path = PrintMenuReqForCook(env.session(), request(menu, saved(menu), true));
+    EXPECT_EQ(QFileInfo(path).fileName(), u"Меню-требование для повара на 10.03.2026.xlsx"_s);
+    const auto book = sheets::readXlsx(path);
+    ASSERT_TRUE(book);
+    EXPECT_DOUBLE_EQ(number(book->sheet(0), 17, 16), 4.5);
+    const auto shown = LibreOfficeCells(path);
+    if (!shown)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    EXPECT_EQ(cellOf(*shown, 17, 16), u"4.5"_s);
+    EXPECT_EQ(cellOf(*shown, 17, 12), u"4.5"_s);
+}
+
+} // namespace

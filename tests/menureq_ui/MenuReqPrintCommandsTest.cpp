@@ -1,0 +1,154 @@
+// The print menu of the menu-requirement window offscreen, and the print options dialog.
+#include "menureq/ui/MenuReqPrintCommands.h"
+#include "common/Database.h"
+#include "common/Session.h"
+#include "common/Settings.h"
+#include "common/Sql.h"
+#include "common/ui/WindowOpener.h"
+#include "menureq/MenuRequirement.h"
+#include "menureq/ui/FrmParamMT.h"
+#include "menureq/ui/MenuReqWindows.h"
+#include "menureq/ui/frmHPos.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "sheets/XlsxReader.h"
+#include "support/StoreFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDate D(2026, 3, 10);
+
+struct MenuReqPrintCommandsTest : ::testing::Test, StoreFixture {
+    QMainWindow main;
+    QMdiArea* area = new QMdiArea(&main);
+    WindowOpener opener { env.session(), area };
+    QStringList shown;
+
+    MenuReqPrintCommandsTest()
+    {
+        main.setCentralWidget(area);
+        main.show();
+        RegisterMenuReqWindows(env.session(), opener);
+        InstallMenuReqPrintCommands([this](const QString& path) {
+            shown << path;
+            return true;
+        });
+        env.session().clock = [] { return D; };
+        EXPECT_TRUE(Sql::execute(*db, u"UPDATE INF SET VestSkl = 0"_s));
+    }
+    ~MenuReqPrintCommandsTest() override
+    {
+        for (QMdiSubWindow* sub : area->subWindowList())
+            delete sub;
+    }
+    frmHPos* open(qint64 menu)
+    {
+        const auto copy = ComputeMenuRequirement(env.session(), menu);
+        EXPECT_TRUE(copy);
+        if (!copy)
+            return nullptr;
+        MenuReqOpening opening;
+        opening.dayMenu = menu;
+        opening.copy = *copy;
+        EXPECT_TRUE(OpenMenuReqWindow(env.session(), opener, opening));
+        QApplication::processEvents();
+        auto* sub = area->activeSubWindow();
+        return sub ? qobject_cast<frmHPos*>(sub->widget()) : nullptr;
+    }
+};
+
+TEST_F(MenuReqPrintCommandsTest, TheCookPrintsTheSavedMenuRequirementAfterTheQuestion)
+{
+    frmHPos* w = open(dayMenu(D, 10, 4));
+    ASSERT_TRUE(w);
+    for (const char* key : { "keyVse", "keyVedPorc", "keyTreb", "keyVedRasd", "keySvodPorc", "keyPrintPovar",
+             "keyPrintPovarBrut", "keyRodM", "keyRodM1" })
+        EXPECT_TRUE(w->action(QString::fromUtf8(key))->isEnabled()) << key;
+    ASSERT_TRUE(w->changed());
+
+    // Never saved: printing the saved one prints nothing.
+    env.prompt().answer(Prompt::Answer::No, u"перед печатью"_s);
+    w->action(u"keyPrintPovarBrut"_s)->trigger();
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(env.prompt().messageTexts().last().startsWith(u"Меню-требование не сохранено."_s));
+
+    env.prompt().answer(Prompt::Answer::Yes, u"перед печатью"_s);
+    env.prompt().answer(Prompt::Answer::No, u"Утвердить"_s);
+    w->action(u"keyPrintPovarBrut"_s)->trigger();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_FALSE(w->changed());
+    EXPECT_EQ(QFileInfo(shown.first()).fileName(), u"Меню-требование для повара на 10.03.2026.xlsx"_s);
+    const auto book = sheets::readXlsx(shown.first());
+    ASSERT_TRUE(book);
+    EXPECT_DOUBLE_EQ(book->sheet(0).value(17, 16).toDouble(), 4.5); // gross potato of both types
+
+    // Saved now: the requirement prints without a question, by products in gross quantities.
+    w->action(u"keyTreb"_s)->trigger();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(QFileInfo(shown.last()).fileName(), u"Меню-требование на 10.03.2026.xlsx"_s);
+    EXPECT_FALSE(env.prompt().pendingAnswers());
+}
+
+TEST_F(MenuReqPrintCommandsTest, PrintAllMakesTheFormAndTheDistributionSheet)
+{
+    frmHPos* w = open(dayMenu(D, 10, 4));
+    ASSERT_TRUE(w);
+    env.prompt().answer(Prompt::Answer::Yes, u"перед печатью"_s);
+    env.prompt().answer(Prompt::Answer::No, u"Утвердить"_s);
+    w->action(u"keyVse"_s)->trigger();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(QFileInfo(shown.at(0)).fileName(), u"Меню-требование на 10.03.2026.xlsx"_s);
+    EXPECT_EQ(QFileInfo(shown.at(1)).fileName(), u"Раздаточная ведомость на 10.03.2026.xlsx"_s);
+    EXPECT_TRUE(env.prompt().messageTexts().last().startsWith(
+        u"Печатные формы документов на выдачу продуктов выполнены и сохранена в  \""_s));
+
+    // The organisation's form "Требование №45-МЗ": the menu layout, the requirement and the distribution sheet.
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET schab = 3"_s));
+    w->action(u"keyVse"_s)->trigger();
+    ASSERT_EQ(shown.size(), 5);
+    EXPECT_TRUE(QFileInfo(shown.at(2)).fileName().startsWith(u"Меню-раскладка на"_s));
+    EXPECT_TRUE(QFileInfo(shown.at(3)).fileName().startsWith(u"Требование на выдачу продуктов на"_s));
+}
+
+TEST_F(MenuReqPrintCommandsTest, TheOptionsDialogStoresWhatItShows)
+{
+    Settings& settings = env.settings();
+    settings.setValue(Settings::User, u"GroupMT"_s, u"1"_s);
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET schab = 2"_s));
+    FrmParamMT compact(env.session());
+    EXPECT_TRUE(compact.box(0)->isChecked());
+    EXPECT_FALSE(compact.box(2)->isVisibleTo(&compact));
+    compact.step(0, false);
+    compact.step(2, true);
+    EXPECT_EQ(compact.sizeBox(0)->text(), QLocale().toString(7.5));
+    compact.box(0)->setChecked(false);
+    compact.accept();
+    EXPECT_EQ(settings.text(Settings::User, u"Dub"_s), u"0"_s);
+    EXPECT_EQ(settings.text(Settings::User, u"GroupMT"_s), u"1"_s); // not shown, not written
+    EXPECT_EQ(settings.text(Settings::User, u"Schrif2"_s), QLocale().toString(8.5));
+
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET schab = 0"_s));
+    FrmParamMT full(env.session());
+    EXPECT_TRUE(full.box(2)->isChecked());
+    full.box(1)->setChecked(true); // product names in the head
+    EXPECT_FALSE(full.box(0)->isEnabled());
+    EXPECT_TRUE(full.box(3)->isChecked());
+    full.box(1)->setChecked(false);
+    EXPECT_TRUE(full.box(0)->isEnabled());
+    full.reject();
+    EXPECT_EQ(settings.text(Settings::User, u"ProdMT"_s), QString());
+}
+
+} // namespace
