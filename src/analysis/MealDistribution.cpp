@@ -38,7 +38,8 @@ std::optional<double> share(double part, double whole, double basis)
 
 AnalysisRow mealRow(const QString& ename, std::optional<double> prozz, const QString& norma)
 {
-    AnalysisRow row { { AnalysisCellText(ename), prozz ? AnalysisNumber(*prozz) : QString(), AnalysisCellText(norma) } };
+    AnalysisRow row { { AnalysisCellText(ename), prozz ? AnalysisNumber(*prozz) : QString(),
+        AnalysisCellText(norma) } };
     row.red = !prozz;
     return row;
 }

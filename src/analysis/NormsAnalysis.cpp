@@ -118,7 +118,8 @@ void appendComparison(AnalysisRows& out, const std::vector<NormComparison>& rows
         }
         if (started || c.gname != lastGroup) {
             closeGroup();
-            out.append({ { AnalysisCellText(c.gname), QString(), AnalysisNumber(c.norm), Space, Space }, RowLook::Bold });
+            out.append(
+                { { AnalysisCellText(c.gname), QString(), AnalysisNumber(c.norm), Space, Space }, RowLook::Bold });
             groupRow = out.size() - 1;
             groupTotal = 0;
             groupNorm = c.norm;

@@ -1,4 +1,4 @@
-#include "menureq/SignatureSource.h"
+#include "reference/SignatureSource.h"
 
 #include "common/Settings.h"
 #include "common/Sql.h"

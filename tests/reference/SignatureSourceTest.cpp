@@ -1,4 +1,4 @@
-#include "menureq/SignatureSource.h"
+#include "reference/SignatureSource.h"
 #include "common/Database.h"
 #include "common/Sql.h"
 #include "support/TestEnvironment.h"

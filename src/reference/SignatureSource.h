@@ -1,4 +1,4 @@
-// Where the signature block of the printed menu-requirements takes its names and font size from.
+// Where the signature block of printed forms takes its names and font size from.
 #pragma once
 
 #include "sheets/SignatureBlock.h"
