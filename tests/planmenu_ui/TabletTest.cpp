@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPalette>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -248,6 +250,40 @@ TEST_F(TabletTest, TheSectionButtonsWidenAndNarrowTheDishColumns)
     env.settings().setValue(Settings::User, u"minWidthRows"_s, u"широко"_s);
     w->refresh();
     EXPECT_EQ(grid->columnWidth(1), before);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TabletTest, TheDayNamesAndSlotNumbersStayInSightWhileThePlanScrolls)
+{
+    // Wide sections in a small window: the plan scrolls both ways.
+    env.settings().setValue(Settings::User, u"minWidthRows"_s, u"6000"_s);
+    area.resize(420, 320);
+    QTableView* grid = showTablet();
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    const int down = grid->verticalScrollBar()->value();
+    ASSERT_GT(down, 0);
+    ASSERT_GT(grid->horizontalScrollBar()->value(), 0);
+    // The top edge shows the title of the last day, still red for its check, and a click chooses it.
+    const QPoint top(grid->viewport()->width() - 20, 3);
+    const QModelIndex title = grid->indexAt(top);
+    ASSERT_EQ(title.row(), 0);
+    EXPECT_EQ(text(grid, 0, title.column()), text(grid, 0, 7));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, top);
+    EXPECT_EQ(grid->currentIndex(), title);
+    EXPECT_EQ(grid->verticalScrollBar()->value(), down);
+    EXPECT_EQ(title.data(Qt::BackgroundRole).value<QColor>(), grid->palette().color(QPalette::Highlight));
+    EXPECT_FALSE(w->action(u"keyCut"_s)->isEnabled());
+    EXPECT_TRUE(red(grid, 0, 4));
+    // The left edge shows the slot numbers of the rows scrolled into sight.
+    const QPoint left(3, grid->viewport()->height() - 20);
+    const QModelIndex slot = grid->indexAt(left);
+    EXPECT_EQ(slot.column(), 0);
+    EXPECT_EQ(slot.row(), grid->rowAt(left.y()));
 }
 
 } // namespace

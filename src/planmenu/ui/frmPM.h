@@ -6,6 +6,7 @@
 #pragma once
 
 #include "common/ui/ChildWindow.h"
+#include "common/ui/FrozenTableView.h"
 #include "planmenu/PlanMenuAnalysis.h"
 #include "planmenu/PlanMenuTablet.h"
 #include "recordcard/CardRequest.h"
@@ -173,7 +174,7 @@ private:
     // The tablet view.
     bool m_tabletView = false;
     bool m_viewAnnounced = false;
-    QTableView* m_grid = nullptr;
+    FrozenTableView* m_grid = nullptr;
     QStandardItemModel* m_gridModel = nullptr;
     QTreeView* m_details = nullptr;
     QWidget* m_detailsFrame = nullptr;

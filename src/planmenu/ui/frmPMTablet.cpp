@@ -86,7 +86,8 @@ void frmPM::buildTablet(QWidget* page)
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* split = new QSplitter(Qt::Vertical, page);
-    m_grid = new QTableView(split);
+    // The day names and the slot numbers stay in sight while the plan scrolls.
+    m_grid = new FrozenTableView(split);
     m_grid->setObjectName(u"HF"_s);
     m_gridModel = new QStandardItemModel(m_grid);
     m_grid->setModel(m_gridModel);
@@ -299,6 +300,7 @@ void frmPM::applySectionWidths()
         if (w > 0)
             m_grid->setColumnWidth(c, w / TwipsPerPixel);
     }
+    m_grid->refreshFrozen();
 }
 
 void frmPM::ChangeSectionWidth(int index)

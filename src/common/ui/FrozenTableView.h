@@ -1,0 +1,40 @@
+// A table whose first row and first column stay in place while the rest scrolls under them, as the
+// captions of a spreadsheet do. They are drawn by views laid over the table that share its model and
+// its selection, so their cells look, colour and select as the table's own; the overlays take no mouse
+// input of their own: the table answers for them, finding the frozen cell under the pointer.
+#pragma once
+
+#include <QTableView>
+
+class FrozenTableView : public QTableView {
+public:
+    explicit FrozenTableView(QWidget* parent = nullptr);
+
+    void setModel(QAbstractItemModel* model) override;
+    void setSelectionModel(QItemSelectionModel* selectionModel) override;
+
+    // Copies the table's rows, columns, sizes, hidden sections and the spans of the first row and
+    // column to the overlays; call it after the table has been (re)filled or its sections changed.
+    void refreshFrozen();
+
+    // A cell of the first row or column is found where it is shown, whatever the scrolling.
+    QModelIndex indexAt(const QPoint& point) const override;
+    QRect visualRect(const QModelIndex& index) const override;
+    // Scrolls no cell under the frozen row or column, and never scrolls for a frozen cell's sake.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+    // Height of the frozen row and width of the frozen column, pixels (0 when hidden).
+    [[nodiscard]] int frozenHeight() const;
+    [[nodiscard]] int frozenWidth() const;
+
+protected:
+    void updateGeometries() override;
+
+private:
+    QTableView* makeOverlay(const QString& name);
+    void placeOverlays();
+
+    QTableView* m_top = nullptr;
+    QTableView* m_left = nullptr;
+    QTableView* m_corner = nullptr;
+};
