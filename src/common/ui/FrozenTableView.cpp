@@ -17,22 +17,12 @@ FrozenTableView::FrozenTableView(QWidget* parent)
     m_corner = makeOverlay(u"frozenCorner"_s);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_top->horizontalScrollBar(), &QScrollBar::setValue);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, m_left->verticalScrollBar(), &QScrollBar::setValue);
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
-        m_top->setColumnWidth(column, size);
-        if (column == 0) {
-            m_left->setColumnWidth(0, size);
-            m_corner->setColumnWidth(0, size);
-        }
-        placeOverlays();
-    });
-    connect(verticalHeader(), &QHeaderView::sectionResized, this, [this](int row, int, int size) {
-        m_left->setRowHeight(row, size);
-        if (row == 0) {
-            m_top->setRowHeight(0, size);
-            m_corner->setRowHeight(0, size);
-        }
-        placeOverlays();
-    });
+    for (const Qt::Orientation axis : { Qt::Horizontal, Qt::Vertical }) {
+        connect(header(this, axis), &QHeaderView::sectionResized, this, [this, axis](int section, int, int size) {
+            resizeFrozen(axis, section, size);
+            placeOverlays();
+        });
+    }
 }
 
 QTableView* FrozenTableView::makeOverlay(const QString& name)
@@ -73,8 +63,6 @@ void FrozenTableView::setSelectionModel(QItemSelectionModel* selection)
 
 void FrozenTableView::refreshFrozen()
 {
-    const int rows = model() ? model()->rowCount(rootIndex()) : 0;
-    const int columns = model() ? model()->columnCount(rootIndex()) : 0;
     for (QTableView* view : { m_top, m_left, m_corner }) {
         view->clearSpans();
         view->setWordWrap(wordWrap());
@@ -83,42 +71,47 @@ void FrozenTableView::refreshFrozen()
         view->setSelectionMode(selectionMode());
         view->setSelectionBehavior(selectionBehavior());
     }
-    // A merged cell is copied once, from its first section.
-    for (int c = 0, covered = 0; c < columns; ++c) {
-        const bool hidden = isColumnHidden(c);
-        m_top->setColumnHidden(c, hidden);
-        m_left->setColumnHidden(c, c != 0 || hidden);
-        m_corner->setColumnHidden(c, c != 0 || hidden);
-        if (!hidden) {
-            m_top->setColumnWidth(c, columnWidth(c));
-            if (c == 0) {
-                m_left->setColumnWidth(0, columnWidth(0));
-                m_corner->setColumnWidth(0, columnWidth(0));
-            }
-        }
-        if (c >= covered && columnSpan(0, c) > 1) {
-            m_top->setSpan(0, c, 1, columnSpan(0, c));
-            covered = c + columnSpan(0, c);
-        }
-    }
-    for (int r = 0, covered = 0; r < rows; ++r) {
-        const bool hidden = isRowHidden(r);
-        m_left->setRowHidden(r, hidden);
-        m_top->setRowHidden(r, r != 0 || hidden);
-        m_corner->setRowHidden(r, r != 0 || hidden);
-        if (!hidden) {
-            m_left->setRowHeight(r, rowHeight(r));
-            if (r == 0) {
-                m_top->setRowHeight(0, rowHeight(0));
-                m_corner->setRowHeight(0, rowHeight(0));
-            }
-        }
-        if (r >= covered && rowSpan(r, 0) > 1) {
-            m_left->setSpan(r, 0, rowSpan(r, 0), 1);
-            covered = r + rowSpan(r, 0);
-        }
-    }
+    copySections(Qt::Horizontal);
+    copySections(Qt::Vertical);
     placeOverlays();
+}
+
+QHeaderView* FrozenTableView::header(const QTableView* view, Qt::Orientation axis)
+{
+    return axis == Qt::Horizontal ? view->horizontalHeader() : view->verticalHeader();
+}
+
+void FrozenTableView::resizeFrozen(Qt::Orientation axis, int section, int size)
+{
+    // The band along the axis has every section; the band across it and the corner the first alone.
+    header(axis == Qt::Horizontal ? m_top : m_left, axis)->resizeSection(section, size);
+    if (section == 0) {
+        header(axis == Qt::Horizontal ? m_left : m_top, axis)->resizeSection(0, size);
+        header(m_corner, axis)->resizeSection(0, size);
+    }
+}
+
+void FrozenTableView::copySections(Qt::Orientation axis)
+{
+    QTableView* along = axis == Qt::Horizontal ? m_top : m_left;
+    const QHeaderView* own = header(this, axis);
+    for (int i = 0, covered = 0; i < own->count(); ++i) {
+        const bool hidden = own->isSectionHidden(i);
+        header(along, axis)->setSectionHidden(i, hidden);
+        header(axis == Qt::Horizontal ? m_left : m_top, axis)->setSectionHidden(i, i != 0 || hidden);
+        header(m_corner, axis)->setSectionHidden(i, i != 0 || hidden);
+        if (!hidden)
+            resizeFrozen(axis, i, own->sectionSize(i));
+        // A merged cell of the first row or column is copied once, from its first section.
+        const int span = axis == Qt::Horizontal ? columnSpan(0, i) : rowSpan(i, 0);
+        if (i >= covered && span > 1) {
+            if (axis == Qt::Horizontal)
+                along->setSpan(0, i, 1, span);
+            else
+                along->setSpan(i, 0, span, 1);
+            covered = i + span;
+        }
+    }
 }
 
 int FrozenTableView::frozenHeight() const

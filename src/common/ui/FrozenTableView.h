@@ -33,6 +33,11 @@ protected:
 private:
     QTableView* makeOverlay(const QString& name);
     void placeOverlays();
+    static QHeaderView* header(const QTableView* view, Qt::Orientation axis);
+    // Gives a section of the table's axis its size in the overlays that show it.
+    void resizeFrozen(Qt::Orientation axis, int section, int size);
+    // Copies the sections of one axis (sizes, hidden ones, merged cells of the first row or column).
+    void copySections(Qt::Orientation axis);
 
     QTableView* m_top = nullptr;
     QTableView* m_left = nullptr;
