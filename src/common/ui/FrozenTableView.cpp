@@ -179,18 +179,13 @@ void FrozenTableView::scrollTo(const QModelIndex& index, ScrollHint hint)
     QTableView::scrollTo(index, hint);
     if (!index.isValid())
         return;
-    if (index.row() == 0) {
-        verticalScrollBar()->setValue(down);
-    } else {
-        const int top = rowViewportPosition(index.row());
-        if (top < frozenHeight())
-            verticalScrollBar()->setValue(verticalScrollBar()->value() - (frozenHeight() - top));
-    }
-    if (index.column() == 0) {
-        horizontalScrollBar()->setValue(across);
-    } else {
-        const int left = columnViewportPosition(index.column());
-        if (left < frozenWidth())
-            horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (frozenWidth() - left));
-    }
+    // A frozen cell keeps the scrolling across its band; any other cell comes out from under the band.
+    const auto clear = [](QScrollBar* bar, bool frozen, int before, int start, int band) {
+        if (frozen)
+            bar->setValue(before);
+        else if (start < band)
+            bar->setValue(bar->value() - (band - start));
+    };
+    clear(verticalScrollBar(), index.row() == 0, down, rowViewportPosition(index.row()), frozenHeight());
+    clear(horizontalScrollBar(), index.column() == 0, across, columnViewportPosition(index.column()), frozenWidth());
 }
