@@ -118,8 +118,9 @@ public:
     // Asks the person to sign in with a user of USERS and a password; set by the main window. True
     // when somebody signed in. Unset (no windows), nobody is asked.
     std::function<bool()> RequestSignIn;
-    // Prepares the menu-requirement of a day menu and opens it in its window; set with the window.
-    // Unset, a confirmed day menu leads to no menu-requirement.
+    // Prepares the menu-requirement of a day menu confirmed in its editor (its status left as it is)
+    // and opens it in its window; set with the window. Unset, a confirmed day menu leads to no
+    // menu-requirement.
     std::function<bool(qint64 dayMenu)> EnterDayMenuRequirement;
 
     // The program folder, chosen once at start-up (main() reads it from the environment; a test

@@ -7,6 +7,7 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "menureq/ExpiredWriteOff.h"
+#include "store/RepostPending.h"
 
 #include <QSqlQuery>
 
@@ -46,7 +47,7 @@ std::optional<MenuReqCopy> EnterSavedMenuRequirement(
 }
 
 std::optional<MenuReqCopy> EnterMenuRequirement(
-    Session& session, qint64 dayMenu, const std::function<void(qint64 writeOff)>& showWriteOff)
+    Session& session, qint64 dayMenu, const std::function<void(qint64 writeOff)>& showWriteOff, DayMenuStatus status)
 {
     Database& db = *session.db();
     Prompt& prompt = *session.prompt;
@@ -68,7 +69,8 @@ std::optional<MenuReqCopy> EnterMenuRequirement(
         return std::nullopt;
     }
     QList<qint64> saved;
-    if (!Sql::execute(db, QStringLiteral("UPDATE day_menu SET status = 0 WHERE id = ?"), { dayMenu })
+    if ((status == DayMenuStatus::ToDraft
+            && !Sql::execute(db, QStringLiteral("UPDATE day_menu SET status = 0 WHERE id = ?"), { dayMenu }))
         || !Sql::forEachRow(db, QStringLiteral("SELECT IDM FROM menutm WHERE ID_day_menu = ? ORDER BY IDTM"),
             { dayMenu }, [&](const QSqlQuery& q) { saved << q.value(0).toLongLong(); })) {
         prompt.message(failed, Prompt::Icon::Warning);
@@ -155,7 +157,18 @@ bool KeepDayMenuAsDraft(Session& session, qint64 dayMenu)
 {
     Database& db = *session.db();
     TransactionGuard guard(db);
-    const bool ok = guard.active()
+    // An executed expense turned into a draft gives its lots back: the approved menu-requirements
+    // from its day on are issued from stale balances until the store is re-posted from that day.
+    bool marked = true;
+    const bool read = guard.active()
+        && Sql::forEachRow(db,
+            QStringLiteral("SELECT ddate FROM expence_docum WHERE status <> 0 AND id IN (SELECT r.id_ex FROM menutr r "
+                           "JOIN menutm t ON t.IDM = r.IDM WHERE t.ID_day_menu = ?)"),
+            { dayMenu }, [&](const QSqlQuery& q) {
+                if (const QDate day = Sql::toDate(q.value(0)); day.isValid())
+                    marked = RepostPending::record(db, day) && marked;
+            });
+    const bool ok = read && marked
         && Sql::execute(db,
             QStringLiteral("UPDATE expence_docum SET status = 0 WHERE id IN (SELECT r.id_ex FROM menutr r JOIN "
                            "menutm t ON t.IDM = r.IDM WHERE t.ID_day_menu = ?)"),

@@ -6,14 +6,18 @@
 
 #include <functional>
 
+// What preparing the menu-requirement does to the day menu's status: the journals' commands turn
+// it into a draft; the day menu's own OK has just settled it and leaves it as it is.
+enum class DayMenuStatus { ToDraft, Unchanged };
+
 // Runs the command for `dayMenu`. When the automatic write-off is on and lots have expired, offers
 // their write-off and hands a write-off made to `showWriteOff` (the document editor shows it). A day
-// menu without eaters is refused with its message; otherwise its expense is marked as not performed
+// menu without eaters is refused with its message; otherwise its status is treated as `status` says
 // and a copy is built (no saved menu-requirement, or the person asks for a new one) or loaded (the
 // only one, or the one chosen). The copy to open in the menu-requirement window, or nullopt when
 // the command ended without one (a refusal or failure is told; a cancelled choice says nothing).
-[[nodiscard]] std::optional<MenuReqCopy> EnterMenuRequirement(
-    Session& session, qint64 dayMenu, const std::function<void(qint64 writeOff)>& showWriteOff);
+[[nodiscard]] std::optional<MenuReqCopy> EnterMenuRequirement(Session& session, qint64 dayMenu,
+    const std::function<void(qint64 writeOff)>& showWriteOff, DayMenuStatus status = DayMenuStatus::ToDraft);
 
 // Runs the edit command of the menu-requirement journal for the saved `menuReqId`: the expired lots
 // offered for write-off as above, then the menu-requirement loaded into a new working copy. The copy,
@@ -28,5 +32,6 @@
 [[nodiscard]] bool AgreeDayMenuDate(Session& session, qint64 dayMenu);
 
 // The day menu confirmed as a draft: it, its menu-requirements and their expense documents become
-// drafts, in one transaction. False on failure (told).
+// drafts, in one transaction; the day of an executed expense among them is kept pending for the
+// re-posting. False on failure (told).
 [[nodiscard]] bool KeepDayMenuAsDraft(Session& session, qint64 dayMenu);

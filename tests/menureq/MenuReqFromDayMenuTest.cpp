@@ -2,6 +2,7 @@
 #include "menureq/MenuReqFromDayMenu.h"
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "store/RepostPending.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
 
@@ -68,6 +69,18 @@ TEST_F(MenuReqFromDayMenuTest, BuildsLoadsOrLetsChooseAmongTheSavedOnes)
     EXPECT_TRUE(shown.isEmpty());
 }
 
+TEST_F(MenuReqFromDayMenuTest, OnlyTheJournalsCommandTurnsTheApprovedDayMenuIntoADraft)
+{
+    // The journal's command reopens the day menu for work; its editor's OK has settled the status.
+    for (const auto& [status, expected] :
+        { std::pair { DayMenuStatus::ToDraft, 0 }, std::pair { DayMenuStatus::Unchanged, -1 } }) {
+        const qint64 menu = dayMenu(env.session().today(), 5, 2);
+        ASSERT_TRUE(Sql::execute(*db, QStringLiteral("UPDATE day_menu SET status = -1 WHERE id = ?"), { menu }));
+        ASSERT_TRUE(EnterMenuRequirement(env.session(), menu, show, status));
+        EXPECT_EQ(value(QStringLiteral("SELECT status FROM day_menu WHERE id = ?"), { menu }).toInt(), expected);
+    }
+}
+
 TEST_F(MenuReqFromDayMenuTest, ADayMenuAndItsExpenseAgreeOnTheDate)
 {
     const QDate day(2026, 3, 10);
@@ -112,6 +125,28 @@ TEST_F(MenuReqFromDayMenuTest, ADayMenuKeptAsADraftTakesItsDocumentsAlong)
     EXPECT_EQ(value(QStringLiteral("SELECT status FROM menutr WHERE IDM = ?"), { saved }).toInt(), 0);
     EXPECT_EQ(value(QStringLiteral("SELECT status FROM expence_docum WHERE id = ?"), { expense }).toInt(), 0);
     EXPECT_NE(value(QStringLiteral("SELECT status FROM day_menu WHERE id = ?"), { other }).toInt(), 0);
+}
+
+TEST_F(MenuReqFromDayMenuTest, AnExecutedExpenseTurnedIntoADraftLeavesItsDayToRepost)
+{
+    const QDate day(2026, 3, 10);
+    struct Case {
+        const char* name;
+        bool executed;
+        QDate pending;
+    };
+    // A draft expense never counted in the balances: nothing to re-post.
+    const Case cases[] = { { "already a draft", false, {} }, { "executed", true, day } };
+    for (const Case& c : cases) {
+        const qint64 menu = dayMenu(day, 5, 2);
+        const qint64 expense = expenseDocument(day, c.executed);
+        const qint64 saved = savedMenuReq(menu, c.executed);
+        ASSERT_TRUE(Sql::execute(*db, QStringLiteral("UPDATE menutr SET id_ex = ? WHERE IDM = ?"), { expense, saved }));
+        ASSERT_TRUE(KeepDayMenuAsDraft(env.session(), menu)) << c.name;
+        const auto pending = RepostPending::earliest(*db);
+        ASSERT_TRUE(pending) << c.name;
+        EXPECT_EQ(*pending, c.pending) << c.name;
+    }
 }
 
 } // namespace

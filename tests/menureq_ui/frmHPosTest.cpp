@@ -89,6 +89,31 @@ struct MenuReqWindowTest : ::testing::Test, StoreFixture {
         poll->start(10);
     }
 
+    // Store accounting on, with enough of every product in one receipt; the potato lot.
+    qint64 stockEverything()
+    {
+        EXPECT_TRUE(Sql::execute(*db, u"UPDATE INF SET VestSkl = -1"_s));
+        const qint64 r = receipt(D.addDays(-3), true);
+        const qint64 potatoLot = lot(potato, 10, {}, r);
+        lot(milk, 5, {}, r);
+        lot(egg, 20, {}, r);
+        return potatoLot;
+    }
+
+    // Saves the window with its expense ("Выполнить расход?" answered Yes) and hands the expense
+    // document shown afterwards to `inEditor`; the expense made, or 0.
+    qint64 saveWithExpense(frmHPos& w, std::function<void(frmPFSch&)> inEditor)
+    {
+        int documents = 0;
+        whenModal<frmPFSch>(std::move(inEditor), &documents);
+        env.prompt().answer(Prompt::Answer::Yes, u"Выполнить расход?"_s);
+        EXPECT_TRUE(w.toolbarCommand(u"keySav"_s));
+        for (int i = 0; i < 50 && documents == 0; ++i)
+            QTest::qWait(20);
+        EXPECT_EQ(documents, 1);
+        return value(u"SELECT id_ex FROM menutr"_s).toLongLong();
+    }
+
     static void selectProduct(frmHPos& w, qint64 product)
     {
         for (int i = 0; i < w.productList()->count(); ++i)
@@ -177,11 +202,7 @@ TEST_F(MenuReqWindowTest, TwoWindowsOnOneDayMenuChangeTheirOwnCopies)
 
 TEST_F(MenuReqWindowTest, WithStoreAccountingSavingExpensesTheProductsFromTheLots)
 {
-    ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET VestSkl = -1"_s));
-    const qint64 r = receipt(D.addDays(-3), true);
-    const qint64 potatoLot = lot(potato, 10, {}, r);
-    lot(milk, 5, {}, r);
-    lot(egg, 20, {}, r);
+    const qint64 potatoLot = stockEverything();
     frmHPos* w = open();
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->storeCombo()->count() > 1);
@@ -194,20 +215,49 @@ TEST_F(MenuReqWindowTest, WithStoreAccountingSavingExpensesTheProductsFromTheLot
         listed << w->productList()->item(i)->text();
     EXPECT_EQ(listed, (QStringList { u"Картофель"_s, u"Молоко"_s, u"Яйцо"_s }));
 
-    int documents = 0;
-    whenModal<frmPFSch>([](frmPFSch& editor) { editor.close(); }, &documents);
-    env.prompt().answer(Prompt::Answer::Yes, u"Выполнить расход?"_s);
-    ASSERT_TRUE(w->toolbarCommand(u"keySav"_s));
-    for (int i = 0; i < 50 && documents == 0; ++i)
-        QTest::qWait(20);
-    EXPECT_EQ(documents, 1);
-    const qint64 expense = value(u"SELECT id_ex FROM menutr"_s).toLongLong();
+    const qint64 expense = saveWithExpense(*w, [](frmPFSch& editor) { editor.close(); });
     ASSERT_GT(expense, 0);
     EXPECT_DOUBLE_EQ(value(u"SELECT sum(quantity) FROM expense WHERE id_expence_docum = ? AND id_storage = ?"_s,
                          { expense, potatoLot })
                          .toDouble(),
         4.5);
     EXPECT_EQ(value(u"SELECT count(*) FROM menutr_point1"_s).toInt(), 0);
+}
+
+TEST_F(MenuReqWindowTest, ExecutingTheExpenseJustPostedLeavesItsDayMenuOutOfTheRepost)
+{
+    stockEverything();
+    frmHPos* w = open();
+    ASSERT_TRUE(w);
+    // Executing it asks no re-posting questions: there is no other approved menu-requirement to
+    // issue anew, and this one's expense was issued from the lots as they stand.
+    env.prompt().answer(Prompt::Answer::Yes, u"Выполнить расход?"_s);
+    const qint64 expense = saveWithExpense(*w, [](frmPFSch& editor) { editor.OkClick(); });
+    ASSERT_GT(expense, 0);
+    EXPECT_NE(value(u"SELECT status FROM expence_docum WHERE id = ?"_s, { expense }).toInt(), 0);
+    EXPECT_NE(value(u"SELECT status FROM menutr"_s).toInt(), 0);
+    EXPECT_FALSE(env.prompt().pendingAnswers());
+    EXPECT_EQ(env.prompt().questions.size(), 2);
+}
+
+TEST_F(MenuReqWindowTest, ReturningToTheWindowRecomputesItsStock)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET VestSkl = -1"_s));
+    const qint64 r = receipt(D.addDays(-3), true);
+    lot(potato, 2, {}, r);
+    frmHPos* first = open();
+    ASSERT_TRUE(first);
+    QMdiSubWindow* firstSub = area->activeSubWindow();
+    const qint64 work = first->workId();
+    EXPECT_DOUBLE_EQ(lineValue(work, u"ost"_s, potato, kids).toDouble(), 2);
+    frmHPos* second = open();
+    ASSERT_TRUE(second && second != first);
+    // Stock received while the first window is behind another one.
+    lot(potato, 5, {}, r);
+    EXPECT_DOUBLE_EQ(lineValue(work, u"ost"_s, potato, kids).toDouble(), 2);
+    area->setActiveSubWindow(firstSub);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(lineValue(work, u"ost"_s, potato, kids).toDouble(), 7);
 }
 
 TEST_F(MenuReqWindowTest, ADoubleClickOpensTheCardOfTheCellItActsOn)

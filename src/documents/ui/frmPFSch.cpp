@@ -1032,8 +1032,11 @@ void frmPFSch::OkClick()
             return;
         }
         // The editor is modal, so no other editor is open while the store is re-posted. A status
-        // that cannot be stored is told and the window stays open.
-        if (!ExecuteDocument(m_session, { kind, m_id, answer == Prompt::Answer::Yes, false, {} }))
+        // that cannot be stored is told and the window stays open. The expense a menu-requirement
+        // window has just posted leaves that day menu out of the re-posting: it was issued from the
+        // current lots a moment ago.
+        const bool fromMenuReq = kind == WindowState::Expenses && m_session.ExpenseFromMenuReq;
+        if (!ExecuteDocument(m_session, { kind, m_id, answer == Prompt::Answer::Yes, fromMenuReq, {} }))
             return;
     }
     if (kind == WindowState::DayMenus && m_id > 0 && m_session.EnterDayMenuRequirement) {

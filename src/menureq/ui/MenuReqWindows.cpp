@@ -75,8 +75,10 @@ qint64 selectedRowKey(QTreeView* list)
 void RegisterMenuReqWindows(Session& programSession, WindowOpener& opener)
 {
     QPointer<WindowOpener> at = &opener;
-    programSession.EnterDayMenuRequirement
-        = [&programSession, at](qint64 dayMenu) { return at && EnterDayMenuRequirement(programSession, *at, dayMenu); };
+    // The day menu's OK has settled the day menu's status already.
+    programSession.EnterDayMenuRequirement = [&programSession, at](qint64 dayMenu) {
+        return at && EnterDayMenuRequirement(programSession, *at, dayMenu, DayMenuStatus::Unchanged);
+    };
     opener.registerWindow(WindowKind::MenuRequirement, [at](Session& session) -> QWidget* {
         if (!session.MenuReqExchange)
             return nullptr;
@@ -118,7 +120,7 @@ bool OpenMenuReqWindow(Session& session, WindowOpener& opener, const MenuReqOpen
     return false;
 }
 
-bool EnterDayMenuRequirement(Session& session, WindowOpener& opener, qint64 dayMenu)
+bool EnterDayMenuRequirement(Session& session, WindowOpener& opener, qint64 dayMenu, DayMenuStatus status)
 {
-    return openCopy(session, opener, EnterMenuRequirement(session, dayMenu, writeOffShower(session, opener)));
+    return openCopy(session, opener, EnterMenuRequirement(session, dayMenu, writeOffShower(session, opener), status));
 }

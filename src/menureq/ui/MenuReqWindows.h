@@ -3,6 +3,8 @@
 // the day-menu journal's "Ввести на основании" and the day menu's OK.
 #pragma once
 
+#include "menureq/MenuReqFromDayMenu.h"
+
 #include <QtGlobal>
 
 class Session;
@@ -18,4 +20,5 @@ void RegisterMenuReqWindows(Session& session, WindowOpener& opener);
 bool OpenMenuReqWindow(Session& session, WindowOpener& opener, const MenuReqOpening& opening);
 
 // Prepares the menu-requirement of `dayMenu` (a new one, or a saved one reopened) and opens it.
-bool EnterDayMenuRequirement(Session& session, WindowOpener& opener, qint64 dayMenu);
+bool EnterDayMenuRequirement(
+    Session& session, WindowOpener& opener, qint64 dayMenu, DayMenuStatus status = DayMenuStatus::ToDraft);

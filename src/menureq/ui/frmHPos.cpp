@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
@@ -267,9 +268,25 @@ void frmHPos::load()
 void frmHPos::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // The first showing follows the load, which computed the stock already.
-    if (m_activated)
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    // The first showing follows the load, which computed the stock already. Inside the document
+    // area the activation below serves every later return to the window.
+    if (m_activated && !area)
         Form_Activate();
+    if (!m_activated && area) {
+        // Another window may have changed the stock while this one was behind: each return to it
+        // (from another window or from a dialog) recomputes. The activation that first brings the
+        // window up follows the load and is skipped.
+        connect(area, &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* active) {
+            if (active != sub) {
+                m_wasInactive = true;
+            } else if (m_wasInactive) {
+                m_wasInactive = false;
+                Form_Activate();
+            }
+        });
+    }
     m_activated = true;
 }
 

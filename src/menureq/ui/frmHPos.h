@@ -113,6 +113,8 @@ private:
     bool m_closing = false;
     bool m_refreshGuard = false;
     bool m_activated = false;
+    // Another window (or a dialog) was active since this one last was.
+    bool m_wasInactive = false;
     // The expense document made from the window, shown once it has closed.
     qint64 m_expenseDocument = 0;
     // The product to select after an edit or a replacement; 0 for none.
