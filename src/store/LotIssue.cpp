@@ -2,6 +2,7 @@
 
 #include "common/Rounding.h"
 #include "common/Sql.h"
+#include "common/SqlRows.h"
 #include "store/LotBalances.h"
 
 #include <QSqlQuery>
@@ -112,12 +113,13 @@ std::optional<LotStock> LotStock::read(
         marks << QStringLiteral("?");
         params << product;
     }
-    if (!Sql::forEachRow(db,
+    // Every lot of the products: read straight from the engine.
+    if (!Sql::forEachRawRow(db,
             QStringLiteral("SELECT s.id, s.date_realization, e.koef FROM storage s "
                            "LEFT JOIN ed_izmer e ON e.id = s.id_ed_izmer WHERE s.id_product IN (%1)")
                 .arg(marks.join(QLatin1Char(','))),
-            params, [&](const QSqlQuery& q) {
-                details.insert(q.value(0).toLongLong(), { Sql::toDate(q.value(1)), q.value(2).toDouble() });
+            params, [&](const Sql::RowReader& row) {
+                details.insert(row.int64(0), { row.date(1), row.real(2) });
             }))
         return std::nullopt;
     QHash<qint64, QList<IssueLot>> lots;
