@@ -56,6 +56,7 @@ const ToolbarRow ToolbarTable[] = {
     { u"bPrint", AnyCode, RecordCommand::PrintListDirect, CommandList::Main },
     { u"keyVvesti", W::DayMenus, RecordCommand::EnterDocument, CommandList::None },
     { u"keyVvesti", W::Orders, RecordCommand::EnterDocument, CommandList::None },
+    { u"keyRashod", W::DayMenus, RecordCommand::ShowDayMenuProducts, CommandList::Main },
     { u"keyPeresch", W::MenuRequirements, RecordCommand::CheckMenuRequirement, CommandList::None },
 };
 
@@ -197,6 +198,8 @@ bool CommandAvailable(const CommandChoice& choice, WindowState code, EditorInsta
     case RecordCommand::EnterDocument:
         // The day-menu journal's command opens the menu-requirement window once it is installed.
         return code == WindowState::Orders || (code == WindowState::DayMenus && installed(RowEditor::MenuRequirement));
+    case RecordCommand::ShowDayMenuProducts:
+        return code == WindowState::DayMenus && installed(RowEditor::DayMenuProducts);
     case RecordCommand::DeleteSelectedRows:
         return HasDeleteRules(code);
     case RecordCommand::MoveUp:

@@ -39,6 +39,7 @@ enum class RecordCommand {
     PrintCalculationCard,
     PrintComposition,
     EnterDocument,
+    ShowDayMenuProducts, // the day-menu journal: the selected day menu's product needs beside the stock
     CheckMenuRequirement,
     FocusDetail,
     FocusMain,
@@ -77,8 +78,17 @@ struct CommandChoice {
 [[nodiscard]] CommandChoice MainDoubleClickCommand(WindowState code, bool mainHasRows);
 
 // Which editor opens the rows of a code for a command (the day-menu journal adds through the day-menu
-// creation from plan-menus and opens its documents in the document editor).
-enum class RowEditor { RecordCard, TechCardEditor, ProductEditor, DocumentEditor, MenuRequirement, DayMenuFromPlan };
+// creation from plan-menus and opens its documents in the document editor; its day menus' product
+// needs are shown in the analysis window).
+enum class RowEditor {
+    RecordCard,
+    TechCardEditor,
+    ProductEditor,
+    DocumentEditor,
+    MenuRequirement,
+    DayMenuFromPlan,
+    DayMenuProducts,
+};
 [[nodiscard]] RowEditor EditorOf(WindowState code, RecordCommand command = RecordCommand::EditRow);
 
 // Whether the rows of a code's editor can be opened: the record card always can; another editor once

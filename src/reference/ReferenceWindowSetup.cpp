@@ -79,6 +79,7 @@ const QList<ButtonRow>& buttons()
         { u"keySepF1", Kind::Separator, 0, nullptr,
             { WindowState::Recipes, WindowState::Vitamins, WindowState::TechCards } },
         { u"keyVvesti", Kind::Button, 49, u"Ввести на основании", { WindowState::DayMenus, WindowState::Orders } },
+        { u"keyRashod", Kind::Button, 55, u"Расход продуктов питания", { WindowState::DayMenus } },
         { u"ks", Kind::Separator, 0, nullptr, { WindowState::DayMenus, WindowState::Orders } },
         { u"keyPeresch", Kind::Button, 37, u"Обновить МТ", {} },
         { u"keyPl", Kind::Placeholder, 0, nullptr, {}, true, { WindowState::Meals, WindowState::Norms } },

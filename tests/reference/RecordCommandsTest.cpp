@@ -56,6 +56,8 @@ TEST(RecordCommands, ToolbarKeys)
         { "keyVvesti", W::Orders, { C::EnterDocument, L::None } },
         { "keyVvesti", W::DayMenus, { C::EnterDocument, L::None } },
         { "keyVvesti", W::Expenses, {} },
+        { "keyRashod", W::DayMenus, { C::ShowDayMenuProducts, L::Main } },
+        { "keyRashod", W::Expenses, {} },
         { "keyPeresch", W::MenuRequirements, { C::CheckMenuRequirement, L::None } },
         // Keys without a command, and keys compared with case.
         { "keyFi", W::DishCategories, {} },

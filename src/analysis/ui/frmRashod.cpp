@@ -16,9 +16,13 @@
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/ListViews.h"
 #include "common/ui/WindowOpener.h"
+#include "documents/DocumentOpening.h"
+#include "documents/ui/DocumentWindows.h"
 #include "menureq/DayMenuExpense.h"
 #include "nutrition/RecipeGraph.h"
 #include "reference/ReportConvention.h"
+#include "reference/ui/ReferenceCommands.h"
+#include "reference/ui/frmSprav.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -50,9 +54,10 @@ QTime wholeSeconds(const QTime& time)
 
 } // namespace
 
-frmRashod::frmRashod(Session& session, QWidget* parent)
+frmRashod::frmRashod(Session& session, WindowOpener* opener, QWidget* parent)
     : QWidget(parent)
     , m_session(session)
+    , m_opener(opener)
     , m_mode(session.CurrentWindowState)
     , m_menuType(session.AnalysisMenuType)
 {
@@ -390,11 +395,43 @@ void frmRashod::Ok_Click()
         close();
         return;
     }
+    if (m_session.ShortageFound) {
+        // Nothing is issued while a needed product has no stock at all; Cancel keeps the window.
+        if (offerStockFirst())
+            close();
+        return;
+    }
     const LookupResult menuType = LookupValue(db, QStringLiteral("SELECT id_type_menu FROM day_menu WHERE id = ?"),
         QStringLiteral("id_type_menu"), { m_dayMenu });
     // The expense tells what it issued and what it could not; the window has done its part either way.
-    static_cast<void>(DayMenuExpense(m_session, m_dayMenu, menuType.id(), m_date));
+    const std::optional<DayMenuExpenseResult> expense = DayMenuExpense(m_session, m_dayMenu, menuType.id(), m_date);
+    if (expense && m_opener) {
+        // The new draft is shown for checking and executing before the window closes.
+        DocumentOpening opening;
+        opening.kind = WindowState::Expenses;
+        opening.RecordId = expense->documentId;
+        static_cast<void>(OpenDocumentEditor(m_session, *m_opener, opening)); // a refusal was told
+    }
     close();
+}
+
+bool frmRashod::offerStockFirst()
+{
+    if (!m_session.prompt)
+        return false;
+    const Prompt::Answer answer = m_session.prompt->ask(
+        QStringLiteral("На складе нет наименований продуктов! Сначала добавьте продукты на склад. Вы можете добавить "
+                       "продукты на склад без поставки либо выполнить приход. \"Да\" - открыть склад, \"Нет\" - "
+                       "открыть приход, \"Отмена\" - вернуться."),
+        Prompt::Buttons::YesNoCancel, Prompt::Icon::Warning);
+    if (answer == Prompt::Answer::Cancel)
+        return false;
+    if (m_opener) {
+        // While the shortage stands the opener shows the list modally: the person fills the stock first.
+        m_session.CurrentWindowState = answer == Prompt::Answer::Yes ? WindowState::StockLots : WindowState::Receipts;
+        m_opener->OpenTableWindow();
+    }
+    return true;
 }
 
 void frmRashod::markChosenProduct()
@@ -580,5 +617,23 @@ QString frmRashod::menuDisplayName() const
 
 void RegisterAnalysisWindow(WindowOpener& opener)
 {
-    opener.registerWindow(WindowKind::Analysis, [](Session& session) -> QWidget* { return new frmRashod(session); });
+    QPointer<WindowOpener> at = &opener;
+    opener.registerWindow(
+        WindowKind::Analysis, [at](Session& session) -> QWidget* { return new frmRashod(session, at); });
+    InstallRowEditor(RowEditor::DayMenuProducts, [at](frmSprav& window, RecordCommand, QTreeView* list) {
+        Session& session = window.session();
+        const qint64 dayMenu = SelectedRowKey(list ? list : window.mainList());
+        if (dayMenu <= 0) {
+            session.prompt->message(
+                QStringLiteral("Нет документов для выполнения данной функции. Сначала выберите документ."),
+                Prompt::Icon::Warning);
+            return;
+        }
+        if (!at)
+            return;
+        session.DocumentId = dayMenu;
+        session.CurrentWindowState = WindowState::ProductCalculation;
+        at->OpenTableWindow();
+        session.CurrentWindowState = window.windowState();
+    });
 }

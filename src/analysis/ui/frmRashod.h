@@ -10,6 +10,7 @@
 #include "common/ui/ChildWindow.h"
 
 #include <QDate>
+#include <QPointer>
 #include <QTime>
 #include <QWidget>
 #include <vector>
@@ -25,7 +26,9 @@ class WindowOpener;
 class frmRashod : public QWidget, public ChildWindow {
     Q_OBJECT
 public:
-    frmRashod(Session& session, QWidget* parent = nullptr);
+    // `opener` opens the stock list, the receipts and the expense document that the OK of a day
+    // menu's needs leads to; without one that OK only issues.
+    frmRashod(Session& session, WindowOpener* opener = nullptr, QWidget* parent = nullptr);
 
     WindowState windowState() const override { return m_mode; }
     void print() override { bPrint_Click(); }
@@ -46,6 +49,8 @@ public:
     void Command1_Click();
     // Closes the window; for a day menu's needs first issues them from the store.
     void Ok_Click();
+    qint64 dayMenu() const { return m_dayMenu; }
+    QDate date() const { return m_date; }
     // The stored period has changed: the days, the period line and the analysis follow it.
     void periodChanged();
 
@@ -85,7 +90,12 @@ private:
     QString menuDisplayName() const;
     AnalysisRows currentRows(QTreeView* list) const;
 
+    // Offers the stock list or the receipts while a needed product has no stock; false when the
+    // person chose to go back to the window.
+    bool offerStockFirst();
+
     Session& m_session;
+    QPointer<WindowOpener> m_opener;
     WindowState m_mode;
     // The menu type under analysis, taken when the window opened: its caption and its analyses agree.
     qint64 m_menuType = 0;
@@ -115,5 +125,6 @@ private:
     QDate m_date;
 };
 
-// Registers the analysis window with the window opener.
+// Registers the analysis window with the window opener, and the day-menu journal's command that
+// shows the selected day menu's product needs in it.
 void RegisterAnalysisWindow(WindowOpener& opener);

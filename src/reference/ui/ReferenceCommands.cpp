@@ -206,6 +206,10 @@ public:
                 return false;
             receiptFromOrder();
             return true;
+        case RecordCommand::ShowDayMenuProducts:
+            if (code != W::DayMenus)
+                return false;
+            return openInEditor(RowEditor::DayMenuProducts, choice.command, list);
         case RecordCommand::FillVitaminJournal:
             if (code != W::VitaminJournal)
                 return false;
@@ -1184,4 +1188,9 @@ void InstallRowEditor(RowEditor editor, RowEditorOpening opening)
 bool RowEditorInstalled(RowEditor editor)
 {
     return editor == RowEditor::RecordCard || rowEditors().count(editor) > 0;
+}
+
+qint64 SelectedRowKey(QTreeView* list)
+{
+    return list ? selectedKey(list) : 0;
 }

@@ -22,3 +22,5 @@ using RowEditorOpening = std::function<void(frmSprav& window, RecordCommand comm
 void InstallRowEditor(RowEditor editor, RowEditorOpening opening);
 // True for the record card and for every editor installed.
 [[nodiscard]] bool RowEditorInstalled(RowEditor editor);
+// The id of the list's selected row; 0 when none is selected.
+[[nodiscard]] qint64 SelectedRowKey(QTreeView* list);
