@@ -149,3 +149,12 @@ bool PrepareAnalysis(Session& session, PlanMenuAnalysis kind, std::optional<qint
     }
     return true;
 }
+
+void LaunchAnalysis(
+    Session& session, PlanMenuAnalysis kind, std::optional<qint64> menuType, const std::function<void()>& openWindow)
+{
+    if (!PrepareAnalysis(session, kind, menuType))
+        return;
+    openWindow();
+    session.log().write(AnalysisEndLogLine(kind));
+}

@@ -6,6 +6,7 @@
 #include "common/WindowState.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 class Session;
@@ -29,3 +30,9 @@ QString AnalysisEndLogLine(PlanMenuAnalysis kind);
 // CurrentWindowState. True when the analysis window is to be opened; false after a refusal was told
 // or the choice was cancelled.
 [[nodiscard]] bool PrepareAnalysis(Session& session, PlanMenuAnalysis kind, std::optional<qint64> menuType = {});
+
+// The whole start: prepares the analysis and, when it is to run, has `openWindow` open the window of the
+// session's CurrentWindowState, then logs the end. The main menu asks for the menu type; the plan-menu
+// window gives its own.
+void LaunchAnalysis(
+    Session& session, PlanMenuAnalysis kind, std::optional<qint64> menuType, const std::function<void()>& openWindow);

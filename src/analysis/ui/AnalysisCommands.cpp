@@ -11,11 +11,9 @@ namespace {
 
 void launch(CommandHost& host, PlanMenuAnalysis kind)
 {
-    Session& session = host.commandSession();
-    if (!PrepareAnalysis(session, kind))
-        return;
-    static_cast<void>(host.opener().OpenTableWindow()); // the window shows itself; nothing to keep
-    session.log().write(AnalysisEndLogLine(kind));
+    LaunchAnalysis(host.commandSession(), kind, std::nullopt, [&host] {
+        static_cast<void>(host.opener().OpenTableWindow()); // the window shows itself; nothing to keep
+    });
 }
 
 } // namespace

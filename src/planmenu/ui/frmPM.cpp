@@ -1,5 +1,6 @@
 #include "planmenu/ui/frmPM.h"
 
+#include "analysis/AnalysisLaunch.h"
 #include "common/ActionLog.h"
 #include "common/Database.h"
 #include "common/InfSwitch.h"
@@ -289,28 +290,33 @@ void frmPM::buildToolbar()
     // "Открыть рецептуру" with its menu: find the dish in the dishes list, or open its card.
     QAction* find = add(u"keyFind"_s, u"Открыть рецептуру"_s, u"document-open"_s);
     auto* findMenu = new QMenu(this);
-    const auto menuItem = [&](const QString& key, const QString& text) {
-        QAction* a = findMenu->addAction(text);
+    const auto menuItem = [&](QMenu* menu, const QString& key, const QString& text) {
+        QAction* a = menu->addAction(text);
         a->setObjectName(key);
         m_actions.insert(key, a);
         connect(a, &QAction::triggered, this, [this, key, text] {
             m_session.log().write(u"Кнопка тулбара "_s + text + u" ("_s + windowTitle() + u")"_s);
-            if (key == u"keyFind1"_s)
-                PMOpenDish();
-            else if (m_tabletView)
-                openTabletCard();
-            else
-                openCard();
+            toolbarMenuCommand(key);
         });
     };
-    menuItem(u"keyFind1"_s, u"Найти блюдо"_s);
-    menuItem(u"keyFindOpen"_s, u"Открыть рецептуру"_s);
+    menuItem(findMenu, u"keyFind1"_s, u"Найти блюдо"_s);
+    menuItem(findMenu, u"keyFindOpen"_s, u"Открыть рецептуру"_s);
     find->setMenu(findMenu);
     m_findButton = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(find));
     m_toolbar->addSeparator();
-    // The printouts and the analyses of the plan-menu come with their own work.
+    // The printouts of the plan-menu come with their own work.
     add(u"PrintV"_s, u"Печать"_s, u"document-print"_s)->setEnabled(false);
-    add(u"keyAn"_s, u"Анализ плана-меню на соответствие нормам питания"_s, u"view-statistics"_s)->setEnabled(false);
+    // The button analyses against the norms; its menu holds every analysis of the plan-menu.
+    const QString normsAnalysis = u"Анализ плана-меню на соответствие нормам питания"_s;
+    QAction* analyse = add(u"keyAn"_s, normsAnalysis, u"view-statistics"_s);
+    auto* analyseMenu = new QMenu(this);
+    menuItem(analyseMenu, u"keyAnn"_s, normsAnalysis);
+    menuItem(analyseMenu, u"keyAnPr"_s, u"Анализ распределения пищевых веществ и энергии плана-меню"_s);
+    menuItem(analyseMenu, u"keyAnPrPov"_s, u"Анализ плана-меню на повтор блюд в разрезе 3х дней"_s);
+    menuItem(analyseMenu, u"keyAnProd"_s, u"Анализ продуктов в разрезе блюд плана-меню"_s);
+    analyse->setMenu(analyseMenu);
+    if (auto* button = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(analyse)))
+        button->setPopupMode(QToolButton::MenuButtonPopup);
     m_toolbar->addSeparator();
     auto* frame = new QWidget(m_toolbar);
     frame->setObjectName(u"Рамка4"_s);
@@ -579,6 +585,10 @@ void frmPM::refresh()
 
 void frmPM::updateCommands()
 {
+    // The analyses need a chosen menu type and the analysis window; in either view.
+    const bool analysable = menuType() > 0 && m_opener && m_opener->canOpen(WindowState::NutrientAnalysis);
+    for (const char* key : { "keyAn", "keyAnn", "keyAnPr", "keyAnPrPov", "keyAnProd" })
+        m_actions.value(QString::fromLatin1(key))->setEnabled(analysable);
     if (m_tabletView) {
         // In the tablet the chosen cell's dish is what the commands open.
         const bool dish = currentCell().dish > 0;
@@ -761,8 +771,58 @@ bool frmPM::toolbarCommand(const QString& key)
             m_findButton->showMenu();
     } else if (key == u"keyDelAll"_s) {
         PMDeleteAll();
+    } else if (key == u"keyAn"_s) {
+        PMAnalyse(PlanMenuAnalysis::Nutrients);
     }
     return true;
+}
+
+void frmPM::toolbarMenuCommand(const QString& key)
+{
+    if (key == u"keyFind1"_s)
+        PMOpenDish();
+    else if (key == u"keyFindOpen"_s)
+        m_tabletView ? openTabletCard() : openCard();
+    else if (key == u"keyAnn"_s)
+        PMAnalyse(PlanMenuAnalysis::Nutrients);
+    else if (key == u"keyAnPr"_s)
+        PMAnalyse(PlanMenuAnalysis::Distribution);
+    else if (key == u"keyAnPrPov"_s)
+        PMAnalyse(PlanMenuAnalysis::Repeats);
+    else if (key == u"keyAnProd"_s)
+        PMAnalyse(PlanMenuAnalysis::Products);
+}
+
+void frmPM::PMAnalyse(PlanMenuAnalysis kind)
+{
+    Database* db = m_session.db();
+    if (!db || !m_opener)
+        return;
+    if (kind == PlanMenuAnalysis::Nutrients && !InfSwitch(db, u"norms"_s).value_or(false)) {
+        if (m_session.prompt)
+            m_session.prompt->message(
+                u"Выполнить анализ плана-меню на соответствие нормам питания невозможно, так как отключен параметр "
+                "\"Использовать справочник \"Нормы питания\" в настройках программы."_s,
+                Prompt::Icon::Warning);
+        return;
+    }
+    const qint64 menu = menuType();
+    // Only a plan-menu placed by meals has meals to distribute over.
+    if (kind == PlanMenuAnalysis::Distribution
+        && LookupValue(db, u"SELECT status FROM type_menu WHERE id = ?"_s, u"status"_s, { menu }).id()
+            != static_cast<int>(MenuComposition::ByMeals)) {
+        if (m_session.prompt)
+            m_session.prompt->message(
+                u"Анализ распределения пищевых веществ и энергии можно выполнить только для плана-меню по приемам "
+                "пищи!"_s,
+                Prompt::Icon::Information);
+        return;
+    }
+    if (m_session.prompt)
+        m_session.prompt->status(u"Идет анализ плана-меню..."_s);
+    LaunchAnalysis(m_session, kind, menu, [this] {
+        static_cast<void>(m_opener->OpenTableWindow()); // the window shows itself; nothing to keep
+    });
 }
 
 void frmPM::PMAdd()

@@ -26,6 +26,7 @@ class QToolButton;
 class QTreeView;
 class Session;
 class WindowOpener;
+enum class PlanMenuAnalysis;
 
 class frmPM : public QWidget, public ChildWindow {
     Q_OBJECT
@@ -90,6 +91,10 @@ private:
     void ShowEditLockMessage();
     [[nodiscard]] bool locked() const;
     void updateCommands();
+    // An item of a toolbar button's menu was chosen.
+    void toolbarMenuCommand(const QString& key);
+    // Starts the analysis of the chosen plan-menu, after the refusals of this window.
+    void PMAnalyse(PlanMenuAnalysis kind);
     void LayoutWindow();
     void ShowListStatus(QTreeView* list);
     void sortDays(int column);
