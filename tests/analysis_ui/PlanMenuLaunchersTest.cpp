@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <gtest/gtest.h>
@@ -30,6 +31,8 @@ protected:
         menu = id(u"SELECT id FROM type_menu WHERE tname = 'ОВД'"_s);
         ASSERT_GT(menu, 0);
         exec(u"UPDATE INF SET norms = -1"_s);
+        // Listed before the analysed one: the keys take the chosen menu type, not the first.
+        exec(u"INSERT INTO type_menu (tname, status) VALUES ('Аа', 2)"_s);
         // The window opens on the remembered menu type.
         const ListResult types = ListItems(db, ListCode::ListMenuTypes, ListFilters());
         for (qsizetype i = 0; i < types.items.size(); ++i) {
@@ -46,6 +49,7 @@ protected:
         window = sub ? qobject_cast<frmPM*>(sub->widget()) : nullptr;
         ASSERT_NE(window, nullptr);
         ASSERT_EQ(window->menuType(), menu);
+        ASSERT_GT(window->menuTypeCombo()->currentIndex(), 0);
     }
     qint64 id(const QString& sql, const QVariantList& params = {})
     {

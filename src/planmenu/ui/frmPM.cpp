@@ -807,6 +807,7 @@ void frmPM::PMAnalyse(PlanMenuAnalysis kind)
         return;
     }
     const qint64 menu = menuType();
+    m_session.AnalysisMenuType = menu;
     // Only a plan-menu placed by meals has meals to distribute over.
     if (kind == PlanMenuAnalysis::Distribution
         && LookupValue(db, u"SELECT status FROM type_menu WHERE id = ?"_s, u"status"_s, { menu }).id()
