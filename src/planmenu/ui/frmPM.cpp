@@ -798,12 +798,14 @@ void frmPM::PMAnalyse(PlanMenuAnalysis kind)
     Database* db = m_session.db();
     if (!db || !m_opener)
         return;
-    if (kind == PlanMenuAnalysis::Nutrients && !InfSwitch(db, u"norms"_s).value_or(false)) {
+    const auto tell = [this](const QString& text, Prompt::Icon icon) {
         if (m_session.prompt)
-            m_session.prompt->message(
-                u"Выполнить анализ плана-меню на соответствие нормам питания невозможно, так как отключен параметр "
-                "\"Использовать справочник \"Нормы питания\" в настройках программы."_s,
-                Prompt::Icon::Warning);
+            m_session.prompt->message(text, icon);
+    };
+    if (kind == PlanMenuAnalysis::Nutrients && !InfSwitch(db, u"norms"_s).value_or(false)) {
+        tell(u"Выполнить анализ плана-меню на соответствие нормам питания невозможно, так как отключен параметр "
+             "\"Использовать справочник \"Нормы питания\" в настройках программы."_s,
+            Prompt::Icon::Warning);
         return;
     }
     const qint64 menu = menuType();
@@ -812,11 +814,8 @@ void frmPM::PMAnalyse(PlanMenuAnalysis kind)
     if (kind == PlanMenuAnalysis::Distribution
         && LookupValue(db, u"SELECT status FROM type_menu WHERE id = ?"_s, u"status"_s, { menu }).id()
             != static_cast<int>(MenuComposition::ByMeals)) {
-        if (m_session.prompt)
-            m_session.prompt->message(
-                u"Анализ распределения пищевых веществ и энергии можно выполнить только для плана-меню по приемам "
-                "пищи!"_s,
-                Prompt::Icon::Information);
+        tell(u"Анализ распределения пищевых веществ и энергии можно выполнить только для плана-меню по приемам пищи!"_s,
+            Prompt::Icon::Information);
         return;
     }
     if (m_session.prompt)
