@@ -104,6 +104,10 @@ struct Quantity {
 [[nodiscard]] std::optional<std::map<qint64, Quantity>> RowQuantities(
     Database& db, const MenuReqPrintRequest& request, const DishRow& row);
 
+// The same for every row of `rows` from one read of the saved lines, in the order of `rows`.
+[[nodiscard]] std::optional<std::vector<std::map<qint64, Quantity>>> RowsQuantities(
+    Database& db, const MenuReqPrintRequest& request, const std::vector<DishRow>& rows);
+
 // Writes a product's quantities of a dish: with one cell per product the quantity for all portions
 // (bold, size `allPortions`) in (row, column); otherwise the quantity per portion there and the one
 // for all portions (bold, right, size `secondSize`) in `second`. Sizes by the general size first.

@@ -491,12 +491,12 @@ bool NumberedForm::products(PriceMethod method)
 
 bool NumberedForm::quantities()
 {
+    const auto all = RowsQuantities(m_db, m_request, m_rows);
+    if (!all)
+        return false;
     for (size_t k = 0; k < m_rows.size(); ++k) {
         const int x = FirstDishColumn + static_cast<int>(k);
-        const auto byProduct = RowQuantities(m_db, m_request, m_rows[k]);
-        if (!byProduct)
-            return false;
-        for (const auto& [product, quantity] : *byProduct) {
+        for (const auto& [product, quantity] : all->at(k)) {
             const auto row = m_productRow.constFind(product);
             if (row == m_productRow.constEnd())
                 continue;
