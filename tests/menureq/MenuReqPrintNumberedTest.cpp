@@ -190,6 +190,13 @@ TEST_F(NumberedPrintTest, PricesByTheDayMenusMethodAndTheWindowsStore)
     ASSERT_TRUE(Sql::execute(*db, u"UPDATE products SET plpris = 27.25 WHERE id = ?"_s, { potato }));
     const qint64 m = menu();
     const qint64 idm = saved(m);
+    // A product whose unit is gone is still listed with its quantities; it has no price by the lots.
+    const qint64 salt
+        = InsertRow(*db, u"products"_s, { { u"pname"_s, u"Соль"_s }, { u"id_ed_izmer"_s, 999 }, { u"plpris"_s, 3 } });
+    InsertRow(*db, u"menutr_point"_s,
+        { { u"IDM"_s, idm }, { u"id_card"_s, dish }, { u"id_eating"_s, breakfast }, { u"id_type_eating"_s, kids },
+            { u"id_product"_s, salt }, { u"output"_s, 200 }, { u"kol"_s, 2 }, { u"kolv"_s, 0.02 } });
+    const int saltRow = Potato + 2 * (2 + Fillers);
     struct Case {
         const char* name;
         int method;
@@ -214,6 +221,11 @@ TEST_F(NumberedPrintTest, PricesByTheDayMenusMethodAndTheWindowsStore)
         EXPECT_EQ(s.value(Potato, Price), c.potatoPrice);
         EXPECT_EQ(s.value(Milk, Price), c.milkPrice);
         EXPECT_EQ(s.value(Potato + 2 * 2, Price), c.method == 1 || c.method == 2 ? QVariant(101.0) : c.milkPrice);
+        EXPECT_EQ(s.value(saltRow, 4), u"Соль"_s);
+        EXPECT_DOUBLE_EQ(number(s, saltRow + 1, 9), 0.02);
+        EXPECT_EQ(s.value(saltRow, Price), c.method == 0 || c.method == 5 ? QVariant() : QVariant(3.0));
+        EXPECT_TRUE(s.formula(saltRow, Sum).isEmpty()); // grams per unit unknown
+        EXPECT_FALSE(s.formula(saltRow + 1, Sum).isEmpty());
     }
 }
 
@@ -300,6 +312,7 @@ TEST_F(NumberedPrintTest, ThePrintNoticesTheCardsMethodSavesAndOpensInLibreOffic
     EXPECT_EQ(cellOf(*shown, Potato, Price), u"20"_s);
     EXPECT_EQ(cellOf(*shown, Potato + 1, Sum), u"255"_s);
     EXPECT_EQ(cellOf(*shown, Potato, Sum), u"36"_s);
+    EXPECT_EQ(cellOf(*shown, Potato + 2 * (1 + Fillers) + 1, Issue), u"0.85"_s); // П20 on the second page
 }
 
 } // namespace
