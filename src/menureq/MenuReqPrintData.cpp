@@ -231,6 +231,16 @@ void WriteQuantity(sheets::Worksheet& sheet, int row, int column, int secondRow,
     sheet.setHorizontalAlignment(Range::cell(row, column), sheets::HAlign::Right);
 }
 
+void WriteColumnQuantities(sheets::Worksheet& sheet, int column, const std::map<qint64, Quantity>& quantities,
+    const QHash<qint64, int>& rowOf, const MenuReqPrintOptions& options, const std::optional<double>& secondSize)
+{
+    for (const auto& [product, quantity] : quantities) {
+        const auto row = rowOf.constFind(product);
+        if (row != rowOf.constEnd())
+            WriteQuantity(sheet, *row, column, *row + 1, column, quantity, options, secondSize);
+    }
+}
+
 std::optional<std::vector<PrintedProduct>> PrintedProducts(Database& db, qint64 menuReq, bool byCode)
 {
     std::vector<PrintedProduct> products;

@@ -114,6 +114,11 @@ struct Quantity {
 void WriteQuantity(sheets::Worksheet& sheet, int row, int column, int secondRow, int secondColumn,
     const Quantity& quantity, const MenuReqPrintOptions& options, const std::optional<double>& secondSize);
 
+// Writes the quantities of one dish row into `column` at each product's row of `rowOf` (a product
+// without a row is left out), as WriteQuantity does.
+void WriteColumnQuantities(sheets::Worksheet& sheet, int column, const std::map<qint64, Quantity>& quantities,
+    const QHash<qint64, int>& rowOf, const MenuReqPrintOptions& options, const std::optional<double>& secondSize);
+
 struct PrintedProduct {
     qint64 id = 0;
     QString name, unit, code;

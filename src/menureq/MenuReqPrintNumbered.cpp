@@ -494,15 +494,9 @@ bool NumberedForm::quantities()
     const auto all = RowsQuantities(m_db, m_request, m_rows);
     if (!all)
         return false;
-    for (size_t k = 0; k < m_rows.size(); ++k) {
-        const int x = FirstDishColumn + static_cast<int>(k);
-        for (const auto& [product, quantity] : all->at(k)) {
-            const auto row = m_productRow.constFind(product);
-            if (row == m_productRow.constEnd())
-                continue;
-            WriteQuantity(m_sheet, *row, x, *row + 1, x, quantity, m_options, m_options.allPortions);
-        }
-    }
+    for (size_t k = 0; k < m_rows.size(); ++k)
+        WriteColumnQuantities(
+            m_sheet, FirstDishColumn + static_cast<int>(k), all->at(k), m_productRow, m_options, m_options.allPortions);
     return true;
 }
 

@@ -253,25 +253,9 @@ TEST_F(NumberedPrintTest, OneMergedRowPerProductWithoutQuantitiesPerPortion)
 
 TEST_F(NumberedPrintTest, ByDishCategoriesADishAtTwoMealsIsOneColumnOfBoth)
 {
-    const qint64 garnish = InsertRow(*db, u"type_meal"_s, { { u"tname"_s, u"Гарниры"_s } });
-    ASSERT_TRUE(Sql::execute(*db, u"UPDATE card_recipes SET id_type_meal = ?"_s, { garnish }));
-    ASSERT_TRUE(Sql::execute(*db, u"UPDATE type_menu SET status = 1"_s));
-    const qint64 lunch = InsertRow(*db, u"eating"_s, { { u"ename"_s, u"Обед"_s } });
-    const qint64 m = menu();
-    const qint64 point = InsertRow(*db, u"day_menu_point"_s,
-        { { u"id_card_recipe"_s, dish }, { u"id_day_menu"_s, m }, { u"id_eating"_s, lunch } });
-    InsertRow(*db, u"quantity_eating"_s,
-        { { u"id_day_menu_point"_s, point }, { u"id_type_eating"_s, kids }, { u"quantity"_s, 6 } });
-    const auto copy = ComputeMenuRequirement(env.session(), m);
-    ASSERT_TRUE(copy);
-    MenuReqSaveRequest save;
-    save.dayMenuId = m;
-    save.workId = copy->workId;
-    const auto idm = SaveMenuRequirement(*db, save);
-    ASSERT_TRUE(idm);
-    MenuReqPrintRequest r = request(m, *idm, true);
-    r.menuTypeStatus = 1;
-    const auto book = numbered(r);
+    const auto r = byCategoriesWithLunch([&] { return menu(); });
+    ASSERT_TRUE(r);
+    const auto book = numbered(*r);
     const sheets::Worksheet& s = book->sheet(0);
     EXPECT_EQ(s.value(R + 12, 9), u"Гарниры"_s);
     EXPECT_EQ(s.value(R + 17, 9), u"Д"_s);
