@@ -64,6 +64,8 @@ struct MenuReqPrintRequest {
     int menuTypeStatus = 2;
     // Gross quantities (kol, kolv) rather than net ones (kolN, kolNv).
     bool gross = false;
+    // The store whose lots price the products (the window's store); 0 for all stores.
+    qint64 store = 0;
     // The cost of one eater's ration of the day for a type of eaters; 0 for every type when unset.
     std::function<double(qint64 typeEating)> costPerEater;
 };

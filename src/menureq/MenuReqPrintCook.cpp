@@ -299,12 +299,7 @@ bool CookForm::quantities()
         const auto byProduct = RowQuantities(m_db, m_request, *column.row);
         if (!byProduct)
             return false;
-        for (const auto& [product, quantity] : *byProduct) {
-            const auto found = rowOf.constFind(product);
-            if (found == rowOf.constEnd())
-                continue;
-            WriteQuantity(m_sheet, *found, c, *found + 1, c, quantity, m_options, m_options.totals);
-        }
+        WriteColumnQuantities(m_sheet, c, *byProduct, rowOf, m_options, m_options.totals);
     }
     return true;
 }

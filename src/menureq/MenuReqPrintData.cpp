@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 using sheets::Range;
@@ -79,6 +80,17 @@ std::optional<std::vector<EaterType>> EaterTypes(Database& db, qint64 dayMenu)
     return types;
 }
 
+std::optional<double> PlannedCost(Database& db, qint64 type, const QDate& date)
+{
+    const LookupResult cost = LookupValue(&db,
+        u"SELECT ifnull(stoim, 0) AS s FROM plstoim WHERE id_type_eating = ? AND pldate <= ? "
+        u"ORDER BY pldate DESC"_s,
+        u"s"_s, { type, Sql::dateValue(date) });
+    if (cost.failed())
+        return std::nullopt;
+    return cost.number(0);
+}
+
 std::optional<std::vector<DishRow>> DishRows(
     Database& db, const MenuReqPrintRequest& request, const QString& order, bool allowanceOnly)
 {
@@ -133,6 +145,20 @@ std::optional<std::optional<double>> Portions(
     return portions.hasValue() ? std::optional<double>(portions.number(0)) : std::nullopt;
 }
 
+namespace {
+
+// A product's line of a dish row: the quantity per portion of the last line, the one for all portions
+// added over the lines (a dish standing twice).
+void addLine(Quantity& quantity, const QVariant& perPortion, const QVariant& allPortions)
+{
+    if (!perPortion.isNull())
+        quantity.perPortion = perPortion.toDouble();
+    if (!allPortions.isNull())
+        quantity.allPortions = quantity.allPortions.value_or(0) + allPortions.toDouble();
+}
+
+} // namespace
+
 std::optional<std::map<qint64, Quantity>> RowQuantities(
     Database& db, const MenuReqPrintRequest& request, const DishRow& row)
 {
@@ -147,15 +173,40 @@ std::optional<std::map<qint64, Quantity>> RowQuantities(
     }
     sql += u" ORDER BY IDMP"_s;
     std::map<qint64, Quantity> byProduct;
-    if (!Sql::forEachRow(db, sql, params, [&](const QSqlQuery& q) {
-            Quantity& quantity = byProduct[q.value(0).toLongLong()];
-            if (!q.value(1).isNull())
-                quantity.perPortion = q.value(1).toDouble();
-            if (!q.value(2).isNull())
-                quantity.allPortions = quantity.allPortions.value_or(0) + q.value(2).toDouble();
-        }))
+    if (!Sql::forEachRow(db, sql, params,
+            [&](const QSqlQuery& q) { addLine(byProduct[q.value(0).toLongLong()], q.value(1), q.value(2)); }))
         return std::nullopt;
     return byProduct;
+}
+
+std::optional<std::vector<std::map<qint64, Quantity>>> RowsQuantities(
+    Database& db, const MenuReqPrintRequest& request, const std::vector<DishRow>& rows)
+{
+    // A line belongs to the row of its type of eaters and dish, and by meals of its meal and output too.
+    const bool byMeals = request.menuTypeStatus != 1;
+    using Key = std::tuple<qint64, qint64, qint64, double>;
+    auto key = [&](qint64 type, qint64 dish, qint64 meal, double output) {
+        return byMeals ? Key { type, dish, meal, output } : Key { type, dish, 0, 0 };
+    };
+    std::map<Key, std::vector<size_t>> rowsOf;
+    for (size_t k = 0; k < rows.size(); ++k)
+        rowsOf[key(rows[k].type, rows[k].dish, rows[k].group, rows[k].output)].push_back(k);
+    const QString perPortion = request.gross ? u"kol"_s : u"kolN"_s;
+    const QString allPortions = request.gross ? u"kolv"_s : u"kolNv"_s;
+    std::vector<std::map<qint64, Quantity>> quantities(rows.size());
+    if (!Sql::forEachRow(db,
+            u"SELECT id_type_eating, id_card, id_eating, output, id_product, "_s + perPortion + u", "_s + allPortions
+                + u" FROM menutr_point WHERE IDM = ? ORDER BY IDMP"_s,
+            { request.menuReqId }, [&](const QSqlQuery& q) {
+                const auto found = rowsOf.find(key(
+                    q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toDouble()));
+                if (found == rowsOf.end())
+                    return;
+                for (const size_t k : found->second)
+                    addLine(quantities[k][q.value(4).toLongLong()], q.value(5), q.value(6));
+            }))
+        return std::nullopt;
+    return quantities;
 }
 
 void WriteQuantity(sheets::Worksheet& sheet, int row, int column, int secondRow, int secondColumn,
@@ -178,6 +229,16 @@ void WriteQuantity(sheets::Worksheet& sheet, int row, int column, int secondRow,
         setSize(sheet, secondRow, secondColumn, secondSize);
     }
     sheet.setHorizontalAlignment(Range::cell(row, column), sheets::HAlign::Right);
+}
+
+void WriteColumnQuantities(sheets::Worksheet& sheet, int column, const std::map<qint64, Quantity>& quantities,
+    const QHash<qint64, int>& rowOf, const MenuReqPrintOptions& options, const std::optional<double>& secondSize)
+{
+    for (const auto& [product, quantity] : quantities) {
+        const auto row = rowOf.constFind(product);
+        if (row != rowOf.constEnd())
+            WriteQuantity(sheet, *row, column, *row + 1, column, quantity, options, secondSize);
+    }
 }
 
 std::optional<std::vector<PrintedProduct>> PrintedProducts(Database& db, qint64 menuReq, bool byCode)

@@ -48,6 +48,10 @@ struct EaterType {
 // number of its eaters at one dish of one meal (summed over the departments).
 [[nodiscard]] std::optional<std::vector<EaterType>> EaterTypes(Database& db, qint64 dayMenu);
 
+// The planned cost of one eater of the type on the date: the latest one set on or before it, 0 without.
+// nullopt on a failed read.
+[[nodiscard]] std::optional<double> PlannedCost(Database& db, qint64 type, const QDate& date);
+
 // One dish served to one type of eaters in a group: the meal (by meals) or the dish category.
 struct DishRow {
     qint64 group = 0;
@@ -100,11 +104,20 @@ struct Quantity {
 [[nodiscard]] std::optional<std::map<qint64, Quantity>> RowQuantities(
     Database& db, const MenuReqPrintRequest& request, const DishRow& row);
 
+// The same for every row of `rows` from one read of the saved lines, in the order of `rows`.
+[[nodiscard]] std::optional<std::vector<std::map<qint64, Quantity>>> RowsQuantities(
+    Database& db, const MenuReqPrintRequest& request, const std::vector<DishRow>& rows);
+
 // Writes a product's quantities of a dish: with one cell per product the quantity for all portions
 // (bold, size `allPortions`) in (row, column); otherwise the quantity per portion there and the one
 // for all portions (bold, right, size `secondSize`) in `second`. Sizes by the general size first.
 void WriteQuantity(sheets::Worksheet& sheet, int row, int column, int secondRow, int secondColumn,
     const Quantity& quantity, const MenuReqPrintOptions& options, const std::optional<double>& secondSize);
+
+// Writes the quantities of one dish row into `column` at each product's row of `rowOf` (a product
+// without a row is left out), as WriteQuantity does.
+void WriteColumnQuantities(sheets::Worksheet& sheet, int column, const std::map<qint64, Quantity>& quantities,
+    const QHash<qint64, int>& rowOf, const MenuReqPrintOptions& options, const std::optional<double>& secondSize);
 
 struct PrintedProduct {
     qint64 id = 0;

@@ -6,6 +6,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -76,6 +77,8 @@ public:
     std::optional<std::vector<FormulaToken>> run(QString* error)
     {
         std::vector<FormulaToken> tokens;
+        // Long sums of single cells are common; a token takes at least a few characters.
+        tokens.reserve(static_cast<size_t>(m_text.size() / 4) + 1);
         const QChar separator = m_notation == FormulaNotation::LocalR1C1 ? u';' : u',';
         while (m_pos < m_text.size()) {
             const QChar c = m_text.at(m_pos);
@@ -118,9 +121,12 @@ public:
                 ++m_pos;
                 if (m_pos < m_text.size() && (m_text.at(m_pos) == u'=' || (c == u'<' && m_text.at(m_pos) == u'>')))
                     token.text += m_text.at(m_pos++);
-            } else if (QStringView(u"+-*/^&=%").contains(c)) {
+            } else if (const qsizetype op = QStringView(u"+-*/^&=%").indexOf(c); op >= 0) {
+                // Shared literal texts: a long sum holds an operator between every two of its terms.
+                static const std::array<QString, 8> operators { u"+"_s, u"-"_s, u"*"_s, u"/"_s, u"^"_s, u"&"_s, u"="_s,
+                    u"%"_s };
                 token.kind = FormulaToken::Kind::Operator;
-                token.text = c;
+                token.text = operators[static_cast<size_t>(op)];
                 ++m_pos;
             } else if (c == u'#') {
                 token.kind = FormulaToken::Kind::Error;

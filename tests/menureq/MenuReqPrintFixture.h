@@ -6,6 +6,7 @@
 #include "menureq/MenuReqPrint.h"
 #include "menureq/MenuRequirement.h"
 #include "sheets/Worksheet.h"
+#include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -33,6 +35,37 @@ protected:
         const auto id = SaveMenuRequirement(*db, save);
         EXPECT_TRUE(id);
         return id.value_or(0);
+    }
+    // The dish put under the category "Гарниры" of a menu type laid out by dish categories; `menu` (made by
+    // `make` after that) serves it to 6 kids at lunch besides; its saved menu-requirement printed by
+    // categories.
+    std::optional<MenuReqPrintRequest> byCategoriesWithLunch(const std::function<qint64()>& make)
+    {
+        const qint64 garnish
+            = InsertRow(*db, QStringLiteral("type_meal"), { { QStringLiteral("tname"), QStringLiteral("Гарниры") } });
+        EXPECT_TRUE(Sql::execute(*db, QStringLiteral("UPDATE card_recipes SET id_type_meal = ?"), { garnish }));
+        EXPECT_TRUE(Sql::execute(*db, QStringLiteral("UPDATE type_menu SET status = 1")));
+        const qint64 lunch
+            = InsertRow(*db, QStringLiteral("eating"), { { QStringLiteral("ename"), QStringLiteral("Обед") } });
+        const qint64 menu = make();
+        const qint64 point = InsertRow(*db, QStringLiteral("day_menu_point"),
+            { { QStringLiteral("id_card_recipe"), dish }, { QStringLiteral("id_day_menu"), menu },
+                { QStringLiteral("id_eating"), lunch } });
+        InsertRow(*db, QStringLiteral("quantity_eating"),
+            { { QStringLiteral("id_day_menu_point"), point }, { QStringLiteral("id_type_eating"), kids },
+                { QStringLiteral("quantity"), 6 } });
+        const auto copy = ComputeMenuRequirement(env.session(), menu);
+        if (!copy)
+            return std::nullopt;
+        MenuReqSaveRequest save;
+        save.dayMenuId = menu;
+        save.workId = copy->workId;
+        const auto idm = SaveMenuRequirement(*db, save);
+        if (!idm)
+            return std::nullopt;
+        MenuReqPrintRequest r = request(menu, *idm, true);
+        r.menuTypeStatus = 1;
+        return r;
     }
     MenuReqPrintRequest request(qint64 menu, qint64 menuReq, bool gross)
     {

@@ -142,25 +142,9 @@ TEST_F(MenuReqPrintTest, OneMergedColumnPerProductAndGroupingByDishes)
 
 TEST_F(MenuReqPrintTest, ACategoryMenuDishAtTwoMealsIsOneRowWithBothMeals)
 {
-    const qint64 soups = InsertRow(*db, u"type_meal"_s, { { u"tname"_s, u"Гарниры"_s } });
-    ASSERT_TRUE(Sql::execute(*db, u"UPDATE card_recipes SET id_type_meal = ?"_s, { soups }));
-    ASSERT_TRUE(Sql::execute(*db, u"UPDATE type_menu SET status = 1"_s));
-    const qint64 lunch = InsertRow(*db, u"eating"_s, { { u"ename"_s, u"Обед"_s } });
-    const qint64 menu = dayMenu(D, 10, 4);
-    const qint64 point = InsertRow(*db, u"day_menu_point"_s,
-        { { u"id_card_recipe"_s, dish }, { u"id_day_menu"_s, menu }, { u"id_eating"_s, lunch } });
-    InsertRow(*db, u"quantity_eating"_s,
-        { { u"id_day_menu_point"_s, point }, { u"id_type_eating"_s, kids }, { u"quantity"_s, 6 } });
-    const auto copy = ComputeMenuRequirement(env.session(), menu);
-    ASSERT_TRUE(copy);
-    MenuReqSaveRequest save;
-    save.dayMenuId = menu;
-    save.workId = copy->workId;
-    const auto idm = SaveMenuRequirement(*db, save);
-    ASSERT_TRUE(idm);
-    MenuReqPrintRequest r = request(menu, *idm, true);
-    r.menuTypeStatus = 1;
-    const auto book = form(r);
+    const auto r = byCategoriesWithLunch([&] { return dayMenu(D, 10, 4); });
+    ASSERT_TRUE(r);
+    const auto book = form(*r);
     const sheets::Worksheet& s = book->sheet(0);
     EXPECT_EQ(s.value(18, 3), u"Гарниры"_s);
     EXPECT_EQ(number(s, 18, 6), 16.0); // 10 at breakfast and 6 at lunch

@@ -122,6 +122,27 @@ TEST_F(MenuReqPrintCommandsTest, PrintAllMakesTheFormAndTheDistributionSheet)
     EXPECT_TRUE(QFileInfo(shown.at(3)).fileName().startsWith(u"Требование на выдачу продуктов на"_s));
 }
 
+TEST_F(MenuReqPrintCommandsTest, TheNumberedTemplateFormWhenTheOrganisationChoseIt)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET schab = 1"_s));
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE products SET plpris = 20"_s));
+    const qint64 menu = dayMenu(D, 10, 4);
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE day_menu SET filtr = 1 WHERE id = ?"_s, { menu }));
+    frmHPos* w = open(menu);
+    ASSERT_TRUE(w);
+    env.prompt().answer(Prompt::Answer::Yes, u"перед печатью"_s);
+    env.prompt().answer(Prompt::Answer::No, u"Утвердить"_s);
+    w->action(u"keyTreb"_s)->trigger();
+    ASSERT_EQ(shown.size(), 1);
+    const auto book = sheets::readXlsx(shown.last());
+    ASSERT_TRUE(book);
+    // Two patients' types: dish columns 9 and 10, day outputs 11 and 12, the issue in 13; products from row 23.
+    const sheets::Worksheet& s = book->sheet(0);
+    EXPECT_EQ(s.value(12, 13), u"Отпуск продуктов питания со склада"_s);
+    EXPECT_EQ(s.value(23, 4), u"Картофель"_s);
+    EXPECT_DOUBLE_EQ(s.value(24, 13).toDouble(), 4.5); // gross potato: 3 kg for the kids, 1.5 kg for the staff
+}
+
 TEST_F(MenuReqPrintCommandsTest, TheOptionsDialogStoresWhatItShows)
 {
     Settings& settings = env.settings();

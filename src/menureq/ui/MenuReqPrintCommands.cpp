@@ -5,6 +5,7 @@
 #include "common/Sql.h"
 #include "menureq/MenuReqIssueDocuments.h"
 #include "menureq/MenuReqPrint.h"
+#include "menureq/MenuReqPrintNumbered.h"
 #include "menureq/MenuReqSheet.h"
 #include "menureq/ui/MenuReqPrintForms.h"
 #include "menureq/ui/frmHPos.h"
@@ -68,6 +69,7 @@ std::optional<MenuReqPrintRequest> savedRequest(const MenuReqPrintContext& conte
         = LookupValue(session.db(), u"SELECT ddate FROM day_menu WHERE id = ?"_s, u"ddate"_s, { context.dayMenu });
     const QDate menuDate = Sql::toDate(date.value());
     const qint64 store = context.store;
+    request.store = store;
     request.costPerEater = [&session, dayMenu = context.dayMenu, menuDate, saved, store](qint64 type) {
         return MenuReqPrintCost(session, dayMenu, type, menuDate, saved, store).value_or(0);
     };
@@ -80,13 +82,16 @@ void show(Session& session, const QString& path)
         static_cast<void>(opener()(path)); // the file is saved; a desktop without a program for it shows nothing
 }
 
-// The menu-requirement in the organisation's form. The numbered-template and OKUD 0504202 forms are
-// not made by this program: their organisations get the form by products.
+// The menu-requirement in the organisation's form. The OKUD 0504202 form is not made by this program:
+// its organisations get the form by products.
 void printMenuRequirement(Session& session, const MenuReqPrintRequest& request, bool gross)
 {
     MenuReqPrintRequest r = request;
     r.gross = gross;
-    show(session, PrintMenuReqByProducts(session, r));
+    if (chosenForm(session) == 1)
+        show(session, PrintMenuReqNumbered(session, r));
+    else
+        show(session, PrintMenuReqByProducts(session, r));
 }
 
 void printDocument(Session& session, IssueDocument document, const MenuReqPrintRequest& request, bool withCosts = true)

@@ -1,0 +1,567 @@
+#include "menureq/MenuReqPrintNumbered.h"
+#include "menureq/MenuReqPrintData.h"
+
+#include "common/Database.h"
+#include "common/Prompt.h"
+#include "common/Rounding.h"
+#include "common/Session.h"
+#include "common/Settings.h"
+#include "common/Sql.h"
+#include "menureq/MenuReqSheet.h"
+#include "reference/SignatureSource.h"
+#include "sheets/ExcelBorders.h"
+#include "sheets/SignatureBlock.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "store/DeliveryPrices.h"
+
+#include <QHash>
+#include <QLoggingCategory>
+#include <QSet>
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+using sheets::HAlign;
+using sheets::Range;
+
+using namespace menureqprint;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcNumbered, "edokron.menureq.numbered")
+
+constexpr int FirstDishColumn = 9;
+// Rows of the template: the eaters start in row 7 and fill rows 7 to 10 in place; every further row
+// is inserted, which moves the table head (rows 12 to 22) down by the row shift.
+constexpr int FirstEaterRow = 7;
+constexpr int LastPlacedEaterRow = 10;
+
+enum class PriceMethod { Lots, Planned, None };
+
+// The day menu's price method as the products take it: the costs of the cards (2) do not apply to
+// products, so they are priced at their planned prices.
+PriceMethod priceMethod(const LookupResult& filtr)
+{
+    switch (static_cast<int>(filtr.number(0))) {
+    case 0:
+        return PriceMethod::Lots;
+    case 1:
+    case 2:
+        return PriceMethod::Planned;
+    default:
+        return PriceMethod::None;
+    }
+}
+
+LookupResult dayMenuMethod(Database* db, qint64 dayMenu)
+{
+    return LookupValue(db, u"SELECT filtr FROM day_menu WHERE id = ?"_s, u"filtr"_s, { dayMenu });
+}
+
+struct ProductFacts {
+    std::optional<double> koef; // grams per unit of the product's unit
+    std::optional<double> planned; // planned price per unit
+};
+
+class NumberedForm : FormFrame {
+public:
+    using FormFrame::FormFrame;
+
+    [[nodiscard]] bool fill(PriceMethod method);
+
+private:
+    [[nodiscard]] bool header();
+    [[nodiscard]] bool eaters();
+    [[nodiscard]] bool dishColumns();
+    void issueHeads();
+    void correctionHeads();
+    [[nodiscard]] bool products(PriceMethod method);
+    [[nodiscard]] bool quantities();
+    void totals();
+
+    // A template row below the block of eaters.
+    int at(int templateRow) const { return templateRow + m_shift; }
+    // Writes a stored text as it is (null leaves the cell alone).
+    void text(int row, int column, const QVariant& value);
+    // The next number of the row of column numbers, continuing the template's.
+    void number(int column, bool bold);
+    void caption(const Range& range, const QString& text, bool bold, std::optional<int> orientation = 0);
+    // The two rows of a product in a column hold one merged cell without quantities per portion.
+    int rowStep() const { return m_options.perPortion ? 1 : 2; }
+    // Sizes of the day's totals: without quantities per portion the merged cell; with them the row of
+    // all portions, the row per portion in the general size.
+    void totalSize(int row, int column);
+
+    int m_shift = 0;
+    QDate m_date;
+    std::vector<EaterType> m_types;
+    QHash<qint64, QString> m_codes;
+    // The patients' types of eaters with eaters, in the order of their ids: the order of the day-output
+    // and correction columns alike.
+    std::vector<qint64> m_patients;
+    std::vector<DishRow> m_rows;
+    double m_number = 0;
+    int m_F = FirstDishColumn; // first day-output column
+    int m_S = FirstDishColumn; // first correction column; the issue column is S - 1
+    int m_L = FirstDishColumn; // last column of the table
+    std::vector<PrintedProduct> m_products;
+    QHash<qint64, int> m_productRow;
+    int m_first = 0; // first product row
+    int m_last = 0; // second row of the last product
+};
+
+void NumberedForm::text(int row, int column, const QVariant& value)
+{
+    if (!value.isNull())
+        m_sheet.setValue(row, column, QString(u'\'' + value.toString()));
+}
+
+void NumberedForm::number(int column, bool bold)
+{
+    const int row = at(20);
+    m_number += 1;
+    m_sheet.setValue(row, column, m_number);
+    general(row, column);
+    m_sheet.setHorizontalAlignment(Range::cell(row, column), HAlign::Center);
+    if (bold)
+        m_sheet.setBold(Range::cell(row, column), true);
+}
+
+void NumberedForm::caption(const Range& range, const QString& text, bool bold, std::optional<int> orientation)
+{
+    mergeCells(m_sheet, range.top, range.left, range.bottom, range.right);
+    const Range cell = Range::cell(range.top, range.left);
+    general(range.top, range.left);
+    m_sheet.setHorizontalAlignment(cell, HAlign::Center);
+    if (orientation)
+        m_sheet.setOrientation(cell, *orientation);
+    if (orientation == 90)
+        m_sheet.setNumberFormat(cell, u"@"_s);
+    m_sheet.setBold(cell, bold);
+    m_sheet.setValue(range.top, range.left, QString(u'\'' + text));
+}
+
+void NumberedForm::totalSize(int row, int column)
+{
+    if (!m_options.perPortion || (row - m_first) % 2 == 1)
+        setSize(m_sheet, row, column, m_options.totals);
+    else
+        general(row, column);
+}
+
+bool NumberedForm::fill(PriceMethod method)
+{
+    if (!m_captions.load(m_db))
+        return false;
+    const auto types = EaterTypes(m_db, m_request.dayMenuId);
+    if (!types || types->empty())
+        return false;
+    m_types = *types;
+    QSet<qint64> patients;
+    const bool read = Sql::forEachRow(m_db, u"SELECT id, kod, pes FROM type_eating"_s, {}, [&](const QSqlQuery& q) {
+        const qint64 id = q.value(0).toLongLong();
+        m_codes.insert(id, q.value(1).toString());
+        // A type whose switch was never set is a patients' type, as a Boolean that is not on.
+        if (q.value(2).toInt() == 0)
+            patients.insert(id);
+    });
+    if (!read)
+        return false;
+    for (const EaterType& type : m_types)
+        if (patients.contains(type.id))
+            m_patients.push_back(type.id);
+    if (!header() || !eaters() || !dishColumns())
+        return false;
+    issueHeads();
+    correctionHeads();
+    if (!products(method) || !quantities())
+        return false;
+    totals();
+    WriteSignatures(m_sheet, m_last + 2, &m_db, *m_session.settings);
+    status(u"100%"_s);
+    return true;
+}
+
+bool NumberedForm::header()
+{
+    auto inf = Sql::select(
+        m_db, u"SELECT Naim, FamDir, ImDir, OtchDir, famK, ImK, OtchK, okpo, INN, struktur FROM INF LIMIT 1"_s);
+    auto menu = Sql::select(m_db, u"SELECT ddate, nom FROM day_menu WHERE id = ?"_s, { m_request.dayMenuId });
+    if (!inf || !menu)
+        return false;
+    if (!menu->next()) {
+        qCWarning(lcNumbered) << "no day menu" << m_request.dayMenuId;
+        return false;
+    }
+    m_date = Sql::toDate(menu->value(0));
+    general(6, 26);
+    general(2, 5);
+    if (inf->next()) {
+        const QVariant name = inf->value(0);
+        text(6, 26, name.isNull() ? name : QVariant(name.toString().replace(u"\r\n"_s, u" "_s)));
+        text(2, 5, sheets::SignerName(inf->value(1), inf->value(2), inf->value(3)));
+        text(10, 29, sheets::SignerName(inf->value(4), inf->value(5), inf->value(6)));
+        text(5, 35, inf->value(7));
+        text(11, 26, inf->value(8));
+        // The structural unit has a cell of its own under the organisation's name.
+        general(7, 26);
+        text(7, 26, inf->value(9));
+    }
+    general(10, 29);
+    m_sheet.setValue(3, 19, m_date);
+    m_sheet.setValue(4, 35, m_date);
+    general(3, 19);
+    general(3, 17);
+    text(3, 17, menu->value(1));
+    return true;
+}
+
+bool NumberedForm::eaters()
+{
+    status(u"1%"_s);
+    int i = FirstEaterRow;
+    auto insertRow = [&]() {
+        if (!m_sheet.insertRows(i)) {
+            qCWarning(lcNumbered) << "row not inserted" << i;
+            return false;
+        }
+        ++m_shift;
+        return true;
+    };
+    for (const EaterType& type : m_types) {
+        status({});
+        if (i > LastPlacedEaterRow && !insertRow())
+            return false;
+        mergeCells(m_sheet, i, 3, i, 4);
+        m_sheet.setValue(i, 3, QString(u'\'' + m_captions.caption(type.id)));
+        general(i, 3);
+        text(i, 5, m_codes.value(type.id));
+        general(i, 5);
+        general(i, 6);
+        mergeCells(m_sheet, i, 9, i, 10);
+        m_sheet.setValue(i, 9, type.eaters);
+        general(i, 9);
+        for (const int left : { 11, 13, 15, 17, 19, 7 })
+            mergeCells(m_sheet, i, left, i, left + 1);
+        const double actual = m_request.costPerEater ? m_request.costPerEater(type.id) : 0;
+        const auto planned = PlannedCost(m_db, type.id, m_date);
+        if (!planned)
+            return false;
+        m_sheet.setValue(i, 13, Rounding::roundEven(*planned, m_session.RoundingDigits));
+        general(i, 13);
+        status(u"3%"_s);
+        m_sheet.setValue(i, 17, Rounding::roundEven(actual, m_session.RoundingDigits));
+        general(i, 17);
+        ++i;
+    }
+    if (i > LastPlacedEaterRow && !insertRow())
+        return false;
+    for (const int left : { 3, 7, 9, 11, 13, 15, 17, 19 })
+        mergeCells(m_sheet, i, left, i, left + 1);
+    for (const int column : { 3, 13, 17, 9 })
+        general(i, column);
+    m_sheet.setValue(i, 3, u"Всего"_s);
+    // Sums of the merged pairs of the rows above: the planned and actual costs and the eaters.
+    for (const int column : { 13, 17, 9 })
+        static_cast<void>(
+            m_sheet.setFormulaLocal(i, column, u"=СУММ(R7C%1:R%2C%3)"_s.arg(column).arg(i - 1).arg(column + 1)));
+    sheets::ExcelBorders(m_sheet, { 5, 3, i, 20 });
+    return true;
+}
+
+bool NumberedForm::dishColumns()
+{
+    const auto rows = DishRows(m_db, m_request, u"c.id, t.id"_s, /*allowanceOnly=*/false);
+    if (!rows)
+        return false;
+    // The staff's dishes have no column: their part of the form is filled by hand.
+    const QSet<qint64> patients(m_patients.begin(), m_patients.end());
+    for (const DishRow& row : *rows)
+        if (patients.contains(row.type))
+            m_rows.push_back(row);
+    status(u"10%"_s);
+    m_number = m_sheet.value(at(20), FirstDishColumn - 1).toDouble();
+    const int n = static_cast<int>(m_rows.size());
+    int groupStart = 0;
+    int dishStart = 0;
+    for (int k = 0; k < n; ++k) {
+        const DishRow& row = m_rows[static_cast<size_t>(k)];
+        const int x = FirstDishColumn + k;
+        caption({ at(17), x, at(19), x }, m_captions.caption(row.type), false, 90);
+        number(x, false);
+        for (const int r : { 21, 22 }) {
+            general(at(r), x);
+            m_sheet.setHorizontalAlignment(Range::cell(at(r), x), HAlign::Center);
+        }
+        m_sheet.setValue(at(21), x, row.output);
+        // By dish categories the column holds the dish at every meal of the day.
+        const auto eaters = Portions(
+            m_db, m_request.dayMenuId, row.dish, m_byMeals ? std::optional<qint64>(row.group) : std::nullopt, row.type);
+        if (!eaters)
+            return false;
+        if (*eaters)
+            m_sheet.setValue(at(22), x, Rounding::roundEven(row.output * **eaters, 2));
+
+        const bool last = k + 1 == n;
+        const DishRow* next = last ? nullptr : &m_rows[static_cast<size_t>(k + 1)];
+        const bool groupEnds = last || next->group != row.group;
+        if (groupEnds || next->dish != row.dish) {
+            caption({ at(13), FirstDishColumn + dishStart, at(16), x }, row.dishName, true);
+            dishStart = k + 1;
+        }
+        if (groupEnds) {
+            caption({ at(12), FirstDishColumn + groupStart, at(12), x }, row.groupName, false);
+            groupStart = k + 1;
+        }
+    }
+    m_F = FirstDishColumn + n;
+    if (n > 0)
+        sheets::ExcelBorders(m_sheet, { at(12), FirstDishColumn, at(22), m_F - 1 });
+    sheets::ExcelBorders(m_sheet, { at(20), 3, at(20), m_F - 1 });
+    return true;
+}
+
+void NumberedForm::issueHeads()
+{
+    status(u"15%"_s);
+    int c = m_F;
+    for (const qint64 type : m_patients) {
+        caption({ at(17), c, at(19), c }, m_captions.caption(type), false, 90);
+        number(c, true);
+        ++c;
+    }
+    if (c > m_F)
+        caption({ at(12), m_F, at(16), c - 1 }, u"Выход на день"_s, false);
+    caption({ at(12), c, at(19), c }, u"Отпуск продуктов питания со склада"_s, true, std::nullopt);
+    number(c, true);
+    ++c;
+    general(at(12), c);
+    m_sheet.setHorizontalAlignment(Range::cell(at(12), c), HAlign::Center);
+    m_sheet.setBold(Range::cell(at(12), c), true);
+    m_sheet.setValue(at(12), c, u"Снятие (-) добавление (+)"_s);
+    m_S = c;
+}
+
+void NumberedForm::correctionHeads()
+{
+    int c = m_S;
+    for (const qint64 type : m_patients) {
+        caption({ at(17), c, at(19), c }, m_captions.caption(type), true, 90);
+        number(c, true);
+        ++c;
+    }
+    const int t = c;
+    caption({ at(17), t, at(19), t }, u"Всего"_s, true, 90);
+    number(t, true);
+    mergeCells(m_sheet, at(12), m_S, at(16), t);
+    const QStringList singles { u"Фактически выдано продуктов питания с учетом снятия и добавления"_s, u"Цена"_s,
+        u"Сумма"_s };
+    for (int k = 0; k < singles.size(); ++k) {
+        caption({ at(12), t + 1 + k, at(19), t + 1 + k }, singles.at(k), true);
+        number(t + 1 + k, true);
+    }
+    auto staffCaption = [&](const Range& range, const QString& text, bool centred) {
+        mergeCells(m_sheet, range.top, range.left, range.bottom, range.right);
+        general(range.top, range.left);
+        m_sheet.setBold(Range::cell(range.top, range.left), true);
+        if (centred)
+            m_sheet.setHorizontalAlignment(Range::cell(range.top, range.left), HAlign::Center);
+        m_sheet.setValue(range.top, range.left, text);
+    };
+    staffCaption({ at(12), t + 4, at(12), t + 9 }, u"Меню сотрудников"_s, false);
+    for (int r = 13; r <= 16; ++r)
+        mergeCells(m_sheet, at(r), t + 4, at(r), t + 9);
+    staffCaption({ at(17), t + 4, at(19), t + 5 }, u"выдано продуктов питания на сотрудников"_s, false);
+    staffCaption({ at(17), t + 6, at(17), t + 7 }, u"снятие (-) добавление (+)"_s, true);
+    staffCaption({ at(18), t + 6, at(19), t + 6 }, u"на 1-го чел."_s, true);
+    staffCaption({ at(18), t + 7, at(19), t + 7 }, u"всего"_s, true);
+    staffCaption({ at(17), t + 8, at(19), t + 8 },
+        u"фактически выдано продуктов питания на сотрудников с учетом снятия и добавления"_s, true);
+    staffCaption({ at(17), t + 9, at(19), t + 9 }, u"сумма"_s, true);
+    for (int column = t + 4; column <= t + 9; ++column)
+        number(column, true);
+    m_L = t + 9;
+    // The long captions of the head read in their columns' width.
+    m_sheet.setWrap({ at(12), FirstDishColumn, at(19), m_L }, true);
+    sheets::ExcelBorders(m_sheet, { at(12), m_F, at(20), m_L });
+    sheets::ExcelBorders(m_sheet, { at(20), m_F, at(20), m_L });
+}
+
+bool NumberedForm::products(PriceMethod method)
+{
+    const auto products = PrintedProducts(m_db, m_request.menuReqId, false);
+    if (!products)
+        return false;
+    m_products = *products;
+    QHash<qint64, ProductFacts> facts;
+    QSet<qint64> ids;
+    const bool read = Sql::forEachRow(m_db,
+        u"SELECT DISTINCT p.id, e.koef, p.plpris FROM menutr_point m JOIN products p ON p.id = m.id_product "
+        u"LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer WHERE m.IDM = ?"_s,
+        { m_request.menuReqId }, [&](const QSqlQuery& q) {
+            ProductFacts& f = facts[q.value(0).toLongLong()];
+            if (!q.value(1).isNull() && q.value(1).toDouble() != 0)
+                f.koef = q.value(1).toDouble();
+            if (!q.value(2).isNull())
+                f.planned = q.value(2).toDouble();
+            ids.insert(q.value(0).toLongLong());
+        });
+    if (!read)
+        return false;
+    // Each print prices from the lots as they stand now, in the window's store.
+    std::optional<DeliveryPrices> lots;
+    if (method == PriceMethod::Lots) {
+        lots = DeliveryPrices::load(m_db, m_date, m_request.store, &ids);
+        if (!lots)
+            return false;
+    }
+
+    const int price = m_L - 7;
+    const int sum = m_L - 6;
+    const int issue = m_S - 1;
+    for (int column = m_L - 8; column <= sum; ++column)
+        m_sheet.setColumnWidth(column, 10);
+    const QString sumFormat = u"#0."_s + QString(qMax(0, m_session.RoundingDigits), u'0');
+    m_first = at(23);
+    m_last = m_first - 1;
+    for (size_t k = 0; k < m_products.size(); ++k) {
+        const PrintedProduct& p = m_products[k];
+        const ProductFacts f = facts.value(p.id);
+        const int r = m_first + 2 * static_cast<int>(k);
+        m_last = r + 1;
+        m_productRow.insert(p.id, r);
+        mergeCells(m_sheet, r, 4, r + 1, 7);
+        general(r, 4);
+        m_sheet.setValue(r, 4, QString(u'\'' + p.name));
+        m_sheet.setHorizontalAlignment(Range::cell(r, 4), HAlign::Left);
+        mergeCells(m_sheet, r, 8, r + 1, 8);
+        m_sheet.setHorizontalAlignment(Range::cell(r, 8), HAlign::Center);
+        general(r, 8);
+        if (!p.unit.isEmpty())
+            m_sheet.setValue(r, 8, QString(u'\'' + p.unit));
+        mergeCells(m_sheet, r, 3, r + 1, 3);
+        m_sheet.setHorizontalAlignment(Range::cell(r, 3), HAlign::Center);
+        general(r, 3);
+        m_sheet.setValue(r, 3, static_cast<double>(k + 1));
+
+        std::optional<double> value;
+        if (method == PriceMethod::Lots) {
+            // Without a lot up to the menu date the price is 0; without a unit it cannot be stated.
+            const auto perGram = lots->pricePerGram(p.id);
+            if (f.koef)
+                value = perGram ? *perGram * *f.koef : 0.0;
+        } else if (method == PriceMethod::Planned) {
+            value = f.planned;
+        }
+        if (value)
+            m_sheet.setValue(r, price, Rounding::roundEven(*value, m_session.RoundingDigits));
+        general(r, price);
+        general(r, sum);
+        mergeCells(m_sheet, r, price, r + 1, price);
+
+        if (!m_options.perPortion) {
+            mergeCells(m_sheet, r, sum, r + 1, sum);
+            static_cast<void>(m_sheet.setFormulaLocal(r, sum, u"=(R%1C%2*R%1C%3)"_s.arg(r).arg(price).arg(issue)));
+        } else {
+            m_sheet.setNumberFormat(Range::cell(r + 1, sum), sumFormat);
+            static_cast<void>(
+                m_sheet.setFormulaLocal(r + 1, sum, u"=R%1C%2*R%3C%4"_s.arg(r).arg(price).arg(r + 1).arg(issue)));
+            // The quantities per portion are in grams: the sum takes the grams of the product's unit.
+            if (f.koef)
+                static_cast<void>(m_sheet.setFormulaLocal(
+                    r, sum, u"=(R%1C%2*R%1C%3)/%4"_s.arg(r).arg(price).arg(issue).arg(MenuReqNumberText(*f.koef))));
+        }
+        m_sheet.setNumberFormat(Range::cell(r, sum), sumFormat);
+    }
+    if (!m_options.perPortion)
+        for (int c = FirstDishColumn; c < m_F; ++c)
+            for (int r = m_first; r < m_last; r += 2)
+                mergeCells(m_sheet, r, c, r + 1, c);
+    if (!m_products.empty()) {
+        sheets::ExcelBorders(m_sheet, { m_first, 3, m_last, FirstDishColumn });
+        if (m_F > FirstDishColumn)
+            sheets::ExcelBorders(m_sheet, { m_first, FirstDishColumn, m_last, m_F - 1 });
+    }
+    sheets::ExcelBorders(m_sheet, { at(21), m_F, at(22), m_L });
+    if (!m_products.empty())
+        sheets::ExcelBorders(m_sheet, { m_first, m_F, m_last, m_L });
+    status(u"80%"_s);
+    return true;
+}
+
+bool NumberedForm::quantities()
+{
+    const auto all = RowsQuantities(m_db, m_request, m_rows);
+    if (!all)
+        return false;
+    for (size_t k = 0; k < m_rows.size(); ++k)
+        WriteColumnQuantities(
+            m_sheet, FirstDishColumn + static_cast<int>(k), all->at(k), m_productRow, m_options, m_options.allPortions);
+    return true;
+}
+
+void NumberedForm::totals()
+{
+    auto total = [&](int row, int column, const QStringList& terms) {
+        if (!m_options.perPortion)
+            mergeCells(m_sheet, row, column, row + 1, column);
+        totalSize(row, column);
+        m_sheet.setHorizontalAlignment(Range::cell(row, column), HAlign::Right);
+        if (!terms.isEmpty())
+            static_cast<void>(m_sheet.setFormulaLocal(row, column, u'=' + terms.join(u'+'))); // sheet references
+    };
+    for (size_t t = 0; t < m_patients.size(); ++t) {
+        const int column = m_F + static_cast<int>(t);
+        QList<int> dishColumns;
+        for (size_t k = 0; k < m_rows.size(); ++k)
+            if (m_rows[k].type == m_patients[t])
+                dishColumns << FirstDishColumn + static_cast<int>(k);
+        for (int row = m_first; row <= m_last; row += rowStep()) {
+            QStringList terms;
+            for (const int c : std::as_const(dishColumns))
+                terms << u"R%1C%2"_s.arg(row).arg(c);
+            total(row, column, terms);
+        }
+    }
+    status(u"95%"_s);
+    const int issue = m_S - 1;
+    for (int row = m_first; row <= m_last; row += rowStep()) {
+        QStringList terms;
+        for (int c = m_F; c < issue; ++c)
+            terms << u"R%1C%2"_s.arg(row).arg(c);
+        total(row, issue, terms);
+    }
+    if (!m_options.perPortion)
+        for (int row = m_first; row < m_last; row += 2)
+            for (int c = m_S; c <= m_L; ++c)
+                mergeCells(m_sheet, row, c, row + 1, c);
+}
+
+} // namespace
+
+bool FillMenuReqNumbered(
+    Session& session, sheets::Workbook& book, const MenuReqPrintRequest& request, const MenuReqPrintOptions& options)
+{
+    if (!session.db() || !session.settings)
+        return false;
+    const LookupResult method = dayMenuMethod(session.db(), request.dayMenuId);
+    if (method.failed())
+        return false;
+    sheets::Worksheet* sheet = book.sheet(u"Лист1"_s);
+    return NumberedForm(session, sheet ? *sheet : book.activeSheet(), request, options).fill(priceMethod(method));
+}
+
+QString PrintMenuReqNumbered(Session& session, const MenuReqPrintRequest& request)
+{
+    if (!session.db() || !session.settings || !session.prompt)
+        return {};
+    if (static_cast<int>(dayMenuMethod(session.db(), request.dayMenuId).number(0)) == 2)
+        session.prompt->message(u"В Меню на день установлен расчет цен по плановым ценам технологических карт, однако "
+                                u"данный тип расчета цен неприменим для меню-требования. Расчет цен будет выполнен по "
+                                u"плановым ценам продуктов."_s,
+            Prompt::Icon::Information);
+    return RunMenuReqPrint(
+        session, u"Меню-требование№299"_s, u"Меню-требование на "_s, request.dayMenuId, [&](sheets::Workbook& book) {
+            return FillMenuReqNumbered(session, book, request, ReadMenuReqPrintOptions(*session.settings));
+        });
+}

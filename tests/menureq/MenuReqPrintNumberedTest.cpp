@@ -1,0 +1,302 @@
+// The printed menu-requirement by the numbered template, from a saved menu-requirement of the store
+// fixture widened to twelve types of eaters.
+#include "menureq/MenuReqPrintNumbered.h"
+#include "MenuReqPrintFixture.h"
+#include "common/Database.h"
+#include "common/Settings.h"
+#include "common/Sql.h"
+#include "reference/ReportConvention.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "sheets/XlsxReader.h"
+#include "support/ReferenceData.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Twelve types of eaters: kids (10 eaters, 200 g portions), staff (4, 250 g; staff have no dish
+// columns) and ten more patients' types T1..T10 with k + 1 eaters of 100 g portions. 100 g of the dish
+// hold potato 150 g gross (120 g net), milk 20 g, egg 25 g (50 g a piece) and, for a second printed page,
+// products П01..П20 of 10 g gross, 8 g net each. Types by id: kids, staff, T1..T10.
+class NumberedPrintTest : public MenuReqPrintTest {
+protected:
+    static constexpr int Extra = 10;
+    static constexpr int Fillers = 20;
+    // The table head below the block of eaters: twelve types push it down by 8 rows and the total row by one.
+    static constexpr int R = 9;
+    // Dish columns 9..19 (kids, T1..T10), day outputs 20..30, issue 31, correction 32..42 with "Всего"
+    // 43, actual issue 44, price 45, sum 46, staff 47..52.
+    static constexpr int Issue = 31, Price = 45, Sum = 46, Last = 52;
+    // Product rows by name: Картофель, Молоко, П01..П20, Яйцо.
+    static constexpr int Potato = R + 23, Milk = Potato + 2, Egg = Potato + 2 * (2 + Fillers);
+
+    NumberedPrintTest()
+    {
+        EXPECT_TRUE(Sql::execute(*db, u"UPDATE type_eating SET pes = -1, Kod = '9' WHERE id = ?"_s, { staff }));
+        for (int k = 1; k <= Extra; ++k) {
+            const qint64 type = InsertRow(*db, u"type_eating"_s,
+                { { u"ename"_s, u"Тип %1"_s.arg(k) }, { u"shname"_s, u"T%1"_s.arg(k) }, { u"status"_s, -1 },
+                    { u"id_type_menu"_s, menuType }, { u"pes"_s, 0 }, { u"Kod"_s, QString::number(k) } });
+            extras.push_back(type);
+            InsertRow(*db, u"output"_s,
+                { { u"id_card_recipe"_s, dish }, { u"id_type_eating"_s, type }, { u"output1"_s, 100 } });
+        }
+        for (int k = 1; k <= Fillers; ++k) {
+            const qint64 product = InsertRow(*db, u"products"_s,
+                { { u"pname"_s, u"П%1"_s.arg(k, 2, 10, QChar(u'0')) }, { u"id_ed_izmer"_s, kg }, { u"rule_okr"_s, 4 },
+                    { u"plpris"_s, 100 + k } });
+            InsertRow(*db, u"recipes"_s,
+                { { u"id_card_recipes"_s, dish }, { u"id_product"_s, product }, { u"brutto"_s, 10 }, { u"netto"_s, 8 },
+                    { u"isCard"_s, 0 }, { u"isVariant"_s, 0 }, { u"isComment"_s, 0 } });
+        }
+    }
+    // The day menu of the dish at breakfast for all twelve types.
+    qint64 menu()
+    {
+        const qint64 m = dayMenu(D, 10, 4, u"17"_s);
+        const qint64 point = value(u"SELECT id FROM day_menu_point WHERE id_day_menu = ?"_s, { m }).toLongLong();
+        for (int k = 1; k <= Extra; ++k)
+            InsertRow(*db, u"quantity_eating"_s,
+                { { u"id_day_menu_point"_s, point }, { u"id_type_eating"_s, extras[static_cast<size_t>(k - 1)] },
+                    { u"quantity"_s, k + 1 } });
+        return m;
+    }
+    // The form filled into a copy of the shipped template.
+    std::unique_ptr<sheets::Workbook> numbered(const MenuReqPrintRequest& r, const MenuReqPrintOptions& options = {})
+    {
+        auto book = sheets::readXlsx(ReportTemplatePath(env.session().folder, u"Меню-требование№299"_s));
+        EXPECT_TRUE(book);
+        if (!book)
+            return std::make_unique<sheets::Workbook>();
+        EXPECT_TRUE(FillMenuReqNumbered(env.session(), *book, r, options));
+        return book;
+    }
+    static double computed(const sheets::Worksheet& sheet, int row, int column)
+    {
+        const auto v = sheet.workbook().computed(sheet, row, column);
+        EXPECT_TRUE(v) << row << "," << column;
+        return v ? v->toDouble() : -1;
+    }
+
+    std::vector<qint64> extras;
+};
+
+// All patients' eaters: 10 kids and 2 + 3 + ... + 11 of the ten types.
+constexpr double PatientsPotatoKg = 10 * 0.3 + (2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10 + 11) * 0.15;
+
+TEST_F(NumberedPrintTest, TwelveTypesHeaderProductsQuantitiesPricesAndTotals)
+{
+    ASSERT_TRUE(Sql::execute(*db,
+        u"UPDATE INF SET Naim = ?, struktur = ?, FamDir = ?, ImDir = ?, OtchDir = ?, famK = ?, ImK = ?, OtchK = NULL, "
+        u"okpo = ?, INN = ?"_s,
+        { u"Больница\r\nг. Тверь"_s, u"Пищеблок"_s, u"Петров"_s, u"иван"_s, u"сергеевич"_s, u"Сидорова"_s, u"анна"_s,
+            u"0123"_s, u"007"_s }));
+    InsertRow(*db, u"PLSTOIM"_s,
+        { { u"id_type_eating"_s, kids }, { u"pldate"_s, Sql::dateValue(D.addDays(-3)) }, { u"stoim"_s, 11.5 } });
+    // Potato: two lots of the latest day before the menu give the higher price; a later lot is not yet in.
+    for (const auto& [day, cost] : { std::pair { -9, 40.0 }, { -2, 30.0 }, { -2, 32.0 }, { 1, 99.0 } })
+        lot(potato, 100, {}, 0, cost, D.addDays(day));
+    const qint64 m = menu();
+    const auto book = numbered(request(m, saved(m), true));
+    const sheets::Worksheet& s = book->sheet(0);
+
+    // Header; the structural unit has its own cell beside the organisation's name.
+    EXPECT_EQ(s.value(2, 5), u"Петров И.С."_s);
+    EXPECT_EQ(s.value(3, 17), u"17"_s);
+    EXPECT_EQ(s.value(3, 19).toDate(), D);
+    EXPECT_EQ(s.value(4, 35).toDate(), D);
+    EXPECT_EQ(s.value(5, 35), u"0123"_s);
+    EXPECT_EQ(s.value(6, 26), u"Больница г. Тверь"_s);
+    EXPECT_EQ(s.value(7, 26), u"Пищеблок"_s);
+    EXPECT_EQ(s.value(10, 29), u"Сидорова А."_s);
+    EXPECT_EQ(s.value(11 + R, 26), u"007"_s); // moved down with the inserted rows
+
+    // Block of eaters: one row per type by id from row 7, the total row below them.
+    EXPECT_EQ(s.value(7, 3), u"Д"_s);
+    EXPECT_EQ(s.value(8, 5), u"9"_s);
+    EXPECT_EQ(s.value(18, 3), u"T10"_s);
+    const std::vector<std::tuple<int, int, double>> block {
+        { 7, 9, 10 }, { 8, 9, 4 }, { 18, 9, 11 }, // eaters
+        { 7, 13, 11.5 }, { 8, 13, 0 }, // planned cost of one eater
+        { 7, 17, 12.5 }, { 9, 17, 20 }, // actual cost of one eater
+    };
+    for (const auto& [row, column, expected] : block)
+        EXPECT_DOUBLE_EQ(number(s, row, column), expected) << row << "," << column;
+    EXPECT_EQ(s.value(19, 3), u"Всего"_s);
+    EXPECT_DOUBLE_EQ(computed(s, 19, 9), 10 + 4 + 65.0);
+    EXPECT_DOUBLE_EQ(computed(s, 19, 13), 11.5);
+    EXPECT_DOUBLE_EQ(computed(s, 19, 17), 12.5 + 11 * 20.0);
+
+    // Head: the meal over the dish over its eleven patients' columns; numbers run on from the template's 3.
+    EXPECT_EQ(s.value(R + 12, 9), u"Завтрак"_s);
+    EXPECT_EQ(s.mergeAt(R + 12, 9), (sheets::Range { R + 12, 9, R + 12, 19 }));
+    EXPECT_EQ(s.value(R + 13, 9), u"Пюре"_s);
+    EXPECT_EQ(s.value(R + 17, 10), u"T1"_s);
+    EXPECT_EQ(s.value(R + 17, 20), u"Д"_s); // day outputs
+    EXPECT_EQ(s.value(R + 17, 32), u"Д"_s); // the correction columns in the same order
+    EXPECT_EQ(s.value(R + 17, 42), u"T10"_s);
+    EXPECT_EQ(s.value(R + 12, 20), u"Выход на день"_s);
+    EXPECT_EQ(s.value(R + 12, Issue), u"Отпуск продуктов питания со склада"_s);
+    EXPECT_EQ(s.value(R + 12, 32), u"Снятие (-) добавление (+)"_s);
+    EXPECT_EQ(s.value(R + 12, Price), u"Цена"_s);
+    EXPECT_EQ(s.value(R + 12, 47), u"Меню сотрудников"_s);
+    EXPECT_EQ(number(s, R + 20, 9), 4.0);
+    EXPECT_EQ(number(s, R + 20, Last), 47.0);
+    EXPECT_EQ(number(s, R + 21, 9), 200.0);
+    EXPECT_EQ(number(s, R + 22, 9), 2000.0); // 200 g for 10 kids
+    EXPECT_EQ(number(s, R + 22, 19), 1100.0); // 100 g for 11 eaters of T10
+
+    // Products by name, a pair of rows each: the quantities per portion, then for all portions.
+    EXPECT_EQ(s.value(Potato, 4), u"Картофель"_s);
+    EXPECT_EQ(number(s, Potato, 3), 1.0);
+    EXPECT_EQ(s.value(Potato, 8), u"кг"_s);
+    EXPECT_EQ(s.value(Egg, 4), u"Яйцо"_s);
+    EXPECT_EQ(number(s, Egg, 3), 2.0 + Fillers + 1);
+    EXPECT_DOUBLE_EQ(number(s, Potato, 9), 300.0);
+    EXPECT_DOUBLE_EQ(number(s, Potato + 1, 9), 3.0);
+    EXPECT_DOUBLE_EQ(number(s, Potato + 1, 19), 1.65);
+    EXPECT_TRUE(s.format(Potato + 1, 9).bold);
+    // Day outputs per type and the issue add up the rows of the same product.
+    EXPECT_DOUBLE_EQ(computed(s, Potato + 1, 20), 3.0);
+    EXPECT_DOUBLE_EQ(computed(s, Potato + 1, 30), 1.65);
+    EXPECT_NEAR(computed(s, Potato + 1, Issue), PatientsPotatoKg, 1e-9);
+    EXPECT_DOUBLE_EQ(computed(s, Potato, Issue), 300 + 10 * 150.0);
+    EXPECT_NEAR(computed(s, Milk + 1, Issue), 10 * 0.04 + 65 * 0.02, 1e-9);
+    // The price: the higher of the two lots of the latest day; the sums price the issue.
+    EXPECT_DOUBLE_EQ(number(s, Potato, Price), 32.0);
+    EXPECT_DOUBLE_EQ(number(s, Milk, Price), 0.0); // no lot
+    EXPECT_NEAR(computed(s, Potato + 1, Sum), 32 * PatientsPotatoKg, 1e-9);
+    EXPECT_NEAR(computed(s, Potato, Sum), 32 * 1800 / 1000.0, 1e-9);
+    EXPECT_EQ(s.format(Potato, Sum).numberFormat, u"#0.000"_s);
+    // The last product's rows on the second page are summed the same way.
+    const int filler = Potato + 2 * 2;
+    EXPECT_NEAR(computed(s, filler + 1, Issue), 10 * 0.02 + 65 * 0.01, 1e-9);
+    EXPECT_DOUBLE_EQ(computed(s, Egg + 1, 20), 10.0);
+    // The signatures two rows below the last product.
+    EXPECT_EQ(s.value(Egg + 3, 2), u"Бухгалтер"_s);
+}
+
+TEST_F(NumberedPrintTest, PricesByTheDayMenusMethodAndTheWindowsStore)
+{
+    // A view left behind under a name an earlier program used for its prices changes nothing.
+    ASSERT_TRUE(Sql::execute(*db, u"CREATE VIEW dateCostmtN AS SELECT 999 AS st, id AS pid FROM products"_s));
+    lot(potato, 100, {}, 0, 30, D.addDays(-4));
+    const qint64 other = lot(potato, 100, {}, 0, 50, D.addDays(-1));
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE storage SET IDSS = ? WHERE id = ?"_s, { otherStore, other }));
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE products SET plpris = 27.25 WHERE id = ?"_s, { potato }));
+    const qint64 m = menu();
+    const qint64 idm = saved(m);
+    // A product whose unit is gone is still listed with its quantities; it has no price by the lots.
+    const qint64 salt
+        = InsertRow(*db, u"products"_s, { { u"pname"_s, u"Соль"_s }, { u"id_ed_izmer"_s, 999 }, { u"plpris"_s, 3 } });
+    InsertRow(*db, u"menutr_point"_s,
+        { { u"IDM"_s, idm }, { u"id_card"_s, dish }, { u"id_eating"_s, breakfast }, { u"id_type_eating"_s, kids },
+            { u"id_product"_s, salt }, { u"output"_s, 200 }, { u"kol"_s, 2 }, { u"kolv"_s, 0.02 } });
+    const int saltRow = Potato + 2 * (2 + Fillers);
+    struct Case {
+        const char* name;
+        int method;
+        qint64 store;
+        QVariant potatoPrice;
+        QVariant milkPrice;
+    };
+    const std::vector<Case> cases {
+        { "lots of all stores: the latest", 0, 0, 50.0, 0.0 },
+        { "lots of the window's store", 0, store, 30.0, 0.0 },
+        { "planned prices", 1, 0, 27.25, QVariant() },
+        { "costs of the cards: planned prices", 2, 0, 27.25, QVariant() },
+        { "no method", 5, 0, QVariant(), QVariant() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Sql::execute(*db, u"UPDATE day_menu SET filtr = ? WHERE id = ?"_s, { c.method, m }));
+        MenuReqPrintRequest r = request(m, idm, true);
+        r.store = c.store;
+        const auto book = numbered(r);
+        const sheets::Worksheet& s = book->sheet(0);
+        EXPECT_EQ(s.value(Potato, Price), c.potatoPrice);
+        EXPECT_EQ(s.value(Milk, Price), c.milkPrice);
+        EXPECT_EQ(s.value(Potato + 2 * 2, Price), c.method == 1 || c.method == 2 ? QVariant(101.0) : c.milkPrice);
+        EXPECT_EQ(s.value(saltRow, 4), u"Соль"_s);
+        EXPECT_DOUBLE_EQ(number(s, saltRow + 1, 9), 0.02);
+        EXPECT_EQ(s.value(saltRow, Price), c.method == 0 || c.method == 5 ? QVariant() : QVariant(3.0));
+        EXPECT_TRUE(s.formula(saltRow, Sum).isEmpty()); // grams per unit unknown
+        EXPECT_FALSE(s.formula(saltRow + 1, Sum).isEmpty());
+    }
+}
+
+TEST_F(NumberedPrintTest, OneMergedRowPerProductWithoutQuantitiesPerPortion)
+{
+    const qint64 m = menu();
+    MenuReqPrintOptions options;
+    options.perPortion = false;
+    options.allPortions = 12;
+    options.totals = 9;
+    const auto book = numbered(request(m, saved(m), false), options);
+    const sheets::Worksheet& s = book->sheet(0);
+    for (const int column : { 9, 20, Issue, 32, Price, Sum, Last })
+        EXPECT_EQ(s.mergeAt(Potato, column), (sheets::Range { Potato, column, Potato + 1, column })) << column;
+    EXPECT_DOUBLE_EQ(number(s, Potato, 9), 2.4); // net for all 10 kids
+    EXPECT_EQ(s.format(Potato, 9).fontSize, 12.0);
+    EXPECT_EQ(s.format(Potato, Issue).fontSize, 9.0);
+    const double net = 10 * 0.24 + 65 * 0.12;
+    EXPECT_NEAR(computed(s, Potato, Issue), net, 1e-9);
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE day_menu SET filtr = 1"_s));
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE products SET plpris = 20 WHERE id = ?"_s, { potato }));
+    const auto planned = numbered(request(m, saved(m), false), options);
+    EXPECT_NEAR(computed(planned->sheet(0), Potato, Sum), 20 * net, 1e-9);
+}
+
+TEST_F(NumberedPrintTest, ByDishCategoriesADishAtTwoMealsIsOneColumnOfBoth)
+{
+    const auto r = byCategoriesWithLunch([&] { return menu(); });
+    ASSERT_TRUE(r);
+    const auto book = numbered(*r);
+    const sheets::Worksheet& s = book->sheet(0);
+    EXPECT_EQ(s.value(R + 12, 9), u"Гарниры"_s);
+    EXPECT_EQ(s.value(R + 17, 9), u"Д"_s);
+    EXPECT_EQ(s.value(R + 17, 10), u"T1"_s); // still one column of the kids
+    EXPECT_DOUBLE_EQ(number(s, R + 22, 9), 200.0 * 16);
+    EXPECT_DOUBLE_EQ(number(s, Potato + 1, 9), 4.8); // 10 at breakfast and 6 at lunch
+    EXPECT_DOUBLE_EQ(computed(s, Potato + 1, 20), 4.8);
+}
+
+TEST_F(NumberedPrintTest, ThePrintNoticesTheCardsMethodSavesAndOpensInLibreOffice)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE products SET plpris = 20 WHERE id = ?"_s, { potato }));
+    const qint64 m = menu();
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE day_menu SET filtr = 2 WHERE id = ?"_s, { m }));
+    const QString path = PrintMenuReqNumbered(env.session(), request(m, saved(m), true));
+    const QStringList messages = env.prompt().messageTexts();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages.first().startsWith(u"В Меню на день установлен расчет цен по плановым ценам"_s));
+    EXPECT_EQ(QFileInfo(path).fileName(), u"Меню-требование на 10.03.2026.xlsx"_s);
+    EXPECT_EQ(messages.last(),
+        u"Печатная форма меню-требования выполнена и сохранена в файле \"Меню-требование на 10.03.2026.xlsx\"."_s);
+    // A second print of the day takes the next free name.
+    EXPECT_EQ(QFileInfo(PrintMenuReqNumbered(env.session(), request(m, saved(m), true))).fileName(),
+        u"Меню-требование на 10.03.2026 (1).xlsx"_s);
+
+    const auto written = sheets::readXlsx(path);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->sheet(0).format(Potato, Sum).numberFormat, u"#0.000"_s);
+    EXPECT_EQ(written->sheet(0).value(Potato, 4), u"Картофель"_s);
+
+    const auto shown = LibreOfficeCells(path);
+    if (!shown)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    EXPECT_EQ(cellOf(*shown, 19, 9), u"79"_s);
+    EXPECT_EQ(cellOf(*shown, Potato, 3), u"1"_s);
+    EXPECT_EQ(cellOf(*shown, Potato + 1, 9), u"3"_s);
+    EXPECT_EQ(cellOf(*shown, Potato + 1, Issue), u"12.75"_s);
+    EXPECT_EQ(cellOf(*shown, Potato, Price), u"20"_s);
+    EXPECT_EQ(cellOf(*shown, Potato + 1, Sum), u"255"_s);
+    EXPECT_EQ(cellOf(*shown, Potato, Sum), u"36"_s);
+    EXPECT_EQ(cellOf(*shown, Potato + 2 * (1 + Fillers) + 1, Issue), u"0.85"_s); // П20 on the second page
+}
+
+} // namespace
