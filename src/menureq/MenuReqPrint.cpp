@@ -68,18 +68,6 @@ void shiftRight(sheets::Worksheet& sheet, int first, int last, int from, int by)
     }
 }
 
-// The planned cost of one eater of the type on the date: the latest one set on or before it, 0 without.
-std::optional<double> plannedCost(Database& db, qint64 type, const QDate& date)
-{
-    const LookupResult cost = LookupValue(&db,
-        u"SELECT ifnull(stoim, 0) AS s FROM plstoim WHERE id_type_eating = ? AND pldate <= ? "
-        u"ORDER BY pldate DESC"_s,
-        u"s"_s, { type, Sql::dateValue(date) });
-    if (cost.failed())
-        return std::nullopt;
-    return cost.number(0);
-}
-
 class ByProductsForm : FormFrame {
 public:
     using FormFrame::FormFrame;
@@ -211,7 +199,7 @@ bool ByProductsForm::header(const std::vector<EaterType>& types)
         planned << u"R10C%1"_s.arg(c);
         plannedSums << u"R13C%1"_s.arg(c);
         const double actual = m_request.costPerEater ? m_request.costPerEater(type.id) : 0;
-        const auto plan = plannedCost(m_db, type.id, m_date);
+        const auto plan = PlannedCost(m_db, type.id, m_date);
         if (!plan)
             return false;
         m_sheet.setValue(10, c, round(*plan));
@@ -479,6 +467,8 @@ MenuReqPrintOptions ReadMenuReqPrintOptions(const Settings& settings, double tot
     options.groupByDishes = settings.text(Settings::User, u"GroupMT"_s).trimmed() == u"1"_s;
     options.perPortion = settings.number(Settings::User, u"ChOdin"_s, 1) != 0;
     options.sortByCode = std::lround(settings.number(Settings::User, u"SortShif"_s, 0)) == 1;
+    double repeat = 1;
+    options.repeatHead = !Settings::parseNumber(settings.text(Settings::User, u"Dub"_s), &repeat) || repeat == 1;
     return options;
 }
 

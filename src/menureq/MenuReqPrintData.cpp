@@ -79,6 +79,17 @@ std::optional<std::vector<EaterType>> EaterTypes(Database& db, qint64 dayMenu)
     return types;
 }
 
+std::optional<double> PlannedCost(Database& db, qint64 type, const QDate& date)
+{
+    const LookupResult cost = LookupValue(&db,
+        u"SELECT ifnull(stoim, 0) AS s FROM plstoim WHERE id_type_eating = ? AND pldate <= ? "
+        u"ORDER BY pldate DESC"_s,
+        u"s"_s, { type, Sql::dateValue(date) });
+    if (cost.failed())
+        return std::nullopt;
+    return cost.number(0);
+}
+
 std::optional<std::vector<DishRow>> DishRows(
     Database& db, const MenuReqPrintRequest& request, const QString& order, bool allowanceOnly)
 {

@@ -48,6 +48,9 @@ struct EaterType {
 // number of its eaters at one dish of one meal (summed over the departments).
 [[nodiscard]] std::optional<std::vector<EaterType>> EaterTypes(Database& db, qint64 dayMenu);
 
+// The planned cost of one eater of the type on the date: the latest one set on or before it, 0 without.
+[[nodiscard]] std::optional<double> PlannedCost(Database& db, qint64 type, const QDate& date);
+
 // One dish served to one type of eaters in a group: the meal (by meals) or the dish category.
 struct DishRow {
     qint64 group = 0;

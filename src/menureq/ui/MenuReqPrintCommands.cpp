@@ -5,11 +5,14 @@
 #include "common/Sql.h"
 #include "menureq/MenuReqIssueDocuments.h"
 #include "menureq/MenuReqPrint.h"
+#include "menureq/MenuReqPrintOkud.h"
 #include "menureq/MenuReqSheet.h"
+#include "menureq/ui/FrmParamMT.h"
 #include "menureq/ui/MenuReqPrintForms.h"
 #include "menureq/ui/frmHPos.h"
 #include "reference/ReportConvention.h"
 
+#include <QApplication>
 #include <QDir>
 
 using namespace Qt::StringLiterals;
@@ -80,13 +83,28 @@ void show(Session& session, const QString& path)
         static_cast<void>(opener()(path)); // the file is saved; a desktop without a program for it shows nothing
 }
 
-// The menu-requirement in the organisation's form. The numbered-template and OKUD 0504202 forms are
-// not made by this program: their organisations get the form by products.
+// The options of the OKUD 0504202 form are asked before it is made; Cancel prints nothing.
+QString printOkud(Session& session, const MenuReqPrintRequest& request)
+{
+    FrmParamMT options(session, QApplication::activeWindow());
+    if (!options.PrintOptionsAccepted())
+        return {};
+    return PrintMenuReq0504202(session, request);
+}
+
+// The menu-requirement in the organisation's form; any form not made here gives the form by products.
 void printMenuRequirement(Session& session, const MenuReqPrintRequest& request, bool gross)
 {
     MenuReqPrintRequest r = request;
     r.gross = gross;
-    show(session, PrintMenuReqByProducts(session, r));
+    switch (chosenForm(session)) {
+    case 2:
+        show(session, printOkud(session, r));
+        break;
+    default:
+        show(session, PrintMenuReqByProducts(session, r));
+        break;
+    }
 }
 
 void printDocument(Session& session, IssueDocument document, const MenuReqPrintRequest& request, bool withCosts = true)
