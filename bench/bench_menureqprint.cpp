@@ -1,6 +1,8 @@
 // The printed menu-requirements of a day menu of 40 dishes of 8 products each for 500 eaters (5 types
 // of 100), from its saved menu-requirement, each form filled and written to a file.
 //  - BM_PrintByProducts, BM_PrintForCook, BM_PrintDayMenu, BM_PrintRequirement. Goal: each under 500 ms.
+//  - BM_Print0504202: the form OKUD 0504202 for 500 eaters in 12 types (the last one the staff), the head
+//    repeated on every page. Goal: under 500 ms.
 #include "BenchDatabase.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
@@ -9,6 +11,7 @@
 #include "common/Sql.h"
 #include "menureq/MenuReqIssueDocuments.h"
 #include "menureq/MenuReqPrint.h"
+#include "menureq/MenuReqPrintOkud.h"
 #include "menureq/MenuRequirement.h"
 #include "sheets/Workbook.h"
 #include "sheets/XlsxWriter.h"
@@ -16,6 +19,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <map>
 #include <random>
 
 namespace {
@@ -23,6 +27,7 @@ namespace {
 constexpr int kProducts = 300;
 constexpr int kDishes = 40;
 constexpr int kTypes = 5;
+constexpr int kEaters = 500;
 
 struct Fixture {
     QTemporaryDir dir;
@@ -32,7 +37,7 @@ struct Fixture {
     MenuReqPrintRequest request;
 };
 
-void generate(Fixture& f)
+void generate(Fixture& f, int typeCount)
 {
     Database& db = *f.session.db();
     std::mt19937 random(20261213);
@@ -47,10 +52,12 @@ void generate(Fixture& f)
     for (const char* meal : { "Завтрак", "Обед", "Ужин" })
         meals << BenchInsert(db, QStringLiteral("INSERT INTO eating (ename) VALUES (?)"), { QString::fromUtf8(meal) });
     QList<qint64> types;
-    for (int t = 0; t < kTypes; ++t)
+    for (int t = 0; t < typeCount; ++t)
         types << BenchInsert(db,
-            QStringLiteral("INSERT INTO type_eating (ename, shname, status, id_type_menu) VALUES (?, ?, -1, ?)"),
-            { QStringLiteral("Тип %1").arg(t), QStringLiteral("Т%1").arg(t), menuType });
+            QStringLiteral(
+                "INSERT INTO type_eating (ename, shname, status, id_type_menu, Pes) VALUES (?, ?, -1, ?, ?)"),
+            { QStringLiteral("Тип %1").arg(t), QStringLiteral("Т%1").arg(t), menuType,
+                typeCount > kTypes && t + 1 == typeCount ? -1 : 0 });
     const QDate day(2026, 3, 10);
     const qint64 menu
         = BenchInsert(db, QStringLiteral("INSERT INTO day_menu (ddate, status, id_type_menu, nom) VALUES (?, 0, ?, 1)"),
@@ -72,8 +79,8 @@ void generate(Fixture& f)
                 { dish, type });
             BenchRun(db,
                 QStringLiteral(
-                    "INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (?, ?, 100)"),
-                { point, type });
+                    "INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (?, ?, ?)"),
+                { point, type, kEaters / typeCount });
         }
     }
     if (!tx.commit())
@@ -92,23 +99,24 @@ void generate(Fixture& f)
     f.request.gross = true;
 }
 
-Fixture& fixture()
+Fixture& fixture(int typeCount = kTypes)
 {
-    static Fixture* f = [] {
-        auto* made = new Fixture;
-        made->session.CurrentDatabase = CreateBenchDatabase(made->dir.filePath(QStringLiteral("print.db")));
-        made->settings = std::make_unique<Settings>(made->dir.filePath(QStringLiteral("settings.ini")));
-        made->session.settings = made->settings.get();
-        made->session.prompt = &made->yes;
-        generate(*made);
-        return made;
-    }();
+    static std::map<int, Fixture*> made;
+    Fixture*& f = made[typeCount];
+    if (!f) {
+        f = new Fixture;
+        f->session.CurrentDatabase = CreateBenchDatabase(f->dir.filePath(QStringLiteral("print.db")));
+        f->settings = std::make_unique<Settings>(f->dir.filePath(QStringLiteral("settings.ini")));
+        f->session.settings = f->settings.get();
+        f->session.prompt = &f->yes;
+        generate(*f, typeCount);
+    }
     return *f;
 }
 
-template <typename Fill> void print(benchmark::State& state, Fill fill)
+template <typename Fill> void print(benchmark::State& state, Fill fill, int typeCount = kTypes)
 {
-    Fixture& f = fixture();
+    Fixture& f = fixture(typeCount);
     const QString path = f.dir.filePath(QStringLiteral("form.xlsx"));
     for (auto _ : state) {
         sheets::Workbook book;
@@ -148,5 +156,16 @@ void BM_PrintRequirement(benchmark::State& state)
     });
 }
 BENCHMARK(BM_PrintRequirement)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_Print0504202(benchmark::State& state)
+{
+    print(
+        state,
+        [](Fixture& f, sheets::Workbook& book) {
+            return FillMenuReq0504202(f.session, book, f.request, ReadMenuReqPrintOptions(*f.settings));
+        },
+        12);
+}
+BENCHMARK(BM_Print0504202)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace

@@ -199,16 +199,15 @@ bool OkudForm::dishes()
         (m_staffTypes.contains(row.type) ? m_staff : m_patients).push_back(row);
     status(u"10%"_s);
     const int r = m_r;
+    const auto portions = AllPortions(m_db, m_request.dayMenuId);
+    if (!portions)
+        return false;
     int c = FirstDishColumn;
     for (const auto* columns : { &m_patients, &m_staff })
-        for (const DishRow& row : *columns) {
+        for (const DishRow& row : *columns)
             // Every row of eaters of the dish counts, whichever department it is of.
-            const auto portions = Portions(m_db, m_request.dayMenuId, row.dish,
-                m_byMeals ? std::optional<qint64>(row.group) : std::nullopt, row.type);
-            if (!portions)
-                return false;
-            dishColumn(c++, row, *portions);
-        }
+            dishColumn(c++, row,
+                portions->find(row.dish, m_byMeals ? std::optional<qint64>(row.group) : std::nullopt, row.type));
 
     int groupStart = FirstDishColumn;
     int typeStart = FirstDishColumn;
@@ -379,17 +378,18 @@ bool OkudForm::quantities()
     QHash<qint64, int> rowOf;
     for (size_t k = 0; k < m_products.size(); ++k)
         rowOf.insert(m_products[k].id, m_layout.entryRows[k]);
+    const auto lines = AllRowQuantities(m_db, m_request);
+    if (!lines)
+        return false;
     int c = FirstDishColumn;
     for (const auto* columns : { &m_patients, &m_staff })
         for (const DishRow& row : *columns) {
-            const auto byProduct = RowQuantities(m_db, m_request, row);
-            if (!byProduct)
-                return false;
-            for (const auto& [product, quantity] : *byProduct) {
-                const auto found = rowOf.constFind(product);
-                if (found != rowOf.constEnd())
-                    WriteQuantity(m_sheet, *found, c, *found + 1, c, quantity, m_options, m_options.allPortions);
-            }
+            if (const auto* byProduct = lines->find(row))
+                for (const auto& [product, quantity] : *byProduct) {
+                    const auto found = rowOf.constFind(product);
+                    if (found != rowOf.constEnd())
+                        WriteQuantity(m_sheet, *found, c, *found + 1, c, quantity, m_options, m_options.allPortions);
+                }
             ++c;
         }
     return true;

@@ -22,6 +22,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -66,6 +67,20 @@ struct MenuReqPrintCommandsTest : ::testing::Test, StoreFixture {
         QApplication::processEvents();
         auto* sub = area->activeSubWindow();
         return sub ? qobject_cast<frmHPos*>(sub->widget()) : nullptr;
+    }
+    // Acts on the print options dialog once it is shown.
+    void onOptions(std::function<void(FrmParamMT&)> act)
+    {
+        auto* poll = new QTimer(&main);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+            auto* dialog = qobject_cast<FrmParamMT*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            act(*dialog);
+        });
+        poll->start(10);
     }
 };
 
@@ -120,6 +135,42 @@ TEST_F(MenuReqPrintCommandsTest, PrintAllMakesTheFormAndTheDistributionSheet)
     ASSERT_EQ(shown.size(), 5);
     EXPECT_TRUE(QFileInfo(shown.at(2)).fileName().startsWith(u"Меню-раскладка на"_s));
     EXPECT_TRUE(QFileInfo(shown.at(3)).fileName().startsWith(u"Требование на выдачу продуктов на"_s));
+}
+
+// The organisation's OKUD 0504202 form: its print options first; Cancel prints nothing, OK prints the form.
+TEST_F(MenuReqPrintCommandsTest, TheOkudFormAsksForItsOptionsFirst)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET schab = 2"_s));
+    frmHPos* w = open(dayMenu(D, 10, 4));
+    ASSERT_TRUE(w);
+    env.prompt().answer(Prompt::Answer::Yes, u"перед печатью"_s);
+    env.prompt().answer(Prompt::Answer::No, u"Утвердить"_s);
+    onOptions([](FrmParamMT& options) { options.reject(); });
+    w->action(u"keyTreb"_s)->trigger();
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_FALSE(w->changed());
+
+    onOptions([](FrmParamMT& options) {
+        options.box(0)->setChecked(false);
+        options.accept();
+    });
+    w->action(u"keyTreb"_s)->trigger();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(QFileInfo(shown.first()).fileName(), u"Меню-требование (ОКУД 0504202) на 10.03.2026.xlsx"_s);
+    EXPECT_EQ(env.settings().text(Settings::User, u"Dub"_s), u"0"_s);
+    const auto book = sheets::readXlsx(shown.first());
+    ASSERT_TRUE(book);
+    // Gross potato for the kids' breakfast: 300 g a portion, 3 kg in all.
+    EXPECT_DOUBLE_EQ(book->sheet(0).value(20, 8).toDouble(), 300);
+    EXPECT_DOUBLE_EQ(book->sheet(0).value(21, 8).toDouble(), 3);
+
+    // Print all gives the same form in net quantities, then the distribution sheet.
+    onOptions([](FrmParamMT& options) { options.accept(); });
+    w->action(u"keyVse"_s)->trigger();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(QFileInfo(shown.at(1)).fileName(), u"Меню-требование (ОКУД 0504202) на 10.03.2026 (1).xlsx"_s);
+    EXPECT_DOUBLE_EQ(sheets::readXlsx(shown.at(1))->sheet(0).value(21, 8).toDouble(), 2.4);
+    EXPECT_FALSE(env.prompt().pendingAnswers());
 }
 
 TEST_F(MenuReqPrintCommandsTest, TheOptionsDialogStoresWhatItShows)
