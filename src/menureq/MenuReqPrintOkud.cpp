@@ -321,8 +321,17 @@ bool OkudForm::products()
     m_products = *products;
     const int r = m_r;
     const int headBottom = r + HeadRows;
+    // Dish and quantity columns past the template's own as wide as its first dish column.
+    const double columnWidth = m_sheet.columnWidth(FirstDishColumn);
+    for (int c = FirstDishColumn + 1; c <= lastColumn(); ++c)
+        if (!m_sheet.hasColumnWidth(c))
+            m_sheet.setColumnWidth(c, columnWidth);
+    // The printed columns, the working column aside, in points (a character is 7 pixels, with 5 of margin).
+    double width = 0;
+    for (int c = 2; c <= lastColumn(); ++c)
+        width += (m_sheet.columnWidth(c) * 7 + 5) * 0.75;
     m_layout = LayOutOkudProducts(headBottom, static_cast<int>(m_products.size()),
-        OkudCapacity(PrintableRows(m_sheet.pageSetup()), headBottom), m_options.repeatHead);
+        OkudCapacity(PrintableRows(m_sheet.pageSetup(), width), headBottom), m_options.repeatHead);
     for (size_t k = 0; k < m_products.size(); ++k)
         entry(m_layout.entryRows[k], m_products[k]);
     int progress = 10;
@@ -462,36 +471,46 @@ bool OkudForm::finish()
 
 } // namespace
 
-int PrintableRows(const sheets::PageSetup& page)
+int PrintableRows(const sheets::PageSetup& page, double width)
 {
     // Portrait width and height in inches; A4 is also the printer's default.
-    double width = 8.27;
-    double height = 11.69;
+    double paperWidth = 8.27;
+    double paperHeight = 11.69;
     switch (page.paperSize) {
     case 1: // Letter
-        width = 8.5;
-        height = 11;
+        paperWidth = 8.5;
+        paperHeight = 11;
         break;
     case 5: // Legal
-        width = 8.5;
-        height = 14;
+        paperWidth = 8.5;
+        paperHeight = 14;
         break;
     case 8: // A3
-        width = 11.69;
-        height = 16.54;
+        paperWidth = 11.69;
+        paperHeight = 16.54;
         break;
     case 11: // A5
-        width = 5.83;
-        height = 8.27;
+        paperWidth = 5.83;
+        paperHeight = 8.27;
         break;
     default:
         break;
     }
-    const double tall = page.landscape ? width : height;
+    const double tall = page.landscape ? paperWidth : paperHeight;
+    const double wide = page.landscape ? paperHeight : paperWidth;
     const double top = page.marginTop < 0 ? 0.75 : page.marginTop;
     const double bottom = page.marginBottom < 0 ? 0.75 : page.marginBottom;
+    const double left = page.marginLeft < 0 ? 0.7 : page.marginLeft;
+    const double right = page.marginRight < 0 ? 0.7 : page.marginRight;
+    double scale = 1;
+    if (page.fitToPage) {
+        if (page.fitWidth > 0 && width > 0)
+            scale = std::min(1.0, page.fitWidth * (wide - left - right) * 72 / width);
+    } else if (page.scale >= 10 && page.scale <= 400) {
+        scale = page.scale / 100.0;
+    }
     const double points = (tall - top - bottom) * 72;
-    return std::max(0, static_cast<int>(std::floor(points / sheets::Worksheet::DefaultRowHeight)));
+    return std::max(0, static_cast<int>(std::floor(points / (sheets::Worksheet::DefaultRowHeight * scale))));
 }
 
 OkudPageCapacity OkudCapacity(int pageRows, int headBottom)

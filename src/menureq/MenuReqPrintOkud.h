@@ -16,9 +16,10 @@ class Workbook;
 struct PageSetup;
 } // namespace sheets
 
-// The rows a printed page holds in the template's page set-up (paper, orientation, margins), in rows of
-// the default height.
-int PrintableRows(const sheets::PageSetup& page);
+// The rows of the default height a printed page holds in the page set-up (paper, orientation, margins,
+// scale); `width`, the width of the printed columns in points, shrinks a page set to fit its width, so
+// that more rows fit.
+int PrintableRows(const sheets::PageSetup& page, double width = 0);
 
 // How many rows of product entries a page takes: the first page what is left below the head (`headBottom`
 // being its last row), every later page what is left below the repeated head. Both odd, as the entries
