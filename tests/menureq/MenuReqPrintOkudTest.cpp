@@ -281,6 +281,40 @@ TEST_F(MenuReqPrintTest, OneCellPerProductNetAndAStaffPairOfZeros)
     EXPECT_EQ(s.value(26, 2), u"Бухгалтер"_s);
 }
 
+// By dish categories a dish served at two meals is one column: its eaters and quantities added, not two
+// columns each with both meals' lines, which would count it twice in the type's sum.
+TEST_F(MenuReqPrintTest, ByDishCategoriesADishAtTwoMealsIsOneColumn)
+{
+    const qint64 sides = InsertRow(*db, u"type_meal"_s, { { u"tname"_s, u"Гарниры"_s } });
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE card_recipes SET id_type_meal = ? WHERE id = ?"_s, { sides, dish }));
+    const qint64 lunch = InsertRow(*db, u"eating"_s, { { u"ename"_s, u"Обед"_s } });
+    const qint64 menu = dayMenu(D, 10, 0);
+    const qint64 point = InsertRow(*db, u"day_menu_point"_s,
+        { { u"id_card_recipe"_s, dish }, { u"id_day_menu"_s, menu }, { u"id_eating"_s, lunch } });
+    InsertRow(*db, u"quantity_eating"_s,
+        { { u"id_day_menu_point"_s, point }, { u"id_type_eating"_s, kids }, { u"quantity"_s, 6 } });
+    for (const auto& [meal, all] : { std::pair { breakfast, 1.5 }, std::pair { lunch, 0.9 } })
+        InsertRow(*db, u"menutr_point"_s,
+            { { u"IDM"_s, 3 }, { u"id_card"_s, dish }, { u"id_eating"_s, meal }, { u"id_type_eating"_s, kids },
+                { u"id_product"_s, potato }, { u"output"_s, 200 }, { u"kol"_s, 150 }, { u"kolv"_s, all } });
+    MenuReqPrintRequest r = request(menu, 3, true);
+    r.menuTypeStatus = 1;
+    auto book = std::make_unique<sheets::Workbook>();
+    ASSERT_TRUE(FillMenuReq0504202(env.session(), *book, r, ReadMenuReqPrintOptions(env.settings())));
+    const sheets::Worksheet& s = book->sheet(0);
+    // One type: row 9, the total in 10, the head in rows 12..18, the product from row 19; the dish in
+    // column 8, the kids' pair in 9, the staff's in 11.
+    EXPECT_EQ(s.value(13, 8), u"Гарниры"_s);
+    EXPECT_EQ(s.value(15, 8), u"Пюре"_s);
+    EXPECT_EQ(number(s, 17, 8), 16.0);
+    EXPECT_EQ(s.value(15, 9), u"Д"_s); // the kids' pair right after the one dish column
+    EXPECT_EQ(s.value(19, 2), u"Картофель"_s);
+    EXPECT_DOUBLE_EQ(number(s, 19, 8), 150);
+    EXPECT_DOUBLE_EQ(number(s, 20, 8), 2.4);
+    EXPECT_DOUBLE_EQ(number(s, 20, 9), 2.4);
+    EXPECT_EQ(s.value(15, 11), u"на персонал"_s);
+}
+
 TEST_F(MenuReqPrintTest, TheOkudGuardsComeAfterTheTemplate)
 {
     const qint64 empty = dayMenu(D, 0, 0);
