@@ -473,29 +473,19 @@ bool OkudForm::finish()
 
 int PrintableRows(const sheets::PageSetup& page, double width)
 {
-    // Portrait width and height in inches; A4 is also the printer's default.
+    // Portrait width and height in inches of the paper codes; A4 also for the printer's default.
+    struct Paper {
+        int code;
+        double width, height;
+    };
+    static constexpr Paper Papers[] = { { 1, 8.5, 11 }, { 5, 8.5, 14 }, { 8, 11.69, 16.54 }, { 11, 5.83, 8.27 } };
     double paperWidth = 8.27;
     double paperHeight = 11.69;
-    switch (page.paperSize) {
-    case 1: // Letter
-        paperWidth = 8.5;
-        paperHeight = 11;
-        break;
-    case 5: // Legal
-        paperWidth = 8.5;
-        paperHeight = 14;
-        break;
-    case 8: // A3
-        paperWidth = 11.69;
-        paperHeight = 16.54;
-        break;
-    case 11: // A5
-        paperWidth = 5.83;
-        paperHeight = 8.27;
-        break;
-    default:
-        break;
-    }
+    for (const Paper& paper : Papers)
+        if (paper.code == page.paperSize) {
+            paperWidth = paper.width;
+            paperHeight = paper.height;
+        }
     const double tall = page.landscape ? paperWidth : paperHeight;
     const double wide = page.landscape ? paperHeight : paperWidth;
     const double top = page.marginTop < 0 ? 0.75 : page.marginTop;
