@@ -25,6 +25,14 @@ std::function<bool(const QString&)>& opener()
     return open;
 }
 
+// The organisation's printed forms of the menu-requirement, as INF.schab stores them.
+namespace ChosenForm {
+constexpr int ByProducts = 0;
+constexpr int NumberedTemplate = 1;
+constexpr int Okud0504202 = 2;
+constexpr int IssueRequirement = 3;
+} // namespace ChosenForm
+
 // The organisation's printed form of the menu-requirement (INF.schab); 0 when it cannot be read.
 int chosenForm(Session& session)
 {
@@ -98,7 +106,7 @@ void printMenuRequirement(Session& session, const MenuReqPrintRequest& request, 
     MenuReqPrintRequest r = request;
     r.gross = gross;
     switch (chosenForm(session)) {
-    case 2:
+    case ChosenForm::Okud0504202:
         show(session, printOkud(session, r));
         break;
     default:
@@ -129,7 +137,7 @@ void InstallMenuReqPrintCommands(std::function<bool(const QString&)> open)
 {
     opener() = std::move(open);
     install("keyVse", [](Session& session, const MenuReqPrintRequest& request) {
-        if (chosenForm(session) == 3) {
+        if (chosenForm(session) == ChosenForm::IssueRequirement) {
             printDocument(session, IssueDocument::MenuLayout, request);
             printDocument(session, IssueDocument::Requirement, request);
         } else {
@@ -144,7 +152,7 @@ void InstallMenuReqPrintCommands(std::function<bool(const QString&)> open)
         printDocument(session, IssueDocument::MenuLayout, request);
     });
     install("keyTreb", [](Session& session, const MenuReqPrintRequest& request) {
-        if (chosenForm(session) == 3)
+        if (chosenForm(session) == ChosenForm::IssueRequirement)
             printDocument(session, IssueDocument::Requirement, request);
         else
             printMenuRequirement(session, request, true);
