@@ -112,10 +112,12 @@ protected:
             { { u"ename"_s, u"Охрана"_s }, { u"shname"_s, u"О"_s }, { u"status"_s, -1 }, { u"Pes"_s, -1 },
                 { u"id_type_menu"_s, menuType } });
         types.push_back({ staff2, 3 });
+        // The second staff type's eaters come from two departments: 1 and 2.
         for (const auto& [type, eaters] : types)
-            InsertRow(*db, u"quantity_eating"_s,
-                { { u"id_day_menu_point"_s, breakfastPoint }, { u"id_type_eating"_s, type },
-                    { u"quantity"_s, eaters } });
+            for (const int part : type == staff2 ? std::vector<int> { 1, 2 } : std::vector<int> { eaters })
+                InsertRow(*db, u"quantity_eating"_s,
+                    { { u"id_day_menu_point"_s, breakfastPoint }, { u"id_type_eating"_s, type },
+                        { u"quantity"_s, part }, { u"ido"_s, part } });
         InsertRow(*db, u"quantity_eating"_s,
             { { u"id_day_menu_point"_s, lunchPoint }, { u"id_type_eating"_s, kids }, { u"quantity"_s, 10 } });
 
@@ -204,7 +206,7 @@ TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnTwoPagesFromTheTemplate)
     EXPECT_EQ(number(s, 27, 41), 27.0);
     EXPECT_EQ(number(s, 28, 8), 10.0);
     EXPECT_EQ(number(s, 28, 19), 4.0);
-    EXPECT_EQ(number(s, 28, 20), 3.0);
+    EXPECT_EQ(number(s, 28, 20), 3.0); // both departments
     EXPECT_EQ(s.value(23, 21), u"Расход продуктов питания (количество)"_s);
     EXPECT_EQ(s.value(26, 21), u"Д"_s);
     EXPECT_EQ(s.value(26, 39), u"Т9"_s);
