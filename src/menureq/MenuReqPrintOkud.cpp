@@ -29,8 +29,9 @@ namespace {
 constexpr int FirstTypeRow = 9;
 constexpr int InsertAtRow = 11;
 constexpr int FirstDishColumn = 9;
-// The table head takes the nine rows below the row after the eaters' total; its last two rows only hold
-// the ids of the dish columns while the form is filled and go before it is saved.
+// The table head takes the nine rows below the row after the eaters' total; its last two are working rows
+// of the form, left empty (the columns are known here) and removed before saving, so that the entries
+// and page ends keep the form's positions.
 constexpr int HeadRows = 9;
 constexpr int PrintedHeadRows = 7;
 constexpr double DishNameRowHeight = 75;
@@ -137,7 +138,7 @@ bool OkudForm::eaters(const std::vector<EaterType>& types)
     const int n = static_cast<int>(types.size());
     // Rows 9 and 10 are the template's; every further type and the total push the rest of the form down.
     if (n >= 2)
-        static_cast<void>(m_sheet.insertRows(InsertAtRow, n - 1)); // nothing is merged across these rows
+        static_cast<void>(m_sheet.insertRows(InsertAtRow, n - 1)); // the template merges nothing across row 11
     const std::pair<int, int> runs[] = { { 3, 4 }, { 5, 7 }, { 8, 9 }, { 10, 12 }, { 13, 14 }, { 15, 16 }, { 17, 18 } };
     QStringList eaterCells, plannedCells, actualCells;
     double staffEaters = 0;
