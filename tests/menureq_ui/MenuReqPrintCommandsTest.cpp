@@ -13,6 +13,7 @@
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
 #include "support/StoreFixture.h"
+#include "support/ui/WidgetLookup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,7 +23,6 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -69,19 +69,7 @@ struct MenuReqPrintCommandsTest : ::testing::Test, StoreFixture {
         return sub ? qobject_cast<frmHPos*>(sub->widget()) : nullptr;
     }
     // Acts on the print options dialog once it is shown.
-    void onOptions(std::function<void(FrmParamMT&)> act)
-    {
-        auto* poll = new QTimer(&main);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-            auto* dialog = qobject_cast<FrmParamMT*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            act(*dialog);
-        });
-        poll->start(10);
-    }
+    void onOptions(std::function<void(FrmParamMT&)> act) { onModal<FrmParamMT>(&main, std::move(act)); }
 };
 
 TEST_F(MenuReqPrintCommandsTest, TheCookPrintsTheSavedMenuRequirementAfterTheQuestion)
