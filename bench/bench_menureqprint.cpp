@@ -2,6 +2,8 @@
 // of 100), from its saved menu-requirement, each form filled and written to a file.
 //  - BM_PrintByProducts, BM_PrintForCook, BM_PrintDayMenu, BM_PrintRequirement. Goal: each under 500 ms.
 //  - BM_PrintNumbered: the form by the numbered template, the 500 eaters in 12 types. Goal: under 500 ms.
+//  - BM_Print0504202: the form OKUD 0504202 for 500 eaters in 12 types (the last one the staff), the head
+//    repeated on every page. Goal: under 500 ms.
 #include "BenchDatabase.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
@@ -11,6 +13,7 @@
 #include "menureq/MenuReqIssueDocuments.h"
 #include "menureq/MenuReqPrint.h"
 #include "menureq/MenuReqPrintNumbered.h"
+#include "menureq/MenuReqPrintOkud.h"
 #include "menureq/MenuRequirement.h"
 #include "sheets/Workbook.h"
 #include "sheets/XlsxWriter.h"
@@ -25,6 +28,7 @@ namespace {
 
 constexpr int kProducts = 300;
 constexpr int kDishes = 40;
+constexpr int kTypes = 5;
 constexpr int kEaters = 500;
 
 struct Fixture {
@@ -52,8 +56,10 @@ void generate(Fixture& f, int typeCount)
     QList<qint64> types;
     for (int t = 0; t < typeCount; ++t)
         types << BenchInsert(db,
-            QStringLiteral("INSERT INTO type_eating (ename, shname, status, id_type_menu) VALUES (?, ?, -1, ?)"),
-            { QStringLiteral("Тип %1").arg(t), QStringLiteral("Т%1").arg(t), menuType });
+            QStringLiteral(
+                "INSERT INTO type_eating (ename, shname, status, id_type_menu, Pes) VALUES (?, ?, -1, ?, ?)"),
+            { QStringLiteral("Тип %1").arg(t), QStringLiteral("Т%1").arg(t), menuType,
+                typeCount > kTypes && t + 1 == typeCount ? -1 : 0 });
     const QDate day(2026, 3, 10);
     const qint64 menu
         = BenchInsert(db, QStringLiteral("INSERT INTO day_menu (ddate, status, id_type_menu, nom) VALUES (?, 0, ?, 1)"),
@@ -97,8 +103,7 @@ void generate(Fixture& f, int typeCount)
     f.request.gross = true;
 }
 
-// The day of the 500 eaters in `typeCount` types of eaters, made once per count.
-Fixture& fixture(int typeCount = 5)
+Fixture& fixture(int typeCount = kTypes)
 {
     static std::map<int, Fixture*> made;
     Fixture*& f = made[typeCount];
@@ -113,7 +118,7 @@ Fixture& fixture(int typeCount = 5)
     return *f;
 }
 
-template <typename Fill> void print(benchmark::State& state, Fill fill, int typeCount = 5)
+template <typename Fill> void print(benchmark::State& state, Fill fill, int typeCount = kTypes)
 {
     Fixture& f = fixture(typeCount);
     const QString path = f.dir.filePath(QStringLiteral("form.xlsx"));
@@ -166,5 +171,16 @@ void BM_PrintNumbered(benchmark::State& state)
         12);
 }
 BENCHMARK(BM_PrintNumbered)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_Print0504202(benchmark::State& state)
+{
+    print(
+        state,
+        [](Fixture& f, sheets::Workbook& book) {
+            return FillMenuReq0504202(f.session, book, f.request, ReadMenuReqPrintOptions(*f.settings));
+        },
+        12);
+}
+BENCHMARK(BM_Print0504202)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace

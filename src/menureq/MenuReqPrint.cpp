@@ -467,6 +467,8 @@ MenuReqPrintOptions ReadMenuReqPrintOptions(const Settings& settings, double tot
     options.groupByDishes = settings.text(Settings::User, u"GroupMT"_s).trimmed() == u"1"_s;
     options.perPortion = settings.number(Settings::User, u"ChOdin"_s, 1) != 0;
     options.sortByCode = std::lround(settings.number(Settings::User, u"SortShif"_s, 0)) == 1;
+    double repeat = 1;
+    options.repeatHead = !Settings::parseNumber(settings.text(Settings::User, u"Dub"_s), &repeat) || repeat == 1;
     return options;
 }
 

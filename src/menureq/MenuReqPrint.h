@@ -30,6 +30,8 @@ struct MenuReqPrintOptions {
     bool perPortion = true;
     // SortShif 1: the form for the cook lists the products by code rather than by name.
     bool sortByCode = false;
+    // Dub: the table head repeated on every page of products (on unless a number other than 1 is stored).
+    bool repeatHead = true;
 };
 
 // `totalsDefault`: the size of the totals when Schrif2 is not stored (the form for the cook: 11).

@@ -145,16 +145,52 @@ std::optional<std::optional<double>> Portions(
     return portions.hasValue() ? std::optional<double>(portions.number(0)) : std::nullopt;
 }
 
+std::optional<double> PortionIndex::find(qint64 dish, std::optional<qint64> meal, qint64 type) const
+{
+    const auto found = m_eaters.find({ dish, type });
+    if (found == m_eaters.end())
+        return std::nullopt;
+    if (meal) {
+        const auto atMeal = found->second.find(*meal);
+        return atMeal == found->second.end() ? std::nullopt : std::optional<double>(atMeal->second);
+    }
+    double all = 0;
+    for (const auto& [m, eaters] : found->second)
+        all += eaters;
+    return all;
+}
+
+std::optional<PortionIndex> AllPortions(Database& db, qint64 dayMenu)
+{
+    PortionIndex index;
+    if (!Sql::forEachRow(db,
+            u"SELECT d.id_card_recipe, qe.id_type_eating, d.id_eating, sum(qe.quantity) FROM quantity_eating qe "
+            u"JOIN day_menu_point d ON d.id = qe.id_day_menu_point WHERE d.id_day_menu = ? AND qe.quantity > 0 "
+            u"GROUP BY d.id_card_recipe, qe.id_type_eating, d.id_eating"_s,
+            { dayMenu }, [&](const QSqlQuery& q) {
+                index.m_eaters[{ q.value(0).toLongLong(), q.value(1).toLongLong() }][q.value(2).toLongLong()]
+                    = q.value(3).toDouble();
+            }))
+        return std::nullopt;
+    return index;
+}
+
 namespace {
 
-// A product's line of a dish row: the quantity per portion of the last line, the one for all portions
-// added over the lines (a dish standing twice).
-void addLine(Quantity& quantity, const QVariant& perPortion, const QVariant& allPortions)
+// Adds a saved line (product, per portion, all portions from column `first`): the quantity for all
+// portions added over the lines, the one per portion of the last line.
+void addLine(std::map<qint64, Quantity>& byProduct, const QSqlQuery& q, int first)
 {
-    if (!perPortion.isNull())
-        quantity.perPortion = perPortion.toDouble();
-    if (!allPortions.isNull())
-        quantity.allPortions = quantity.allPortions.value_or(0) + allPortions.toDouble();
+    Quantity& quantity = byProduct[q.value(first).toLongLong()];
+    if (!q.value(first + 1).isNull())
+        quantity.perPortion = q.value(first + 1).toDouble();
+    if (!q.value(first + 2).isNull())
+        quantity.allPortions = quantity.allPortions.value_or(0) + q.value(first + 2).toDouble();
+}
+
+QString quantityFields(const MenuReqPrintRequest& request)
+{
+    return request.gross ? u"id_product, kol, kolv"_s : u"id_product, kolN, kolNv"_s;
 }
 
 } // namespace
@@ -162,9 +198,7 @@ void addLine(Quantity& quantity, const QVariant& perPortion, const QVariant& all
 std::optional<std::map<qint64, Quantity>> RowQuantities(
     Database& db, const MenuReqPrintRequest& request, const DishRow& row)
 {
-    const QString perPortion = request.gross ? u"kol"_s : u"kolN"_s;
-    const QString allPortions = request.gross ? u"kolv"_s : u"kolNv"_s;
-    QString sql = u"SELECT id_product, "_s + perPortion + u", "_s + allPortions
+    QString sql = u"SELECT "_s + quantityFields(request)
         + u" FROM menutr_point WHERE IDM = ? AND id_type_eating = ? AND id_card = ?"_s;
     QVariantList params { request.menuReqId, row.type, row.dish };
     if (request.menuTypeStatus != 1) {
@@ -173,39 +207,49 @@ std::optional<std::map<qint64, Quantity>> RowQuantities(
     }
     sql += u" ORDER BY IDMP"_s;
     std::map<qint64, Quantity> byProduct;
-    if (!Sql::forEachRow(db, sql, params,
-            [&](const QSqlQuery& q) { addLine(byProduct[q.value(0).toLongLong()], q.value(1), q.value(2)); }))
+    if (!Sql::forEachRow(db, sql, params, [&](const QSqlQuery& q) { addLine(byProduct, q, 0); }))
         return std::nullopt;
     return byProduct;
+}
+
+RowQuantityIndex::Key RowQuantityIndex::key(qint64 type, qint64 dish, qint64 meal, double output) const
+{
+    // By dish categories a dish row takes the lines of every meal and output.
+    return m_byMeals ? Key { type, dish, meal, output } : Key { type, dish, 0, 0 };
+}
+
+const std::map<qint64, Quantity>* RowQuantityIndex::find(const DishRow& row) const
+{
+    const auto found = m_rows.find(key(row.type, row.dish, row.group, row.output));
+    return found == m_rows.end() ? nullptr : &found->second;
+}
+
+std::optional<RowQuantityIndex> AllRowQuantities(Database& db, const MenuReqPrintRequest& request)
+{
+    RowQuantityIndex index;
+    index.m_byMeals = request.menuTypeStatus != 1;
+    if (!Sql::forEachRow(db,
+            u"SELECT id_type_eating, id_card, id_eating, output, "_s + quantityFields(request)
+                + u" FROM menutr_point WHERE IDM = ? ORDER BY IDMP"_s,
+            { request.menuReqId }, [&](const QSqlQuery& q) {
+                const auto key = index.key(
+                    q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toDouble());
+                addLine(index.m_rows[key], q, 4);
+            }))
+        return std::nullopt;
+    return index;
 }
 
 std::optional<std::vector<std::map<qint64, Quantity>>> RowsQuantities(
     Database& db, const MenuReqPrintRequest& request, const std::vector<DishRow>& rows)
 {
-    // A line belongs to the row of its type of eaters and dish, and by meals of its meal and output too.
-    const bool byMeals = request.menuTypeStatus != 1;
-    using Key = std::tuple<qint64, qint64, qint64, double>;
-    auto key = [&](qint64 type, qint64 dish, qint64 meal, double output) {
-        return byMeals ? Key { type, dish, meal, output } : Key { type, dish, 0, 0 };
-    };
-    std::map<Key, std::vector<size_t>> rowsOf;
-    for (size_t k = 0; k < rows.size(); ++k)
-        rowsOf[key(rows[k].type, rows[k].dish, rows[k].group, rows[k].output)].push_back(k);
-    const QString perPortion = request.gross ? u"kol"_s : u"kolN"_s;
-    const QString allPortions = request.gross ? u"kolv"_s : u"kolNv"_s;
-    std::vector<std::map<qint64, Quantity>> quantities(rows.size());
-    if (!Sql::forEachRow(db,
-            u"SELECT id_type_eating, id_card, id_eating, output, id_product, "_s + perPortion + u", "_s + allPortions
-                + u" FROM menutr_point WHERE IDM = ? ORDER BY IDMP"_s,
-            { request.menuReqId }, [&](const QSqlQuery& q) {
-                const auto found = rowsOf.find(key(
-                    q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toDouble()));
-                if (found == rowsOf.end())
-                    return;
-                for (const size_t k : found->second)
-                    addLine(quantities[k][q.value(4).toLongLong()], q.value(5), q.value(6));
-            }))
+    const auto index = AllRowQuantities(db, request);
+    if (!index)
         return std::nullopt;
+    std::vector<std::map<qint64, Quantity>> quantities(rows.size());
+    for (size_t k = 0; k < rows.size(); ++k)
+        if (const auto* found = index->find(rows[k]))
+            quantities[k] = *found;
     return quantities;
 }
 

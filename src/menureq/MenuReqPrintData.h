@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 class Database;
@@ -94,6 +95,19 @@ protected:
 [[nodiscard]] std::optional<std::optional<double>> Portions(
     Database& db, qint64 dayMenu, qint64 dish, std::optional<qint64> meal, std::optional<qint64> type);
 
+// The eaters of every dish of the day menu at once, as Portions counts them one by one.
+class PortionIndex {
+public:
+    // Of one type, at one meal or all; an empty value when there is none.
+    std::optional<double> find(qint64 dish, std::optional<qint64> meal, qint64 type) const;
+
+private:
+    friend std::optional<PortionIndex> AllPortions(Database& db, qint64 dayMenu);
+    // (dish, type) -> meal -> eaters
+    std::map<std::pair<qint64, qint64>, std::map<qint64, double>> m_eaters;
+};
+[[nodiscard]] std::optional<PortionIndex> AllPortions(Database& db, qint64 dayMenu);
+
 struct Quantity {
     std::optional<double> perPortion;
     std::optional<double> allPortions;
@@ -103,6 +117,23 @@ struct Quantity {
 // over the lines (a dish standing twice), the one per portion of the last line.
 [[nodiscard]] std::optional<std::map<qint64, Quantity>> RowQuantities(
     Database& db, const MenuReqPrintRequest& request, const DishRow& row);
+
+// The quantities of every dish row of the saved menu-requirement read at once, as RowQuantities gives
+// them row by row.
+class RowQuantityIndex {
+public:
+    // Null when the dish row has no line.
+    const std::map<qint64, Quantity>* find(const DishRow& row) const;
+
+private:
+    friend std::optional<RowQuantityIndex> AllRowQuantities(Database& db, const MenuReqPrintRequest& request);
+    using Key = std::tuple<qint64, qint64, qint64, double>;
+    Key key(qint64 type, qint64 dish, qint64 meal, double output) const;
+
+    bool m_byMeals = true;
+    std::map<Key, std::map<qint64, Quantity>> m_rows;
+};
+[[nodiscard]] std::optional<RowQuantityIndex> AllRowQuantities(Database& db, const MenuReqPrintRequest& request);
 
 // The same for every row of `rows` from one read of the saved lines, in the order of `rows`.
 [[nodiscard]] std::optional<std::vector<std::map<qint64, Quantity>>> RowsQuantities(

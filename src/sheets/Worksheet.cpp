@@ -397,17 +397,23 @@ bool Worksheet::merge(const Range& range)
     if (range.single())
         return true;
     Range grown = range;
+    bool touches = false;
     for (bool again = true; again;) {
         again = false;
         for (const Range& m : m_merges) {
-            if (m.intersects(grown) && !grown.contains(m)) {
+            if (!m.intersects(grown))
+                continue;
+            touches = true;
+            if (!grown.contains(m)) {
                 grown = Range::spanning(std::min(grown.top, m.top), std::min(grown.left, m.left),
                     std::max(grown.bottom, m.bottom), std::max(grown.right, m.right));
                 again = true;
             }
         }
     }
-    std::erase_if(m_merges, [&](const Range& m) { return grown.contains(m); });
+    // A merge that touches none (the usual case in a long form) removes nothing.
+    if (touches)
+        std::erase_if(m_merges, [&](const Range& m) { return grown.contains(m); });
     m_merges.push_back(grown);
     for (int r = grown.top; r <= grown.bottom && r <= static_cast<int>(m_rows.size()); ++r) {
         Row& row = m_rows[static_cast<size_t>(r - 1)];

@@ -13,6 +13,7 @@
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
 #include "support/StoreFixture.h"
+#include "support/ui/WidgetLookup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,6 +68,8 @@ struct MenuReqPrintCommandsTest : ::testing::Test, StoreFixture {
         auto* sub = area->activeSubWindow();
         return sub ? qobject_cast<frmHPos*>(sub->widget()) : nullptr;
     }
+    // Acts on the print options dialog once it is shown.
+    void onOptions(std::function<void(FrmParamMT&)> act) { onModal<FrmParamMT>(&main, std::move(act)); }
 };
 
 TEST_F(MenuReqPrintCommandsTest, TheCookPrintsTheSavedMenuRequirementAfterTheQuestion)
@@ -141,6 +144,42 @@ TEST_F(MenuReqPrintCommandsTest, TheNumberedTemplateFormWhenTheOrganisationChose
     EXPECT_EQ(s.value(12, 13), u"Отпуск продуктов питания со склада"_s);
     EXPECT_EQ(s.value(23, 4), u"Картофель"_s);
     EXPECT_DOUBLE_EQ(s.value(24, 13).toDouble(), 4.5); // gross potato: 3 kg for the kids, 1.5 kg for the staff
+}
+
+// The organisation's OKUD 0504202 form: its print options first; Cancel prints nothing, OK prints the form.
+TEST_F(MenuReqPrintCommandsTest, TheOkudFormAsksForItsOptionsFirst)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET schab = 2"_s));
+    frmHPos* w = open(dayMenu(D, 10, 4));
+    ASSERT_TRUE(w);
+    env.prompt().answer(Prompt::Answer::Yes, u"перед печатью"_s);
+    env.prompt().answer(Prompt::Answer::No, u"Утвердить"_s);
+    onOptions([](FrmParamMT& options) { options.reject(); });
+    w->action(u"keyTreb"_s)->trigger();
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_FALSE(w->changed());
+
+    onOptions([](FrmParamMT& options) {
+        options.box(0)->setChecked(false);
+        options.accept();
+    });
+    w->action(u"keyTreb"_s)->trigger();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(QFileInfo(shown.first()).fileName(), u"Меню-требование (ОКУД 0504202) на 10.03.2026.xlsx"_s);
+    EXPECT_EQ(env.settings().text(Settings::User, u"Dub"_s), u"0"_s);
+    const auto book = sheets::readXlsx(shown.first());
+    ASSERT_TRUE(book);
+    // Gross potato for the kids' breakfast: 300 g a portion, 3 kg in all.
+    EXPECT_DOUBLE_EQ(book->sheet(0).value(20, 8).toDouble(), 300);
+    EXPECT_DOUBLE_EQ(book->sheet(0).value(21, 8).toDouble(), 3);
+
+    // Print all gives the same form in net quantities, then the distribution sheet.
+    onOptions([](FrmParamMT& options) { options.accept(); });
+    w->action(u"keyVse"_s)->trigger();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(QFileInfo(shown.at(1)).fileName(), u"Меню-требование (ОКУД 0504202) на 10.03.2026 (1).xlsx"_s);
+    EXPECT_DOUBLE_EQ(sheets::readXlsx(shown.at(1))->sheet(0).value(21, 8).toDouble(), 2.4);
+    EXPECT_FALSE(env.prompt().pendingAnswers());
 }
 
 TEST_F(MenuReqPrintCommandsTest, TheOptionsDialogStoresWhatItShows)

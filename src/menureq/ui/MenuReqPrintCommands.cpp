@@ -6,11 +6,14 @@
 #include "menureq/MenuReqIssueDocuments.h"
 #include "menureq/MenuReqPrint.h"
 #include "menureq/MenuReqPrintNumbered.h"
+#include "menureq/MenuReqPrintOkud.h"
 #include "menureq/MenuReqSheet.h"
+#include "menureq/ui/FrmParamMT.h"
 #include "menureq/ui/MenuReqPrintForms.h"
 #include "menureq/ui/frmHPos.h"
 #include "reference/ReportConvention.h"
 
+#include <QApplication>
 #include <QDir>
 
 using namespace Qt::StringLiterals;
@@ -22,6 +25,14 @@ std::function<bool(const QString&)>& opener()
     static std::function<bool(const QString&)> open;
     return open;
 }
+
+// The organisation's printed forms of the menu-requirement, as INF.schab stores them.
+namespace ChosenForm {
+constexpr int ByProducts = 0;
+constexpr int NumberedTemplate = 1;
+constexpr int Okud0504202 = 2;
+constexpr int IssueRequirement = 3;
+} // namespace ChosenForm
 
 // The organisation's printed form of the menu-requirement (INF.schab); 0 when it cannot be read.
 int chosenForm(Session& session)
@@ -82,16 +93,31 @@ void show(Session& session, const QString& path)
         static_cast<void>(opener()(path)); // the file is saved; a desktop without a program for it shows nothing
 }
 
-// The menu-requirement in the organisation's form. The OKUD 0504202 form is not made by this program:
-// its organisations get the form by products.
+// The options of the OKUD 0504202 form are asked before it is made; Cancel prints nothing.
+QString printOkud(Session& session, const MenuReqPrintRequest& request)
+{
+    FrmParamMT options(session, QApplication::activeWindow());
+    if (!options.PrintOptionsAccepted())
+        return {};
+    return PrintMenuReq0504202(session, request);
+}
+
+// The menu-requirement in the organisation's form; any form not made here gives the form by products.
 void printMenuRequirement(Session& session, const MenuReqPrintRequest& request, bool gross)
 {
     MenuReqPrintRequest r = request;
     r.gross = gross;
-    if (chosenForm(session) == 1)
+    switch (chosenForm(session)) {
+    case ChosenForm::Okud0504202:
+        show(session, printOkud(session, r));
+        break;
+    case ChosenForm::NumberedTemplate:
         show(session, PrintMenuReqNumbered(session, r));
-    else
+        break;
+    default:
         show(session, PrintMenuReqByProducts(session, r));
+        break;
+    }
 }
 
 void printDocument(Session& session, IssueDocument document, const MenuReqPrintRequest& request, bool withCosts = true)
@@ -116,7 +142,7 @@ void InstallMenuReqPrintCommands(std::function<bool(const QString&)> open)
 {
     opener() = std::move(open);
     install("keyVse", [](Session& session, const MenuReqPrintRequest& request) {
-        if (chosenForm(session) == 3) {
+        if (chosenForm(session) == ChosenForm::IssueRequirement) {
             printDocument(session, IssueDocument::MenuLayout, request);
             printDocument(session, IssueDocument::Requirement, request);
         } else {
@@ -131,7 +157,7 @@ void InstallMenuReqPrintCommands(std::function<bool(const QString&)> open)
         printDocument(session, IssueDocument::MenuLayout, request);
     });
     install("keyTreb", [](Session& session, const MenuReqPrintRequest& request) {
-        if (chosenForm(session) == 3)
+        if (chosenForm(session) == ChosenForm::IssueRequirement)
             printDocument(session, IssueDocument::Requirement, request);
         else
             printMenuRequirement(session, request, true);

@@ -1,0 +1,558 @@
+#include "menureq/MenuReqPrintOkud.h"
+
+#include "common/Database.h"
+#include "common/Prompt.h"
+#include "common/Rounding.h"
+#include "common/Session.h"
+#include "common/Settings.h"
+#include "common/Sql.h"
+#include "menureq/MenuReqPrintData.h"
+#include "reference/SignatureSource.h"
+#include "sheets/ExcelBorders.h"
+#include "sheets/SignatureBlock.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+using namespace menureqprint;
+using sheets::Range;
+
+namespace {
+
+// The template holds rows 9 and 10 for the first two types of eaters; the rest of the form lies below.
+constexpr int FirstTypeRow = 9;
+constexpr int InsertAtRow = 11;
+constexpr int FirstDishColumn = 9;
+// The table head takes the nine rows below the row after the eaters' total; its last two are working rows
+// of the form, left empty (the columns are known here) and removed before saving, so that the entries
+// and page ends keep the form's positions.
+constexpr int HeadRows = 9;
+constexpr int PrintedHeadRows = 7;
+constexpr double DishNameRowHeight = 75;
+
+QString text(const QVariant& value)
+{
+    return QString(u'\'' + value.toString());
+}
+
+class OkudForm : FormFrame {
+public:
+    using FormFrame::FormFrame;
+
+    [[nodiscard]] bool fill();
+
+private:
+    [[nodiscard]] bool header();
+    [[nodiscard]] bool eaters(const std::vector<EaterType>& types);
+    [[nodiscard]] bool dishes();
+    void dishColumn(int c, const DishRow& row, const std::optional<double>& portions);
+    void productHead();
+    [[nodiscard]] bool products();
+    void entry(int q, const PrintedProduct& product);
+    void entryBorders(int first, int last);
+    [[nodiscard]] bool quantities();
+    void totals();
+    [[nodiscard]] bool finish();
+
+    double round(double x) const { return Rounding::roundEven(x, m_session.RoundingDigits); }
+    // F: the first staff dish column, right after the patients' ones.
+    int staffColumn() const { return FirstDishColumn + static_cast<int>(m_patients.size()); }
+    // P: the first column of the pairs of the types of eaters, right after the last dish column.
+    int blockColumn() const { return staffColumn() + static_cast<int>(m_staff.size()); }
+    int staffPair() const { return blockColumn() + 2 * static_cast<int>(m_pairs.size()); }
+    // E: the last column of the form.
+    int lastColumn() const { return staffPair() + 1; }
+    void sum(int row, int column, const std::vector<int>& columns, const std::optional<double>& size);
+
+    QDate m_date;
+    // The row after the eaters' total; the table head follows it.
+    int m_r = 0;
+    QSet<qint64> m_staffTypes;
+    std::vector<DishRow> m_patients;
+    std::vector<DishRow> m_staff;
+    // The patients' types of eaters of the day, one pair of columns each.
+    std::vector<qint64> m_pairs;
+    std::vector<PrintedProduct> m_products;
+    OkudProductLayout m_layout;
+};
+
+bool OkudForm::fill()
+{
+    if (!m_captions.load(m_db))
+        return false;
+    const auto types = EaterTypes(m_db, m_request.dayMenuId);
+    if (!types || types->empty())
+        return false;
+    if (!Sql::forEachRow(m_db, u"SELECT id FROM type_eating WHERE ifnull(Pes, 0) <> 0 ORDER BY id"_s, {},
+            [&](const QSqlQuery& q) { m_staffTypes.insert(q.value(0).toLongLong()); }))
+        return false;
+    for (const EaterType& type : *types)
+        if (!m_staffTypes.contains(type.id))
+            m_pairs.push_back(type.id);
+    if (!header())
+        return false;
+    status(u"1%"_s);
+    if (!eaters(*types) || !dishes())
+        return false;
+    productHead();
+    if (!products() || !quantities())
+        return false;
+    totals();
+    return finish();
+}
+
+bool OkudForm::header()
+{
+    auto inf = Sql::select(
+        m_db, u"SELECT Naim, FamDir, ImDir, OtchDir, famMat, ImMat, OtchMat, okpo, struktur, INN FROM INF LIMIT 1"_s);
+    auto menu = Sql::select(m_db, u"SELECT ddate, nom FROM day_menu WHERE id = ?"_s, { m_request.dayMenuId });
+    if (!inf || !menu || !menu->next())
+        return false;
+    m_date = Sql::toDate(menu->value(0));
+    general(6, 22);
+    general(2, 10);
+    if (inf->next()) {
+        m_sheet.setValue(6, 22, text(inf->value(0).toString().replace(u"\r\n"_s, u" "_s)));
+        m_sheet.setValue(2, 10, text(sheets::SignerName(inf->value(1), inf->value(2), inf->value(3))));
+        m_sheet.setValue(9, 25, text(sheets::SignerName(inf->value(4), inf->value(5), inf->value(6))));
+        m_sheet.setValue(7, 32, text(inf->value(7)));
+        m_sheet.setValue(8, 24, text(inf->value(8)));
+        m_sheet.setValue(7, 24, text(inf->value(9)));
+    }
+    m_sheet.setValue(5, 21, m_date);
+    m_sheet.setValue(6, 32, m_date);
+    general(5, 21);
+    m_sheet.setValue(1, 29, text(menu->value(1)));
+    return true;
+}
+
+// One row per type of eaters from row 9 with its planned cost, eaters and actual cost, and the total row.
+bool OkudForm::eaters(const std::vector<EaterType>& types)
+{
+    const int n = static_cast<int>(types.size());
+    // Rows 9 and 10 are the template's; every further type and the total push the rest of the form down.
+    if (n >= 2)
+        static_cast<void>(m_sheet.insertRows(InsertAtRow, n - 1)); // the template merges nothing across row 11
+    const std::pair<int, int> runs[] = { { 3, 4 }, { 5, 7 }, { 8, 9 }, { 10, 12 }, { 13, 14 }, { 15, 16 }, { 17, 18 } };
+    QStringList eaterCells, plannedCells, actualCells;
+    double staffEaters = 0;
+    int r = FirstTypeRow;
+    for (const EaterType& type : types) {
+        status({});
+        for (const auto& [from, to] : runs)
+            mergeCells(m_sheet, r, from, r, to);
+        const Range caption = Range::cell(r, 3);
+        m_sheet.setNumberFormat(caption, u"@"_s);
+        m_sheet.setValue(r, 3, m_captions.caption(type.id));
+        m_sheet.setHorizontalAlignment(caption, sheets::HAlign::Left);
+        const auto planned = PlannedCost(m_db, type.id, m_date);
+        if (!planned)
+            return false;
+        m_sheet.setValue(r, 8, round(*planned));
+        m_sheet.setValue(r, 10, type.eaters);
+        static_cast<void>(m_sheet.setFormulaLocal(r, 13, u"=R%1C8*R%1C10"_s.arg(r))); // cells of this row
+        m_sheet.setValue(r, 15, round(m_request.costPerEater ? m_request.costPerEater(type.id) : 0));
+        for (const int c : { 3, 8, 10, 13, 15 })
+            general(r, c);
+        eaterCells << u"R%1C10"_s.arg(r);
+        plannedCells << u"R%1C13"_s.arg(r);
+        actualCells << u"R%1C15"_s.arg(r);
+        // Every staff type counts, not only the first one.
+        if (m_staffTypes.contains(type.id))
+            staffEaters += type.eaters;
+        status(u"3%"_s);
+        ++r;
+    }
+    mergeCells(m_sheet, r, 3, r, 9);
+    m_sheet.setValue(r, 3, u"Всего"_s);
+    general(r, 3);
+    m_sheet.setHorizontalAlignment(Range::cell(r, 3), sheets::HAlign::Right);
+    m_sheet.setBold(Range::cell(r, 3), true);
+    for (const auto& [from, to] : { std::pair { 10, 12 }, { 13, 14 }, { 15, 16 }, { 17, 18 } })
+        mergeCells(m_sheet, r, from, r, to);
+    for (const auto& [column, cells] :
+        { std::pair { 10, &eaterCells }, std::pair { 13, &plannedCells }, std::pair { 15, &actualCells } }) {
+        static_cast<void>(m_sheet.setFormulaLocal(r, column, u"=СУММ("_s + cells->join(u';') + u')')); // cells above
+        general(r, column);
+        m_sheet.setBold(Range::cell(r, column), true);
+    }
+    m_sheet.setValue(r, 17, staffEaters);
+    general(r, 17);
+    sheets::ExcelBorders(m_sheet, { FirstTypeRow, 3, r, 18 });
+    m_r = r + 1;
+    return true;
+}
+
+// The dish columns: the patients' under the captions of their groups and types of eaters, then the staff's
+// under one caption.
+bool OkudForm::dishes()
+{
+    const auto rows = DishRows(m_db, m_request, m_byMeals ? u"c.cname, c.id, t.id"_s : u"c.id, t.id"_s, false);
+    if (!rows)
+        return false;
+    for (const DishRow& row : *rows)
+        (m_staffTypes.contains(row.type) ? m_staff : m_patients).push_back(row);
+    status(u"10%"_s);
+    const int r = m_r;
+    const auto portions = AllPortions(m_db, m_request.dayMenuId);
+    if (!portions)
+        return false;
+    int c = FirstDishColumn;
+    for (const auto* columns : { &m_patients, &m_staff })
+        for (const DishRow& row : *columns)
+            // Every row of eaters of the dish counts, whichever department it is of.
+            dishColumn(c++, row,
+                portions->find(row.dish, m_byMeals ? std::optional<qint64>(row.group) : std::nullopt, row.type));
+
+    int groupStart = FirstDishColumn;
+    int typeStart = FirstDishColumn;
+    for (size_t k = 0; k < m_patients.size(); ++k) {
+        const int column = FirstDishColumn + static_cast<int>(k);
+        const DishRow& row = m_patients[k];
+        const DishRow* next = k + 1 < m_patients.size() ? &m_patients[k + 1] : nullptr;
+        const bool groupEnds = !next || next->group != row.group;
+        if (groupEnds || next->type != row.type) {
+            mergeCells(m_sheet, r + 3, typeStart, r + 3, column);
+            const Range caption = Range::cell(r + 3, typeStart);
+            general(r + 3, typeStart);
+            m_sheet.setNumberFormat(caption, u"@"_s);
+            m_sheet.setValue(r + 3, typeStart, m_captions.caption(row.type));
+            m_sheet.setHorizontalAlignment(caption, sheets::HAlign::Center);
+            m_sheet.setBold(caption, true);
+            typeStart = column + 1;
+        }
+        if (groupEnds) {
+            mergeCells(m_sheet, r + 2, groupStart, r + 2, column);
+            const Range caption = Range::cell(r + 2, groupStart);
+            general(r + 2, groupStart);
+            m_sheet.setValue(r + 2, groupStart, text(row.groupName));
+            m_sheet.setBold(caption, true);
+            m_sheet.setHorizontalAlignment(caption, sheets::HAlign::Center);
+            groupStart = column + 1;
+        }
+    }
+    const int f = staffColumn();
+    if (!m_staff.empty()) {
+        mergeCells(m_sheet, r + 2, f, r + 3, blockColumn() - 1);
+        general(r + 2, f);
+        m_sheet.setHorizontalAlignment(Range::cell(r + 2, f), sheets::HAlign::Center);
+        m_sheet.setValue(r + 2, f, u"Для обслуживающего персонала"_s);
+    }
+    if (blockColumn() > FirstDishColumn)
+        mergeCells(m_sheet, r + 1, FirstDishColumn, r + 1, blockColumn() - 1);
+    return true;
+}
+
+void OkudForm::dishColumn(int c, const DishRow& row, const std::optional<double>& portions)
+{
+    const int r = m_r;
+    // The column numbers go on from the template's numbers of the product columns.
+    const QVariant left = m_sheet.value(r + 5, c - 1);
+    m_sheet.setValue(r + 5, c, (left.isValid() ? left.toDouble() : 0) + 1);
+    m_sheet.setHorizontalAlignment(Range::cell(r + 5, c), sheets::HAlign::Center);
+    const Range name = Range::cell(r + 4, c);
+    m_sheet.setValue(r + 4, c, text(row.dishName));
+    m_sheet.setOrientation(name, 90);
+    m_sheet.setRowHeight(r + 4, DishNameRowHeight);
+    if (portions)
+        m_sheet.setValue(r + 6, c, *portions);
+    m_sheet.setValue(r + 7, c, row.output);
+    for (int line = r + 4; line <= r + 7; ++line) {
+        general(line, c);
+        m_sheet.setBold(Range::cell(line, c), true);
+    }
+}
+
+// The head of the quantities: a pair of columns per patients' type of eaters and one for the staff.
+void OkudForm::productHead()
+{
+    const int r = m_r;
+    const int p = blockColumn();
+    const int e = lastColumn();
+    m_sheet.setValue(r + 1, p, u"Расход продуктов питания (количество)"_s);
+    m_sheet.setBold(Range::cell(r + 1, p), true);
+    general(r + 1, p);
+    m_sheet.setHorizontalAlignment(Range::cell(r + 1, p), sheets::HAlign::Center);
+    general(r + 3, p);
+    m_sheet.setHorizontalAlignment(Range::cell(r + 3, p), sheets::HAlign::Center);
+    m_sheet.setValue(r + 3, p, u"операция"_s);
+    m_sheet.setBold(Range::cell(r + 3, p), true);
+    const QVariant left = m_sheet.value(r + 5, p - 1);
+    double number = (left.isValid() ? left.toDouble() : 0) + 1;
+    auto pair = [&](int t, const QString& caption) {
+        for (const int row : { r + 4, r + 5 }) {
+            mergeCells(m_sheet, row, t, row, t + 1);
+            general(row, t);
+            m_sheet.setHorizontalAlignment(Range::cell(row, t), sheets::HAlign::Center);
+            m_sheet.setBold(Range::cell(row, t), true);
+        }
+        m_sheet.setNumberFormat(Range::cell(r + 4, t), u"@"_s);
+        m_sheet.setValue(r + 4, t, caption);
+        m_sheet.setValue(r + 5, t, number++);
+        mergeCells(m_sheet, r + 7, t, r + 7, t + 1);
+        mergeCells(m_sheet, r + 6, t, r + 6, t + 1);
+    };
+    for (size_t i = 0; i < m_pairs.size(); ++i)
+        pair(p + 2 * static_cast<int>(i), m_captions.caption(m_pairs[i]));
+    pair(staffPair(), u"на персонал"_s);
+    mergeCells(m_sheet, r + 1, p, r + 2, e);
+    mergeCells(m_sheet, r + 3, p, r + 3, e);
+    sheets::ExcelBorders(m_sheet, { r + 1, 3, r + PrintedHeadRows, 8 });
+    if (p > FirstDishColumn) {
+        sheets::ExcelBorders(m_sheet, { r + 1, FirstDishColumn, r + PrintedHeadRows, p - 1 });
+        m_sheet.setHorizontalAlignment(Range::cell(r + 1, FirstDishColumn), sheets::HAlign::Center);
+    }
+    sheets::ExcelBorders(m_sheet, { r + 1, p, r + PrintedHeadRows, e });
+    status(u"15%"_s);
+}
+
+// Two rows per product by name; with the head repeated, a page ends after as many entries as it holds,
+// followed by two empty rows and a copy of the head.
+bool OkudForm::products()
+{
+    const auto products = PrintedProducts(m_db, m_request.menuReqId, false);
+    if (!products)
+        return false;
+    m_products = *products;
+    const int r = m_r;
+    const int headBottom = r + HeadRows;
+    // Dish and quantity columns past the template's own as wide as its first dish column.
+    const double columnWidth = m_sheet.columnWidth(FirstDishColumn);
+    for (int c = FirstDishColumn + 1; c <= lastColumn(); ++c)
+        if (!m_sheet.hasColumnWidth(c))
+            m_sheet.setColumnWidth(c, columnWidth);
+    // The printed columns, the working column aside, in points (a character is 7 pixels, with 5 of margin).
+    double width = 0;
+    for (int c = 2; c <= lastColumn(); ++c)
+        width += (m_sheet.columnWidth(c) * 7 + 5) * 0.75;
+    m_layout = LayOutOkudProducts(headBottom, static_cast<int>(m_products.size()),
+        OkudCapacity(PrintableRows(m_sheet.pageSetup(), width), headBottom), m_options.repeatHead);
+    for (size_t k = 0; k < m_products.size(); ++k)
+        entry(m_layout.entryRows[k], m_products[k]);
+    int progress = 10;
+    int pageFirst = headBottom + 1;
+    for (const int end : m_layout.pageEnds) {
+        if (progress + 25 <= 75)
+            status(QString::number(progress + 25) + u'%');
+        progress += 10;
+        entryBorders(pageFirst, end);
+        if (!m_sheet.copyTo({ r + 1, 1, r + PrintedHeadRows, lastColumn() }, m_sheet, end + 3, 1))
+            return false;
+        m_sheet.setRowHeight(end + 6, m_sheet.rowHeight(r + 4));
+        pageFirst = end + 3 + PrintedHeadRows;
+    }
+    entryBorders(pageFirst, m_layout.lastRow);
+    return true;
+}
+
+void OkudForm::entry(int q, const PrintedProduct& product)
+{
+    mergeCells(m_sheet, q, 3, q + 1, 6);
+    general(q, 3);
+    m_sheet.setHorizontalAlignment(Range::cell(q, 3), sheets::HAlign::Left);
+    m_sheet.setValue(q, 3, text(product.name));
+    for (const auto& [column, value] : { std::pair { 8, &product.unit }, std::pair { 7, &product.code } }) {
+        mergeCells(m_sheet, q, column, q + 1, column);
+        general(q, column);
+        m_sheet.setHorizontalAlignment(Range::cell(q, column), sheets::HAlign::Center);
+        // A code keeps its leading zeros as text.
+        if (!value->isEmpty())
+            m_sheet.setValue(q, column, text(*value));
+    }
+    if (!m_options.perPortion)
+        for (int c = FirstDishColumn; c < blockColumn(); ++c)
+            mergeCells(m_sheet, q, c, q + 1, c);
+}
+
+void OkudForm::entryBorders(int first, int last)
+{
+    if (first > last)
+        return;
+    sheets::ExcelBorders(m_sheet, { first, 3, last, 8 });
+    if (staffColumn() > FirstDishColumn)
+        sheets::ExcelBorders(m_sheet, { first, FirstDishColumn, last, staffColumn() - 1 });
+    if (blockColumn() > staffColumn())
+        sheets::ExcelBorders(m_sheet, { first, staffColumn(), last, blockColumn() - 1 });
+    sheets::ExcelBorders(m_sheet, { first, blockColumn(), last, lastColumn() });
+}
+
+bool OkudForm::quantities()
+{
+    status(u"80%"_s);
+    QHash<qint64, int> rowOf;
+    for (size_t k = 0; k < m_products.size(); ++k)
+        rowOf.insert(m_products[k].id, m_layout.entryRows[k]);
+    const auto lines = AllRowQuantities(m_db, m_request);
+    if (!lines)
+        return false;
+    int c = FirstDishColumn;
+    for (const auto* columns : { &m_patients, &m_staff })
+        for (const DishRow& row : *columns) {
+            if (const auto* byProduct = lines->find(row))
+                for (const auto& [product, quantity] : *byProduct) {
+                    const auto found = rowOf.constFind(product);
+                    if (found != rowOf.constEnd())
+                        WriteQuantity(m_sheet, *found, c, *found + 1, c, quantity, m_options, m_options.allPortions);
+                }
+            ++c;
+        }
+    return true;
+}
+
+// The sum of the filled cells of `columns` in the row; the cell stays empty when none is filled.
+void OkudForm::sum(int row, int column, const std::vector<int>& columns, const std::optional<double>& size)
+{
+    setSize(m_sheet, row, column, size);
+    m_sheet.setHorizontalAlignment(Range::cell(row, column), sheets::HAlign::Right);
+    QStringList terms;
+    for (const int c : columns)
+        if (m_sheet.value(row, c).isValid())
+            terms << u"R%1C%2"_s.arg(row).arg(c);
+    if (!terms.isEmpty())
+        static_cast<void>(m_sheet.setFormulaLocal(row, column, u'=' + terms.join(u'+'))); // cells of the sheet
+}
+
+// Each pair adds up its type's dish columns per product, the staff pair every staff dish column; without
+// staff dishes the staff pair shows 0.
+void OkudForm::totals()
+{
+    std::vector<std::pair<int, std::vector<int>>> pairs;
+    for (size_t i = 0; i < m_pairs.size(); ++i) {
+        std::vector<int> columns;
+        for (size_t k = 0; k < m_patients.size(); ++k)
+            if (m_patients[k].type == m_pairs[i])
+                columns.push_back(FirstDishColumn + static_cast<int>(k));
+        pairs.emplace_back(blockColumn() + 2 * static_cast<int>(i), std::move(columns));
+    }
+    std::vector<int> staffColumns;
+    for (int c = staffColumn(); c < blockColumn(); ++c)
+        staffColumns.push_back(c);
+    pairs.emplace_back(staffPair(), staffColumns);
+    for (const auto& [t, columns] : pairs) {
+        const bool zeros = t == staffPair() && m_staff.empty();
+        for (const int q : m_layout.entryRows) {
+            const std::vector<int> rows = m_options.perPortion ? std::vector<int> { q, q + 1 } : std::vector<int> { q };
+            if (!m_options.perPortion)
+                mergeCells(m_sheet, q, t, q + 1, t + 1);
+            for (const int row : rows) {
+                if (m_options.perPortion)
+                    mergeCells(m_sheet, row, t, row, t + 1);
+                const std::optional<double>& size
+                    = m_options.perPortion && row == q ? m_options.general : m_options.totals;
+                if (zeros) {
+                    setSize(m_sheet, row, t, size);
+                    m_sheet.setHorizontalAlignment(Range::cell(row, t), sheets::HAlign::Right);
+                    m_sheet.setValue(row, t, 0);
+                } else {
+                    sum(row, t, columns, size);
+                }
+            }
+        }
+    }
+    status(u"95%"_s);
+}
+
+bool OkudForm::finish()
+{
+    const int last = m_layout.lastRow;
+    // The working rows of the head and the working column go; the formulas follow their cells.
+    if (!m_sheet.deleteRows(m_r + HeadRows - 1, 2) || !m_sheet.deleteColumns(1))
+        return false;
+    WriteSignatures(m_sheet, last - 1, &m_db, *m_session.settings);
+    status(u"100%"_s);
+    m_sheet.setWrap({ m_r + 1, 8, std::max(m_r + 1, last - 2), 9 }, true);
+    return true;
+}
+
+} // namespace
+
+int PrintableRows(const sheets::PageSetup& page, double width)
+{
+    // Portrait width and height in inches of the paper codes; A4 also for the printer's default.
+    struct Paper {
+        int code;
+        double width, height;
+    };
+    static constexpr Paper Papers[] = { { 1, 8.5, 11 }, { 5, 8.5, 14 }, { 8, 11.69, 16.54 }, { 11, 5.83, 8.27 } };
+    double paperWidth = 8.27;
+    double paperHeight = 11.69;
+    for (const Paper& paper : Papers)
+        if (paper.code == page.paperSize) {
+            paperWidth = paper.width;
+            paperHeight = paper.height;
+        }
+    const double tall = page.landscape ? paperWidth : paperHeight;
+    const double wide = page.landscape ? paperHeight : paperWidth;
+    const double top = page.marginTop < 0 ? 0.75 : page.marginTop;
+    const double bottom = page.marginBottom < 0 ? 0.75 : page.marginBottom;
+    const double left = page.marginLeft < 0 ? 0.7 : page.marginLeft;
+    const double right = page.marginRight < 0 ? 0.7 : page.marginRight;
+    double scale = 1;
+    if (page.fitToPage) {
+        if (page.fitWidth > 0 && width > 0)
+            scale = std::min(1.0, page.fitWidth * (wide - left - right) * 72 / width);
+    } else if (page.scale >= 10 && page.scale <= 400) {
+        scale = page.scale / 100.0;
+    }
+    const double points = (tall - top - bottom) * 72;
+    return std::max(0, static_cast<int>(std::floor(points / (sheets::Worksheet::DefaultRowHeight * scale))));
+}
+
+OkudPageCapacity OkudCapacity(int pageRows, int headBottom)
+{
+    OkudPageCapacity capacity;
+    // Five rows of the first page stay free for the page's foot.
+    capacity.first = std::max(pageRows - headBottom - 5, 1);
+    if (capacity.first % 2 == 0)
+        ++capacity.first;
+    // A later page starts with the two empty rows and the copied head.
+    capacity.later = std::max(pageRows - 8, 3);
+    if (capacity.later % 2 == 0)
+        --capacity.later;
+    return capacity;
+}
+
+OkudProductLayout LayOutOkudProducts(int headBottom, int products, const OkudPageCapacity& capacity, bool repeatHead)
+{
+    OkudProductLayout layout;
+    int base = headBottom;
+    int offset = -1;
+    int pageCapacity = capacity.first;
+    for (int k = 0; k < products; ++k) {
+        // A page is full when the offset of its last entry reaches a multiple of its capacity.
+        if (repeatHead && offset % pageCapacity == 0) {
+            const int end = base + offset + 1;
+            layout.pageEnds.push_back(end);
+            base = end + 7;
+            offset = 1;
+            pageCapacity = capacity.later;
+        }
+        offset += 2;
+        layout.entryRows.push_back(base + offset);
+    }
+    layout.lastRow = base + offset + 1;
+    return layout;
+}
+
+bool FillMenuReq0504202(
+    Session& session, sheets::Workbook& book, const MenuReqPrintRequest& request, const MenuReqPrintOptions& options)
+{
+    if (!session.db() || !session.settings)
+        return false;
+    sheets::Worksheet* sheet = book.sheet(u"Лист1"_s);
+    return OkudForm(session, sheet ? *sheet : book.activeSheet(), request, options).fill();
+}
+
+QString PrintMenuReq0504202(Session& session, const MenuReqPrintRequest& request)
+{
+    return RunMenuReqPrint(session, u"Меню-требование (ОКУД 0504202)"_s, u"Меню-требование (ОКУД 0504202) на "_s,
+        request.dayMenuId, [&](sheets::Workbook& book) {
+            return FillMenuReq0504202(session, book, request, ReadMenuReqPrintOptions(*session.settings));
+        });
+}

@@ -1,0 +1,327 @@
+// The menu-requirement in the form OKUD 0504202: the page layout of the product entries, and the whole
+// print of a day with twelve types of eaters from the shipped template.
+#include "menureq/MenuReqPrintOkud.h"
+#include "MenuReqPrintFixture.h"
+#include "common/Database.h"
+#include "common/Settings.h"
+#include "common/Sql.h"
+#include "sheets/SheetTypes.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "sheets/XlsxReader.h"
+#include "support/ReferenceData.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST(MenuReqOkudLayout, PageCapacityFromThePageSetUp)
+{
+    sheets::PageSetup a4;
+    a4.paperSize = 9;
+    a4.landscape = true;
+    a4.marginTop = a4.marginBottom = 0.6;
+    EXPECT_EQ(PrintableRows(a4), 33);
+    EXPECT_EQ(PrintableRows(sheets::PageSetup {}), 48); // portrait, default margins
+    // Fitted to the width of the page, a sheet twice as wide is printed at half the size.
+    a4.marginLeft = a4.marginRight = 0.4;
+    a4.fitToPage = true;
+    a4.fitHeight = 0;
+    const double printedWidth = (11.69 - 0.8) * 72;
+    EXPECT_EQ(PrintableRows(a4, printedWidth / 2), 33);
+    EXPECT_EQ(PrintableRows(a4, printedWidth * 2), 67);
+    a4.fitToPage = false;
+    a4.scale = 50;
+    EXPECT_EQ(PrintableRows(a4, printedWidth * 2), 67);
+
+    struct Case {
+        int pageRows, headBottom, first, later;
+    };
+    for (const Case& c : {
+             Case { 33, 18, 11, 25 }, // one type of eaters: 10 rows, made odd
+             Case { 33, 27, 1, 25 }, // the head ends where the first page's room does
+             Case { 33, 31, 1, 25 }, // twelve types: the head fills the first page, never a negative room
+             Case { 33, 60, 1, 25 }, Case { 10, 12, 1, 3 }, // a tiny page still takes one entry
+             Case { 34, 18, 11, 25 }, // an even room goes down to stay on the page
+         }) {
+        const OkudPageCapacity capacity = OkudCapacity(c.pageRows, c.headBottom);
+        EXPECT_EQ(capacity.first, c.first) << c.pageRows << " " << c.headBottom;
+        EXPECT_EQ(capacity.later, c.later) << c.pageRows << " " << c.headBottom;
+    }
+}
+
+TEST(MenuReqOkudLayout, EntriesPagesAndRepeatedHeads)
+{
+    // Twenty products below a head ending in row 18: six entries, a copied head, twelve, a copy, two.
+    const OkudProductLayout paged = LayOutOkudProducts(18, 20, { 11, 25 }, true);
+    EXPECT_EQ(paged.pageEnds, (std::vector<int> { 30, 63 }));
+    ASSERT_EQ(paged.entryRows.size(), 20U);
+    EXPECT_EQ(paged.entryRows.front(), 19);
+    EXPECT_EQ(paged.entryRows[5], 29);
+    EXPECT_EQ(paged.entryRows[6], 40);
+    EXPECT_EQ(paged.entryRows[17], 62);
+    EXPECT_EQ(paged.entryRows[18], 73);
+    EXPECT_EQ(paged.lastRow, 76);
+
+    const OkudProductLayout plain = LayOutOkudProducts(18, 20, { 11, 25 }, false);
+    EXPECT_TRUE(plain.pageEnds.empty());
+    EXPECT_EQ(plain.entryRows.back(), 57);
+    EXPECT_EQ(plain.lastRow, 58);
+
+    // No room on the first page: it ends with the head, the entries start under its copy.
+    const OkudProductLayout full = LayOutOkudProducts(31, 2, { 1, 25 }, true);
+    EXPECT_EQ(full.pageEnds, (std::vector<int> { 31 }));
+    EXPECT_EQ(full.entryRows, (std::vector<int> { 41, 43 }));
+
+    EXPECT_EQ(LayOutOkudProducts(31, 0, { 1, 25 }, true).lastRow, 31);
+}
+
+// Twelve types of eaters: kids (10 eaters), T1..T9 (1..9 eaters), staff (4) and a second staff type (3).
+// Breakfast "Пюре" for every type; lunch "Суп" for the kids. Fourteen products; product j (by name) has
+// j+1 g gross and (j+1)/2 g net a portion at breakfast; the soup 50 g of potato and of milk.
+class MenuReqOkudTest : public MenuReqPrintTest {
+protected:
+    MenuReqOkudTest()
+    {
+        EXPECT_TRUE(Sql::execute(*db, u"UPDATE type_eating SET Pes = -1 WHERE id = ?"_s, { staff }));
+        EXPECT_TRUE(Sql::execute(*db,
+            u"UPDATE INF SET Naim = ?, FamDir = ?, ImDir = ?, OtchDir = ?, famMat = ?, ImMat = NULL, okpo = ?, "
+            u"struktur = ?, INN = ?, tipAndtip = 0"_s,
+            { u"Больница\r\nг. Тверь"_s, u"Петров"_s, u"иван"_s, u"сергеевич"_s, u"Сидорова"_s, u"0123"_s,
+                u"Пищеблок"_s, u"6901"_s }));
+        menu = InsertRow(*db, u"day_menu"_s,
+            { { u"ddate"_s, Sql::dateValue(D) }, { u"status"_s, 0 }, { u"id_type_menu"_s, menuType },
+                { u"nom"_s, u"17"_s } });
+        const qint64 breakfastPoint = InsertRow(*db, u"day_menu_point"_s,
+            { { u"id_card_recipe"_s, dish }, { u"id_day_menu"_s, menu }, { u"id_eating"_s, breakfast } });
+        lunch = InsertRow(*db, u"eating"_s, { { u"ename"_s, u"Обед"_s } });
+        soup = InsertRow(*db, u"card_recipes"_s, { { u"cname"_s, u"Суп"_s } });
+        const qint64 lunchPoint = InsertRow(*db, u"day_menu_point"_s,
+            { { u"id_card_recipe"_s, soup }, { u"id_day_menu"_s, menu }, { u"id_eating"_s, lunch } });
+
+        types = { { kids, 10 }, { staff, 4 } };
+        for (int t = 1; t <= 9; ++t)
+            types.push_back({ InsertRow(*db, u"type_eating"_s,
+                                  { { u"ename"_s, u"Тип %1"_s.arg(t) }, { u"shname"_s, u"Т%1"_s.arg(t) },
+                                      { u"status"_s, -1 }, { u"Pes"_s, 0 }, { u"id_type_menu"_s, menuType } }),
+                t });
+        staff2 = InsertRow(*db, u"type_eating"_s,
+            { { u"ename"_s, u"Охрана"_s }, { u"shname"_s, u"О"_s }, { u"status"_s, -1 }, { u"Pes"_s, -1 },
+                { u"id_type_menu"_s, menuType } });
+        types.push_back({ staff2, 3 });
+        // The second staff type's eaters come from two departments: 1 and 2.
+        for (const auto& [type, eaters] : types)
+            for (const int part : type == staff2 ? std::vector<int> { 1, 2 } : std::vector<int> { eaters })
+                InsertRow(*db, u"quantity_eating"_s,
+                    { { u"id_day_menu_point"_s, breakfastPoint }, { u"id_type_eating"_s, type },
+                        { u"quantity"_s, part }, { u"ido"_s, part } });
+        InsertRow(*db, u"quantity_eating"_s,
+            { { u"id_day_menu_point"_s, lunchPoint }, { u"id_type_eating"_s, kids }, { u"quantity"_s, 10 } });
+
+        // By name: Картофель, Молоко, Продукт 01 .. Продукт 11, Яйцо.
+        products = { potato, milk };
+        for (int p = 1; p <= 11; ++p)
+            products.push_back(InsertRow(*db, u"products"_s,
+                { { u"pname"_s, u"Продукт %1"_s.arg(p, 2, 10, QChar(u'0')) }, { u"id_ed_izmer"_s, kg },
+                    { u"schif"_s, u"00%1"_s.arg(p) } }));
+        products.push_back(egg);
+        for (size_t j = 0; j < products.size(); ++j)
+            for (const auto& [type, eaters] : types)
+                line(products[j], type, dish, breakfast, double(j + 1), eaters);
+        for (const qint64 product : { potato, milk })
+            line(product, kids, soup, lunch, 50, 10);
+        InsertRow(*db, u"PLSTOIM"_s,
+            { { u"id_type_eating"_s, kids }, { u"pldate"_s, Sql::dateValue(D.addDays(-3)) }, { u"stoim"_s, 11 } });
+    }
+    void line(qint64 product, qint64 type, qint64 card, qint64 meal, double gross, double eaters)
+    {
+        InsertRow(*db, u"menutr_point"_s,
+            { { u"IDM"_s, Idm }, { u"id_card"_s, card }, { u"id_eating"_s, meal }, { u"id_type_eating"_s, type },
+                { u"id_product"_s, product }, { u"output"_s, 200 }, { u"kol"_s, gross }, { u"kolN"_s, gross / 2 },
+                { u"kolv"_s, gross * eaters / 1000 }, { u"kolNv"_s, gross * eaters / 2000 } });
+    }
+
+    static constexpr qint64 Idm = 7;
+    qint64 menu = 0, lunch = 0, soup = 0, staff2 = 0;
+    std::vector<std::pair<qint64, int>> types;
+    std::vector<qint64> products;
+};
+
+// The saved form, after the working rows (two, below the head) and the working column have gone:
+// types in rows 9..20, the total in 21, the head in rows 23..29, eleven products from row 30, then
+// under a copy of the head (rows 54..60) three from row 61; dish columns 8..17 (breakfast for the kids
+// and T1..T9), 18 (the kids' soup), 19..20 (the staff); pairs from column 21 (kids, T1..T9), the
+// staff's 41. The 42 columns printed fitted to the width of an A4 landscape page take 56 rows a page.
+TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnTwoPagesFromTheTemplate)
+{
+    const QString path = PrintMenuReq0504202(env.session(), request(menu, Idm, true));
+    ASSERT_EQ(QFileInfo(path).fileName(), u"Меню-требование (ОКУД 0504202) на 10.03.2026.xlsx"_s);
+    EXPECT_EQ(env.prompt().messageTexts().last(),
+        u"Печатная форма меню-требования выполнена и сохранена в файле \"Меню-требование (ОКУД 0504202) на "
+        u"10.03.2026.xlsx\"."_s);
+    const auto book = sheets::readXlsx(path);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& s = book->sheet(0);
+    EXPECT_EQ(s.name(), u"Лист1"_s);
+
+    // Header and codes.
+    EXPECT_EQ(s.value(5, 31), u"0504202"_s);
+    EXPECT_EQ(s.value(1, 28), u"17"_s);
+    EXPECT_EQ(s.value(6, 31).toDate(), D);
+    EXPECT_EQ(s.value(5, 20).toDate(), D);
+    EXPECT_EQ(s.value(7, 31), u"0123"_s);
+    EXPECT_EQ(s.value(7, 23), u"6901"_s);
+    EXPECT_EQ(s.value(6, 21), u"Больница г. Тверь"_s);
+    EXPECT_EQ(s.value(2, 9), u"Петров И.С."_s);
+    EXPECT_EQ(s.value(9, 24), u"Сидорова "_s);
+    EXPECT_EQ(s.value(8, 23), u"Пищеблок"_s);
+
+    // Types of eaters: caption, planned cost, eaters, planned sum, actual cost; the total row.
+    EXPECT_EQ(s.value(9, 2), u"Д"_s);
+    EXPECT_EQ(s.value(10, 2), u"П"_s);
+    EXPECT_EQ(s.value(20, 2), u"О"_s);
+    const std::vector<std::tuple<int, int, double>> eaters {
+        { 9, 7, 11 }, { 9, 9, 10 }, { 9, 12, 110 }, { 9, 14, 12.5 }, // kids
+        { 19, 9, 9 }, { 19, 12, 0 }, { 19, 14, 20 }, // T9
+        { 21, 9, 62 }, { 21, 12, 110 }, { 21, 14, 12.5 + 11 * 20 }, { 21, 16, 7 }, // both staff types
+    };
+    for (const auto& [row, column, expected] : eaters)
+        EXPECT_DOUBLE_EQ(number(s, row, column), expected) << row << "," << column;
+    EXPECT_EQ(s.value(21, 2), u"Всего"_s);
+
+    // The head: groups, types, dishes, numbers, portions.
+    EXPECT_EQ(s.value(24, 8), u"Завтрак"_s);
+    EXPECT_EQ(s.value(24, 18), u"Обед"_s);
+    EXPECT_EQ(s.value(24, 19), u"Для обслуживающего персонала"_s);
+    EXPECT_EQ(s.value(25, 8), u"Д"_s);
+    EXPECT_EQ(s.value(25, 17), u"Т9"_s);
+    EXPECT_EQ(s.value(26, 8), u"Пюре"_s);
+    EXPECT_EQ(s.value(26, 18), u"Суп"_s);
+    EXPECT_EQ(number(s, 27, 8), 4.0);
+    EXPECT_EQ(number(s, 27, 20), 16.0);
+    EXPECT_EQ(number(s, 27, 21), 17.0);
+    EXPECT_EQ(number(s, 27, 41), 27.0);
+    EXPECT_EQ(number(s, 28, 8), 10.0);
+    EXPECT_EQ(number(s, 28, 19), 4.0);
+    EXPECT_EQ(number(s, 28, 20), 3.0); // both departments
+    EXPECT_EQ(s.value(23, 21), u"Расход продуктов питания (количество)"_s);
+    EXPECT_EQ(s.value(26, 21), u"Д"_s);
+    EXPECT_EQ(s.value(26, 39), u"Т9"_s);
+    EXPECT_EQ(s.value(26, 41), u"на персонал"_s);
+
+    // The head again at the top of page 2.
+    EXPECT_EQ(s.value(54, 2), u"Продукты питания"_s);
+    EXPECT_EQ(s.value(57, 8), u"Пюре"_s);
+    EXPECT_EQ(s.value(57, 41), u"на персонал"_s);
+    EXPECT_FALSE(s.value(53, 2).isValid());
+
+    // Entries: name, code, unit; per portion above, all portions below; sums per pair.
+    struct Entry {
+        int row;
+        int j;
+        QString name;
+    };
+    for (const Entry& e : { Entry { 30, 0, u"Картофель"_s }, Entry { 34, 2, u"Продукт 01"_s },
+             Entry { 50, 10, u"Продукт 09"_s }, Entry { 61, 11, u"Продукт 10"_s }, Entry { 65, 13, u"Яйцо"_s } }) {
+        SCOPED_TRACE(e.name.toStdString());
+        const double g = e.j + 1;
+        const double soupGrams = e.j < 2 ? 50 : 0;
+        EXPECT_EQ(s.value(e.row, 2), e.name);
+        EXPECT_DOUBLE_EQ(number(s, e.row, 8), g);
+        EXPECT_DOUBLE_EQ(number(s, e.row + 1, 8), g * 10 / 1000);
+        EXPECT_DOUBLE_EQ(number(s, e.row + 1, 17), g * 9 / 1000);
+        EXPECT_DOUBLE_EQ(number(s, e.row, 21), g + soupGrams); // kids: breakfast and soup
+        EXPECT_DOUBLE_EQ(number(s, e.row + 1, 21), (g + soupGrams) * 10 / 1000);
+        EXPECT_DOUBLE_EQ(number(s, e.row + 1, 39), g * 9 / 1000); // T9
+        EXPECT_DOUBLE_EQ(number(s, e.row, 41), 2 * g); // the staff: both types
+        EXPECT_DOUBLE_EQ(number(s, e.row + 1, 41), g * 7 / 1000);
+    }
+    EXPECT_EQ(s.value(34, 6), u"001"_s);
+    EXPECT_EQ(s.value(30, 7), u"кг"_s);
+    EXPECT_EQ(s.value(65, 7), u"шт"_s);
+    EXPECT_EQ(s.formula(31, 21), u"=$H$31+$R$31"_s);
+    EXPECT_EQ(s.value(67, 2), u"Бухгалтер"_s); // the signatures right below the last product
+
+    const auto shown = LibreOfficeCells(path);
+    if (!shown)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    EXPECT_EQ(cellOf(*shown, 5, 31), u"0504202"_s);
+    EXPECT_EQ(cellOf(*shown, 21, 9), u"62"_s);
+    EXPECT_EQ(cellOf(*shown, 21, 12), u"110"_s);
+    EXPECT_EQ(cellOf(*shown, 31, 21), u"0.51"_s);
+    EXPECT_EQ(cellOf(*shown, 66, 21), u"0.14"_s);
+    EXPECT_EQ(cellOf(*shown, 66, 41), u"0.098"_s);
+}
+
+// One merged cell per product with the quantities for all portions, net; without staff dishes the staff
+// pair shows 0; without a repeated head the entries follow each other.
+TEST_F(MenuReqPrintTest, OneCellPerProductNetAndAStaffPairOfZeros)
+{
+    env.settings().setValue(Settings::User, u"ChOdin"_s, u"0"_s);
+    env.settings().setValue(Settings::User, u"Dub"_s, u"0"_s);
+    const qint64 menu = dayMenu(D, 10, 4);
+    const MenuReqPrintRequest r = request(menu, saved(menu), false);
+    auto book = std::make_unique<sheets::Workbook>();
+    ASSERT_TRUE(FillMenuReq0504202(env.session(), *book, r, ReadMenuReqPrintOptions(env.settings())));
+    const sheets::Worksheet& s = book->sheet(0);
+    // Two types (rows 9, 10), the total in 11; head rows 13..19; products from row 20: Картофель, Молоко,
+    // Яйцо. Dish columns 8 (kids) and 9 (staff, not marked as staff here); pairs 10, 12; the staff's 14.
+    EXPECT_EQ(s.value(20, 2), u"Картофель"_s);
+    EXPECT_EQ(s.value(24, 2), u"Яйцо"_s);
+    EXPECT_DOUBLE_EQ(number(s, 20, 8), 2.4); // 120 g net for 20 portions of 100 g
+    EXPECT_DOUBLE_EQ(number(s, 20, 10), 2.4);
+    EXPECT_DOUBLE_EQ(number(s, 20, 12), 1.2);
+    EXPECT_EQ(s.mergeAt(20, 10), (sheets::Range { 20, 10, 21, 11 }));
+    EXPECT_EQ(s.mergeAt(20, 8), (sheets::Range { 20, 8, 21, 8 }));
+    for (const int row : { 20, 22, 24 })
+        EXPECT_EQ(s.value(row, 14).toString(), u"0"_s) << row;
+    EXPECT_EQ(s.value(16, 14), u"на персонал"_s);
+    EXPECT_DOUBLE_EQ(number(s, 11, 16), 0); // no staff type
+    EXPECT_EQ(s.value(26, 2), u"Бухгалтер"_s);
+}
+
+// By dish categories a dish served at two meals is one column: its eaters and quantities added, not two
+// columns each with both meals' lines, which would count it twice in the type's sum.
+TEST_F(MenuReqPrintTest, ByDishCategoriesADishAtTwoMealsIsOneColumn)
+{
+    const qint64 sides = InsertRow(*db, u"type_meal"_s, { { u"tname"_s, u"Гарниры"_s } });
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE card_recipes SET id_type_meal = ? WHERE id = ?"_s, { sides, dish }));
+    const qint64 lunch = InsertRow(*db, u"eating"_s, { { u"ename"_s, u"Обед"_s } });
+    const qint64 menu = dayMenu(D, 10, 0);
+    const qint64 point = InsertRow(*db, u"day_menu_point"_s,
+        { { u"id_card_recipe"_s, dish }, { u"id_day_menu"_s, menu }, { u"id_eating"_s, lunch } });
+    InsertRow(*db, u"quantity_eating"_s,
+        { { u"id_day_menu_point"_s, point }, { u"id_type_eating"_s, kids }, { u"quantity"_s, 6 } });
+    for (const auto& [meal, all] : { std::pair { breakfast, 1.5 }, std::pair { lunch, 0.9 } })
+        InsertRow(*db, u"menutr_point"_s,
+            { { u"IDM"_s, 3 }, { u"id_card"_s, dish }, { u"id_eating"_s, meal }, { u"id_type_eating"_s, kids },
+                { u"id_product"_s, potato }, { u"output"_s, 200 }, { u"kol"_s, 150 }, { u"kolv"_s, all } });
+    MenuReqPrintRequest r = request(menu, 3, true);
+    r.menuTypeStatus = 1;
+    auto book = std::make_unique<sheets::Workbook>();
+    ASSERT_TRUE(FillMenuReq0504202(env.session(), *book, r, ReadMenuReqPrintOptions(env.settings())));
+    const sheets::Worksheet& s = book->sheet(0);
+    // One type: row 9, the total in 10, the head in rows 12..18, the product from row 19; the dish in
+    // column 8, the kids' pair in 9, the staff's in 11.
+    EXPECT_EQ(s.value(13, 8), u"Гарниры"_s);
+    EXPECT_EQ(s.value(15, 8), u"Пюре"_s);
+    EXPECT_EQ(number(s, 17, 8), 16.0);
+    EXPECT_EQ(s.value(15, 9), u"Д"_s); // the kids' pair right after the one dish column
+    EXPECT_EQ(s.value(19, 2), u"Картофель"_s);
+    EXPECT_DOUBLE_EQ(number(s, 19, 8), 150);
+    EXPECT_DOUBLE_EQ(number(s, 20, 8), 2.4);
+    EXPECT_DOUBLE_EQ(number(s, 20, 9), 2.4);
+    EXPECT_EQ(s.value(15, 11), u"на персонал"_s);
+}
+
+TEST_F(MenuReqPrintTest, TheOkudGuardsComeAfterTheTemplate)
+{
+    const qint64 empty = dayMenu(D, 0, 0);
+    EXPECT_TRUE(PrintMenuReq0504202(env.session(), request(empty, 0, true)).isEmpty());
+    EXPECT_EQ(env.prompt().messageTexts().last(), u"Печать невозможна! Нет активных типов довольствующихся!"_s);
+}
+
+} // namespace
