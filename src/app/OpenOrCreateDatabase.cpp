@@ -6,6 +6,7 @@
 #include "app/Startup.h"
 #include "app/StructureCheck.h"
 #include "app/TableDeclaration.h"
+#include "app/VerifiedStructure.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Sql.h"
@@ -289,6 +290,48 @@ void stampVersion(Database& db)
         qCWarning(lcCreate) << "the version stamp was not written";
 }
 
+// Notes in the file that its structure is the one this program has just verified or written, so
+// that the next open skips the work. Not kept, the next open does it all again: nothing is lost.
+void keepFingerprint(Database& db)
+{
+    const auto current = VerifiedStructure::fingerprint(db);
+    if (!current || VerifiedStructure::storedFingerprint(db) == current)
+        return;
+    if (!VerifiedStructure::storeFingerprint(db, *current))
+        qCWarning(lcCreate) << "the fingerprint of the verified structure was not kept";
+}
+
+// The file's structure is the one an open of this program verified last: nothing to check or add.
+bool verifiedBefore(Database& db)
+{
+    const auto stored = VerifiedStructure::storedFingerprint(db);
+    return stored && *stored != 0 && stored == VerifiedStructure::fingerprint(db);
+}
+
+// The first open of a file create mode has just written: its final structure and first rows at
+// once, in one transaction, stamped and verified.
+bool writeNewFileStructure(Database& db, Prompt& prompt)
+{
+    EngineError error;
+    if (!ExecuteStructure(db, QStringLiteral("BEGIN"), &error)) {
+        unexpected(prompt, error);
+        return false;
+    }
+    if (!VerifiedStructure::writeNewFileStructure(db, &error)) {
+        rollBack(db);
+        unexpected(prompt, error);
+        return false;
+    }
+    stampVersion(db);
+    keepFingerprint(db);
+    if (!ExecuteStructure(db, QStringLiteral("COMMIT"), &error)) {
+        unexpected(prompt, error);
+        rollBack(db);
+        return false;
+    }
+    return true;
+}
+
 bool openMode(const QString& path, Prompt& prompt)
 {
     if (!QFileInfo::exists(path)) {
@@ -305,12 +348,20 @@ bool openMode(const QString& path, Prompt& prompt)
 
     // A file written by a newer program is still opened, but keeps its stamp.
     bool newer = false;
-    if (const auto version = fileVersion(*db); version && *version > Version::Number) {
+    const auto version = fileVersion(*db);
+    if (version && *version > Version::Number) {
         newer = true;
         prompt.message(QStringLiteral("Версия базы данных новее, чем версия программы. Для работы с этой базой "
                                       "рекомендуется обновить программу."),
             Prompt::Icon::Information);
     }
+
+    const bool stamped = !newer && version && *version == Version::Number;
+    if (stamped && verifiedBefore(*db))
+        // Only the energy shares look at rows; menu types made since the last open get theirs.
+        return CloseEnergyShares(*db, prompt, false);
+    if (VerifiedStructure::isUntouchedNewFile(*db))
+        return writeNewFileStructure(*db, prompt);
 
     for (int position = 1; position <= Schema::BaseTableCount; ++position) {
         const StructureCheckResult result = CheckBaseTable(*db, Schema::baseTable(position));
@@ -346,6 +397,8 @@ bool openMode(const QString& path, Prompt& prompt)
         else if (!newer)
             stampVersion(*db);
     }
+    if (ok && !newer)
+        keepFingerprint(*db);
     // A write that fails at the end (a full disk) undoes the whole upgrade: the file must not be
     // taken as up to date.
     if (!ExecuteStructure(*db, QStringLiteral("COMMIT"), &error)) {
