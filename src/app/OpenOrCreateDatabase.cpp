@@ -72,8 +72,9 @@ void rollBack(Database& db)
 }
 
 // SQLite quietly opens a file it may not write read-only, and it needs the folder for its journal.
-// A write is tried and taken back whole, so that the file stays as it was.
-std::optional<EngineError> writeRefused(Database& db)
+// A write is tried and taken back whole, so that the file stays as it was. *userVersion gets the
+// file's user version, read on the way.
+std::optional<EngineError> writeRefused(Database& db, qint64* userVersion)
 {
     EngineError error;
     if (!ExecuteStructure(db, QStringLiteral("BEGIN IMMEDIATE"), &error))
@@ -88,6 +89,7 @@ std::optional<EngineError> writeRefused(Database& db)
         }
         version = current.value(0).toLongLong();
     }
+    *userVersion = version;
     const bool wrote = ExecuteStructure(db, QStringLiteral("PRAGMA user_version = %1").arg(version), &error);
     EngineError rollbackError;
     const bool undone = ExecuteStructure(db, QStringLiteral("ROLLBACK"), &rollbackError);
@@ -302,10 +304,9 @@ void keepFingerprint(Database& db)
 }
 
 // The file's structure is the one an open of this program verified last: nothing to check or add.
-bool verifiedBefore(Database& db)
+bool verifiedBefore(Database& db, qint64 stored)
 {
-    const auto stored = VerifiedStructure::storedFingerprint(db);
-    return stored && *stored != 0 && stored == VerifiedStructure::fingerprint(db);
+    return stored != 0 && VerifiedStructure::fingerprint(db) == stored;
 }
 
 // The first open of a file create mode has just written: its final structure and first rows at
@@ -341,7 +342,16 @@ bool openMode(const QString& path, Prompt& prompt)
     std::unique_ptr<Database> db = OpenExclusive(prompt, path);
     if (!db)
         return false;
-    if (const auto refused = writeRefused(*db)) {
+    // The write test takes back what it wrote, and an open of a verified file writes nothing that
+    // must reach the disk: neither waits for the disk. The upgrade is written with the syncs again.
+    const LookupResult synchronous
+        = LookupValue(db.get(), QStringLiteral("PRAGMA synchronous"), QStringLiteral("synchronous"));
+    if (!synchronous.hasValue() || !ExecuteStructure(*db, QStringLiteral("PRAGMA synchronous = OFF"))) {
+        checkFailed(prompt);
+        return false;
+    }
+    qint64 stored = 0;
+    if (const auto refused = writeRefused(*db, &stored)) {
         notWritable(prompt, path, *refused);
         return false;
     }
@@ -357,9 +367,13 @@ bool openMode(const QString& path, Prompt& prompt)
     }
 
     const bool stamped = !newer && version && *version == Version::Number;
-    if (stamped && verifiedBefore(*db))
+    if (stamped && verifiedBefore(*db, stored))
         // Only the energy shares look at rows; menu types made since the last open get theirs.
         return CloseEnergyShares(*db, prompt, false);
+    if (!ExecuteStructure(*db, QStringLiteral("PRAGMA synchronous = %1").arg(synchronous.value().toInt()))) {
+        checkFailed(prompt);
+        return false;
+    }
     if (VerifiedStructure::isUntouchedNewFile(*db))
         return writeNewFileStructure(*db, prompt);
 
