@@ -117,16 +117,32 @@ std::optional<qint32> fingerprint(Database& db)
 {
     // The program's side: any change of what it makes or checks changes its script.
     static const QByteArray program = QCryptographicHash::hash(newFileScript(), QCryptographicHash::Sha256);
-    const LookupResult catalogue = LookupValue(&db,
-        QStringLiteral(
-            "SELECT group_concat(type || ' ' || name || ' ' || tbl_name || ' ' || ifnull(sql, ''), "
-            "char(10)) AS catalogue FROM (SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY rowid)"),
-        QStringLiteral("catalogue"));
-    if (!catalogue.hasValue())
-        return std::nullopt;
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(program);
-    hash.addData(catalogue.value().toString().toUtf8());
+    // Read straight from the engine: the catalogue's text goes into the hash without a copy.
+    sqlite3* engine = db.handle();
+    sqlite3_stmt* statement = nullptr;
+    if (!engine
+        || sqlite3_prepare_v2(
+               engine, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY rowid", -1, &statement, nullptr)
+            != SQLITE_OK) {
+        qCWarning(lcVerified).noquote() << "the catalogue cannot be read:"
+                                        << (engine ? sqlite3_errmsg(engine) : "no connection");
+        return std::nullopt;
+    }
+    int code = SQLITE_ROW;
+    while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int column = 0; column < 4; ++column) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+            hash.addData(QByteArrayView(text, sqlite3_column_bytes(statement, column)));
+            hash.addData(QByteArrayView(column < 3 ? "\x1f" : "\x1e", 1));
+        }
+    }
+    sqlite3_finalize(statement);
+    if (code != SQLITE_DONE) {
+        qCWarning(lcVerified).noquote() << "the catalogue cannot be read:" << sqlite3_errmsg(engine);
+        return std::nullopt;
+    }
     const QByteArray digest = hash.result();
     qint32 value = 0;
     for (int i = 0; i < 4; ++i)
