@@ -115,9 +115,11 @@ bool writeNewFileStructure(Database& db, EngineError* error)
 
 std::optional<qint32> fingerprint(Database& db)
 {
-    // The program's side: any change of what it makes or checks changes its script.
-    static const QByteArray program = QCryptographicHash::hash(newFileScript(), QCryptographicHash::Sha256);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    // It tells a changed catalogue from the one verified, nothing more: whoever may write the file
+    // may change anything in it anyway. The program's side: any change of what it makes or checks
+    // changes its script.
+    static const QByteArray program = QCryptographicHash::hash(newFileScript(), QCryptographicHash::Blake2b_160);
+    QCryptographicHash hash(QCryptographicHash::Blake2b_160);
     hash.addData(program);
     // Read straight from the engine: the catalogue's text goes into the hash without a copy.
     sqlite3* engine = db.handle();
