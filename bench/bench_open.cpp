@@ -1,6 +1,7 @@
-// Opening an up-to-date database file: the structure check of every table, the later columns and
-// the further tables found present, as at every start. The baseline is the bare open of the same
-// file with one read of its catalogue; the benchmark reports the ratio of its time to that.
+// Opening an up-to-date database file, as at every start: the write test, the version stamp and the
+// fingerprint of the catalogue, which the previous open verified. The baseline is the bare open of
+// the same file with one read of its catalogue; the benchmark reports the ratio of its time to that.
+// A file whose catalogue was changed since gets the whole structure check (BM_OpenUnverified).
 #include "BenchDatabase.h"
 #include "app/OpenOrCreateDatabase.h"
 #include "common/Database.h"
@@ -59,8 +60,31 @@ void BM_OpenUpToDate(benchmark::State& state)
 }
 BENCHMARK(BM_OpenUpToDate)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The first open of a file just made with the base tables: the whole upgrade (further tables, later
-// columns, conversions, indexes) that a new database goes through once.
+// The first open of an up-to-date file whose fingerprint does not match: the structure check of
+// every table, the later columns and the further tables found present.
+void BM_OpenUnverified(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("unverified.db"));
+    SilentPrompt prompt;
+    if (!MakeBenchFile(path))
+        std::abort();
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            auto db = Database::open(path, Database::Options {});
+            if (!db || !Sql::execute(*db, QStringLiteral("PRAGMA user_version = 0")))
+                std::abort();
+        }
+        state.ResumeTiming();
+        if (!OpenOrCreateDatabase(path, false, prompt))
+            state.SkipWithError("open failed");
+    }
+}
+BENCHMARK(BM_OpenUnverified)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first open of a file just made with the base tables: the final structure of a new database
+// (further tables, later columns, conversions, indexes, first rows) written at once.
 void BM_FirstOpenAfterCreate(benchmark::State& state)
 {
     QTemporaryDir dir;

@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSqlDriver>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <algorithm>
@@ -102,14 +101,6 @@ std::unique_ptr<QTemporaryFile> temporaryIn(const QString& folder, const QString
     return file;
 }
 
-sqlite3* handleOf(Database& db)
-{
-    const QVariant v = db.connection().driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(v.constData());
-}
-
 struct SqliteCloser {
     void operator()(sqlite3* db) const { sqlite3_close(db); }
 };
@@ -119,7 +110,7 @@ struct SqliteCloser {
 // tells its progress. `target` must not exist or be empty.
 bool backupInto(Database& db, const QString& target, Prompt& prompt, QString* error)
 {
-    sqlite3* source = handleOf(db);
+    sqlite3* source = db.handle();
     if (!source) {
         *error = QStringLiteral("нет соединения с базой данных");
         return false;

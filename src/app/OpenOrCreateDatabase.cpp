@@ -6,6 +6,7 @@
 #include "app/Startup.h"
 #include "app/StructureCheck.h"
 #include "app/TableDeclaration.h"
+#include "app/VerifiedStructure.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Sql.h"
@@ -71,8 +72,9 @@ void rollBack(Database& db)
 }
 
 // SQLite quietly opens a file it may not write read-only, and it needs the folder for its journal.
-// A write is tried and taken back whole, so that the file stays as it was.
-std::optional<EngineError> writeRefused(Database& db)
+// A write is tried and taken back whole, so that the file stays as it was. *userVersion gets the
+// file's user version, read on the way.
+std::optional<EngineError> writeRefused(Database& db, qint64* userVersion)
 {
     EngineError error;
     if (!ExecuteStructure(db, QStringLiteral("BEGIN IMMEDIATE"), &error))
@@ -87,6 +89,7 @@ std::optional<EngineError> writeRefused(Database& db)
         }
         version = current.value(0).toLongLong();
     }
+    *userVersion = version;
     const bool wrote = ExecuteStructure(db, QStringLiteral("PRAGMA user_version = %1").arg(version), &error);
     EngineError rollbackError;
     const bool undone = ExecuteStructure(db, QStringLiteral("ROLLBACK"), &rollbackError);
@@ -289,6 +292,47 @@ void stampVersion(Database& db)
         qCWarning(lcCreate) << "the version stamp was not written";
 }
 
+// Notes in the file that its structure is the one this program has just verified or written, so
+// that the next open skips the work. Not kept, the next open does it all again: nothing is lost.
+void keepFingerprint(Database& db)
+{
+    const auto current = VerifiedStructure::fingerprint(db);
+    if (!current || VerifiedStructure::storedFingerprint(db) == current)
+        return;
+    if (!VerifiedStructure::storeFingerprint(db, *current))
+        qCWarning(lcCreate) << "the fingerprint of the verified structure was not kept";
+}
+
+// The file's structure is the one an open of this program verified last: nothing to check or add.
+bool verifiedBefore(Database& db, qint64 stored)
+{
+    return stored != 0 && VerifiedStructure::fingerprint(db) == stored;
+}
+
+// The first open of a file create mode has just written: its final structure and first rows at
+// once, in one transaction, stamped and verified.
+bool writeNewFileStructure(Database& db, Prompt& prompt)
+{
+    EngineError error;
+    if (!ExecuteStructure(db, QStringLiteral("BEGIN"), &error)) {
+        unexpected(prompt, error);
+        return false;
+    }
+    if (!VerifiedStructure::writeNewFileStructure(db, &error)) {
+        rollBack(db);
+        unexpected(prompt, error);
+        return false;
+    }
+    stampVersion(db);
+    keepFingerprint(db);
+    if (!ExecuteStructure(db, QStringLiteral("COMMIT"), &error)) {
+        unexpected(prompt, error);
+        rollBack(db);
+        return false;
+    }
+    return true;
+}
+
 bool openMode(const QString& path, Prompt& prompt)
 {
     if (!QFileInfo::exists(path)) {
@@ -298,19 +342,40 @@ bool openMode(const QString& path, Prompt& prompt)
     std::unique_ptr<Database> db = OpenExclusive(prompt, path);
     if (!db)
         return false;
-    if (const auto refused = writeRefused(*db)) {
+    // The write test takes back what it wrote, and an open of a verified file writes nothing that
+    // must reach the disk: neither waits for the disk. The upgrade is written with the syncs again.
+    const LookupResult synchronous
+        = LookupValue(db.get(), QStringLiteral("PRAGMA synchronous"), QStringLiteral("synchronous"));
+    if (!synchronous.hasValue() || !ExecuteStructure(*db, QStringLiteral("PRAGMA synchronous = OFF"))) {
+        checkFailed(prompt);
+        return false;
+    }
+    qint64 stored = 0;
+    if (const auto refused = writeRefused(*db, &stored)) {
         notWritable(prompt, path, *refused);
         return false;
     }
 
     // A file written by a newer program is still opened, but keeps its stamp.
     bool newer = false;
-    if (const auto version = fileVersion(*db); version && *version > Version::Number) {
+    const auto version = fileVersion(*db);
+    if (version && *version > Version::Number) {
         newer = true;
         prompt.message(QStringLiteral("Версия базы данных новее, чем версия программы. Для работы с этой базой "
                                       "рекомендуется обновить программу."),
             Prompt::Icon::Information);
     }
+
+    const bool stamped = !newer && version && *version == Version::Number;
+    if (stamped && verifiedBefore(*db, stored))
+        // Only the energy shares look at rows; menu types made since the last open get theirs.
+        return CloseEnergyShares(*db, prompt, false);
+    if (!ExecuteStructure(*db, QStringLiteral("PRAGMA synchronous = %1").arg(synchronous.value().toInt()))) {
+        checkFailed(prompt);
+        return false;
+    }
+    if (VerifiedStructure::isUntouchedNewFile(*db))
+        return writeNewFileStructure(*db, prompt);
 
     for (int position = 1; position <= Schema::BaseTableCount; ++position) {
         const StructureCheckResult result = CheckBaseTable(*db, Schema::baseTable(position));
@@ -346,6 +411,8 @@ bool openMode(const QString& path, Prompt& prompt)
         else if (!newer)
             stampVersion(*db);
     }
+    if (ok && !newer)
+        keepFingerprint(*db);
     // A write that fails at the end (a full disk) undoes the whole upgrade: the file must not be
     // taken as up to date.
     if (!ExecuteStructure(*db, QStringLiteral("COMMIT"), &error)) {

@@ -14,8 +14,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QTemporaryFile>
 #include <exception>
+
+Q_LOGGING_CATEGORY(lcStartup, "edokron.startup")
 
 namespace {
 const QString kPasswordKey = QStringLiteral("Passw");
@@ -95,7 +98,11 @@ void Startup::stageOne(const QStringList& arguments)
     m_session.AssistantPagePath = m_session.folder.resource(QStringLiteral("Помощник/index.htm"));
     m_session.DatabasePath = databasePath(m_session.folder, settings.text(Settings::User, kDatabaseKey));
     // The table registry is fixed data and needs no building.
+    QElapsedTimer waiting;
+    waiting.start();
     m_host.showSplash(true);
+    m_waitedMs += waiting.elapsed();
+    m_sinceWaiting.start();
 }
 
 Startup::Outcome Startup::run(const QStringList& arguments)
@@ -108,7 +115,11 @@ Startup::Outcome Startup::run(const QStringList& arguments)
     const bool passwordSet = !m_session.settings->text(Settings::User, kPasswordKey).isEmpty();
     if (passwordSet) {
         passwordOk = false;
+        QElapsedTimer waiting;
+        waiting.start();
         guarded([&] { passwordOk = m_host.askPassword(); });
+        m_waitedMs += waiting.elapsed();
+        m_sinceWaiting.start();
     }
     if (!passwordOk)
         return Outcome::Ended;
@@ -116,12 +127,17 @@ Startup::Outcome Startup::run(const QStringList& arguments)
     m_session.MainWindowCaption = ApplicationTitle;
     guarded([&] { m_host.showSplash(false); });
 
+    // The start-up trace: where the time between the splash and a usable main window goes.
+    QElapsedTimer step;
+    step.start();
     if (!openDatabase())
         return Outcome::Ended;
     m_session.NewDatabaseCreated = true;
+    qCInfo(lcStartup).noquote() << "database open in" << step.restart() << "ms";
 
     if (!guarded([&] { m_host.showMainWindow(); }))
         return Outcome::Ended;
+    qCInfo(lcStartup).noquote() << "main window built and shown in" << step.elapsed() << "ms";
     return Outcome::MainWindowShown;
 }
 

@@ -4,8 +4,10 @@
 // step runs. The windows are reached through StartupHost, so the sequence runs without a display.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <optional>
 
 class NewDatabaseHost;
@@ -38,6 +40,11 @@ public:
 
     // `arguments`: the command line without the program's own name.
     Outcome run(const QStringList& arguments);
+    // How long run() waited for the person (the splash it waits for and the password window), in
+    // milliseconds: the start-up trace leaves it out.
+    [[nodiscard]] qint64 waitedMs() const { return m_waitedMs; }
+    // Runs from the end of the last wait for the person (the splash closing, the password given).
+    [[nodiscard]] const QElapsedTimer& sinceWaiting() const { return m_sinceWaiting; }
 
     // The database step: makes session.DatabasePath the session's open database, offering to create
     // a file that does not exist. False after any failure, which has been reported to the person.
@@ -71,4 +78,6 @@ private:
 
     Session& m_session;
     StartupHost& m_host;
+    qint64 m_waitedMs = 0;
+    QElapsedTimer m_sinceWaiting;
 };

@@ -10,6 +10,7 @@ namespace Sql {
 class StatementCache;
 }
 struct SchemaSnapshot;
+struct sqlite3;
 
 class Database {
 public:
@@ -43,6 +44,9 @@ public:
     Database& operator=(const Database&) = delete;
 
     QSqlDatabase& connection() { return m_db; }
+    // The engine's own handle of the connection, for what Qt SQL does not offer (a script of
+    // several statements, backups); null once it is closed.
+    sqlite3* handle();
     const QString& path() const { return m_path; }
     [[nodiscard]] bool isOpen() const { return m_db.isOpen(); }
     void close();

@@ -5,9 +5,14 @@
 #include "mainwindow/ui/StartupWindows.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QLoggingCategory>
+#include <QTimer>
 #include <QTranslator>
+
+Q_LOGGING_CATEGORY(lcProgramRun, "edokron.startup")
 
 void PrepareApplication(QTranslator& qtTranslator)
 {
@@ -21,14 +26,25 @@ void PrepareApplication(QTranslator& qtTranslator)
         QApplication::installTranslator(&qtTranslator);
 }
 
-int RunProgram(Session& session, StartupWindows& windows, const QStringList& arguments)
+int RunProgram(Session& session, StartupWindows& windows, const QStringList& arguments, const QElapsedTimer* started)
 {
     // The splash and the message boxes of the start come and go before any lasting window exists.
     QApplication::setQuitOnLastWindowClosed(false);
-    const Startup::Outcome outcome = Startup(session, windows).run(arguments);
+    Startup startup(session, windows);
+    const Startup::Outcome outcome = startup.run(arguments);
     QApplication::setQuitOnLastWindowClosed(true);
-    if (outcome == Startup::Outcome::MainWindowShown)
+    if (outcome == Startup::Outcome::MainWindowShown) {
+        // Ready once the events queued by the start, the main window's first painting among them,
+        // have been handled.
+        if (started)
+            QTimer::singleShot(0, qApp, [started, waited = startup.waitedMs(), sinceWaiting = startup.sinceWaiting()] {
+                qCInfo(lcProgramRun).noquote()
+                    << "main window ready" << sinceWaiting.elapsed() << "ms after the splash closed,"
+                    << started->elapsed() - waited << "ms after the program started, leaving out" << waited
+                    << "ms of waiting for the splash and the password";
+            });
         return QApplication::exec();
+    }
     // Without a main window the program ends as soon as the splash has closed itself, with a status
     // that tells a script or a launcher that the start failed.
     constexpr int startFailed = 1;

@@ -8,10 +8,13 @@
 #include "mainwindow/ui/StartupWindows.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTranslator>
 
 int main(int argc, char* argv[])
 {
+    QElapsedTimer started;
+    started.start();
     QApplication app(argc, argv);
     QTranslator qtTranslator;
     PrepareApplication(qtTranslator);
@@ -26,5 +29,5 @@ int main(int argc, char* argv[])
     KeyringStore keyring(QStringLiteral("Едокрон: ") + session.folder.path());
     session.secrets = &keyring;
     StartupWindows windows(session, &prompt);
-    return RunProgram(session, windows, QApplication::arguments().mid(1));
+    return RunProgram(session, windows, QApplication::arguments().mid(1), &started);
 }
