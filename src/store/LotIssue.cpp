@@ -4,15 +4,43 @@
 #include "common/Sql.h"
 #include "common/SqlRows.h"
 #include "store/LotBalances.h"
+#include "store/LotRule.h"
 
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
 // Quantities closer than this to zero are noise of the binary arithmetic, not stock.
 constexpr double kNoise = 1e-9;
+
+// Reading the balances of two days through the running totals costs a pass over every posted line
+// dated after the first; past this many, each lot's own lines are read instead.
+constexpr int kFewLaterLines = 20000;
+
+// Whether the posted lines dated after `day` (or not dated) are few; nullopt when they cannot be
+// counted (logged).
+std::optional<bool> fewLinesAfter(Database& db, const QDate& day)
+{
+    const QString nextDay = Sql::dateValue(day.addDays(1));
+    QStringList parts;
+    QVariantList params;
+    for (const LotRule::Movement& m : LotRule::movements()) {
+        parts << QStringLiteral("SELECT 1 FROM %1 d CROSS JOIN %2 l ON l.%3 = d.id WHERE d.status <> 0 AND (d.%4 >= ? "
+                                "OR d.%4 IS NULL)")
+                     .arg(m.document, m.lines, m.link, m.date);
+        params << nextDay;
+    }
+    params << kFewLaterLines + 1;
+    qint64 count = 0;
+    if (!Sql::forEachRawRow(db,
+            QStringLiteral("SELECT count(*) FROM (%1 LIMIT ?)").arg(parts.join(QStringLiteral(" UNION ALL "))), params,
+            [&](const Sql::RowReader& row) { count = row.int64(0); }))
+        return std::nullopt;
+    return count <= kFewLaterLines;
+}
 
 } // namespace
 
@@ -97,15 +125,30 @@ std::optional<LotStock> LotStock::read(
     options.date = day;
     options.store = store;
     options.products = wanted;
-    const auto atDay = balances.lots(options);
     // The balance on a day far ahead holds every posted line of every later day.
-    options.date = QDate(9000, 1, 1);
-    const auto atEnd = balances.lots(options);
-    if (!atDay || !atEnd)
+    const QDate end(9000, 1, 1);
+    const auto fewLater = fewLinesAfter(db, day);
+    if (!fewLater)
         return std::nullopt;
+    std::optional<QList<LotBalance>> atDay;
     QHash<qint64, double> lowest;
-    for (const LotBalance& lot : *atEnd)
-        lowest.insert(lot.lotId, lot.balance);
+    if (*fewLater) {
+        // Both days in one read of the running totals, less the few later lines.
+        std::vector<double> atEnd;
+        atDay = balances.lotsAndLater(options, end, atEnd);
+        if (!atDay)
+            return std::nullopt;
+        for (qsizetype i = 0; i < atDay->size(); ++i)
+            lowest.insert((*atDay)[i].lotId, atEnd[static_cast<size_t>(i)]);
+    } else {
+        atDay = balances.lots(options);
+        options.date = end;
+        const auto atEnd = balances.lots(options);
+        if (!atDay || !atEnd)
+            return std::nullopt;
+        for (const LotBalance& lot : *atEnd)
+            lowest.insert(lot.lotId, lot.balance);
+    }
     QHash<qint64, std::pair<QDate, double>> details;
     QStringList marks;
     QVariantList params;
