@@ -149,27 +149,31 @@ std::optional<LotStock> LotStock::read(
         for (const LotBalance& lot : *atEnd)
             lowest.insert(lot.lotId, lot.balance);
     }
-    QHash<qint64, std::pair<QDate, double>> details;
+    // The grams of each unit, and the sale-by date of every lot of the products, read straight from
+    // the engine.
+    QHash<qint64, double> grams;
+    if (!Sql::forEachRawRow(db, QStringLiteral("SELECT id, koef FROM ed_izmer"), {},
+            [&](const Sql::RowReader& row) { grams.insert(row.int64(0), row.real(1)); }))
+        return std::nullopt;
+    QHash<qint64, QDate> saleBy;
+    saleBy.reserve(atDay->size());
     QStringList marks;
     QVariantList params;
     for (const qint64 product : std::as_const(wanted)) {
         marks << QStringLiteral("?");
         params << product;
     }
-    // Every lot of the products: read straight from the engine.
     if (!Sql::forEachRawRow(db,
-            QStringLiteral("SELECT s.id, s.date_realization, e.koef FROM storage s "
-                           "LEFT JOIN ed_izmer e ON e.id = s.id_ed_izmer WHERE s.id_product IN (%1)")
+            QStringLiteral("SELECT id, date_realization FROM storage WHERE id_product IN (%1) AND date_realization "
+                           "IS NOT NULL")
                 .arg(marks.join(QLatin1Char(','))),
-            params, [&](const Sql::RowReader& row) {
-                details.insert(row.int64(0), { row.date(1), row.real(2) });
-            }))
+            params, [&](const Sql::RowReader& row) { saleBy.insert(row.int64(0), row.date(1)); }))
         return std::nullopt;
     QHash<qint64, QList<IssueLot>> lots;
     for (const LotBalance& lot : *atDay) {
-        const auto detail = details.value(lot.lotId);
-        lots[lot.productId].append({ lot.lotId, lot.productId,
-            std::min(lot.balance, lowest.value(lot.lotId, lot.balance)), detail.second, detail.first, lot.lotDate });
+        lots[lot.productId].append(
+            { lot.lotId, lot.productId, std::min(lot.balance, lowest.value(lot.lotId, lot.balance)),
+                grams.value(lot.unitId, 0), saleBy.value(lot.lotId), lot.lotDate });
     }
     for (auto it = lots.cbegin(); it != lots.cend(); ++it)
         stock.m_lots.insert(it.key(), LotIssue::issueOrder(it.value(), day));
