@@ -10,7 +10,6 @@
 #include <QHash>
 #include <QLocale>
 #include <QLoggingCategory>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 

@@ -71,8 +71,8 @@ QString perLotSum(const Movement& m, const QString& nextDay, QVariantList& param
 
 // What the running total holds and does not count at D, as rows (id_storage, quantity): the lines
 // of posted documents dated later (or not dated), and the excluded document and line when they count.
-// With `laterNextDay` (no line or document excluded), a third column tells whether the line is not
-// counted at the day before it either.
+// With `laterNextDay`, the day after a later day L (no line or document excluded), a third column
+// tells whether the line is not counted at L either.
 QString heldNotCounted(const Movement& m, const QString& nextDay, QVariantList& params,
     const std::optional<QString>& laterNextDay = std::nullopt)
 {
@@ -299,9 +299,6 @@ std::optional<QList<LotBalance>> LotBalances::lots(const LotBalanceOptions& opti
     return result;
 }
 
-// The same balances as withClause's TotalLessLater form, with the later lines subtracted here:
-// SQLite would look up both later sums of every lot one by one, while here they come from one
-// ordered scan of the running totals and one pass over the few later lines.
 std::optional<QList<LotBalance>> LotBalances::lotsAndLater(
     const LotBalanceOptions& options, const QDate& later, std::vector<double>& atLater) const
 {
@@ -314,6 +311,10 @@ std::optional<QList<LotBalance>> LotBalances::lotsAndLater(
     return lotsLessLater(options, later, &atLater);
 }
 
+// The same balances as withClause's TotalLessLater form, with the later lines subtracted here:
+// SQLite would look up both later sums of every lot one by one, while here they come from one
+// ordered scan of the running totals and one pass over the few later lines. With `later`, the balances
+// at that day come from the same pass.
 std::optional<QList<LotBalance>> LotBalances::lotsLessLater(
     const LotBalanceOptions& options, const std::optional<QDate>& later, std::vector<double>* atLater) const
 {
