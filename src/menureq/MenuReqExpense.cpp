@@ -15,25 +15,76 @@
 
 namespace {
 
-// The needs of the copy per type of eaters with eaters on the day menu, in grams of the product's
-// own unit; the types in the order of their short names.
-std::optional<QList<IssueNeed>> copyNeeds(Database& db, qint64 dayMenu, qint64 workId)
+// The needs of the lines of `table` (the working copy menutr_point1 by IDM1, or a saved
+// menu-requirement's menutr_point by IDM) per type of eaters with eaters on the day menu, in grams of
+// the product's own unit; the types in the order of their short names.
+std::optional<QList<IssueNeed>> linesNeeds(Database& db, qint64 dayMenu, const QString& table, qint64 id)
 {
     QList<IssueNeed> needs;
     const bool read = Sql::forEachRow(db,
         QStringLiteral(
-            "SELECT m.id_type_eating, m.id_product, sum(m.kolv) * ifnull(e.koef, 0) FROM menutr_point1 m "
+            "SELECT m.id_type_eating, m.id_product, sum(m.kolv) * ifnull(e.koef, 0) FROM %1 m "
             "JOIN type_eating t ON t.id = m.id_type_eating "
             "LEFT JOIN products p ON p.id = m.id_product LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer "
-            "WHERE m.IDM1 = ? AND m.id_type_eating IN (SELECT q.id_type_eating FROM quantity_eating q "
+            "WHERE m.%2 = ? AND m.id_type_eating IN (SELECT q.id_type_eating FROM quantity_eating q "
             "JOIN day_menu_point d ON d.id = q.id_day_menu_point WHERE d.id_day_menu = ? AND q.quantity > 0) "
-            "GROUP BY m.id_type_eating, m.id_product ORDER BY t.shname, t.id, m.id_product"),
-        { workId, dayMenu }, [&](const QSqlQuery& q) {
+            "GROUP BY m.id_type_eating, m.id_product ORDER BY t.shname, t.id, m.id_product")
+            .arg(table, table == QLatin1String("menutr_point1") ? QStringLiteral("IDM1") : QStringLiteral("IDM")),
+        { id, dayMenu }, [&](const QSqlQuery& q) {
             needs.append({ q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toDouble() });
         });
     if (!read)
         return std::nullopt;
     return needs;
+}
+
+// The expense document of a menu-requirement filled anew.
+struct Filled {
+    qint64 document = 0;
+    // No document `linked` existed: a new draft one was made.
+    bool created = false;
+    QList<NotIssued> notIssued;
+};
+
+// Refills the expense document `linked` (its old lines deleted, its date set to `day`, its status set
+// when given) or, when it does not exist, makes a new draft one dated `day`; then issues `needs` at
+// `day` from the lots of `store` (0: every store) and stores the document's total. Inside the
+// caller's transaction; nullopt on failure (logged).
+std::optional<Filled> fillExpense(Session& session, Database& db, qint64 linked, const QDate& day, qint64 store,
+    std::optional<int> status, const QList<IssueNeed>& needs)
+{
+    const auto exists = CountRows(&db, QStringLiteral("SELECT 1 FROM expence_docum WHERE id = ?"), { linked });
+    if (!exists)
+        return std::nullopt;
+    Filled filled;
+    filled.document = linked;
+    if (*exists > 0) {
+        // The document follows the day menu's date, so its lines and the balances they were taken
+        // from are of the same day.
+        if (!Sql::execute(db, QStringLiteral("DELETE FROM expense WHERE id_expence_docum = ?"), { linked })
+            || !Sql::execute(
+                db, QStringLiteral("UPDATE expence_docum SET ddate = ? WHERE id = ?"), { Sql::dateValue(day), linked })
+            || (status
+                && !Sql::execute(
+                    db, QStringLiteral("UPDATE expence_docum SET status = ? WHERE id = ?"), { *status, linked })))
+            return std::nullopt;
+    } else {
+        const auto number = DocumentNumbers(db).next(DocumentNumbers::Kind::Expense, day);
+        if (!number
+            || !Sql::execute(db,
+                QStringLiteral("INSERT INTO expence_docum (\"№docum\", ddate, dtime, status) VALUES (?, ?, ?, 0)"),
+                { *number, Sql::dateValue(day), Sql::dateTimeValue(session.now()) }))
+            return std::nullopt;
+        filled.document = Sql::lastInsertId(db);
+        filled.created = true;
+    }
+    const int defaultDigits = session.settings ? StartupSettings::roundingDigits(*session.settings) : 3;
+    const auto notIssued = IssueToExpense(
+        db, filled.document, day, store > 0 ? std::optional<qint64>(store) : std::nullopt, needs, defaultDigits);
+    if (!notIssued || !SaveDocumentSum(db, WindowState::Expenses, filled.document, session.RoundingDigits))
+        return std::nullopt;
+    filled.notIssued = *notIssued;
+    return filled;
 }
 
 // Some product of the copy needs more than the store holds.
@@ -98,44 +149,24 @@ std::optional<MenuReqExpenseResult> PerformMenuReqExpense(
         &db, QStringLiteral("SELECT id_ex FROM menutr1 WHERE IDM1 = ?"), QStringLiteral("id_ex"), { r.workId });
     if (linked.failed())
         return fail();
-    const auto exists = CountRows(&db, QStringLiteral("SELECT 1 FROM expence_docum WHERE id = ?"), { linked.id(0) });
-    if (!exists)
-        return fail();
     // A status is written only where the statuses are not kept: posted when re-posting, else a draft.
     const int status = Sql::boolValue(r.silent);
-    qint64 document = linked.id(0);
-    if (*exists > 0) {
-        // The document follows the day menu's date, so its lines and the balances they were taken
-        // from are of the same day.
-        if (!Sql::execute(db, QStringLiteral("DELETE FROM expense WHERE id_expence_docum = ?"), { document })
-            || !Sql::execute(db, QStringLiteral("UPDATE expence_docum SET ddate = ? WHERE id = ?"),
-                { Sql::dateValue(day), document })
-            || (!r.keepStatuses
-                && !Sql::execute(
-                    db, QStringLiteral("UPDATE expence_docum SET status = ? WHERE id = ?"), { status, document })))
-            return fail();
-    } else {
-        const auto number = DocumentNumbers(db).next(DocumentNumbers::Kind::Expense, day);
-        if (!number
-            || !Sql::execute(db,
-                QStringLiteral("INSERT INTO expence_docum (\"№docum\", ddate, dtime, status) VALUES (?, ?, ?, 0)"),
-                { *number, Sql::dateValue(day), Sql::dateTimeValue(session.now()) }))
-            return fail();
-        document = Sql::lastInsertId(db);
-        if (!Sql::execute(db, QStringLiteral("UPDATE menutr1 SET id_ex = ? WHERE IDM1 = ?"), { document, r.workId })
-            || (!r.keepStatuses
-                && !Sql::execute(
-                    db, QStringLiteral("UPDATE menutr1 SET status = ? WHERE IDM1 = ?"), { status, r.workId })))
-            return fail();
-    }
-    const int defaultDigits = session.settings ? StartupSettings::roundingDigits(*session.settings) : 3;
-    const auto needs = copyNeeds(db, r.dayMenuId, r.workId);
+    const auto needs = linesNeeds(db, r.dayMenuId, QStringLiteral("menutr_point1"), r.workId);
     if (!needs)
         return fail();
-    const auto notIssued = IssueToExpense(
-        db, document, day, r.store > 0 ? std::optional<qint64>(r.store) : std::nullopt, *needs, defaultDigits);
-    if (!notIssued || !SaveDocumentSum(db, WindowState::Expenses, document, session.RoundingDigits))
+    const auto filled = fillExpense(
+        session, db, linked.id(0), day, r.store, r.keepStatuses ? std::nullopt : std::optional<int>(status), *needs);
+    if (!filled)
         return fail();
+    if (filled->created
+        && (!Sql::execute(
+                db, QStringLiteral("UPDATE menutr1 SET id_ex = ? WHERE IDM1 = ?"), { filled->document, r.workId })
+            || (!r.keepStatuses
+                && !Sql::execute(
+                    db, QStringLiteral("UPDATE menutr1 SET status = ? WHERE IDM1 = ?"), { status, r.workId }))))
+        return fail();
+    const qint64 document = filled->document;
+    const QList<NotIssued>& notIssued = filled->notIssued;
     const std::optional<bool> storeOn = InfSwitch(&db, QStringLiteral("VestSkl"));
     if (!storeOn)
         return fail();
@@ -155,8 +186,36 @@ std::optional<MenuReqExpenseResult> PerformMenuReqExpense(
     result.performed = true;
     result.documentId = document;
     result.menuReqId = *saved;
-    result.notIssued = *notIssued;
+    result.notIssued = notIssued;
     if (prompt)
         ShowNotIssued(db, *prompt, result.notIssued);
     return result;
+}
+
+std::optional<qint64> RepostMenuReqExpense(Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store)
+{
+    Database& db = *session.db();
+    TransactionGuard guard(db);
+    if (!guard.active())
+        return std::nullopt;
+    const LookupResult menuDate = LookupValue(
+        &db, QStringLiteral("SELECT ddate FROM day_menu WHERE id = ?"), QStringLiteral("ddate"), { dayMenu });
+    const QDate day = menuDate.hasValue() ? Sql::toDate(menuDate.value()) : QDate();
+    const LookupResult linked = LookupValue(&db,
+        QStringLiteral("SELECT r.id_ex FROM menutr r JOIN menutm m ON m.IDM = r.IDM WHERE m.ID_day_menu = ? AND "
+                       "r.IDM = ? ORDER BY m.IDTM"),
+        QStringLiteral("id_ex"), { dayMenu, menuReqId });
+    if (!day.isValid() || linked.failed())
+        return std::nullopt;
+    const auto needs = linesNeeds(db, dayMenu, QStringLiteral("menutr_point"), menuReqId);
+    if (!needs)
+        return std::nullopt;
+    const auto filled = fillExpense(session, db, linked.id(0), day, store, std::nullopt, *needs);
+    // The menu-requirement keeps its lines; it follows its expense document and its day menu's date.
+    if (!filled
+        || !Sql::execute(db, QStringLiteral("UPDATE menutr SET id_ex = ?, date_m = ? WHERE IDM = ?"),
+            { filled->document, menuDate.value(), menuReqId })
+        || !guard.commit())
+        return std::nullopt;
+    return filled->document;
 }

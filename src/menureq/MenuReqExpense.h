@@ -44,3 +44,10 @@ struct MenuReqExpenseResult {
 // The same on a database other than the session's (a new database being filled).
 [[nodiscard]] std::optional<MenuReqExpenseResult> PerformMenuReqExpense(
     Session& session, Database& db, const MenuReqExpenseRequest& request);
+
+// Re-posting: the expense of a saved menu-requirement issued anew from its own lines, through no
+// working copy. The expense document linked to it is refilled with its status kept (or, when it does
+// not exist, a new draft one is made and linked), dated the day menu's date. Nothing is asked or
+// shown. Inside the caller's transaction; the document's id, or nullopt on failure (logged).
+[[nodiscard]] std::optional<qint64> RepostMenuReqExpense(
+    Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store);

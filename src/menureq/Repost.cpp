@@ -5,8 +5,6 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "menureq/MenuReqExpense.h"
-#include "menureq/MenuReqWorkingCopy.h"
-#include "menureq/MenuRequirement.h"
 #include "store/RepostPending.h"
 
 #include <QLocale>
@@ -17,7 +15,6 @@ namespace {
 struct Selected {
     qint64 menuReq = 0;
     qint64 dayMenu = 0;
-    double cost = 0;
     qint64 store = 0;
 };
 
@@ -42,19 +39,7 @@ bool repostAll(Session& session, const QList<Selected>& selected, const QDate& f
         prompt.progress(++n, int(selected.size()));
         if (s.dayMenu <= 0)
             continue;
-        const auto copy = LoadMenuRequirement(session, s.dayMenu, s.menuReq, false);
-        if (!copy)
-            return false;
-        MenuReqExpenseRequest request;
-        request.dayMenuId = s.dayMenu;
-        request.workId = copy->workId;
-        request.menuReqId = s.menuReq;
-        request.cost = s.cost;
-        request.store = s.store;
-        request.silent = true;
-        request.keepStatuses = true;
-        const auto done = PerformMenuReqExpense(session, request);
-        if (!done || !ClearMenuReqWorkingCopy(db, copy->workId))
+        if (!RepostMenuReqExpense(session, s.dayMenu, s.menuReq, s.store))
             return false;
     }
     return RepostPending::clearFrom(db, from) && guard.commit();
@@ -67,7 +52,7 @@ RepostOutcome RepostAfterChange(Session& session, const RepostRequest& request)
     Database& db = *session.db();
     Prompt& prompt = *session.prompt;
     QList<Selected> selected;
-    QString sql = QStringLiteral("SELECT r.IDM, ifnull(m.ID_day_menu, 0), r.STOIM, ifnull(m.IDSkl, 0) FROM menutr r ");
+    QString sql = QStringLiteral("SELECT r.IDM, ifnull(m.ID_day_menu, 0), ifnull(m.IDSkl, 0) FROM menutr r ");
     QVariantList params;
     if (request.excludedDayMenu) {
         sql += QStringLiteral("JOIN menutm m ON m.IDM = r.IDM AND m.ID_day_menu <> ? ");
@@ -81,8 +66,7 @@ RepostOutcome RepostAfterChange(Session& session, const RepostRequest& request)
         "Перерасчет остатков партий продуктов не выполнен: возникла ошибка при записи документов расхода. "
         "Данные остались прежними.");
     if (!Sql::forEachRow(db, sql, params, [&](const QSqlQuery& q) {
-            selected.append(
-                { q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toDouble(), q.value(3).toLongLong() });
+            selected.append({ q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong() });
         })) {
         prompt.message(failed, Prompt::Icon::Warning);
         return RepostOutcome::Failed;

@@ -4,13 +4,14 @@
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Sql.h"
+#include "common/SqlRows.h"
 #include "store/LotIssue.h"
 
 #include <QHash>
 #include <QLocale>
 #include <QLoggingCategory>
-#include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcExpenseIssue, "edokron.store.issue")
 
@@ -27,26 +28,40 @@ std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, co
     const auto digits = LotIssue::productDigits(db, defaultDigits);
     if (!digits)
         return std::nullopt;
-    QSqlQuery insert(db.connection());
-    insert.prepare(QStringLiteral(
-        "INSERT INTO expense (id_storage, quantity, id_expence_docum, id_type_eating) VALUES (?, ?, ?, ?)"));
+    struct Line {
+        IssueLine issue;
+        qint64 typeEating = 0;
+    };
+    QList<Line> written;
     QList<NotIssued> notIssued;
     for (const IssueNeed& need : needs) {
         double shortGrams = 0;
         const QList<IssueLine> lines = LotIssue::take(
             stock->lotsOf(need.productId), need.grams, digits->value(need.productId, defaultDigits), shortGrams);
-        for (const IssueLine& line : lines) {
-            insert.bindValue(0, line.lotId);
-            insert.bindValue(1, line.quantity);
-            insert.bindValue(2, document);
-            insert.bindValue(3, need.typeEating);
-            if (!insert.exec()) {
-                qCWarning(lcExpenseIssue) << "an issue line was not written:" << insert.lastError().text();
-                return std::nullopt;
-            }
-        }
+        for (const IssueLine& line : lines)
+            written.append({ line, need.typeEating });
         if (shortGrams > 0)
             notIssued.append({ need.typeEating, need.productId, shortGrams });
+    }
+    // Many lines to a statement: each statement that fires the totals' triggers inside an enclosing
+    // transaction costs the engine a walk over its statement journal, which a re-posting of many days
+    // makes long.
+    constexpr qsizetype kRowsPerStatement = 100;
+    for (qsizetype first = 0; first < written.size(); first += kRowsPerStatement) {
+        const qsizetype count = std::min(kRowsPerStatement, written.size() - first);
+        QStringList rows;
+        QVariantList params;
+        for (qsizetype i = first; i < first + count; ++i) {
+            rows << QStringLiteral("(?, ?, ?, ?)");
+            params << written[i].issue.lotId << written[i].issue.quantity << document << written[i].typeEating;
+        }
+        if (!Sql::forEachRawRow(db,
+                QStringLiteral("INSERT INTO expense (id_storage, quantity, id_expence_docum, id_type_eating) VALUES ")
+                    + rows.join(QStringLiteral(", ")),
+                params, [](const Sql::RowReader&) {})) {
+            qCWarning(lcExpenseIssue) << "the issue lines were not written";
+            return std::nullopt;
+        }
     }
     return notIssued;
 }

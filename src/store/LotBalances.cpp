@@ -71,11 +71,19 @@ QString perLotSum(const Movement& m, const QString& nextDay, QVariantList& param
 
 // What the running total holds and does not count at D, as rows (id_storage, quantity): the lines
 // of posted documents dated later (or not dated), and the excluded document and line when they count.
-QString heldNotCounted(const Movement& m, const QString& nextDay, QVariantList& params)
+// With `laterNextDay`, the day after a later day L (no line or document excluded), a third column
+// tells whether the line is not counted at L either.
+QString heldNotCounted(const Movement& m, const QString& nextDay, QVariantList& params,
+    const std::optional<QString>& laterNextDay = std::nullopt)
 {
-    QString sql = QStringLiteral("SELECT l.id_storage, l.quantity FROM %1 d CROSS JOIN %2 l ON l.%3 = d.id "
-                                 "WHERE d.status <> 0 AND (d.%4 >= ? OR d.%4 IS NULL)")
-                      .arg(m.document, m.lines, m.link, m.date);
+    QString sql = QStringLiteral("SELECT l.id_storage, l.quantity");
+    if (laterNextDay) {
+        sql += QStringLiteral(", (d.%1 >= ? OR d.%1 IS NULL)").arg(m.date);
+        params << *laterNextDay;
+    }
+    sql += QStringLiteral(" FROM %1 d CROSS JOIN %2 l ON l.%3 = d.id WHERE d.status <> 0 AND (d.%4 >= ? OR d.%4 IS "
+                          "NULL)")
+               .arg(m.document, m.lines, m.link, m.date);
     params << nextDay;
     if (m.excludedDocument) {
         sql += QStringLiteral(" UNION ALL SELECT l.id_storage, l.quantity FROM %1 d CROSS JOIN %2 l "
@@ -145,6 +153,17 @@ QString lotBase(const LotBalanceOptions& options, QVariantList& params, bool kep
         params << Sql::dateValue(options.date);
         if (options.existingStoresOnly)
             sql += QStringLiteral(" AND b.store IN (SELECT IDSS FROM storages)");
+        if (!options.products.isEmpty()) {
+            // The table keeps no index by product: the lots of a few products are found through the
+            // lots' own index and then by id, instead of a scan of every lot.
+            QStringList marks;
+            for (const qint64 id : options.products) {
+                marks << QStringLiteral("?");
+                params << id;
+            }
+            sql += QStringLiteral(" AND b.id IN (SELECT id FROM storage WHERE id_product IN (%1))")
+                       .arg(marks.join(QLatin1Char(',')));
+        }
         return sql + lotFilters(options, QStringLiteral("b.store"), QStringLiteral("b.product"), params)
             + QStringLiteral(")");
     }
@@ -280,10 +299,24 @@ std::optional<QList<LotBalance>> LotBalances::lots(const LotBalanceOptions& opti
     return result;
 }
 
+std::optional<QList<LotBalance>> LotBalances::lotsAndLater(
+    const LotBalanceOptions& options, const QDate& later, std::vector<double>& atLater) const
+{
+    // An excluded line would have to be told apart at each day; no caller needs that.
+    if (!hasDate(options) || !later.isValid() || later < options.date || options.excludedExpenseDocument
+        || options.excludedExpenseLine || options.excludedWriteOffLine) {
+        qCWarning(lcLots) << "lot balances at a later day asked with an earlier day or an excluded line";
+        return std::nullopt;
+    }
+    return lotsLessLater(options, later, &atLater);
+}
+
 // The same balances as withClause's TotalLessLater form, with the later lines subtracted here:
 // SQLite would look up both later sums of every lot one by one, while here they come from one
-// ordered scan of the running totals and one pass over the few later lines.
-std::optional<QList<LotBalance>> LotBalances::lotsLessLater(const LotBalanceOptions& options) const
+// ordered scan of the running totals and one pass over the few later lines. With `later`, the balances
+// at that day come from the same pass.
+std::optional<QList<LotBalance>> LotBalances::lotsLessLater(
+    const LotBalanceOptions& options, const std::optional<QDate>& later, std::vector<double>* atLater) const
 {
     QVariantList params;
     const QString sql = QStringLiteral("WITH ") + lotBase(options, params, true)
@@ -302,29 +335,48 @@ std::optional<QList<LotBalance>> LotBalances::lotsLessLater(const LotBalanceOpti
         return std::nullopt;
 
     const QString nextDay = Sql::dateValue(options.date.addDays(1));
-    std::vector<double> later(static_cast<size_t>(result.size()));
+    const std::optional<QString> laterNextDay
+        = later ? std::optional<QString>(Sql::dateValue(later->addDays(1))) : std::nullopt;
+    const auto count = static_cast<size_t>(result.size());
+    // Per lot: the lines held and not counted at D, and those of them not counted at the later day.
+    std::vector<double> held(count), heldLater(count);
+    std::vector<double> issuedLater(later ? count : 0), writtenOffLater(later ? count : 0);
     for (const Movement& m : movements(options)) {
-        std::fill(later.begin(), later.end(), 0.0);
+        std::fill(held.begin(), held.end(), 0.0);
+        std::fill(heldLater.begin(), heldLater.end(), 0.0);
         QVariantList laterParams;
         // Only whole-number lot ids can name a lot, as in the join of the SQL form.
-        const QString laterSql = QStringLiteral("SELECT id_storage, quantity FROM (%1) WHERE typeof(id_storage) = "
-                                                "'integer'")
-                                     .arg(heldNotCounted(m, nextDay, laterParams));
+        const QString laterSql = QStringLiteral("SELECT * FROM (%1) WHERE typeof(id_storage) = 'integer'")
+                                     .arg(heldNotCounted(m, nextDay, laterParams, laterNextDay));
         if (!Sql::forEachRawRow(m_db, laterSql, laterParams, [&](const Sql::RowReader& row) {
                 // Lots are in id order: a lot is found by halving.
                 const qint64 id = row.int64(0);
                 const auto it = std::lower_bound(result.cbegin(), result.cend(), id,
                     [](const LotBalance& lot, qint64 key) { return lot.lotId < key; });
-                if (it != result.cend() && it->lotId == id)
-                    later[static_cast<size_t>(it - result.cbegin())] += row.real(1);
+                if (it == result.cend() || it->lotId != id)
+                    return;
+                const auto i = static_cast<size_t>(it - result.cbegin());
+                held[i] += row.real(1);
+                if (laterNextDay && row.int64(2) != 0)
+                    heldLater[i] += row.real(1);
             }))
             return std::nullopt;
         const bool issue = m.total == QLatin1String("issued");
-        for (qsizetype i = 0; i < result.size(); ++i)
-            (issue ? result[i].issued : result[i].writtenOff) -= later[static_cast<size_t>(i)];
+        for (size_t i = 0; i < count; ++i) {
+            LotBalance& lot = result[static_cast<qsizetype>(i)];
+            double& total = issue ? lot.issued : lot.writtenOff;
+            if (later)
+                (issue ? issuedLater : writtenOffLater)[i] = total - heldLater[i];
+            total -= held[i];
+        }
     }
     for (LotBalance& lot : result)
         lot.balance = balanceOf(lot.quantity, lot.issued, lot.writtenOff);
+    if (atLater) {
+        atLater->resize(count);
+        for (size_t i = 0; i < count; ++i)
+            (*atLater)[i] = balanceOf(result[static_cast<qsizetype>(i)].quantity, issuedLater[i], writtenOffLater[i]);
+    }
     if (!options.orderByLotDate)
         return result;
     // By lot day as text, as ORDER BY lot_date, id would; the lots are already in id order.
@@ -337,6 +389,12 @@ std::optional<QList<LotBalance>> LotBalances::lotsLessLater(const LotBalanceOpti
     sorted.reserve(result.size());
     for (const qsizetype i : order)
         sorted.append(result[i]);
+    if (atLater) {
+        std::vector<double> byId;
+        byId.swap(*atLater);
+        for (const qsizetype i : order)
+            atLater->push_back(byId[static_cast<size_t>(i)]);
+    }
     return sorted;
 }
 

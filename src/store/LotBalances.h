@@ -15,6 +15,7 @@
 #include <QString>
 #include <QVariantList>
 #include <optional>
+#include <vector>
 
 class Database;
 
@@ -108,9 +109,16 @@ public:
     // below zero. The other options apply at every day. nullopt when a query fails (logged).
     [[nodiscard]] std::optional<LotLowest> lowestFrom(const LotBalanceOptions& options, qint64 lotId) const;
 
+    // The counted lots at `options.date` as lots() gives them, and in `atLater` (in the same order)
+    // each one's balance at the day `later` (not before `options.date`): two days in one read. The
+    // options may exclude no document or line. nullopt as for lots().
+    [[nodiscard]] std::optional<QList<LotBalance>> lotsAndLater(
+        const LotBalanceOptions& options, const QDate& later, std::vector<double>& atLater) const;
+
 private:
     LineSums chooseLineSums(const LotBalanceOptions& options) const;
-    std::optional<QList<LotBalance>> lotsLessLater(const LotBalanceOptions& options) const;
+    std::optional<QList<LotBalance>> lotsLessLater(const LotBalanceOptions& options,
+        const std::optional<QDate>& later = std::nullopt, std::vector<double>* atLater = nullptr) const;
 
     Database& m_db;
 };

@@ -4,15 +4,43 @@
 #include "common/Sql.h"
 #include "common/SqlRows.h"
 #include "store/LotBalances.h"
+#include "store/LotRule.h"
 
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
 // Quantities closer than this to zero are noise of the binary arithmetic, not stock.
 constexpr double kNoise = 1e-9;
+
+// Reading the balances of two days through the running totals costs a pass over every posted line
+// dated after the first; past this many, each lot's own lines are read instead.
+constexpr int kFewLaterLines = 20000;
+
+// Whether the posted lines dated after `day` (or not dated) are few; nullopt when they cannot be
+// counted (logged).
+std::optional<bool> fewLinesAfter(Database& db, const QDate& day)
+{
+    const QString nextDay = Sql::dateValue(day.addDays(1));
+    QStringList parts;
+    QVariantList params;
+    for (const LotRule::Movement& m : LotRule::movements()) {
+        parts << QStringLiteral("SELECT 1 FROM %1 d CROSS JOIN %2 l ON l.%3 = d.id WHERE d.status <> 0 AND (d.%4 >= ? "
+                                "OR d.%4 IS NULL)")
+                     .arg(m.document, m.lines, m.link, m.date);
+        params << nextDay;
+    }
+    params << kFewLaterLines + 1;
+    qint64 count = 0;
+    if (!Sql::forEachRawRow(db,
+            QStringLiteral("SELECT count(*) FROM (%1 LIMIT ?)").arg(parts.join(QStringLiteral(" UNION ALL "))), params,
+            [&](const Sql::RowReader& row) { count = row.int64(0); }))
+        return std::nullopt;
+    return count <= kFewLaterLines;
+}
 
 } // namespace
 
@@ -97,36 +125,55 @@ std::optional<LotStock> LotStock::read(
     options.date = day;
     options.store = store;
     options.products = wanted;
-    const auto atDay = balances.lots(options);
     // The balance on a day far ahead holds every posted line of every later day.
-    options.date = QDate(9000, 1, 1);
-    const auto atEnd = balances.lots(options);
-    if (!atDay || !atEnd)
+    const QDate end(9000, 1, 1);
+    const auto fewLater = fewLinesAfter(db, day);
+    if (!fewLater)
         return std::nullopt;
+    std::optional<QList<LotBalance>> atDay;
     QHash<qint64, double> lowest;
-    for (const LotBalance& lot : *atEnd)
-        lowest.insert(lot.lotId, lot.balance);
-    QHash<qint64, std::pair<QDate, double>> details;
+    if (*fewLater) {
+        // Both days in one read of the running totals, less the few later lines.
+        std::vector<double> atEnd;
+        atDay = balances.lotsAndLater(options, end, atEnd);
+        if (!atDay)
+            return std::nullopt;
+        for (qsizetype i = 0; i < atDay->size(); ++i)
+            lowest.insert((*atDay)[i].lotId, atEnd[static_cast<size_t>(i)]);
+    } else {
+        atDay = balances.lots(options);
+        options.date = end;
+        const auto atEnd = balances.lots(options);
+        if (!atDay || !atEnd)
+            return std::nullopt;
+        for (const LotBalance& lot : *atEnd)
+            lowest.insert(lot.lotId, lot.balance);
+    }
+    // The grams of each unit, and the sale-by date of every lot of the products, read straight from
+    // the engine.
+    QHash<qint64, double> grams;
+    if (!Sql::forEachRawRow(db, QStringLiteral("SELECT id, koef FROM ed_izmer"), {},
+            [&](const Sql::RowReader& row) { grams.insert(row.int64(0), row.real(1)); }))
+        return std::nullopt;
+    QHash<qint64, QDate> saleBy;
+    saleBy.reserve(atDay->size());
     QStringList marks;
     QVariantList params;
     for (const qint64 product : std::as_const(wanted)) {
         marks << QStringLiteral("?");
         params << product;
     }
-    // Every lot of the products: read straight from the engine.
     if (!Sql::forEachRawRow(db,
-            QStringLiteral("SELECT s.id, s.date_realization, e.koef FROM storage s "
-                           "LEFT JOIN ed_izmer e ON e.id = s.id_ed_izmer WHERE s.id_product IN (%1)")
+            QStringLiteral("SELECT id, date_realization FROM storage WHERE id_product IN (%1) AND date_realization "
+                           "IS NOT NULL")
                 .arg(marks.join(QLatin1Char(','))),
-            params, [&](const Sql::RowReader& row) {
-                details.insert(row.int64(0), { row.date(1), row.real(2) });
-            }))
+            params, [&](const Sql::RowReader& row) { saleBy.insert(row.int64(0), row.date(1)); }))
         return std::nullopt;
     QHash<qint64, QList<IssueLot>> lots;
     for (const LotBalance& lot : *atDay) {
-        const auto detail = details.value(lot.lotId);
-        lots[lot.productId].append({ lot.lotId, lot.productId,
-            std::min(lot.balance, lowest.value(lot.lotId, lot.balance)), detail.second, detail.first, lot.lotDate });
+        lots[lot.productId].append(
+            { lot.lotId, lot.productId, std::min(lot.balance, lowest.value(lot.lotId, lot.balance)),
+                grams.value(lot.unitId, 0), saleBy.value(lot.lotId), lot.lotDate });
     }
     for (auto it = lots.cbegin(); it != lots.cend(); ++it)
         stock.m_lots.insert(it.key(), LotIssue::issueOrder(it.value(), day));

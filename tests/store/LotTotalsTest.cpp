@@ -9,9 +9,11 @@
 #include <QMap>
 #include <QSet>
 #include <QSqlRecord>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -381,6 +383,27 @@ TEST(LotTotalsTest, EveryFormEqualsThePlainRuleAfterRandomWrites)
                 EXPECT_EQ(std::tie(a.lotId, a.productId, a.store, a.unitId, a.lotDate, a.opening),
                     std::tie(b.lotId, b.productId, b.store, b.unitId, b.lotDate, b.opening));
                 EXPECT_DOUBLE_EQ(a.quantity, b.quantity);
+            }
+        }
+        // Two days in one read give what each day gives alone.
+        if (!o.excludedExpenseDocument && !o.excludedExpenseLine && !o.excludedWriteOffLine) {
+            LotBalanceOptions at = o;
+            at.date = o.date.addDays(round * 7);
+            std::vector<double> atLater;
+            const auto both = LotBalances(db).lotsAndLater(o, at.date, atLater);
+            const auto later = LotBalances(db).lots(at, LotBalances::LineSums::PerLot);
+            ASSERT_TRUE(both && later);
+            QMap<qint64, Sums> sums;
+            for (const LotBalance& lot : *both)
+                sums.insert(lot.lotId, { lot.issued, lot.writtenOff, lot.balance });
+            expectSame(expected, sums);
+            ASSERT_EQ(atLater.size(), size_t(both->size()));
+            for (qsizetype i = 0; i < both->size(); ++i) {
+                const qint64 id = (*both)[i].lotId;
+                const auto it = std::find_if(
+                    later->cbegin(), later->cend(), [&](const LotBalance& lot) { return lot.lotId == id; });
+                ASSERT_NE(it, later->cend()) << id;
+                EXPECT_NEAR(atLater[size_t(i)], it->balance, 1e-6) << id;
             }
         }
     }

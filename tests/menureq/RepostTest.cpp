@@ -1,0 +1,128 @@
+// A re-posting over several days gives the lines that posting the same days one by one gives, and
+// leaves the menu-requirements as they were.
+#include "menureq/Repost.h"
+#include "common/Database.h"
+#include "common/Prompt.h"
+#include "common/Sql.h"
+#include "menureq/DocumentExecution.h"
+#include "menureq/MenuReqExpense.h"
+#include "menureq/MenuReqWorkingCopy.h"
+#include "menureq/MenuRequirement.h"
+#include "store/RepostPending.h"
+#include "support/StoreFixture.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDate D(2026, 3, 10);
+constexpr int kDays = 6;
+
+// A store whose potato, milk and egg lots expire on different days, one of each kind without a
+// sale-by date; a later receipt of potatoes dated before the first day is posted or kept a draft.
+class Month : public StoreFixture {
+public:
+    explicit Month(bool laterReceiptPosted)
+    {
+        env.session().prompt = &yes;
+        const qint64 r = receipt(D.addDays(-5), true);
+        lot(potato, 6, D.addDays(2), r);
+        lot(potato, 20, {}, r);
+        lot(potato, 3, D.addDays(6), r);
+        lot(milk, 0.5, D.addDays(1), r);
+        lot(milk, 5, D.addDays(10), r);
+        lot(egg, 30, {}, r);
+        lot(egg, 4, D.addDays(3), r);
+        laterReceipt = receipt(D.addDays(-1), laterReceiptPosted);
+        lot(potato, 2.5, D.addDays(3), laterReceipt);
+    }
+
+    // Every day's menu-requirement built, expensed and executed, the days in date order.
+    void postDayByDay()
+    {
+        for (int day = 0; day < kDays; ++day) {
+            const qint64 menu = dayMenu(D.addDays(day), 4 + day, 3, QString::number(day + 1));
+            const auto copy = ComputeMenuRequirement(env.session(), menu);
+            ASSERT_TRUE(copy);
+            MenuReqExpenseRequest request;
+            request.dayMenuId = menu;
+            request.workId = copy->workId;
+            const auto done = PerformMenuReqExpense(env.session(), request);
+            ASSERT_TRUE(done && done->performed);
+            ASSERT_TRUE(ClearMenuReqWorkingCopy(*db, copy->workId));
+            ASSERT_TRUE(ExecuteDocument(env.session(), { WindowState::Expenses, done->documentId, true, true, {} }));
+        }
+    }
+
+    QList<QVariantList> rows(const QString& sql)
+    {
+        QList<QVariantList> out;
+        EXPECT_TRUE(Sql::forEachRow(*db, sql, {}, [&](const QSqlQuery& q) {
+            QVariantList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << q.value(i);
+            out << row;
+        }));
+        return out;
+    }
+
+    // The posted lines in the order they were issued, and the documents with their totals.
+    QList<QVariantList> issued()
+    {
+        return rows(QStringLiteral("SELECT d.ddate, d.status, d.\"SUM\", e.id_storage, e.quantity, e.id_type_eating "
+                                   "FROM expense e JOIN expence_docum d ON d.id = e.id_expence_docum ORDER BY e.id"));
+    }
+
+    QList<QVariantList> menuRequirements()
+    {
+        return rows(QStringLiteral("SELECT * FROM menutr ORDER BY IDM"))
+            + rows(QStringLiteral("SELECT * FROM menutr_point ORDER BY IDMP"));
+    }
+
+    SilentPrompt yes { Prompt::Answer::Yes };
+    qint64 laterReceipt = 0;
+};
+
+void expectSameLines(const QList<QVariantList>& expected, const QList<QVariantList>& actual)
+{
+    ASSERT_EQ(expected.size(), actual.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        for (int column = 0; column < expected[i].size(); ++column) {
+            if (column == 2 || column == 4)
+                EXPECT_NEAR(expected[i][column].toDouble(), actual[i][column].toDouble(), 1e-9);
+            else
+                EXPECT_EQ(expected[i][column], actual[i][column]) << column;
+        }
+    }
+}
+
+TEST(RepostTest, ARepostingAfterAnEarlierReceiptGivesTheLinesOfPostingDayByDay)
+{
+    Month direct(true);
+    ASSERT_NO_FATAL_FAILURE(direct.postDayByDay());
+    const QList<QVariantList> expected = direct.issued();
+    // The days drew on lots of every kind, and the expired ones were passed over.
+    ASSERT_GT(expected.size(), 3 * kDays);
+
+    Month later(false);
+    ASSERT_NO_FATAL_FAILURE(later.postDayByDay());
+    const QList<QVariantList> saved = later.menuRequirements();
+    ASSERT_TRUE(
+        Sql::execute(*later.db, QStringLiteral("UPDATE receipt SET status = -1 WHERE id = ?"), { later.laterReceipt }));
+    ASSERT_TRUE(RepostPending::record(*later.db, D.addDays(-1)));
+    ASSERT_EQ(RepostPendingChanges(later.env.session()), RepostOutcome::Reposted);
+
+    expectSameLines(expected, later.issued());
+    EXPECT_EQ(later.menuRequirements(), saved);
+    const QMap<qint64, double> balances = later.balances(D.addDays(kDays));
+    const QMap<qint64, double> plain = direct.balances(D.addDays(kDays));
+    ASSERT_EQ(balances.keys(), plain.keys());
+    for (auto it = plain.cbegin(); it != plain.cend(); ++it)
+        EXPECT_NEAR(balances.value(it.key()), it.value(), 1e-9) << it.key();
+    EXPECT_EQ(RepostPending::earliest(*later.db), QDate());
+}
+
+} // namespace
