@@ -172,6 +172,11 @@ Database::Database(QSqlDatabase db, QString path)
 {
 }
 
+sqlite3* Database::handle()
+{
+    return m_db.isValid() ? handleOf(m_db) : nullptr;
+}
+
 bool Database::inTransaction()
 {
     sqlite3* h = handleOf(m_db);
