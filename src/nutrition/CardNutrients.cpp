@@ -9,6 +9,8 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 using Rounding::roundEven;
 
@@ -36,6 +38,12 @@ bool CardNutrientCalculator::load()
     if (!vitamins)
         return false;
     m_vitamins = std::move(*vitamins);
+    // Each card vitamin's place in the shared order: losses and contents are kept in that order,
+    // with NaN where a value is absent (the engine stores no NaN).
+    QHash<qint64, qsizetype> place;
+    for (qsizetype i = 0; i < m_vitamins.size(); ++i)
+        place.insert(m_vitamins[i].id, i);
+    const QList<double> absent(m_vitamins.size(), std::numeric_limits<double>::quiet_NaN());
     const bool read = Sql::forEachRawRow(m_db,
                           QStringLiteral("SELECT id, pr_fat, pr_protein, pr_carbohyd, pr_calories, vih, fat, protein, "
                                          "carbohyd, calories, fat_vih, protein_vih, carbohyd_vih, calories_vih "
@@ -57,11 +65,15 @@ bool CardNutrientCalculator::load()
         && Sql::forEachRawRow(m_db,
             QStringLiteral("SELECT id_card_recipes, id_vitamin, kolpr, kol, kol_vih FROM CARD_VITAMIN ORDER BY IDcv"),
             {}, [&](const Sql::RowReader& row) {
-                QHash<qint64, QVariant>& byVitamin = m_vitaminLosses[row.int64(0)];
                 const qint64 vitamin = row.int64(1);
                 const QVariant loss = row.value(2);
-                if (!byVitamin.contains(vitamin))
-                    byVitamin.insert(vitamin, loss);
+                if (const auto at = place.constFind(vitamin); at != place.constEnd()) {
+                    auto card = m_vitaminLosses.find(row.int64(0));
+                    if (card == m_vitaminLosses.end())
+                        card = m_vitaminLosses.insert(row.int64(0), absent);
+                    if (std::isnan((*card)[*at]))
+                        (*card)[*at] = loss.toDouble();
+                }
                 m_stored[row.int64(0)].vitamins.append({ vitamin, row.number(3), row.number(4), loss });
             });
     if (!read)
@@ -78,10 +90,14 @@ bool CardNutrientCalculator::load()
                            "WHERE id_vitamin IN (%1) ORDER BY id")
                 .arg(marks.join(QLatin1Char(','))),
             ids, [&](const Sql::RowReader& row) {
-                QHash<qint64, double>& byVitamin = m_contents[row.int64(0)];
-                const qint64 vitamin = row.int64(1);
-                if (!byVitamin.contains(vitamin))
-                    byVitamin.insert(vitamin, row.real(2));
+                const auto at = place.constFind(row.int64(1));
+                if (at == place.constEnd())
+                    return;
+                auto product = m_contents.find(row.int64(0));
+                if (product == m_contents.end())
+                    product = m_contents.insert(row.int64(0), absent);
+                if (std::isnan((*product)[*at]))
+                    (*product)[*at] = row.real(2);
             });
         if (!readContents)
             return false;
@@ -117,9 +133,13 @@ void CardNutrientCalculator::gather(
     }
 }
 
-double CardNutrientCalculator::vitaminLoss(qint64 card, qint64 vitamin) const
+double CardNutrientCalculator::vitaminLoss(qint64 card, qsizetype vitamin) const
 {
-    return m_vitaminLosses.value(card).value(vitamin).toDouble();
+    const auto losses = m_vitaminLosses.constFind(card);
+    if (losses == m_vitaminLosses.constEnd())
+        return 0;
+    const double loss = (*losses)[vitamin];
+    return std::isnan(loss) ? 0 : loss;
 }
 
 std::optional<CardNutrientValues> CardNutrientCalculator::compute(qint64 idCard)
@@ -150,9 +170,9 @@ std::optional<CardNutrientValues> CardNutrientCalculator::compute(qint64 idCard)
             if (contents == m_contents.constEnd())
                 continue;
             for (qsizetype i = 0; i < m_vitamins.size(); ++i) {
-                const auto it = contents->constFind(m_vitamins[i].id);
-                if (it != contents->constEnd())
-                    vitamins[i] = roundEven(vitamins[i] + *it * row.w / 100, 4);
+                const double content = (*contents)[i];
+                if (!std::isnan(content))
+                    vitamins[i] = roundEven(vitamins[i] + content * row.w / 100, 4);
             }
         }
         const Losses& losses = m_losses[holder];
@@ -161,8 +181,7 @@ std::optional<CardNutrientValues> CardNutrientCalculator::compute(qint64 idCard)
         totalCarbohyd = roundEven(totalCarbohyd + (100 - losses.carbohyd) * carbohyd / 100, 2);
         totalCalories = roundEven(totalCalories + (100 - losses.calories) * calories / 100, 2);
         for (qsizetype i = 0; i < m_vitamins.size(); ++i)
-            totalVitamins[i]
-                = roundEven(totalVitamins[i] + (100 - vitaminLoss(holder, m_vitamins[i].id)) * vitamins[i] / 100, 4);
+            totalVitamins[i] = roundEven(totalVitamins[i] + (100 - vitaminLoss(holder, i)) * vitamins[i] / 100, 4);
     }
 
     CardNutrientValues values;

@@ -88,18 +88,19 @@ private:
     // Records stored values as the card's own.
     void remember(qint64 idCard, const CardNutrientValues& values);
     void gather(qint64 holder, double factor, int depth, DishPath& path, QHash<qint64, QList<ProductRow>>& rows);
-    double vitaminLoss(qint64 card, qint64 vitamin) const;
+    // The card's loss of the card vitamin at `vitamin` in the shared order; 0 when none is entered.
+    double vitaminLoss(qint64 card, qsizetype vitamin) const;
 
     Database& m_db;
     RecipeGraph m_graph;
     bool m_loaded = false;
     QList<VitaminInfo> m_vitamins;
     QHash<qint64, Losses> m_losses;
-    // CARD_VITAMIN.kolpr by card and vitamin (the first row of each), an empty value kept as such.
-    QHash<qint64, QHash<qint64, QVariant>> m_vitaminLosses;
+    // CARD_VITAMIN.kolpr by card, per card vitamin in the shared order (the first row of each).
+    QHash<qint64, QList<double>> m_vitaminLosses;
     QHash<qint64, StoredCard> m_stored;
-    // vitamin_quantity.quantity by product and card vitamin (the first row of each).
-    QHash<qint64, QHash<qint64, double>> m_contents;
+    // vitamin_quantity.quantity by product, per card vitamin in the shared order (the first row of each).
+    QHash<qint64, QList<double>> m_contents;
 };
 
 // Calculates and stores one card's values.
