@@ -2,6 +2,7 @@
 // 1,000 dishes (each with five products and every tenth with a nested dish), norms for every type.
 // Goal: each analysis under 300 ms.
 #include "BenchDatabase.h"
+#include "BenchPlanMenu.h"
 #include "analysis/DishRepeats.h"
 #include "analysis/MealDistribution.h"
 #include "analysis/NormsAnalysis.h"
@@ -38,18 +39,14 @@ Fixture* fixture()
         Database& db = *f->session.db();
         std::mt19937 random(38);
         TransactionGuard tx(db);
-        f->menu = BenchInsert(db, QStringLiteral("INSERT INTO type_menu (tname, status, allDays) VALUES (?, 2, -1)"),
-            { QStringLiteral("Основная") });
-        QList<qint64> eaterTypes;
-        for (int i = 0; i < kEaterTypes; ++i)
-            eaterTypes.append(BenchInsert(db,
-                QStringLiteral("INSERT INTO type_eating (ename, shname, id_type_menu, status) VALUES (?, ?, ?, -1)"),
-                { QStringLiteral("Тип %1").arg(i), QStringLiteral("Т%1").arg(i), f->menu }));
+        const BenchPlanMenuShape shape { QStringLiteral("allDays"), kEaterTypes, kMeals, kDays, kDishesPerMeal };
+        BenchPlanMenu menu = BenchMenuType(db, shape);
+        f->menu = menu.menu;
         QList<qint64> products;
         for (int i = 0; i < kProducts; ++i)
             products.append(BenchInsert(db, QStringLiteral("INSERT INTO products (pname, rule_okr) VALUES (?, ?)"),
                 { QStringLiteral("Продукт %1").arg(i), i % 4 }));
-        for (const qint64 type : eaterTypes) {
+        for (const qint64 type : menu.eaterTypes) {
             for (int i = 0; i < kProducts; i += 5)
                 BenchRun(db,
                     QStringLiteral("INSERT INTO norms (id_type_eating, id_product, norm, gname) VALUES (?, ?, ?, ?)"),
@@ -72,30 +69,14 @@ Fixture* fixture()
                         "INSERT INTO recipes (id_card_recipes, id_product, brutto, netto, isCard, isComment, "
                         "isVariant) VALUES (?, ?, 15, 15, -1, 0, 0)"),
                     { dish, dishes.at(static_cast<int>(random() % dishes.size())) });
-            for (const qint64 type : eaterTypes)
-                BenchRun(db,
-                    QStringLiteral("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?, ?, ?)"),
-                    { dish, type, 100 + static_cast<int>(random() % 200) });
+            BenchPortions(db, dish, menu, random);
             dishes.append(dish);
         }
-        QList<qint64> meals;
-        for (int m = 0; m < kMeals; ++m) {
-            meals.append(BenchInsert(
-                db, QStringLiteral("INSERT INTO eating (ename) VALUES (?)"), { QStringLiteral("Прием %1").arg(m) }));
+        BenchPlanDays(db, shape, dishes, random, menu);
+        for (const qint64 meal : menu.meals)
             BenchRun(db,
                 QStringLiteral("INSERT INTO RASPS_CALL (id_eating, status, proz1, proz2) VALUES (?, 0, 20, 0)"),
-                { meals.last() });
-        }
-        for (int d = 1; d <= kDays; ++d) {
-            const qint64 day = BenchInsert(db, QStringLiteral("INSERT INTO days (dname, id_type_menu) VALUES (?, ?)"),
-                { QStringLiteral("День %1").arg(d), f->menu });
-            for (const qint64 meal : meals) {
-                for (int k = 0; k < kDishesPerMeal; ++k)
-                    BenchRun(db,
-                        QStringLiteral("INSERT INTO plan_menu (id_day, id_eating, id_card_recipes) VALUES (?, ?, ?)"),
-                        { day, meal, dishes.at(static_cast<int>(random() % kDishes)) });
-            }
-        }
+                { meal });
         if (!tx.commit())
             std::abort();
         return f;

@@ -1,13 +1,16 @@
 // The nutrition and cost engine on a generated database: 2,000 products, 1,000 dishes nested up to
 // four deep, and a 28-day plan-menu with 5 meals and 10 types of eaters.
-//  - BM_RecalculateAllDishes: the nutrients and the planned cost per 100 g of every dish, stored.
+//  - BM_RecalculateAllDishes: the nutrients and the planned cost per 100 g of every dish, stored, when
+//    they are as the last run stored them; BM_RecalculateAllDishesChanged: the same after every
+//    product's composition and planned price changed, so that every dish is written.
 //  - BM_PlanMenuCost: the cost of the whole plan-menu for one type of eaters, at both price bases.
 #include "BenchDatabase.h"
 #include "common/Database.h"
 #include "common/Rounding.h"
 #include "common/Sql.h"
-#include "common/SqlCache.h"
+#include "common/SqlRows.h"
 #include "nutrition/CardNutrients.h"
+#include "nutrition/CardRecalculation.h"
 #include "nutrition/DishCost.h"
 #include "nutrition/PlanMenuCost.h"
 #include "nutrition/Season.h"
@@ -144,34 +147,53 @@ Fixture& fixture()
     return *f;
 }
 
-void BM_RecalculateAllDishes(benchmark::State& state)
+// Both recalculations of every dish as the program runs them: the nutrients, then the planned cost.
+// With `changeFirst`, every product's composition and planned price moves before each run, so that
+// every dish gets new values to write; otherwise the values stored by the previous run stand.
+void recalculateAll(benchmark::State& state, bool changeFirst)
 {
     Fixture& f = fixture();
     Database& db = *f.db;
-    auto q = Sql::select(db, QStringLiteral("SELECT id FROM card_recipes ORDER BY id"));
     QList<qint64> dishes;
-    while (q->next())
-        dishes.append(q->value(0).toLongLong());
+    if (!Sql::forEachRawRow(db, QStringLiteral("SELECT id FROM card_recipes ORDER BY id"), {},
+            [&](const Sql::RowReader& row) { dishes.append(row.int64(0)); }))
+        std::abort();
+    int step = 0;
     for (auto _ : state) {
+        if (changeFirst) {
+            state.PauseTiming();
+            ++step;
+            BenchRun(db, QStringLiteral("UPDATE products SET plpris = plpris + ?, fat = fat + ?"),
+                { step % 2 ? 1 : -1, step % 2 ? 0.5 : -0.5 });
+            state.ResumeTiming();
+        }
         TransactionGuard tx(db);
         CardNutrientCalculator nutrients(db, nullptr);
         DishCosts costs(db, nullptr, 3, kToday);
         if (!nutrients.graph().preload() || !costs.expansion().graph().preload())
             state.SkipWithError("recipes not read");
-        for (qint64 dish : dishes) {
-            const auto values = nutrients.CalcCardNutrients(dish);
-            const auto cost = costs.CardCostByPlannedPrices(dish);
-            if (!values || !cost
-                || !Sql::executeCached(
-                    db, QStringLiteral("UPDATE card_recipes SET cost = ? WHERE id = ?"), { *cost, dish }))
-                state.SkipWithError("recalculation failed");
-        }
+        for (const auto& values : nutrients.CalcCardNutrients(dishes))
+            if (!values || !values->stored)
+                state.SkipWithError("nutrients not stored");
+        if (StoreCardCosts(db, costs, dishes, 3) != 0)
+            state.SkipWithError("costs not stored");
         if (!tx.commit())
             state.SkipWithError("recalculation not saved");
     }
     state.counters["dishes"] = static_cast<double>(dishes.size());
 }
+
+void BM_RecalculateAllDishes(benchmark::State& state)
+{
+    recalculateAll(state, false);
+}
 BENCHMARK(BM_RecalculateAllDishes)->Unit(benchmark::kMillisecond);
+
+void BM_RecalculateAllDishesChanged(benchmark::State& state)
+{
+    recalculateAll(state, true);
+}
+BENCHMARK(BM_RecalculateAllDishesChanged)->Unit(benchmark::kMillisecond);
 
 void BM_PlanMenuCost(benchmark::State& state)
 {

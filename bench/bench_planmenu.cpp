@@ -4,6 +4,7 @@
 // over the 5,000 dishes under 30 ms. The tablet of the cycle for one type of eaters with all its checks
 // under 100 ms; the summary of the plan-menu against the norms under 50 ms.
 #include "BenchDatabase.h"
+#include "BenchPlanMenu.h"
 #include "common/Database.h"
 #include "common/Session.h"
 #include "common/Sql.h"
@@ -42,15 +43,10 @@ Fixture* fixture()
         Database& db = *f->session.db();
         std::mt19937 random(31);
         TransactionGuard tx(db);
-        f->menu
-            = BenchInsert(db, QStringLiteral("INSERT INTO type_menu (tname, status, status_diet) VALUES (?, 2, -1)"),
-                { QStringLiteral("Основная") });
-        QList<qint64> eaterTypes;
-        for (int i = 0; i < kEaterTypes; ++i)
-            eaterTypes.append(BenchInsert(db,
-                QStringLiteral("INSERT INTO type_eating (ename, shname, id_type_menu, status) VALUES (?, ?, ?, -1)"),
-                { QStringLiteral("Тип %1").arg(i), QStringLiteral("Т%1").arg(i), f->menu }));
-        f->eaters = eaterTypes.first();
+        const BenchPlanMenuShape shape { QStringLiteral("status_diet"), kEaterTypes, kMeals, kDays, kDishesPerMeal };
+        BenchPlanMenu menu = BenchMenuType(db, shape);
+        f->menu = menu.menu;
+        f->eaters = menu.eaterTypes.first();
         const qint64 category
             = BenchInsert(db, QStringLiteral("INSERT INTO type_meal (tname) VALUES (?)"), { QStringLiteral("Блюда") });
         QList<qint64> dishes;
@@ -64,41 +60,25 @@ Fixture* fixture()
             dishes.append(dish);
             BenchRun(db, QStringLiteral("INSERT INTO complect (id_card_recipes, id_type_menu) VALUES (?, ?)"),
                 { dish, f->menu });
-            for (const qint64 type : eaterTypes)
-                BenchRun(db,
-                    QStringLiteral("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?, ?, ?)"),
-                    { dish, type, 100 + static_cast<int>(random() % 200) });
+            BenchPortions(db, dish, menu, random);
         }
-        QList<qint64> meals;
-        for (int m = 0; m < kMeals; ++m)
-            meals.append(BenchInsert(
-                db, QStringLiteral("INSERT INTO eating (ename) VALUES (?)"), { QStringLiteral("Прием %1").arg(m) }));
+        BenchPlanDays(db, shape, dishes, random, menu);
         // The norms the checks read: physiological norms, dish volumes and energy shares by meals.
-        for (const qint64 type : eaterTypes) {
+        for (const qint64 type : menu.eaterTypes) {
             BenchRun(db,
                 QStringLiteral("INSERT INTO fnorms (id_type_eating, nprotein, nfat, ncarbohyd, ncalories) "
                                "VALUES (?, 90, 80, 350, 2500)"),
                 { type });
-            for (const qint64 meal : meals)
+            for (const qint64 meal : menu.meals)
                 BenchRun(db,
                     QStringLiteral("INSERT INTO sobblud (id_type_eating, id_eating, objemMin, objemMax, status) "
                                    "VALUES (?, ?, 300, 900, -1)"),
                     { type, meal });
         }
-        for (const qint64 meal : meals)
+        for (const qint64 meal : menu.meals)
             BenchRun(db,
                 QStringLiteral("INSERT INTO rasps_call (id_eating, status, proz1, proz2) VALUES (?, -1, 15, 30)"),
                 { meal });
-        for (int d = 1; d <= kDays; ++d) {
-            const qint64 day = BenchInsert(db, QStringLiteral("INSERT INTO days (dname, id_type_menu) VALUES (?, ?)"),
-                { QStringLiteral("День %1").arg(d), f->menu });
-            for (const qint64 meal : meals) {
-                for (int k = 0; k < kDishesPerMeal; ++k)
-                    BenchRun(db,
-                        QStringLiteral("INSERT INTO plan_menu (id_day, id_eating, id_card_recipes) VALUES (?, ?, ?)"),
-                        { day, meal, dishes.at(static_cast<int>(random() % kDishes)) });
-            }
-        }
         if (!tx.commit())
             std::abort();
         return f;

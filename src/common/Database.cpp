@@ -174,7 +174,7 @@ Database::Database(QSqlDatabase db, QString path)
 
 sqlite3* Database::handle()
 {
-    return handleOf(m_db);
+    return m_db.isValid() ? handleOf(m_db) : nullptr;
 }
 
 bool Database::inTransaction()

@@ -10,6 +10,7 @@ namespace Sql {
 class StatementCache;
 }
 struct SchemaSnapshot;
+struct TableChangeState;
 struct sqlite3;
 
 class Database {
@@ -60,6 +61,13 @@ public:
     // The file's catalogue as last read (SchemaCatalog keeps it while the schema is unchanged).
     std::shared_ptr<SchemaSnapshot>& schemaSnapshot() { return m_schema; }
 
+    // The writes to watched tables counted on this connection and the data kept while they are
+    // unchanged (TableChanges).
+    std::shared_ptr<TableChangeState>& tableChanges() { return m_changes; }
+
+    // The engine's handle of the open connection, null when it is closed.
+    sqlite3* handle();
+
     // Nesting depth of open transaction guards (savepoints).
     int transactionDepth() const { return m_depth; }
 
@@ -78,5 +86,6 @@ private:
     QString m_path;
     std::shared_ptr<Sql::StatementCache> m_statements;
     std::shared_ptr<SchemaSnapshot> m_schema;
+    std::shared_ptr<TableChangeState> m_changes;
     int m_depth = 0;
 };

@@ -174,6 +174,14 @@ std::optional<double> RowReader::optionalReal(int column) const
     return real(column);
 }
 
+std::optional<double> RowReader::number(int column) const
+{
+    const int type = sqlite3_column_type(m_statement, column);
+    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
+        return std::nullopt;
+    return real(column);
+}
+
 QString RowReader::text(int column) const
 {
     if (sqlite3_column_type(m_statement, column) != SQLITE_TEXT)

@@ -44,6 +44,8 @@ public:
     [[nodiscard]] double real(int column) const;
     // The number, or nullopt when the value is null.
     [[nodiscard]] std::optional<double> optionalReal(int column) const;
+    // The number stored as a number; nullopt for a null, a text or a blob.
+    [[nodiscard]] std::optional<double> number(int column) const;
     [[nodiscard]] QString text(int column) const;
     // The text as UTF-8 bytes, for values compared as bytes (ISO dates) with no QString made.
     [[nodiscard]] std::string utf8(int column) const;

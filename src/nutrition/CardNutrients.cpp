@@ -1,5 +1,6 @@
 #include "nutrition/CardNutrients.h"
 
+#include "common/BatchWrite.h"
 #include "common/Database.h"
 #include "common/Rounding.h"
 #include "common/Sql.h"
@@ -8,6 +9,8 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 using Rounding::roundEven;
 
@@ -35,8 +38,15 @@ bool CardNutrientCalculator::load()
     if (!vitamins)
         return false;
     m_vitamins = std::move(*vitamins);
+    // Each card vitamin's place in the shared order: losses and contents are kept in that order,
+    // with NaN where a value is absent (the engine stores no NaN).
+    QHash<qint64, qsizetype> place;
+    for (qsizetype i = 0; i < m_vitamins.size(); ++i)
+        place.insert(m_vitamins[i].id, i);
+    const QList<double> absent(m_vitamins.size(), std::numeric_limits<double>::quiet_NaN());
     const bool read = Sql::forEachRawRow(m_db,
-                          QStringLiteral("SELECT id, pr_fat, pr_protein, pr_carbohyd, pr_calories, vih "
+                          QStringLiteral("SELECT id, pr_fat, pr_protein, pr_carbohyd, pr_calories, vih, fat, protein, "
+                                         "carbohyd, calories, fat_vih, protein_vih, carbohyd_vih, calories_vih "
                                          "FROM card_recipes"),
                           {},
                           [&](const Sql::RowReader& row) {
@@ -48,14 +58,23 @@ bool CardNutrientCalculator::load()
                               l.calories = row.real(4);
                               l.vih = row.optionalReal(5);
                               m_losses.insert(row.int64(0), l);
+                              StoredCard& stored = m_stored[row.int64(0)];
+                              for (int i = 0; i < 8; ++i)
+                                  stored.values[i] = row.number(6 + i);
                           })
         && Sql::forEachRawRow(m_db,
-            QStringLiteral("SELECT id_card_recipes, id_vitamin, kolpr FROM CARD_VITAMIN ORDER BY IDcv"), {},
-            [&](const Sql::RowReader& row) {
-                QHash<qint64, QVariant>& byVitamin = m_vitaminLosses[row.int64(0)];
+            QStringLiteral("SELECT id_card_recipes, id_vitamin, kolpr, kol, kol_vih FROM CARD_VITAMIN ORDER BY IDcv"),
+            {}, [&](const Sql::RowReader& row) {
                 const qint64 vitamin = row.int64(1);
-                if (!byVitamin.contains(vitamin))
-                    byVitamin.insert(vitamin, row.value(2));
+                const QVariant loss = row.value(2);
+                if (const auto at = place.constFind(vitamin); at != place.constEnd()) {
+                    auto card = m_vitaminLosses.find(row.int64(0));
+                    if (card == m_vitaminLosses.end())
+                        card = m_vitaminLosses.insert(row.int64(0), absent);
+                    if (std::isnan((*card)[*at]))
+                        (*card)[*at] = loss.toDouble();
+                }
+                m_stored[row.int64(0)].vitamins.append({ vitamin, row.number(3), row.number(4), loss });
             });
     if (!read)
         return false;
@@ -71,10 +90,14 @@ bool CardNutrientCalculator::load()
                            "WHERE id_vitamin IN (%1) ORDER BY id")
                 .arg(marks.join(QLatin1Char(','))),
             ids, [&](const Sql::RowReader& row) {
-                QHash<qint64, double>& byVitamin = m_contents[row.int64(0)];
-                const qint64 vitamin = row.int64(1);
-                if (!byVitamin.contains(vitamin))
-                    byVitamin.insert(vitamin, row.real(2));
+                const auto at = place.constFind(row.int64(1));
+                if (at == place.constEnd())
+                    return;
+                auto product = m_contents.find(row.int64(0));
+                if (product == m_contents.end())
+                    product = m_contents.insert(row.int64(0), absent);
+                if (std::isnan((*product)[*at]))
+                    (*product)[*at] = row.real(2);
             });
         if (!readContents)
             return false;
@@ -110,12 +133,16 @@ void CardNutrientCalculator::gather(
     }
 }
 
-double CardNutrientCalculator::vitaminLoss(qint64 card, qint64 vitamin) const
+double CardNutrientCalculator::vitaminLoss(qint64 card, qsizetype vitamin) const
 {
-    return m_vitaminLosses.value(card).value(vitamin).toDouble();
+    const auto losses = m_vitaminLosses.constFind(card);
+    if (losses == m_vitaminLosses.constEnd())
+        return 0;
+    const double loss = (*losses)[vitamin];
+    return std::isnan(loss) ? 0 : loss;
 }
 
-std::optional<CardNutrientValues> CardNutrientCalculator::CalcCardNutrients(qint64 idCard)
+std::optional<CardNutrientValues> CardNutrientCalculator::compute(qint64 idCard)
 {
     if (!load())
         return std::nullopt;
@@ -143,9 +170,9 @@ std::optional<CardNutrientValues> CardNutrientCalculator::CalcCardNutrients(qint
             if (contents == m_contents.constEnd())
                 continue;
             for (qsizetype i = 0; i < m_vitamins.size(); ++i) {
-                const auto it = contents->constFind(m_vitamins[i].id);
-                if (it != contents->constEnd())
-                    vitamins[i] = roundEven(vitamins[i] + *it * row.w / 100, 4);
+                const double content = (*contents)[i];
+                if (!std::isnan(content))
+                    vitamins[i] = roundEven(vitamins[i] + content * row.w / 100, 4);
             }
         }
         const Losses& losses = m_losses[holder];
@@ -154,8 +181,7 @@ std::optional<CardNutrientValues> CardNutrientCalculator::CalcCardNutrients(qint
         totalCarbohyd = roundEven(totalCarbohyd + (100 - losses.carbohyd) * carbohyd / 100, 2);
         totalCalories = roundEven(totalCalories + (100 - losses.calories) * calories / 100, 2);
         for (qsizetype i = 0; i < m_vitamins.size(); ++i)
-            totalVitamins[i]
-                = roundEven(totalVitamins[i] + (100 - vitaminLoss(holder, m_vitamins[i].id)) * vitamins[i] / 100, 4);
+            totalVitamins[i] = roundEven(totalVitamins[i] + (100 - vitaminLoss(holder, i)) * vitamins[i] / 100, 4);
     }
 
     CardNutrientValues values;
@@ -175,41 +201,111 @@ std::optional<CardNutrientValues> CardNutrientCalculator::CalcCardNutrients(qint
     for (qsizetype i = 0; i < m_vitamins.size(); ++i)
         values.vitamins.append({ m_vitamins[i].id, totalVitamins[i], perVih(totalVitamins[i]) });
 
-    TransactionGuard tx(m_db);
-    if (!tx.active())
-        return std::nullopt;
+    return values;
+}
+
+bool CardNutrientCalculator::differs(qint64 idCard, const CardNutrientValues& values) const
+{
+    const auto card = m_stored.constFind(idCard);
+    if (card == m_stored.constEnd())
+        return true;
+    const std::array<double, 8> computed { values.fat, values.protein, values.carbohyd, values.calories, values.fat_vih,
+        values.protein_vih, values.carbohyd_vih, values.calories_vih };
+    for (size_t i = 0; i < computed.size(); ++i)
+        if (card->values[i] != computed[i])
+            return true;
+    if (m_vitamins.isEmpty())
+        return false;
+    // The rebuilt rows are one per card vitamin in the shared order; anything else is rebuilt.
+    if (card->vitamins.size() != values.vitamins.size())
+        return true;
+    for (qsizetype i = 0; i < values.vitamins.size(); ++i) {
+        const StoredVitamin& had = card->vitamins[i];
+        const CardVitaminAmount& now = values.vitamins[i];
+        if (had.id_vitamin != now.id_vitamin || had.kol != now.kol || had.kol_vih != now.kol_vih)
+            return true;
+    }
+    return false;
+}
+
+bool CardNutrientCalculator::store(qint64 idCard, const CardNutrientValues& values)
+{
     if (!Sql::executeCached(m_db,
             QStringLiteral("UPDATE card_recipes SET fat = ?, protein = ?, carbohyd = ?, calories = ?, "
                            "fat_vih = ?, protein_vih = ?, carbohyd_vih = ?, calories_vih = ? WHERE id = ?"),
             { values.fat, values.protein, values.carbohyd, values.calories, values.fat_vih, values.protein_vih,
                 values.carbohyd_vih, values.calories_vih, idCard }))
-        return std::nullopt;
-    if (!m_vitamins.isEmpty()) {
-        // The losses entered for the card's vitamins are kept; everything else is rebuilt.
-        QHash<qint64, QVariant> kept;
-        const bool read = Sql::forEachRawRow(m_db,
-            QStringLiteral("SELECT id_vitamin, kolpr FROM CARD_VITAMIN WHERE id_card_recipes = ? ORDER BY IDcv"),
-            { idCard }, [&](const Sql::RowReader& row) {
-                if (!kept.contains(row.int64(0)))
-                    kept.insert(row.int64(0), row.value(1));
-            });
-        if (!read)
-            return std::nullopt;
-        if (!Sql::executeCached(m_db, QStringLiteral("DELETE FROM CARD_VITAMIN WHERE id_card_recipes = ?"), { idCard }))
-            return std::nullopt;
-        for (const CardVitaminAmount& v : values.vitamins) {
-            const QVariant loss = kept.value(v.id_vitamin, QVariant(QMetaType(QMetaType::Double)));
-            if (!Sql::executeCached(m_db,
-                    QStringLiteral("INSERT INTO CARD_VITAMIN (id_vitamin, id_card_recipes, kol, kol_vih, "
-                                   "kolpr) VALUES (?, ?, ?, ?, ?)"),
-                    { v.id_vitamin, idCard, v.kol, v.kol_vih, loss }))
-                return std::nullopt;
-        }
+        return false;
+    if (m_vitamins.isEmpty())
+        return true;
+    // The losses entered for the card's vitamins are kept; everything else is rebuilt.
+    QHash<qint64, QVariant> kept;
+    for (const StoredVitamin& v : m_stored.value(idCard).vitamins)
+        if (!kept.contains(v.id_vitamin))
+            kept.insert(v.id_vitamin, v.kolpr);
+    if (!Sql::executeCached(m_db, QStringLiteral("DELETE FROM CARD_VITAMIN WHERE id_card_recipes = ?"), { idCard }))
+        return false;
+    for (const CardVitaminAmount& v : values.vitamins) {
+        const QVariant loss = kept.value(v.id_vitamin, QVariant(QMetaType(QMetaType::Double)));
+        if (!Sql::executeCached(m_db,
+                QStringLiteral("INSERT INTO CARD_VITAMIN (id_vitamin, id_card_recipes, kol, kol_vih, "
+                               "kolpr) VALUES (?, ?, ?, ?, ?)"),
+                { v.id_vitamin, idCard, v.kol, v.kol_vih, loss }))
+            return false;
     }
-    if (!tx.commit())
-        return std::nullopt;
-    values.stored = true;
-    return values;
+    return true;
+}
+
+void CardNutrientCalculator::remember(qint64 idCard, const CardNutrientValues& values)
+{
+    StoredCard& card = m_stored[idCard];
+    card.values = { values.fat, values.protein, values.carbohyd, values.calories, values.fat_vih, values.protein_vih,
+        values.carbohyd_vih, values.calories_vih };
+    if (m_vitamins.isEmpty())
+        return;
+    QHash<qint64, QVariant> kept;
+    for (const StoredVitamin& v : card.vitamins)
+        if (!kept.contains(v.id_vitamin))
+            kept.insert(v.id_vitamin, v.kolpr);
+    card.vitamins.clear();
+    for (const CardVitaminAmount& v : values.vitamins)
+        card.vitamins.append(
+            { v.id_vitamin, v.kol, v.kol_vih, kept.value(v.id_vitamin, QVariant(QMetaType(QMetaType::Double))) });
+}
+
+std::optional<CardNutrientValues> CardNutrientCalculator::CalcCardNutrients(qint64 idCard)
+{
+    return CalcCardNutrients(QList<qint64> { idCard }).constFirst();
+}
+
+QList<std::optional<CardNutrientValues>> CardNutrientCalculator::CalcCardNutrients(
+    const QList<qint64>& cards, const std::function<void(int)>& done)
+{
+    QList<std::optional<CardNutrientValues>> results;
+    results.reserve(cards.size());
+    QList<qsizetype> changed; // positions of the cards whose stored values differ
+    for (qint64 card : cards) {
+        auto values = compute(card);
+        if (values && m_losses.contains(card)) {
+            values->stored = true;
+            if (differs(card, *values))
+                changed.append(results.size());
+        }
+        results.append(std::move(values));
+        if (done)
+            done(static_cast<int>(results.size()));
+    }
+    // Cards that already hold their values cost no write at all.
+    const QList<bool> written = WriteInBatches(m_db, static_cast<int>(changed.size()), 100,
+        [&](int i) { return store(cards[changed[i]], *results[changed[i]]); });
+    for (qsizetype i = 0; i < changed.size(); ++i) {
+        const qsizetype at = changed[i];
+        if (written[i])
+            remember(cards[at], *results[at]);
+        else
+            results[at].reset();
+    }
+    return results;
 }
 
 std::optional<CardNutrientValues> CalcCardNutrients(Database& db, Prompt* prompt, qint64 idCard)

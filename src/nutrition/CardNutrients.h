@@ -13,6 +13,9 @@
 
 #include <QHash>
 #include <QList>
+#include <QVariant>
+#include <array>
+#include <functional>
 #include <optional>
 
 class Database;
@@ -38,7 +41,8 @@ struct CardNutrientValues {
     QList<double> CardNutrientArrays() const;
 };
 
-// One calculation over one or many cards, reading recipes, products, losses and vitamin contents once.
+// One calculation over one or many cards, reading recipes, products, losses, vitamin contents and
+// the values stored in the cards once. Only values that differ from the stored ones are written.
 class CardNutrientCalculator {
 public:
     CardNutrientCalculator(Database& db, Prompt* prompt);
@@ -46,6 +50,11 @@ public:
     // Calculates and stores the card's values in one transaction: all of them or none.
     // nullopt when the data cannot be read or the values cannot be stored.
     [[nodiscard]] std::optional<CardNutrientValues> CalcCardNutrients(qint64 idCard);
+    // The same for many cards, one result per card in their order; the cards are stored a batch per
+    // savepoint, and a card that cannot be stored leaves the others stored. `done(n)`, when given, is
+    // told how many cards have been calculated.
+    [[nodiscard]] QList<std::optional<CardNutrientValues>> CalcCardNutrients(
+        const QList<qint64>& cards, const std::function<void(int)>& done = {});
 
     RecipeGraph& graph() { return m_graph; }
 
@@ -59,19 +68,39 @@ private:
         double fat = 0, protein = 0, carbohyd = 0, calories = 0;
         std::optional<double> vih;
     };
+    // The values as the card holds them; a value that is not a number is nullopt.
+    struct StoredVitamin {
+        qint64 id_vitamin = 0;
+        std::optional<double> kol, kol_vih;
+        QVariant kolpr;
+    };
+    struct StoredCard {
+        std::array<std::optional<double>, 8> values; // fat, protein, carbohyd, calories, then per `vih`
+        QList<StoredVitamin> vitamins; // CARD_VITAMIN in the order of its ids
+    };
     [[nodiscard]] bool load();
+    // The card's values, not stored; nullopt when the data cannot be read.
+    [[nodiscard]] std::optional<CardNutrientValues> compute(qint64 idCard);
+    // Whether the card holds other values than these.
+    [[nodiscard]] bool differs(qint64 idCard, const CardNutrientValues& values) const;
+    // Writes the values that differ, inside the caller's savepoint.
+    [[nodiscard]] bool store(qint64 idCard, const CardNutrientValues& values);
+    // Records stored values as the card's own.
+    void remember(qint64 idCard, const CardNutrientValues& values);
     void gather(qint64 holder, double factor, int depth, DishPath& path, QHash<qint64, QList<ProductRow>>& rows);
-    double vitaminLoss(qint64 card, qint64 vitamin) const;
+    // The card's loss of the card vitamin at `vitamin` in the shared order; 0 when none is entered.
+    double vitaminLoss(qint64 card, qsizetype vitamin) const;
 
     Database& m_db;
     RecipeGraph m_graph;
     bool m_loaded = false;
     QList<VitaminInfo> m_vitamins;
     QHash<qint64, Losses> m_losses;
-    // CARD_VITAMIN.kolpr by card and vitamin (the first row of each), an empty value kept as such.
-    QHash<qint64, QHash<qint64, QVariant>> m_vitaminLosses;
-    // vitamin_quantity.quantity by product and card vitamin (the first row of each).
-    QHash<qint64, QHash<qint64, double>> m_contents;
+    // CARD_VITAMIN.kolpr by card, per card vitamin in the shared order (the first row of each).
+    QHash<qint64, QList<double>> m_vitaminLosses;
+    QHash<qint64, StoredCard> m_stored;
+    // vitamin_quantity.quantity by product, per card vitamin in the shared order (the first row of each).
+    QHash<qint64, QList<double>> m_contents;
 };
 
 // Calculates and stores one card's values.

@@ -1,5 +1,6 @@
 #include "nutrition/CardRecalculation.h"
 
+#include "common/BatchWrite.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
@@ -7,6 +8,7 @@
 #include "common/Settings.h"
 #include "common/Sql.h"
 #include "common/SqlCache.h"
+#include "common/SqlRows.h"
 #include "nutrition/CardNutrients.h"
 #include "nutrition/DishCost.h"
 
@@ -116,25 +118,9 @@ void RecalcCardCosts(Session& session, qint64 category)
     if (dishes.isEmpty())
         return;
 
-    TransactionGuard tx(*db);
     const int total = static_cast<int>(dishes.size());
-    int done = 0;
-    int failed = tx.active() ? 0 : total;
-    for (qint64 dish : tx.active() ? dishes : QList<qint64>()) {
-        // Each dish is saved on its own inside the run: a dish that fails keeps its old cost.
-        TransactionGuard dishTx(*db);
-        const auto cost = costs.CardCostByPlannedPrices(dish);
-        const bool saved = dishTx.active() && cost
-            && storeCost(*db, dish, Rounding::roundEven(*cost, session.RoundingDigits)) && dishTx.commit();
-        if (!saved) {
-            ++failed;
-            qCWarning(lcRecalc) << "cost of dish" << dish << "not recalculated";
-        }
-        ++done;
-        prompt.status(QStringLiteral("Пересчитана стоимость карт %1 из %2").arg(done).arg(total));
-    }
-    if (tx.active() && !tx.commit())
-        failed = total;
+    const int failed = StoreCardCosts(*db, costs, dishes, session.RoundingDigits,
+        [&](int done) { prompt.status(QStringLiteral("Пересчитана стоимость карт %1 из %2").arg(done).arg(total)); });
     if (failed == 0) {
         prompt.message(QStringLiteral("Пересчет выполнен."), Prompt::Icon::Information);
         prompt.status(QStringLiteral("Готово."));
@@ -144,4 +130,46 @@ void RecalcCardCosts(Session& session, qint64 category)
                            .arg(total),
             Prompt::Icon::Warning);
     }
+}
+
+int StoreCardCosts(
+    Database& db, DishCosts& costs, const QList<qint64>& dishes, int digits, const std::function<void(int)>& done)
+{
+    const int total = static_cast<int>(dishes.size());
+    QHash<qint64, std::optional<double>> stored;
+    if (!Sql::forEachRawRow(db, QStringLiteral("SELECT id, cost FROM card_recipes"), {},
+            [&](const Sql::RowReader& row) { stored.insert(row.int64(0), row.number(1)); }))
+        return total;
+    TransactionGuard tx(db);
+    if (!tx.active())
+        return total;
+    int failed = 0;
+    QList<std::pair<qint64, double>> changed;
+    for (qsizetype i = 0; i < dishes.size(); ++i) {
+        const qint64 dish = dishes[i];
+        const auto cost = costs.CardCostByPlannedPrices(dish);
+        if (cost) {
+            const double rounded = Rounding::roundEven(*cost, digits);
+            // A dish without a card is written as before: the update finds no row.
+            const auto had = stored.constFind(dish);
+            if (had == stored.constEnd() || *had != rounded)
+                changed.append({ dish, rounded });
+        } else {
+            ++failed;
+            qCWarning(lcRecalc) << "cost of dish" << dish << "not computed";
+        }
+        if (done)
+            done(static_cast<int>(i) + 1);
+    }
+    const QList<bool> written = WriteInBatches(db, static_cast<int>(changed.size()), 100,
+        [&](int i) { return storeCost(db, changed[i].first, changed[i].second); });
+    for (qsizetype i = 0; i < changed.size(); ++i) {
+        if (!written[i]) {
+            ++failed;
+            qCWarning(lcRecalc) << "cost of dish" << changed[i].first << "not stored";
+        }
+    }
+    if (!tx.commit())
+        return total;
+    return failed;
 }

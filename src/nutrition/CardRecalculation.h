@@ -4,7 +4,10 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
+class Database;
+class DishCosts;
 class Session;
 
 struct RecipeChangeResult {
@@ -25,3 +28,10 @@ struct RecipeChangeResult {
 // (No) or none (Cancel), and stores each dish's cost with progress in the status line. A dish whose
 // cost cannot be computed or stored keeps its old cost and is reported at the end.
 void RecalcCardCosts(Session& session, qint64 category);
+
+// Computes the planned cost of 100 g of each dish, rounded to `digits` decimals, and writes the costs
+// that differ from the stored ones, a batch of dishes per savepoint. `done(n)`, when given, is told
+// how many dishes have been computed. Returns the number of dishes whose cost could not be computed or
+// stored (they keep their old cost), or all of them when the stored costs cannot be read.
+[[nodiscard]] int StoreCardCosts(
+    Database& db, DishCosts& costs, const QList<qint64>& dishes, int digits, const std::function<void(int)>& done = {});

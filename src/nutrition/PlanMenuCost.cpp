@@ -83,13 +83,12 @@ std::optional<PlanMenuCostResult> PlanMenuCost(Database& db, Prompt* prompt, int
     if (rows->empty())
         return result;
 
-    RecipeExpansion expansion(db, prompt);
-    RecipeGraph& graph = expansion.graph();
-    QSet<qint64> plannedDishes;
-    for (const PlanRow& row : *rows)
-        plannedDishes.insert(row.dish);
-    if (!graph.prefetch(plannedDishes))
+    // The recipes and prices are kept by the connection between calls while their tables are unchanged.
+    auto keptGraph = RecipeGraph::kept(db, prompt);
+    if (!keptGraph)
         return std::nullopt;
+    RecipeExpansion expansion(db, std::move(*keptGraph));
+    RecipeGraph& graph = expansion.graph();
     // A plan-menu holds tens of thousands of product lines: each keeps only what its cost needs.
     struct CostLine {
         qint64 product = 0;
@@ -125,10 +124,7 @@ std::optional<PlanMenuCostResult> PlanMenuCost(Database& db, Prompt* prompt, int
             return std::nullopt;
         season = std::move(*losses);
     }
-    QSet<qint64> products;
-    for (const CostLine& line : lines)
-        products.insert(line.product);
-    const auto prices = DeliveryPrices::load(db, today, 0, &products);
+    const auto prices = DeliveryPrices::kept(db, today);
     if (!prices)
         return std::nullopt;
 

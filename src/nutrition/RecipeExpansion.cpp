@@ -66,6 +66,12 @@ RecipeExpansion::RecipeExpansion(RecipeGraph graph)
 {
 }
 
+RecipeExpansion::RecipeExpansion(Database& db, RecipeGraph graph)
+    : m_db(&db)
+    , m_graph(std::move(graph))
+{
+}
+
 bool RecipeExpansion::enterNested(qint64 dish)
 {
     if (m_path.enter(dish))

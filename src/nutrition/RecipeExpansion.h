@@ -90,6 +90,8 @@ public:
     RecipeExpansion(Database& db, Prompt* prompt);
     // Expands a graph built in memory: ExpandCard only (the other entry points read menus and give nullopt).
     explicit RecipeExpansion(RecipeGraph graph);
+    // Expands a graph already read from the database.
+    RecipeExpansion(Database& db, RecipeGraph graph);
 
     RecipeGraph& graph() { return m_graph; }
 

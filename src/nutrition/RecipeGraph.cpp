@@ -4,6 +4,7 @@
 #include "common/Prompt.h"
 #include "common/Sql.h"
 #include "common/SqlRows.h"
+#include "common/TableChanges.h"
 
 #include <QLoggingCategory>
 #include <QStringList>
@@ -42,6 +43,7 @@ RecipeGraph::RecipeGraph(Database& db, Prompt* prompt)
 }
 
 RecipeGraph::~RecipeGraph() = default;
+RecipeGraph::RecipeGraph(const RecipeGraph&) = default;
 RecipeGraph::RecipeGraph(RecipeGraph&&) noexcept = default;
 RecipeGraph& RecipeGraph::operator=(RecipeGraph&&) noexcept = default;
 
@@ -111,6 +113,36 @@ bool RecipeGraph::preload()
     m_dishes = std::move(all);
     m_allDishesLoaded = true;
     return true;
+}
+
+std::optional<RecipeGraph> RecipeGraph::kept(Database& db, Prompt* prompt)
+{
+    // What the graph reads: the dishes' names, their lines, and the products with their units.
+    static const QList<WatchedTable> tables {
+        { QStringLiteral("card_recipes"), { QStringLiteral("id"), QStringLiteral("cname") } },
+        { QStringLiteral("recipes"), {} },
+        { QStringLiteral("products"),
+            { QStringLiteral("id"), QStringLiteral("pname"), QStringLiteral("rule_okr"), QStringLiteral("id_ed_izmer"),
+                QStringLiteral("plpris"), QStringLiteral("fat"), QStringLiteral("protein"), QStringLiteral("carbohyd"),
+                QStringLiteral("calories") } },
+        { QStringLiteral("ed_izmer"), { QStringLiteral("id"), QStringLiteral("koef") } },
+    };
+    const QString name = QStringLiteral("recipes");
+    const auto stamp = TableChanges::stamp(db, tables);
+    if (stamp) {
+        if (const auto kept = TableChanges::find<RecipeGraph>(db, name, *stamp)) {
+            RecipeGraph graph = kept->data;
+            graph.setPrompt(prompt);
+            return graph;
+        }
+    }
+    RecipeGraph graph(db, nullptr);
+    if (!graph.preload() || !graph.loadProducts())
+        return std::nullopt;
+    if (stamp)
+        static_cast<void>(TableChanges::keep(db, name, *stamp, graph)); // the copy made here is what is kept
+    graph.setPrompt(prompt);
+    return graph;
 }
 
 bool RecipeGraph::prefetch(const QSet<qint64>& dishes)

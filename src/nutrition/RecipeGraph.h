@@ -48,6 +48,7 @@ public:
     // A graph read from the database on demand; cycles are reported through `prompt` when given.
     RecipeGraph(Database& db, Prompt* prompt);
     ~RecipeGraph();
+    RecipeGraph(const RecipeGraph&);
     RecipeGraph(RecipeGraph&&) noexcept;
     RecipeGraph& operator=(RecipeGraph&&) noexcept;
 
@@ -57,6 +58,10 @@ public:
     // Adds a line to its dish (the dish is added when it is not there yet).
     void addLine(const RecipeLine& line);
     void addProduct(const ProductInfo& product);
+
+    // Every dish, line and product read at once, as the connection keeps them between operations
+    // until a write to recipes, cards, products or units; nullopt when they cannot be read.
+    [[nodiscard]] static std::optional<RecipeGraph> kept(Database& db, Prompt* prompt);
 
     // Reads every dish and line at once, for operations that go over all dishes.
     [[nodiscard]] bool preload();

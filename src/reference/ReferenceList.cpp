@@ -6,6 +6,7 @@
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
+#include "common/SqlRows.h"
 #include "reference/DishDetail.h"
 #include "reference/ListedLines.h"
 #include "store/LotBalances.h"
@@ -13,6 +14,7 @@
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 
@@ -59,6 +61,15 @@ bool ReferenceList::refresh()
     Database* db = m_session.db();
     // The physiological norms show the menu type beside the type of eaters unless the switch is off.
     const bool tipAndtip = db && InfSwitch(db, QStringLiteral("tipAndtip")).value_or(true);
+    if (m_code == WindowState::StockLots) {
+        // Without a store the list is empty; it is not an error.
+        QList<Row> rows;
+        const bool ok = !filter.key || (db && fillStock(rows));
+        m_main.setRows(ok ? std::move(rows) : QList<Row>());
+        if (ok && sortColumn >= 0)
+            m_main.sortBy(sortColumn, sortDescending);
+        return ok;
+    }
     const auto source = MainListQuery(m_code, filter, m_rounding, tipAndtip);
     if (!source || !db) {
         m_main.clearRows();
@@ -71,9 +82,7 @@ bool ReferenceList::refresh()
         ok = fillNorms(*query, rows);
     } else if (ok) {
         QStringList menuTypes;
-        ok = m_main.appendFromQuery(*query, rows, [this, &menuTypes](const QSqlQuery& q, Row& r) {
-            if (m_code == WindowState::StockLots)
-                r.secondKey = r.cells.value(3).toLongLong();
+        ok = m_main.appendFromQuery(*query, rows, [this, &menuTypes](const QSqlQuery& q, Row&) {
             if (m_code == WindowState::DayMenus)
                 menuTypes << q.value(QStringLiteral("ttname")).toString();
         });
@@ -89,6 +98,53 @@ bool ReferenceList::refresh()
     m_main.setRows(std::move(rows));
     if (m_code != WindowState::Norms && sortColumn >= 0)
         m_main.sortBy(sortColumn, sortDescending);
+    return true;
+}
+
+bool ReferenceList::fillStock(QList<Row>& rows)
+{
+    // The balance of each product and unit in the store: the lots are read through the running
+    // totals in one pass and summed here, which is several times cheaper than grouping them in SQL.
+    Database& db = *m_session.db();
+    if (!filter.from.isValid())
+        return true;
+    LotBalanceOptions options;
+    options.date = filter.from;
+    options.store = *filter.key;
+    options.existingStoresOnly = true;
+    const auto lots = LotBalances(db).lots(options);
+    if (!lots)
+        return false;
+    QHash<std::pair<qint64, qint64>, double> balances; // by product and unit
+    for (const LotBalance& lot : *lots)
+        balances[{ lot.productId, lot.unitId }] += lot.balance;
+    QList<std::pair<qint64, qint64>> keys = balances.keys();
+    std::sort(keys.begin(), keys.end());
+    QHash<qint64, QVariant> products, units;
+    const auto names = [](QHash<qint64, QVariant>& into) {
+        return [&into](const Sql::RowReader& row) { into.insert(row.int64(0), row.value(1)); };
+    };
+    if (!Sql::forEachRawRow(db, QStringLiteral("SELECT id, pname FROM products"), {}, names(products))
+        || !Sql::forEachRawRow(db, QStringLiteral("SELECT id, ename FROM ed_izmer"), {}, names(units)))
+        return false;
+    const QList<ColumnSpec>& columns = m_layout.main.columns;
+    const auto cell = [&columns](int column, const QVariant& value) {
+        return ReferenceRowModel::cellText(value, columns.value(column).fixedDecimals);
+    };
+    for (const auto& [product, unit] : keys) {
+        const double balance = balances.value({ product, unit });
+        // A product or unit that is gone has no row, as in the stock reports.
+        const auto name = products.constFind(product);
+        const auto unitName = units.constFind(unit);
+        if (name == products.constEnd() || unitName == units.constEnd())
+            continue;
+        Row r;
+        r.cells = { cell(0, *name), cell(1, *unitName), cell(2, Rounding::roundEven(balance, 3)), cell(3, unit),
+            cell(4, product) };
+        r.key = product;
+        r.secondKey = unit;
+        rows.append(std::move(r));
+    }
     return true;
 }
 

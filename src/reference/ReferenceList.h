@@ -42,6 +42,7 @@ public:
 
 private:
     bool fillNorms(QSqlQuery& query, QList<ReferenceRowModel::Row>& rows);
+    bool fillStock(QList<ReferenceRowModel::Row>& rows);
     bool resolveVitamins(QList<ReferenceRowModel::Row>& rows);
     bool resolveMenuTypes(QList<ReferenceRowModel::Row>& rows, const QStringList& fallback);
     void markMaster(qint64 key);

@@ -3,7 +3,6 @@
 #include "common/ListCodes.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
-#include "store/LotBalances.h"
 
 namespace {
 
@@ -55,25 +54,6 @@ std::optional<ListQuery> filtered(const QString& sql, const FilterState& f)
 ListQuery plain(const QString& sql)
 {
     return { sql, {} };
-}
-
-std::optional<ListQuery> stock(const FilterState& f)
-{
-    if (!f.key)
-        return std::nullopt;
-    LotBalanceOptions options;
-    options.date = f.from;
-    options.store = *f.key;
-    options.existingStoresOnly = true;
-    ListQuery q;
-    q.sql = LotBalances::withClause(options, q.params)
-        // Summed per product and unit first, so that names are looked up once per row of the list
-        // rather than once per lot.
-        + QStringLiteral("SELECT p.pname, e.ename, round_even(g.ost, 3) AS ost, g.id_ed_izmer AS unit, g.id_product "
-                         "FROM (SELECT id_product, id_ed_izmer, sum(ostatok) AS ost FROM lot_balance "
-                         "GROUP BY id_product, id_ed_izmer) g JOIN ed_izmer e ON e.id = g.id_ed_izmer "
-                         "JOIN products p ON p.id = g.id_product");
-    return q;
 }
 
 ListQuery journal(WindowState code, const FilterState& f, const JournalRounding& r)
@@ -218,8 +198,6 @@ std::optional<ListQuery> MainListQuery(
                 + part.arg(QStringLiteral("x.pname"), t1, t2, QStringLiteral("products x"), QStringLiteral("-1"), when),
             f, { Sql::dateValue(f.from), Sql::dateValue(f.to) });
     }
-    case WindowState::StockLots:
-        return stock(f);
     case WindowState::Expenses:
     case WindowState::Receipts:
     case WindowState::WriteOffs:

@@ -38,19 +38,22 @@ CompositionRecalcResult RecomputeCards(Session& session, const QList<qint64>& ca
             if (!Sql::forEachRow(*db, sql, { card }, read))
                 result.failed << QString::number(card);
     }
-    // One reading of recipes and compositions for every card, one transaction around them all; each
-    // card is stored in a savepoint of its own, so a failing card leaves the others stored.
+    // One reading of recipes and compositions for every card, one transaction around them all; the
+    // cards are stored a batch per savepoint, so a failing card leaves the others stored.
     CardNutrientCalculator calculator(*db, session.prompt);
     TransactionGuard tx(*db);
-    for (const auto& [id, name] : todo) {
-        const auto values = calculator.CalcCardNutrients(id);
-        if (!values || !values->stored)
-            result.failed << name;
+    QList<qint64> ids;
+    for (const auto& item : todo)
+        ids.append(item.first);
+    const auto values = calculator.CalcCardNutrients(ids, [&](int handled) {
+        if (session.prompt && cards.isEmpty())
+            session.prompt->status(u"Пересчитано "_s + QString::number(handled) + u" технологических карт"_s);
+    });
+    for (qsizetype i = 0; i < todo.size(); ++i) {
+        if (!values[i] || !values[i]->stored)
+            result.failed << todo[i].second;
         else
             ++result.recomputed;
-        if (session.prompt && cards.isEmpty())
-            session.prompt->status(u"Пересчитано "_s + QString::number(result.recomputed + result.failed.size())
-                + u" технологических карт"_s);
     }
     if (tx.active() && !tx.commit()) {
         result.failed.clear();

@@ -2,6 +2,7 @@
 
 #include "common/Sql.h"
 #include "common/SqlRows.h"
+#include "common/TableChanges.h"
 #include "store/LotRule.h"
 
 #include <QStringList>
@@ -93,6 +94,30 @@ std::optional<DeliveryPrices> DeliveryPrices::load(
     for (auto it = last.cbegin(); it != last.cend(); ++it)
         if (it->price)
             prices.m_prices.insert(it.key(), *it->price);
+    return prices;
+}
+
+std::optional<DeliveryPrices> DeliveryPrices::kept(Database& db, const QDate& date)
+{
+    static const QList<WatchedTable> tables {
+        // The columns the prices are read from (LotRule's counting and dating included).
+        { QStringLiteral("storage"),
+            { QStringLiteral("id"), QStringLiteral("id_product"), QStringLiteral("id_receipt"), QStringLiteral("cost"),
+                QStringLiteral("id_ed_izmer"), QStringLiteral("status"), QStringLiteral("rddate") } },
+        { QStringLiteral("receipt"), { QStringLiteral("id"), QStringLiteral("status"), QStringLiteral("rdate") } },
+        { QStringLiteral("ed_izmer"), { QStringLiteral("id"), QStringLiteral("koef") } },
+    };
+    // One date is kept: the calculations of a session ask for today's prices.
+    const QString name = QStringLiteral("deliveryPrices");
+    const auto stamp = TableChanges::stamp(db, tables);
+    if (stamp) {
+        if (const auto kept = TableChanges::find<std::pair<QDate, DeliveryPrices>>(db, name, *stamp);
+            kept && kept->data.first == date)
+            return kept->data.second;
+    }
+    auto prices = load(db, date);
+    if (prices && stamp)
+        static_cast<void>(TableChanges::keep(db, name, *stamp, std::make_pair(date, *prices)));
     return prices;
 }
 

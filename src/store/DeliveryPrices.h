@@ -20,6 +20,10 @@ public:
     [[nodiscard]] static std::optional<DeliveryPrices> load(
         Database& db, const QDate& date, qint64 store = 0, const QSet<qint64>* products = nullptr);
 
+    // The prices of every product in all stores as of `date`, as the connection keeps them between
+    // operations until a write to lots, receipts or units; nullopt on a failed read.
+    [[nodiscard]] static std::optional<DeliveryPrices> kept(Database& db, const QDate& date);
+
     // The price per gram, or nullopt when the product has none: no counted lot up to the date, or
     // no lot of its last delivery day with a cost and a unit (earlier lots do not stand in).
     [[nodiscard]] std::optional<double> pricePerGram(qint64 product) const;

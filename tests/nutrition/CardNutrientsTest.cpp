@@ -193,4 +193,82 @@ TEST_F(CardNutrientsTest, ACycleEndsAndIsReported)
     EXPECT_TRUE(env.prompt().messages[0].text.contains(QStringLiteral("\"А\"")));
 }
 
+// A recalculation writes only what differs from what the card holds: any stored value that is off,
+// and only that card, is written again.
+TEST_F(CardNutrientsTest, OnlyCardsWhoseStoredValuesDifferAreWritten)
+{
+    const qint64 card = data.dish(QStringLiteral("Картофель отварной"), { { QStringLiteral("vih"), 200 } });
+    data.productLine(card, potato, 107, 80);
+    const qint64 other = data.dish(QStringLiteral("Пюре"), { { QStringLiteral("vih"), 150 } });
+    data.productLine(other, potato, 100, 50);
+    ASSERT_TRUE(CalcCardNutrients(data.db(), nullptr, card));
+    ASSERT_TRUE(CalcCardNutrients(data.db(), nullptr, other));
+    const QStringList rows = vitaminRows(card);
+    const double fat = stored(QStringLiteral("fat"), card);
+
+    const struct {
+        const char* name;
+        QString change; // applied to `card` by hand
+    } cases[] = {
+        { "unchanged", {} },
+        { "fat", QStringLiteral("UPDATE card_recipes SET fat = 1 WHERE id = %1") },
+        { "energy per stated weight", QStringLiteral("UPDATE card_recipes SET calories_vih = NULL WHERE id = %1") },
+        { "fat as text", QStringLiteral("UPDATE card_recipes SET fat = '%2' WHERE id = %1") },
+        { "vitamin amount", QStringLiteral("UPDATE CARD_VITAMIN SET kol_vih = 0 WHERE id_card_recipes = %1") },
+        { "vitamin row missing",
+            QStringLiteral("DELETE FROM CARD_VITAMIN WHERE id_card_recipes = %1 AND id_vitamin = %3") },
+        { "extra vitamin row",
+            QStringLiteral("INSERT INTO CARD_VITAMIN (id_card_recipes, id_vitamin, kol) VALUES (%1, %4, 1)") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.change.isEmpty()) {
+            ASSERT_TRUE(Sql::execute(data.db(), c.change.arg(card).arg(fat).arg(vitFe).arg(vitB1)));
+        }
+        // Any write to the other card would fail the run.
+        ASSERT_TRUE(Sql::execute(data.db(),
+            QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON card_recipes WHEN OLD.id = %1 "
+                           "BEGIN SELECT RAISE(ABORT, 'written'); END")
+                .arg(other)));
+        CardNutrientCalculator calculator(data.db(), nullptr);
+        const auto values = calculator.CalcCardNutrients({ card, other });
+        ASSERT_TRUE(Sql::execute(data.db(), QStringLiteral("DROP TRIGGER refuse")));
+        ASSERT_EQ(values.size(), 2);
+        ASSERT_TRUE(values[0] && values[1]);
+        EXPECT_TRUE(values[0]->stored && values[1]->stored);
+        EXPECT_DOUBLE_EQ(data.value(QStringLiteral("SELECT typeof(fat) = 'real' AND fat = ? FROM card_recipes "
+                                                   "WHERE id = ?"),
+                                 { fat, card })
+                             .toDouble(),
+            1);
+        EXPECT_DOUBLE_EQ(stored(QStringLiteral("calories_vih"), card), values[0]->calories_vih);
+        EXPECT_EQ(vitaminRows(card), rows);
+    }
+}
+
+// Cards are stored a batch per savepoint: a card that cannot be stored fails alone.
+TEST_F(CardNutrientsTest, ACardThatCannotBeStoredLeavesTheOthersOfItsBatchStored)
+{
+    QList<qint64> cards;
+    for (int i = 0; i < 3; ++i) {
+        cards.append(data.dish(QStringLiteral("Блюдо %1").arg(i)));
+        data.productLine(cards.last(), potato, 10 + i, 10 + i);
+    }
+    ASSERT_TRUE(Sql::execute(data.db(),
+        QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON card_recipes WHEN NEW.id = %1 "
+                       "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+            .arg(cards[1])));
+    CardNutrientCalculator calculator(data.db(), nullptr);
+    const auto values = calculator.CalcCardNutrients(cards);
+    ASSERT_EQ(values.size(), 3);
+    EXPECT_TRUE(values[0] && values[0]->stored);
+    EXPECT_FALSE(values[1]);
+    EXPECT_TRUE(values[2] && values[2]->stored);
+    EXPECT_DOUBLE_EQ(stored(QStringLiteral("fat"), cards[0]), 1);
+    EXPECT_DOUBLE_EQ(stored(QStringLiteral("fat"), cards[1]), 0);
+    EXPECT_DOUBLE_EQ(stored(QStringLiteral("fat"), cards[2]), 1.2);
+    EXPECT_TRUE(vitaminRows(cards[1]).isEmpty());
+    EXPECT_EQ(vitaminRows(cards[2]).size(), 2);
+}
+
 } // namespace

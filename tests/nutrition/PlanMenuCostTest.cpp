@@ -201,4 +201,51 @@ TEST_F(PlanMenuCostTest, ManyPlannedDishesNestingEachOtherAreReadOnce)
     expectCost(monday, PlanMenuCostScope::Day, {}, 0, 2 * pairs * 6, 2 * pairs * 5);
 }
 
+// The recipes and prices are kept between calls: every write to a table they come from is seen by
+// the next call, and so is a write undone by a rollback.
+TEST_F(PlanMenuCostTest, KeptRecipesAndPricesFollowEveryWriteToTheirTables)
+{
+    const qint64 monday = day(byMeals);
+    plan(monday, soup, 1, 2);
+    const QString beefLine = QStringLiteral("id_card_recipes = %1 AND id_product = %2").arg(soup).arg(beef);
+    const QString beefLot = QStringLiteral("id_product = %1").arg(beef);
+    const QString beefReceipt = QStringLiteral("id = (SELECT id_receipt FROM storage WHERE %1)").arg(beefLot);
+    const struct {
+        const char* name;
+        QString change, undo;
+        double cost, planned;
+    } cases[] = {
+        { "recipe line", QStringLiteral("UPDATE recipes SET brutto = 80 WHERE ") + beefLine,
+            QStringLiteral("UPDATE recipes SET brutto = 40 WHERE ") + beefLine, 130, 105 },
+        { "recipe line deleted", QStringLiteral("DELETE FROM recipes WHERE ") + beefLine,
+            QStringLiteral("INSERT INTO recipes (id_card_recipes, id_product, brutto, netto, isCard, isComment, "
+                           "isVariant) VALUES (%1, %2, 40, 30, 0, 0, 0)")
+                .arg(soup)
+                .arg(beef),
+            10, 5 },
+        { "planned price", QStringLiteral("UPDATE products SET plpris = 1000 WHERE id = %1").arg(beef),
+            QStringLiteral("UPDATE products SET plpris = 500 WHERE id = %1").arg(beef), 70, 105 },
+        { "unit", QStringLiteral("UPDATE ed_izmer SET koef = 500 WHERE id = %1").arg(kg),
+            QStringLiteral("UPDATE ed_izmer SET koef = 1000 WHERE id = %1").arg(kg), 140, 110 },
+        { "lot cost", QStringLiteral("UPDATE storage SET cost = 1200 WHERE ") + beefLot,
+            QStringLiteral("UPDATE storage SET cost = 600 WHERE ") + beefLot, 130, 55 },
+        { "receipt status", QStringLiteral("UPDATE receipt SET status = 0 WHERE ") + beefReceipt,
+            QStringLiteral("UPDATE receipt SET status = -1 WHERE ") + beefReceipt, 10, 55 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectCost(monday, PlanMenuCostScope::Day, {}, 0, 70, 55);
+        ASSERT_TRUE(Sql::execute(data.db(), c.change));
+        expectCost(monday, PlanMenuCostScope::Day, {}, 0, c.cost, c.planned);
+        ASSERT_TRUE(Sql::execute(data.db(), c.undo));
+    }
+    expectCost(monday, PlanMenuCostScope::Day, {}, 0, 70, 55);
+    {
+        TransactionGuard tx(data.db());
+        ASSERT_TRUE(Sql::execute(data.db(), QStringLiteral("UPDATE recipes SET brutto = 80 WHERE ") + beefLine));
+        expectCost(monday, PlanMenuCostScope::Day, {}, 0, 130, 105);
+    }
+    expectCost(monday, PlanMenuCostScope::Day, {}, 0, 70, 55);
+}
+
 } // namespace

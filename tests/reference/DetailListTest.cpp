@@ -161,4 +161,26 @@ TEST_F(DetailListTest, StockWithoutAStoreIsEmpty)
     EXPECT_EQ(stock.mainModel().rowCount(), 0);
 }
 
+// One row per product and unit of the store, named; lots of a unit (or product) that is gone are not listed.
+TEST_F(DetailListTest, StockRowsNameEachProductAndUnitOfTheStore)
+{
+    ReferenceList stock(env.session(), WindowState::StockLots);
+    stock.filter.key = data.store;
+    stock.filter.from = Today;
+    ASSERT_TRUE(stock.refresh());
+    ASSERT_EQ(stock.mainModel().rowCount(), 2);
+    QStringList rows;
+    for (int r = 0; r < stock.mainModel().rowCount(); ++r)
+        rows << row(stock.mainModel(), r, { 0, 1, 2 }).join(s("|"));
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList { s("Картофель|г|500"), s("Картофель|кг|8,766") }));
+
+    ASSERT_TRUE(Sql::execute(*db, s("DELETE FROM ed_izmer WHERE id = ?"), { data.gram }));
+    ASSERT_TRUE(stock.refresh());
+    ASSERT_EQ(stock.mainModel().rowCount(), 1);
+    EXPECT_EQ(row(stock.mainModel(), 0, { 0, 1, 2 }), (QStringList { s("Картофель"), s("кг"), s("8,766") }));
+    EXPECT_EQ(stock.mainModel().row(0).key, data.potato);
+    EXPECT_EQ(stock.mainModel().row(0).secondKey, data.kg);
+}
+
 } // namespace

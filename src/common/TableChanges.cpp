@@ -1,0 +1,147 @@
+#include "common/TableChanges.h"
+
+#include "common/Database.h"
+#include "common/SqlRows.h"
+
+#include <QLoggingCategory>
+#include <sqlite3.h>
+
+Q_LOGGING_CATEGORY(lcChanges, "edokron.sql.changes")
+
+namespace {
+
+const char kCountFunction[] = "edokron_table_written";
+
+// Called by the temporary triggers: counts one write under the trigger's number.
+void countWrite(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    auto* state = static_cast<TableChangeState*>(sqlite3_user_data(context));
+    const sqlite3_int64 index = sqlite3_value_int64(argv[0]);
+    if (index >= 0 && static_cast<size_t>(index) < state->writes.size())
+        ++state->writes[static_cast<size_t>(index)];
+    sqlite3_result_null(context);
+}
+
+QString quoted(const QString& name)
+{
+    QString text = name;
+    return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+bool run(sqlite3* handle, const QString& sql)
+{
+    char* message = nullptr;
+    const int code = sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    if (code != SQLITE_OK) {
+        qCWarning(lcChanges) << "counting writes failed:" << sql << (message ? message : "");
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+// The three triggers of a watched table, made when missing (a table dropped and made again loses them).
+bool makeTriggers(sqlite3* handle, const WatchedTable& table, qsizetype index)
+{
+    const QString body = QStringLiteral("BEGIN SELECT %1(%2); END").arg(QLatin1String(kCountFunction)).arg(index);
+    const QString name = QStringLiteral("edokron_written_%1").arg(index);
+    QStringList quotedColumns;
+    for (const QString& column : table.columns)
+        quotedColumns.append(quoted(column));
+    const QString update = quotedColumns.isEmpty()
+        ? QStringLiteral("UPDATE")
+        : QStringLiteral("UPDATE OF ") + quotedColumns.join(QLatin1Char(','));
+    const QString on = QStringLiteral("main.") + quoted(table.table);
+    return run(handle,
+        QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1_i AFTER INSERT ON %2 %3;"
+                       "CREATE TEMP TRIGGER IF NOT EXISTS %1_u AFTER %4 ON %2 %3;"
+                       "CREATE TEMP TRIGGER IF NOT EXISTS %1_d AFTER DELETE ON %2 %3;")
+            .arg(name, on, body, update));
+}
+
+std::optional<qint64> pragma(Database& db, const QString& sql)
+{
+    std::optional<qint64> value;
+    if (!Sql::forEachRawRow(db, sql, {}, [&](const Sql::RowReader& row) { value = row.int64(0); }))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+namespace TableChanges {
+
+std::optional<ChangeStamp> stamp(Database& db, const QList<WatchedTable>& tables)
+{
+    sqlite3* handle = db.handle();
+    if (!handle)
+        return std::nullopt;
+    auto& state = db.tableChanges();
+    if (!state)
+        state = std::make_shared<TableChangeState>();
+    if (!state->functionRegistered) {
+        if (sqlite3_create_function(handle, kCountFunction, 1, SQLITE_UTF8, state.get(), countWrite, nullptr, nullptr)
+            != SQLITE_OK)
+            return std::nullopt;
+        state->functionRegistered = true;
+    }
+    const auto schema = pragma(db, QStringLiteral("PRAGMA main.schema_version"));
+    const auto data = pragma(db, QStringLiteral("PRAGMA main.data_version"));
+    if (!schema || !data)
+        return std::nullopt;
+    // Triggers are made only outside a transaction: one rolled back would take them with it.
+    const bool inTransaction = db.inTransaction();
+    QList<qsizetype> indexes;
+    for (const WatchedTable& table : tables) {
+        const QString key = table.table.toLower() + QLatin1Char(':') + table.columns.join(QLatin1Char(',')).toLower();
+        qsizetype index = state->keys.indexOf(key);
+        if (index < 0) {
+            if (inTransaction || !makeTriggers(handle, table, state->keys.size()))
+                return std::nullopt;
+            index = state->keys.size();
+            state->keys.append(key);
+            state->writes.push_back(0);
+        }
+        indexes.append(index);
+    }
+    if (*schema != state->checkedSchema) {
+        if (inTransaction)
+            return std::nullopt;
+        // The structure changed: make sure no trigger went with a table that was dropped.
+        for (qsizetype i = 0; i < state->keys.size(); ++i) {
+            const QString table = state->keys[i].section(QLatin1Char(':'), 0, 0);
+            const QString columns = state->keys[i].section(QLatin1Char(':'), 1);
+            if (!makeTriggers(
+                    handle, { table, columns.isEmpty() ? QStringList() : columns.split(QLatin1Char(',')) }, i))
+                return std::nullopt;
+        }
+    }
+    state->checkedSchema = *schema;
+    ChangeStamp result;
+    for (qsizetype index : indexes)
+        result.writes += state->writes[static_cast<size_t>(index)];
+    result.dataVersion = *data;
+    result.schemaVersion = *schema;
+    return result;
+}
+
+std::shared_ptr<const void> findKept(Database& db, const QString& name)
+{
+    const auto& state = db.tableChanges();
+    return state ? state->kept.value(name) : nullptr;
+}
+
+bool mayKeep(Database& db)
+{
+    return !db.inTransaction();
+}
+
+void storeKept(Database& db, const QString& name, std::shared_ptr<const void> data)
+{
+    auto& state = db.tableChanges();
+    if (!state)
+        state = std::make_shared<TableChangeState>();
+    state->kept.insert(name, std::move(data));
+}
+
+} // namespace TableChanges

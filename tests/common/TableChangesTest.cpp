@@ -1,0 +1,110 @@
+// Writes counted per watched table: which writes change the stamp, and when nothing may be counted.
+#include "common/TableChanges.h"
+#include "common/Database.h"
+#include "common/Sql.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TableChangesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Database::Options options;
+        options.exclusive = false;
+        options.create = true;
+        path = env.folder() + QStringLiteral("/changes.db");
+        db = Database::open(path, options);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(Sql::execute(*db, QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, a, b)")));
+        ASSERT_TRUE(Sql::execute(*db, QStringLiteral("CREATE TABLE other (id INTEGER PRIMARY KEY, a)")));
+        ASSERT_TRUE(Sql::execute(*db, QStringLiteral("INSERT INTO t (a, b) VALUES (1, 1)")));
+    }
+    std::optional<ChangeStamp> stamp(Database& on)
+    {
+        return TableChanges::stamp(on, { { QStringLiteral("t"), { QStringLiteral("a") } } });
+    }
+
+    TestEnvironment env;
+    QString path;
+    std::unique_ptr<Database> db;
+};
+
+TEST_F(TableChangesTest, WritesToTheWatchedColumnsChangeTheStamp)
+{
+    const struct {
+        const char* sql;
+        bool changes;
+    } cases[] = {
+        { "UPDATE t SET a = 2", true },
+        { "UPDATE t SET a = a", true }, // written, even if to the same value
+        { "UPDATE t SET b = 5", false },
+        { "INSERT INTO t (a, b) VALUES (3, 3)", true },
+        { "DELETE FROM t WHERE id = 2", true },
+        { "DELETE FROM t", true },
+        { "INSERT INTO other (a) VALUES (1)", false },
+        { "SELECT * FROM t", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const auto before = stamp(*db);
+        ASSERT_TRUE(before);
+        ASSERT_TRUE(Sql::execute(*db, QString::fromUtf8(c.sql)));
+        const auto after = stamp(*db);
+        ASSERT_TRUE(after);
+        EXPECT_EQ(*before != *after, c.changes);
+    }
+}
+
+TEST_F(TableChangesTest, ATableMadeAgainIsWatchedAgain)
+{
+    ASSERT_TRUE(stamp(*db));
+    ASSERT_TRUE(Sql::execute(*db, QStringLiteral("DROP TABLE t")));
+    ASSERT_TRUE(Sql::execute(*db, QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, a, b)")));
+    const auto made = stamp(*db);
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(Sql::execute(*db, QStringLiteral("INSERT INTO t (a) VALUES (1)")));
+    const auto written = stamp(*db);
+    ASSERT_TRUE(written);
+    EXPECT_NE(made->writes, written->writes);
+}
+
+TEST_F(TableChangesTest, CommitsOfAnotherConnectionChangeTheStamp)
+{
+    Database::Options options;
+    options.exclusive = false;
+    auto second = Database::open(path, options);
+    ASSERT_TRUE(second);
+    const auto before = stamp(*db);
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(Sql::execute(*second, QStringLiteral("UPDATE t SET a = 9")));
+    const auto after = stamp(*db);
+    ASSERT_TRUE(after);
+    EXPECT_NE(*before, *after);
+}
+
+// Inside a transaction nothing is set up (a rollback would take the triggers with it) and nothing is kept.
+TEST_F(TableChangesTest, NothingIsSetUpOrKeptInsideATransaction)
+{
+    {
+        TransactionGuard tx(*db);
+        EXPECT_FALSE(stamp(*db));
+    }
+    const auto outside = stamp(*db);
+    ASSERT_TRUE(outside);
+    TransactionGuard tx(*db);
+    const auto inside = stamp(*db);
+    ASSERT_TRUE(inside); // counting was set up outside
+    EXPECT_EQ(*inside, *outside);
+    static_cast<void>(TableChanges::keep(*db, QStringLiteral("x"), *inside, 1)); // not kept
+    EXPECT_FALSE(TableChanges::find<int>(*db, QStringLiteral("x"), *inside));
+    ASSERT_TRUE(tx.commit());
+    static_cast<void>(TableChanges::keep(*db, QStringLiteral("x"), *outside, 1));
+    const auto kept = TableChanges::find<int>(*db, QStringLiteral("x"), *outside);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->data, 1);
+}
+
+} // namespace
