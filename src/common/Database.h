@@ -65,9 +65,6 @@ public:
     // unchanged (TableChanges).
     std::shared_ptr<TableChangeState>& tableChanges() { return m_changes; }
 
-    // The engine's handle of the open connection, null when it is closed.
-    sqlite3* handle();
-
     // Nesting depth of open transaction guards (savepoints).
     int transactionDepth() const { return m_depth; }
 
