@@ -24,9 +24,10 @@ namespace Documents {
 
 namespace {
 
+// Fifteen significant digits, so that a sum of decimals reads 5701,165 and not 5701,164999999999.
 QString numberText(double v)
 {
-    return NumberInput::regionalText(v);
+    return NumberInput::regionalText(QString::number(v, 'g', 15).toDouble());
 }
 
 // A cell's text: numbers in the regional form, dates as dd.MM.yyyy, line breaks as blanks.

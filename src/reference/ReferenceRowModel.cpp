@@ -75,8 +75,11 @@ QString ReferenceRowModel::cellText(const QVariant& value, int fixedDecimals)
     case QMetaType::Double:
     case QMetaType::Float: {
         static const QLocale locale = plainLocale();
-        return fixedDecimals >= 0 ? locale.toString(value.toDouble(), 'f', fixedDecimals)
-                                  : locale.toString(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+        if (fixedDecimals >= 0)
+            return locale.toString(value.toDouble(), 'f', fixedDecimals);
+        // Fifteen significant digits: a stored sum of decimals shows 65,7, not 65,69999999999999.
+        return locale.toString(
+            QString::number(value.toDouble(), 'g', 15).toDouble(), 'f', QLocale::FloatingPointShortest);
     }
     case QMetaType::Int:
     case QMetaType::LongLong:

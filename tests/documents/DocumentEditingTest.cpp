@@ -383,4 +383,25 @@ TEST_F(DocumentEditingTest, AFailedWriteIsReportedAndStoresNothing)
     EXPECT_EQ(LoadHeader(*db, l, id)->values.comment, QString());
 }
 
+// A total is a sum of unrounded line sums: it is shown without the noise of binary fractions.
+TEST(DocumentTotalTest, TheTotalReadsAsItsDecimalSum)
+{
+    struct Case {
+        WindowState kind;
+        double total;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        { WindowState::Receipts, 8.35 * 489.9 + 12.5 * 23.4 + 20 * 65.9, u"Итого: 5701,165 руб." },
+        { WindowState::Expenses, 0.1 + 0.2, u"Итого: 0,3 руб." },
+        { WindowState::WriteOffs, -1.5, u"Итого: 0 руб." },
+        { WindowState::DayMenus, 0.1 + 0.2, u"Итого: 0,3руб." },
+    };
+    for (const Case& c : cases) {
+        const Layout l = LayoutOf(c.kind, u"руб."_s, u"Стоимость"_s);
+        EXPECT_EQ(TotalText(l, c.total, u"руб."_s, false, PriceMethod::PlannedCards), QString::fromUtf16(c.text))
+            << static_cast<int>(c.kind);
+    }
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "reference/ReferenceList.h"
+#include "reference/ReferenceRowModel.h"
 #include "store/LotBalances.h"
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
@@ -181,6 +182,25 @@ TEST_F(DetailListTest, StockRowsNameEachProductAndUnitOfTheStore)
     EXPECT_EQ(row(stock.mainModel(), 0, { 0, 1, 2 }), (QStringList { s("Картофель"), s("кг"), s("8,766") }));
     EXPECT_EQ(stock.mainModel().row(0).key, data.potato);
     EXPECT_EQ(stock.mainModel().row(0).secondKey, data.kg);
+}
+
+// A stored sum of decimals (a lot of 65,7 made of smaller amounts) reads as the decimal it is.
+TEST(ReferenceCellTextTest, NumbersReadWithoutBinaryNoise)
+{
+    struct Case {
+        QVariant value;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        { 65.7 - 1e-14, -1, "65,7" },
+        { 0.1 + 0.2, -1, "0,3" },
+        { 1e-7, -1, "0,0000001" },
+        { 2.5, 2, "2,50" },
+        { qint64(12), -1, "12" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReferenceRowModel::cellText(c.value, c.decimals), QString::fromUtf8(c.text)) << c.text;
 }
 
 } // namespace
