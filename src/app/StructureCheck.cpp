@@ -152,6 +152,10 @@ void CreateFurtherIndexes(Database& db)
         { "spisanie_point", "by_document", "id_spisanie, id_storage, quantity" },
         { "expence_docum", "by_date", "ddate, status" },
         { "spisanie", "by_date", "wdate, status" },
+        // A dish's yield is read by dish and eater type for every dish of a menu: of the two link
+        // indexes the engine takes the eater type's, which holds every dish, so a large file read
+        // all its yields for each dish.
+        { "output", "by_card", "id_card_recipe, id_type_eating, id" },
     };
     for (const FurtherIndex& index : kIndexes) {
         const QString table = QString::fromLatin1(index.table);
