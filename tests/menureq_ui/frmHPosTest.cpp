@@ -301,4 +301,33 @@ TEST_F(MenuReqWindowTest, ADoubleClickOpensTheCardOfTheCellItActsOn)
     }
 }
 
+TEST_F(MenuReqWindowTest, ATotalChangedInTheCellCardShowsInTheGridOfItsWindow)
+{
+    frmHPos* w = open();
+    ASSERT_TRUE(w);
+    w->viewCombo()->setCurrentIndex(0);
+    w->refill();
+    // Potato for all eaters: 3 kg for the children and 1,5 kg for the staff, spread as 2 to 1.
+    w->gridTable()->setCurrentCell(3, 1);
+    ASSERT_EQ(w->gridTable()->item(3, 1)->text(), u"4,5"_s);
+    const QString caption = w->windowTitle();
+    int cards = 0;
+    whenModal<frmSD1>(
+        [](frmSD1& card) {
+            auto* total = qobject_cast<QLineEdit*>(card.FieldControl(2));
+            ASSERT_TRUE(total);
+            total->selectAll();
+            QTest::keyClicks(total, u"6"_s);
+            card.Ok_Click();
+        },
+        &cards);
+    env.prompt().answer(Prompt::Answer::No, u"Пересчитать данные поля"_s);
+    w->editCell();
+    EXPECT_EQ(cards, 1);
+    EXPECT_DOUBLE_EQ(lineValue(w->workId(), u"kolv"_s, potato, kids).toDouble(), 4);
+    EXPECT_DOUBLE_EQ(lineValue(w->workId(), u"kolv"_s, potato, staff).toDouble(), 2);
+    EXPECT_EQ(w->gridTable()->item(3, 1)->text(), u"6"_s);
+    EXPECT_EQ(w->windowTitle(), caption.endsWith(u'*') ? caption : caption + u"*"_s);
+}
+
 } // namespace
