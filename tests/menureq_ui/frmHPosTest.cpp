@@ -6,6 +6,7 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/ui/WindowOpener.h"
+#include "documents/DocumentOpening.h"
 #include "documents/ui/DocumentWindows.h"
 #include "documents/ui/frmPFSch.h"
 #include "menureq/MenuRequirement.h"
@@ -328,6 +329,44 @@ TEST_F(MenuReqWindowTest, ATotalChangedInTheCellCardShowsInTheGridOfItsWindow)
     EXPECT_DOUBLE_EQ(lineValue(w->workId(), u"kolv"_s, potato, staff).toDouble(), 2);
     EXPECT_EQ(w->gridTable()->item(3, 1)->text(), u"6"_s);
     EXPECT_EQ(w->windowTitle(), caption.endsWith(u'*') ? caption : caption + u"*"_s);
+}
+
+TEST_F(MenuReqWindowTest, AReceiptExecutedBeforeAnApprovedDayClosesTheOpenWindowsBeforeTheRepost)
+{
+    stockEverything();
+    frmHPos* posted = open();
+    ASSERT_TRUE(posted);
+    env.prompt().answer(Prompt::Answer::Yes, u"Выполнить расход?"_s);
+    ASSERT_GT(saveWithExpense(*posted, [](frmPFSch& editor) { editor.OkClick(); }), 0);
+    QApplication::processEvents();
+    // A new copy of the day, unsaved, is open when a receipt of the day before is executed.
+    frmHPos* w = open();
+    ASSERT_TRUE(w);
+    const qint64 work = w->workId();
+    const qint64 late = receipt(D.addDays(-1), false);
+    lot(potato, 1, {}, late);
+    env.prompt().messages.clear();
+    int editors = 0;
+    whenModal<frmPFSch>(
+        [this](frmPFSch& editor) {
+            env.prompt().answer(Prompt::Answer::Yes, u"Выполнить приход?"_s);
+            env.prompt().answer(Prompt::Answer::Yes, u"Изменения этого документа затрагивают"_s);
+            env.prompt().answer(Prompt::Answer::Yes, u"Внимание: документы"_s);
+            // The window asks its own question first; "Отмена" drops its changes.
+            env.prompt().answer(Prompt::Answer::Cancel, u"Были внесены изменения в меню-требование."_s);
+            editor.OkClick();
+        },
+        &editors);
+    DocumentOpening opening;
+    opening.RecordId = late;
+    ASSERT_TRUE(OpenDocumentEditor(env.session(), opener, opening));
+    QApplication::processEvents();
+    EXPECT_EQ(editors, 1);
+    EXPECT_FALSE(env.prompt().pendingAnswers());
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+    EXPECT_EQ(value(u"SELECT count(*) FROM menutr_point1 WHERE IDM1 = ?"_s, { work }).toInt(), 0);
+    EXPECT_EQ(env.prompt().messageTexts(),
+        QStringList { u"Операция перерасчета остатков партий продуктов успешно выполнена."_s });
 }
 
 } // namespace

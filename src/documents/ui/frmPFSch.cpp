@@ -1031,12 +1031,15 @@ void frmPFSch::OkClick()
                 m_opening.DialogResult = true;
             return;
         }
-        // The editor is modal, so no other editor is open while the store is re-posted. A status
-        // that cannot be stored is told and the window stays open. The expense a menu-requirement
-        // window has just posted leaves that day menu out of the re-posting: it was issued from the
-        // current lots a moment ago.
+        // The open menu-requirement windows close before the store is re-posted, each asking its
+        // own questions, since their working copies would stand on the old issue. Editors are
+        // modal: another one open waits under this one for its own handler to end, so editors
+        // stay. A status that cannot be stored is told and the window stays open. The expense a
+        // menu-requirement window has just posted leaves that day menu out of the re-posting: it
+        // was issued from the current lots a moment ago.
         const bool fromMenuReq = kind == WindowState::Expenses && m_session.ExpenseFromMenuReq;
-        if (!ExecuteDocument(m_session, { kind, m_id, answer == Prompt::Answer::Yes, fromMenuReq, {} }))
+        if (!ExecuteDocument(
+                m_session, { kind, m_id, answer == Prompt::Answer::Yes, fromMenuReq, m_session.CloseMenuReqWindows }))
             return;
     }
     if (kind == WindowState::DayMenus && m_id > 0 && m_session.EnterDayMenuRequirement) {
