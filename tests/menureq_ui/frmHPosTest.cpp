@@ -369,4 +369,65 @@ TEST_F(MenuReqWindowTest, AReceiptExecutedBeforeAnApprovedDayClosesTheOpenWindow
         QStringList { u"Операция перерасчета остатков партий продуктов успешно выполнена."_s });
 }
 
+TEST_F(MenuReqWindowTest, TheDayMenusOkOffersTheExpiredWriteOffBeforeItChecksTheEaters)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET VestSkl = -1, AvtSpis = 0"_s));
+    struct Case {
+        const char* name;
+        qint64 eaters;
+        bool opensMenuReq;
+        const char* number;
+    };
+    const Case cases[] = { { "no eaters entered", 0, false, "7" }, { "eaters entered", 10, true, "8" } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lot(potato, 3, D.addDays(-1), receipt(D.addDays(-5), true));
+        const qint64 day = dayMenu(D, c.eaters, 0, QString::fromLatin1(c.number));
+        ASSERT_TRUE(Sql::execute(*db, u"UPDATE day_menu SET idd_tm = 'Основное' WHERE id = ?"_s, { day }));
+        env.prompt().messages.clear();
+        env.prompt().questions.clear();
+        int editors = 0;
+        bool writeOffOverDayMenu = false;
+        QStringList messagesBeforeWriteOff;
+        whenModal<frmPFSch>(
+            [&](frmPFSch& dayEditor) {
+                // The write-off made is shown over the day menu, which is still open.
+                auto* poll = new QTimer(&main);
+                QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+                    auto* writeOff = qobject_cast<frmPFSch*>(QApplication::activeModalWidget());
+                    if (!writeOff || writeOff->windowState() != WindowState::WriteOffs)
+                        return;
+                    poll->stop();
+                    poll->deleteLater();
+                    writeOffOverDayMenu = dayEditor.isVisible();
+                    messagesBeforeWriteOff = env.prompt().messageTexts();
+                    writeOff->close();
+                });
+                poll->start(10);
+                env.prompt().answer(Prompt::Answer::Yes, u"Открыть меню-требование?"_s);
+                env.prompt().answer(Prompt::Answer::Yes, u"вышел срок годности"_s);
+                dayEditor.OkClick();
+                if (dayEditor.isVisible())
+                    dayEditor.close();
+            },
+            &editors);
+        DocumentOpening opening;
+        opening.kind = WindowState::DayMenus;
+        opening.RecordId = day;
+        ASSERT_TRUE(OpenDocumentEditor(env.session(), opener, opening));
+        QApplication::processEvents();
+        EXPECT_EQ(editors, 1);
+        EXPECT_FALSE(env.prompt().pendingAnswers());
+        EXPECT_TRUE(writeOffOverDayMenu);
+        EXPECT_TRUE(messagesBeforeWriteOff.isEmpty());
+        // Offered once, never again on the way to the menu-requirement.
+        const auto offers = std::count_if(env.prompt().questions.cbegin(), env.prompt().questions.cend(),
+            [](const ScriptedPrompt::Shown& q) { return q.text.contains(u"вышел срок годности"_s); });
+        EXPECT_EQ(offers, 1);
+        EXPECT_EQ(env.prompt().messageTexts(),
+            c.opensMenuReq ? QStringList() : QStringList { u"Сначала введите количество питающихся."_s });
+        EXPECT_EQ(area->subWindowList().size(), c.opensMenuReq ? 1 : 0);
+    }
+}
+
 } // namespace

@@ -1112,11 +1112,23 @@ void frmPFSch::dayMenuOk(bool storing)
         finish();
         return;
     }
-    const LookupResult eaters = LookupValue(m_session.db(),
-        u"SELECT sum(q.quantity) AS q FROM day_menu_point d JOIN quantity_eating q ON q.id_day_menu_point = d.id "
-        "WHERE d.id_day_menu = ?"_s,
-        u"q"_s, { dayMenu });
-    if (eaters.number(0) == 0) {
+    // While the day menu is still open, the expired lots are offered for write-off first and a
+    // write-off made is shown for execution over it; then the eaters are checked.
+    const QString failed = u"Не удалось подготовить меню-требование."_s;
+    const bool offered = OfferExpiredWriteOff(m_session, [this](qint64 writeOff) {
+        DocumentOpening opening;
+        opening.kind = WindowState::WriteOffs;
+        opening.RecordId = writeOff;
+        frmPFSch editor(m_session, opening, this);
+        if (editor.loaded())
+            editor.exec();
+    });
+    const std::optional<bool> eaters = offered ? DayMenuHasEaters(*m_session.db(), dayMenu) : std::nullopt;
+    if (!eaters) {
+        prompt.message(failed, Prompt::Icon::Warning);
+        return;
+    }
+    if (!*eaters) {
         prompt.message(u"Сначала введите количество питающихся."_s, Prompt::Icon::Warning);
         return;
     }
