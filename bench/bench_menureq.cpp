@@ -4,6 +4,9 @@
 //    built into a working copy, saved, and expensed from the lots. Goal: under 300 ms.
 //  - BM_MenuReqSheetOpen: the window's opening on such a copy: the stock of its lines, the product
 //    list, the three grids and the total. Goal: under 150 ms.
+//  - BM_MenuReqCellEdit: the total of one product in one dish for all eaters changed in the
+//    cell's card and saved, then the window's recount (product list, grid, panel and total; the
+//    stock stays as the modal card found it). Goal: under 20 ms.
 //  - BM_RepostMonth: a month of daily approved menu-requirements with executed expenses re-posted
 //    from its first day. Goal: under 2 s.
 #include "BenchDatabase.h"
@@ -17,6 +20,9 @@
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/MenuRequirement.h"
 #include "menureq/Repost.h"
+#include "recordcard/CardLoader.h"
+#include "recordcard/FieldEvents.h"
+#include "recordcard/RecordSaveService.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -192,6 +198,57 @@ void BM_MenuReqSheetOpen(benchmark::State& state)
         std::abort();
 }
 BENCHMARK(BM_MenuReqSheetOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_MenuReqCellEdit(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const qint64 menu = addDayMenu(f, kMonth.addDays(37), 100);
+    const auto copy = ComputeMenuRequirement(f.session, menu);
+    if (!copy)
+        std::abort();
+    MenuReqSheet sheet(f.session, menu, copy->workId, copy->expenseId);
+    const auto opened
+        = sheet.readDayMenu() && sheet.refreshStock(0) ? sheet.ShowByProducts(QuantityDisplay::Gross) : std::nullopt;
+    if (!opened)
+        std::abort();
+    // The first quantity of the first dish in the grid of all eaters.
+    int row = 0;
+    while (row < opened->rowCount() && (!opened->isDataRow(row) || opened->text(row, 1).isEmpty()))
+        ++row;
+    if (row == opened->rowCount())
+        std::abort();
+    CardRequest request;
+    request.CurrentWindowState = WindowState::MenuReqLines;
+    request.CurrentMenuTypeStatus = MenuComposition::ByMeals;
+    request.MenuReqLineId = copy->workId;
+    request.MenuReqCellCard = opened->columnDish.value(1);
+    request.MenuReqCellMeal = opened->columnMeal.value(1);
+    request.MenuReqCellProduct = opened->rowProduct.value(row);
+    RecordSaveService saver(f.session);
+    int edit = 0;
+    for (auto _ : state) {
+        CardModel card;
+        if (LoadCard(f.session, request, card) != CardLoadStatus::Loaded)
+            std::abort();
+        ComputeCellShares(f.session, card);
+        // A new total for all eaters, its amount per portion recounted (the question answered yes).
+        FieldEvents::textChanged(card, 2, QString::number(2 + ++edit % 2) + QStringLiteral(",5"));
+        static_cast<void>(FieldEvents::textLeft(f.session, card, 2)); // nothing to refocus here
+        if (!saver.save(card).saved)
+            std::abort();
+        if (!sheet.readDayMenu())
+            std::abort();
+        const auto products = sheet.products(ProductFilter::All);
+        const auto grid = sheet.ShowByProducts(QuantityDisplay::Gross);
+        const auto total = sheet.total(0);
+        if (!products || !grid || !total)
+            std::abort();
+        benchmark::DoNotOptimize(sheet.cellInfo(*grid, row, 1, 0, -1, QStringLiteral("Все довольствующиеся")));
+    }
+    if (!ClearMenuReqWorkingCopy(*f.session.db(), copy->workId))
+        std::abort();
+}
+BENCHMARK(BM_MenuReqCellEdit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 void BM_RepostMonth(benchmark::State& state)
 {

@@ -122,6 +122,9 @@ public:
     // and opens it in its window; set with the window. Unset, a confirmed day menu leads to no
     // menu-requirement.
     std::function<bool(qint64 dayMenu)> EnterDayMenuRequirement;
+    // Closes the open menu-requirement windows before the store is re-posted, each asking its own
+    // questions; false when one stays open. Set with the window; unset, none is open.
+    std::function<bool()> CloseMenuReqWindows;
 
     // The program folder, chosen once at start-up (main() reads it from the environment; a test
     // gives its own). Unset, nothing is written to a log and files are looked up only where shipped.

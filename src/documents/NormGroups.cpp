@@ -131,7 +131,10 @@ NormGroupOutcome ApplyNormGroupRules(Database& db, Prompt& p, const NormGroupInp
                 || (moveAll && !setGroupColumn(db, u"norm"_s, in.typedNorm, working, in.eaterType)))
                 return withStatus(S::Failed);
         } else {
-            // The row keeps the norm it had; the chosen group's rows stay as they are.
+            // The row keeps the norm it had, and the group it joins takes that norm: the rows of one
+            // group never hold two norms.
+            if (!setGroupColumn(db, u"norm"_s, *first.norm, in.group, in.eaterType))
+                return withStatus(S::Failed);
             out.norm = *first.norm;
         }
     }

@@ -11,11 +11,7 @@
 
 #include <QSqlQuery>
 
-namespace {
-
-// While the automatic write-off is on, offers the write-off of the expired lots first. False when
-// the switch cannot be read.
-bool offerWriteOff(Session& session, const std::function<void(qint64 writeOff)>& showWriteOff)
+bool OfferExpiredWriteOff(Session& session, const std::function<void(qint64 writeOff)>& showWriteOff)
 {
     // The switch set turns the automatic write-off off.
     const std::optional<bool> writeOffOff = InfSwitch(session.db(), QStringLiteral("AvtSpis"));
@@ -29,8 +25,6 @@ bool offerWriteOff(Session& session, const std::function<void(qint64 writeOff)>&
     return true;
 }
 
-} // namespace
-
 std::optional<MenuReqCopy> EnterSavedMenuRequirement(
     Session& session, qint64 menuReqId, const std::function<void(qint64 writeOff)>& showWriteOff)
 {
@@ -39,7 +33,7 @@ std::optional<MenuReqCopy> EnterSavedMenuRequirement(
         = LookupValue(session.db(), QStringLiteral("SELECT ID_day_menu FROM menutm WHERE IDM = ? ORDER BY IDTM"),
             QStringLiteral("ID_day_menu"), { menuReqId });
     std::optional<MenuReqCopy> copy;
-    if (!dayMenu.failed() && offerWriteOff(session, showWriteOff))
+    if (!dayMenu.failed() && OfferExpiredWriteOff(session, showWriteOff))
         copy = LoadMenuRequirement(session, static_cast<qint64>(dayMenu.number(0)), menuReqId);
     if (!copy)
         session.prompt->message(failed, Prompt::Icon::Warning);
@@ -52,21 +46,20 @@ std::optional<MenuReqCopy> EnterMenuRequirement(
     Database& db = *session.db();
     Prompt& prompt = *session.prompt;
     const QString failed = QStringLiteral("Не удалось подготовить меню-требование.");
-    if (!offerWriteOff(session, showWriteOff)) {
-        prompt.message(failed, Prompt::Icon::Warning);
-        return std::nullopt;
-    }
-    const LookupResult eaters = LookupValue(&db,
-        QStringLiteral("SELECT sum(q.quantity) AS q FROM day_menu_point d JOIN quantity_eating q "
-                       "ON q.id_day_menu_point = d.id WHERE d.id_day_menu = ?"),
-        QStringLiteral("q"), { dayMenu });
-    if (eaters.failed()) {
-        prompt.message(failed, Prompt::Icon::Warning);
-        return std::nullopt;
-    }
-    if (eaters.number(0) == 0) {
-        prompt.message(QStringLiteral("Сначала введите количество питающихся."), Prompt::Icon::Warning);
-        return std::nullopt;
+    if (status == DayMenuStatus::ToDraft) {
+        if (!OfferExpiredWriteOff(session, showWriteOff)) {
+            prompt.message(failed, Prompt::Icon::Warning);
+            return std::nullopt;
+        }
+        const std::optional<bool> eaters = DayMenuHasEaters(db, dayMenu);
+        if (!eaters) {
+            prompt.message(failed, Prompt::Icon::Warning);
+            return std::nullopt;
+        }
+        if (!*eaters) {
+            prompt.message(QStringLiteral("Сначала введите количество питающихся."), Prompt::Icon::Warning);
+            return std::nullopt;
+        }
     }
     QList<qint64> saved;
     if ((status == DayMenuStatus::ToDraft
@@ -103,6 +96,17 @@ std::optional<MenuReqCopy> EnterMenuRequirement(
     if (!copy)
         prompt.message(failed, Prompt::Icon::Warning);
     return copy;
+}
+
+std::optional<bool> DayMenuHasEaters(Database& db, qint64 dayMenu)
+{
+    const LookupResult eaters = LookupValue(&db,
+        QStringLiteral("SELECT sum(q.quantity) AS q FROM day_menu_point d JOIN quantity_eating q "
+                       "ON q.id_day_menu_point = d.id WHERE d.id_day_menu = ?"),
+        QStringLiteral("q"), { dayMenu });
+    if (eaters.failed())
+        return std::nullopt;
+    return eaters.number(0) != 0;
 }
 
 bool AgreeDayMenuDate(Session& session, qint64 dayMenu)

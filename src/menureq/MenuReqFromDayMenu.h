@@ -7,15 +7,21 @@
 #include <functional>
 
 // What preparing the menu-requirement does to the day menu's status: the journals' commands turn
-// it into a draft; the day menu's own OK has just settled it and leaves it as it is.
+// it into a draft; the day menu's own OK has just settled it and leaves it as it is (and has
+// offered the write-off and checked the eaters itself before its window closed).
 enum class DayMenuStatus { ToDraft, Unchanged };
 
-// Runs the command for `dayMenu`. When the automatic write-off is on and lots have expired, offers
-// their write-off and hands a write-off made to `showWriteOff` (the document editor shows it). A day
-// menu without eaters is refused with its message; otherwise its status is treated as `status` says
-// and a copy is built (no saved menu-requirement, or the person asks for a new one) or loaded (the
-// only one, or the one chosen). The copy to open in the menu-requirement window, or nullopt when
-// the command ended without one (a refusal or failure is told; a cancelled choice says nothing).
+// While the automatic write-off is on and lots have expired, offers their write-off and hands a
+// write-off made to `showWriteOff` (the document editor shows it). False when the switch cannot be
+// read (logged).
+[[nodiscard]] bool OfferExpiredWriteOff(Session& session, const std::function<void(qint64 writeOff)>& showWriteOff);
+
+// Runs the command for `dayMenu`. With ToDraft, first offers the write-off of the expired lots
+// (OfferExpiredWriteOff) and refuses a day menu without eaters with its message, then turns the day
+// menu into a draft. A copy is then built (no saved menu-requirement, or the person asks for a new
+// one) or loaded (the only one, or the one chosen). The copy to open in the menu-requirement
+// window, or nullopt when the command ended without one (a refusal or failure is told; a cancelled
+// choice says nothing).
 [[nodiscard]] std::optional<MenuReqCopy> EnterMenuRequirement(Session& session, qint64 dayMenu,
     const std::function<void(qint64 writeOff)>& showWriteOff, DayMenuStatus status = DayMenuStatus::ToDraft);
 
@@ -24,6 +30,10 @@ enum class DayMenuStatus { ToDraft, Unchanged };
 // or nullopt when it could not be made (told).
 [[nodiscard]] std::optional<MenuReqCopy> EnterSavedMenuRequirement(
     Session& session, qint64 menuReqId, const std::function<void(qint64 writeOff)>& showWriteOff);
+
+// Whether eaters were entered for the day menu (their sum is not 0); nullopt when it cannot be read
+// (logged).
+[[nodiscard]] std::optional<bool> DayMenuHasEaters(Database& db, qint64 dayMenu);
 
 // Before the menu-requirement of a confirmed day menu is prepared: when the expense of its first
 // menu-requirement is dated otherwise than the day menu, asks whether the linked documents take the

@@ -6,6 +6,7 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/ui/WindowOpener.h"
+#include "documents/DocumentOpening.h"
 #include "documents/ui/DocumentWindows.h"
 #include "documents/ui/frmPFSch.h"
 #include "menureq/MenuRequirement.h"
@@ -298,6 +299,134 @@ TEST_F(MenuReqWindowTest, ADoubleClickOpensTheCardOfTheCellItActsOn)
             for (QTimer* t : main.findChildren<QTimer*>())
                 t->deleteLater();
         }
+    }
+}
+
+TEST_F(MenuReqWindowTest, ATotalChangedInTheCellCardShowsInTheGridOfItsWindow)
+{
+    frmHPos* w = open();
+    ASSERT_TRUE(w);
+    w->viewCombo()->setCurrentIndex(0);
+    w->refill();
+    // Potato for all eaters: 3 kg for the children and 1,5 kg for the staff, spread as 2 to 1.
+    w->gridTable()->setCurrentCell(3, 1);
+    ASSERT_EQ(w->gridTable()->item(3, 1)->text(), u"4,5"_s);
+    const QString caption = w->windowTitle();
+    int cards = 0;
+    whenModal<frmSD1>(
+        [](frmSD1& card) {
+            auto* total = qobject_cast<QLineEdit*>(card.FieldControl(2));
+            ASSERT_TRUE(total);
+            total->selectAll();
+            QTest::keyClicks(total, u"6"_s);
+            card.Ok_Click();
+        },
+        &cards);
+    env.prompt().answer(Prompt::Answer::No, u"Пересчитать данные поля"_s);
+    w->editCell();
+    EXPECT_EQ(cards, 1);
+    EXPECT_DOUBLE_EQ(lineValue(w->workId(), u"kolv"_s, potato, kids).toDouble(), 4);
+    EXPECT_DOUBLE_EQ(lineValue(w->workId(), u"kolv"_s, potato, staff).toDouble(), 2);
+    EXPECT_EQ(w->gridTable()->item(3, 1)->text(), u"6"_s);
+    EXPECT_EQ(w->windowTitle(), caption.endsWith(u'*') ? caption : caption + u"*"_s);
+}
+
+TEST_F(MenuReqWindowTest, AReceiptExecutedBeforeAnApprovedDayClosesTheOpenWindowsBeforeTheRepost)
+{
+    stockEverything();
+    frmHPos* posted = open();
+    ASSERT_TRUE(posted);
+    env.prompt().answer(Prompt::Answer::Yes, u"Выполнить расход?"_s);
+    ASSERT_GT(saveWithExpense(*posted, [](frmPFSch& editor) { editor.OkClick(); }), 0);
+    QApplication::processEvents();
+    // A new copy of the day, unsaved, is open when a receipt of the day before is executed.
+    frmHPos* w = open();
+    ASSERT_TRUE(w);
+    const qint64 work = w->workId();
+    const qint64 late = receipt(D.addDays(-1), false);
+    lot(potato, 1, {}, late);
+    env.prompt().messages.clear();
+    int editors = 0;
+    whenModal<frmPFSch>(
+        [this](frmPFSch& editor) {
+            env.prompt().answer(Prompt::Answer::Yes, u"Выполнить приход?"_s);
+            env.prompt().answer(Prompt::Answer::Yes, u"Изменения этого документа затрагивают"_s);
+            env.prompt().answer(Prompt::Answer::Yes, u"Внимание: документы"_s);
+            // The window asks its own question first; "Отмена" drops its changes.
+            env.prompt().answer(Prompt::Answer::Cancel, u"Были внесены изменения в меню-требование."_s);
+            editor.OkClick();
+        },
+        &editors);
+    DocumentOpening opening;
+    opening.RecordId = late;
+    ASSERT_TRUE(OpenDocumentEditor(env.session(), opener, opening));
+    QApplication::processEvents();
+    EXPECT_EQ(editors, 1);
+    EXPECT_FALSE(env.prompt().pendingAnswers());
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+    EXPECT_EQ(value(u"SELECT count(*) FROM menutr_point1 WHERE IDM1 = ?"_s, { work }).toInt(), 0);
+    EXPECT_EQ(env.prompt().messageTexts(),
+        QStringList { u"Операция перерасчета остатков партий продуктов успешно выполнена."_s });
+}
+
+TEST_F(MenuReqWindowTest, TheDayMenusOkOffersTheExpiredWriteOffBeforeItChecksTheEaters)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET VestSkl = -1, AvtSpis = 0"_s));
+    struct Case {
+        const char* name;
+        qint64 eaters;
+        bool opensMenuReq;
+        const char* number;
+    };
+    const Case cases[] = { { "no eaters entered", 0, false, "7" }, { "eaters entered", 10, true, "8" } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lot(potato, 3, D.addDays(-1), receipt(D.addDays(-5), true));
+        const qint64 day = dayMenu(D, c.eaters, 0, QString::fromLatin1(c.number));
+        ASSERT_TRUE(Sql::execute(*db, u"UPDATE day_menu SET idd_tm = 'Основное' WHERE id = ?"_s, { day }));
+        env.prompt().messages.clear();
+        env.prompt().questions.clear();
+        int editors = 0;
+        bool writeOffOverDayMenu = false;
+        QStringList messagesBeforeWriteOff;
+        whenModal<frmPFSch>(
+            [&](frmPFSch& dayEditor) {
+                // The write-off made is shown over the day menu, which is still open.
+                auto* poll = new QTimer(&main);
+                QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+                    auto* writeOff = qobject_cast<frmPFSch*>(QApplication::activeModalWidget());
+                    if (!writeOff || writeOff->windowState() != WindowState::WriteOffs)
+                        return;
+                    poll->stop();
+                    poll->deleteLater();
+                    writeOffOverDayMenu = dayEditor.isVisible();
+                    messagesBeforeWriteOff = env.prompt().messageTexts();
+                    writeOff->close();
+                });
+                poll->start(10);
+                env.prompt().answer(Prompt::Answer::Yes, u"Открыть меню-требование?"_s);
+                env.prompt().answer(Prompt::Answer::Yes, u"вышел срок годности"_s);
+                dayEditor.OkClick();
+                if (dayEditor.isVisible())
+                    dayEditor.close();
+            },
+            &editors);
+        DocumentOpening opening;
+        opening.kind = WindowState::DayMenus;
+        opening.RecordId = day;
+        ASSERT_TRUE(OpenDocumentEditor(env.session(), opener, opening));
+        QApplication::processEvents();
+        EXPECT_EQ(editors, 1);
+        EXPECT_FALSE(env.prompt().pendingAnswers());
+        EXPECT_TRUE(writeOffOverDayMenu);
+        EXPECT_TRUE(messagesBeforeWriteOff.isEmpty());
+        // Offered once, never again on the way to the menu-requirement.
+        const auto offers = std::count_if(env.prompt().questions.cbegin(), env.prompt().questions.cend(),
+            [](const ScriptedPrompt::Shown& q) { return q.text.contains(u"вышел срок годности"_s); });
+        EXPECT_EQ(offers, 1);
+        EXPECT_EQ(env.prompt().messageTexts(),
+            c.opensMenuReq ? QStringList() : QStringList { u"Сначала введите количество питающихся."_s });
+        EXPECT_EQ(area->subWindowList().size(), c.opensMenuReq ? 1 : 0);
     }
 }
 

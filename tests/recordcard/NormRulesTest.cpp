@@ -79,18 +79,36 @@ TEST_F(NormGroupTest, RenamingAGroupWithANewNormChangesItsRowsOfTheTypeOnly)
     EXPECT_EQ(m.fields[RuleSupport::field(m, u"gname"_s)].items.first().text, u"Крупы и злаки"_s);
 }
 
-TEST_F(NormGroupTest, MovingEveryRowWithoutTheNewNormLeavesTheChosenGroupAlone)
+TEST_F(NormGroupTest, AMovedProductWithoutTheNewNormGivesItsNormToTheGroupItJoins)
 {
-    CardModel m = normCard(1, u"60"_s);
-    put(m, u"gname"_s, 1);
-    env.prompt().answer(Prompt::Answer::Yes, u"Изменить группу продуктов у всех?"_s);
-    env.prompt().answer(Prompt::Answer::No, u"Вы изменили норму для группы продуктов \"Овощи\"!"_s);
-    SaveContext ctx = context(m);
-    EXPECT_TRUE(NormGroupRule().checkBeforeWrite(ctx));
-    // Every row of Крупы moves to Овощи keeping its norm; the row of Овощи keeps its own.
-    EXPECT_EQ(groups(1), (QStringList { u"1:Овощи:50"_s, u"2:Овощи:50"_s, u"3:Овощи:300"_s }));
-    EXPECT_EQ(RuleSupport::text(m, u"norm"_s), u"50"_s);
-    EXPECT_DOUBLE_EQ(ctx.columns.value(u"norm"_s).toDouble(), 50);
+    struct Case {
+        const char* name;
+        Prompt::Answer all;
+        QStringList type1;
+    };
+    // Row 1 (Крупы, 50) chosen into Овощи (300); "Нет" to the norm keeps 50, and Овощи takes it.
+    const Case cases[] = {
+        { "every row of the old group moves", Prompt::Answer::Yes,
+            { u"1:Овощи:50"_s, u"2:Овощи:50"_s, u"3:Овощи:50"_s } },
+        // The moved row itself is filed under Овощи when the row is written.
+        { "only the chosen product moves", Prompt::Answer::No, { u"1:Крупы:50"_s, u"2:Крупы:50"_s, u"3:Овощи:50"_s } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(u"UPDATE norms SET gname = 'Крупы', norm = 50 WHERE id IN (1, 2)"_s);
+        exec(u"UPDATE norms SET gname = 'Овощи', norm = 300 WHERE id = 3"_s);
+        CardModel m = normCard(1, u"300"_s);
+        put(m, u"gname"_s, 1);
+        env.prompt().answer(c.all, u"Изменить группу продуктов у всех?"_s);
+        env.prompt().answer(Prompt::Answer::No, u"Вы изменили норму для группы продуктов \"Овощи\"!"_s);
+        SaveContext ctx = context(m);
+        EXPECT_TRUE(NormGroupRule().checkBeforeWrite(ctx));
+        EXPECT_FALSE(env.prompt().pendingAnswers());
+        EXPECT_EQ(groups(1), c.type1);
+        EXPECT_EQ(groups(2), (QStringList { u"4:Крупы:40"_s }));
+        EXPECT_EQ(RuleSupport::text(m, u"norm"_s), u"50"_s);
+        EXPECT_DOUBLE_EQ(ctx.columns.value(u"norm"_s).toDouble(), 50);
+    }
 }
 
 TEST_F(NormGroupTest, MovingOneRowAndCancellingTheNorm)

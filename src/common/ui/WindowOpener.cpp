@@ -148,6 +148,19 @@ void WindowOpener::RefreshWindows(WindowState state)
     }
 }
 
+bool WindowOpener::CloseWindows(WindowState state)
+{
+    const QList<QWidget*> loaded = LoadedWindows(m_area);
+    // A window's questions may close others meanwhile, hence the guards.
+    const QList<QPointer<QWidget>> windows(loaded.cbegin(), loaded.cend());
+    for (const QPointer<QWidget>& window : windows) {
+        const ChildWindow* child = window ? childWindowOf(window) : nullptr;
+        if (child && child->windowState() == state && !window->close())
+            return false;
+    }
+    return true;
+}
+
 void WindowOpener::ShowDishesWindow()
 {
     const QList<QWidget*> windows = LoadedWindows(m_area);

@@ -40,6 +40,9 @@ public:
     void ShowDishesWindow();
     // Makes every open window of the code re-read what it shows.
     void RefreshWindows(WindowState state);
+    // Closes every open window of the code, shown or hidden, each asking its own questions; false,
+    // and the rest left open, when one stays open.
+    bool CloseWindows(WindowState state);
 
 Q_SIGNALS:
     // A new reference window was made (the main window enables its Find items).

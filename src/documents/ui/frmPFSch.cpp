@@ -1031,12 +1031,15 @@ void frmPFSch::OkClick()
                 m_opening.DialogResult = true;
             return;
         }
-        // The editor is modal, so no other editor is open while the store is re-posted. A status
-        // that cannot be stored is told and the window stays open. The expense a menu-requirement
-        // window has just posted leaves that day menu out of the re-posting: it was issued from the
-        // current lots a moment ago.
+        // The open menu-requirement windows close before the store is re-posted, each asking its
+        // own questions, since their working copies would stand on the old issue. Editors are
+        // modal: another one open waits under this one for its own handler to end, so editors
+        // stay. A status that cannot be stored is told and the window stays open. The expense a
+        // menu-requirement window has just posted leaves that day menu out of the re-posting: it
+        // was issued from the current lots a moment ago.
         const bool fromMenuReq = kind == WindowState::Expenses && m_session.ExpenseFromMenuReq;
-        if (!ExecuteDocument(m_session, { kind, m_id, answer == Prompt::Answer::Yes, fromMenuReq, {} }))
+        if (!ExecuteDocument(
+                m_session, { kind, m_id, answer == Prompt::Answer::Yes, fromMenuReq, m_session.CloseMenuReqWindows }))
             return;
     }
     if (kind == WindowState::DayMenus && m_id > 0 && m_session.EnterDayMenuRequirement) {
@@ -1109,11 +1112,23 @@ void frmPFSch::dayMenuOk(bool storing)
         finish();
         return;
     }
-    const LookupResult eaters = LookupValue(m_session.db(),
-        u"SELECT sum(q.quantity) AS q FROM day_menu_point d JOIN quantity_eating q ON q.id_day_menu_point = d.id "
-        "WHERE d.id_day_menu = ?"_s,
-        u"q"_s, { dayMenu });
-    if (eaters.number(0) == 0) {
+    // While the day menu is still open, the expired lots are offered for write-off first and a
+    // write-off made is shown for execution over it; then the eaters are checked.
+    const QString failed = u"Не удалось подготовить меню-требование."_s;
+    const bool offered = OfferExpiredWriteOff(m_session, [this](qint64 writeOff) {
+        DocumentOpening opening;
+        opening.kind = WindowState::WriteOffs;
+        opening.RecordId = writeOff;
+        frmPFSch editor(m_session, opening, this);
+        if (editor.loaded())
+            editor.exec();
+    });
+    const std::optional<bool> eaters = offered ? DayMenuHasEaters(*m_session.db(), dayMenu) : std::nullopt;
+    if (!eaters) {
+        prompt.message(failed, Prompt::Icon::Warning);
+        return;
+    }
+    if (!*eaters) {
         prompt.message(u"Сначала введите количество питающихся."_s, Prompt::Icon::Warning);
         return;
     }

@@ -79,6 +79,7 @@ void RegisterMenuReqWindows(Session& programSession, WindowOpener& opener)
     programSession.EnterDayMenuRequirement = [&programSession, at](qint64 dayMenu) {
         return at && EnterDayMenuRequirement(programSession, *at, dayMenu, DayMenuStatus::Unchanged);
     };
+    programSession.CloseMenuReqWindows = [at] { return !at || at->CloseWindows(WindowState::MenuRequirementWindow); };
     opener.registerWindow(WindowKind::MenuRequirement, [at](Session& session) -> QWidget* {
         if (!session.MenuReqExchange)
             return nullptr;

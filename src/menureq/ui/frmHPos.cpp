@@ -280,7 +280,7 @@ void frmHPos::showEvent(QShowEvent* event)
         // window up follows the load and is skipped.
         connect(area, &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* active) {
             if (active != sub) {
-                m_wasInactive = true;
+                m_wasInactive = m_wasInactive || !m_inCellCard;
             } else if (m_wasInactive) {
                 m_wasInactive = false;
                 Form_Activate();
@@ -502,11 +502,15 @@ void frmHPos::editCell()
     } else {
         return;
     }
+    // The card is modal and changes only this copy's amounts, never the store or its products: the
+    // stock the window holds still stands, and only the list, the grid and the total follow.
+    m_inCellCard = true;
     const CardResult result = openRecordCard(m_session, request, this);
+    m_inCellCard = false;
     if (result.SubstituteDialogState)
         setChanged(true);
     m_focusProduct = request.MenuReqCellProduct;
-    Form_Activate();
+    refill();
 }
 
 void frmHPos::replaceProduct()

@@ -115,6 +115,8 @@ private:
     bool m_activated = false;
     // Another window (or a dialog) was active since this one last was.
     bool m_wasInactive = false;
+    // A cell's card is open over the window (the return from it recomputes no stock).
+    bool m_inCellCard = false;
     // The expense document made from the window, shown once it has closed.
     qint64 m_expenseDocument = 0;
     // The product to select after an edit or a replacement; 0 for none.
