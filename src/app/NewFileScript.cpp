@@ -297,6 +297,7 @@ CREATE INDEX "spisanie_point.by_lot" ON "spisanie_point" (id_storage, id_spisani
 CREATE INDEX "spisanie_point.by_document" ON "spisanie_point" (id_spisanie, id_storage, quantity);
 CREATE INDEX "expence_docum.by_date" ON "expence_docum" (ddate, status);
 CREATE INDEX "spisanie.by_date" ON "spisanie" (wdate, status);
+CREATE INDEX "output.by_card" ON "output" (id_card_recipe, id_type_eating, id);
 CREATE TABLE lot_totals (id INTEGER PRIMARY KEY, issued DOUBLE NOT NULL DEFAULT 0, written_off DOUBLE NOT NULL DEFAULT 0, product INTEGER, store INTEGER, unit INTEGER, quantity FLOAT, opening INTEGER, lot_date TEXT);
 INSERT INTO "INF" VALUES(1,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,0,-1,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,-1,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,1,1,0,0,0,0,-1,0,-1,0,0.0,0,150,NULL,0,0,1,NULL);
 INSERT INTO "STORAGES" VALUES(1,'Склад №1');
