@@ -11,6 +11,7 @@
 #include "reference/ui/frmSprav.h"
 #include "support/ScriptedPrompt.h"
 #include "support/StoreFixture.h"
+#include "support/ui/WidgetLookup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -75,19 +76,7 @@ protected:
         return false;
     }
     // When a modal window of type T is up, hands it to `act` (once).
-    template <typename T> void onModal(std::function<void(T&)> act)
-    {
-        auto* poll = new QTimer(&main);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-            auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
-            if (!window)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            act(*window);
-        });
-        poll->start(10);
-    }
+    template <typename T> void onModal(std::function<void(T&)> act) { ::onModal<T>(&main, std::move(act)); }
     int expenseDocuments() { return f.value(u"SELECT count(*) FROM expence_docum"_s).toInt(); }
 
     StoreFixture f;
