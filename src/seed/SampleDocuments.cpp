@@ -158,7 +158,8 @@ bool addWriteOff(Session& session, Database& db, qint64 receipt, const QDate& to
     double left = 0;
     qint64 lotId = 0;
     for (const LotBalance& lot : *lots) {
-        if (lot.lotId >= first.id(0) && lot.balance > 0 && (lotId == 0 || lot.lotId < lotId)) {
+        // A lot holding less than 0.001 of its unit would give a line of 0.
+        if (lot.lotId >= first.id(0) && LotIssue::notAbove(lot.balance, 3) > 0 && (lotId == 0 || lot.lotId < lotId)) {
             lotId = lot.lotId;
             left = lot.balance;
         }

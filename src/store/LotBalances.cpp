@@ -11,6 +11,7 @@
 #include <QLoggingCategory>
 #include <QSqlQuery>
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -178,11 +179,17 @@ QString lotBase(const LotBalanceOptions& options, QVariantList& params, bool kep
         + QStringLiteral(")");
 }
 
+// Below this a balance is what is left of adding decimal quantities in binary (0.7 + 0.2 + 0.1 issued
+// from 1 leaves 1e-16), far below anything a user can type: it is 0, or a lot emptied to the gram
+// would still count as stock. Written into the SQL form with every digit, so both forms agree.
+constexpr double kLeftover = 1e-9;
+
 // What a lot has left once its sums are known. Sums at or below 0 (lines with negative quantities)
 // subtract nothing. The SQL form of withClause computes the same, in the same order.
 double balanceOf(double quantity, double issued, double writtenOff)
 {
-    return quantity - std::max(issued, 0.0) - std::max(writtenOff, 0.0);
+    const double balance = quantity - std::max(issued, 0.0) - std::max(writtenOff, 0.0);
+    return std::abs(balance) < kLeftover ? 0.0 : balance;
 }
 
 // The lot's own columns, the first seven of a row of lot_balance.
@@ -233,8 +240,9 @@ QString LotBalances::withClause(const LotBalanceOptions& options, QVariantList& 
             sql += QStringLiteral("LEFT JOIN %1 ON %1.id_storage = b.id ").arg(m.cte);
     // As balanceOf.
     sql += QStringLiteral("), lot_balance AS (SELECT id, id_product, IDSS, id_ed_izmer, lot_date, opening, quantity, "
-                          "issued, written_off, quantity - max(issued, 0) - max(written_off, 0) AS ostatok "
-                          "FROM lot_sums) ");
+                          "issued, written_off, CASE WHEN abs(raw) < %1 THEN 0.0 ELSE raw END AS ostatok FROM "
+                          "(SELECT *, quantity - max(issued, 0) - max(written_off, 0) AS raw FROM lot_sums)) ")
+               .arg(QString::number(kLeftover, 'g', 17));
     return sql;
 }
 

@@ -49,14 +49,14 @@ struct LotBalance {
     double quantity = 0; // received
     double issued = 0; // sum of the posted expense lines up to D (may be 0 or below)
     double writtenOff = 0; // sum of the posted write-off lines up to D (may be 0 or below)
-    double balance = 0;
+    double balance = 0; // exactly 0 when within a tiny leftover of binary sums
 };
 
 // The lowest balance of one lot from a date on (see LotBalances::lowestFrom).
 struct LotLowest {
     // The lot counts at the date; when false there is no balance.
     bool counted = false;
-    double balance = 0;
+    double balance = 0; // exactly 0 when within a tiny leftover of binary sums
 };
 
 struct ProductStock {

@@ -63,6 +63,14 @@ TEST_F(StockPrintoutsTest, TheMovementJournalCountsPostedDocumentsInTheProductsU
 
 TEST_F(StockPrintoutsTest, BalancesAtADateArePricedByTheirLots)
 {
+    // A milk lot issued to its end as 0.1 + 0.2 of 0.3, which binary sums overshoot: not printed.
+    const qint64 milkLot = insert(u"storage"_s,
+        { { u"id_product"_s, d.milk }, { u"id_ed_izmer"_s, d.kg }, { u"IDSS"_s, d.store }, { u"quantity"_s, 0.3 },
+            { u"cost"_s, 80 }, { u"status"_s, -1 }, { u"rddate"_s, u"2026-02-01"_s } });
+    const qint64 issue = insert(u"expence_docum"_s, { { u"ddate"_s, u"2026-02-10"_s }, { u"status"_s, -1 } });
+    for (const double quantity : { 0.1, 0.2 })
+        insert(u"expense"_s,
+            { { u"id_storage"_s, milkLot }, { u"quantity"_s, quantity }, { u"id_expence_docum"_s, issue } });
     struct Case {
         QDate date;
         QList<QVariantList> rows; // product, unit, price, balance, sum

@@ -313,7 +313,7 @@ TEST_P(ShippedNewDatabaseTest, ANewUserStartsOnTheStandardData)
     // The sample documents: posted, each total agreeing with its lines (the standard data has no
     // planned prices, so the totals may be 0), no lot below zero.
     Database& created = *env.session().db();
-    for (const char* table : { "day_menu", "MENUTR", "orders", "receipt", "expence_docum", "spisanie" })
+    for (const char* table : { "day_menu", "MENUTR", "orders", "receipt", "expence_docum" })
         EXPECT_EQ(rows(QLatin1String(table), QStringLiteral("status <> 0")), 1) << table;
     EXPECT_EQ(rows(QStringLiteral("supplier")), 2);
     EXPECT_EQ(rows(QStringLiteral("orders"), QStringLiteral("status1 <> 0")), 1);
@@ -345,8 +345,12 @@ TEST_P(ShippedNewDatabaseTest, ANewUserStartsOnTheStandardData)
     const auto lots = LotBalances(created).lots(today);
     ASSERT_TRUE(lots);
     EXPECT_FALSE(lots->isEmpty());
+    // The issue takes every received lot to its end, with sums that are not exact in binary: no lot
+    // keeps that noise as stock, so none is left to write off and no write-off line of 0 is made.
     for (const LotBalance& lot : *lots)
-        EXPECT_GE(lot.balance, -1e-9) << lot.lotId;
+        EXPECT_GE(lot.balance, 0) << lot.lotId;
+    EXPECT_EQ(rows(QStringLiteral("spisanie")), 0);
+    EXPECT_EQ(rows(QStringLiteral("spisanie_point")), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Establishments, ShippedNewDatabaseTest, ::testing::Values(0, 1));

@@ -2,6 +2,7 @@
 #include "store/LotBalances.h"
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "store/LotIssue.h"
 #include "support/TestEnvironment.h"
 
 #include <QMap>
@@ -267,6 +268,60 @@ TEST_F(LotBalancesTest, OrderedByLotDateWhenAsked)
     for (const LotBalance& lot : *lots)
         order.append(lot.lotId);
     EXPECT_EQ(order, (QList<qint64> { openingWithDate, received, inGrams, ofUnweighedUnit, receivedOnDay }));
+}
+
+TEST_F(LotBalancesTest, ALotIssuedToItsLastGramIsNotStockInAnyForm)
+{
+    // Decimal quantities do not add up exactly in binary: 0.7 + 0.2 + 0.1 falls short of 1, and
+    // 0.1 + 0.2 goes past 0.3. Part of the lines lie after D, so every form subtracts something.
+    const qint64 kg = insert(QStringLiteral("INSERT INTO ed_izmer (ename, koef) VALUES ('кг', 1000)"));
+    const qint64 p5 = product(kg);
+    const qint64 posted = receipt(QStringLiteral("2026-03-01"), true);
+    const qint64 one = lot(p5, kg, 1, s1, posted);
+    const qint64 third = lot(p5, kg, 0.3, s1, posted);
+    const qint64 onD
+        = document(QStringLiteral("expence_docum"), QStringLiteral("ddate"), QStringLiteral("2026-03-05"), true);
+    const qint64 afterD
+        = document(QStringLiteral("expence_docum"), QStringLiteral("ddate"), QStringLiteral("2026-03-11"), true);
+    const qint64 writeOff
+        = document(QStringLiteral("spisanie"), QStringLiteral("wdate"), QStringLiteral("2026-03-12"), true);
+    line(QStringLiteral("expense"), QStringLiteral("id_expence_docum"), onD, one, 0.7);
+    line(QStringLiteral("expense"), QStringLiteral("id_expence_docum"), afterD, one, 0.2);
+    line(QStringLiteral("spisanie_point"), QStringLiteral("id_spisanie"), writeOff, one, 0.1);
+    line(QStringLiteral("expense"), QStringLiteral("id_expence_docum"), onD, third, 0.1);
+    line(QStringLiteral("expense"), QStringLiteral("id_expence_docum"), afterD, third, 0.2);
+
+    const QDate end(2030, 1, 1);
+    LotBalanceOptions options = at(end);
+    options.products = { p5 };
+    for (const auto form :
+        { LotBalances::LineSums::PerLot, LotBalances::LineSums::UpToDate, LotBalances::LineSums::TotalLessLater }) {
+        const auto lots = LotBalances(*db).lots(options, form);
+        ASSERT_TRUE(lots);
+        ASSERT_EQ(lots->size(), 2);
+        for (const LotBalance& lot : *lots)
+            EXPECT_EQ(lot.balance, 0) << lot.lotId << " in form " << int(form);
+    }
+    std::vector<double> atEnd;
+    options.date = D;
+    const auto atD = LotBalances(*db).lotsAndLater(options, end, atEnd);
+    ASSERT_TRUE(atD);
+    EXPECT_EQ(atEnd, (std::vector<double> { 0, 0 }));
+
+    const auto stock = LotBalances(*db).products(at(end));
+    ASSERT_TRUE(stock);
+    for (const ProductStock& s : *stock) {
+        if (s.productId == p5) {
+            EXPECT_EQ(s.grams, 0);
+        }
+    }
+
+    // Nothing is left for an issue after the last line.
+    auto issue = LotStock::read(*db, QDate(2026, 3, 12), s1, { p5 });
+    ASSERT_TRUE(issue);
+    ASSERT_EQ(issue->lotsOf(p5).size(), 2);
+    for (const IssueLot& lot : issue->lotsOf(p5))
+        EXPECT_EQ(lot.available, 0) << lot.lotId;
 }
 
 TEST_F(LotBalancesTest, ProductStockInGramsAndInTheProductsUnit)

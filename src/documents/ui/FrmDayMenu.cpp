@@ -51,7 +51,6 @@ FrmDayMenu::FrmDayMenu(Session& session, DocumentOpening& opening, QWidget* pare
 {
     setObjectName(u"FrmDayMenu"_s);
     setWindowTitle(u"Создание меню на день"_s);
-    setFixedSize(7275 / TwipsPerPixel, 5370 / TwipsPerPixel);
     m_opening.DialogResult = false;
     Database& db = *session.db();
 
@@ -150,6 +149,8 @@ FrmDayMenu::FrmDayMenu(Session& session, DocumentOpening& opening, QWidget* pare
     m_grouping->addItem(u"по приемам пищи"_s, 2);
     m_grouping->addItem(u"по категориям блюд"_s, 1);
     m_grouping->setCurrentIndex(0);
+    // The designed size, widened wherever the captions need more room in the font in use.
+    setFixedSize(QSize(7275 / TwipsPerPixel, 5370 / TwipsPerPixel).expandedTo(minimumSizeHint()));
 }
 
 QLineEdit* FrmDayMenu::countBox(int tab, qint64 eaterType) const
