@@ -155,6 +155,35 @@ TEST_F(ReferenceWindowTest, EveryBookOpensWithItsRowCount)
 
 // Captions too long for their column end in an ellipsis with the whole caption as the tool tip, and
 // the last shown column takes the room left, the other columns keeping their shares.
+// Switching between two lists, plain or maximised, the status line counts the one in front.
+TEST_F(ReferenceWindowTest, StatusLineCountsTheWindowInFront)
+{
+    frmSprav* dishes = open(WindowState::Dishes);
+    frmSprav* products = open(WindowState::Products);
+    ASSERT_TRUE(dishes && products);
+    const auto count = [](frmSprav* window) { return window->mainList()->model()->rowCount(); };
+    ASSERT_NE(count(dishes), count(products));
+    for (const bool maximised : { false, true }) {
+        SCOPED_TRACE(maximised);
+        if (maximised)
+            area->activeSubWindow()->showMaximized();
+        for (frmSprav* window : { dishes, products, dishes }) {
+            area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
+            QApplication::processEvents();
+            EXPECT_TRUE(env.prompt().statuses.last().contains(s("Всего строк: %1. ").arg(count(window))))
+                << env.prompt().statuses.last().toStdString();
+        }
+    }
+    // Passing through one window to the next before the first has settled: the late activation of
+    // the one passed neither takes the front back nor writes its count.
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(products->parentWidget()));
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(dishes->parentWidget()));
+    QApplication::processEvents();
+    EXPECT_EQ(area->currentSubWindow()->widget(), dishes);
+    EXPECT_TRUE(env.prompt().statuses.last().contains(s("Всего строк: %1. ").arg(count(dishes))))
+        << env.prompt().statuses.last().toStdString();
+}
+
 TEST_F(ReferenceWindowTest, CaptionsEllipsisAtTheRightAndTheLastColumnTakesTheRest)
 {
     frmSprav* window = open(WindowState::Products);

@@ -26,6 +26,7 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPalette>
@@ -544,7 +545,8 @@ void frmSprav::FillDetailList()
 void frmSprav::showRowStatus(QTreeView* view)
 {
     const int rows = view->model()->rowCount();
-    if (!m_session.prompt || m_statusHeld)
+    // The status line speaks for the window in front; a list filled behind it keeps quiet.
+    if (!m_session.prompt || m_statusHeld || !inFront())
         return;
     // An empty list says so too, rather than leaving another list's count or a blank line behind.
     QString text = QStringLiteral("Строка: %1. Всего строк: %2. ")
@@ -559,7 +561,7 @@ void frmSprav::activate()
 {
     m_activationPending = false;
     updateCommandStates();
-    if (m_session.prompt)
+    if (m_session.prompt && inFront())
         m_session.prompt->status(QString());
     const qint64 keptRow
         = m_list->currentIndex().isValid() ? m_list->currentIndex().data(ReferenceRowModel::KeyRole).toLongLong() : 0;
@@ -596,9 +598,17 @@ void frmSprav::activate()
         }
         if (m_lists->layout().hasDetail())
             FillDetailList();
-        m_list->setFocus();
+        // The status line lets queued work run, so this may be a late activation of a window that
+        // is behind by now: taking the focus would bring it back to the front.
+        if (inFront())
+            m_list->setFocus();
     }
     showRowStatus(m_list);
+}
+
+bool frmSprav::inFront() const
+{
+    return !m_frameWindow || !m_frameWindow->mdiArea() || m_frameWindow->mdiArea()->currentSubWindow() == m_frameWindow;
 }
 
 void frmSprav::requestActivation()
@@ -663,7 +673,8 @@ void frmSprav::resizeEvent(QResizeEvent* event)
         const int row = m_lists->mainModel().rowOfKey(m_session.ReturnRowValue);
         if (row >= 0) {
             selectMainRow(row);
-            m_list->setFocus();
+            if (inFront())
+                m_list->setFocus();
         }
     }
 }

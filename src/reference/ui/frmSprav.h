@@ -100,6 +100,8 @@ private:
     void applyColumnWidths();
     void saveFilterChoice();
     void requestActivation();
+    // Whether this window is the one in front of the window area (always, outside one).
+    bool inFront() const;
     bool mayEditUsers() const;
 
     Session& m_session;
