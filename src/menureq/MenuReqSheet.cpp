@@ -284,8 +284,13 @@ QString MenuReqNumberText(double value)
 }
 
 MenuReqSheet::MenuReqSheet(Session& session, qint64 dayMenuId, qint64 workId, qint64 expenseId)
+    : MenuReqSheet(session, *session.db(), dayMenuId, workId, expenseId)
+{
+}
+
+MenuReqSheet::MenuReqSheet(Session& session, Database& db, qint64 dayMenuId, qint64 workId, qint64 expenseId)
     : m_session(session)
-    , m_db(*session.db())
+    , m_db(db)
     , m_dayMenu(dayMenuId)
     , m_work(workId)
     , m_expense(expenseId)
@@ -675,7 +680,7 @@ std::optional<double> MenuReqSheet::total(qint64 store) const
         const auto pairs = mealDishes(m_db, m_dayMenu, false);
         if (!pairs)
             return std::nullopt;
-        DishCosts costs(m_session);
+        DishCosts costs(m_db, m_session.prompt, m_session.RoundingDigits, m_session.today());
         // Each (meal, dish) of the day menu once, with the eaters of that meal.
         for (const MealDish& pair : *pairs) {
             QString sql = u"SELECT DISTINCT m.output, m.id_type_eating, c.cost FROM menutr_point1 m "

@@ -89,6 +89,8 @@ struct MenuReqCellInfo {
 class MenuReqSheet {
 public:
     MenuReqSheet(Session& session, qint64 dayMenuId, qint64 workId, qint64 expenseId);
+    // The same on a database other than the session's (a new database being filled).
+    MenuReqSheet(Session& session, Database& db, qint64 dayMenuId, qint64 workId, qint64 expenseId);
 
     qint64 dayMenuId() const { return m_dayMenu; }
     qint64 workId() const { return m_work; }

@@ -7,6 +7,7 @@
 #include "documents/DocumentNumbers.h"
 #include "menureq/DocumentExecution.h"
 #include "menureq/MenuReqExpense.h"
+#include "menureq/MenuReqSheet.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/MenuRequirement.h"
 #include "menureq/ReceiptFromOrder.h"
@@ -222,19 +223,22 @@ bool FillSampleDocuments(Session& session, Database& db)
         || !SetDocumentStatus(db, WindowState::Receipts, *receipt, true))
         return false;
 
+    // The menu-requirement costs what its window shows for it, priced now that the receipt is in.
+    MenuReqSheet window(session, db, *menu, copy->workId, copy->expenseId);
+    const auto cost = window.readDayMenu() ? window.total(0) : std::nullopt;
+    if (!cost)
+        return false;
     MenuReqExpenseRequest expense;
     expense.dayMenuId = *menu;
     expense.workId = copy->workId;
     expense.menuReqId = *menuReq;
+    expense.cost = *cost;
     expense.silent = true;
     const auto issued = PerformMenuReqExpense(session, db, expense);
     if (!issued || !SetDocumentStatus(db, WindowState::Expenses, issued->documentId, true))
         return false;
-    // The cost of the day menu and of its menu-requirement is what its expense issued.
+    // The day menu costs what its expense issued, at the prices of the lots taken.
     if (!run(db,
-            QStringLiteral("UPDATE menutr SET STOIM = (SELECT \"SUM\" FROM expence_docum WHERE id = ?) WHERE IDM = ?"),
-            { issued->documentId, *menuReq })
-        || !run(db,
             QStringLiteral(
                 "UPDATE day_menu SET \"SUM\" = (SELECT \"SUM\" FROM expence_docum WHERE id = ?) WHERE id = ?"),
             { issued->documentId, *menu })
