@@ -1,9 +1,9 @@
 #include "common/WordDocument.h"
 
+#include "common/PendingFile.h"
+
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 #include <functional>
 #include <memory>
 #include <pugixml.hpp>
@@ -243,21 +243,16 @@ std::optional<Package> Read(const QString& path, QString* error)
 
 bool Write(const Package& package, const QString& path, QString* error)
 {
-    QString temporaryPath;
-    {
-        QTemporaryFile temporary(QFileInfo(path).absolutePath() + QStringLiteral("/.~XXXXXX.docx"));
-        if (!temporary.open()) {
-            *error = temporary.errorString();
-            return false;
-        }
-        temporaryPath = temporary.fileName();
+    PendingFile pending(path, QStringLiteral(".docx"));
+    if (!pending.taken()) {
+        *error = pending.error();
+        return false;
     }
     int code = 0;
     std::unique_ptr<zip_t, ZipCloser> zip(
-        zip_open(QFile::encodeName(temporaryPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+        zip_open(QFile::encodeName(pending.path()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
     if (!zip) {
         *error = zipReason(code);
-        QFile::remove(temporaryPath);
         return false;
     }
     for (const auto& [name, data] : package.parts) {
@@ -267,20 +262,17 @@ bool Write(const Package& package, const QString& path, QString* error)
             if (source)
                 zip_source_free(source);
             *error = QString::fromUtf8(zip_strerror(zip.get()));
-            QFile::remove(temporaryPath);
             return false;
         }
     }
     if (zip_close(zip.get()) != 0) {
         *error = QString::fromUtf8(zip_strerror(zip.get()));
-        QFile::remove(temporaryPath);
         return false;
     }
     static_cast<void>(zip.release()); // closed: nothing left to discard
     QFile::remove(path);
-    if (!QFile::rename(temporaryPath, path)) {
-        *error = QStringLiteral("cannot rename the written document to ") + path;
-        QFile::remove(temporaryPath);
+    if (!pending.place()) {
+        *error = pending.error();
         return false;
     }
     return true;

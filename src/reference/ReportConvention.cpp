@@ -1,6 +1,7 @@
 #include "reference/ReportConvention.h"
 
 #include "common/NameHelpers.h"
+#include "common/PendingFile.h"
 #include "common/ProgramFolder.h"
 #include "common/Prompt.h"
 #include "common/Settings.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 using namespace Qt::StringLiterals;
 
@@ -126,24 +126,16 @@ namespace {
 // holds either the whole workbook or nothing.
 bool saveWhole(const sheets::Workbook& book, const QString& path)
 {
-    QString temporaryPath;
-    {
-        // Only a free name is taken here; the writer creates the file itself with the usual permissions.
-        QTemporaryFile temporary(QFileInfo(path).absolutePath() + u"/.~XXXXXX.xlsx"_s);
-        if (!temporary.open()) {
-            qWarning().noquote() << "Cannot write in" << QFileInfo(path).absolutePath() << temporary.errorString();
-            return false;
-        }
-        temporaryPath = temporary.fileName();
-    }
-    QString error;
-    if (!sheets::writeXlsx(book, temporaryPath, &error)) {
-        QFile::remove(temporaryPath);
+    PendingFile pending(path, u".xlsx"_s);
+    if (!pending.taken()) {
+        qWarning().noquote() << "Cannot write in" << QFileInfo(path).absolutePath() << pending.error();
         return false;
     }
-    if (!QFile::rename(temporaryPath, path)) {
+    QString error;
+    if (!sheets::writeXlsx(book, pending.path(), &error))
+        return false;
+    if (!pending.place()) {
         qWarning().noquote() << "Cannot place the saved workbook as" << path;
-        QFile::remove(temporaryPath);
         return false;
     }
     return true;
