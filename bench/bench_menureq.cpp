@@ -10,6 +10,8 @@
 //  - BM_RepostMonth: a month of daily approved menu-requirements with executed expenses re-posted
 //    from its first day. Goal: under 2 s.
 #include "BenchDatabase.h"
+#include "BenchPlanMenu.h"
+#include "BenchStore.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
@@ -24,7 +26,6 @@
 #include "recordcard/FieldEvents.h"
 #include "recordcard/RecordSaveService.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <random>
@@ -38,16 +39,11 @@ constexpr int kDishes = 40;
 constexpr int kTypes = 5;
 const QDate kMonth = kFirstDay.addDays(kDays - 60);
 
-int lotCount()
-{
-    const int fromEnvironment = qEnvironmentVariableIntValue("EDOKRON_BENCH_LOTS");
-    return fromEnvironment > 0 ? fromEnvironment : 100000;
-}
-
-struct Fixture {
-    QTemporaryDir dir;
-    Session session;
-    SilentPrompt yes { Prompt::Answer::Yes };
+struct Fixture : BenchSession {
+    Fixture()
+        : BenchSession(QStringLiteral("menureq.db"), kMonth)
+    {
+    }
     qint64 menuType = 0;
     QList<qint64> types, dishes;
 };
@@ -76,33 +72,17 @@ void generate(Fixture& f)
     Database& db = *f.session.db();
     std::mt19937 random(20261213);
     auto uniform = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
-    const int lots = lotCount();
+    const int lots = BenchLotCount();
     TransactionGuard tx(db);
     BenchRun(db, QStringLiteral("INSERT INTO STORAGES (name) VALUES ('Склад')"));
-    const qint64 kg = BenchInsert(db, QStringLiteral("INSERT INTO ed_izmer (ename, koef) VALUES ('кг', 1000)"));
-    for (int p = 0; p < kProducts; ++p)
-        BenchRun(db, QStringLiteral("INSERT INTO products (pname, id_ed_izmer, rule_okr) VALUES (?, ?, 4)"),
-            { QStringLiteral("Продукт %1").arg(p), kg });
-    f.menuType = BenchInsert(db, QStringLiteral("INSERT INTO type_menu (tname, status) VALUES ('Меню', 2)"));
+    const qint64 kg = BenchProducts(db, kProducts, [] { return 4; });
+    BenchPlanMenuShape shape;
+    shape.eaterTypes = kTypes;
+    const BenchPlanMenu menuType = BenchMenuType(db, shape);
+    f.menuType = menuType.menu;
+    f.types = menuType.eaterTypes;
     BenchRun(db, QStringLiteral("INSERT INTO eating (ename) VALUES ('Обед')"));
-    for (int t = 0; t < kTypes; ++t)
-        f.types << BenchInsert(db,
-            QStringLiteral("INSERT INTO type_eating (ename, shname, status, id_type_menu) VALUES (?, ?, -1, ?)"),
-            { QStringLiteral("Тип %1").arg(t), QStringLiteral("Т%1").arg(t), f.menuType });
-    for (int d = 0; d < kDishes; ++d) {
-        const qint64 dish = BenchInsert(
-            db, QStringLiteral("INSERT INTO card_recipes (cname) VALUES (?)"), { QStringLiteral("Блюдо %1").arg(d) });
-        f.dishes << dish;
-        for (int i = 0; i < 8; ++i)
-            BenchRun(db,
-                QStringLiteral("INSERT INTO recipes (id_card_recipes, id_product, brutto, netto, isCard, isVariant, "
-                               "isComment) VALUES (?, ?, ?, ?, 0, 0, 0)"),
-                { dish, uniform(1, kProducts), uniform(5, 60), uniform(5, 50) });
-        for (const qint64 type : std::as_const(f.types))
-            BenchRun(db,
-                QStringLiteral("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?, ?, 200)"),
-                { dish, type });
-    }
+    f.dishes = BenchDishes(db, kDishes, kProducts, f.types, random);
     QList<qint64> receipts;
     for (int r = 0; r < lots / 10; ++r)
         receipts << BenchInsert(db, QStringLiteral("INSERT INTO receipt (rdate, status) VALUES (?, -1)"),
@@ -138,9 +118,6 @@ Fixture& fixture()
 {
     static Fixture* f = [] {
         auto* made = new Fixture;
-        made->session.CurrentDatabase = CreateBenchDatabase(made->dir.filePath(QStringLiteral("menureq.db")));
-        made->session.prompt = &made->yes;
-        made->session.clock = [] { return kMonth; };
         generate(*made);
         return made;
     }();

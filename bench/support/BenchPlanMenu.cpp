@@ -6,7 +6,9 @@ BenchPlanMenu BenchMenuType(Database& db, const BenchPlanMenuShape& shape)
 {
     BenchPlanMenu menu;
     menu.menu = BenchInsert(db,
-        QStringLiteral("INSERT INTO type_menu (tname, status, %1) VALUES (?, 2, -1)").arg(shape.menuSwitch),
+        shape.menuSwitch.isEmpty()
+            ? QStringLiteral("INSERT INTO type_menu (tname, status) VALUES (?, 2)")
+            : QStringLiteral("INSERT INTO type_menu (tname, status, %1) VALUES (?, 2, -1)").arg(shape.menuSwitch),
         { QStringLiteral("Основная") });
     for (int i = 0; i < shape.eaterTypes; ++i)
         menu.eaterTypes.append(BenchInsert(db,

@@ -9,7 +9,8 @@
 class Database;
 
 struct BenchPlanMenuShape {
-    // The extra column of the type_menu row (kind 2, by meals) and its value -1, e.g. "allDays".
+    // The extra column of the type_menu row (kind 2, by meals) and its value -1, e.g. "allDays"; none
+    // when empty.
     QString menuSwitch;
     int eaterTypes = 5;
     int meals = 5;

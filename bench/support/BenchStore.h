@@ -1,0 +1,37 @@
+// The generated store of the menu-requirement and ordering benchmarks: a session on its own database
+// file, products in kilograms, and dishes of products drawn at random with a portion for every type
+// of eaters. The lots are each benchmark's own.
+#pragma once
+
+#include "common/Prompt.h"
+#include "common/Session.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+#include <random>
+
+class Database;
+
+// A session on a new database `name` in a folder of its own, every question answered yes, the
+// clock standing at `today`.
+struct BenchSession {
+    BenchSession(const QString& name, const QDate& today);
+
+    QTemporaryDir dir;
+    Session session;
+    SilentPrompt yes { Prompt::Answer::Yes };
+};
+
+// The lots of a generated store: EDOKRON_BENCH_LOTS, 100,000 unless it says otherwise.
+int BenchLotCount();
+
+// `count` products "Продукт N" in kilograms, the rounding rule of each from `rule`, asked in turn;
+// the id of the unit.
+qint64 BenchProducts(Database& db, int count, const std::function<int()>& rule);
+
+// `count` dishes "Блюдо N" of 8 products each drawn from the first `products` (5 to 60 g gross and 5
+// to 50 g net per 100 g), with a portion of 200 g for every type of eaters.
+QList<qint64> BenchDishes(Database& db, int count, int products, const QList<qint64>& eaterTypes, std::mt19937& random);
