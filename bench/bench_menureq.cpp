@@ -116,12 +116,7 @@ void generate(Fixture& f)
 
 Fixture& fixture()
 {
-    static Fixture* f = [] {
-        auto* made = new Fixture;
-        generate(*made);
-        return made;
-    }();
-    return *f;
+    return BenchFixture<Fixture>(generate);
 }
 
 void BM_MenuReqBuildSaveExpense(benchmark::State& state)

@@ -25,6 +25,18 @@ struct BenchSession {
     SilentPrompt yes { Prompt::Answer::Yes };
 };
 
+// The fixture of type T, made and filled by `generate` on first use and kept for the whole run: its
+// folder goes with the run's temporary folder.
+template <typename T> T& BenchFixture(void (*generate)(T&))
+{
+    static T* fixture = [generate] {
+        auto* made = new T;
+        generate(*made);
+        return made;
+    }();
+    return *fixture;
+}
+
 // The lots of a generated store: EDOKRON_BENCH_LOTS, 100,000 unless it says otherwise.
 int BenchLotCount();
 
