@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -23,6 +25,19 @@ bool lessKey(const QVariant& a, const QVariant& b)
     if (a.typeId() == QMetaType::Double || b.typeId() == QMetaType::Double || a.typeId() == QMetaType::Int)
         return a.toDouble() < b.toDouble();
     return a.toString() < b.toString();
+}
+
+// The significant digits of the shortest decimal that reads back as `number` (99 when it is not finite).
+int shortestDigits(double number)
+{
+    if (!std::isfinite(number))
+        return 99;
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::scientific);
+    int digits = 0;
+    for (const char* c = buffer; c != written.ptr && *c != 'e'; ++c)
+        digits += *c >= '0' && *c <= '9' ? 1 : 0;
+    return digits;
 }
 
 Qt::Alignment alignmentOf(ColumnAlign align)
@@ -75,11 +90,14 @@ QString ReferenceRowModel::cellText(const QVariant& value, int fixedDecimals)
     case QMetaType::Double:
     case QMetaType::Float: {
         static const QLocale locale = plainLocale();
+        const double number = value.toDouble();
         if (fixedDecimals >= 0)
-            return locale.toString(value.toDouble(), 'f', fixedDecimals);
-        // Fifteen significant digits: a stored sum of decimals shows 65,7, not 65,69999999999999.
-        return locale.toString(
-            QString::number(value.toDouble(), 'g', 15).toDouble(), 'f', QLocale::FloatingPointShortest);
+            return locale.toString(number, 'f', fixedDecimals);
+        // Fifteen significant digits: a stored sum of decimals shows 65,7, not 65,69999999999999. A
+        // number whose shortest form has no more digits is already that (lists show thousands of them).
+        if (shortestDigits(number) <= 15)
+            return locale.toString(number, 'f', QLocale::FloatingPointShortest);
+        return locale.toString(QString::number(number, 'g', 15).toDouble(), 'f', QLocale::FloatingPointShortest);
     }
     case QMetaType::Int:
     case QMetaType::LongLong:
@@ -92,11 +110,15 @@ QString ReferenceRowModel::cellText(const QVariant& value, int fixedDecimals)
         break;
     }
     QString text = value.toString();
-    static const QRegularExpression isoDate(QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2})( \d{2}:\d{2}(:\d{2})?)?$)"));
-    const auto m = isoDate.match(text);
-    if (m.hasMatch())
-        return m.captured(3) + QLatin1Char('.') + m.captured(2) + QLatin1Char('.') + m.captured(1) + m.captured(4);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    // Only a text with a dash after four characters can be a stored date: names skip the pattern.
+    if (text.size() >= 10 && text.at(4) == QLatin1Char('-')) {
+        static const QRegularExpression isoDate(QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2})( \d{2}:\d{2}(:\d{2})?)?$)"));
+        const auto m = isoDate.match(text);
+        if (m.hasMatch())
+            return m.captured(3) + QLatin1Char('.') + m.captured(2) + QLatin1Char('.') + m.captured(1) + m.captured(4);
+    }
+    if (text.contains(QLatin1Char('\r')))
+        text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     return text;
 }
 
