@@ -20,11 +20,10 @@ QLocale plainLocale()
     return l;
 }
 
-bool lessKey(const QVariant& a, const QVariant& b)
+// A sort key that can be compared as a number (see sortBy).
+bool isNumberKey(int type)
 {
-    if (a.typeId() == QMetaType::Double || b.typeId() == QMetaType::Double || a.typeId() == QMetaType::Int)
-        return a.toDouble() < b.toDouble();
-    return a.toString() < b.toString();
+    return type == QMetaType::Double || type == QMetaType::Int;
 }
 
 // The significant digits of the shortest decimal that reads back as `number` (99 when it is not finite).
@@ -149,18 +148,42 @@ void ReferenceRowModel::sortBy(int column, bool descending)
     if (column < 0 || column >= m_columns.size())
         return;
     const ListSort::KeyKind kind = m_columns[column].sortKind;
-    QList<std::pair<QVariant, int>> keys;
-    keys.reserve(m_rows.size());
-    for (int i = 0; i < m_rows.size(); ++i)
-        keys.append({ ListSort::key(m_rows[i].cells.value(column), kind), i });
-    std::stable_sort(keys.begin(), keys.end(), [descending](const auto& a, const auto& b) {
-        return descending ? lessKey(b.first, a.first) : lessKey(a.first, b.first);
-    });
+    QList<QVariant> values;
+    values.reserve(m_rows.size());
+    bool anyNumber = false;
+    for (const Row& r : std::as_const(m_rows)) {
+        values.append(ListSort::key(r.cells.value(column), kind));
+        anyNumber = anyNumber || isNumberKey(values.last().typeId());
+    }
+    // Each key is made the number and the text it is compared by once, not at every comparison.
+    struct SortKey {
+        int type;
+        double number;
+        QString text;
+        int row;
+    };
+    std::vector<SortKey> keys;
+    keys.reserve(static_cast<size_t>(values.size()));
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& v = values[i];
+        const int type = v.typeId();
+        // A number's text is never compared: against anything a number is compared as a number.
+        keys.push_back(
+            { type, anyNumber ? v.toDouble() : 0.0, type == QMetaType::Double ? QString() : v.toString(), i });
+    }
+    // Two keys compare as numbers when either is a number or the left one a whole number, else as texts.
+    const auto less = [](const SortKey& a, const SortKey& b) {
+        if (a.type == QMetaType::Double || b.type == QMetaType::Double || a.type == QMetaType::Int)
+            return a.number < b.number;
+        return a.text < b.text;
+    };
+    std::stable_sort(keys.begin(), keys.end(),
+        [&](const SortKey& a, const SortKey& b) { return descending ? less(b, a) : less(a, b); });
     beginResetModel();
     QList<Row> sorted;
     sorted.reserve(m_rows.size());
-    for (const auto& k : keys)
-        sorted.append(std::move(m_rows[k.second]));
+    for (const SortKey& k : keys)
+        sorted.append(std::move(m_rows[k.row]));
     m_rows = std::move(sorted);
     endResetModel();
 }

@@ -156,8 +156,13 @@ QString lotBase(const LotBalanceOptions& options, QVariantList& params, bool kep
                                      "total_written_off FROM lot_totals b WHERE b.lot_date <= ?")
                           .arg(LotTotals::lotColumns(QStringLiteral("b")));
         params << Sql::dateValue(options.date);
-        if (options.existingStoresOnly)
+        if (options.existingStoresOnly && options.store) {
+            // One look at the stores for the whole read, not one per lot.
+            sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM storages WHERE IDSS = ?)");
+            params << *options.store;
+        } else if (options.existingStoresOnly) {
             sql += QStringLiteral(" AND b.store IN (SELECT IDSS FROM storages)");
+        }
         if (!options.products.isEmpty()) {
             // The table keeps no index by product: the lots of a few products are found through the
             // lots' own index and then by id, instead of a scan of every lot.
@@ -247,12 +252,13 @@ std::optional<QHash<qint64, HeldSums>> heldNotCountedByLot(
     return held;
 }
 
+const HeldSums noneHeld;
+
 // The held sums of a lot; zeros when nothing of it is held.
 const HeldSums* heldOf(const QHash<qint64, HeldSums>& held, qint64 lotId)
 {
-    static const HeldSums none;
     const auto it = held.constFind(lotId);
-    return it == held.cend() ? &none : &*it;
+    return it == held.cend() ? &noneHeld : &*it;
 }
 
 } // namespace
@@ -441,13 +447,16 @@ std::optional<QList<UnitStock>> LotBalances::unitStock(const LotBalanceOptions& 
         if (!held)
             return std::nullopt;
         QVariantList params;
+        // The lot's id is read only when some lot has lines to take back.
+        const bool anyHeld = !held->isEmpty();
         const QString sql = QStringLiteral("WITH ") + lotBase(options, params, true)
-            + QStringLiteral(" SELECT id, id_product, id_ed_izmer, quantity, total_issued, total_written_off FROM "
-                             "lot_base ORDER BY id");
+            + QStringLiteral(" SELECT id_product, id_ed_izmer, quantity, total_issued, total_written_off%1 FROM "
+                             "lot_base ORDER BY id")
+                  .arg(anyHeld ? QStringLiteral(", id") : QString());
         if (!Sql::forEachRawRow(m_db, sql, params, [&](const Sql::RowReader& row) {
-                const HeldSums* h = heldOf(*held, row.int64(0));
-                sums[{ row.int64(1), row.int64(2) }]
-                    += balanceOf(row.real(3), row.real(4) - h->issued, row.real(5) - h->writtenOff);
+                const HeldSums* h = anyHeld ? heldOf(*held, row.int64(5)) : &noneHeld;
+                sums[{ row.int64(0), row.int64(1) }]
+                    += balanceOf(row.real(2), row.real(3) - h->issued, row.real(4) - h->writtenOff);
             }))
             return std::nullopt;
     } else {

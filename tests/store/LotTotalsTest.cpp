@@ -349,6 +349,7 @@ TEST(LotTotalsTest, EveryFormEqualsThePlainRuleAfterRandomWrites)
             break;
         case 2:
             o.store = w.pick(1, 3);
+            o.existingStoresOnly = round >= 5;
             o.excludedExpenseDocument = w.any(QStringLiteral("expence_docum"));
             break;
         case 3:
