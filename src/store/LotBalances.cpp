@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcLots, "edokron.lots")
@@ -261,6 +262,65 @@ const HeldSums* heldOf(const QHash<qint64, HeldSums>& held, qint64 lotId)
     return it == held.cend() ? &noneHeld : &*it;
 }
 
+// Sums by product and unit, added to once per lot: a product is found by its id in a table (ids are
+// small whole numbers), anything else by hashing, and the few units of a product along a chain.
+class UnitSums {
+public:
+    double& of(qint64 product, qint64 unit)
+    {
+        int* link = slotOf(product);
+        while (*link >= 0) {
+            Entry& e = m_entries[static_cast<size_t>(*link)];
+            if (e.stock.unitId == unit)
+                return e.stock.balance;
+            link = &e.next;
+        }
+        *link = static_cast<int>(m_entries.size());
+        // The link may point into the entries, which the new entry may move: it is set first.
+        m_entries.push_back({ { product, unit, 0.0 }, -1 });
+        return m_entries.back().stock.balance;
+    }
+
+    // By product and unit.
+    QList<UnitStock> sorted() const
+    {
+        QList<UnitStock> result;
+        result.reserve(static_cast<qsizetype>(m_entries.size()));
+        for (const Entry& e : m_entries)
+            result.append(e.stock);
+        std::sort(result.begin(), result.end(), [](const UnitStock& a, const UnitStock& b) {
+            return std::tie(a.productId, a.unitId) < std::tie(b.productId, b.unitId);
+        });
+        return result;
+    }
+
+private:
+    static constexpr qint64 kTableIds = 1 << 20;
+
+    struct Entry {
+        UnitStock stock;
+        int next; // the next unit of the product, -1 at the end
+    };
+
+    int* slotOf(qint64 product)
+    {
+        if (product < 0 || product >= kTableIds) {
+            auto it = m_otherSlots.find(product);
+            if (it == m_otherSlots.end())
+                it = m_otherSlots.insert(product, -1);
+            return &it.value();
+        }
+        const auto at = static_cast<size_t>(product);
+        if (at >= m_slots.size())
+            m_slots.resize(at + 1, -1);
+        return &m_slots[at];
+    }
+
+    std::vector<int> m_slots;
+    QHash<qint64, int> m_otherSlots;
+    std::vector<Entry> m_entries;
+};
+
 } // namespace
 
 QString LotBalances::withClause(const LotBalanceOptions& options, QVariantList& params)
@@ -439,7 +499,7 @@ std::optional<QList<UnitStock>> LotBalances::unitStock(const LotBalanceOptions& 
 {
     if (!hasDate(options))
         return std::nullopt;
-    QHash<std::pair<qint64, qint64>, double> sums; // by product and unit
+    UnitSums sums;
     if (form == LineSums::TotalLessLater) {
         // The stock of a whole store is read often and is the largest read: each lot is added as it
         // comes, with only the columns the sum needs.
@@ -455,7 +515,7 @@ std::optional<QList<UnitStock>> LotBalances::unitStock(const LotBalanceOptions& 
                   .arg(anyHeld ? QStringLiteral(", id") : QString());
         if (!Sql::forEachRawRow(m_db, sql, params, [&](const Sql::RowReader& row) {
                 const HeldSums* h = anyHeld ? heldOf(*held, row.int64(5)) : &noneHeld;
-                sums[{ row.int64(0), row.int64(1) }]
+                sums.of(row.int64(0), row.int64(1))
                     += balanceOf(row.real(2), row.real(3) - h->issued, row.real(4) - h->writtenOff);
             }))
             return std::nullopt;
@@ -466,15 +526,9 @@ std::optional<QList<UnitStock>> LotBalances::unitStock(const LotBalanceOptions& 
         if (!lots)
             return std::nullopt;
         for (const LotBalance& lot : *lots)
-            sums[{ lot.productId, lot.unitId }] += lot.balance;
+            sums.of(lot.productId, lot.unitId) += lot.balance;
     }
-    QList<std::pair<qint64, qint64>> keys = sums.keys();
-    std::sort(keys.begin(), keys.end());
-    QList<UnitStock> result;
-    result.reserve(keys.size());
-    for (const auto& [product, unit] : std::as_const(keys))
-        result.append({ product, unit, sums.value({ product, unit }) });
-    return result;
+    return sums.sorted();
 }
 
 std::optional<QList<ProductStock>> LotBalances::products(
