@@ -141,11 +141,14 @@ bool RowReader::isNull(int column) const
     return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
 }
 
+// Each value is taken with one call into the statement, which checks the statement and its
+// connection each time, and then read from the value: in loops over many rows this halves the calls.
 qint64 RowReader::int64(int column) const
 {
-    switch (sqlite3_column_type(m_statement, column)) {
+    sqlite3_value* v = sqlite3_column_value(m_statement, column);
+    switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-        return sqlite3_column_int64(m_statement, column);
+        return sqlite3_value_int64(v);
     case SQLITE_NULL:
         return 0;
     default:
@@ -155,11 +158,12 @@ qint64 RowReader::int64(int column) const
 
 double RowReader::real(int column) const
 {
-    switch (sqlite3_column_type(m_statement, column)) {
+    sqlite3_value* v = sqlite3_column_value(m_statement, column);
+    switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-        return static_cast<double>(sqlite3_column_int64(m_statement, column));
+        return static_cast<double>(sqlite3_value_int64(v));
     case SQLITE_FLOAT:
-        return sqlite3_column_double(m_statement, column);
+        return sqlite3_value_double(v);
     case SQLITE_NULL:
         return 0;
     default:

@@ -103,8 +103,7 @@ bool ReferenceList::refresh()
 
 bool ReferenceList::fillStock(QList<Row>& rows)
 {
-    // The balance of each product and unit in the store: the lots are read through the running
-    // totals in one pass and summed here, which is several times cheaper than grouping them in SQL.
+    // The balance of each product and unit in the store, summed as the lots are read.
     Database& db = *m_session.db();
     if (!filter.from.isValid())
         return true;
@@ -112,37 +111,32 @@ bool ReferenceList::fillStock(QList<Row>& rows)
     options.date = filter.from;
     options.store = *filter.key;
     options.existingStoresOnly = true;
-    const auto lots = LotBalances(db).lots(options);
-    if (!lots)
-        return false;
-    QHash<std::pair<qint64, qint64>, double> balances; // by product and unit
-    for (const LotBalance& lot : *lots)
-        balances[{ lot.productId, lot.unitId }] += lot.balance;
-    QList<std::pair<qint64, qint64>> keys = balances.keys();
-    std::sort(keys.begin(), keys.end());
-    QHash<qint64, QVariant> products, units;
-    const auto names = [](QHash<qint64, QVariant>& into) {
-        return [&into](const Sql::RowReader& row) { into.insert(row.int64(0), row.value(1)); };
-    };
-    if (!Sql::forEachRawRow(db, QStringLiteral("SELECT id, pname FROM products"), {}, names(products))
-        || !Sql::forEachRawRow(db, QStringLiteral("SELECT id, ename FROM ed_izmer"), {}, names(units)))
+    const auto stock = LotBalances(db).unitStock(options);
+    if (!stock)
         return false;
     const QList<ColumnSpec>& columns = m_layout.main.columns;
     const auto cell = [&columns](int column, const QVariant& value) {
         return ReferenceRowModel::cellText(value, columns.value(column).fixedDecimals);
     };
-    for (const auto& [product, unit] : keys) {
-        const double balance = balances.value({ product, unit });
+    QHash<qint64, QVariant> products;
+    QHash<qint64, QString> units; // a few units name thousands of rows: each is made text once
+    if (!Sql::forEachRawRow(db, QStringLiteral("SELECT id, pname FROM products"), {},
+            [&](const Sql::RowReader& row) { products.insert(row.int64(0), row.value(1)); })
+        || !Sql::forEachRawRow(db, QStringLiteral("SELECT id, ename FROM ed_izmer"), {},
+            [&](const Sql::RowReader& row) { units.insert(row.int64(0), cell(1, row.value(1))); }))
+        return false;
+    rows.reserve(stock->size());
+    for (const UnitStock& s : *stock) {
         // A product or unit that is gone has no row, as in the stock reports.
-        const auto name = products.constFind(product);
-        const auto unitName = units.constFind(unit);
+        const auto name = products.constFind(s.productId);
+        const auto unitName = units.constFind(s.unitId);
         if (name == products.constEnd() || unitName == units.constEnd())
             continue;
         Row r;
-        r.cells = { cell(0, *name), cell(1, *unitName), cell(2, Rounding::roundEven(balance, 3)), cell(3, unit),
-            cell(4, product) };
-        r.key = product;
-        r.secondKey = unit;
+        r.cells = { cell(0, *name), *unitName, cell(2, Rounding::roundEven(s.balance, 3)), cell(3, s.unitId),
+            cell(4, s.productId) };
+        r.key = s.productId;
+        r.secondKey = s.unitId;
         rows.append(std::move(r));
     }
     return true;

@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -18,11 +20,23 @@ QLocale plainLocale()
     return l;
 }
 
-bool lessKey(const QVariant& a, const QVariant& b)
+// A sort key that can be compared as a number (see sortBy).
+bool isNumberKey(int type)
 {
-    if (a.typeId() == QMetaType::Double || b.typeId() == QMetaType::Double || a.typeId() == QMetaType::Int)
-        return a.toDouble() < b.toDouble();
-    return a.toString() < b.toString();
+    return type == QMetaType::Double || type == QMetaType::Int;
+}
+
+// The significant digits of the shortest decimal that reads back as `number` (99 when it is not finite).
+int shortestDigits(double number)
+{
+    if (!std::isfinite(number))
+        return 99;
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::scientific);
+    int digits = 0;
+    for (const char* c = buffer; c != written.ptr && *c != 'e'; ++c)
+        digits += *c >= '0' && *c <= '9' ? 1 : 0;
+    return digits;
 }
 
 Qt::Alignment alignmentOf(ColumnAlign align)
@@ -75,11 +89,14 @@ QString ReferenceRowModel::cellText(const QVariant& value, int fixedDecimals)
     case QMetaType::Double:
     case QMetaType::Float: {
         static const QLocale locale = plainLocale();
+        const double number = value.toDouble();
         if (fixedDecimals >= 0)
-            return locale.toString(value.toDouble(), 'f', fixedDecimals);
-        // Fifteen significant digits: a stored sum of decimals shows 65,7, not 65,69999999999999.
-        return locale.toString(
-            QString::number(value.toDouble(), 'g', 15).toDouble(), 'f', QLocale::FloatingPointShortest);
+            return locale.toString(number, 'f', fixedDecimals);
+        // Fifteen significant digits: a stored sum of decimals shows 65,7, not 65,69999999999999. A
+        // number whose shortest form has no more digits is already that (lists show thousands of them).
+        if (shortestDigits(number) <= 15)
+            return locale.toString(number, 'f', QLocale::FloatingPointShortest);
+        return locale.toString(QString::number(number, 'g', 15).toDouble(), 'f', QLocale::FloatingPointShortest);
     }
     case QMetaType::Int:
     case QMetaType::LongLong:
@@ -92,11 +109,15 @@ QString ReferenceRowModel::cellText(const QVariant& value, int fixedDecimals)
         break;
     }
     QString text = value.toString();
-    static const QRegularExpression isoDate(QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2})( \d{2}:\d{2}(:\d{2})?)?$)"));
-    const auto m = isoDate.match(text);
-    if (m.hasMatch())
-        return m.captured(3) + QLatin1Char('.') + m.captured(2) + QLatin1Char('.') + m.captured(1) + m.captured(4);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    // Only a text with a dash after four characters can be a stored date: names skip the pattern.
+    if (text.size() >= 10 && text.at(4) == QLatin1Char('-')) {
+        static const QRegularExpression isoDate(QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2})( \d{2}:\d{2}(:\d{2})?)?$)"));
+        const auto m = isoDate.match(text);
+        if (m.hasMatch())
+            return m.captured(3) + QLatin1Char('.') + m.captured(2) + QLatin1Char('.') + m.captured(1) + m.captured(4);
+    }
+    if (text.contains(QLatin1Char('\r')))
+        text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     return text;
 }
 
@@ -127,18 +148,42 @@ void ReferenceRowModel::sortBy(int column, bool descending)
     if (column < 0 || column >= m_columns.size())
         return;
     const ListSort::KeyKind kind = m_columns[column].sortKind;
-    QList<std::pair<QVariant, int>> keys;
-    keys.reserve(m_rows.size());
-    for (int i = 0; i < m_rows.size(); ++i)
-        keys.append({ ListSort::key(m_rows[i].cells.value(column), kind), i });
-    std::stable_sort(keys.begin(), keys.end(), [descending](const auto& a, const auto& b) {
-        return descending ? lessKey(b.first, a.first) : lessKey(a.first, b.first);
-    });
+    QList<QVariant> values;
+    values.reserve(m_rows.size());
+    bool anyNumber = false;
+    for (const Row& r : std::as_const(m_rows)) {
+        values.append(ListSort::key(r.cells.value(column), kind));
+        anyNumber = anyNumber || isNumberKey(values.last().typeId());
+    }
+    // Each key is made the number and the text it is compared by once, not at every comparison.
+    struct SortKey {
+        int type;
+        double number;
+        QString text;
+        int row;
+    };
+    std::vector<SortKey> keys;
+    keys.reserve(static_cast<size_t>(values.size()));
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& v = values[i];
+        const int type = v.typeId();
+        // A number's text is never compared: against anything a number is compared as a number.
+        keys.push_back(
+            { type, anyNumber ? v.toDouble() : 0.0, type == QMetaType::Double ? QString() : v.toString(), i });
+    }
+    // Two keys compare as numbers when either is a number or the left one a whole number, else as texts.
+    const auto less = [](const SortKey& a, const SortKey& b) {
+        if (a.type == QMetaType::Double || b.type == QMetaType::Double || a.type == QMetaType::Int)
+            return a.number < b.number;
+        return a.text < b.text;
+    };
+    std::stable_sort(keys.begin(), keys.end(),
+        [&](const SortKey& a, const SortKey& b) { return descending ? less(b, a) : less(a, b); });
     beginResetModel();
     QList<Row> sorted;
     sorted.reserve(m_rows.size());
-    for (const auto& k : keys)
-        sorted.append(std::move(m_rows[k.second]));
+    for (const SortKey& k : keys)
+        sorted.append(std::move(m_rows[k.row]));
     m_rows = std::move(sorted);
     endResetModel();
 }

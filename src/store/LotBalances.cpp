@@ -8,11 +8,13 @@
 #include "store/LotRule.h"
 #include "store/LotTotals.h"
 
+#include <QHash>
 #include <QLoggingCategory>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcLots, "edokron.lots")
@@ -124,7 +126,10 @@ QString lotFilters(const LotBalanceOptions& options, const QString& store, const
 {
     QString sql;
     if (options.store) {
-        sql += QStringLiteral(" AND %1 = ?").arg(store);
+        // A store holds many lots and a product a few: the unary plus keeps the engine from reaching the
+        // lots of a product through every lot of its store.
+        const bool byProduct = options.product || !options.products.isEmpty();
+        sql += (byProduct ? QStringLiteral(" AND +%1 = ?") : QStringLiteral(" AND %1 = ?")).arg(store);
         params << *options.store;
     }
     if (options.product) {
@@ -152,8 +157,13 @@ QString lotBase(const LotBalanceOptions& options, QVariantList& params, bool kep
                                      "total_written_off FROM lot_totals b WHERE b.lot_date <= ?")
                           .arg(LotTotals::lotColumns(QStringLiteral("b")));
         params << Sql::dateValue(options.date);
-        if (options.existingStoresOnly)
+        if (options.existingStoresOnly && options.store) {
+            // One look at the stores for the whole read, not one per lot.
+            sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM storages WHERE IDSS = ?)");
+            params << *options.store;
+        } else if (options.existingStoresOnly) {
             sql += QStringLiteral(" AND b.store IN (SELECT IDSS FROM storages)");
+        }
         if (!options.products.isEmpty()) {
             // The table keeps no index by product: the lots of a few products are found through the
             // lots' own index and then by id, instead of a scan of every lot.
@@ -205,6 +215,111 @@ LotBalance lotColumns(const Sql::RowReader& row)
     lot.quantity = row.real(6);
     return lot;
 }
+
+// What the running totals of one lot hold and do not count at D, and of that what does not count
+// at a later day either.
+struct HeldSums {
+    double issued = 0;
+    double writtenOff = 0;
+    double issuedLater = 0;
+    double writtenOffLater = 0;
+};
+
+// The lines held in the running totals and not counted at D (see heldNotCounted), summed per lot in
+// the order the engine gives them. With `later`, also those not counted at that day. nullopt when a
+// query fails (logged).
+std::optional<QHash<qint64, HeldSums>> heldNotCountedByLot(
+    Database& db, const LotBalanceOptions& options, const std::optional<QDate>& later)
+{
+    const QString nextDay = Sql::dateValue(options.date.addDays(1));
+    const std::optional<QString> laterNextDay
+        = later ? std::optional<QString>(Sql::dateValue(later->addDays(1))) : std::nullopt;
+    QHash<qint64, HeldSums> held;
+    for (const Movement& m : movements(options)) {
+        const bool issue = m.total == QLatin1String("issued");
+        QVariantList params;
+        // Only whole-number lot ids can name a lot, as in the join of the SQL form.
+        const QString sql = QStringLiteral("SELECT * FROM (%1) WHERE typeof(id_storage) = 'integer'")
+                                .arg(heldNotCounted(m, nextDay, params, laterNextDay));
+        if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
+                HeldSums& h = held[row.int64(0)];
+                const double quantity = row.real(1);
+                (issue ? h.issued : h.writtenOff) += quantity;
+                if (laterNextDay && row.int64(2) != 0)
+                    (issue ? h.issuedLater : h.writtenOffLater) += quantity;
+            }))
+            return std::nullopt;
+    }
+    return held;
+}
+
+const HeldSums noneHeld;
+
+// The held sums of a lot; zeros when nothing of it is held.
+const HeldSums* heldOf(const QHash<qint64, HeldSums>& held, qint64 lotId)
+{
+    const auto it = held.constFind(lotId);
+    return it == held.cend() ? &noneHeld : &*it;
+}
+
+// Sums by product and unit, added to once per lot: a product is found by its id in a table (ids are
+// small whole numbers), anything else by hashing, and the few units of a product along a chain.
+class UnitSums {
+public:
+    double& of(qint64 product, qint64 unit)
+    {
+        int* link = slotOf(product);
+        while (*link >= 0) {
+            Entry& e = m_entries[static_cast<size_t>(*link)];
+            if (e.stock.unitId == unit)
+                return e.stock.balance;
+            link = &e.next;
+        }
+        *link = static_cast<int>(m_entries.size());
+        // The link may point into the entries, which the new entry may move: it is set first.
+        m_entries.push_back({ { product, unit, 0.0 }, -1 });
+        return m_entries.back().stock.balance;
+    }
+
+    // By product and unit.
+    QList<UnitStock> sorted() const
+    {
+        QList<UnitStock> result;
+        result.reserve(static_cast<qsizetype>(m_entries.size()));
+        for (const Entry& e : m_entries)
+            result.append(e.stock);
+        std::sort(result.begin(), result.end(), [](const UnitStock& a, const UnitStock& b) {
+            return std::tie(a.productId, a.unitId) < std::tie(b.productId, b.unitId);
+        });
+        return result;
+    }
+
+private:
+    static constexpr qint64 kTableIds = 1 << 20;
+
+    struct Entry {
+        UnitStock stock;
+        int next; // the next unit of the product, -1 at the end
+    };
+
+    int* slotOf(qint64 product)
+    {
+        if (product < 0 || product >= kTableIds) {
+            auto it = m_otherSlots.find(product);
+            if (it == m_otherSlots.end())
+                it = m_otherSlots.insert(product, -1);
+            return &it.value();
+        }
+        const auto at = static_cast<size_t>(product);
+        if (at >= m_slots.size())
+            m_slots.resize(at + 1, -1);
+        return &m_slots[at];
+    }
+
+    std::vector<int> m_slots;
+    QHash<qint64, int> m_otherSlots;
+    std::vector<Entry> m_entries;
+};
 
 } // namespace
 
@@ -320,71 +435,38 @@ std::optional<QList<LotBalance>> LotBalances::lotsAndLater(
 }
 
 // The same balances as withClause's TotalLessLater form, with the later lines subtracted here:
-// SQLite would look up both later sums of every lot one by one, while here they come from one
-// ordered scan of the running totals and one pass over the few later lines. With `later`, the balances
+// SQLite would look up both later sums of every lot one by one, while here they come from one pass
+// over the few later lines and one ordered scan of the running totals. With `later`, the balances
 // at that day come from the same pass.
 std::optional<QList<LotBalance>> LotBalances::lotsLessLater(
     const LotBalanceOptions& options, const std::optional<QDate>& later, std::vector<double>* atLater) const
 {
+    const auto held = heldNotCountedByLot(m_db, options, later);
+    if (!held)
+        return std::nullopt;
     QVariantList params;
     const QString sql = QStringLiteral("WITH ") + lotBase(options, params, true)
         + QStringLiteral(" SELECT id, id_product, IDSS, id_ed_izmer, lot_date, opening, quantity, total_issued, "
                          "total_written_off FROM lot_base ORDER BY id");
     QList<LotBalance> result;
     std::vector<std::string> days;
+    std::vector<double> balancesLater;
     if (!Sql::forEachRawRow(m_db, sql, params, [&](const Sql::RowReader& row) {
             LotBalance lot = lotColumns(row);
-            lot.issued = row.real(7);
-            lot.writtenOff = row.real(8);
+            const HeldSums* h = heldOf(*held, lot.lotId);
+            lot.issued = row.real(7) - h->issued;
+            lot.writtenOff = row.real(8) - h->writtenOff;
+            lot.balance = balanceOf(lot.quantity, lot.issued, lot.writtenOff);
+            if (later)
+                balancesLater.push_back(
+                    balanceOf(lot.quantity, row.real(7) - h->issuedLater, row.real(8) - h->writtenOffLater));
             result.append(lot);
             if (options.orderByLotDate)
                 days.push_back(row.utf8(4));
         }))
         return std::nullopt;
-
-    const QString nextDay = Sql::dateValue(options.date.addDays(1));
-    const std::optional<QString> laterNextDay
-        = later ? std::optional<QString>(Sql::dateValue(later->addDays(1))) : std::nullopt;
-    const auto count = static_cast<size_t>(result.size());
-    // Per lot: the lines held and not counted at D, and those of them not counted at the later day.
-    std::vector<double> held(count), heldLater(count);
-    std::vector<double> issuedLater(later ? count : 0), writtenOffLater(later ? count : 0);
-    for (const Movement& m : movements(options)) {
-        std::fill(held.begin(), held.end(), 0.0);
-        std::fill(heldLater.begin(), heldLater.end(), 0.0);
-        QVariantList laterParams;
-        // Only whole-number lot ids can name a lot, as in the join of the SQL form.
-        const QString laterSql = QStringLiteral("SELECT * FROM (%1) WHERE typeof(id_storage) = 'integer'")
-                                     .arg(heldNotCounted(m, nextDay, laterParams, laterNextDay));
-        if (!Sql::forEachRawRow(m_db, laterSql, laterParams, [&](const Sql::RowReader& row) {
-                // Lots are in id order: a lot is found by halving.
-                const qint64 id = row.int64(0);
-                const auto it = std::lower_bound(result.cbegin(), result.cend(), id,
-                    [](const LotBalance& lot, qint64 key) { return lot.lotId < key; });
-                if (it == result.cend() || it->lotId != id)
-                    return;
-                const auto i = static_cast<size_t>(it - result.cbegin());
-                held[i] += row.real(1);
-                if (laterNextDay && row.int64(2) != 0)
-                    heldLater[i] += row.real(1);
-            }))
-            return std::nullopt;
-        const bool issue = m.total == QLatin1String("issued");
-        for (size_t i = 0; i < count; ++i) {
-            LotBalance& lot = result[static_cast<qsizetype>(i)];
-            double& total = issue ? lot.issued : lot.writtenOff;
-            if (later)
-                (issue ? issuedLater : writtenOffLater)[i] = total - heldLater[i];
-            total -= held[i];
-        }
-    }
-    for (LotBalance& lot : result)
-        lot.balance = balanceOf(lot.quantity, lot.issued, lot.writtenOff);
-    if (atLater) {
-        atLater->resize(count);
-        for (size_t i = 0; i < count; ++i)
-            (*atLater)[i] = balanceOf(result[static_cast<qsizetype>(i)].quantity, issuedLater[i], writtenOffLater[i]);
-    }
+    if (atLater)
+        *atLater = std::move(balancesLater);
     if (!options.orderByLotDate)
         return result;
     // By lot day as text, as ORDER BY lot_date, id would; the lots are already in id order.
@@ -404,6 +486,49 @@ std::optional<QList<LotBalance>> LotBalances::lotsLessLater(
             atLater->push_back(byId[static_cast<size_t>(i)]);
     }
     return sorted;
+}
+
+std::optional<QList<UnitStock>> LotBalances::unitStock(const LotBalanceOptions& options) const
+{
+    if (!hasDate(options))
+        return std::nullopt;
+    return unitStock(options, chooseLineSums(options));
+}
+
+std::optional<QList<UnitStock>> LotBalances::unitStock(const LotBalanceOptions& options, LineSums form) const
+{
+    if (!hasDate(options))
+        return std::nullopt;
+    UnitSums sums;
+    if (form == LineSums::TotalLessLater) {
+        // The stock of a whole store is read often and is the largest read: each lot is added as it
+        // comes, with only the columns the sum needs.
+        const auto held = heldNotCountedByLot(m_db, options, std::nullopt);
+        if (!held)
+            return std::nullopt;
+        QVariantList params;
+        // The lot's id is read only when some lot has lines to take back.
+        const bool anyHeld = !held->isEmpty();
+        const QString sql = QStringLiteral("WITH ") + lotBase(options, params, true)
+            + QStringLiteral(" SELECT id_product, id_ed_izmer, quantity, total_issued, total_written_off%1 FROM "
+                             "lot_base ORDER BY id")
+                  .arg(anyHeld ? QStringLiteral(", id") : QString());
+        if (!Sql::forEachRawRow(m_db, sql, params, [&](const Sql::RowReader& row) {
+                const HeldSums* h = anyHeld ? heldOf(*held, row.int64(5)) : &noneHeld;
+                sums.of(row.int64(0), row.int64(1))
+                    += balanceOf(row.real(2), row.real(3) - h->issued, row.real(4) - h->writtenOff);
+            }))
+            return std::nullopt;
+    } else {
+        LotBalanceOptions byId = options;
+        byId.orderByLotDate = false;
+        const auto lots = this->lots(byId, form);
+        if (!lots)
+            return std::nullopt;
+        for (const LotBalance& lot : *lots)
+            sums.of(lot.productId, lot.unitId) += lot.balance;
+    }
+    return sums.sorted();
 }
 
 std::optional<QList<ProductStock>> LotBalances::products(

@@ -59,6 +59,14 @@ struct LotLowest {
     double balance = 0; // exactly 0 when within a tiny leftover of binary sums
 };
 
+// The counted lots of one product in one unit (the lots' own unit).
+struct UnitStock {
+    qint64 productId = 0;
+    qint64 unitId = 0;
+    // The lots' balances added in the order of their ids.
+    double balance = 0;
+};
+
 struct ProductStock {
     qint64 productId = 0;
     // Sum over the product's counted lots of balance times the grams of the lot's unit.
@@ -103,6 +111,13 @@ public:
     // into the product's unit.
     [[nodiscard]] std::optional<QList<ProductStock>> products(
         const LotBalanceOptions& options, std::optional<int> gramDigits = std::nullopt) const;
+
+    // The balances of the counted lots summed per product and unit, ordered by product and unit: the
+    // sums a caller adding up lots() in id order gets, read without a row kept per lot. Ignores
+    // orderByLotDate. nullopt as for lots().
+    [[nodiscard]] std::optional<QList<UnitStock>> unitStock(const LotBalanceOptions& options) const;
+    // The same, read in the given form.
+    [[nodiscard]] std::optional<QList<UnitStock>> unitStock(const LotBalanceOptions& options, LineSums form) const;
 
     // The lowest balance of lot `lotId` at `options.date` and at every later day on which a posted
     // line of the lot is dated: what a new issue at that date may take without driving a later day

@@ -198,6 +198,14 @@ TEST(ReferenceCellTextTest, NumbersReadWithoutBinaryNoise)
         { 1e-7, -1, "0,0000001" },
         { 2.5, 2, "2,50" },
         { qint64(12), -1, "12" },
+        { 0.1 + 0.7, -1, "0,8" }, // 0.7999999999999999: more than fifteen digits
+        { 123456.789012345, -1, "123456,789012345" }, // exactly fifteen
+        { -8.766, -1, "-8,766" },
+        { 1e22, -1, "10000000000000000000000" },
+        { QStringLiteral("2026-03-05"), -1, "05.03.2026" },
+        { QStringLiteral("2026-03-05 18:30"), -1, "05.03.2026 18:30" },
+        { QStringLiteral("2026-3-5"), -1, "2026-3-5" },
+        { QStringLiteral("Лук\r\nрепчатый"), -1, "Лук репчатый" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReferenceRowModel::cellText(c.value, c.decimals), QString::fromUtf8(c.text)) << c.text;

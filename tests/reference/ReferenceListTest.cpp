@@ -339,6 +339,44 @@ TEST_F(ReferenceListTest, HeaderClicksSortAndReverse)
     EXPECT_FALSE(open(WindowState::Norms, data.kids)->headerClicked(0));
 }
 
+// Texts sort without letter case and with "ё" as "е", numbers by their value, dates by day; equal keys
+// keep their order both ways.
+TEST(ReferenceSortTest, EachKindOfColumnSortsByItsKey)
+{
+    struct Case {
+        ListSort::KeyKind kind;
+        QStringList cells;
+        bool descending;
+        QList<qint64> order; // the rows' keys, 1 for the first cell
+    };
+    const Case cases[] = {
+        { ListSort::Text, { s("ёж"), s("Еда"), s("яма"), s("еда") }, false, { 2, 4, 1, 3 } },
+        { ListSort::Text, { s("ёж"), s("Еда"), s("яма"), s("еда") }, true, { 3, 1, 2, 4 } },
+        { ListSort::Number, { s("10"), s("9,5"), s(""), s("-1"), s("9.5") }, false, { 4, 3, 2, 5, 1 } },
+        { ListSort::Number, { s("10"), s("9,5"), s(""), s("-1"), s("9.5") }, true, { 1, 2, 5, 3, 4 } },
+        { ListSort::Date, { s("02.01.2026"), s("31.12.2025"), s("01.02.2026") }, false, { 2, 1, 3 } },
+    };
+    for (const Case& c : cases) {
+        ColumnSpec spec;
+        spec.sortKind = c.kind;
+        ReferenceRowModel model;
+        model.setColumns({ spec });
+        QList<ReferenceRowModel::Row> rows;
+        for (qsizetype i = 0; i < c.cells.size(); ++i) {
+            ReferenceRowModel::Row r;
+            r.cells = { c.cells[i] };
+            r.key = i + 1;
+            rows << r;
+        }
+        model.setRows(rows);
+        model.sortBy(0, c.descending);
+        QList<qint64> order;
+        for (int r = 0; r < model.rowCount(); ++r)
+            order << model.row(r).key;
+        EXPECT_EQ(order, c.order) << c.cells.join(u' ').toStdString() << (c.descending ? " descending" : "");
+    }
+}
+
 TEST_F(ReferenceListTest, DetailListsOfProductsOutputsAndRecipeLines)
 {
     auto vitamins = open(WindowState::VitaminContents, data.vegetables);

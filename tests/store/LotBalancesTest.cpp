@@ -7,6 +7,7 @@
 
 #include <QMap>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -346,6 +347,42 @@ TEST_F(LotBalancesTest, ProductStockInGramsAndInTheProductsUnit)
         if (s.productId == p2) {
             EXPECT_EQ(s.ownUnit, 270);
         }
+    }
+}
+
+// The stock of a store per product and unit, with lines after the date to take back and without;
+// product ids of any size are summed.
+TEST_F(LotBalancesTest, StockPerProductAndUnitOfAStore)
+{
+    const qint64 kg = LookupValue(
+        db, QStringLiteral("SELECT id_ed_izmer FROM storage WHERE id = ?"), QStringLiteral("id_ed_izmer"), { received })
+                          .id();
+    const qint64 g = LookupValue(
+        db, QStringLiteral("SELECT id_ed_izmer FROM storage WHERE id = ?"), QStringLiteral("id_ed_izmer"), { inGrams })
+                         .id();
+    const qint64 far = qint64(1) << 40;
+    const qint64 posted = receipt(QStringLiteral("2026-03-01"), true);
+    lot(far, g, 7, s1, posted);
+    lot(far, kg, 2.5, s1, posted);
+    lot(far, kg, 0.5, s1, posted);
+    using Sums = QList<std::tuple<qint64, qint64, double>>;
+    const std::pair<QDate, Sums> cases[] = {
+        { D,
+            { { p1, kg, 6 + 14.5 }, { p1, g, 500 }, { p2, g, 300.5 }, { p4, g, 100 }, { far, kg, 3 }, { far, g, 7 } } },
+        { QDate(2030, 1, 1),
+            { { p1, kg, -1 + 14.5 + 1 }, { p1, g, 500 }, { p2, g, 400.5 }, { p4, g, 100 }, { far, kg, 3 },
+                { far, g, 7 } } },
+    };
+    for (const auto& [date, expected] : cases) {
+        LotBalanceOptions options = at(date);
+        options.store = s1;
+        options.existingStoresOnly = true;
+        const auto stock = LotBalances(*db).unitStock(options);
+        ASSERT_TRUE(stock);
+        Sums got;
+        for (const UnitStock& unitStock : *stock)
+            got << std::tuple(unitStock.productId, unitStock.unitId, unitStock.balance);
+        EXPECT_EQ(got, expected) << date.toString(Qt::ISODate).toStdString();
     }
 }
 

@@ -349,6 +349,7 @@ TEST(LotTotalsTest, EveryFormEqualsThePlainRuleAfterRandomWrites)
             break;
         case 2:
             o.store = w.pick(1, 3);
+            o.existingStoresOnly = round >= 5;
             o.excludedExpenseDocument = w.any(QStringLiteral("expence_docum"));
             break;
         case 3:
@@ -383,6 +384,22 @@ TEST(LotTotalsTest, EveryFormEqualsThePlainRuleAfterRandomWrites)
                 EXPECT_EQ(std::tie(a.lotId, a.productId, a.store, a.unitId, a.lotDate, a.opening),
                     std::tie(b.lotId, b.productId, b.store, b.unitId, b.lotDate, b.opening));
                 EXPECT_DOUBLE_EQ(a.quantity, b.quantity);
+            }
+            // The stock per product and unit is the listed lots' balances added in id order, to the bit.
+            LotBalanceOptions byId = o;
+            byId.orderByLotDate = false;
+            const auto lotsById = LotBalances(db).lots(byId, form);
+            const auto stock = LotBalances(db).unitStock(o, form);
+            ASSERT_TRUE(lotsById && stock);
+            QMap<std::pair<qint64, qint64>, double> added;
+            for (const LotBalance& lot : *lotsById)
+                added[{ lot.productId, lot.unitId }] += lot.balance;
+            ASSERT_EQ(stock->size(), added.size());
+            auto expectedStock = added.cbegin();
+            for (const UnitStock& unitStock : *stock) {
+                EXPECT_EQ(std::tie(unitStock.productId, unitStock.unitId, unitStock.balance),
+                    std::tie(expectedStock.key().first, expectedStock.key().second, expectedStock.value()));
+                ++expectedStock;
             }
         }
         // Two days in one read give what each day gives alone.
