@@ -46,22 +46,20 @@ bool sheetNeedsQuotes(const QString& name)
     return false;
 }
 
-QString refA1(const FormulaRef& ref, bool withSheet)
+void appendRef(QByteArray& text, const FormulaRef& ref, bool withSheet)
 {
-    QString text;
     if (withSheet && !ref.sheet.isEmpty()) {
         if (sheetNeedsQuotes(ref.sheet))
-            text += u'\'' + QString(ref.sheet).replace(u"'"_s, u"''"_s) + u"'!"_s;
+            text += '\'' + QString(ref.sheet).replace(u"'"_s, u"''"_s).toUtf8() + "'!";
         else
-            text += ref.sheet + u'!';
+            text += ref.sheet.toUtf8() + '!';
     }
     if (ref.columnAbsolute)
-        text += u'$';
-    text += columnLetters(ref.column);
+        text += '$';
+    appendColumnLetters(text, ref.column);
     if (ref.rowAbsolute)
-        text += u'$';
-    text += QString::number(ref.row);
-    return text;
+        text += '$';
+    appendNumber(text, ref.row);
 }
 
 class Lexer {
@@ -367,34 +365,47 @@ std::optional<Formula> Formula::parse(
 
 QString Formula::english() const
 {
-    QString text = u"="_s;
+    return QString::fromUtf8(englishUtf8());
+}
+
+QByteArray Formula::englishUtf8() const
+{
+    // Built as bytes: a saved form writes thousands of long sums, and the file wants UTF-8 anyway.
+    QByteArray text;
+    text.reserve(static_cast<qsizetype>(m_tokens.size()) * 6 + 1);
+    text += '=';
     for (const FormulaToken& token : m_tokens) {
         switch (token.kind) {
         case FormulaToken::Kind::Number:
-            text += QString::number(token.number, 'g', 15);
+            text += QString::number(token.number, 'g', 15).toLatin1();
             break;
         case FormulaToken::Kind::String:
-            text += u'"' + QString(token.text).replace(u"\""_s, u"\"\""_s) + u'"';
+            text += '"' + QString(token.text).replace(u"\""_s, u"\"\""_s).toUtf8() + '"';
             break;
         case FormulaToken::Kind::Operator:
         case FormulaToken::Kind::Error:
         case FormulaToken::Kind::Function:
-            text += token.text;
+            if (token.text.size() == 1 && token.text.front().unicode() < 128)
+                text += static_cast<char>(token.text.front().unicode());
+            else
+                text += token.text.toUtf8();
             break;
         case FormulaToken::Kind::Open:
-            text += u'(';
+            text += '(';
             break;
         case FormulaToken::Kind::Close:
-            text += u')';
+            text += ')';
             break;
         case FormulaToken::Kind::Separator:
-            text += u',';
+            text += ',';
             break;
         case FormulaToken::Kind::Cell:
-            text += refA1(token.first, true);
+            appendRef(text, token.first, true);
             break;
         case FormulaToken::Kind::Area:
-            text += refA1(token.first, true) + u':' + refA1(token.last, false);
+            appendRef(text, token.first, true);
+            text += ':';
+            appendRef(text, token.last, false);
             break;
         }
     }

@@ -4,6 +4,7 @@
 // a file's English A1 notation, and written back in English A1 notation.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -48,6 +49,8 @@ public:
 
     // English A1 form with its leading "=".
     QString english() const;
+    // The same in UTF-8, as a file holds it.
+    QByteArray englishUtf8() const;
 
     // Moves references that point at moved cells; a reference to a deleted cell becomes #REF!.
     // `ownSheet` is the sheet the formula stands on. True when anything changed.
