@@ -46,13 +46,13 @@ bool sheetNeedsQuotes(const QString& name)
     return false;
 }
 
-void appendRef(QByteArray& text, const FormulaRef& ref, bool withSheet)
+void appendRef(QByteArray& text, const FormulaRef& ref, const QString& sheet = {})
 {
-    if (withSheet && !ref.sheet.isEmpty()) {
-        if (sheetNeedsQuotes(ref.sheet))
-            text += '\'' + QString(ref.sheet).replace(u"'"_s, u"''"_s).toUtf8() + "'!";
+    if (!sheet.isEmpty()) {
+        if (sheetNeedsQuotes(sheet))
+            text += '\'' + QString(sheet).replace(u"'"_s, u"''"_s).toUtf8() + "'!";
         else
-            text += ref.sheet.toUtf8() + '!';
+            text += sheet.toUtf8() + '!';
     }
     if (ref.columnAbsolute)
         text += '$';
@@ -268,7 +268,7 @@ private:
         }
         FormulaRef first;
         if (readCell(&first)) {
-            first.sheet = sheet;
+            token->text = sheet;
             token->kind = FormulaToken::Kind::Cell;
             token->first = first;
             if (m_pos < m_text.size() && m_text.at(m_pos) == u':') {
@@ -279,7 +279,6 @@ private:
                     m_pos = colon;
                     return fail(error, u"bad range"_s), false;
                 }
-                last.sheet = sheet;
                 token->kind = FormulaToken::Kind::Area;
                 token->last = last;
             }
@@ -400,12 +399,12 @@ QByteArray Formula::englishUtf8() const
             text += ',';
             break;
         case FormulaToken::Kind::Cell:
-            appendRef(text, token.first, true);
+            appendRef(text, token.first, token.sheet());
             break;
         case FormulaToken::Kind::Area:
-            appendRef(text, token.first, true);
+            appendRef(text, token.first, token.sheet());
             text += ':';
-            appendRef(text, token.last, false);
+            appendRef(text, token.last);
             break;
         }
     }
@@ -416,8 +415,8 @@ bool Formula::shift(const SheetShift& change, const QString& ownSheet)
 {
     bool changed = false;
     // Sheet names compare without regard to case, as the spreadsheet compares them.
-    auto targets = [&](const FormulaRef& ref) {
-        return (ref.sheet.isEmpty() ? ownSheet : ref.sheet).compare(change.sheet, Qt::CaseInsensitive) == 0;
+    auto targets = [&](const FormulaToken& token) {
+        return (token.sheet().isEmpty() ? ownSheet : token.sheet()).compare(change.sheet, Qt::CaseInsensitive) == 0;
     };
     auto inBand = [&](const FormulaRef& ref) {
         const int other = change.rows ? ref.column : ref.row;
@@ -432,7 +431,7 @@ bool Formula::shift(const SheetShift& change, const QString& ownSheet)
     for (FormulaToken& token : m_tokens) {
         if (token.kind != FormulaToken::Kind::Cell && token.kind != FormulaToken::Kind::Area)
             continue;
-        if (!targets(token.first) || !inBand(token.first))
+        if (!targets(token) || !inBand(token.first))
             continue;
         int& low = coordinate(token.first);
         int& high = token.kind == FormulaToken::Kind::Area ? coordinate(token.last) : low;
@@ -450,10 +449,20 @@ bool Formula::shift(const SheetShift& change, const QString& ownSheet)
 
 void Formula::offset(int rows, int columns)
 {
+    moveReferences(rows, columns, false);
+}
+
+void Formula::translate(int rows, int columns)
+{
+    moveReferences(rows, columns, true);
+}
+
+void Formula::moveReferences(int rows, int columns, bool absoluteToo)
+{
     auto move = [&](FormulaRef& ref) {
-        if (!ref.rowAbsolute)
+        if (absoluteToo || !ref.rowAbsolute)
             ref.row += rows;
-        if (!ref.columnAbsolute)
+        if (absoluteToo || !ref.columnAbsolute)
             ref.column += columns;
         return validCell(ref.row, ref.column);
     };
@@ -469,10 +478,9 @@ void Formula::offset(int rows, int columns)
 void Formula::renameSheet(const QString& oldName, const QString& newName)
 {
     for (FormulaToken& token : m_tokens) {
-        if (token.first.sheet.compare(oldName, Qt::CaseInsensitive) == 0)
-            token.first.sheet = newName;
-        if (token.last.sheet.compare(oldName, Qt::CaseInsensitive) == 0)
-            token.last.sheet = newName;
+        const bool reference = token.kind == FormulaToken::Kind::Cell || token.kind == FormulaToken::Kind::Area;
+        if (reference && token.sheet().compare(oldName, Qt::CaseInsensitive) == 0)
+            token.text = newName;
     }
 }
 

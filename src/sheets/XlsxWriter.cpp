@@ -47,6 +47,14 @@ void appendDouble(QByteArray& out, double value, int precision = 0)
 // cannot hold, in the spreadsheet's _xHHHH_ form.
 void appendEscaped(QByteArray& out, const QByteArray& utf8)
 {
+    const bool plain = std::all_of(utf8.cbegin(), utf8.cend(), [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return c >= 0x20 ? c != '&' && c != '<' && c != '>' && c != '"' : c == '\t' || c == '\n' || c == '\r';
+    });
+    if (plain) {
+        out += utf8;
+        return;
+    }
     for (const char ch : utf8) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
