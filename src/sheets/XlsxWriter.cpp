@@ -34,7 +34,42 @@ constexpr int MaxStringLength = 32767;
 const QString FileFontName = u"Calibri"_s;
 constexpr double FileFontSize = 11;
 
-void appendDouble(QByteArray& out, double value, int precision = 0)
+void appendDouble(QByteArray& out, double value, int precision = 0);
+
+// ` name="value"`, with a whole number or a decimal one.
+void wholeAttribute(QByteArray& out, const char* name, qint64 value)
+{
+    out += ' ';
+    out += name;
+    out += "=\"";
+    appendNumber(out, value);
+    out += '"';
+}
+
+void decimalAttribute(QByteArray& out, const char* name, double value)
+{
+    out += ' ';
+    out += name;
+    out += "=\"";
+    appendDouble(out, value);
+    out += '"';
+}
+
+// The start of a part: its root element in the spreadsheet's namespace, and the relationships' one.
+QByteArray partStart(const char* root)
+{
+    QByteArray out = Head;
+    out += '<';
+    out += root;
+    out += " xmlns=\"";
+    out += MainNs;
+    out += "\" xmlns:r=\"";
+    out += RelNs;
+    out += '"';
+    return out;
+}
+
+void appendDouble(QByteArray& out, double value, int precision)
 {
     char digits[40];
     const auto end = precision > 0
@@ -110,6 +145,15 @@ double fileWidth(double width)
     return static_cast<int>(pixels / 7 * 256) / 256.0;
 }
 
+// The index of an item in a short list of distinct ones, added when missing.
+template <typename T> int indexOf(std::vector<T>& items, const T& item)
+{
+    const auto index = static_cast<int>(std::find(items.begin(), items.end(), item) - items.begin());
+    if (index == static_cast<int>(items.size()))
+        items.push_back(item);
+    return index;
+}
+
 class Writer {
 public:
     explicit Writer(const Workbook& book)
@@ -170,10 +214,7 @@ private:
             return index = 0;
         Font font { f.fontName.isEmpty() ? m_book.defaultFontName() : f.fontName,
             f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize(), f.bold, f.italic };
-        const auto fontAt = std::find(m_fonts.begin(), m_fonts.end(), font);
-        const int fontId = static_cast<int>(fontAt - m_fonts.begin());
-        if (fontAt == m_fonts.end())
-            m_fonts.push_back(font);
+        const int fontId = indexOf(m_fonts, font);
         CellFormat lines;
         lines.left = f.left;
         lines.top = f.top;
@@ -181,10 +222,7 @@ private:
         lines.right = f.right;
         lines.diagonalDown = f.diagonalDown;
         lines.diagonalUp = f.diagonalUp;
-        const auto borderAt = std::find(m_borders.begin(), m_borders.end(), lines);
-        const int borderId = static_cast<int>(borderAt - m_borders.begin());
-        if (borderAt == m_borders.end())
-            m_borders.push_back(lines);
+        const int borderId = indexOf(m_borders, lines);
         int numFmt = 0;
         if (!f.numberFormat.isEmpty()) {
             auto it = m_numFmts.constFind(f.numberFormat);
@@ -230,11 +268,8 @@ private:
         appendColumnLetters(out, column);
         appendNumber(out, row);
         out += '"';
-        if (s != 0) {
-            out += " s=\"";
-            appendNumber(out, s);
-            out += '"';
-        }
+        if (s != 0)
+            wholeAttribute(out, "s", s);
         if (!hasValue) {
             out += "/>";
             return true;
@@ -336,12 +371,7 @@ private:
 
         QByteArray& out = *xml;
         out.reserve(static_cast<qsizetype>(cellCount) * 24 + 4096);
-        out += Head;
-        out += "<worksheet xmlns=\"";
-        out += MainNs;
-        out += "\" xmlns:r=\"";
-        out += RelNs;
-        out += "\">";
+        out += partStart("worksheet") + '>';
         const PageSetup& page = sheet.pageSetup();
         if (page.fitToPage)
             out += "<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>";
@@ -352,13 +382,11 @@ private:
         if (!widths.empty()) {
             out += "<cols>";
             for (const auto& [column, width] : widths) {
-                out += "<col min=\"";
-                appendNumber(out, column);
-                out += "\" max=\"";
-                appendNumber(out, column);
-                out += "\" width=\"";
-                appendDouble(out, fileWidth(width));
-                out += width != Worksheet::DefaultColumnWidth ? "\" customWidth=\"1\"/>" : "\"/>";
+                out += "<col";
+                wholeAttribute(out, "min", column);
+                wholeAttribute(out, "max", column);
+                decimalAttribute(out, "width", fileWidth(width));
+                out += width != Worksheet::DefaultColumnWidth ? " customWidth=\"1\"/>" : "/>";
             }
             out += "</cols>";
         }
@@ -367,13 +395,11 @@ private:
             const auto height = heights.find(static_cast<int>(r));
             if (rows[r].empty() && height == heights.end())
                 continue;
-            out += "<row r=\"";
-            appendNumber(out, static_cast<qint64>(r));
-            out += '"';
+            out += "<row";
+            wholeAttribute(out, "r", static_cast<qint64>(r));
             if (height != heights.end()) {
-                out += " ht=\"";
-                appendDouble(out, height->second);
-                out += "\" customHeight=\"1\"";
+                decimalAttribute(out, "ht", height->second);
+                out += " customHeight=\"1\"";
             }
             out += '>';
             for (const Entry& e : rows[r])
@@ -383,9 +409,9 @@ private:
         }
         out += "</sheetData>";
         if (!sheet.merges().empty()) {
-            out += "<mergeCells count=\"";
-            appendNumber(out, static_cast<qint64>(sheet.merges().size()));
-            out += "\">";
+            out += "<mergeCells";
+            wholeAttribute(out, "count", static_cast<qint64>(sheet.merges().size()));
+            out += '>';
             for (const Range& m : sheet.merges()) {
                 out += "<mergeCell ref=\"";
                 out += a1(m).toLatin1();
@@ -393,41 +419,23 @@ private:
             }
             out += "</mergeCells>";
         }
-        auto margin = [&](const char* name, double value, double fallback) {
-            out += ' ';
-            out += name;
-            out += "=\"";
-            appendDouble(out, value >= 0 ? value : fallback);
-            out += '"';
-        };
         out += "<pageMargins";
-        margin("left", page.marginLeft, 0.7);
-        margin("right", page.marginRight, 0.7);
-        margin("top", page.marginTop, 0.75);
-        margin("bottom", page.marginBottom, 0.75);
+        decimalAttribute(out, "left", page.marginLeft >= 0 ? page.marginLeft : 0.7);
+        decimalAttribute(out, "right", page.marginRight >= 0 ? page.marginRight : 0.7);
+        decimalAttribute(out, "top", page.marginTop >= 0 ? page.marginTop : 0.75);
+        decimalAttribute(out, "bottom", page.marginBottom >= 0 ? page.marginBottom : 0.75);
         out += " header=\"0.3\" footer=\"0.3\"/>";
         QByteArray setup;
-        if (page.paperSize > 0) {
-            setup += " paperSize=\"";
-            appendNumber(setup, page.paperSize);
-            setup += '"';
-        }
+        if (page.paperSize > 0)
+            wholeAttribute(setup, "paperSize", page.paperSize);
         if (page.fitToPage) {
             const std::pair<const char*, int> fits[]
                 = { { "fitToWidth", page.fitWidth }, { "fitToHeight", page.fitHeight } };
-            for (const auto& [name, pages] : fits) {
-                if (pages != 1) {
-                    setup += ' ';
-                    setup += name;
-                    setup += "=\"";
-                    appendNumber(setup, pages);
-                    setup += '"';
-                }
-            }
+            for (const auto& [name, pages] : fits)
+                if (pages != 1)
+                    wholeAttribute(setup, name, pages);
         } else if (page.scale != 100 && page.scale >= 10 && page.scale <= 400) {
-            setup += " scale=\"";
-            appendNumber(setup, page.scale);
-            setup += '"';
+            wholeAttribute(setup, "scale", page.scale);
         }
         if (page.landscape)
             setup += " orientation=\"landscape\"";
@@ -491,26 +499,18 @@ private:
 
     QByteArray workbook() const
     {
-        QByteArray out = Head;
-        out += "<workbook xmlns=\"";
-        out += MainNs;
-        out += "\" xmlns:r=\"";
-        out += RelNs;
-        out += "\"><workbookPr/><bookViews><workbookView";
-        if (m_book.activeIndex() > 0) {
-            out += " activeTab=\"";
-            appendNumber(out, m_book.activeIndex());
-            out += '"';
-        }
+        QByteArray out = partStart("workbook") + "><workbookPr/><bookViews><workbookView";
+        if (m_book.activeIndex() > 0)
+            wholeAttribute(out, "activeTab", m_book.activeIndex());
         out += "/></bookViews><sheets>";
         QByteArray names;
         for (int i = 0; i < m_book.sheetCount(); ++i) {
             const Worksheet& sheet = m_book.sheet(i);
             out += "<sheet name=\"";
             appendEscaped(out, sheet.name());
-            out += "\" sheetId=\"";
-            appendNumber(out, i + 1);
-            out += "\" r:id=\"rId";
+            out += '"';
+            wholeAttribute(out, "sheetId", i + 1);
+            out += " r:id=\"rId";
             appendNumber(out, i + 1);
             out += "\"/>";
             const PageSetup& page = sheet.pageSetup();
@@ -531,9 +531,9 @@ private:
                 titles << area;
             }
             if (!titles.isEmpty()) {
-                names += "<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"";
-                appendNumber(names, i);
-                names += "\">";
+                names += "<definedName name=\"_xlnm.Print_Titles\"";
+                wholeAttribute(names, "localSheetId", i);
+                names += '>';
                 appendEscaped(names, titles.join(','));
                 names += "</definedName>";
             }
@@ -548,46 +548,43 @@ private:
 
     QByteArray styles() const
     {
-        QByteArray out = Head;
-        out += "<styleSheet xmlns=\"";
-        out += MainNs;
-        out += "\">";
+        QByteArray out = partStart("styleSheet") + '>';
         if (!m_numFmts.isEmpty()) {
             std::vector<std::pair<int, QString>> formats;
             for (auto it = m_numFmts.cbegin(); it != m_numFmts.cend(); ++it)
                 formats.push_back({ it.value(), it.key() });
             std::sort(formats.begin(), formats.end());
-            out += "<numFmts count=\"";
-            appendNumber(out, static_cast<qint64>(formats.size()));
-            out += "\">";
+            out += "<numFmts";
+            wholeAttribute(out, "count", static_cast<qint64>(formats.size()));
+            out += '>';
             for (const auto& [id, code] : formats) {
-                out += "<numFmt numFmtId=\"";
-                appendNumber(out, id);
-                out += "\" formatCode=\"";
+                out += "<numFmt";
+                wholeAttribute(out, "numFmtId", id);
+                out += " formatCode=\"";
                 appendEscaped(out, code);
                 out += "\"/>";
             }
             out += "</numFmts>";
         }
-        out += "<fonts count=\"";
-        appendNumber(out, static_cast<qint64>(m_fonts.size()));
-        out += "\">";
+        out += "<fonts";
+        wholeAttribute(out, "count", static_cast<qint64>(m_fonts.size()));
+        out += '>';
         for (const Font& f : m_fonts) {
             out += "<font>";
             if (f.bold)
                 out += "<b/>";
             if (f.italic)
                 out += "<i/>";
-            out += "<sz val=\"";
-            appendDouble(out, f.size);
-            out += "\"/><name val=\"";
+            out += "<sz";
+            decimalAttribute(out, "val", f.size);
+            out += "/><name val=\"";
             appendEscaped(out, f.name);
             out += "\"/><family val=\"2\"/></font>";
         }
         out += "</fonts><fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
-               "<fill><patternFill patternType=\"gray125\"/></fill></fills><borders count=\"";
-        appendNumber(out, static_cast<qint64>(m_borders.size()));
-        out += "\">";
+               "<fill><patternFill patternType=\"gray125\"/></fill></fills><borders";
+        wholeAttribute(out, "count", static_cast<qint64>(m_borders.size()));
+        out += '>';
         for (const CellFormat& b : m_borders) {
             out += "<border";
             if (b.diagonalUp.present())
@@ -617,18 +614,17 @@ private:
             out += "</border>";
         }
         out += "</borders><cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>"
-               "</cellStyleXfs><cellXfs count=\"";
-        appendNumber(out, static_cast<qint64>(m_xfs.size()));
-        out += "\">";
+               "</cellStyleXfs><cellXfs";
+        wholeAttribute(out, "count", static_cast<qint64>(m_xfs.size()));
+        out += '>';
         for (size_t i = 0; i < m_xfs.size(); ++i) {
             const Xf& x = m_xfs[i];
-            out += "<xf numFmtId=\"";
-            appendNumber(out, x.numFmt);
-            out += "\" fontId=\"";
-            appendNumber(out, x.font);
-            out += "\" fillId=\"0\" borderId=\"";
-            appendNumber(out, x.border);
-            out += "\" xfId=\"0\"";
+            out += "<xf";
+            wholeAttribute(out, "numFmtId", x.numFmt);
+            wholeAttribute(out, "fontId", x.font);
+            out += " fillId=\"0\"";
+            wholeAttribute(out, "borderId", x.border);
+            out += " xfId=\"0\"";
             if (i == 0) {
                 out += "/>";
                 continue;
@@ -679,11 +675,8 @@ private:
             rotation = 90 - f.orientation;
         else if (f.orientation > 0 && f.orientation <= 90)
             rotation = f.orientation;
-        if (rotation != 0) {
-            out += " textRotation=\"";
-            appendNumber(out, rotation);
-            out += '"';
-        }
+        if (rotation != 0)
+            wholeAttribute(out, "textRotation", rotation);
         if (f.wrap)
             out += " wrapText=\"1\"";
         return out;
@@ -691,14 +684,10 @@ private:
 
     QByteArray sharedStrings() const
     {
-        QByteArray out = Head;
-        out += "<sst xmlns=\"";
-        out += MainNs;
-        out += "\" count=\"";
-        appendNumber(out, m_stringUses);
-        out += "\" uniqueCount=\"";
-        appendNumber(out, static_cast<qint64>(m_strings.size()));
-        out += "\">";
+        QByteArray out = partStart("sst");
+        wholeAttribute(out, "count", m_stringUses);
+        wholeAttribute(out, "uniqueCount", static_cast<qint64>(m_strings.size()));
+        out += '>';
         for (const QString& text : m_strings) {
             const bool keepSpaces = !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
             out += keepSpaces ? "<si><t xml:space=\"preserve\">" : "<si><t>";
