@@ -37,21 +37,20 @@ constexpr double FileFontSize = 11;
 void appendDouble(QByteArray& out, double value, int precision = 0);
 
 // ` name="value"`, with a whole number or a decimal one.
+QByteArray& attributeStart(QByteArray& out, const char* name)
+{
+    return out.append(' ').append(name).append("=\"");
+}
+
 void wholeAttribute(QByteArray& out, const char* name, qint64 value)
 {
-    out += ' ';
-    out += name;
-    out += "=\"";
-    appendNumber(out, value);
+    appendNumber(attributeStart(out, name), value);
     out += '"';
 }
 
 void decimalAttribute(QByteArray& out, const char* name, double value)
 {
-    out += ' ';
-    out += name;
-    out += "=\"";
-    appendDouble(out, value);
+    appendDouble(attributeStart(out, name), value);
     out += '"';
 }
 
