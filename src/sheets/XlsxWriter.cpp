@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <zip.h>
 
@@ -327,24 +328,21 @@ private:
 
     bool writeSheet(const Worksheet& sheet, bool active, QByteArray* xml, QString* error)
     {
-        // The cells of each row in column order: the stored ones, and blanks the merges need.
+        // The stored cells in row and column order, and apart the blanks that merges need.
         struct Entry {
+            int row;
             int column;
             const Cell* cell;
             int style;
-            bool operator<(const Entry& o) const { return column < o.column; }
+            bool before(const Entry& o) const { return row < o.row || (row == o.row && column < o.column); }
         };
-        std::vector<std::vector<Entry>> rows(static_cast<size_t>(sheet.lastRow()) + 1);
         size_t cellCount = 0;
-        sheet.forEachCell([&](int row, int column, const Cell& c) {
-            rows[static_cast<size_t>(row)].push_back({ column, &c, c.style });
-            ++cellCount;
-        });
-        std::vector<bool> unsorted;
+        sheet.forEachCell([&](int, int, const Cell&) { ++cellCount; });
+        std::vector<Entry> cells;
+        cells.reserve(cellCount);
+        sheet.forEachCell([&](int row, int column, const Cell& c) { cells.push_back({ row, column, &c, c.style }); });
+        std::vector<Entry> blanks;
         for (const Range& m : sheet.merges()) {
-            if (static_cast<size_t>(m.bottom) >= rows.size())
-                rows.resize(static_cast<size_t>(m.bottom) + 1);
-            unsorted.resize(rows.size());
             for (int r = m.top; r <= m.bottom; ++r) {
                 for (int col = m.left; col <= m.right; ++col) {
                     const Cell* own = sheet.cell(r, col);
@@ -352,24 +350,19 @@ private:
                         continue;
                     // The merge's cells show in the plain format; its top-left one holds the merge's format.
                     const int style = r == m.top && col == m.left && own ? own->style : 0;
-                    rows[static_cast<size_t>(r)].push_back({ col, nullptr, style });
-                    unsorted[static_cast<size_t>(r)] = true;
+                    blanks.push_back({ r, col, nullptr, style });
                 }
             }
         }
-        for (size_t r = 0; r < unsorted.size(); ++r)
-            if (unsorted[r])
-                std::sort(rows[r].begin(), rows[r].end());
+        std::sort(blanks.begin(), blanks.end(), [](const Entry& x, const Entry& y) { return x.before(y); });
         std::map<int, double> heights;
         // A height equal to the default one is the default: the row needs no height of its own.
         for (const auto& [row, height] : sheet.rowHeights())
             if (height != Worksheet::DefaultRowHeight)
                 heights[row] = height;
-        if (!heights.empty() && static_cast<size_t>(heights.rbegin()->first) >= rows.size())
-            rows.resize(static_cast<size_t>(heights.rbegin()->first) + 1);
 
         QByteArray& out = *xml;
-        out.reserve(static_cast<qsizetype>(cellCount) * 24 + 4096);
+        out.reserve(static_cast<qsizetype>(cellCount) * 32 + 4096);
         out += partStart("worksheet") + '>';
         const PageSetup& page = sheet.pageSetup();
         if (page.fitToPage)
@@ -390,20 +383,31 @@ private:
             out += "</cols>";
         }
         out += "<sheetData>";
-        for (size_t r = 1; r < rows.size(); ++r) {
-            const auto height = heights.find(static_cast<int>(r));
-            if (rows[r].empty() && height == heights.end())
-                continue;
+        size_t i = 0, j = 0;
+        auto height = heights.cbegin();
+        while (i < cells.size() || j < blanks.size() || height != heights.cend()) {
+            int r = std::numeric_limits<int>::max();
+            if (i < cells.size())
+                r = cells[i].row;
+            if (j < blanks.size())
+                r = std::min(r, blanks[j].row);
+            if (height != heights.cend())
+                r = std::min(r, height->first);
             out += "<row";
-            wholeAttribute(out, "r", static_cast<qint64>(r));
-            if (height != heights.end()) {
+            wholeAttribute(out, "r", r);
+            if (height != heights.cend() && height->first == r) {
                 decimalAttribute(out, "ht", height->second);
                 out += " customHeight=\"1\"";
+                ++height;
             }
             out += '>';
-            for (const Entry& e : rows[r])
-                if (!writeCell(out, sheet, static_cast<int>(r), e.column, e.cell, e.style, error))
+            while ((i < cells.size() && cells[i].row == r) || (j < blanks.size() && blanks[j].row == r)) {
+                const bool stored
+                    = i < cells.size() && cells[i].row == r && !(j < blanks.size() && blanks[j].before(cells[i]));
+                const Entry& e = stored ? cells[i++] : blanks[j++];
+                if (!writeCell(out, sheet, r, e.column, e.cell, e.style, error))
                     return false;
+            }
             out += "</row>";
         }
         out += "</sheetData>";
