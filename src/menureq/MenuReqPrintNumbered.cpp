@@ -502,35 +502,40 @@ bool NumberedForm::quantities()
 
 void NumberedForm::totals()
 {
-    auto total = [&](int row, int column, const QStringList& terms) {
-        if (!m_options.perPortion)
-            mergeCells(m_sheet, row, column, row + 1, column);
-        totalSize(row, column);
-        m_sheet.setHorizontalAlignment(Range::cell(row, column), HAlign::Right);
-        if (!terms.isEmpty())
-            static_cast<void>(m_sheet.setFormulaLocal(row, column, u'=' + terms.join(u'+'))); // sheet references
+    // Each column's sum of the same columns in every product row: read once for the first row and
+    // moved down to the others, as the rows number in the hundreds and the terms in the dozens.
+    auto totalColumn = [&](int column, const QList<int>& terms) {
+        QStringList texts;
+        for (const int c : terms)
+            texts << u"R%1C%2"_s.arg(m_first).arg(c);
+        const auto first = texts.isEmpty()
+            ? std::nullopt
+            : sheets::Formula::parse(u'=' + texts.join(u'+'), sheets::FormulaNotation::LocalR1C1, m_first, column);
+        for (int row = m_first; row <= m_last; row += rowStep()) {
+            if (!m_options.perPortion)
+                mergeCells(m_sheet, row, column, row + 1, column);
+            totalSize(row, column);
+            m_sheet.setHorizontalAlignment(Range::cell(row, column), HAlign::Right);
+            if (first) {
+                sheets::Formula sum = *first;
+                sum.translate(row - m_first, 0);
+                static_cast<void>(m_sheet.setFormula(row, column, std::move(sum))); // inside the sheet
+            }
+        }
     };
     for (size_t t = 0; t < m_patients.size(); ++t) {
-        const int column = m_F + static_cast<int>(t);
         QList<int> dishColumns;
         for (size_t k = 0; k < m_rows.size(); ++k)
             if (m_rows[k].type == m_patients[t])
                 dishColumns << FirstDishColumn + static_cast<int>(k);
-        for (int row = m_first; row <= m_last; row += rowStep()) {
-            QStringList terms;
-            for (const int c : std::as_const(dishColumns))
-                terms << u"R%1C%2"_s.arg(row).arg(c);
-            total(row, column, terms);
-        }
+        totalColumn(m_F + static_cast<int>(t), dishColumns);
     }
     status(u"95%"_s);
     const int issue = m_S - 1;
-    for (int row = m_first; row <= m_last; row += rowStep()) {
-        QStringList terms;
-        for (int c = m_F; c < issue; ++c)
-            terms << u"R%1C%2"_s.arg(row).arg(c);
-        total(row, issue, terms);
-    }
+    QList<int> typeColumns;
+    for (int c = m_F; c < issue; ++c)
+        typeColumns << c;
+    totalColumn(issue, typeColumns);
     if (!m_options.perPortion)
         for (int row = m_first; row < m_last; row += 2)
             for (int c = m_S; c <= m_L; ++c)

@@ -46,22 +46,20 @@ bool sheetNeedsQuotes(const QString& name)
     return false;
 }
 
-QString refA1(const FormulaRef& ref, bool withSheet)
+void appendRef(QByteArray& text, const FormulaRef& ref, const QString& sheet = {})
 {
-    QString text;
-    if (withSheet && !ref.sheet.isEmpty()) {
-        if (sheetNeedsQuotes(ref.sheet))
-            text += u'\'' + QString(ref.sheet).replace(u"'"_s, u"''"_s) + u"'!"_s;
+    if (!sheet.isEmpty()) {
+        if (sheetNeedsQuotes(sheet))
+            text += '\'' + QString(sheet).replace(u"'"_s, u"''"_s).toUtf8() + "'!";
         else
-            text += ref.sheet + u'!';
+            text += sheet.toUtf8() + '!';
     }
     if (ref.columnAbsolute)
-        text += u'$';
-    text += columnLetters(ref.column);
+        text += '$';
+    appendColumnLetters(text, ref.column);
     if (ref.rowAbsolute)
-        text += u'$';
-    text += QString::number(ref.row);
-    return text;
+        text += '$';
+    appendNumber(text, ref.row);
 }
 
 class Lexer {
@@ -270,7 +268,7 @@ private:
         }
         FormulaRef first;
         if (readCell(&first)) {
-            first.sheet = sheet;
+            token->text = sheet;
             token->kind = FormulaToken::Kind::Cell;
             token->first = first;
             if (m_pos < m_text.size() && m_text.at(m_pos) == u':') {
@@ -281,7 +279,6 @@ private:
                     m_pos = colon;
                     return fail(error, u"bad range"_s), false;
                 }
-                last.sheet = sheet;
                 token->kind = FormulaToken::Kind::Area;
                 token->last = last;
             }
@@ -367,34 +364,47 @@ std::optional<Formula> Formula::parse(
 
 QString Formula::english() const
 {
-    QString text = u"="_s;
+    return QString::fromUtf8(englishUtf8());
+}
+
+QByteArray Formula::englishUtf8() const
+{
+    // Built as bytes: a saved form writes thousands of long sums, and the file wants UTF-8 anyway.
+    QByteArray text;
+    text.reserve(static_cast<qsizetype>(m_tokens.size()) * 6 + 1);
+    text += '=';
     for (const FormulaToken& token : m_tokens) {
         switch (token.kind) {
         case FormulaToken::Kind::Number:
-            text += QString::number(token.number, 'g', 15);
+            text += QString::number(token.number, 'g', 15).toLatin1();
             break;
         case FormulaToken::Kind::String:
-            text += u'"' + QString(token.text).replace(u"\""_s, u"\"\""_s) + u'"';
+            text += '"' + QString(token.text).replace(u"\""_s, u"\"\""_s).toUtf8() + '"';
             break;
         case FormulaToken::Kind::Operator:
         case FormulaToken::Kind::Error:
         case FormulaToken::Kind::Function:
-            text += token.text;
+            if (token.text.size() == 1 && token.text.front().unicode() < 128)
+                text += static_cast<char>(token.text.front().unicode());
+            else
+                text += token.text.toUtf8();
             break;
         case FormulaToken::Kind::Open:
-            text += u'(';
+            text += '(';
             break;
         case FormulaToken::Kind::Close:
-            text += u')';
+            text += ')';
             break;
         case FormulaToken::Kind::Separator:
-            text += u',';
+            text += ',';
             break;
         case FormulaToken::Kind::Cell:
-            text += refA1(token.first, true);
+            appendRef(text, token.first, token.sheet());
             break;
         case FormulaToken::Kind::Area:
-            text += refA1(token.first, true) + u':' + refA1(token.last, false);
+            appendRef(text, token.first, token.sheet());
+            text += ':';
+            appendRef(text, token.last);
             break;
         }
     }
@@ -405,8 +415,8 @@ bool Formula::shift(const SheetShift& change, const QString& ownSheet)
 {
     bool changed = false;
     // Sheet names compare without regard to case, as the spreadsheet compares them.
-    auto targets = [&](const FormulaRef& ref) {
-        return (ref.sheet.isEmpty() ? ownSheet : ref.sheet).compare(change.sheet, Qt::CaseInsensitive) == 0;
+    auto targets = [&](const FormulaToken& token) {
+        return (token.sheet().isEmpty() ? ownSheet : token.sheet()).compare(change.sheet, Qt::CaseInsensitive) == 0;
     };
     auto inBand = [&](const FormulaRef& ref) {
         const int other = change.rows ? ref.column : ref.row;
@@ -421,7 +431,7 @@ bool Formula::shift(const SheetShift& change, const QString& ownSheet)
     for (FormulaToken& token : m_tokens) {
         if (token.kind != FormulaToken::Kind::Cell && token.kind != FormulaToken::Kind::Area)
             continue;
-        if (!targets(token.first) || !inBand(token.first))
+        if (!targets(token) || !inBand(token.first))
             continue;
         int& low = coordinate(token.first);
         int& high = token.kind == FormulaToken::Kind::Area ? coordinate(token.last) : low;
@@ -439,10 +449,20 @@ bool Formula::shift(const SheetShift& change, const QString& ownSheet)
 
 void Formula::offset(int rows, int columns)
 {
+    moveReferences(rows, columns, false);
+}
+
+void Formula::translate(int rows, int columns)
+{
+    moveReferences(rows, columns, true);
+}
+
+void Formula::moveReferences(int rows, int columns, bool absoluteToo)
+{
     auto move = [&](FormulaRef& ref) {
-        if (!ref.rowAbsolute)
+        if (absoluteToo || !ref.rowAbsolute)
             ref.row += rows;
-        if (!ref.columnAbsolute)
+        if (absoluteToo || !ref.columnAbsolute)
             ref.column += columns;
         return validCell(ref.row, ref.column);
     };
@@ -458,10 +478,9 @@ void Formula::offset(int rows, int columns)
 void Formula::renameSheet(const QString& oldName, const QString& newName)
 {
     for (FormulaToken& token : m_tokens) {
-        if (token.first.sheet.compare(oldName, Qt::CaseInsensitive) == 0)
-            token.first.sheet = newName;
-        if (token.last.sheet.compare(oldName, Qt::CaseInsensitive) == 0)
-            token.last.sheet = newName;
+        const bool reference = token.kind == FormulaToken::Kind::Cell || token.kind == FormulaToken::Kind::Area;
+        if (reference && token.sheet().compare(oldName, Qt::CaseInsensitive) == 0)
+            token.text = newName;
     }
 }
 

@@ -4,6 +4,7 @@
 // a file's English A1 notation, and written back in English A1 notation.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -11,7 +12,6 @@
 namespace sheets {
 
 struct FormulaRef {
-    QString sheet; // empty: the sheet the formula stands on
     int row = 1;
     int column = 1;
     bool rowAbsolute = true;
@@ -21,10 +21,15 @@ struct FormulaRef {
 struct FormulaToken {
     enum class Kind { Number, String, Operator, Open, Close, Separator, Function, Cell, Area, Error };
     Kind kind = Kind::Operator;
-    QString text; // operator, English function name, string literal, error text
+    // Operator, English function name, string literal or error text; for a Cell or an Area, the sheet
+    // it refers to (empty: the sheet the formula stands on). One field for both keeps tokens small: a
+    // printed form holds hundreds of thousands of them.
+    QString text;
     double number = 0;
     FormulaRef first;
     FormulaRef last; // Area only
+
+    const QString& sheet() const { return text; }
 };
 
 enum class FormulaNotation { LocalR1C1, EnglishA1 };
@@ -48,6 +53,8 @@ public:
 
     // English A1 form with its leading "=".
     QString english() const;
+    // The same in UTF-8, as a file holds it.
+    QByteArray englishUtf8() const;
 
     // Moves references that point at moved cells; a reference to a deleted cell becomes #REF!.
     // `ownSheet` is the sheet the formula stands on. True when anything changed.
@@ -55,12 +62,18 @@ public:
     // The formula copied by (rows, columns): relative parts follow, absolute parts stay; a reference
     // that would leave the sheet becomes #REF!.
     void offset(int rows, int columns);
+    // Every reference moved by (rows, columns), absolute ones too: the formula of a cell that far away
+    // over cells equally far away, without reading its text anew. A reference that would leave the
+    // sheet becomes #REF!.
+    void translate(int rows, int columns);
     // References to `oldName` follow a renamed sheet.
     void renameSheet(const QString& oldName, const QString& newName);
 
     const std::vector<FormulaToken>& tokens() const { return m_tokens; }
 
 private:
+    void moveReferences(int rows, int columns, bool absoluteToo);
+
     std::vector<FormulaToken> m_tokens;
 };
 

@@ -49,9 +49,9 @@ private:
         return t && t->kind == Kind::Operator && t->text == op;
     }
 
-    const Worksheet* target(const FormulaRef& ref) const
+    const Worksheet* target(const FormulaToken& reference) const
     {
-        return ref.sheet.isEmpty() ? &m_sheet : m_sheet.workbook().sheet(ref.sheet);
+        return reference.sheet().isEmpty() ? &m_sheet : m_sheet.workbook().sheet(reference.sheet());
     }
 
     Result cellResult(const Worksheet& sheet, int row, int column)
@@ -213,7 +213,7 @@ private:
         case Kind::String:
             return { Result::Type::Text, 0, t->text };
         case Kind::Cell: {
-            const Worksheet* sheet = target(t->first);
+            const Worksheet* sheet = target(*t);
             return sheet ? cellResult(*sheet, t->first.row, t->first.column) : Result::fail();
         }
         case Kind::Open: {
@@ -253,7 +253,7 @@ private:
             std::vector<double> values;
             if (lone && (t->kind == Kind::Cell || t->kind == Kind::Area)) {
                 ++m_pos;
-                const Worksheet* sheet = target(t->first);
+                const Worksheet* sheet = target(*t);
                 if (!sheet)
                     return std::nullopt;
                 const FormulaRef last = t->kind == Kind::Area ? t->last : t->first;

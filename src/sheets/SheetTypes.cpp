@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <charconv>
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +22,25 @@ QString columnLetters(int column)
         column = (column - 1) / 26;
     }
     return letters;
+}
+
+void appendColumnLetters(QByteArray& text, int column)
+{
+    char letters[8];
+    int n = 0;
+    while (column > 0 && n < 8) {
+        letters[n++] = static_cast<char>('A' + (column - 1) % 26);
+        column = (column - 1) / 26;
+    }
+    while (n > 0)
+        text += letters[--n];
+}
+
+void appendNumber(QByteArray& text, qint64 number)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    text.append(digits, end - digits);
 }
 
 QString a1(int row, int column)

@@ -2,6 +2,7 @@
 // Rows and columns are counted from 1, as the printed forms address them.
 #pragma once
 
+#include <QByteArray>
 #include <QHashFunctions>
 #include <QString>
 
@@ -47,6 +48,9 @@ struct Range {
 
 // "A1" or "A1:B2" for a range, "$A$1"-free.
 QString columnLetters(int column);
+// The same appended as bytes, and a whole number in decimal, for writers building text in bulk.
+void appendColumnLetters(QByteArray& text, int column);
+void appendNumber(QByteArray& text, qint64 number);
 QString a1(int row, int column);
 QString a1(const Range& range);
 // Reads "B7" or "B7:D9" (with or without $); false when it is not a reference inside the sheet's bounds.

@@ -69,6 +69,61 @@ std::optional<double> typedNumber(const QString& text)
     return v;
 }
 
+// One change of format over many cells: each distinct format is changed and looked up once.
+template <typename Change> class FormatChange {
+public:
+    FormatChange(Workbook& book, Change change)
+        : m_book(book)
+        , m_change(std::move(change))
+    {
+    }
+
+    int operator()(int style)
+    {
+        if (static_cast<size_t>(style) >= m_done.size())
+            m_done.resize(static_cast<size_t>(style) + 1, -1);
+        if (m_done[static_cast<size_t>(style)] < 0) {
+            CellFormat f = m_book.style(style);
+            m_change(f);
+            m_done[static_cast<size_t>(style)] = m_book.intern(f);
+        }
+        return m_done[static_cast<size_t>(style)];
+    }
+
+private:
+    Workbook& m_book;
+    Change m_change;
+    std::vector<int> m_done; // by format: the changed one, -1 until needed
+};
+
+// Draws one side of a cell; a line shared by two cells is kept once, so the neighbour's facing side
+// is cleared.
+template <typename Set, typename Clear>
+void setSide(Worksheet& sheet, int row, int column, Side side, FormatChange<Set>& set, FormatChange<Clear>& clear)
+{
+    Cell* c = sheet.editCell(row, column);
+    c->style = set(c->style);
+    int nRow = 0, nColumn = 0;
+    if (!neighbour(row, column, side, &nRow, &nColumn))
+        return;
+    const Cell* other = sheet.cell(nRow, nColumn);
+    if (other && sheet.workbook().style(other->style).border(opposite(side)).present()) {
+        Cell* o = sheet.editCell(nRow, nColumn);
+        o->style = clear(o->style);
+    }
+}
+
+bool readFormula(Worksheet& sheet, int row, int column, const QString& text, FormulaNotation notation)
+{
+    QString error;
+    auto parsed = Formula::parse(text, notation, row, column, &error);
+    if (!parsed || !sheet.setFormula(row, column, std::move(*parsed))) {
+        qWarning().noquote() << "Formula" << text << "in" << sheet.name() << a1(row, column) << "not taken:" << error;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Worksheet::Worksheet(Workbook& book, const QString& name)
@@ -94,8 +149,14 @@ Cell* Worksheet::editCell(int row, int column)
     if (row > static_cast<int>(m_rows.size()))
         m_rows.resize(static_cast<size_t>(row));
     Row& r = m_rows[static_cast<size_t>(row - 1)];
-    if (column > static_cast<int>(r.cells.size()))
+    if (column > static_cast<int>(r.cells.size())) {
+        // Forms fill their rows to alike widths: room for the widest row so far saves growing each one
+        // step by step.
+        if (static_cast<size_t>(column) > r.cells.capacity())
+            r.cells.reserve(std::max({ static_cast<size_t>(column), m_widest, 2 * r.cells.capacity() }));
         r.cells.resize(static_cast<size_t>(column));
+        m_widest = std::max(m_widest, r.cells.size());
+    }
     return &r.cells[static_cast<size_t>(column - 1)];
 }
 
@@ -166,28 +227,20 @@ QString Worksheet::text(int row, int column) const
 
 bool Worksheet::setFormulaLocal(int row, int column, const QString& text)
 {
-    QString error;
-    auto parsed = Formula::parse(text, FormulaNotation::LocalR1C1, row, column, &error);
-    Cell* c = parsed ? editCell(row, column) : nullptr;
-    if (!c) {
-        qWarning().noquote() << "Formula" << text << "in" << m_name << a1(row, column) << "not taken:" << error;
-        return false;
-    }
-    c->formula = std::move(parsed);
-    c->value = QVariant();
-    return true;
+    return readFormula(*this, row, column, text, FormulaNotation::LocalR1C1);
 }
 
 bool Worksheet::setFormula(int row, int column, const QString& text)
 {
-    QString error;
-    auto parsed = Formula::parse(text, FormulaNotation::EnglishA1, row, column, &error);
-    Cell* c = parsed ? editCell(row, column) : nullptr;
-    if (!c) {
-        qWarning().noquote() << "Formula" << text << "in" << m_name << a1(row, column) << "not taken:" << error;
+    return readFormula(*this, row, column, text, FormulaNotation::EnglishA1);
+}
+
+bool Worksheet::setFormula(int row, int column, Formula formula)
+{
+    Cell* c = editCell(row, column);
+    if (!c)
         return false;
-    }
-    c->formula = std::move(parsed);
+    c->formula = std::move(formula);
     c->value = QVariant();
     return true;
 }
@@ -214,18 +267,19 @@ void Worksheet::changeFormat(const Range& range, const std::function<void(CellFo
 {
     if (!range.valid())
         return;
+    if (range.single()) {
+        Cell* c = editCell(range.top, range.left);
+        CellFormat f = m_book.style(c->style);
+        change(f);
+        c->style = m_book.intern(f);
+        return;
+    }
     // Cells sharing a format share its changed form: one look-up per distinct format.
-    QHash<int, int> changed;
+    FormatChange changed(m_book, std::cref(change));
     for (int r = range.top; r <= range.bottom; ++r) {
         for (int col = range.left; col <= range.right; ++col) {
             Cell* c = editCell(r, col);
-            auto it = changed.constFind(c->style);
-            if (it == changed.cend()) {
-                CellFormat f = m_book.style(c->style);
-                change(f);
-                it = changed.insert(c->style, m_book.intern(f));
-            }
-            c->style = *it;
+            c->style = changed(c->style);
         }
     }
 }
@@ -276,64 +330,29 @@ void Worksheet::setItalic(const Range& range, bool italic)
     changeFormat(range, [&](CellFormat& f) { f.italic = italic; });
 }
 
-void Worksheet::setSide(int row, int column, Side side, const Border& border)
-{
-    Cell* c = editCell(row, column);
-    CellFormat f = m_book.style(c->style);
-    f.border(side) = border;
-    c->style = m_book.intern(f);
-    int nRow = 0, nColumn = 0;
-    if (!neighbour(row, column, side, &nRow, &nColumn))
-        return;
-    const Cell* other = cell(nRow, nColumn);
-    if (other && m_book.style(other->style).border(opposite(side)).present()) {
-        Cell* o = editCell(nRow, nColumn);
-        CellFormat of = m_book.style(o->style);
-        of.border(opposite(side)) = Border {};
-        o->style = m_book.intern(of);
-    }
-}
-
 bool Worksheet::setBorder(const Range& range, int index, const Border& border)
 {
     if (!range.valid() || index < 5 || index > 12)
         return false;
-    switch (index) {
-    case 5:
-    case 6: {
+    if (index <= 6) {
         const Side side = index == 5 ? Side::DiagonalDown : Side::DiagonalUp;
         changeFormat(range, [&](CellFormat& f) { f.border(side) = border; });
-        break;
+        return true;
     }
-    case 7:
-        for (int r = range.top; r <= range.bottom; ++r)
-            setSide(r, range.left, Side::Left, border);
-        break;
-    case 8:
-        for (int col = range.left; col <= range.right; ++col)
-            setSide(range.top, col, Side::Top, border);
-        break;
-    case 9:
-        for (int col = range.left; col <= range.right; ++col)
-            setSide(range.bottom, col, Side::Bottom, border);
-        break;
-    case 10:
-        for (int r = range.top; r <= range.bottom; ++r)
-            setSide(r, range.right, Side::Right, border);
-        break;
-    case 11:
-        for (int r = range.top; r <= range.bottom; ++r) {
-            for (int col = range.left; col < range.right; ++col)
-                setSide(r, col, Side::Right, border);
-        }
-        break;
-    case 12:
-        for (int r = range.top; r < range.bottom; ++r) {
-            for (int col = range.left; col <= range.right; ++col)
-                setSide(r, col, Side::Bottom, border);
-        }
-        break;
-    }
+    // The edges, then the inside lines, which are right and bottom sides of the cells before them.
+    const Side side = index == 7    ? Side::Left
+        : index == 8                ? Side::Top
+        : index == 9 || index == 12 ? Side::Bottom
+                                    : Side::Right;
+    FormatChange set(m_book, [&](CellFormat& f) { f.border(side) = border; });
+    FormatChange clear(m_book, [&](CellFormat& f) { f.border(opposite(side)) = Border {}; });
+    const int top = index == 9 ? range.bottom : range.top;
+    const int bottom = index == 8 ? range.top : (index == 12 ? range.bottom - 1 : range.bottom);
+    const int left = index == 10 ? range.right : range.left;
+    const int right = index == 7 ? range.left : (index == 11 ? range.right - 1 : range.right);
+    for (int r = top; r <= bottom; ++r)
+        for (int col = left; col <= right; ++col)
+            setSide(*this, r, col, side, set, clear);
     return true;
 }
 

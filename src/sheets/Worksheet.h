@@ -59,6 +59,8 @@ public:
     [[nodiscard]] bool setFormulaLocal(int row, int column, const QString& text);
     // Formula in English A1 notation, as a file holds it.
     [[nodiscard]] bool setFormula(int row, int column, const QString& text);
+    // A formula already read, as it stands in this cell. False outside the sheet.
+    [[nodiscard]] bool setFormula(int row, int column, Formula formula);
     // English A1 form with "=", or empty.
     QString formula(int row, int column) const;
 
@@ -132,7 +134,6 @@ private:
         double height = -1;
     };
 
-    void setSide(int row, int column, Side side, const Border& border);
     // Moves rows or columns of this sheet and every reference to them in the workbook.
     void shiftCells(const SheetShift& change);
     bool canShift(const SheetShift& change) const;
@@ -145,6 +146,7 @@ private:
     std::vector<double> m_widths;
     std::vector<Range> m_merges;
     PageSetup m_page;
+    size_t m_widest = 0; // the most cells a row has held
 };
 
 } // namespace sheets

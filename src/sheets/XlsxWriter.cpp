@@ -8,252 +8,754 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
-#include <xlsxwriter.h>
+#include <QHash>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <zip.h>
 
 using namespace Qt::StringLiterals;
+
+// The package is built as text in memory and zipped with libzip at a fast compression level: the
+// printed forms hold hundreds of thousands of bordered cells, and a general-purpose writer spent most
+// of a print on per-cell allocations and on maximal compression.
 
 namespace sheets {
 
 namespace {
 
-uint8_t lineStyle(const Border& border)
+constexpr const char* Head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+constexpr const char* MainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+constexpr const char* RelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr int MaxStringLength = 32767;
+// The reading program's default font: format 0 of the file uses it, so that a cell without a format of
+// its own shows as it always did.
+const QString FileFontName = u"Calibri"_s;
+constexpr double FileFontSize = 11;
+
+void appendDouble(QByteArray& out, double value, int precision = 0);
+
+// ` name="value"`, with a whole number or a decimal one.
+QByteArray& attributeStart(QByteArray& out, const char* name)
 {
-    if (!border.present())
-        return LXW_BORDER_NONE;
-    return border.weight == LineWeight::Medium ? LXW_BORDER_MEDIUM : LXW_BORDER_THIN;
+    return out.append(' ').append(name).append("=\"");
+}
+
+void wholeAttribute(QByteArray& out, const char* name, qint64 value)
+{
+    appendNumber(attributeStart(out, name), value);
+    out += '"';
+}
+
+void decimalAttribute(QByteArray& out, const char* name, double value)
+{
+    appendDouble(attributeStart(out, name), value);
+    out += '"';
+}
+
+// The start of a part: its root element in the spreadsheet's namespace, and the relationships' one.
+QByteArray partStart(const char* root)
+{
+    QByteArray out = Head;
+    out += '<';
+    out += root;
+    out += " xmlns=\"";
+    out += MainNs;
+    out += "\" xmlns:r=\"";
+    out += RelNs;
+    out += '"';
+    return out;
+}
+
+void appendDouble(QByteArray& out, double value, int precision)
+{
+    char digits[40];
+    const auto end = precision > 0
+        ? std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, precision).ptr
+        : std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end - digits);
+}
+
+// Text content or an attribute value: the markup characters escaped, and control characters, which XML
+// cannot hold, in the spreadsheet's _xHHHH_ form.
+void appendEscaped(QByteArray& out, const QByteArray& utf8)
+{
+    const bool plain = std::all_of(utf8.cbegin(), utf8.cend(), [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return c >= 0x20 ? c != '&' && c != '<' && c != '>' && c != '"' : c == '\t' || c == '\n' || c == '\r';
+    });
+    if (plain) {
+        out += utf8;
+        return;
+    }
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+                static const char hex[] = "0123456789ABCDEF";
+                out += "_x00";
+                out += hex[c >> 4];
+                out += hex[c & 15];
+                out += '_';
+            } else {
+                out += ch;
+            }
+        }
+    }
+}
+
+void appendEscaped(QByteArray& out, const QString& text)
+{
+    appendEscaped(out, text.toUtf8());
+}
+
+// A sheet name as a reference in a defined name.
+QByteArray quotedSheet(const QString& name)
+{
+    return '\'' + QString(name).replace(u"'"_s, u"''"_s).toUtf8() + '\'';
+}
+
+const char* lineStyle(const Border& border)
+{
+    return border.weight == LineWeight::Medium ? "medium" : "thin";
+}
+
+// A width in characters as the file stores it: whole pixels of 7-pixel digits plus 5 pixels of padding,
+// in 1/256ths.
+double fileWidth(double width)
+{
+    if (width <= 0)
+        return 0;
+    const double pixels = width < 1 ? static_cast<int>(width * 12 + 0.5) : static_cast<int>(width * 7 + 0.5) + 5.0;
+    return static_cast<int>(pixels / 7 * 256) / 256.0;
+}
+
+// The index of an item in a short list of distinct ones, added when missing.
+template <typename T> int indexOf(std::vector<T>& items, const T& item)
+{
+    const auto index = static_cast<int>(std::find(items.begin(), items.end(), item) - items.begin());
+    if (index == static_cast<int>(items.size()))
+        items.push_back(item);
+    return index;
 }
 
 class Writer {
 public:
-    Writer(const Workbook& book, lxw_workbook* file)
+    explicit Writer(const Workbook& book)
         : m_book(book)
-        , m_file(file)
     {
-        m_formats.resize(static_cast<size_t>(book.styleCount()), nullptr);
-        m_made.resize(static_cast<size_t>(book.styleCount()), false);
-        m_ownFont = book.defaultFontName() != u"Calibri"_s || book.defaultFontSize() != 11;
+        m_ownFont = book.defaultFontName() != FileFontName || book.defaultFontSize() != FileFontSize;
+        m_xf.assign(static_cast<size_t>(book.styleCount()), -1);
+        // Format 0 of the file: the reading program's default.
+        m_fonts.push_back({ FileFontName, FileFontSize, false, false });
+        m_borders.push_back(CellFormat {});
+        m_xfs.push_back({ 0, 0, 0, 0 });
     }
 
-    bool run(QString* error)
+    bool run(std::vector<std::pair<QString, QByteArray>>* parts, QString* error)
     {
-        std::vector<lxw_worksheet*> sheets;
+        std::vector<QByteArray> sheets;
         for (int i = 0; i < m_book.sheetCount(); ++i) {
-            const Worksheet& sheet = m_book.sheet(i);
-            lxw_worksheet* ws = workbook_add_worksheet(m_file, sheet.name().toUtf8().constData());
-            if (!ws) {
-                *error = u"the sheet name \"%1\" was refused"_s.arg(sheet.name());
+            QByteArray xml;
+            if (!writeSheet(m_book.sheet(i), i == m_book.activeIndex(), &xml, error))
                 return false;
-            }
-            sheets.push_back(ws);
-            if (!writeSheet(sheet, ws, error))
-                return false;
+            sheets.push_back(std::move(xml));
         }
-        worksheet_activate(sheets.at(static_cast<size_t>(m_book.activeIndex())));
+        const int count = m_book.sheetCount();
+        parts->push_back({ u"[Content_Types].xml"_s, contentTypes(count) });
+        parts->push_back({ u"_rels/.rels"_s, rootRelations() });
+        parts->push_back({ u"xl/workbook.xml"_s, workbook() });
+        parts->push_back({ u"xl/_rels/workbook.xml.rels"_s, workbookRelations(count) });
+        parts->push_back({ u"xl/styles.xml"_s, styles() });
+        parts->push_back({ u"xl/sharedStrings.xml"_s, sharedStrings() });
+        for (int i = 0; i < count; ++i)
+            parts->push_back({ u"xl/worksheets/sheet%1.xml"_s.arg(i + 1), std::move(sheets[static_cast<size_t>(i)]) });
         return true;
     }
 
 private:
-    lxw_format* format(int style)
+    struct Font {
+        QString name;
+        double size;
+        bool bold;
+        bool italic;
+        bool operator==(const Font&) const = default;
+    };
+    struct Xf {
+        int numFmt;
+        int font;
+        int border;
+        int style; // the model's format; its alignment goes with the xf
+    };
+
+    // The file's format index for a model format; null (-1 given back as 0) for the default one.
+    int xf(int style)
     {
-        const size_t i = static_cast<size_t>(style);
-        if (m_made[i])
-            return m_formats[i];
-        m_made[i] = true;
+        int& index = m_xf[static_cast<size_t>(style)];
+        if (index >= 0)
+            return index;
         const CellFormat& f = m_book.style(style);
         if (f == CellFormat {} && !m_ownFont)
-            return nullptr;
-        lxw_format* out = workbook_add_format(m_file);
-        const QString fontName = f.fontName.isEmpty() ? m_book.defaultFontName() : f.fontName;
-        const double fontSize = f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize();
-        if (fontName != u"Calibri"_s)
-            format_set_font_name(out, fontName.toUtf8().constData());
-        if (fontSize != 11)
-            format_set_font_size(out, fontSize);
-        if (f.bold)
-            format_set_bold(out);
-        if (f.italic)
-            format_set_italic(out);
-        if (!f.numberFormat.isEmpty())
-            format_set_num_format(out, f.numberFormat.toUtf8().constData());
+            return index = 0;
+        Font font { f.fontName.isEmpty() ? m_book.defaultFontName() : f.fontName,
+            f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize(), f.bold, f.italic };
+        const int fontId = indexOf(m_fonts, font);
+        CellFormat lines;
+        lines.left = f.left;
+        lines.top = f.top;
+        lines.bottom = f.bottom;
+        lines.right = f.right;
+        lines.diagonalDown = f.diagonalDown;
+        lines.diagonalUp = f.diagonalUp;
+        const int borderId = indexOf(m_borders, lines);
+        int numFmt = 0;
+        if (!f.numberFormat.isEmpty()) {
+            auto it = m_numFmts.constFind(f.numberFormat);
+            if (it == m_numFmts.cend())
+                it = m_numFmts.insert(f.numberFormat, 164 + static_cast<int>(m_numFmts.size()));
+            numFmt = *it;
+        }
+        index = static_cast<int>(m_xfs.size());
+        m_xfs.push_back({ numFmt, fontId, borderId, style });
+        return index;
+    }
+
+    int sharedString(const QString& text)
+    {
+        auto it = m_stringIndex.constFind(text);
+        if (it == m_stringIndex.cend()) {
+            it = m_stringIndex.insert(text, static_cast<int>(m_strings.size()));
+            m_strings.push_back(text);
+        }
+        ++m_stringUses;
+        return *it;
+    }
+
+    bool fail(QString* error, const Worksheet& sheet, int row, int column, const QString& why)
+    {
+        *error = u"%1!%2: %3"_s.arg(sheet.name(), a1(row, column), why);
+        return false;
+    }
+
+    // One cell as the sheet stores it; `cell` null writes a blank of the format.
+    bool writeCell(
+        QByteArray& out, const Worksheet& sheet, int row, int column, const Cell* cell, int style, QString* error)
+    {
+        const int s = xf(style);
+        // An empty text is no value: the cell shows as a blank of its format.
+        const bool hasValue = cell
+            && (cell->formula
+                || (cell->value.isValid()
+                    && !(cell->value.typeId() == QMetaType::QString && cell->value.toString().isEmpty())));
+        if (!hasValue && s == 0)
+            return true;
+        out += "<c r=\"";
+        appendColumnLetters(out, column);
+        appendNumber(out, row);
+        out += '"';
+        if (s != 0)
+            wholeAttribute(out, "s", s);
+        if (!hasValue) {
+            out += "/>";
+            return true;
+        }
+        if (cell->formula) {
+            const QByteArray text = cell->formula->englishUtf8();
+            const auto result = m_evaluator.value(sheet, row, column);
+            if (!result) {
+                // Without a result rather than with a wrong one: the reader computes it itself.
+                qWarning().noquote() << "No result computed for" << sheet.name() + u'!' + a1(row, column)
+                                     << cell->formula->english();
+            }
+            const bool asText = !result || result->typeId() == QMetaType::QString;
+            if (asText)
+                out += " t=\"str\"";
+            out += "><f>";
+            appendEscaped(out, text.mid(1));
+            out += "</f><v>";
+            if (result && asText)
+                appendEscaped(out, result->toString());
+            else if (result)
+                appendDouble(out, result->toDouble(), 16);
+            out += "</v></c>";
+            return true;
+        }
+        const QVariant& v = cell->value;
+        switch (v.typeId()) {
+        case QMetaType::QString: {
+            const QString text = v.toString();
+            if (text.size() > MaxStringLength)
+                return fail(error, sheet, row, column, u"the text is longer than %1 characters"_s.arg(MaxStringLength));
+            out += " t=\"s\"><v>";
+            appendNumber(out, sharedString(text));
+            break;
+        }
+        case QMetaType::Bool:
+            out += " t=\"b\"><v>";
+            out += v.toBool() ? '1' : '0';
+            break;
+        case QMetaType::QDate:
+            out += "><v>";
+            appendDouble(out, dateSerial(v.toDate().startOfDay()), 16);
+            break;
+        case QMetaType::QDateTime:
+            out += "><v>";
+            appendDouble(out, dateSerial(v.toDateTime()), 16);
+            break;
+        default:
+            out += "><v>";
+            appendDouble(out, v.toDouble(), 16);
+            break;
+        }
+        out += "</v></c>";
+        return true;
+    }
+
+    bool writeSheet(const Worksheet& sheet, bool active, QByteArray* xml, QString* error)
+    {
+        // The stored cells in row and column order, and apart the blanks that merges need.
+        struct Entry {
+            int row;
+            int column;
+            const Cell* cell;
+            int style;
+            bool before(const Entry& o) const { return row < o.row || (row == o.row && column < o.column); }
+        };
+        size_t cellCount = 0;
+        sheet.forEachCell([&](int, int, const Cell&) { ++cellCount; });
+        std::vector<Entry> cells;
+        cells.reserve(cellCount);
+        sheet.forEachCell([&](int row, int column, const Cell& c) { cells.push_back({ row, column, &c, c.style }); });
+        std::vector<Entry> blanks;
+        for (const Range& m : sheet.merges()) {
+            for (int r = m.top; r <= m.bottom; ++r) {
+                for (int col = m.left; col <= m.right; ++col) {
+                    const Cell* own = sheet.cell(r, col);
+                    if (own && (!own->blank() || own->style != 0))
+                        continue;
+                    // The merge's cells show in the plain format; its top-left one holds the merge's format.
+                    const int style = r == m.top && col == m.left && own ? own->style : 0;
+                    blanks.push_back({ r, col, nullptr, style });
+                }
+            }
+        }
+        std::sort(blanks.begin(), blanks.end(), [](const Entry& x, const Entry& y) { return x.before(y); });
+        std::map<int, double> heights;
+        // A height equal to the default one is the default: the row needs no height of its own.
+        for (const auto& [row, height] : sheet.rowHeights())
+            if (height != Worksheet::DefaultRowHeight)
+                heights[row] = height;
+
+        QByteArray& out = *xml;
+        out.reserve(static_cast<qsizetype>(cellCount) * 32 + 4096);
+        out += partStart("worksheet") + '>';
+        const PageSetup& page = sheet.pageSetup();
+        if (page.fitToPage)
+            out += "<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>";
+        out += active ? "<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>"
+                      : "<sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>";
+        out += "<sheetFormatPr defaultRowHeight=\"15\"/>";
+        const auto widths = sheet.columnWidths();
+        if (!widths.empty()) {
+            out += "<cols>";
+            for (const auto& [column, width] : widths) {
+                out += "<col";
+                wholeAttribute(out, "min", column);
+                wholeAttribute(out, "max", column);
+                decimalAttribute(out, "width", fileWidth(width));
+                out += width != Worksheet::DefaultColumnWidth ? " customWidth=\"1\"/>" : "/>";
+            }
+            out += "</cols>";
+        }
+        out += "<sheetData>";
+        size_t i = 0, j = 0;
+        auto height = heights.cbegin();
+        while (i < cells.size() || j < blanks.size() || height != heights.cend()) {
+            int r = std::numeric_limits<int>::max();
+            if (i < cells.size())
+                r = cells[i].row;
+            if (j < blanks.size())
+                r = std::min(r, blanks[j].row);
+            if (height != heights.cend())
+                r = std::min(r, height->first);
+            out += "<row";
+            wholeAttribute(out, "r", r);
+            if (height != heights.cend() && height->first == r) {
+                decimalAttribute(out, "ht", height->second);
+                out += " customHeight=\"1\"";
+                ++height;
+            }
+            out += '>';
+            while ((i < cells.size() && cells[i].row == r) || (j < blanks.size() && blanks[j].row == r)) {
+                const bool stored
+                    = i < cells.size() && cells[i].row == r && !(j < blanks.size() && blanks[j].before(cells[i]));
+                const Entry& e = stored ? cells[i++] : blanks[j++];
+                if (!writeCell(out, sheet, r, e.column, e.cell, e.style, error))
+                    return false;
+            }
+            out += "</row>";
+        }
+        out += "</sheetData>";
+        if (!sheet.merges().empty()) {
+            out += "<mergeCells";
+            wholeAttribute(out, "count", static_cast<qint64>(sheet.merges().size()));
+            out += '>';
+            for (const Range& m : sheet.merges()) {
+                out += "<mergeCell ref=\"";
+                out += a1(m).toLatin1();
+                out += "\"/>";
+            }
+            out += "</mergeCells>";
+        }
+        out += "<pageMargins";
+        decimalAttribute(out, "left", page.marginLeft >= 0 ? page.marginLeft : 0.7);
+        decimalAttribute(out, "right", page.marginRight >= 0 ? page.marginRight : 0.7);
+        decimalAttribute(out, "top", page.marginTop >= 0 ? page.marginTop : 0.75);
+        decimalAttribute(out, "bottom", page.marginBottom >= 0 ? page.marginBottom : 0.75);
+        out += " header=\"0.3\" footer=\"0.3\"/>";
+        QByteArray setup;
+        if (page.paperSize > 0)
+            wholeAttribute(setup, "paperSize", page.paperSize);
+        if (page.fitToPage) {
+            const std::pair<const char*, int> fits[]
+                = { { "fitToWidth", page.fitWidth }, { "fitToHeight", page.fitHeight } };
+            for (const auto& [name, pages] : fits)
+                if (pages != 1)
+                    wholeAttribute(setup, name, pages);
+        } else if (page.scale != 100 && page.scale >= 10 && page.scale <= 400) {
+            wholeAttribute(setup, "scale", page.scale);
+        }
+        if (page.landscape)
+            setup += " orientation=\"landscape\"";
+        if (!setup.isEmpty())
+            out += "<pageSetup" + setup + "/>";
+        out += "</worksheet>";
+        return true;
+    }
+
+    static QByteArray contentTypes(int sheetCount)
+    {
+        QByteArray out = Head;
+        out += "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+               "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+               "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+               "<Override PartName=\"/xl/workbook.xml\" "
+               "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+               "<Override PartName=\"/xl/styles.xml\" "
+               "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+               "<Override PartName=\"/xl/sharedStrings.xml\" "
+               "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>";
+        for (int i = 1; i <= sheetCount; ++i) {
+            out += "<Override PartName=\"/xl/worksheets/sheet";
+            appendNumber(out, i);
+            out += ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
+        }
+        out += "</Types>";
+        return out;
+    }
+
+    static QByteArray rootRelations()
+    {
+        QByteArray out = Head;
+        out += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+               "<Relationship Id=\"rId1\" "
+               "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+               "Target=\"xl/workbook.xml\"/></Relationships>";
+        return out;
+    }
+
+    static QByteArray workbookRelations(int sheetCount)
+    {
+        QByteArray out = Head;
+        out += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+        auto relation = [&](int id, const char* type, const QByteArray& target) {
+            out += "<Relationship Id=\"rId";
+            appendNumber(out, id);
+            out += "\" Type=\"";
+            out += RelNs;
+            out += '/';
+            out += type;
+            out += "\" Target=\"" + target + "\"/>";
+        };
+        for (int i = 1; i <= sheetCount; ++i)
+            relation(i, "worksheet", "worksheets/sheet" + QByteArray::number(i) + ".xml");
+        relation(sheetCount + 1, "styles", "styles.xml");
+        relation(sheetCount + 2, "sharedStrings", "sharedStrings.xml");
+        out += "</Relationships>";
+        return out;
+    }
+
+    QByteArray workbook() const
+    {
+        QByteArray out = partStart("workbook") + "><workbookPr/><bookViews><workbookView";
+        if (m_book.activeIndex() > 0)
+            wholeAttribute(out, "activeTab", m_book.activeIndex());
+        out += "/></bookViews><sheets>";
+        QByteArray names;
+        for (int i = 0; i < m_book.sheetCount(); ++i) {
+            const Worksheet& sheet = m_book.sheet(i);
+            out += "<sheet name=\"";
+            appendEscaped(out, sheet.name());
+            out += '"';
+            wholeAttribute(out, "sheetId", i + 1);
+            out += " r:id=\"rId";
+            appendNumber(out, i + 1);
+            out += "\"/>";
+            const PageSetup& page = sheet.pageSetup();
+            QByteArrayList titles;
+            const QByteArray prefix = quotedSheet(sheet.name()) + "!";
+            if (page.titleFirstColumn > 0 && page.titleLastColumn >= page.titleFirstColumn) {
+                QByteArray area = prefix + '$';
+                appendColumnLetters(area, page.titleFirstColumn);
+                area += ":$";
+                appendColumnLetters(area, page.titleLastColumn);
+                titles << area;
+            }
+            if (page.titleFirstRow > 0 && page.titleLastRow >= page.titleFirstRow) {
+                QByteArray area = prefix + '$';
+                appendNumber(area, page.titleFirstRow);
+                area += ":$";
+                appendNumber(area, page.titleLastRow);
+                titles << area;
+            }
+            if (!titles.isEmpty()) {
+                names += "<definedName name=\"_xlnm.Print_Titles\"";
+                wholeAttribute(names, "localSheetId", i);
+                names += '>';
+                appendEscaped(names, titles.join(','));
+                names += "</definedName>";
+            }
+        }
+        out += "</sheets>";
+        if (!names.isEmpty())
+            out += "<definedNames>" + names + "</definedNames>";
+        // Readers recompute on opening; the results written beside the formulas serve those that do not.
+        out += "<calcPr calcId=\"124519\" fullCalcOnLoad=\"1\"/></workbook>";
+        return out;
+    }
+
+    QByteArray styles() const
+    {
+        QByteArray out = partStart("styleSheet") + '>';
+        if (!m_numFmts.isEmpty()) {
+            std::vector<std::pair<int, QString>> formats;
+            for (auto it = m_numFmts.cbegin(); it != m_numFmts.cend(); ++it)
+                formats.push_back({ it.value(), it.key() });
+            std::sort(formats.begin(), formats.end());
+            out += "<numFmts";
+            wholeAttribute(out, "count", static_cast<qint64>(formats.size()));
+            out += '>';
+            for (const auto& [id, code] : formats) {
+                out += "<numFmt";
+                wholeAttribute(out, "numFmtId", id);
+                out += " formatCode=\"";
+                appendEscaped(out, code);
+                out += "\"/>";
+            }
+            out += "</numFmts>";
+        }
+        out += "<fonts";
+        wholeAttribute(out, "count", static_cast<qint64>(m_fonts.size()));
+        out += '>';
+        for (const Font& f : m_fonts) {
+            out += "<font>";
+            if (f.bold)
+                out += "<b/>";
+            if (f.italic)
+                out += "<i/>";
+            out += "<sz";
+            decimalAttribute(out, "val", f.size);
+            out += "/><name val=\"";
+            appendEscaped(out, f.name);
+            out += "\"/><family val=\"2\"/></font>";
+        }
+        out += "</fonts><fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+               "<fill><patternFill patternType=\"gray125\"/></fill></fills><borders";
+        wholeAttribute(out, "count", static_cast<qint64>(m_borders.size()));
+        out += '>';
+        for (const CellFormat& b : m_borders) {
+            out += "<border";
+            if (b.diagonalUp.present())
+                out += " diagonalUp=\"1\"";
+            if (b.diagonalDown.present())
+                out += " diagonalDown=\"1\"";
+            out += '>';
+            auto side = [&](const char* name, const Border& line) {
+                out += '<';
+                out += name;
+                if (line.present()) {
+                    out += " style=\"";
+                    out += lineStyle(line);
+                    out += "\"><color auto=\"1\"/></";
+                    out += name;
+                    out += '>';
+                } else {
+                    out += "/>";
+                }
+            };
+            side("left", b.left);
+            side("right", b.right);
+            side("top", b.top);
+            side("bottom", b.bottom);
+            // The file keeps one line style for both diagonals.
+            side("diagonal", b.diagonalDown.present() ? b.diagonalDown : b.diagonalUp);
+            out += "</border>";
+        }
+        out += "</borders><cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>"
+               "</cellStyleXfs><cellXfs";
+        wholeAttribute(out, "count", static_cast<qint64>(m_xfs.size()));
+        out += '>';
+        for (size_t i = 0; i < m_xfs.size(); ++i) {
+            const Xf& x = m_xfs[i];
+            out += "<xf";
+            wholeAttribute(out, "numFmtId", x.numFmt);
+            wholeAttribute(out, "fontId", x.font);
+            out += " fillId=\"0\"";
+            wholeAttribute(out, "borderId", x.border);
+            out += " xfId=\"0\"";
+            if (i == 0) {
+                out += "/>";
+                continue;
+            }
+            if (x.numFmt != 0)
+                out += " applyNumberFormat=\"1\"";
+            if (x.font != 0)
+                out += " applyFont=\"1\"";
+            if (x.border != 0)
+                out += " applyBorder=\"1\"";
+            const QByteArray alignment = this->alignment(m_book.style(x.style));
+            if (alignment.isEmpty()) {
+                out += "/>";
+                continue;
+            }
+            out += " applyAlignment=\"1\"><alignment" + alignment + "/></xf>";
+        }
+        out += "</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/>"
+               "</cellStyles><dxfs count=\"0\"/><tableStyles count=\"0\"/></styleSheet>";
+        return out;
+    }
+
+    static QByteArray alignment(const CellFormat& f)
+    {
+        QByteArray out;
         switch (f.horizontal) {
         case HAlign::Left:
-            format_set_align(out, LXW_ALIGN_LEFT);
+            out += " horizontal=\"left\"";
             break;
         case HAlign::Center:
-            format_set_align(out, LXW_ALIGN_CENTER);
+            out += " horizontal=\"center\"";
             break;
         case HAlign::Right:
-            format_set_align(out, LXW_ALIGN_RIGHT);
+            out += " horizontal=\"right\"";
             break;
         case HAlign::General:
             break;
         }
         if (f.vertical == VAlign::Top)
-            format_set_align(out, LXW_ALIGN_VERTICAL_TOP);
+            out += " vertical=\"top\"";
         else if (f.vertical == VAlign::Center)
-            format_set_align(out, LXW_ALIGN_VERTICAL_CENTER);
-        if (f.orientation != 0)
-            format_set_rotation(out, static_cast<int16_t>(f.orientation));
+            out += " vertical=\"center\"";
+        // The file's rotations: 1..90 up, 91..180 down (90 plus the degrees below the line), 255 stacked.
+        int rotation = 0;
+        if (f.orientation == 270)
+            rotation = 255;
+        else if (f.orientation >= -90 && f.orientation < 0)
+            rotation = 90 - f.orientation;
+        else if (f.orientation > 0 && f.orientation <= 90)
+            rotation = f.orientation;
+        if (rotation != 0)
+            wholeAttribute(out, "textRotation", rotation);
         if (f.wrap)
-            format_set_text_wrap(out);
-        format_set_left(out, lineStyle(f.left));
-        format_set_top(out, lineStyle(f.top));
-        format_set_bottom(out, lineStyle(f.bottom));
-        format_set_right(out, lineStyle(f.right));
-        if (f.diagonalDown.present() || f.diagonalUp.present()) {
-            // The file keeps one line style for both diagonals.
-            const Border& line = f.diagonalDown.present() ? f.diagonalDown : f.diagonalUp;
-            format_set_diag_type(out,
-                f.diagonalDown.present() && f.diagonalUp.present()
-                    ? LXW_DIAGONAL_BORDER_UP_DOWN
-                    : (f.diagonalDown.present() ? LXW_DIAGONAL_BORDER_DOWN : LXW_DIAGONAL_BORDER_UP));
-            format_set_diag_border(out, lineStyle(line));
-        }
-        m_formats[i] = out;
+            out += " wrapText=\"1\"";
         return out;
     }
 
-    lxw_format* plainFormat()
+    QByteArray sharedStrings() const
     {
-        if (lxw_format* f = format(0))
-            return f;
-        if (!m_plain)
-            m_plain = workbook_add_format(m_file);
-        return m_plain;
-    }
-
-    bool check(lxw_error result, const Worksheet& sheet, int row, int column, QString* error)
-    {
-        if (result == LXW_NO_ERROR)
-            return true;
-        *error = u"%1!%2: %3"_s.arg(sheet.name(), a1(row, column), QString::fromUtf8(lxw_strerror(result)));
-        return false;
-    }
-
-    bool writeSheet(const Worksheet& sheet, lxw_worksheet* ws, QString* error)
-    {
-        for (const auto& [column, width] : sheet.columnWidths())
-            worksheet_set_column(
-                ws, static_cast<lxw_col_t>(column - 1), static_cast<lxw_col_t>(column - 1), width, nullptr);
-        for (const auto& [row, height] : sheet.rowHeights())
-            worksheet_set_row(ws, static_cast<lxw_row_t>(row - 1), height, nullptr);
-        for (const Range& m : sheet.merges()) {
-            const Cell* c = sheet.cell(m.top, m.left);
-            const lxw_error result = worksheet_merge_range(ws, static_cast<lxw_row_t>(m.top - 1),
-                static_cast<lxw_col_t>(m.left - 1), static_cast<lxw_row_t>(m.bottom - 1),
-                static_cast<lxw_col_t>(m.right - 1), "", format(c ? c->style : 0));
-            if (!check(result, sheet, m.top, m.left, error))
-                return false;
-            // The merge gave every cell of the range the top-left cell's format; cells of their own get it
-            // back below, the others the plain one.
-            for (int r = m.top; r <= m.bottom; ++r) {
-                for (int col = m.left; col <= m.right; ++col) {
-                    const Cell* own = sheet.cell(r, col);
-                    if ((r != m.top || col != m.left) && (!own || (own->blank() && own->style == 0))
-                        && !check(worksheet_write_blank(ws, static_cast<lxw_row_t>(r - 1),
-                                      static_cast<lxw_col_t>(col - 1), plainFormat()),
-                            sheet, r, col, error))
-                        return false;
-                }
-            }
+        QByteArray out = partStart("sst");
+        wholeAttribute(out, "count", m_stringUses);
+        wholeAttribute(out, "uniqueCount", static_cast<qint64>(m_strings.size()));
+        out += '>';
+        for (const QString& text : m_strings) {
+            const bool keepSpaces = !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
+            out += keepSpaces ? "<si><t xml:space=\"preserve\">" : "<si><t>";
+            appendEscaped(out, text);
+            out += "</t></si>";
         }
-        bool ok = true;
-        sheet.forEachCell([&](int row, int column, const Cell& c) {
-            if (ok)
-                ok = writeCell(sheet, ws, row, column, c, error);
-        });
-        if (!ok)
-            return false;
-        const PageSetup& page = sheet.pageSetup();
-        if (page.landscape)
-            worksheet_set_landscape(ws);
-        if (page.paperSize > 0)
-            worksheet_set_paper(ws, static_cast<uint8_t>(page.paperSize));
-        if (page.fitToPage)
-            worksheet_fit_to_pages(ws, static_cast<uint16_t>(page.fitWidth), static_cast<uint16_t>(page.fitHeight));
-        else if (page.scale != 100 && page.scale >= 10 && page.scale <= 400)
-            worksheet_set_print_scale(ws, static_cast<uint16_t>(page.scale));
-        worksheet_set_margins(ws, page.marginLeft, page.marginRight, page.marginTop, page.marginBottom);
-        if (page.titleFirstRow > 0 && page.titleLastRow >= page.titleFirstRow)
-            worksheet_repeat_rows(
-                ws, static_cast<lxw_row_t>(page.titleFirstRow - 1), static_cast<lxw_row_t>(page.titleLastRow - 1));
-        if (page.titleFirstColumn > 0 && page.titleLastColumn >= page.titleFirstColumn)
-            worksheet_repeat_columns(ws, static_cast<lxw_col_t>(page.titleFirstColumn - 1),
-                static_cast<lxw_col_t>(page.titleLastColumn - 1));
-        return true;
-    }
-
-    bool writeCell(const Worksheet& sheet, lxw_worksheet* ws, int row, int column, const Cell& c, QString* error)
-    {
-        const auto r = static_cast<lxw_row_t>(row - 1);
-        const auto col = static_cast<lxw_col_t>(column - 1);
-        lxw_format* f = format(c.style);
-        if (c.formula) {
-            const QByteArray text = c.formula->english().toUtf8();
-            const auto result = m_evaluator.value(sheet, row, column);
-            if (!result) {
-                // Without a result rather than with a wrong one: the reader computes it itself.
-                qWarning().noquote() << "No result computed for" << sheet.name() + u'!' + a1(row, column)
-                                     << c.formula->english();
-                return check(
-                    worksheet_write_formula_str(ws, r, col, text.constData(), f, ""), sheet, row, column, error);
-            }
-            if (result->typeId() == QMetaType::QString)
-                return check(worksheet_write_formula_str(
-                                 ws, r, col, text.constData(), f, result->toString().toUtf8().constData()),
-                    sheet, row, column, error);
-            return check(worksheet_write_formula_num(ws, r, col, text.constData(), f, result->toDouble()), sheet, row,
-                column, error);
-        }
-        switch (c.value.typeId()) {
-        case QMetaType::UnknownType:
-            if (f)
-                return check(worksheet_write_blank(ws, r, col, f), sheet, row, column, error);
-            return true;
-        case QMetaType::QString:
-            return check(worksheet_write_string(ws, r, col, c.value.toString().toUtf8().constData(), f), sheet, row,
-                column, error);
-        case QMetaType::Bool:
-            return check(worksheet_write_boolean(ws, r, col, c.value.toBool() ? 1 : 0, f), sheet, row, column, error);
-        case QMetaType::QDate:
-            return check(worksheet_write_number(ws, r, col, dateSerial(c.value.toDate().startOfDay()), f), sheet, row,
-                column, error);
-        case QMetaType::QDateTime:
-            return check(
-                worksheet_write_number(ws, r, col, dateSerial(c.value.toDateTime()), f), sheet, row, column, error);
-        default:
-            return check(worksheet_write_number(ws, r, col, c.value.toDouble(), f), sheet, row, column, error);
-        }
+        out += "</sst>";
+        return out;
     }
 
     const Workbook& m_book;
-    lxw_workbook* m_file;
     FormulaEvaluator m_evaluator;
-    std::vector<lxw_format*> m_formats;
-    std::vector<bool> m_made;
-    lxw_format* m_plain = nullptr;
     bool m_ownFont = false;
+    std::vector<int> m_xf; // by model format: the file's format, -1 until first used
+    std::vector<Font> m_fonts;
+    std::vector<CellFormat> m_borders; // only the lines set
+    std::vector<Xf> m_xfs;
+    QHash<QString, int> m_numFmts;
+    QHash<QString, int> m_stringIndex;
+    std::vector<QString> m_strings;
+    qint64 m_stringUses = 0;
 };
+
+// Writes the parts into a new package at `path`; false with *error on failure.
+bool writePackage(const QString& path, const std::vector<std::pair<QString, QByteArray>>& parts, QString* error)
+{
+    int code = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!zip) {
+        zip_error_t why;
+        zip_error_init_with_code(&why, code);
+        *error = u"%1: %2"_s.arg(path, QString::fromUtf8(zip_error_strerror(&why)));
+        zip_error_fini(&why);
+        return false;
+    }
+    for (const auto& [name, data] : parts) {
+        // The buffers outlive the archive's closing, where they are read.
+        zip_source_t* source = zip_source_buffer(zip, data.constData(), static_cast<zip_uint64_t>(data.size()), 0);
+        const zip_int64_t index
+            = source ? zip_file_add(zip, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
+        if (index < 0) {
+            if (source)
+                zip_source_free(source);
+            *error = u"%1: %2"_s.arg(path, QString::fromUtf8(zip_strerror(zip)));
+            zip_discard(zip);
+            return false;
+        }
+        // The fastest deflate level: the sheets are long runs of alike markup, which it packs nearly as well.
+        static_cast<void>(zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1));
+    }
+    if (zip_close(zip) != 0) {
+        *error = u"%1: %2"_s.arg(path, QString::fromUtf8(zip_strerror(zip)));
+        zip_discard(zip);
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
 bool writeXlsx(const Workbook& book, const QString& path, QString* error)
 {
     QString why;
-    const QByteArray name = QFile::encodeName(path);
-    lxw_workbook_options options {};
-    options.use_zip64 = LXW_FALSE;
-    lxw_workbook* file = workbook_new_opt(name.constData(), &options);
-    if (!file) {
-        if (error)
-            *error = u"cannot create %1"_s.arg(path);
-        return false;
-    }
-    const bool written = Writer(book, file).run(&why);
-    const lxw_error closed = workbook_close(file);
-    if (written && closed != LXW_NO_ERROR)
-        why = u"%1: %2"_s.arg(path, QString::fromUtf8(lxw_strerror(closed)));
-    if (!written || closed != LXW_NO_ERROR) {
+    std::vector<std::pair<QString, QByteArray>> parts;
+    if (!Writer(book).run(&parts, &why) || !writePackage(path, parts, &why)) {
         qWarning().noquote() << "Workbook not saved:" << why;
         if (error)
             *error = why;

@@ -60,6 +60,12 @@ TEST(Formula, EnglishA1FromAFileKeepsRelativeAndAbsoluteParts)
     Formula moved = *f;
     moved.offset(2, 1);
     EXPECT_EQ(moved.english(), u"=SUM(B3:$B$3)*D$2"_s);
+    // Translated, absolute parts move too; a reference moved off the sheet is an error.
+    Formula translated = *f;
+    translated.translate(2, 1);
+    EXPECT_EQ(translated.english(), u"=SUM(B3:$C$5)*D$4"_s);
+    translated.translate(-3, 0);
+    EXPECT_EQ(translated.english(), u"=SUM(#REF!)*D$1"_s);
 }
 
 class FormulaResults : public ::testing::Test {

@@ -101,6 +101,43 @@ TEST(Xlsx, AWrittenWorkbookReadsBackTheSame)
     EXPECT_EQ(back->sheet(1).cell(1, 1)->value, QVariant(39.5));
 }
 
+TEST(Xlsx, TextsWithMarkupAndOddSheetNamesReadBack)
+{
+    QTemporaryDir dir;
+    Workbook book;
+    ASSERT_TRUE(book.renameSheet(u"Лист1"_s, u"Д'Артаньян & Ко"_s));
+    Worksheet& s = book.sheet(0);
+    const QString texts[]
+        = { u"<b>Хлеб & соль</b>"_s, u"\"кавычки\" и 'апострофы'"_s, u"  пробелы по краям  "_s, u"строка\nвторая"_s };
+    for (int row = 1; row <= 4; ++row)
+        ASSERT_TRUE(s.setValue(row, 1, texts[row - 1]));
+    ASSERT_TRUE(s.setFormulaLocal(5, 1, u"=\"<\"&R1C1"_s));
+    s.setNumberFormat(Range::cell(6, 1), u"#,##0.00\" руб.\""_s);
+    ASSERT_TRUE(s.setValue(6, 1, 1234.5));
+    // An empty text is a blank that keeps its format.
+    s.setBold(Range::cell(7, 1), true);
+    s.editCell(7, 1)->value = QString();
+    s.pageSetup().titleFirstRow = 2;
+    s.pageSetup().titleLastRow = 3;
+    const QString path = dir.filePath(u"book.xlsx"_s);
+    ASSERT_TRUE(writeXlsx(book, path));
+    QString error;
+    const auto back = readXlsx(path, &error);
+    ASSERT_TRUE(back) << error.toStdString();
+    const Worksheet& b = back->sheet(0);
+    EXPECT_EQ(b.name(), s.name());
+    for (int row = 1; row <= 4; ++row)
+        EXPECT_EQ(b.value(row, 1), QVariant(texts[row - 1])) << row;
+    EXPECT_EQ(b.formula(5, 1), u"=\"<\"&$A$1"_s);
+    EXPECT_EQ(b.cell(5, 1)->value, QVariant(u"<<b>Хлеб & соль</b>"_s));
+    EXPECT_EQ(b.text(6, 1), s.text(6, 1));
+    ASSERT_TRUE(b.cell(7, 1));
+    EXPECT_FALSE(b.cell(7, 1)->value.isValid());
+    EXPECT_TRUE(b.format(7, 1).bold);
+    EXPECT_EQ(b.pageSetup().titleFirstRow, 2);
+    EXPECT_EQ(b.pageSetup().titleLastRow, 3);
+}
+
 const QByteArray rootRels = R"(<?xml version="1.0" encoding="UTF-8"?>
 <Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
 <Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>
