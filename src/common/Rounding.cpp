@@ -81,31 +81,52 @@ double roundEven(double x, int digits)
         return x == 0.0 ? 0.0 : x;
     const bool negative = x < 0;
     const double magnitude = std::fabs(x);
-    std::uint64_t kept = 0;
+    std::int64_t kept = 0;
     bool decided = false;
     // The decimal text of x differs from x by less than half its last binary place, and the scaled
     // value y below carries one more rounding: both are below |y| x 2^-52. Unless y lies that close
-    // to a half, the text and y round to the same whole number.
+    // to a half, the text and y round to the same whole number. Every quantity and sum passes
+    // through here, so the common case stays in a few instructions: for 0 <= y < 2^50 truncation is
+    // floor, and the whole numbers are exact in a double.
     if (digits >= 0 && digits <= 22) {
-        const double y = magnitude * kExactPowers[digits];
+        const double power = kExactPowers[digits];
+        const double y = magnitude * power;
         if (y < 0x1p50) {
-            const double whole = std::floor(y);
-            const double fraction = y - whole;
-            if (std::fabs(fraction - 0.5) > std::fmax(y, 1.0) * 0x1p-50) {
-                kept = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+            const auto whole = static_cast<std::int64_t>(y);
+            const double fraction = y - static_cast<double>(whole);
+            const double margin = (y > 1.0 ? y : 1.0) * 0x1p-50;
+            const double fromHalf = fraction - 0.5;
+            if (fromHalf > margin || fromHalf < -margin) {
+                kept = whole + (fraction > 0.5 ? 1 : 0);
+                decided = true;
+            } else if (y < 0x1p40) {
+                // Near a half: the shortest text of x is the half exactly when the double nearest to
+                // that half is x (a shorter text would lie 10^-digits / 2 away, far outside x's
+                // rounding interval at this size, and no other text of as many digits fits in it).
+                // Otherwise the text lies on x's side of the half, as rounding is monotonic.
+                const double half = static_cast<double>(2 * whole + 1) / (2 * power);
+                if (half == magnitude)
+                    kept = whole + (whole % 2);
+                else
+                    kept = whole + (magnitude > half ? 1 : 0);
                 decided = true;
             }
         }
     }
     if (!decided) {
         bool unchanged = false;
-        kept = roundedDigits(magnitude, digits, unchanged);
+        const std::uint64_t text = roundedDigits(magnitude, digits, unchanged);
         if (unchanged)
             return x;
+        if (text == 0)
+            return 0.0;
+        const double value = scaled(text, digits);
+        return negative ? -value : value;
     }
     if (kept == 0)
         return 0.0;
-    const double value = scaled(kept, digits);
+    // One correctly rounded division of two exact doubles: the double nearest to the decimal result.
+    const double value = static_cast<double>(kept) / kExactPowers[digits];
     return negative ? -value : value;
 }
 

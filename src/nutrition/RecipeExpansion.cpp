@@ -4,6 +4,7 @@
 #include "common/Rounding.h"
 #include "common/Sql.h"
 #include "common/SqlRows.h"
+#include "common/TableChanges.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -42,6 +43,14 @@ void addOptional(std::optional<double>& sum, const std::optional<double>& value)
 
 std::optional<QHash<qint64, double>> DishPortions(Database& db, qint64 typeEating)
 {
+    // Every plan-menu cost and product list reads them, and they change far less often than the plan.
+    static const QList<WatchedTable> tables { { QStringLiteral("output"), {} } };
+    const QString name = QStringLiteral("dishPortions:%1").arg(typeEating);
+    const auto stamp = TableChanges::stamp(db, tables);
+    if (stamp) {
+        if (const auto kept = TableChanges::find<QHash<qint64, double>>(db, name, *stamp))
+            return kept->data;
+    }
     QHash<qint64, double> portions;
     const bool read = Sql::forEachRawRow(db,
         QStringLiteral("SELECT id_card_recipe, output1 FROM output WHERE id_type_eating = ? ORDER BY id"),
@@ -52,6 +61,8 @@ std::optional<QHash<qint64, double>> DishPortions(Database& db, qint64 typeEatin
         });
     if (!read)
         return std::nullopt;
+    if (stamp)
+        static_cast<void>(TableChanges::keep(db, name, *stamp, portions)); // shared with the copy returned
     return portions;
 }
 

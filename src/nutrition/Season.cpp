@@ -6,6 +6,7 @@
 #include "common/Rounding.h"
 #include "common/Sql.h"
 #include "common/SqlRows.h"
+#include "common/TableChanges.h"
 
 #include <QLoggingCategory>
 #include <algorithm>
@@ -106,6 +107,15 @@ double SeasonQuantity(const QList<SeasonPeriod>& periodsByPercent, const QDate& 
 
 std::optional<SeasonLosses> SeasonLosses::load(Database& db)
 {
+    // Read by every cost and requirement calculation; entered once a season at most.
+    static const QList<WatchedTable> tables { { QStringLiteral("sezon"), {} },
+        { QStringLiteral("products"), { QStringLiteral("id") } } };
+    const QString name = QStringLiteral("seasonLosses");
+    const auto stamp = TableChanges::stamp(db, tables);
+    if (stamp) {
+        if (const auto kept = TableChanges::find<SeasonLosses>(db, name, *stamp))
+            return kept->data;
+    }
     SeasonLosses losses;
     const bool read = Sql::forEachRawRow(db,
         QStringLiteral("SELECT s.id_PRODUCT, s.MES_N, s.MES_O, s.PROZ FROM sezon AS s "
@@ -115,6 +125,8 @@ std::optional<SeasonLosses> SeasonLosses::load(Database& db)
         });
     if (!read)
         return std::nullopt;
+    if (stamp)
+        static_cast<void>(TableChanges::keep(db, name, *stamp, losses)); // shared with the copy returned
     return losses;
 }
 
