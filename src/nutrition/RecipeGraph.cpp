@@ -102,6 +102,21 @@ bool RecipeGraph::preload()
 {
     if (!m_db || m_allDishesLoaded)
         return !m_failed;
+    // Every dish is what the connection keeps: taken from there while the recipes are unchanged.
+    auto all = kept(*m_db, nullptr);
+    if (!all) {
+        m_failed = true;
+        return false;
+    }
+    m_dishes = std::move(all->m_dishes);
+    m_products = std::move(all->m_products);
+    m_allDishesLoaded = true;
+    m_productsLoaded = true;
+    return true;
+}
+
+bool RecipeGraph::readAllDishes()
+{
     std::unordered_map<qint64, Dish> all;
     if (!readDishes(*m_db, QStringLiteral("SELECT id, cname FROM card_recipes"),
             QStringLiteral("SELECT %1 FROM recipes WHERE %2 ORDER BY id_card_recipes, id")
@@ -137,7 +152,7 @@ std::optional<RecipeGraph> RecipeGraph::kept(Database& db, Prompt* prompt)
         }
     }
     RecipeGraph graph(db, nullptr);
-    if (!graph.preload() || !graph.loadProducts())
+    if (!graph.readAllDishes() || !graph.loadProducts())
         return std::nullopt;
     if (stamp)
         static_cast<void>(TableChanges::keep(db, name, *stamp, graph)); // the copy made here is what is kept
