@@ -278,6 +278,9 @@ TEST_F(CardNutrientsTest, RecipesReadAtOnceFollowEveryWriteToTheirTables)
         { "vitamin content",
             QStringLiteral("UPDATE vitamin_quantity SET quantity = 40 WHERE id_vitamin = %1").arg(vitC),
             QStringLiteral("UPDATE vitamin_quantity SET quantity = 20 WHERE id_vitamin = %1").arg(vitC), 8, 32 },
+        // Iron, 1 per 100 g, becomes the first card vitamin.
+        { "vitamin taken off cards", QStringLiteral("UPDATE vitamin SET ispCard = 0 WHERE id = %1").arg(vitC),
+            QStringLiteral("UPDATE vitamin SET ispCard = -1 WHERE id = %1").arg(vitC), 8, 0.8 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
