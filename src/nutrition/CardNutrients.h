@@ -78,6 +78,14 @@ private:
         std::array<std::optional<double>, 8> values; // fat, protein, carbohyd, calories, then per `vih`
         QList<StoredVitamin> vitamins; // CARD_VITAMIN in the order of its ids
     };
+    // What the cards hold: their losses and stored values, as the connection keeps them until a write
+    // to those columns, to the cards' vitamin rows or to the vitamins.
+    struct CardsData {
+        QHash<qint64, Losses> losses;
+        QHash<qint64, QList<double>> vitaminLosses;
+        QHash<qint64, StoredCard> stored;
+    };
+    [[nodiscard]] static std::optional<CardsData> keptCards(Database& db, const QList<VitaminInfo>& vitamins);
     [[nodiscard]] bool load();
     // The card's values, not stored; nullopt when the data cannot be read.
     [[nodiscard]] std::optional<CardNutrientValues> compute(qint64 idCard);

@@ -261,6 +261,9 @@ TEST_F(CardNutrientsTest, RecipesReadAtOnceFollowEveryWriteToTheirTables)
         EXPECT_DOUBLE_EQ(values.constFirst()->fat, fat);
         ASSERT_FALSE(values.constFirst()->vitamins.isEmpty());
         EXPECT_DOUBLE_EQ(values.constFirst()->vitamins[0].kol, vitaminC);
+        // What the card holds is kept too: a value changed by hand is written again.
+        EXPECT_DOUBLE_EQ(stored(QStringLiteral("fat"), card), fat);
+        EXPECT_EQ(vitaminRows(card).size(), values.constFirst()->vitamins.size());
     };
     const QString onLine = QStringLiteral(" WHERE id = %1").arg(line);
     const QString onPotato = QStringLiteral(" WHERE id = %1").arg(potato);
@@ -278,6 +281,10 @@ TEST_F(CardNutrientsTest, RecipesReadAtOnceFollowEveryWriteToTheirTables)
         { "vitamin content",
             QStringLiteral("UPDATE vitamin_quantity SET quantity = 40 WHERE id_vitamin = %1").arg(vitC),
             QStringLiteral("UPDATE vitamin_quantity SET quantity = 20 WHERE id_vitamin = %1").arg(vitC), 8, 32 },
+        { "card's loss", QStringLiteral("UPDATE card_recipes SET pr_fat = 50 WHERE id = %1").arg(card),
+            QStringLiteral("UPDATE card_recipes SET pr_fat = 0 WHERE id = %1").arg(card), 4, 16 },
+        { "stored value", QStringLiteral("UPDATE card_recipes SET fat = 1 WHERE id = %1").arg(card), {}, 8, 16 },
+        { "vitamin row", QStringLiteral("DELETE FROM CARD_VITAMIN WHERE id_card_recipes = %1").arg(card), {}, 8, 16 },
         // Iron, 1 per 100 g, becomes the first card vitamin.
         { "vitamin taken off cards", QStringLiteral("UPDATE vitamin SET ispCard = 0 WHERE id = %1").arg(vitC),
             QStringLiteral("UPDATE vitamin SET ispCard = -1 WHERE id = %1").arg(vitC), 8, 0.8 },
@@ -285,9 +292,12 @@ TEST_F(CardNutrientsTest, RecipesReadAtOnceFollowEveryWriteToTheirTables)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         calculate(8, 16);
+        calculate(8, 16); // from what the first one read, when it wrote nothing
         ASSERT_TRUE(Sql::execute(data.db(), c.change));
         calculate(c.fat, c.vitaminC);
-        ASSERT_TRUE(Sql::execute(data.db(), c.undo));
+        if (!c.undo.isEmpty()) {
+            ASSERT_TRUE(Sql::execute(data.db(), c.undo));
+        }
     }
     calculate(8, 16);
     {
