@@ -163,6 +163,11 @@ std::optional<CardNutrientCalculator::CardsData> CardNutrientCalculator::keptCar
     return cards;
 }
 
+bool CardNutrientCalculator::preload()
+{
+    return m_graph.preload() && load();
+}
+
 bool CardNutrientCalculator::load()
 {
     if (m_loaded)

@@ -255,7 +255,7 @@ TEST_F(CardNutrientsTest, RecipesReadAtOnceFollowEveryWriteToTheirTables)
     const qint64 line = data.productLine(card, potato, 107, 80);
     const auto calculate = [&](double fat, double vitaminC) {
         CardNutrientCalculator calculator(data.db(), nullptr);
-        ASSERT_TRUE(calculator.graph().preload());
+        ASSERT_TRUE(calculator.preload());
         const auto values = calculator.CalcCardNutrients(QList<qint64> { card });
         ASSERT_TRUE(values.constFirst());
         EXPECT_DOUBLE_EQ(values.constFirst()->fat, fat);
