@@ -141,10 +141,14 @@ void SeasonLosses::add(qint64 productId, const SeasonPeriod& period)
 
 double SeasonLosses::quantity(const QDate& date, qint64 productId, double quantity) const
 {
+    const QList<SeasonPeriod>* list = periods(productId);
+    return list ? SeasonQuantity(*list, date, quantity) : quantity;
+}
+
+const QList<SeasonPeriod>* SeasonLosses::periods(qint64 productId) const
+{
     const auto it = m_periods.constFind(productId);
-    if (it == m_periods.constEnd())
-        return quantity;
-    return SeasonQuantity(*it, date, quantity);
+    return it == m_periods.constEnd() ? nullptr : &*it;
 }
 
 std::optional<double> SeasonQuantity(Database& db, const QDate& date, qint64 productId, double quantity)
