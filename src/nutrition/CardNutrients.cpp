@@ -56,46 +56,41 @@ std::optional<VitaminContents> keptVitaminContents(Database& db)
         { QStringLiteral("vitamin"), { QStringLiteral("id"), QStringLiteral("shname"), QStringLiteral("ispCard") } },
         { QStringLiteral("vitamin_quantity"), {} },
     };
-    const QString name = QStringLiteral("vitaminContents");
-    const auto stamp = TableChanges::stamp(db, tables);
-    if (stamp) {
-        if (const auto kept = TableChanges::find<VitaminContents>(db, name, *stamp))
-            return kept->data;
-    }
-    auto vitamins = CardVitamins(db);
-    if (!vitamins)
-        return std::nullopt;
-    VitaminContents read;
-    read.vitamins = std::move(*vitamins);
-    if (!read.vitamins.isEmpty()) {
-        const QHash<qint64, qsizetype> place = placesOf(read.vitamins);
-        const QList<double> absent(read.vitamins.size(), std::numeric_limits<double>::quiet_NaN());
-        QStringList marks;
-        QVariantList ids;
-        for (const VitaminInfo& v : read.vitamins) {
-            marks.append(QStringLiteral("?"));
-            ids.append(v.id);
-        }
-        const bool readContents = Sql::forEachRawRow(db,
-            QStringLiteral("SELECT id_product, id_vitamin, quantity FROM vitamin_quantity "
-                           "WHERE id_vitamin IN (%1) ORDER BY id")
-                .arg(marks.join(QLatin1Char(','))),
-            ids, [&](const Sql::RowReader& row) {
-                const auto at = place.constFind(row.int64(1));
-                if (at == place.constEnd())
-                    return;
-                auto product = read.byProduct.find(row.int64(0));
-                if (product == read.byProduct.end())
-                    product = read.byProduct.insert(row.int64(0), absent);
-                if (std::isnan((*product)[*at]))
-                    (*product)[*at] = row.real(2);
-            });
-        if (!readContents)
-            return std::nullopt;
-    }
-    if (stamp)
-        static_cast<void>(TableChanges::keep(db, name, *stamp, read)); // shared with the copy returned
-    return read;
+    return TableChanges::keptOrRead<VitaminContents>(
+        db, QStringLiteral("vitaminContents"), tables, [&]() -> std::optional<VitaminContents> {
+            auto vitamins = CardVitamins(db);
+            if (!vitamins)
+                return std::nullopt;
+            VitaminContents read;
+            read.vitamins = std::move(*vitamins);
+            if (read.vitamins.isEmpty())
+                return read;
+            const QHash<qint64, qsizetype> place = placesOf(read.vitamins);
+            const QList<double> absent(read.vitamins.size(), std::numeric_limits<double>::quiet_NaN());
+            QStringList marks;
+            QVariantList ids;
+            for (const VitaminInfo& v : read.vitamins) {
+                marks.append(QStringLiteral("?"));
+                ids.append(v.id);
+            }
+            const bool readContents = Sql::forEachRawRow(db,
+                QStringLiteral("SELECT id_product, id_vitamin, quantity FROM vitamin_quantity "
+                               "WHERE id_vitamin IN (%1) ORDER BY id")
+                    .arg(marks.join(QLatin1Char(','))),
+                ids, [&](const Sql::RowReader& row) {
+                    const auto at = place.constFind(row.int64(1));
+                    if (at == place.constEnd())
+                        return;
+                    auto product = read.byProduct.find(row.int64(0));
+                    if (product == read.byProduct.end())
+                        product = read.byProduct.insert(row.int64(0), absent);
+                    if (std::isnan((*product)[*at]))
+                        (*product)[*at] = row.real(2);
+                });
+            if (!readContents)
+                return std::nullopt;
+            return read;
+        });
 }
 
 } // namespace
@@ -113,54 +108,51 @@ std::optional<CardNutrientCalculator::CardsData> CardNutrientCalculator::keptCar
                 QStringLiteral("carbohyd_vih"), QStringLiteral("calories_vih") } },
         { QStringLiteral("CARD_VITAMIN"), {} },
     };
-    const QString name = QStringLiteral("cardNutrients");
-    const auto stamp = TableChanges::stamp(db, tables);
-    if (stamp) {
-        if (const auto kept = TableChanges::find<CardsData>(db, name, *stamp))
-            return kept->data;
-    }
-    CardsData cards;
-    // Each card vitamin's place in the shared order: losses are kept in that order, with NaN where a
-    // value is absent.
-    const QHash<qint64, qsizetype> place = placesOf(vitamins);
-    const QList<double> absent(vitamins.size(), std::numeric_limits<double>::quiet_NaN());
-    const bool read = Sql::forEachRawRow(db,
-                          QStringLiteral("SELECT id, pr_fat, pr_protein, pr_carbohyd, pr_calories, vih, fat, protein, "
-                                         "carbohyd, calories, fat_vih, protein_vih, carbohyd_vih, calories_vih "
-                                         "FROM card_recipes"),
-                          {},
-                          [&](const Sql::RowReader& row) {
-                              Losses l;
-                              l.exists = true;
-                              l.fat = row.real(1);
-                              l.protein = row.real(2);
-                              l.carbohyd = row.real(3);
-                              l.calories = row.real(4);
-                              l.vih = row.optionalReal(5);
-                              cards.losses.insert(row.int64(0), l);
-                              StoredCard& stored = cards.stored[row.int64(0)];
-                              for (int i = 0; i < 8; ++i)
-                                  stored.values[i] = row.number(6 + i);
-                          })
-        && Sql::forEachRawRow(db,
-            QStringLiteral("SELECT id_card_recipes, id_vitamin, kolpr, kol, kol_vih FROM CARD_VITAMIN ORDER BY IDcv"),
-            {}, [&](const Sql::RowReader& row) {
-                const qint64 vitamin = row.int64(1);
-                const QVariant loss = row.value(2);
-                if (const auto at = place.constFind(vitamin); at != place.constEnd()) {
-                    auto card = cards.vitaminLosses.find(row.int64(0));
-                    if (card == cards.vitaminLosses.end())
-                        card = cards.vitaminLosses.insert(row.int64(0), absent);
-                    if (std::isnan((*card)[*at]))
-                        (*card)[*at] = loss.toDouble();
-                }
-                cards.stored[row.int64(0)].vitamins.append({ vitamin, row.number(3), row.number(4), loss });
-            });
-    if (!read)
-        return std::nullopt;
-    if (stamp)
-        static_cast<void>(TableChanges::keep(db, name, *stamp, cards)); // shared with the copy returned
-    return cards;
+    return TableChanges::keptOrRead<CardsData>(
+        db, QStringLiteral("cardNutrients"), tables, [&]() -> std::optional<CardsData> {
+            CardsData cards;
+            // Each card vitamin's place in the shared order: losses are kept in that order, with NaN
+            // where a value is absent.
+            const QHash<qint64, qsizetype> place = placesOf(vitamins);
+            const QList<double> absent(vitamins.size(), std::numeric_limits<double>::quiet_NaN());
+            const bool read
+                = Sql::forEachRawRow(db,
+                      QStringLiteral("SELECT id, pr_fat, pr_protein, pr_carbohyd, pr_calories, vih, fat, protein, "
+                                     "carbohyd, calories, fat_vih, protein_vih, carbohyd_vih, calories_vih "
+                                     "FROM card_recipes"),
+                      {},
+                      [&](const Sql::RowReader& row) {
+                          Losses l;
+                          l.exists = true;
+                          l.fat = row.real(1);
+                          l.protein = row.real(2);
+                          l.carbohyd = row.real(3);
+                          l.calories = row.real(4);
+                          l.vih = row.optionalReal(5);
+                          cards.losses.insert(row.int64(0), l);
+                          StoredCard& stored = cards.stored[row.int64(0)];
+                          for (int i = 0; i < 8; ++i)
+                              stored.values[i] = row.number(6 + i);
+                      })
+                && Sql::forEachRawRow(db,
+                    QStringLiteral(
+                        "SELECT id_card_recipes, id_vitamin, kolpr, kol, kol_vih FROM CARD_VITAMIN ORDER BY IDcv"),
+                    {}, [&](const Sql::RowReader& row) {
+                        const qint64 vitamin = row.int64(1);
+                        const QVariant loss = row.value(2);
+                        if (const auto at = place.constFind(vitamin); at != place.constEnd()) {
+                            auto card = cards.vitaminLosses.find(row.int64(0));
+                            if (card == cards.vitaminLosses.end())
+                                card = cards.vitaminLosses.insert(row.int64(0), absent);
+                            if (std::isnan((*card)[*at]))
+                                (*card)[*at] = loss.toDouble();
+                        }
+                        cards.stored[row.int64(0)].vitamins.append({ vitamin, row.number(3), row.number(4), loss });
+                    });
+            if (!read)
+                return std::nullopt;
+            return cards;
+        });
 }
 
 bool CardNutrientCalculator::preload()

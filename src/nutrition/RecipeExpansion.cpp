@@ -46,24 +46,20 @@ std::optional<QHash<qint64, double>> DishPortions(Database& db, qint64 typeEatin
     // Every plan-menu cost and product list reads them, and they change far less often than the plan.
     static const QList<WatchedTable> tables { { QStringLiteral("output"), {} } };
     const QString name = QStringLiteral("dishPortions:%1").arg(typeEating);
-    const auto stamp = TableChanges::stamp(db, tables);
-    if (stamp) {
-        if (const auto kept = TableChanges::find<QHash<qint64, double>>(db, name, *stamp))
-            return kept->data;
-    }
-    QHash<qint64, double> portions;
-    const bool read = Sql::forEachRawRow(db,
-        QStringLiteral("SELECT id_card_recipe, output1 FROM output WHERE id_type_eating = ? ORDER BY id"),
-        { typeEating }, [&](const Sql::RowReader& row) {
-            const qint64 dish = row.int64(0);
-            if (!portions.contains(dish))
-                portions.insert(dish, row.real(1));
+    return TableChanges::keptOrRead<QHash<qint64, double>>(
+        db, name, tables, [&]() -> std::optional<QHash<qint64, double>> {
+            QHash<qint64, double> portions;
+            const bool read = Sql::forEachRawRow(db,
+                QStringLiteral("SELECT id_card_recipe, output1 FROM output WHERE id_type_eating = ? ORDER BY id"),
+                { typeEating }, [&](const Sql::RowReader& row) {
+                    const qint64 dish = row.int64(0);
+                    if (!portions.contains(dish))
+                        portions.insert(dish, row.real(1));
+                });
+            if (!read)
+                return std::nullopt;
+            return portions;
         });
-    if (!read)
-        return std::nullopt;
-    if (stamp)
-        static_cast<void>(TableChanges::keep(db, name, *stamp, portions)); // shared with the copy returned
-    return portions;
 }
 
 RecipeExpansion::RecipeExpansion(Database& db, Prompt* prompt)

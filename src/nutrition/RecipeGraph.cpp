@@ -142,21 +142,15 @@ std::optional<RecipeGraph> RecipeGraph::kept(Database& db, Prompt* prompt)
                 QStringLiteral("calories") } },
         { QStringLiteral("ed_izmer"), { QStringLiteral("id"), QStringLiteral("koef") } },
     };
-    const QString name = QStringLiteral("recipes");
-    const auto stamp = TableChanges::stamp(db, tables);
-    if (stamp) {
-        if (const auto kept = TableChanges::find<RecipeGraph>(db, name, *stamp)) {
-            RecipeGraph graph = kept->data;
-            graph.setPrompt(prompt);
-            return graph;
-        }
-    }
-    RecipeGraph graph(db, nullptr);
-    if (!graph.readAllDishes() || !graph.loadProducts())
-        return std::nullopt;
-    if (stamp)
-        static_cast<void>(TableChanges::keep(db, name, *stamp, graph)); // the copy made here is what is kept
-    graph.setPrompt(prompt);
+    auto graph = TableChanges::keptOrRead<RecipeGraph>(
+        db, QStringLiteral("recipes"), tables, [&]() -> std::optional<RecipeGraph> {
+            RecipeGraph read(db, nullptr);
+            if (!read.readAllDishes() || !read.loadProducts())
+                return std::nullopt;
+            return read;
+        });
+    if (graph)
+        graph->setPrompt(prompt);
     return graph;
 }
 

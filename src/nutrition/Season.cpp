@@ -110,24 +110,19 @@ std::optional<SeasonLosses> SeasonLosses::load(Database& db)
     // Read by every cost and requirement calculation; entered once a season at most.
     static const QList<WatchedTable> tables { { QStringLiteral("sezon"), {} },
         { QStringLiteral("products"), { QStringLiteral("id") } } };
-    const QString name = QStringLiteral("seasonLosses");
-    const auto stamp = TableChanges::stamp(db, tables);
-    if (stamp) {
-        if (const auto kept = TableChanges::find<SeasonLosses>(db, name, *stamp))
-            return kept->data;
-    }
-    SeasonLosses losses;
-    const bool read = Sql::forEachRawRow(db,
-        QStringLiteral("SELECT s.id_PRODUCT, s.MES_N, s.MES_O, s.PROZ FROM sezon AS s "
-                       "JOIN products AS p ON p.id = s.id_PRODUCT ORDER BY s.PROZ, s.idSEZ"),
-        {}, [&](const Sql::RowReader& row) {
-            losses.add(row.int64(0), periodFromRow(row.value(1), row.value(2), row.value(3)));
+    return TableChanges::keptOrRead<SeasonLosses>(
+        db, QStringLiteral("seasonLosses"), tables, [&]() -> std::optional<SeasonLosses> {
+            SeasonLosses losses;
+            const bool read = Sql::forEachRawRow(db,
+                QStringLiteral("SELECT s.id_PRODUCT, s.MES_N, s.MES_O, s.PROZ FROM sezon AS s "
+                               "JOIN products AS p ON p.id = s.id_PRODUCT ORDER BY s.PROZ, s.idSEZ"),
+                {}, [&](const Sql::RowReader& row) {
+                    losses.add(row.int64(0), periodFromRow(row.value(1), row.value(2), row.value(3)));
+                });
+            if (!read)
+                return std::nullopt;
+            return losses;
         });
-    if (!read)
-        return std::nullopt;
-    if (stamp)
-        static_cast<void>(TableChanges::keep(db, name, *stamp, losses)); // shared with the copy returned
-    return losses;
 }
 
 void SeasonLosses::add(qint64 productId, const SeasonPeriod& period)
