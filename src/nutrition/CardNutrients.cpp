@@ -95,66 +95,6 @@ std::optional<VitaminContents> keptVitaminContents(Database& db)
 
 } // namespace
 
-std::optional<CardNutrientCalculator::CardsData> CardNutrientCalculator::keptCards(
-    Database& db, const QList<VitaminInfo>& vitamins)
-{
-    static const QList<WatchedTable> tables {
-        { QStringLiteral("vitamin"), { QStringLiteral("id"), QStringLiteral("shname"), QStringLiteral("ispCard") } },
-        { QStringLiteral("card_recipes"),
-            { QStringLiteral("id"), QStringLiteral("pr_fat"), QStringLiteral("pr_protein"),
-                QStringLiteral("pr_carbohyd"), QStringLiteral("pr_calories"), QStringLiteral("vih"),
-                QStringLiteral("fat"), QStringLiteral("protein"), QStringLiteral("carbohyd"),
-                QStringLiteral("calories"), QStringLiteral("fat_vih"), QStringLiteral("protein_vih"),
-                QStringLiteral("carbohyd_vih"), QStringLiteral("calories_vih") } },
-        { QStringLiteral("CARD_VITAMIN"), {} },
-    };
-    return TableChanges::keptOrRead<CardsData>(
-        db, QStringLiteral("cardNutrients"), tables, [&]() -> std::optional<CardsData> {
-            CardsData cards;
-            // Each card vitamin's place in the shared order: losses are kept in that order, with NaN
-            // where a value is absent.
-            const QHash<qint64, qsizetype> place = placesOf(vitamins);
-            const QList<double> absent(vitamins.size(), std::numeric_limits<double>::quiet_NaN());
-            const bool read
-                = Sql::forEachRawRow(db,
-                      QStringLiteral("SELECT id, pr_fat, pr_protein, pr_carbohyd, pr_calories, vih, fat, protein, "
-                                     "carbohyd, calories, fat_vih, protein_vih, carbohyd_vih, calories_vih "
-                                     "FROM card_recipes"),
-                      {},
-                      [&](const Sql::RowReader& row) {
-                          Losses l;
-                          l.exists = true;
-                          l.fat = row.real(1);
-                          l.protein = row.real(2);
-                          l.carbohyd = row.real(3);
-                          l.calories = row.real(4);
-                          l.vih = row.optionalReal(5);
-                          cards.losses.insert(row.int64(0), l);
-                          StoredCard& stored = cards.stored[row.int64(0)];
-                          for (int i = 0; i < 8; ++i)
-                              stored.values[i] = row.number(6 + i);
-                      })
-                && Sql::forEachRawRow(db,
-                    QStringLiteral(
-                        "SELECT id_card_recipes, id_vitamin, kolpr, kol, kol_vih FROM CARD_VITAMIN ORDER BY IDcv"),
-                    {}, [&](const Sql::RowReader& row) {
-                        const qint64 vitamin = row.int64(1);
-                        const QVariant loss = row.value(2);
-                        if (const auto at = place.constFind(vitamin); at != place.constEnd()) {
-                            auto card = cards.vitaminLosses.find(row.int64(0));
-                            if (card == cards.vitaminLosses.end())
-                                card = cards.vitaminLosses.insert(row.int64(0), absent);
-                            if (std::isnan((*card)[*at]))
-                                (*card)[*at] = loss.toDouble();
-                        }
-                        cards.stored[row.int64(0)].vitamins.append({ vitamin, row.number(3), row.number(4), loss });
-                    });
-            if (!read)
-                return std::nullopt;
-            return cards;
-        });
-}
-
 bool CardNutrientCalculator::preload()
 {
     return m_graph.preload() && load();
@@ -169,12 +109,44 @@ bool CardNutrientCalculator::load()
         return false;
     m_vitamins = std::move(contents->vitamins);
     m_contents = std::move(contents->byProduct);
-    auto cards = keptCards(m_db, m_vitamins);
-    if (!cards)
+    // What the cards hold is read every time: the calculation writes it, and counting those writes
+    // would cost more than reading it.
+    const QHash<qint64, qsizetype> place = placesOf(m_vitamins);
+    const QList<double> absent(m_vitamins.size(), std::numeric_limits<double>::quiet_NaN());
+    const bool read = Sql::forEachRawRow(m_db,
+                          QStringLiteral("SELECT id, pr_fat, pr_protein, pr_carbohyd, pr_calories, vih, fat, protein, "
+                                         "carbohyd, calories, fat_vih, protein_vih, carbohyd_vih, calories_vih "
+                                         "FROM card_recipes"),
+                          {},
+                          [&](const Sql::RowReader& row) {
+                              Losses l;
+                              l.exists = true;
+                              l.fat = row.real(1);
+                              l.protein = row.real(2);
+                              l.carbohyd = row.real(3);
+                              l.calories = row.real(4);
+                              l.vih = row.optionalReal(5);
+                              m_losses.insert(row.int64(0), l);
+                              StoredCard& stored = m_stored[row.int64(0)];
+                              for (int i = 0; i < 8; ++i)
+                                  stored.values[i] = row.number(6 + i);
+                          })
+        && Sql::forEachRawRow(m_db,
+            QStringLiteral("SELECT id_card_recipes, id_vitamin, kolpr, kol, kol_vih FROM CARD_VITAMIN ORDER BY IDcv"),
+            {}, [&](const Sql::RowReader& row) {
+                const qint64 vitamin = row.int64(1);
+                const QVariant loss = row.value(2);
+                if (const auto at = place.constFind(vitamin); at != place.constEnd()) {
+                    auto card = m_vitaminLosses.find(row.int64(0));
+                    if (card == m_vitaminLosses.end())
+                        card = m_vitaminLosses.insert(row.int64(0), absent);
+                    if (std::isnan((*card)[*at]))
+                        (*card)[*at] = loss.toDouble();
+                }
+                m_stored[row.int64(0)].vitamins.append({ vitamin, row.number(3), row.number(4), loss });
+            });
+    if (!read)
         return false;
-    m_losses = std::move(cards->losses);
-    m_vitaminLosses = std::move(cards->vitaminLosses);
-    m_stored = std::move(cards->stored);
     m_loaded = true;
     return true;
 }

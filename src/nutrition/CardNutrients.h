@@ -56,9 +56,9 @@ public:
     [[nodiscard]] QList<std::optional<CardNutrientValues>> CalcCardNutrients(
         const QList<qint64>& cards, const std::function<void(int)>& done = {});
 
-    // Reads the recipes, the compositions and what the cards hold at once (as the connection keeps
-    // them), for a calculation over many cards: called before the transaction that stores them, it
-    // lets what is read be kept for the next calculation. False when they cannot be read.
+    // Reads the recipes, the compositions and what the cards hold at once, for a calculation over
+    // many cards: called before the transaction that stores them, it lets the recipes and
+    // compositions be kept by the connection for the next calculation. False when they cannot be read.
     [[nodiscard]] bool preload();
 
     RecipeGraph& graph() { return m_graph; }
@@ -83,14 +83,6 @@ private:
         std::array<std::optional<double>, 8> values; // fat, protein, carbohyd, calories, then per `vih`
         QList<StoredVitamin> vitamins; // CARD_VITAMIN in the order of its ids
     };
-    // What the cards hold: their losses and stored values, as the connection keeps them until a write
-    // to those columns, to the cards' vitamin rows or to the vitamins.
-    struct CardsData {
-        QHash<qint64, Losses> losses;
-        QHash<qint64, QList<double>> vitaminLosses;
-        QHash<qint64, StoredCard> stored;
-    };
-    [[nodiscard]] static std::optional<CardsData> keptCards(Database& db, const QList<VitaminInfo>& vitamins);
     [[nodiscard]] bool load();
     // The card's values, not stored; nullopt when the data cannot be read.
     [[nodiscard]] std::optional<CardNutrientValues> compute(qint64 idCard);
