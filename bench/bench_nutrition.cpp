@@ -167,11 +167,12 @@ void recalculateAll(benchmark::State& state, bool changeFirst)
                 { step % 2 ? 1 : -1, step % 2 ? 0.5 : -0.5 });
             state.ResumeTiming();
         }
-        TransactionGuard tx(db);
+        // As the program does, what is read is read before the transaction that writes the values.
         CardNutrientCalculator nutrients(db, nullptr);
         DishCosts costs(db, nullptr, 3, kToday);
-        if (!nutrients.graph().preload() || !costs.expansion().graph().preload())
+        if (!nutrients.preload() || !costs.expansion().graph().preload())
             state.SkipWithError("recipes not read");
+        TransactionGuard tx(db);
         for (const auto& values : nutrients.CalcCardNutrients(dishes))
             if (!values || !values->stored)
                 state.SkipWithError("nutrients not stored");

@@ -73,40 +73,64 @@ std::uint64_t roundedDigits(double x, int digits, bool& unchanged)
     return up ? kept + 1 : kept;
 }
 
+// The rounding decided on the decimal text itself: for the values the arithmetic below cannot decide.
+[[gnu::noinline]] double roundByText(double x, int digits)
+{
+    if (!std::isfinite(x) || x == 0.0)
+        return x == 0.0 ? 0.0 : x;
+    bool unchanged = false;
+    const std::uint64_t kept = roundedDigits(std::fabs(x), digits, unchanged);
+    if (unchanged)
+        return x;
+    if (kept == 0)
+        return 0.0;
+    const double value = scaled(kept, digits);
+    return x < 0 ? -value : value;
+}
+
 } // namespace
 
 double roundEven(double x, int digits)
 {
-    if (!std::isfinite(x) || x == 0.0)
-        return x == 0.0 ? 0.0 : x;
-    const bool negative = x < 0;
-    const double magnitude = std::fabs(x);
-    std::uint64_t kept = 0;
-    bool decided = false;
-    // The decimal text of x differs from x by less than half its last binary place, and the scaled
-    // value y below carries one more rounding: both are below |y| x 2^-52. Unless y lies that close
-    // to a half, the text and y round to the same whole number.
+    // Every quantity and sum passes through here, so the common case stays in a few instructions
+    // without a branch that depends on the value.
     if (digits >= 0 && digits <= 22) {
-        const double y = magnitude * kExactPowers[digits];
+        const double power = kExactPowers[digits];
+        const double y = std::fabs(x) * power;
+        // NaN and infinities fail this test and go to the text.
         if (y < 0x1p50) {
-            const double whole = std::floor(y);
-            const double fraction = y - whole;
-            if (std::fabs(fraction - 0.5) > std::fmax(y, 1.0) * 0x1p-50) {
-                kept = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
-                decided = true;
+            // Adding and taking away 2^52 leaves the whole number nearest to y.
+            const double nearest = (y + 0x1p52) - 0x1p52;
+            // The decimal text of x differs from x by less than half its last binary place, and y
+            // carries one more rounding: both are below y x 2^-52. Unless y lies that close to a
+            // half, the text and y round to the same whole number.
+            const double fromHalf = 0.5 - std::fabs(y - nearest);
+            const double margin = (y > 1.0 ? y : 1.0) * 0x1p-50;
+            if (fromHalf > margin) {
+                // One correctly rounded division of two exact doubles: the double nearest to the
+                // decimal result. Adding 0 turns a negative zero into 0.
+                const double value = nearest / power;
+                return (x < 0 ? -value : value) + 0.0;
+            }
+            if (y < 0x1p40) {
+                // Near a half: the shortest text of x is the half exactly when the double nearest
+                // to that half is x (a shorter text would lie 10^-digits / 2 away, far outside x's
+                // rounding interval at this size, and no other text of as many digits fits in it).
+                // Otherwise the text lies on x's side of the half, as rounding is monotonic.
+                const auto whole = static_cast<std::int64_t>(y);
+                const double half = static_cast<double>(2 * whole + 1) / (2 * power);
+                const double magnitude = std::fabs(x);
+                std::int64_t kept = whole;
+                if (half == magnitude)
+                    kept += whole % 2;
+                else if (magnitude > half)
+                    ++kept;
+                const double value = static_cast<double>(kept) / power;
+                return (x < 0 ? -value : value) + 0.0;
             }
         }
     }
-    if (!decided) {
-        bool unchanged = false;
-        kept = roundedDigits(magnitude, digits, unchanged);
-        if (unchanged)
-            return x;
-    }
-    if (kept == 0)
-        return 0.0;
-    const double value = scaled(kept, digits);
-    return negative ? -value : value;
+    return roundByText(x, digits);
 }
 
 } // namespace Rounding

@@ -59,6 +59,11 @@ std::shared_ptr<const Kept<T>> find(Database& db, const QString& name, const Cha
 template <typename T>
 std::shared_ptr<const Kept<T>> keep(Database& db, const QString& name, const ChangeStamp& current, T data);
 
+// The data kept under `name` while no watched table has changed; otherwise what `read` gives (an
+// std::optional<T>, nullopt on a failed read), kept when it could be read.
+template <typename T, typename Read>
+std::optional<T> keptOrRead(Database& db, const QString& name, const QList<WatchedTable>& tables, const Read& read);
+
 // The untyped halves of find and keep.
 std::shared_ptr<const void> findKept(Database& db, const QString& name);
 // False when data may not be kept (a transaction is open).
@@ -78,6 +83,20 @@ std::shared_ptr<const Kept<T>> keep(Database& db, const QString& name, const Cha
     if (mayKeep(db))
         storeKept(db, name, kept);
     return kept;
+}
+
+template <typename T, typename Read>
+std::optional<T> keptOrRead(Database& db, const QString& name, const QList<WatchedTable>& tables, const Read& read)
+{
+    const auto current = stamp(db, tables);
+    if (current) {
+        if (const auto kept = find<T>(db, name, *current))
+            return kept->data;
+    }
+    std::optional<T> data = read();
+    if (data && current)
+        static_cast<void>(keep(db, name, *current, *data)); // the copy kept shares with the one returned
+    return data;
 }
 
 } // namespace TableChanges

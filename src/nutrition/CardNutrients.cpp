@@ -6,6 +6,7 @@
 #include "common/Sql.h"
 #include "common/SqlCache.h"
 #include "common/SqlRows.h"
+#include "common/TableChanges.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -30,19 +31,87 @@ CardNutrientCalculator::CardNutrientCalculator(Database& db, Prompt* prompt)
 {
 }
 
+namespace {
+
+// The card vitamins and every product's content of each, in the card vitamins' order with NaN where a
+// product states none (the engine stores no NaN).
+struct VitaminContents {
+    QList<VitaminInfo> vitamins;
+    QHash<qint64, QList<double>> byProduct;
+};
+
+QHash<qint64, qsizetype> placesOf(const QList<VitaminInfo>& vitamins)
+{
+    QHash<qint64, qsizetype> place;
+    for (qsizetype i = 0; i < vitamins.size(); ++i)
+        place.insert(vitamins[i].id, i);
+    return place;
+}
+
+// As the connection keeps them until a write to the vitamins or the contents: the largest read of a
+// calculation over every card, and the data that changes least.
+std::optional<VitaminContents> keptVitaminContents(Database& db)
+{
+    static const QList<WatchedTable> tables {
+        { QStringLiteral("vitamin"), { QStringLiteral("id"), QStringLiteral("shname"), QStringLiteral("ispCard") } },
+        { QStringLiteral("vitamin_quantity"), {} },
+    };
+    return TableChanges::keptOrRead<VitaminContents>(
+        db, QStringLiteral("vitaminContents"), tables, [&]() -> std::optional<VitaminContents> {
+            auto vitamins = CardVitamins(db);
+            if (!vitamins)
+                return std::nullopt;
+            VitaminContents read;
+            read.vitamins = std::move(*vitamins);
+            if (read.vitamins.isEmpty())
+                return read;
+            const QHash<qint64, qsizetype> place = placesOf(read.vitamins);
+            const QList<double> absent(read.vitamins.size(), std::numeric_limits<double>::quiet_NaN());
+            QStringList marks;
+            QVariantList ids;
+            for (const VitaminInfo& v : read.vitamins) {
+                marks.append(QStringLiteral("?"));
+                ids.append(v.id);
+            }
+            const bool readContents = Sql::forEachRawRow(db,
+                QStringLiteral("SELECT id_product, id_vitamin, quantity FROM vitamin_quantity "
+                               "WHERE id_vitamin IN (%1) ORDER BY id")
+                    .arg(marks.join(QLatin1Char(','))),
+                ids, [&](const Sql::RowReader& row) {
+                    const auto at = place.constFind(row.int64(1));
+                    if (at == place.constEnd())
+                        return;
+                    auto product = read.byProduct.find(row.int64(0));
+                    if (product == read.byProduct.end())
+                        product = read.byProduct.insert(row.int64(0), absent);
+                    if (std::isnan((*product)[*at]))
+                        (*product)[*at] = row.real(2);
+                });
+            if (!readContents)
+                return std::nullopt;
+            return read;
+        });
+}
+
+} // namespace
+
+bool CardNutrientCalculator::preload()
+{
+    return m_graph.preload() && load();
+}
+
 bool CardNutrientCalculator::load()
 {
     if (m_loaded)
         return true;
-    auto vitamins = CardVitamins(m_db);
-    if (!vitamins)
+    auto contents = keptVitaminContents(m_db);
+    if (!contents)
         return false;
-    m_vitamins = std::move(*vitamins);
-    // Each card vitamin's place in the shared order: losses and contents are kept in that order,
-    // with NaN where a value is absent (the engine stores no NaN).
-    QHash<qint64, qsizetype> place;
-    for (qsizetype i = 0; i < m_vitamins.size(); ++i)
-        place.insert(m_vitamins[i].id, i);
+    m_vitamins = std::move(contents->vitamins);
+    m_contents = std::move(contents->byProduct);
+    // What the cards hold is read every time: the calculation writes it, and counting those writes
+    // would cost more than reading it.
+    const QHash<qint64, qsizetype> place = placesOf(m_vitamins);
     const QList<double> absent(m_vitamins.size(), std::numeric_limits<double>::quiet_NaN());
     const bool read = Sql::forEachRawRow(m_db,
                           QStringLiteral("SELECT id, pr_fat, pr_protein, pr_carbohyd, pr_calories, vih, fat, protein, "
@@ -78,30 +147,6 @@ bool CardNutrientCalculator::load()
             });
     if (!read)
         return false;
-    if (!m_vitamins.isEmpty()) {
-        QStringList marks;
-        QVariantList ids;
-        for (const VitaminInfo& v : m_vitamins) {
-            marks.append(QStringLiteral("?"));
-            ids.append(v.id);
-        }
-        const bool readContents = Sql::forEachRawRow(m_db,
-            QStringLiteral("SELECT id_product, id_vitamin, quantity FROM vitamin_quantity "
-                           "WHERE id_vitamin IN (%1) ORDER BY id")
-                .arg(marks.join(QLatin1Char(','))),
-            ids, [&](const Sql::RowReader& row) {
-                const auto at = place.constFind(row.int64(1));
-                if (at == place.constEnd())
-                    return;
-                auto product = m_contents.find(row.int64(0));
-                if (product == m_contents.end())
-                    product = m_contents.insert(row.int64(0), absent);
-                if (std::isnan((*product)[*at]))
-                    (*product)[*at] = row.real(2);
-            });
-        if (!readContents)
-            return false;
-    }
     m_loaded = true;
     return true;
 }
@@ -175,7 +220,7 @@ std::optional<CardNutrientValues> CardNutrientCalculator::compute(qint64 idCard)
                     vitamins[i] = roundEven(vitamins[i] + content * row.w / 100, 4);
             }
         }
-        const Losses& losses = m_losses[holder];
+        const Losses losses = m_losses.value(holder);
         totalFat = roundEven(totalFat + (100 - losses.fat) * fat / 100, 2);
         totalProtein = roundEven(totalProtein + (100 - losses.protein) * protein / 100, 2);
         totalCarbohyd = roundEven(totalCarbohyd + (100 - losses.carbohyd) * carbohyd / 100, 2);

@@ -56,6 +56,11 @@ public:
     [[nodiscard]] QList<std::optional<CardNutrientValues>> CalcCardNutrients(
         const QList<qint64>& cards, const std::function<void(int)>& done = {});
 
+    // Reads the recipes, the compositions and what the cards hold at once, for a calculation over
+    // many cards: called before the transaction that stores them, it lets the recipes and
+    // compositions be kept by the connection for the next calculation. False when they cannot be read.
+    [[nodiscard]] bool preload();
+
     RecipeGraph& graph() { return m_graph; }
 
 private:

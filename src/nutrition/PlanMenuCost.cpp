@@ -9,6 +9,7 @@
 #include "nutrition/Season.h"
 #include "store/DeliveryPrices.h"
 
+#include <QHash>
 #include <QSet>
 #include <vector>
 
@@ -92,7 +93,7 @@ std::optional<PlanMenuCostResult> PlanMenuCost(Database& db, Prompt* prompt, int
     // A plan-menu holds tens of thousands of product lines: each keeps only what its cost needs.
     struct CostLine {
         qint64 product = 0;
-        const ProductInfo* info = nullptr; // none when the product does not exist
+        const ProductInfo* info = nullptr; // when the expansion already found it
         double brutto = 0; // gross grams, rounded to 2 decimals
     };
     std::vector<CostLine> lines;
@@ -107,8 +108,8 @@ std::optional<PlanMenuCostResult> PlanMenuCost(Database& db, Prompt* prompt, int
                 if (!read)
                     return std::nullopt;
             } else {
-                lines.push_back(
-                    { line.target, graph.product(line.target), roundEven(line.brutto * row.portion / 100, 2) });
+                // The product is looked up with its prices, once.
+                lines.push_back({ line.target, nullptr, roundEven(line.brutto * row.portion / 100, 2) });
             }
         }
     }
@@ -128,14 +129,29 @@ std::optional<PlanMenuCostResult> PlanMenuCost(Database& db, Prompt* prompt, int
     if (!prices)
         return std::nullopt;
 
+    // What a line's cost needs of its product, looked up once per product rather than once per line.
+    struct ProductCost {
+        std::optional<double> planned; // price per gram; none when the product has no unit
+        double actual = 0;
+        const QList<SeasonPeriod>* periods = nullptr; // its seasonal losses, when they apply
+    };
+    QHash<qint64, ProductCost> productCosts;
     for (const CostLine& line : lines) {
-        // Planned price per gram; none when the product has no unit.
-        std::optional<double> planned;
-        if (line.info && line.info->koef)
-            planned = line.info->plpris.value_or(0) / *line.info->koef;
-        const double actual = prices->pricePerGram(line.product).value_or(0);
+        auto known = productCosts.constFind(line.product);
+        if (known == productCosts.constEnd()) {
+            ProductCost c;
+            const ProductInfo* info = line.info ? line.info : graph.product(line.product);
+            if (info && info->koef)
+                c.planned = info->plpris.value_or(0) / *info->koef;
+            c.actual = prices->pricePerGram(line.product).value_or(0);
+            if (*seasonal)
+                c.periods = season.periods(line.product);
+            known = productCosts.insert(line.product, c);
+        }
+        const std::optional<double>& planned = known->planned;
+        const double actual = known->actual;
         if (*seasonal) {
-            const double q = season.quantity(today, line.product, line.brutto);
+            const double q = known->periods ? SeasonQuantity(*known->periods, today, line.brutto) : line.brutto;
             result.cost += roundEven(q * actual, roundingDigits);
             result.PlanMenuCostTotal += roundEven(q * planned.value_or(0), roundingDigits);
         } else if (planned) {

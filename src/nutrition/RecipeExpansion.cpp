@@ -4,6 +4,7 @@
 #include "common/Rounding.h"
 #include "common/Sql.h"
 #include "common/SqlRows.h"
+#include "common/TableChanges.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -42,17 +43,23 @@ void addOptional(std::optional<double>& sum, const std::optional<double>& value)
 
 std::optional<QHash<qint64, double>> DishPortions(Database& db, qint64 typeEating)
 {
-    QHash<qint64, double> portions;
-    const bool read = Sql::forEachRawRow(db,
-        QStringLiteral("SELECT id_card_recipe, output1 FROM output WHERE id_type_eating = ? ORDER BY id"),
-        { typeEating }, [&](const Sql::RowReader& row) {
-            const qint64 dish = row.int64(0);
-            if (!portions.contains(dish))
-                portions.insert(dish, row.real(1));
+    // Every plan-menu cost and product list reads them, and they change far less often than the plan.
+    static const QList<WatchedTable> tables { { QStringLiteral("output"), {} } };
+    const QString name = QStringLiteral("dishPortions:%1").arg(typeEating);
+    return TableChanges::keptOrRead<QHash<qint64, double>>(
+        db, name, tables, [&]() -> std::optional<QHash<qint64, double>> {
+            QHash<qint64, double> portions;
+            const bool read = Sql::forEachRawRow(db,
+                QStringLiteral("SELECT id_card_recipe, output1 FROM output WHERE id_type_eating = ? ORDER BY id"),
+                { typeEating }, [&](const Sql::RowReader& row) {
+                    const qint64 dish = row.int64(0);
+                    if (!portions.contains(dish))
+                        portions.insert(dish, row.real(1));
+                });
+            if (!read)
+                return std::nullopt;
+            return portions;
         });
-    if (!read)
-        return std::nullopt;
-    return portions;
 }
 
 RecipeExpansion::RecipeExpansion(Database& db, Prompt* prompt)

@@ -102,6 +102,21 @@ bool RecipeGraph::preload()
 {
     if (!m_db || m_allDishesLoaded)
         return !m_failed;
+    // Every dish is what the connection keeps: taken from there while the recipes are unchanged.
+    auto all = kept(*m_db, nullptr);
+    if (!all) {
+        m_failed = true;
+        return false;
+    }
+    m_dishes = std::move(all->m_dishes);
+    m_products = std::move(all->m_products);
+    m_allDishesLoaded = true;
+    m_productsLoaded = true;
+    return true;
+}
+
+bool RecipeGraph::readAllDishes()
+{
     std::unordered_map<qint64, Dish> all;
     if (!readDishes(*m_db, QStringLiteral("SELECT id, cname FROM card_recipes"),
             QStringLiteral("SELECT %1 FROM recipes WHERE %2 ORDER BY id_card_recipes, id")
@@ -127,21 +142,15 @@ std::optional<RecipeGraph> RecipeGraph::kept(Database& db, Prompt* prompt)
                 QStringLiteral("calories") } },
         { QStringLiteral("ed_izmer"), { QStringLiteral("id"), QStringLiteral("koef") } },
     };
-    const QString name = QStringLiteral("recipes");
-    const auto stamp = TableChanges::stamp(db, tables);
-    if (stamp) {
-        if (const auto kept = TableChanges::find<RecipeGraph>(db, name, *stamp)) {
-            RecipeGraph graph = kept->data;
-            graph.setPrompt(prompt);
-            return graph;
-        }
-    }
-    RecipeGraph graph(db, nullptr);
-    if (!graph.preload() || !graph.loadProducts())
-        return std::nullopt;
-    if (stamp)
-        static_cast<void>(TableChanges::keep(db, name, *stamp, graph)); // the copy made here is what is kept
-    graph.setPrompt(prompt);
+    auto graph = TableChanges::keptOrRead<RecipeGraph>(
+        db, QStringLiteral("recipes"), tables, [&]() -> std::optional<RecipeGraph> {
+            RecipeGraph read(db, nullptr);
+            if (!read.readAllDishes() || !read.loadProducts())
+                return std::nullopt;
+            return read;
+        });
+    if (graph)
+        graph->setPrompt(prompt);
     return graph;
 }
 

@@ -63,7 +63,8 @@ public:
     // until a write to recipes, cards, products or units; nullopt when they cannot be read.
     [[nodiscard]] static std::optional<RecipeGraph> kept(Database& db, Prompt* prompt);
 
-    // Reads every dish and line at once, for operations that go over all dishes.
+    // Every dish and line and every product at once, for operations that go over all dishes: as the
+    // connection keeps them (see kept).
     [[nodiscard]] bool preload();
     // Reads the given dishes and every dish nested in them, a level of nesting per query, for
     // operations that are about to walk many dishes.
@@ -91,6 +92,7 @@ private:
         QList<RecipeLine> lines;
     };
     Dish* dishEntry(qint64 id);
+    [[nodiscard]] bool readAllDishes();
     [[nodiscard]] bool loadProducts();
 
     Database* m_db = nullptr;

@@ -6,6 +6,7 @@
 #include "common/Rounding.h"
 #include "common/Sql.h"
 #include "common/SqlRows.h"
+#include "common/TableChanges.h"
 
 #include <QLoggingCategory>
 #include <algorithm>
@@ -106,16 +107,22 @@ double SeasonQuantity(const QList<SeasonPeriod>& periodsByPercent, const QDate& 
 
 std::optional<SeasonLosses> SeasonLosses::load(Database& db)
 {
-    SeasonLosses losses;
-    const bool read = Sql::forEachRawRow(db,
-        QStringLiteral("SELECT s.id_PRODUCT, s.MES_N, s.MES_O, s.PROZ FROM sezon AS s "
-                       "JOIN products AS p ON p.id = s.id_PRODUCT ORDER BY s.PROZ, s.idSEZ"),
-        {}, [&](const Sql::RowReader& row) {
-            losses.add(row.int64(0), periodFromRow(row.value(1), row.value(2), row.value(3)));
+    // Read by every cost and requirement calculation; entered once a season at most.
+    static const QList<WatchedTable> tables { { QStringLiteral("sezon"), {} },
+        { QStringLiteral("products"), { QStringLiteral("id") } } };
+    return TableChanges::keptOrRead<SeasonLosses>(
+        db, QStringLiteral("seasonLosses"), tables, [&]() -> std::optional<SeasonLosses> {
+            SeasonLosses losses;
+            const bool read = Sql::forEachRawRow(db,
+                QStringLiteral("SELECT s.id_PRODUCT, s.MES_N, s.MES_O, s.PROZ FROM sezon AS s "
+                               "JOIN products AS p ON p.id = s.id_PRODUCT ORDER BY s.PROZ, s.idSEZ"),
+                {}, [&](const Sql::RowReader& row) {
+                    losses.add(row.int64(0), periodFromRow(row.value(1), row.value(2), row.value(3)));
+                });
+            if (!read)
+                return std::nullopt;
+            return losses;
         });
-    if (!read)
-        return std::nullopt;
-    return losses;
 }
 
 void SeasonLosses::add(qint64 productId, const SeasonPeriod& period)
@@ -129,10 +136,14 @@ void SeasonLosses::add(qint64 productId, const SeasonPeriod& period)
 
 double SeasonLosses::quantity(const QDate& date, qint64 productId, double quantity) const
 {
+    const QList<SeasonPeriod>* list = periods(productId);
+    return list ? SeasonQuantity(*list, date, quantity) : quantity;
+}
+
+const QList<SeasonPeriod>* SeasonLosses::periods(qint64 productId) const
+{
     const auto it = m_periods.constFind(productId);
-    if (it == m_periods.constEnd())
-        return quantity;
-    return SeasonQuantity(*it, date, quantity);
+    return it == m_periods.constEnd() ? nullptr : &*it;
 }
 
 std::optional<double> SeasonQuantity(Database& db, const QDate& date, qint64 productId, double quantity)

@@ -49,6 +49,8 @@ public:
 
     void add(qint64 productId, const SeasonPeriod& period);
     double quantity(const QDate& date, qint64 productId, double quantity) const;
+    // The product's periods in ascending percent, or null when it has none.
+    const QList<SeasonPeriod>* periods(qint64 productId) const;
 
 private:
     QHash<qint64, QList<SeasonPeriod>> m_periods; // per product, ascending percent

@@ -41,6 +41,10 @@ CompositionRecalcResult RecomputeCards(Session& session, const QList<qint64>& ca
     // One reading of recipes and compositions for every card, one transaction around them all; the
     // cards are stored a batch per savepoint, so a failing card leaves the others stored.
     CardNutrientCalculator calculator(*db, session.prompt);
+    // Every card: what the calculation reads at once (as the connection keeps it), not a card at a
+    // time; a failed read fails each card, and each is named below.
+    if (cards.isEmpty())
+        static_cast<void>(calculator.preload());
     TransactionGuard tx(*db);
     QList<qint64> ids;
     for (const auto& item : todo)

@@ -246,6 +246,68 @@ TEST_F(CardNutrientsTest, OnlyCardsWhoseStoredValuesDifferAreWritten)
     }
 }
 
+// Every card is calculated from recipes and compositions read at once and kept by the connection
+// between calculations: each write to a table they come from is seen by the next calculation, and so
+// is a write undone by a rollback.
+TEST_F(CardNutrientsTest, RecipesReadAtOnceFollowEveryWriteToTheirTables)
+{
+    const qint64 card = data.dish(QStringLiteral("Картофель отварной"));
+    const qint64 line = data.productLine(card, potato, 107, 80);
+    const auto calculate = [&](double fat, double vitaminC) {
+        CardNutrientCalculator calculator(data.db(), nullptr);
+        ASSERT_TRUE(calculator.preload());
+        const auto values = calculator.CalcCardNutrients(QList<qint64> { card });
+        ASSERT_TRUE(values.constFirst());
+        EXPECT_DOUBLE_EQ(values.constFirst()->fat, fat);
+        ASSERT_FALSE(values.constFirst()->vitamins.isEmpty());
+        EXPECT_DOUBLE_EQ(values.constFirst()->vitamins[0].kol, vitaminC);
+        // What the card holds is kept too: a value changed by hand is written again.
+        EXPECT_DOUBLE_EQ(stored(QStringLiteral("fat"), card), fat);
+        EXPECT_EQ(vitaminRows(card).size(), values.constFirst()->vitamins.size());
+    };
+    const QString onLine = QStringLiteral(" WHERE id = %1").arg(line);
+    const QString onPotato = QStringLiteral(" WHERE id = %1").arg(potato);
+    const struct {
+        const char* name;
+        QString change, undo;
+        double fat, vitaminC;
+    } cases[] = {
+        { "net weight", QStringLiteral("UPDATE recipes SET netto = 40") + onLine,
+            QStringLiteral("UPDATE recipes SET netto = 80") + onLine, 4, 8 },
+        { "line made a comment", QStringLiteral("UPDATE recipes SET isComment = -1") + onLine,
+            QStringLiteral("UPDATE recipes SET isComment = 0") + onLine, 0, 0 },
+        { "composition", QStringLiteral("UPDATE products SET fat = 20") + onPotato,
+            QStringLiteral("UPDATE products SET fat = 10") + onPotato, 16, 16 },
+        { "vitamin content",
+            QStringLiteral("UPDATE vitamin_quantity SET quantity = 40 WHERE id_vitamin = %1").arg(vitC),
+            QStringLiteral("UPDATE vitamin_quantity SET quantity = 20 WHERE id_vitamin = %1").arg(vitC), 8, 32 },
+        { "card's loss", QStringLiteral("UPDATE card_recipes SET pr_fat = 50 WHERE id = %1").arg(card),
+            QStringLiteral("UPDATE card_recipes SET pr_fat = 0 WHERE id = %1").arg(card), 4, 16 },
+        { "stored value", QStringLiteral("UPDATE card_recipes SET fat = 1 WHERE id = %1").arg(card), {}, 8, 16 },
+        { "vitamin row", QStringLiteral("DELETE FROM CARD_VITAMIN WHERE id_card_recipes = %1").arg(card), {}, 8, 16 },
+        // Iron, 1 per 100 g, becomes the first card vitamin.
+        { "vitamin taken off cards", QStringLiteral("UPDATE vitamin SET ispCard = 0 WHERE id = %1").arg(vitC),
+            QStringLiteral("UPDATE vitamin SET ispCard = -1 WHERE id = %1").arg(vitC), 8, 0.8 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        calculate(8, 16);
+        calculate(8, 16); // from what the first one read, when it wrote nothing
+        ASSERT_TRUE(Sql::execute(data.db(), c.change));
+        calculate(c.fat, c.vitaminC);
+        if (!c.undo.isEmpty()) {
+            ASSERT_TRUE(Sql::execute(data.db(), c.undo));
+        }
+    }
+    calculate(8, 16);
+    {
+        TransactionGuard tx(data.db());
+        ASSERT_TRUE(Sql::execute(data.db(), QStringLiteral("UPDATE recipes SET netto = 40") + onLine));
+        calculate(4, 8);
+    }
+    calculate(8, 16);
+}
+
 // Cards are stored a batch per savepoint: a card that cannot be stored fails alone.
 TEST_F(CardNutrientsTest, ACardThatCannotBeStoredLeavesTheOthersOfItsBatchStored)
 {

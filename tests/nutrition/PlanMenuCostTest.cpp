@@ -154,6 +154,11 @@ TEST_F(PlanMenuCostTest, SeasonalLossesCorrectTheQuantities)
     data.setSeasonalLosses(true);
     // Today is in December: 114.29 g for 100 g.
     expectCost(monday, PlanMenuCostScope::Day, {}, 0, 3.429, 2.286);
+    // The losses are kept between calls: removing and entering them again is seen by the next call.
+    ASSERT_TRUE(Sql::execute(data.db(), QStringLiteral("DELETE FROM sezon")));
+    expectCost(monday, PlanMenuCostScope::Day, {}, 0, 3, 2);
+    CheckSeasonTable(data.db());
+    expectCost(monday, PlanMenuCostScope::Day, {}, 0, 3.429, 2.286);
 }
 
 TEST_F(PlanMenuCostTest, NoDishIsDroppedHoweverManyNestedExpansions)
@@ -231,6 +236,13 @@ TEST_F(PlanMenuCostTest, KeptRecipesAndPricesFollowEveryWriteToTheirTables)
             QStringLiteral("UPDATE storage SET cost = 600 WHERE ") + beefLot, 130, 55 },
         { "receipt status", QStringLiteral("UPDATE receipt SET status = 0 WHERE ") + beefReceipt,
             QStringLiteral("UPDATE receipt SET status = -1 WHERE ") + beefReceipt, 10, 55 },
+        { "portion", QStringLiteral("UPDATE output SET output1 = 500 WHERE id_card_recipe = %1").arg(soup),
+            QStringLiteral("UPDATE output SET output1 = 250 WHERE id_card_recipe = %1").arg(soup), 140, 110 },
+        { "portion deleted", QStringLiteral("DELETE FROM output WHERE id_card_recipe = %1").arg(soup),
+            QStringLiteral("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (%1, %2, 250)")
+                .arg(soup)
+                .arg(adults),
+            0, 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
