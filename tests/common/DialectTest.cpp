@@ -6,6 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+
 namespace {
 
 struct RoundCase {
@@ -51,6 +58,69 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoundEvenTest,
         RoundCase { "LargeValue", 12345678901.23456, 4, 12345678901.2346 },
         RoundCase { "HalfOfALargeValue", 4503599627370495.5, 0, 4503599627370496.0 }),
     [](const auto& param) { return std::string(param.param.name); });
+
+// The rounding of the shortest decimal text of x, done on the text: what a person reading the number
+// would get by hand, and what the arithmetic of roundEven must agree with bit for bit.
+double roundTextByHand(double x, int digits)
+{
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, std::fabs(x), std::chars_format::scientific).ptr;
+    const std::string s(text, end);
+    const auto e = s.find('e');
+    std::string mantissa;
+    for (char c : s.substr(0, e))
+        if (c != '.')
+            mantissa += c;
+    const int exponent = std::stoi(s.substr(e + 1));
+    const int keep = exponent + 1 + digits;
+    if (keep >= static_cast<int>(mantissa.size()))
+        return x;
+    std::uint64_t kept = 0;
+    bool up = false;
+    if (keep >= 0) {
+        for (int i = 0; i < keep; ++i)
+            kept = kept * 10 + static_cast<std::uint64_t>(mantissa[i] - '0');
+        const bool rest = mantissa.find_first_not_of('0', keep + 1) != std::string::npos;
+        up = mantissa[keep] > '5' || (mantissa[keep] == '5' && (rest || kept % 2 == 1));
+    }
+    kept += up ? 1 : 0;
+    if (kept == 0)
+        return 0.0;
+    const std::string result = std::to_string(kept) + "e" + std::to_string(-digits);
+    double value = 0;
+    std::from_chars(result.data(), result.data() + result.size(), value);
+    return x < 0 ? -value : value;
+}
+
+TEST(RoundEven, AgreesWithRoundingTheDecimalTextByHand)
+{
+    std::mt19937_64 random(20261214);
+    std::uniform_int_distribution<int> digitsOf(0, 6);
+    std::uniform_int_distribution<std::int64_t> whole(0, 99'999'999);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::uniform_int_distribution<int> scale(-8, 12);
+    auto check = [](double x, int digits) {
+        const double expected = roundTextByHand(x, digits);
+        const double got = Rounding::roundEven(x, digits);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected))
+            << "roundEven(" << x << ", " << digits << ") = " << got << ", by hand " << expected;
+    };
+    for (int i = 0; i < 100'000; ++i) {
+        const int digits = digitsOf(random);
+        // A decimal half and the doubles on either side of it.
+        const std::string half = std::to_string(whole(random)) + "5e" + std::to_string(-digits - 1);
+        double tie = 0;
+        std::from_chars(half.data(), half.data() + half.size(), tie);
+        for (double x : { tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e300), -tie })
+            ASSERT_NO_FATAL_FAILURE(check(x, digits));
+        // Grams times a price in kopecks, as sums are made.
+        const double amount = static_cast<double>(whole(random) % 1'000'000) / 1000.0;
+        const double price = static_cast<double>(whole(random) % 10'000'000) / 100.0;
+        ASSERT_NO_FATAL_FAILURE(check(amount * price, digits));
+        // Any value of any size.
+        ASSERT_NO_FATAL_FAILURE(check((unit(random) - 0.5) * std::pow(10.0, scale(random)), digits));
+    }
+}
 
 TEST(RoundEven, NullStaysNull)
 {
