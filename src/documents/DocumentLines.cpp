@@ -7,7 +7,6 @@
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
-#include "documents/PostedLines.h"
 #include "nutrition/DishCost.h"
 #include "store/DocumentSum.h"
 
@@ -303,8 +302,6 @@ std::optional<int> DeleteLines(Session& session, const Layout& layout, qint64 id
 {
     if (keys.isEmpty() || id <= 0)
         return 0;
-    if (!MayChangePostedLines(session, layout, id))
-        return std::nullopt;
     Database& db = *session.db();
     if (layout.kind == WindowState::Receipts) {
         for (const LineKey& k : keys)
@@ -367,8 +364,6 @@ bool DeleteAllLines(Session& session, const Layout& layout, qint64 id)
 {
     if (id <= 0)
         return true;
-    if (!MayChangePostedLines(session, layout, id))
-        return false;
     Database& db = *session.db();
     if (layout.kind == WindowState::Receipts && refuseUsedLots(session, u"s.id_receipt = ?"_s, { id }))
         return false;

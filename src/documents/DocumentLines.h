@@ -54,8 +54,9 @@ struct LineKey {
 // Deletes the chosen lines of document `id` in one transaction and stores the document's new total.
 // A day-menu row removes the eaters of its type of eaters in its department only, and the dish with
 // its last eaters. A receipt's lot that expense, write-off or return lines point to is not deleted
-// (reported; nothing is deleted). A posted document's lines go through the store engine. Returns the
-// number of lines deleted; nullopt when nothing was deleted because of a refusal or a failure.
+// (reported; nothing is deleted). The lines of a posted store document are deleted through
+// ChangeDocumentLines, which re-posts the store with them. Returns the number of lines deleted;
+// nullopt when nothing was deleted because of a refusal or a failure.
 [[nodiscard]] std::optional<int> DeleteLines(
     Session& session, const Layout& layout, qint64 id, const QList<LineKey>& keys);
 

@@ -12,46 +12,52 @@
 
 namespace {
 
-struct Selected {
-    qint64 menuReq = 0;
-    qint64 dayMenu = 0;
-    qint64 store = 0;
-};
-
-bool repostAll(Session& session, const QList<Selected>& selected, const QDate& from)
+// The refilled expense documents as the person knows them: number and date.
+std::optional<QStringList> documentNames(Database& db, const QList<qint64>& documents)
 {
-    Database& db = *session.db();
-    Prompt& prompt = *session.prompt;
-    TransactionGuard guard(db);
-    if (!guard.active())
-        return false;
-    // The old lines of every expense to re-post go first, so that a later one's old issue does not
-    // hold lots that an earlier one may now take.
-    for (const Selected& s : selected) {
-        if (!Sql::execute(db,
-                QStringLiteral(
-                    "DELETE FROM expense WHERE id_expence_docum IN (SELECT id_ex FROM menutr WHERE IDM = ?)"),
-                { s.menuReq }))
-            return false;
+    QStringList names;
+    for (qint64 document : documents) {
+        bool read = false;
+        if (!Sql::forEachRow(db, QStringLiteral("SELECT \"№docum\", ddate FROM expence_docum WHERE id = ?"),
+                { document }, [&](const QSqlQuery& q) {
+                    read = true;
+                    names << QStringLiteral("№ %1 от %2")
+                                 .arg(q.value(0).toString(),
+                                     Sql::toDate(q.value(1)).toString(QStringLiteral("dd.MM.yyyy")));
+                }))
+            return std::nullopt;
+        if (!read)
+            return std::nullopt;
     }
-    int n = 0;
-    for (const Selected& s : selected) {
-        prompt.progress(++n, int(selected.size()));
-        if (s.dayMenu <= 0)
-            continue;
-        if (!RepostMenuReqExpense(session, s.dayMenu, s.menuReq, s.store))
-            return false;
-    }
-    return RepostPending::clearFrom(db, from) && guard.commit();
+    return names;
 }
 
 } // namespace
 
-RepostOutcome RepostAfterChange(Session& session, const RepostRequest& request)
+QString RepostDoneText()
+{
+    return QStringLiteral("Операция перерасчета остатков партий продуктов успешно выполнена.");
+}
+
+QString RepostDeclinedText()
+{
+    return QStringLiteral("Поскольку перерасчет расходования партий продуктов не был выполнен, то остатки по складу по "
+                          "партиям товаров могут быть некорректны. Общее количество оставшихся продуктов по всем "
+                          "партиям остается верным.");
+}
+
+QString RepostFailedText()
+{
+    return QStringLiteral("Перерасчет остатков партий продуктов не выполнен: возникла ошибка при записи документов "
+                          "расхода. Данные остались прежними.");
+}
+
+std::optional<AskedRepost> AskRepost(Session& session, const RepostRequest& request)
 {
     Database& db = *session.db();
     Prompt& prompt = *session.prompt;
-    QList<Selected> selected;
+    AskedRepost asked;
+    asked.from = request.from;
     QString sql = QStringLiteral("SELECT r.IDM, ifnull(m.ID_day_menu, 0), ifnull(m.IDSkl, 0) FROM menutr r ");
     QVariantList params;
     if (request.excludedDayMenu) {
@@ -62,22 +68,16 @@ RepostOutcome RepostAfterChange(Session& session, const RepostRequest& request)
     }
     sql += QStringLiteral("WHERE r.date >= ? AND r.status <> 0 ORDER BY r.date, r.IDM");
     params << Sql::dateValue(request.from);
-    const QString failed = QStringLiteral(
-        "Перерасчет остатков партий продуктов не выполнен: возникла ошибка при записи документов расхода. "
-        "Данные остались прежними.");
     if (!Sql::forEachRow(db, sql, params, [&](const QSqlQuery& q) {
-            selected.append({ q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong() });
+            asked.items.append({ q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong() });
         })) {
-        prompt.message(failed, Prompt::Icon::Warning);
-        return RepostOutcome::Failed;
+        prompt.message(RepostFailedText(), Prompt::Icon::Warning);
+        return std::nullopt;
     }
-    if (selected.isEmpty()) {
-        if (!RepostPending::clearFrom(db, request.from))
-            return RepostOutcome::Failed;
-        return RepostOutcome::NothingToRepost;
-    }
+    if (asked.items.isEmpty())
+        return asked;
     const QString date = QLocale(QLocale::Russian, QLocale::Russia).toString(request.from, QLocale::ShortFormat);
-    const bool agreed
+    asked.agreed
         = prompt.ask(QStringLiteral("Изменения этого документа затрагивают партионный учет продуктов на складе. Сейчас "
                                     "программа будет заново заполнять и утверждать документы по расходу продуктов (на "
                                     "основании утвержденных меню-требований), начиная с даты ")
@@ -92,23 +92,79 @@ RepostOutcome RepostAfterChange(Session& session, const RepostRequest& request)
                Prompt::Buttons::YesNo, Prompt::Icon::Question)
             == Prompt::Answer::Yes
         && (!request.closeWindows || request.closeWindows());
-    if (!agreed) {
+    return asked;
+}
+
+std::optional<QStringList> RepostAsked(Session& session, const AskedRepost& asked)
+{
+    Database& db = *session.db();
+    if (asked.items.isEmpty())
+        return RepostPending::clearFrom(db, asked.from) ? std::optional<QStringList>(QStringList()) : std::nullopt;
+    // The day stays pending, so that the next re-posting still starts from it.
+    if (!asked.agreed)
+        return RepostPending::record(db, asked.from) ? std::optional<QStringList>(QStringList()) : std::nullopt;
+    Prompt& prompt = *session.prompt;
+    TransactionGuard guard(db);
+    if (!guard.active())
+        return std::nullopt;
+    // The old lines of every expense to re-post go first, so that a later one's old issue does not
+    // hold lots that an earlier one may now take.
+    for (const RepostItem& item : asked.items) {
+        if (!Sql::execute(db,
+                QStringLiteral(
+                    "DELETE FROM expense WHERE id_expence_docum IN (SELECT id_ex FROM menutr WHERE IDM = ?)"),
+                { item.menuReq }))
+            return std::nullopt;
+    }
+    QList<qint64> documents;
+    int n = 0;
+    bool ok = true;
+    for (const RepostItem& item : asked.items) {
+        prompt.progress(++n, int(asked.items.size()));
+        if (item.dayMenu <= 0)
+            continue;
+        const auto document = RepostMenuReqExpense(session, item.dayMenu, item.menuReq, item.store);
+        if (!document) {
+            ok = false;
+            break;
+        }
+        if (!documents.contains(*document))
+            documents << *document;
+    }
+    prompt.progress(0, 0);
+    if (!ok || !RepostPending::clearFrom(db, asked.from))
+        return std::nullopt;
+    auto names = documentNames(db, documents);
+    if (!names || !guard.commit())
+        return std::nullopt;
+    return names;
+}
+
+RepostOutcome RepostAfterChange(Session& session, const RepostRequest& request)
+{
+    Database& db = *session.db();
+    Prompt& prompt = *session.prompt;
+    const auto asked = AskRepost(session, request);
+    if (!asked)
+        return RepostOutcome::Failed;
+    if (asked->items.isEmpty()) {
+        if (!RepostPending::clearFrom(db, request.from))
+            return RepostOutcome::Failed;
+        return RepostOutcome::NothingToRepost;
+    }
+    if (!asked->agreed) {
         // The day stays pending, so that the next re-posting still starts from it.
         static_cast<void>(RepostPending::record(db, request.from));
-        prompt.message(QStringLiteral("Поскольку перерасчет расходования партий продуктов не был выполнен, то остатки "
-                                      "по складу по партиям товаров могут быть некорректны. Общее количество "
-                                      "оставшихся продуктов по всем партиям остается верным."),
-            Prompt::Icon::Information);
+        prompt.message(RepostDeclinedText(), Prompt::Icon::Information);
         return RepostOutcome::Declined;
     }
-    const bool done = repostAll(session, selected, request.from);
-    prompt.progress(0, 0);
+    TransactionGuard guard(db);
+    const bool done = guard.active() && RepostAsked(session, *asked) && guard.commit();
     if (!done) {
-        prompt.message(failed, Prompt::Icon::Warning);
+        prompt.message(RepostFailedText(), Prompt::Icon::Warning);
         return RepostOutcome::Failed;
     }
-    prompt.message(
-        QStringLiteral("Операция перерасчета остатков партий продуктов успешно выполнена."), Prompt::Icon::Information);
+    prompt.message(RepostDoneText(), Prompt::Icon::Information);
     return RepostOutcome::Reposted;
 }
 
@@ -116,9 +172,7 @@ RepostOutcome RepostPendingChanges(Session& session, const std::function<bool()>
 {
     const auto day = RepostPending::earliest(*session.db());
     if (!day) {
-        session.prompt->message(QStringLiteral("Перерасчет остатков партий продуктов не выполнен: возникла ошибка при "
-                                               "записи документов расхода. Данные остались прежними."),
-            Prompt::Icon::Warning);
+        session.prompt->message(RepostFailedText(), Prompt::Icon::Warning);
         return RepostOutcome::Failed;
     }
     if (!day->isValid())

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -27,3 +29,38 @@ RepostOutcome RepostAfterChange(Session& session, const RepostRequest& request);
 
 // Re-posts from the pending day of the file (RepostPending); nothing pending: NothingToRepost.
 RepostOutcome RepostPendingChanges(Session& session, const std::function<bool()>& closeWindows = {});
+
+// A menu-requirement to re-post, with the day menu and store of its first link (0 when it has none).
+struct RepostItem {
+    qint64 menuReq = 0;
+    qint64 dayMenu = 0;
+    qint64 store = 0;
+};
+
+// A re-posting asked for before a change that the caller writes itself, so that the change and the
+// re-posting can be one transaction of the caller's (the correction of a posted document's lines):
+// AskRepost selects and asks, writing nothing; RepostAsked writes inside the caller's transaction
+// and tells nothing, so that the caller may still check the result and roll everything back.
+struct AskedRepost {
+    QDate from;
+    // In date order; empty: nothing to re-post, nothing was asked.
+    QList<RepostItem> items;
+    // Both questions were answered Yes and the windows were closed.
+    bool agreed = false;
+};
+
+// The selection and the questions of RepostAfterChange. nullopt when the selection cannot be read
+// (told; nothing asked).
+[[nodiscard]] std::optional<AskedRepost> AskRepost(Session& session, const RepostRequest& request);
+
+// Inside the caller's transaction: agreed, the expenses are refilled and a pending day the
+// re-posting covers is forgotten; declined, the day is kept pending; nothing to re-post, a pending
+// day it covers is forgotten. Progress advances once per menu-requirement. The expense documents
+// refilled, as "№ <number> от <dd.MM.yyyy>" in the order re-posted, or nullopt on failure (logged;
+// the caller rolls back and tells RepostFailedText).
+[[nodiscard]] std::optional<QStringList> RepostAsked(Session& session, const AskedRepost& asked);
+
+// The texts told after a re-posting: done, declined, failed (nothing changed).
+QString RepostDoneText();
+QString RepostDeclinedText();
+QString RepostFailedText();

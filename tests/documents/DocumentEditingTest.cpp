@@ -227,13 +227,6 @@ TEST_F(DocumentEditingTest, LineDeletionsThatWouldCorruptTheStoreAreRefused)
     EXPECT_FALSE(DeleteAllLines(env.session(), l, receipt));
     EXPECT_EQ(count(u"SELECT id FROM storage WHERE id_receipt = ?"_s, { receipt }), 2);
     EXPECT_TRUE(env.prompt().messageTexts().last().startsWith(u"Невозможно удалить партию продукта \"Картофель\""_s));
-
-    // A posted document's lines wait for the store engine's re-posting.
-    ASSERT_TRUE(Sql::execute(*db, u"UPDATE receipt SET status = -1 WHERE id = ?"_s, { receipt }));
-    env.prompt().messages.clear();
-    EXPECT_EQ(DeleteLines(env.session(), l, receipt, { { free } }), std::nullopt);
-    EXPECT_TRUE(env.prompt().messageTexts().value(0).startsWith(u"Документ проведен по складу"_s));
-    EXPECT_EQ(count(u"SELECT id FROM storage WHERE id_receipt = ?"_s, { receipt }), 2);
 }
 
 TEST_F(DocumentEditingTest, ADayMenuRowLosesOnlyItsOwnDepartmentsEaters)

@@ -289,4 +289,45 @@ TEST_F(DocumentEditorWindowTest, ACancelledNormCopyIsDeleted)
     EXPECT_FALSE(opening.DialogResult);
 }
 
+// A lot of an executed receipt corrected in the record card: the change stands; one that would leave
+// the lot below what a posted expense already took is taken back as a whole.
+TEST_F(DocumentEditorWindowTest, APostedReceiptsLotIsCorrectedInTheCardUnlessItWouldGoBelowZero)
+{
+    Database& db = *env.session().db();
+    const qint64 receipt = LookupValue(&db, u"SELECT id FROM receipt WHERE status <> 0"_s, u"id"_s).id();
+    const qint64 lot = LookupValue(&db, u"SELECT id FROM storage WHERE id_receipt = ?"_s, u"id"_s, { receipt }).id();
+    ASSERT_GT(lot, 0);
+    DocumentOpening opening;
+    opening.kind = WindowState::Receipts;
+    opening.RecordId = receipt;
+    frmPFSch window(env.session(), opening);
+    ASSERT_TRUE(window.loaded());
+    const auto edit = [&](const QString& quantity) {
+        int cards = 0;
+        onNextCard(
+            [&](frmSD1& card) {
+                auto* field = qobject_cast<QLineEdit*>(card.FieldControl(2));
+                ASSERT_TRUE(field);
+                field->selectAll();
+                QTest::keyClicks(field, quantity);
+                card.Ok_Click();
+                if (card.isVisible())
+                    card.done(QDialog::Rejected);
+            },
+            &cards);
+        window.lineList()->setCurrentIndex(window.lineList()->model()->index(0, 1));
+        window.EditLine();
+        EXPECT_EQ(cards, 1);
+        return LookupValue(&db, u"SELECT quantity FROM storage WHERE id = ?"_s, u"quantity"_s, { lot }).number();
+    };
+    EXPECT_DOUBLE_EQ(edit(u"5"_s), 5);
+    EXPECT_TRUE(env.prompt().messageTexts().isEmpty()) << env.prompt().messageTexts().join(u"; "_s).toStdString();
+    // A posted expense took 1,2344 of it.
+    EXPECT_DOUBLE_EQ(edit(u"1"_s), 5);
+    ASSERT_FALSE(env.prompt().messageTexts().isEmpty());
+    EXPECT_TRUE(env.prompt().messageTexts().last().startsWith(
+        u"Строки документа не изменены: остаток партии продукта \"Картофель\" стал бы меньше нуля"_s));
+    EXPECT_EQ(window.lineList()->model()->index(0, 2).data().toString(), u"5"_s);
+}
+
 } // namespace

@@ -14,10 +14,10 @@
 #include "documents/DocumentCopy.h"
 #include "documents/DocumentOpening.h"
 #include "documents/NormGroups.h"
-#include "documents/PostedLines.h"
 #include "menureq/DocumentExecution.h"
 #include "menureq/ExpiredWriteOff.h"
 #include "menureq/MenuReqFromDayMenu.h"
+#include "menureq/PostedCorrection.h"
 #include "recordcard/CardRequest.h"
 #include "recordcard/ui/frmSD1.h"
 #include "reference/DishPrintouts.h"
@@ -819,10 +819,13 @@ void frmPFSch::fillExpiredWriteOff()
     prompt.message(failed, Prompt::Icon::Warning);
 }
 
+LineChangeRequest frmPFSch::lineChange() const
+{
+    return { m_layout.kind, m_id, m_session.CloseMenuReqWindows };
+}
+
 void frmPFSch::openLineEditor(qint64 recordId, bool copy)
 {
-    if (!MayChangePostedLines(m_session, m_layout, m_id))
-        return;
     CardRequest request;
     request.CurrentWindowState = m_layout.kind;
     request.RecordId = recordId;
@@ -868,9 +871,15 @@ void frmPFSch::openLineEditor(qint64 recordId, bool copy)
         if (row >= 0 && recordId > 0)
             request.PresetLineProduct = cellFromEnd(row, 3).toLongLong();
     }
-    const CardResult result = openRecordCard(m_session, request, this);
+    // A posted document's line is corrected with the store re-posted in the same transaction, the
+    // card's save included: a refused re-posting takes the line back.
+    CardResult result;
+    const bool kept = ChangeDocumentLines(m_session, lineChange(), [&] {
+        result = openRecordCard(m_session, request, this);
+        return result.DialogResult;
+    });
     ref();
-    if (result.DialogResult)
+    if (kept)
         selectLine(result.RecordId);
     m_list->setFocus();
 }
@@ -934,7 +943,16 @@ void frmPFSch::DeleteLines()
         }
         keys << k;
     }
-    const std::optional<int> deleted = Documents::DeleteLines(m_session, m_layout, m_id, keys);
+    std::optional<int> deleted;
+    const auto remove = [&] {
+        deleted = Documents::DeleteLines(m_session, m_layout, m_id, keys);
+        return deleted.value_or(0) > 0;
+    };
+    // Nothing chosen deletes nothing: no re-posting is asked for.
+    if (keys.isEmpty())
+        static_cast<void>(remove());
+    else if (!ChangeDocumentLines(m_session, lineChange(), remove))
+        deleted.reset(); // refused or failed, and told: nothing was deleted
     m_list->setFocus();
     if (!deleted)
         return;
@@ -963,7 +981,9 @@ void frmPFSch::DeleteAllLines()
         ref();
         return;
     }
-    static_cast<void>(Documents::DeleteAllLines(m_session, m_layout, m_id)); // a refusal was reported
+    // A refusal was told.
+    static_cast<void>(ChangeDocumentLines(
+        m_session, lineChange(), [&] { return Documents::DeleteAllLines(m_session, m_layout, m_id); }));
     ref();
     m_list->setFocus();
 }

@@ -21,6 +21,7 @@ class QTreeView;
 class QWidget;
 class Session;
 struct DocumentOpening;
+struct LineChangeRequest;
 
 class frmPFSch : public QDialog, public ChildWindow {
     Q_OBJECT
@@ -93,6 +94,8 @@ private:
     void dropUnconfirmedCopy();
     // A new write-off offers to take in every lot whose sale-by date has come and is stored with them.
     void fillExpiredWriteOff();
+    // What a change of this document's lines goes through (ChangeDocumentLines).
+    LineChangeRequest lineChange() const;
     void openLineEditor(qint64 recordId, bool copy);
     void selectLine(qint64 key);
     // The selected row's cell counted from the end (1: the last column).
