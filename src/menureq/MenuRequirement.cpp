@@ -208,6 +208,37 @@ std::optional<MenuReqCopy> ComputeMenuRequirement(Session& session, Database& db
     return copy;
 }
 
+std::optional<MenuReqCopy> RemakeMenuRequirement(Session& session, qint64 dayMenu, qint64 menuReqId)
+{
+    Database& db = *session.db();
+    TransactionGuard guard(db);
+    if (!guard.active())
+        return std::nullopt;
+    auto saved = Sql::select(db,
+        QStringLiteral("SELECT r.id_ex, r.status FROM menutr r WHERE r.IDM = ? AND EXISTS (SELECT 1 FROM menutm m "
+                       "WHERE m.IDM = r.IDM AND m.ID_day_menu = ?)"),
+        { menuReqId, dayMenu });
+    if (!saved)
+        return std::nullopt;
+    const bool replaces = saved->next();
+    const QVariant expense = replaces ? saved->value(0) : QVariant();
+    const bool approved = replaces && Sql::toBool(saved->value(1));
+    auto copy = ComputeMenuRequirement(session, db, dayMenu);
+    if (!copy)
+        return std::nullopt;
+    if (replaces) {
+        // Without the link the copy's expense would make a second document beside the posted one,
+        // and the day would be issued twice.
+        if (!Sql::execute(db, QStringLiteral("UPDATE menutr1 SET id_ex = ?, status = ? WHERE IDM1 = ?"),
+                { expense, Sql::boolValue(approved), copy->workId }))
+            return std::nullopt;
+        copy->menuReqId = menuReqId;
+    }
+    if (!guard.commit())
+        return std::nullopt;
+    return copy;
+}
+
 std::optional<MenuReqCopy> LoadMenuRequirement(Session& session, qint64 dayMenu, qint64 menuReqId, bool withStock)
 {
     Database& db = *session.db();

@@ -22,7 +22,7 @@ struct MenuReqCopy {
     int menuTypeStatus = 0;
     // The day menu of the copy.
     qint64 dayMenuId = 0;
-    // The saved menu-requirement copied; 0 for a copy built from the day menu.
+    // The saved menu-requirement the copy stands for; 0 for a new one built from the day menu.
     qint64 menuReqId = 0;
 };
 
@@ -34,6 +34,13 @@ struct MenuReqCopy {
 [[nodiscard]] std::optional<MenuReqCopy> ComputeMenuRequirement(Session& session, qint64 dayMenu);
 // The same on a database other than the session's (a new database being filled).
 [[nodiscard]] std::optional<MenuReqCopy> ComputeMenuRequirement(Session& session, Database& db, qint64 dayMenu);
+
+// Builds a new copy from the day menu, as ComputeMenuRequirement does, to replace the saved
+// menu-requirement `menuReqId` of the day menu: the copy keeps that menu-requirement's expense
+// document and status, so that its expense refills that document (never a second one) and a save
+// keeps the link. A `menuReqId` that is 0 or no saved menu-requirement of the day menu: a plain new
+// copy. One transaction; nullopt when it fails (logged; nothing is written).
+[[nodiscard]] std::optional<MenuReqCopy> RemakeMenuRequirement(Session& session, qint64 dayMenu, qint64 menuReqId);
 
 // Copies the saved menu-requirement `menuReqId` of the day menu into a new copy, each line with the
 // stock of its product at the day menu's date in the menu-requirement's store, the day menu's

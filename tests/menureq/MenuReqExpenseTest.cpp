@@ -186,6 +186,62 @@ TEST_F(MenuReqExpenseTest, ARepeatedExpenseReusesTheDocumentAtTheDayMenusNewDate
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM expence_docum")).toInt(), 1);
 }
 
+// "Обновить МТ" on a saved menu-requirement whose expense is executed: the store holds exactly one
+// day's products, so a second document beside the first would find nothing left.
+TEST(MenuReqRemakeTest, ARemadeMenuRequirementRefillsItsOwnExpenseAndASaveKeepsTheLink)
+{
+    StoreFixture s;
+    const qint64 r = s.receipt(D.addDays(-5), true);
+    s.lot(s.potato, 4.5, D.addDays(2), r);
+    s.lot(s.milk, 0.6, D.addDays(2), r);
+    s.lot(s.egg, 15, {}, r);
+    const qint64 menu = s.dayMenu(D, 10, 4);
+    const auto copy = ComputeMenuRequirement(s.env.session(), menu);
+    ASSERT_TRUE(copy);
+    MenuReqExpenseRequest request;
+    request.dayMenuId = menu;
+    request.workId = copy->workId;
+    const auto first = PerformMenuReqExpense(s.env.session(), request);
+    ASSERT_TRUE(first && first->performed && first->notIssued.isEmpty());
+    ASSERT_TRUE(ExecuteDocument(s.env.session(), { WindowState::Expenses, first->documentId, true, true, {} }));
+    const QMap<qint64, double> once = s.balances(D);
+
+    const auto oneExpensePerMenuReq = [&] {
+        EXPECT_EQ(s.value(QStringLiteral("SELECT count(*) FROM expence_docum")).toInt(), 1);
+        EXPECT_EQ(s.value(QStringLiteral("SELECT id_ex FROM menutr WHERE IDM = ?"), { first->menuReqId }).toLongLong(),
+            first->documentId);
+        EXPECT_EQ(s.value(QStringLiteral("SELECT count(*) FROM expence_docum d WHERE status <> 0 AND NOT EXISTS "
+                                         "(SELECT 1 FROM menutr r WHERE r.id_ex = d.id)"))
+                      .toInt(),
+            0);
+    };
+    // Re-made and expensed again: the same document is refilled, no shortage is asked about or told.
+    const auto remade = RemakeMenuRequirement(s.env.session(), menu, first->menuReqId);
+    ASSERT_TRUE(remade);
+    EXPECT_EQ(remade->menuReqId, first->menuReqId);
+    request.workId = remade->workId;
+    request.menuReqId = first->menuReqId;
+    const auto second = PerformMenuReqExpense(s.env.session(), request);
+    ASSERT_TRUE(second && second->performed);
+    EXPECT_TRUE(second->notIssued.isEmpty());
+    EXPECT_EQ(second->documentId, first->documentId);
+    ASSERT_TRUE(ExecuteDocument(s.env.session(), { WindowState::Expenses, second->documentId, true, true, {} }));
+    oneExpensePerMenuReq();
+    EXPECT_EQ(s.balances(D), once);
+
+    // Re-made and saved as a draft: the link stays and the expense follows into the draft.
+    const auto again = RemakeMenuRequirement(s.env.session(), menu, first->menuReqId);
+    ASSERT_TRUE(again);
+    MenuReqSaveRequest save;
+    save.dayMenuId = menu;
+    save.menuReqId = first->menuReqId;
+    save.workId = again->workId;
+    ASSERT_EQ(SaveMenuRequirement(*s.db, save), first->menuReqId);
+    oneExpensePerMenuReq();
+    EXPECT_EQ(
+        s.value(QStringLiteral("SELECT status FROM expence_docum WHERE id = ?"), { first->documentId }).toInt(), 0);
+}
+
 } // namespace
 
 namespace {

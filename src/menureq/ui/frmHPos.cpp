@@ -676,7 +676,8 @@ void frmHPos::rebuildCommand()
         != Prompt::Answer::Yes)
         return;
     // The new copy first: when it cannot be built the old one stays.
-    const auto copy = ComputeMenuRequirement(m_session, m_sheet.dayMenuId());
+    // The new copy replaces the saved menu-requirement, whose expense document it keeps.
+    const auto copy = RemakeMenuRequirement(m_session, m_sheet.dayMenuId(), m_savedId);
     if (!copy) {
         m_session.prompt->message(u"Не удалось составить меню-требование заново."_s, Prompt::Icon::Warning);
         return;
