@@ -242,4 +242,31 @@ TEST(PostedCorrectionTest, ADeclinedRepostingKeepsTheCorrectionAndItsDayPending)
     EXPECT_EQ(RepostPending::earliest(*store.db), D.addDays(-5));
 }
 
+// The expense of a menu-requirement corrected by hand: the later days are issued anew from what it
+// leaves, its own day is not refilled over the correction.
+TEST(PostedCorrectionTest, AMenuRequirementsOwnExpenseKeepsItsCorrection)
+{
+    PostedStore store({});
+    ASSERT_NO_FATAL_FAILURE(store.postDays());
+    const qint64 first = store.value(QStringLiteral("SELECT id_ex FROM menutr ORDER BY date LIMIT 1")).toLongLong();
+    const qint64 line = store
+                            .value(QStringLiteral("SELECT id FROM expense WHERE id_expence_docum = ? AND "
+                                                  "id_storage = ? ORDER BY id"),
+                                { first, store.early })
+                            .toLongLong();
+    ASSERT_DOUBLE_EQ(store.lines(first).value(store.early), 4.5);
+    store.env.prompt().answer(Prompt::Answer::Yes, QStringLiteral("начиная с даты 10.03.2026"));
+    store.env.prompt().answer(Prompt::Answer::Yes);
+    EXPECT_TRUE(store.correct(WindowState::Expenses, first, [&] {
+        return store.write(QStringLiteral("UPDATE expense SET quantity = quantity - 1 WHERE id = ?"), { line });
+    }));
+    EXPECT_DOUBLE_EQ(store.lines(first).value(store.early), 3.5);
+    // The next day takes the kilogram given back before the lots of later sale-by dates.
+    const qint64 second
+        = store.value(QStringLiteral("SELECT id_ex FROM menutr ORDER BY date LIMIT 1 OFFSET 1")).toLongLong();
+    EXPECT_DOUBLE_EQ(store.lines(second).value(store.early), 2.5);
+    ASSERT_EQ(store.env.prompt().messages.size(), 1);
+    EXPECT_EQ(store.env.prompt().messages[0].text.count(QStringLiteral("№ ")), kDays - 1);
+}
+
 } // namespace

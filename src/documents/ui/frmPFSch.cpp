@@ -872,7 +872,7 @@ void frmPFSch::openLineEditor(qint64 recordId, bool copy)
             request.PresetLineProduct = cellFromEnd(row, 3).toLongLong();
     }
     // A posted document's line is corrected with the store re-posted in the same transaction, the
-    // card's save included: a refused re-posting takes the line back.
+    // card's save included: a correction refused (a lot below zero) takes the saved line back.
     CardResult result;
     const bool kept = ChangeDocumentLines(m_session, lineChange(), [&] {
         result = openRecordCard(m_session, request, this);
