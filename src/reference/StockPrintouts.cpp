@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace PlainForm;
@@ -153,35 +154,40 @@ QString PrintStockMovements(
     return save(session, *book, u"Журнал учета движения товаров на складе "_s + storeName, ReportKind::StockReport);
 }
 
-QString PrintStockBalances(Session& session, qint64 store, const QString& storeName, const QDate& date)
+namespace {
+
+// The balances of one store, or of every existing store in a section each with its own total.
+QString printBalances(Session& session, std::optional<qint64> store, const QString& storeName, const QDate& date)
 {
     Prompt& prompt = *session.prompt;
     Database* db = session.db();
     if (!db)
         return {};
-    if (store <= 0) {
-        prompt.message(u"Выберите склад, остатки которого нужно распечатать."_s, Prompt::Icon::Warning);
-        return {};
-    }
     LotBalanceOptions options;
     options.date = date;
     options.store = store;
+    options.existingStoresOnly = !store;
     options.orderByLotDate = true;
     const auto lots = LotBalances(*db).lots(options);
     struct LotText {
         QString product;
         QString unit;
         double cost = 0;
+        QString store;
     };
     QHash<qint64, LotText> texts;
-    const bool read = lots
-        && Sql::forEachRow(*db,
-            u"SELECT s.id, p.pname, e.ename, ifnull(s.cost, 0) FROM storage s JOIN products p ON p.id = s.id_product "
-            u"LEFT JOIN ed_izmer e ON e.id = s.id_ed_izmer WHERE s.IDSS = ?"_s,
-            { store }, [&](const QSqlQuery& q) {
-                texts.insert(
-                    q.value(0).toLongLong(), { q.value(1).toString(), q.value(2).toString(), q.value(3).toDouble() });
-            });
+    QString sql = u"SELECT s.id, p.pname, e.ename, ifnull(s.cost, 0), ifnull(st.name, '') FROM storage s "
+                  u"JOIN products p ON p.id = s.id_product LEFT JOIN ed_izmer e ON e.id = s.id_ed_izmer "
+                  u"LEFT JOIN STORAGES st ON st.IDSS = s.IDSS"_s;
+    QVariantList params;
+    if (store) {
+        sql += u" WHERE s.IDSS = ?"_s;
+        params << *store;
+    }
+    const bool read = lots && Sql::forEachRow(*db, sql, params, [&](const QSqlQuery& q) {
+        texts.insert(q.value(0).toLongLong(),
+            { q.value(1).toString(), q.value(2).toString(), q.value(3).toDouble(), q.value(4).toString() });
+    });
     if (!read) {
         prompt.message(
             u"Не удалось прочитать остатки продуктов. Печатная форма отчета не создана."_s, Prompt::Icon::Warning);
@@ -192,7 +198,11 @@ QString PrintStockBalances(Session& session, qint64 store, const QString& storeN
         if (lot.balance != 0 && texts.contains(lot.lotId))
             shown << lot;
     std::stable_sort(shown.begin(), shown.end(), [&](const LotBalance& a, const LotBalance& b) {
-        return texts.value(a.lotId).product.toLower() < texts.value(b.lotId).product.toLower();
+        const LotText& ta = texts[a.lotId];
+        const LotText& tb = texts[b.lotId];
+        if (ta.store != tb.store || a.store != b.store)
+            return std::pair(ta.store.toLower(), a.store) < std::pair(tb.store.toLower(), b.store);
+        return ta.product.toLower() < tb.product.toLower();
     });
 
     prompt.status(u"Идет создание печатной формы отчета."_s);
@@ -207,10 +217,29 @@ QString PrintStockBalances(Session& session, qint64 store, const QString& storeN
     captions(sheet, top, 1,
         { u"№ п/п"_s, u"Продукт"_s, u"Ед. изм."_s, u"Дата поступления"_s, u"Цена, руб."_s, u"Остаток"_s,
             u"Сумма, руб."_s });
-    double total = 0;
+    const auto totalRow = [&](const QString& caption, double sum) {
+        ++row;
+        text(sheet, row, 1, caption);
+        sheet.merge({ row, 1, row, 6 });
+        sheet.setBold({ row, 1, row, Width }, true);
+        sheet.setValue(row, 7, Rounding::roundEven(sum, session.RoundingDigits));
+    };
+    double total = 0, storeTotal = 0;
     int number = 0;
+    std::optional<qint64> section;
     for (const LotBalance& lot : shown) {
         const LotText& t = texts.value(lot.lotId);
+        // Every store of its own, when the balances are of them all.
+        if (!store && section != lot.store) {
+            if (section)
+                totalRow(u"Итого по складу"_s, storeTotal);
+            section = lot.store;
+            storeTotal = 0;
+            ++row;
+            text(sheet, row, 1, u"Склад: "_s + t.store);
+            sheet.merge({ row, 1, row, Width });
+            sheet.setBold({ row, 1, row, Width }, true);
+        }
         ++row;
         sheet.setValue(row, 1, ++number);
         text(sheet, row, 2, t.product);
@@ -218,15 +247,14 @@ QString PrintStockBalances(Session& session, qint64 store, const QString& storeN
         sheet.setValue(row, 4, lot.lotDate);
         sheet.setValue(row, 5, t.cost);
         sheet.setValue(row, 6, q3(lot.balance));
-        const double sum = Rounding::roundEven(lot.balance * t.cost, session.RoundingDigits);
-        sheet.setValue(row, 7, sum);
+        const double sum = lot.balance * t.cost;
+        sheet.setValue(row, 7, Rounding::roundEven(sum, session.RoundingDigits));
         total += sum;
+        storeTotal += sum;
     }
-    ++row;
-    text(sheet, row, 1, u"Итого"_s);
-    sheet.merge({ row, 1, row, 6 });
-    sheet.setBold({ row, 1, row, Width }, true);
-    sheet.setValue(row, 7, Rounding::roundEven(total, session.RoundingDigits));
+    if (section)
+        totalRow(u"Итого по складу"_s, storeTotal);
+    totalRow(u"Итого"_s, total);
     sheets::ExcelBorders(sheet, { top, 1, row, Width });
     const double widths[] = { 6, 34, 9, 12, 11, 11, 12 };
     for (int c = 0; c < Width; ++c)
@@ -234,4 +262,20 @@ QString PrintStockBalances(Session& session, qint64 store, const QString& storeN
     signatures(sheet, row + 2, Width, { { u"Кладовщик"_s, QString() } });
     return save(session, *book, u"Остатки продуктов на "_s + date.toString(u"dd.MM.yyyy"_s) + u' ' + storeName,
         ReportKind::StockReport);
+}
+
+} // namespace
+
+QString PrintStockBalances(Session& session, qint64 store, const QString& storeName, const QDate& date)
+{
+    if (store <= 0) {
+        session.prompt->message(u"Выберите склад, остатки которого нужно распечатать."_s, Prompt::Icon::Warning);
+        return {};
+    }
+    return printBalances(session, store, storeName, date);
+}
+
+QString PrintStockBalancesOfAllStores(Session& session, const QDate& date)
+{
+    return printBalances(session, std::nullopt, u"все склады"_s, date);
 }

@@ -1,0 +1,183 @@
+#include "StatementsFixture.h"
+#include "reference/StockPrintouts.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "sheets/XlsxReader.h"
+#include "statements/BalanceStatement.h"
+#include "statements/MaterialBook.h"
+#include "statements/StockJournal.h"
+#include "statements/SupplierTurnover.h"
+#include "statements/TurnoverStatement.h"
+#include "support/LibreOffice.h"
+
+#include <memory>
+
+namespace {
+
+// The first row from `from` on whose cell in `column` reads `text`; 0 when none does.
+int rowOf(const sheets::Worksheet& sheet, int column, const QString& text, int from = 1)
+{
+    for (int row = from; row <= sheet.lastRow(); ++row)
+        if (sheet.value(row, column).toString() == text)
+            return row;
+    return 0;
+}
+
+// A figure of the form: a number in a numeric cell.
+double number(const sheets::Worksheet& sheet, int row, int column)
+{
+    const QVariant v = sheet.value(row, column);
+    EXPECT_EQ(v.typeId(), QMetaType::Double) << row << ":" << column << " " << v.toString().toStdString();
+    return v.toDouble();
+}
+
+// A figure checked again as LibreOffice shows the saved workbook.
+struct Shown {
+    QString path;
+    int row = 0;
+    int column = 0;
+    QString text;
+};
+
+class StatementPrintTest : public StatementsTest {
+protected:
+    std::unique_ptr<sheets::Workbook> read(const QString& path)
+    {
+        EXPECT_FALSE(path.isEmpty());
+        auto book = sheets::readXlsx(path);
+        EXPECT_TRUE(book) << path.toStdString();
+        return book;
+    }
+    TurnoverRequest everyStore() const
+    {
+        TurnoverRequest r;
+        r.scope = { march1, march31, std::nullopt, std::nullopt };
+        return r;
+    }
+    StoreProductRequest ofStore() const { return { { march1, march31, store, std::nullopt } }; }
+};
+
+TEST_F(StatementPrintTest, EveryStatementSavesItsFiguresInNumericCellsThatLibreOfficeShows)
+{
+    QList<Shown> shown;
+
+    // The turnover statement over every store, says so, and its totals are the OKUD form's.
+    const QString plainPath = PrintTurnoverStatement(env.session(), everyStore());
+    const auto plain = read(plainPath);
+    ASSERT_TRUE(plain);
+    const sheets::Worksheet& p = plain->activeSheet();
+    EXPECT_EQ(p.value(5, 1).toString(), u"Склад: все склады"_s);
+    const int plainTotal = rowOf(p, 1, u"Итого"_s);
+    ASSERT_GT(plainTotal, 0);
+    const QList<double> plainSums { 540, 1092, 430, 40, 1162 };
+    for (int i = 0; i < plainSums.size(); ++i)
+        EXPECT_DOUBLE_EQ(number(p, plainTotal, 5 + 2 * i), plainSums[i]);
+    const int potatoRow = rowOf(p, 2, u"Картофель"_s);
+    ASSERT_GT(potatoRow, 0);
+    EXPECT_DOUBLE_EQ(number(p, potatoRow, 12), 12.75);
+    shown << Shown { plainPath, plainTotal, 13, u"1162"_s };
+
+    const QString okudPath = PrintTurnoverOkud(env.session(), everyStore());
+    const auto okud = read(okudPath);
+    ASSERT_TRUE(okud);
+    const sheets::Worksheet& o = okud->activeSheet();
+    EXPECT_EQ(o.value(2, 13).toString(), u"0504035"_s);
+    const int okudTotal = rowOf(o, 1, u"Всего"_s);
+    ASSERT_GT(okudTotal, 0);
+    EXPECT_DOUBLE_EQ(number(o, okudTotal, 7), number(p, plainTotal, 5));
+    EXPECT_DOUBLE_EQ(number(o, okudTotal, 9), number(p, plainTotal, 7));
+    EXPECT_DOUBLE_EQ(number(o, okudTotal, 11), number(p, plainTotal, 9) + number(p, plainTotal, 11));
+    EXPECT_DOUBLE_EQ(number(o, okudTotal, 13), number(p, plainTotal, 13));
+    shown << Shown { okudPath, okudTotal, 11, u"470"_s };
+
+    // Only the sums asked for: no quantity columns.
+    TurnoverRequest sumsOnly = everyStore();
+    sumsOnly.quantities = false;
+    const auto sums = read(PrintTurnoverStatement(env.session(), sumsOnly));
+    ASSERT_TRUE(sums);
+    EXPECT_DOUBLE_EQ(number(sums->activeSheet(), rowOf(sums->activeSheet(), 1, u"Итого"_s), 8), 1162);
+
+    // The journal of the store: the potato from 12 kg to 8.
+    const QString journalPath = PrintStockJournal(env.session(), ofStore());
+    const auto journal = read(journalPath);
+    ASSERT_TRUE(journal);
+    const sheets::Worksheet& j = journal->activeSheet();
+    const int potatoHead = rowOf(j, 1, u"Продукт: Картофель, ед. изм.: кг"_s);
+    ASSERT_GT(potatoHead, 0);
+    EXPECT_DOUBLE_EQ(number(j, potatoHead + 2, 7), 12);
+    EXPECT_EQ(j.value(potatoHead + 3, 3).toString(), u"Расход № "_s);
+    EXPECT_DOUBLE_EQ(number(j, potatoHead + 3, 6), 4);
+    const int potatoTotal = rowOf(j, 1, u"Итого"_s, potatoHead);
+    EXPECT_DOUBLE_EQ(number(j, potatoTotal, 7), 8);
+    const int milkHead = rowOf(j, 1, u"Продукт: Молоко, ед. изм.: кг"_s);
+    ASSERT_GT(milkHead, 0);
+    EXPECT_EQ(j.value(milkHead + 3, 4).toString(), u"Истек срок годности"_s);
+    shown << Shown { journalPath, potatoTotal, 7, u"8"_s };
+
+    // The book: a card per price of the potato.
+    const QString bookPath = PrintMaterialBook(env.session(), ofStore());
+    const auto book = read(bookPath);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& b = book->activeSheet();
+    EXPECT_EQ(b.value(2, 8).toString(), u"0504042"_s);
+    QList<double> bookPrices, bookClosing;
+    for (int row = rowOf(b, 1, u"Картофель"_s); row > 0; row = rowOf(b, 1, u"Картофель"_s, row + 1)) {
+        bookPrices << number(b, row, 7);
+        bookClosing << number(b, rowOf(b, 1, u"Итого за период"_s, row), 7);
+    }
+    EXPECT_EQ(bookPrices, (QList<double> { 20, 30 }));
+    EXPECT_EQ(bookClosing, (QList<double> { 2, 6 }));
+    shown << Shown { bookPath, rowOf(b, 1, u"Картофель"_s), 7, u"20"_s };
+
+    // The statement of balances: a column a day; the potato at 30 has 10 kg until the 12th.
+    const QString statementPath = PrintBalanceStatement(env.session(), ofStore());
+    const auto statement = read(statementPath);
+    ASSERT_TRUE(statement);
+    const sheets::Worksheet& s = statement->activeSheet();
+    const int first = rowOf(s, 2, u"Картофель"_s);
+    ASSERT_GT(first, 0);
+    EXPECT_DOUBLE_EQ(number(s, first + 1, 6), 30);
+    EXPECT_DOUBLE_EQ(number(s, first + 1, 7 + 10), 10);
+    EXPECT_DOUBLE_EQ(number(s, first + 1, 7 + 11), 6);
+    EXPECT_DOUBLE_EQ(number(s, first + 1, 7 + 30), 6);
+    shown << Shown { statementPath, first + 1, 17, u"10"_s };
+
+    // The suppliers: March's receipts, and the card of the first supplier.
+    const QString suppliersPath = PrintSupplierTurnover(env.session(), march1, march31);
+    const auto suppliers = read(suppliersPath);
+    ASSERT_TRUE(suppliers);
+    const int supplierRow = rowOf(suppliers->activeSheet(), 2, u"Молзавод"_s);
+    ASSERT_GT(supplierRow, 0);
+    EXPECT_DOUBLE_EQ(number(suppliers->activeSheet(), supplierRow, 4), 1092);
+    shown << Shown { suppliersPath, supplierRow, 4, u"1092"_s };
+    const QString cardPath = PrintSupplierCard(env.session(), supplierA, QDate(2026, 1, 1), march31);
+    const auto card = read(cardPath);
+    ASSERT_TRUE(card);
+    const int cardTotal = rowOf(card->activeSheet(), 1, u"Итого, документов: 1"_s);
+    ASSERT_GT(cardTotal, 0);
+    EXPECT_DOUBLE_EQ(number(card->activeSheet(), cardTotal, 8), 620);
+    shown << Shown { cardPath, cardTotal, 8, u"620"_s };
+
+    // The balances at a date over every store: a section a store, and the total of them all.
+    const QString balancesPath = PrintStockBalancesOfAllStores(env.session(), march31);
+    const auto balances = read(balancesPath);
+    ASSERT_TRUE(balances);
+    const sheets::Worksheet& a = balances->activeSheet();
+    EXPECT_GT(rowOf(a, 1, u"Склад: Овощной"_s), 0);
+    EXPECT_GT(rowOf(a, 1, u"Склад: Основной"_s), 0);
+    const int allTotal = rowOf(a, 1, u"Итого"_s);
+    EXPECT_DOUBLE_EQ(number(a, allTotal, 7), 1162);
+    shown << Shown { balancesPath, allTotal, 7, u"1162"_s };
+
+    QStringList paths;
+    for (const Shown& f : shown)
+        paths << f.path;
+    const auto sheetsShown = LibreOfficeSheets(paths);
+    if (!sheetsShown)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(cellOf(sheetsShown->at(i), shown[i].row, shown[i].column), shown[i].text)
+            << shown[i].path.toStdString();
+}
+
+} // namespace
