@@ -8,6 +8,7 @@
 #include "BenchDatabase.h"
 #include "BenchLots.h"
 #include "BenchStore.h"
+#include "app/OpenOrCreateDatabase.h"
 #include "common/Database.h"
 #include "common/ProgramFolder.h"
 #include "reference/StockPrintouts.h"
@@ -19,8 +20,11 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -31,21 +35,35 @@ const QDate kTo(2026, 12, 31);
 constexpr double kGoalMs = 1000;
 
 struct Fixture {
-    BenchSession bench { QStringLiteral("statements.db"), kTo };
+    QTemporaryDir dir;
+    Session session;
+    SilentPrompt prompt { Prompt::Answer::Yes };
 };
 
 void generate(Fixture& f)
 {
-    BenchLotShape shape;
-    shape.products = 5000;
-    shape.lots = BenchLotCount();
-    GenerateBenchLots(*f.bench.session.db(), shape);
-    f.bench.session.folder = ProgramFolder(f.bench.dir.path());
+    // EDOKRON_BENCH_FILE keeps the generated store for later runs (opened again by the structure code).
+    const QString kept = qEnvironmentVariable("EDOKRON_BENCH_FILE");
+    const QString path = kept.isEmpty() ? f.dir.filePath(QStringLiteral("statements.db")) : kept;
+    if (!QFileInfo::exists(path)) {
+        BenchLotShape shape;
+        shape.products = 5000;
+        shape.lots = BenchLotCount();
+        GenerateBenchLots(*CreateBenchDatabase(path), shape);
+    }
+    if (!OpenOrCreateDatabase(path, false, f.prompt))
+        std::abort();
+    f.session.CurrentDatabase = Database::open(path, Database::Options {});
+    if (!f.session.CurrentDatabase)
+        std::abort();
+    f.session.prompt = &f.prompt;
+    f.session.clock = [] { return kTo; };
+    f.session.folder = ProgramFolder(f.dir.path());
 }
 
 Session& session()
 {
-    return BenchFixture<Fixture>(generate).bench.session;
+    return BenchFixture<Fixture>(generate).session;
 }
 
 double medianMs(std::vector<double> times)

@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace PlainForm;
@@ -193,16 +194,25 @@ QString printBalances(Session& session, std::optional<qint64> store, const QStri
             u"Не удалось прочитать остатки продуктов. Печатная форма отчета не создана."_s, Prompt::Icon::Warning);
         return {};
     }
-    QList<LotBalance> shown;
-    for (const LotBalance& lot : *lots)
-        if (lot.balance != 0 && texts.contains(lot.lotId))
-            shown << lot;
-    std::stable_sort(shown.begin(), shown.end(), [&](const LotBalance& a, const LotBalance& b) {
-        const LotText& ta = texts[a.lotId];
-        const LotText& tb = texts[b.lotId];
-        if (ta.store != tb.store || a.store != b.store)
-            return std::pair(ta.store.toLower(), a.store) < std::pair(tb.store.toLower(), b.store);
-        return ta.product.toLower() < tb.product.toLower();
+    // By store and product name, each folded once: every store's lots may be many.
+    struct Shown {
+        LotBalance lot;
+        const LotText* text = nullptr;
+        QString storeKey;
+        QString productKey;
+    };
+    std::vector<Shown> shown;
+    for (const LotBalance& lot : *lots) {
+        const auto t = texts.constFind(lot.lotId);
+        if (lot.balance != 0 && t != texts.cend())
+            shown.push_back({ lot, &*t, store ? QString() : t->store.toLower(), t->product.toLower() });
+    }
+    std::stable_sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) {
+        if (a.storeKey != b.storeKey)
+            return a.storeKey < b.storeKey;
+        if (a.lot.store != b.lot.store)
+            return a.lot.store < b.lot.store;
+        return a.productKey < b.productKey;
     });
 
     prompt.status(u"Идет создание печатной формы отчета."_s);
@@ -227,8 +237,9 @@ QString printBalances(Session& session, std::optional<qint64> store, const QStri
     double total = 0, storeTotal = 0;
     int number = 0;
     std::optional<qint64> section;
-    for (const LotBalance& lot : shown) {
-        const LotText& t = texts.value(lot.lotId);
+    for (const Shown& line : shown) {
+        const LotBalance& lot = line.lot;
+        const LotText& t = *line.text;
         // Every store of its own, when the balances are of them all.
         if (!store && section != lot.store) {
             if (section)

@@ -18,7 +18,7 @@ QString PrintBalanceStatement(Session& session, const StoreProductRequest& reque
     const auto data = ReadMovementData(session, request.scope);
     if (!data)
         return {};
-    const std::vector<MovementSection> sections = MovementSections(data->lots, data->movements, data->catalogue, true);
+    const std::vector<MovementSection> sections = MovementSections(data->lots, data->movements, data->catalogue);
     Database& db = *session.db();
     Prompt& prompt = *session.prompt;
     prompt.status(u"Идет создание печатной формы отчета."_s);
@@ -74,16 +74,19 @@ QString PrintBalanceStatement(Session& session, const StoreProductRequest& reque
         PlainForm::text(sheet, row, 3, product.code);
         PlainForm::text(sheet, row, 4, product.unit);
         PlainForm::text(sheet, row, 5, StockStatementsForm::okeiCode(product.unit));
-        sheet.setValue(row, 6, s.price);
+        sheet.setValue(row, 6, s.price());
         // Each day's balance is the one after its last line, or the day before's.
         double balance = s.opening;
+        double value = s.openingSum;
         auto line = s.lines.cbegin();
         for (int d = 0; d < days; ++d) {
             const QDate day = from.addDays(d);
-            while (line != s.lines.cend() && line->movement->date <= day)
-                balance = (line++)->balance;
+            for (; line != s.lines.cend() && line->movement->date <= day; ++line) {
+                balance = line->balance;
+                value = line->value;
+            }
             sheet.setValue(row, First + d, StatementQuantity(balance));
-            sums[static_cast<size_t>(d)] += balance * s.price;
+            sums[static_cast<size_t>(d)] += value;
         }
     }
     ++row;

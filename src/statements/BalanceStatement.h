@@ -1,6 +1,6 @@
 // The statement of the balances of products and goods in the store, laid out as the catering form
-// OP-16 (OKUD 0330516): per product and price its name, code, unit and price, then the quantity left at
-// the end of each day of the period, a column a day, and the sum of them all under each day.
+// OP-16 (OKUD 0330516): per product its name, code, unit and average price, then the quantity left at
+// the end of each day of the period, a column a day, and under each day the worth of them all.
 #pragma once
 
 #include "statements/StockJournal.h"

@@ -16,72 +16,64 @@ QString PrintMaterialBook(Session& session, const StoreProductRequest& request)
     const auto data = ReadMovementData(session, request.scope);
     if (!data)
         return {};
-    const std::vector<MovementSection> sections = MovementSections(data->lots, data->movements, data->catalogue, true);
+    const std::vector<MovementSection> sections = MovementSections(data->lots, data->movements, data->catalogue);
     Database& db = *session.db();
     Prompt& prompt = *session.prompt;
     prompt.status(u"Идет создание печатной формы отчета."_s);
     auto book = PlainForm::newForm(prompt);
     sheets::Worksheet& sheet = book->activeSheet();
     PlainForm::setupPage(sheet, false);
-    constexpr int Width = 8;
+    constexpr int Width = 7;
     const StockStatementsForm::Institution institution = StockStatementsForm::ReadInstitution(db);
     int row = StockStatementsForm::statutoryHeading(sheet, Width, u"КНИГА УЧЕТА МАТЕРИАЛЬНЫХ ЦЕННОСТЕЙ"_s,
         StockStatementsForm::periodText(request.scope.from, request.scope.to), u"0504042"_s, session.today(),
         institution, { StockStatementsForm::storeLine(data->catalogue, request.scope.store) });
     const QString openingText = u"Остаток на "_s + request.scope.from.toString(u"dd.MM.yyyy"_s);
+    // No cell of a card is merged: a store's book holds thousands of cards.
     for (const MovementSection& s : sections) {
         const StatementProduct& product = data->catalogue.product(s.product);
         // The card's head: what the value is, in which unit and at which price it is kept.
-        const int head = row;
-        PlainForm::captions(sheet, head, 1,
-            { u"Наименование материальных ценностей"_s, QString(), QString(), u"Номер (код)"_s, u"Единица измерения"_s,
-                u"Код по ОКЕИ"_s, u"Цена, руб."_s, QString() });
-        sheet.merge({ head, 1, head, 3 });
-        sheet.setRowHeight(head, 26);
-        sheet.merge({ head, 7, head, 8 });
-        ++row;
         PlainForm::text(sheet, row, 1, product.name);
-        sheet.merge({ row, 1, row, 3 });
-        PlainForm::text(sheet, row, 4, product.code);
-        PlainForm::text(sheet, row, 5, product.unit);
-        PlainForm::text(sheet, row, 6, StockStatementsForm::okeiCode(product.unit));
-        sheet.setValue(row, 7, s.price);
-        sheet.merge({ row, 7, row, 8 });
-        sheets::ExcelBorders(sheet, { head, 1, row, Width });
-        row += 1;
+        sheet.setBold(sheets::Range::cell(row, 1), true);
+        PlainForm::text(sheet, row, 4,
+            u"Ед. изм.: "_s + product.unit
+                + (StockStatementsForm::okeiCode(product.unit).isEmpty()
+                        ? QString()
+                        : u" (ОКЕИ "_s + StockStatementsForm::okeiCode(product.unit) + u')'));
+        PlainForm::text(sheet, row, 5, u"Цена, руб.:"_s);
+        sheet.setHorizontalAlignment(sheets::Range::cell(row, 5), sheets::HAlign::Right);
+        sheet.setValue(row, 6, s.price());
+        PlainForm::text(sheet, row, 7, u"Код: "_s + product.code);
+        ++row;
         const int top = row;
         PlainForm::captions(sheet, top, 1,
-            { u"Дата"_s, u"Документ"_s, u"От кого получено или кому отпущено"_s, QString(), u"Приход"_s, u"Расход"_s,
-                u"Остаток"_s, u"Контроль (подпись, дата)"_s });
-        sheet.merge({ top, 3, top, 4 });
+            { u"Дата"_s, u"Документ"_s, u"От кого получено или кому отпущено"_s, u"Приход"_s, u"Расход"_s, u"Остаток"_s,
+                u"Контроль (подпись, дата)"_s });
         sheet.setRowHeight(top, 26);
         ++row;
         PlainForm::text(sheet, row, 2, openingText);
-        sheet.merge({ row, 3, row, 4 });
-        sheet.setValue(row, 7, StatementQuantity(s.opening));
+        sheet.setValue(row, 6, StatementQuantity(s.opening));
         for (const SectionLine& line : s.lines) {
             ++row;
             sheet.setValue(row, 1, line.movement->date);
             PlainForm::text(sheet, row, 2, line.movement->document);
             PlainForm::text(sheet, row, 3, line.movement->counterpart);
-            sheet.merge({ row, 3, row, 4 });
             if (line.movement->kind == MovementKind::Receipt)
-                sheet.setValue(row, 5, StatementQuantity(line.received));
+                sheet.setValue(row, 4, StatementQuantity(line.received));
             else
-                sheet.setValue(row, 6, StatementQuantity(line.issued));
-            sheet.setValue(row, 7, StatementQuantity(line.balance));
+                sheet.setValue(row, 5, StatementQuantity(line.issued));
+            sheet.setValue(row, 6, StatementQuantity(line.balance));
         }
         ++row;
         PlainForm::text(sheet, row, 1, u"Итого за период"_s);
-        sheet.merge({ row, 1, row, 4 });
         sheet.setBold({ row, 1, row, Width }, true);
-        sheet.setValue(row, 5, StatementQuantity(s.received));
-        sheet.setValue(row, 6, StatementQuantity(s.issued));
-        sheet.setValue(row, 7, StatementQuantity(s.closing));
+        sheet.setValue(row, 4, StatementQuantity(s.received));
+        sheet.setValue(row, 5, StatementQuantity(s.issued));
+        sheet.setValue(row, 6, StatementQuantity(s.closing));
         sheets::ExcelBorders(sheet, { top, 1, row, Width });
         row += 2;
     }
-    const double widths[] = { 11, 18, 16, 12, 11, 11, 11, 14 };
+    const double widths[] = { 11, 20, 26, 11, 11, 11, 14 };
     for (int c = 0; c < Width; ++c)
         sheet.setColumnWidth(c + 1, widths[c]);
     PlainForm::signatures(sheet, row, Width, { { u"Материально ответственное лицо"_s, institution.responsible } });

@@ -217,6 +217,14 @@ double StatementSum(double amount, int digits)
     return Rounding::roundEven(amount, digits);
 }
 
+double AveragePrice(std::initializer_list<std::pair<double, double>> sumsAndQuantities)
+{
+    for (const auto& [sum, quantity] : sumsAndQuantities)
+        if (quantity != 0)
+            return Rounding::roundEven(sum / quantity, 2);
+    return 0;
+}
+
 double StatementQuantity(double quantity)
 {
     return Rounding::roundEven(quantity, 3);

@@ -7,7 +7,9 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class Database;
@@ -89,5 +91,8 @@ struct StockMovement {
 
 // A statement's sum: quantity times price added up unrounded, rounded as a document's total is.
 double StatementSum(double amount, int digits);
+// The price of one unit of the forms that show a product once whatever its lots' prices: the
+// first of the sums given with its quantity that is not 0, divided by it, to the kopeck; 0 when none is.
+double AveragePrice(std::initializer_list<std::pair<double, double>> sumsAndQuantities);
 // Quantities print to the gram of a kilogram.
 double StatementQuantity(double quantity);

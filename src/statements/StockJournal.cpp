@@ -3,7 +3,6 @@
 #include "common/ChoiceDialog.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
-#include "common/Rounding.h"
 #include "common/Session.h"
 #include "reference/PlainForm.h"
 #include "sheets/ExcelBorders.h"
@@ -12,61 +11,77 @@
 #include "statements/StockStatementsForm.h"
 
 #include <QHash>
-#include <map>
 
 using namespace Qt::StringLiterals;
 
+double MovementSection::price() const
+{
+    return AveragePrice({ { closingSum, closing }, { openingSum, opening }, { receivedSum, received } });
+}
+
 std::vector<MovementSection> MovementSections(const std::vector<LotTurnover>& lots,
-    const std::vector<StockMovement>& movements, const StatementCatalogue& catalogue, bool byPrice)
+    const std::vector<StockMovement>& movements, const StatementCatalogue& catalogue)
 {
     struct LotPlace {
-        qint64 key = 0; // the price key within the product
         double factor = 1;
+        double cost = 0;
     };
-    QHash<qint64, std::map<qint64, MovementSection>> sections;
+    QHash<qint64, MovementSection> sections;
     QHash<qint64, LotPlace> places;
     places.reserve(static_cast<qsizetype>(lots.size()));
     for (const LotTurnover& lot : lots) {
         const double factor = catalogue.toProductUnit(lot.product, lot.unit);
-        const double price = byPrice ? Rounding::roundEven(lot.cost / factor, 4) : 0;
-        const qint64 key = static_cast<qint64>(Rounding::roundEven(price * 10000, 0));
-        places.insert(lot.lot, { key, factor });
+        places.insert(lot.lot, { factor, lot.cost });
         if (lot.opening == 0 && lot.received == 0 && lot.issued == 0 && lot.writtenOff == 0)
             continue;
-        MovementSection& s = sections[lot.product][key];
+        MovementSection& s = sections[lot.product];
         s.product = lot.product;
-        s.price = price;
         s.opening += lot.opening * factor;
+        s.openingSum += lot.opening * lot.cost;
     }
     for (const StockMovement& m : movements) {
         const auto place = places.constFind(m.lot);
         // A lot read by the movements but not by the balances moved after the period's data was read.
         if (place == places.cend())
             continue;
-        MovementSection& s = sections[m.product][place->key];
+        MovementSection& s = sections[m.product];
         s.product = m.product;
         SectionLine line;
         line.movement = &m;
         const double quantity = m.quantity * place->factor;
-        (m.kind == MovementKind::Receipt ? line.received : line.issued) = quantity;
+        const double worth = m.quantity * place->cost;
+        if (m.kind == MovementKind::Receipt) {
+            line.received = quantity;
+            line.value = worth;
+            s.receivedSum += worth;
+        } else {
+            line.issued = quantity;
+            line.value = -worth;
+        }
         s.lines.push_back(line);
     }
     std::vector<qint64> products;
+    products.reserve(static_cast<size_t>(sections.size()));
     for (auto it = sections.cbegin(); it != sections.cend(); ++it)
         products.push_back(it.key());
     std::vector<MovementSection> result;
-    for (const qint64 product : catalogue.byName(products))
-        for (auto& [key, s] : sections[product]) {
-            double balance = s.opening;
-            for (SectionLine& line : s.lines) {
-                balance += line.received - line.issued;
-                line.balance = balance;
-                s.received += line.received;
-                s.issued += line.issued;
-            }
-            s.closing = balance;
-            result.push_back(std::move(s));
+    result.reserve(products.size());
+    for (const qint64 product : catalogue.byName(products)) {
+        MovementSection& s = sections[product];
+        double balance = s.opening;
+        double value = s.openingSum;
+        for (SectionLine& line : s.lines) {
+            balance += line.received - line.issued;
+            value += line.value;
+            line.balance = balance;
+            line.value = value;
+            s.received += line.received;
+            s.issued += line.issued;
         }
+        s.closing = balance;
+        s.closingSum = value;
+        result.push_back(std::move(s));
+    }
     return result;
 }
 
@@ -104,7 +119,7 @@ QString PrintStockJournal(Session& session, const StoreProductRequest& request)
     const auto data = ReadMovementData(session, request.scope);
     if (!data)
         return {};
-    const std::vector<MovementSection> sections = MovementSections(data->lots, data->movements, data->catalogue, false);
+    const std::vector<MovementSection> sections = MovementSections(data->lots, data->movements, data->catalogue);
     Database& db = *session.db();
     Prompt& prompt = *session.prompt;
     prompt.status(u"Идет создание печатной формы отчета."_s);
@@ -119,7 +134,9 @@ QString PrintStockJournal(Session& session, const StoreProductRequest& request)
     const QString openingText = u"Остаток на "_s + request.scope.from.toString(u"dd.MM.yyyy"_s);
     for (const MovementSection& s : sections) {
         const StatementProduct& product = data->catalogue.product(s.product);
-        PlainForm::line(sheet, row++, Width, u"Продукт: "_s + product.name + u", ед. изм.: "_s + product.unit, true);
+        // No cell of a section is merged: a store's journal holds thousands of them.
+        PlainForm::text(sheet, row, 1, u"Продукт: "_s + product.name + u", ед. изм.: "_s + product.unit);
+        sheet.setBold(sheets::Range::cell(row++, 1), true);
         const int top = row;
         PlainForm::captions(sheet, top, 1,
             { u"№ п/п"_s, u"Дата"_s, u"Документ"_s, u"От кого получено, кому отпущено"_s, u"Приход"_s, u"Расход"_s,
@@ -143,7 +160,6 @@ QString PrintStockJournal(Session& session, const StoreProductRequest& request)
         }
         ++row;
         PlainForm::text(sheet, row, 1, u"Итого"_s);
-        sheet.merge({ row, 1, row, 4 });
         sheet.setBold({ row, 1, row, Width }, true);
         sheet.setValue(row, 5, StatementQuantity(s.received));
         sheet.setValue(row, 6, StatementQuantity(s.issued));

@@ -1,7 +1,7 @@
 // The stock movement journal of a store over a period ("Журнал учета движения товаров на складе"): per
 // product its balance at the start, every receipt, issue and write-off line by line with the balance
-// after it, and the totals. Its sections (a product, or a product at one price) also make the book of
-// material values and the statement of balances.
+// after it, and the totals. Its sections, a product each, also make the book of material values and the
+// statement of balances.
 #pragma once
 
 #include "statements/StatementData.h"
@@ -19,24 +19,29 @@ struct SectionLine {
     double received = 0;
     double issued = 0; // issued or written off
     double balance = 0; // after the line
+    double value = 0; // the balance's worth at its lots' prices, unrounded
 };
 
 struct MovementSection {
     qint64 product = 0;
-    // The price of one unit of the product's unit (the sections by price); 0 in the sections by product.
-    double price = 0;
     double opening = 0;
+    double openingSum = 0; // at the lots' prices, unrounded
     std::vector<SectionLine> lines;
     double received = 0;
+    double receivedSum = 0;
     double issued = 0;
     // Opening plus the lines: the lots' balance at the period's end.
     double closing = 0;
+    double closingSum = 0;
+
+    // The price shown for the product: of its closing balance, else of its opening one, else of its receipts.
+    double price() const;
 };
 
-// The sections of the lots that held stock at the start or moved within the period, by product name
-// (then price); each line's quantity turned into the product's unit.
+// The sections of the products whose lots held stock at the start or moved within the period, by
+// product name; each line's quantity turned into the product's unit.
 std::vector<MovementSection> MovementSections(const std::vector<LotTurnover>& lots,
-    const std::vector<StockMovement>& movements, const StatementCatalogue& catalogue, bool byPrice);
+    const std::vector<StockMovement>& movements, const StatementCatalogue& catalogue);
 
 // What the store-and-product dialog chose; the store is required, no product means every product.
 struct StoreProductRequest {

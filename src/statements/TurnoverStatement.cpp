@@ -3,7 +3,6 @@
 #include "common/ChoiceDialog.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
-#include "common/Rounding.h"
 #include "common/Session.h"
 #include "reference/PlainForm.h"
 #include "sheets/ExcelBorders.h"
@@ -12,7 +11,6 @@
 #include "statements/StockStatementsForm.h"
 
 #include <QHash>
-#include <map>
 
 using namespace Qt::StringLiterals;
 using sheets::Range;
@@ -91,29 +89,23 @@ bool TurnoverFigures::empty() const
         && receivedSum == 0 && issuedSum == 0 && writtenOffSum == 0 && closingSum == 0;
 }
 
-TurnoverStatement ComputeTurnover(
-    const std::vector<LotTurnover>& lots, const StatementCatalogue& catalogue, bool byPrice)
+TurnoverStatement ComputeTurnover(const std::vector<LotTurnover>& lots, const StatementCatalogue& catalogue)
 {
-    // Per product, then per price in the product's unit (to a hundredth of a kopeck).
-    QHash<qint64, std::map<qint64, TurnoverRow>> grouped;
+    QHash<qint64, TurnoverRow> grouped;
     TurnoverStatement statement;
     for (const LotTurnover& lot : lots) {
-        const double factor = catalogue.toProductUnit(lot.product, lot.unit);
-        const double price = byPrice ? Rounding::roundEven(lot.cost / factor, 4) : 0;
-        TurnoverRow& row = grouped[lot.product][static_cast<qint64>(Rounding::roundEven(price * 10000, 0))];
+        TurnoverRow& row = grouped[lot.product];
         row.product = lot.product;
-        row.price = price;
-        row.figures.add(lot, factor);
+        row.figures.add(lot, catalogue.toProductUnit(lot.product, lot.unit));
         statement.total.add(lot, 0);
     }
     std::vector<qint64> products;
     products.reserve(static_cast<size_t>(grouped.size()));
     for (auto it = grouped.cbegin(); it != grouped.cend(); ++it)
-        products.push_back(it.key());
+        if (!it->figures.empty())
+            products.push_back(it.key());
     for (const qint64 product : catalogue.byName(products))
-        for (const auto& [key, row] : grouped.value(product))
-            if (!row.figures.empty())
-                statement.rows.push_back(row);
+        statement.rows.push_back(grouped.value(product));
     return statement;
 }
 
@@ -136,7 +128,7 @@ QString PrintTurnoverStatement(Session& session, const TurnoverRequest& request)
     const auto data = load(session, request.scope);
     if (!data)
         return {};
-    const TurnoverStatement statement = ComputeTurnover(data->lots, data->catalogue, false);
+    const TurnoverStatement statement = ComputeTurnover(data->lots, data->catalogue);
     Database& db = *session.db();
     Prompt& prompt = *session.prompt;
     prompt.status(u"Идет создание печатной формы отчета."_s);
@@ -199,7 +191,7 @@ QString PrintTurnoverOkud(Session& session, const TurnoverRequest& request)
     const auto data = load(session, request.scope);
     if (!data)
         return {};
-    const TurnoverStatement statement = ComputeTurnover(data->lots, data->catalogue, true);
+    const TurnoverStatement statement = ComputeTurnover(data->lots, data->catalogue);
     Database& db = *session.db();
     Prompt& prompt = *session.prompt;
     prompt.status(u"Идет создание печатной формы отчета."_s);
@@ -255,7 +247,10 @@ QString PrintTurnoverOkud(Session& session, const TurnoverRequest& request)
         PlainForm::text(sheet, row, 2, product.code);
         PlainForm::text(sheet, row, 3, product.unit);
         PlainForm::text(sheet, row, 4, StockStatementsForm::okeiCode(product.unit));
-        sheet.setValue(row, 5, r.price);
+        const TurnoverFigures& f0 = r.figures;
+        sheet.setValue(row, 5,
+            AveragePrice({ { f0.closingSum, f0.closing }, { f0.openingSum, f0.opening },
+                { f0.receivedSum, f0.received }, { f0.issuedSum + f0.writtenOffSum, f0.issued + f0.writtenOff } }));
         // Both kinds of columns stand on the form; the ones not asked for stay blank.
         const TurnoverFigures f = credit(r.figures);
         for (const auto& [column, figure] :

@@ -1,6 +1,6 @@
 // The turnover statements of the store over a period: per product the opening balance, the receipts,
 // the issues and the write-offs and the closing balance, in quantity and in sum; plain, and on the form
-// by OKUD 0504035 ("Оборотная ведомость по нефинансовым активам"), where a product stands once per price.
+// by OKUD 0504035 ("Оборотная ведомость по нефинансовым активам") with the product's average price.
 #pragma once
 
 #include "statements/StatementData.h"
@@ -23,21 +23,18 @@ struct TurnoverFigures {
 
 struct TurnoverRow {
     qint64 product = 0;
-    // The price of one unit of the product's unit (the rows by price); 0 in the rows by product.
-    double price = 0;
     TurnoverFigures figures;
 };
 
 struct TurnoverStatement {
-    // Rows that moved or hold stock, by product name, then by price.
+    // Rows that moved or hold stock, by product name.
     std::vector<TurnoverRow> rows;
     // The sums over every row (quantities of different units are not added: left 0).
     TurnoverFigures total;
 };
 
-// The statement of the lots, a row per product or, with `byPrice`, per product and price.
-TurnoverStatement ComputeTurnover(
-    const std::vector<LotTurnover>& lots, const StatementCatalogue& catalogue, bool byPrice);
+// The statement of the lots, a row per product.
+TurnoverStatement ComputeTurnover(const std::vector<LotTurnover>& lots, const StatementCatalogue& catalogue);
 
 // What the statement's dialog chose: the period, the store (none: every store) and the figures shown.
 struct TurnoverRequest {

@@ -114,33 +114,38 @@ TEST_F(StatementPrintTest, EveryStatementSavesItsFiguresInNumericCellsThatLibreO
     EXPECT_EQ(j.value(milkHead + 3, 4).toString(), u"Истек срок годности"_s);
     shown << Shown { journalPath, potatoTotal, 7, u"8"_s };
 
-    // The book: a card per price of the potato.
+    // The book: a card a product, at the average price of its balance: (2 x 20 + 6 x 30) / 8.
     const QString bookPath = PrintMaterialBook(env.session(), ofStore());
     const auto book = read(bookPath);
     ASSERT_TRUE(book);
     const sheets::Worksheet& b = book->activeSheet();
-    EXPECT_EQ(b.value(2, 8).toString(), u"0504042"_s);
-    QList<double> bookPrices, bookClosing;
-    for (int row = rowOf(b, 1, u"Картофель"_s); row > 0; row = rowOf(b, 1, u"Картофель"_s, row + 1)) {
-        bookPrices << number(b, row, 7);
-        bookClosing << number(b, rowOf(b, 1, u"Итого за период"_s, row), 7);
-    }
-    EXPECT_EQ(bookPrices, (QList<double> { 20, 30 }));
-    EXPECT_EQ(bookClosing, (QList<double> { 2, 6 }));
-    shown << Shown { bookPath, rowOf(b, 1, u"Картофель"_s), 7, u"20"_s };
+    EXPECT_EQ(b.value(2, 7).toString(), u"0504042"_s);
+    const int bookCard = rowOf(b, 1, u"Картофель"_s);
+    ASSERT_GT(bookCard, 0);
+    EXPECT_DOUBLE_EQ(number(b, bookCard, 6), 27.5);
+    EXPECT_DOUBLE_EQ(number(b, bookCard + 2, 6), 12);
+    EXPECT_DOUBLE_EQ(number(b, rowOf(b, 1, u"Итого за период"_s, bookCard), 6), 8);
+    shown << Shown { bookPath, bookCard, 6, u"27.5"_s };
 
-    // The statement of balances: a column a day; the potato at 30 has 10 kg until the 12th.
+    // The statement of balances: a column a day; the potato has 12 kg until the 12th, then 8. Under each day
+    // the store's worth: 540 at the start, the eggs' 900 from the 3rd, less the issues of the 12th and the
+    // write-off of the 20th.
     const QString statementPath = PrintBalanceStatement(env.session(), ofStore());
     const auto statement = read(statementPath);
     ASSERT_TRUE(statement);
     const sheets::Worksheet& s = statement->activeSheet();
-    const int first = rowOf(s, 2, u"Картофель"_s);
-    ASSERT_GT(first, 0);
-    EXPECT_DOUBLE_EQ(number(s, first + 1, 6), 30);
-    EXPECT_DOUBLE_EQ(number(s, first + 1, 7 + 10), 10);
-    EXPECT_DOUBLE_EQ(number(s, first + 1, 7 + 11), 6);
-    EXPECT_DOUBLE_EQ(number(s, first + 1, 7 + 30), 6);
-    shown << Shown { statementPath, first + 1, 17, u"10"_s };
+    const int potatoLine = rowOf(s, 2, u"Картофель"_s);
+    ASSERT_GT(potatoLine, 0);
+    EXPECT_DOUBLE_EQ(number(s, potatoLine, 7 + 10), 12);
+    EXPECT_DOUBLE_EQ(number(s, potatoLine, 7 + 11), 8);
+    EXPECT_DOUBLE_EQ(number(s, potatoLine, 7 + 30), 8);
+    const int worth = rowOf(s, 1, u"Итого, руб. коп."_s);
+    ASSERT_GT(worth, 0);
+    EXPECT_DOUBLE_EQ(number(s, worth, 7), 540);
+    EXPECT_DOUBLE_EQ(number(s, worth, 7 + 2), 540 + 900);
+    EXPECT_DOUBLE_EQ(number(s, worth, 7 + 11), 540 + 900 - 120 - 270);
+    EXPECT_DOUBLE_EQ(number(s, worth, 7 + 30), 540 + 900 - 120 - 270 - 40);
+    shown << Shown { statementPath, potatoLine, 17, u"12"_s };
 
     // The suppliers: March's receipts, and the card of the first supplier.
     const QString suppliersPath = PrintSupplierTurnover(env.session(), march1, march31);

@@ -13,13 +13,13 @@ struct Figures {
     double opening, received, issued, writtenOff, closing;
 };
 
-std::optional<TurnoverStatement> turnover(Database& db, const StatementScope& scope, bool byPrice = false)
+std::optional<TurnoverStatement> turnover(Database& db, const StatementScope& scope)
 {
     const auto catalogue = StatementCatalogue::read(db);
     const auto lots = catalogue ? ReadLotTurnover(db, scope) : std::nullopt;
     if (!lots)
         return std::nullopt;
-    return ComputeTurnover(*lots, *catalogue, byPrice);
+    return ComputeTurnover(*lots, *catalogue);
 }
 
 QMap<qint64, Figures> byProduct(const TurnoverStatement& s)
@@ -85,27 +85,22 @@ TEST_F(StatementsTest, OpeningPlusMovementsIsClosingAndBothEndsAreTheStockBalanc
     }
 }
 
-TEST_F(StatementsTest, SumsFollowTheLotsPricesAndThePricedRowsAddUpToTheSame)
+TEST_F(StatementsTest, SumsFollowTheLotsPrices)
 {
-    const StatementScope scope { march1, march31, std::nullopt, std::nullopt };
-    const auto plain = turnover(*db, scope);
-    const auto priced = turnover(*db, scope, true);
-    ASSERT_TRUE(plain && priced);
+    const auto plain = turnover(*db, { march1, march31, std::nullopt, std::nullopt });
+    ASSERT_TRUE(plain);
     const TurnoverFigures& t = plain->total;
     EXPECT_NEAR(t.openingSum, 340 + 200, 1e-6);
     EXPECT_NEAR(t.receivedSum, 192 + 900, 1e-6);
     EXPECT_NEAR(t.issuedSum, 160 + 270, 1e-6);
     EXPECT_NEAR(t.writtenOffSum, 40, 1e-6);
     EXPECT_NEAR(t.closingSum, 372 + 160 + 630, 1e-6);
-    for (double TurnoverFigures::*sum : { &TurnoverFigures::openingSum, &TurnoverFigures::receivedSum,
-             &TurnoverFigures::issuedSum, &TurnoverFigures::writtenOffSum, &TurnoverFigures::closingSum })
-        EXPECT_DOUBLE_EQ(priced->total.*sum, t.*sum);
-    // Potato stands once per price: 20 (the opening lot), 30 and 32.
-    QList<double> prices;
-    for (const TurnoverRow& r : priced->rows)
-        if (r.product == potato)
-            prices << r.price;
-    EXPECT_EQ(prices, (QList<double> { 20, 30, 32 }));
+    // The potato's price on the forms that show it once: of its closing balance, 372 for 12.75 kg.
+    const TurnoverFigures& potatoes = plain->rows.front().figures;
+    ASSERT_EQ(plain->rows.front().product, potato);
+    EXPECT_DOUBLE_EQ(AveragePrice({ { potatoes.closingSum, potatoes.closing } }), 29.18);
+    EXPECT_DOUBLE_EQ(AveragePrice({ { 5, 0 }, { 30, 4 } }), 7.5);
+    EXPECT_DOUBLE_EQ(AveragePrice({ { 5, 0 } }), 0);
 }
 
 TEST_F(StatementsTest, DraftsMoveNothing)
@@ -143,17 +138,10 @@ TEST_F(StatementsTest, TheJournalsRunningBalanceEndsAtTheClosingBalance)
         ASSERT_TRUE(catalogue && lots && movements);
         const QMap<qint64, double> after = stock(*db, march31, store);
         const QMap<qint64, double> before = stock(*db, march1.addDays(-1), store);
-        for (const bool byPrice : { false, true }) {
-            QMap<qint64, double> closing, opening;
-            for (const MovementSection& s : MovementSections(*lots, *movements, *catalogue, byPrice)) {
-                EXPECT_NEAR(s.lines.empty() ? s.opening : s.lines.back().balance, s.closing, 1e-9);
-                closing[s.product] += s.closing;
-                opening[s.product] += s.opening;
-            }
-            for (auto it = closing.cbegin(); it != closing.cend(); ++it) {
-                EXPECT_NEAR(it.value(), after.value(it.key()), 1e-9);
-                EXPECT_NEAR(opening.value(it.key()), before.value(it.key()), 1e-9);
-            }
+        for (const MovementSection& s : MovementSections(*lots, *movements, *catalogue)) {
+            EXPECT_NEAR(s.lines.empty() ? s.opening : s.lines.back().balance, s.closing, 1e-9);
+            EXPECT_NEAR(s.closing, after.value(s.product), 1e-9);
+            EXPECT_NEAR(s.opening, before.value(s.product), 1e-9);
         }
     }
     // The potato's lines in the store: the issue of 12 March only, from 12 kg to 8.
@@ -162,7 +150,7 @@ TEST_F(StatementsTest, TheJournalsRunningBalanceEndsAtTheClosingBalance)
     const auto lots = ReadLotTurnover(*db, scope);
     const auto movements = ReadStockMovements(*db, scope);
     ASSERT_TRUE(catalogue && lots && movements);
-    const auto sections = MovementSections(*lots, *movements, *catalogue, false);
+    const auto sections = MovementSections(*lots, *movements, *catalogue);
     ASSERT_EQ(sections.size(), 1U);
     ASSERT_EQ(sections[0].lines.size(), 1U);
     const StockMovement& m = *sections[0].lines[0].movement;
