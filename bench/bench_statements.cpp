@@ -11,10 +11,10 @@
 #include "app/OpenOrCreateDatabase.h"
 #include "common/Database.h"
 #include "common/ProgramFolder.h"
-#include "reference/StockPrintouts.h"
 #include "statements/BalanceStatement.h"
 #include "statements/MaterialBook.h"
 #include "statements/StockJournal.h"
+#include "statements/StockStatements.h"
 #include "statements/SupplierTurnover.h"
 #include "statements/TurnoverStatement.h"
 
@@ -108,7 +108,7 @@ StoreProductRequest oneStore()
 
 void BM_BalancesAtDate(benchmark::State& state)
 {
-    run(state, [](Session& s) { return PrintStockBalancesOfAllStores(s, kTo); });
+    run(state, [](Session& s) { return PrintBalancesAtDate(s, std::nullopt, kTo); });
 }
 BENCHMARK(BM_BalancesAtDate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

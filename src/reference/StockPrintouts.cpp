@@ -15,8 +15,6 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <algorithm>
-#include <optional>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace PlainForm;
@@ -155,64 +153,46 @@ QString PrintStockMovements(
     return save(session, *book, u"Журнал учета движения товаров на складе "_s + storeName, ReportKind::StockReport);
 }
 
-namespace {
-
-// The balances of one store, or of every existing store in a section each with its own total.
-QString printBalances(Session& session, std::optional<qint64> store, const QString& storeName, const QDate& date)
+QString PrintStockBalances(Session& session, qint64 store, const QString& storeName, const QDate& date)
 {
     Prompt& prompt = *session.prompt;
     Database* db = session.db();
     if (!db)
         return {};
+    if (store <= 0) {
+        prompt.message(u"Выберите склад, остатки которого нужно распечатать."_s, Prompt::Icon::Warning);
+        return {};
+    }
     LotBalanceOptions options;
     options.date = date;
     options.store = store;
-    options.existingStoresOnly = !store;
     options.orderByLotDate = true;
     const auto lots = LotBalances(*db).lots(options);
     struct LotText {
         QString product;
         QString unit;
         double cost = 0;
-        QString store;
     };
     QHash<qint64, LotText> texts;
-    QString sql = u"SELECT s.id, p.pname, e.ename, ifnull(s.cost, 0), ifnull(st.name, '') FROM storage s "
-                  u"JOIN products p ON p.id = s.id_product LEFT JOIN ed_izmer e ON e.id = s.id_ed_izmer "
-                  u"LEFT JOIN STORAGES st ON st.IDSS = s.IDSS"_s;
-    QVariantList params;
-    if (store) {
-        sql += u" WHERE s.IDSS = ?"_s;
-        params << *store;
-    }
-    const bool read = lots && Sql::forEachRow(*db, sql, params, [&](const QSqlQuery& q) {
-        texts.insert(q.value(0).toLongLong(),
-            { q.value(1).toString(), q.value(2).toString(), q.value(3).toDouble(), q.value(4).toString() });
-    });
+    const bool read = lots
+        && Sql::forEachRow(*db,
+            u"SELECT s.id, p.pname, e.ename, ifnull(s.cost, 0) FROM storage s JOIN products p ON p.id = s.id_product "
+            u"LEFT JOIN ed_izmer e ON e.id = s.id_ed_izmer WHERE s.IDSS = ?"_s,
+            { store }, [&](const QSqlQuery& q) {
+                texts.insert(
+                    q.value(0).toLongLong(), { q.value(1).toString(), q.value(2).toString(), q.value(3).toDouble() });
+            });
     if (!read) {
         prompt.message(
             u"Не удалось прочитать остатки продуктов. Печатная форма отчета не создана."_s, Prompt::Icon::Warning);
         return {};
     }
-    // By store and product name, each folded once: every store's lots may be many.
-    struct Shown {
-        LotBalance lot;
-        const LotText* text = nullptr;
-        QString storeKey;
-        QString productKey;
-    };
-    std::vector<Shown> shown;
-    for (const LotBalance& lot : *lots) {
-        const auto t = texts.constFind(lot.lotId);
-        if (lot.balance != 0 && t != texts.cend())
-            shown.push_back({ lot, &*t, store ? QString() : t->store.toLower(), t->product.toLower() });
-    }
-    std::stable_sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) {
-        if (a.storeKey != b.storeKey)
-            return a.storeKey < b.storeKey;
-        if (a.lot.store != b.lot.store)
-            return a.lot.store < b.lot.store;
-        return a.productKey < b.productKey;
+    QList<LotBalance> shown;
+    for (const LotBalance& lot : *lots)
+        if (lot.balance != 0 && texts.contains(lot.lotId))
+            shown << lot;
+    std::stable_sort(shown.begin(), shown.end(), [&](const LotBalance& a, const LotBalance& b) {
+        return texts.value(a.lotId).product.toLower() < texts.value(b.lotId).product.toLower();
     });
 
     prompt.status(u"Идет создание печатной формы отчета."_s);
@@ -227,30 +207,10 @@ QString printBalances(Session& session, std::optional<qint64> store, const QStri
     captions(sheet, top, 1,
         { u"№ п/п"_s, u"Продукт"_s, u"Ед. изм."_s, u"Дата поступления"_s, u"Цена, руб."_s, u"Остаток"_s,
             u"Сумма, руб."_s });
-    const auto totalRow = [&](const QString& caption, double sum) {
-        ++row;
-        text(sheet, row, 1, caption);
-        sheet.merge({ row, 1, row, 6 });
-        sheet.setBold({ row, 1, row, Width }, true);
-        sheet.setValue(row, 7, Rounding::roundEven(sum, session.RoundingDigits));
-    };
-    double total = 0, storeTotal = 0;
+    double total = 0;
     int number = 0;
-    std::optional<qint64> section;
-    for (const Shown& line : shown) {
-        const LotBalance& lot = line.lot;
-        const LotText& t = *line.text;
-        // Every store of its own, when the balances are of them all.
-        if (!store && section != lot.store) {
-            if (section)
-                totalRow(u"Итого по складу"_s, storeTotal);
-            section = lot.store;
-            storeTotal = 0;
-            ++row;
-            text(sheet, row, 1, u"Склад: "_s + t.store);
-            sheet.merge({ row, 1, row, Width });
-            sheet.setBold({ row, 1, row, Width }, true);
-        }
+    for (const LotBalance& lot : shown) {
+        const LotText& t = texts.value(lot.lotId);
         ++row;
         sheet.setValue(row, 1, ++number);
         text(sheet, row, 2, t.product);
@@ -258,14 +218,15 @@ QString printBalances(Session& session, std::optional<qint64> store, const QStri
         sheet.setValue(row, 4, lot.lotDate);
         sheet.setValue(row, 5, t.cost);
         sheet.setValue(row, 6, q3(lot.balance));
-        const double sum = lot.balance * t.cost;
-        sheet.setValue(row, 7, Rounding::roundEven(sum, session.RoundingDigits));
+        const double sum = Rounding::roundEven(lot.balance * t.cost, session.RoundingDigits);
+        sheet.setValue(row, 7, sum);
         total += sum;
-        storeTotal += sum;
     }
-    if (section)
-        totalRow(u"Итого по складу"_s, storeTotal);
-    totalRow(u"Итого"_s, total);
+    ++row;
+    text(sheet, row, 1, u"Итого"_s);
+    sheet.merge({ row, 1, row, 6 });
+    sheet.setBold({ row, 1, row, Width }, true);
+    sheet.setValue(row, 7, Rounding::roundEven(total, session.RoundingDigits));
     sheets::ExcelBorders(sheet, { top, 1, row, Width });
     const double widths[] = { 6, 34, 9, 12, 11, 11, 12 };
     for (int c = 0; c < Width; ++c)
@@ -273,20 +234,4 @@ QString printBalances(Session& session, std::optional<qint64> store, const QStri
     signatures(sheet, row + 2, Width, { { u"Кладовщик"_s, QString() } });
     return save(session, *book, u"Остатки продуктов на "_s + date.toString(u"dd.MM.yyyy"_s) + u' ' + storeName,
         ReportKind::StockReport);
-}
-
-} // namespace
-
-QString PrintStockBalances(Session& session, qint64 store, const QString& storeName, const QDate& date)
-{
-    if (store <= 0) {
-        session.prompt->message(u"Выберите склад, остатки которого нужно распечатать."_s, Prompt::Icon::Warning);
-        return {};
-    }
-    return printBalances(session, store, storeName, date);
-}
-
-QString PrintStockBalancesOfAllStores(Session& session, const QDate& date)
-{
-    return printBalances(session, std::nullopt, u"все склады"_s, date);
 }

@@ -17,5 +17,3 @@ QString PrintStockMovements(
 // Every lot of the store with a balance at the date: product, unit, lot day, price, balance and sum,
 // and the total sum. The saved file's path, or empty.
 QString PrintStockBalances(Session& session, qint64 store, const QString& storeName, const QDate& date);
-// The same over every store, each in a section with its own total, and the total of them all.
-QString PrintStockBalancesOfAllStores(Session& session, const QDate& date);

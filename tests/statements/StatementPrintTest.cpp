@@ -1,11 +1,11 @@
 #include "StatementsFixture.h"
-#include "reference/StockPrintouts.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
 #include "statements/BalanceStatement.h"
 #include "statements/MaterialBook.h"
 #include "statements/StockJournal.h"
+#include "statements/StockStatements.h"
 #include "statements/SupplierTurnover.h"
 #include "statements/TurnoverStatement.h"
 #include "support/LibreOffice.h"
@@ -163,16 +163,26 @@ TEST_F(StatementPrintTest, EveryStatementSavesItsFiguresInNumericCellsThatLibreO
     EXPECT_DOUBLE_EQ(number(card->activeSheet(), cardTotal, 8), 620);
     shown << Shown { cardPath, cardTotal, 8, u"620"_s };
 
-    // The balances at a date over every store: a section a store, and the total of them all.
-    const QString balancesPath = PrintStockBalancesOfAllStores(env.session(), march31);
+    // The balances at a date over every store: a section a store, a row a product, and the total of them all.
+    const QString balancesPath = PrintBalancesAtDate(env.session(), std::nullopt, march31);
     const auto balances = read(balancesPath);
     ASSERT_TRUE(balances);
     const sheets::Worksheet& a = balances->activeSheet();
-    EXPECT_GT(rowOf(a, 1, u"Склад: Овощной"_s), 0);
-    EXPECT_GT(rowOf(a, 1, u"Склад: Основной"_s), 0);
+    EXPECT_EQ(a.value(5, 1).toString(), u"Склад: все склады"_s);
+    const int vegetables = rowOf(a, 1, u"Склад: Овощной"_s);
+    ASSERT_GT(vegetables, 0);
+    EXPECT_EQ(a.value(vegetables + 1, 2).toString(), u"Картофель"_s);
+    EXPECT_DOUBLE_EQ(number(a, vegetables + 1, 4), 4.75);
+    EXPECT_DOUBLE_EQ(number(a, vegetables + 1, 6), 152);
+    const int main = rowOf(a, 1, u"Склад: Основной"_s);
+    ASSERT_GT(main, vegetables);
+    // 2 kg at 20 and 6 kg at 30: 8 kg at 27.5.
+    EXPECT_DOUBLE_EQ(number(a, main + 1, 4), 8);
+    EXPECT_DOUBLE_EQ(number(a, main + 1, 5), 27.5);
+    EXPECT_DOUBLE_EQ(number(a, rowOf(a, 1, u"Итого по складу"_s, main), 6), 1010);
     const int allTotal = rowOf(a, 1, u"Итого"_s);
-    EXPECT_DOUBLE_EQ(number(a, allTotal, 7), 1162);
-    shown << Shown { balancesPath, allTotal, 7, u"1162"_s };
+    EXPECT_DOUBLE_EQ(number(a, allTotal, 6), 1162);
+    shown << Shown { balancesPath, allTotal, 6, u"1162"_s };
 
     QStringList paths;
     for (const Shown& f : shown)

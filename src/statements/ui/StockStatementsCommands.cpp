@@ -7,10 +7,10 @@
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/frmInput.h"
 #include "reference/ReportConvention.h"
-#include "reference/StockPrintouts.h"
 #include "statements/BalanceStatement.h"
 #include "statements/MaterialBook.h"
 #include "statements/StockJournal.h"
+#include "statements/StockStatements.h"
 #include "statements/SupplierTurnover.h"
 #include "statements/TurnoverStatement.h"
 
@@ -72,13 +72,7 @@ void balancesAtDate(CommandHost& host)
     if (!chosenDay.DialogResult || !chosenDay.DateFrom.isValid())
         return;
     const qint64 id = chosenStore.ChosenIds[0];
-    QString name;
-    for (const ListItem& item : store.items)
-        if (item.data == id)
-            name = item.text;
-    open(session,
-        id > 0 ? PrintStockBalances(session, id, name, chosenDay.DateFrom)
-               : PrintStockBalancesOfAllStores(session, chosenDay.DateFrom));
+    open(session, PrintBalancesAtDate(session, id > 0 ? std::optional<qint64>(id) : std::nullopt, chosenDay.DateFrom));
 }
 
 void turnover(CommandHost& host, bool okud)
