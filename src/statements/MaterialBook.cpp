@@ -35,15 +35,13 @@ QString PrintMaterialBook(Session& session, const StoreProductRequest& request)
         // The card's head: what the value is, in which unit and at which price it is kept.
         PlainForm::text(sheet, row, 1, product.name);
         sheet.setBold(sheets::Range::cell(row, 1), true);
-        PlainForm::text(sheet, row, 4,
-            u"Ед. изм.: "_s + product.unit
-                + (StockStatementsForm::okeiCode(product.unit).isEmpty()
-                        ? QString()
-                        : u" (ОКЕИ "_s + StockStatementsForm::okeiCode(product.unit) + u')'));
-        PlainForm::text(sheet, row, 5, u"Цена, руб.:"_s);
-        sheet.setHorizontalAlignment(sheets::Range::cell(row, 5), sheets::HAlign::Right);
-        sheet.setValue(row, 6, s.price());
-        PlainForm::text(sheet, row, 7, u"Код: "_s + product.code);
+        const QString okei = StockStatementsForm::okeiCode(product.unit);
+        PlainForm::text(sheet, row, 3,
+            u"Единица измерения: "_s + product.unit + (okei.isEmpty() ? QString() : u" (ОКЕИ "_s + okei + u')'));
+        PlainForm::text(sheet, row, 4, u"Цена, руб.:"_s);
+        sheet.setHorizontalAlignment(sheets::Range::cell(row, 4), sheets::HAlign::Right);
+        sheet.setValue(row, 5, s.price());
+        PlainForm::text(sheet, row, 6, u"Номер (код): "_s + product.code);
         ++row;
         const int top = row;
         PlainForm::captions(sheet, top, 1,

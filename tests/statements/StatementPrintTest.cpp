@@ -122,10 +122,10 @@ TEST_F(StatementPrintTest, EveryStatementSavesItsFiguresInNumericCellsThatLibreO
     EXPECT_EQ(b.value(2, 7).toString(), u"0504042"_s);
     const int bookCard = rowOf(b, 1, u"Картофель"_s);
     ASSERT_GT(bookCard, 0);
-    EXPECT_DOUBLE_EQ(number(b, bookCard, 6), 27.5);
+    EXPECT_DOUBLE_EQ(number(b, bookCard, 5), 27.5);
     EXPECT_DOUBLE_EQ(number(b, bookCard + 2, 6), 12);
     EXPECT_DOUBLE_EQ(number(b, rowOf(b, 1, u"Итого за период"_s, bookCard), 6), 8);
-    shown << Shown { bookPath, bookCard, 6, u"27.5"_s };
+    shown << Shown { bookPath, bookCard, 5, u"27.5"_s };
 
     // The statement of balances: a column a day; the potato has 12 kg until the 12th, then 8. Under each day
     // the store's worth: 540 at the start, the eggs' 900 from the 3rd, less the issues of the 12th and the
