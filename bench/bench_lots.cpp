@@ -10,6 +10,7 @@
 // Set EDOKRON_BENCH_LOTS to a smaller number of lots to try a smaller store (lines scale with it).
 // The baselines run on the same file, with the same indexes.
 #include "BenchDatabase.h"
+#include "BenchLots.h"
 #include "app/OpenOrCreateDatabase.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
@@ -57,82 +58,6 @@ struct Fixture {
     std::unique_ptr<Database> db;
 };
 
-// One prepared insert, run many times.
-class Inserter {
-public:
-    Inserter(Database& db, const QString& sql)
-        : m_query(db.connection())
-    {
-        if (!m_query.prepare(sql))
-            std::abort();
-    }
-    qint64 operator()(const QVariantList& values)
-    {
-        for (int i = 0; i < values.size(); ++i)
-            m_query.bindValue(i, values[i]);
-        if (!m_query.exec())
-            std::abort();
-        return m_query.lastInsertId().toLongLong();
-    }
-
-private:
-    QSqlQuery m_query;
-};
-
-void generate(Database& db)
-{
-    std::mt19937 random(20261213);
-    auto uniform = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
-    auto day = [&] { return Sql::dateValue(kFirstDay.addDays(uniform(0, kDays - 1))); };
-    auto posted = [&] { return uniform(1, 10) == 1 ? 0 : -1; };
-    const int lots = lotCount();
-    const int lines = lots * 10;
-
-    TransactionGuard tx(db);
-    Inserter store(db, QStringLiteral("INSERT INTO STORAGES (name) VALUES (?)"));
-    for (int s = 0; s < kStores; ++s)
-        store({ QStringLiteral("Склад %1").arg(s) });
-    Inserter unit(db, QStringLiteral("INSERT INTO ed_izmer (ename, koef) VALUES (?, ?)"));
-    const qint64 kg = unit({ QStringLiteral("кг"), 1000 });
-    const qint64 piece = unit({ QStringLiteral("шт"), 50 });
-    Inserter product(db, QStringLiteral("INSERT INTO products (pname, id_ed_izmer) VALUES (?, ?)"));
-    for (int p = 0; p < kProducts; ++p)
-        product({ QStringLiteral("Продукт %1").arg(p), p % 10 == 0 ? piece : kg });
-
-    Inserter receipt(db, QStringLiteral("INSERT INTO receipt (rdate, status) VALUES (?, ?)"));
-    QList<qint64> receipts;
-    for (int r = 0; r < lots / 10; ++r)
-        receipts.append(receipt({ day(), posted() }));
-    Inserter lot(db,
-        QStringLiteral("INSERT INTO storage (id_product, id_ed_izmer, quantity, cost, IDSS, id_receipt, status, "
-                       "rddate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (int l = 0; l < lots; ++l) {
-        const int p = uniform(1, kProducts);
-        const bool opening = uniform(1, 20) == 1;
-        lot({ p, p % 10 == 1 ? piece : kg, uniform(1, 500) / 10.0, uniform(20, 900), uniform(1, kStores),
-            opening ? 0 : receipts[uniform(0, receipts.size() - 1)], opening ? -1 : 0,
-            opening ? QVariant(uniform(0, 1) ? day() : QString()) : QVariant() });
-    }
-
-    Inserter expenseDocument(db, QStringLiteral("INSERT INTO expence_docum (ddate, status) VALUES (?, ?)"));
-    Inserter expense(
-        db, QStringLiteral("INSERT INTO expense (id_expence_docum, id_storage, quantity) VALUES (?, ?, ?)"));
-    Inserter writeOff(db, QStringLiteral("INSERT INTO spisanie (wdate, status) VALUES (?, ?)"));
-    Inserter writeOffLine(
-        db, QStringLiteral("INSERT INTO spisanie_point (id_spisanie, id_storage, quantity) VALUES (?, ?, ?)"));
-    for (int done = 0; done < lines; done += kLinesPerDocument) {
-        // One document in ten is a write-off.
-        const bool isWriteOff = uniform(1, 10) == 1;
-        const qint64 document = (isWriteOff ? writeOff : expenseDocument)({ day(), posted() });
-        for (int i = 0; i < kLinesPerDocument; ++i)
-            (isWriteOff ? writeOffLine : expense)({ document, uniform(1, lots), uniform(1, 30) / 10.0 });
-    }
-    if (!tx.commit())
-        std::abort();
-    if (!Sql::execute(db, QStringLiteral("ANALYZE")))
-        std::abort();
-}
-
 Fixture& fixture()
 {
     static Fixture* f = [] {
@@ -142,7 +67,14 @@ Fixture& fixture()
         const QString path = kept.isEmpty() ? made->dir.filePath(QStringLiteral("lots.db")) : kept;
         SilentPrompt prompt;
         if (!QFileInfo::exists(path)) {
-            generate(*CreateBenchDatabase(path));
+            BenchLotShape shape;
+            shape.firstDay = kFirstDay;
+            shape.days = kDays;
+            shape.stores = kStores;
+            shape.products = kProducts;
+            shape.lots = lotCount();
+            shape.linesPerDocument = kLinesPerDocument;
+            GenerateBenchLots(*CreateBenchDatabase(path), shape);
         }
         if (!OpenOrCreateDatabase(path, false, prompt))
             std::abort();

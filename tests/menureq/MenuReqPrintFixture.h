@@ -6,6 +6,7 @@
 #include "menureq/MenuReqPrint.h"
 #include "menureq/MenuRequirement.h"
 #include "sheets/Worksheet.h"
+#include "support/LibreOffice.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
 
@@ -89,33 +90,3 @@ protected:
         return sheet.value(row, column).toDouble();
     }
 };
-
-// The cells of the first sheet of a written workbook as LibreOffice shows them (converted to CSV);
-// nullopt when LibreOffice is not installed.
-inline std::optional<QList<QStringList>> LibreOfficeCells(const QString& path)
-{
-    const QString office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
-    if (office.isEmpty())
-        return std::nullopt;
-    QTemporaryDir dir;
-    QProcess process;
-    process.start(office,
-        { QStringLiteral("--headless"),
-            QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
-            QStringLiteral("--convert-to"), QStringLiteral("csv"), QStringLiteral("--outdir"), dir.path(), path });
-    EXPECT_TRUE(process.waitForFinished(120000));
-    QFile csv(QDir(dir.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".csv")));
-    EXPECT_TRUE(csv.open(QIODevice::ReadOnly));
-    QList<QStringList> rows;
-    for (const QString& line : QString::fromUtf8(csv.readAll()).split(u'\n'))
-        rows.append(line.split(u','));
-    return rows;
-}
-
-// The shown text of (row, column), counted from 1; empty outside the converted cells.
-inline QString cellOf(const QList<QStringList>& rows, int row, int column)
-{
-    if (row < 1 || row > rows.size() || column < 1 || column > rows.at(row - 1).size())
-        return {};
-    return rows.at(row - 1).at(column - 1).trimmed();
-}

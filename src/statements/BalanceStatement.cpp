@@ -1,0 +1,110 @@
+#include "statements/BalanceStatement.h"
+
+#include "common/Database.h"
+#include "common/Prompt.h"
+#include "common/Session.h"
+#include "reference/PlainForm.h"
+#include "sheets/ExcelBorders.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "statements/StockStatementsForm.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+QString PrintBalanceStatement(Session& session, const StoreProductRequest& request)
+{
+    const auto data = ReadMovementData(session, request.scope);
+    if (!data)
+        return {};
+    const std::vector<MovementSection> sections = MovementSections(data->lots, data->movements, data->catalogue);
+    Database& db = *session.db();
+    Prompt& prompt = *session.prompt;
+    prompt.status(u"Идет создание печатной формы отчета."_s);
+    const QDate from = request.scope.from;
+    const int days = static_cast<int>(from.daysTo(request.scope.to)) + 1;
+    constexpr int First = 7; // the column of the period's first day
+    const int width = First + days - 1;
+    auto book = PlainForm::newForm(prompt);
+    sheets::Worksheet& sheet = book->activeSheet();
+    PlainForm::setupPage(sheet, true);
+    // A month does not fit one page's width: the days run on across pages beside the products.
+    if (days > 10) {
+        sheets::PageSetup& page = sheet.pageSetup();
+        page.fitToPage = false;
+        page.titleFirstColumn = 1;
+        page.titleLastColumn = First - 1;
+    }
+    int row = StockStatementsForm::statutoryHeading(sheet, std::max(width, 8),
+        u"ВЕДОМОСТЬ УЧЕТА ОСТАТКОВ ПРОДУКТОВ И ТОВАРОВ НА СКЛАДЕ (КЛАДОВОЙ)"_s,
+        StockStatementsForm::periodText(from, request.scope.to), u"0330516"_s, session.today(),
+        StockStatementsForm::ReadInstitution(db),
+        { StockStatementsForm::storeLine(data->catalogue, request.scope.store) });
+    const int top = row;
+    const auto caption = [&](int r1, int c1, int r2, int c2, const QString& text) {
+        PlainForm::captions(sheet, r1, c1, { text });
+        if (r1 != r2 || c1 != c2)
+            sheet.merge({ r1, c1, r2, c2 });
+    };
+    caption(top, 1, top + 1, 1, u"№ п/п"_s);
+    caption(top, 2, top, 3, u"Продукты и товары"_s);
+    caption(top + 1, 2, top + 1, 2, u"наименование"_s);
+    caption(top + 1, 3, top + 1, 3, u"код"_s);
+    caption(top, 4, top, 5, u"Единица измерения"_s);
+    caption(top + 1, 4, top + 1, 4, u"наименование"_s);
+    caption(top + 1, 5, top + 1, 5, u"код по ОКЕИ"_s);
+    caption(top, 6, top + 1, 6, u"Цена, руб. коп."_s);
+    caption(top, First, top, width, u"Остаток на"_s);
+    for (int d = 0; d < days; ++d) {
+        sheet.setValue(top + 1, First + d, from.addDays(d));
+        sheet.setNumberFormat(sheets::Range::cell(top + 1, First + d), u"dd.mm"_s);
+    }
+    sheet.setBold({ top + 1, First, top + 1, width }, true);
+    sheet.setHorizontalAlignment({ top + 1, First, top + 1, width }, sheets::HAlign::Center);
+    sheet.setRowHeight(top, 26);
+    row = top + 1;
+    std::vector<double> sums(static_cast<size_t>(days), 0.0);
+    int number = 0;
+    for (const MovementSection& s : sections) {
+        const StatementProduct& product = data->catalogue.product(s.product);
+        ++row;
+        sheet.setValue(row, 1, ++number);
+        PlainForm::text(sheet, row, 2, product.name);
+        PlainForm::text(sheet, row, 3, product.code);
+        PlainForm::text(sheet, row, 4, product.unit);
+        PlainForm::text(sheet, row, 5, StockStatementsForm::okeiCode(product.unit));
+        sheet.setValue(row, 6, s.price());
+        // Each day's balance is the one after its last line, or the day before's.
+        double balance = s.opening;
+        double value = s.openingSum;
+        auto line = s.lines.cbegin();
+        for (int d = 0; d < days; ++d) {
+            const QDate day = from.addDays(d);
+            for (; line != s.lines.cend() && line->movement->date <= day; ++line) {
+                balance = line->balance;
+                value = line->value;
+            }
+            sheet.setValue(row, First + d, StatementQuantity(balance));
+            sums[static_cast<size_t>(d)] += value;
+        }
+    }
+    ++row;
+    PlainForm::text(sheet, row, 1, u"Итого, руб. коп."_s);
+    sheet.merge({ row, 1, row, First - 1 });
+    sheet.setBold({ row, 1, row, width }, true);
+    for (int d = 0; d < days; ++d)
+        sheet.setValue(row, First + d, StatementSum(sums[static_cast<size_t>(d)], session.RoundingDigits));
+    sheets::ExcelBorders(sheet, { top, 1, row, width });
+    const double widths[] = { 5, 28, 8, 8, 7, 10 };
+    for (int c = 0; c < First - 1; ++c)
+        sheet.setColumnWidth(c + 1, widths[c]);
+    for (int c = First; c <= width; ++c)
+        sheet.setColumnWidth(c, 9);
+    PlainForm::signatures(sheet, row + 2, std::max(width, 6),
+        { { u"Материально ответственное лицо"_s, StockStatementsForm::ReadInstitution(db).responsible } });
+    return PlainForm::save(session, *book,
+        u"Ведомость учета остатков продуктов и товаров на складе "_s
+            + StockStatementsForm::storeWord(data->catalogue, request.scope.store),
+        ReportKind::StockReport);
+}

@@ -1,0 +1,98 @@
+// What the store's statements read, each in one pass: the products with their own units, every lot's
+// turnover over a period (opening balance, receipts, issues, write-offs, closing balance, all through
+// LotBalances so that drafts never count) and the movements of the lots line by line. Quantities here
+// are in each lot's own unit; `toProductUnit` turns them into the product's own.
+#pragma once
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <initializer_list>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class Database;
+
+// The period and the lots a statement covers.
+struct StatementScope {
+    QDate from;
+    QDate to;
+    // Only the lots of this store; all stores when empty.
+    std::optional<qint64> store;
+    // Only the lots of this product; all products when empty.
+    std::optional<qint64> product;
+};
+
+struct StatementProduct {
+    QString name;
+    QString code; // products.schif
+    QString unit; // the product's own unit; "г" when that unit has no weight
+    double grams = 1; // grams in one unit of the product's own unit
+};
+
+// The products and the units' weights, for names and for turning a lot's quantity into its product's unit.
+class StatementCatalogue {
+public:
+    // nullopt when a query fails (logged).
+    [[nodiscard]] static std::optional<StatementCatalogue> read(Database& db);
+
+    const StatementProduct& product(qint64 id) const;
+    // How many of the product's own units one unit of the lot's unit is: 1 when either has no weight.
+    double toProductUnit(qint64 product, qint64 lotUnit) const;
+    // The store's name; empty for an unknown store.
+    QString storeName(qint64 store) const { return m_stores.value(store); }
+    QString supplierName(qint64 supplier) const { return m_suppliers.value(supplier); }
+    // Product ids ordered by name (case folded), then id.
+    std::vector<qint64> byName(std::vector<qint64> ids) const;
+
+private:
+    QHash<qint64, StatementProduct> m_products;
+    QHash<qint64, double> m_unitGrams;
+    QHash<qint64, QString> m_stores;
+    QHash<qint64, QString> m_suppliers;
+    StatementProduct m_unknown;
+};
+
+// One lot over the period, in the lot's own unit. opening + received - issued - writtenOff = closing.
+struct LotTurnover {
+    qint64 lot = 0;
+    qint64 product = 0;
+    qint64 store = 0;
+    qint64 unit = 0; // the lot's own unit
+    qint64 supplier = 0; // of its receipt; 0 for an opening lot
+    double cost = 0; // price of one unit of the lot's unit
+    double opening = 0; // balance at the end of the day before the period
+    double received = 0; // the lot itself, when it entered the store within the period
+    double issued = 0; // posted expense lines within the period
+    double writtenOff = 0; // posted write-off lines within the period
+    double closing = 0; // balance at the end of the period's last day
+};
+
+// Every lot counted by the period's end, in the order of their ids; nullopt when a read fails (logged).
+[[nodiscard]] std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const StatementScope& scope);
+
+enum class MovementKind { Receipt = 0, Expense = 1, WriteOff = 2 };
+
+// One line of a lot's movement within the period: its entry into the store, or a posted line out of it.
+struct StockMovement {
+    QDate date;
+    MovementKind kind = MovementKind::Receipt;
+    QString document; // "Приход № 5", "Расход № 7", "Списание № 2", "Начальный остаток"
+    QString counterpart; // from whom received (the supplier) or to whom issued (the document's comment)
+    qint64 lot = 0;
+    qint64 product = 0;
+    double quantity = 0; // in the lot's unit
+};
+
+// The movements of the counted lots of the scope within the period, by day, receipts first, then in
+// the order they were written; nullopt when the read fails (logged).
+[[nodiscard]] std::optional<std::vector<StockMovement>> ReadStockMovements(Database& db, const StatementScope& scope);
+
+// A statement's sum: quantity times price added up unrounded, rounded as a document's total is.
+double StatementSum(double amount, int digits);
+// The price of one unit of the forms that show a product once whatever its lots' prices: the
+// first of the sums given with its quantity that is not 0, divided by it, to the kopeck; 0 when none is.
+double AveragePrice(std::initializer_list<std::pair<double, double>> sumsAndQuantities);
+// Quantities print to the gram of a kilogram.
+double StatementQuantity(double quantity);

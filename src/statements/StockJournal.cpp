@@ -1,0 +1,178 @@
+#include "statements/StockJournal.h"
+
+#include "common/ChoiceDialog.h"
+#include "common/Database.h"
+#include "common/Prompt.h"
+#include "common/Session.h"
+#include "reference/PlainForm.h"
+#include "sheets/ExcelBorders.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "statements/StockStatementsForm.h"
+
+#include <QHash>
+
+using namespace Qt::StringLiterals;
+
+double MovementSection::price() const
+{
+    return AveragePrice({ { closingSum, closing }, { openingSum, opening }, { receivedSum, received } });
+}
+
+std::vector<MovementSection> MovementSections(const std::vector<LotTurnover>& lots,
+    const std::vector<StockMovement>& movements, const StatementCatalogue& catalogue)
+{
+    struct LotPlace {
+        double factor = 1;
+        double cost = 0;
+    };
+    QHash<qint64, MovementSection> sections;
+    QHash<qint64, LotPlace> places;
+    places.reserve(static_cast<qsizetype>(lots.size()));
+    for (const LotTurnover& lot : lots) {
+        const double factor = catalogue.toProductUnit(lot.product, lot.unit);
+        places.insert(lot.lot, { factor, lot.cost });
+        if (lot.opening == 0 && lot.received == 0 && lot.issued == 0 && lot.writtenOff == 0)
+            continue;
+        MovementSection& s = sections[lot.product];
+        s.product = lot.product;
+        s.opening += lot.opening * factor;
+        s.openingSum += lot.opening * lot.cost;
+    }
+    for (const StockMovement& m : movements) {
+        const auto place = places.constFind(m.lot);
+        // A lot read by the movements but not by the balances moved after the period's data was read.
+        if (place == places.cend())
+            continue;
+        MovementSection& s = sections[m.product];
+        s.product = m.product;
+        SectionLine line;
+        line.movement = &m;
+        const double quantity = m.quantity * place->factor;
+        const double worth = m.quantity * place->cost;
+        if (m.kind == MovementKind::Receipt) {
+            line.received = quantity;
+            line.value = worth;
+            s.receivedSum += worth;
+        } else {
+            line.issued = quantity;
+            line.value = -worth;
+        }
+        s.lines.push_back(line);
+    }
+    std::vector<qint64> products;
+    products.reserve(static_cast<size_t>(sections.size()));
+    for (auto it = sections.cbegin(); it != sections.cend(); ++it)
+        products.push_back(it.key());
+    std::vector<MovementSection> result;
+    result.reserve(products.size());
+    for (const qint64 product : catalogue.byName(products)) {
+        MovementSection& s = sections[product];
+        double balance = s.opening;
+        double value = s.openingSum;
+        for (SectionLine& line : s.lines) {
+            balance += line.received - line.issued;
+            value += line.value;
+            line.balance = balance;
+            line.value = value;
+            s.received += line.received;
+            s.issued += line.issued;
+        }
+        s.closing = balance;
+        s.closingSum = value;
+        result.push_back(std::move(s));
+    }
+    return result;
+}
+
+std::optional<StoreProductRequest> StoreProductRequestFrom(const ChoiceResult& answer)
+{
+    if (!answer.DialogResult || answer.ChosenIds[0] <= 0)
+        return std::nullopt;
+    StoreProductRequest request;
+    request.scope.from = answer.DateFrom;
+    request.scope.to = answer.DateTo;
+    request.scope.store = answer.ChosenIds[0];
+    if (answer.ChosenIds[1] > 0)
+        request.scope.product = answer.ChosenIds[1];
+    return request;
+}
+
+std::optional<MovementData> ReadMovementData(Session& session, const StatementScope& scope)
+{
+    Database* db = session.db();
+    if (!db)
+        return std::nullopt;
+    auto catalogue = StatementCatalogue::read(*db);
+    auto lots = catalogue ? ReadLotTurnover(*db, scope) : std::nullopt;
+    auto movements = lots ? ReadStockMovements(*db, scope) : std::nullopt;
+    if (!movements) {
+        session.prompt->message(
+            u"Не удалось прочитать движение продуктов. Ведомость не создана."_s, Prompt::Icon::Warning);
+        return std::nullopt;
+    }
+    return MovementData { std::move(*catalogue), std::move(*lots), std::move(*movements) };
+}
+
+QString PrintStockJournal(Session& session, const StoreProductRequest& request)
+{
+    const auto data = ReadMovementData(session, request.scope);
+    if (!data)
+        return {};
+    const std::vector<MovementSection> sections = MovementSections(data->lots, data->movements, data->catalogue);
+    Database& db = *session.db();
+    Prompt& prompt = *session.prompt;
+    prompt.status(u"Идет создание печатной формы отчета."_s);
+    auto book = PlainForm::newForm(prompt);
+    sheets::Worksheet& sheet = book->activeSheet();
+    PlainForm::setupPage(sheet, false);
+    constexpr int Width = 7;
+    int row = PlainForm::heading(sheet, db, Width, u"Журнал учета движения товаров на складе"_s);
+    PlainForm::line(sheet, row++, Width, StockStatementsForm::storeLine(data->catalogue, request.scope.store));
+    PlainForm::line(sheet, row++, Width, StockStatementsForm::periodText(request.scope.from, request.scope.to));
+    ++row;
+    const QString openingText = u"Остаток на "_s + request.scope.from.toString(u"dd.MM.yyyy"_s);
+    for (const MovementSection& s : sections) {
+        const StatementProduct& product = data->catalogue.product(s.product);
+        // No cell of a section is merged: a store's journal holds thousands of them.
+        PlainForm::text(sheet, row, 1, u"Продукт: "_s + product.name + u", ед. изм.: "_s + product.unit);
+        sheet.setBold(sheets::Range::cell(row++, 1), true);
+        const int top = row;
+        PlainForm::captions(sheet, top, 1,
+            { u"№ п/п"_s, u"Дата"_s, u"Документ"_s, u"От кого получено, кому отпущено"_s, u"Приход"_s, u"Расход"_s,
+                u"Остаток"_s });
+        sheet.setRowHeight(top, 26);
+        ++row;
+        PlainForm::text(sheet, row, 3, openingText);
+        sheet.setValue(row, 7, StatementQuantity(s.opening));
+        int number = 0;
+        for (const SectionLine& line : s.lines) {
+            ++row;
+            sheet.setValue(row, 1, ++number);
+            sheet.setValue(row, 2, line.movement->date);
+            PlainForm::text(sheet, row, 3, line.movement->document);
+            PlainForm::text(sheet, row, 4, line.movement->counterpart);
+            if (line.movement->kind == MovementKind::Receipt)
+                sheet.setValue(row, 5, StatementQuantity(line.received));
+            else
+                sheet.setValue(row, 6, StatementQuantity(line.issued));
+            sheet.setValue(row, 7, StatementQuantity(line.balance));
+        }
+        ++row;
+        PlainForm::text(sheet, row, 1, u"Итого"_s);
+        sheet.setBold({ row, 1, row, Width }, true);
+        sheet.setValue(row, 5, StatementQuantity(s.received));
+        sheet.setValue(row, 6, StatementQuantity(s.issued));
+        sheet.setValue(row, 7, StatementQuantity(s.closing));
+        sheets::ExcelBorders(sheet, { top, 1, row, Width });
+        row += 2;
+    }
+    const double widths[] = { 6, 11, 20, 26, 11, 11, 11 };
+    for (int c = 0; c < Width; ++c)
+        sheet.setColumnWidth(c + 1, widths[c]);
+    PlainForm::signatures(sheet, row, Width, { { u"Кладовщик"_s, QString() } });
+    return PlainForm::save(session, *book,
+        u"Журнал учета движения товаров на складе "_s
+            + StockStatementsForm::storeWord(data->catalogue, request.scope.store),
+        ReportKind::StockReport);
+}

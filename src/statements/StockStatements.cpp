@@ -1,0 +1,125 @@
+#include "statements/StockStatements.h"
+
+#include "common/Database.h"
+#include "common/Prompt.h"
+#include "common/Session.h"
+#include "reference/PlainForm.h"
+#include "sheets/ExcelBorders.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "statements/StockStatementsForm.h"
+
+#include <QHash>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+std::vector<StockAtDate> StockByProduct(const std::vector<LotTurnover>& lots, const StatementCatalogue& catalogue)
+{
+    QHash<std::pair<qint64, qint64>, StockAtDate> grouped;
+    for (const LotTurnover& lot : lots) {
+        if (lot.closing == 0)
+            continue;
+        StockAtDate& s = grouped[{ lot.store, lot.product }];
+        s.store = lot.store;
+        s.product = lot.product;
+        s.quantity += lot.closing * catalogue.toProductUnit(lot.product, lot.unit);
+        s.sum += lot.closing * lot.cost;
+    }
+    std::vector<qint64> products;
+    QHash<qint64, int> order;
+    for (auto it = grouped.cbegin(); it != grouped.cend(); ++it)
+        if (!order.contains(it->product)) {
+            order.insert(it->product, 0);
+            products.push_back(it->product);
+        }
+    int place = 0;
+    for (const qint64 product : catalogue.byName(products))
+        order[product] = place++;
+    std::vector<StockAtDate> result;
+    result.reserve(static_cast<size_t>(grouped.size()));
+    for (auto it = grouped.cbegin(); it != grouped.cend(); ++it)
+        result.push_back(*it);
+    QHash<qint64, QString> storeKeys;
+    for (const StockAtDate& s : result)
+        storeKeys.insert(s.store, catalogue.storeName(s.store).toLower());
+    std::sort(result.begin(), result.end(), [&](const StockAtDate& a, const StockAtDate& b) {
+        if (a.store != b.store) {
+            const QString& ka = storeKeys[a.store];
+            const QString& kb = storeKeys[b.store];
+            return ka != kb ? ka < kb : a.store < b.store;
+        }
+        return order[a.product] < order[b.product];
+    });
+    return result;
+}
+
+QString PrintBalancesAtDate(Session& session, const std::optional<qint64>& store, const QDate& date)
+{
+    Database* db = session.db();
+    if (!db)
+        return {};
+    Prompt& prompt = *session.prompt;
+    auto catalogue = StatementCatalogue::read(*db);
+    // The balances at the end of the day, read as the last day of a period of that one day.
+    const auto lots = catalogue ? ReadLotTurnover(*db, { date, date, store, std::nullopt }) : std::nullopt;
+    if (!lots) {
+        prompt.message(
+            u"Не удалось прочитать остатки продуктов. Печатная форма отчета не создана."_s, Prompt::Icon::Warning);
+        return {};
+    }
+    const std::vector<StockAtDate> rows = StockByProduct(*lots, *catalogue);
+    prompt.status(u"Идет создание печатной формы отчета."_s);
+    auto book = PlainForm::newForm(prompt);
+    sheets::Worksheet& sheet = book->activeSheet();
+    PlainForm::setupPage(sheet, false);
+    constexpr int Width = 6;
+    const QString title = u"Остатки продуктов на "_s + date.toString(u"dd.MM.yyyy"_s);
+    int row = PlainForm::heading(sheet, *db, Width, title);
+    PlainForm::line(sheet, row++, Width, StockStatementsForm::storeLine(*catalogue, store));
+    ++row;
+    const int top = row;
+    PlainForm::captions(
+        sheet, top, 1, { u"№ п/п"_s, u"Продукт"_s, u"Ед. изм."_s, u"Количество"_s, u"Цена, руб."_s, u"Сумма, руб."_s });
+    const auto totalRow = [&](const QString& caption, double sum) {
+        ++row;
+        PlainForm::text(sheet, row, 1, caption);
+        sheet.setBold({ row, 1, row, Width }, true);
+        sheet.setValue(row, Width, StatementSum(sum, session.RoundingDigits));
+    };
+    double total = 0, storeTotal = 0;
+    int number = 0;
+    std::optional<qint64> section;
+    for (const StockAtDate& s : rows) {
+        // Every store of its own, when the balances are of them all.
+        if (!store && section != s.store) {
+            if (section)
+                totalRow(u"Итого по складу"_s, storeTotal);
+            section = s.store;
+            storeTotal = 0;
+            ++row;
+            PlainForm::text(sheet, row, 1, u"Склад: "_s + catalogue->storeName(s.store));
+            sheet.setBold(sheets::Range::cell(row, 1), true);
+        }
+        const StatementProduct& product = catalogue->product(s.product);
+        ++row;
+        sheet.setValue(row, 1, ++number);
+        PlainForm::text(sheet, row, 2, product.name);
+        PlainForm::text(sheet, row, 3, product.unit);
+        sheet.setValue(row, 4, StatementQuantity(s.quantity));
+        sheet.setValue(row, 5, AveragePrice({ { s.sum, s.quantity } }));
+        sheet.setValue(row, 6, StatementSum(s.sum, session.RoundingDigits));
+        total += s.sum;
+        storeTotal += s.sum;
+    }
+    if (section)
+        totalRow(u"Итого по складу"_s, storeTotal);
+    totalRow(u"Итого"_s, total);
+    sheets::ExcelBorders(sheet, { top, 1, row, Width });
+    const double widths[] = { 6, 36, 9, 12, 11, 13 };
+    for (int c = 0; c < Width; ++c)
+        sheet.setColumnWidth(c + 1, widths[c]);
+    PlainForm::signatures(sheet, row + 2, Width, { { u"Кладовщик"_s, QString() } });
+    return PlainForm::save(
+        session, *book, title + u' ' + StockStatementsForm::storeWord(*catalogue, store), ReportKind::StockReport);
+}

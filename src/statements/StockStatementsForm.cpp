@@ -1,0 +1,105 @@
+#include "statements/StockStatementsForm.h"
+
+#include "common/Database.h"
+#include "common/Sql.h"
+#include "reference/PlainForm.h"
+#include "sheets/ExcelBorders.h"
+#include "sheets/SignatureBlock.h"
+#include "sheets/Worksheet.h"
+#include "statements/StatementData.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace StockStatementsForm {
+
+QString storeLine(const StatementCatalogue& catalogue, const std::optional<qint64>& store)
+{
+    return u"Склад: "_s + storeWord(catalogue, store);
+}
+
+QString storeWord(const StatementCatalogue& catalogue, const std::optional<qint64>& store)
+{
+    return store ? catalogue.storeName(*store) : u"все склады"_s;
+}
+
+QString periodText(const QDate& from, const QDate& to)
+{
+    return u"за период с %1 по %2"_s.arg(from.toString(u"dd.MM.yyyy"_s), to.toString(u"dd.MM.yyyy"_s));
+}
+
+Institution ReadInstitution(Database& db)
+{
+    Institution i;
+    i.name = PlainForm::organisation(db);
+    // An older file may lack a column: the form then leaves its line blank.
+    static_cast<void>(Sql::forEachRow(
+        db, u"SELECT okpo, struktur, famMat, ImMat, OtchMat FROM INF LIMIT 1"_s, {}, [&](const QSqlQuery& q) {
+            i.okpo = q.value(0).toString().trimmed();
+            i.unit = q.value(1).toString().trimmed();
+            i.responsible = sheets::SignerName(q.value(2), q.value(3), q.value(4));
+        }));
+    return i;
+}
+
+QString okeiCode(const QString& unit)
+{
+    static const QHash<QString, QString> codes {
+        { u"г"_s, u"163"_s },
+        { u"кг"_s, u"166"_s },
+        { u"т"_s, u"168"_s },
+        { u"мл"_s, u"111"_s },
+        { u"л"_s, u"112"_s },
+        { u"шт"_s, u"796"_s },
+        { u"упак"_s, u"778"_s },
+    };
+    QString key = unit.trimmed().toLower();
+    if (key.endsWith(u'.'))
+        key.chop(1);
+    return codes.value(key);
+}
+
+int statutoryHeading(sheets::Worksheet& sheet, int width, const QString& title, const QString& subtitle,
+    const QString& okud, const QDate& date, const Institution& institution, const QStringList& extra)
+{
+    using sheets::Range;
+    const int codes = width - 1; // the codes block's caption column; its values stand in `width`
+    const int textWidth = codes - 1;
+    PlainForm::text(sheet, 1, 1, title);
+    sheet.merge({ 1, 1, 1, textWidth });
+    sheet.setBold(Range::cell(1, 1), true);
+    sheet.setFontSize(Range::cell(1, 1), 12);
+    sheet.setHorizontalAlignment(Range::cell(1, 1), sheets::HAlign::Center);
+    PlainForm::text(sheet, 2, 1, subtitle);
+    sheet.merge({ 2, 1, 2, textWidth });
+    sheet.setHorizontalAlignment(Range::cell(2, 1), sheets::HAlign::Center);
+
+    PlainForm::text(sheet, 1, width, u"Коды"_s);
+    PlainForm::text(sheet, 2, codes, u"Форма по ОКУД"_s);
+    PlainForm::text(sheet, 2, width, okud);
+    PlainForm::text(sheet, 3, codes, u"Дата"_s);
+    sheet.setValue(3, width, date);
+    sheet.setNumberFormat(Range::cell(3, width), u"dd.mm.yyyy"_s);
+    PlainForm::text(sheet, 4, codes, u"по ОКПО"_s);
+    PlainForm::text(sheet, 4, width, institution.okpo);
+    sheet.setHorizontalAlignment({ 1, codes, 4, codes }, sheets::HAlign::Right);
+    sheet.setHorizontalAlignment({ 1, width, 4, width }, sheets::HAlign::Center);
+    sheets::ExcelBorders(sheet, { 1, width, 4, width });
+
+    int row = 3;
+    const auto detail = [&](const QString& caption, const QString& value) {
+        PlainForm::text(sheet, row, 1, caption + value);
+        sheet.merge({ row, 1, row, textWidth });
+        ++row;
+    };
+    detail(u"Учреждение: "_s, institution.name);
+    detail(u"Структурное подразделение: "_s, institution.unit);
+    detail(u"Материально ответственное лицо: "_s, institution.responsible);
+    for (const QString& line : extra)
+        detail(line, {});
+    return row + 1;
+}
+
+} // namespace StockStatementsForm

@@ -1,0 +1,189 @@
+#include "statements/SupplierTurnover.h"
+
+#include "common/Database.h"
+#include "common/Prompt.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "common/SqlRows.h"
+#include "reference/PlainForm.h"
+#include "sheets/ExcelBorders.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "statements/StatementData.h"
+#include "statements/StockStatementsForm.h"
+#include "store/LotRule.h"
+
+#include <QSet>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The received lots (not the opening ones) of posted receipts dated within the period, in existing stores.
+QString receivedLots()
+{
+    return u" FROM storage s JOIN receipt r ON r.id = s.id_receipt LEFT JOIN supplier sp ON sp.id = r.id_supplier "
+           u"WHERE ifnull(s.status, 0) = 0 AND "_s
+        + LotRule::countedCondition()
+        + u" AND r.rdate >= ? AND r.rdate < ? AND s.IDSS IN (SELECT IDSS FROM STORAGES)"_s;
+}
+
+const QString kReadFailed = u"Не удалось прочитать приходы от поставщиков. Ведомость не создана."_s;
+
+} // namespace
+
+std::optional<std::vector<SupplierReceipts>> ReadSupplierReceipts(Database& db, const QDate& from, const QDate& to)
+{
+    std::vector<SupplierReceipts> result;
+    const bool read = Sql::forEachRawRow(db,
+        u"SELECT ifnull(r.id_supplier, 0), ifnull(sp.sname, ''), count(DISTINCT r.id), "
+        u"sum(ifnull(s.quantity, 0) * ifnull(s.cost, 0))"_s
+            + receivedLots() + u" GROUP BY 1, 2"_s,
+        { Sql::dateValue(from), Sql::dateValue(to.addDays(1)) }, [&](const Sql::RowReader& row) {
+            result.push_back({ row.int64(0), row.text(1), row.int64(2), row.real(3) });
+        });
+    if (!read)
+        return std::nullopt;
+    std::sort(result.begin(), result.end(), [](const SupplierReceipts& a, const SupplierReceipts& b) {
+        const QString ka = a.name.toLower(), kb = b.name.toLower();
+        return ka != kb ? ka < kb : a.supplier < b.supplier;
+    });
+    return result;
+}
+
+std::optional<std::vector<SupplierCardLine>> ReadSupplierCard(
+    Database& db, qint64 supplier, const QDate& from, const QDate& to)
+{
+    const auto catalogue = StatementCatalogue::read(db);
+    if (!catalogue)
+        return std::nullopt;
+    std::vector<SupplierCardLine> result;
+    const bool read = Sql::forEachRawRow(db,
+        u"SELECT substr(r.rdate, 1, 10), ifnull(r.\"№docum\", ''), s.id_product, ifnull(s.quantity, 0), "
+        u"ifnull(s.cost, 0), s.id_ed_izmer"_s
+            + receivedLots() + u" AND r.id_supplier = ? ORDER BY r.rdate, r.id, s.id"_s,
+        { Sql::dateValue(from), Sql::dateValue(to.addDays(1)), supplier }, [&](const Sql::RowReader& row) {
+            SupplierCardLine line;
+            line.date = QDate::fromString(row.text(0), Qt::ISODate);
+            line.document = row.text(1);
+            line.product = row.int64(2);
+            const StatementProduct& product = catalogue->product(line.product);
+            line.productName = product.name;
+            line.unit = product.unit;
+            const double factor = catalogue->toProductUnit(line.product, row.int64(5));
+            line.quantity = row.real(3) * factor;
+            line.price = row.real(4) / factor;
+            line.sum = row.real(3) * row.real(4);
+            result.push_back(line);
+        });
+    if (!read)
+        return std::nullopt;
+    return result;
+}
+
+QString PrintSupplierTurnover(Session& session, const QDate& from, const QDate& to)
+{
+    Database* db = session.db();
+    if (!db)
+        return {};
+    Prompt& prompt = *session.prompt;
+    const auto rows = ReadSupplierReceipts(*db, from, to);
+    if (!rows) {
+        prompt.message(kReadFailed, Prompt::Icon::Warning);
+        return {};
+    }
+    prompt.status(u"Идет создание печатной формы отчета."_s);
+    auto book = PlainForm::newForm(prompt);
+    sheets::Worksheet& sheet = book->activeSheet();
+    PlainForm::setupPage(sheet, false);
+    constexpr int Width = 4;
+    int row = PlainForm::heading(sheet, *db, Width, u"Оборотно-сальдовая ведомость по поставщикам"_s);
+    PlainForm::line(sheet, row++, Width, StockStatementsForm::periodText(from, to));
+    ++row;
+    const int top = row;
+    PlainForm::captions(
+        sheet, top, 1, { u"№ п/п"_s, u"Поставщик"_s, u"Приходных документов"_s, u"Сумма прихода, руб."_s });
+    int number = 0;
+    qint64 documents = 0;
+    double total = 0;
+    for (const SupplierReceipts& r : *rows) {
+        ++row;
+        sheet.setValue(row, 1, ++number);
+        PlainForm::text(sheet, row, 2, r.supplier == 0 || r.name.isEmpty() ? u"Поставщик не указан"_s : r.name);
+        sheet.setValue(row, 3, r.documents);
+        sheet.setValue(row, 4, StatementSum(r.sum, session.RoundingDigits));
+        documents += r.documents;
+        total += r.sum;
+    }
+    ++row;
+    PlainForm::text(sheet, row, 1, u"Итого"_s);
+    sheet.merge({ row, 1, row, 2 });
+    sheet.setBold({ row, 1, row, Width }, true);
+    sheet.setValue(row, 3, documents);
+    sheet.setValue(row, 4, StatementSum(total, session.RoundingDigits));
+    sheets::ExcelBorders(sheet, { top, 1, row, Width });
+    const double widths[] = { 6, 40, 14, 16 };
+    for (int c = 0; c < Width; ++c)
+        sheet.setColumnWidth(c + 1, widths[c]);
+    PlainForm::signatures(sheet, row + 2, Width, { { u"Бухгалтер"_s, QString() } });
+    return PlainForm::save(session, *book,
+        u"Оборотно-сальдовая ведомость по поставщикам "_s + from.toString(u"dd.MM.yyyy"_s) + u'-'
+            + to.toString(u"dd.MM.yyyy"_s),
+        ReportKind::StockReport);
+}
+
+QString PrintSupplierCard(Session& session, qint64 supplier, const QDate& from, const QDate& to)
+{
+    Database* db = session.db();
+    if (!db)
+        return {};
+    Prompt& prompt = *session.prompt;
+    const auto lines = ReadSupplierCard(*db, supplier, from, to);
+    const LookupResult name
+        = LookupValue(db, u"SELECT sname FROM supplier WHERE id = ?"_s, u"sname"_s, QVariantList { supplier });
+    if (!lines || name.failed()) {
+        prompt.message(kReadFailed, Prompt::Icon::Warning);
+        return {};
+    }
+    prompt.status(u"Идет создание печатной формы отчета."_s);
+    auto book = PlainForm::newForm(prompt);
+    sheets::Worksheet& sheet = book->activeSheet();
+    PlainForm::setupPage(sheet, false);
+    constexpr int Width = 8;
+    int row = PlainForm::heading(sheet, *db, Width, u"Карточка поставщика"_s);
+    PlainForm::line(sheet, row++, Width, u"Поставщик: "_s + name.text());
+    PlainForm::line(sheet, row++, Width, StockStatementsForm::periodText(from, to));
+    ++row;
+    const int top = row;
+    PlainForm::captions(sheet, top, 1,
+        { u"№ п/п"_s, u"Дата"_s, u"Номер документа"_s, u"Продукт"_s, u"Ед. изм."_s, u"Количество"_s, u"Цена, руб."_s,
+            u"Сумма, руб."_s });
+    int number = 0;
+    double total = 0;
+    QSet<QString> documents;
+    for (const SupplierCardLine& line : *lines) {
+        ++row;
+        sheet.setValue(row, 1, ++number);
+        sheet.setValue(row, 2, line.date);
+        PlainForm::text(sheet, row, 3, line.document);
+        PlainForm::text(sheet, row, 4, line.productName);
+        PlainForm::text(sheet, row, 5, line.unit);
+        sheet.setValue(row, 6, StatementQuantity(line.quantity));
+        sheet.setValue(row, 7, line.price);
+        sheet.setValue(row, 8, StatementSum(line.sum, session.RoundingDigits));
+        total += line.sum;
+        documents.insert(line.date.toString(Qt::ISODate) + u'|' + line.document);
+    }
+    ++row;
+    PlainForm::text(sheet, row, 1, u"Итого, документов: "_s + QString::number(documents.size()));
+    sheet.merge({ row, 1, row, 7 });
+    sheet.setBold({ row, 1, row, Width }, true);
+    sheet.setValue(row, 8, StatementSum(total, session.RoundingDigits));
+    sheets::ExcelBorders(sheet, { top, 1, row, Width });
+    const double widths[] = { 6, 11, 12, 30, 8, 11, 11, 12 };
+    for (int c = 0; c < Width; ++c)
+        sheet.setColumnWidth(c + 1, widths[c]);
+    PlainForm::signatures(sheet, row + 2, Width, { { u"Бухгалтер"_s, QString() } });
+    return PlainForm::save(session, *book, u"Карточка поставщика "_s + name.text(), ReportKind::StockReport);
+}

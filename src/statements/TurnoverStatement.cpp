@@ -1,0 +1,293 @@
+#include "statements/TurnoverStatement.h"
+
+#include "common/ChoiceDialog.h"
+#include "common/Database.h"
+#include "common/Prompt.h"
+#include "common/Session.h"
+#include "reference/PlainForm.h"
+#include "sheets/ExcelBorders.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "statements/StockStatementsForm.h"
+
+#include <QHash>
+
+using namespace Qt::StringLiterals;
+using sheets::Range;
+
+namespace {
+
+const QString kReadFailed = u"Не удалось прочитать движение продуктов. Ведомость не создана."_s;
+
+// The five figures in the order the statements print them.
+struct Figure {
+    QString caption;
+    double TurnoverFigures::*quantity;
+    double TurnoverFigures::*sum;
+};
+const Figure kFigures[] = {
+    { u"Остаток на начало периода"_s, &TurnoverFigures::opening, &TurnoverFigures::openingSum },
+    { u"Приход"_s, &TurnoverFigures::received, &TurnoverFigures::receivedSum },
+    { u"Расход"_s, &TurnoverFigures::issued, &TurnoverFigures::issuedSum },
+    { u"Списание"_s, &TurnoverFigures::writtenOff, &TurnoverFigures::writtenOffSum },
+    { u"Остаток на конец периода"_s, &TurnoverFigures::closing, &TurnoverFigures::closingSum },
+};
+
+struct Loaded {
+    StatementCatalogue catalogue;
+    std::vector<LotTurnover> lots;
+};
+
+std::optional<Loaded> load(Session& session, const StatementScope& scope)
+{
+    Database* db = session.db();
+    if (!db)
+        return std::nullopt;
+    auto catalogue = StatementCatalogue::read(*db);
+    auto lots = catalogue ? ReadLotTurnover(*db, scope) : std::nullopt;
+    if (!lots) {
+        session.prompt->message(kReadFailed, Prompt::Icon::Warning);
+        return std::nullopt;
+    }
+    return Loaded { std::move(*catalogue), std::move(*lots) };
+}
+
+// Quantities of the row when the statement shows them, the sums rounded as a document's total.
+void putFigures(sheets::Worksheet& sheet, int row, int column, const TurnoverFigures& f, const TurnoverRequest& r,
+    int digits, bool withQuantities)
+{
+    for (const Figure& figure : kFigures) {
+        if (r.quantities) {
+            if (withQuantities)
+                sheet.setValue(row, column, StatementQuantity(f.*figure.quantity));
+            ++column;
+        }
+        if (r.sums)
+            sheet.setValue(row, column++, StatementSum(f.*figure.sum, digits));
+    }
+}
+
+} // namespace
+
+void TurnoverFigures::add(const LotTurnover& lot, double toProductUnit)
+{
+    opening += lot.opening * toProductUnit;
+    received += lot.received * toProductUnit;
+    issued += lot.issued * toProductUnit;
+    writtenOff += lot.writtenOff * toProductUnit;
+    closing += lot.closing * toProductUnit;
+    openingSum += lot.opening * lot.cost;
+    receivedSum += lot.received * lot.cost;
+    issuedSum += lot.issued * lot.cost;
+    writtenOffSum += lot.writtenOff * lot.cost;
+    closingSum += lot.closing * lot.cost;
+}
+
+bool TurnoverFigures::empty() const
+{
+    return opening == 0 && received == 0 && issued == 0 && writtenOff == 0 && closing == 0 && openingSum == 0
+        && receivedSum == 0 && issuedSum == 0 && writtenOffSum == 0 && closingSum == 0;
+}
+
+TurnoverStatement ComputeTurnover(const std::vector<LotTurnover>& lots, const StatementCatalogue& catalogue)
+{
+    QHash<qint64, TurnoverRow> grouped;
+    TurnoverStatement statement;
+    for (const LotTurnover& lot : lots) {
+        TurnoverRow& row = grouped[lot.product];
+        row.product = lot.product;
+        row.figures.add(lot, catalogue.toProductUnit(lot.product, lot.unit));
+        statement.total.add(lot, 0);
+    }
+    std::vector<qint64> products;
+    products.reserve(static_cast<size_t>(grouped.size()));
+    for (auto it = grouped.cbegin(); it != grouped.cend(); ++it)
+        if (!it->figures.empty())
+            products.push_back(it.key());
+    for (const qint64 product : catalogue.byName(products))
+        statement.rows.push_back(grouped.value(product));
+    return statement;
+}
+
+std::optional<TurnoverRequest> TurnoverRequestFrom(const ChoiceResult& answer)
+{
+    if (!answer.DialogResult)
+        return std::nullopt;
+    TurnoverRequest request;
+    request.scope.from = answer.DateFrom;
+    request.scope.to = answer.DateTo;
+    if (answer.ChosenIds[0] > 0)
+        request.scope.store = answer.ChosenIds[0];
+    request.sums = answer.StatementOptions.sum;
+    request.quantities = answer.StatementOptions.quantity;
+    return request;
+}
+
+QString PrintTurnoverStatement(Session& session, const TurnoverRequest& request)
+{
+    const auto data = load(session, request.scope);
+    if (!data)
+        return {};
+    const TurnoverStatement statement = ComputeTurnover(data->lots, data->catalogue);
+    Database& db = *session.db();
+    Prompt& prompt = *session.prompt;
+    prompt.status(u"Идет создание печатной формы отчета."_s);
+    const int perFigure = (request.quantities ? 1 : 0) + (request.sums ? 1 : 0);
+    const int width = 3 + 5 * perFigure;
+    auto book = PlainForm::newForm(prompt);
+    sheets::Worksheet& sheet = book->activeSheet();
+    PlainForm::setupPage(sheet, true);
+    int row = PlainForm::heading(sheet, db, width, u"Оборотно-сальдовая ведомость"_s);
+    PlainForm::line(sheet, row++, width, StockStatementsForm::storeLine(data->catalogue, request.scope.store));
+    PlainForm::line(sheet, row++, width, StockStatementsForm::periodText(request.scope.from, request.scope.to));
+    ++row;
+    const int top = row;
+    PlainForm::captions(sheet, top, 1, { u"№ п/п"_s, u"Продукт"_s, u"Ед. изм."_s });
+    for (int c = 1; c <= 3; ++c)
+        sheet.merge({ top, c, top + 1, c });
+    int column = 4;
+    for (const Figure& figure : kFigures) {
+        PlainForm::captions(sheet, top, column, { figure.caption });
+        QStringList parts;
+        if (request.quantities)
+            parts << u"Кол-во"_s;
+        if (request.sums)
+            parts << u"Сумма, руб."_s;
+        PlainForm::captions(sheet, top + 1, column, parts);
+        sheet.merge({ top, column, top, column + perFigure - 1 });
+        column += perFigure;
+    }
+    row = top + 1;
+    int number = 0;
+    for (const TurnoverRow& r : statement.rows) {
+        ++row;
+        const StatementProduct& product = data->catalogue.product(r.product);
+        sheet.setValue(row, 1, ++number);
+        PlainForm::text(sheet, row, 2, product.name);
+        PlainForm::text(sheet, row, 3, product.unit);
+        putFigures(sheet, row, 4, r.figures, request, session.RoundingDigits, true);
+    }
+    ++row;
+    PlainForm::text(sheet, row, 1, u"Итого"_s);
+    sheet.merge({ row, 1, row, 3 });
+    sheet.setBold({ row, 1, row, width }, true);
+    putFigures(sheet, row, 4, statement.total, request, session.RoundingDigits, false);
+    sheets::ExcelBorders(sheet, { top, 1, row, width });
+    sheet.setColumnWidth(1, 6);
+    sheet.setColumnWidth(2, 30);
+    sheet.setColumnWidth(3, 8);
+    for (int c = 4; c <= width; ++c)
+        sheet.setColumnWidth(c, 11);
+    PlainForm::signatures(sheet, row + 2, width,
+        { { u"Материально ответственное лицо"_s, StockStatementsForm::ReadInstitution(db).responsible },
+            { u"Бухгалтер"_s, QString() } });
+    return PlainForm::save(session, *book,
+        u"Оборотно-сальдовая ведомость "_s + StockStatementsForm::storeWord(data->catalogue, request.scope.store),
+        ReportKind::StockReport);
+}
+
+QString PrintTurnoverOkud(Session& session, const TurnoverRequest& request)
+{
+    const auto data = load(session, request.scope);
+    if (!data)
+        return {};
+    const TurnoverStatement statement = ComputeTurnover(data->lots, data->catalogue);
+    Database& db = *session.db();
+    Prompt& prompt = *session.prompt;
+    prompt.status(u"Идет создание печатной формы отчета."_s);
+    constexpr int Width = 13;
+    auto book = PlainForm::newForm(prompt);
+    sheets::Worksheet& sheet = book->activeSheet();
+    PlainForm::setupPage(sheet, true);
+    const StockStatementsForm::Institution institution = StockStatementsForm::ReadInstitution(db);
+    int row = StockStatementsForm::statutoryHeading(sheet, Width, u"ОБОРОТНАЯ ВЕДОМОСТЬ ПО НЕФИНАНСОВЫМ АКТИВАМ"_s,
+        StockStatementsForm::periodText(request.scope.from, request.scope.to), u"0504035"_s, session.today(),
+        institution,
+        { StockStatementsForm::storeLine(data->catalogue, request.scope.store),
+            u"Единица измерения: руб. (по ОКЕИ 383)"_s });
+    const int top = row;
+    // Three rows of captions, then the columns' numbers.
+    const auto caption = [&](int r1, int c1, int r2, int c2, const QString& text) {
+        PlainForm::captions(sheet, r1, c1, { text });
+        if (r1 != r2 || c1 != c2)
+            sheet.merge({ r1, c1, r2, c2 });
+    };
+    caption(top, 1, top, 2, u"Нефинансовые активы"_s);
+    caption(top + 1, 1, top + 2, 1, u"наименование"_s);
+    caption(top + 1, 2, top + 2, 2, u"номер (код)"_s);
+    caption(top, 3, top, 4, u"Единица измерения"_s);
+    caption(top + 1, 3, top + 2, 3, u"наименование"_s);
+    caption(top + 1, 4, top + 2, 4, u"код по ОКЕИ"_s);
+    caption(top, 5, top + 2, 5, u"Цена"_s);
+    caption(top, 6, top + 1, 7, u"Остаток на начало периода"_s);
+    caption(top, 8, top, 11, u"Обороты"_s);
+    caption(top + 1, 8, top + 1, 9, u"по дебету"_s);
+    caption(top + 1, 10, top + 1, 11, u"по кредиту"_s);
+    caption(top, 12, top + 1, 13, u"Остаток на конец периода"_s);
+    for (int c = 6; c <= 12; c += 2) {
+        caption(top + 2, c, top + 2, c, u"количество"_s);
+        caption(top + 2, c + 1, top + 2, c + 1, u"сумма"_s);
+    }
+    sheet.setRowHeight(top, 26);
+    row = top + 3;
+    for (int c = 1; c <= Width; ++c)
+        sheet.setValue(row, c, c);
+    sheet.setHorizontalAlignment({ row, 1, row, Width }, sheets::HAlign::Center);
+    // The credit turnover is what left the store: the issues and the write-offs together.
+    const auto credit = [](const TurnoverFigures& f) {
+        TurnoverFigures c = f;
+        c.issued += c.writtenOff;
+        c.issuedSum += c.writtenOffSum;
+        return c;
+    };
+    for (const TurnoverRow& r : statement.rows) {
+        ++row;
+        const StatementProduct& product = data->catalogue.product(r.product);
+        PlainForm::text(sheet, row, 1, product.name);
+        PlainForm::text(sheet, row, 2, product.code);
+        PlainForm::text(sheet, row, 3, product.unit);
+        PlainForm::text(sheet, row, 4, StockStatementsForm::okeiCode(product.unit));
+        const TurnoverFigures& f0 = r.figures;
+        sheet.setValue(row, 5,
+            AveragePrice({ { f0.closingSum, f0.closing }, { f0.openingSum, f0.opening },
+                { f0.receivedSum, f0.received }, { f0.issuedSum + f0.writtenOffSum, f0.issued + f0.writtenOff } }));
+        // Both kinds of columns stand on the form; the ones not asked for stay blank.
+        const TurnoverFigures f = credit(r.figures);
+        for (const auto& [column, figure] :
+            { std::pair { 6, 0 }, std::pair { 8, 1 }, std::pair { 10, 2 }, std::pair { 12, 4 } }) {
+            if (request.quantities)
+                sheet.setValue(row, column, StatementQuantity(f.*kFigures[figure].quantity));
+            if (request.sums)
+                sheet.setValue(row, column + 1, StatementSum(f.*kFigures[figure].sum, session.RoundingDigits));
+        }
+    }
+    ++row;
+    PlainForm::text(sheet, row, 1, u"Всего"_s);
+    sheet.merge({ row, 1, row, 5 });
+    sheet.setBold({ row, 1, row, Width }, true);
+    if (request.sums) {
+        const TurnoverFigures f = credit(statement.total);
+        for (const auto& [column, figure] :
+            { std::pair { 7, 0 }, std::pair { 9, 1 }, std::pair { 11, 2 }, std::pair { 13, 4 } })
+            sheet.setValue(row, column, StatementSum(f.*kFigures[figure].sum, session.RoundingDigits));
+    }
+    sheets::ExcelBorders(sheet, { top, 1, row, Width });
+    const double widths[] = { 30, 10, 13, 8, 10, 10, 12, 10, 12, 10, 12, 14, 12 };
+    for (int c = 0; c < Width; ++c)
+        sheet.setColumnWidth(c + 1, widths[c]);
+    row += 2;
+    PlainForm::text(sheet, row, 1, u"Исполнитель"_s);
+    PlainForm::text(sheet, row, 2, u"____________"_s);
+    PlainForm::text(sheet, row, 4, u"____________"_s);
+    PlainForm::text(sheet, row, 6, u"____________________"_s);
+    PlainForm::text(sheet, row, 9, u"\"___\" ____________ 20___ г."_s);
+    sheet.merge({ row, 9, row, 12 });
+    ++row;
+    PlainForm::text(sheet, row, 2, u"(должность)"_s);
+    PlainForm::text(sheet, row, 4, u"(подпись)"_s);
+    PlainForm::text(sheet, row, 6, u"(расшифровка подписи)"_s);
+    sheet.setFontSize({ row, 1, row, Width }, 8);
+    return PlainForm::save(session, *book,
+        u"Оборотная ведомость (ОКУД 0504035) "_s + StockStatementsForm::storeWord(data->catalogue, request.scope.store),
+        ReportKind::StockReport);
+}

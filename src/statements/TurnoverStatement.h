@@ -1,0 +1,53 @@
+// The turnover statements of the store over a period: per product the opening balance, the receipts,
+// the issues and the write-offs and the closing balance, in quantity and in sum; plain, and on the form
+// by OKUD 0504035 ("Оборотная ведомость по нефинансовым активам") with the product's average price.
+#pragma once
+
+#include "statements/StatementData.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+class Session;
+struct ChoiceResult;
+
+// The figures of one row, quantities in the product's own unit, sums unrounded.
+struct TurnoverFigures {
+    double opening = 0, received = 0, issued = 0, writtenOff = 0, closing = 0;
+    double openingSum = 0, receivedSum = 0, issuedSum = 0, writtenOffSum = 0, closingSum = 0;
+
+    void add(const LotTurnover& lot, double toProductUnit);
+    bool empty() const;
+};
+
+struct TurnoverRow {
+    qint64 product = 0;
+    TurnoverFigures figures;
+};
+
+struct TurnoverStatement {
+    // Rows that moved or hold stock, by product name.
+    std::vector<TurnoverRow> rows;
+    // The sums over every row (quantities of different units are not added: left 0).
+    TurnoverFigures total;
+};
+
+// The statement of the lots, a row per product.
+TurnoverStatement ComputeTurnover(const std::vector<LotTurnover>& lots, const StatementCatalogue& catalogue);
+
+// What the statement's dialog chose: the period, the store (none: every store) and the figures shown.
+struct TurnoverRequest {
+    StatementScope scope;
+    bool sums = true;
+    bool quantities = true;
+};
+
+// The request the statement's dialog answered (mode 14); nullopt when it was cancelled. A statement
+// with no store chosen, or "Все", is made over every store.
+std::optional<TurnoverRequest> TurnoverRequestFrom(const ChoiceResult& answer);
+
+// "Оборотно-сальдовая ведомость" as a plain A4 table. The saved file's path, or empty (said to the person).
+QString PrintTurnoverStatement(Session& session, const TurnoverRequest& request);
+// The same figures on the form by OKUD 0504035. The saved file's path, or empty.
+QString PrintTurnoverOkud(Session& session, const TurnoverRequest& request);

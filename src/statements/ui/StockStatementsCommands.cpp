@@ -1,0 +1,176 @@
+#include "statements/ui/StockStatementsCommands.h"
+
+#include "common/ListCodes.h"
+#include "common/Prompt.h"
+#include "common/Session.h"
+#include "common/ui/CommandHost.h"
+#include "common/ui/DesktopFiles.h"
+#include "common/ui/frmInput.h"
+#include "reference/ReportConvention.h"
+#include "statements/BalanceStatement.h"
+#include "statements/MaterialBook.h"
+#include "statements/StockJournal.h"
+#include "statements/StockStatements.h"
+#include "statements/SupplierTurnover.h"
+#include "statements/TurnoverStatement.h"
+
+#include <QDebug>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void open(Session& session, const QString& path)
+{
+    if (!path.isEmpty() && session.settings && OpenSavedReports(*session.settings) && !OpenWithDesktop(path))
+        qWarning().noquote() << "No program opened" << path;
+}
+
+QDate monthStart(const Session& session)
+{
+    const QDate today = session.today();
+    return QDate(today.year(), today.month(), 1);
+}
+
+QDate monthEnd(const Session& session)
+{
+    return monthStart(session).addMonths(1).addDays(-1);
+}
+
+QList<ListItem> stores(Session& session)
+{
+    return ListItems(session.db(), ListCode::ListStores, {}).items;
+}
+
+// "Все" (key 0) first, selected: a statement over every store unless one is chosen.
+QList<ListItem> storesOrAll(Session& session)
+{
+    QList<ListItem> items = stores(session);
+    items.prepend({ u"Все"_s, 0 });
+    return items;
+}
+
+void balancesAtDate(CommandHost& host)
+{
+    Session& session = host.commandSession();
+    const QString caption = u"Остатки продуктов на выбранную дату"_s;
+    ChoiceRequest store;
+    store.mode = ChoiceMode::Store;
+    store.caption = caption;
+    store.frameCaption = u"Выберите склад:"_s;
+    store.okCaption = u"OK"_s;
+    store.items = storesOrAll(session);
+    const ChoiceResult chosenStore = AskChoice(session, store, host.commandOwner());
+    if (!chosenStore.DialogResult)
+        return;
+    ChoiceRequest day;
+    day.mode = ChoiceMode::Day;
+    day.caption = caption;
+    day.frameCaption = u"Выберите дату:"_s;
+    day.first = session.today();
+    const ChoiceResult chosenDay = AskChoice(session, day, host.commandOwner());
+    if (!chosenDay.DialogResult || !chosenDay.DateFrom.isValid())
+        return;
+    const qint64 id = chosenStore.ChosenIds[0];
+    open(session, PrintBalancesAtDate(session, id > 0 ? std::optional<qint64>(id) : std::nullopt, chosenDay.DateFrom));
+}
+
+void turnover(CommandHost& host, bool okud)
+{
+    Session& session = host.commandSession();
+    ++session.StatementRequestCount;
+    ChoiceRequest request;
+    request.mode = ChoiceMode::StockStatement;
+    request.caption = okud ? u"Оборотно-сальдовая ведомость (ОКУД 0504035)"_s : u"Оборотно-сальдовая ведомость"_s;
+    request.items = storesOrAll(session);
+    request.first = monthStart(session);
+    request.second = monthEnd(session);
+    const auto chosen = TurnoverRequestFrom(AskChoice(session, request, host.commandOwner()));
+    if (!chosen)
+        return;
+    open(session, okud ? PrintTurnoverOkud(session, *chosen) : PrintTurnoverStatement(session, *chosen));
+}
+
+void storeAndProduct(CommandHost& host, const QString& caption, QString (*print)(Session&, const StoreProductRequest&))
+{
+    Session& session = host.commandSession();
+    ChoiceRequest request;
+    request.mode = ChoiceMode::StoreProduct;
+    request.caption = caption;
+    request.items = stores(session);
+    request.first = monthStart(session);
+    request.second = monthEnd(session);
+    const auto chosen = StoreProductRequestFrom(AskChoice(session, request, host.commandOwner()));
+    if (!chosen)
+        return;
+    open(session, print(session, *chosen));
+}
+
+std::optional<std::pair<QDate, QDate>> period(CommandHost& host, const QString& caption)
+{
+    Session& session = host.commandSession();
+    ChoiceRequest request;
+    request.mode = ChoiceMode::PlainPeriod;
+    request.caption = caption;
+    request.first = monthStart(session);
+    request.second = monthEnd(session);
+    const ChoiceResult answer = AskChoice(session, request, host.commandOwner());
+    if (!answer.DialogResult || !answer.DateFrom.isValid() || !answer.DateTo.isValid())
+        return std::nullopt;
+    return std::pair { answer.DateFrom, answer.DateTo };
+}
+
+void supplierTurnover(CommandHost& host)
+{
+    const auto chosen = period(host, u"Оборотно-сальдовая ведомость по поставщикам"_s);
+    if (chosen)
+        open(host.commandSession(), PrintSupplierTurnover(host.commandSession(), chosen->first, chosen->second));
+}
+
+void supplierCard(CommandHost& host)
+{
+    Session& session = host.commandSession();
+    const QString caption = u"Карточка поставщика"_s;
+    ChoiceRequest request;
+    request.mode = ChoiceMode::Store;
+    request.caption = caption;
+    request.frameCaption = u"Выберите поставщика:"_s;
+    request.okCaption = u"OK"_s;
+    request.items = ListItems(session.db(), ListCode::ListSuppliers, {}).items;
+    const ChoiceResult supplier = AskChoice(session, request, host.commandOwner());
+    if (!supplier.DialogResult)
+        return;
+    if (supplier.ChosenIds[0] <= 0) {
+        session.prompt->message(u"Не выбран поставщик. Карточка поставщика не создана."_s, Prompt::Icon::Warning);
+        return;
+    }
+    const auto chosen = period(host, caption);
+    if (chosen)
+        open(session, PrintSupplierCard(session, supplier.ChosenIds[0], chosen->first, chosen->second));
+}
+
+} // namespace
+
+void RegisterStockStatementCommands(CommandHost& host)
+{
+    for (const char16_t* item : { u"mnuStr1", u"mnuStr" })
+        host.setCommand(QString::fromUtf16(item), [&host] { balancesAtDate(host); });
+    for (const char16_t* item : { u"mnuObr", u"mnuObr1" })
+        host.setCommand(QString::fromUtf16(item), [&host] { turnover(host, false); });
+    // The store menu's item runs the reports menu's command, and so counts as its request.
+    for (const char16_t* item : { u"mnuObr2", u"mnuObrOkud" })
+        host.setCommand(QString::fromUtf16(item), [&host] { turnover(host, true); });
+    for (const char16_t* item : { u"mnuVedPos", u"mnuObrPos" })
+        host.setCommand(QString::fromUtf16(item), [&host] { supplierTurnover(host); });
+    host.setCommand(u"mnuCardPost"_s, [&host] { supplierCard(host); });
+    for (const char16_t* item : { u"mnuOtJ", u"mnuJur" })
+        host.setCommand(QString::fromUtf16(item),
+            [&host] { storeAndProduct(host, u"Журнал учета движения товаров на складе"_s, PrintStockJournal); });
+    for (const char16_t* item : { u"MnuBookUsch", u"MnuBookUschOtch" })
+        host.setCommand(QString::fromUtf16(item),
+            [&host] { storeAndProduct(host, u"Книга учета материальных ценностей"_s, PrintMaterialBook); });
+    for (const char16_t* item : { u"mnuOtV", u"mnuVedost" })
+        host.setCommand(QString::fromUtf16(item), [&host] {
+            storeAndProduct(host, u"Ведомость учета остатков продуктов и товаров на складе"_s, PrintBalanceStatement);
+        });
+}

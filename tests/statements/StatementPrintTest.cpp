@@ -1,0 +1,198 @@
+#include "StatementsFixture.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "sheets/XlsxReader.h"
+#include "statements/BalanceStatement.h"
+#include "statements/MaterialBook.h"
+#include "statements/StockJournal.h"
+#include "statements/StockStatements.h"
+#include "statements/SupplierTurnover.h"
+#include "statements/TurnoverStatement.h"
+#include "support/LibreOffice.h"
+
+#include <memory>
+
+namespace {
+
+// The first row from `from` on whose cell in `column` reads `text`; 0 when none does.
+int rowOf(const sheets::Worksheet& sheet, int column, const QString& text, int from = 1)
+{
+    for (int row = from; row <= sheet.lastRow(); ++row)
+        if (sheet.value(row, column).toString() == text)
+            return row;
+    return 0;
+}
+
+// A figure of the form: a number in a numeric cell.
+double number(const sheets::Worksheet& sheet, int row, int column)
+{
+    const QVariant v = sheet.value(row, column);
+    EXPECT_EQ(v.typeId(), QMetaType::Double) << row << ":" << column << " " << v.toString().toStdString();
+    return v.toDouble();
+}
+
+// A figure checked again as LibreOffice shows the saved workbook.
+struct Shown {
+    QString path;
+    int row = 0;
+    int column = 0;
+    QString text;
+};
+
+class StatementPrintTest : public StatementsTest {
+protected:
+    std::unique_ptr<sheets::Workbook> read(const QString& path)
+    {
+        EXPECT_FALSE(path.isEmpty());
+        auto book = sheets::readXlsx(path);
+        EXPECT_TRUE(book) << path.toStdString();
+        return book;
+    }
+    TurnoverRequest everyStore() const
+    {
+        TurnoverRequest r;
+        r.scope = { march1, march31, std::nullopt, std::nullopt };
+        return r;
+    }
+    StoreProductRequest ofStore() const { return { { march1, march31, store, std::nullopt } }; }
+};
+
+TEST_F(StatementPrintTest, EveryStatementSavesItsFiguresInNumericCellsThatLibreOfficeShows)
+{
+    QList<Shown> shown;
+
+    // The turnover statement over every store, says so, and its totals are the OKUD form's.
+    const QString plainPath = PrintTurnoverStatement(env.session(), everyStore());
+    const auto plain = read(plainPath);
+    ASSERT_TRUE(plain);
+    const sheets::Worksheet& p = plain->activeSheet();
+    EXPECT_EQ(p.value(5, 1).toString(), u"Склад: все склады"_s);
+    const int plainTotal = rowOf(p, 1, u"Итого"_s);
+    ASSERT_GT(plainTotal, 0);
+    const QList<double> plainSums { 540, 1092, 430, 40, 1162 };
+    for (int i = 0; i < plainSums.size(); ++i)
+        EXPECT_DOUBLE_EQ(number(p, plainTotal, 5 + 2 * i), plainSums[i]);
+    const int potatoRow = rowOf(p, 2, u"Картофель"_s);
+    ASSERT_GT(potatoRow, 0);
+    EXPECT_DOUBLE_EQ(number(p, potatoRow, 12), 12.75);
+    shown << Shown { plainPath, plainTotal, 13, u"1162"_s };
+
+    const QString okudPath = PrintTurnoverOkud(env.session(), everyStore());
+    const auto okud = read(okudPath);
+    ASSERT_TRUE(okud);
+    const sheets::Worksheet& o = okud->activeSheet();
+    EXPECT_EQ(o.value(2, 13).toString(), u"0504035"_s);
+    const int okudTotal = rowOf(o, 1, u"Всего"_s);
+    ASSERT_GT(okudTotal, 0);
+    EXPECT_DOUBLE_EQ(number(o, okudTotal, 7), number(p, plainTotal, 5));
+    EXPECT_DOUBLE_EQ(number(o, okudTotal, 9), number(p, plainTotal, 7));
+    EXPECT_DOUBLE_EQ(number(o, okudTotal, 11), number(p, plainTotal, 9) + number(p, plainTotal, 11));
+    EXPECT_DOUBLE_EQ(number(o, okudTotal, 13), number(p, plainTotal, 13));
+    shown << Shown { okudPath, okudTotal, 11, u"470"_s };
+
+    // Only the sums asked for: no quantity columns.
+    TurnoverRequest sumsOnly = everyStore();
+    sumsOnly.quantities = false;
+    const auto sums = read(PrintTurnoverStatement(env.session(), sumsOnly));
+    ASSERT_TRUE(sums);
+    EXPECT_DOUBLE_EQ(number(sums->activeSheet(), rowOf(sums->activeSheet(), 1, u"Итого"_s), 8), 1162);
+
+    // The journal of the store: the potato from 12 kg to 8.
+    const QString journalPath = PrintStockJournal(env.session(), ofStore());
+    const auto journal = read(journalPath);
+    ASSERT_TRUE(journal);
+    const sheets::Worksheet& j = journal->activeSheet();
+    const int potatoHead = rowOf(j, 1, u"Продукт: Картофель, ед. изм.: кг"_s);
+    ASSERT_GT(potatoHead, 0);
+    EXPECT_DOUBLE_EQ(number(j, potatoHead + 2, 7), 12);
+    EXPECT_EQ(j.value(potatoHead + 3, 3).toString(), u"Расход № "_s);
+    EXPECT_DOUBLE_EQ(number(j, potatoHead + 3, 6), 4);
+    const int potatoTotal = rowOf(j, 1, u"Итого"_s, potatoHead);
+    EXPECT_DOUBLE_EQ(number(j, potatoTotal, 7), 8);
+    const int milkHead = rowOf(j, 1, u"Продукт: Молоко, ед. изм.: кг"_s);
+    ASSERT_GT(milkHead, 0);
+    EXPECT_EQ(j.value(milkHead + 3, 4).toString(), u"Истек срок годности"_s);
+    shown << Shown { journalPath, potatoTotal, 7, u"8"_s };
+
+    // The book: a card a product, at the average price of its balance: (2 x 20 + 6 x 30) / 8.
+    const QString bookPath = PrintMaterialBook(env.session(), ofStore());
+    const auto book = read(bookPath);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& b = book->activeSheet();
+    EXPECT_EQ(b.value(2, 7).toString(), u"0504042"_s);
+    const int bookCard = rowOf(b, 1, u"Картофель"_s);
+    ASSERT_GT(bookCard, 0);
+    EXPECT_DOUBLE_EQ(number(b, bookCard, 5), 27.5);
+    EXPECT_DOUBLE_EQ(number(b, bookCard + 2, 6), 12);
+    EXPECT_DOUBLE_EQ(number(b, rowOf(b, 1, u"Итого за период"_s, bookCard), 6), 8);
+    shown << Shown { bookPath, bookCard, 5, u"27.5"_s };
+
+    // The statement of balances: a column a day; the potato has 12 kg until the 12th, then 8. Under each day
+    // the store's worth: 540 at the start, the eggs' 900 from the 3rd, less the issues of the 12th and the
+    // write-off of the 20th.
+    const QString statementPath = PrintBalanceStatement(env.session(), ofStore());
+    const auto statement = read(statementPath);
+    ASSERT_TRUE(statement);
+    const sheets::Worksheet& s = statement->activeSheet();
+    const int potatoLine = rowOf(s, 2, u"Картофель"_s);
+    ASSERT_GT(potatoLine, 0);
+    EXPECT_DOUBLE_EQ(number(s, potatoLine, 7 + 10), 12);
+    EXPECT_DOUBLE_EQ(number(s, potatoLine, 7 + 11), 8);
+    EXPECT_DOUBLE_EQ(number(s, potatoLine, 7 + 30), 8);
+    const int worth = rowOf(s, 1, u"Итого, руб. коп."_s);
+    ASSERT_GT(worth, 0);
+    EXPECT_DOUBLE_EQ(number(s, worth, 7), 540);
+    EXPECT_DOUBLE_EQ(number(s, worth, 7 + 2), 540 + 900);
+    EXPECT_DOUBLE_EQ(number(s, worth, 7 + 11), 540 + 900 - 120 - 270);
+    EXPECT_DOUBLE_EQ(number(s, worth, 7 + 30), 540 + 900 - 120 - 270 - 40);
+    shown << Shown { statementPath, potatoLine, 17, u"12"_s };
+
+    // The suppliers: March's receipts, and the card of the first supplier.
+    const QString suppliersPath = PrintSupplierTurnover(env.session(), march1, march31);
+    const auto suppliers = read(suppliersPath);
+    ASSERT_TRUE(suppliers);
+    const int supplierRow = rowOf(suppliers->activeSheet(), 2, u"Молзавод"_s);
+    ASSERT_GT(supplierRow, 0);
+    EXPECT_DOUBLE_EQ(number(suppliers->activeSheet(), supplierRow, 4), 1092);
+    shown << Shown { suppliersPath, supplierRow, 4, u"1092"_s };
+    const QString cardPath = PrintSupplierCard(env.session(), supplierA, QDate(2026, 1, 1), march31);
+    const auto card = read(cardPath);
+    ASSERT_TRUE(card);
+    const int cardTotal = rowOf(card->activeSheet(), 1, u"Итого, документов: 1"_s);
+    ASSERT_GT(cardTotal, 0);
+    EXPECT_DOUBLE_EQ(number(card->activeSheet(), cardTotal, 8), 620);
+    shown << Shown { cardPath, cardTotal, 8, u"620"_s };
+
+    // The balances at a date over every store: a section a store, a row a product, and the total of them all.
+    const QString balancesPath = PrintBalancesAtDate(env.session(), std::nullopt, march31);
+    const auto balances = read(balancesPath);
+    ASSERT_TRUE(balances);
+    const sheets::Worksheet& a = balances->activeSheet();
+    EXPECT_EQ(a.value(5, 1).toString(), u"Склад: все склады"_s);
+    const int vegetables = rowOf(a, 1, u"Склад: Овощной"_s);
+    ASSERT_GT(vegetables, 0);
+    EXPECT_EQ(a.value(vegetables + 1, 2).toString(), u"Картофель"_s);
+    EXPECT_DOUBLE_EQ(number(a, vegetables + 1, 4), 4.75);
+    EXPECT_DOUBLE_EQ(number(a, vegetables + 1, 6), 152);
+    const int main = rowOf(a, 1, u"Склад: Основной"_s);
+    ASSERT_GT(main, vegetables);
+    // 2 kg at 20 and 6 kg at 30: 8 kg at 27.5.
+    EXPECT_DOUBLE_EQ(number(a, main + 1, 4), 8);
+    EXPECT_DOUBLE_EQ(number(a, main + 1, 5), 27.5);
+    EXPECT_DOUBLE_EQ(number(a, rowOf(a, 1, u"Итого по складу"_s, main), 6), 1010);
+    const int allTotal = rowOf(a, 1, u"Итого"_s);
+    EXPECT_DOUBLE_EQ(number(a, allTotal, 6), 1162);
+    shown << Shown { balancesPath, allTotal, 6, u"1162"_s };
+
+    QStringList paths;
+    for (const Shown& f : shown)
+        paths << f.path;
+    const auto sheetsShown = LibreOfficeSheets(paths);
+    if (!sheetsShown)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(cellOf(sheetsShown->at(i), shown[i].row, shown[i].column), shown[i].text)
+            << shown[i].path.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,213 @@
+#include "StatementsFixture.h"
+#include "common/ChoiceDialog.h"
+#include "statements/StockJournal.h"
+#include "statements/SupplierTurnover.h"
+#include "statements/TurnoverStatement.h"
+#include "store/LotBalances.h"
+
+#include <QMap>
+
+namespace {
+
+struct Figures {
+    double opening, received, issued, writtenOff, closing;
+};
+
+std::optional<TurnoverStatement> turnover(Database& db, const StatementScope& scope)
+{
+    const auto catalogue = StatementCatalogue::read(db);
+    const auto lots = catalogue ? ReadLotTurnover(db, scope) : std::nullopt;
+    if (!lots)
+        return std::nullopt;
+    return ComputeTurnover(*lots, *catalogue);
+}
+
+QMap<qint64, Figures> byProduct(const TurnoverStatement& s)
+{
+    QMap<qint64, Figures> out;
+    for (const TurnoverRow& r : s.rows) {
+        const TurnoverFigures& f = r.figures;
+        out.insert(r.product, { f.opening, f.received, f.issued, f.writtenOff, f.closing });
+    }
+    return out;
+}
+
+// The stock of each product in its own unit, as the stock balances give it.
+QMap<qint64, double> stock(Database& db, const QDate& date, std::optional<qint64> store)
+{
+    LotBalanceOptions options;
+    options.date = date;
+    options.store = store;
+    options.existingStoresOnly = true;
+    QMap<qint64, double> out;
+    const auto products = LotBalances(db).products(options);
+    EXPECT_TRUE(products);
+    for (const ProductStock& p : products.value_or(QList<ProductStock>()))
+        out.insert(p.productId, p.ownUnit.value_or(0));
+    return out;
+}
+
+TEST_F(StatementsTest, OpeningPlusMovementsIsClosingAndBothEndsAreTheStockBalances)
+{
+    struct Case {
+        const char* name;
+        std::optional<qint64> store;
+        QMap<qint64, Figures> expected;
+    };
+    const Case cases[] = {
+        { "every store", std::nullopt,
+            { { potato, { 12, 6, 5.25, 0, 12.75 } }, { milk, { 2.5, 0, 0, 0.5, 2 } },
+                { egg, { 0, 100, 30, 0, 70 } } } },
+        { "one store", store,
+            { { potato, { 12, 0, 4, 0, 8 } }, { milk, { 2.5, 0, 0, 0.5, 2 } }, { egg, { 0, 100, 30, 0, 70 } } } },
+        { "the other store", otherStore, { { potato, { 0, 6, 1.25, 0, 4.75 } } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto s = turnover(*db, { march1, march31, c.store, std::nullopt });
+        ASSERT_TRUE(s);
+        const QMap<qint64, Figures> got = byProduct(*s);
+        ASSERT_EQ(got.keys(), c.expected.keys());
+        const QMap<qint64, double> before = stock(*db, march1.addDays(-1), c.store);
+        const QMap<qint64, double> after = stock(*db, march31, c.store);
+        for (auto it = got.cbegin(); it != got.cend(); ++it) {
+            const Figures& f = it.value();
+            const Figures& e = c.expected.value(it.key());
+            EXPECT_NEAR(f.opening, e.opening, 1e-9);
+            EXPECT_NEAR(f.received, e.received, 1e-9);
+            EXPECT_NEAR(f.issued, e.issued, 1e-9);
+            EXPECT_NEAR(f.writtenOff, e.writtenOff, 1e-9);
+            EXPECT_NEAR(f.closing, e.closing, 1e-9);
+            EXPECT_NEAR(f.opening + f.received - f.issued - f.writtenOff, f.closing, 1e-9);
+            EXPECT_NEAR(f.opening, before.value(it.key()), 1e-9);
+            EXPECT_NEAR(f.closing, after.value(it.key()), 1e-9);
+        }
+    }
+}
+
+TEST_F(StatementsTest, SumsFollowTheLotsPrices)
+{
+    const auto plain = turnover(*db, { march1, march31, std::nullopt, std::nullopt });
+    ASSERT_TRUE(plain);
+    const TurnoverFigures& t = plain->total;
+    EXPECT_NEAR(t.openingSum, 340 + 200, 1e-6);
+    EXPECT_NEAR(t.receivedSum, 192 + 900, 1e-6);
+    EXPECT_NEAR(t.issuedSum, 160 + 270, 1e-6);
+    EXPECT_NEAR(t.writtenOffSum, 40, 1e-6);
+    EXPECT_NEAR(t.closingSum, 372 + 160 + 630, 1e-6);
+    // The potato's price on the forms that show it once: of its closing balance, 372 for 12.75 kg.
+    const TurnoverFigures& potatoes = plain->rows.front().figures;
+    ASSERT_EQ(plain->rows.front().product, potato);
+    EXPECT_DOUBLE_EQ(AveragePrice({ { potatoes.closingSum, potatoes.closing } }), 29.18);
+    EXPECT_DOUBLE_EQ(AveragePrice({ { 5, 0 }, { 30, 4 } }), 7.5);
+    EXPECT_DOUBLE_EQ(AveragePrice({ { 5, 0 } }), 0);
+}
+
+TEST_F(StatementsTest, DraftsMoveNothing)
+{
+    const StatementScope scope { march1, march31, std::nullopt, std::nullopt };
+    const auto withDrafts = turnover(*db, scope);
+    const auto movements = ReadStockMovements(*db, scope);
+    ASSERT_TRUE(withDrafts && movements);
+    for (const StockMovement& m : *movements)
+        EXPECT_NE(m.lot, draftLot);
+    ASSERT_TRUE(Sql::execute(*db, u"DELETE FROM expense WHERE id_expence_docum = ?"_s, { draftExpense }));
+    ASSERT_TRUE(Sql::execute(*db, u"DELETE FROM spisanie_point WHERE id_spisanie = ?"_s, { draftWriteOff }));
+    ASSERT_TRUE(Sql::execute(*db, u"DELETE FROM storage WHERE id = ?"_s, { draftLot }));
+    const auto without = turnover(*db, scope);
+    const auto movementsWithout = ReadStockMovements(*db, scope);
+    ASSERT_TRUE(without && movementsWithout);
+    EXPECT_EQ(movementsWithout->size(), movements->size());
+    ASSERT_EQ(without->rows.size(), withDrafts->rows.size());
+    for (size_t i = 0; i < without->rows.size(); ++i) {
+        EXPECT_EQ(without->rows[i].product, withDrafts->rows[i].product);
+        EXPECT_DOUBLE_EQ(without->rows[i].figures.closing, withDrafts->rows[i].figures.closing);
+        EXPECT_DOUBLE_EQ(without->rows[i].figures.issuedSum, withDrafts->rows[i].figures.issuedSum);
+    }
+}
+
+TEST_F(StatementsTest, TheJournalsRunningBalanceEndsAtTheClosingBalance)
+{
+    for (const auto& [name, product] : { std::pair { "every product", std::optional<qint64>() },
+             std::pair { "potato", std::optional<qint64>(potato) } }) {
+        SCOPED_TRACE(name);
+        const StatementScope scope { march1, march31, store, product };
+        const auto catalogue = StatementCatalogue::read(*db);
+        const auto lots = ReadLotTurnover(*db, scope);
+        const auto movements = ReadStockMovements(*db, scope);
+        ASSERT_TRUE(catalogue && lots && movements);
+        const QMap<qint64, double> after = stock(*db, march31, store);
+        const QMap<qint64, double> before = stock(*db, march1.addDays(-1), store);
+        for (const MovementSection& s : MovementSections(*lots, *movements, *catalogue)) {
+            EXPECT_NEAR(s.lines.empty() ? s.opening : s.lines.back().balance, s.closing, 1e-9);
+            EXPECT_NEAR(s.closing, after.value(s.product), 1e-9);
+            EXPECT_NEAR(s.opening, before.value(s.product), 1e-9);
+        }
+    }
+    // The potato's lines in the store: the issue of 12 March only, from 12 kg to 8.
+    const auto catalogue = StatementCatalogue::read(*db);
+    const StatementScope scope { march1, march31, store, potato };
+    const auto lots = ReadLotTurnover(*db, scope);
+    const auto movements = ReadStockMovements(*db, scope);
+    ASSERT_TRUE(catalogue && lots && movements);
+    const auto sections = MovementSections(*lots, *movements, *catalogue);
+    ASSERT_EQ(sections.size(), 1U);
+    ASSERT_EQ(sections[0].lines.size(), 1U);
+    const StockMovement& m = *sections[0].lines[0].movement;
+    EXPECT_EQ(m.date, QDate(2026, 3, 12));
+    EXPECT_EQ(m.kind, MovementKind::Expense);
+    EXPECT_NEAR(sections[0].lines[0].balance, 8, 1e-9);
+}
+
+TEST_F(StatementsTest, TheReceiptsOfEachSupplierCountPostedLotsOnly)
+{
+    struct Case {
+        QDate from, to;
+        QList<std::tuple<QString, qint64, double>> rows; // name, documents, sum
+    };
+    const Case cases[] = {
+        { QDate(2026, 2, 1), QDate(2026, 2, 28), { { u"Агрокомбинат"_s, 1, 620.0 } } },
+        { march1, march31, { { u"Молзавод"_s, 1, 1092.0 } } },
+        { QDate(2026, 1, 1), march31, { { u"Агрокомбинат"_s, 1, 620.0 }, { u"Молзавод"_s, 1, 1092.0 } } },
+    };
+    for (const Case& c : cases) {
+        const auto rows = ReadSupplierReceipts(*db, c.from, c.to);
+        ASSERT_TRUE(rows);
+        QList<std::tuple<QString, qint64, double>> got;
+        for (const SupplierReceipts& r : *rows)
+            got << std::tuple { r.name, r.documents, r.sum };
+        EXPECT_EQ(got, c.rows) << c.from.toString().toStdString();
+    }
+    const auto card = ReadSupplierCard(*db, supplierA, QDate(2026, 1, 1), march31);
+    ASSERT_TRUE(card);
+    ASSERT_EQ(card->size(), 2U);
+    EXPECT_EQ(card->at(0).productName, u"Картофель"_s);
+    EXPECT_EQ(card->at(1).document, u"П-1"_s);
+    EXPECT_DOUBLE_EQ(card->at(1).sum, 320);
+}
+
+TEST_F(StatementsTest, AStatementWithNoStoreChosenIsOfEveryStore)
+{
+    ChoiceControls controls;
+    controls.DTP3 = march31;
+    controls.DTP1 = march1;
+    controls.Check2 = true;
+    for (const std::optional<qint64> chosen : { std::optional<qint64>(), std::optional<qint64>(0) }) {
+        controls.Cmb1 = chosen;
+        ChoiceResult answer;
+        ASSERT_FALSE(ApplyChoiceOk(int(ChoiceMode::StockStatement), controls, answer, env.session()));
+        const auto request = TurnoverRequestFrom(answer);
+        ASSERT_TRUE(request);
+        EXPECT_FALSE(request->scope.store);
+        EXPECT_EQ(request->scope.from, march1);
+        EXPECT_TRUE(request->quantities);
+        EXPECT_FALSE(request->sums);
+    }
+    controls.Cmb1 = otherStore;
+    ChoiceResult answer;
+    ASSERT_FALSE(ApplyChoiceOk(int(ChoiceMode::StockStatement), controls, answer, env.session()));
+    EXPECT_EQ(TurnoverRequestFrom(answer)->scope.store, otherStore);
+    EXPECT_FALSE(TurnoverRequestFrom(ChoiceResult {}));
+}
+
+} // namespace

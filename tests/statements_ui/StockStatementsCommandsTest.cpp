@@ -1,0 +1,87 @@
+// The store's statements from the main window: every item and toolbar key acts, and the turnover
+// statements count their requests and make the statement the dialog asked for.
+#include "common/Database.h"
+#include "common/Settings.h"
+#include "common/Sql.h"
+#include "common/ui/frmInput.h"
+#include "mainwindow/ui/frmMain.h"
+#include "reference/ReportConvention.h"
+#include "support/TestEnvironment.h"
+#include "support/ui/WidgetLookup.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class StockStatementsCommandsTest : public ::testing::Test {
+protected:
+    StockStatementsCommandsTest()
+    {
+        Database& db = env.createDatabase();
+        EXPECT_TRUE(Sql::execute(db, QStringLiteral("UPDATE INF SET VestSkl = -1")));
+        EXPECT_TRUE(Sql::execute(db, QStringLiteral("INSERT INTO STORAGES (name) VALUES ('Основной')")));
+        env.settings().setValue(Settings::Main, QStringLiteral("OpenPrintedForms"), QStringLiteral("0"));
+        Session& s = env.session();
+        s.NewDatabaseCreated = true;
+        s.MainWindowCaption = QStringLiteral("Едокрон");
+        s.AssistantPagePath = env.file(QStringLiteral("Помощник/index.htm"));
+        window = std::make_unique<frmMain>(s);
+    }
+
+    QStringList saved() const
+    {
+        return QDir(ReportResultsFolder(env.session().folder)).entryList({ QStringLiteral("*.xlsx") }, QDir::Files);
+    }
+
+    TestEnvironment env;
+    std::unique_ptr<frmMain> window;
+};
+
+TEST_F(StockStatementsCommandsTest, EveryStatementItemAndToolbarKeyActs)
+{
+    for (const char* name : { "mnuStr1", "mnuStr", "mnuObr", "mnuObr1", "mnuObr2", "mnuObrOkud", "mnuVedPos",
+             "mnuObrPos", "mnuCardPost", "mnuOtJ", "mnuJur", "MnuBookUsch", "MnuBookUschOtch", "mnuOtV", "mnuVedost" })
+        EXPECT_TRUE(window->item(QString::fromUtf8(name))->isEnabled()) << name;
+    for (const char* key : { "keyJur", "kyeObr", "kyeVedUch" })
+        EXPECT_TRUE(window->toolButton(QString::fromUtf8(key))->isEnabled()) << key;
+}
+
+TEST_F(StockStatementsCommandsTest, TheTurnoverStatementsCountTheirRequestsAndMakeTheStatementOfEveryStore)
+{
+    Session& s = env.session();
+    ASSERT_EQ(s.StatementRequestCount, 0);
+    QString caption;
+    bool tickedAtLoad = true;
+    QString store;
+    onModal<frmInput>(window.get(), [&](frmInput& dialog) {
+        caption = dialog.windowTitle();
+        tickedAtLoad = child<QCheckBox>(dialog, QStringLiteral("Check1"))->isChecked();
+        store = child<QComboBox>(dialog, QStringLiteral("Cmb1"))->currentText();
+        child<QCheckBox>(dialog, QStringLiteral("Check1"))->setChecked(true);
+        click(dialog, "bPrint");
+    });
+    window->runCommand(QStringLiteral("mnuObrOkud"));
+    EXPECT_EQ(caption, QStringLiteral("Оборотно-сальдовая ведомость (ОКУД 0504035)"));
+    EXPECT_FALSE(tickedAtLoad);
+    EXPECT_EQ(store, QStringLiteral("Все"));
+    EXPECT_EQ(s.StatementRequestCount, 1);
+    EXPECT_EQ(saved(), QStringList { QStringLiteral("Оборотная ведомость (ОКУД 0504035) все склады.xlsx") });
+
+    // The next request shows the ticks of the last one; cancelled, it makes nothing.
+    onModal<frmInput>(window.get(), [&](frmInput& dialog) {
+        tickedAtLoad = child<QCheckBox>(dialog, QStringLiteral("Check1"))->isChecked();
+        click(dialog, "bCancel");
+    });
+    window->toolButton(QStringLiteral("kyeObr"))->trigger();
+    EXPECT_TRUE(tickedAtLoad);
+    EXPECT_EQ(s.StatementRequestCount, 2);
+    EXPECT_EQ(saved().size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+// Written workbooks as LibreOffice shows them: the first sheet of each converted to CSV in one run.
+// nullopt when LibreOffice is not installed.
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <optional>
+
+// The rows of one CSV text, its quoted fields unquoted.
+inline QList<QStringList> CsvRows(const QString& text)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text.at(i + 1) == u'"') {
+                field += c;
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            row << field;
+            field.clear();
+        } else if (c == u'\n') {
+            rows << (row << field);
+            row.clear();
+            field.clear();
+        } else if (c != u'\r') {
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || !row.isEmpty())
+        rows << (row << field);
+    return rows;
+}
+
+// The cells of the first sheet of every workbook, in the order of `paths`.
+inline std::optional<QList<QList<QStringList>>> LibreOfficeSheets(const QStringList& paths)
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
+    if (office.isEmpty())
+        return std::nullopt;
+    QTemporaryDir dir;
+    QProcess process;
+    process.start(office,
+        QStringList { QStringLiteral("--headless"),
+            QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+            QStringLiteral("--convert-to"), QStringLiteral("csv"), QStringLiteral("--outdir"), dir.path() }
+            + paths);
+    EXPECT_TRUE(process.waitForFinished(240000));
+    QList<QList<QStringList>> sheets;
+    for (const QString& path : paths) {
+        QFile csv(QDir(dir.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".csv")));
+        EXPECT_TRUE(csv.open(QIODevice::ReadOnly)) << path.toStdString();
+        sheets << CsvRows(QString::fromUtf8(csv.readAll()));
+    }
+    return sheets;
+}
+
+inline std::optional<QList<QStringList>> LibreOfficeCells(const QString& path)
+{
+    const auto sheets = LibreOfficeSheets({ path });
+    if (!sheets)
+        return std::nullopt;
+    return sheets->first();
+}
+
+// The shown text of (row, column), counted from 1; empty outside the converted cells.
+inline QString cellOf(const QList<QStringList>& rows, int row, int column)
+{
+    if (row < 1 || row > rows.size() || column < 1 || column > rows.at(row - 1).size())
+        return {};
+    return rows.at(row - 1).at(column - 1).trimmed();
+}
