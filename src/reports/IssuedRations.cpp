@@ -6,13 +6,10 @@
 #include "menureq/MenuReqPrintData.h"
 
 #include <QHash>
-#include <QLoggingCategory>
 #include <QSqlQuery>
 #include <set>
 
 using namespace Qt::StringLiterals;
-
-Q_LOGGING_CATEGORY(lcIssuedRations, "edokron.reports.issued")
 
 namespace reports {
 
@@ -133,7 +130,6 @@ std::optional<IssuedRations> LoadIssuedRations(Database& db, const QDate& from, 
         if (!costRead)
             return std::nullopt;
     }
-    qCDebug(lcIssuedRations) << "menu-requirements read:" << out.menuRequirements;
     return out;
 }
 
