@@ -193,9 +193,9 @@ TEST_F(MainWindow, ItemsWithoutACommandStayDisabled)
 {
     openDatabase(-1, -1);
     frmMain& w = load();
-    EXPECT_FALSE(enabled("mnuImpSbor"));
-    w.setCommand("mnuImpSbor", [] {});
-    EXPECT_TRUE(enabled("mnuImpSbor"));
+    EXPECT_FALSE(enabled("mnuNevDB"));
+    w.setCommand("mnuNevDB", [] {});
+    EXPECT_TRUE(enabled("mnuNevDB"));
     // A toolbar button follows its item's command.
     EXPECT_TRUE(enabled("mnuVedKon1"));
     EXPECT_TRUE(w.toolButton("keyVedKontr")->isEnabled());
