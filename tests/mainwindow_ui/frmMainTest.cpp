@@ -193,11 +193,11 @@ TEST_F(MainWindow, ItemsWithoutACommandStayDisabled)
 {
     openDatabase(-1, -1);
     frmMain& w = load();
-    EXPECT_FALSE(enabled("mnuVedKon"));
-    EXPECT_FALSE(w.toolButton("keyVedKontr")->isEnabled());
-    w.setCommand("mnuVedKon", [] {});
-    w.setCommand("mnuVedKon1", [] {});
-    EXPECT_TRUE(enabled("mnuVedKon"));
+    EXPECT_FALSE(enabled("mnuNevDB"));
+    w.setCommand("mnuNevDB", [] {});
+    EXPECT_TRUE(enabled("mnuNevDB"));
+    // A toolbar button follows its item's command.
+    EXPECT_TRUE(enabled("mnuVedKon1"));
     EXPECT_TRUE(w.toolButton("keyVedKontr")->isEnabled());
     EXPECT_TRUE(enabled("mnuHelpAbout"));
     EXPECT_TRUE(w.toolButton("keyHelp")->isEnabled());

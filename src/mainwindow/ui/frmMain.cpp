@@ -43,6 +43,7 @@
 #include "reference/ReferenceLayout.h"
 #include "reference/ui/ReferenceMenu.h"
 #include "reference/ui/frmSprav.h"
+#include "reports/ui/ReportCommands.h"
 #include "seed/ui/NewDatabaseWindows.h"
 #include "seed/ui/SeedMenu.h"
 #include "statements/ui/StockStatementsCommands.h"
@@ -408,6 +409,7 @@ void frmMain::connectCommands()
     RegisterRecordCardMenu(*this);
     RegisterPlanMenuCommands(*this);
     RegisterAnalysisCommands(*this);
+    RegisterReportCommands(*this);
     RegisterSeedMenu(*this);
     RegisterHaccpMenu(*this);
     RegisterAutoOrderCommands(*this);

@@ -1,0 +1,251 @@
+#include "reports/EaterDays.h"
+
+#include "common/Database.h"
+#include "common/Prompt.h"
+#include "common/Rounding.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "menureq/MenuReqPrintData.h"
+#include "nutrition/PlanMenuCost.h"
+#include "reference/PlainForm.h"
+#include "reports/ReportSheets.h"
+#include "sheets/ExcelBorders.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+
+#include <QHash>
+
+using namespace Qt::StringLiterals;
+
+namespace reports {
+
+namespace {
+
+using Rounding::roundEven;
+
+double money(double x)
+{
+    return roundEven(x, 2);
+}
+
+// The planned cost of a day of the plan-menu of `menuType` for the type: nullopt inside when the menu
+// has no planned day.
+std::optional<std::optional<double>> planMenuDay(Session& session, qint64 menuType, qint64 type)
+{
+    const auto days = CountRows(session.db(), u"SELECT id FROM days WHERE id_type_menu = ?"_s, { menuType });
+    if (!days)
+        return std::nullopt;
+    if (*days == 0)
+        return std::optional<double>();
+    const auto cost = PlanMenuCost(session, menuType, type, PlanMenuCostScope::PlanMenu);
+    if (!cost)
+        return std::nullopt;
+    return std::optional<double>(money(cost->PlanMenuCostTotal / double(*days)));
+}
+
+} // namespace
+
+Deviation DeviationFrom(double actual, double plan)
+{
+    Deviation d;
+    d.roubles = money(actual - plan);
+    if (plan > 0)
+        d.percent = roundEven((actual - plan) / plan * 100, 2);
+    return d;
+}
+
+std::optional<EaterDaysReport> EaterDays(Session& session, const IssuedRations& issued, bool withPlan)
+{
+    Database& db = *session.db();
+    const auto names = EaterTypeNames(db);
+    if (!names)
+        return std::nullopt;
+    EaterDaysReport out;
+    double totalPlanned = 0;
+    bool anyPlanned = false;
+    for (const qint64 type : issued.types()) {
+        EaterDaysRow row;
+        row.type = type;
+        row.name = names->count(type) ? names->at(type) : EaterTypeName {};
+        double planned = 0;
+        for (const QDate& day : issued.days(type)) {
+            const double eaters = issued.eaters.at({ type, day });
+            row.eaterDays += eaters;
+            const auto cost = issued.cost.find({ type, day });
+            if (cost != issued.cost.end())
+                row.cost += cost->second;
+            if (withPlan) {
+                const auto plan = menureqprint::PlannedCost(db, type, day);
+                if (!plan)
+                    return std::nullopt;
+                planned += *plan * eaters;
+            }
+        }
+        row.cost = money(row.cost);
+        if (row.eaterDays > 0) {
+            row.costPerDay = money(row.cost / row.eaterDays);
+            if (withPlan)
+                row.fixedPlan = money(planned / row.eaterDays);
+        }
+        if (withPlan) {
+            const auto menuDay = planMenuDay(session, row.name.menuType, type);
+            if (!menuDay)
+                return std::nullopt;
+            row.planMenu = *menuDay;
+            totalPlanned += planned;
+            anyPlanned = true;
+        }
+        out.total.eaterDays += row.eaterDays;
+        out.total.cost += row.cost;
+        out.rows.push_back(row);
+    }
+    out.total.cost = money(out.total.cost);
+    if (out.total.eaterDays > 0) {
+        out.total.costPerDay = money(out.total.cost / out.total.eaterDays);
+        if (anyPlanned)
+            out.total.fixedPlan = money(totalPlanned / out.total.eaterDays);
+    }
+    return out;
+}
+
+namespace {
+
+std::optional<EaterDaysReport> readReport(Session& session, const QDate& from, const QDate& to, bool withPlan)
+{
+    const auto issued = LoadIssuedRations(*session.db(), from, to, true);
+    if (!issued) {
+        NothingToPrint(session, ReportReadFailed);
+        return std::nullopt;
+    }
+    const auto report = EaterDays(session, *issued, withPlan);
+    if (!report) {
+        NothingToPrint(session, ReportReadFailed);
+        return std::nullopt;
+    }
+    if (report->rows.empty()) {
+        NothingToPrint(session, u"За период "_s + PeriodText(from, to) + u" нет меню-требований."_s);
+        return std::nullopt;
+    }
+    return report;
+}
+
+QString typeName(const EaterDaysRow& row)
+{
+    return row.name.name.isEmpty() ? row.name.shortName : row.name.name;
+}
+
+} // namespace
+
+QString PrintEaterDays(Session& session, const QDate& from, const QDate& to)
+{
+    if (!session.db() || !session.prompt)
+        return {};
+    session.prompt->status(u"Идет создание печатной формы отчета."_s);
+    const auto report = readReport(session, from, to, false);
+    if (!report)
+        return {};
+    const QString title = u"Отчет по койко-дням"_s;
+    auto book = PlainForm::newForm(*session.prompt);
+    sheets::Worksheet& sheet = book->activeSheet();
+    PlainForm::setupPage(sheet, false);
+    constexpr int Width = 5;
+    int row = PlainForm::heading(sheet, *session.db(), Width, title + u" "_s + PeriodText(from, to));
+    ++row;
+    const int top = row;
+    PlainForm::captions(sheet, top, 1,
+        { u"№ п/п"_s, u"Тип довольствующихся"_s, u"Количество койко-дней"_s,
+            u"Фактическая стоимость израсходованных продуктов, руб."_s, u"Стоимость одного койко-дня, руб."_s });
+    int number = 0;
+    auto write = [&](int r, const EaterDaysRow& e) {
+        Number(sheet, r, 3, e.eaterDays, 0);
+        Number(sheet, r, 4, e.cost, 2);
+        Number(sheet, r, 5, e.costPerDay, 2);
+    };
+    for (const EaterDaysRow& e : report->rows) {
+        ++row;
+        sheet.setValue(row, 1, ++number);
+        PlainForm::text(sheet, row, 2, typeName(e));
+        write(row, e);
+    }
+    ++row;
+    PlainForm::text(sheet, row, 1, u"Итого"_s);
+    sheet.merge({ row, 1, row, 2 });
+    sheet.setBold({ row, 1, row, Width }, true);
+    write(row, report->total);
+    sheets::ExcelBorders(sheet, { top, 1, row, Width });
+    const double widths[] = { 6, 34, 14, 18, 16 };
+    for (int c = 0; c < Width; ++c)
+        sheet.setColumnWidth(c + 1, widths[c]);
+    PlainForm::signatures(sheet, row + 2, Width, { { u"Бухгалтер"_s, QString() } });
+    return PlainForm::save(session, *book, title + u" "_s + PeriodText(from, to), ReportKind::StockReport);
+}
+
+QString PrintCostDeviation(Session& session, const QDate& from, const QDate& to)
+{
+    if (!session.db() || !session.prompt)
+        return {};
+    session.prompt->status(u"Идет создание печатной формы отчета."_s);
+    const auto report = readReport(session, from, to, true);
+    if (!report)
+        return {};
+    const QString title = u"Анализ отклонения фактической себестоимости койко-дня от плана"_s;
+    auto book = PlainForm::newForm(*session.prompt);
+    sheets::Worksheet& sheet = book->activeSheet();
+    PlainForm::setupPage(sheet, true);
+    constexpr int Width = 11;
+    int row = PlainForm::heading(sheet, *session.db(), Width, title + u" "_s + PeriodText(from, to));
+    ++row;
+    const int top = row;
+    PlainForm::captions(sheet, top, 1,
+        { u"№ п/п"_s, u"Тип довольствующихся"_s, u"Количество койко-дней"_s, u"Фактическая стоимость, руб."_s,
+            u"Фактическая себестоимость койко-дня, руб."_s, u"Плановая стоимость койко-дня, руб."_s });
+    PlainForm::captions(sheet, top, 7, { u"Отклонение от плановой стоимости"_s });
+    sheet.merge({ top, 7, top, 8 });
+    PlainForm::captions(sheet, top, 9, { u"Плановая стоимость дня по плану-меню, руб."_s });
+    PlainForm::captions(sheet, top, 10, { u"Отклонение от плана-меню"_s });
+    sheet.merge({ top, 10, top, 11 });
+    PlainForm::captions(sheet, top + 1, 7, { u"руб."_s, u"%"_s });
+    PlainForm::captions(sheet, top + 1, 10, { u"руб."_s, u"%"_s });
+    for (int c : { 1, 2, 3, 4, 5, 6, 9 })
+        sheet.merge({ top, c, top + 1, c });
+    row = top + 1;
+    auto write = [&](int r, const EaterDaysRow& e) {
+        Number(sheet, r, 3, e.eaterDays, 0);
+        Number(sheet, r, 4, e.cost, 2);
+        Number(sheet, r, 5, e.costPerDay, 2);
+        Number(sheet, r, 6, e.fixedPlan, 2);
+        Number(sheet, r, 9, e.planMenu, 2);
+        if (!e.costPerDay)
+            return;
+        if (e.fixedPlan) {
+            const Deviation d = DeviationFrom(*e.costPerDay, *e.fixedPlan);
+            Number(sheet, r, 7, d.roubles, 2);
+            Number(sheet, r, 8, d.percent, 2);
+        }
+        if (e.planMenu) {
+            const Deviation d = DeviationFrom(*e.costPerDay, *e.planMenu);
+            Number(sheet, r, 10, d.roubles, 2);
+            Number(sheet, r, 11, d.percent, 2);
+        }
+    };
+    int number = 0;
+    for (const EaterDaysRow& e : report->rows) {
+        ++row;
+        sheet.setValue(row, 1, ++number);
+        PlainForm::text(sheet, row, 2, typeName(e));
+        write(row, e);
+    }
+    ++row;
+    PlainForm::text(sheet, row, 1, u"Итого"_s);
+    sheet.merge({ row, 1, row, 2 });
+    sheet.setBold({ row, 1, row, Width }, true);
+    write(row, report->total);
+    sheets::ExcelBorders(sheet, { top, 1, row, Width });
+    const double widths[] = { 6, 30, 11, 13, 14, 13, 10, 9, 14, 10, 9 };
+    for (int c = 0; c < Width; ++c)
+        sheet.setColumnWidth(c + 1, widths[c]);
+    PlainForm::signatures(sheet, row + 2, Width, { { u"Бухгалтер"_s, QString() } });
+    return PlainForm::save(session, *book, title + u" "_s + PeriodText(from, to), ReportKind::StockReport);
+}
+
+} // namespace reports

@@ -1,0 +1,164 @@
+#include "reports/IssuedRations.h"
+
+#include "common/ChoiceDialog.h"
+#include "common/Database.h"
+#include "common/Sql.h"
+#include "menureq/MenuReqPrintData.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <set>
+
+using namespace Qt::StringLiterals;
+
+namespace reports {
+
+namespace {
+
+// The menu-requirements of the period's day menus joined with their day menu; the period is bound
+// twice as its first and last day.
+const QString kPeriodMenuReqs = u"SELECT t.IDM FROM menutm t JOIN day_menu d ON d.id = t.ID_day_menu "
+                                u"WHERE substr(d.ddate, 1, 10) BETWEEN ? AND ?"_s;
+
+struct Counted {
+    qint64 dayMenu = 0;
+    QDate date;
+    qint64 expense = 0;
+};
+
+} // namespace
+
+std::vector<QDate> IssuedRations::days(qint64 type) const
+{
+    std::vector<QDate> out;
+    for (auto it = eaters.lower_bound({ type, QDate() }); it != eaters.end() && it->first.first == type; ++it)
+        if (it->second > 0)
+            out.push_back(it->first.second);
+    return out;
+}
+
+std::vector<qint64> IssuedRations::types() const
+{
+    std::vector<qint64> out;
+    for (const auto& [key, count] : eaters)
+        if (count > 0 && (out.empty() || out.back() != key.first))
+            out.push_back(key.first);
+    return out;
+}
+
+std::optional<IssuedRations> LoadIssuedRations(Database& db, const QDate& from, const QDate& to, bool withCost)
+{
+    const QVariantList period { Sql::dateValue(from), Sql::dateValue(to) };
+    // One menu-requirement per day menu: the approved one, else the latest saved.
+    QHash<qint64, qint64> chosenOf; // day menu -> IDM
+    QHash<qint64, Counted> counted; // IDM -> its day
+    if (!Sql::forEachRow(db,
+            u"SELECT d.id, d.ddate, r.IDM, ifnull(r.id_ex, 0) FROM day_menu d JOIN menutm t ON t.ID_day_menu = d.id "
+            u"JOIN menutr r ON r.IDM = t.IDM WHERE substr(d.ddate, 1, 10) BETWEEN ? AND ? "
+            u"ORDER BY d.id, CASE WHEN ifnull(r.status, 0) <> 0 THEN 1 ELSE 0 END, r.IDM"_s,
+            period, [&](const QSqlQuery& q) {
+                const qint64 menu = q.value(0).toLongLong();
+                const qint64 idm = q.value(2).toLongLong();
+                // Ordered so that the last row of a day menu is the one that counts.
+                counted.remove(chosenOf.value(menu, -1));
+                chosenOf.insert(menu, idm);
+                counted.insert(idm, { menu, Sql::toDate(q.value(1)), q.value(3).toLongLong() });
+            }))
+        return std::nullopt;
+
+    IssuedRations out;
+    out.menuRequirements = int(counted.size());
+    // Eaters by day menu and type, by the rule the printed menu-requirements count them.
+    QHash<qint64, QHash<qint64, double>> eatersOf;
+    std::set<qint64> menus;
+    for (const Counted& c : std::as_const(counted))
+        menus.insert(c.dayMenu);
+    for (const qint64 menu : menus) {
+        const auto types = menureqprint::EaterTypes(db, menu);
+        if (!types)
+            return std::nullopt;
+        for (const menureqprint::EaterType& t : *types)
+            eatersOf[menu].insert(t.id, t.eaters);
+    }
+    for (auto it = counted.cbegin(); it != counted.cend(); ++it) {
+        const auto& types = eatersOf.value(it->dayMenu);
+        for (auto t = types.cbegin(); t != types.cend(); ++t)
+            out.eaters[{ t.key(), it->date }] += t.value();
+    }
+
+    const bool read = Sql::forEachRow(db,
+        u"SELECT m.IDM, m.id_type_eating, m.id_product, ifnull(m.kol, 0), ifnull(m.kolN, 0), m.kolv, m.kolNv, "
+        u"ifnull(e.koef, 0) FROM menutr_point m LEFT JOIN products p ON p.id = m.id_product "
+        u"LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer WHERE m.IDM IN ("_s
+            + kPeriodMenuReqs + u")"_s,
+        period, [&](const QSqlQuery& q) {
+            const auto c = counted.constFind(q.value(0).toLongLong());
+            if (c == counted.cend())
+                return;
+            const qint64 type = q.value(1).toLongLong();
+            const double koef = q.value(7).toDouble();
+            IssuedGrams& g = out.grams[{ type, c->date }][q.value(2).toLongLong()];
+            if (koef > 0 && !q.value(5).isNull()) {
+                g.gross += q.value(5).toDouble() * koef;
+                g.net += q.value(6).toDouble() * koef;
+            } else {
+                // A unit without a weight keeps no quantity for all eaters: a portion for every eater.
+                const double eaters = eatersOf.value(c->dayMenu).value(type);
+                g.gross += q.value(3).toDouble() * eaters;
+                g.net += q.value(4).toDouble() * eaters;
+            }
+        });
+    if (!read)
+        return std::nullopt;
+
+    if (withCost) {
+        QHash<qint64, QDate> dayOfExpense;
+        for (const Counted& c : std::as_const(counted))
+            if (c.expense > 0)
+                dayOfExpense.insert(c.expense, c.date);
+        const bool costRead = Sql::forEachRow(db,
+            u"SELECT e.id_expence_docum, e.id_type_eating, sum(ifnull(e.quantity, 0) * ifnull(s.cost, 0)) "
+            u"FROM expense e JOIN expence_docum x ON x.id = e.id_expence_docum "
+            u"JOIN storage s ON s.id = e.id_storage WHERE ifnull(x.status, 0) <> 0 AND e.id_expence_docum IN "
+            u"(SELECT r.id_ex FROM menutr r WHERE r.IDM IN ("_s
+                + kPeriodMenuReqs + u")) GROUP BY e.id_expence_docum, e.id_type_eating"_s,
+            period, [&](const QSqlQuery& q) {
+                const auto day = dayOfExpense.constFind(q.value(0).toLongLong());
+                if (day != dayOfExpense.cend())
+                    out.cost[{ q.value(1).toLongLong(), *day }] += q.value(2).toDouble();
+            });
+        if (!costRead)
+            return std::nullopt;
+    }
+    return out;
+}
+
+std::optional<std::map<qint64, EaterTypeName>> EaterTypeNames(Database& db)
+{
+    std::map<qint64, EaterTypeName> out;
+    if (!Sql::forEachRow(db,
+            u"SELECT t.id, t.ename, t.shname, m.tname, ifnull(t.id_type_menu, 0) FROM type_eating t "
+            u"LEFT JOIN type_menu m ON m.id = t.id_type_menu"_s,
+            {}, [&](const QSqlQuery& q) {
+                out[q.value(0).toLongLong()] = { q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
+                    q.value(3).toString().trimmed(), q.value(4).toLongLong() };
+            }))
+        return std::nullopt;
+    return out;
+}
+
+QString PeriodText(const QDate& from, const QDate& to)
+{
+    return u"с "_s + from.toString(u"dd.MM.yyyy"_s) + u" по "_s + to.toString(u"dd.MM.yyyy"_s);
+}
+
+QDate LastTenWorkingDaysStart(const QDate& today, int workWeek)
+{
+    // Ten working days lie within three weeks.
+    for (QDate start = today.addDays(-9); start >= today.addDays(-30); start = start.addDays(-1))
+        if (TenWorkingDaysEnd(start, workWeek) <= today)
+            return start;
+    return today.addDays(-9);
+}
+
+} // namespace reports

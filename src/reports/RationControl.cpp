@@ -1,0 +1,193 @@
+#include "reports/RationControl.h"
+
+#include "common/Database.h"
+#include "common/Prompt.h"
+#include "common/Rounding.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "reference/PlainForm.h"
+#include "reports/ReportSheets.h"
+#include "sheets/ExcelBorders.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace reports {
+
+namespace {
+
+using Rounding::roundEven;
+
+struct NormGroup {
+    QString name;
+    double norm = 0;
+    QList<qint64> products;
+};
+
+// The norm groups of every type of eaters, each in the order of its first norm row; a product counts in
+// its first group.
+std::optional<QHash<qint64, QList<NormGroup>>> normGroups(Database& db)
+{
+    QHash<qint64, QList<NormGroup>> out;
+    QHash<qint64, QSet<qint64>> seen;
+    if (!Sql::forEachRow(db,
+            u"SELECT id_type_eating, ifnull(gname, ''), ifnull(norm, 0), id_product FROM norms ORDER BY id"_s, {},
+            [&](const QSqlQuery& q) {
+                const qint64 type = q.value(0).toLongLong();
+                const qint64 product = q.value(3).toLongLong();
+                const QString name = q.value(1).toString().trimmed();
+                QList<NormGroup>& groups = out[type];
+                auto it
+                    = std::find_if(groups.begin(), groups.end(), [&](const NormGroup& g) { return g.name == name; });
+                if (it == groups.end()) {
+                    groups.append({ name, q.value(2).toDouble(), {} });
+                    it = groups.end() - 1;
+                }
+                if (!seen[type].contains(product)) {
+                    seen[type].insert(product);
+                    it->products.append(product);
+                }
+            }))
+        return std::nullopt;
+    return out;
+}
+
+} // namespace
+
+std::optional<std::vector<RationSheet>> RationControl(Database& db, const IssuedRations& issued, bool gross)
+{
+    const auto groups = normGroups(db);
+    const auto names = EaterTypeNames(db);
+    if (!groups || !names)
+        return std::nullopt;
+    std::vector<RationSheet> out;
+    for (const qint64 type : issued.types()) {
+        const QList<NormGroup> typeGroups = groups->value(type);
+        if (typeGroups.isEmpty())
+            continue;
+        RationSheet sheet;
+        sheet.type = type;
+        sheet.name = names->count(type) ? names->at(type) : EaterTypeName {};
+        sheet.days = issued.days(type);
+        for (const NormGroup& g : typeGroups) {
+            RationGroupRow row;
+            row.group = g.name;
+            row.norm = g.norm;
+            for (const QDate& day : sheet.days) {
+                const double eaters = issued.eaters.at({ type, day });
+                double grams = 0;
+                const auto lines = issued.grams.find({ type, day });
+                if (lines != issued.grams.end())
+                    for (const qint64 product : g.products) {
+                        const auto it = lines->second.find(product);
+                        if (it != lines->second.end())
+                            grams += gross ? it->second.gross : it->second.net;
+                    }
+                const double perPerson = roundEven(grams / eaters, 2);
+                row.perDay.push_back(perPerson);
+                row.total += perPerson;
+            }
+            row.total = roundEven(row.total, 2);
+            row.average = sheet.days.empty() ? 0 : roundEven(row.total / double(sheet.days.size()), 2);
+            if (row.norm > 0)
+                row.deviation = roundEven((row.average - row.norm) / row.norm * 100, 2);
+            sheet.rows.push_back(row);
+        }
+        out.push_back(std::move(sheet));
+    }
+    return out;
+}
+
+QString PrintRationControl(Session& session, const QDate& from, const QDate& to, bool gross)
+{
+    Database* db = session.db();
+    if (!db || !session.prompt)
+        return {};
+    Prompt& prompt = *session.prompt;
+    const QString title = u"Ведомость контроля за рационом питания"_s;
+    const QString kind = gross ? u"брутто"_s : u"нетто"_s;
+    prompt.status(u"Идет создание печатной формы отчета."_s);
+    const auto issued = LoadIssuedRations(*db, from, to, false);
+    const auto sheets = issued ? RationControl(*db, *issued, gross) : std::nullopt;
+    if (!sheets)
+        return NothingToPrint(session, ReportReadFailed);
+    if (issued->menuRequirements == 0)
+        return NothingToPrint(session, u"За период "_s + PeriodText(from, to) + u" нет меню-требований."_s);
+    if (sheets->empty())
+        return NothingToPrint(session,
+            u"Для типов довольствующихся меню-требований периода "_s + PeriodText(from, to)
+                + u" не введены нормы питания."_s);
+
+    auto book = PlainForm::newForm(prompt);
+    for (size_t s = 0; s < sheets->size(); ++s) {
+        const RationSheet& part = sheets->at(s);
+        sheets::Worksheet& sheet
+            = PartSheet(*book, int(s), part.name.shortName.isEmpty() ? part.name.name : part.name.shortName);
+        PlainForm::setupPage(sheet, true);
+        const int days = int(part.days.size());
+        const int width = 3 + days + 3;
+        int row
+            = PlainForm::heading(sheet, *db, width, title + u" "_s + PeriodText(from, to) + u" ("_s + kind + u")"_s);
+        PlainForm::line(sheet, row++, width, u"Режим питания: "_s + part.name.menuName);
+        PlainForm::line(sheet, row++, width, u"Возрастная категория: "_s + part.name.name);
+        ++row;
+        const int top = row;
+        const QString perDay = u"Количество пищевой продукции в "_s + kind + u" по дням в граммах на одного человека"_s;
+        PlainForm::captions(sheet, top, 1,
+            { u"п/п"_s, u"Наименование группы пищевой продукции"_s,
+                u"Норма продукции в граммах г ("_s + kind + u")"_s });
+        PlainForm::captions(sheet, top, 4, { perDay });
+        if (days > 1)
+            sheet.merge({ top, 4, top, 3 + days });
+        PlainForm::captions(sheet, top, 4 + days,
+            { u"Итого"_s, u"В среднем за период ("_s + QString::number(days) + u" дн.)"_s,
+                u"Отклонение от нормы в % (+/-)"_s });
+        for (int c : { 1, 2, 3, 4 + days, 5 + days, 6 + days })
+            sheet.merge({ top, c, top + 1, c });
+        for (int d = 0; d < days; ++d)
+            PlainForm::captions(sheet, top + 1, 4 + d,
+                { QString::number(d + 1) + u"\n"_s + part.days.at(size_t(d)).toString(u"dd.MM"_s) });
+        row = top + 1;
+        int number = 0;
+        for (const RationGroupRow& g : part.rows) {
+            ++row;
+            sheet.setValue(row, 1, ++number);
+            PlainForm::text(sheet, row, 2, g.group);
+            Number(sheet, row, 3, g.norm, 2);
+            for (int d = 0; d < days; ++d)
+                Number(sheet, row, 4 + d, g.perDay.at(size_t(d)), 2);
+            Number(sheet, row, 4 + days, g.total, 2);
+            Number(sheet, row, 5 + days, g.average, 2);
+            Number(sheet, row, 6 + days, g.deviation, 2);
+        }
+        sheets::ExcelBorders(sheet, { top, 1, row, width });
+        sheet.setColumnWidth(1, 5);
+        sheet.setColumnWidth(2, 34);
+        sheet.setColumnWidth(3, 11);
+        for (int d = 0; d < days; ++d)
+            sheet.setColumnWidth(4 + d, 8);
+        for (int c = 4 + days; c <= width; ++c)
+            sheet.setColumnWidth(c, 12);
+        row += 2;
+        for (const QString& text :
+            { u"Рекомендации по корректировке меню: ______________________________________________"_s,
+                u"Подпись медицинского работника и дата: ________________"_s,
+                u"Подпись руководителя и дата ознакомления: ________________"_s,
+                u"Подпись ответственного лица за организацию питания и дата ознакомления, а также проведенной "
+                u"корректировки в соответствии с рекомендациями медицинского работника: ________________"_s }) {
+            PlainForm::line(sheet, row, width, text);
+            sheet.setWrap(sheets::Range::cell(row, 1), true);
+            row += 2;
+        }
+    }
+    return PlainForm::save(
+        session, *book, title + u" ("_s + kind + u") "_s + PeriodText(from, to), ReportKind::StockReport);
+}
+
+} // namespace reports

@@ -1,0 +1,236 @@
+// The ration control statement, the chemical composition, the bed-days and the cost deviation over ten
+// days of menu-requirements, against hand arithmetic and the nutrient calculation of the cards.
+#include "common/ChoiceDialog.h"
+#include "common/Rounding.h"
+#include "nutrition/CardNutrients.h"
+#include "nutrition/PlanMenuCost.h"
+#include "reports/ChemicalComposition.h"
+#include "reports/EaterDays.h"
+#include "reports/IssuedRations.h"
+#include "reports/RationControl.h"
+#include "reports/ReportsFixture.h"
+#include "sheets/XlsxReader.h"
+
+#include <QFileInfo>
+#include <functional>
+
+namespace {
+
+const QDate LastDay = FirstDay.addDays(9);
+
+TEST_F(ReportsTest, TheIssuedRationsCountOneMenuRequirementPerDayMenuWithinThePeriod)
+{
+    const auto issued = reports::LoadIssuedRations(*db, FirstDay, LastDay, false);
+    ASSERT_TRUE(issued);
+    EXPECT_EQ(issued->menuRequirements, 10);
+    EXPECT_EQ(issued->types(), (std::vector<qint64> { kids, staff }));
+    ASSERT_EQ(issued->days(kids).size(), 10u);
+    EXPECT_EQ(issued->eaters.at({ kids, FirstDay.addDays(3) }), 13);
+    EXPECT_EQ(issued->eaters.at({ staff, FirstDay }), 4);
+    // Eggs of 50 g a piece: one per kid.
+    EXPECT_DOUBLE_EQ(issued->grams.at({ kids, FirstDay }).at(egg).gross, 500);
+    // The approved menu-requirement of the fifth day, not its later draft.
+    EXPECT_DOUBLE_EQ(issued->grams.at({ kids, FirstDay.addDays(4) }).at(potato).net, 14 * 240.0);
+}
+
+TEST_F(ReportsTest, RationControlGivesTheGramsPerPersonAgainstTheNormGrossAndNet)
+{
+    const auto issued = reports::LoadIssuedRations(*db, FirstDay, LastDay, false);
+    ASSERT_TRUE(issued);
+    struct Case {
+        const char* name;
+        bool gross;
+        qint64 type;
+        int group;
+        double norm, day0, day2, total, average, deviation;
+    };
+    const Case cases[] = {
+        // 150 g gross and 120 g net per 100 g; kids' portion 200 g, the third day's gross doubled.
+        { "kids potato gross", true, kids, 0, 250, 300, 600, 3300, 330, 32 },
+        { "kids potato net", false, kids, 0, 250, 240, 240, 2400, 240, -4 },
+        // Milk 40 g and one egg of 50 g a kid, one group.
+        { "kids milk and eggs", true, kids, 1, 100, 90, 90, 900, 90, -10 },
+        // Staff portion 250 g: 375 g gross, 300 g net.
+        { "staff potato gross", true, staff, 0, 300, 375, 375, 3750, 375, 25 },
+        { "staff potato net", false, staff, 0, 300, 300, 300, 3000, 300, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto sheets = reports::RationControl(*db, *issued, c.gross);
+        ASSERT_TRUE(sheets);
+        ASSERT_EQ(sheets->size(), 2u);
+        const reports::RationSheet& sheet = sheets->at(c.type == kids ? 0 : 1);
+        EXPECT_EQ(sheet.type, c.type);
+        ASSERT_EQ(sheet.days.size(), 10u);
+        ASSERT_EQ(sheet.rows.size(), c.type == kids ? 2u : 1u);
+        const reports::RationGroupRow& row = sheet.rows.at(size_t(c.group));
+        EXPECT_DOUBLE_EQ(row.norm, c.norm);
+        EXPECT_DOUBLE_EQ(row.perDay.at(0), c.day0);
+        EXPECT_DOUBLE_EQ(row.perDay.at(2), c.day2);
+        EXPECT_DOUBLE_EQ(row.total, c.total);
+        EXPECT_DOUBLE_EQ(row.average, c.average);
+        ASSERT_TRUE(row.deviation);
+        EXPECT_DOUBLE_EQ(*row.deviation, c.deviation);
+    }
+}
+
+TEST_F(ReportsTest, RationControlLeavesOutTypesWithoutNormsAndProductsOutsideTheGroups)
+{
+    ASSERT_TRUE(Sql::execute(
+        *db, QStringLiteral("DELETE FROM norms WHERE id_type_eating = ? OR id_product = ?"), { staff, egg }));
+    const auto issued = reports::LoadIssuedRations(*db, FirstDay, LastDay, false);
+    ASSERT_TRUE(issued);
+    const auto sheets = reports::RationControl(*db, *issued, true);
+    ASSERT_TRUE(sheets);
+    ASSERT_EQ(sheets->size(), 1u);
+    EXPECT_DOUBLE_EQ(sheets->at(0).rows.at(1).perDay.at(0), 40);
+}
+
+TEST_F(ReportsTest, ChemicalCompositionOfADayIsTheDishCardsCompositionPerPortion)
+{
+    // The day's only dish: its card's values per 100 g of output, for a kid's portion of 200 g.
+    const auto card = CalcCardNutrients(*db, &env.prompt(), dish);
+    ASSERT_TRUE(card && card->stored);
+    const auto issued = reports::LoadIssuedRations(*db, FirstDay, LastDay, false);
+    ASSERT_TRUE(issued);
+    const auto net = reports::ChemicalComposition(*db, *issued, true);
+    ASSERT_TRUE(net);
+    ASSERT_EQ(net->vitamins.size(), 1);
+    ASSERT_EQ(net->types.size(), 2u);
+    const reports::CompositionType& kidsPart = net->types.at(0);
+    ASSERT_EQ(kidsPart.days.size(), 10u);
+    const reports::NutrientAmounts& day = kidsPart.days.at(0).perPerson;
+    EXPECT_NEAR(day.protein, card->protein * 2, 1e-9);
+    EXPECT_NEAR(day.fat, card->fat * 2, 1e-9);
+    EXPECT_NEAR(day.carbohyd, card->carbohyd * 2, 1e-9);
+    EXPECT_NEAR(day.calories, card->calories * 2, 1e-9);
+    ASSERT_EQ(card->vitamins.size(), 1);
+    EXPECT_NEAR(day.vitamins.at(0), card->vitamins.at(0).kol * 2, 1e-9);
+    // By hand: potato 240 g, milk 40 g, egg 50 g net.
+    EXPECT_DOUBLE_EQ(day.protein, 12);
+    EXPECT_DOUBLE_EQ(day.vitamins.at(0), 48);
+    // Every day the same, so is the average; the kids have physiological norms, the staff none.
+    EXPECT_DOUBLE_EQ(kidsPart.average.calories, 294.5);
+    ASSERT_TRUE(kidsPart.norm);
+    EXPECT_DOUBLE_EQ(kidsPart.norm->protein, 60);
+    EXPECT_DOUBLE_EQ(kidsPart.norm->vitamins.at(0), 50);
+    EXPECT_FALSE(net->types.at(1).norm);
+
+    // Gross: 300 g of potato a kid, 600 g on the third day.
+    const auto gross = reports::ChemicalComposition(*db, *issued, false);
+    ASSERT_TRUE(gross);
+    EXPECT_DOUBLE_EQ(gross->types.at(0).days.at(0).perPerson.protein, 13.2);
+    EXPECT_DOUBLE_EQ(gross->types.at(0).days.at(2).perPerson.protein, 19.2);
+    EXPECT_DOUBLE_EQ(gross->types.at(0).average.protein, 13.8);
+}
+
+TEST_F(ReportsTest, BedDaysAndTheirCostFollowThePostedExpensesAndThePlan)
+{
+    expense(0, true, 3, 1.5); // 150 and 75 roubles
+    expense(1, false, 10, 10); // a draft issues nothing
+    InsertRow(*db, QStringLiteral("PLSTOIM"),
+        { { QStringLiteral("id_type_eating"), kids }, { QStringLiteral("pldate"), QStringLiteral("2026-01-01") },
+            { QStringLiteral("stoim"), 1 } });
+    InsertRow(*db, QStringLiteral("PLSTOIM"),
+        { { QStringLiteral("id_type_eating"), kids }, { QStringLiteral("pldate"), QStringLiteral("2026-03-06") },
+            { QStringLiteral("stoim"), 2 } });
+    // A plan-menu of two planned days with the dish at breakfast.
+    for (int d = 1; d <= 2; ++d) {
+        const qint64 day = InsertRow(*db, QStringLiteral("days"),
+            { { QStringLiteral("dname"), QStringLiteral("День %1").arg(d) },
+                { QStringLiteral("id_type_menu"), menuType } });
+        InsertRow(*db, QStringLiteral("plan_menu"),
+            { { QStringLiteral("id_day"), day }, { QStringLiteral("id_eating"), breakfast },
+                { QStringLiteral("id_card_recipes"), dish } });
+    }
+    ASSERT_TRUE(Sql::execute(*db, QStringLiteral("UPDATE products SET plpris = 50")));
+
+    const auto issued = reports::LoadIssuedRations(*db, FirstDay, LastDay, true);
+    ASSERT_TRUE(issued);
+    const auto report = reports::EaterDays(env.session(), *issued, true);
+    ASSERT_TRUE(report);
+    ASSERT_EQ(report->rows.size(), 2u);
+    const reports::EaterDaysRow& k = report->rows.at(0);
+    const reports::EaterDaysRow& s = report->rows.at(1);
+    EXPECT_DOUBLE_EQ(k.eaterDays, 145); // 10 + 11 + ... + 19
+    EXPECT_DOUBLE_EQ(s.eaterDays, 40);
+    EXPECT_DOUBLE_EQ(k.cost, 150);
+    EXPECT_DOUBLE_EQ(s.cost, 75);
+    EXPECT_DOUBLE_EQ(*k.costPerDay, 1.03);
+    EXPECT_DOUBLE_EQ(*s.costPerDay, 1.88); // 1.875, half to even
+    EXPECT_DOUBLE_EQ(report->total.eaterDays, 185);
+    EXPECT_DOUBLE_EQ(*report->total.costPerDay, 1.22);
+    // 1 a day to the 5th, then 2: (10 + 11 + 12 + 13) + 2 * (14 + ... + 19) = 244 over 145 bed-days.
+    EXPECT_DOUBLE_EQ(*k.fixedPlan, 1.68);
+    EXPECT_DOUBLE_EQ(*s.fixedPlan, 0);
+    const reports::Deviation d = reports::DeviationFrom(*k.costPerDay, *k.fixedPlan);
+    EXPECT_DOUBLE_EQ(d.roubles, -0.65);
+    EXPECT_DOUBLE_EQ(*d.percent, -38.69);
+    EXPECT_FALSE(reports::DeviationFrom(1, 0).percent);
+    // The plan-menu's day: its whole planned cost over its two days.
+    const auto menuCost = PlanMenuCost(env.session(), menuType, kids, PlanMenuCostScope::PlanMenu);
+    ASSERT_TRUE(menuCost && k.planMenu);
+    EXPECT_GT(*k.planMenu, 0);
+    EXPECT_DOUBLE_EQ(*k.planMenu, Rounding::roundEven(menuCost->PlanMenuCostTotal / 2, 2));
+}
+
+TEST_F(ReportsTest, TheStatementIsAWorkbookLibreOfficeReads)
+{
+    const QString path = reports::PrintRationControl(env.session(), FirstDay, LastDay, false);
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_FALSE(env.prompt().messages.isEmpty());
+    EXPECT_TRUE(env.prompt().messages.last().text.contains(QFileInfo(path).fileName()));
+    const auto book = sheets::readXlsx(path);
+    ASSERT_TRUE(book);
+    ASSERT_EQ(book->sheetCount(), 2); // one per type of eaters
+    const auto cells = LibreOfficeCells(path);
+    if (!cells)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    // The first group of the kids' sheet: its number, norm, first day, total, average and deviation.
+    int row = 1;
+    while (row < cells->size() && cellOf(*cells, row, 1) != QStringLiteral("1"))
+        ++row;
+    EXPECT_EQ(cellOf(*cells, row, 3), QStringLiteral("250"));
+    EXPECT_EQ(cellOf(*cells, row, 4), QStringLiteral("240"));
+    EXPECT_EQ(cellOf(*cells, row, 14), QStringLiteral("2400"));
+    EXPECT_EQ(cellOf(*cells, row, 15), QStringLiteral("240"));
+    EXPECT_EQ(cellOf(*cells, row, 16), QStringLiteral("-4"));
+    EXPECT_EQ(cellOf(*cells, row + 1, 1), QStringLiteral("2"));
+}
+
+TEST_F(ReportsTest, ReportsWithoutMenuRequirementsSaySoAndSaveNothing)
+{
+    const QDate empty(2025, 1, 1);
+    for (const auto& print :
+        { std::function<QString()>([&] { return reports::PrintRationControl(env.session(), empty, empty, true); }),
+            std::function<QString()>(
+                [&] { return reports::PrintChemicalComposition(env.session(), empty, empty, true); }),
+            std::function<QString()>([&] { return reports::PrintEaterDays(env.session(), empty, empty); }),
+            std::function<QString()>([&] { return reports::PrintCostDeviation(env.session(), empty, empty); }) }) {
+        env.prompt().messages.clear();
+        EXPECT_TRUE(print().isEmpty());
+        ASSERT_EQ(env.prompt().messages.size(), 1);
+        EXPECT_EQ(env.prompt().messages.at(0).text,
+            QStringLiteral("За период с 01.01.2025 по 01.01.2025 нет меню-требований."));
+    }
+}
+
+TEST(ReportPeriods, TheLastTenWorkingDaysEndOnOrBeforeToday)
+{
+    const QDate friday(2026, 12, 11);
+    struct Case {
+        int week;
+        QDate today, start;
+    } cases[] = {
+        { 0, friday, QDate(2026, 11, 30) }, // Monday two weeks back to this Friday
+        { 2, friday, QDate(2026, 12, 2) },
+        { 0, QDate(2026, 12, 13), QDate(2026, 11, 30) }, // a Sunday: the Friday before ends the ten days
+    };
+    for (const Case& c : cases) {
+        const QDate start = reports::LastTenWorkingDaysStart(c.today, c.week);
+        EXPECT_EQ(start, c.start) << c.week;
+        EXPECT_LE(TenWorkingDaysEnd(start, c.week), c.today);
+    }
+}
+
+} // namespace
