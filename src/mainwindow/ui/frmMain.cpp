@@ -45,6 +45,7 @@
 #include "reference/ui/frmSprav.h"
 #include "seed/ui/NewDatabaseWindows.h"
 #include "seed/ui/SeedMenu.h"
+#include "statements/ui/AccumulativeCommands.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -410,6 +411,7 @@ void frmMain::connectCommands()
     RegisterSeedMenu(*this);
     RegisterHaccpMenu(*this);
     RegisterAutoOrderCommands(*this);
+    RegisterAccumulativeCommands(*this);
     RegisterHelpCommands(*this);
     for (const auto& f : MainMenu::ForwardedItems) {
         const QString key = text(f.key);
