@@ -13,10 +13,10 @@
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSqlQuery>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using sheets::Range;
@@ -74,7 +74,7 @@ public:
             figures(row, document.quantities, document.sum);
             if (day != days.cend() && day->lastRow == r) {
                 ++row;
-                PlainForm::text(m_sheet, row, 3, u"Итого с начала периода по "_s + dayText(day->date));
+                PlainForm::text(m_sheet, row, 3, u"Нарастающий итог на "_s + dayText(day->date));
                 figures(row, day->quantities, day->sum);
                 m_sheet.setBold({ row, 1, row, lastColumn() }, true);
                 ++day;
@@ -140,7 +140,7 @@ private:
     {
         m_sheet.setColumnWidth(1, 5);
         m_sheet.setColumnWidth(2, 11);
-        m_sheet.setColumnWidth(3, 26);
+        m_sheet.setColumnWidth(3, 32);
         if (!m_expense)
             m_sheet.setColumnWidth(4, 20);
         for (int c = firstProduct(); c < lastColumn(); ++c)
@@ -180,9 +180,9 @@ void okudSigner(sheets::Worksheet& sheet, int row, const QString& name)
 {
     PlainForm::text(sheet, row, 1, u"Исполнитель"_s);
     sheet.merge({ row, 1, row, 2 });
+    // The small captions run to the right of their narrow columns.
     for (const int c : { 3, 4, 5 }) {
         PlainForm::text(sheet, row, c, u"________________"_s);
-        sheet.setHorizontalAlignment(Range::cell(row + 1, c), sheets::HAlign::Center);
         sheet.setFontSize(Range::cell(row + 1, c), 7);
     }
     if (!name.isEmpty())
@@ -264,6 +264,9 @@ QString PrintAccumulativeStatement(
         book = PlainForm::newForm(prompt);
         sheets::Worksheet& sheet = book->activeSheet();
         row = PlainForm::heading(sheet, *db, 6, title);
+        // A long title over a narrow table runs on to the right rather than being cut at both ends.
+        sheet.unmerge({ 3, 1, 3, 6 });
+        sheet.setHorizontalAlignment(Range::cell(3, 1), sheets::HAlign::Left);
         PlainForm::line(sheet, row++, 6, u"Склад: "_s + storeName);
         PlainForm::line(sheet, row++, 6, u"Период: с "_s + dayText(request.from) + u" по "_s + dayText(request.to));
         ++row;
@@ -273,12 +276,19 @@ QString PrintAccumulativeStatement(
     row = table.write(row, form == AccumulativeForm::RunningTotal) + 1;
     const auto signers = ReadSignerNames(db);
     if (form == AccumulativeForm::Okud) {
+        // The codes stand in a column the table may have narrowed for a product.
+        sheet.setColumnWidth(OkudCodeColumn, std::max(sheet.columnWidth(OkudCodeColumn), 12.0));
         okudSigner(sheet, row, signers ? signers->accountant : QString());
     } else {
         PlainForm::setupPage(sheet, true);
-        PlainForm::signatures(sheet, row, 5,
-            { { u"Материально ответственное лицо"_s, signers ? signers->responsible : QString() },
-                { u"Бухгалтер"_s, signers ? signers->accountant : QString() } });
+        // The role runs over the narrow first columns; the line and the name follow the document column.
+        for (const auto& [role, name] :
+            { std::pair { u"Материально ответственное лицо"_s, signers ? signers->responsible : QString() },
+                std::pair { u"Бухгалтер"_s, signers ? signers->accountant : QString() } }) {
+            PlainForm::text(sheet, row, 1, role);
+            PlainForm::text(sheet, row, 4, u"________________ "_s + name);
+            row += 2;
+        }
     }
     return PlainForm::save(session, *book,
         title + u' ' + storeName + u" с "_s + dayText(request.from) + u" по "_s + dayText(request.to),

@@ -94,8 +94,10 @@ QString PrintComparisonStatement(Session& session, const QString& storeName, con
         sheet.setValue(row, 4, r.price);
         const double figures[] = { line.book, line.bookSum, line.actual, line.actualSum, line.surplus, line.surplusSum,
             line.shortage, line.shortageSum };
+        // The surplus and the shortage show only where there is one.
         for (int c = 0; c < 8; ++c)
-            sheet.setValue(row, 5 + c, figures[c]);
+            if (c < 4 || figures[c] != 0)
+                sheet.setValue(row, 5 + c, figures[c]);
         total.bookSum += line.bookSum;
         total.actualSum += line.actualSum;
         total.surplusSum += line.surplusSum;

@@ -150,7 +150,7 @@ TEST_F(AccumulativeTest, PrintedFormsShowTheSameFiguresAsNumbers)
             const int runningRows = [&] {
                 int n = 0;
                 for (int r = 1; r <= sheet.lastRow(); ++r)
-                    n += sheet.value(r, 3).toString().startsWith("Итого с начала периода");
+                    n += sheet.value(r, 3).toString().startsWith("Нарастающий итог на ");
                 return n;
             }();
             EXPECT_EQ(runningRows, form == AccumulativeForm::RunningTotal ? (expense ? 5 : 2) : 0);
