@@ -92,7 +92,8 @@ TEST_F(HelpWindows, AssistantOpensAtStartAndItsLinksRunCommands)
     // The link of a report this program does not make is plain text.
     const QString shown = page->WebBrowser1()->toHtml();
     EXPECT_TRUE(shown.contains("href=\"Приходы\""));
-    EXPECT_FALSE(shown.contains("href=\"Инвентаризация\""));
+    EXPECT_TRUE(shown.contains("href=\"Инвентаризация\""));
+    EXPECT_FALSE(shown.contains("href=\"ОтчетПоДетодням\""));
 
     // The receipts journal opens from its link although the store menus are hidden.
     EXPECT_FALSE(w.item("mnuStorage")->isVisible());

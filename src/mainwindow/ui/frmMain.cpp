@@ -47,6 +47,7 @@
 #include "seed/ui/NewDatabaseWindows.h"
 #include "seed/ui/SeedMenu.h"
 #include "statements/ui/StockStatementsCommands.h"
+#include "statements/ui/AccumulativeCommands.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -414,6 +415,7 @@ void frmMain::connectCommands()
     RegisterHaccpMenu(*this);
     RegisterAutoOrderCommands(*this);
     RegisterStockStatementCommands(*this);
+    RegisterAccumulativeCommands(*this);
     RegisterHelpCommands(*this);
     for (const auto& f : MainMenu::ForwardedItems) {
         const QString key = text(f.key);

@@ -1,0 +1,72 @@
+// The figures of the accumulative statements of a store: for a period, one row per posted document that
+// moved the store's stock (the expense documents, with the menu-requirement each one issues, or the
+// receipts with their suppliers), one column per product in the product's own unit, and the totals of
+// every product. Drafts move no stock and are left out; so are the opening lots and the write-offs.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class Database;
+
+struct AccumulativeRequest {
+    // The expense switch: the expense documents when set, the receipts otherwise.
+    bool expense = true;
+    QDate from;
+    QDate to;
+    // The store (STORAGES.IDSS) whose lots the documents move.
+    qint64 store = 0;
+    // One product only; 0 for every product.
+    qint64 product = 0;
+};
+
+struct AccumulativeProduct {
+    qint64 id = 0;
+    QString name;
+    QString unit;
+    // The period's totals: the quantity in the product's own unit and the money, both unrounded.
+    double quantity = 0;
+    double sum = 0;
+};
+
+struct AccumulativeRow {
+    qint64 documentId = 0;
+    QDate date;
+    // "Меню-требование № 5", "Расход № Р-1", "Приход № 12".
+    QString document;
+    // The receipt's supplier; empty for an expense.
+    QString supplier;
+    // Per product column (the order of AccumulativeStatementData::products): quantity and money.
+    std::vector<double> quantities;
+    std::vector<double> sums;
+    double sum = 0;
+};
+
+struct AccumulativeStatementData {
+    // The columns, by name.
+    std::vector<AccumulativeProduct> products;
+    // By date, then in the order the documents were made.
+    std::vector<AccumulativeRow> rows;
+    double sum = 0;
+};
+
+// The statement's figures; nullopt when the documents cannot be read (logged).
+[[nodiscard]] std::optional<AccumulativeStatementData> ReadAccumulativeStatement(
+    Database& db, const AccumulativeRequest& request);
+
+// The running totals: for each day with documents, the row index of its last document and the
+// quantities and money of every product summed from the period's start to the end of that day.
+struct AccumulativeDayTotal {
+    QDate date;
+    int lastRow = 0;
+    std::vector<double> quantities;
+    std::vector<double> sums;
+    double sum = 0;
+};
+std::vector<AccumulativeDayTotal> AccumulativeRunningTotals(const AccumulativeStatementData& data);
+
+// How many of the product's own units one unit of a lot holds: 1 for the same unit, the ratio of their
+// weights in grams when both have one, and 1 (the lot's figure as it stands) when they cannot be compared.
+double ProductUnitsPerLotUnit(qint64 lotUnit, double lotGrams, qint64 productUnit, double productGrams);

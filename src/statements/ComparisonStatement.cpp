@@ -1,0 +1,119 @@
+#include "statements/ComparisonStatement.h"
+
+#include "common/Database.h"
+#include "common/NumberInput.h"
+#include "common/Prompt.h"
+#include "common/Rounding.h"
+#include "common/Session.h"
+#include "reference/PlainForm.h"
+#include "reference/ReportConvention.h"
+#include "sheets/ExcelBorders.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "statements/InventoryPrint.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+double q3(double x)
+{
+    return Rounding::roundEven(x, 3);
+}
+
+} // namespace
+
+ComparisonLine CompareCount(const InventoryRow& row, double actual, int moneyDigits)
+{
+    auto money = [moneyDigits](double x) { return Rounding::roundEven(x, moneyDigits); };
+    ComparisonLine line;
+    line.book = q3(row.quantity);
+    line.bookSum = money(row.sum);
+    line.actual = q3(actual);
+    line.actualSum = money(line.actual * row.price);
+    const double difference = q3(line.actual - line.book);
+    if (difference > 0) {
+        line.surplus = difference;
+        line.surplusSum = money(difference * row.price);
+    } else if (difference < 0) {
+        line.shortage = -difference;
+        line.shortageSum = money(-difference * row.price);
+    }
+    return line;
+}
+
+std::optional<double> ParseCountedQuantity(const QString& text)
+{
+    const auto value = NumberInput::regionalNumber(QString(text).replace(u'.', u','));
+    if (!value || *value < 0)
+        return std::nullopt;
+    return value;
+}
+
+QString CountRefusalText(const QString& product)
+{
+    return u"Фактическое количество продукта \""_s + product + u"\" должно быть числом не меньше нуля."_s;
+}
+
+std::vector<double> BookCounts(const std::vector<InventoryRow>& rows)
+{
+    std::vector<double> counts;
+    counts.reserve(rows.size());
+    for (const InventoryRow& row : rows)
+        counts.push_back(q3(row.quantity));
+    return counts;
+}
+
+QString PrintComparisonStatement(Session& session, const QString& storeName, const QDate& date,
+    const std::vector<InventoryRow>& rows, const std::vector<double>& actual)
+{
+    Prompt& prompt = *session.prompt;
+    Database* db = session.db();
+    if (!db || rows.size() != actual.size())
+        return {};
+    if (rows.empty()) {
+        prompt.message(u"На выбранную дату на складе нет остатков продуктов."_s, Prompt::Icon::Information);
+        return {};
+    }
+    prompt.status(u"Идет создание печатной формы отчета."_s);
+    auto book = PlainForm::newForm(prompt);
+    sheets::Worksheet& sheet = book->activeSheet();
+    PlainForm::setupPage(sheet, true);
+    constexpr int Width = 12;
+    const int top = InventorySheet::head(sheet, *db, u"Сличительная ведомость"_s, storeName, date,
+        { u"По данным учета"_s, u"Фактически"_s, u"Излишки"_s, u"Недостача"_s });
+    int row = top - 1;
+    ComparisonLine total;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const InventoryRow& r = rows[i];
+        const ComparisonLine line = CompareCount(r, actual[i], session.RoundingDigits);
+        ++row;
+        sheet.setValue(row, 1, static_cast<int>(i + 1));
+        PlainForm::text(sheet, row, 2, r.name);
+        PlainForm::text(sheet, row, 3, r.unit);
+        sheet.setValue(row, 4, r.price);
+        const double figures[] = { line.book, line.bookSum, line.actual, line.actualSum, line.surplus, line.surplusSum,
+            line.shortage, line.shortageSum };
+        // The surplus and the shortage show only where there is one.
+        for (int c = 0; c < 8; ++c)
+            if (c < 4 || figures[c] != 0)
+                sheet.setValue(row, 5 + c, figures[c]);
+        total.bookSum += line.bookSum;
+        total.actualSum += line.actualSum;
+        total.surplusSum += line.surplusSum;
+        total.shortageSum += line.shortageSum;
+    }
+    ++row;
+    PlainForm::text(sheet, row, 1, u"Итого"_s);
+    sheet.merge({ row, 1, row, 4 });
+    sheet.setBold({ row, 1, row, Width }, true);
+    auto money = [&](double x) { return Rounding::roundEven(x, session.RoundingDigits); };
+    sheet.setValue(row, 6, money(total.bookSum));
+    sheet.setValue(row, 8, money(total.actualSum));
+    sheet.setValue(row, 10, money(total.surplusSum));
+    sheet.setValue(row, 12, money(total.shortageSum));
+    sheets::ExcelBorders(sheet, { top - 2, 1, row, Width });
+    InventorySheet::finish(sheet, *db, row + 2, Width);
+    return PlainForm::save(session, *book,
+        u"Сличительная ведомость "_s + storeName + u" на "_s + date.toString(u"dd.MM.yyyy"_s), ReportKind::StockReport);
+}

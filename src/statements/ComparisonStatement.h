@@ -1,0 +1,41 @@
+// The comparison statement ("Сличительная ведомость"): the inventory's rows with the actual quantities
+// counted, and per row the surplus and the shortage in quantity and money. The counts are only printed:
+// they are not stored and change no balance.
+#pragma once
+
+#include "statements/InventoryData.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class Session;
+
+struct ComparisonLine {
+    double book = 0; // the book quantity as printed (3 decimals)
+    double bookSum = 0;
+    double actual = 0;
+    double actualSum = 0;
+    double surplus = 0; // actual above book, else 0
+    double surplusSum = 0;
+    double shortage = 0; // book above actual, else 0
+    double shortageSum = 0;
+};
+
+// One row compared: quantities to 3 decimals, money (quantity times the row's price; the book sum as
+// the lots give it) rounded half to even to `moneyDigits`.
+ComparisonLine CompareCount(const InventoryRow& row, double actual, int moneyDigits);
+
+// The actual quantities prefilled: the book quantities as printed.
+std::vector<double> BookCounts(const std::vector<InventoryRow>& rows);
+
+// A typed actual quantity: a number of at least 0 with a decimal comma or point; nullopt otherwise.
+[[nodiscard]] std::optional<double> ParseCountedQuantity(const QString& text);
+// The warning for a count that is no such number.
+QString CountRefusalText(const QString& product);
+
+// Prints the statement of `rows` with `actual` (one count per row). The saved file's path, or empty
+// (said to the person).
+QString PrintComparisonStatement(Session& session, const QString& storeName, const QDate& date,
+    const std::vector<InventoryRow>& rows, const std::vector<double>& actual);

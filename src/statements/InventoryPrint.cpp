@@ -1,0 +1,106 @@
+#include "statements/InventoryPrint.h"
+
+#include "common/Database.h"
+#include "common/Prompt.h"
+#include "common/Rounding.h"
+#include "common/Session.h"
+#include "reference/PlainForm.h"
+#include "reference/ReportConvention.h"
+#include "reference/SignatureSource.h"
+#include "sheets/ExcelBorders.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "statements/InventoryData.h"
+
+using namespace Qt::StringLiterals;
+
+namespace InventorySheet {
+
+int head(sheets::Worksheet& sheet, Database& db, const QString& title, const QString& storeName, const QDate& date,
+    const QStringList& groups)
+{
+    const int width = 4 + 2 * static_cast<int>(groups.size());
+    int row = PlainForm::heading(sheet, db, width, title);
+    PlainForm::line(sheet, row++, width, u"Склад: "_s + storeName);
+    PlainForm::line(sheet, row++, width, u"По состоянию на "_s + date.toString(u"dd.MM.yyyy"_s));
+    ++row;
+    PlainForm::captions(sheet, row, 1, { u"№ п/п"_s, u"Наименование"_s, u"Ед. изм."_s, u"Цена, руб."_s });
+    for (int c = 1; c <= 4; ++c)
+        sheet.merge({ row, c, row + 1, c });
+    for (int g = 0; g < groups.size(); ++g) {
+        const int column = 5 + 2 * g;
+        PlainForm::captions(sheet, row, column, { groups[g] });
+        sheet.merge({ row, column, row, column + 1 });
+        PlainForm::captions(sheet, row + 1, column, { u"Количество"_s, u"Сумма, руб."_s });
+    }
+    sheet.setRowHeight(row, 30);
+    return row + 2;
+}
+
+void finish(sheets::Worksheet& sheet, Database& db, int row, int width)
+{
+    sheet.setColumnWidth(1, 6);
+    sheet.setColumnWidth(2, 34);
+    sheet.setColumnWidth(3, 8);
+    for (int c = 4; c <= width; ++c)
+        sheet.setColumnWidth(c, 11);
+    const auto signers = ReadSignerNames(&db);
+    PlainForm::signatures(sheet, row, width,
+        { { u"Председатель комиссии"_s, QString() }, { u"Члены комиссии"_s, QString() }, { QString(), QString() },
+            { u"Материально ответственное лицо"_s, signers ? signers->responsible : QString() } });
+}
+
+} // namespace InventorySheet
+
+QString PrintInventoryList(Session& session, qint64 store, const QString& storeName, const QDate& date)
+{
+    Prompt& prompt = *session.prompt;
+    Database* db = session.db();
+    if (!db)
+        return {};
+    if (store <= 0) {
+        prompt.message(u"Выберите склад, по которому составить ведомость."_s, Prompt::Icon::Warning);
+        return {};
+    }
+    prompt.status(u"Идет создание печатной формы отчета."_s);
+    const auto rows = ReadInventoryRows(*db, store, date);
+    if (!rows) {
+        prompt.message(
+            u"Не удалось прочитать остатки продуктов. Печатная форма отчета не создана."_s, Prompt::Icon::Warning);
+        return {};
+    }
+    if (rows->empty()) {
+        prompt.message(u"На выбранную дату на складе нет остатков продуктов."_s, Prompt::Icon::Information);
+        return {};
+    }
+    auto book = PlainForm::newForm(prompt);
+    sheets::Worksheet& sheet = book->activeSheet();
+    PlainForm::setupPage(sheet, false);
+    constexpr int Width = 8;
+    const int top = InventorySheet::head(sheet, *db, u"Инвентаризационная ведомость"_s, storeName, date,
+        { u"По данным учета"_s, u"Фактическое наличие"_s });
+    int row = top - 1;
+    double total = 0;
+    int number = 0;
+    for (const InventoryRow& line : *rows) {
+        ++row;
+        const double sum = Rounding::roundEven(line.sum, session.RoundingDigits);
+        sheet.setValue(row, 1, ++number);
+        PlainForm::text(sheet, row, 2, line.name);
+        PlainForm::text(sheet, row, 3, line.unit);
+        sheet.setValue(row, 4, line.price);
+        sheet.setValue(row, 5, Rounding::roundEven(line.quantity, 3));
+        sheet.setValue(row, 6, sum);
+        total += sum;
+    }
+    ++row;
+    PlainForm::text(sheet, row, 1, u"Итого"_s);
+    sheet.merge({ row, 1, row, 4 });
+    sheet.setBold({ row, 1, row, Width }, true);
+    sheet.setValue(row, 6, Rounding::roundEven(total, session.RoundingDigits));
+    sheets::ExcelBorders(sheet, { top - 2, 1, row, Width });
+    InventorySheet::finish(sheet, *db, row + 2, Width);
+    return PlainForm::save(session, *book,
+        u"Инвентаризационная ведомость "_s + storeName + u" на "_s + date.toString(u"dd.MM.yyyy"_s),
+        ReportKind::StockReport);
+}

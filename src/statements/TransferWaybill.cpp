@@ -1,0 +1,137 @@
+#include "statements/TransferWaybill.h"
+
+#include "common/Database.h"
+#include "common/Prompt.h"
+#include "common/Rounding.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "nutrition/AmountInWords.h"
+#include "reference/PlainForm.h"
+#include "reference/ReportConvention.h"
+#include "reference/SignatureSource.h"
+#include "sheets/ExcelBorders.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+
+#include <QLocale>
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+QString TransferWaybillDocument::text() const
+{
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    QString shown = u"№ "_s + number + u" от "_s + date.toString(u"dd.MM.yyyy"_s);
+    if (!stores.isEmpty())
+        shown += u", "_s + stores;
+    return shown + u", "_s + russian.toString(Rounding::roundEven(sum, 2), 'f', 2) + u" руб."_s;
+}
+
+std::optional<std::vector<TransferWaybillDocument>> TransferWaybillDocuments(
+    Database& db, const QDate& from, const QDate& to)
+{
+    std::vector<TransferWaybillDocument> documents;
+    const bool read = Sql::forEachRow(db,
+        u"SELECT d.id, ifnull(d.\"№docum\", ''), substr(d.ddate, 1, 10) AS day, "
+        u"(SELECT group_concat(name, ', ') FROM (SELECT DISTINCT st.name FROM expense x "
+        u"JOIN storage xs ON xs.id = x.id_storage JOIN STORAGES st ON st.IDSS = xs.IDSS "
+        u"WHERE x.id_expence_docum = d.id ORDER BY st.name)), "
+        u"sum(ifnull(e.quantity, 0) * ifnull(s.cost, 0)) FROM expence_docum d "
+        u"JOIN expense e ON e.id_expence_docum = d.id JOIN storage s ON s.id = e.id_storage "
+        u"WHERE ifnull(d.status, 0) <> 0 AND substr(d.ddate, 1, 10) BETWEEN ? AND ? "
+        u"GROUP BY d.id ORDER BY day, d.id"_s,
+        { Sql::dateValue(from), Sql::dateValue(to) }, [&](const QSqlQuery& q) {
+            documents.push_back({ q.value(0).toLongLong(), q.value(1).toString(),
+                QDate::fromString(q.value(2).toString(), Qt::ISODate), q.value(3).toString(), q.value(4).toDouble() });
+        });
+    if (!read)
+        return std::nullopt;
+    return documents;
+}
+
+std::optional<std::vector<TransferWaybillLine>> TransferWaybillLines(Database& db, qint64 document)
+{
+    std::vector<TransferWaybillLine> lines;
+    const bool read = Sql::forEachRow(db,
+        u"SELECT p.pname, eu.ename, sum(ifnull(e.quantity, 0)), ifnull(s.cost, 0), "
+        u"sum(ifnull(e.quantity, 0) * ifnull(s.cost, 0)) FROM expense e JOIN storage s ON s.id = e.id_storage "
+        u"LEFT JOIN products p ON p.id = s.id_product LEFT JOIN ed_izmer eu ON eu.id = s.id_ed_izmer "
+        u"WHERE e.id_expence_docum = ? GROUP BY s.id_product, s.id_ed_izmer, ifnull(s.cost, 0) "
+        u"ORDER BY p.pname COLLATE NAMES, s.id_product, ifnull(s.cost, 0)"_s,
+        { document }, [&](const QSqlQuery& q) {
+            lines.push_back({ q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(),
+                q.value(3).toDouble(), q.value(4).toDouble() });
+        });
+    if (!read)
+        return std::nullopt;
+    return lines;
+}
+
+QString PrintTransferWaybill(Session& session, const TransferWaybillDocument& document, const QString& department)
+{
+    Prompt& prompt = *session.prompt;
+    Database* db = session.db();
+    if (!db)
+        return {};
+    const auto lines = TransferWaybillLines(*db, document.id);
+    if (!lines) {
+        prompt.message(
+            u"Не удалось прочитать строки документа. Печатная форма документа не создана."_s, Prompt::Icon::Warning);
+        return {};
+    }
+    if (lines->empty()) {
+        prompt.message(u"В документе расхода нет строк: печатать нечего."_s, Prompt::Icon::Information);
+        return {};
+    }
+    prompt.status(u"Идет создание печатной формы отчета."_s);
+    auto book = PlainForm::newForm(prompt);
+    sheets::Worksheet& sheet = book->activeSheet();
+    PlainForm::setupPage(sheet, false);
+    constexpr int Width = 6;
+    int row = PlainForm::heading(
+        sheet, *db, Width, u"Накладная № "_s + document.number + u" на внутреннее перемещение, передачу товаров"_s);
+    PlainForm::line(sheet, row++, Width, u"Дата составления: "_s + document.date.toString(u"dd.MM.yyyy"_s));
+    PlainForm::line(sheet, row++, Width, u"Отправитель: склад "_s + document.stores);
+    PlainForm::line(sheet, row++, Width,
+        u"Получатель: "_s + (department.isEmpty() ? u"________________________________"_s : department));
+    ++row;
+    const int top = row;
+    PlainForm::captions(
+        sheet, top, 1, { u"№ п/п"_s, u"Товар"_s, u"Ед. изм."_s, u"Количество"_s, u"Цена, руб."_s, u"Сумма, руб."_s });
+    int number = 0;
+    double total = 0;
+    for (const TransferWaybillLine& line : *lines) {
+        ++row;
+        const double sum = Rounding::roundEven(line.sum, session.RoundingDigits);
+        sheet.setValue(row, 1, ++number);
+        PlainForm::text(sheet, row, 2, line.product);
+        PlainForm::text(sheet, row, 3, line.unit);
+        sheet.setValue(row, 4, Rounding::roundEven(line.quantity, 3));
+        sheet.setValue(row, 5, line.price);
+        sheet.setValue(row, 6, sum);
+        total += sum;
+    }
+    ++row;
+    PlainForm::text(sheet, row, 1, u"Итого"_s);
+    sheet.merge({ row, 1, row, 5 });
+    sheet.setBold({ row, 1, row, Width }, true);
+    total = Rounding::roundEven(total, session.RoundingDigits);
+    sheet.setValue(row, 6, total);
+    sheets::ExcelBorders(sheet, { top, 1, row, Width });
+    row += 2;
+    const auto words = AmountInWords(*db, total, true);
+    PlainForm::line(sheet, row, Width, u"Всего отпущено на сумму: "_s + words.value_or(QString()));
+    sheet.setWrap({ row, 1, row, 1 }, true);
+    sheet.setRowHeight(row, 26);
+    row += 2;
+    const double widths[] = { 6, 36, 9, 12, 11, 12 };
+    for (int c = 0; c < Width; ++c)
+        sheet.setColumnWidth(c + 1, widths[c]);
+    const auto signers = ReadSignerNames(db);
+    PlainForm::signatures(sheet, row, Width,
+        { { u"Отпустил"_s, signers ? signers->storekeeper : QString() }, { u"Получил"_s, QString() } });
+    return PlainForm::save(session, *book,
+        u"Накладная на внутреннее перемещение № "_s + QString(document.number).replace(u'/', u' ') + u" от "_s
+            + document.date.toString(u"dd.MM.yyyy"_s),
+        ReportKind::StockReport);
+}

@@ -1,0 +1,196 @@
+#include "statements/ui/AccumulativeCommands.h"
+
+#include "common/ListCodes.h"
+#include "common/Prompt.h"
+#include "common/Session.h"
+#include "common/ui/CommandHost.h"
+#include "common/ui/DesktopFiles.h"
+#include "common/ui/frmInput.h"
+#include "reference/ReportConvention.h"
+#include "statements/AccumulativePrint.h"
+#include "statements/ComparisonStatement.h"
+#include "statements/InventoryPrint.h"
+#include "statements/TransferWaybill.h"
+#include "statements/ui/ComparisonDialog.h"
+#include "statements/ui/TransferWaybillDialog.h"
+
+#include <QDebug>
+#include <algorithm>
+#include <tuple>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void openPrinted(Session& session, const QString& path)
+{
+    if (!path.isEmpty() && session.settings && OpenSavedReports(*session.settings) && !OpenWithDesktop(path))
+        qWarning().noquote() << "No program opened" << path;
+}
+
+// The stores to choose from; nullopt (said) when there is none or they cannot be read.
+std::optional<QList<ListItem>> stores(Session& session)
+{
+    const ListResult list = ListItems(session.db(), ListCode::ListStores, {});
+    if (list.failed) {
+        session.prompt->message(u"Не удалось прочитать список складов."_s, Prompt::Icon::Warning);
+        return std::nullopt;
+    }
+    if (list.items.isEmpty()) {
+        session.prompt->message(u"Не заведено ни одного склада."_s, Prompt::Icon::Warning);
+        return std::nullopt;
+    }
+    return list.items;
+}
+
+QString storeName(const QList<ListItem>& items, qint64 key)
+{
+    for (const ListItem& item : items)
+        if (item.data == key)
+            return item.text;
+    return {};
+}
+
+// The current month: the default period of the statements.
+std::pair<QDate, QDate> currentMonth(const Session& session)
+{
+    const QDate today = session.today();
+    const QDate first(today.year(), today.month(), 1);
+    return { first, first.addMonths(1).addDays(-1) };
+}
+
+void accumulative(CommandHost& host, bool expense, AccumulativeForm form)
+{
+    Session& session = host.commandSession();
+    const auto items = stores(session);
+    if (!items)
+        return;
+    ChoiceRequest request;
+    request.mode = ChoiceMode::StoreProduct;
+    request.caption = AccumulativeTitle(expense, form);
+    request.items = *items;
+    std::tie(request.first, request.second) = currentMonth(session);
+    const ChoiceResult answer = AskChoice(session, request, host.commandOwner());
+    if (!answer.DialogResult)
+        return;
+    AccumulativeRequest statement;
+    statement.expense = expense;
+    statement.from = answer.DateFrom;
+    statement.to = answer.DateTo;
+    statement.store = answer.ChosenIds[0];
+    statement.product = std::max<qint64>(answer.ChosenIds[1], 0);
+    openPrinted(session, PrintAccumulativeStatement(session, statement, form, storeName(*items, statement.store)));
+}
+
+struct StoreAtDate {
+    qint64 store = 0;
+    QString name;
+    QDate date;
+};
+
+// The store and the date of an inventory, asked one after the other.
+std::optional<StoreAtDate> askStoreAtDate(CommandHost& host, const QString& caption)
+{
+    Session& session = host.commandSession();
+    const auto items = stores(session);
+    if (!items)
+        return std::nullopt;
+    ChoiceRequest storeRequest;
+    storeRequest.mode = ChoiceMode::Store;
+    storeRequest.caption = caption;
+    storeRequest.okCaption = u"OK"_s;
+    storeRequest.items = *items;
+    const ChoiceResult store = AskChoice(session, storeRequest, host.commandOwner());
+    if (!store.DialogResult)
+        return std::nullopt;
+    if (store.ChosenIds[0] <= 0) {
+        session.prompt->message(u"Выберите склад, по которому составить ведомость."_s, Prompt::Icon::Warning);
+        return std::nullopt;
+    }
+    ChoiceRequest dayRequest;
+    dayRequest.mode = ChoiceMode::Day;
+    dayRequest.caption = caption;
+    dayRequest.frameCaption = u"Выберите дату:"_s;
+    dayRequest.first = session.today();
+    const ChoiceResult day = AskChoice(session, dayRequest, host.commandOwner());
+    if (!day.DialogResult || !day.DateFrom.isValid())
+        return std::nullopt;
+    return StoreAtDate { store.ChosenIds[0], storeName(*items, store.ChosenIds[0]), day.DateFrom };
+}
+
+void inventory(CommandHost& host)
+{
+    Session& session = host.commandSession();
+    const auto chosen = askStoreAtDate(host, u"Инвентаризационная ведомость"_s);
+    if (chosen)
+        openPrinted(session, PrintInventoryList(session, chosen->store, chosen->name, chosen->date));
+}
+
+void comparison(CommandHost& host)
+{
+    Session& session = host.commandSession();
+    const QString caption = u"Сличительная ведомость"_s;
+    const auto chosen = askStoreAtDate(host, caption);
+    if (!chosen || !session.db())
+        return;
+    const auto rows = ReadInventoryRows(*session.db(), chosen->store, chosen->date);
+    if (!rows) {
+        session.prompt->message(
+            u"Не удалось прочитать остатки продуктов. Печатная форма отчета не создана."_s, Prompt::Icon::Warning);
+        return;
+    }
+    if (rows->empty()) {
+        session.prompt->message(u"На выбранную дату на складе нет остатков продуктов."_s, Prompt::Icon::Information);
+        return;
+    }
+    ComparisonDialog counts(session, *rows,
+        caption + u": "_s + chosen->name + u" на "_s + chosen->date.toString(u"dd.MM.yyyy"_s), host.commandOwner());
+    if (counts.exec() != QDialog::Accepted)
+        return;
+    openPrinted(session, PrintComparisonStatement(session, chosen->name, chosen->date, *rows, counts.counts()));
+}
+
+void waybill(CommandHost& host)
+{
+    Session& session = host.commandSession();
+    const auto [from, to] = currentMonth(session);
+    TransferWaybillDialog choice(session, from, to, host.commandOwner());
+    if (choice.exec() != QDialog::Accepted || !choice.document())
+        return;
+    openPrinted(session, PrintTransferWaybill(session, *choice.document(), choice.department()));
+}
+
+} // namespace
+
+void RegisterAccumulativeCommands(CommandHost& host)
+{
+    // Items listed together run one operation; the expense switch is set for the statements of expense.
+    const struct {
+        const char* item;
+        bool expense;
+        AccumulativeForm form;
+    } statements[] = {
+        { "mnuOtN2", true, AccumulativeForm::Plain },
+        { "mnuVed1", true, AccumulativeForm::Plain },
+        { "mnuOtN4", false, AccumulativeForm::Plain },
+        { "mnuVed3", false, AccumulativeForm::Plain },
+        { "mnuOtN1", true, AccumulativeForm::RunningTotal },
+        { "mnuVed", true, AccumulativeForm::RunningTotal },
+        { "mnuOtN3", false, AccumulativeForm::RunningTotal },
+        { "mnuVed2", false, AccumulativeForm::RunningTotal },
+        { "mnuVedNacopOKUD", false, AccumulativeForm::Okud },
+        { "mnuVedPOKUD", false, AccumulativeForm::Okud },
+        { "mnuVedROKUD1", true, AccumulativeForm::Okud },
+        { "mnuVedROKUD", true, AccumulativeForm::Okud },
+    };
+    for (const auto& s : statements) {
+        const bool expense = s.expense;
+        const AccumulativeForm form = s.form;
+        host.setCommand(QString::fromUtf8(s.item), [&host, expense, form] { accumulative(host, expense, form); });
+    }
+    host.setCommand(u"mnuInVed"_s, [&host] { inventory(host); });
+    for (const QString& item : { u"mnuSlVedSkl"_s, u"mnuSlVed"_s })
+        host.setCommand(item, [&host] { comparison(host); });
+    for (const QString& item : { u"mnuSSS"_s, u"mnuNaklSkl"_s })
+        host.setCommand(item, [&host] { waybill(host); });
+}

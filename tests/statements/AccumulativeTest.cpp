@@ -1,0 +1,208 @@
+#include "AccumulativeMonth.h"
+#include "common/Rounding.h"
+#include "menureq/MenuReqPrintFixture.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "sheets/XlsxReader.h"
+#include "statements/AccumulativeData.h"
+#include "statements/AccumulativePrint.h"
+
+#include <QFileInfo>
+
+namespace {
+
+using AccumulativeTest = AccumulativeMonth;
+
+struct Expected {
+    QString product;
+    QString unit;
+    double quantity;
+    double sum;
+};
+
+AccumulativeRequest month(bool expense, qint64 store)
+{
+    AccumulativeRequest r;
+    r.expense = expense;
+    r.from = QDate(2026, 12, 1);
+    r.to = QDate(2026, 12, 31);
+    r.store = store;
+    return r;
+}
+
+TEST_F(AccumulativeTest, TotalsPerProductAreThePostedDocumentsOfThePeriodInTheProductsUnit)
+{
+    const struct {
+        const char* name;
+        bool expense;
+        QList<Expected> products;
+        QStringList documents;
+        double sum;
+    } cases[] = {
+        { "receipt", false, { { "Картофель", "кг", 12, 500 }, { "Молоко", "кг", 5, 400 }, { "Яйцо", "шт", 100, 900 } },
+            { "Приход № П-1", "Приход № П-2" }, 1800 },
+        { "expense", true,
+            { { "Картофель", "кг", 7.75, 312.5 }, { "Молоко", "кг", 2.5, 200 }, { "Яйцо", "шт", 30, 270 } },
+            { "Меню-требование № 10", "Меню-требование № 11", "Меню-требование № 12", "Расход № Р-Я",
+                "Меню-требование № 13", "Меню-требование № 14" },
+            782.5 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto data = ReadAccumulativeStatement(*db, month(c.expense, store));
+        ASSERT_TRUE(data);
+        QList<Expected> products;
+        for (const AccumulativeProduct& p : data->products)
+            products << Expected { p.name, p.unit, Rounding::roundEven(p.quantity, 6), Rounding::roundEven(p.sum, 6) };
+        ASSERT_EQ(products.size(), c.products.size());
+        for (int i = 0; i < products.size(); ++i) {
+            EXPECT_EQ(products[i].product, c.products[i].product);
+            EXPECT_EQ(products[i].unit, c.products[i].unit);
+            EXPECT_DOUBLE_EQ(products[i].quantity, c.products[i].quantity) << i;
+            EXPECT_DOUBLE_EQ(products[i].sum, c.products[i].sum) << i;
+        }
+        QStringList documents;
+        double rowSums = 0;
+        for (const AccumulativeRow& row : data->rows) {
+            documents << row.document;
+            rowSums += row.sum;
+        }
+        EXPECT_EQ(documents, c.documents);
+        EXPECT_DOUBLE_EQ(data->sum, c.sum);
+        EXPECT_DOUBLE_EQ(rowSums, c.sum);
+    }
+    // The receipts name their suppliers; one product alone keeps only its column.
+    const auto receipts = ReadAccumulativeStatement(*db, month(false, store));
+    ASSERT_TRUE(receipts);
+    EXPECT_EQ(receipts->rows[0].supplier, "Ферма");
+    EXPECT_EQ(receipts->rows[1].supplier, "Молокозавод");
+    AccumulativeRequest eggs = month(true, store);
+    eggs.product = egg;
+    const auto eggData = ReadAccumulativeStatement(*db, eggs);
+    ASSERT_TRUE(eggData);
+    ASSERT_EQ(eggData->products.size(), 1u);
+    EXPECT_EQ(eggData->rows.size(), 1u);
+    EXPECT_DOUBLE_EQ(eggData->sum, 270);
+}
+
+TEST_F(AccumulativeTest, RunningTotalsEndAtThePlainTotals)
+{
+    const auto data = ReadAccumulativeStatement(*db, month(true, store));
+    ASSERT_TRUE(data);
+    const auto days = AccumulativeRunningTotals(*data);
+    ASSERT_EQ(days.size(), 5u); // two documents on the 3rd
+    EXPECT_EQ(days[2].date, QDate(2026, 12, 3));
+    EXPECT_EQ(days[2].lastRow, 3);
+    EXPECT_DOUBLE_EQ(days[0].quantities[0], 1.5);
+    EXPECT_DOUBLE_EQ(days[2].quantities[0], 4.75);
+    for (std::size_t c = 0; c < data->products.size(); ++c) {
+        EXPECT_DOUBLE_EQ(days.back().quantities[c], data->products[c].quantity);
+        EXPECT_DOUBLE_EQ(days.back().sums[c], data->products[c].sum);
+    }
+    EXPECT_DOUBLE_EQ(days.back().sum, data->sum);
+    // Quantities only grow day by day.
+    for (std::size_t d = 1; d < days.size(); ++d)
+        for (std::size_t c = 0; c < data->products.size(); ++c)
+            EXPECT_GE(days[d].quantities[c], days[d - 1].quantities[c]);
+}
+
+// The row whose first cell (of `column`) reads `text`; 0 when none does.
+int rowOf(const sheets::Worksheet& sheet, const QString& text, int column = 1)
+{
+    for (int row = 1; row <= sheet.lastRow(); ++row)
+        if (sheet.value(row, column).toString() == text)
+            return row;
+    return 0;
+}
+
+// The figures of a row from `column` on, as far as `last`.
+QVariantList figures(const sheets::Worksheet& sheet, int row, int column, int last)
+{
+    QVariantList values;
+    for (int c = column; c <= last; ++c)
+        values << sheet.value(row, c);
+    return values;
+}
+
+TEST_F(AccumulativeTest, PrintedFormsShowTheSameFiguresAsNumbers)
+{
+    for (const bool expense : { false, true }) {
+        SCOPED_TRACE(expense ? "expense" : "receipt");
+        const int first = expense ? 4 : 5; // the first product column
+        const int last = first + 3; // the sum column
+        QList<QVariantList> totals;
+        for (const AccumulativeForm form :
+            { AccumulativeForm::Plain, AccumulativeForm::RunningTotal, AccumulativeForm::Okud }) {
+            const QString path = PrintAccumulativeStatement(env.session(), month(expense, store), form, "Основной");
+            ASSERT_FALSE(path.isEmpty());
+            const auto book = sheets::readXlsx(path);
+            ASSERT_TRUE(book);
+            const sheets::Worksheet& sheet = book->activeSheet();
+            const int total = rowOf(sheet, "Итого количество");
+            ASSERT_GT(total, 0);
+            QVariantList rows;
+            for (int r = total; r < total + 3; ++r)
+                rows << figures(sheet, r, first, last);
+            totals << rows;
+            for (int c = first; c < last; ++c)
+                EXPECT_EQ(sheet.value(total, c).typeId(), QMetaType::Double) << c;
+            EXPECT_EQ(sheet.value(total + 2, last).toDouble(), expense ? 782.5 : 1800);
+            const int runningRows = [&] {
+                int n = 0;
+                for (int r = 1; r <= sheet.lastRow(); ++r)
+                    n += sheet.value(r, 3).toString().startsWith("Нарастающий итог на ");
+                return n;
+            }();
+            EXPECT_EQ(runningRows, form == AccumulativeForm::RunningTotal ? (expense ? 5 : 2) : 0);
+            if (form == AccumulativeForm::Okud) {
+                EXPECT_EQ(sheet.value(2, 6).toString(), expense ? "0504038" : "0504037");
+                EXPECT_EQ(sheet.value(2, 3).toString(), "декабрь 2026 г.");
+                EXPECT_EQ(sheet.value(4, 3).toString(), "Больница № 1");
+                EXPECT_EQ(sheet.value(4, 6).toString(), "12345678");
+                EXPECT_EQ(sheet.value(5, 3).toString(), "Пищеблок");
+                EXPECT_EQ(sheet.value(6, 3).toString(), "Петрова А.И.");
+                EXPECT_GT(rowOf(sheet, "Исполнитель"), total);
+            }
+        }
+        // The statutory form carries the plain statement's figures.
+        EXPECT_EQ(totals[2], totals[0]);
+        EXPECT_EQ(totals[1], totals[0]);
+    }
+}
+
+TEST_F(AccumulativeTest, NothingToPrintIsSaidAndNoFileIsLeft)
+{
+    AccumulativeRequest empty = month(true, otherStore);
+    empty.from = QDate(2026, 11, 1);
+    empty.to = QDate(2026, 11, 30);
+    EXPECT_TRUE(PrintAccumulativeStatement(env.session(), empty, AccumulativeForm::Plain, "Овощной").isEmpty());
+    EXPECT_EQ(
+        env.prompt().messageTexts().last(), "За выбранный период нет проведенных документов расхода с этого склада.");
+    EXPECT_TRUE(PrintAccumulativeStatement(env.session(), month(true, 0), AccumulativeForm::Plain, {}).isEmpty());
+    EXPECT_EQ(env.prompt().messageTexts().last(), "Выберите склад, по которому составить ведомость.");
+}
+
+TEST_F(AccumulativeTest, LibreOfficeReadsTheStatements)
+{
+    for (const AccumulativeForm form : { AccumulativeForm::RunningTotal, AccumulativeForm::Okud }) {
+        const QString path = PrintAccumulativeStatement(env.session(), month(true, store), form, "Основной");
+        ASSERT_FALSE(path.isEmpty());
+        const auto cells = LibreOfficeCells(path);
+        if (!cells)
+            GTEST_SKIP() << "LibreOffice is not installed";
+        // The rows of the totals, found by their figures (the export's texts are not compared).
+        int quantities = 0, sums = 0;
+        for (int r = 1; r <= cells->size(); ++r) {
+            if (cellOf(*cells, r, 4) == "7.75" && cellOf(*cells, r, 5) == "2.5" && cellOf(*cells, r, 7).isEmpty())
+                quantities = r;
+            if (cellOf(*cells, r, 4) == "312.5" && cellOf(*cells, r, 6) == "270")
+                sums = r;
+        }
+        ASSERT_GT(quantities, 0);
+        EXPECT_EQ(cellOf(*cells, quantities, 6), "30");
+        EXPECT_EQ(sums, quantities + 2);
+        EXPECT_EQ(cellOf(*cells, sums, 7), "782.5");
+    }
+}
+
+} // namespace
