@@ -8,6 +8,7 @@
 #include "store/RepostPending.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 namespace {
@@ -49,6 +50,11 @@ bool repostAll(Session& session, const QList<Selected>& selected, const QDate& f
 
 RepostOutcome RepostAfterChange(Session& session, const RepostRequest& request)
 {
+    // Whatever the outcome, the open reference window shows the stock as the run left it.
+    const auto refresh = qScopeGuard([&request] {
+        if (request.refreshWindows)
+            request.refreshWindows();
+    });
     Database& db = *session.db();
     Prompt& prompt = *session.prompt;
     QList<Selected> selected;
@@ -112,7 +118,8 @@ RepostOutcome RepostAfterChange(Session& session, const RepostRequest& request)
     return RepostOutcome::Reposted;
 }
 
-RepostOutcome RepostPendingChanges(Session& session, const std::function<bool()>& closeWindows)
+RepostOutcome RepostPendingChanges(
+    Session& session, const std::function<bool()>& closeWindows, const std::function<void()>& refreshWindows)
 {
     const auto day = RepostPending::earliest(*session.db());
     if (!day) {
@@ -121,7 +128,10 @@ RepostOutcome RepostPendingChanges(Session& session, const std::function<bool()>
             Prompt::Icon::Warning);
         return RepostOutcome::Failed;
     }
-    if (!day->isValid())
+    if (!day->isValid()) {
+        if (refreshWindows)
+            refreshWindows();
         return RepostOutcome::NothingToRepost;
-    return RepostAfterChange(session, { *day, std::nullopt, closeWindows });
+    }
+    return RepostAfterChange(session, { *day, std::nullopt, closeWindows, refreshWindows });
 }

@@ -466,6 +466,7 @@ qint64 ImpRecipe(ImportContext& ctx, pugi::xml_node card, int position)
     }
     if (ctx.refuseUnreadable(card) || !readHeader(ctx, card))
         return 0;
+    ctx.currentCard = card;
     if (ctx.confirmCard && !ctx.confirmCard(ctx.card))
         return 0;
     return writeCard(ctx, card, position);
