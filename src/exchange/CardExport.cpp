@@ -134,9 +134,14 @@ public:
             });
         if (!m_ok)
             return;
-        rows(u"SELECT v.shname, cv.kol FROM CARD_VITAMIN cv JOIN vitamin v ON v.id = cv.id_vitamin "
+        rows(u"SELECT v.shname, cv.kol, cv.kolpr FROM CARD_VITAMIN cv JOIN vitamin v ON v.id = cv.id_vitamin "
              "WHERE cv.id_card_recipes = ? ORDER BY cv.IDcv"_s,
-            { id }, [&](const QSqlQuery& q) { vitamin(m_nutrition, text(q.value(0)), q.value(1)); });
+            { id }, [&](const QSqlQuery& q) {
+                // The heat-treatment loss rides along as an attribute, which the card import reads.
+                const pugi::xml_node written = vitamin(m_nutrition, text(q.value(0)), q.value(1));
+                if (written && !q.value(2).isNull())
+                    written.append_attribute("kolpr") = utf8(decimal(q.value(2))).c_str();
+            });
         pugi::xml_node complect = recipe.append_child("complect");
         rows(u"SELECT t.tname FROM complect x JOIN type_menu t ON t.id = x.id_type_menu WHERE x.id_card_recipes = ? "
              "ORDER BY x.IDCOM"_s,
@@ -154,15 +159,18 @@ public:
     }
 
 private:
-    void vitamin(pugi::xml_node parent, const QString& shname, const QVariant& amount)
+    // The vitamin's element; null when its short name cannot be an element's name.
+    pugi::xml_node vitamin(pugi::xml_node parent, const QString& shname, const QVariant& amount)
     {
         if (!xmlName(shname)) {
             const QString note = u"витамин «%1»"_s.arg(shname);
             if (!m_result.leftOut.contains(note))
                 m_result.leftOut << note;
-            return;
+            return {};
         }
-        add(parent, utf8(shname).c_str(), decimal(amount));
+        pugi::xml_node element = parent.append_child(utf8(shname).c_str());
+        element.append_child(pugi::node_pcdata).set_value(utf8(decimal(amount)).c_str());
+        return element;
     }
 
     struct LineRow {

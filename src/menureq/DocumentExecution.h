@@ -29,7 +29,7 @@ struct ExecuteRequest {
     // its own save questions); false when the person kept one open.
     std::function<bool()> closeWindows;
     // Refreshes the open reference window after a re-posting (see RepostRequest).
-    std::function<void()> refreshWindows;
+    std::function<void()> refreshWindows = {};
 };
 
 struct StatusChange {

@@ -17,7 +17,7 @@ struct RepostRequest {
     std::function<bool()> closeWindows;
     // Brings the open reference window forward and makes it show the stock as the run left it;
     // called at the end of every run, whatever its outcome. Unset: no window to refresh.
-    std::function<void()> refreshWindows;
+    std::function<void()> refreshWindows = {};
 };
 
 enum class RepostOutcome { NothingToRepost, Declined, Reposted, Failed };

@@ -35,7 +35,8 @@ QStringList describe(Database& db)
          "c.protein, c.carbohyd, c.calories FROM card_recipes c LEFT JOIN type_meal m ON m.id = c.id_type_meal "
          "LEFT JOIN type_culinary k ON k.id = c.id_type_culinary LEFT JOIN RECEPTUR r ON r.ID = c.id_receptur "
          "ORDER BY c.cname"_s);
-    rows(u"SELECT c.cname, v.shname, cv.kol FROM CARD_VITAMIN cv JOIN card_recipes c ON c.id = cv.id_card_recipes "
+    rows(u"SELECT c.cname, v.shname, cv.kol, cv.kolpr FROM CARD_VITAMIN cv JOIN card_recipes c ON c.id = "
+         u"cv.id_card_recipes "
          "JOIN vitamin v ON v.id = cv.id_vitamin ORDER BY c.cname, v.shname"_s);
     rows(u"SELECT c.cname, t.shname, o.output1, o.output2, o.output3 FROM output o JOIN card_recipes c "
          "ON c.id = o.id_card_recipe JOIN type_eating t ON t.id = o.id_type_eating ORDER BY c.cname, t.shname"_s);
@@ -103,7 +104,8 @@ protected:
                     { u"orgOc"_s, u"Цвет золотистый"_s }, { u"fat"_s, 3.25 }, { u"protein"_s, 2.5 },
                     { u"carbohyd"_s, 14.125 }, { u"calories"_s, 95.5 } });
             InsertRow(db, u"CARD_VITAMIN"_s,
-                { { u"id_vitamin"_s, vitaminC }, { u"id_card_recipes"_s, id }, { u"kol"_s, 7.75 } });
+                { { u"id_vitamin"_s, vitaminC }, { u"id_card_recipes"_s, id }, { u"kol"_s, 7.75 },
+                    { u"kolpr"_s, 12.5 } });
             InsertRow(db, u"output"_s,
                 { { u"id_card_recipe"_s, id }, { u"id_type_eating"_s, 1 }, { u"output1"_s, 200 }, { u"output2"_s, 150 },
                     { u"output3"_s, 0 } });
