@@ -138,7 +138,7 @@ public:
              "WHERE cv.id_card_recipes = ? ORDER BY cv.IDcv"_s,
             { id }, [&](const QSqlQuery& q) {
                 // The heat-treatment loss rides along as an attribute, which the card import reads.
-                const pugi::xml_node written = vitamin(m_nutrition, text(q.value(0)), q.value(1));
+                pugi::xml_node written = vitamin(m_nutrition, text(q.value(0)), q.value(1));
                 if (written && !q.value(2).isNull())
                     written.append_attribute("kolpr") = utf8(decimal(q.value(2))).c_str();
             });

@@ -97,6 +97,14 @@ CardFileImportResult ImportCardsFromFile(Session& session, const QString& path, 
     Database* db = session.db();
     if (!db || !session.prompt)
         return result;
+    // A card's outputs are by types of eaters: without them no card can be written.
+    const auto types = CountRows(db, u"SELECT id FROM type_eating"_s);
+    if (!types || *types == 0) {
+        session.prompt->message(
+            u"В базе данных нет типов довольствующихся. Сначала заполните справочник \"Типы довольствующихся\"."_s,
+            Prompt::Icon::Warning);
+        return result;
+    }
     ImportContext ctx(*db, *session.prompt, session.folder, session.log());
     if (confirm) {
         ctx.confirmCard = [&](CardImportState& state) {

@@ -145,6 +145,11 @@ TEST_F(CardExchangeTest, ACardExportedAndImportedIntoANewDatabaseKeepsEveryValue
     ASSERT_TRUE(exported.written) << exported.error.toStdString();
     EXPECT_EQ(exported.cards, 2); // the chosen card and its nested card
     EXPECT_TRUE(exported.leftOut.isEmpty());
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    // The vitamin's heat-treatment loss rides along as an attribute.
+    const QString xml = QString::fromUtf8(written.readAll());
+    EXPECT_TRUE(xml.contains(u"<C kolpr=\"12.5\">7.75</C>"_s)) << xml.left(1500).toStdString();
 
     Database& fresh = target.createDatabase();
     commonBooks(fresh);
@@ -192,6 +197,21 @@ TEST_F(CardExchangeTest, EachCardIsShownForCorrectionAndASkippedCardIsNotWritten
     ASSERT_TRUE(q && q->next());
     EXPECT_EQ(q->value(0).toString(), u"Соус луковый"_s);
     EXPECT_FALSE(q->next());
+}
+
+TEST_F(CardExchangeTest, ADatabaseWithoutTypesOfEatersTakesNoCard)
+{
+    const QString path = source.file(u"cards.xml"_s);
+    ASSERT_TRUE(WriteCardsXml(*source.session().db(), { chosen }, path).written);
+    Database& fresh = target.createDatabase();
+    ASSERT_TRUE(Sql::execute(fresh, u"DELETE FROM type_eating"_s));
+    EXPECT_FALSE(ImportCardsFromFile(target.session(), path, {}).imported);
+    EXPECT_EQ(target.prompt().messageTexts(),
+        QStringList { u"В базе данных нет типов довольствующихся. Сначала заполните справочник \"Типы "
+                      "довольствующихся\"."_s });
+    auto q = Sql::select(fresh, u"SELECT count(*) FROM card_recipes"_s);
+    ASSERT_TRUE(q && q->next());
+    EXPECT_EQ(q->value(0).toInt(), 0);
 }
 
 TEST_F(CardExchangeTest, AFileThatCannotBeWrittenLeavesNothing)

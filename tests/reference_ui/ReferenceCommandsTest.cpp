@@ -171,8 +171,9 @@ TEST_F(ReferenceCommandsTest, TheDishesBookExchangesCardsInXmlOnceInstalled)
             EXPECT_EQ(dishes->toolbarKeyEnabled(QString::fromLatin1(key)), installed) << key;
         static_cast<void>(dishes->toolbarCommand(u"keyExp"_s));
         static_cast<void>(dishes->toolbarCommand(u"keyImp"_s));
-        EXPECT_EQ(reached,
-            installed ? QList<RowEditor> { RowEditor::CardExport, RowEditor::CardImport } : QList<RowEditor> {});
+        const QList<RowEditor> expected
+            = installed ? QList<RowEditor> { RowEditor::CardExport, RowEditor::CardImport } : QList<RowEditor> {};
+        EXPECT_EQ(reached, expected);
         // The units book imports rows from a workbook whatever is installed.
         frmSprav* units = open(WindowState::Units);
         ASSERT_NE(units, nullptr);
