@@ -129,6 +129,7 @@ bool ExecuteDocument(Session& session, const ExecuteRequest& request)
         if (request.fromMenuReq && change->dayMenu > 0)
             repost.excludedDayMenu = change->dayMenu;
         repost.closeWindows = request.closeWindows;
+        repost.refreshWindows = request.refreshWindows;
         static_cast<void>(RepostAfterChange(session, repost)); // it tells its own outcome
     }
     return true;

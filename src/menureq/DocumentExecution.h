@@ -28,6 +28,8 @@ struct ExecuteRequest {
     // Closes the open menu-requirement windows and document editors before a re-posting (each asks
     // its own save questions); false when the person kept one open.
     std::function<bool()> closeWindows;
+    // Refreshes the open reference window after a re-posting (see RepostRequest).
+    std::function<void()> refreshWindows = {};
 };
 
 struct StatusChange {

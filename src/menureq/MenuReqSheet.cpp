@@ -26,7 +26,17 @@ struct Amount {
     double gross = 0;
     double net = 0;
     bool present = false;
+    // A line without a net (or gross) weight leaves that place of the cell empty.
+    bool grossMissing = false;
+    bool netMissing = false;
 };
+
+// The amount of a sum row: gross and net from the columns given, each missing when the sum is null.
+Amount amountOf(const QSqlQuery& q, int grossColumn, int netColumn)
+{
+    const QVariant gross = q.value(grossColumn), net = q.value(netColumn);
+    return { gross.toDouble(), net.toDouble(), true, gross.isNull(), net.isNull() };
+}
 
 struct DishColumn {
     qint64 group = 0;
@@ -44,15 +54,17 @@ QString amountText(const Amount& a, QuantityDisplay display)
 {
     if (!a.present)
         return {};
+    const QString gross = a.grossMissing ? QString() : MenuReqNumberText(a.gross);
+    const QString net = a.netMissing ? QString() : MenuReqNumberText(a.net);
     switch (display) {
     case QuantityDisplay::Net:
-        return MenuReqNumberText(a.net);
+        return net;
     case QuantityDisplay::Both:
-        return MenuReqNumberText(a.gross) + u"/"_s + MenuReqNumberText(a.net);
+        return gross + u"/"_s + net;
     case QuantityDisplay::Gross:
         break;
     }
-    return MenuReqNumberText(a.gross);
+    return gross;
 }
 
 // A whole-unit product shows every fraction raised to the next whole unit.
@@ -241,12 +253,19 @@ std::optional<PriceMethod> priceMethod(Database& db, qint64 dayMenu)
 }
 
 // The eaters of a type for a dish at one meal, each department's count once.
-std::optional<double> mealEaters(Database& db, qint64 dayMenu, qint64 meal, qint64 dish, qint64 eaterType)
+// The eaters of a type at a meal for a dish. By default a department entered twice with the same
+// number counts once and empty rows not at all; `everyRow` counts every row as entered, which is how
+// the planned card costs count them.
+std::optional<double> mealEaters(
+    Database& db, qint64 dayMenu, qint64 meal, qint64 dish, qint64 eaterType, bool everyRow = false)
 {
+    const QString rows = everyRow ? u"SELECT q.quantity FROM quantity_eating q "_s
+                                  : u"SELECT DISTINCT q.ido, q.quantity FROM quantity_eating q "_s;
     const LookupResult r = LookupValue(&db,
-        u"SELECT sum(quantity) AS q FROM (SELECT DISTINCT q.ido, q.quantity FROM quantity_eating q "
-        "JOIN day_menu_point d ON d.id = q.id_day_menu_point WHERE d.id_day_menu = ? AND d.id_eating = ? "
-        "AND d.id_card_recipe = ? AND q.id_type_eating = ? AND q.quantity > 0)"_s,
+        u"SELECT sum(quantity) AS q FROM ("_s + rows
+            + u"JOIN day_menu_point d ON d.id = q.id_day_menu_point WHERE d.id_day_menu = ? AND d.id_eating = ? "
+              "AND d.id_card_recipe = ? AND q.id_type_eating = ?"_s
+            + (everyRow ? u")"_s : u" AND q.quantity > 0)"_s),
         u"q"_s, { dayMenu, meal, dish, eaterType });
     if (r.failed())
         return std::nullopt;
@@ -434,15 +453,14 @@ std::optional<MenuReqGrid> MenuReqSheet::ShowByProducts(QuantityDisplay display)
             const auto row = rowOf.constFind(q.value(2).toLongLong());
             if (column < 0 || row == rowOf.cend())
                 return;
-            double k = q.value(4).toDouble(), kv = q.value(5).toDouble(), n = q.value(6).toDouble(),
-                   nv = q.value(7).toDouble();
+            Amount perPortion = amountOf(q, 4, 6), allEaters = amountOf(q, 5, 7);
             if (q.value(3).toInt() == 1) {
-                k = upToWhole(k);
-                kv = upToWhole(kv);
-                n = upToWhole(n);
-                nv = upToWhole(nv);
+                for (Amount* a : { &perPortion, &allEaters }) {
+                    a->gross = upToWhole(a->gross);
+                    a->net = upToWhole(a->net);
+                }
             }
-            grid.set(*row, column, { k, n, true }, { kv, nv, true });
+            grid.set(*row, column, perPortion, allEaters);
         });
     if (!ok)
         return std::nullopt;
@@ -499,8 +517,7 @@ std::optional<MenuReqGrid> MenuReqSheet::ShowByEaterTypes(qint64 product, bool a
             const auto row = rowOf.constFind(q.value(2).toLongLong());
             if (column < 0 || row == rowOf.cend())
                 return;
-            grid.set(*row, column, { q.value(3).toDouble(), q.value(5).toDouble(), true },
-                { q.value(4).toDouble(), q.value(6).toDouble(), true });
+            grid.set(*row, column, amountOf(q, 3, 5), amountOf(q, 4, 6));
         });
     if (!ok)
         return std::nullopt;
@@ -524,8 +541,7 @@ std::optional<MenuReqGrid> MenuReqSheet::ShowDishesWithProduct(
             const int column = columnIndex(*columns, q.value(0).toLongLong(), q.value(1).toLongLong());
             if (column < 0)
                 return;
-            grid.set(row, column, { q.value(2).toDouble(), q.value(4).toDouble(), true },
-                { q.value(3).toDouble(), q.value(5).toDouble(), true });
+            grid.set(row, column, amountOf(q, 2, 4), amountOf(q, 3, 5));
         });
     if (!ok)
         return std::nullopt;
@@ -701,7 +717,8 @@ std::optional<double> MenuReqSheet::total(qint64 store) const
                 }))
                 return std::nullopt;
             for (const Portion& p : portions) {
-                const auto n = mealEaters(m_db, m_dayMenu, pair.meal, pair.dish, p.type);
+                const auto n
+                    = mealEaters(m_db, m_dayMenu, pair.meal, pair.dish, p.type, *method == PriceMethod::PlannedCards);
                 if (!n)
                     return std::nullopt;
                 if (*n <= 0)

@@ -8,6 +8,7 @@
 #include "store/RepostPending.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 namespace {
@@ -54,6 +55,11 @@ QString RepostFailedText()
 
 std::optional<AskedRepost> AskRepost(Session& session, const RepostRequest& request)
 {
+    // Whatever the outcome, the open reference window shows the stock as the run left it.
+    const auto refresh = qScopeGuard([&request] {
+        if (request.refreshWindows)
+            request.refreshWindows();
+    });
     Database& db = *session.db();
     Prompt& prompt = *session.prompt;
     AskedRepost asked;
@@ -168,14 +174,18 @@ RepostOutcome RepostAfterChange(Session& session, const RepostRequest& request)
     return RepostOutcome::Reposted;
 }
 
-RepostOutcome RepostPendingChanges(Session& session, const std::function<bool()>& closeWindows)
+RepostOutcome RepostPendingChanges(
+    Session& session, const std::function<bool()>& closeWindows, const std::function<void()>& refreshWindows)
 {
     const auto day = RepostPending::earliest(*session.db());
     if (!day) {
         session.prompt->message(RepostFailedText(), Prompt::Icon::Warning);
         return RepostOutcome::Failed;
     }
-    if (!day->isValid())
+    if (!day->isValid()) {
+        if (refreshWindows)
+            refreshWindows();
         return RepostOutcome::NothingToRepost;
-    return RepostAfterChange(session, { *day, std::nullopt, closeWindows });
+    }
+    return RepostAfterChange(session, { *day, std::nullopt, closeWindows, refreshWindows });
 }

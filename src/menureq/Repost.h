@@ -17,6 +17,9 @@ struct RepostRequest {
     // Closes every open menu-requirement window and document editor, each asking its own save
     // questions first; false when the person kept one open. Unset: nothing is open.
     std::function<bool()> closeWindows;
+    // Brings the open reference window forward and makes it show the stock as the run left it;
+    // called at the end of every run, whatever its outcome. Unset: no window to refresh.
+    std::function<void()> refreshWindows = {};
 };
 
 enum class RepostOutcome { NothingToRepost, Declined, Reposted, Failed };
@@ -28,7 +31,8 @@ enum class RepostOutcome { NothingToRepost, Declined, Reposted, Failed };
 RepostOutcome RepostAfterChange(Session& session, const RepostRequest& request);
 
 // Re-posts from the pending day of the file (RepostPending); nothing pending: NothingToRepost.
-RepostOutcome RepostPendingChanges(Session& session, const std::function<bool()>& closeWindows = {});
+RepostOutcome RepostPendingChanges(
+    Session& session, const std::function<bool()>& closeWindows = {}, const std::function<void()>& refreshWindows = {});
 
 // A menu-requirement to re-post, with the day menu and store of its first link (0 when it has none).
 struct RepostItem {

@@ -55,7 +55,10 @@ PlanDaysResult CreatePlanDays(Session& session, qint64 idTypeMenu, int count)
             return result;
         const auto typed = NumberInput::regionalNumber(*answer);
         const double whole = typed ? Rounding::roundEven(*typed, 0) : 0;
-        if (!typed || whole <= 0 || whole > MaxDays) {
+        // A negative count is no cycle: nothing is written and nothing said.
+        if (typed && whole < 0)
+            return result;
+        if (!typed || whole == 0 || whole > MaxDays) {
             prompt->message(NoDaysCount, Prompt::Icon::Warning);
             return result;
         }

@@ -98,6 +98,8 @@ bool FillProductCatalogue(Database& db, Prompt& prompt, sheets::Worksheet& sheet
     qint64 currentGroup = -1;
     int groupRow = 0;
     int count = 0;
+    const QString progressHead = u"Напечатан продукт "_s;
+    const QString progressTail = u" из "_s + QString::number(products.size());
     for (const Product& p : products) {
         ++count;
         const int row = count + 3;
@@ -124,10 +126,8 @@ bool FillProductCatalogue(Database& db, Prompt& prompt, sheets::Worksheet& sheet
             else if (!found->isNull())
                 sheet.setValue(row, first + Fields + v, found->toDouble());
         }
-        // Every fiftieth product, so that a large book is not slowed down by its progress.
-        if (count % 50 == 0 || count == products.size())
-            prompt.status(
-                u"Напечатан продукт "_s + QString::number(count) + u" из "_s + QString::number(products.size()));
+        // After every product; the text is the only work, the count of products is known already.
+        prompt.status(progressHead + QString::number(count) + progressTail);
     }
 
     if (count > 0) {

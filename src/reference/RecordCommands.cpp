@@ -218,7 +218,10 @@ bool CommandAvailable(const CommandChoice& choice, WindowState code, EditorInsta
     case RecordCommand::OfferTechCardsBook:
         return true;
     case RecordCommand::Import:
-        return ImportAvailable(code);
+        // The dishes book imports technological cards from XML once that import is installed.
+        return code == W::Dishes ? installed(RowEditor::CardImport) : ImportAvailable(code);
+    case RecordCommand::ExportCards:
+        return code == W::Dishes && installed(RowEditor::CardExport);
     case RecordCommand::PrintList:
     case RecordCommand::PrintDocument:
     case RecordCommand::PrintListDirect:

@@ -88,6 +88,8 @@ enum class RowEditor {
     MenuRequirement,
     DayMenuFromPlan,
     DayMenuProducts,
+    CardExport, // the dishes book's export of the chosen technological cards to XML
+    CardImport, // the dishes book's import of technological cards from XML
 };
 [[nodiscard]] RowEditor EditorOf(WindowState code, RecordCommand command = RecordCommand::EditRow);
 

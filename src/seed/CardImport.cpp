@@ -97,9 +97,17 @@ bool readHeader(ImportContext& ctx, pugi::xml_node element)
     return true;
 }
 
+struct CardVitamin {
+    QString shname;
+    double amount = 0;
+    // The heat-treatment loss, per cent: a card written by the card export carries it in the
+    // element's attribute "kolpr"; the standard data do not, and it is 0 then.
+    double loss = 0;
+};
+
 struct Nutrition {
     ImportRow nutrients;
-    QList<std::pair<QString, double>> vitamins;
+    QList<CardVitamin> vitamins;
 };
 
 // The card's nutrients and vitamins; nullopt (logged) when a value is not a number.
@@ -129,7 +137,8 @@ std::optional<Nutrition> readNutrition(ImportContext& ctx, pugi::xml_node elemen
         if (nutrient)
             n.nutrients.append({ QString::fromLatin1(nutrient), d.value_or(0) });
         else
-            n.vitamins.append({ name(e), d.value_or(0) });
+            n.vitamins.append({ name(e), d.value_or(0),
+                ImportValues::decimalOrZero(QString::fromUtf8(e.attribute("kolpr").value())) });
     }
     return n;
 }
@@ -174,7 +183,7 @@ qint64 writeCard(ImportContext& ctx, pugi::xml_node element, int position)
     row.append({ QStringLiteral("id_receptur"), collection });
     const qint64 id = store.insert(QStringLiteral("card_recipes"), row);
 
-    for (const auto& [shname, amount] : nutrition->vitamins) {
+    for (const auto& [shname, amount, loss] : nutrition->vitamins) {
         qint64 vitamin = store.idByName(QStringLiteral("vitamin"), QStringLiteral("shname"), shname);
         if (vitamin == 0)
             vitamin = store.insert(QStringLiteral("vitamin"),
@@ -182,7 +191,7 @@ qint64 writeCard(ImportContext& ctx, pugi::xml_node element, int position)
                     { QStringLiteral("ispCard"), -1 } });
         store.insert(QStringLiteral("CARD_VITAMIN"),
             { { QStringLiteral("id_vitamin"), vitamin }, { QStringLiteral("id_card_recipes"), id },
-                { QStringLiteral("kol"), amount }, { QStringLiteral("kolpr"), 0 } });
+                { QStringLiteral("kol"), amount }, { QStringLiteral("kolpr"), loss } });
     }
     if (position >= 0 && position < c.ImportCardRows.size())
         c.ImportCardRows[position].CardId = id;
@@ -466,6 +475,7 @@ qint64 ImpRecipe(ImportContext& ctx, pugi::xml_node card, int position)
     }
     if (ctx.refuseUnreadable(card) || !readHeader(ctx, card))
         return 0;
+    ctx.currentCard = card;
     if (ctx.confirmCard && !ctx.confirmCard(ctx.card))
         return 0;
     return writeCard(ctx, card, position);

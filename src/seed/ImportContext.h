@@ -81,6 +81,8 @@ public:
     // An interactive import of one card shows its parameters between reading and writing the card;
     // false skips the card. Empty for the import of a collection file, which writes every card.
     std::function<bool(CardImportState&)> confirmCard;
+    // The card element being read while confirmCard runs (what its dialog proposes comes from it).
+    pugi::xml_node currentCard;
 
     // Types of eaters of the database paired with those of a norms file ("id||shname/*/" entries).
     QString NormsTypeMapping;

@@ -128,6 +128,22 @@ TEST_F(MenuReqSheetTest, ByDishCategoriesADishAtTwoMealsShowsTheSumOfBoth)
     EXPECT_EQ(row(*byTypes, 4), (QStringList { s("П"), s("150"), s("150") }));
 }
 
+TEST_F(MenuReqSheetTest, ALineWithoutANetWeightLeavesTheNetPlaceEmpty)
+{
+    ASSERT_TRUE(
+        Sql::execute(*db, s("UPDATE MENUTR_POINT1 SET kolN = NULL, kolNv = NULL WHERE id_product = ?"), { egg }));
+    const MenuReqSheet sh = sheet();
+    const auto both = sh.ShowByProducts(QuantityDisplay::Both);
+    ASSERT_TRUE(both);
+    // The egg rows: the net place empty in its cells, the totals counting it as 0.
+    EXPECT_EQ(row(*both, 6), (QStringList { s("Яйцо"), {}, {}, s("25/"), s("25/0") }));
+    EXPECT_EQ(row(*both, 7), (QStringList { s("Яйцо"), {}, {}, s("10/"), s("10/0") }));
+    EXPECT_EQ(row(*both, 8).at(3), s("25/0"));
+    const auto net = sh.ShowByProducts(QuantityDisplay::Net);
+    ASSERT_TRUE(net);
+    EXPECT_EQ(row(*net, 6), (QStringList { s("Яйцо"), {}, {}, {}, s("0") }));
+}
+
 TEST_F(MenuReqSheetTest, ViewsOfOneProduct)
 {
     const MenuReqSheet sh = sheet();
@@ -193,6 +209,21 @@ TEST_F(MenuReqSheetTest, CostEachMealOfADishOnceWithItsOwnEaters)
     ASSERT_TRUE(Sql::execute(*db, s("UPDATE INF SET VestSkl = -1")));
     ASSERT_TRUE(Sql::execute(*db, s("UPDATE day_menu SET filtr = 0")));
     EXPECT_EQ(sheet().total(otherStore), 0.0);
+}
+
+TEST_F(MenuReqSheetTest, PlannedCardCostsCountADepartmentEnteredTwiceEveryTime)
+{
+    // The 10 kids at breakfast entered a second time for the same department.
+    ASSERT_TRUE(Sql::execute(*db,
+        s("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) SELECT id_day_menu_point, "
+          "id_type_eating, quantity FROM quantity_eating WHERE id_type_eating = ? AND id_day_menu_point = (SELECT id "
+          "FROM day_menu_point WHERE id_card_recipe = ? AND id_eating = ?)"),
+        { kids, dish, breakfast }));
+    ASSERT_TRUE(Sql::execute(*db, s("UPDATE INF SET VestSkl = -1")));
+    ASSERT_TRUE(Sql::execute(*db, s("UPDATE day_menu SET filtr = 2")));
+    const auto total = sheet().total(0);
+    ASSERT_TRUE(total);
+    EXPECT_DOUBLE_EQ(*total, 800 + 160 + 800 + 500);
 }
 
 TEST_F(MenuReqSheetTest, StockAndShortagesLeaveTheCopysOwnExpenseOut)

@@ -125,4 +125,22 @@ TEST(RepostTest, ARepostingAfterAnEarlierReceiptGivesTheLinesOfPostingDayByDay)
     EXPECT_EQ(RepostPending::earliest(*later.db), QDate());
 }
 
+TEST(RepostTest, EveryRunRefreshesTheOpenReferenceWindowWhateverItsOutcome)
+{
+    Month month(true);
+    ASSERT_NO_FATAL_FAILURE(month.postDayByDay());
+    int refreshed = 0;
+    const auto refresh = [&refreshed] { ++refreshed; };
+    SilentPrompt no { Prompt::Answer::No };
+    month.env.session().prompt = &no;
+    EXPECT_EQ(RepostAfterChange(month.env.session(), { D, std::nullopt, {}, refresh }), RepostOutcome::Declined);
+    EXPECT_EQ(refreshed, 1);
+    month.env.session().prompt = &month.yes;
+    EXPECT_EQ(RepostAfterChange(month.env.session(), { D, std::nullopt, {}, refresh }), RepostOutcome::Reposted);
+    EXPECT_EQ(refreshed, 2);
+    EXPECT_EQ(RepostAfterChange(month.env.session(), { D.addDays(100), std::nullopt, {}, refresh }),
+        RepostOutcome::NothingToRepost);
+    EXPECT_EQ(refreshed, 3);
+}
+
 } // namespace

@@ -69,7 +69,8 @@ TEST_F(PlanDaysTest, AsksForTheCountWhenNoneIsGiven)
         { u"2,5"_s, 2, false }, // half to even
         { u"0"_s, 0, true },
         { u"abc"_s, 0, true },
-        { u"-3"_s, 0, true },
+        { u"-3"_s, 0, false }, // a negative count creates nothing and says nothing
+        { u"-0,4"_s, 0, true }, // rounds to 0
         { u""_s, 0, false },
         { std::nullopt, 0, false },
     };

@@ -91,6 +91,7 @@ protected:
 TEST_F(TabletTest, TheTabletShowsTheChecksAndTheDetailsOfTheChosenCell)
 {
     QTableView* grid = showTablet();
+    EXPECT_TRUE(grid->property("edokronWheelHooked").toBool()); // the wheel scrolls the grid under it
     EXPECT_EQ(w->eaterTypeCombo()->currentText(), u"Взр"_s);
     EXPECT_TRUE(w->eaterTypeCombo()->isVisible());
     EXPECT_TRUE(w->action(u"keyCut"_s)->isVisible());

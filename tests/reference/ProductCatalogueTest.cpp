@@ -50,6 +50,10 @@ TEST_F(ProductCatalogueTest, AllGroupsKeepEveryColumn)
     EXPECT_EQ(sheet.value(5, 14), 20.0);
     EXPECT_EQ(sheet.value(5, 15), 0.0);
     EXPECT_FALSE(sheet.value(3, 16).isValid());
+    // The progress after every product.
+    const QStringList progress = prompt().statuses.filter(u"Напечатан продукт"_s);
+    EXPECT_EQ(progress,
+        (QStringList { u"Напечатан продукт 1 из 3"_s, u"Напечатан продукт 2 из 3"_s, u"Напечатан продукт 3 из 3"_s }));
 }
 
 TEST_F(ProductCatalogueTest, TheChosenGroupIsNumberedFromColumnOne)

@@ -168,7 +168,8 @@ TEST(RecordCommands, ButtonsOfMissingCommandsAreDisabled)
         { "keyDelAll", W::Norms, true },
         { "keyper", W::TechCards, true },
         { "keyImp", W::StockLots, true },
-        { "keyImp", W::Dishes, false }, // cards come from XML, later
+        { "keyImp", W::Dishes, false }, // until the card import from XML is installed
+        { "keyExp", W::Dishes, false }, // until the card export to XML is installed
         { "keyUp", W::Meals, true },
         { "keyDown", W::PlannedDays, true },
         { "keyAvtoJ1", W::VitaminJournal, true },

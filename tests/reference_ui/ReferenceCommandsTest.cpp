@@ -151,6 +151,40 @@ TEST_F(ReferenceCommandsTest, EditorsOfTheirOwnLightUpEveryWayOnceInstalled)
 
 // A menu type added from its book tells the card so, whose save then offers to fill the new plan-menu
 // from another one; an edit does not.
+// The dishes book's import and export of technological cards in XML: disabled until their module
+// installs them, then each runs with the book's main list; the other books keep their own import.
+TEST_F(ReferenceCommandsTest, TheDishesBookExchangesCardsInXmlOnceInstalled)
+{
+    for (bool installed : { false, true }) {
+        QList<RowEditor> reached;
+        for (RowEditor editor : { RowEditor::CardExport, RowEditor::CardImport })
+            InstallRowEditor(editor,
+                installed ? RowEditorOpening([&reached, editor](frmSprav& w, RecordCommand, QTreeView* list) {
+                    EXPECT_EQ(list, w.mainList());
+                    reached << editor;
+                })
+                          : RowEditorOpening());
+        frmSprav* dishes = open(WindowState::Dishes);
+        ASSERT_NE(dishes, nullptr);
+        dishes->activate();
+        for (const char* key : { "keyExp", "keyImp" })
+            EXPECT_EQ(dishes->toolbarKeyEnabled(QString::fromLatin1(key)), installed) << key;
+        static_cast<void>(dishes->toolbarCommand(u"keyExp"_s));
+        static_cast<void>(dishes->toolbarCommand(u"keyImp"_s));
+        const QList<RowEditor> expected
+            = installed ? QList<RowEditor> { RowEditor::CardExport, RowEditor::CardImport } : QList<RowEditor> {};
+        EXPECT_EQ(reached, expected);
+        // The units book imports rows from a workbook whatever is installed.
+        frmSprav* units = open(WindowState::Units);
+        ASSERT_NE(units, nullptr);
+        units->activate();
+        EXPECT_TRUE(units->toolbarKeyEnabled(u"keyImp"_s));
+        EXPECT_FALSE(units->toolbarKeyEnabled(u"keyExp"_s));
+    }
+    for (RowEditor editor : { RowEditor::CardExport, RowEditor::CardImport })
+        InstallRowEditor(editor, {});
+}
+
 TEST_F(ReferenceCommandsTest, NewMenuTypeFromTheBookIsMarkedForTheFillOffer)
 {
     frmSprav* window = open(WindowState::MenuTypes);

@@ -11,6 +11,7 @@
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/ListFiller.h"
 #include "common/ui/ListViews.h"
+#include "common/ui/ReferenceRefresh.h"
 #include "documents/DocumentCopy.h"
 #include "documents/DocumentOpening.h"
 #include "documents/NormGroups.h"
@@ -37,6 +38,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -1058,8 +1060,13 @@ void frmPFSch::OkClick()
         // menu-requirement window has just posted leaves that day menu out of the re-posting: it
         // was issued from the current lots a moment ago.
         const bool fromMenuReq = kind == WindowState::Expenses && m_session.ExpenseFromMenuReq;
-        if (!ExecuteDocument(
-                m_session, { kind, m_id, answer == Prompt::Answer::Yes, fromMenuReq, m_session.CloseMenuReqWindows }))
+        // The stock lists open behind the editor show the lots as the re-posting left them.
+        const auto refresh = [this] {
+            if (QMdiArea* area = parentWidget() ? parentWidget()->findChild<QMdiArea*>() : nullptr)
+                RefreshReferenceWindow(area, m_session);
+        };
+        if (!ExecuteDocument(m_session,
+                { kind, m_id, answer == Prompt::Answer::Yes, fromMenuReq, m_session.CloseMenuReqWindows, refresh }))
             return;
     }
     if (kind == WindowState::DayMenus && m_id > 0 && m_session.EnterDayMenuRequirement) {

@@ -22,6 +22,7 @@
 #include "common/ui/Pictures.h"
 #include "common/ui/WindowOpener.h"
 #include "documents/ui/DocumentWindows.h"
+#include "exchange/ui/ExchangeCommands.h"
 #include "haccp/ui/frmHASSP.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/MainWindowLoad.h"
@@ -412,6 +413,7 @@ void frmMain::connectCommands()
     RegisterAnalysisCommands(*this);
     RegisterReportCommands(*this);
     RegisterSeedMenu(*this);
+    RegisterExchangeCommands(*this);
     RegisterHaccpMenu(*this);
     RegisterAutoOrderCommands(*this);
     RegisterStockStatementCommands(*this);

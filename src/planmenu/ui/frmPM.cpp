@@ -14,6 +14,7 @@
 #include "common/TableRegistry.h"
 #include "common/ui/ListFiller.h"
 #include "common/ui/ListViews.h"
+#include "common/ui/WheelScroll.h"
 #include "common/ui/WindowOpener.h"
 #include "planmenu/PlanDays.h"
 #include "planmenu/PlanMenuEdit.h"
@@ -123,6 +124,8 @@ frmPM::frmPM(Session& session, WindowOpener* opener, QWidget* parent)
     build();
     if (m_session.settings)
         m_repeatCheck->setChecked(m_session.settings->text(Settings::User, u"PMPB"_s, u"1"_s) != u"0"_s);
+    // The tablet and the lists scroll under the mouse wheel, whichever control has the focus.
+    HookMouseWheel(this);
 }
 
 frmPM::~frmPM() = default;

@@ -235,10 +235,22 @@ public:
                 W::Products, code);
             return true;
         case RecordCommand::Import:
+            if (code == W::Dishes) {
+                session.CurrentWindowState = code;
+                if (!openInEditor(RowEditor::CardImport, choice.command, w.mainList()))
+                    return false;
+                w.activate();
+                w.refresh();
+                return true;
+            }
             if (!ImportAvailable(code))
                 return false;
             importRows();
             return true;
+        case RecordCommand::ExportCards:
+            if (code != W::Dishes)
+                return false;
+            return openInEditor(RowEditor::CardExport, choice.command, w.mainList());
         case RecordCommand::PrintList:
         case RecordCommand::PrintDocument:
         case RecordCommand::PrintListDirect:

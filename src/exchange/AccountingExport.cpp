@@ -1,0 +1,365 @@
+#include "exchange/AccountingExport.h"
+
+#include "common/Database.h"
+#include "common/Prompt.h"
+#include "common/Rounding.h"
+#include "common/Session.h"
+#include "common/Sql.h"
+#include "store/LotBalances.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QXmlStreamWriter>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Line {
+    QString store;
+    QString product;
+    QString code;
+    QString unit;
+    double quantity = 0;
+    std::optional<double> netQuantity;
+    std::optional<double> price;
+    std::optional<double> vat;
+    std::optional<double> sumWithVat;
+    QString eaterType;
+    QString reason;
+};
+
+struct Document {
+    QString element;
+    qint64 id = 0;
+    QString number;
+    QDate date;
+    QString supplier;
+    QString comment;
+    std::optional<double> cost;
+    QList<Line> lines;
+};
+
+// A number as xs:decimal: no exponent, no trailing zeros, a point.
+QString decimal(double v)
+{
+    QString t = QString::number(v, 'f', 6);
+    if (t.contains(u'.')) {
+        while (t.endsWith(u'0'))
+            t.chop(1);
+        if (t.endsWith(u'.'))
+            t.chop(1);
+    }
+    return t == u"-0"_s ? u"0"_s : t;
+}
+
+std::optional<double> optionalNumber(const QVariant& v)
+{
+    if (v.isNull() || v.toString().trimmed().isEmpty())
+        return std::nullopt;
+    return v.toDouble();
+}
+
+QString text(const QVariant& v)
+{
+    return v.toString().trimmed();
+}
+
+class Reader {
+public:
+    Reader(Database& db, const ExportParameters& p)
+        : m_db(db)
+        , m_from(Sql::dateValue(p.from))
+        , m_to(Sql::dateValue(p.to))
+    {
+    }
+
+    // The posted documents of one kind: `headers` selects id, number, date, supplier, comment, cost
+    // with the period's two dates as its parameters; `lines` selects the columns of a line for one
+    // document id.
+    bool documents(const QString& element, const QString& headers, const QString& lines, QList<Document>& out)
+    {
+        QList<Document> read;
+        if (!Sql::forEachRow(m_db, headers, { m_from, m_to }, [&](const QSqlQuery& q) {
+                Document d;
+                d.element = element;
+                d.id = q.value(0).toLongLong();
+                d.number = text(q.value(1));
+                d.date = Sql::toDate(q.value(2));
+                d.supplier = text(q.value(3));
+                d.comment = text(q.value(4));
+                d.cost = optionalNumber(q.value(5));
+                read.append(d);
+            }))
+            return false;
+        for (Document& d : read) {
+            if (!Sql::forEachRow(m_db, lines, { d.id }, [&](const QSqlQuery& q) {
+                    Line l;
+                    l.store = text(q.value(0));
+                    l.product = text(q.value(1));
+                    l.code = text(q.value(2));
+                    l.unit = text(q.value(3));
+                    l.quantity = q.value(4).toDouble();
+                    l.netQuantity = optionalNumber(q.value(5));
+                    l.price = optionalNumber(q.value(6));
+                    l.vat = optionalNumber(q.value(7));
+                    l.sumWithVat = optionalNumber(q.value(8));
+                    l.eaterType = text(q.value(9));
+                    l.reason = text(q.value(10));
+                    d.lines.append(l);
+                }))
+                return false;
+        }
+        out += read;
+        return true;
+    }
+
+    // The lots with a balance at the end of the day before the period, in the stores that exist.
+    bool openingBalances(const QDate& from, QList<Line>& out)
+    {
+        LotBalanceOptions options;
+        options.date = from.addDays(-1);
+        options.existingStoresOnly = true;
+        const auto lots = LotBalances(m_db).lots(options);
+        if (!lots)
+            return false;
+        QHash<qint64, Line> lotData;
+        if (!Sql::forEachRow(m_db,
+                u"SELECT l.id, st.name, p.pname, p.schif, e.ename, l.cost, l.nds FROM storage l "
+                "LEFT JOIN products p ON p.id = l.id_product LEFT JOIN ed_izmer e ON e.id = l.id_ed_izmer "
+                "LEFT JOIN STORAGES st ON st.IDSS = l.IDSS"_s,
+                {}, [&](const QSqlQuery& q) {
+                    Line l;
+                    l.store = text(q.value(1));
+                    l.product = text(q.value(2));
+                    l.code = text(q.value(3));
+                    l.unit = text(q.value(4));
+                    l.price = optionalNumber(q.value(5));
+                    l.vat = optionalNumber(q.value(6));
+                    lotData.insert(q.value(0).toLongLong(), l);
+                }))
+            return false;
+        for (const LotBalance& lot : *lots) {
+            if (lot.balance == 0)
+                continue;
+            Line l = lotData.value(lot.lotId);
+            l.quantity = lot.balance;
+            out.append(l);
+        }
+        return true;
+    }
+
+private:
+    Database& m_db;
+    QString m_from;
+    QString m_to;
+};
+
+// Columns of a line: store, product, code, unit, quantity, net quantity, price, VAT rate, sum with
+// VAT, type of eaters, reason.
+const QString LotColumns = u"st.name, p.pname, p.schif, e.ename, %1, NULL, l.cost, l.nds, %2, %3, %4 "_s;
+const QString LotJoins = u"LEFT JOIN products p ON p.id = l.id_product LEFT JOIN ed_izmer e ON e.id = l.id_ed_izmer "
+                         "LEFT JOIN STORAGES st ON st.IDSS = l.IDSS "_s;
+
+QString period(const char16_t* column)
+{
+    return u"substr(%1, 1, 10) BETWEEN ? AND ?"_s.arg(QString::fromUtf16(column));
+}
+
+void writeLine(QXmlStreamWriter& x, const Line& l, int roundingDigits)
+{
+    x.writeStartElement(u"line"_s);
+    if (!l.store.isEmpty())
+        x.writeTextElement(u"store"_s, l.store);
+    x.writeStartElement(u"product"_s);
+    if (!l.code.isEmpty())
+        x.writeAttribute(u"code"_s, l.code);
+    if (!l.unit.isEmpty())
+        x.writeAttribute(u"unit"_s, l.unit);
+    x.writeCharacters(l.product);
+    x.writeEndElement();
+    if (!l.eaterType.isEmpty())
+        x.writeTextElement(u"eaterType"_s, l.eaterType);
+    x.writeTextElement(u"quantity"_s, decimal(l.quantity));
+    if (l.netQuantity)
+        x.writeTextElement(u"netQuantity"_s, decimal(*l.netQuantity));
+    if (l.price) {
+        x.writeTextElement(u"price"_s, decimal(*l.price));
+        x.writeTextElement(u"sum"_s, decimal(Rounding::roundEven(l.quantity * *l.price, roundingDigits)));
+    }
+    if (l.vat)
+        x.writeTextElement(u"vat"_s, decimal(*l.vat));
+    if (l.sumWithVat)
+        x.writeTextElement(u"sumWithVat"_s, decimal(*l.sumWithVat));
+    if (!l.reason.isEmpty())
+        x.writeTextElement(u"reason"_s, l.reason);
+    x.writeEndElement();
+}
+
+} // namespace
+
+QString AccountingExportFileName(const QDate& from, const QDate& to)
+{
+    return u"Экспорт документов с %1 по %2.xml"_s.arg(from.toString(u"dd.MM.yyyy"_s), to.toString(u"dd.MM.yyyy"_s));
+}
+
+AccountingExportResult WriteAccountingExport(Session& session, const ExportParameters& p, const QString& path)
+{
+    AccountingExportResult result;
+    result.path = path;
+    Database* db = session.db();
+    if (!db) {
+        result.error = u"База данных не открыта."_s;
+        return result;
+    }
+    Prompt* prompt = session.prompt;
+    const auto kind
+        = [&](int index) { return p.kinds[index] && (p.storeAccounting || index == ExportMenuRequirementKind); };
+    const QString failed = u"Не удалось прочитать документы для экспорта: "_s;
+
+    if (prompt)
+        prompt->status(u"Идет экспорт документов..."_s);
+    Reader reader(*db, p);
+    QList<Document> documents;
+    bool ok = true;
+    if (ok && kind(0))
+        ok = reader.documents(u"receipt"_s,
+            u"SELECT r.id, r.\"№docum\", r.rdate, s.sname, r.comment, NULL FROM receipt r "
+            "LEFT JOIN supplier s ON s.id = r.id_supplier WHERE r.status <> 0 AND "_s
+                + period(u"r.rdate") + u" ORDER BY substr(r.rdate, 1, 10), r.id"_s,
+            u"SELECT "_s + LotColumns.arg(u"l.quantity"_s, u"l.sum_NDS"_s, u"NULL"_s, u"NULL"_s) + u"FROM storage l "_s
+                + LotJoins + u"WHERE l.id_receipt = ? ORDER BY l.id"_s,
+            documents);
+    if (ok && kind(1))
+        ok = reader.documents(u"expense"_s,
+            u"SELECT d.id, d.\"№docum\", d.ddate, NULL, d.comment, NULL FROM expence_docum d WHERE d.status <> 0 AND "_s
+                + period(u"d.ddate") + u" ORDER BY substr(d.ddate, 1, 10), d.id"_s,
+            u"SELECT "_s + LotColumns.arg(u"x.quantity"_s, u"NULL"_s, u"te.shname"_s, u"NULL"_s)
+                + u"FROM expense x JOIN storage l ON l.id = x.id_storage "_s + LotJoins
+                + u"LEFT JOIN type_eating te ON te.id = x.id_type_eating WHERE x.id_expence_docum = ? ORDER BY x.id"_s,
+            documents);
+    if (ok && kind(2))
+        ok = reader.documents(u"writeOff"_s,
+            u"SELECT d.id, d.\"№docum\", d.wdate, NULL, d.comment, NULL FROM spisanie d WHERE d.status <> 0 AND "_s
+                + period(u"d.wdate") + u" ORDER BY substr(d.wdate, 1, 10), d.id"_s,
+            u"SELECT "_s + LotColumns.arg(u"w.quantity"_s, u"NULL"_s, u"NULL"_s, u"w.why"_s)
+                + u"FROM spisanie_point w JOIN storage l ON l.id = w.id_storage "_s + LotJoins
+                + u"WHERE w.id_spisanie = ? ORDER BY w.id"_s,
+            documents);
+    if (ok && kind(3))
+        ok = reader.documents(u"order"_s,
+            u"SELECT o.id, o.\"№docum\", o.odate, s.sname, o.comment, NULL FROM orders o "
+            "LEFT JOIN supplier s ON s.id = o.id_supplier WHERE o.status <> 0 AND "_s
+                + period(u"o.odate") + u" ORDER BY substr(o.odate, 1, 10), o.id"_s,
+            u"SELECT st.name, p.pname, p.schif, e.ename, l.quantity, NULL, l.cost, NULL, NULL, NULL, NULL "
+            "FROM order_point l "_s
+                + LotJoins + u"WHERE l.id_orders = ? ORDER BY l.id"_s,
+            documents);
+    if (ok && kind(4))
+        ok = reader.documents(u"menuRequirement"_s,
+            u"SELECT m.IDM, m.nom_m, m.date, NULL, NULL, m.STOIM FROM MENUTR m WHERE m.status <> 0 AND "_s
+                + period(u"m.date") + u" ORDER BY substr(m.date, 1, 10), m.IDM"_s,
+            // A requirement's lines per product, for all eaters, in the product's own unit.
+            u"SELECT NULL, p.pname, p.schif, e.ename, sum(l.kolv), sum(l.kolNv), NULL, NULL, NULL, NULL, NULL "
+            "FROM MENUTR_POINT l JOIN products p ON p.id = l.id_product LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer "
+            "WHERE l.IDM = ? GROUP BY l.id_product, p.pname, p.schif, e.ename ORDER BY p.pname, l.id_product"_s,
+            documents);
+    QList<Line> opening;
+    if (ok && kind(5))
+        ok = reader.openingBalances(p.from, opening);
+    if (!ok) {
+        result.error = failed + db->connection().lastError().text();
+        return result;
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        result.error = file.errorString();
+        return result;
+    }
+    QXmlStreamWriter x(&file);
+    x.setAutoFormatting(true);
+    x.writeStartDocument();
+    x.writeStartElement(u"export"_s);
+    x.writeAttribute(u"program"_s, u"Едокрон"_s);
+    x.writeAttribute(u"from"_s, Sql::dateValue(p.from));
+    x.writeAttribute(u"to"_s, Sql::dateValue(p.to));
+    x.writeAttribute(u"created"_s, Sql::dateValue(session.today()));
+    const LookupResult name = LookupValue(db, u"SELECT Naim FROM INF ORDER BY IDLU"_s, u"Naim"_s);
+    const LookupResult inn = LookupValue(db, u"SELECT INN FROM INF ORDER BY IDLU"_s, u"INN"_s);
+    x.writeStartElement(u"organisation"_s);
+    if (!inn.failed() && !inn.text().trimmed().isEmpty())
+        x.writeAttribute(u"inn"_s, inn.text().trimmed());
+    x.writeCharacters(name.failed() ? QString() : name.text().trimmed());
+    x.writeEndElement();
+    const int total = int(documents.size()) + (kind(5) ? 1 : 0);
+    int done = 0;
+    if (kind(5)) {
+        x.writeStartElement(u"openingBalances"_s);
+        x.writeAttribute(u"date"_s, Sql::dateValue(p.from));
+        for (const Line& l : std::as_const(opening))
+            writeLine(x, l, session.RoundingDigits);
+        x.writeEndElement();
+        if (prompt)
+            prompt->progress(++done, total);
+    }
+    for (const Document& d : std::as_const(documents)) {
+        x.writeStartElement(d.element);
+        x.writeAttribute(u"id"_s, QString::number(d.id));
+        x.writeTextElement(u"number"_s, d.number);
+        x.writeTextElement(u"date"_s, Sql::dateValue(d.date));
+        if (!d.supplier.isEmpty())
+            x.writeTextElement(u"supplier"_s, d.supplier);
+        if (!d.comment.isEmpty())
+            x.writeTextElement(u"comment"_s, d.comment);
+        if (d.cost)
+            x.writeTextElement(u"cost"_s, decimal(*d.cost));
+        for (const Line& l : d.lines)
+            writeLine(x, l, session.RoundingDigits);
+        x.writeEndElement();
+        if (prompt)
+            prompt->progress(++done, total);
+    }
+    x.writeEndElement();
+    x.writeEndDocument();
+    if (prompt)
+        prompt->progress(0, 0);
+    if (x.hasError() || !file.commit()) {
+        result.error = file.errorString();
+        return result;
+    }
+    result.written = true;
+    result.documents = int(documents.size());
+    return result;
+}
+
+AccountingExportResult ExportToAccounting(Session& session, const ExportParameters& parameters)
+{
+    const QString folder = session.folder.file(u"Экспорт"_s);
+    AccountingExportResult result;
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        result.error = u"Не удалось создать папку "_s + QDir::toNativeSeparators(folder);
+    } else {
+        result = WriteAccountingExport(
+            session, parameters, QDir(folder).filePath(AccountingExportFileName(parameters.from, parameters.to)));
+        // The schema beside the file, so that any XML tool can check it there.
+        const QString schema = QDir(folder).filePath(AccountingSchemaName);
+        if (result.written && !QFileInfo::exists(schema))
+            static_cast<void>(QFile::copy(QDir(ProgramFolder::dataFolder()).filePath(AccountingSchemaName), schema));
+    }
+    if (session.prompt) {
+        if (result.written)
+            session.prompt->message(u"Экспорт выполнен: документов "_s + QString::number(result.documents)
+                    + u". Файл "_s + QDir::toNativeSeparators(result.path),
+                Prompt::Icon::Information);
+        else
+            session.prompt->message(u"Экспорт не выполнен, файл не записан. "_s + result.error, Prompt::Icon::Warning);
+        session.prompt->status(u"Готово"_s);
+    }
+    return result;
+}

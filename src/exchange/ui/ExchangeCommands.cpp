@@ -1,0 +1,95 @@
+#include "exchange/ui/ExchangeCommands.h"
+
+#include "common/Prompt.h"
+#include "common/Session.h"
+#include "common/Settings.h"
+#include "common/Sql.h"
+#include "common/ui/CommandHost.h"
+#include "exchange/CardExport.h"
+#include "reference/ReferenceRowModel.h"
+#include "reference/ui/ReferenceCommands.h"
+#include "reference/ui/frmSprav.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QSqlQuery>
+#include <QTreeView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Asks where to write the cards, writes them and tells the outcome.
+void ExportCards(Session& session, QWidget* owner, const QList<qint64>& cards, const QString& singleName)
+{
+    Prompt& prompt = *session.prompt;
+    if (cards.isEmpty()) {
+        prompt.message(u"Не выбрано ни одной технологической карты."_s, Prompt::Icon::Warning);
+        return;
+    }
+    Settings* settings = session.settings;
+    const QString folder = settings
+        ? settings->text(Settings::User, u"frmExpCardFile"_s, session.folder.file(u"Экспорт"_s))
+        : session.folder.path();
+    static_cast<void>(QDir().mkpath(folder)); // the dialog says so when it cannot be written
+    const QString path = QFileDialog::getSaveFileName(owner, u"Экспорт технологических карт в XML"_s,
+        QDir(folder).filePath(CardExportFileName(singleName)), u"Файлы XML (*.xml)"_s);
+    if (path.isEmpty())
+        return;
+    if (settings)
+        settings->setValue(Settings::User, u"frmExpCardFile"_s, QFileInfo(path).absolutePath());
+    prompt.status(u"Идет экспорт технологических карт..."_s);
+    const CardExportResult result = WriteCardsXml(*session.db(), cards, path);
+    prompt.status(u"Готово"_s);
+    if (!result.written) {
+        prompt.message(
+            u"Технологические карты не выгружены, файл не записан. "_s + result.error, Prompt::Icon::Warning);
+        return;
+    }
+    QString text = u"Выгружено технологических карт: "_s + QString::number(result.cards) + u". Файл "_s
+        + QDir::toNativeSeparators(path);
+    if (!result.leftOut.isEmpty())
+        text += u"\nНе выгружено (недопустимое имя элемента XML): "_s + result.leftOut.join(u", "_s);
+    prompt.message(text, Prompt::Icon::Information);
+}
+
+// The chosen dishes: the selected rows, or the current one when none is selected.
+QList<qint64> chosenCards(QTreeView* list, QString& singleName)
+{
+    QList<qint64> cards;
+    QModelIndexList rows = list->selectionModel()->selectedRows();
+    if (rows.isEmpty() && list->currentIndex().isValid())
+        rows << list->currentIndex().siblingAtColumn(0);
+    for (const QModelIndex& index : std::as_const(rows)) {
+        const qint64 key = index.siblingAtColumn(0).data(ReferenceRowModel::KeyRole).toLongLong();
+        if (key > 0 && !cards.contains(key))
+            cards << key;
+    }
+    singleName = rows.size() == 1 ? rows.first().siblingAtColumn(1).data().toString() : QString();
+    return cards;
+}
+
+} // namespace
+
+void RegisterExchangeCommands(CommandHost& host)
+{
+    host.setCommand(u"mnuExportXML"_s, [&host] {
+        Session& session = host.commandSession();
+        if (!session.db())
+            return;
+        QList<qint64> cards;
+        if (!Sql::forEachRow(*session.db(), u"SELECT id FROM card_recipes ORDER BY id"_s, {},
+                [&](const QSqlQuery& q) { cards << q.value(0).toLongLong(); })) {
+            session.prompt->message(u"Не удалось прочитать технологические карты."_s, Prompt::Icon::Warning);
+            return;
+        }
+        ExportCards(session, host.commandOwner(), cards, {});
+    });
+    InstallRowEditor(RowEditor::CardExport, [](frmSprav& window, RecordCommand, QTreeView* list) {
+        QString single;
+        const QList<qint64> cards = chosenCards(list, single);
+        ExportCards(window.session(), &window, cards, single);
+    });
+}

@@ -1,0 +1,181 @@
+// The export to the accounting system: a month of documents checked against the schema the program
+// ships, each posted document once, and nothing written when the export cannot finish.
+#include "exchange/AccountingExport.h"
+
+#include "common/Database.h"
+#include "common/ProgramFolder.h"
+#include "common/Sql.h"
+#include "support/ReferenceData.h"
+#include "support/StoreFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDate March(2026, 3, 1);
+
+class AccountingExportTest : public ::testing::Test, public StoreFixture {
+protected:
+    AccountingExportTest()
+    {
+        parameters.from = March;
+        parameters.to = QDate(2026, 3, 31);
+        // An opening lot from February of which 2 kg were issued in February and 1 kg in March.
+        opening = lot(potato, 10, {}, 0, 30, QDate(2026, 2, 1));
+        expenseLine(expenseDocument(QDate(2026, 2, 20), true), opening, 2);
+        postedReceipt = receipt(QDate(2026, 3, 2), true);
+        EXPECT_TRUE(Sql::execute(*db, u"UPDATE receipt SET \"№docum\" = 'П-1' WHERE id = ?"_s, { postedReceipt }));
+        receivedLot = lot(milk, 5, {}, postedReceipt, 70.5);
+        lot(egg, 30, {}, postedReceipt, 12);
+        draftReceipt = receipt(QDate(2026, 3, 3), false);
+        lot(milk, 1, {}, draftReceipt);
+        lot(milk, 1, {}, receipt(QDate(2026, 4, 1), true)); // after the period
+        postedExpense = expenseDocument(QDate(2026, 3, 10), true);
+        expenseLine(postedExpense, opening, 1);
+        expenseLine(postedExpense, receivedLot, 0.5);
+        expenseLine(expenseDocument(QDate(2026, 3, 11), false), receivedLot, 1); // a draft
+        writeOff = InsertRow(
+            *db, u"spisanie"_s, { { u"№docum"_s, u"С-1"_s }, { u"wdate"_s, u"2026-03-15"_s }, { u"status"_s, -1 } });
+        InsertRow(*db, u"spisanie_point"_s,
+            { { u"id_spisanie"_s, writeOff }, { u"id_storage"_s, receivedLot }, { u"quantity"_s, 0.25 },
+                { u"why"_s, u"Истек срок годности"_s } });
+        order = InsertRow(
+            *db, u"orders"_s, { { u"№docum"_s, u"З-1"_s }, { u"odate"_s, u"2026-03-20"_s }, { u"status"_s, -1 } });
+        InsertRow(*db, u"order_point"_s,
+            { { u"id_orders"_s, order }, { u"id_product"_s, egg }, { u"quantity"_s, 60 }, { u"cost"_s, 11 },
+                { u"IDSS"_s, store } });
+        menuReq = InsertRow(*db, u"MENUTR"_s,
+            { { u"date"_s, u"2026-03-10"_s }, { u"status"_s, -1 }, { u"nom_m"_s, u"7"_s }, { u"STOIM"_s, 123.45 } });
+        for (qint64 type : { kids, staff })
+            InsertRow(*db, u"MENUTR_POINT"_s,
+                { { u"IDM"_s, menuReq }, { u"id_product"_s, potato }, { u"id_type_eating"_s, type },
+                    { u"id_card"_s, dish }, { u"kolv"_s, 1.5 }, { u"kolNv"_s, 1.2 } });
+        InsertRow(*db, u"MENUTR"_s, { { u"date"_s, u"2026-03-11"_s }, { u"status"_s, 0 } }); // not approved
+    }
+
+    QString path() const { return QDir(env.session().folder.path()).filePath(u"export.xml"_s); }
+
+    ExportParameters parameters;
+    qint64 opening = 0, postedReceipt = 0, receivedLot = 0, draftReceipt = 0, postedExpense = 0, writeOff = 0,
+           order = 0, menuReq = 0;
+};
+
+// The ids of the documents of each element name, in file order.
+QMap<QString, QList<qint64>> documentIds(const pugi::xml_node root)
+{
+    QMap<QString, QList<qint64>> ids;
+    for (pugi::xml_node d = root.first_child(); d; d = d.next_sibling())
+        if (d.attribute("id"))
+            ids[QString::fromUtf8(d.name())] << d.attribute("id").as_llong();
+    return ids;
+}
+
+TEST_F(AccountingExportTest, AMonthValidatesAgainstTheSchemaAndHoldsEveryPostedDocumentOnce)
+{
+    const AccountingExportResult result = WriteAccountingExport(env.session(), parameters, path());
+    ASSERT_TRUE(result.written) << result.error.toStdString();
+    EXPECT_EQ(result.documents, 5);
+
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(QFile::encodeName(path()).constData()));
+    const pugi::xml_node root = doc.child("export");
+    EXPECT_STREQ(root.attribute("from").value(), "2026-03-01");
+    const auto ids = documentIds(root);
+    EXPECT_EQ(ids.value(u"receipt"_s), QList<qint64> { postedReceipt });
+    EXPECT_EQ(ids.value(u"expense"_s), QList<qint64> { postedExpense });
+    EXPECT_EQ(ids.value(u"writeOff"_s), QList<qint64> { writeOff });
+    EXPECT_EQ(ids.value(u"order"_s), QList<qint64> { order });
+    EXPECT_EQ(ids.value(u"menuRequirement"_s), QList<qint64> { menuReq });
+
+    const pugi::xml_node receiptNode = root.child("receipt");
+    EXPECT_STREQ(receiptNode.child_value("number"), "П-1");
+    EXPECT_STREQ(receiptNode.child_value("date"), "2026-03-02");
+    const pugi::xml_node milkLine = receiptNode.child("line");
+    EXPECT_STREQ(milkLine.child_value("product"), "Молоко");
+    EXPECT_STREQ(milkLine.child("product").attribute("unit").value(), "кг");
+    EXPECT_STREQ(milkLine.child_value("quantity"), "5");
+    EXPECT_STREQ(milkLine.child_value("price"), "70.5");
+    EXPECT_STREQ(milkLine.child_value("sum"), "352.5");
+    EXPECT_EQ(std::distance(receiptNode.children("line").begin(), receiptNode.children("line").end()), 2);
+
+    EXPECT_STREQ(root.child("writeOff").child("line").child_value("reason"), "Истек срок годности");
+    // The menu-requirement per product over its types of eaters.
+    const pugi::xml_node reqLine = root.child("menuRequirement").child("line");
+    EXPECT_STREQ(reqLine.child_value("quantity"), "3");
+    EXPECT_STREQ(reqLine.child_value("netQuantity"), "2.4");
+    EXPECT_STREQ(root.child("menuRequirement").child_value("cost"), "123.45");
+    // The opening lot as it stood at the end of February: 10 less the 2 issued then.
+    const pugi::xml_node balances = root.child("openingBalances");
+    ASSERT_TRUE(balances.child("line"));
+    EXPECT_STREQ(balances.child("line").child_value("product"), "Картофель");
+    EXPECT_STREQ(balances.child("line").child_value("quantity"), "8");
+    EXPECT_FALSE(balances.child("line").next_sibling("line"));
+
+    const QString xmllint = QStandardPaths::findExecutable(u"xmllint"_s);
+    if (xmllint.isEmpty()) {
+        GTEST_SKIP() << "xmllint is not installed: the file is not checked against its schema";
+    } else {
+        QProcess check;
+        check.start(xmllint,
+            { u"--noout"_s, u"--schema"_s, QDir(ProgramFolder::dataFolder()).filePath(AccountingSchemaName), path() });
+        ASSERT_TRUE(check.waitForFinished(30000));
+        EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardError().toStdString();
+    }
+}
+
+TEST_F(AccountingExportTest, TheChosenKindsOnlyAndWithoutStoreAccountingTheMenuRequirements)
+{
+    parameters.kinds = { true, false, false, false, false, false };
+    ASSERT_TRUE(WriteAccountingExport(env.session(), parameters, path()).written);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(QFile::encodeName(path()).constData()));
+    EXPECT_EQ(documentIds(doc.child("export")).keys(), QStringList { u"receipt"_s });
+    EXPECT_FALSE(doc.child("export").child("openingBalances"));
+
+    parameters.kinds = { true, true, true, true, true, true };
+    parameters.storeAccounting = false;
+    ASSERT_TRUE(WriteAccountingExport(env.session(), parameters, path()).written);
+    ASSERT_TRUE(doc.load_file(QFile::encodeName(path()).constData()));
+    EXPECT_EQ(documentIds(doc.child("export")).keys(), QStringList { u"menuRequirement"_s });
+}
+
+TEST_F(AccountingExportTest, AnExportThatCannotFinishLeavesNoFile)
+{
+    // The write-off lines cannot be read: nothing is written, not even the documents read before.
+    ASSERT_TRUE(Sql::execute(*db, u"DROP TABLE spisanie_point"_s));
+    AccountingExportResult result = WriteAccountingExport(env.session(), parameters, path());
+    EXPECT_FALSE(result.written);
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_FALSE(QFile::exists(path()));
+
+    // A folder that cannot hold the file.
+    const QString blocked = QDir(env.session().folder.path()).filePath(u"file"_s);
+    QFile plain(blocked);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    parameters.kinds = { true, false, false, false, false, false };
+    result = WriteAccountingExport(env.session(), parameters, blocked + u"/export.xml"_s);
+    EXPECT_FALSE(result.written);
+    EXPECT_FALSE(QFile::exists(blocked + u"/export.xml"_s));
+}
+
+TEST_F(AccountingExportTest, TheExportGoesToTheExportFolderWithItsSchemaAndIsTold)
+{
+    const AccountingExportResult result = ExportToAccounting(env.session(), parameters);
+    ASSERT_TRUE(result.written);
+    const QString folder = env.session().folder.file(u"Экспорт"_s);
+    EXPECT_EQ(result.path, QDir(folder).filePath(u"Экспорт документов с 01.03.2026 по 31.03.2026.xml"_s));
+    EXPECT_TRUE(QFile::exists(result.path));
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(AccountingSchemaName)));
+    ASSERT_EQ(env.prompt().messages.size(), 1);
+    EXPECT_TRUE(env.prompt().messages[0].text.startsWith(u"Экспорт выполнен: документов 5."_s));
+}
+
+} // namespace

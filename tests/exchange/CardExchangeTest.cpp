@@ -1,0 +1,229 @@
+// Technological cards exported from one database and imported into a new one keep their recipe
+// lines, nested cards, composition, outputs and diets; a file that cannot be written leaves nothing.
+#include "exchange/CardExport.h"
+#include "exchange/CardFileImport.h"
+
+#include "common/Database.h"
+#include "common/Sql.h"
+#include "seed/ImportContext.h"
+#include "support/ReferenceData.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What a database holds for the cards, by names only: comparable across databases.
+QStringList describe(Database& db)
+{
+    QStringList out;
+    const auto rows = [&](const QString& sql) {
+        EXPECT_TRUE(Sql::forEachRow(db, sql, {}, [&](const QSqlQuery& q) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i)
+                cells << q.value(i).toString();
+            out << cells.join(u" | "_s);
+        })) << sql.toStdString();
+    };
+    rows(u"SELECT c.cname, c.number, c.numrec, m.tname, k.cname, r.namesh, r.namev, c.description, c.orgOc, c.fat, "
+         "c.protein, c.carbohyd, c.calories FROM card_recipes c LEFT JOIN type_meal m ON m.id = c.id_type_meal "
+         "LEFT JOIN type_culinary k ON k.id = c.id_type_culinary LEFT JOIN RECEPTUR r ON r.ID = c.id_receptur "
+         "ORDER BY c.cname"_s);
+    rows(u"SELECT c.cname, v.shname, cv.kol, cv.kolpr FROM CARD_VITAMIN cv JOIN card_recipes c ON c.id = "
+         u"cv.id_card_recipes "
+         "JOIN vitamin v ON v.id = cv.id_vitamin ORDER BY c.cname, v.shname"_s);
+    rows(u"SELECT c.cname, t.shname, o.output1, o.output2, o.output3 FROM output o JOIN card_recipes c "
+         "ON c.id = o.id_card_recipe JOIN type_eating t ON t.id = o.id_type_eating ORDER BY c.cname, t.shname"_s);
+    rows(u"SELECT c.cname, t.tname FROM complect x JOIN card_recipes c ON c.id = x.id_card_recipes JOIN type_menu t "
+         "ON t.id = x.id_type_menu ORDER BY c.cname, t.tname"_s);
+    // Lines in their order, each with what it points to and its main line's name.
+    rows(u"SELECT c.cname, r.isComment <> 0, r.isVariant <> 0, r.isCard <> 0, "
+         "CASE WHEN r.isCard <> 0 THEN n.cname ELSE p.pname END, r.comment, r.brutto, r.netto, r.brutto2, r.netto2, "
+         "r.vih_kol, CASE WHEN m.isCard <> 0 THEN mn.cname ELSE mp.pname END FROM recipes r "
+         "JOIN card_recipes c ON c.id = r.id_card_recipes LEFT JOIN products p ON p.id = r.id_product "
+         "LEFT JOIN card_recipes n ON n.id = r.id_product LEFT JOIN recipes m ON m.id = r.id_MainCard "
+         "LEFT JOIN products mp ON mp.id = m.id_product LEFT JOIN card_recipes mn ON mn.id = m.id_product "
+         "ORDER BY c.cname, r.id"_s);
+    rows(u"SELECT p.pname, e.ename, e.koef, g.pname, p.fat, p.protein, p.carbohyd, p.calories, p.time_storage, "
+         "p.time_period, p.schif, p.plpris, p.rule_okr, p.procNe FROM products p LEFT JOIN ed_izmer e "
+         "ON e.id = p.id_ed_izmer LEFT JOIN product_group g ON g.id = p.id_product_group ORDER BY p.pname"_s);
+    rows(u"SELECT p.pname, v.shname, x.quantity FROM vitamin_quantity x JOIN products p ON p.id = x.id_product "
+         "JOIN vitamin v ON v.id = x.id_vitamin ORDER BY p.pname, v.shname"_s);
+    return out;
+}
+
+// The types of eaters and diets both databases share by name.
+void commonBooks(Database& db)
+{
+    const qint64 diet = InsertRow(db, u"type_menu"_s, { { u"tname"_s, u"Основная"_s } });
+    InsertRow(db, u"type_menu"_s, { { u"tname"_s, u"Щадящая"_s } });
+    InsertRow(db, u"type_eating"_s,
+        { { u"ename"_s, u"Взрослые"_s }, { u"shname"_s, u"В"_s }, { u"status"_s, -1 }, { u"id_type_menu"_s, diet } });
+    InsertRow(db, u"type_eating"_s,
+        { { u"ename"_s, u"Дети"_s }, { u"shname"_s, u"Д"_s }, { u"status"_s, -1 }, { u"id_type_menu"_s, diet } });
+}
+
+class CardExchangeTest : public ::testing::Test {
+protected:
+    CardExchangeTest()
+    {
+        Database& db = source.createDatabase();
+        commonBooks(db);
+        const qint64 kg = InsertRow(db, u"ed_izmer"_s, { { u"ename"_s, u"кг"_s }, { u"koef"_s, 1000 } });
+        const qint64 vegetables = InsertRow(db, u"product_group"_s, { { u"pname"_s, u"Овощи"_s } });
+        const qint64 vitaminC = InsertRow(
+            db, u"vitamin"_s, { { u"vname"_s, u"Витамин C"_s }, { u"shname"_s, u"C"_s }, { u"ispCard"_s, -1 } });
+        const auto product = [&](const QString& name, double fat, double price) {
+            const qint64 id = InsertRow(db, u"products"_s,
+                { { u"pname"_s, name }, { u"id_ed_izmer"_s, kg }, { u"id_product_group"_s, vegetables },
+                    { u"fat"_s, fat }, { u"protein"_s, 1.25 }, { u"carbohyd"_s, 16.3 }, { u"calories"_s, 77 },
+                    { u"time_storage"_s, 5 }, { u"time_period"_s, 2 }, { u"schif"_s, u"007"_s }, { u"plpris"_s, price },
+                    { u"rule_okr"_s, 3 }, { u"procNe"_s, 25 } });
+            InsertRow(db, u"vitamin_quantity"_s,
+                { { u"id_product"_s, id }, { u"id_vitamin"_s, vitaminC }, { u"quantity"_s, 20.5 } });
+            return id;
+        };
+        const qint64 potato = product(u"Картофель"_s, 0.4, 40);
+        const qint64 onion = product(u"Лук"_s, 0.1, 35.5);
+        const qint64 carrot = product(u"Морковь"_s, 0.2, 30);
+        const qint64 category = InsertRow(db, u"type_meal"_s, { { u"tname"_s, u"Вторые блюда"_s } });
+        const qint64 culinary = InsertRow(db, u"type_culinary"_s, { { u"cname"_s, u"Варка"_s } });
+        const qint64 collection
+            = InsertRow(db, u"RECEPTUR"_s, { { u"namev"_s, u"Сборник рецептур 2026"_s }, { u"namesh"_s, u"СР"_s } });
+        const auto card = [&](const QString& name, const QString& number) {
+            const qint64 id = InsertRow(db, u"card_recipes"_s,
+                { { u"cname"_s, name }, { u"number"_s, number }, { u"numRec"_s, u"12"_s },
+                    { u"id_type_meal"_s, category }, { u"id_type_culinary"_s, culinary },
+                    { u"id_receptur"_s, collection }, { u"description"_s, u"Отварить.\nПодать горячим."_s },
+                    { u"orgOc"_s, u"Цвет золотистый"_s }, { u"fat"_s, 3.25 }, { u"protein"_s, 2.5 },
+                    { u"carbohyd"_s, 14.125 }, { u"calories"_s, 95.5 } });
+            InsertRow(db, u"CARD_VITAMIN"_s,
+                { { u"id_vitamin"_s, vitaminC }, { u"id_card_recipes"_s, id }, { u"kol"_s, 7.75 },
+                    { u"kolpr"_s, 12.5 } });
+            InsertRow(db, u"output"_s,
+                { { u"id_card_recipe"_s, id }, { u"id_type_eating"_s, 1 }, { u"output1"_s, 200 }, { u"output2"_s, 150 },
+                    { u"output3"_s, 0 } });
+            InsertRow(db, u"complect"_s, { { u"id_card_recipes"_s, id }, { u"id_type_menu"_s, 2 } });
+            return id;
+        };
+        const auto line = [&](qint64 cardId, qint64 item, bool nested, double gross, double net, qint64 main = 0,
+                              bool variant = false, bool comment = false, const QString& remark = {}) {
+            return InsertRow(db, u"recipes"_s,
+                { { u"id_card_recipes"_s, cardId }, { u"id_product"_s, item }, { u"isCard"_s, nested ? -1 : 0 },
+                    { u"isVariant"_s, variant ? -1 : 0 }, { u"isComment"_s, comment ? -1 : 0 },
+                    { u"id_MainCard"_s, main }, { u"brutto"_s, gross }, { u"netto"_s, net },
+                    { u"brutto2"_s, gross * 2 }, { u"netto2"_s, net * 2 }, { u"vih_kol"_s, 200 },
+                    { u"comment"_s, remark } });
+        };
+        const qint64 sauce = card(u"Соус луковый"_s, u"5"_s);
+        line(sauce, onion, false, 30.5, 25.125);
+        const qint64 garnish = card(u"Гарнир"_s, u"6"_s);
+        const qint64 potatoLine = line(garnish, potato, false, 133.3, 100);
+        line(garnish, carrot, false, 120, 96, potatoLine, true, false, u"в сезон"_s);
+        const qint64 sauceLine = line(garnish, sauce, true, 20, 20);
+        line(garnish, 0, false, 0, 0, sauceLine, false, true, u"Соус подать отдельно"_s);
+        chosen = garnish;
+        // A card not chosen stays behind.
+        card(u"Не выбранная"_s, u"9"_s);
+    }
+
+    TestEnvironment source;
+    TestEnvironment target;
+    qint64 chosen = 0;
+};
+
+TEST_F(CardExchangeTest, ACardExportedAndImportedIntoANewDatabaseKeepsEveryValue)
+{
+    const QString path = source.file(u"cards.xml"_s);
+    const CardExportResult exported = WriteCardsXml(*source.session().db(), { chosen }, path);
+    ASSERT_TRUE(exported.written) << exported.error.toStdString();
+    EXPECT_EQ(exported.cards, 2); // the chosen card and its nested card
+    EXPECT_TRUE(exported.leftOut.isEmpty());
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    // The vitamin's heat-treatment loss rides along as an attribute.
+    const QString xml = QString::fromUtf8(written.readAll());
+    EXPECT_TRUE(xml.contains(u"<C kolpr=\"12.5\">7.75</C>"_s)) << xml.left(1500).toStdString();
+
+    Database& fresh = target.createDatabase();
+    commonBooks(fresh);
+    const CardFileImportResult imported = ImportCardsFromFile(target.session(), path, {});
+    ASSERT_TRUE(imported.imported);
+    EXPECT_EQ(imported.cards, 2);
+
+    ASSERT_TRUE(Sql::execute(*source.session().db(), u"DELETE FROM card_recipes WHERE cname = 'Не выбранная'"_s));
+    const QStringList expected = describe(*source.session().db());
+    // The comment line points to the nested card's line, the variant to the potato line.
+    EXPECT_TRUE(
+        expected.contains(u"Гарнир | 1 | 0 | 0 |  | Соус подать отдельно | 0 | 0 | 0 | 0 | 200 | Соус луковый"_s))
+        << expected.join(u"\n"_s).toStdString();
+    EXPECT_TRUE(
+        expected.contains(u"Гарнир | 0 | 1 | 0 | Морковь | в сезон | 120 | 96 | 240 | 192 | 200 | Картофель"_s));
+    EXPECT_EQ(describe(fresh), expected);
+    EXPECT_TRUE(target.prompt().messages.isEmpty()) << target.prompt().messageTexts().join(u"\n"_s).toStdString();
+}
+
+TEST_F(CardExchangeTest, EachCardIsShownForCorrectionAndASkippedCardIsNotWritten)
+{
+    const QString path = source.file(u"cards.xml"_s);
+    ASSERT_TRUE(WriteCardsXml(*source.session().db(), { chosen }, path).written);
+    Database& fresh = target.createDatabase();
+    commonBooks(fresh);
+    QStringList shown;
+    const CardFileImportResult imported
+        = ImportCardsFromFile(target.session(), path, [&](CardImportState& state, const CardImportProposal& p) {
+              shown << p.cardName;
+              // New rows under the file's names, the file's outputs for the adults, its diet ticked.
+              EXPECT_EQ(p.collections.value(p.collection).text, u"СР"_s);
+              EXPECT_EQ(
+                  p.collections.value(p.collection).key, state.ImportCollectionId == -1 ? 0 : state.ImportCollectionId);
+              EXPECT_EQ(p.tabs.size(), 2);
+              EXPECT_EQ(p.tabs.value(0).xmlType, 0);
+              EXPECT_EQ(p.tabs.value(1).xmlType, -1);
+              EXPECT_FALSE(p.diets.value(0).ticked);
+              EXPECT_TRUE(p.diets.value(1).ticked);
+              return p.cardName == u"Соус луковый"_s;
+          });
+    ASSERT_TRUE(imported.imported);
+    EXPECT_EQ(shown, (QStringList { u"Соус луковый"_s, u"Гарнир"_s }));
+    EXPECT_EQ(imported.cards, 1);
+    auto q = Sql::select(fresh, u"SELECT cname FROM card_recipes"_s);
+    ASSERT_TRUE(q && q->next());
+    EXPECT_EQ(q->value(0).toString(), u"Соус луковый"_s);
+    EXPECT_FALSE(q->next());
+}
+
+TEST_F(CardExchangeTest, ADatabaseWithoutTypesOfEatersTakesNoCard)
+{
+    const QString path = source.file(u"cards.xml"_s);
+    ASSERT_TRUE(WriteCardsXml(*source.session().db(), { chosen }, path).written);
+    Database& fresh = target.createDatabase();
+    ASSERT_TRUE(Sql::execute(fresh, u"DELETE FROM type_eating"_s));
+    EXPECT_FALSE(ImportCardsFromFile(target.session(), path, {}).imported);
+    EXPECT_EQ(target.prompt().messageTexts(),
+        QStringList { u"В базе данных нет типов довольствующихся. Сначала заполните справочник \"Типы "
+                      "довольствующихся\"."_s });
+    auto q = Sql::select(fresh, u"SELECT count(*) FROM card_recipes"_s);
+    ASSERT_TRUE(q && q->next());
+    EXPECT_EQ(q->value(0).toInt(), 0);
+}
+
+TEST_F(CardExchangeTest, AFileThatCannotBeWrittenLeavesNothing)
+{
+    const QString blocked = source.file(u"plain"_s);
+    QFile file(blocked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const CardExportResult exported = WriteCardsXml(*source.session().db(), { chosen }, blocked + u"/cards.xml"_s);
+    EXPECT_FALSE(exported.written);
+    EXPECT_FALSE(exported.error.isEmpty());
+    EXPECT_FALSE(QFile::exists(blocked + u"/cards.xml"_s));
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+// "Экспорт данных в XML..." of the main window: the parameters dialog, then the export into the
+// program folder's "Экспорт"; cancelled, nothing is written.
+#include "common/Database.h"
+#include "common/Sql.h"
+#include "common/ui/CommandHost.h"
+#include "common/ui/WindowOpener.h"
+#include "seed/ui/SeedMenu.h"
+#include "support/TestEnvironment.h"
+#include "support/ui/WidgetLookup.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+struct Host : CommandHost {
+    explicit Host(Session& s)
+        : session(s)
+    {
+    }
+    Session& commandSession() override { return session; }
+    WindowOpener& opener() override { return windows; }
+    QWidget* commandOwner() override { return &area; }
+    void setCommand(const QString& itemName, std::function<void()> command) override
+    {
+        commands[itemName] = std::move(command);
+    }
+
+    Session& session;
+    QMdiArea area;
+    WindowOpener windows { session, &area };
+    std::map<QString, std::function<void()>> commands;
+};
+
+// When the parameters dialog opens, sets its period and presses `button`.
+void answerParameters(const char* button)
+{
+    QTimer::singleShot(0, [button] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->objectName(), QStringLiteral("Frm1c"));
+        child<QDateEdit>(*dialog, QStringLiteral("DTPicker1"))->setDate(QDate(2026, 3, 1));
+        child<QDateEdit>(*dialog, QStringLiteral("DTPicker2"))->setDate(QDate(2026, 3, 31));
+        click(*dialog, button);
+    });
+}
+
+TEST(ExportCommand, TheParametersThenTheFileInTheExportFolder)
+{
+    TestEnvironment env;
+    Database& db = env.createDatabase();
+    ASSERT_TRUE(Sql::execute(db, QStringLiteral("UPDATE INF SET VestSkl = -1")));
+    ASSERT_TRUE(Sql::execute(
+        db, QStringLiteral("INSERT INTO receipt (\"№docum\", rdate, status) VALUES ('1', '2026-03-05', -1)")));
+    Host host(env.session());
+    RegisterSeedMenu(host);
+    ASSERT_EQ(host.commands.count(QStringLiteral("mnu1C")), 1U);
+    const QString file = QDir(env.session().folder.file(QStringLiteral("Экспорт")))
+                             .filePath(QStringLiteral("Экспорт документов с 01.03.2026 по 31.03.2026.xml"));
+
+    answerParameters("Cancel");
+    host.commands[QStringLiteral("mnu1C")]();
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(env.prompt().messages.isEmpty());
+
+    answerParameters("Ok");
+    host.commands[QStringLiteral("mnu1C")]();
+    EXPECT_TRUE(QFile::exists(file));
+    ASSERT_EQ(env.prompt().messages.size(), 1);
+    EXPECT_TRUE(env.prompt().messages[0].text.startsWith(QStringLiteral("Экспорт выполнен: документов 1.")));
+}
+
+} // namespace
