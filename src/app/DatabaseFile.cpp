@@ -7,14 +7,17 @@
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "common/SystemErrors.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <sqlite3.h>
@@ -30,9 +33,20 @@ std::filesystem::path fsPath(const QString& path)
     return std::filesystem::path(path.toStdU16String());
 }
 
+// The reason in Russian: the system's own text is English on most machines.
 QString systemText(const std::error_code& code)
 {
-    return QString::fromLocal8Bit(code.message());
+    return SystemErrors::reason(code);
+}
+
+// A copy of `bytes` into `folder` that failed: a disk without room for it is named as such, since a
+// full disk is often reported by the system as an input/output error.
+QString copyFailure(const QString& folder, qint64 bytes, const QString& reason)
+{
+    const QStorageInfo disk(folder);
+    if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < bytes)
+        return SystemErrors::reason(ENOSPC);
+    return reason;
 }
 
 QString native(const QString& path)
@@ -306,7 +320,8 @@ bool CopyDatabase(Session& session, const QString& target)
     done(prompt);
     if (!copied) {
         qCWarning(lcDatabaseFile).noquote() << "copy to" << target << "failed:" << error;
-        prompt.message(QStringLiteral("Не удалось записать копию базы данных в файл %1: %2").arg(native(target), error),
+        prompt.message(QStringLiteral("Не удалось записать копию базы данных в файл %1: %2")
+                           .arg(native(target), SystemErrors::reasonIn(error, error)),
             Prompt::Icon::Critical);
     }
     return copied;
@@ -386,7 +401,7 @@ bool RestoreDatabase(Session& session, const QString& copy, const QDateTime& now
         std::filesystem::copy_file(
             fsPath(copy), fsPath(staged->fileName()), std::filesystem::copy_options::overwrite_existing, code);
         if (code) {
-            error = systemText(code);
+            error = copyFailure(QFileInfo(current).absolutePath(), QFileInfo(copy).size(), systemText(code));
             staged.reset();
         }
     }
@@ -398,7 +413,7 @@ bool RestoreDatabase(Session& session, const QString& copy, const QDateTime& now
         return false;
     };
     if (!staged)
-        return failed(error);
+        return failed(SystemErrors::reasonIn(error, error));
     // A stop leaves the files as a killed program would, the staged copy included.
     const auto stop = [&](RestoreStep step) {
         if (!stopAt || stopAt(step))

@@ -10,6 +10,7 @@
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Sql.h"
+#include "common/SystemErrors.h"
 #include "common/Version.h"
 #include "store/LotTotals.h"
 
@@ -21,6 +22,7 @@
 #include <QSqlQuery>
 #include <filesystem>
 #include <memory>
+#include <sqlite3.h>
 #include <system_error>
 
 Q_LOGGING_CATEGORY(lcCreate, "edokron.create")
@@ -57,6 +59,15 @@ void unexpected(Prompt& prompt, const EngineError& error)
 // out at the first save.
 void notWritable(Prompt& prompt, const QString& path, const EngineError& error)
 {
+    // A full disk refuses the write test as well; the rights are not what to look at then.
+    if ((error.number.toInt() & 0xff) == SQLITE_FULL
+        || SystemErrors::isDiskFull(SystemErrors::codeIn(error.description))) {
+        showError(prompt,
+            QStringLiteral("Файл базы данных %1 нельзя изменить: на диске нет свободного места (%2 %3). Освободите "
+                           "место на диске и запустите программу снова.")
+                .arg(path, error.number, error.description));
+        return;
+    }
     showError(prompt,
         QStringLiteral("Файл базы данных %1 недоступен для записи (%2 %3). Для работы программе нужно право записи в "
                        "этот файл и в папку, в которой он находится. Продолжение работы с этим файлом невозможно.")

@@ -4,11 +4,13 @@
 #include "app/NewDatabase.h"
 #include "common/Database.h"
 #include "common/Packages.h"
+#include "common/PendingFile.h"
 #include "common/ProgramFolder.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "common/StartupSettings.h"
+#include "common/SystemErrors.h"
 #include "common/Version.h"
 
 #include <QDir>
@@ -73,20 +75,32 @@ template <typename Step> bool Startup::guarded(Step&& step)
     return false;
 }
 
-bool Startup::programFolderWritable(const QString& folder)
+bool Startup::programFolderWritable(const QString& folder, QString* why)
 {
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("write-check-XXXXXX")));
-    return QFileInfo(folder).isDir() && probe.open();
+    if (QFileInfo(folder).isDir() && probe.open())
+        return true;
+    if (why)
+        *why = probe.errorString();
+    return false;
 }
 
 void Startup::stageOne(const QStringList& arguments)
 {
     Settings& settings = *m_session.settings;
     // The action log and the unpacking folder live there; their writes fail quietly, so say it once.
-    if (const QString folder = m_session.folder.path(); !programFolderWritable(folder))
-        m_session.prompt->message(QStringLiteral("Нет права записи в папку программы: ") + folder
+    QString why;
+    if (const QString folder = m_session.folder.path(); !programFolderWritable(folder, &why))
+        m_session.prompt->message((SystemErrors::isDiskFull(SystemErrors::codeIn(why))
+                                          ? QStringLiteral("Нельзя записывать в папку программы ") + folder
+                                              + QStringLiteral(": на диске нет свободного места")
+                                          : QStringLiteral("Нет права записи в папку программы: ") + folder)
                 + QStringLiteral(". Журнал действий и рабочие файлы программы не будут сохраняться."),
             Prompt::Icon::Warning);
+    // Printed forms and documents killed while being written leave hidden files where they are saved.
+    if (m_session.folder.isSet())
+        for (const QString& folder : { m_session.folder.path(), m_session.folder.file(QStringLiteral("Документы")) })
+            PendingFile::RemoveLeftovers(folder);
     m_session.RoundingDigits = StartupSettings::roundingDigits(settings);
     // Only the messages of the package check matter here; its answer is not kept. A package that
     // cannot be read is told about once, not at every start.

@@ -60,8 +60,8 @@ public:
     // The database path from the stored setting: the default when empty; a relative path is taken
     // within the program folder.
     static QString databasePath(const ProgramFolder& folder, const QString& stored);
-    // Whether files can be made in the folder.
-    static bool programFolderWritable(const QString& folder);
+    // Whether files can be made in the folder; when not, the system's reason goes to `why`.
+    static bool programFolderWritable(const QString& folder, QString* why = nullptr);
     // The text shown for a failure nobody expected.
     static QString unexpectedErrorText(const QString& description);
 

@@ -16,10 +16,19 @@ constexpr double RotationLimitMiB = 15.0;
 
 // Each entry ends with a line feed of its own followed by the CR LF that ends every written
 // line, so entries stay separated by LF CR LF as support has always read them.
-bool appendEntry(const QString& path, const QString& text)
+// `ownerOnly`: the file is made (or made again) readable by its owner only, as the settings and the
+// database are; the action log names what every user did.
+bool appendEntry(const QString& path, const QString& text, bool ownerOnly)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const bool opened = ownerOnly ? file.open(QIODevice::WriteOnly | QIODevice::Append, owner)
+                                  : file.open(QIODevice::WriteOnly | QIODevice::Append);
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (opened && ownerOnly && (file.permissions() & others) && !file.setPermissions(owner))
+        qCWarning(lcLog).noquote() << "cannot make" << path << "private";
+    if (!opened) {
         qCWarning(lcLog).noquote() << "cannot write" << path << file.errorString();
         return false;
     }
@@ -62,7 +71,7 @@ void ActionLog::write(const QString& text) const
     const QString log = m_folder.file(QString(ActionLogFiles::Log));
     // The date and time as a Russian system shows them, whatever the locale of this machine.
     const QString entry = m_clock.now().toString(QStringLiteral("dd.MM.yyyy (HH:mm:ss): ")) + text;
-    appendEntry(log, entry);
+    appendEntry(log, entry, true);
     rotateWhenFull(log, m_folder.file(QString(ActionLogFiles::Backup)));
 }
 
@@ -73,5 +82,5 @@ void ActionLog::writeSanpin(const QString& text, bool restart) const
     const QString path = m_folder.file(QString(ActionLogFiles::Sanpin));
     if (restart && QFileInfo::exists(path) && !QFile::remove(path))
         qCWarning(lcLog).noquote() << "cannot restart" << path;
-    appendEntry(path, text);
+    appendEntry(path, text, false);
 }

@@ -1,7 +1,12 @@
 #include "common/PendingFile.h"
 
+#include "common/SystemErrors.h"
+
+#include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 PendingFile::PendingFile(const QString& target, const QString& suffix)
@@ -9,7 +14,7 @@ PendingFile::PendingFile(const QString& target, const QString& suffix)
 {
     QTemporaryFile temporary(QFileInfo(target).absolutePath() + QStringLiteral("/.~XXXXXX") + suffix);
     if (!temporary.open()) {
-        m_error = temporary.errorString();
+        m_error = SystemErrors::reasonIn(temporary.errorString(), QStringLiteral("файл в этой папке не создается"));
         return;
     }
     // The name is kept; the empty file goes with `temporary`.
@@ -26,10 +31,32 @@ bool PendingFile::place()
 {
     if (!taken())
         return false;
-    if (!QFile::rename(m_path, m_target)) {
-        m_error = QStringLiteral("cannot rename the written file to ") + m_target;
+    QFile written(m_path);
+    if (!written.rename(m_target)) {
+        m_error = QStringLiteral("записанный файл не удалось переименовать в %1: %2")
+                      .arg(m_target,
+                          QFileInfo::exists(m_target)
+                              ? QStringLiteral("файл или папка с этим именем уже есть")
+                              : SystemErrors::reasonIn(written.errorString(), QStringLiteral("ошибка переименования")));
         return false;
     }
     m_placed = true;
     return true;
+}
+
+int PendingFile::RemoveLeftovers(const QString& folder)
+{
+    // QTemporaryFile and libzip fill their six places with letters and digits.
+    static const QRegularExpression leftover(QStringLiteral(R"(^\.~[A-Za-z0-9]{6}\.(xlsx|docx)(\.[A-Za-z0-9]{6})?$)"));
+    const QDir dir(folder);
+    int removed = 0;
+    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (!leftover.match(entry).hasMatch())
+            continue;
+        if (QFile::remove(dir.filePath(entry)))
+            ++removed;
+        else
+            qWarning().noquote() << "cannot remove the leftover" << dir.filePath(entry);
+    }
+    return removed;
 }

@@ -25,6 +25,10 @@ public:
     // cannot; the hidden file is then removed by the guard.
     [[nodiscard]] bool place();
 
+    // Removes what killed writers left in `folder`: hidden files ".~XXXXXX<suffix>" and libzip's own
+    // ".~XXXXXX<suffix>.YYYYYY" beside them, for the suffixes ".xlsx" and ".docx". The number removed.
+    static int RemoveLeftovers(const QString& folder);
+
 private:
     QString m_target;
     QString m_path;

@@ -1,9 +1,12 @@
 #include "common/WordDocument.h"
 
 #include "common/PendingFile.h"
+#include "common/SystemErrors.h"
+#include "common/XmlText.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <pugixml.hpp>
@@ -21,13 +24,18 @@ struct ZipFileCloser {
     void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
 
+// The reasons are said in Russian: they reach the person's messages.
 QString zipReason(int code)
 {
-    zip_error_t ze;
-    zip_error_init_with_code(&ze, code);
-    const QString text = QString::fromUtf8(zip_error_strerror(&ze));
-    zip_error_fini(&ze);
-    return text;
+    // zip_open gives only its own code; a failed open or read leaves the system's number in errno.
+    const bool system = code == ZIP_ER_OPEN || code == ZIP_ER_READ || code == ZIP_ER_TMPOPEN || code == ZIP_ER_WRITE;
+    return SystemErrors::zipReason(code, system ? errno : 0);
+}
+
+QString zipReason(zip_error_t* error)
+{
+    return SystemErrors::zipReason(
+        zip_error_code_zip(error), zip_error_system_type(error) == ZIP_ET_SYS ? zip_error_code_system(error) : 0);
 }
 
 bool isTextPart(const QString& name)
@@ -70,9 +78,11 @@ QString nodeText(pugi::xml_node t)
     return QString::fromUtf8(t.text().get());
 }
 
+// Whatever reaches a part is text XML 1.0 may hold: a control character typed into a name would
+// make the whole document unreadable.
 void setNodeText(pugi::xml_node t, const QString& text)
 {
-    t.text().set(text.toUtf8().constData());
+    t.text().set(XmlText::withoutForbidden(text).toUtf8().constData());
     pugi::xml_attribute space = t.attribute("xml:space");
     if (!space)
         space = t.append_attribute("xml:space");
@@ -144,7 +154,9 @@ std::optional<pugi::xml_document> parse(const QByteArray& data, const QString& n
     const pugi::xml_parse_result parsed = doc->load_buffer(data.constData(), static_cast<size_t>(data.size()),
         pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8);
     if (!parsed) {
-        *error = name + QStringLiteral(": ") + QString::fromUtf8(parsed.description());
+        *error = QStringLiteral("часть документа %1 повреждена (не читается как XML с позиции %2)")
+                     .arg(name)
+                     .arg(parsed.offset);
         return std::nullopt;
     }
     return doc;
@@ -215,12 +227,12 @@ std::optional<Package> Read(const QString& path, QString* error)
         zip_stat_init(&st);
         if (zip_stat_index(zip.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)
             || !(st.valid & ZIP_STAT_SIZE)) {
-            *error = QString::fromUtf8(zip_strerror(zip.get()));
+            *error = zipReason(zip_get_error(zip.get()));
             return std::nullopt;
         }
         total += static_cast<qint64>(std::min<zip_uint64_t>(st.size, MaxPackageBytes + 1));
         if (total > MaxPackageBytes) {
-            *error = QStringLiteral("the document is too large");
+            *error = QStringLiteral("документ слишком велик: более %1 МБ").arg(MaxPackageBytes / (1024 * 1024));
             return std::nullopt;
         }
         const QString name = QString::fromUtf8(st.name);
@@ -229,13 +241,13 @@ std::optional<Package> Read(const QString& path, QString* error)
         std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(zip.get(), static_cast<zip_uint64_t>(i), 0));
         QByteArray data(static_cast<qsizetype>(st.size), Qt::Uninitialized);
         if (!file || zip_fread(file.get(), data.data(), st.size) != static_cast<zip_int64_t>(st.size)) {
-            *error = QString::fromUtf8(zip_strerror(zip.get()));
+            *error = zipReason(file ? zip_file_get_error(file.get()) : zip_get_error(zip.get()));
             return std::nullopt;
         }
         package.parts.emplace_back(name, data);
     }
     if (!package.part(QStringLiteral("word/document.xml"))) {
-        *error = QStringLiteral("no word/document.xml in the archive");
+        *error = QStringLiteral("в файле нет текста документа (части word/document.xml): это не документ Word");
         return std::nullopt;
     }
     return package;
@@ -261,12 +273,12 @@ bool Write(const Package& package, const QString& path, QString* error)
         if (!source || zip_file_add(zip.get(), name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
             if (source)
                 zip_source_free(source);
-            *error = QString::fromUtf8(zip_strerror(zip.get()));
+            *error = zipReason(zip_get_error(zip.get()));
             return false;
         }
     }
     if (zip_close(zip.get()) != 0) {
-        *error = QString::fromUtf8(zip_strerror(zip.get()));
+        *error = zipReason(zip_get_error(zip.get()));
         return false;
     }
     static_cast<void>(zip.release()); // closed: nothing left to discard

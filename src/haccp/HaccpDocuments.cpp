@@ -67,16 +67,25 @@ Step makeDocument(Session& session, const QString& templateName, bool alone, QSt
             Prompt::Icon::Warning);
         return alone ? Step::Stop : Step::Skipped;
     }
+    // A template that cannot be read or filled gives no document: a broken or unfilled one saved as
+    // done would be worse than none. The person's own template is named as such.
+    const auto refuse = [&](const QString& what, const QString& why) {
+        qCWarning(lcHaccp).noquote() << "template" << path << what << why;
+        const bool own = path == session.folder.file(kTemplateFolder + templateName);
+        prompt.status(QStringLiteral("Печатная форма документа не выполнена."));
+        prompt.message(QStringLiteral("Шаблон документа по ХАССП \"%1\" %2: %3. Документ не сохранен.")
+                           .arg(QDir::toNativeSeparators(path), what, why)
+                + (own ? QStringLiteral(" Это ваш шаблон из папки программы \"Шаблоны/Шаблоны ХАССП\": он не "
+                                        "использован. Исправьте или удалите его, чтобы использовался шаблон, "
+                                        "поставляемый с программой.")
+                       : QString()),
+            Prompt::Icon::Warning);
+        return Step::Stop;
+    };
     QString error;
     std::optional<WordDocument::Package> document = WordDocument::Read(path, &error);
-    if (!document) {
-        qCWarning(lcHaccp).noquote() << "template" << path << "not read:" << error;
-        prompt.status(QStringLiteral("Готово."));
-        prompt.message(
-            QStringLiteral("Произошла непредвиденная ошибка: ") + QDir::toNativeSeparators(path) + u' ' + error,
-            Prompt::Icon::Information);
-        return Step::Stop;
-    }
+    if (!document)
+        return refuse(QStringLiteral("не удалось прочитать"), error);
     const std::optional<QList<QPair<QString, QString>>> values
         = session.db() ? FillValues(*session.db(), session.today()) : std::nullopt;
     if (!values) {
@@ -87,10 +96,8 @@ Step makeDocument(Session& session, const QString& templateName, bool alone, QSt
         return Step::Stop;
     }
     prompt.status(QStringLiteral("Идет заполнение текстовых полей в документе..."));
-    if (!WordDocument::ReplacePlaceholders(*document, *values, &error)) {
-        // A template that cannot be filled is saved as it is, as a failed fill step is passed over.
-        qCWarning(lcHaccp).noquote() << "template" << path << "not filled:" << error;
-    }
+    if (!WordDocument::ReplacePlaceholders(*document, *values, &error))
+        return refuse(QStringLiteral("не удалось заполнить"), error);
     prompt.status(QStringLiteral("Сохранение документа..."));
     const QString folder = ReportResultsFolder(session.folder);
     const QString fileName = firstFreeName(folder, QFileInfo(templateName).completeBaseName());
@@ -98,8 +105,9 @@ Step makeDocument(Session& session, const QString& templateName, bool alone, QSt
     if (!WordDocument::Write(*document, target, &error)) {
         qCWarning(lcHaccp).noquote() << "document" << target << "not saved:" << error;
         prompt.status(QStringLiteral("Печатная форма документа выполнена, но не сохранена."));
-        prompt.message(
-            QStringLiteral("Печатная форма документа выполнена, но не сохранена в файле."), Prompt::Icon::Information);
+        prompt.message(QStringLiteral("Печатная форма документа выполнена, но не сохранена в файле: ") + error
+                + QStringLiteral("."),
+            Prompt::Icon::Warning);
         return Step::Stop;
     }
     saved << target;
@@ -199,6 +207,8 @@ bool PrintEquipmentList(Session& session, const std::function<bool(const QString
     const QString base = ReportWordsFor(ReportKind::ReferenceBook).file + title;
     std::unique_ptr<sheets::Workbook> book
         = StartReportWorkbook(prompt, ReportTemplatePath(session.folder, base), ReportKind::ReferenceBook);
+    if (!book)
+        return false;
     NameReportSheet(prompt, book, title);
     sheets::Worksheet& sheet = book->activeSheet();
     bool written = sheet.setValue(1, 1, title);

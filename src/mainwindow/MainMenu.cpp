@@ -180,7 +180,7 @@ std::vector<MenuEntry> buildMenuTree()
     };
 }
 
-std::vector<ToolbarButton> buildMainToolbar()
+std::vector<MainToolbarButton> buildMainToolbar()
 {
     return {
         { "keyUch", "Организация", "mnuUchr", "view-bank", {} },
@@ -219,7 +219,7 @@ std::vector<ToolbarButton> buildMainToolbar()
     };
 }
 
-std::vector<ToolbarButton> buildOperationsToolbar()
+std::vector<MainToolbarButton> buildOperationsToolbar()
 {
     return {
         { "keySkl", "Склады", "mnuStorage1", "view-catalog", {} },
@@ -254,15 +254,15 @@ const std::vector<MenuEntry>& menuTree()
     return tree;
 }
 
-const std::vector<ToolbarButton>& mainToolbar()
+const std::vector<MainToolbarButton>& mainToolbar()
 {
-    static const std::vector<ToolbarButton> buttons = buildMainToolbar();
+    static const std::vector<MainToolbarButton> buttons = buildMainToolbar();
     return buttons;
 }
 
-const std::vector<ToolbarButton>& operationsToolbar()
+const std::vector<MainToolbarButton>& operationsToolbar()
 {
-    static const std::vector<ToolbarButton> buttons = buildOperationsToolbar();
+    static const std::vector<MainToolbarButton> buttons = buildOperationsToolbar();
     return buttons;
 }
 

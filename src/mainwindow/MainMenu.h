@@ -25,7 +25,7 @@ struct ToolbarDrop {
     const char* target;
 };
 
-struct ToolbarButton {
+struct MainToolbarButton {
     const char* key;
     const char* tip;
     const char* target; // null: the button part runs nothing
@@ -42,8 +42,8 @@ struct ForwardedItem {
 namespace MainMenu {
 
 const std::vector<MenuEntry>& menuTree();
-const std::vector<ToolbarButton>& mainToolbar();
-const std::vector<ToolbarButton>& operationsToolbar();
+const std::vector<MainToolbarButton>& mainToolbar();
+const std::vector<MainToolbarButton>& operationsToolbar();
 
 // Shown with store accounting on, hidden with it off.
 inline constexpr const char* StoreGroup[] = { "mnuStorage", "mnuOper", "mnuAvtPrich", "mnuTools1", "mnuBrakerajProd",

@@ -402,6 +402,8 @@ QString PrintIssueDocument(Session& session, IssueDocument document, const MenuR
     auto book = StartReportWorkbook(prompt,
         check == TemplateCheck::Found ? ReportTemplatePath(session.folder, templateName) : QString(),
         ReportKind::MenuRequirement);
+    if (!book)
+        return {};
     if (!FillIssueDocument(session, *book, document, request, withCosts)) {
         prompt.message(u"Не удалось прочитать меню-требование. Печать невозможна."_s, Prompt::Icon::Warning);
         return {};

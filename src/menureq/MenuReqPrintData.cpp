@@ -339,6 +339,8 @@ QString RunMenuReqPrint(Session& session, const QString& templateName, const QSt
     if (path.isEmpty())
         return {};
     auto book = StartReportWorkbook(*session.prompt, path, ReportKind::MenuRequirement);
+    if (!book)
+        return {};
     if (!fill(*book)) {
         session.prompt->message(u"Не удалось прочитать меню-требование. Печать невозможна."_s, Prompt::Icon::Warning);
         return {};

@@ -338,6 +338,8 @@ QString PrintReferenceList(Session& session, const ListPrintRequest& request, co
     const QString templatePath
         = check == TemplateCheck::Found ? ReportTemplatePath(session.folder, baseName, suffix) : QString();
     std::unique_ptr<sheets::Workbook> book = StartReportWorkbook(prompt, templatePath, kind);
+    if (!book)
+        return {};
     NameReportSheet(prompt, book,
         code == W::VitaminContents ? u"Содержание витаминов"_s
                                    : QString(TableRegistry::TableListCaptions(code)).remove(u':'));

@@ -6,7 +6,7 @@
 
 namespace {
 
-using Kind = ToolbarButton::Kind;
+using Kind = ReferenceToolbarButton::Kind;
 
 struct ButtonRow {
     const char16_t* key;
@@ -174,14 +174,14 @@ PeriodPickers PickersFor(WindowState code)
     }
 }
 
-QList<ToolbarButton> ToolbarFor(WindowState code)
+QList<ReferenceToolbarButton> ToolbarFor(WindowState code)
 {
-    QList<ToolbarButton> result;
+    QList<ReferenceToolbarButton> result;
     for (const ButtonRow& row : buttons()) {
         const bool shown = row.all ? !row.except.contains(code) : row.codes.contains(code);
         if (!shown)
             continue;
-        ToolbarButton b;
+        ReferenceToolbarButton b;
         b.key = s(row.key);
         b.kind = row.kind;
         b.image = row.image;

@@ -29,7 +29,7 @@ enum class PeriodPickers {
 };
 PeriodPickers PickersFor(WindowState code);
 
-struct ToolbarButton {
+struct ReferenceToolbarButton {
     enum class Kind { Button, Separator, Placeholder, DropDown };
     QString key;
     Kind kind = Kind::Button;
@@ -42,7 +42,7 @@ struct ToolbarButton {
 };
 
 // The buttons shown for a code, in toolbar order, with the code's own tool tips.
-QList<ToolbarButton> ToolbarFor(WindowState code);
+QList<ReferenceToolbarButton> ToolbarFor(WindowState code);
 // Every button the toolbar holds, shown or not (the commands dispatch on their keys).
 QStringList AllToolbarKeys();
 

@@ -5,6 +5,7 @@
 #include "common/ProgramFolder.h"
 #include "common/Prompt.h"
 #include "common/Settings.h"
+#include "common/SystemErrors.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -75,15 +77,29 @@ std::unique_ptr<sheets::Workbook> StartReportWorkbook(Prompt& prompt, const QStr
 {
     const QString progress = u"Идет создание печатной формы "_s + ReportWordsFor(kind).progress;
     prompt.status(progress);
-    QString error;
-    std::unique_ptr<sheets::Workbook> book;
-    if (QFileInfo::exists(templatePath))
-        book = sheets::readXlsx(templatePath, &error);
-    if (!book) {
-        if (!error.isEmpty())
-            qWarning().noquote() << "Template not used:" << error;
-        book = std::make_unique<sheets::Workbook>();
+    if (templatePath.isEmpty() || !QFileInfo::exists(templatePath)) {
         prompt.status(u"Создаем рабочий лист"_s);
+        prompt.status(progress);
+        return std::make_unique<sheets::Workbook>();
+    }
+    QString error;
+    std::unique_ptr<sheets::Workbook> book = sheets::readXlsx(templatePath, &error);
+    if (!book) {
+        // A form on a blank workbook in place of the template would be a different form, passed
+        // off as this one: the print stops and says why.
+        qWarning().noquote() << "Template not read:" << templatePath << error;
+        const bool own = !QFileInfo(templatePath)
+                              .absoluteFilePath()
+                              .startsWith(QFileInfo(ProgramFolder::dataFolder()).absoluteFilePath() + u'/');
+        prompt.status(u"Печатная форма "_s + ReportWordsFor(kind).closing + u"не выполнена."_s);
+        prompt.message(u"Шаблон \""_s + QDir::toNativeSeparators(templatePath) + u"\" не удалось прочитать: "_s
+                + SystemErrors::reasonIn(error, u"файл поврежден или не является книгой Excel (.xlsx)"_s)
+                + u". Печатная форма "_s + ReportWordsFor(kind).closing + u"не выполнена."_s
+                + (own ? u" Это ваш шаблон из папки программы \"Шаблоны\": он не использован. Исправьте или удалите "
+                         "его, чтобы использовался шаблон, поставляемый с программой."_s
+                       : QString()),
+            Prompt::Icon::Warning);
+        return nullptr;
     }
     prompt.status(progress);
     return book;
@@ -95,8 +111,16 @@ void NameReportSheet(Prompt& prompt, std::unique_ptr<sheets::Workbook>& book, co
     if (book->renameSheet(book->activeSheet().name(), sheetName))
         return;
     qWarning().noquote() << "Sheet name not taken:" << sheetName;
+    // A valid name is refused only when another sheet has it, which only a template brings; the
+    // template is now left aside, and the person is told.
+    const bool fromTemplate = sheets::Workbook::validSheetName(sheetName) && book->sheetCount() > 1;
     book = std::make_unique<sheets::Workbook>();
     prompt.status(u"Создаем рабочий лист"_s);
+    if (fromTemplate)
+        prompt.message(u"Шаблон печатной формы не использован: лист \""_s + sheetName
+                + u"\" нельзя назвать так в этом шаблоне (такой лист в нем уже есть). Печатная форма сделана без "
+                  "шаблона."_s,
+            Prompt::Icon::Information);
 }
 
 QString ReportResultsFolder(const ProgramFolder& folder)
@@ -122,20 +146,32 @@ bool OpenSavedReports(const Settings& settings)
 
 namespace {
 
+WorkbookWriter& workbookWriter()
+{
+    static WorkbookWriter writer = [](const sheets::Workbook& book, const QString& path, QString* error) {
+        return sheets::writeXlsx(book, path, error);
+    };
+    return writer;
+}
+
 // Writes under a temporary name in the same folder and renames it into place, so that the result name
-// holds either the whole workbook or nothing.
-bool saveWhole(const sheets::Workbook& book, const QString& path)
+// holds either the whole workbook or nothing. False with the reason, in Russian, in `why`.
+bool saveWhole(const sheets::Workbook& book, const QString& path, QString* why)
 {
     PendingFile pending(path, u".xlsx"_s);
     if (!pending.taken()) {
         qWarning().noquote() << "Cannot write in" << QFileInfo(path).absolutePath() << pending.error();
+        *why = pending.error();
         return false;
     }
     QString error;
-    if (!sheets::writeXlsx(book, pending.path(), &error))
+    if (!workbookWriter()(book, pending.path(), &error)) {
+        *why = SystemErrors::reasonIn(error, u"ошибка записи файла"_s);
         return false;
+    }
     if (!pending.place()) {
         qWarning().noquote() << "Cannot place the saved workbook as" << path;
+        *why = pending.error();
         return false;
     }
     return true;
@@ -143,14 +179,20 @@ bool saveWhole(const sheets::Workbook& book, const QString& path)
 
 } // namespace
 
+WorkbookWriter SetWorkbookWriter(WorkbookWriter writer)
+{
+    return std::exchange(workbookWriter(), std::move(writer));
+}
+
 bool SaveReport(Prompt& prompt, const sheets::Workbook& book, const QString& folder, const QString& fileName,
     ReportKind kind, const std::function<bool(const QString&)>& openSaved)
 {
     const QString word = ReportWordsFor(kind).closing;
     const QString path = QDir(folder).filePath(fileName);
-    if (!saveWhole(book, path)) {
-        prompt.message(
-            u"Печатная форма "_s + word + u"выполнена, но не сохранена в файле."_s, Prompt::Icon::Information);
+    QString why;
+    if (!saveWhole(book, path, &why)) {
+        prompt.message(u"Печатная форма "_s + word + u"выполнена, но не сохранена в файле: "_s + why + u"."_s,
+            Prompt::Icon::Warning);
         prompt.status(u"Печатная форма "_s + word + u"выполнена, но не сохранена."_s);
         return false;
     }

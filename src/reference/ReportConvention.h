@@ -46,12 +46,15 @@ enum class TemplateCheck { Found, WithoutTemplate, Cancelled };
 TemplateCheck CheckReportTemplate(
     Prompt& prompt, const ProgramFolder& folder, const QString& baseName, const QString& suffix, ReportKind kind);
 
-// The workbook of the print: the template read into the model, or a blank workbook when there is none or
-// it cannot be read (status "Создаем рабочий лист"). Shows the progress text before and after.
+// The workbook of the print: the template read into the model, or a blank workbook when there is none
+// (status "Создаем рабочий лист"). Shows the progress text before and after. A template that exists but
+// cannot be read ends the print: the person is told why (and whether it was their own template) and
+// the result is null.
 std::unique_ptr<sheets::Workbook> StartReportWorkbook(Prompt& prompt, const QString& templatePath, ReportKind kind);
 
 // Names the active sheet (SheetName, then Cut31). When the name cannot be given, the print goes on in a
-// further blank workbook, as after a template that cannot be used (status "Создаем рабочий лист").
+// further blank workbook (status "Создаем рабочий лист"); when a template is left aside so, the person
+// is told.
 void NameReportSheet(Prompt& prompt, std::unique_ptr<sheets::Workbook>& book, const QString& name);
 
 // "Документы" in the program folder, or the program folder itself when there is no such folder.
@@ -64,8 +67,14 @@ QString FirstFreeResultName(const QString& folder, const QString& baseName, cons
 // the section "Settings", on by default).
 bool OpenSavedReports(const Settings& settings);
 
+// How SaveReport writes a workbook file: sheets::writeXlsx, unless a test puts a failing disk in its
+// place. Returns the writer it replaces.
+using WorkbookWriter = std::function<bool(const sheets::Workbook& book, const QString& path, QString* error)>;
+WorkbookWriter SetWorkbookWriter(WorkbookWriter writer);
+
 // Saves the workbook as folder/fileName (through a temporary file, so a failed save leaves nothing under
 // that name) and reports: the closing message and status text for success or failure. On success the
-// file is handed to `openSaved` when it is given. True when saved.
+// file is handed to `openSaved` when it is given. True when saved. A failure names its reason (a full
+// disk, a folder that cannot be written).
 bool SaveReport(Prompt& prompt, const sheets::Workbook& book, const QString& folder, const QString& fileName,
     ReportKind kind, const std::function<bool(const QString&)>& openSaved = {});

@@ -214,6 +214,8 @@ QString PrintStoreDocument(
     std::unique_ptr<sheets::Workbook> book = StartReportWorkbook(prompt,
         check == TemplateCheck::Found ? ReportTemplatePath(session.folder, title) : QString(),
         ReportKind::StoreDocument);
+    if (!book)
+        return {};
     sheets::Worksheet& sheet = book->activeSheet();
 
     // The header.

@@ -42,6 +42,7 @@ public:
     Archive& operator=(const Archive&) = delete;
 
     bool open() const { return m_zip != nullptr; }
+    bool contains(const QString& name) const { return zip_name_locate(m_zip, name.toUtf8().constData(), 0) >= 0; }
 
     std::optional<QByteArray> read(const QString& name) const
     {
@@ -209,7 +210,10 @@ public:
             sheets.push_back(sheet);
             const auto xml = m_zip.read(targets.value(rid));
             if (!xml)
-                return fail(error, u"the sheet \"%1\" is missing"_s.arg(name));
+                return fail(error,
+                    (m_zip.contains(targets.value(rid)) ? u"the sheet \"%1\" is damaged: its part cannot be unpacked"_s
+                                                        : u"the sheet \"%1\" is missing"_s)
+                        .arg(name));
             if (!readSheet(*sheet, *xml, error))
                 return nullptr;
         }

@@ -1,5 +1,6 @@
 #include "sheets/XlsxWriter.h"
 
+#include "common/XmlText.h"
 #include "sheets/FormulaEvaluator.h"
 #include "sheets/NumberText.h"
 #include "sheets/Workbook.h"
@@ -121,7 +122,23 @@ void appendEscaped(QByteArray& out, const QByteArray& utf8)
 
 void appendEscaped(QByteArray& out, const QString& text)
 {
-    appendEscaped(out, text.toUtf8());
+    // Control characters are kept in the _xHHHH_ form; what XML cannot hold in any form (U+FFFE,
+    // U+FFFF, a lone surrogate) is dropped.
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate() || c.unicode() >= 0xFFFE; })) {
+        appendEscaped(out, text.toUtf8());
+        return;
+    }
+    QString kept;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            kept += c;
+            kept += text.at(++i);
+        } else if (c.unicode() < 0x20 || XmlText::allowed(c.unicode())) {
+            kept += c;
+        }
+    }
+    appendEscaped(out, kept.toUtf8());
 }
 
 // A sheet name as a reference in a defined name.
@@ -246,15 +263,9 @@ private:
         return *it;
     }
 
-    bool fail(QString* error, const Worksheet& sheet, int row, int column, const QString& why)
-    {
-        *error = u"%1!%2: %3"_s.arg(sheet.name(), a1(row, column), why);
-        return false;
-    }
-
     // One cell as the sheet stores it; `cell` null writes a blank of the format.
     bool writeCell(
-        QByteArray& out, const Worksheet& sheet, int row, int column, const Cell* cell, int style, QString* error)
+        QByteArray& out, const Worksheet& sheet, int row, int column, const Cell* cell, int style, QString* /*error*/)
     {
         const int s = xf(style);
         // An empty text is no value: the cell shows as a blank of its format.
@@ -298,9 +309,17 @@ private:
         const QVariant& v = cell->value;
         switch (v.typeId()) {
         case QMetaType::QString: {
-            const QString text = v.toString();
-            if (text.size() > MaxStringLength)
-                return fail(error, sheet, row, column, u"the text is longer than %1 characters"_s.arg(MaxStringLength));
+            QString text = v.toString();
+            if (text.size() > MaxStringLength) {
+                // More than a cell holds: the text is cut, with a mark that it goes on, rather than the
+                // whole form lost.
+                qWarning().noquote() << "Text cut to" << MaxStringLength << "characters in"
+                                     << sheet.name() + u'!' + a1(row, column);
+                qsizetype keep = MaxStringLength - 1;
+                if (text.at(keep - 1).isHighSurrogate())
+                    --keep;
+                text = text.left(keep) + QChar(0x2026);
+            }
             out += " t=\"s\"><v>";
             appendNumber(out, sharedString(text));
             break;

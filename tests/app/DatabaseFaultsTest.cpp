@@ -216,4 +216,24 @@ TEST_F(DatabaseFaults, FileOrFolderThatCannotBeWrittenIsRefusedAtOpen)
     }
 }
 
+// A full disk refuses the write test too: it is named, without advice about rights.
+TEST_F(DatabaseFaults, FullDiskAtOpenIsToldAsAFullDisk)
+{
+    ASSERT_TRUE(createUpToDate(path, env.prompt()));
+    const QByteArray before = contentOf(path);
+    env.prompt().messages.clear();
+    {
+        FaultyFiles faults;
+        faults.bytesUntilFull = 0;
+        EXPECT_FALSE(OpenOrCreateDatabase(path, false, env.prompt()));
+    }
+    ASSERT_EQ(env.prompt().messages.size(), 1);
+    const QString text = env.prompt().messages[0].text;
+    EXPECT_TRUE(text.startsWith(
+        QStringLiteral("Файл базы данных %1 нельзя изменить: на диске нет свободного места (").arg(path)))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("прав"))) << text.toStdString();
+    EXPECT_EQ(contentOf(path), before);
+}
+
 } // namespace

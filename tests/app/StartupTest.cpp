@@ -74,6 +74,28 @@ TEST(StartupTest, OpensTheDatabaseAndShowsTheMainWindow)
     EXPECT_TRUE(locked);
 }
 
+// Printed forms and HACCP documents killed mid-write leave hidden files where they are saved; the next
+// start removes them, and only them.
+TEST(StartupTest, LeftoversOfKilledPrintsAreRemoved)
+{
+    TestEnvironment env;
+    makeDatabaseFile(env);
+    ASSERT_TRUE(QDir(env.folder()).mkpath(QStringLiteral("Документы")));
+    const QStringList leftovers { ".~a1B2c3.xlsx", ".~a1B2c3.xlsx.Zx9Yw8", "Документы/.~Qq1Ww2.docx.Ee3Rr4",
+        "Документы/.~Qq1Ww2.xlsx" };
+    const QStringList kept { "Меню.xlsx", "Документы/.~a1B2c3.xlsx.old", "Документы/План ХАССП.docx", ".~a1B2.xlsx" };
+    for (const QString& name : leftovers + kept) {
+        QFile file(env.file(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+    }
+    RecordingHost host;
+    EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::MainWindowShown);
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(env.file(name))) << name.toStdString();
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFileInfo::exists(env.file(name))) << name.toStdString();
+}
+
 TEST(StartupTest, RoundingDigitsFromTheSetting)
 {
     const struct {

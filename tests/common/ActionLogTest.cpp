@@ -125,3 +125,20 @@ TEST(SanpinLogTest, AppendsAndRestarts)
 }
 
 } // namespace
+
+// The log names what every user did: readable by its owner only, like the settings and the database,
+// also when an older program made it readable by all.
+TEST(ActionLogTest, TheLogIsReadableByItsOwnerOnly)
+{
+    TestEnvironment env;
+    const QString path = env.file(QStringLiteral("logger"));
+    const auto others
+        = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    env.session().log().write(QStringLiteral("первая запись"));
+    EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | others),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_TRUE(
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    env.session().log().write(QStringLiteral("вторая запись"));
+    EXPECT_EQ(QFile::permissions(path) & others, QFileDevice::Permissions());
+}

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,13 +145,82 @@ TEST(HaccpDocumentsTest, TemplateOfTheProgramFolderOverridesTheShippedOneAndABro
     const QStringList saved = Haccp::MakeDocuments(env.session(), 7, {});
     ASSERT_EQ(saved.size(), 1);
     EXPECT_EQ(documentText(saved[0]), QStringLiteral("Наш лист: ГБУЗ \"Больница № 1\"\nпищеблок"));
+}
 
-    QFile broken(own);
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    broken.write("not a document");
-    broken.close();
-    EXPECT_TRUE(Haccp::MakeDocuments(env.session(), 7, {}).isEmpty());
-    EXPECT_TRUE(env.prompt().messageTexts().last().startsWith(QStringLiteral("Произошла непредвиденная ошибка: ")));
+// A template that cannot be read or filled gives no document at all, and says why in Russian; the
+// person's own template is named as not used.
+TEST(HaccpDocumentsTest, ADamagedTemplateSavesNothingAndSaysWhy)
+{
+    const QString own = QStringLiteral("Шаблоны/Шаблоны ХАССП/Рабочий лист ХАССП.docx");
+    const QString usedNot = QStringLiteral("Это ваш шаблон из папки программы \"Шаблоны/Шаблоны ХАССП\": он не "
+                                           "использован.");
+    WordDocument::Package noText;
+    noText.setPart(QStringLiteral("word/styles.xml"), "<styles/>");
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        QString reason;
+    } cases[] = {
+        { "not a zip archive",
+            [](const QString& path) {
+                QFile f(path);
+                return f.open(QIODevice::WriteOnly) && f.write("not a document") > 0;
+            },
+            QStringLiteral("не удалось прочитать: файл поврежден или не является файлом этого вида (это не архив "
+                           "zip). Документ не сохранен.") },
+        { "an archive without the document's text",
+            [&](const QString& path) {
+                QString error;
+                return WordDocument::Write(noText, path, &error);
+            },
+            QStringLiteral("не удалось прочитать: в файле нет текста документа (части word/document.xml): это не "
+                           "документ Word. Документ не сохранен.") },
+        { "a text part that is no XML",
+            [](const QString& path) {
+                QString error;
+                return WordDocument::Write(singleParagraph(QStringLiteral("<w:r><w:t>&lt;ДОО&gt;")), path, &error);
+            },
+            QStringLiteral("не удалось заполнить: часть документа word/document.xml повреждена (не читается как XML "
+                           "с позиции ") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnvironment env;
+        organisation(env);
+        QDir(env.folder()).mkpath(QStringLiteral("Документы"));
+        QDir().mkpath(QFileInfo(env.file(own)).path());
+        ASSERT_TRUE(c.make(env.file(own)));
+        EXPECT_TRUE(Haccp::MakeDocuments(env.session(), 7, {}).isEmpty());
+        ASSERT_EQ(env.prompt().messages.size(), 1);
+        const QString text = env.prompt().messages[0].text;
+        EXPECT_TRUE(text.startsWith(
+            QStringLiteral("Шаблон документа по ХАССП \"") + env.file(own) + QStringLiteral("\" ") + c.reason))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(usedNot)) << text.toStdString();
+        EXPECT_EQ(env.prompt().statuses.last(), QStringLiteral("Печатная форма документа не выполнена."));
+        EXPECT_EQ(QDir(env.file(QStringLiteral("Документы"))).entryList(QDir::Files | QDir::Hidden), QStringList {});
+    }
+}
+
+// Control characters stored in the organisation's name never reach a part: the document stays XML.
+TEST(HaccpDocumentsTest, ControlCharactersOfTheNameAreLeftOut)
+{
+    TestEnvironment env;
+    Database& db = organisation(env);
+    run(db, QStringLiteral("UPDATE INF SET Naim = 'Больница' || char(1) || ' №1' || char(11, 27) || char(9) || 'ок'"));
+    const QStringList saved = Haccp::MakeDocuments(env.session(), 1, {});
+    ASSERT_EQ(saved.size(), 1);
+    QString error;
+    const std::optional<WordDocument::Package> p = WordDocument::Read(saved[0], &error);
+    ASSERT_TRUE(p) << qPrintable(error);
+    for (const QString& name : WordDocument::TextParts(*p)) {
+        const QByteArray xml = *p->part(name);
+        EXPECT_FALSE(xml.contains("&#")) << name.toStdString();
+        EXPECT_FALSE(std::any_of(xml.cbegin(), xml.cend(), [](char c) {
+            return c >= 0 && c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+        })) << name.toStdString();
+    }
+    EXPECT_TRUE(WordDocument::Text(*p).contains(QStringLiteral("Больница №1\tок")));
 }
 
 TEST(HaccpDocumentsTest, HeadsNameLeavesOutMissingParts)

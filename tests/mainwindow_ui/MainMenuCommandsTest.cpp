@@ -190,7 +190,7 @@ TEST_F(MainMenuCommands, EveryEnabledItemDoesSomething)
 TEST_F(MainMenuCommands, EveryToolbarButtonHasAPicture)
 {
     for (const auto* buttons : { &MainMenu::mainToolbar(), &MainMenu::operationsToolbar() }) {
-        for (const ToolbarButton& b : *buttons) {
+        for (const MainToolbarButton& b : *buttons) {
             SCOPED_TRACE(b.key);
             const QAction* action = window->toolButton(QString::fromUtf8(b.key));
             ASSERT_TRUE(action);

@@ -61,7 +61,8 @@ TEST_F(DishRepetitionTest, NeighboursWrapAroundTheCycle)
     for (const Case& c : cases) {
         const auto d = FindAdjacentDays(*db, c.menu, c.day);
         ASSERT_TRUE(d.has_value());
-        const auto pair = [](qint64 a, qint64 b) { return std::minmax(a, b); };
+        // By value: std::minmax hands back references, here to the lambda's own parameters.
+        const auto pair = [](qint64 a, qint64 b) { return std::pair<qint64, qint64>(std::minmax(a, b)); };
         EXPECT_EQ(pair(d->PrevDay2Id, d->PrevDayId), pair(c.expected.PrevDay2Id, c.expected.PrevDayId)) << c.day;
         EXPECT_EQ(pair(d->NextDayId, d->NextDay2Id), pair(c.expected.NextDayId, c.expected.NextDay2Id)) << c.day;
     }

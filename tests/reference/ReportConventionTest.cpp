@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -92,12 +94,10 @@ TEST(ReportConvention, TheShippedTemplateIsReadIntoTheWorkbook)
             u"Идет создание печатной формы справочника."_s, u"Идет создание печатной формы справочника."_s }));
 }
 
-TEST(ReportConvention, ATemplateThatCannotBeUsedGivesABlankWorkbook)
+TEST(ReportConvention, WithoutATemplateTheWorkbookIsBlank)
 {
     TestEnvironment env;
-    const QString broken = env.file(u"испорчен.xlsx"_s);
-    touch(broken);
-    for (const QString& path : { env.file(u"нет такого.xlsx"_s), broken }) {
+    for (const QString& path : { env.file(u"нет такого.xlsx"_s), QString() }) {
         env.prompt().statuses.clear();
         const auto book = StartReportWorkbook(env.prompt(), path, ReportKind::DocumentJournal);
         ASSERT_TRUE(book);
@@ -106,6 +106,33 @@ TEST(ReportConvention, ATemplateThatCannotBeUsedGivesABlankWorkbook)
         EXPECT_EQ(env.prompt().statuses,
             (QStringList { u"Идет создание печатной формы журнала документов."_s, u"Создаем рабочий лист"_s,
                 u"Идет создание печатной формы журнала документов."_s }));
+        EXPECT_TRUE(env.prompt().messages.isEmpty());
+    }
+}
+
+// A damaged template ends the print with the reason in Russian: a form on a blank workbook would pass
+// for the template's. The person's own template is named as not used.
+TEST(ReportConvention, ADamagedTemplateEndsThePrintAndSaysWhy)
+{
+    TestEnvironment env;
+    ASSERT_TRUE(QDir(env.folder()).mkpath(u"Шаблоны"_s));
+    for (const QByteArray& bytes : { QByteArray(), QByteArray("PK\x03\x04 not really an archive") }) {
+        QFile file(env.file(u"Шаблоны/"_s + storesTemplate + u".xlsx"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        const QString broken = ReportTemplatePath(env.session().folder, storesTemplate);
+        ASSERT_EQ(broken, file.fileName());
+        env.prompt().messages.clear();
+        env.prompt().statuses.clear();
+        EXPECT_FALSE(StartReportWorkbook(env.prompt(), broken, ReportKind::ReferenceBook));
+        ASSERT_EQ(env.prompt().messages.size(), 1);
+        EXPECT_EQ(env.prompt().messages[0].text,
+            u"Шаблон \""_s + broken
+                + u"\" не удалось прочитать: файл поврежден или не является книгой Excel (.xlsx). Печатная форма "
+                  "справочника не выполнена. Это ваш шаблон из папки программы \"Шаблоны\": он не использован. "
+                  "Исправьте или удалите его, чтобы использовался шаблон, поставляемый с программой."_s);
+        EXPECT_EQ(env.prompt().statuses.last(), u"Печатная форма справочника не выполнена."_s);
     }
 }
 
@@ -121,6 +148,22 @@ TEST(ReportConvention, TheSheetIsNamedWithinThirtyOneCharacters)
     NameReportSheet(env.prompt(), book, u"[архив]"_s);
     EXPECT_EQ(book->activeSheet().lastRow(), 0);
     EXPECT_EQ(env.prompt().statuses, QStringList { u"Создаем рабочий лист"_s });
+    EXPECT_TRUE(env.prompt().messages.isEmpty());
+}
+
+// A template whose other sheet already has the form's sheet name is left aside, and the person is told.
+TEST(ReportConvention, ATemplateLeftAsideForTheSheetNameIsSaid)
+{
+    TestEnvironment env;
+    auto book = std::make_unique<sheets::Workbook>();
+    ASSERT_TRUE(book->addSheet(u"Склады"_s));
+    ASSERT_TRUE(book->activeSheet().setValue(1, 1, u"шапка шаблона"_s));
+    NameReportSheet(env.prompt(), book, u"Склады"_s);
+    EXPECT_EQ(book->sheetCount(), 1);
+    EXPECT_EQ(book->activeSheet().lastRow(), 0);
+    EXPECT_EQ(env.prompt().messageTexts(),
+        QStringList { u"Шаблон печатной формы не использован: лист \"Склады\" нельзя назвать так в этом шаблоне "
+                      "(такой лист в нем уже есть). Печатная форма сделана без шаблона."_s });
 }
 
 TEST(ReportConvention, ASavedPrintIsReportedAndOpened)
@@ -146,32 +189,56 @@ TEST(ReportConvention, ASavedPrintIsReportedAndOpened)
         QStringList { u"Справочник Склады.xlsx"_s });
 }
 
-TEST(ReportConvention, AFailedSaveIsReportedWithTheKindAndLeavesNothing)
+TEST(ReportConvention, AFailedSaveIsReportedWithTheKindAndTheReasonAndLeavesNothing)
 {
     TestEnvironment env;
     sheets::Workbook book;
     // A folder standing under the result name: the finished file cannot be put there.
     ASSERT_TRUE(QDir(env.folder()).mkdir(u"Журнал документов Приход.xlsx"_s));
-    const std::tuple<WindowState, QString, QString> cases[] = {
-        { WindowState::Receipts, env.folder(), u"журнала документов "_s },
-        { WindowState::StockLots, env.file(u"нет такой папки"_s), u"отчета "_s },
-        { WindowState::Products, env.file(u"нет такой папки"_s), u"справочника "_s },
+    const std::tuple<WindowState, QString, QString, QString> cases[] = {
+        { WindowState::Receipts, env.folder(), u"журнала документов "_s,
+            u"записанный файл не удалось переименовать в "_s + env.file(u"Журнал документов Приход.xlsx"_s)
+                + u": файл или папка с этим именем уже есть"_s },
+        { WindowState::StockLots, env.file(u"нет такой папки"_s), u"отчета "_s, u"файл или папка не найдены"_s },
+        { WindowState::Products, env.file(u"нет такой папки"_s), u"справочника "_s, u"файл или папка не найдены"_s },
     };
-    for (const auto& [window, folder, word] : cases) {
+    for (const auto& [window, folder, word, reason] : cases) {
         env.prompt().messages.clear();
         env.prompt().statuses.clear();
         bool opened = false;
         EXPECT_FALSE(SaveReport(env.prompt(), book, folder, u"Журнал документов Приход.xlsx"_s,
             ReportKindForWindow(window), [&](const QString&) { return opened = true; }));
         EXPECT_EQ(env.prompt().messageTexts(),
-            QStringList { u"Печатная форма "_s + word + u"выполнена, но не сохранена в файле."_s });
-        EXPECT_EQ(env.prompt().messages.value(0).icon, Prompt::Icon::Information);
+            QStringList { u"Печатная форма "_s + word + u"выполнена, но не сохранена в файле: "_s + reason + u"."_s })
+            << env.prompt().messageTexts().join(u'\n').toStdString();
+        EXPECT_EQ(env.prompt().messages.value(0).icon, Prompt::Icon::Warning);
         EXPECT_EQ(
             env.prompt().statuses, QStringList { u"Печатная форма "_s + word + u"выполнена, но не сохранена."_s });
         EXPECT_FALSE(opened);
     }
     EXPECT_TRUE(QFileInfo(env.file(u"Журнал документов Приход.xlsx"_s)).isDir());
     EXPECT_TRUE(QDir(env.folder()).entryList({ u"*.xlsx"_s }, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// A disk that fills up while the workbook is written: the reason is the full disk, and no part of
+// the file is left, under the result name or a hidden one.
+TEST(ReportConvention, AFullDiskIsNamedAndLeavesNothing)
+{
+    TestEnvironment env;
+    sheets::Workbook book;
+    const WorkbookWriter previous = SetWorkbookWriter([](const sheets::Workbook&, const QString& path, QString* error) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("PK\x03\x04");
+        *error = path + u": Write error: "_s + QString::fromLocal8Bit(std::strerror(ENOSPC));
+        return false;
+    });
+    EXPECT_FALSE(SaveReport(env.prompt(), book, env.folder(), u"Справочник Склады.xlsx"_s, ReportKind::ReferenceBook));
+    SetWorkbookWriter(previous);
+    EXPECT_EQ(env.prompt().messageTexts(),
+        QStringList {
+            u"Печатная форма справочника выполнена, но не сохранена в файле: на диске нет свободного места."_s });
+    EXPECT_EQ(QDir(env.folder()).entryList({ u"*.xlsx*"_s, u".~*"_s }, QDir::Files | QDir::Hidden), QStringList {});
 }
 
 } // namespace

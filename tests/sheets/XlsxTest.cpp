@@ -253,6 +253,60 @@ TEST(Xlsx, BadFilesFailWithTheirName)
     }
 }
 
+// A sheet whose part is there but cannot be unpacked is damaged, not missing.
+TEST(Xlsx, ADamagedSheetIsToldFromAMissingOne)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"лист.xlsx"_s);
+    ASSERT_TRUE(writeStoredZip(path, package(sheetXml(goodRows))));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    // The sheet's entry claims to be deflated while its bytes are stored: they do not inflate.
+    const QByteArray name = "xl/worksheets/sheet1.xml";
+    int headers = 0;
+    for (qsizetype at = bytes.indexOf(name); at >= 0; at = bytes.indexOf(name, at + 1)) {
+        if (at >= 30 && bytes.mid(at - 30, 4) == "PK\x03\x04")
+            bytes[at - 30 + 8] = 8, ++headers;
+        if (at >= 46 && bytes.mid(at - 46, 4) == "PK\x01\x02")
+            bytes[at - 46 + 10] = 8, ++headers;
+    }
+    ASSERT_EQ(headers, 2);
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    QString error;
+    EXPECT_FALSE(readXlsx(path, &error));
+    EXPECT_EQ(error, u"лист.xlsx: the sheet \"Шаблон\" is damaged: its part cannot be unpacked"_s)
+        << error.toStdString();
+}
+
+// A text longer than a cell holds is cut with a mark rather than the workbook lost; what XML cannot
+// hold at all is left out.
+TEST(Xlsx, LongTextsAreCutAndCharactersXmlForbidsLeftOut)
+{
+    QTemporaryDir dir;
+    Workbook book;
+    Worksheet& s = book.sheet(0);
+    const QString longText = QString(40000, u'щ');
+    // A pair of surrogates astride the cut goes whole.
+    const QString pairAtTheCut = QString(32765, u'ю') + QString::fromUcs4(U"\U0001F600") + u"хвост"_s;
+    QString forbidden = u"а\uFFFEб\uFFFFв"_s;
+    forbidden += QChar(0xD800);
+    forbidden += u"г"_s;
+    ASSERT_TRUE(s.setValue(1, 1, longText));
+    ASSERT_TRUE(s.setValue(2, 1, pairAtTheCut));
+    ASSERT_TRUE(s.setValue(3, 1, forbidden));
+    const QString path = dir.filePath(u"book.xlsx"_s);
+    QString error;
+    ASSERT_TRUE(writeXlsx(book, path, &error)) << error.toStdString();
+    const auto back = readXlsx(path, &error);
+    ASSERT_TRUE(back) << error.toStdString();
+    EXPECT_EQ(back->sheet(0).text(1, 1), longText.left(32766) + QChar(0x2026));
+    EXPECT_EQ(back->sheet(0).text(2, 1), QString(32765, u'ю') + QChar(0x2026));
+    EXPECT_EQ(back->sheet(0).text(3, 1), u"абвг"_s);
+}
+
 TEST(Xlsx, AFailedWriteSaysSo)
 {
     QString error;

@@ -282,14 +282,14 @@ void frmMain::buildMenus()
 
 void frmMain::buildToolbars()
 {
-    auto build = [this](const QString& name, const std::vector<ToolbarButton>& buttons, bool logClicks) {
+    auto build = [this](const QString& name, const std::vector<MainToolbarButton>& buttons, bool logClicks) {
         auto* bar = new QToolBar(this);
         bar->setObjectName(name);
         bar->setMovable(false);
         bar->setFloatable(false);
         bar->setIconSize(QSize(20, 20));
         addToolBar(Qt::TopToolBarArea, bar);
-        for (const ToolbarButton& b : buttons) {
+        for (const MainToolbarButton& b : buttons) {
             const QString key = text(b.key);
             // The buttons carry an icon and a tool tip, no caption.
             auto* action = new QAction(ThemeIcon(text(b.icon)), QString(), bar);
@@ -747,7 +747,7 @@ void frmMain::EnableMenusByDatabase(bool open)
     for (const char* name : { "mnu1C", "keyHASSP", "mnuAvtPrich", "mnuNevDB", "mnuProverka", "mnuImpSbor" })
         setItemEnabled(text(name), open);
     setItemEnabled(QStringLiteral("mnuNorms"), m_session.settings->flag(Settings::User, QStringLiteral("vn"), false));
-    for (const ToolbarButton& b : MainMenu::mainToolbar())
+    for (const MainToolbarButton& b : MainMenu::mainToolbar())
         setButtonEnabled(text(b.key), open);
     for (const char* key : { "keyNew", "Open", "keyHelp", "keyMailTP" })
         setButtonEnabled(text(key), true);

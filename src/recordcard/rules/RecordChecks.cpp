@@ -7,6 +7,7 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/WindowState.h"
+#include "common/XmlText.h"
 #include "documents/NormGroups.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/rules/RuleSupport.h"
@@ -32,6 +33,29 @@ bool checkTaxNumber(SaveContext& ctx)
     const QString inn = text(ctx.model, u"inn"_s);
     if (!inn.trimmed().isEmpty() && inn.size() < 10)
         return refuse(ctx, u"Введите 10 цифр в поле \"ИНН\"."_s, u"inn"_s);
+    return true;
+}
+
+// The organisation's texts go into every printed form and document, whose XML cannot hold control
+// characters (pasted from elsewhere, typed by mistake): such a text is refused where it is typed.
+bool checkOrganisationTexts(SaveContext& ctx)
+{
+    QString heading; // a field without a caption of its own is named by the heading above it
+    for (const CardField& f : ctx.model.fields) {
+        QString caption = QString(f.labelText()).remove(u'*').trimmed();
+        if (caption.endsWith(u':'))
+            caption.chop(1);
+        if (f.d.name.isEmpty()) {
+            heading = caption;
+            continue;
+        }
+        if (f.value.typeId() != QMetaType::QString || !XmlText::hasForbidden(f.value.toString()))
+            continue;
+        return refuse(ctx,
+            u"Поле \""_s + (caption.isEmpty() ? heading : caption)
+                + u"\" содержит управляющие символы, которые нельзя сохранить в документах. Удалите их."_s,
+            f.d.name);
+    }
     return true;
 }
 
@@ -334,7 +358,7 @@ bool RecordCheck::checkRecord(SaveContext& ctx)
 {
     switch (ctx.mode) {
     case WindowState::Organisation:
-        return checkTaxNumber(ctx);
+        return checkTaxNumber(ctx) && checkOrganisationTexts(ctx);
     case WindowState::StockLots:
     case WindowState::Receipts:
         return checkLotDates(ctx) && checkQuantity(ctx);

@@ -314,16 +314,16 @@ frmSprav::~frmSprav() = default;
 
 void frmSprav::buildToolbar()
 {
-    const QList<ToolbarButton> shown = ToolbarFor(m_code);
+    const QList<ReferenceToolbarButton> shown = ToolbarFor(m_code);
     QStringList shownKeys;
-    for (const ToolbarButton& b : shown)
+    for (const ReferenceToolbarButton& b : shown)
         shownKeys << b.key;
-    for (const ToolbarButton& b : shown) {
+    for (const ReferenceToolbarButton& b : shown) {
         switch (b.kind) {
-        case ToolbarButton::Kind::Separator:
+        case ReferenceToolbarButton::Kind::Separator:
             m_toolbar->addSeparator()->setObjectName(b.key);
             break;
-        case ToolbarButton::Kind::Placeholder: {
+        case ReferenceToolbarButton::Kind::Placeholder: {
             auto* gap = new QWidget(m_toolbar);
             gap->setFixedWidth(b.placeholderWidth / TwipsPerPixel);
             m_toolbar->addWidget(gap)->setObjectName(b.key);
@@ -339,7 +339,7 @@ void frmSprav::buildToolbar()
             action->setProperty("designEnabled", b.enabled);
             const QString key = b.key;
             connect(action, &QAction::triggered, this, [this, key] { toolbarCommand(key); });
-            if (b.kind == ToolbarButton::Kind::DropDown) {
+            if (b.kind == ReferenceToolbarButton::Kind::DropDown) {
                 auto* items = new QMenu(m_toolbar); // its entries are found among the toolbar's keys
                 for (const auto& [itemKey, text] : b.items) {
                     QAction* item = items->addAction(text);

@@ -1,0 +1,125 @@
+#include "common/SystemErrors.h"
+
+#include <cerrno>
+#include <cstring>
+#include <zip.h>
+
+namespace SystemErrors {
+
+namespace {
+
+struct Known {
+    int code;
+    const char* text;
+};
+
+// The errors a file operation of this program meets; the first ones are looked for first.
+const Known kKnown[] = {
+    { ENOSPC, "на диске нет свободного места" },
+    { EDQUOT, "на диске исчерпана квота пользователя" },
+    { EFBIG, "файл слишком велик для диска" },
+    { EROFS, "диск доступен только для чтения" },
+    { EACCES, "нет права доступа" },
+    { EPERM, "операция не разрешена" },
+    { EIO, "ошибка ввода-вывода: диск неисправен или отключен" },
+    { ENOENT, "файл или папка не найдены" },
+    { ENOTDIR, "в пути к файлу есть не папка" },
+    { EISDIR, "на месте файла находится папка" },
+    { EEXIST, "файл уже существует" },
+    { ENAMETOOLONG, "слишком длинное имя файла" },
+    { EMFILE, "открыто слишком много файлов" },
+    { ENOMEM, "недостаточно памяти" },
+    { EXDEV, "файлы находятся на разных дисках" },
+    { EBUSY, "файл занят другой программой" },
+};
+
+} // namespace
+
+QString reason(int code)
+{
+    for (const Known& known : kKnown)
+        if (known.code == code)
+            return QString::fromUtf8(known.text);
+    return QStringLiteral("системная ошибка %1").arg(code);
+}
+
+QString reason(const std::error_code& code)
+{
+    if (code.category() == std::system_category() || code.category() == std::generic_category())
+        return reason(code.value());
+    return QStringLiteral("системная ошибка %1").arg(code.value());
+}
+
+int codeIn(const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    for (const Known& known : kKnown) {
+        // The text as the system words it in this process (Qt and libzip quote it).
+        if (text.contains(QString::fromLocal8Bit(std::strerror(known.code)), Qt::CaseInsensitive))
+            return known.code;
+    }
+    // SQLite's own words (SQLITE_FULL, SQLITE_IOERR, SQLITE_READONLY, SQLITE_CANTOPEN).
+    if (text.contains(QStringLiteral("database or disk is full"), Qt::CaseInsensitive))
+        return ENOSPC;
+    if (text.contains(QStringLiteral("disk I/O error"), Qt::CaseInsensitive))
+        return EIO;
+    if (text.contains(QStringLiteral("attempt to write a readonly database"), Qt::CaseInsensitive))
+        return EROFS;
+    return 0;
+}
+
+QString reasonIn(const QString& text, const QString& fallback)
+{
+    const int code = codeIn(text);
+    return code ? reason(code) : fallback;
+}
+
+QString zipReason(int zipCode, int systemCode)
+{
+    switch (zipCode) {
+    case ZIP_ER_NOENT:
+        return reason(ENOENT);
+    case ZIP_ER_NOZIP:
+        return QStringLiteral("файл поврежден или не является файлом этого вида (это не архив zip)");
+    case ZIP_ER_OK: // a short read without a code of its own
+    case ZIP_ER_INCONS:
+    case ZIP_ER_CRC:
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+    case ZIP_ER_EOF:
+    case ZIP_ER_MULTIDISK:
+        return QStringLiteral("файл поврежден (архив zip не читается)");
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        return QStringLiteral("файл сжат или зашифрован способом, который программа не читает");
+    case ZIP_ER_MEMORY:
+        return reason(ENOMEM);
+    default:
+        break;
+    }
+    if (systemCode != 0)
+        return reason(systemCode);
+    switch (zipCode) {
+    case ZIP_ER_READ:
+        return QStringLiteral("ошибка чтения файла");
+    case ZIP_ER_WRITE:
+    case ZIP_ER_CLOSE:
+    case ZIP_ER_TMPOPEN:
+    case ZIP_ER_RENAME:
+        return QStringLiteral("ошибка записи файла");
+    case ZIP_ER_OPEN:
+        return QStringLiteral("файл не открывается");
+    default:
+        return QStringLiteral("ошибка архива zip %1").arg(zipCode);
+    }
+}
+
+bool isDiskFull(int code)
+{
+    return code == ENOSPC || code == EDQUOT;
+}
+
+} // namespace SystemErrors

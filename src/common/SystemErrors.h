@@ -1,0 +1,30 @@
+// What went wrong with a file, said in Russian: the system's error numbers, and the texts of the
+// libraries (Qt, libzip, SQLite) that pass the system's text on, turned into a reason a person
+// reads, so that a full disk is never reported as missing rights or an English phrase.
+#pragma once
+
+#include <QString>
+#include <system_error>
+
+namespace SystemErrors {
+
+// The reason for a system error number ("на диске нет свободного места" for ENOSPC, ...); a number
+// without a text of its own gives "системная ошибка N".
+QString reason(int code);
+QString reason(const std::error_code& code);
+
+// The system error number whose text `text` holds (as Qt and libzip report a failed write), or the
+// one SQLite's words stand for ("database or disk is full"); 0 when none is recognised.
+int codeIn(const QString& text);
+
+// reason(codeIn(text)), or `fallback` when no system error is recognised in `text`.
+QString reasonIn(const QString& text, const QString& fallback);
+
+// The reason for a libzip error: its own code and, for a failed read, write or open, the system's
+// error number behind it (0 when none).
+QString zipReason(int zipCode, int systemCode);
+
+// Whether the error number says the disk is full (no space, or the user's quota used up).
+bool isDiskFull(int code);
+
+} // namespace SystemErrors

@@ -1,0 +1,72 @@
+// Failures of files said in Russian, whichever library reported them; the characters XML forbids.
+#include "common/SystemErrors.h"
+#include "common/XmlText.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString systemText(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+TEST(SystemErrors, EveryLibrarysWordingOfAFailureGivesItsRussianReason)
+{
+    const QString full = u"на диске нет свободного места"_s;
+    const struct {
+        const char* name;
+        QString text;
+        QString reason;
+    } cases[] = {
+        { "Qt's file error", systemText(ENOSPC), full },
+        { "libzip's write error", u"/tmp/книга.xlsx: Write error: "_s + systemText(ENOSPC), full },
+        { "SQLite's full disk", u"database or disk is full"_s, full },
+        { "a quota", systemText(EDQUOT), u"на диске исчерпана квота пользователя"_s },
+        { "an input/output error", systemText(EIO), u"ошибка ввода-вывода: диск неисправен или отключен"_s },
+        { "rights", u"Cannot open: "_s + systemText(EACCES), u"нет права доступа"_s },
+        { "nothing recognised", u"Not a zip archive"_s, u"иное"_s },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SystemErrors::reasonIn(c.text, u"иное"_s), c.reason) << c.name;
+    EXPECT_TRUE(SystemErrors::isDiskFull(SystemErrors::codeIn(u"database or disk is full"_s)));
+    EXPECT_FALSE(SystemErrors::isDiskFull(EACCES));
+    EXPECT_EQ(SystemErrors::reason(std::make_error_code(std::errc::no_space_on_device)), full);
+    EXPECT_EQ(SystemErrors::reason(99999), u"системная ошибка 99999"_s);
+}
+
+TEST(SystemErrors, LibzipCodesAreSaidInRussian)
+{
+    EXPECT_EQ(SystemErrors::zipReason(ZIP_ER_NOZIP, 0),
+        u"файл поврежден или не является файлом этого вида (это не архив zip)"_s);
+    EXPECT_EQ(SystemErrors::zipReason(ZIP_ER_CRC, 0), u"файл поврежден (архив zip не читается)"_s);
+    EXPECT_EQ(SystemErrors::zipReason(ZIP_ER_WRITE, ENOSPC), u"на диске нет свободного места"_s);
+    EXPECT_EQ(SystemErrors::zipReason(ZIP_ER_WRITE, 0), u"ошибка записи файла"_s);
+    EXPECT_EQ(SystemErrors::zipReason(ZIP_ER_NOENT, 0), u"файл или папка не найдены"_s);
+}
+
+TEST(XmlText, OnlyTheCharactersXml10AllowsAreKept)
+{
+    QString text = u"Больница\t№1\r\n"_s;
+    const QString kept = text + QString::fromUcs4(U"\U0001F600") + u"конец"_s;
+    text += QChar(0x01);
+    text += QChar(0x1B);
+    text += QString::fromUcs4(U"\U0001F600");
+    text += QChar(0xFFFE);
+    text += QChar(0xDC00); // a lone low surrogate
+    text += u"кон"_s;
+    text += QChar(0xFFFF);
+    text += u"ец"_s;
+    EXPECT_TRUE(XmlText::hasForbidden(text));
+    EXPECT_EQ(XmlText::withoutForbidden(text), kept);
+    EXPECT_FALSE(XmlText::hasForbidden(kept));
+    EXPECT_EQ(XmlText::withoutForbidden(kept), kept);
+}
+
+} // namespace
