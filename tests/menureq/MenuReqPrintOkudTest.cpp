@@ -11,6 +11,7 @@
 #include "sheets/XlsxReader.h"
 #include "support/ReferenceData.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -161,7 +162,8 @@ TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnTwoPagesFromTheTemplate)
     ASSERT_EQ(QFileInfo(path).fileName(), u"Меню-требование (ОКУД 0504202) на 10.03.2026.xlsx"_s);
     EXPECT_EQ(env.prompt().messageTexts().last(),
         u"Печатная форма меню-требования выполнена и сохранена в файле \"Меню-требование (ОКУД 0504202) на "
-        u"10.03.2026.xlsx\"."_s);
+        u"10.03.2026.xlsx\" в папке \""_s
+            + QDir::toNativeSeparators(QFileInfo(path).absolutePath()) + u"\"."_s);
     const auto book = sheets::readXlsx(path);
     ASSERT_TRUE(book);
     const sheets::Worksheet& s = book->sheet(0);
