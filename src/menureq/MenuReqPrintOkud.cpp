@@ -337,7 +337,8 @@ bool OkudForm::products()
     // The head's rows are tall: the room left for entries is counted by their heights, not their number.
     const int pageRows = PrintableRows(m_sheet.pageSetup(), width);
     const int headTaken = RowsOfDefaultHeight(m_sheet, 1, headBottom);
-    const int repeatedTaken = RowsOfDefaultHeight(m_sheet, r + 1, r + PrintedHeadRows) + 1;
+    // A later page holds the copied head, then its entries, then the two empty rows before the next break.
+    const int repeatedTaken = RowsOfDefaultHeight(m_sheet, r + 1, r + PrintedHeadRows) + 2;
     m_layout = LayOutOkudProducts(headBottom, static_cast<int>(m_products.size()),
         OkudCapacity(pageRows, headTaken, repeatedTaken), m_options.repeatHead);
     for (size_t k = 0; k < m_products.size(); ++k)

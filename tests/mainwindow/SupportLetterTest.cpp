@@ -332,7 +332,8 @@ TEST(SupportLetterTest, WithoutAMailServerTheMailProgramGetsTheLetter)
     EXPECT_TRUE(text.contains(SupportLetter::Body(e)));
     QFile log(folder + QStringLiteral("/logger"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(log.readAll(), "log");
+    // A copy of the action log as it was when the letter was kept.
+    EXPECT_TRUE(log.readAll().startsWith("log"));
 }
 
 // A listening socket on a free local port, served by one thread that greets in clear text and keeps

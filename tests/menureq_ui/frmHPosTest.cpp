@@ -146,9 +146,9 @@ TEST_F(MenuReqWindowTest, TwoWindowsOnOneDayMenuChangeTheirOwnCopies)
     EXPECT_TRUE(second->windowTitle().endsWith(u"(2)*"_s));
     EXPECT_EQ(first->gridTable()->model()->rowCount(), 2 + 3 * 2 + 2);
     // The groups and dishes over the grid and the products beside it stay in sight when it scrolls.
-    const FrozenTableView* grid = first->gridTable();
-    EXPECT_EQ(grid->frozenHeight(), grid->rowHeight(0) + grid->rowHeight(1));
-    EXPECT_EQ(grid->frozenWidth(), grid->columnWidth(0));
+    const FrozenTableView* table = first->gridTable();
+    EXPECT_EQ(table->frozenHeight(), table->rowHeight(0) + table->rowHeight(1));
+    EXPECT_EQ(table->frozenWidth(), table->columnWidth(0));
     EXPECT_TRUE(first->windowTitle().startsWith(u"Меню-требование № "_s)) << first->windowTitle().toStdString();
 
     // By types of eaters, potato, the kids' cell for all eaters: replaced by milk from the book.

@@ -178,7 +178,7 @@ frmMain::frmMain(Session& session, QWidget* parent)
             return;
         // With no window left, no list's count stays behind; a window coming to the front shows its own
         // line, or none.
-        if (sub != m_statusOwner) {
+        if (!sub || sub != m_statusOwner) {
             const QString own = sub ? WindowStatus(sub->widget()) : QString();
             m_status->setText(own.isEmpty() ? QStringLiteral("Готово") : own);
             m_statusOwner = sub;

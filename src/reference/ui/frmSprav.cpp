@@ -239,7 +239,7 @@ frmSprav::frmSprav(Session& session, QWidget* parent)
 
     const FrameSetup frame = FrameFor(m_code);
     // Each book keeps its own size; a first opening shows a screenful of its rows.
-    RememberWindowSize(this, m_session.settings, u"frmSprav%1"_s.arg(stateNumber(m_code)),
+    RememberWindowSize(this, m_session.settings, QStringLiteral("frmSprav%1").arg(stateNumber(m_code)),
         QSize(std::max(8325 / TwipsPerPixel, 900), std::max(frame.windowHeight.value_or(5070) / TwipsPerPixel, 520)));
 
     connect(m_list->header(), &QHeaderView::sectionClicked, this, [this](int column) {
