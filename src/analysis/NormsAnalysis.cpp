@@ -76,6 +76,7 @@ NormComparison compare(const NormRow& n, double plan)
 }
 
 const QString Space = QStringLiteral(" ");
+const QString NoNormText = QStringLiteral("норма не задана");
 
 AnalysisRow headingRow(const QString& text, RowLook look)
 {
@@ -232,7 +233,8 @@ AnalysisRows PeriodNormsRows(const PeriodNorms& result)
                 out.append(headingRow(u.shname, RowLook::TypeHeading));
             first = false;
             lastType = u.shname;
-            out.append({ { AnalysisCellText(u.pname), QString(), QStringLiteral("-"), Space, Space }, RowLook::Plain });
+            // Said in words: a bare dash read as a norm of nothing.
+            out.append({ { AnalysisCellText(u.pname), QString(), NoNormText, Space, Space }, RowLook::Plain });
         }
     }
     out.append(headingRow(QStringLiteral("Итог"), RowLook::Heading));

@@ -99,6 +99,15 @@ QList<FieldDescriptor> CompositionFieldTable(const QList<VitaminInfo>& vitamins)
     return rows;
 }
 
+QStringList ChemistryCaptions(const QList<FieldDescriptor>& composition)
+{
+    QStringList captions;
+    for (int i = 0; i < composition.size(); ++i)
+        captions << (composition[i].name.startsWith(u'$') ? composition[i].caption + u", мг"_s
+                                                          : composition[i].caption);
+    return captions;
+}
+
 QVariantMap ReadCardRow(Database* db, const QString& sql, qint64 id, bool* found)
 {
     QVariantMap row;

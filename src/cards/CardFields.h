@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <optional>
 
@@ -20,6 +21,9 @@ class Session;
 [[nodiscard]] QList<FieldDescriptor> ProductFieldTable(const QString& currency);
 // Protein, fat, carbohydrates and energy, then one row per vitamin ("$" + short name).
 [[nodiscard]] QList<FieldDescriptor> CompositionFieldTable(const QList<VitaminInfo>& vitamins);
+// The captions of the chemistry boxes: the nutrients' as they are ("Белки, г"), each vitamin's with the
+// unit its amounts are kept in, milligrams.
+[[nodiscard]] QStringList ChemistryCaptions(const QList<FieldDescriptor>& composition);
 
 // The first row of `sql` for `id`, column names in lower case; empty with *found false when none.
 [[nodiscard]] QVariantMap ReadCardRow(Database* db, const QString& sql, qint64 id, bool* found);

@@ -3,11 +3,12 @@
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Settings.h"
-#include "common/Version.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace Manual {
 
@@ -15,11 +16,37 @@ namespace {
 
 const QString kHelpKey = QStringLiteral("IsOurHelp");
 
+// The manual is made by every build of the program and found beside its other shipped files.
 QString whereToFind()
 {
-    return QStringLiteral("Для открытия Руководства пользователя выполните: Пуск - Программы - ") + ApplicationTitle
-        + QStringLiteral(" - Руководство пользователя, либо найдите файл руководства самостоятельно с помощью "
-                         "Проводника.");
+    return QStringLiteral("Руководство создается при сборке программы: соберите программу заново (scripts/build) "
+                          "или скопируйте файл руководства в папку программы.");
+}
+
+// The manual at `path`, or "" when it is missing (said, with where it should be).
+QString manualPath(const Session& session, const QString& path)
+{
+    const ActionLog log = session.log();
+    log.write(QStringLiteral("Открытие руководства"));
+    // The maker's online manual is not reachable from here, so the command always falls back to
+    // the local file; the fallback logs its own line, as after an unanswered request.
+    log.write(QStringLiteral("Открытие руководства"));
+    if (QFileInfo::exists(path))
+        return path;
+    session.prompt->message(
+        QStringLiteral("Руководство пользователя не найдено. Оно должно находиться в папке программы: ")
+            + QDir::toNativeSeparators(session.folder.path()) + QStringLiteral(" в файле: \"") + FileName
+            + QStringLiteral("\". ") + whereToFind(),
+        Prompt::Icon::Warning);
+    return {};
+}
+
+void cannotOpen(const Session& session, const QString& path)
+{
+    session.prompt->message(QStringLiteral("Не удается открыть Руководство пользователя: не найдена программа для "
+                                           "просмотра файлов PDF. Откройте файл самостоятельно: ")
+            + QDir::toNativeSeparators(path),
+        Prompt::Icon::None);
 }
 
 // The number a setting begins with, 0 when it begins with none.
@@ -37,23 +64,45 @@ double leadingNumber(const QString& text)
 
 void OpenManual(const Session& session, const std::function<bool(const QString& path)>& openFile)
 {
-    Prompt& prompt = *session.prompt;
-    const ActionLog log = session.log();
-    log.write(QStringLiteral("Открытие руководства"));
-    // The maker's online manual is not reachable from here, so the command always falls back to
-    // the local file; the fallback logs its own line, as after an unanswered request.
-    log.write(QStringLiteral("Открытие руководства"));
-    const QString path = session.folder.resource(FileName);
-    if (!QFileInfo::exists(path)) {
-        prompt.message(QStringLiteral("Руководство пользователя не найдено. Оно должно находиться в папке программы: ")
-                + QDir::toNativeSeparators(session.folder.path()) + QStringLiteral(" в файле: \"") + FileName
-                + QStringLiteral("\". ") + whereToFind(),
-            Prompt::Icon::Warning);
+    OpenManualFile(session, session.folder.resource(FileName), openFile);
+}
+
+void OpenManualFile(
+    const Session& session, const QString& manual, const std::function<bool(const QString& path)>& openFile)
+{
+    const QString path = manualPath(session, manual);
+    if (!path.isEmpty() && !openFile(path))
+        cannotOpen(session, path);
+}
+
+void OpenManualChapter(const Session& session, int chapter, const std::function<bool(const QString& address)>& openUrl)
+{
+    const QString path = manualPath(session, session.folder.resource(FileName));
+    if (path.isEmpty())
         return;
+    QUrl address = QUrl::fromLocalFile(path);
+    const std::optional<int> page = ChapterPage(QDir(QFileInfo(path).path()).filePath(ChaptersFileName), chapter);
+    if (page)
+        address.setFragment(QStringLiteral("page=%1").arg(*page));
+    if (!openUrl(address.toString()))
+        cannotOpen(session, path);
+}
+
+std::optional<int> ChapterPage(const QString& path, int chapter)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    for (const QString& line : lines) {
+        const QStringList parts = line.split(u'\t');
+        bool ok = false;
+        bool pageOk = false;
+        const int page = parts.value(1).toInt(&pageOk);
+        if (parts.size() >= 2 && parts.at(0).toInt(&ok) == chapter && ok && pageOk && page > 0)
+            return page;
     }
-    if (!openFile(path))
-        prompt.message(
-            QStringLiteral("Не удается открыть Руководство пользователя. ") + whereToFind(), Prompt::Icon::None);
+    return std::nullopt;
 }
 
 bool AssistantAtStart(Settings& settings)

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class Session;
 class Settings;
@@ -10,11 +11,24 @@ class Settings;
 namespace Manual {
 
 inline const QString FileName = QStringLiteral("Руководство пользователя.pdf");
+// Made with the manual: a line "chapter<TAB>page<TAB>title" per chapter.
+inline const QString ChaptersFileName = QStringLiteral("Руководство пользователя (главы).txt");
 
-// Opens the manual file of the session's program folder through `openFile` (the desktop's program
-// for the file type; false when it could not be started). A missing file, or one that cannot be
-// opened, is reported with where the manual should be.
+// Opens the manual file of the session's program folder (else the shipped one) through `openFile` (the
+// desktop's program for the file type; false when it could not be started). A missing file, or one that
+// cannot be opened, is reported with where the manual should be.
 void OpenManual(const Session& session, const std::function<bool(const QString& path)>& openFile);
+// The same for the manual file at `manual`.
+void OpenManualFile(
+    const Session& session, const QString& manual, const std::function<bool(const QString& path)>& openFile);
+
+// Opens the manual at the page chapter `chapter` starts on ("#page=N" of the file's address, which the
+// usual PDF viewers follow), through `openUrl`; at its start when the chapter is not listed. Reported
+// as OpenManual reports.
+void OpenManualChapter(const Session& session, int chapter, const std::function<bool(const QString& address)>& openUrl);
+
+// The page chapter `chapter` starts on, from the chapters file at `path`; nothing when it is not there.
+[[nodiscard]] std::optional<int> ChapterPage(const QString& path, int chapter);
 
 // Whether the assistant window is to be shown: always when asked `explicitly`, at start only when
 // the setting IsOurHelp (section "User", stored as "1" when empty) is a positive number. A missing

@@ -104,6 +104,15 @@ std::optional<QString> CommandForLink(const QString& word)
     return std::nullopt;
 }
 
+std::optional<int> ManualChapterLink(const QString& word)
+{
+    static const QRegularExpression chapter(QStringLiteral("^Руководство([1-9][0-9]?)$"));
+    const QRegularExpressionMatch m = chapter.match(word);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return m.captured(1).toInt();
+}
+
 bool IsThanksLink(const QString& word)
 {
     return word == QStringLiteral("Ссылка") || word == QStringLiteral("ссылка");

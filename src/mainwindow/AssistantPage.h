@@ -27,6 +27,10 @@ QString LinkWord(const QString& address);
 // The menu item of a link word, compared exactly; nothing for another word.
 std::optional<QString> CommandForLink(const QString& word);
 
+// The chapter of the user manual a link word opens ("Руководство" followed by the chapter's number);
+// nothing for another word.
+std::optional<int> ManualChapterLink(const QString& word);
+
 // Whether a link word asks for the thank-you message ("Ссылка", "ссылка").
 bool IsThanksLink(const QString& word);
 QString ThanksMessage();

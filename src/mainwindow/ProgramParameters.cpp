@@ -15,6 +15,7 @@
 namespace {
 
 const QString kLogin = QStringLiteral("Логин");
+const QString kUpdateServer = QStringLiteral("СерверОбновления");
 const QString kPassword = QStringLiteral("Пароль");
 const QString kRounding = QStringLiteral("tochOkrugl");
 constexpr int DefaultTimeout = 150;
@@ -72,6 +73,7 @@ ParameterValues LoadParameters(Session& session)
     v.ispAvtRas = settings.text(Settings::User, QStringLiteral("ispAvtRas")).isEmpty()
         || numberFlag(settings, Settings::User, QStringLiteral("ispAvtRas"), true);
     v.printPMSogls = numberFlag(settings, Settings::User, QStringLiteral("PrintPMSogls"), true);
+    v.updateServer = settings.text(Settings::Main, kUpdateServer);
     v.login = settings.text(Settings::Main, kLogin);
     v.password = Secrets::read(settings, session.secrets, kPassword);
 
@@ -114,13 +116,16 @@ ParametersSaveResult SaveParameters(Session& session, const ParameterValues& v)
     ParametersSaveResult result;
     Prompt& prompt = *session.prompt;
     Settings& settings = *session.settings;
-    if (v.login.isEmpty()) {
+    // The account belongs to the update service: without its address there is nothing to sign in to,
+    // and the program is then updated by building it anew.
+    const bool updateService = !v.updateServer.trimmed().isEmpty();
+    if (updateService && v.login.isEmpty()) {
         prompt.message(QStringLiteral("Необходимо обязательно ввести логин от личного кабинета на сайте ")
                 + ProgramParameters::UpdateSite,
             Prompt::Icon::Warning);
         return result;
     }
-    if (v.password.isEmpty()) {
+    if (updateService && v.password.isEmpty()) {
         prompt.message(QStringLiteral("Необходимо обязательно ввести пароль от личного кабинета на сайте ")
                 + ProgramParameters::UpdateSite,
             Prompt::Icon::Warning);
@@ -142,6 +147,7 @@ ParametersSaveResult SaveParameters(Session& session, const ParameterValues& v)
     }
 
     settings.setValue(Settings::User, QStringLiteral("PrintPMSogls"), flagText(v.printPMSogls));
+    settings.setValue(Settings::Main, kUpdateServer, v.updateServer.trimmed());
     settings.setValue(Settings::Main, kLogin, v.login);
     if (!db) {
         settings.sync();

@@ -9,8 +9,7 @@ class Session;
 
 namespace ProgramParameters {
 
-// The maker's update service and its web site (the login and password belong to the site).
-inline const QString UpdateServer = QStringLiteral("https://www.edokron.ru/webservices/update/");
+// The maker's web site (the update service's login and password belong to the site).
 inline const QString UpdateSite = QStringLiteral("https://www.edokron.ru");
 
 // Decimals of quantities: a whole number from 1 to 5, as typed; nothing otherwise.
@@ -45,6 +44,8 @@ struct ParameterValues {
     bool ispAvtRas = true;
     bool printPMSogls = true;
     QString rounding = QStringLiteral("3");
+    // The update service's address ("Settings" СерверОбновления); empty when there is none.
+    QString updateServer;
     QString login;
     QString password;
 };
@@ -63,7 +64,7 @@ struct ParametersSaveResult {
     bool seasonChanged = false;
 };
 
-// Checks and writes the values: the login, the password and the rounding text are required to be
-// given (a message says which is not); the settings first, then, with a database open, the INF row
-// in one transaction. Sets the session's RoundingDigits.
+// Checks and writes the values: the rounding text is required, and the login and the password when an
+// update service's address is given (a message says which is not); the settings first, then, with a database open, the
+// INF row in one transaction. Sets the session's RoundingDigits.
 [[nodiscard]] ParametersSaveResult SaveParameters(Session& session, const ParameterValues& values);

@@ -208,6 +208,39 @@ QStringList Attachments(const QStringList& files, const QString& programFolder)
     return list;
 }
 
+std::optional<QString> KeepForSendingByHand(const QString& programFolder, const QString& recipient,
+    const QString& subject, const QString& body, const QStringList& attachments, const QDateTime& date, QString* error)
+{
+    const QString stamp = date.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    QDir letters(QDir(programFolder).filePath(QStringLiteral("Письма в техподдержку")));
+    QString name = stamp;
+    for (int n = 2; letters.exists(name); ++n)
+        name = stamp + QStringLiteral(" (%1)").arg(n);
+    const QString folder = letters.filePath(name);
+    const auto fail = [&](const QString& reason) -> std::optional<QString> {
+        *error = reason;
+        QDir(folder).removeRecursively();
+        return std::nullopt;
+    };
+    if (!QDir().mkpath(folder))
+        return fail(QStringLiteral("не удалось создать папку ") + QDir::toNativeSeparators(folder));
+    QFile letter(QDir(folder).filePath(QStringLiteral("Письмо.txt")));
+    const QByteArray text = (QStringLiteral("Кому: ") + recipient + QStringLiteral("\r\nТема: ") + subject
+        + QStringLiteral("\r\n\r\n") + body + QStringLiteral("\r\n"))
+                                .toUtf8();
+    if (!letter.open(QIODevice::WriteOnly) || letter.write(text) != text.size() || !letter.flush())
+        return fail(letter.errorString());
+    letter.close();
+    for (const QString& a : attachments) {
+        QString copy = QDir(folder).filePath(QFileInfo(a).fileName());
+        for (int n = 2; QFileInfo::exists(copy); ++n)
+            copy = QDir(folder).filePath(QStringLiteral("%1 (%2)").arg(QFileInfo(a).fileName()).arg(n));
+        if (!QFile::copy(a, copy))
+            return fail(QDir::toNativeSeparators(a) + QStringLiteral(": не удалось скопировать"));
+    }
+    return folder;
+}
+
 std::optional<QByteArray> Compose(const MailSettings& mail, const QString& subject, const QString& body,
     const QStringList& attachments, const QDateTime& date, QString* error)
 {
@@ -384,8 +417,22 @@ Outcome Send(Session& session, const Entries& e, const MailTransport& transport,
         }
         qCWarning(lcLetter).noquote() << "mail program not started:" << detail;
         prompt.status(QStringLiteral("При отправке сообщения произошла ошибка"));
-        prompt.message(
-            QStringLiteral("Не удалось открыть почтовую программу (%1). Сообщение не отправлено.").arg(detail),
+        // Neither a mail server nor a mail program: the letter is kept so that it can be sent by hand.
+        QString keepError;
+        const std::optional<QString> kept = KeepForSendingByHand(
+            session.folder.path(), mail.recipient, e.subject, body, attachments, session.now(), &keepError);
+        if (!kept) {
+            qCWarning(lcLetter).noquote() << "letter not kept:" << keepError;
+            prompt.message(QStringLiteral("Не найдена почтовая программа, которая отправила бы письмо, и сохранить "
+                                          "письмо не удалось (%1). Сообщение не отправлено.")
+                               .arg(keepError),
+                Prompt::Icon::Warning);
+            return {};
+        }
+        prompt.message(QStringLiteral("Не найдена почтовая программа, которая отправила бы письмо: сообщение не "
+                                      "отправлено. Письмо (\"Письмо.txt\") и приложенные файлы сохранены в папке %1. "
+                                      "Отправьте их вручную из своей почты на адрес %2.")
+                           .arg(QDir::toNativeSeparators(*kept), mail.recipient),
             Prompt::Icon::Warning);
         return {};
     }

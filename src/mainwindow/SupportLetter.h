@@ -67,6 +67,13 @@ QString Body(const Entries& entries);
 // program folder when they exist.
 QStringList Attachments(const QStringList& files, const QString& programFolder);
 
+// Where no mail program answers, the letter is kept for sending by hand: the folder
+// "Письма в техподдержку/<date time>" of the program folder gets "Письмо.txt" (recipient, subject, body)
+// and a copy of every attachment. Returns that folder, or nothing (with the reason) when it cannot be
+// written; nothing is left half-written.
+[[nodiscard]] std::optional<QString> KeepForSendingByHand(const QString& programFolder, const QString& recipient,
+    const QString& subject, const QString& body, const QStringList& attachments, const QDateTime& date, QString* error);
+
 // The whole message (MIME, UTF-8) from the sender to the recipient, with the files attached. Nothing
 // (with the reason) when an attachment cannot be read.
 [[nodiscard]] std::optional<QByteArray> Compose(const MailSettings& mail, const QString& subject, const QString& body,

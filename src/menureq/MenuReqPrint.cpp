@@ -10,6 +10,7 @@
 #include "reference/ReportConvention.h"
 #include "reference/SignatureSource.h"
 #include "sheets/ExcelBorders.h"
+#include "sheets/PageLayout.h"
 #include "sheets/SignatureBlock.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
@@ -104,7 +105,11 @@ bool ByProductsForm::fill()
     // The key column goes, so the saved form starts with the groups.
     static_cast<void>(m_sheet.deleteColumns(2)); // nothing is merged across column 2
     const int c = 18 + static_cast<int>(m_rows.size());
-    WriteSignatures(m_sheet, c + t + 2, &m_db, *m_session.settings);
+    // The table sets the page: readable at its own width, over several pages across when it is wide,
+    // the groups and dishes repeated on each; the signatures stay within its width.
+    const int tableEnd = m_sheet.lastColumn();
+    sheets::LayOutPagesAcross(m_sheet, 1, tableEnd, 1, 7);
+    WriteSignatures(m_sheet, c + t + 2, &m_db, *m_session.settings, tableEnd);
     status(u"100%"_s);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "reference/ReportConvention.h"
 #include "reference/SignatureSource.h"
 #include "sheets/ExcelBorders.h"
+#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 
@@ -85,7 +86,9 @@ bool CookForm::fill()
     formulas();
     if (!title())
         return false;
-    WriteSignatures(m_sheet, lastProductRow() + 4, &m_db, *m_session.settings);
+    // A day of many dishes runs over several pages across, the products' names and units on each.
+    sheets::LayOutPagesAcross(m_sheet, 2, lastColumn(), 2, FirstDishColumn - 1);
+    WriteSignatures(m_sheet, lastProductRow() + 4, &m_db, *m_session.settings, lastColumn());
     status(u"100%"_s);
     return true;
 }

@@ -10,6 +10,7 @@
 #include "menureq/MenuReqSheet.h"
 #include "reference/SignatureSource.h"
 #include "sheets/ExcelBorders.h"
+#include "sheets/PageLayout.h"
 #include "sheets/SignatureBlock.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
@@ -19,6 +20,7 @@
 #include <QLoggingCategory>
 #include <QSet>
 #include <QSqlQuery>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using sheets::HAlign;
@@ -177,7 +179,9 @@ bool NumberedForm::fill(PriceMethod method)
     if (!products(method) || !quantities())
         return false;
     totals();
-    WriteSignatures(m_sheet, m_last + 2, &m_db, *m_session.settings);
+    const int tableEnd = m_sheet.lastColumn();
+    sheets::LayOutPagesAcross(m_sheet, 2, tableEnd, 2, 8);
+    WriteSignatures(m_sheet, m_last + 2, &m_db, *m_session.settings, tableEnd);
     status(u"100%"_s);
     return true;
 }
@@ -210,6 +214,10 @@ bool NumberedForm::header()
     general(10, 29);
     m_sheet.setValue(3, 19, m_date);
     m_sheet.setValue(4, 35, m_date);
+    // A date and the OKPO code need more than the five characters of their columns: the date after "на"
+    // spreads over the empty cells beside it, the column of the codes is as wide as a code.
+    mergeCells(m_sheet, 3, 19, 3, 22);
+    m_sheet.setColumnWidth(35, std::max(m_sheet.columnWidth(35), 11.0));
     general(3, 19);
     general(3, 17);
     text(3, 17, menu->value(1));

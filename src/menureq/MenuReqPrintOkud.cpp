@@ -9,6 +9,7 @@
 #include "menureq/MenuReqPrintData.h"
 #include "reference/SignatureSource.h"
 #include "sheets/ExcelBorders.h"
+#include "sheets/PageLayout.h"
 #include "sheets/SignatureBlock.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
@@ -327,12 +328,19 @@ bool OkudForm::products()
     for (int c = FirstDishColumn + 1; c <= lastColumn(); ++c)
         if (!m_sheet.hasColumnWidth(c))
             m_sheet.setColumnWidth(c, columnWidth);
-    // The printed columns, the working column aside, in points (a character is 7 pixels, with 5 of margin).
+    // The printed columns, the working column aside, in points. A form too wide for a readable page runs
+    // over several pages across, the product's name, code and unit repeated on each.
+    sheets::LayOutPagesAcross(m_sheet, 2, lastColumn(), 2, 8);
     double width = 0;
     for (int c = 2; c <= lastColumn(); ++c)
-        width += (m_sheet.columnWidth(c) * 7 + 5) * 0.75;
+        width += sheets::ColumnPoints(m_sheet.columnWidth(c));
+    // The head's rows are tall: the room left for entries is counted by their heights, not their number.
+    const int pageRows = PrintableRows(m_sheet.pageSetup(), width);
+    const int headTaken = RowsOfDefaultHeight(m_sheet, 1, headBottom);
+    // A later page holds the copied head, then its entries, then the two empty rows before the next break.
+    const int repeatedTaken = RowsOfDefaultHeight(m_sheet, r + 1, r + PrintedHeadRows) + 2;
     m_layout = LayOutOkudProducts(headBottom, static_cast<int>(m_products.size()),
-        OkudCapacity(PrintableRows(m_sheet.pageSetup(), width), headBottom), m_options.repeatHead);
+        OkudCapacity(pageRows, headTaken, repeatedTaken), m_options.repeatHead);
     for (size_t k = 0; k < m_products.size(); ++k)
         entry(m_layout.entryRows[k], m_products[k]);
     int progress = 10;
@@ -345,6 +353,8 @@ bool OkudForm::products()
         if (!m_sheet.copyTo({ r + 1, 1, r + PrintedHeadRows, lastColumn() }, m_sheet, end + 3, 1))
             return false;
         m_sheet.setRowHeight(end + 6, m_sheet.rowHeight(r + 4));
+        // The next page begins with the copy of the head, not wherever the program printing it would cut.
+        m_sheet.pageSetup().rowBreaks.push_back(end + 2);
         pageFirst = end + 3 + PrintedHeadRows;
     }
     entryBorders(pageFirst, m_layout.lastRow);
@@ -504,15 +514,23 @@ int PrintableRows(const sheets::PageSetup& page, double width)
     return std::max(0, static_cast<int>(std::floor(points / (sheets::Worksheet::DefaultRowHeight * scale))));
 }
 
-OkudPageCapacity OkudCapacity(int pageRows, int headBottom)
+int RowsOfDefaultHeight(const sheets::Worksheet& sheet, int first, int last)
+{
+    double points = 0;
+    for (int row = first; row <= last; ++row)
+        points += sheet.rowHeight(row);
+    return static_cast<int>(std::ceil(points / sheets::Worksheet::DefaultRowHeight - 1e-9));
+}
+
+OkudPageCapacity OkudCapacity(int pageRows, int headBottom, int laterTaken)
 {
     OkudPageCapacity capacity;
     // Five rows of the first page stay free for the page's foot.
     capacity.first = std::max(pageRows - headBottom - 5, 1);
     if (capacity.first % 2 == 0)
         ++capacity.first;
-    // A later page starts with the two empty rows and the copied head.
-    capacity.later = std::max(pageRows - 8, 3);
+    // A later page starts with the copied head.
+    capacity.later = std::max(pageRows - laterTaken, 3);
     if (capacity.later % 2 == 0)
         --capacity.later;
     return capacity;

@@ -13,6 +13,7 @@ class Session;
 
 namespace sheets {
 class Workbook;
+class Worksheet;
 struct PageSetup;
 } // namespace sheets
 
@@ -29,7 +30,11 @@ struct OkudPageCapacity {
     int first = 1;
     int later = 3;
 };
-OkudPageCapacity OkudCapacity(int pageRows, int headBottom);
+// `laterTaken` is the room, in rows of the default height, that a later page gives its repeated head.
+OkudPageCapacity OkudCapacity(int pageRows, int headBottom, int laterTaken = 8);
+
+// The rows of the default height that `first` to `last` take on paper (tall rows counting for more).
+int RowsOfDefaultHeight(const sheets::Worksheet& sheet, int first, int last);
 
 // Where the product entries go: the first row of each entry, the last row of every page that ends before
 // a repeated head (the copy of the head starts three rows below it), and the last entry row of all.

@@ -347,7 +347,8 @@ QString MenuReqSheet::caption() const
         u"SELECT ' № ' || d.nom || ' от ' || strftime('%d.%m.%Y', d.ddate) AS t FROM day_menu d WHERE d.id = ?"_s,
         u"t"_s, { m_dayMenu });
     const LookupResult nk = LookupValue(&m_db, u"SELECT nk FROM menutr1 WHERE IDM1 = ?"_s, u"nk"_s, { m_work });
-    QString text = head.text() + u" ("_s + nk.text() + u")"_s;
+    // The window is named, not left to begin with the blank before its number.
+    QString text = u"Меню-требование"_s + head.text() + u" ("_s + nk.text() + u")"_s;
     return text.remove(u'*');
 }
 

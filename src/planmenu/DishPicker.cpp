@@ -98,6 +98,21 @@ std::optional<QList<PickerDish>> PickerDishes(Database& db, const DishPickerRequ
     return rows;
 }
 
+std::optional<QString> PickerLeftOutNote(Database& db, const DishPickerRequest& request)
+{
+    if (!dietFilter(db, request.AnalysisMenuType))
+        return QString();
+    const std::optional<qint64> count = CountRows(&db,
+        u"SELECT 1 FROM card_recipes AS c WHERE NOT EXISTS (SELECT 1 FROM complect AS k WHERE k.id_card_recipes = "
+        "c.id AND ifnull(k.id_type_menu, 0) <> 0)"_s);
+    if (!count)
+        return std::nullopt;
+    if (*count == 0)
+        return QString();
+    return u"Не показаны блюда, не привязанные ни к одной диете: %1. Чтобы блюдо появилось в плане-меню, привяжите "
+           "его к диете: Справочники - Технологические карты - Блюда - Диеты."_s.arg(*count);
+}
+
 QString PickerCaption(Database& db, qint64 menuType)
 {
     return LookupValue(

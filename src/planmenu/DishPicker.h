@@ -73,6 +73,11 @@ struct PickerDish {
 [[nodiscard]] std::optional<QList<PickerDish>> PickerDishes(
     Database& db, const DishPickerRequest& request, const DishQuery& query);
 
+// What the picker says about the dishes it leaves out because they belong to no diet at all (a new card
+// until it is attached in "Блюда - Диеты"), while the menu type lists only its own dishes: their number
+// and where to attach them; empty when none is left out that way, nullopt when the count fails.
+[[nodiscard]] std::optional<QString> PickerLeftOutNote(Database& db, const DishPickerRequest& request);
+
 // The caption: the menu type's name with its season, without "*".
 QString PickerCaption(Database& db, qint64 menuType);
 // "Тип довольствующихся: " and the short name of the type of eaters (with ". " and its menu type's name

@@ -80,3 +80,17 @@ PlanDaysResult CreatePlanDays(Session& session, qint64 idTypeMenu, int count)
     result.PlanDaysCreated = true;
     return result;
 }
+
+std::optional<qint64> FirstPlannedMenuType(Database& db, const QList<qint64>& menuTypes)
+{
+    for (const qint64 menuType : menuTypes) {
+        const std::optional<qint64> planned = CountRows(&db,
+            u"SELECT 1 FROM plan_menu AS p JOIN days AS d ON d.id = p.id_day WHERE d.id_type_menu = ? LIMIT 1"_s,
+            { menuType });
+        if (!planned)
+            return std::nullopt;
+        if (*planned > 0)
+            return menuType;
+    }
+    return std::nullopt;
+}

@@ -3,7 +3,11 @@
 // and the plan-menu window when they find a menu type without days.
 #pragma once
 
+#include <QList>
 #include <QtGlobal>
+#include <optional>
+
+class Database;
 
 class Session;
 
@@ -19,3 +23,7 @@ struct PlanDaysResult {
 // number of days (input box, default 10); Cancel or an empty answer writes nothing, an answer that
 // is no positive number gives "Не введено количество дней!". The days are written in one transaction.
 [[nodiscard]] PlanDaysResult CreatePlanDays(Session& session, qint64 idTypeMenu, int count);
+
+// The first of `menuTypes` (in their list's order) whose plan-menu has a dish planned, so that a window
+// with no remembered choice opens on a filled plan-menu; nothing when none has one or the read fails.
+[[nodiscard]] std::optional<qint64> FirstPlannedMenuType(Database& db, const QList<qint64>& menuTypes);

@@ -44,6 +44,15 @@ struct Bounds {
     bool ranged = false;
 };
 
+// The norm as the footer names it: the bound, or both ends of a range, with the unit; said in words
+// where the type of eaters has none, so that an unmarked total is not taken for one within its norm.
+QString boundsText(const std::optional<Bounds>& norm, const QString& unit)
+{
+    if (!norm)
+        return u"норма не задана"_s;
+    return num(norm->lower) + (norm->ranged && norm->upper != 0 ? u"-"_s + num(norm->upper) : QString()) + unit;
+}
+
 // Out of the norm. A missing norm marks nothing, nor does an upper bound of 0 (no bound was entered).
 bool outside(double value, const std::optional<Bounds>& norm, bool exact)
 {
@@ -241,10 +250,8 @@ std::optional<PlanMenuTablet> PMTablet(Session& session, qint64 menuType, qint64
             // The volume of the meal against the dish volumes of the type of eaters.
             const std::optional<Bounds> vnorm
                 = volumes.contains(meal) ? std::optional<Bounds>(volumes.value(meal)) : std::nullopt;
-            const Bounds vb = vnorm.value_or(Bounds {});
-            tablet.at(v, c) = { u"Суммарный объем ("_s + num(vb.lower)
-                    + (vb.ranged && vb.upper != 0 ? u"-"_s + num(vb.upper) : QString()) + u"г)"_s,
-                false, false, true, false, false };
+            tablet.at(v, c)
+                = { u"Суммарный объем ("_s + boundsText(vnorm, u"г"_s) + u")"_s, false, false, true, false, false };
             tablet.at(v, c + 1) = { QString::number(volume), false, false, true, true, false };
             if (outside(static_cast<double>(volume), vnorm, false)) {
                 tablet.at(v, c + 1).red = true;
@@ -254,10 +261,8 @@ std::optional<PlanMenuTablet> PMTablet(Session& session, qint64 menuType, qint64
             // The meal's share of the day's energy against the distribution of energy by meals.
             const std::optional<Bounds> enorm
                 = shares.contains(meal) ? std::optional<Bounds>(shares.value(meal)) : std::nullopt;
-            const Bounds eb = enorm.value_or(Bounds {});
-            tablet.at(v + 1, c) = { u"Калорийность ("_s + num(eb.lower)
-                    + (eb.ranged && eb.upper != 0 ? u"-"_s + num(eb.upper) : QString()) + u"%)"_s,
-                false, false, true, false, false };
+            tablet.at(v + 1, c)
+                = { u"Калорийность ("_s + boundsText(enorm, u"%"_s) + u")"_s, false, false, true, false, false };
             double part = 0;
             if (energy && dayEnergy != 0)
                 part = round1(round1(*energy) / dayEnergy * share);

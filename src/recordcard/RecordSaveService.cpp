@@ -16,6 +16,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -77,7 +78,13 @@ QString tableColumn(const QSqlRecord& record, const QString& name)
     return QString();
 }
 
+bool allDigits(const QString& text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 // A number typed into a number field: the Russian format, or failing that a decimal point.
+
 std::optional<double> typedNumber(const QString& text)
 {
     if (std::optional<double> d = NumberInput::regionalNumber(text))
@@ -166,6 +173,8 @@ private:
     [[nodiscard]] bool validateField(int i);
     [[nodiscard]] bool numberTest(int i, const QString& text);
     [[nodiscard]] bool numberFits(int i) const;
+    [[nodiscard]] bool textColumn(int i) const;
+    [[nodiscard]] QVariant storedValue(int i) const;
     [[nodiscard]] bool refuseValue(int i, const QString& text)
     {
         return refuse(u"Значение "_s + quoted(text) + u" поля "_s + quoted(m.fields[i].d.caption)
@@ -266,6 +275,9 @@ bool SaveRun::numberFits(int i) const
     const std::optional<double> v = typedNumber(text);
     if (!v || !std::isfinite(*v))
         return false;
+    // A code kept in a text column (the tax number) is digits, however many a 32-bit number holds.
+    if (textColumn(i))
+        return f.d.numberKind != NumberKind::Whole || allDigits(text);
     int type = f.d.numberKind == NumberKind::Whole ? FieldType::Long : FieldType::Double;
     for (const FieldDeclaration& column : declared) {
         if (column.name.compare(f.d.name, Qt::CaseInsensitive) == 0 && FieldType::numberRange(column.type))
@@ -273,6 +285,27 @@ bool SaveRun::numberFits(int i) const
     }
     const std::optional<FieldType::Range> range = FieldType::numberRange(type);
     return *v >= range->least && *v <= range->greatest;
+}
+
+bool SaveRun::textColumn(int i) const
+{
+    const QString& name = m.fields[i].d.name;
+    for (const FieldDeclaration& column : declared) {
+        if (column.name.compare(name, Qt::CaseInsensitive) == 0)
+            return column.type == FieldType::Text || column.type == FieldType::Memo;
+    }
+    return false;
+}
+
+// Digits typed into a number field of a text column are written as typed, so that a code keeps its
+// leading zeros and every one of its digits.
+QVariant SaveRun::storedValue(int i) const
+{
+    const CardField& f = m.fields[i];
+    const QString text = f.value.toString().trimmed();
+    if (f.d.kind == FieldKind::Text && f.d.numberKind == NumberKind::Whole && textColumn(i) && allDigits(text))
+        return text;
+    return StoredValue(m, i);
 }
 
 bool SaveRun::validateField(int i)
@@ -444,7 +477,7 @@ bool SaveRun::buildColumns()
             }
             put(tableColumn(record, u"comment"_s), QString(u""_s));
         }
-        put(col, StoredValue(m, i));
+        put(col, storedValue(i));
         if (mode == WindowState::Orders && i == 2)
             put(tableColumn(record, f.d.name + u"1"_s), StoredValue(m, i));
     }

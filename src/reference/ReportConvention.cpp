@@ -196,7 +196,9 @@ bool SaveReport(Prompt& prompt, const sheets::Workbook& book, const QString& fol
         prompt.status(u"Печатная форма "_s + word + u"выполнена, но не сохранена."_s);
         return false;
     }
-    prompt.message(u"Печатная форма "_s + word + u"выполнена и сохранена в файле \""_s + fileName + u"\"."_s,
+    // The folder too: the person looks for the file there, not only in the program that shows it.
+    prompt.message(u"Печатная форма "_s + word + u"выполнена и сохранена в файле \""_s + fileName + u"\" в папке \""_s
+            + QDir::toNativeSeparators(QFileInfo(path).absolutePath()) + u"\"."_s,
         Prompt::Icon::Information);
     prompt.status(u"Печатная форма "_s + word + u"выполнена."_s);
     if (openSaved && !openSaved(path))

@@ -4,6 +4,7 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/TableRegistry.h"
+#include "reference/ImportHeader.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsReader.h"
@@ -460,6 +461,9 @@ ImportSheet ReadImportSheet(
             return out;
         }
     }
+    out.refusal = ImportHeaderRefusal(*sheet, set);
+    if (!out.refusal.isEmpty())
+        return out;
     const QHash<QString, Kind> kinds = session.db() ? fieldKinds(*session.db(), set.table) : QHash<QString, Kind>();
     const int lastRow = sheet->lastRow();
     const int lastColumn = sheet->lastColumn();

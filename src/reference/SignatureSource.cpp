@@ -31,7 +31,7 @@ std::optional<double> SignatureFontSize(const Settings& settings)
     return size;
 }
 
-void WriteSignatures(sheets::Worksheet& sheet, int firstRow, Database* db, const Settings& settings)
+void WriteSignatures(sheets::Worksheet& sheet, int firstRow, Database* db, const Settings& settings, int lastColumn)
 {
-    sheets::WriteSignatures(sheet, firstRow, ReadSignerNames(db), SignatureFontSize(settings));
+    sheets::WriteSignatures(sheet, firstRow, ReadSignerNames(db), SignatureFontSize(settings), lastColumn);
 }

@@ -16,4 +16,6 @@ std::optional<sheets::SignerNames> ReadSignerNames(Database* db);
 std::optional<double> SignatureFontSize(const Settings& settings);
 
 // The block on `sheet` from row `firstRow`, with the names and the size above.
-void WriteSignatures(sheets::Worksheet& sheet, int firstRow, Database* db, const Settings& settings);
+// `lastColumn`: the last column of the table above (see sheets::WriteSignatures).
+void WriteSignatures(sheets::Worksheet& sheet, int firstRow, Database* db, const Settings& settings,
+    int lastColumn = sheets::SignaturesLastColumn);

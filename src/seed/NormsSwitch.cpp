@@ -16,7 +16,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QSqlQuery>
 #include <algorithm>
+#include <iterator>
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcNormsSwitch, "edokron.normsswitch")
 
@@ -39,7 +42,46 @@ QString normsFile(Prompt& prompt, const ProgramFolder& folder, int organisationK
     return FindXmlFile(folder, QStringLiteral("СанПиН"), establishmentOf(organisationKind));
 }
 
+// The norm rows of the database as texts, sorted, so that two readings tell what a switch changed.
+std::optional<QStringList> normRows(Database& db)
+{
+    QStringList rows;
+    if (!Sql::forEachRow(db, QStringLiteral("SELECT id_type_eating, id_product, gname, norm FROM norms"), {},
+            [&](const QSqlQuery& q) {
+                rows << QStringList { q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                    q.value(3).toString() }
+                            .join(u'|');
+            }))
+        return std::nullopt;
+    rows.sort();
+    return rows;
+}
+
+// Rows of the sorted `a` that the sorted `b` lacks, duplicates counted.
+qsizetype rowsMissingFrom(const QStringList& a, const QStringList& b)
+{
+    QStringList missing;
+    std::set_difference(a.cbegin(), a.cend(), b.cbegin(), b.cend(), std::back_inserter(missing));
+    return missing.size();
+}
+
 } // namespace
+
+QString NormsSwitchedText(qsizetype eaterTypes, qsizetype added, qsizetype removed, const QString& backup)
+{
+    const QString copy = QStringLiteral(" Резервная копия базы данных: ") + QDir::toNativeSeparators(backup) + u'.';
+    if (added == 0 && removed == 0)
+        return QStringLiteral("Нормы лечебного питания уже соответствуют выбранным нормам (типов довольствующихся: "
+                              "%1): изменять нечего.")
+                   .arg(eaterTypes)
+            + copy;
+    return QStringLiteral("Нормы лечебного питания заполнены для типов довольствующихся: %1. Строк норм добавлено: "
+                          "%2, заменено или удалено: %3.")
+               .arg(eaterTypes)
+               .arg(added)
+               .arg(removed)
+        + copy;
+}
 
 QString EncodeEaterTypeMapping(const QList<EaterTypeChoice>& choices)
 {
@@ -179,12 +221,18 @@ bool SwitchToNewNorms(Session& session, int edition, bool /*fromOptions*/, const
     TransactionGuard tx(*db);
     if (!tx.active())
         return failed();
+    const std::optional<QStringList> before = normRows(*db);
+    if (!before)
+        return failed();
     try {
         UpdTypeEating(ctx, doc, true, NormsMode::Replace);
     } catch (const ImportAborted& aborted) {
         qCWarning(lcNormsSwitch) << aborted.reason;
         return failed();
     }
+    const std::optional<QStringList> after = normRows(*db);
+    if (!after)
+        return failed();
     // The edition is recorded only together with the norms that make it true.
     if (!Sql::execute(*db,
             QStringLiteral("UPDATE INF SET NewSanpin = ?, tupe_dou = ? WHERE IDLU = (SELECT min(IDLU) FROM INF)"),
@@ -194,5 +242,10 @@ bool SwitchToNewNorms(Session& session, int edition, bool /*fromOptions*/, const
     log.writeSanpin(QStringLiteral("Переход на новый СанПиН выполнен. Копия базы данных: ") + backup);
     log.write(QStringLiteral("Переход на новый СанПиН выполнен"));
     prompt.status(QStringLiteral("Готово"));
+    const auto mapped = std::count_if(request.mapping.cbegin(), request.mapping.cend(),
+        [](const EaterTypeChoice& type) { return !type.name.trimmed().isEmpty(); });
+    prompt.message(
+        NormsSwitchedText(mapped, rowsMissingFrom(*after, *before), rowsMissingFrom(*before, *after), backup),
+        Prompt::Icon::Information);
     return true;
 }

@@ -57,12 +57,17 @@ QString OrganisationText(const NormsSwitchRequest& request);
 // included): nothing is switched, no copy made and the edition stays as it was.
 QString NothingSwitchedText();
 
+// What a switch that was written says: how many types of eaters, how many norm rows were added and
+// how many replaced or removed (or that nothing had to change), and where the backup copy is.
+QString NormsSwitchedText(qsizetype eaterTypes, qsizetype added, qsizetype removed, const QString& backup);
+
 // Switches the session's database to `edition` (a code of list 250). First a backup copy of the
 // database is written beside it; when that fails nothing is changed, the status bar says
 // "Невозможно создать копию бд." and the norms log is restarted with that fact. Then, in one
 // transaction, the norms of each mapped type of eaters are merged from the establishment's norms
 // data, and INF.NewSanpin (= edition) and INF.tupe_dou are written; on failure nothing of it
-// stays, the status bar says "Операция не была выполнена." and the action log records it. The
+// stays, the status bar says "Операция не была выполнена." and the action log records it. A switch
+// written says what it changed (`NormsSwitchedText`). The
 // database stays open in every case. True when the switch-over was written. `fromOptions` tells a
 // call after the parameters dialog from one of the menu command; it changes nothing here.
 [[nodiscard]] bool SwitchToNewNorms(Session& session, int edition, bool fromOptions, const NormsSwitchRequest& request);

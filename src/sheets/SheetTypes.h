@@ -2,6 +2,8 @@
 // Rows and columns are counted from 1, as the printed forms address them.
 #pragma once
 
+#include <vector>
+
 #include <QByteArray>
 #include <QHashFunctions>
 #include <QString>
@@ -111,6 +113,8 @@ struct PageSetup {
     // Print titles: rows and columns repeated on every page (0: none).
     int titleFirstRow = 0, titleLastRow = 0;
     int titleFirstColumn = 0, titleLastColumn = 0;
+    // Rows that end a page (manual page breaks), in order.
+    std::vector<int> rowBreaks;
     bool operator==(const PageSetup&) const = default;
 };
 

@@ -100,42 +100,46 @@ QString SignerName(const QVariant& surname, const QVariant& firstName, const QVa
     return name;
 }
 
-void WriteSignatures(
-    Worksheet& sheet, int firstRow, const std::optional<SignerNames>& names, std::optional<double> fontSize)
+void WriteSignatures(Worksheet& sheet, int firstRow, const std::optional<SignerNames>& names,
+    std::optional<double> fontSize, int lastColumn)
 {
     const int r0 = firstRow;
+    // The second pair of signers stands beside the first, or under it when the table is narrower.
+    const bool stacked = lastColumn < SignaturesLastColumn;
+    const int rightRow = stacked ? r0 + 10 : r0;
+    const int shift = stacked ? -13 : 0;
     Block block(sheet, fontSize);
     block.label(r0, r0 + 1, 2, u"Бухгалтер"_s);
-    for (const int left : { 2, 15 }) {
-        const Range labels { r0, left, r0 + 6, left + 2 };
+    for (const auto& [top, left] : { std::pair { r0, 2 }, std::pair { rightRow, 15 + shift } }) {
+        const Range labels { top, left, top + 6, left + 2 };
         sheet.setHorizontalAlignment(labels, HAlign::Right);
         sheet.setVerticalAlignment(labels, VAlign::Bottom);
     }
     block.label(r0 + 3, r0 + 4, 2, u"Врач (диетсестра)"_s);
     block.label(r0 + 6, r0 + 8, 2, u"Ответственный исполнитель"_s);
-    block.label(r0, r0 + 1, 15, u"Повар"_s);
-    block.label(r0 + 3, r0 + 4, 15, u"Кладовщик"_s);
+    block.label(rightRow, rightRow + 1, 15 + shift, u"Повар"_s);
+    block.label(rightRow + 3, rightRow + 4, 15 + shift, u"Кладовщик"_s);
 
     for (int i = 1; i <= 3; ++i) {
         const int r = r0 + 3 * (i - 1);
         const int bottom = i == 3 ? r + 2 : r + 1;
         block.signatureLine(r, bottom, 5);
-        if (i != 3)
-            block.signatureLine(r, bottom, 18);
         std::optional<QString> left;
         if (names)
             left = i == 1 ? names->accountant : (i == 2 ? names->dietitian : names->responsible);
         block.name(r, bottom, 9, left);
-        if (i != 3) {
-            std::optional<QString> right;
-            // The label written above decides whose name stands beside it.
-            if (names)
-                right = sheet.value(r, 15).toString() == u"Повар"_s ? names->cook : names->storekeeper;
-            block.name(r, bottom, 22, right);
-        }
         block.captions(bottom + 1, 6, 10);
-        if (i != 3)
-            block.captions(bottom + 1, 19, 23);
+        if (i == 3)
+            continue;
+        const int rr = rightRow + 3 * (i - 1);
+        const int rightBottom = rr + 1;
+        block.signatureLine(rr, rightBottom, 18 + shift);
+        std::optional<QString> right;
+        // The label written above decides whose name stands beside it.
+        if (names)
+            right = sheet.value(rr, 15 + shift).toString() == u"Повар"_s ? names->cook : names->storekeeper;
+        block.name(rr, rightBottom, 22 + shift, right);
+        block.captions(rightBottom + 1, 19 + shift, 23 + shift);
     }
 }
 

@@ -14,6 +14,9 @@ class Worksheet;
 // a null first name ends the name with the blank, a null patronymic leaves its initial out.
 QString SignerName(const QVariant& surname, const QVariant& firstName, const QVariant& patronymic);
 
+// The last column of the signatures written side by side.
+constexpr int SignaturesLastColumn = 26;
+
 struct SignerNames {
     QString accountant;
     QString dietitian;
@@ -22,10 +25,12 @@ struct SignerNames {
     QString storekeeper;
 };
 
-// Writes the block into rows firstRow .. firstRow + 9, columns 2 .. 26. Without names (the organisation's
-// row could not be read) the name cells are merged and underlined but keep what they hold; without a
-// font size (the stored one is not a size) the cells keep theirs.
-void WriteSignatures(
-    Worksheet& sheet, int firstRow, const std::optional<SignerNames>& names, std::optional<double> fontSize);
+// Writes the block into rows firstRow .. firstRow + 9, columns 2 .. 26; under a table that ends before
+// column 26 (`lastColumn`), the cook's and the storekeeper's signatures go under the others (rows
+// firstRow .. firstRow + 14, columns 2 .. 13), so that the block does not widen the printed page.
+// Without names (the organisation's row could not be read) the name cells are merged and underlined but
+// keep what they hold; without a font size (the stored one is not a size) the cells keep theirs.
+void WriteSignatures(Worksheet& sheet, int firstRow, const std::optional<SignerNames>& names,
+    std::optional<double> fontSize, int lastColumn = SignaturesLastColumn);
 
 } // namespace sheets

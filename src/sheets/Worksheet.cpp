@@ -511,6 +511,22 @@ void Worksheet::shiftMerges(const SheetShift& change)
     m_merges = std::move(kept);
 }
 
+// A page break follows its row: one after inserted rows moves down, one after deleted rows moves up, and
+// the break of a deleted row goes with it.
+static void shiftPageBreaks(PageSetup& page, const SheetShift& change)
+{
+    std::vector<int> kept;
+    for (const int row : page.rowBreaks) {
+        if (row < change.at)
+            kept.push_back(row);
+        else if (change.count > 0)
+            kept.push_back(std::min(row + change.count, MaxRows));
+        else if (row >= change.at - change.count)
+            kept.push_back(row + change.count);
+    }
+    page.rowBreaks = kept;
+}
+
 void Worksheet::shiftCells(const SheetShift& change)
 {
     const bool wholeRows = change.rows && change.bandFirst <= 1 && change.bandLast >= MaxColumns;
@@ -559,6 +575,8 @@ void Worksheet::shiftCells(const SheetShift& change)
     shiftMerges(change);
     if (wholeRows || !change.rows)
         shiftPrintTitles(change);
+    if (wholeRows)
+        shiftPageBreaks(m_page, change);
     for (int i = 0; i < m_book.sheetCount(); ++i) {
         Worksheet& sheet = m_book.sheet(i);
         for (Row& row : sheet.m_rows) {

@@ -467,6 +467,11 @@ private:
         page.fitWidth = setup.attribute("fitToWidth").as_int(1);
         page.fitHeight = setup.attribute("fitToHeight").as_int(1);
         page.fitToPage = truthy(root.child("sheetPr").child("pageSetUpPr").attribute("fitToPage"));
+        for (const pugi::xml_node brk : root.child("rowBreaks").children("brk")) {
+            const int row = brk.attribute("id").as_int(0);
+            if (row > 0 && row <= MaxRows)
+                page.rowBreaks.push_back(row);
+        }
         return true;
     }
 

@@ -463,6 +463,18 @@ private:
             setup += " orientation=\"landscape\"";
         if (!setup.isEmpty())
             out += "<pageSetup" + setup + "/>";
+        if (!page.rowBreaks.empty()) {
+            out += "<rowBreaks";
+            wholeAttribute(out, "count", static_cast<int>(page.rowBreaks.size()));
+            wholeAttribute(out, "manualBreakCount", static_cast<int>(page.rowBreaks.size()));
+            out += ">";
+            for (const int row : page.rowBreaks) {
+                out += "<brk";
+                wholeAttribute(out, "id", row);
+                out += " max=\"16383\" man=\"1\"/>";
+            }
+            out += "</rowBreaks>";
+        }
         out += "</worksheet>";
         return true;
     }

@@ -175,7 +175,7 @@ TEST_F(AnalysisTest, ComparisonListTotalsEachGroupOnce)
     const AnalysisRows expected {
         row({ u"Продукты, которые есть в ПМ, но нет в нормах"_s, {}, {}, S, S }, RowLook::Heading),
         row({ u"Взр"_s, {}, {}, S, S }, RowLook::TypeHeading),
-        row({ u"Соль"_s, {}, u"-"_s, S, S }),
+        row({ u"Соль"_s, {}, u"норма не задана"_s, S, S }),
         row({ u"Итог"_s, {}, {}, S, S }, RowLook::Heading),
         row({ u"Взр"_s, {}, {}, S, S }, RowLook::TypeHeading),
         row({ u"Крупы"_s, u"125.8"_s, u"200"_s, u"-74.2"_s, u"62.9"_s }, RowLook::Bold, true),

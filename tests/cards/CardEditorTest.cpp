@@ -369,6 +369,9 @@ TEST_F(CardEditorTest, FieldAndBoxChecksWhenTheFocusLeaves)
     EXPECT_EQ(GramsLeft(S("50")).grams, 50);
     EXPECT_FALSE(GramsLeft(S("0")).warning.isEmpty());
     EXPECT_FALSE(GramsLeft(S("-3")).notice.isEmpty());
+    // The vitamins carry their unit as the nutrients do.
+    EXPECT_EQ(ChemistryCaptions(CompositionFieldTable({ { 1, S("C") }, { 2, S("Ca") } })),
+        (QStringList { S("Белки, г"), S("Жиры, г"), S("Углеводы, г"), S("Калорий, ккал"), S("C, мг"), S("Ca, мг") }));
     // The chemistry check: a sign fails, a plain fraction passes.
     const QList<FieldDescriptor> rows = CompositionFieldTable({});
     const auto boxes = [](const char* protein) {

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,16 +40,18 @@ TEST(ManualTest, MissingOrUnopenableManualIsReported)
         SCOPED_TRACE("missing");
         TestEnvironment env;
         bool called = false;
-        Manual::OpenManual(env.session(), [&](const QString&) { return called = true; });
+        Manual::OpenManualFile(
+            env.session(), env.file(Manual::FileName), [&](const QString&) { return called = true; });
         EXPECT_FALSE(called);
         ASSERT_EQ(env.prompt().messages.size(), 1);
         const auto& m = env.prompt().messages[0];
         EXPECT_EQ(m.icon, Prompt::Icon::Warning);
-        EXPECT_TRUE(m.text.startsWith(
-            QStringLiteral("Руководство пользователя не найдено. Оно должно находиться в папке программы: ")));
-        EXPECT_TRUE(m.text.contains(QDir::toNativeSeparators(env.folder())));
-        EXPECT_TRUE(m.text.contains(QStringLiteral(" в файле: \"Руководство пользователя.pdf\". ")));
-        EXPECT_TRUE(m.text.contains(QStringLiteral("Пуск - Программы - Едокрон - Руководство пользователя")));
+        EXPECT_EQ(m.text,
+            QStringLiteral("Руководство пользователя не найдено. Оно должно находиться в папке программы: ")
+                + QDir::toNativeSeparators(env.folder())
+                + QStringLiteral(" в файле: \"Руководство пользователя.pdf\". Руководство создается при сборке "
+                                 "программы: соберите программу заново (scripts/build) или скопируйте файл "
+                                 "руководства в папку программы."));
     }
     {
         SCOPED_TRACE("cannot be opened");
@@ -56,9 +60,43 @@ TEST(ManualTest, MissingOrUnopenableManualIsReported)
         Manual::OpenManual(env.session(), [](const QString&) { return false; });
         ASSERT_EQ(env.prompt().messages.size(), 1);
         EXPECT_EQ(env.prompt().messages[0].icon, Prompt::Icon::None);
-        EXPECT_TRUE(env.prompt().messages[0].text.startsWith(
-            QStringLiteral("Не удается открыть Руководство пользователя. Для открытия Руководства")));
+        EXPECT_EQ(env.prompt().messages[0].text,
+            QStringLiteral("Не удается открыть Руководство пользователя: не найдена программа для просмотра файлов "
+                           "PDF. Откройте файл самостоятельно: ")
+                + QDir::toNativeSeparators(env.file(Manual::FileName)));
     }
+}
+
+// The build makes the manual from its source, with the page of every chapter for the assistant's links.
+TEST(ManualTest, TheShippedManualOpensAtItsChapters)
+{
+    TestEnvironment env;
+    const QString shipped = env.session().folder.resource(Manual::FileName);
+    ASSERT_TRUE(QFileInfo(shipped).isFile()) << "the build makes the manual";
+    QFile pdf(shipped);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    const QString chapters = QFileInfo(shipped).dir().filePath(Manual::ChaptersFileName);
+    std::optional<int> last;
+    for (int chapter = 1; chapter <= 11; ++chapter) {
+        SCOPED_TRACE(chapter);
+        const std::optional<int> page = Manual::ChapterPage(chapters, chapter);
+        ASSERT_TRUE(page);
+        // Each chapter starts a page of its own, after the one before it.
+        EXPECT_GT(*page, last.value_or(1));
+        last = page;
+    }
+    EXPECT_FALSE(Manual::ChapterPage(chapters, 99));
+
+    QStringList opened;
+    Manual::OpenManualChapter(env.session(), 7, [&](const QString& address) {
+        opened << address;
+        return true;
+    });
+    EXPECT_EQ(opened,
+        QStringList { QUrl::fromLocalFile(shipped).toString()
+            + QStringLiteral("#page=%1").arg(*Manual::ChapterPage(chapters, 7)) });
+    EXPECT_TRUE(env.prompt().messages.isEmpty());
 }
 
 TEST(ManualTest, AssistantWantedBySettingOrExplicitly)

@@ -104,4 +104,23 @@ TEST_F(FrozenTableViewTest, AClickOnTheFrozenRowChoosesItsCellWithoutScrolling)
     EXPECT_GE(view.visualRect(leftUnder).left(), view.frozenWidth());
 }
 
+// Two frozen rows (groups over dishes, as the menu-requirement's grid has them): the second stays in
+// sight too, and answers for itself.
+TEST_F(FrozenTableViewTest, SeveralFrozenRowsStayInSight)
+{
+    view.setFrozenCount(2, 1);
+    QApplication::processEvents();
+    ASSERT_GT(view.verticalScrollBar()->value(), 0);
+    EXPECT_EQ(view.frozenHeight(), 20 + 30);
+    const int x = view.viewport()->width() - 5;
+    for (const auto& [y, row] : { std::pair { 5, 0 }, std::pair { 25, 1 }, std::pair { 45, 1 } }) {
+        const QModelIndex answered = view.indexAt(QPoint(x, y));
+        EXPECT_EQ(answered.row(), row) << y;
+        EXPECT_EQ(drawnAt(QPoint(x, y)), answered) << y;
+        EXPECT_TRUE(view.visualRect(answered).contains(QPoint(x, y))) << y;
+    }
+    const QModelIndex below = view.indexAt(QPoint(x, 55));
+    EXPECT_GT(below.row(), 2);
+}
+
 } // namespace

@@ -68,11 +68,20 @@ TEST(AssistantPageTest, ShippedPageLinksOnlyKnownWords)
     const QString html = QString::fromUtf8(page.readAll());
     static const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
     int links = 0;
+    int chapters = 0;
     for (auto it = href.globalMatch(html); it.hasNext(); ++links) {
         const QString word = AssistantPage::LinkWord(it.next().captured(1));
-        EXPECT_TRUE(AssistantPage::CommandForLink(word) || AssistantPage::IsThanksLink(word)) << qPrintable(word);
+        EXPECT_TRUE(AssistantPage::CommandForLink(word) || AssistantPage::IsThanksLink(word)
+            || AssistantPage::ManualChapterLink(word))
+            << qPrintable(word);
+        chapters += AssistantPage::ManualChapterLink(word).has_value();
     }
     EXPECT_GT(links, 0);
+    // Every chapter of the manual has its link.
+    EXPECT_EQ(chapters, 11);
+    EXPECT_EQ(AssistantPage::ManualChapterLink(QStringLiteral("Руководство7")), 7);
+    for (const char* other : { "Руководство", "Руководство0", "РуководствоПользователя", "Руководство7а" })
+        EXPECT_FALSE(AssistantPage::ManualChapterLink(QString::fromUtf8(other))) << other;
 }
 
 TEST(AssistantPageTest, LinksOfCommandsNotBuiltBecomeGreyText)

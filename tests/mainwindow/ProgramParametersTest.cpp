@@ -23,6 +23,7 @@ struct Parameters : ::testing::Test {
     static ParameterValues valid()
     {
         ParameterValues v;
+        v.updateServer = "https://obnovlenie.example/";
         v.login = "kuhnya";
         v.password = "секрет-42";
         return v;
@@ -63,15 +64,16 @@ TEST_F(Parameters, EverySwitchRoundTrips)
         { "printPMSogls", [](ParameterValues& v) { v.printPMSogls = !v.printPMSogls; } },
         { "rounding", [](ParameterValues& v) { v.rounding = "5"; } },
         { "login", [](ParameterValues& v) { v.login = "povar"; } },
+        { "updateServer", [](ParameterValues& v) { v.updateServer = "https://obnovlenie.example/"; } },
         { "password", [](ParameterValues& v) { v.password = "другой пароль"; } },
     };
     const auto same = [](const ParameterValues& a, const ParameterValues& b) {
         return std::tie(a.tipAndtip, a.eatings, a.norms, a.week, a.schab, a.vestSkl, a.avtSpis, a.sezonnost, a.nds,
                    a.ndsPercent, a.galka, a.tkList, a.dopRekvizit, a.timeout, a.chOdin, a.zapretPlM, a.ispAvtRas,
-                   a.printPMSogls, a.rounding, a.login, a.password)
+                   a.printPMSogls, a.rounding, a.updateServer, a.login, a.password)
             == std::tie(b.tipAndtip, b.eatings, b.norms, b.week, b.schab, b.vestSkl, b.avtSpis, b.sezonnost, b.nds,
                 b.ndsPercent, b.galka, b.tkList, b.dopRekvizit, b.timeout, b.chOdin, b.zapretPlM, b.ispAvtRas,
-                b.printPMSogls, b.rounding, b.login, b.password);
+                b.printPMSogls, b.rounding, b.updateServer, b.login, b.password);
     };
     ParameterValues all = LoadParameters(env.session());
     all.login = "kuhnya";
@@ -81,6 +83,7 @@ TEST_F(Parameters, EverySwitchRoundTrips)
         ParameterValues v = LoadParameters(env.session());
         v.login = all.login;
         v.password = all.password;
+        v.updateServer = all.updateServer;
         if (v.timeout.isEmpty() || v.timeout == "0")
             v.timeout = "150";
         change(v);
@@ -161,8 +164,22 @@ TEST_F(Parameters, RoundingTextMustBeAWholeNumberFromOneToFive)
     }
 }
 
-TEST_F(Parameters, LoginAndPasswordAreRequired)
+TEST_F(Parameters, LoginAndPasswordAreRequiredOnlyWithAnUpdateServiceAddress)
 {
+    // No update service: the settings of a hospital without an account are saved all the same.
+    for (const char* server : { "", "   " }) {
+        ParameterValues v;
+        v.updateServer = server;
+        v.nds = true;
+        v.ndsPercent = "20";
+        env.prompt().messages.clear();
+        EXPECT_TRUE(SaveParameters(env.session(), v).saved);
+        EXPECT_TRUE(env.prompt().messages.isEmpty());
+        EXPECT_EQ(inf("NDS_PR").toDouble(), 20);
+        EXPECT_EQ(LoadParameters(env.session()).updateServer, "");
+    }
+    env.settings().remove(Settings::Main, "Логин");
+
     for (const bool noLogin : { true, false }) {
         ParameterValues v = valid();
         (noLogin ? v.login : v.password).clear();

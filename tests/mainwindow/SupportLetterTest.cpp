@@ -310,11 +310,30 @@ TEST(SupportLetterTest, WithoutAMailServerTheMailProgramGetsTheLetter)
             env.file(QStringLiteral("logger")), SupportLetter::DefaultRecipient }));
     EXPECT_TRUE(env.prompt().messages.isEmpty());
 
-    exitCode = std::nullopt;
-    EXPECT_FALSE(SupportLetter::Send(env.session(), e, transport.fn(), run).close);
-    EXPECT_EQ(env.prompt().messageTexts(),
-        QStringList {
-            QStringLiteral("Не удалось открыть почтовую программу (нет программы). Сообщение не отправлено.") });
+    // xdg-email's 3 (no mail program) or no xdg-email at all: the letter is kept to be sent by hand.
+    env.session().clock = [] { return QDateTime(QDate(2026, 12, 14), QTime(9, 30, 5)); };
+    const QString folder = env.file(QStringLiteral("Письма в техподдержку/2026-12-14 09-30-05"));
+    for (const std::optional<int> code : { std::optional<int>(3), std::optional<int>() }) {
+        exitCode = code;
+        env.prompt().messages.clear();
+        EXPECT_FALSE(SupportLetter::Send(env.session(), e, transport.fn(), run).close);
+        ASSERT_EQ(env.prompt().messageTexts().size(), 1);
+        EXPECT_EQ(env.prompt().messageTexts().first(),
+            QStringLiteral("Не найдена почтовая программа, которая отправила бы письмо: сообщение не отправлено. "
+                           "Письмо (\"Письмо.txt\") и приложенные файлы сохранены в папке ")
+                + (code ? folder : folder + QStringLiteral(" (2)"))
+                + QStringLiteral(". Отправьте их вручную из своей почты на адрес ") + SupportLetter::DefaultRecipient
+                + u'.');
+    }
+    QFile letter(folder + QStringLiteral("/Письмо.txt"));
+    ASSERT_TRUE(letter.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(letter.readAll());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Кому: ") + SupportLetter::DefaultRecipient + "\r\nТема: " + e.subject));
+    EXPECT_TRUE(text.contains(SupportLetter::Body(e)));
+    QFile log(folder + QStringLiteral("/logger"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    // A copy of the action log as it was when the letter was kept.
+    EXPECT_TRUE(log.readAll().startsWith("log"));
 }
 
 // A listening socket on a free local port, served by one thread that greets in clear text and keeps

@@ -1,4 +1,6 @@
 // The password window at start-up and in its setting mode with the confirmation window.
+#include "OpenedUrls.h"
+#include "common/Manual.h"
 #include "common/ProgramPassword.h"
 #include "mainwindow/ui/frmLogin.h"
 #include "mainwindow/ui/frmLogin2.h"
@@ -77,13 +79,15 @@ TEST(PasswordWindowsTest, StartupCancelled)
 TEST(PasswordWindowsTest, HelpOpensTheManual)
 {
     TestEnvironment env;
+    OpenedUrls opened;
     frmLogin login(env.session(), frmLogin::Mode::Check);
     login.open();
     click(&login, "cmdApply");
     QTest::keyClick(&login, Qt::Key_F1);
-    // No manual in the program folder: each asks shows where it should be.
-    ASSERT_EQ(env.prompt().messages.size(), 2);
-    EXPECT_TRUE(env.prompt().messages[0].text.startsWith(QStringLiteral("Руководство пользователя не найдено.")));
+    // The manual the build ships is opened each time.
+    const QString manual = QUrl::fromLocalFile(env.session().folder.resource(Manual::FileName)).toString();
+    EXPECT_EQ(opened.urls, (QStringList { manual, manual }));
+    EXPECT_TRUE(env.prompt().messages.isEmpty());
     EXPECT_TRUE(login.isVisible());
 }
 

@@ -1,10 +1,13 @@
 // The main window: its load, switches, forwarding to the child in front, placement and unload.
 #include "mainwindow/ui/frmMain.h"
+#include "OpenedUrls.h"
 #include "common/Database.h"
+#include "common/Manual.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
 #include "common/ui/ChildWindow.h"
 #include "common/ui/WindowOpener.h"
+#include "common/ui/WindowStatus.h"
 #include "reference/ui/frmSprav.h"
 #include "support/ActionLogLines.h"
 #include "support/PlanMenuFixture.h"
@@ -66,6 +69,29 @@ struct Harness {
 };
 
 struct MainWindow : Harness, ::testing::Test { };
+
+// A window coming to the front shows its own status line, or "Готово": never the last window's.
+TEST_F(MainWindow, TheStatusLineFollowsTheWindowInFront)
+{
+    openDatabase(-1, -1);
+    frmMain& w = load();
+    TestChildWindow* list = addChild(12);
+    const QString rows = QStringLiteral("Строка: 4. Всего строк: 4. ");
+    SetWindowStatus(list, rows);
+    TestChildWindow* editor = addChild(10);
+    QMdiArea* area = w.mdiArea();
+    const auto bringForward = [&](QWidget* child) {
+        for (QMdiSubWindow* sub : area->subWindowList())
+            if (sub->widget() == child)
+                area->setActiveSubWindow(sub);
+    };
+    bringForward(list);
+    EXPECT_EQ(w.statusPanel()->text(), rows);
+    bringForward(editor);
+    EXPECT_EQ(w.statusPanel()->text(), QStringLiteral("Готово"));
+    bringForward(list);
+    EXPECT_EQ(w.statusPanel()->text(), rows);
+}
 
 TEST_F(MainWindow, LoadPreparesTheWindow)
 {
@@ -543,13 +569,15 @@ TEST_F(MainWindow, HelpAndPasswordCommands)
     EXPECT_EQ(shown, (QStringList { "frmAbout", "frmLogin" }));
     EXPECT_FALSE(env.settings().contains(Settings::User, "Passw"));
 
-    // Neither the manual nor the assistant page is in the program folder: each is said.
+    // The manual the build ships opens; the assistant page is not in the program folder: that is said.
+    OpenedUrls opened;
     w.runCommand("mnuHelpManual");
+    EXPECT_EQ(
+        opened.urls, QStringList { QUrl::fromLocalFile(env.session().folder.resource(Manual::FileName)).toString() });
     w.runCommand("mnuBrowser");
     const QStringList messages = env.prompt().messageTexts();
-    ASSERT_EQ(messages.size(), 2);
-    EXPECT_TRUE(messages[0].startsWith("Руководство пользователя не найдено."));
-    EXPECT_TRUE(messages[1].startsWith("Файл страницы Помощника не найден."));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Файл страницы Помощника не найден."));
     EXPECT_EQ(ActionLogLines(env.session()).mid(1),
         (QStringList { "О программе", "Открытие руководства", "Открытие руководства" }));
 }

@@ -11,6 +11,7 @@
 #include "sheets/XlsxReader.h"
 #include "support/ReferenceData.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -276,7 +277,8 @@ TEST_F(NumberedPrintTest, ThePrintNoticesTheCardsMethodSavesAndOpensInLibreOffic
     EXPECT_TRUE(messages.first().startsWith(u"В Меню на день установлен расчет цен по плановым ценам"_s));
     EXPECT_EQ(QFileInfo(path).fileName(), u"Меню-требование на 10.03.2026.xlsx"_s);
     EXPECT_EQ(messages.last(),
-        u"Печатная форма меню-требования выполнена и сохранена в файле \"Меню-требование на 10.03.2026.xlsx\"."_s);
+        u"Печатная форма меню-требования выполнена и сохранена в файле \"Меню-требование на 10.03.2026.xlsx\" в папке \""_s
+            + QDir::toNativeSeparators(QFileInfo(path).absolutePath()) + u"\"."_s);
     // A second print of the day takes the next free name.
     EXPECT_EQ(QFileInfo(PrintMenuReqNumbered(env.session(), request(m, saved(m), true))).fileName(),
         u"Меню-требование на 10.03.2026 (1).xlsx"_s);

@@ -11,6 +11,7 @@
 #include "sheets/XlsxReader.h"
 #include "support/ReferenceData.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -151,17 +152,21 @@ protected:
 };
 
 // The saved form, after the working rows (two, below the head) and the working column have gone:
-// types in rows 9..20, the total in 21, the head in rows 23..29, eleven products from row 30, then
-// under a copy of the head (rows 54..60) three from row 61; dish columns 8..17 (breakfast for the kids
-// and T1..T9), 18 (the kids' soup), 19..20 (the staff); pairs from column 21 (kids, T1..T9), the
-// staff's 41. The 42 columns printed fitted to the width of an A4 landscape page take 56 rows a page.
-TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnTwoPagesFromTheTemplate)
+// types in rows 9..20, the total in 21, the head in rows 23..29. The 42 columns are too wide for one
+// readable A4 landscape page: they run over two pages across, the product's columns 1..7 repeated, and
+// at that scale the tall head rows leave page 1 no room for entries, so a page break after row 31 starts
+// page 2 with a copy of the head (rows 32..38) and nine products from row 39; a break after row 58 starts
+// page 3 with the head (rows 59..65) and five products from row 66. Dish columns 8..17 (breakfast for the
+// kids and T1..T9), 18 (the kids' soup), 19..20 (the staff); pairs from column 21 (kids, T1..T9), the
+// staff's 41.
+TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatBreakWhereTheHeadRepeats)
 {
     const QString path = PrintMenuReq0504202(env.session(), request(menu, Idm, true));
     ASSERT_EQ(QFileInfo(path).fileName(), u"Меню-требование (ОКУД 0504202) на 10.03.2026.xlsx"_s);
     EXPECT_EQ(env.prompt().messageTexts().last(),
         u"Печатная форма меню-требования выполнена и сохранена в файле \"Меню-требование (ОКУД 0504202) на "
-        u"10.03.2026.xlsx\"."_s);
+        u"10.03.2026.xlsx\" в папке \""_s
+            + QDir::toNativeSeparators(QFileInfo(path).absolutePath()) + u"\"."_s);
     const auto book = sheets::readXlsx(path);
     ASSERT_TRUE(book);
     const sheets::Worksheet& s = book->sheet(0);
@@ -212,11 +217,21 @@ TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnTwoPagesFromTheTemplate)
     EXPECT_EQ(s.value(26, 39), u"Т9"_s);
     EXPECT_EQ(s.value(26, 41), u"на персонал"_s);
 
-    // The head again at the top of page 2.
-    EXPECT_EQ(s.value(54, 2), u"Продукты питания"_s);
-    EXPECT_EQ(s.value(57, 8), u"Пюре"_s);
-    EXPECT_EQ(s.value(57, 41), u"на персонал"_s);
-    EXPECT_FALSE(s.value(53, 2).isValid());
+    // The head again at the top of pages 2 and 3, each page ending where the head repeats; the width
+    // runs over two pages across at a readable scale.
+    for (const int head : { 32, 59 }) {
+        EXPECT_EQ(s.value(head, 2), u"Продукты питания"_s) << head;
+        EXPECT_EQ(s.value(head + 3, 8), u"Пюре"_s) << head;
+        EXPECT_EQ(s.value(head + 3, 41), u"на персонал"_s) << head;
+        EXPECT_FALSE(s.value(head - 1, 2).isValid()) << head;
+    }
+    const sheets::PageSetup& page = s.pageSetup();
+    EXPECT_EQ(page.rowBreaks, (std::vector<int> { 31, 58 }));
+    EXPECT_TRUE(page.fitToPage);
+    EXPECT_EQ(page.fitWidth, 2);
+    EXPECT_EQ(page.fitHeight, 0);
+    EXPECT_EQ(page.titleFirstColumn, 1);
+    EXPECT_EQ(page.titleLastColumn, 7);
 
     // Entries: name, code, unit; per portion above, all portions below; sums per pair.
     struct Entry {
@@ -224,8 +239,8 @@ TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnTwoPagesFromTheTemplate)
         int j;
         QString name;
     };
-    for (const Entry& e : { Entry { 30, 0, u"Картофель"_s }, Entry { 34, 2, u"Продукт 01"_s },
-             Entry { 50, 10, u"Продукт 09"_s }, Entry { 61, 11, u"Продукт 10"_s }, Entry { 65, 13, u"Яйцо"_s } }) {
+    for (const Entry& e : { Entry { 39, 0, u"Картофель"_s }, Entry { 43, 2, u"Продукт 01"_s },
+             Entry { 55, 8, u"Продукт 07"_s }, Entry { 68, 10, u"Продукт 09"_s }, Entry { 74, 13, u"Яйцо"_s } }) {
         SCOPED_TRACE(e.name.toStdString());
         const double g = e.j + 1;
         const double soupGrams = e.j < 2 ? 50 : 0;
@@ -239,11 +254,11 @@ TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnTwoPagesFromTheTemplate)
         EXPECT_DOUBLE_EQ(number(s, e.row, 41), 2 * g); // the staff: both types
         EXPECT_DOUBLE_EQ(number(s, e.row + 1, 41), g * 7 / 1000);
     }
-    EXPECT_EQ(s.value(34, 6), u"001"_s);
-    EXPECT_EQ(s.value(30, 7), u"кг"_s);
-    EXPECT_EQ(s.value(65, 7), u"шт"_s);
-    EXPECT_EQ(s.formula(31, 21), u"=$H$31+$R$31"_s);
-    EXPECT_EQ(s.value(67, 2), u"Бухгалтер"_s); // the signatures right below the last product
+    EXPECT_EQ(s.value(43, 6), u"001"_s);
+    EXPECT_EQ(s.value(39, 7), u"кг"_s);
+    EXPECT_EQ(s.value(74, 7), u"шт"_s);
+    EXPECT_EQ(s.formula(40, 21), u"=$H$40+$R$40"_s);
+    EXPECT_EQ(s.value(76, 2), u"Бухгалтер"_s); // the signatures right below the last product
 
     const auto shown = LibreOfficeCells(path);
     if (!shown)
@@ -251,9 +266,9 @@ TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnTwoPagesFromTheTemplate)
     EXPECT_EQ(cellOf(*shown, 5, 31), u"0504202"_s);
     EXPECT_EQ(cellOf(*shown, 21, 9), u"62"_s);
     EXPECT_EQ(cellOf(*shown, 21, 12), u"110"_s);
-    EXPECT_EQ(cellOf(*shown, 31, 21), u"0.51"_s);
-    EXPECT_EQ(cellOf(*shown, 66, 21), u"0.14"_s);
-    EXPECT_EQ(cellOf(*shown, 66, 41), u"0.098"_s);
+    EXPECT_EQ(cellOf(*shown, 40, 21), u"0.51"_s);
+    EXPECT_EQ(cellOf(*shown, 75, 21), u"0.14"_s);
+    EXPECT_EQ(cellOf(*shown, 75, 41), u"0.098"_s);
 }
 
 // One merged cell per product with the quantities for all portions, net; without staff dishes the staff

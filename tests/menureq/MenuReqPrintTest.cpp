@@ -169,7 +169,8 @@ TEST_F(MenuReqPrintTest, ThePrintIsSavedUnderTheMenuDateAndRefusedWithoutEaters)
     const QString path = PrintMenuReqByProducts(env.session(), request(menu, saved(menu), true));
     EXPECT_EQ(QFileInfo(path).fileName(), u"Меню-требование на 10.03.2026.xlsx"_s);
     EXPECT_EQ(env.prompt().messageTexts().last(),
-        u"Печатная форма меню-требования выполнена и сохранена в файле \"Меню-требование на 10.03.2026.xlsx\"."_s);
+        u"Печатная форма меню-требования выполнена и сохранена в файле \"Меню-требование на 10.03.2026.xlsx\" в папке \""_s
+            + QDir::toNativeSeparators(QFileInfo(path).absolutePath()) + u"\"."_s);
     const auto book = sheets::readXlsx(path);
     ASSERT_TRUE(book);
     const sheets::Worksheet& s = book->sheet(0);

@@ -154,7 +154,14 @@ TEST_F(MenuReqPrintCommandsTest, TheOkudFormAsksForItsOptionsFirst)
     ASSERT_TRUE(w);
     env.prompt().answer(Prompt::Answer::Yes, u"перед печатью"_s);
     env.prompt().answer(Prompt::Answer::No, u"Утвердить"_s);
-    onOptions([](FrmParamMT& options) { options.reject(); });
+    onOptions([](FrmParamMT& options) {
+        // Every caption of the options is shown whole ("Дублировать шапку таблицы на каждой странице").
+        for (const QCheckBox* box : options.findChildren<QCheckBox*>()) {
+            EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
+            EXPECT_LE(box->parentWidget()->mapTo(&options, box->geometry().topRight()).x(), options.width());
+        }
+        options.reject();
+    });
     w->action(u"keyTreb"_s)->trigger();
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_FALSE(w->changed());

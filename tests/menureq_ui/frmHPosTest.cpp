@@ -1,6 +1,7 @@
 // The menu-requirement window offscreen on a day menu of the small store: each window on its own
 // working copy, a product replaced through the dialog, saving, approval and the store expense.
 #include "menureq/ui/frmHPos.h"
+#include "common/ui/FrozenTableView.h"
 
 #include "common/Database.h"
 #include "common/Session.h"
@@ -143,7 +144,12 @@ TEST_F(MenuReqWindowTest, TwoWindowsOnOneDayMenuChangeTheirOwnCopies)
     // Built, not loaded: both open unsaved, each with its own running number.
     EXPECT_TRUE(first->windowTitle().endsWith(u"(1)*"_s)) << first->windowTitle().toStdString();
     EXPECT_TRUE(second->windowTitle().endsWith(u"(2)*"_s));
-    EXPECT_EQ(first->gridTable()->rowCount(), 2 + 3 * 2 + 2);
+    EXPECT_EQ(first->gridTable()->model()->rowCount(), 2 + 3 * 2 + 2);
+    // The groups and dishes over the grid and the products beside it stay in sight when it scrolls.
+    const FrozenTableView* table = first->gridTable();
+    EXPECT_EQ(table->frozenHeight(), table->rowHeight(0) + table->rowHeight(1));
+    EXPECT_EQ(table->frozenWidth(), table->columnWidth(0));
+    EXPECT_TRUE(first->windowTitle().startsWith(u"Меню-требование № "_s)) << first->windowTitle().toStdString();
 
     // By types of eaters, potato, the kids' cell for all eaters: replaced by milk from the book.
     first->viewCombo()->setCurrentIndex(1);
@@ -151,7 +157,7 @@ TEST_F(MenuReqWindowTest, TwoWindowsOnOneDayMenuChangeTheirOwnCopies)
     selectProduct(*first, potato);
     const MenuReqGrid& grid = first->grid();
     ASSERT_EQ(grid.rowEaterType.value(3), kids);
-    first->gridTable()->setCurrentCell(3, 1);
+    first->gridTable()->setCurrentIndex(first->gridTable()->model()->index(3, 1));
     EXPECT_EQ(first->panelValue(u"need"_s)->text(), u"3 кг"_s);
     ASSERT_TRUE(first->replaceButton()->isEnabled());
     int dialogs = 0;
@@ -282,7 +288,7 @@ TEST_F(MenuReqWindowTest, ADoubleClickOpensTheCardOfTheCellItActsOn)
         w->viewCombo()->setCurrentIndex(c.view);
         w->refill();
         selectProduct(*w, potato);
-        w->gridTable()->setCurrentCell(c.row, c.column);
+        w->gridTable()->setCurrentIndex(w->gridTable()->model()->index(c.row, c.column));
         int cards = 0;
         std::optional<WindowState> mode;
         whenModal<frmSD1>(
@@ -309,8 +315,8 @@ TEST_F(MenuReqWindowTest, ATotalChangedInTheCellCardShowsInTheGridOfItsWindow)
     w->viewCombo()->setCurrentIndex(0);
     w->refill();
     // Potato for all eaters: 3 kg for the children and 1,5 kg for the staff, spread as 2 to 1.
-    w->gridTable()->setCurrentCell(3, 1);
-    ASSERT_EQ(w->gridTable()->item(3, 1)->text(), u"4,5"_s);
+    w->gridTable()->setCurrentIndex(w->gridTable()->model()->index(3, 1));
+    ASSERT_EQ(w->gridTable()->model()->index(3, 1).data().toString(), u"4,5"_s);
     const QString caption = w->windowTitle();
     int cards = 0;
     whenModal<frmSD1>(
@@ -327,7 +333,7 @@ TEST_F(MenuReqWindowTest, ATotalChangedInTheCellCardShowsInTheGridOfItsWindow)
     EXPECT_EQ(cards, 1);
     EXPECT_DOUBLE_EQ(lineValue(w->workId(), u"kolv"_s, potato, kids).toDouble(), 4);
     EXPECT_DOUBLE_EQ(lineValue(w->workId(), u"kolv"_s, potato, staff).toDouble(), 2);
-    EXPECT_EQ(w->gridTable()->item(3, 1)->text(), u"6"_s);
+    EXPECT_EQ(w->gridTable()->model()->index(3, 1).data().toString(), u"6"_s);
     EXPECT_EQ(w->windowTitle(), caption.endsWith(u'*') ? caption : caption + u"*"_s);
 }
 

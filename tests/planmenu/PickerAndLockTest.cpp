@@ -92,6 +92,25 @@ TEST_F(DishPickerTest, ADietOffersItsOwnDishesAndPortionsFollowTheTypeOfEaters)
     EXPECT_EQ(PickerEaterLabel(*db, 0), u"Тип довольствующихся: не определен"_s);
 }
 
+TEST_F(DishPickerTest, DishesOfNoDietLeftOutAreCountedWithWhereToAttachThem)
+{
+    DishPickerRequest request;
+    request.AnalysisMenuType = 2;
+    // Cards 2 and 4 belong to no diet.
+    const auto note = PickerLeftOutNote(*db, request);
+    ASSERT_TRUE(note);
+    EXPECT_EQ(*note,
+        u"Не показаны блюда, не привязанные ни к одной диете: 2. Чтобы блюдо появилось в плане-меню, привяжите его "
+        "к диете: Справочники - Технологические карты - Блюда - Диеты."_s);
+    // A dish of another diet is no dish of no diet; a menu type that lists every dish leaves none out.
+    exec(u"INSERT INTO type_menu (id, tname, status, status_diet, sezon) VALUES (3, 'Другая', 2, -1, 0)"_s);
+    exec(u"INSERT INTO complect (id_card_recipes, id_type_menu) VALUES (2, 3), (4, 3)"_s);
+    EXPECT_EQ(PickerLeftOutNote(*db, request), QString());
+    exec(u"DELETE FROM complect WHERE id_card_recipes = 4"_s);
+    request.AnalysisMenuType = 1;
+    EXPECT_EQ(PickerLeftOutNote(*db, request), QString());
+}
+
 TEST(PlanMenuLockTest, OneReadingOfTheLock)
 {
     struct Case {

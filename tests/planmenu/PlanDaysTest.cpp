@@ -154,4 +154,18 @@ TEST_F(PlanDaysTest, ASourceWithoutDaysCopiesNothing)
         QStringList { u"У выбранного плана-меню не заполнены плановые дни. Копирование не возможно."_s });
 }
 
+// A window with no remembered menu type opens on the first one whose plan-menu has a dish: a diet with
+// days but nothing planned is passed over.
+TEST_F(PlanDaysTest, TheFirstFilledPlanMenuIsFound)
+{
+    exec(
+        u"INSERT INTO days (id, dname, id_type_menu) VALUES (11, 'День 1', 1), (21, 'День 1', 2), (31, 'День 1', 3)"_s);
+    EXPECT_EQ(FirstPlannedMenuType(*db, { 2, 3, 1 }), std::nullopt);
+    exec(u"INSERT INTO plan_menu (id_day, id_eating, id_card_recipes, id_type_meal) VALUES (11, 1, 100, 0), "
+         "(31, 1, 100, 0)"_s);
+    EXPECT_EQ(FirstPlannedMenuType(*db, { 2, 3, 1 }), 3);
+    EXPECT_EQ(FirstPlannedMenuType(*db, { 2, 1, 3 }), 1);
+    EXPECT_EQ(FirstPlannedMenuType(*db, { 2 }), std::nullopt);
+}
+
 } // namespace

@@ -141,7 +141,7 @@ TEST_F(PlanMenuAnalysisTest, TheTabletListsTheDishesAndMarksTheMealsOutsideTheir
         { 6, 1, u"Суммарный объем (300-500г)"_s, false }, { 6, 2, u"400"_s, false }, // within 300-500
         { 7, 1, u"Калорийность (20-60%)"_s, false }, { 7, 2, u"58,2"_s, false }, // 320 of 550 kcal
         { 13, 1, u"Суммарный объем (100г)"_s, false }, { 13, 2, u"450"_s, false }, // an upper bound of 0 is no bound
-        { 14, 1, u"Калорийность (0%)"_s, false }, { 14, 2, u"41,8"_s, false }, // no energy-share norm: no mark
+        { 14, 1, u"Калорийность (норма не задана)"_s, false }, { 14, 2, u"41,8"_s, false }, // no energy-share norm
         { 6, 5, u"200"_s, true }, // below 300
         { 7, 5, u"61,5"_s, true }, // 240 of 390 kcal: above 60
         { 13, 5, u"250"_s, false }, { 6, 8, u"0"_s, true }, // a day without dishes misses the breakfast's volume
@@ -166,7 +166,7 @@ TEST_F(PlanMenuAnalysisTest, TheShareFollowsTheDailyPartOfTheMenuTypeAndNoNormMa
     // The children have no dish volumes: their totals are never red.
     const auto children = PMTablet(env.session(), Menu, Children);
     ASSERT_TRUE(children.has_value());
-    EXPECT_EQ(children->at(6, 1).text, u"Суммарный объем (0г)"_s);
+    EXPECT_EQ(children->at(6, 1).text, u"Суммарный объем (норма не задана)"_s);
     EXPECT_EQ(children->at(6, 2).text, u"150"_s);
     EXPECT_FALSE(children->at(6, 2).red);
     EXPECT_EQ(children->at(4, 2).text, QString()); // the compote has no children's output

@@ -505,6 +505,36 @@ TEST_F(SaveServiceTest, KeptListChoicesGoBackToTheOpener)
     EXPECT_EQ(value(u"SELECT quantity FROM vitamin_quantity WHERE id = ?"_s, { out.result.RecordId }).toInt(), 120);
 }
 
+// The tax number is ten digits kept as text: Moscow's are above what a 32-bit number holds, and
+// some regions' begin with a zero.
+TEST_F(SaveServiceTest, TheTaxNumberKeepsItsTenDigits)
+{
+    exec(u"INSERT INTO inf (idlu) VALUES (1)"_s);
+    const struct {
+        const char* name;
+        QString typed;
+        QString stored; // empty: refused
+    } cases[] {
+        { "above 2^31", u"7701234560"_s, u"7701234560"_s },
+        { "leading zero", u"0105012345"_s, u"0105012345"_s },
+        { "a letter", u"77012345a0"_s, {} },
+        { "a sign", u"-701234560"_s, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(u"UPDATE inf SET inn = NULL"_s);
+        CardModel org = load(WindowState::Organisation, 1);
+        org.setValue(4, c.typed);
+        const bool saved = save(org).saved;
+        EXPECT_EQ(saved, !c.stored.isEmpty()) << lastMessage().toStdString();
+        EXPECT_EQ(value(u"SELECT inn FROM inf WHERE idlu = 1"_s).toString(), c.stored);
+        if (!saved) {
+            EXPECT_EQ(lastMessage(),
+                u"Значение \""_s + c.typed + u"\" поля \"ИНН\" не корректно. Измените введенное значение."_s);
+        }
+    }
+}
+
 TEST_F(SaveServiceTest, UsersAndOrganisationNeedASignedInAdministrator)
 {
     exec(u"INSERT INTO inf (idlu, inn) VALUES (1, '1234567890')"_s);

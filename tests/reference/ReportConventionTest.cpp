@@ -178,7 +178,9 @@ TEST(ReportConvention, ASavedPrintIsReportedAndOpened)
             return true;
         }));
     EXPECT_EQ(env.prompt().messageTexts(),
-        QStringList { u"Печатная форма справочника выполнена и сохранена в файле \"Справочник Склады.xlsx\"."_s });
+        QStringList {
+            u"Печатная форма справочника выполнена и сохранена в файле \"Справочник Склады.xlsx\" в папке \""_s
+            + QDir::toNativeSeparators(env.folder()) + u"\"."_s });
     EXPECT_EQ(env.prompt().statuses, QStringList { u"Печатная форма справочника выполнена."_s });
     const QString path = env.file(u"Справочник Склады.xlsx"_s);
     EXPECT_EQ(opened, QStringList { path });

@@ -94,7 +94,8 @@ TEST_F(StoreDocumentPrintTest, AReceiptJoinsAdjacentLinesOfOneProductUnitAndPric
     // The template's total rows moved down below the product rows.
     EXPECT_EQ(sheet.value(37, 2), u"Итого:"_s);
     EXPECT_EQ(prompt().messageTexts().last(),
-        u"Печатная форма документа выполнена и сохранена в файле \"Документ Приход №П 7 от 01.03.2026.xlsx\"."_s);
+        u"Печатная форма документа выполнена и сохранена в файле \"Документ Приход №П 7 от 01.03.2026.xlsx\" в папке \""_s
+            + QDir::toNativeSeparators(QFileInfo(path).absolutePath()) + u"\"."_s);
 }
 
 TEST_F(StoreDocumentPrintTest, RowsFollowTheListAndTheProductsRoundingRules)

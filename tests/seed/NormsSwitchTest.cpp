@@ -66,6 +66,29 @@ TEST_F(NormsSwitchTest, TheEditionIsWrittenWithTheNormsAndABackupIsMade)
     EXPECT_EQ(CountRows(copy.get(), QStringLiteral("SELECT 1 FROM norms")).value_or(-1), norms);
 }
 
+TEST_F(NormsSwitchTest, TheSwitchSaysWhatItChangedOrThatNothingHadTo)
+{
+    const qsizetype types = request.mapping.size();
+    env.session().clock = [] { return QDateTime(QDate(2026, 12, 14), QTime(10, 0)); };
+    ASSERT_TRUE(SwitchToNewNorms(env.session(), 4, false, request));
+    const QString first = NormsBackupPath(db.path(), env.session().now());
+    EXPECT_EQ(env.prompt().messageTexts(), QStringList { NormsSwitchedText(types, 0, 0, first) });
+    EXPECT_TRUE(env.prompt().messageTexts().first().contains(QStringLiteral("изменять нечего")));
+
+    // Two rows lost and one changed by hand come back from the norms data.
+    const qint64 norms = count(QStringLiteral("norms"));
+    ASSERT_TRUE(
+        Sql::execute(db, QStringLiteral("DELETE FROM norms WHERE id IN (SELECT id FROM norms ORDER BY id LIMIT 2)")));
+    ASSERT_TRUE(
+        Sql::execute(db, QStringLiteral("UPDATE norms SET norm = norm + 1 WHERE id = (SELECT max(id) FROM norms)")));
+    env.prompt().messages.clear();
+    env.session().clock = [] { return QDateTime(QDate(2026, 12, 14), QTime(10, 5)); };
+    ASSERT_TRUE(SwitchToNewNorms(env.session(), 4, false, request));
+    EXPECT_EQ(count(QStringLiteral("norms")), norms);
+    EXPECT_EQ(env.prompt().messageTexts(),
+        QStringList { NormsSwitchedText(types, 3, 1, NormsBackupPath(db.path(), env.session().now())) });
+}
+
 TEST_F(NormsSwitchTest, AFailedBackupChangesNothing)
 {
     const QVariant before = inf("NewSanpin");

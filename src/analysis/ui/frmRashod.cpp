@@ -16,6 +16,7 @@
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/ListViews.h"
 #include "common/ui/WindowOpener.h"
+#include "common/ui/WindowStatus.h"
 #include "documents/DocumentOpening.h"
 #include "documents/ui/DocumentWindows.h"
 #include "menureq/DayMenuExpense.h"
@@ -560,9 +561,13 @@ void frmRashod::ShowRowStatus()
 {
     const int rows = m_list->model()->rowCount();
     const QModelIndex current = m_list->currentIndex();
-    if (rows == 0 || !current.isValid())
+    if (rows == 0 || !current.isValid()) {
+        SetWindowStatus(this, QString());
         return;
-    status(QStringLiteral("Строка: %1. Всего строк: %2. ").arg(current.row() + 1).arg(rows));
+    }
+    const QString text = QStringLiteral("Строка: %1. Всего строк: %2. ").arg(current.row() + 1).arg(rows);
+    SetWindowStatus(this, text);
+    status(text);
 }
 
 void frmRashod::bPrint_Click()

@@ -1,9 +1,11 @@
 #include "cards/ui/FrmProd.h"
 
+#include "cards/CardFields.h"
 #include "cards/ui/CardPanels.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/ui/DesktopFiles.h"
+#include "common/ui/WindowSize.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -30,14 +32,15 @@ FrmProd::FrmProd(Session& session, QWidget* parent)
         == ProductCardEditor::LoadStatus::Loaded;
     if (!m_loaded)
         return;
+    RememberWindowSize(this, m_session.settings, u"FrmProd"_s, QSize(900, 640));
+    // The card has no status line of its own: the list's behind it must not stay.
+    if (m_session.prompt)
+        m_session.prompt->status(u"Готово"_s);
     m_fields = new CardFieldsPanel(this);
     m_fields->build(m_model.fields);
     m_chemistry = new CompositionPanel(u"Химический состав на 100 г:"_s, u"TextH"_s, u"Cmd1"_s, 12, this);
     m_chemistry->setObjectName(u"Frame3"_s);
-    QStringList labels;
-    for (const FieldDescriptor& d : m_model.composition)
-        labels << d.caption;
-    m_chemistry->build(labels);
+    m_chemistry->build(ChemistryCaptions(m_model.composition));
     m_chemistry->display(m_model.chemistry);
 
     m_ok = new QPushButton(u"OK"_s, this);

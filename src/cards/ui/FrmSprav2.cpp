@@ -1,9 +1,12 @@
 #include "cards/ui/FrmSprav2.h"
 
+#include "cards/CardFields.h"
 #include "cards/ui/CardPanels.h"
 #include "cards/ui/frmEditTech.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
+#include "common/ui/ElidingHeaderView.h"
+#include "common/ui/WindowSize.h"
 #include "recordcard/ui/frmSD1.h"
 #include "reference/RowDelete.h"
 
@@ -33,6 +36,7 @@ QTreeWidget* makeList(QWidget* parent, const QString& name, const QStringList& c
 {
     auto* list = new QTreeWidget(parent);
     list->setObjectName(name);
+    UseElidingHeader(list);
     list->setRootIsDecorated(false);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setHeaderLabels(captions);
@@ -70,6 +74,10 @@ FrmSprav2::FrmSprav2(Session& session, QWidget* parent)
         = m_model.load(session.CurrentCardId, session.PresetCardCategory, copy) == TechCardEditor::LoadStatus::Loaded;
     if (!m_loaded)
         return;
+    RememberWindowSize(this, m_session.settings, u"FrmSprav2"_s, QSize(1100, 700));
+    // The editor has no status line of its own: the list's behind it must not stay.
+    if (m_session.prompt)
+        m_session.prompt->status(u"Готово"_s);
 
     m_toolbar = new QToolBar(this);
     m_toolbar->setObjectName(u"Toolbar1"_s);
@@ -101,12 +109,11 @@ FrmSprav2::FrmSprav2(Session& session, QWidget* parent)
 
     m_fields = new CardFieldsPanel(this);
     m_fields->build(m_model.fields);
-    QStringList chemistryLabels, lossLabels;
+    const QStringList chemistryLabels = ChemistryCaptions(m_model.composition);
+    QStringList lossLabels;
     for (int i = 0; i < m_model.composition.size(); ++i) {
         const QString caption = m_model.composition[i].caption;
-        const bool vitamin = i >= 4;
-        chemistryLabels << (vitamin ? caption + u", мг"_s : caption);
-        lossLabels << (vitamin ? caption : caption.section(u',', 0, 0));
+        lossLabels << (i >= 4 ? caption : caption.section(u',', 0, 0));
     }
     m_chemistry = new CompositionPanel(QString(), u"TextH"_s, u"Cmd1"_s, 13, this);
     m_chemistry->setObjectName(u"Frame3"_s);

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <algorithm>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -61,6 +62,13 @@ void FrozenTableView::setSelectionModel(QItemSelectionModel* selection)
     }
 }
 
+void FrozenTableView::setFrozenCount(int rows, int columns)
+{
+    m_rows = std::max(rows, 0);
+    m_columns = std::max(columns, 0);
+    refreshFrozen();
+}
+
 void FrozenTableView::refreshFrozen()
 {
     for (QTableView* view : { m_top, m_left, m_corner }) {
@@ -73,6 +81,7 @@ void FrozenTableView::refreshFrozen()
     }
     copySections(Qt::Horizontal);
     copySections(Qt::Vertical);
+    copySpans();
     placeOverlays();
 }
 
@@ -83,11 +92,11 @@ QHeaderView* FrozenTableView::header(const QTableView* view, Qt::Orientation axi
 
 void FrozenTableView::resizeFrozen(Qt::Orientation axis, int section, int size)
 {
-    // The band along the axis has every section; the band across it and the corner the first alone.
+    // The band along the axis has every section; the band across it and the corner the frozen ones.
     header(axis == Qt::Horizontal ? m_top : m_left, axis)->resizeSection(section, size);
-    if (section == 0) {
-        header(axis == Qt::Horizontal ? m_left : m_top, axis)->resizeSection(0, size);
-        header(m_corner, axis)->resizeSection(0, size);
+    if (section < frozen(axis)) {
+        header(axis == Qt::Horizontal ? m_left : m_top, axis)->resizeSection(section, size);
+        header(m_corner, axis)->resizeSection(section, size);
     }
 }
 
@@ -95,33 +104,73 @@ void FrozenTableView::copySections(Qt::Orientation axis)
 {
     QTableView* along = axis == Qt::Horizontal ? m_top : m_left;
     const QHeaderView* own = header(this, axis);
-    for (int i = 0, covered = 0; i < own->count(); ++i) {
+    for (int i = 0; i < own->count(); ++i) {
         const bool hidden = own->isSectionHidden(i);
+        const bool outside = i >= frozen(axis);
         header(along, axis)->setSectionHidden(i, hidden);
-        header(axis == Qt::Horizontal ? m_left : m_top, axis)->setSectionHidden(i, i != 0 || hidden);
-        header(m_corner, axis)->setSectionHidden(i, i != 0 || hidden);
+        header(axis == Qt::Horizontal ? m_left : m_top, axis)->setSectionHidden(i, outside || hidden);
+        header(m_corner, axis)->setSectionHidden(i, outside || hidden);
         if (!hidden)
             resizeFrozen(axis, i, own->sectionSize(i));
-        // A merged cell of the first row or column is copied once, from its first section.
-        const int span = axis == Qt::Horizontal ? columnSpan(0, i) : rowSpan(i, 0);
-        if (i >= covered && span > 1) {
-            if (axis == Qt::Horizontal)
-                along->setSpan(0, i, 1, span);
-            else
-                along->setSpan(i, 0, span, 1);
-            covered = i + span;
+    }
+}
+
+void FrozenTableView::copySpans()
+{
+    if (!model())
+        return;
+    const int rows = model()->rowCount(rootIndex());
+    const int columns = model()->columnCount(rootIndex());
+    // Each merged cell once, from its top-left cell, when it starts in a frozen row or column.
+    std::vector<bool> covered(static_cast<size_t>(rows) * static_cast<size_t>(columns), false);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            if (covered[static_cast<size_t>(r) * columns + c] || (r >= m_rows && c >= m_columns))
+                continue;
+            const int down = rowSpan(r, c);
+            const int across = columnSpan(r, c);
+            if (down <= 1 && across <= 1)
+                continue;
+            for (int i = r; i < std::min(r + down, rows); ++i)
+                for (int k = c; k < std::min(c + across, columns); ++k)
+                    covered[static_cast<size_t>(i) * columns + k] = true;
+            for (QTableView* view : { m_top, m_left, m_corner })
+                view->setSpan(r, c, down, across);
         }
+        // Past the frozen rows only the frozen columns matter.
+        if (r >= m_rows && m_columns == 0)
+            break;
     }
 }
 
 int FrozenTableView::frozenHeight() const
 {
-    return model() && model()->rowCount(rootIndex()) > 0 && !isRowHidden(0) ? rowHeight(0) : 0;
+    int height = 0;
+    for (int i = 0; model() && i < std::min(m_rows, model()->rowCount(rootIndex())); ++i)
+        height += isRowHidden(i) ? 0 : rowHeight(i);
+    return height;
 }
 
 int FrozenTableView::frozenWidth() const
 {
-    return model() && model()->columnCount(rootIndex()) > 0 && !isColumnHidden(0) ? columnWidth(0) : 0;
+    int width = 0;
+    for (int i = 0; model() && i < std::min(m_columns, model()->columnCount(rootIndex())); ++i)
+        width += isColumnHidden(i) ? 0 : columnWidth(i);
+    return width;
+}
+
+std::pair<int, int> FrozenTableView::frozenSectionAt(Qt::Orientation axis, int offset) const
+{
+    const bool across = axis == Qt::Horizontal;
+    int start = 0;
+    for (int i = 0; model() && i < frozen(axis); ++i) {
+        const bool hidden = across ? isColumnHidden(i) : isRowHidden(i);
+        const int size = hidden ? 0 : (across ? columnWidth(i) : rowHeight(i));
+        if (offset >= start && offset < start + size)
+            return { i, start };
+        start += size;
+    }
+    return { -1, 0 };
 }
 
 void FrozenTableView::placeOverlays()
@@ -152,11 +201,17 @@ void FrozenTableView::updateGeometries()
 QModelIndex FrozenTableView::indexAt(const QPoint& point) const
 {
     QPoint at = point;
-    // Inside a frozen band the cell is the one of the first row or column shown there.
-    if (point.y() >= 0 && point.y() < frozenHeight())
-        at.setY(rowViewportPosition(0));
-    if (point.x() >= 0 && point.x() < frozenWidth())
-        at.setX(columnViewportPosition(0));
+    // Inside a frozen band the cell is the one of the frozen row or column shown there.
+    if (point.y() >= 0 && point.y() < frozenHeight()) {
+        const auto [row, start] = frozenSectionAt(Qt::Vertical, point.y());
+        if (row >= 0)
+            at.setY(rowViewportPosition(row) + point.y() - start);
+    }
+    if (point.x() >= 0 && point.x() < frozenWidth()) {
+        const auto [column, start] = frozenSectionAt(Qt::Horizontal, point.x());
+        if (column >= 0)
+            at.setX(columnViewportPosition(column) + point.x() - start);
+    }
     return QTableView::indexAt(at);
 }
 
@@ -165,10 +220,11 @@ QRect FrozenTableView::visualRect(const QModelIndex& index) const
     QRect rect = QTableView::visualRect(index);
     if (!index.isValid() || rect.isNull())
         return rect;
-    if (index.row() == 0)
-        rect.translate(0, -rowViewportPosition(0));
-    if (index.column() == 0)
-        rect.translate(-columnViewportPosition(0), 0);
+    // A frozen cell is shown where it stands with nothing scrolled.
+    if (index.row() < m_rows)
+        rect.translate(0, verticalScrollBar()->value());
+    if (index.column() < m_columns)
+        rect.translate(horizontalScrollBar()->value(), 0);
     return rect;
 }
 
@@ -180,12 +236,13 @@ void FrozenTableView::scrollTo(const QModelIndex& index, ScrollHint hint)
     if (!index.isValid())
         return;
     // A frozen cell keeps the scrolling across its band; any other cell comes out from under the band.
-    const auto clear = [](QScrollBar* bar, bool frozen, int before, int start, int band) {
-        if (frozen)
+    const auto clear = [](QScrollBar* bar, bool isFrozen, int before, int start, int band) {
+        if (isFrozen)
             bar->setValue(before);
         else if (start < band)
             bar->setValue(bar->value() - (band - start));
     };
-    clear(verticalScrollBar(), index.row() == 0, down, rowViewportPosition(index.row()), frozenHeight());
-    clear(horizontalScrollBar(), index.column() == 0, across, columnViewportPosition(index.column()), frozenWidth());
+    clear(verticalScrollBar(), index.row() < m_rows, down, rowViewportPosition(index.row()), frozenHeight());
+    clear(horizontalScrollBar(), index.column() < m_columns, across, columnViewportPosition(index.column()),
+        frozenWidth());
 }

@@ -9,9 +9,11 @@
 #include "common/Sql.h"
 #include "common/ui/ComboTypeAhead.h"
 #include "common/ui/DesktopFiles.h"
+#include "common/ui/ElidingHeaderView.h"
 #include "common/ui/ListFiller.h"
 #include "common/ui/ListViews.h"
 #include "common/ui/ReferenceRefresh.h"
+#include "common/ui/WindowSize.h"
 #include "documents/DocumentCopy.h"
 #include "documents/DocumentOpening.h"
 #include "documents/NormGroups.h"
@@ -46,6 +48,7 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Documents;
 using namespace Qt::StringLiterals;
@@ -168,7 +171,9 @@ QAction* frmPFSch::toolbarAction(const QString& key) const
 
 void frmPFSch::buildWindow()
 {
-    resize(10815 / TwipsPerPixel, 5880 / TwipsPerPixel);
+    // Wide enough for every column of the lines and a dozen of them; then as the person left it.
+    RememberWindowSize(this, m_session.settings, u"frmPFSch"_s,
+        QSize(std::max(10815 / TwipsPerPixel, 1050), std::max(5880 / TwipsPerPixel, 620)));
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(2, 2, 2, 2);
     m_toolbar = new QToolBar(this);
@@ -246,6 +251,7 @@ void frmPFSch::buildWindow()
     inner->addWidget(m_headerArea);
     m_list = new QTreeView(frame);
     m_list->setObjectName(u"Спр"_s);
+    UseElidingHeader(m_list);
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -66,6 +66,11 @@ void frmBrowser::navigate(const QUrl& link)
             m_run(*item);
         return;
     }
+    if (const std::optional<int> chapter = AssistantPage::ManualChapterLink(word)) {
+        Manual::OpenManualChapter(
+            m_session, *chapter, [](const QString& address) { return QDesktopServices::openUrl(QUrl(address)); });
+        return;
+    }
     if (AssistantPage::IsThanksLink(word)) {
         m_session.prompt->message(AssistantPage::ThanksMessage(), Prompt::Icon::Information);
         return;

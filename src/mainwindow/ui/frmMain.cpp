@@ -21,6 +21,7 @@
 #include "common/ui/LoadedWindows.h"
 #include "common/ui/Pictures.h"
 #include "common/ui/WindowOpener.h"
+#include "common/ui/WindowStatus.h"
 #include "documents/ui/DocumentWindows.h"
 #include "exchange/ui/ExchangeCommands.h"
 #include "haccp/ui/frmHASSP.h"
@@ -179,9 +180,13 @@ frmMain::frmMain(Session& session, QWidget* parent)
         // Losing the focus to a dialog (the find card) leaves the window in front as it was.
         if (!sub && m_mdi->currentSubWindow())
             return;
-        // With no window left, no list's count stays behind.
-        if (!sub)
-            m_status->setText(QStringLiteral("Готово"));
+        // With no window left, no list's count stays behind; a window coming to the front shows its own
+        // line, or none.
+        if (!sub || sub != m_statusOwner) {
+            const QString own = sub ? WindowStatus(sub->widget()) : QString();
+            m_status->setText(own.isEmpty() ? QStringLiteral("Готово") : own);
+            m_statusOwner = sub;
+        }
         const bool searchable = m_find->canSearch(sub);
         setItemEnabled(QStringLiteral("mnuPoisk"), searchable);
         setItemEnabled(QStringLiteral("mnuPoiskd"), searchable);

@@ -8,6 +8,8 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -136,6 +138,8 @@ private:
     QToolBar* m_tbToolBar = nullptr;
     QToolBar* m_toolbar11 = nullptr;
     QLabel* m_status = nullptr;
+    // The window whose status line is shown (the last one activated).
+    QPointer<QMdiSubWindow> m_statusOwner;
     QProgressBar* m_progress = nullptr;
     QHash<QString, QAction*> m_items;
     QHash<QString, QMenu*> m_menus;

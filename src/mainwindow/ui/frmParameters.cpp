@@ -143,19 +143,19 @@ frmParameters::frmParameters(Session& session, QWidget* parent)
     for (QCheckBox* b : { m_check9, m_check13, m_check7, m_check14, m_check15 })
         plan->addWidget(b);
 
-    auto* server = line("Text2", ProgramParameters::UpdateServer);
-    server->setReadOnly(true);
+    m_text2 = line("Text2", v.updateServer);
+    m_text2->setPlaceholderText(QStringLiteral("не задан: программа обновляется новой сборкой"));
     m_text3 = line("Text3", v.timeout);
     m_text4 = line("Text4", v.login);
     m_text5 = line("Text5", v.password);
     m_text5->setEchoMode(QLineEdit::Password);
     auto* update = new QGridLayout;
     update->addWidget(new QLabel(QStringLiteral("Сервер")), 0, 0);
-    update->addWidget(server, 0, 1);
+    update->addWidget(m_text2, 0, 1);
     update->addWidget(new QLabel(QStringLiteral("Таймаут")), 1, 0);
     update->addWidget(m_text3, 1, 1);
-    auto* note
-        = new QLabel(QStringLiteral("Авторизация для сервиса автообновления (Логин  Пароль заполняются обязательно):"));
+    auto* note = new QLabel(
+        QStringLiteral("Авторизация для сервиса автообновления (Логин и Пароль заполняются, когда указан сервер):"));
     note->setWordWrap(true);
     update->addWidget(note, 2, 0, 1, 2);
     update->addWidget(new QLabel(QStringLiteral("Логин")), 3, 0);
@@ -216,6 +216,7 @@ ParameterValues frmParameters::shownValues() const
     v.printPMSogls = m_check15->isChecked();
     v.dopRekvizit = m_check10->isChecked();
     v.timeout = m_text3->text();
+    v.updateServer = m_text2->text();
     v.login = m_text4->text();
     v.password = m_text5->text();
     return v;

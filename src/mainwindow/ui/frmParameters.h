@@ -46,6 +46,7 @@ private:
     QCheckBox* m_check14;
     QCheckBox* m_check15;
     QCheckBox* m_check10;
+    QLineEdit* m_text2;
     QLineEdit* m_text3;
     QLineEdit* m_text4;
     QLineEdit* m_text5;

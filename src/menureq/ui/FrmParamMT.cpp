@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -37,11 +38,15 @@ FrmParamMT::FrmParamMT(Session& session, QWidget* parent)
         u"Выводить название продуктов в шапке таблицы"_s, u"Группировать по блюдам, затем по типам довольствующихся"_s,
         u"Минимизировать графы"_s, u"Сортировать продукты по шифру"_s };
     const int tops[] = { 240, 600, 960, 1440, 1800 };
+    // The design width cuts the longest caption in most fonts: the dialog widens to show each whole.
+    int wider = 0;
     for (int i = 0; i < 5; ++i) {
         auto* check = new QCheckBox(captions.at(i), frame);
-        check->setGeometry(px(120), px(tops[i]), px(4695), px(375));
+        wider = std::max(wider, check->sizeHint().width() - px(4695));
         m_boxes.at(static_cast<size_t>(i)) = check;
     }
+    for (int i = 0; i < 5; ++i)
+        m_boxes.at(static_cast<size_t>(i))->setGeometry(px(120), px(tops[i]), px(4695) + wider, px(375));
     for (int i = 1; i <= 4; ++i)
         m_boxes.at(static_cast<size_t>(i))->setVisible(!m_compact);
 
@@ -68,7 +73,7 @@ FrmParamMT::FrmParamMT(Session& session, QWidget* parent)
         connect(up, &QToolButton::clicked, this, [this, i] { step(i, true); });
         connect(down, &QToolButton::clicked, this, [this, i] { step(i, false); });
     }
-    frame->setGeometry(px(120), px(120), px(4935), px(m_compact ? 2295 : 3855));
+    frame->setGeometry(px(120), px(120), px(4935) + wider, px(m_compact ? 2295 : 3855));
 
     const int buttonsTop = m_compact ? 2520 : 4080;
     auto* ok = new QPushButton(u"OK"_s, this);
@@ -82,7 +87,7 @@ FrmParamMT::FrmParamMT(Session& session, QWidget* parent)
     connect(ok, &QPushButton::clicked, this, &FrmParamMT::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this, [this] { OpenManualOnDesktop(m_session); });
-    setFixedSize(px(5115), px(m_compact ? 3435 : 5025) - 30);
+    setFixedSize(px(5115) + wider, px(m_compact ? 3435 : 5025) - 30);
 
     const MenuReqPrintDialogState state
         = session.settings ? LoadMenuReqPrintDialog(*session.settings, m_compact) : MenuReqPrintDialogState {};

@@ -7,7 +7,9 @@
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
+#include "common/ui/FrozenTableView.h"
 #include "common/ui/WindowOpener.h"
+#include "common/ui/WindowSize.h"
 #include "documents/DocumentOpening.h"
 #include "documents/ui/DocumentWindows.h"
 #include "menureq/MenuReqExpense.h"
@@ -35,7 +37,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
-#include <QTableWidget>
+#include <QStandardItemModel>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -102,7 +104,7 @@ frmHPos::~frmHPos() = default;
 
 void frmHPos::build()
 {
-    resize(854, 500);
+    RememberWindowSize(this, m_session.settings, u"frmHPos"_s, QSize(1150, 680));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
 
@@ -183,8 +185,12 @@ void frmHPos::build()
     auto* right = new QWidget(splitter);
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
-    m_hf1 = new QTableWidget(right);
+    // The product column and the two rows of groups and dishes stay in sight while the rest scrolls.
+    m_hf1 = new FrozenTableView(right);
     m_hf1->setObjectName(u"HF1"_s);
+    m_cells = new QStandardItemModel(this);
+    m_hf1->setModel(m_cells);
+    m_hf1->setFrozenCount(2, 1);
     m_hf1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_hf1->setSelectionMode(QAbstractItemView::SingleSelection);
     m_hf1->setWordWrap(true);
@@ -228,8 +234,8 @@ void frmHPos::build()
         m_selectedProduct = m_list->item(row)->data(Qt::UserRole).toLongLong();
         ref();
     });
-    connect(m_hf1, &QTableWidget::currentCellChanged, this, [this] { клик1(); });
-    connect(m_hf1, &QTableWidget::cellDoubleClicked, this, [this] { editCell(); });
+    connect(m_hf1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { клик1(); });
+    connect(m_hf1, &QAbstractItemView::doubleClicked, this, [this] { editCell(); });
 }
 
 void frmHPos::load()
@@ -405,23 +411,24 @@ void frmHPos::ref()
 
 void frmHPos::fillGrid(const MenuReqGrid& grid)
 {
-    const QSignalBlocker block(m_hf1);
+    const QSignalBlocker block(m_hf1->selectionModel());
     m_hf1->clearSpans();
-    m_hf1->clear();
-    m_hf1->setRowCount(grid.rowCount());
-    m_hf1->setColumnCount(grid.columnCount());
+    m_cells->clear();
+    m_cells->setRowCount(grid.rowCount());
+    m_cells->setColumnCount(grid.columnCount());
     for (int r = 0; r < grid.rowCount(); ++r) {
         for (int c = 0; c < grid.columnCount(); ++c) {
             const MenuReqGridCell& cell = grid.cells[r][c];
-            auto* item = new QTableWidgetItem(cell.text);
-            QFont font = item->font();
+            auto* item = new QStandardItem(cell.text);
+            item->setEditable(false);
+            QFont font = m_hf1->font();
             font.setBold(cell.bold || (c == 0 && r >= 2));
             if (cell.large)
                 font.setPointSize(12);
             item->setFont(font);
             if (cell.centred)
                 item->setTextAlignment(Qt::AlignCenter);
-            m_hf1->setItem(r, c, item);
+            m_cells->setItem(r, c, item);
         }
     }
     // One group name over the neighbouring dishes of its group; one label over a pair of rows.
@@ -442,12 +449,13 @@ void frmHPos::fillGrid(const MenuReqGrid& grid)
         m_hf1->setSpan(r, 0, 2, 1);
     m_hf1->resizeColumnsToContents();
     m_hf1->resizeRowsToContents();
+    m_hf1->refreshFrozen();
 }
 
 void frmHPos::клик1()
 {
     const qint64 type = viewType();
-    const MenuReqCellInfo info = m_sheet.cellInfo(m_grid, m_hf1->currentRow(), m_hf1->currentColumn(),
+    const MenuReqCellInfo info = m_sheet.cellInfo(m_grid, m_hf1->currentIndex().row(), m_hf1->currentIndex().column(),
         type < 0 ? 0 : selectedProduct(), type, type < 0 ? AllEaters : m_cm1->currentText());
     showPanel(info);
 }
@@ -480,8 +488,8 @@ bool frmHPos::eventFilter(QObject* watched, QEvent* event)
 
 void frmHPos::editCell()
 {
-    const int row = m_hf1->currentRow();
-    const int column = m_hf1->currentColumn();
+    const int row = m_hf1->currentIndex().row();
+    const int column = m_hf1->currentIndex().column();
     if (row < 0 || column <= 0 || column >= m_grid.columnCount() - 1)
         return;
     const qint64 type = viewType();
@@ -516,7 +524,7 @@ void frmHPos::editCell()
 void frmHPos::replaceProduct()
 {
     const qint64 type = viewType();
-    const MenuReqCellInfo info = m_sheet.cellInfo(m_grid, m_hf1->currentRow(), m_hf1->currentColumn(),
+    const MenuReqCellInfo info = m_sheet.cellInfo(m_grid, m_hf1->currentIndex().row(), m_hf1->currentIndex().column(),
         type < 0 ? 0 : selectedProduct(), type, m_cm1->currentText());
     if (!info.replaceable)
         return;

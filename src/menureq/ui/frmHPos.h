@@ -20,7 +20,8 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPushButton;
-class QTableWidget;
+class FrozenTableView;
+class QStandardItemModel;
 class QToolBar;
 class Session;
 class WindowOpener;
@@ -68,7 +69,7 @@ public:
     QComboBox* storeCombo() const { return m_cmdS; }
     QComboBox* filterCombo() const { return m_cm2; }
     QListWidget* productList() const { return m_list; }
-    QTableWidget* gridTable() const { return m_hf1; }
+    FrozenTableView* gridTable() const { return m_hf1; }
     QCheckBox* allDishesBox() const { return m_check1; }
     QLineEdit* sumText() const { return m_summ; }
     QPushButton* replaceButton() const { return m_command2; }
@@ -133,7 +134,8 @@ private:
     QLineEdit* m_summ = nullptr;
     QPushButton* m_command1 = nullptr;
     QListWidget* m_list = nullptr;
-    QTableWidget* m_hf1 = nullptr;
+    FrozenTableView* m_hf1 = nullptr;
+    QStandardItemModel* m_cells = nullptr;
     QCheckBox* m_check1 = nullptr;
     QGroupBox* m_frame1 = nullptr;
     QPushButton* m_command2 = nullptr;

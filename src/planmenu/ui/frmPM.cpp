@@ -12,10 +12,13 @@
 #include "common/Settings.h"
 #include "common/Sql.h"
 #include "common/TableRegistry.h"
+#include "common/ui/ElidingHeaderView.h"
 #include "common/ui/ListFiller.h"
 #include "common/ui/ListViews.h"
 #include "common/ui/WheelScroll.h"
 #include "common/ui/WindowOpener.h"
+#include "common/ui/WindowSize.h"
+#include "common/ui/WindowStatus.h"
 #include "planmenu/PlanDays.h"
 #include "planmenu/PlanMenuEdit.h"
 #include "planmenu/PlanMenuLock.h"
@@ -99,6 +102,7 @@ QTreeView* makeList(QWidget* parent, const QString& name)
 {
     auto* view = new QTreeView(parent);
     view->setObjectName(name);
+    UseElidingHeader(view);
     view->setRootIsDecorated(false);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -122,6 +126,7 @@ frmPM::frmPM(Session& session, WindowOpener* opener, QWidget* parent)
     setObjectName(u"frmPM"_s);
     setWindowTitle(TableRegistry::TableListCaptions(WindowState::PlanMenu));
     build();
+    RememberWindowSize(this, m_session.settings, u"frmPM"_s, QSize(1050, 640));
     if (m_session.settings)
         m_repeatCheck->setChecked(m_session.settings->text(Settings::User, u"PMPB"_s, u"1"_s) != u"0"_s);
     // The tablet and the lists scroll under the mouse wheel, whichever control has the focus.
@@ -394,9 +399,16 @@ void frmPM::Form_Activate()
     static_cast<void>(FillList(m_menuTypes, db, ListCode::ListMenuTypes, ListFilters())); // a failure leaves it empty
     // The remembered choice: a missing, empty or negative one is the first, one beyond the list the last.
     int n = 0;
-    if (m_session.settings) {
-        const QString stored = m_session.settings->text(Settings::User, u"DG6"_s);
+    const QString stored = m_session.settings ? m_session.settings->text(Settings::User, u"DG6"_s) : QString();
+    if (!stored.trimmed().isEmpty()) {
         n = static_cast<int>(LeadingNumber(u"0"_s + stored));
+    } else if (db) {
+        // Nothing chosen yet: the first menu type with a plan-menu, rather than an empty one asking for days.
+        QList<qint64> listed;
+        for (int i = 0; i < m_menuTypes->count(); ++i)
+            listed << m_menuTypes->itemData(i).toLongLong();
+        if (const std::optional<qint64> filled = FirstPlannedMenuType(*db, listed))
+            n = m_menuTypes->findData(*filled);
     }
     if (later && before != 0 && m_menuTypes->findData(before) >= 0)
         n = m_menuTypes->findData(before);
@@ -619,14 +631,15 @@ void frmPM::updateCommands()
 void frmPM::ShowListStatus(QTreeView* list)
 {
     const int rows = list->model()->rowCount();
-    if (rows == 0 || !m_session.prompt)
-        return;
     const int current = list->currentIndex().isValid() ? list->currentIndex().row() + 1 : 0;
-    if (current == 0)
-        return;
     const int selected = static_cast<int>(list->selectionModel()->selectedRows().size());
-    m_session.prompt->status(
-        u"Строка: %1. Всего строк: %2. Выделено строк: %3."_s.arg(current).arg(rows).arg(selected));
+    // Without a current row the window has no line of its own: another window's must not stay.
+    const QString text = rows == 0 || current == 0
+        ? QString()
+        : u"Строка: %1. Всего строк: %2. Выделено строк: %3."_s.arg(current).arg(rows).arg(selected);
+    SetWindowStatus(this, text);
+    if (m_session.prompt && !text.isEmpty())
+        m_session.prompt->status(text);
 }
 
 void frmPM::sortDays(int section)

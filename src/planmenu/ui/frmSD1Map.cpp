@@ -5,6 +5,7 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/ui/DesktopFiles.h"
+#include "common/ui/ElidingHeaderView.h"
 #include "common/ui/ListFiller.h"
 #include "common/ui/ListViews.h"
 #include "common/ui/WindowOpener.h"
@@ -63,6 +64,7 @@ QTreeView* makeList(QWidget* parent, const QString& name)
 {
     auto* view = new QTreeView(parent);
     view->setObjectName(name);
+    UseElidingHeader(view);
     view->setRootIsDecorated(false);
     view->setUniformRowHeights(true);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -164,6 +166,11 @@ void frmSD1Map::build()
     m_found = makeList(searchFrame, u"LV"_s);
     m_found->setContextMenuPolicy(Qt::CustomContextMenu);
     searchLayout->addWidget(m_found, 1);
+    m_leftOut = new QLabel(searchFrame);
+    m_leftOut->setObjectName(u"LeftOut"_s);
+    m_leftOut->setWordWrap(true);
+    m_leftOut->hide();
+    searchLayout->addWidget(m_leftOut);
     m_choose = new QPushButton(u"Выбрать"_s, searchFrame);
     m_choose->setObjectName(u"Cmd1"_s);
     searchLayout->addWidget(m_choose, 0, Qt::AlignLeft);
@@ -285,6 +292,10 @@ void frmSD1Map::refreshFound()
     const QString text = m_search->text();
     DishQuery query { text.isEmpty() ? DishQueryKind::All : DishQueryKind::Search, 0, 0, text, !m_byName->isChecked() };
     fill(m_found, PickerDishes(*db, m_request, query));
+    // A dish of no diet is not offered: say so, or a new card just seems lost.
+    const QString note = PickerLeftOutNote(*db, m_request).value_or(QString());
+    m_leftOut->setText(note);
+    m_leftOut->setVisible(!note.isEmpty());
 }
 
 void frmSD1Map::ChooseDish()

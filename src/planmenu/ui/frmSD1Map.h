@@ -49,6 +49,7 @@ private:
     DishPickerResult m_result;
     int m_selectedRow = 0;
     QLabel* m_eaters = nullptr;
+    QLabel* m_leftOut = nullptr;
     QComboBox* m_day = nullptr;
     QComboBox* m_meal = nullptr;
     QTreeView* m_chosen = nullptr;

@@ -10,8 +10,11 @@
 #include "common/Sql.h"
 #include "common/TableRegistry.h"
 #include "common/ui/ComboTypeAhead.h"
+#include "common/ui/ElidingHeaderView.h"
 #include "common/ui/Pictures.h"
 #include "common/ui/WindowOpener.h"
+#include "common/ui/WindowSize.h"
+#include "common/ui/WindowStatus.h"
 #include "reference/RecipeNavigation.h"
 #include "reference/RecordCommands.h"
 #include "reference/ReferenceList.h"
@@ -37,6 +40,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -85,27 +89,11 @@ public:
     }
 };
 
-// A caption longer than its column ends in an ellipsis at the right, whatever its alignment; the
-// style alone would cut a centred or right-aligned caption at both ends or at its start.
-class ElidingHeader : public QHeaderView {
-public:
-    using QHeaderView::QHeaderView;
-
-protected:
-    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override
-    {
-        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
-        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, option, this);
-        const int room = sectionSize(logicalIndex) - 2 * margin;
-        option->text = option->fontMetrics.elidedText(option->text, Qt::ElideRight, std::max(room, 0));
-    }
-};
-
 QTreeView* makeList(const QString& name, ReferenceRowModel& model, QWidget* parent)
 {
     auto* view = new QTreeView(parent);
     view->setObjectName(name);
-    view->setHeader(new ElidingHeader(Qt::Horizontal, view));
+    view->setHeader(new ElidingHeaderView(Qt::Horizontal, view));
     view->setRootIsDecorated(false);
     view->setUniformRowHeights(true);
     view->setAllColumnsShowFocus(true);
@@ -250,7 +238,9 @@ frmSprav::frmSprav(Session& session, QWidget* parent)
     buildFilterBar();
 
     const FrameSetup frame = FrameFor(m_code);
-    resize(8325 / TwipsPerPixel, frame.windowHeight.value_or(5070) / TwipsPerPixel);
+    // Each book keeps its own size; a first opening shows a screenful of its rows.
+    RememberWindowSize(this, m_session.settings, QStringLiteral("frmSprav%1").arg(stateNumber(m_code)),
+        QSize(std::max(8325 / TwipsPerPixel, 900), std::max(frame.windowHeight.value_or(5070) / TwipsPerPixel, 520)));
 
     connect(m_list->header(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (m_lists->headerClicked(column))
@@ -545,15 +535,16 @@ void frmSprav::FillDetailList()
 void frmSprav::showRowStatus(QTreeView* view)
 {
     const int rows = view->model()->rowCount();
-    // The status line speaks for the window in front; a list filled behind it keeps quiet.
-    if (!m_session.prompt || m_statusHeld || !inFront())
-        return;
     // An empty list says so too, rather than leaving another list's count or a blank line behind.
     QString text = QStringLiteral("Строка: %1. Всего строк: %2. ")
                        .arg(view->currentIndex().isValid() ? view->currentIndex().row() + 1 : 0)
                        .arg(rows);
     if (view->selectionMode() == QAbstractItemView::ExtendedSelection)
         text += QStringLiteral("Выделено строк: %1.").arg(view->selectionModel()->selectedRows().size());
+    SetWindowStatus(this, text);
+    // The status line speaks for the window in front; a list filled behind it keeps quiet.
+    if (!m_session.prompt || m_statusHeld || !inFront())
+        return;
     m_session.prompt->status(text);
 }
 

@@ -1,0 +1,36 @@
+// How a printed form falls on paper: how many pages across it takes so that its text stays readable,
+// with its leading columns repeated on each of them, and where its pages break down the sheet.
+#pragma once
+
+#include "sheets/SheetTypes.h"
+
+#include <vector>
+
+namespace sheets {
+
+class Worksheet;
+
+// Below this share of its size a printed text is too small to read.
+constexpr double ReadableScale = 0.75;
+
+// The printable width and height of a page of `page` (its paper, orientation and margins), points.
+struct PrintableArea {
+    double width = 0;
+    double height = 0;
+};
+[[nodiscard]] PrintableArea PrintableAreaOf(const PageSetup& page);
+
+// Width of a column of `characters` characters, points, as the spreadsheet programs draw it.
+[[nodiscard]] double ColumnPoints(double characters);
+
+// Lays the columns `first` to `last` out across pages: on one page when they fit it at a readable scale,
+// otherwise on as many pages across as they need at that scale, the columns `titleFirst` to `titleLast`
+// (0: none) repeated on each. Fits the width, never the height (the pages run down as the rows need).
+// Returns the pages across.
+int LayOutPagesAcross(Worksheet& sheet, int first, int last, int titleFirst, int titleLast);
+
+// The scale the page setup prints at for a width of `width` points: the fit to its pages across, or its
+// own scale.
+[[nodiscard]] double PrintScale(const PageSetup& page, double width);
+
+} // namespace sheets

@@ -1,0 +1,51 @@
+// The header check that refuses another book's list before an import reads a row.
+#include "reference/ImportHeader.h"
+#include "ReferenceDbTest.h"
+#include "reference/RowImport.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using ImportHeaderTest = ReferenceDbTest;
+
+TEST_F(ImportHeaderTest, AnotherBooksListIsRefusedNamingTheColumnsExpected)
+{
+    const ImportColumnSet suppliers = ImportColumnsFor(env.session(), WindowState::Suppliers);
+    const QString expected = u" Ожидаются колонки: «Наименование», «Контактное лицо», «Телефон», «Адрес», «Директор», "
+                             "«Примечание»."_s;
+    const struct {
+        const char* name;
+        QList<QStringList> rows;
+        QString refusal;
+    } cases[] {
+        { "a products list", { { u"Продукты"_s }, { u"Наименование"_s, u"Группа"_s, u"Ед.изм."_s }, { u"Молоко"_s } },
+            u"Лист не подходит для этого справочника: в строке заголовка 2 нет колонок «Контактное лицо», «Телефон», "
+            "«Адрес», «Директор», «Примечание»."_s
+                + expected },
+        { "no header at all", { { u"Молоко"_s, u"1"_s } },
+            u"Лист не подходит для этого справочника: в нем нет строки заголовка с его колонками."_s + expected },
+        { "its own columns in another order, with one more",
+            { { u"Примечание"_s, u"Директор"_s, u"Адрес"_s, u"№"_s, u"Телефон"_s, u"Контактное лицо"_s,
+                  u"Наименование"_s },
+                { u""_s, u""_s, u""_s, u"1"_s, u""_s, u""_s, u"ООО Ромашка"_s } },
+            {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sheets::Workbook book;
+        sheets::Worksheet& sheet = book.activeSheet();
+        for (int r = 0; r < c.rows.size(); ++r)
+            for (int k = 0; k < c.rows.at(r).size(); ++k)
+                sheet.setValue(r + 1, k + 1, c.rows.at(r).at(k));
+        EXPECT_EQ(ImportHeaderRefusal(sheet, suppliers), c.refusal);
+        // The import's reading starts with the check: nothing is read from a refused sheet.
+        const ImportSheet read = ReadImportSheet(env.session(), book, WindowState::Suppliers, suppliers);
+        EXPECT_EQ(read.refusal, c.refusal);
+        EXPECT_EQ(read.rows.isEmpty(), !c.refusal.isEmpty());
+    }
+}
+
+} // namespace

@@ -1,0 +1,93 @@
+// How printed forms fall on paper: pages across at a readable scale with the leading columns repeated,
+// manual page breaks kept by the written workbook, and signatures that stay within a narrow table.
+#include "sheets/PageLayout.h"
+#include "sheets/SignatureBlock.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "sheets/XlsxReader.h"
+#include "sheets/XlsxWriter.h"
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace sheets;
+
+namespace {
+
+TEST(PageLayout, AWideFormRunsAcrossPagesAtAReadableScale)
+{
+    const struct {
+        const char* name;
+        int columns; // of 5 characters after 8 title columns of 6
+        int across;
+        bool titles;
+    } cases[] {
+        { "fits one page as it is", 10, 1, false },
+        { "fits one page at a readable scale", 20, 1, false },
+        { "a day of many dishes and types of eaters", 150, 6, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workbook book;
+        Worksheet& sheet = book.sheet(0);
+        sheet.pageSetup().landscape = true;
+        sheet.pageSetup().paperSize = 9;
+        sheet.pageSetup().marginLeft = sheet.pageSetup().marginRight = 0.4;
+        for (int col = 1; col <= 8; ++col)
+            sheet.setColumnWidth(col, 6);
+        for (int col = 9; col < 9 + c.columns; ++col)
+            sheet.setColumnWidth(col, 5);
+        const int last = 8 + c.columns;
+        EXPECT_EQ(LayOutPagesAcross(sheet, 1, last, 1, 8), c.across);
+        const PageSetup& page = sheet.pageSetup();
+        EXPECT_TRUE(page.fitToPage);
+        EXPECT_EQ(page.fitWidth, c.across);
+        EXPECT_EQ(page.fitHeight, 0);
+        EXPECT_EQ(page.titleFirstColumn, c.titles ? 1 : 0);
+        EXPECT_EQ(page.titleLastColumn, c.titles ? 8 : 0);
+        double width = 0;
+        for (int col = 1; col <= last; ++col)
+            width += ColumnPoints(sheet.columnWidth(col));
+        // Never below the readable scale, whatever the width (the repeated columns take a share of each page).
+        const double titles = c.titles ? 8 * ColumnPoints(6) : 0;
+        EXPECT_GE(PrintScale(page, width + titles * (c.across - 1)), ReadableScale - 0.01);
+    }
+}
+
+TEST(PageLayout, PageBreaksAreWrittenAndReadBack)
+{
+    Workbook book;
+    Worksheet& sheet = book.sheet(0);
+    ASSERT_TRUE(sheet.setValue(1, 1, u"шапка"_s));
+    ASSERT_TRUE(sheet.setValue(90, 1, u"конец"_s));
+    sheet.pageSetup().rowBreaks = { 32, 61 };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"страницы.xlsx"_s);
+    ASSERT_TRUE(writeXlsx(book, path));
+    const auto read = readXlsx(path);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->sheet(0).pageSetup().rowBreaks, (std::vector<int> { 32, 61 }));
+}
+
+TEST(PageLayout, UnderANarrowTableTheSignaturesStandInTwoRowsOfPairs)
+{
+    Workbook book;
+    Worksheet& sheet = book.sheet(0);
+    const SignerNames names { u"Бухова Б.Б."_s, u"Врачева В.В."_s, u"Ответова О.О."_s, u"Поварова П.П."_s,
+        u"Кладова К.К."_s };
+    WriteSignatures(sheet, 40, names, 8.5, 14);
+    int right = 0;
+    for (const Range& m : sheet.merges())
+        right = std::max(right, m.right);
+    EXPECT_LE(right, 14);
+    EXPECT_EQ(sheet.text(40, 2), u"Бухгалтер"_s);
+    EXPECT_EQ(sheet.text(50, 2), u"Повар"_s);
+    EXPECT_EQ(sheet.text(53, 2), u"Кладовщик"_s);
+    EXPECT_EQ(sheet.text(50, 9), u"Поварова П.П."_s);
+    EXPECT_EQ(sheet.text(53, 9), u"Кладова К.К."_s);
+    EXPECT_EQ(sheet.text(52, 6), u"(подпись)"_s);
+}
+
+} // namespace
