@@ -1,5 +1,6 @@
 #include "reference/RowImport.h"
 #include "ReferenceDbTest.h"
+#include "sheets/BiffReader.h"
 #include "sheets/SheetTypes.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
@@ -330,6 +331,44 @@ TEST_F(XlsImportTest, AnOpeningStockListWritesItsGoodRowsAndExplainsTheOthers)
     EXPECT_EQ(
         count(u"SELECT * FROM storage WHERE IDSS = ? AND id_product = ? AND quantity = 0.125"_s, { d.store, d.potato }),
         1);
+}
+
+TEST_F(XlsImportTest, TheProgramsOwnReadingReadsBooksOfAnotherWriterAndSurvivesDamage)
+{
+    const QString path = QStringLiteral(EDOKRON_TEST_DATA_DIR "/остатки.xls");
+    QString error;
+    const auto book = sheets::readBiff8(path, &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    ASSERT_EQ(book->sheetCount(), 1);
+    const sheets::Worksheet& s = book->sheet(0);
+    EXPECT_EQ(s.name(), u"По приходам"_s);
+    EXPECT_EQ(s.text(1, 1), u"Остатки на начало работы"_s);
+    EXPECT_EQ(s.value(4, 3), QVariant(0.125));
+    EXPECT_EQ(s.value(4, 5), QVariant(QDate(2026, 12, 31)));
+    EXPECT_EQ(s.text(5, 5), u"31.02.2026"_s);
+
+    // Cut or garbled anywhere, the file is read or refused with a reason, never more.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QString damaged = env.file(u"битая.xls"_s);
+    for (qsizetype at = 0; at < bytes.size(); at += 97) {
+        for (const bool cut : { true, false }) {
+            QByteArray broken = bytes;
+            if (cut)
+                broken.truncate(at);
+            else
+                broken[at] = static_cast<char>(broken[at] ^ 0x5A);
+            QFile out(damaged);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(broken);
+            out.close();
+            error.clear();
+            if (!sheets::readBiff8(damaged, &error)) {
+                EXPECT_TRUE(error.startsWith(u"битая.xls: "_s)) << at << " " << error.toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(XlsImportTest, UnitsRefuseBadNumbersStoredNamesAndRepeats)
