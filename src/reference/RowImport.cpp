@@ -427,7 +427,9 @@ ImportColumnSet ImportColumnsFor(Session& session, WindowState code)
             column(u"Углеводы, г", u"ncarbohyd", 8, L, 1), column(u"Калорийность, г", u"ncalories", 8, L, 1),
             column(u"B1, мг", u"nB1", 8, L, 1), column(u"B2, мг", u"nB2", 8, L, 1), column(u"C, мг", u"nC", 8, L, 1),
             column(u"Ca, мг", u"nCa", 8, L, 1), column(u"Fe, мг", u"nFe", 8, L, 1) };
-        for (int k = 1; k < c.size(); ++k)
+        // Fat, protein, carbohydrates and energy are above zero, as on the card; the vitamins and minerals
+        // are of any sign there.
+        for (int k = 1; k <= 4; ++k)
             c[k].sign = ImportSign::AboveZero;
         break;
     case W::Departments:

@@ -17,8 +17,8 @@ namespace sheets {
 class Workbook;
 }
 
-// The sign the record card allows a number of the column: above zero (quantities, coefficients, norms)
-// or not below it (prices).
+// The sign the record card allows a number of the column: above zero (quantities, coefficients, nutrient
+// norms) or not below it (prices).
 enum class ImportSign { Any, AboveZero, NotBelowZero };
 
 struct ImportColumn {

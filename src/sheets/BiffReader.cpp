@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -388,8 +389,14 @@ public:
             Worksheet* sheet = book->addSheet(sheets[s].name);
             if (!sheet)
                 sheet = book->addSheet(u"Лист%1"_s.arg(s + 1));
-            if (!sheet || !readSheet(*sheet, sheets[s].offset))
+            if (!sheet || !readSheet(*sheet, sheets[s].offset)) {
+                if (m_tooMany) {
+                    *why = u"лист «%1» слишком велик: в нём больше %2 ячеек"_s.arg(
+                        sheets[s].name, QLocale(QLocale::Russian).toString(MaxWorkbookCells));
+                    return nullptr;
+                }
                 return damaged(why, u"лист «%1»"_s.arg(sheets[s].name));
+            }
         }
         return book;
     }
@@ -420,23 +427,35 @@ private:
         return code.compare(u"General"_s, Qt::CaseInsensitive) == 0 ? QString() : code;
     }
 
-    void put(Worksheet& sheet, quint16 row, quint16 column, quint16 xf, const QVariant& value)
+    // False when the cell would take the model past the cells it may hold.
+    [[nodiscard]] bool put(Worksheet& sheet, quint16 row, quint16 column, quint16 xf, const QVariant& value)
     {
         const int r = row + 1, c = column + 1;
+        if (!validCell(r, c))
+            return true; // past the sheet's last column: nothing the import could want
+        if (c > m_widest[row]) {
+            m_cells += c - m_widest[row];
+            m_widest[row] = static_cast<quint16>(c);
+            if (m_cells > MaxWorkbookCells) {
+                m_tooMany = true;
+                return false;
+            }
+        }
         if (value.typeId() == QMetaType::Double && isDate(xf)) {
             const QDateTime when = dateFromSerial(value.toDouble() + (m_date1904 ? 1462 : 0));
             static_cast<void>(
                 sheet.setValue(r, c, when.time() == QTime(0, 0) ? QVariant(when.date()) : QVariant(when)));
-            return;
+            return true;
         }
         Cell* cell = sheet.editCell(r, c);
         if (!cell)
-            return;
+            return true;
         cell->value = value;
         // A number shows as its format says ("001234" for "000000"); texts need no format.
         if (value.typeId() == QMetaType::Double)
             if (const QString format = formatOf(xf); !format.isEmpty())
                 sheet.setNumberFormat(Range::cell(r, c), format);
+        return true;
     }
 
     bool readSheet(Worksheet& sheet, quint32 offset)
@@ -445,6 +464,7 @@ private:
         const auto bof = records.next();
         if (!bof || bof->type != Bof)
             return false;
+        m_widest.assign(65536, 0);
         // A formula giving a text: its text follows in a record of its own.
         int pendingRow = -1;
         quint16 pendingColumn = 0, pendingXf = 0;
@@ -455,50 +475,52 @@ private:
             case Eof:
                 return true;
             case Number:
-                if (d.size() >= 14)
-                    put(sheet, row, column, xf, f64(d, 6));
+                if (d.size() >= 14 && !put(sheet, row, column, xf, f64(d, 6)))
+                    return false;
                 break;
             case Rk:
-                if (d.size() >= 10)
-                    put(sheet, row, column, xf, rkValue(u32(d, 6)));
+                if (d.size() >= 10 && !put(sheet, row, column, xf, rkValue(u32(d, 6))))
+                    return false;
                 break;
             case MulRk:
-                for (qsizetype at = 4; at + 6 <= d.size() - 2; at += 6)
-                    put(sheet, row, static_cast<quint16>(column + (at - 4) / 6), u16(d, at), rkValue(u32(d, at + 2)));
+                for (qsizetype at = 4; at + 6 <= d.size() - 2; at += 6) {
+                    const qsizetype target = column + (at - 4) / 6;
+                    if (target > 0xFFFF
+                        || !put(sheet, row, static_cast<quint16>(target), u16(d, at), rkValue(u32(d, at + 2))))
+                        return false;
+                }
                 break;
             case LabelSst:
                 if (d.size() >= 10) {
                     const quint32 index = u32(d, 6);
-                    if (index >= m_strings.size())
+                    if (index >= m_strings.size() || !put(sheet, row, column, xf, m_strings[index]))
                         return false;
-                    put(sheet, row, column, xf, m_strings[index]);
                 }
                 break;
             case Label: {
                 const auto text = Pieces({ d.mid(6) }).string();
-                if (!text)
+                if (!text || !put(sheet, row, column, xf, *text))
                     return false;
-                put(sheet, row, column, xf, *text);
                 break;
             }
             case BoolErr:
-                if (d.size() >= 8 && u8(d, 7) == 0)
-                    put(sheet, row, column, xf, u8(d, 6) != 0);
+                if (d.size() >= 8 && u8(d, 7) == 0 && !put(sheet, row, column, xf, u8(d, 6) != 0))
+                    return false;
                 break;
             case FormulaRecord:
                 // The result the file holds: a number, or a marker in the top bytes for the other kinds.
                 if (d.size() < 14)
                     break;
                 if (u16(d, 12) != 0xFFFF) {
-                    put(sheet, row, column, xf, f64(d, 6));
+                    if (!put(sheet, row, column, xf, f64(d, 6)))
+                        return false;
                 } else if (u8(d, 6) == 0) {
                     pendingRow = row;
                     pendingColumn = column;
                     pendingXf = xf;
-                } else if (u8(d, 6) == 1) {
-                    put(sheet, row, column, xf, u8(d, 8) != 0);
-                } else if (u8(d, 6) == 3) {
-                    put(sheet, row, column, xf, QString());
+                } else if ((u8(d, 6) == 1 && !put(sheet, row, column, xf, u8(d, 8) != 0))
+                    || (u8(d, 6) == 3 && !put(sheet, row, column, xf, QString()))) {
+                    return false;
                 }
                 break;
             case StringRecord:
@@ -510,9 +532,8 @@ private:
                         else
                             return false;
                     const auto text = Pieces(std::move(pieces)).string();
-                    if (!text)
+                    if (!text || !put(sheet, static_cast<quint16>(pendingRow), pendingColumn, pendingXf, *text))
                         return false;
-                    put(sheet, static_cast<quint16>(pendingRow), pendingColumn, pendingXf, *text);
                     pendingRow = -1;
                 }
                 break;
@@ -528,6 +549,10 @@ private:
     QHash<quint16, QString> m_formats;
     std::vector<quint16> m_xfFormats;
     std::vector<QString> m_strings;
+    // The cells the model holds for the book so far, and the widest column of each row of the sheet.
+    qint64 m_cells = 0;
+    std::vector<quint16> m_widest;
+    bool m_tooMany = false;
 };
 
 } // namespace

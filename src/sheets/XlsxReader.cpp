@@ -83,10 +83,6 @@ private:
     bool m_tooLarge = false;
 };
 
-// The most cells the model may hold for one file: a row keeps every cell up to its last one, so a few
-// cells far to the right would otherwise cost gigabytes.
-constexpr qint64 MaxModelCells = 2'000'000;
-
 bool truthy(const pugi::xml_attribute& a, bool absent = false)
 {
     if (!a)
@@ -421,10 +417,10 @@ private:
                 if (!validCell(r, column))
                     return fail(error, u"a cell of the sheet \"%1\" lies outside the sheet"_s.arg(sheet.name())), false;
                 m_rowWidest = std::max(m_rowWidest, column);
-                if (m_cells + m_rowWidest > MaxModelCells)
+                if (m_cells + m_rowWidest > MaxWorkbookCells)
                     return fail(error,
                                u"лист «%1» слишком велик: в нём больше %2 ячеек"_s.arg(
-                                   sheet.name(), QLocale(QLocale::Russian).toString(MaxModelCells))),
+                                   sheet.name(), QLocale(QLocale::Russian).toString(MaxWorkbookCells))),
                            false;
                 readCell(sheet, c, r, column, shared);
             }

@@ -14,6 +14,9 @@ class Workbook;
 // parts are read whole into memory. Ours are a few kilobytes; a sheet of a hundred thousand rows a few
 // megabytes.
 inline constexpr qint64 MaxWorkbookBytes = 64LL * 1024 * 1024;
+// The most cells the model may hold for one file read: a row keeps every cell up to its last one, so a
+// few cells far to the right in many rows would otherwise cost gigabytes.
+inline constexpr qint64 MaxWorkbookCells = 2'000'000;
 
 // The workbook, or null with *error naming the file and what is wrong with it (not a zip, no workbook
 // part, a part that does not parse, a cell reference outside the sheet, parts too large to unpack, more
