@@ -1,7 +1,5 @@
 #include "reference/RowImport.h"
 
-#include "app/SchemaCatalog.h"
-#include "app/TableDeclaration.h"
 #include "common/Database.h"
 #include "common/Session.h"
 #include "common/Sql.h"
@@ -17,6 +15,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -26,45 +25,60 @@ using W = WindowState;
 
 enum class FieldKind { Boolean, Text, Whole, Number, Date, Other };
 
+// The numbers a number field holds, bounds included.
+struct NumberRange {
+    double least = 0;
+    double greatest = 0;
+};
+
 struct Kind {
     FieldKind kind = FieldKind::Other;
     int length = 0; // text fields: the most characters the field takes
-    // Number fields: the numbers the column holds.
-    std::optional<FieldType::Range> range;
+    // Number fields: the numbers the column's type holds (a 32-bit whole number, a single, ...).
+    std::optional<NumberRange> range;
 };
 
-Kind kindOf(const FieldDeclaration& field)
+Kind kindOfDeclared(const QString& declared)
 {
-    switch (field.type) {
-    case FieldType::Text:
-        return { FieldKind::Text, field.size, std::nullopt };
-    case FieldType::Memo:
-        return { FieldKind::Text, 0, std::nullopt };
-    case FieldType::Boolean:
-        return { FieldKind::Boolean, 0, std::nullopt };
-    case FieldType::Byte:
-    case FieldType::Integer:
-    case FieldType::Long:
-        return { FieldKind::Whole, 0, FieldType::numberRange(field.type) };
-    case FieldType::Currency:
-    case FieldType::Single:
-    case FieldType::Double:
-        return { FieldKind::Number, 0, FieldType::numberRange(field.type) };
-    case FieldType::DateTime:
-        return { FieldKind::Date, 0, std::nullopt };
-    default:
-        return {};
+    const QString t = declared.trimmed().toUpper();
+    if (t.startsWith(u"VARCHAR"_s)) {
+        const int open = static_cast<int>(t.indexOf(u'('));
+        const int close = static_cast<int>(t.indexOf(u')'));
+        return { FieldKind::Text, open > 0 && close > open ? t.mid(open + 1, close - open - 1).trimmed().toInt() : 0,
+            std::nullopt };
     }
+    if (t == u"LONGTEXT"_s || t == u"TEXT"_s)
+        return { FieldKind::Text, 0, std::nullopt };
+    if (t == u"BOOLEAN"_s)
+        return { FieldKind::Boolean, 0, std::nullopt };
+    if (t == u"TINYINT"_s)
+        return { FieldKind::Whole, 0, NumberRange { 0, 255 } };
+    if (t == u"SMALLINT"_s)
+        return { FieldKind::Whole, 0, NumberRange { -32768, 32767 } };
+    if (t.startsWith(u"INTEGER"_s))
+        return { FieldKind::Whole, 0, NumberRange { -2147483648.0, 2147483647.0 } };
+    if (t == u"CURRENCY"_s)
+        return { FieldKind::Number, 0, NumberRange { -922337203685477.5807, 922337203685477.5807 } };
+    if (t == u"FLOAT"_s)
+        return { FieldKind::Number, 0,
+            NumberRange { -std::numeric_limits<float>::max(), std::numeric_limits<float>::max() } };
+    if (t == u"DOUBLE"_s || t == u"REAL"_s)
+        return { FieldKind::Number, 0,
+            NumberRange { std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max() } };
+    if (t == u"DATETIME"_s)
+        return { FieldKind::Date, 0, std::nullopt };
+    return {};
 }
 
 // The kinds of the table's fields by lower-case name, from the table's definition.
 QHash<QString, Kind> fieldKinds(Database& db, const QString& table)
 {
     QHash<QString, Kind> kinds;
-    // A table that cannot be read leaves every field of the kind "other", checked by the database.
-    if (const auto fields = SchemaCatalog::columns(db, table))
-        for (const FieldDeclaration& f : *fields)
-            kinds.insert(f.name.toLower(), kindOf(f));
+    // The table name is one of the program's own, never a text from the file.
+    static_cast<void>(
+        Sql::forEachRow(db, u"PRAGMA table_info(\""_s + SqlText(table) + u"\")"_s, {}, [&](const QSqlQuery& q) {
+            kinds.insert(q.value(1).toString().toLower(), kindOfDeclared(q.value(2).toString()));
+        })); // a table that cannot be read leaves every field of the kind "other", checked by the database
     return kinds;
 }
 
