@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -25,9 +26,17 @@ using W = WindowState;
 
 enum class FieldKind { Boolean, Text, Whole, Number, Date, Other };
 
+// The numbers a number field holds, bounds included.
+struct NumberRange {
+    double least = 0;
+    double greatest = 0;
+};
+
 struct Kind {
     FieldKind kind = FieldKind::Other;
     int length = 0; // text fields: the most characters the field takes
+    // Number fields: the numbers the column's type holds (a 32-bit whole number, a single, ...).
+    std::optional<NumberRange> range;
 };
 
 Kind kindOfDeclared(const QString& declared)
@@ -36,19 +45,30 @@ Kind kindOfDeclared(const QString& declared)
     if (t.startsWith(u"VARCHAR"_s)) {
         const int open = static_cast<int>(t.indexOf(u'('));
         const int close = static_cast<int>(t.indexOf(u')'));
-        return { FieldKind::Text, open > 0 && close > open ? t.mid(open + 1, close - open - 1).trimmed().toInt() : 0 };
+        return { FieldKind::Text, open > 0 && close > open ? t.mid(open + 1, close - open - 1).trimmed().toInt() : 0,
+            std::nullopt };
     }
     if (t == u"LONGTEXT"_s || t == u"TEXT"_s)
-        return { FieldKind::Text, 0 };
+        return { FieldKind::Text, 0, std::nullopt };
     if (t == u"BOOLEAN"_s)
-        return { FieldKind::Boolean, 0 };
-    if (t == u"TINYINT"_s || t == u"SMALLINT"_s || t.startsWith(u"INTEGER"_s))
-        return { FieldKind::Whole, 0 };
-    if (t == u"CURRENCY"_s || t == u"FLOAT"_s || t == u"DOUBLE"_s || t == u"REAL"_s)
-        return { FieldKind::Number, 0 };
+        return { FieldKind::Boolean, 0, std::nullopt };
+    if (t == u"TINYINT"_s)
+        return { FieldKind::Whole, 0, NumberRange { 0, 255 } };
+    if (t == u"SMALLINT"_s)
+        return { FieldKind::Whole, 0, NumberRange { -32768, 32767 } };
+    if (t.startsWith(u"INTEGER"_s))
+        return { FieldKind::Whole, 0, NumberRange { -2147483648.0, 2147483647.0 } };
+    if (t == u"CURRENCY"_s)
+        return { FieldKind::Number, 0, NumberRange { -922337203685477.5807, 922337203685477.5807 } };
+    if (t == u"FLOAT"_s)
+        return { FieldKind::Number, 0,
+            NumberRange { -std::numeric_limits<float>::max(), std::numeric_limits<float>::max() } };
+    if (t == u"DOUBLE"_s || t == u"REAL"_s)
+        return { FieldKind::Number, 0,
+            NumberRange { std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max() } };
     if (t == u"DATETIME"_s)
-        return { FieldKind::Date, 0 };
-    return { FieldKind::Other, 0 };
+        return { FieldKind::Date, 0, std::nullopt };
+    return {};
 }
 
 // The kinds of the table's fields by lower-case name, from the table's definition.
@@ -80,31 +100,6 @@ ImportColumn column(const char16_t* caption, const char16_t* field, double divis
 }
 
 constexpr int L = 0, R = 1, C = 2;
-
-// The number a text starts with, spaces ignored, "," or "." as the decimal separator.
-std::optional<double> leadingNumber(const QString& text)
-{
-    QString s = text;
-    s.remove(u' ').remove(QChar(0x00A0)).replace(u',', u'.');
-    int end = 0;
-    if (end < s.size() && (s.at(end) == u'-' || s.at(end) == u'+'))
-        ++end;
-    bool digits = false;
-    while (end < s.size() && s.at(end).isDigit()) {
-        ++end;
-        digits = true;
-    }
-    if (end < s.size() && s.at(end) == u'.') {
-        ++end;
-        while (end < s.size() && s.at(end).isDigit()) {
-            ++end;
-            digits = true;
-        }
-    }
-    if (!digits)
-        return std::nullopt;
-    return s.left(end).toDouble();
-}
 
 // The whole text as a number, or nothing when anything but the number stands in it.
 std::optional<double> wholeNumber(const QString& text)
@@ -196,11 +191,19 @@ public:
             }
             case FieldKind::Whole:
             case FieldKind::Number: {
+                // The rules of the record card: the whole text a number that the column holds, of the
+                // card's sign.
                 const auto number = wholeNumber(text);
                 if (!number)
                     fail(quoted(text) + u" не число"_s);
                 else if (kind.kind == FieldKind::Whole && *number != std::floor(*number))
                     fail(quoted(text) + u" не целое число"_s);
+                else if (c.sign == ImportSign::AboveZero && *number <= 0)
+                    fail(quoted(text) + u": нужно число больше нуля"_s);
+                else if (c.sign == ImportSign::NotBelowZero && *number < 0)
+                    fail(quoted(text) + u": число не может быть меньше нуля"_s);
+                else if (kind.range && (*number < kind.range->least || *number > kind.range->greatest))
+                    fail(quoted(text) + u": число вне допустимых пределов"_s);
                 else
                     value = kind.kind == FieldKind::Whole ? QVariant(static_cast<qint64>(*number)) : QVariant(*number);
                 break;
@@ -416,6 +419,8 @@ ImportColumnSet ImportColumnsFor(Session& session, WindowState code)
         c[3].caption = price;
         c[2].numeric = true;
         c[3].numeric = true;
+        c[2].sign = ImportSign::AboveZero;
+        c[3].sign = ImportSign::NotBelowZero;
         break;
     }
     case W::Suppliers:
@@ -426,6 +431,7 @@ ImportColumnSet ImportColumnsFor(Session& session, WindowState code)
     case W::Units:
         c = { column(u"Наименование", u"ename", 1.5, L, 2),
             column(u"Коэффициент пересчета в граммы", u"koef", 1.5, L, 1) };
+        c[1].sign = ImportSign::AboveZero;
         break;
     case W::PlannedDays:
         c = { column(u"День", u"dname", 1.5, L, 2) };
@@ -436,6 +442,10 @@ ImportColumnSet ImportColumnsFor(Session& session, WindowState code)
             column(u"Углеводы, г", u"ncarbohyd", 8, L, 1), column(u"Калорийность, г", u"ncalories", 8, L, 1),
             column(u"B1, мг", u"nB1", 8, L, 1), column(u"B2, мг", u"nB2", 8, L, 1), column(u"C, мг", u"nC", 8, L, 1),
             column(u"Ca, мг", u"nCa", 8, L, 1), column(u"Fe, мг", u"nFe", 8, L, 1) };
+        // Fat, protein, carbohydrates and energy are above zero, as on the card; the vitamins and minerals
+        // are of any sign there.
+        for (int k = 1; k <= 4; ++k)
+            c[k].sign = ImportSign::AboveZero;
         break;
     case W::Departments:
         c = { column(u"Наименование", u"naim", 1.5, L, 2) };
@@ -465,37 +475,57 @@ ImportSheet ReadImportSheet(
     if (!out.refusal.isEmpty())
         return out;
     const QHash<QString, Kind> kinds = session.db() ? fieldKinds(*session.db(), set.table) : QHash<QString, Kind>();
-    const int lastRow = sheet->lastRow();
-    const int lastColumn = sheet->lastColumn();
+    // Only the stored cells are visited: one stray cell far down or to the right makes a used area of
+    // millions of empty cells.
     QList<int> columnOf(set.columns.size(), 0);
     int header = 0;
-    for (int r = 1; r <= lastRow && header == 0; ++r) {
-        for (int col = 1; col <= lastColumn; ++col) {
-            const QString text = sheet->text(r, col).trimmed();
-            for (int k = 0; k < set.columns.size(); ++k)
-                if (!text.isEmpty() && text == set.columns.at(k).caption) {
-                    columnOf[k] = col;
-                    header = r;
-                }
-        }
-    }
-    for (int r = header + 1; r <= lastRow; ++r) {
+    sheet->forEachCell([&](int r, int col, const sheets::Cell&) {
+        if (header != 0 && r != header)
+            return;
+        const QString text = sheet->text(r, col).trimmed();
+        for (int k = 0; k < set.columns.size(); ++k)
+            if (!text.isEmpty() && text == set.columns.at(k).caption) {
+                columnOf[k] = col;
+                header = r;
+            }
+    });
+    // The rows under the header with something in a column of the set; wholly empty rows are left out.
+    QSet<int> wanted;
+    for (const int col : columnOf)
+        if (col > 0)
+            wanted.insert(col);
+    std::vector<int> rowNumbers;
+    sheet->forEachCell([&](int r, int col, const sheets::Cell&) {
+        if (r <= header || !wanted.contains(col) || (!rowNumbers.empty() && rowNumbers.back() == r))
+            return;
+        if (!sheet->text(r, col).trimmed().isEmpty())
+            rowNumbers.push_back(r);
+    });
+    for (const int r : rowNumbers) {
         WorkbookRow row;
         row.sheetRow = r;
         for (int k = 0; k < set.columns.size(); ++k) {
             const ImportColumn& c = set.columns.at(k);
-            QString text = columnOf[k] > 0 ? sheet->text(r, columnOf[k]) : QString();
+            const int col = columnOf[k];
+            QString text = col > 0 ? sheet->text(r, col) : QString();
+            const QVariant value = col > 0 ? sheet->value(r, col) : QVariant();
             const Kind kind = kinds.value(c.field.toLower());
             if (kind.kind == FieldKind::Text && kind.length > 0 && c.lookupTable.isEmpty())
                 text = text.left(kind.length);
-            // Quantities and prices keep every digit the sheet holds.
+            // A date cell gives its date whatever its format shows ("31/12/2026", "Dec 31, 2026").
+            if (kind.kind == FieldKind::Date && value.typeId() == QMetaType::QDate)
+                text = value.toDate().toString(u"dd.MM.yyyy"_s);
+            else if (kind.kind == FieldKind::Date && value.typeId() == QMetaType::QDateTime)
+                text = value.toDateTime().date().toString(u"dd.MM.yyyy"_s);
+            // Quantities and prices keep every digit the sheet holds; an empty cell is 0, and a text that
+            // is not wholly a number stays as it is, for the check to refuse.
             if (c.numeric) {
-                const sheets::Cell* cell = columnOf[k] > 0 ? sheet->cell(r, columnOf[k]) : nullptr;
-                const QVariant value = columnOf[k] > 0 ? sheet->value(r, columnOf[k]) : QVariant();
-                if (cell && value.typeId() == QMetaType::Double)
+                if (value.typeId() == QMetaType::Double)
                     text = numberText(value.toDouble());
-                else
-                    text = numberText(leadingNumber(text).value_or(0));
+                else if (text.trimmed().isEmpty())
+                    text = u"0"_s;
+                else if (const auto number = wholeNumber(text))
+                    text = numberText(*number);
             }
             row.texts << text;
         }
@@ -516,10 +546,15 @@ ImportOutcome ImportRows(
     return run(session, code, set, rows, store);
 }
 
-QString RefusalText(const QList<RowRefusal>& refused)
+QString RefusalText(const QList<RowRefusal>& refused, int most)
 {
     QStringList lines;
-    for (const RowRefusal& r : refused)
+    for (const RowRefusal& r : refused) {
+        if (lines.size() == most) {
+            lines << u"… и ещё "_s + QString::number(refused.size() - most);
+            break;
+        }
         lines << u"Строка "_s + QString::number(r.sheetRow) + u": "_s + r.reason;
+    }
     return lines.join(u"\n"_s);
 }

@@ -17,6 +17,10 @@ namespace sheets {
 class Workbook;
 }
 
+// The sign the record card allows a number of the column: above zero (quantities, coefficients, nutrient
+// norms) or not below it (prices).
+enum class ImportSign { Any, AboveZero, NotBelowZero };
+
 struct ImportColumn {
     QString caption;
     QString field;
@@ -31,6 +35,7 @@ struct ImportColumn {
     QString lookupField;
     // Stock quantities and prices: read as numbers when the sheet is read (an empty cell is 0).
     bool numeric = false;
+    ImportSign sign = ImportSign::Any;
 };
 
 struct ImportColumnSet {
@@ -61,8 +66,9 @@ struct ImportSheet {
     QString refusal;
 };
 
-// Reads the workbook's rows under the header row that carries the set's captions. The stock list is
-// read from its sheet "По приходам" only.
+// Reads the workbook's rows under the header row that carries the set's captions, leaving out the rows
+// with nothing in the set's columns. A date column takes a date cell's date whatever its format; a
+// quantity or price takes a number cell's value. The stock list is read from its sheet "По приходам" only.
 ImportSheet ReadImportSheet(
     Session& session, const sheets::Workbook& book, WindowState code, const ImportColumnSet& set);
 
@@ -90,5 +96,7 @@ ImportOutcome CheckImportRows(
 ImportOutcome ImportRows(
     Session& session, WindowState code, const ImportColumnSet& set, const QList<WorkbookRow>& rows, qint64 store);
 
-// "Строка 7: ..." lines of the refusals.
-QString RefusalText(const QList<RowRefusal>& refused);
+// "Строка 7: ..." lines of the refusals, the first `most` of them and then "… и ещё N" for the rest, so
+// that a message box stays readable.
+inline constexpr int RefusalLines = 20;
+QString RefusalText(const QList<RowRefusal>& refused, int most = RefusalLines);

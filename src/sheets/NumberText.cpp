@@ -39,10 +39,60 @@ QStringList sections(const QString& format)
     return parts;
 }
 
-// Drops colour and condition brackets such as [Red] or [<100]; keeps [h] style elapsed time out of scope.
-QString withoutBrackets(const QString& section)
+// The locale of a locale code such as [$-419] (the low 16 bits are the Windows language id); Russian
+// for a code the program does not know and for a format without one.
+QLocale localeOf(uint lcid)
 {
-    QString out;
+    switch (lcid & 0xFFFF) {
+    case 0x0409:
+        return QLocale(QLocale::English, QLocale::UnitedStates);
+    case 0x0809:
+        return QLocale(QLocale::English, QLocale::UnitedKingdom);
+    case 0x0407:
+        return QLocale(QLocale::German, QLocale::Germany);
+    case 0x040C:
+        return QLocale(QLocale::French, QLocale::France);
+    case 0x0410:
+        return QLocale(QLocale::Italian, QLocale::Italy);
+    case 0x0C0A:
+        return QLocale(QLocale::Spanish, QLocale::Spain);
+    case 0x0415:
+        return QLocale(QLocale::Polish, QLocale::Poland);
+    case 0x0422:
+        return QLocale(QLocale::Ukrainian, QLocale::Ukraine);
+    case 0x0423:
+        return QLocale(QLocale::Belarusian, QLocale::Belarus);
+    case 0x043F:
+        return QLocale(QLocale::Kazakh, QLocale::Kazakhstan);
+    default:
+        return QLocale(QLocale::Russian, QLocale::Russia);
+    }
+}
+
+// The first separator a locale's short date or time pattern uses ("." in Russian, "/" in American).
+QString separatorOf(const QString& pattern, const QString& fallback)
+{
+    bool quoted = false;
+    for (const QChar c : pattern) {
+        if (c == u'\'')
+            quoted = !quoted;
+        else if (!quoted && !c.isLetterOrNumber() && !c.isSpace())
+            return QString(c);
+    }
+    return fallback;
+}
+
+// A section of a format with its brackets read: the locale its [$...-lcid] code names, a currency or
+// other text of such a code kept as a quoted literal, colour and condition brackets such as [Red] or
+// [<100] dropped ([h] style elapsed time is out of scope).
+struct Localized {
+    QString section;
+    QLocale locale { QLocale::Russian, QLocale::Russia };
+};
+
+Localized localized(const QString& section)
+{
+    Localized out;
     bool quoted = false;
     for (qsizetype i = 0; i < section.size(); ++i) {
         const QChar c = section.at(i);
@@ -51,13 +101,31 @@ QString withoutBrackets(const QString& section)
         if (c == u'[' && !quoted) {
             const qsizetype end = section.indexOf(u']', i);
             if (end > i) {
+                const QString inside = section.mid(i + 1, end - i - 1);
+                if (inside.startsWith(u'$')) {
+                    const qsizetype dash = inside.lastIndexOf(u'-');
+                    const QString shown = inside.mid(1, dash > 0 ? dash - 1 : -1);
+                    if (dash > 0) {
+                        bool ok = false;
+                        const uint lcid = inside.mid(dash + 1).toUInt(&ok, 16);
+                        if (ok)
+                            out.locale = localeOf(lcid);
+                    }
+                    if (!shown.isEmpty())
+                        out.section += u'"' + QString(shown).remove(u'"') + u'"';
+                }
                 i = end;
                 continue;
             }
         }
-        out += c;
+        out.section += c;
     }
     return out;
+}
+
+QString withoutBrackets(const QString& section)
+{
+    return localized(section).section;
 }
 
 QString general(double v)
@@ -73,9 +141,12 @@ QString general(double v)
     return text;
 }
 
-QString dateText(const QDateTime& when, const QString& section)
+// The date in a date section: month and day names in the locale, "/" its date separator and ":" its
+// time separator, as a spreadsheet shows a format's separators.
+QString dateText(const QDateTime& when, const QString& section, const QLocale& locale)
 {
-    static const QLocale russian(QLocale::Russian, QLocale::Russia);
+    const QString dateSeparator = separatorOf(locale.dateFormat(QLocale::ShortFormat), u"."_s);
+    const QString timeSeparator = separatorOf(locale.timeFormat(QLocale::ShortFormat), u":"_s);
     QString out;
     const QString lower = section.toLower();
     bool quoted = false;
@@ -104,8 +175,7 @@ QString dateText(const QDateTime& when, const QString& section)
             if (count <= 2)
                 out += QString::number(when.date().day()).rightJustified(count, u'0');
             else
-                out += russian.dayName(
-                    when.date().dayOfWeek(), count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+                out += locale.dayName(when.date().dayOfWeek(), count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
         } else if (c == u'm') {
             // Minutes after an hour or before seconds, otherwise the month.
             qsizetype next = i + n;
@@ -117,11 +187,15 @@ QString dateText(const QDateTime& when, const QString& section)
             else if (count <= 2)
                 out += QString::number(when.date().month()).rightJustified(count, u'0');
             else
-                out += russian.monthName(when.date().month(), count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+                out += locale.monthName(when.date().month(), count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
         } else if (c == u'h') {
             out += QString::number(when.time().hour()).rightJustified(std::min(count, 2), u'0');
         } else if (c == u's') {
             out += QString::number(when.time().second()).rightJustified(std::min(count, 2), u'0');
+        } else if (c == u'/') {
+            out += dateSeparator.repeated(count);
+        } else if (c == u':') {
+            out += timeSeparator.repeated(count);
         } else {
             out += section.mid(i, n);
         }
@@ -207,6 +281,46 @@ QString numberText(double v, const QString& section, bool signInFormat)
 
 } // namespace
 
+QString builtInNumberFormat(int id)
+{
+    switch (id) {
+    case 1:
+        return u"0"_s;
+    case 2:
+        return u"0.00"_s;
+    case 3:
+        return u"#,##0"_s;
+    case 4:
+        return u"#,##0.00"_s;
+    case 9:
+        return u"0%"_s;
+    case 10:
+        return u"0.00%"_s;
+    case 11:
+        return u"0.00E+00"_s;
+    case 14:
+        return u"dd.mm.yyyy"_s;
+    case 15:
+        return u"d-mmm-yy"_s;
+    case 16:
+        return u"d-mmm"_s;
+    case 17:
+        return u"mmm-yy"_s;
+    case 20:
+        return u"h:mm"_s;
+    case 21:
+        return u"h:mm:ss"_s;
+    case 22:
+        return u"dd.mm.yyyy h:mm"_s;
+    case 45:
+        return u"mm:ss"_s;
+    case 49:
+        return u"@"_s;
+    default:
+        return {};
+    }
+}
+
 bool isDateFormat(const QString& numberFormat)
 {
     bool quoted = false;
@@ -256,7 +370,8 @@ QString displayText(const QVariant& value, const QString& numberFormat)
         const QDateTime when = type == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
         if (isGeneral || !isDateFormat(format))
             return isGeneral ? when.date().toString(u"dd.MM.yyyy"_s) : displayText(dateSerial(when), format);
-        return dateText(when, withoutBrackets(sections(format).value(0)));
+        const Localized first = localized(sections(format).value(0));
+        return dateText(when, first.section, first.locale);
     }
     bool ok = false;
     const double v = value.toDouble(&ok);
@@ -273,11 +388,12 @@ QString displayText(const QVariant& value, const QString& numberFormat)
     } else if (v == 0 && parts.size() >= 3) {
         section = parts.at(2);
     }
-    section = withoutBrackets(section);
+    const Localized read = localized(section);
+    section = read.section;
     if (section.compare(u"General"_s, Qt::CaseInsensitive) == 0)
         return general(v);
     if (isDateFormat(section))
-        return dateText(dateFromSerial(v), section);
+        return dateText(dateFromSerial(v), section, read.locale);
     return numberText(v, section, signInFormat);
 }
 

@@ -10,6 +10,10 @@ namespace sheets {
 
 QString displayText(const QVariant& value, const QString& numberFormat);
 
+// The code of a built-in number format of the workbook formats by its number (14 "dd.mm.yyyy", as the
+// Russian spreadsheet shows it); empty for a number without one.
+QString builtInNumberFormat(int id);
+
 // True when the format shows a date or time.
 bool isDateFormat(const QString& numberFormat);
 

@@ -1,5 +1,6 @@
 #include "sheets/XlsReader.h"
 
+#include "sheets/BiffReader.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 
@@ -21,9 +22,7 @@ struct Handle {
     }
 };
 
-} // namespace
-
-std::unique_ptr<Workbook> readXls(const QString& path, QString* error)
+std::unique_ptr<Workbook> readWithFreeXl(const QString& path, QString* error)
 {
     auto fail = [&](const QString& why) {
         if (error)
@@ -31,7 +30,8 @@ std::unique_ptr<Workbook> readXls(const QString& path, QString* error)
         return std::unique_ptr<Workbook>();
     };
     Handle file;
-    if (freexl_open(QFile::encodeName(path).constData(), &file.h) != FREEXL_OK)
+    // FreeXL answers "done" without a handle for a book it takes for a damaged one.
+    if (freexl_open(QFile::encodeName(path).constData(), &file.h) != FREEXL_OK || !file.h)
         return fail(QStringLiteral("это не книга Excel 97-2003"));
     unsigned int sheets = 0;
     if (freexl_get_info(file.h, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
@@ -93,6 +93,23 @@ std::unique_ptr<Workbook> readXls(const QString& path, QString* error)
         }
     }
     return book;
+}
+
+} // namespace
+
+std::unique_ptr<Workbook> readXls(const QString& path, QString* error)
+{
+    // The program's own reading first: it keeps the number formats and reads the books FreeXL refuses
+    // (cells holding an empty text); FreeXL reads the formats older than Excel 97.
+    QString why;
+    if (auto book = readBiff8(path, &why))
+        return book;
+    QString older;
+    if (auto book = readWithFreeXl(path, &older))
+        return book;
+    if (error)
+        *error = why;
+    return nullptr;
 }
 
 } // namespace sheets

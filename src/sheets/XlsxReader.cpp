@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <cmath>
 #include <pugixml.hpp>
 #include <zip.h>
@@ -32,6 +33,19 @@ public:
     {
         int code = 0;
         m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+        if (!m_zip)
+            return;
+        // The parts are read whole into memory: their sizes as the archive declares them are added up
+        // before anything is read, and a part is never read past its declared size.
+        const zip_int64_t count = zip_get_num_entries(m_zip, 0);
+        for (zip_int64_t i = 0; i < count && !m_tooLarge; ++i) {
+            zip_stat_t st;
+            zip_stat_init(&st);
+            if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+                continue; // such a part cannot be read either, and says so when it is wanted
+            m_total += static_cast<qint64>(std::min<zip_uint64_t>(st.size, MaxWorkbookBytes + 1));
+            m_tooLarge = m_total > MaxWorkbookBytes;
+        }
     }
     ~Archive()
     {
@@ -43,6 +57,8 @@ public:
 
     bool open() const { return m_zip != nullptr; }
     bool contains(const QString& name) const { return zip_name_locate(m_zip, name.toUtf8().constData(), 0) >= 0; }
+    // The parts unpacked would take more than MaxWorkbookBytes.
+    bool tooLarge() const { return m_tooLarge; }
 
     std::optional<QByteArray> read(const QString& name) const
     {
@@ -64,6 +80,8 @@ public:
 
 private:
     zip_t* m_zip = nullptr;
+    qint64 m_total = 0;
+    bool m_tooLarge = false;
 };
 
 bool truthy(const pugi::xml_attribute& a, bool absent = false)
@@ -83,46 +101,6 @@ bool childFlag(const pugi::xml_node& node, const char* name)
 QString text(const char* s)
 {
     return QString::fromUtf8(s);
-}
-
-QString builtInFormat(int id)
-{
-    switch (id) {
-    case 1:
-        return u"0"_s;
-    case 2:
-        return u"0.00"_s;
-    case 3:
-        return u"#,##0"_s;
-    case 4:
-        return u"#,##0.00"_s;
-    case 9:
-        return u"0%"_s;
-    case 10:
-        return u"0.00%"_s;
-    case 11:
-        return u"0.00E+00"_s;
-    case 14:
-        return u"dd.mm.yyyy"_s;
-    case 15:
-        return u"d-mmm-yy"_s;
-    case 16:
-        return u"d-mmm"_s;
-    case 17:
-        return u"mmm-yy"_s;
-    case 20:
-        return u"h:mm"_s;
-    case 21:
-        return u"h:mm:ss"_s;
-    case 22:
-        return u"dd.mm.yyyy h:mm"_s;
-    case 45:
-        return u"mm:ss"_s;
-    case 49:
-        return u"@"_s;
-    default:
-        return {};
-    }
 }
 
 Border border(const pugi::xml_node& node)
@@ -325,7 +303,7 @@ private:
             if (borderId < borders.size())
                 f = borders[borderId];
             const int numFmtId = xf.attribute("numFmtId").as_int();
-            f.numberFormat = formats.contains(numFmtId) ? formats.value(numFmtId) : builtInFormat(numFmtId);
+            f.numberFormat = formats.contains(numFmtId) ? formats.value(numFmtId) : builtInNumberFormat(numFmtId);
             if (f.numberFormat.compare(u"General"_s, Qt::CaseInsensitive) == 0)
                 f.numberFormat.clear();
             const size_t fontId = xf.attribute("fontId").as_uint();
@@ -416,6 +394,8 @@ private:
         QHash<int, Shared> shared;
         int rowNumber = 0;
         for (const pugi::xml_node& row : root.child("sheetData").children("row")) {
+            m_cells += m_rowWidest;
+            m_rowWidest = 0;
             rowNumber = row.attribute("r") ? row.attribute("r").as_int() : rowNumber + 1;
             if (!validCell(rowNumber, 1))
                 return fail(error,
@@ -440,9 +420,17 @@ private:
                 }
                 if (!validCell(r, column))
                     return fail(error, u"a cell of the sheet \"%1\" lies outside the sheet"_s.arg(sheet.name())), false;
+                m_rowWidest = std::max(m_rowWidest, column);
+                if (m_cells + m_rowWidest > MaxWorkbookCells)
+                    return fail(error,
+                               u"лист «%1» слишком велик: в нём больше %2 ячеек"_s.arg(
+                                   sheet.name(), QLocale(QLocale::Russian).toString(MaxWorkbookCells))),
+                           false;
                 readCell(sheet, c, r, column, shared);
             }
         }
+        m_cells += m_rowWidest;
+        m_rowWidest = 0;
         for (const pugi::xml_node& m : root.child("mergeCells").children("mergeCell")) {
             Range range;
             if (!parseA1(text(m.attribute("ref").value()), &range))
@@ -540,6 +528,9 @@ private:
     std::vector<int> m_xfStyles;
     std::vector<bool> m_xfDates;
     bool m_date1904 = false;
+    // The cells the model holds for the rows read so far, and the widest column of the row being read.
+    qint64 m_cells = 0;
+    int m_rowWidest = 0;
 };
 
 } // namespace
@@ -556,6 +547,13 @@ std::unique_ptr<Workbook> readXlsx(const QString& path, QString* error)
     if (!zip.open()) {
         if (error)
             *error = u"%1: not a workbook (not a zip package)"_s.arg(name);
+        return nullptr;
+    }
+    if (zip.tooLarge()) {
+        if (error)
+            *error = u"%1: книга слишком велика: её части в распакованном виде занимают больше %2 МБ"_s.arg(name).arg(
+                MaxWorkbookBytes / (1024 * 1024));
+        qWarning().noquote() << "Workbook not read:" << name << "unpacks to more than" << MaxWorkbookBytes << "bytes";
         return nullptr;
     }
     QString why;

@@ -3,14 +3,24 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <memory>
 
 namespace sheets {
 
 class Workbook;
 
+// A workbook whose parts unpack to more than this in all is refused, as import and as a template: its
+// parts are read whole into memory. Ours are a few kilobytes; a sheet of a hundred thousand rows a few
+// megabytes.
+inline constexpr qint64 MaxWorkbookBytes = 64LL * 1024 * 1024;
+// The most cells the model may hold for one file read: a row keeps every cell up to its last one, so a
+// few cells far to the right in many rows would otherwise cost gigabytes.
+inline constexpr qint64 MaxWorkbookCells = 2'000'000;
+
 // The workbook, or null with *error naming the file and what is wrong with it (not a zip, no workbook
-// part, a part that does not parse, a cell reference outside the sheet).
+// part, a part that does not parse, a cell reference outside the sheet, parts too large to unpack, more
+// cells than the model may hold).
 std::unique_ptr<Workbook> readXlsx(const QString& path, QString* error = nullptr);
 
 // A width as the file stores it (with the cell padding) in characters of the default font, and back.

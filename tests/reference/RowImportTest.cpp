@@ -1,5 +1,7 @@
 #include "reference/RowImport.h"
 #include "ReferenceDbTest.h"
+#include "sheets/BiffReader.h"
+#include "sheets/SheetTypes.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
@@ -123,6 +125,122 @@ TEST_F(RowImportTest, UnitsRefuseBadNumbersAndRepeatsOfWhatIsStored)
     EXPECT_EQ(count(u"SELECT * FROM ed_izmer WHERE ename = 'ложка' AND koef = 15"_s), 1);
 }
 
+TEST_F(RowImportTest, ImportedNumbersFollowTheLotCardsRules)
+{
+    const ImportColumnSet set = ImportColumnsFor(env.session(), W::StockLots);
+    const QString price = set.columns.at(3).caption;
+    // Quantity, price, and the refusal (empty when the row passes).
+    const std::tuple<QVariant, QVariant, QString> cases[] = {
+        { u"2"_s, u"0"_s, QString() },
+        { u"1e3"_s, 7.5, QString() },
+        { u"-5"_s, u"1"_s, u"«-5»: нужно число больше нуля (графа «Количество»)"_s },
+        { u"0"_s, u"1"_s, u"«0»: нужно число больше нуля (графа «Количество»)"_s },
+        { QVariant(), u"1"_s, u"«0»: нужно число больше нуля (графа «Количество»)"_s },
+        { u"1e308"_s, u"1"_s, u"«1e+308»: число вне допустимых пределов (графа «Количество»)"_s },
+        { u"inf"_s, u"1"_s, u"«inf» не число (графа «Количество»)"_s },
+        { u"nan"_s, u"1"_s, u"«nan» не число (графа «Количество»)"_s },
+        { u"1e308x"_s, u"1"_s, u"«1e308x» не число (графа «Количество»)"_s },
+        { u"12 кг"_s, u"1"_s, u"«12 кг» не число (графа «Количество»)"_s },
+        { u"2"_s, u"-5"_s, u"«-5»: число не может быть меньше нуля (графа «"_s + price + u"»)"_s },
+    };
+    QList<QVariantList> rows { { u"Продукт"_s, u"Ед.изм."_s, u"Количество"_s, price, u"Реализовать до"_s,
+        u"Дата поставки"_s } };
+    QStringList expected;
+    for (const auto& [quantity, cost, refusal] : cases) {
+        rows.append({ u"картофель"_s, u"кг"_s, quantity, cost, u"31.12.2026"_s, u"01.12.2026"_s });
+        if (!refusal.isEmpty())
+            expected << u"%1: %2"_s.arg(rows.size()).arg(refusal);
+    }
+    const auto book = workbook(u"По приходам"_s, rows);
+    ASSERT_TRUE(book);
+    const ImportSheet sheet = ReadImportSheet(env.session(), *book, W::StockLots, set);
+    ASSERT_EQ(sheet.rows.size(), std::size(cases));
+    const qint64 before = count(u"SELECT * FROM storage"_s);
+    const ImportOutcome outcome = ImportRows(env.session(), W::StockLots, set, sheet.rows, d.store);
+    EXPECT_TRUE(outcome.written) << outcome.failure.toStdString();
+    EXPECT_EQ(reasons(outcome), expected);
+    EXPECT_EQ(count(u"SELECT * FROM storage"_s), before + 2);
+    EXPECT_EQ(count(u"SELECT * FROM storage WHERE IDSS = ? AND quantity = 1000 AND cost = 7.5"_s, { d.store }), 1);
+    EXPECT_EQ(count(u"SELECT * FROM storage WHERE IDSS = ? AND quantity = 2 AND cost = 0"_s, { d.store }), 1);
+
+    // A unit's coefficient is above zero, as on the card.
+    const ImportColumnSet units = ImportColumnsFor(env.session(), W::Units);
+    WorkbookRow unit { 2, { u"щепоть"_s, u"0"_s } };
+    EXPECT_EQ(reasons(CheckImportRows(env.session(), W::Units, units, { unit })),
+        QStringList { u"2: «0»: нужно число больше нуля (графа «Коэффициент пересчета в граммы»)"_s });
+}
+
+TEST_F(RowImportTest, DateCellsGiveTheirDateWhateverTheirFormatShows)
+{
+    const ImportColumnSet set = ImportColumnsFor(env.session(), W::StockLots);
+    sheets::Workbook book;
+    ASSERT_TRUE(book.renameSheet(book.activeSheet().name(), u"По приходам"_s));
+    sheets::Worksheet& s = book.activeSheet();
+    const QStringList header { u"Продукт"_s, u"Ед.изм."_s, u"Количество"_s, set.columns.at(3).caption,
+        u"Реализовать до"_s, u"Дата поставки"_s };
+    for (int c = 0; c < header.size(); ++c)
+        s.setValue(1, c + 1, header.at(c));
+    const QString formats[] = { u"[$-419]dd/mm/yyyy"_s, u"[$-409]m/d/yyyy"_s, u"d mmmm yyyy"_s };
+    for (int r = 0; r < 3; ++r) {
+        s.setValue(r + 2, 1, u"Морковь"_s);
+        s.setValue(r + 2, 2, u"кг"_s);
+        s.setValue(r + 2, 3, 1.0 + r);
+        s.setValue(r + 2, 4, 10.0);
+        s.setValue(r + 2, 5, QDate(2026, 12, 31));
+        s.setValue(r + 2, 6, QDate(2026, 12, 1 + r));
+        s.setNumberFormat(sheets::Range { r + 2, 5, r + 2, 6 }, formats[r]);
+    }
+    const QString path = env.file(u"даты.xlsx"_s);
+    ASSERT_TRUE(sheets::writeXlsx(book, path));
+    const auto read = sheets::readXlsx(path);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->activeSheet().text(2, 5), u"31.12.2026"_s);
+    EXPECT_EQ(read->activeSheet().text(3, 5), u"12/31/2026"_s);
+    const ImportSheet sheet = ReadImportSheet(env.session(), *read, W::StockLots, set);
+    ASSERT_EQ(sheet.rows.size(), 3);
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(sheet.rows.at(r).texts.at(4), u"31.12.2026"_s) << r;
+        EXPECT_EQ(sheet.rows.at(r).texts.at(5), QDate(2026, 12, 1 + r).toString(u"dd.MM.yyyy"_s)) << r;
+    }
+    const ImportOutcome outcome = ImportRows(env.session(), W::StockLots, set, sheet.rows, d.store);
+    EXPECT_EQ(outcome.passed, (QList<int> { 0, 1, 2 })) << reasons(outcome).join(u"\n"_s).toStdString();
+    EXPECT_EQ(count(u"SELECT * FROM storage WHERE IDSS = ? AND date_realization = ?"_s,
+                  { d.store, Sql::dateValue(QDate(2026, 12, 31)) }),
+        3);
+}
+
+TEST_F(RowImportTest, EmptyRowsAndAStrayCellFarAwayMakeNoRows)
+{
+    const ImportColumnSet set = ImportColumnsFor(env.session(), W::Suppliers);
+    sheets::Workbook book;
+    sheets::Worksheet& s = book.activeSheet();
+    s.setValue(1, 1, u"Наименование"_s);
+    s.setValue(1, 3, u"Телефон"_s);
+    s.setValue(2, 1, u"ООО Овощи"_s);
+    s.setValue(4, 3, u"'0123"_s);
+    s.setValue(5, 1, u"   "_s); // spaces only
+    s.setValue(6, 2, u"заметка в чужой графе"_s);
+    s.setBold(sheets::Range { 7, 1, 7, 3 }, true); // formatted but empty
+    s.setValue(sheets::MaxRows, sheets::MaxColumns, u"x"_s);
+    const QString path = env.file(u"поставщики.xlsx"_s);
+    ASSERT_TRUE(sheets::writeXlsx(book, path));
+    const auto read = sheets::readXlsx(path);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->activeSheet().lastRow(), sheets::MaxRows);
+
+    ImportSheet sheet = ReadImportSheet(env.session(), *read, W::Suppliers, set);
+    ASSERT_EQ(sheet.rows.size(), 2);
+    EXPECT_EQ(sheet.rows.at(0).sheetRow, 2);
+    EXPECT_EQ(sheet.rows.at(1).sheetRow, 4);
+    EXPECT_EQ(sheet.rows.at(1).texts.at(2), u"0123"_s);
+
+    // A stray value in a column of the set is one row, far down as it is.
+    read->activeSheet().editCell(sheets::MaxRows, 1)->value = u"ООО Дальний"_s;
+    sheet = ReadImportSheet(env.session(), *read, W::Suppliers, set);
+    ASSERT_EQ(sheet.rows.size(), 3);
+    EXPECT_EQ(sheet.rows.at(2).sheetRow, sheets::MaxRows);
+}
+
 TEST_F(RowImportTest, NamesWithQuotesAreLookedUpSafely)
 {
     const ImportColumnSet set = ImportColumnsFor(env.session(), W::PhysiologicalNorms);
@@ -139,6 +257,19 @@ TEST_F(RowImportTest, NamesWithQuotesAreLookedUpSafely)
 } // namespace
 
 namespace {
+
+TEST(RowImportFiles, ManyRefusalsAreCountedPastTheFirstTwenty)
+{
+    QList<RowRefusal> refused;
+    for (int i = 0; i < 25; ++i)
+        refused.append({ i, i + 2, u"не заполнено"_s });
+    const QStringList lines = RefusalText(refused).split(u'\n');
+    ASSERT_EQ(lines.size(), RefusalLines + 1);
+    EXPECT_EQ(lines.first(), u"Строка 2: не заполнено"_s);
+    EXPECT_EQ(lines.at(RefusalLines - 1), u"Строка 21: не заполнено"_s);
+    EXPECT_EQ(lines.last(), u"… и ещё 5"_s);
+    EXPECT_EQ(RefusalText(refused.mid(0, RefusalLines)).split(u'\n').size(), RefusalLines);
+}
 
 TEST(RowImportFiles, AFileThatIsNoWorkbookIsRefusedWithItsReason)
 {
@@ -200,6 +331,44 @@ TEST_F(XlsImportTest, AnOpeningStockListWritesItsGoodRowsAndExplainsTheOthers)
     EXPECT_EQ(
         count(u"SELECT * FROM storage WHERE IDSS = ? AND id_product = ? AND quantity = 0.125"_s, { d.store, d.potato }),
         1);
+}
+
+TEST_F(XlsImportTest, TheProgramsOwnReadingReadsBooksOfAnotherWriterAndSurvivesDamage)
+{
+    const QString path = QStringLiteral(EDOKRON_TEST_DATA_DIR "/остатки.xls");
+    QString error;
+    const auto book = sheets::readBiff8(path, &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    ASSERT_EQ(book->sheetCount(), 1);
+    const sheets::Worksheet& s = book->sheet(0);
+    EXPECT_EQ(s.name(), u"По приходам"_s);
+    EXPECT_EQ(s.text(1, 1), u"Остатки на начало работы"_s);
+    EXPECT_EQ(s.value(4, 3), QVariant(0.125));
+    EXPECT_EQ(s.value(4, 5), QVariant(QDate(2026, 12, 31)));
+    EXPECT_EQ(s.text(5, 5), u"31.02.2026"_s);
+
+    // Cut or garbled anywhere, the file is read or refused with a reason, never more.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QString damaged = env.file(u"битая.xls"_s);
+    for (qsizetype at = 0; at < bytes.size(); at += 97) {
+        for (const bool cut : { true, false }) {
+            QByteArray broken = bytes;
+            if (cut)
+                broken.truncate(at);
+            else
+                broken[at] = static_cast<char>(broken[at] ^ 0x5A);
+            QFile out(damaged);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(broken);
+            out.close();
+            error.clear();
+            if (!sheets::readBiff8(damaged, &error)) {
+                EXPECT_TRUE(error.startsWith(u"битая.xls: "_s)) << at << " " << error.toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(XlsImportTest, UnitsRefuseBadNumbersStoredNamesAndRepeats)

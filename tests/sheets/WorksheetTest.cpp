@@ -168,6 +168,21 @@ TEST(Values, ShownTextFollowsTheNumberFormat)
         { 1e15, QString(), u"1E+15"_s },
         { u"007"_s, u"@"_s, u"007"_s },
         { QVariant(), u"0.00"_s, QString() },
+        // "/" is the date separator of the format's locale (Russian when it names none), ":" its time
+        // separator; a locale code names the language of month names; a currency code shows its text.
+        { QDate(2026, 12, 31), u"[$-419]dd/mm/yyyy"_s, u"31.12.2026"_s },
+        { 46387.0, u"[$-419]dd/mm/yyyy"_s, u"31.12.2026"_s },
+        { QDate(2026, 12, 31), u"dd/mm/yyyy"_s, u"31.12.2026"_s },
+        { QDate(2026, 12, 31), u"[$-409]m/d/yyyy"_s, u"12/31/2026"_s },
+        { QDate(2026, 12, 31), u"[$-809]dd/mm/yyyy"_s, u"31/12/2026"_s },
+        { QDate(2026, 12, 31), u"[$-407]dd/mm/yy"_s, u"31.12.26"_s },
+        { QDate(2026, 12, 31), u"dd\\/mm\\/yyyy"_s, u"31/12/2026"_s },
+        { QDate(2026, 12, 31), u"dd\"/\"mm"_s, u"31/12"_s },
+        { QDate(2026, 12, 31), u"[$-409]d mmmm yyyy"_s, u"31 December 2026"_s },
+        { QDate(2026, 12, 31), u"[$-419]d mmmm yyyy"_s, u"31 декабря 2026"_s },
+        { QDateTime(QDate(2026, 12, 31), QTime(13, 5)), u"[$-409]dd/mm/yyyy hh:mm"_s, u"31/12/2026 13:05"_s },
+        { 1234.5, u"#,##0.00 [$руб.-419]"_s, u"1"_s + nbsp + u"234,50 руб."_s },
+        { 7.0, u"[$€-407]0"_s, u"€7"_s },
     };
     for (const auto& [value, format, shown] : cases)
         EXPECT_EQ(displayText(value, format), shown) << format.toStdString() << " " << value.toString().toStdString();

@@ -4,12 +4,11 @@
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
 #include "sheets/XlsxWriter.h"
+#include "support/LibreOffice.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -314,10 +313,75 @@ TEST(Xlsx, AFailedWriteSaysSo)
     EXPECT_FALSE(error.isEmpty());
 }
 
+// Makes the archive's directory declare `size` unpacked bytes for the entry, as a small archive whose
+// part inflates to gigabytes declares them.
+bool declareSize(const QString& path, const QString& entry, quint32 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    const QByteArray name = entry.toUtf8();
+    for (qsizetype at = bytes.indexOf("PK\x01\x02"); at >= 0; at = bytes.indexOf("PK\x01\x02", at + 4)) {
+        if (bytes.mid(at + 46, name.size()) != name)
+            continue;
+        for (int k = 0; k < 4; ++k)
+            bytes[at + 24 + k] = static_cast<char>((size >> (8 * k)) & 0xFF);
+        return file.seek(0) && file.write(bytes) == bytes.size();
+    }
+    return false;
+}
+
+TEST(Xlsx, AWorkbookThatUnpacksTooLargeIsRefusedBeforeAnythingIsRead)
+{
+    QTemporaryDir dir;
+    // One part said to inflate to 1.6 GB; several parts that add up to more than the cap.
+    const std::pair<QString, std::vector<std::pair<QString, quint32>>> cases[] = {
+        { u"бомба.xlsx"_s, { { u"xl/worksheets/sheet1.xml"_s, 1'600'000'000u } } },
+        { u"много частей.xlsx"_s,
+            { { u"xl/worksheets/sheet1.xml"_s, 30'000'000u }, { u"xl/sharedStrings.xml"_s, 30'000'000u },
+                { u"xl/styles.xml"_s, 10'000'000u } } },
+    };
+    for (const auto& [name, sizes] : cases) {
+        const QString path = dir.filePath(name);
+        ASSERT_TRUE(writeStoredZip(path, package(sheetXml(goodRows))));
+        for (const auto& [entry, size] : sizes)
+            ASSERT_TRUE(declareSize(path, entry, size)) << entry.toStdString();
+        QString error;
+        EXPECT_FALSE(readXlsx(path, &error)) << name.toStdString();
+        EXPECT_EQ(error, name + u": книга слишком велика: её части в распакованном виде занимают больше 64 МБ"_s);
+    }
+}
+
+TEST(Xlsx, AStrayCellFarAwayIsReadButCellsFarRightInManyRowsAreRefused)
+{
+    QTemporaryDir dir;
+    const QString stray = dir.filePath(u"ячейка в углу.xlsx"_s);
+    ASSERT_TRUE(writeStoredZip(stray,
+        package(sheetXml(
+            R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="1048576"><c r="XFD1048576" t="inlineStr"><is><t>x</t></is></c></row>)"))));
+    QString error;
+    const auto book = readXlsx(stray, &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    EXPECT_EQ(book->sheet(0).lastRow(), MaxRows);
+    EXPECT_EQ(book->sheet(0).text(MaxRows, MaxColumns), u"x"_s);
+
+    // Each such row would hold 16384 cells in the model: 200 of them are 3 million cells.
+    QByteArray rows;
+    for (int r = 1; r <= 200; ++r)
+        rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"XFD" + QByteArray::number(r) + "\"><v>1</v></c></row>";
+    const QString wide = dir.filePath(u"широкий.xlsx"_s);
+    ASSERT_TRUE(writeStoredZip(wide, package(sheetXml(rows))));
+    EXPECT_FALSE(readXlsx(wide, &error));
+    EXPECT_EQ(error,
+        u"широкий.xlsx: лист «Шаблон» слишком велик: в нём больше 2"_s + QChar(0x00A0) + u"000"_s + QChar(0x00A0)
+            + u"000 ячеек"_s);
+}
+
 TEST(Xlsx, LibreOfficeShowsTheComputedNumbers)
 {
-    const QString office = QStandardPaths::findExecutable(u"libreoffice"_s);
-    if (office.isEmpty())
+    const LibreOfficeConverter office;
+    if (!office.available())
         GTEST_SKIP() << "LibreOffice is not installed";
     QTemporaryDir dir;
     Workbook book;
@@ -328,14 +392,9 @@ TEST(Xlsx, LibreOfficeShowsTheComputedNumbers)
     ASSERT_TRUE(s.setFormulaLocal(4, 1, u"=R1C1*R2C1"_s));
     const QString path = dir.filePath(u"book.xlsx"_s);
     ASSERT_TRUE(writeXlsx(book, path));
-    QProcess process;
-    process.setWorkingDirectory(dir.path());
-    process.start(office,
-        { u"--headless"_s, u"-env:UserInstallation=file://"_s + dir.filePath(u"profile"_s), u"--convert-to"_s, u"csv"_s,
-            u"--outdir"_s, dir.path(), path });
-    ASSERT_TRUE(process.waitForFinished(120000));
-    QFile csv(dir.filePath(u"book.csv"_s));
-    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    QString why;
+    QFile csv(office.convert(path, u"csv"_s, dir.path(), &why));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << why.toStdString();
     const QStringList lines = QString::fromUtf8(csv.readAll()).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 4);
     EXPECT_EQ(lines[2].trimmed(), u"6.5"_s);

@@ -1,5 +1,7 @@
-// Written workbooks as LibreOffice shows them: the first sheet of each converted to CSV in one run.
-// nullopt when LibreOffice is not installed.
+// Workbooks and LibreOffice in the tests: files converted at test time (each converter with its own user
+// profile, so that test programs running side by side never share one, which LibreOffice refuses), and
+// written workbooks as LibreOffice shows them, the first sheet of each converted to CSV in one run
+// (nullopt when LibreOffice is not installed).
 #pragma once
 
 #include <QDir>
@@ -7,10 +9,54 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
+
+class LibreOfficeConverter {
+public:
+    LibreOfficeConverter()
+    {
+        for (const char* name : { "soffice", "libreoffice" }) {
+            m_program = QStandardPaths::findExecutable(QString::fromLatin1(name));
+            if (!m_program.isEmpty())
+                break;
+        }
+    }
+
+    // False where LibreOffice is not installed: the test skips.
+    bool available() const { return !m_program.isEmpty() && m_profile.isValid(); }
+
+    // Converts `source` to `format` ("xlsx", "xls", "csv") into `outDir`; the converted file's path, or
+    // an empty text (with the reason in *why) when LibreOffice did not make it.
+    QString convert(const QString& source, const QString& format, const QString& outDir, QString* why = nullptr) const
+    {
+        QProcess process;
+        process.setWorkingDirectory(outDir);
+        process.start(m_program,
+            { QStringLiteral("--headless"),
+                QStringLiteral("-env:UserInstallation=file://") + m_profile.filePath(QStringLiteral("profile")),
+                QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outDir, source });
+        const bool finished = process.waitForFinished(300000);
+        const QString target = QDir(outDir).filePath(QFileInfo(source).completeBaseName() + u'.' + format);
+        if (finished && QFileInfo::exists(target))
+            return target;
+        if (why)
+            *why = QStringLiteral("LibreOffice made no %1 of %2: %3")
+                       .arg(format, source,
+                           finished ? QString::fromLocal8Bit(process.readAllStandardError())
+                                    : QStringLiteral("timed out"));
+        if (!finished)
+            process.kill();
+        return {};
+    }
+
+private:
+    QString m_program;
+    QTemporaryDir m_profile;
+};
 
 // The rows of one CSV text, its quoted fields unquoted.
 inline QList<QStringList> CsvRows(const QString& text)
