@@ -10,11 +10,11 @@
 // Set EDOKRON_BENCH_LOTS to a smaller number of lots to try a smaller store (lines scale with it).
 // The baselines run on the same file, with the same indexes.
 #include "BenchDatabase.h"
-#include "app/OpenOrCreateDatabase.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Sql.h"
 #include "common/SqlRows.h"
+#include "database/OpenOrCreateDatabase.h"
 #include "store/LotBalances.h"
 
 #include <QElapsedTimer>

@@ -3,10 +3,10 @@
 #include "menureq/ui/frmHPos.h"
 
 #include "common/Database.h"
+#include "common/DocumentOpening.h"
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/ui/WindowOpener.h"
-#include "documents/DocumentOpening.h"
 #include "documents/ui/DocumentWindows.h"
 #include "documents/ui/frmPFSch.h"
 #include "menureq/MenuRequirement.h"

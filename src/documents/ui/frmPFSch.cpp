@@ -1,6 +1,8 @@
 #include "documents/ui/frmPFSch.h"
 
 #include "common/ActionLog.h"
+#include "common/CardRequest.h"
+#include "common/DocumentOpening.h"
 #include "common/InfSwitch.h"
 #include "common/NumberInput.h"
 #include "common/Prompt.h"
@@ -11,17 +13,15 @@
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/ListFiller.h"
 #include "common/ui/ListViews.h"
+#include "common/ui/WindowRequests.h"
 #include "documents/DocumentCopy.h"
-#include "documents/DocumentOpening.h"
-#include "documents/NormGroups.h"
 #include "documents/PostedLines.h"
 #include "menureq/DocumentExecution.h"
 #include "menureq/ExpiredWriteOff.h"
 #include "menureq/MenuReqFromDayMenu.h"
-#include "recordcard/CardRequest.h"
-#include "recordcard/ui/frmSD1.h"
+#include "nutrition/NormGroups.h"
+#include "printing/ReportConvention.h"
 #include "reference/DishPrintouts.h"
-#include "reference/ReportConvention.h"
 #include "reference/StoreDocumentPrint.h"
 
 #include <QAction>
@@ -830,7 +830,7 @@ void frmPFSch::openLineEditor(qint64 recordId, bool copy)
     request.DocumentId = m_id;
     if (isNorm()) {
         request.CurrentWindowState = WindowState::NormLines;
-        const CardResult result = openRecordCard(m_session, request, this);
+        const CardResult result = OpenRecordCard(m_session, request, this);
         showMealSum(true);
         ref();
         if (result.DialogResult)
@@ -868,7 +868,7 @@ void frmPFSch::openLineEditor(qint64 recordId, bool copy)
         if (row >= 0 && recordId > 0)
             request.PresetLineProduct = cellFromEnd(row, 3).toLongLong();
     }
-    const CardResult result = openRecordCard(m_session, request, this);
+    const CardResult result = OpenRecordCard(m_session, request, this);
     ref();
     if (result.DialogResult)
         selectLine(result.RecordId);

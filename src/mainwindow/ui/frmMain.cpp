@@ -1,10 +1,6 @@
 #include "mainwindow/ui/frmMain.h"
 
 #include "analysis/ui/AnalysisCommands.h"
-#include "app/CheckDatabase.h"
-#include "app/DatabaseFile.h"
-#include "app/NewDatabase.h"
-#include "app/Startup.h"
 #include "cards/ui/CardEditorWindows.h"
 #include "common/ActionLog.h"
 #include "common/Database.h"
@@ -16,11 +12,14 @@
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
+#include "common/StartupSettings.h"
 #include "common/ui/ChildWindow.h"
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/LoadedWindows.h"
 #include "common/ui/Pictures.h"
 #include "common/ui/WindowOpener.h"
+#include "database/CheckDatabase.h"
+#include "database/DatabaseFile.h"
 #include "documents/ui/DocumentWindows.h"
 #include "haccp/ui/frmHASSP.h"
 #include "mainwindow/MainMenu.h"
@@ -40,9 +39,11 @@
 #include "planmenu/PlanMenuLock.h"
 #include "planmenu/ui/PlanMenuCommands.h"
 #include "recordcard/ui/RecordCardMenu.h"
+#include "recordcard/ui/frmSD1.h"
 #include "reference/ReferenceLayout.h"
 #include "reference/ui/ReferenceMenu.h"
 #include "reference/ui/frmSprav.h"
+#include "seed/NewDatabase.h"
 #include "seed/ui/NewDatabaseWindows.h"
 #include "seed/ui/SeedMenu.h"
 
@@ -404,6 +405,7 @@ void frmMain::connectCommands()
     RegisterDocumentWindows(opener());
     RegisterMenuReqWindows(m_session, opener());
     InstallMenuReqPrintCommands([](const QString& path) { return OpenWithDesktop(path); });
+    InstallRecordCardWindow();
     RegisterRecordCardMenu(*this);
     RegisterPlanMenuCommands(*this);
     RegisterAnalysisCommands(*this);
@@ -790,7 +792,7 @@ void frmMain::databaseChanged()
         m_status->clear();
         return;
     }
-    m_session.settings->setValue(Settings::User, Startup::DatabaseSettingKey, m_session.DatabasePath);
+    m_session.settings->setValue(Settings::User, StartupSettings::DatabaseSettingKey, m_session.DatabasePath);
     m_session.NewDatabaseCreated = true;
     const OpenedDatabaseState state = PrepareOpenedDatabase(m_session);
     EnableMenusByDatabase(true);
