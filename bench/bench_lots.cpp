@@ -11,11 +11,11 @@
 // The baselines run on the same file, with the same indexes.
 #include "BenchDatabase.h"
 #include "BenchLots.h"
-#include "app/OpenOrCreateDatabase.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Sql.h"
 #include "common/SqlRows.h"
+#include "database/OpenOrCreateDatabase.h"
 #include "store/LotBalances.h"
 
 #include <QElapsedTimer>

@@ -3,12 +3,12 @@
 // 5,000 to 20,000 cards, in proportion to the cards.
 #include "BenchDatabase.h"
 #include "GeneratedPackage.h"
-#include "app/NewDatabase.h"
 #include "common/Database.h"
 #include "common/Packages.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "seed/NewDatabase.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,10 +3,10 @@
 // the same file with one read of its catalogue; the benchmark reports the ratio of its time to that.
 // A file whose catalogue was changed since gets the whole structure check (BM_OpenUnverified).
 #include "BenchDatabase.h"
-#include "app/OpenOrCreateDatabase.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Sql.h"
+#include "database/OpenOrCreateDatabase.h"
 
 #include <QElapsedTimer>
 #include <QFile>

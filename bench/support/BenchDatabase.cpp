@@ -1,9 +1,9 @@
 #include "BenchDatabase.h"
 
-#include "app/OpenOrCreateDatabase.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Sql.h"
+#include "database/OpenOrCreateDatabase.h"
 
 #include <cstdlib>
 

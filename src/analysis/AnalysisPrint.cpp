@@ -2,7 +2,7 @@
 
 #include "common/Prompt.h"
 #include "common/Session.h"
-#include "reference/ReportConvention.h"
+#include "printing/ReportConvention.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"

@@ -1,7 +1,5 @@
 #include "app/Startup.h"
 
-#include "app/DatabaseFile.h"
-#include "app/NewDatabase.h"
 #include "common/Database.h"
 #include "common/Packages.h"
 #include "common/PendingFile.h"
@@ -12,6 +10,9 @@
 #include "common/StartupSettings.h"
 #include "common/SystemErrors.h"
 #include "common/Version.h"
+#include "database/DatabaseFile.h"
+#include "database/OpenOrCreateDatabase.h"
+#include "seed/NewDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,7 +55,7 @@ QString Startup::databasePath(const ProgramFolder& folder, const QString& stored
 
 QString Startup::unexpectedErrorText(const QString& description)
 {
-    return QStringLiteral("Произошла непредвиденная ошибка. ") + description;
+    return UnexpectedErrorText(description);
 }
 
 void Startup::reportUnexpected(const QString& description)

@@ -4,6 +4,8 @@
 // step runs. The windows are reached through StartupHost, so the sequence runs without a display.
 #pragma once
 
+#include "common/StartupSettings.h"
+
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
@@ -51,7 +53,7 @@ public:
     [[nodiscard]] bool openDatabase();
 
     // The "User" setting naming the database that starts open.
-    static inline const QString DatabaseSettingKey = QStringLiteral("DB");
+    static inline const QString DatabaseSettingKey = StartupSettings::DatabaseSettingKey;
 
     // "/m" anywhere in the command line, letter case respected.
     [[nodiscard]] static bool hasExclusiveSwitch(const QStringList& arguments);

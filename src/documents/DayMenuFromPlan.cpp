@@ -6,7 +6,7 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "documents/DocumentLines.h"
-#include "documents/DocumentNumbers.h"
+#include "store/DocumentNumbers.h"
 
 #include <QLoggingCategory>
 #include <QSqlQuery>

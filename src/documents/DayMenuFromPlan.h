@@ -2,6 +2,8 @@
 // day menu with its dishes and the numbers of eaters per dish, type of eaters and department.
 #pragma once
 
+#include "common/DocumentOpening.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -11,16 +13,6 @@ class Database;
 class Session;
 
 namespace Documents {
-
-// One entry of the dialog's answer: a department's eaters of one type.
-struct DayMenuChoice {
-    qint64 MenuTypeId = 0;
-    // The planned day of the menu type to fill from; 0: the day menu is not filled from the plan-menus.
-    qint64 PlanDayId = 0;
-    qint64 EaterTypeId = 0;
-    qint64 EaterCount = 0;
-    qint64 DepartmentId = 0;
-};
 
 // The planned day numbered `dayNumber` (from 1, in id order) of the menu type, or its last day when
 // it has fewer; 0 when it has none. nullopt when the days cannot be read.

@@ -4,8 +4,8 @@
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
-#include "documents/ExpenseStock.h"
 #include "store/DocumentSum.h"
+#include "store/ExpenseStock.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -5,7 +5,7 @@
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
-#include "documents/DocumentNumbers.h"
+#include "store/DocumentNumbers.h"
 
 #include <QDateTime>
 #include <QLoggingCategory>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "documents/DocumentLayout.h"
-#include "documents/NormGroups.h"
+#include "nutrition/NormGroups.h"
 
 #include <QList>
 #include <QVariant>

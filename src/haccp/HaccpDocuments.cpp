@@ -5,7 +5,7 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/WordDocument.h"
-#include "reference/ReportConvention.h"
+#include "printing/ReportConvention.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"

@@ -3,7 +3,7 @@
 // mail server is set.
 #pragma once
 
-#include "app/DatabaseFile.h"
+#include "database/DatabaseFile.h"
 
 #include <QByteArray>
 #include <QDateTime>

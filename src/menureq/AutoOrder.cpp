@@ -7,11 +7,11 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/StartupSettings.h"
-#include "documents/DocumentNumbers.h"
 #include "menureq/ExpiredWriteOff.h"
 #include "nutrition/QuantityRounding.h"
 #include "nutrition/RecipeExpansion.h"
 #include "nutrition/Season.h"
+#include "store/DocumentNumbers.h"
 #include "store/DocumentSum.h"
 #include "store/LotBalances.h"
 
@@ -60,7 +60,7 @@ std::optional<QList<qint64>> cycleOf(Database& db, qint64 menuType)
     if (!days)
         return std::nullopt;
     QList<qint64> ids;
-    for (const PlannedDay& d : *days)
+    for (const AutoOrderDay& d : *days)
         ids.append(d.id);
     return ids;
 }
@@ -418,9 +418,9 @@ std::optional<QList<AutoOrderPass>> AutoOrderPasses(Database& db)
     return out;
 }
 
-std::optional<QList<PlannedDay>> PlannedDaysOf(Database& db, qint64 menuType)
+std::optional<QList<AutoOrderDay>> PlannedDaysOf(Database& db, qint64 menuType)
 {
-    QList<PlannedDay> out;
+    QList<AutoOrderDay> out;
     if (!Sql::forEachRow(db, QStringLiteral("SELECT id, dname FROM days WHERE id_type_menu = ? ORDER BY id"),
             { menuType }, [&](const QSqlQuery& q) {
                 out.append({ q.value(0).toLongLong(), q.value(1).toString() });

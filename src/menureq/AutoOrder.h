@@ -27,13 +27,13 @@ struct AutoOrderPass {
 // store and days of its first row. nullopt when the parameters cannot be read (logged).
 [[nodiscard]] std::optional<QList<AutoOrderPass>> AutoOrderPasses(Database& db);
 
-struct PlannedDay {
+struct AutoOrderDay {
     qint64 id = 0;
     QString name;
 };
 
 // The planned days of a menu type in cycle order (ascending id); nullopt on failure (logged).
-[[nodiscard]] std::optional<QList<PlannedDay>> PlannedDaysOf(Database& db, qint64 menuType);
+[[nodiscard]] std::optional<QList<AutoOrderDay>> PlannedDaysOf(Database& db, qint64 menuType);
 
 // The days of a period of `days` days starting at `start`, walked by their place in the cycle and
 // wrapping from the last day to the first; a period longer than the cycle names days again. Empty

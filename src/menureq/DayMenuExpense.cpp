@@ -5,9 +5,9 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/StartupSettings.h"
-#include "documents/DocumentNumbers.h"
 #include "nutrition/QuantityRounding.h"
 #include "nutrition/RecipeExpansion.h"
+#include "store/DocumentNumbers.h"
 #include "store/DocumentSum.h"
 
 #include <QHash>

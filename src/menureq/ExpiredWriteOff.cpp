@@ -5,7 +5,7 @@
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
-#include "documents/DocumentNumbers.h"
+#include "store/DocumentNumbers.h"
 #include "store/DocumentSum.h"
 #include "store/LotBalances.h"
 #include "store/LotIssue.h"

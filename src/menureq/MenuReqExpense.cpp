@@ -7,8 +7,8 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/StartupSettings.h"
-#include "documents/DocumentNumbers.h"
 #include "menureq/MenuRequirement.h"
+#include "store/DocumentNumbers.h"
 #include "store/DocumentSum.h"
 
 #include <QSqlQuery>

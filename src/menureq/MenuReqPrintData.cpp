@@ -4,7 +4,7 @@
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
-#include "reference/ReportConvention.h"
+#include "printing/ReportConvention.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 

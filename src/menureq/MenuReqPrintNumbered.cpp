@@ -8,7 +8,7 @@
 #include "common/Settings.h"
 #include "common/Sql.h"
 #include "menureq/MenuReqSheet.h"
-#include "reference/SignatureSource.h"
+#include "printing/SignatureSource.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"
 #include "sheets/SignatureBlock.h"

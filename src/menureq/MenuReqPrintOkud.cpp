@@ -7,7 +7,7 @@
 #include "common/Settings.h"
 #include "common/Sql.h"
 #include "menureq/MenuReqPrintData.h"
-#include "reference/SignatureSource.h"
+#include "printing/SignatureSource.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"
 #include "sheets/SignatureBlock.h"

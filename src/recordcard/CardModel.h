@@ -2,8 +2,8 @@
 // loaded (baselines) and the change mark, plus the values the loading keeps for the save.
 #pragma once
 
+#include "common/CardRequest.h"
 #include "common/ListCodes.h"
-#include "recordcard/CardRequest.h"
 #include "recordcard/FieldLayout.h"
 #include "recordcard/RecordSql.h"
 

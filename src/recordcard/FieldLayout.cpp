@@ -1,7 +1,7 @@
 #include "recordcard/FieldLayout.h"
 
+#include "common/CardRequest.h"
 #include "common/Sql.h"
-#include "recordcard/CardRequest.h"
 
 #include <QSqlQuery>
 

@@ -5,7 +5,7 @@
 // OK, this rule's dependent rows included, and keeps the card open.
 #pragma once
 
-#include "recordcard/CardRequest.h"
+#include "common/CardRequest.h"
 
 #include <QList>
 #include <QVariantMap>

@@ -1,7 +1,5 @@
 #include "recordcard/RecordSaveService.h"
 
-#include "app/SchemaCatalog.h"
-#include "app/TableDeclaration.h"
 #include "common/Database.h"
 #include "common/NumberInput.h"
 #include "common/ProgramPassword.h"
@@ -9,6 +7,8 @@
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "database/SchemaCatalog.h"
+#include "database/TableDeclaration.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/RecordRule.h"
 

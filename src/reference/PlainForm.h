@@ -3,7 +3,7 @@
 // documents folder with the closing message of the report convention.
 #pragma once
 
-#include "reference/ReportConvention.h"
+#include "printing/ReportConvention.h"
 
 #include <QList>
 #include <QString>

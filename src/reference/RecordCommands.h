@@ -2,51 +2,11 @@
 // given code. The table is data: the window maps its events onto it and runs the command it names.
 #pragma once
 
+#include "common/RecordCommand.h"
 #include "common/WindowState.h"
 
 #include <QString>
 #include <QtCore/qnamespace.h>
-
-enum class RecordCommand {
-    None,
-    AddRow,
-    EditRow,
-    CopyRow,
-    OpenEditor,
-    CopySeasonalLosses,
-    CopyNorms,
-    CopyOutputs,
-    CopySubstitutes,
-    CopyRecipe,
-    DeleteSelectedRows,
-    DeleteAllNorms,
-    OpenNestedDish, // the dishes book: the nested dish or product of the selected recipe line
-    GoToNestedDish,
-    MoveUp,
-    MoveDown,
-    RecalcCardCosts,
-    IncludeAllVitamins,
-    RecomputeComposition,
-    CategoryOutputs,
-    FillVitaminJournal,
-    AnalysePlanMenu,
-    Import,
-    ExportCards,
-    PrintList,
-    PrintListDirect, // the main window's print command: the list print without the toolbar key's checks
-    PrintDocument,
-    PrintTechCards, // the dishes book's printouts of the chosen dishes
-    PrintCalculationCard,
-    PrintComposition,
-    EnterDocument,
-    ShowDayMenuProducts, // the day-menu journal: the selected day menu's product needs beside the stock
-    CheckMenuRequirement,
-    FocusDetail,
-    FocusMain,
-    FocusFilter,
-    OfferProductsBook, // double click on substitutes
-    OfferTechCardsBook, // double click on recipes and outputs
-};
 
 // The list a command acts on.
 enum class CommandList {
@@ -77,20 +37,7 @@ struct CommandChoice {
 // The command of a double click on the main list.
 [[nodiscard]] CommandChoice MainDoubleClickCommand(WindowState code, bool mainHasRows);
 
-// Which editor opens the rows of a code for a command (the day-menu journal adds through the day-menu
-// creation from plan-menus and opens its documents in the document editor; its day menus' product
-// needs are shown in the analysis window).
-enum class RowEditor {
-    RecordCard,
-    TechCardEditor,
-    ProductEditor,
-    DocumentEditor,
-    MenuRequirement,
-    DayMenuFromPlan,
-    DayMenuProducts,
-    CardExport, // the dishes book's export of the chosen technological cards to XML
-    CardImport, // the dishes book's import of technological cards from XML
-};
+// Which editor opens the rows of a code for a command.
 [[nodiscard]] RowEditor EditorOf(WindowState code, RecordCommand command = RecordCommand::EditRow);
 
 // Whether the rows of a code's editor can be opened: the record card always can; another editor once

@@ -4,16 +4,16 @@
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
-#include "documents/DocumentNumbers.h"
 #include "menureq/DocumentExecution.h"
 #include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqSheet.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/MenuRequirement.h"
-#include "menureq/ReceiptFromOrder.h"
+#include "store/DocumentNumbers.h"
 #include "store/DocumentSum.h"
 #include "store/LotBalances.h"
 #include "store/LotIssue.h"
+#include "store/ReceiptFromOrder.h"
 #include "store/RepostPending.h"
 
 #include <QLoggingCategory>

@@ -1,7 +1,6 @@
 // The plan-menu analyses on a small plan-menu with known norms: the period and its day count, the
 // comparison with the norms over the period and by day, the repetition of dishes, the products by
 // dishes and the distribution by meals.
-#include "analysis/AnalysisLaunch.h"
 #include "analysis/AnalysisPeriod.h"
 #include "analysis/DishRepeats.h"
 #include "analysis/MealDistribution.h"
@@ -12,6 +11,7 @@
 #include "common/Settings.h"
 #include "common/Sql.h"
 #include "nutrition/RecipeGraph.h"
+#include "planmenu/AnalysisLaunch.h"
 #include "support/ActionLogLines.h"
 #include "support/TestEnvironment.h"
 

@@ -1,6 +1,6 @@
 // The consistency repair: broken menu-requirements, the working copy, duplicate recipe lines and
 // plan-menu entries.
-#include "app/CheckDatabase.h"
+#include "database/CheckDatabase.h"
 #include "common/Database.h"
 #include "common/Sql.h"
 #include "support/TestEnvironment.h"

@@ -1,9 +1,9 @@
 // The commands on the database file: opening another file, copies, restoring a copy, compacting,
 // archiving and mailing, on real database files.
-#include "app/DatabaseFile.h"
-#include "app/OpenOrCreateDatabase.h"
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "database/DatabaseFile.h"
+#include "database/OpenOrCreateDatabase.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // The first rows of a newly created further table: a failing insert is a failed creation.
-#include "app/SeedRows.h"
-#include "app/TableDeclaration.h"
+#include "database/SeedRows.h"
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "database/TableDeclaration.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

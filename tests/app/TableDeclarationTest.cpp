@@ -1,10 +1,10 @@
 // The table declarations and their SQLite form: rules every declaration keeps, and a round trip of
 // every declaration through creation and the structure check.
-#include "app/TableDeclaration.h"
-#include "app/SchemaCatalog.h"
-#include "app/StructureCheck.h"
+#include "database/TableDeclaration.h"
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "database/SchemaCatalog.h"
+#include "database/StructureCheck.h"
 #include "support/TestEnvironment.h"
 
 #include <QSqlQuery>

@@ -1,11 +1,11 @@
 // The shortcuts of the open: a new file gets its final structure at once, and a file whose
 // structure was verified at its previous open is not checked again; both must leave the file
 // exactly as the table-by-table work does.
-#include "app/VerifiedStructure.h"
-#include "app/OpenOrCreateDatabase.h"
-#include "app/SchemaCatalog.h"
+#include "database/VerifiedStructure.h"
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "database/OpenOrCreateDatabase.h"
+#include "database/SchemaCatalog.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 // The next number of a document within its year, on a database made by the structure code.
-#include "documents/DocumentNumbers.h"
+#include "store/DocumentNumbers.h"
 #include "common/Database.h"
 #include "common/Sql.h"
 #include "support/TestEnvironment.h"

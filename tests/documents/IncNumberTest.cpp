@@ -1,5 +1,5 @@
 // The increment of a document number text.
-#include "documents/DocumentNumbers.h"
+#include "store/DocumentNumbers.h"
 
 #include <gtest/gtest.h>
 

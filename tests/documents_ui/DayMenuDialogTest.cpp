@@ -1,5 +1,5 @@
 // The day-menu creation dialog gives its captions the room they need.
-#include "documents/DocumentOpening.h"
+#include "common/DocumentOpening.h"
 #include "documents/ui/FrmDayMenu.h"
 #include "support/StoreFixture.h"
 

@@ -1,6 +1,6 @@
 // The document editor opened from its journal: a receipt entered with two lots through the window and
 // the record card, found again in the journal and, once posted, in the stock list.
-#include "documents/DocumentOpening.h"
+#include "common/DocumentOpening.h"
 #include "documents/ui/DocumentWindows.h"
 #include "documents/ui/frmPFSch.h"
 #include "reference_ui/ReferenceCommandsFixture.h"

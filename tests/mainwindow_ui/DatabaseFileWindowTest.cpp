@@ -1,9 +1,9 @@
 // The database commands of the main window's Файл and Сервис menus, with their file dialogs, drive
 // chooser and mail program replaced.
-#include "app/OpenOrCreateDatabase.h"
 #include "app/Startup.h"
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "database/OpenOrCreateDatabase.h"
 #include "mainwindow/ui/frmMain.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/TestChildWindow.h"

@@ -1,9 +1,9 @@
 // The whole start with its real windows: splash, password window and main window.
-#include "mainwindow/ui/StartupWindows.h"
-#include "app/OpenOrCreateDatabase.h"
+#include "app/ui/StartupWindows.h"
 #include "app/ui/ProgramRun.h"
 #include "common/Database.h"
 #include "common/ProgramPassword.h"
+#include "database/OpenOrCreateDatabase.h"
 #include "mainwindow/ui/frmMain.h"
 #include "support/TestEnvironment.h"
 

@@ -5,7 +5,7 @@
 #include "common/Database.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
-#include "reference/ReportConvention.h"
+#include "printing/ReportConvention.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"

@@ -1,7 +1,7 @@
 // Correcting the lines of a posted store document: the store is re-posted with the change, so the
 // lots end as posting the corrected document from the start would leave them, and a change that
 // would take a lot below zero leaves everything as it was.
-#include "menureq/PostedCorrection.h"
+#include "documents/PostedCorrection.h"
 #include "common/Database.h"
 #include "common/Sql.h"
 #include "documents/DocumentLayout.h"

@@ -1,5 +1,5 @@
 // A receipt made from a supplier order.
-#include "menureq/ReceiptFromOrder.h"
+#include "store/ReceiptFromOrder.h"
 #include "common/Database.h"
 #include "common/Sql.h"
 #include "support/ReferenceData.h"

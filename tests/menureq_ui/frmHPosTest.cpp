@@ -4,10 +4,10 @@
 #include "common/ui/FrozenTableView.h"
 
 #include "common/Database.h"
+#include "common/DocumentOpening.h"
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/ui/WindowOpener.h"
-#include "documents/DocumentOpening.h"
 #include "documents/ui/DocumentWindows.h"
 #include "documents/ui/frmPFSch.h"
 #include "menureq/MenuRequirement.h"

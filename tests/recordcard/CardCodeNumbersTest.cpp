@@ -1,6 +1,6 @@
 // The record card's own codes keep the numbers of the layout tables and of the stored menu-type
 // status, whatever the names are called.
-#include "recordcard/CardRequest.h"
+#include "common/CardRequest.h"
 #include "recordcard/FieldLayout.h"
 
 #include <gtest/gtest.h>

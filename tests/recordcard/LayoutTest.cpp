@@ -1,7 +1,7 @@
 // The field layouts of every mode, checked against tables written down field by field.
+#include "common/CardRequest.h"
 #include "common/Database.h"
 #include "common/Sql.h"
-#include "recordcard/CardRequest.h"
 #include "recordcard/CardTestDatabase.h"
 #include "recordcard/FieldLayout.h"
 

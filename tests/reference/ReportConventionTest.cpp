@@ -1,4 +1,4 @@
-#include "reference/ReportConvention.h"
+#include "printing/ReportConvention.h"
 #include "common/ProgramFolder.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"

@@ -1,4 +1,4 @@
-#include "reference/SignatureSource.h"
+#include "printing/SignatureSource.h"
 #include "common/Database.h"
 #include "common/Sql.h"
 #include "support/TestEnvironment.h"

@@ -123,8 +123,9 @@ TEST_F(ReferenceCommandsTest, EditorsOfTheirOwnLightUpEveryWayOnceInstalled)
         QList<RecordCommand> reached;
         for (RowEditor editor : editors)
             InstallRowEditor(editor,
-                installed ? RowEditorOpening([&](frmSprav&, RecordCommand command, QTreeView*) { reached << command; })
-                          : RowEditorOpening());
+                installed
+                    ? RowEditorOpening([&](RowListWindow&, RecordCommand command, QTreeView*) { reached << command; })
+                    : RowEditorOpening());
         for (WindowState code : codes) {
             frmSprav* window = open(code);
             ASSERT_NE(window, nullptr);

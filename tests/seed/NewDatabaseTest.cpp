@@ -3,14 +3,14 @@
 #include "SeedFixture.h"
 
 #include "StdData.h"
-#include "app/NewDatabase.h"
-#include "app/OpenOrCreateDatabase.h"
 #include "app/Startup.h"
 #include "common/Database.h"
 #include "common/Packages.h"
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/Version.h"
+#include "database/OpenOrCreateDatabase.h"
+#include "seed/NewDatabase.h"
 #include "store/LotBalances.h"
 #include "support/FaultyFiles.h"
 

@@ -4,7 +4,7 @@
 #include "common/Sql.h"
 #include "common/ui/CommandHost.h"
 #include "common/ui/WindowOpener.h"
-#include "seed/ui/SeedMenu.h"
+#include "exchange/ui/ExchangeCommands.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/WidgetLookup.h"
 
@@ -59,7 +59,7 @@ TEST(ExportCommand, TheParametersThenTheFileInTheExportFolder)
     ASSERT_TRUE(Sql::execute(
         db, QStringLiteral("INSERT INTO receipt (\"№docum\", rdate, status) VALUES ('1', '2026-03-05', -1)")));
     Host host(env.session());
-    RegisterSeedMenu(host);
+    RegisterExchangeCommands(host);
     ASSERT_EQ(host.commands.count(QStringLiteral("mnu1C")), 1U);
     const QString file = QDir(env.session().folder.file(QStringLiteral("Экспорт")))
                              .filePath(QStringLiteral("Экспорт документов с 01.03.2026 по 31.03.2026.xml"));

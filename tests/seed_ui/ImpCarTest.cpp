@@ -1,5 +1,5 @@
 // The card import parameters dialog driven offscreen.
-#include "seed/ui/ImpCar.h"
+#include "exchange/ui/ImpCar.h"
 #include "support/ActionLogLines.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/WidgetLookup.h"

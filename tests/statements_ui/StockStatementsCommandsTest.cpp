@@ -5,7 +5,7 @@
 #include "common/Sql.h"
 #include "common/ui/frmInput.h"
 #include "mainwindow/ui/frmMain.h"
-#include "reference/ReportConvention.h"
+#include "printing/ReportConvention.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/WidgetLookup.h"
 

@@ -1,9 +1,9 @@
 #include "support/StandardDatabase.h"
 
-#include "app/NewDatabase.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
+#include "seed/NewDatabase.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>

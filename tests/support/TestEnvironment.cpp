@@ -1,9 +1,9 @@
 #include "support/TestEnvironment.h"
 
-#include "app/LaterColumns.h"
-#include "app/OpenOrCreateDatabase.h"
-#include "app/StructureCheck.h"
 #include "common/Database.h"
+#include "database/LaterColumns.h"
+#include "database/OpenOrCreateDatabase.h"
+#include "database/StructureCheck.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

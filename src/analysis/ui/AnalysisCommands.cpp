@@ -1,11 +1,11 @@
 #include "analysis/ui/AnalysisCommands.h"
 
-#include "analysis/AnalysisLaunch.h"
 #include "analysis/ui/frmRashod.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/ui/CommandHost.h"
 #include "common/ui/WindowOpener.h"
+#include "planmenu/AnalysisLaunch.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "analysis/NormsAnalysis.h"
 #include "analysis/ProductsByDishes.h"
 #include "analysis/ui/FrmParAnaliz.h"
+#include "common/DocumentOpening.h"
 #include "common/ListCodes.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
@@ -16,14 +17,11 @@
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/ListViews.h"
 #include "common/ui/WindowOpener.h"
+#include "common/ui/WindowRequests.h"
 #include "common/ui/WindowStatus.h"
-#include "documents/DocumentOpening.h"
-#include "documents/ui/DocumentWindows.h"
 #include "menureq/DayMenuExpense.h"
 #include "nutrition/RecipeGraph.h"
-#include "reference/ReportConvention.h"
-#include "reference/ui/ReferenceCommands.h"
-#include "reference/ui/frmSprav.h"
+#include "printing/ReportConvention.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -625,9 +623,9 @@ void RegisterAnalysisWindow(WindowOpener& opener)
     QPointer<WindowOpener> at = &opener;
     opener.registerWindow(
         WindowKind::Analysis, [at](Session& session) -> QWidget* { return new frmRashod(session, at); });
-    InstallRowEditor(RowEditor::DayMenuProducts, [at](frmSprav& window, RecordCommand, QTreeView* list) {
+    InstallRowEditor(RowEditor::DayMenuProducts, [at](RowListWindow& window, RecordCommand, QTreeView* list) {
         Session& session = window.session();
-        const qint64 dayMenu = SelectedRowKey(list ? list : window.mainList());
+        const qint64 dayMenu = window.selectedRowKey(list);
         if (dayMenu <= 0) {
             session.prompt->message(
                 QStringLiteral("Нет документов для выполнения данной функции. Сначала выберите документ."),

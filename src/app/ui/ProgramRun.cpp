@@ -1,8 +1,8 @@
 #include "app/ui/ProgramRun.h"
 
 #include "app/Startup.h"
+#include "app/ui/StartupWindows.h"
 #include "common/Version.h"
-#include "mainwindow/ui/StartupWindows.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,11 +1,11 @@
 // Entry of the program.
 #include "app/ui/ProgramRun.h"
+#include "app/ui/StartupWindows.h"
 #include "common/KeyringStore.h"
 #include "common/ProgramFolder.h"
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "common/ui/QtPrompt.h"
-#include "mainwindow/ui/StartupWindows.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -6,8 +6,8 @@
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/ui/ElidingHeaderView.h"
+#include "common/ui/WindowRequests.h"
 #include "common/ui/WindowSize.h"
-#include "recordcard/ui/frmSD1.h"
 #include "reference/RowDelete.h"
 
 #include <QAction>
@@ -433,7 +433,7 @@ void FrmSprav2::editSubRow(QTreeWidget* list, qint64 recordId, bool copy)
     request.PresetDish = m_model.cardId();
     request.ParentId = m_model.cardId();
     request.PresetIndex = m_model.cardId();
-    const CardResult result = openRecordCard(m_session, request, this);
+    const CardResult result = OpenRecordCard(m_session, request, this);
     // The record card may have recomputed the card's composition and cost.
     m_model.FillChemistry();
     m_chemistry->display(m_model.chemistry);

@@ -1,10 +1,10 @@
 #include "documents/ui/DocumentWindows.h"
 
+#include "common/DocumentOpening.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/ui/WindowOpener.h"
 #include "documents/DayMenuFromPlan.h"
-#include "documents/DocumentOpening.h"
 #include "documents/ui/FrmDayMenu.h"
 #include "documents/ui/frmPFSch.h"
 
@@ -12,33 +12,9 @@
 
 using namespace Qt::StringLiterals;
 
-void RegisterDocumentWindows(WindowOpener& opener)
-{
-    opener.registerWindow(WindowKind::DocumentEditor, [](Session& session) -> QWidget* {
-        if (!session.DocumentExchange)
-            return nullptr;
-        auto* window = new frmPFSch(session, *session.DocumentExchange);
-        if (!window->loaded()) {
-            delete window;
-            return nullptr;
-        }
-        return window;
-    });
-    opener.registerWindow(WindowKind::DayMenuDialog, [](Session& session) -> QWidget* {
-        if (!session.DocumentExchange)
-            return nullptr;
-        return new FrmDayMenu(session, *session.DocumentExchange);
-    });
-}
+namespace {
 
-bool OpenDocumentEditor(Session& session, WindowOpener& opener, DocumentOpening& opening)
-{
-    QScopedValueRollback<DocumentOpening*> exchange(session.DocumentExchange, &opening);
-    opening.DialogResult = false;
-    return opener.OpenDialog(WindowKind::DocumentEditor);
-}
-
-bool NewDayMenuFromPlan(
+bool newDayMenuFromPlan(
     Session& session, WindowOpener& opener, DocumentOpening& opening, const std::function<void()>& refreshJournal)
 {
     DocumentOpening answer;
@@ -73,4 +49,26 @@ bool NewDayMenuFromPlan(
     const bool opened = OpenDocumentEditor(session, opener, opening);
     prompt.status(u"Готово"_s);
     return opened;
+}
+
+} // namespace
+
+void RegisterDocumentWindows(WindowOpener& opener)
+{
+    opener.registerWindow(WindowKind::DocumentEditor, [](Session& session) -> QWidget* {
+        if (!session.DocumentExchange)
+            return nullptr;
+        auto* window = new frmPFSch(session, *session.DocumentExchange);
+        if (!window->loaded()) {
+            delete window;
+            return nullptr;
+        }
+        return window;
+    });
+    opener.registerWindow(WindowKind::DayMenuDialog, [](Session& session) -> QWidget* {
+        if (!session.DocumentExchange)
+            return nullptr;
+        return new FrmDayMenu(session, *session.DocumentExchange);
+    });
+    InstallNewDayMenu(&newDayMenuFromPlan);
 }

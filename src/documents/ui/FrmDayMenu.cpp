@@ -1,5 +1,6 @@
 #include "documents/ui/FrmDayMenu.h"
 
+#include "common/DocumentOpening.h"
 #include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
@@ -7,7 +8,6 @@
 #include "common/Sql.h"
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/FixedDialog.h"
-#include "documents/DocumentOpening.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,8 @@
 #include "documents/ui/frmPFSch.h"
 
 #include "common/ActionLog.h"
+#include "common/CardRequest.h"
+#include "common/DocumentOpening.h"
 #include "common/InfSwitch.h"
 #include "common/NumberInput.h"
 #include "common/Prompt.h"
@@ -13,18 +15,17 @@
 #include "common/ui/ListFiller.h"
 #include "common/ui/ListViews.h"
 #include "common/ui/ReferenceRefresh.h"
+#include "common/ui/WindowRequests.h"
 #include "common/ui/WindowSize.h"
 #include "documents/DocumentCopy.h"
-#include "documents/DocumentOpening.h"
-#include "documents/NormGroups.h"
+#include "documents/PostedCorrection.h"
+#include "documents/PostedLines.h"
 #include "menureq/DocumentExecution.h"
 #include "menureq/ExpiredWriteOff.h"
 #include "menureq/MenuReqFromDayMenu.h"
-#include "menureq/PostedCorrection.h"
-#include "recordcard/CardRequest.h"
-#include "recordcard/ui/frmSD1.h"
+#include "nutrition/NormGroups.h"
+#include "printing/ReportConvention.h"
 #include "reference/DishPrintouts.h"
-#include "reference/ReportConvention.h"
 #include "reference/StoreDocumentPrint.h"
 
 #include <QAction>
@@ -841,7 +842,7 @@ void frmPFSch::openLineEditor(qint64 recordId, bool copy)
     request.DocumentId = m_id;
     if (isNorm()) {
         request.CurrentWindowState = WindowState::NormLines;
-        const CardResult result = openRecordCard(m_session, request, this);
+        const CardResult result = OpenRecordCard(m_session, request, this);
         showMealSum(true);
         ref();
         if (result.DialogResult)
@@ -883,7 +884,7 @@ void frmPFSch::openLineEditor(qint64 recordId, bool copy)
     // card's save included: a correction refused (a lot below zero) takes the saved line back.
     CardResult result;
     const bool kept = ChangeDocumentLines(m_session, lineChange(), [&] {
-        result = openRecordCard(m_session, request, this);
+        result = OpenRecordCard(m_session, request, this);
         return result.DialogResult;
     });
     ref();

@@ -6,7 +6,7 @@
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/FixedDialog.h"
 #include "haccp/HaccpDocuments.h"
-#include "reference/ReportConvention.h"
+#include "printing/ReportConvention.h"
 
 #include <QGridLayout>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 #include "mainwindow/ui/FindCommands.h"
 
+#include "common/CardRequest.h"
 #include "common/FindInList.h"
 #include "common/Session.h"
 #include "mainwindow/FindCommand.h"
-#include "recordcard/CardRequest.h"
 #include "recordcard/ui/frmSD1.h"
 #include "reference/ui/ReferenceFindTarget.h"
 #include "reference/ui/frmSprav.h"

@@ -1,10 +1,6 @@
 #include "mainwindow/ui/frmMain.h"
 
 #include "analysis/ui/AnalysisCommands.h"
-#include "app/CheckDatabase.h"
-#include "app/DatabaseFile.h"
-#include "app/NewDatabase.h"
-#include "app/Startup.h"
 #include "cards/ui/CardEditorWindows.h"
 #include "common/ActionLog.h"
 #include "common/Database.h"
@@ -16,12 +12,15 @@
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
+#include "common/StartupSettings.h"
 #include "common/ui/ChildWindow.h"
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/LoadedWindows.h"
 #include "common/ui/Pictures.h"
 #include "common/ui/WindowOpener.h"
 #include "common/ui/WindowStatus.h"
+#include "database/CheckDatabase.h"
+#include "database/DatabaseFile.h"
 #include "documents/ui/DocumentWindows.h"
 #include "exchange/ui/ExchangeCommands.h"
 #include "haccp/ui/frmHASSP.h"
@@ -42,14 +41,16 @@
 #include "planmenu/PlanMenuLock.h"
 #include "planmenu/ui/PlanMenuCommands.h"
 #include "recordcard/ui/RecordCardMenu.h"
+#include "recordcard/ui/frmSD1.h"
 #include "reference/ReferenceLayout.h"
 #include "reference/ui/ReferenceMenu.h"
 #include "reference/ui/frmSprav.h"
 #include "reports/ui/ReportCommands.h"
+#include "seed/NewDatabase.h"
 #include "seed/ui/NewDatabaseWindows.h"
 #include "seed/ui/SeedMenu.h"
-#include "statements/ui/StockStatementsCommands.h"
 #include "statements/ui/AccumulativeCommands.h"
+#include "statements/ui/StockStatementsCommands.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -413,6 +414,7 @@ void frmMain::connectCommands()
     RegisterDocumentWindows(opener());
     RegisterMenuReqWindows(m_session, opener());
     InstallMenuReqPrintCommands([](const QString& path) { return OpenWithDesktop(path); });
+    InstallRecordCardWindow();
     RegisterRecordCardMenu(*this);
     RegisterPlanMenuCommands(*this);
     RegisterAnalysisCommands(*this);
@@ -803,7 +805,7 @@ void frmMain::databaseChanged()
         m_status->clear();
         return;
     }
-    m_session.settings->setValue(Settings::User, Startup::DatabaseSettingKey, m_session.DatabasePath);
+    m_session.settings->setValue(Settings::User, StartupSettings::DatabaseSettingKey, m_session.DatabasePath);
     m_session.NewDatabaseCreated = true;
     const OpenedDatabaseState state = PrepareOpenedDatabase(m_session);
     EnableMenusByDatabase(true);

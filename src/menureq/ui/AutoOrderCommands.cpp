@@ -1,9 +1,9 @@
 #include "menureq/ui/AutoOrderCommands.h"
 
+#include "common/DocumentOpening.h"
 #include "common/Session.h"
 #include "common/ui/CommandHost.h"
-#include "documents/DocumentOpening.h"
-#include "documents/ui/DocumentWindows.h"
+#include "common/ui/WindowRequests.h"
 #include "menureq/AutoOrder.h"
 #include "menureq/ui/frmAvtPrich.h"
 

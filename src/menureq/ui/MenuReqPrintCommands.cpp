@@ -11,7 +11,7 @@
 #include "menureq/ui/FrmParamMT.h"
 #include "menureq/ui/MenuReqPrintForms.h"
 #include "menureq/ui/frmHPos.h"
-#include "reference/ReportConvention.h"
+#include "printing/ReportConvention.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,18 +1,15 @@
 #include "menureq/ui/MenuReqWindows.h"
 
+#include "common/DocumentOpening.h"
 #include "common/ListCodes.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/ui/WindowOpener.h"
-#include "documents/DocumentOpening.h"
-#include "documents/ui/DocumentWindows.h"
+#include "common/ui/WindowRequests.h"
 #include "menureq/MenuReqFromDayMenu.h"
 #include "menureq/MenuReqOpening.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/ui/frmHPos.h"
-#include "reference/ReferenceRowModel.h"
-#include "reference/ui/ReferenceCommands.h"
-#include "reference/ui/frmSprav.h"
 
 #include <QPointer>
 #include <QScopedValueRollback>
@@ -63,13 +60,6 @@ void addFromJournal(Session& session, WindowOpener& opener)
     static_cast<void>(EnterDayMenuRequirement(session, opener, *chosen)); // refusals were told
 }
 
-qint64 selectedRowKey(QTreeView* list)
-{
-    if (!list || !list->currentIndex().isValid() || !list->selectionModel()->isSelected(list->currentIndex()))
-        return 0;
-    return list->model()->index(list->currentIndex().row(), 0).data(ReferenceRowModel::KeyRole).toLongLong();
-}
-
 } // namespace
 
 void RegisterMenuReqWindows(Session& programSession, WindowOpener& opener)
@@ -85,13 +75,13 @@ void RegisterMenuReqWindows(Session& programSession, WindowOpener& opener)
             return nullptr;
         return new frmHPos(session, at, *session.MenuReqExchange);
     });
-    InstallRowEditor(RowEditor::MenuRequirement, [at](frmSprav& window, RecordCommand command, QTreeView* list) {
+    InstallRowEditor(RowEditor::MenuRequirement, [at](RowListWindow& window, RecordCommand command, QTreeView* list) {
         if (!at)
             return;
         Session& session = window.session();
         if (window.windowState() == WindowState::DayMenus) {
             // "Ввести на основании" of the day-menu journal.
-            if (const qint64 dayMenu = selectedRowKey(list ? list : window.mainList()); dayMenu > 0)
+            if (const qint64 dayMenu = window.selectedRowKey(list); dayMenu > 0)
                 static_cast<void>(EnterDayMenuRequirement(session, *at, dayMenu)); // refusals were told
             else
                 session.prompt->message(u"Нет документов для выполнения данной функции. Сначала выберите документ."_s,
@@ -103,7 +93,7 @@ void RegisterMenuReqWindows(Session& programSession, WindowOpener& opener)
             return;
         }
         // Edit, copy and the double click open the selected menu-requirement.
-        const qint64 menuReq = selectedRowKey(list ? list : window.mainList());
+        const qint64 menuReq = window.selectedRowKey(list);
         if (menuReq <= 0)
             return;
         static_cast<void>(

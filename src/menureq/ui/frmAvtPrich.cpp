@@ -364,7 +364,7 @@ FrmDay::FrmDay(Session& session, const AutoOrderPass& pass, QWidget* parent)
     if (!days || !advice)
         session.prompt->message(QStringLiteral("Не удалось прочитать дни плана-меню."), Prompt::Icon::Warning);
     QString lastName, recommendedName;
-    for (const PlannedDay& day : days.value_or(QList<PlannedDay>())) {
+    for (const AutoOrderDay& day : days.value_or(QList<AutoOrderDay>())) {
         Combo1->addItem(day.name, QVariant::fromValue<qint64>(day.id));
         if (advice && day.id == advice->lastStart)
             lastName = day.name;

@@ -1,6 +1,8 @@
 #include "menureq/ui/frmHPos.h"
 
+#include "common/CardRequest.h"
 #include "common/Database.h"
+#include "common/DocumentOpening.h"
 #include "common/ListCodes.h"
 #include "common/NumberInput.h"
 #include "common/Prompt.h"
@@ -9,15 +11,12 @@
 #include "common/Sql.h"
 #include "common/ui/FrozenTableView.h"
 #include "common/ui/WindowOpener.h"
+#include "common/ui/WindowRequests.h"
 #include "common/ui/WindowSize.h"
-#include "documents/DocumentOpening.h"
-#include "documents/ui/DocumentWindows.h"
 #include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/ui/Form1.h"
 #include "menureq/ui/MenuReqPrintForms.h"
-#include "recordcard/CardRequest.h"
-#include "recordcard/ui/frmSD1.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -513,7 +512,7 @@ void frmHPos::editCell()
     // The card is modal and changes only this copy's amounts, never the store or its products: the
     // stock the window holds still stands, and only the list, the grid and the total follow.
     m_inCellCard = true;
-    const CardResult result = openRecordCard(m_session, request, this);
+    const CardResult result = OpenRecordCard(m_session, request, this);
     m_inCellCard = false;
     if (result.SubstituteDialogState)
         setChanged(true);

@@ -1,6 +1,5 @@
 #include "planmenu/ui/frmPM.h"
 
-#include "analysis/AnalysisLaunch.h"
 #include "common/ActionLog.h"
 #include "common/Database.h"
 #include "common/InfSwitch.h"
@@ -17,12 +16,13 @@
 #include "common/ui/ListViews.h"
 #include "common/ui/WheelScroll.h"
 #include "common/ui/WindowOpener.h"
+#include "common/ui/WindowRequests.h"
 #include "common/ui/WindowSize.h"
 #include "common/ui/WindowStatus.h"
+#include "planmenu/AnalysisLaunch.h"
 #include "planmenu/PlanDays.h"
 #include "planmenu/PlanMenuEdit.h"
 #include "planmenu/PlanMenuLock.h"
-#include "recordcard/ui/frmSD1.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -455,7 +455,7 @@ void frmPM::EnsureMenuTypeAndDays()
         // No menu type yet: the card of a new one.
         CardRequest request;
         request.CurrentWindowState = WindowState::MenuTypes;
-        const CardResult result = openRecordCard(m_session, request, this);
+        const CardResult result = OpenRecordCard(m_session, request, this);
         m_session.CurrentWindowState = WindowState::PlanMenu;
         if (!result.DialogResult || result.RecordId <= 0)
             return;
@@ -927,7 +927,7 @@ void frmPM::PMAddDish(CardRequest request)
         if (group.hasValue())
             request.PresetPlanCell = group.id();
     }
-    const CardResult result = openRecordCard(m_session, request, this);
+    const CardResult result = OpenRecordCard(m_session, request, this);
     m_session.CurrentWindowState = WindowState::PlanMenu;
     if (!result.DialogResult) {
         m_dishes->setFocus();

@@ -6,7 +6,7 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/WindowState.h"
-#include "documents/NormGroups.h"
+#include "nutrition/NormGroups.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/rules/RuleSupport.h"
 

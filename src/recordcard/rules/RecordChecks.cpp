@@ -8,7 +8,7 @@
 #include "common/Sql.h"
 #include "common/WindowState.h"
 #include "common/XmlText.h"
-#include "documents/NormGroups.h"
+#include "nutrition/NormGroups.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/rules/RuleSupport.h"
 #include "store/LotBalances.h"

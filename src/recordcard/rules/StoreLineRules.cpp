@@ -7,11 +7,11 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/WindowState.h"
-#include "documents/ExpenseStock.h"
 #include "nutrition/QuantityRounding.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/rules/RuleSupport.h"
 #include "store/DocumentSum.h"
+#include "store/ExpenseStock.h"
 
 #include <QSqlQuery>
 #include <algorithm>

@@ -5,6 +5,7 @@
 #include "common/ui/ComboTypeAhead.h"
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/FixedDialog.h"
+#include "common/ui/WindowRequests.h"
 #include "recordcard/CardGeometry.h"
 #include "recordcard/FieldEvents.h"
 #include "recordcard/RecordSaveService.h"
@@ -702,4 +703,9 @@ CardResult openRecordCard(Session& session, const CardRequest& request, QWidget*
     card.exec();
     result = card.result();
     return result;
+}
+
+void InstallRecordCardWindow()
+{
+    InstallRecordCard(&openRecordCard);
 }

@@ -3,8 +3,8 @@
 // CardModel that the loader fills for its mode; OK hands the model to a RecordSaver.
 #pragma once
 
+#include "common/CardRequest.h"
 #include "recordcard/CardLoader.h"
-#include "recordcard/CardRequest.h"
 
 #include <QDialog>
 #include <QList>
@@ -80,3 +80,6 @@ private:
 // Opens the record card modally for the request and returns what it did. The request and the
 // result are kept in the session while the card is open.
 CardResult openRecordCard(Session& session, const CardRequest& request, QWidget* parent = nullptr);
+
+// Makes the record card the answer to the windows' requests for it (OpenRecordCard).
+void InstallRecordCardWindow();

@@ -1,6 +1,7 @@
 #include "reference/ui/ReferenceCommands.h"
 
 #include "common/ActionLog.h"
+#include "common/DocumentOpening.h"
 #include "common/Prerequisites.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
@@ -9,13 +10,10 @@
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/WindowOpener.h"
 #include "common/ui/frmInput.h"
-#include "documents/DocumentOpening.h"
-#include "documents/ui/DocumentWindows.h"
 #include "haccp/HaccpDocuments.h"
-#include "menureq/ReceiptFromOrder.h"
 #include "nutrition/CardRecalculation.h"
 #include "planmenu/PlanDays.h"
-#include "recordcard/ui/frmSD1.h"
+#include "printing/ReportConvention.h"
 #include "reference/BookPrintouts.h"
 #include "reference/BulkCopy.h"
 #include "reference/DishPrintouts.h"
@@ -25,7 +23,6 @@
 #include "reference/ReferenceList.h"
 #include "reference/ReferenceRowModel.h"
 #include "reference/ReferenceWindowSetup.h"
-#include "reference/ReportConvention.h"
 #include "reference/RowDelete.h"
 #include "reference/RowMove.h"
 #include "reference/StockPrintouts.h"
@@ -34,6 +31,7 @@
 #include "reference/ui/frmImport.h"
 #include "reference/ui/frmSprav.h"
 #include "reference/ui/frmUrDial.h"
+#include "store/ReceiptFromOrder.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -51,12 +49,6 @@ namespace {
 using W = WindowState;
 
 QPointer<WindowOpener> g_opener;
-
-std::map<RowEditor, RowEditorOpening>& rowEditors()
-{
-    static std::map<RowEditor, RowEditorOpening> editors;
-    return editors;
-}
 
 qint64 rowKey(QTreeView* view, int row)
 {
@@ -279,13 +271,7 @@ private:
     // The rows of a book whose editor the program does not have are left alone.
     bool openInEditor(RowEditor editor, RecordCommand command, QTreeView* list)
     {
-        const auto opening = rowEditors().find(editor);
-        if (opening == rowEditors().end())
-            return false;
-        // A copy: the opening may install or remove editors while it runs.
-        const RowEditorOpening open = opening->second;
-        open(w, command, list);
-        return true;
+        return OpenRowEditor(editor, w, command, list);
     }
 
     QTreeView* listOf(CommandList which, QTreeView* pressedIn) const
@@ -750,7 +736,7 @@ public:
             ++row;
         if (row < detail->model()->rowCount())
             request.PresetEaterType = EaterTypeOfOutputLine(session, cell(row, 0));
-        static_cast<void>(openRecordCard(session, request, &w)); // the list is refreshed whatever it did
+        static_cast<void>(OpenRecordCard(session, request, &w)); // the list is refreshed whatever it did
         w.refresh();
     }
 
@@ -1036,7 +1022,7 @@ private:
         }
         if (code == W::Norms && g_opener && g_opener->hasWindow(WindowKind::DocumentEditor))
             return openNorm(list, request);
-        const CardResult result = openRecordCard(session, request, &w);
+        const CardResult result = OpenRecordCard(session, request, &w);
         if (result.DialogResult)
             afterSave(list, request, result.RecordId);
         else
@@ -1162,13 +1148,13 @@ void InstallReferenceCommands(WindowOpener* opener)
     g_opener = opener;
     // The card and document editors are part of the program: their books open them.
     for (RowEditor editor : { RowEditor::TechCardEditor, RowEditor::ProductEditor })
-        InstallRowEditor(editor, [](frmSprav& window, RecordCommand command, QTreeView* list) {
-            Commands(window).openCardEditor(
-                command == RecordCommand::OpenEditor ? RecordCommand::EditRow : command, list);
+        InstallRowEditor(editor, [](RowListWindow& window, RecordCommand command, QTreeView* list) {
+            Commands(static_cast<frmSprav&>(window))
+                .openCardEditor(command == RecordCommand::OpenEditor ? RecordCommand::EditRow : command, list);
         });
     for (RowEditor editor : { RowEditor::DocumentEditor, RowEditor::DayMenuFromPlan })
-        InstallRowEditor(editor, [](frmSprav& window, RecordCommand command, QTreeView* list) {
-            Commands(window).documentCommand(command, list);
+        InstallRowEditor(editor, [](RowListWindow& window, RecordCommand command, QTreeView* list) {
+            Commands(static_cast<frmSprav&>(window)).documentCommand(command, list);
         });
     frmSprav::setCommandHandler([](frmSprav& window, const QString& key) {
         // The button's caption (its tool tip; a drop-down entry's text), then the window's.
@@ -1187,19 +1173,6 @@ void InstallReferenceCommands(WindowOpener* opener)
             return false;
         return Commands(window).run(choice, pressedIn);
     });
-}
-
-void InstallRowEditor(RowEditor editor, RowEditorOpening opening)
-{
-    if (opening)
-        rowEditors()[editor] = std::move(opening);
-    else
-        rowEditors().erase(editor);
-}
-
-bool RowEditorInstalled(RowEditor editor)
-{
-    return editor == RowEditor::RecordCard || rowEditors().count(editor) > 0;
 }
 
 qint64 SelectedRowKey(QTreeView* list)

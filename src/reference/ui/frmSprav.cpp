@@ -694,3 +694,8 @@ void RegisterReferenceWindow(WindowOpener& opener)
         return new frmSprav(session);
     });
 }
+
+qint64 frmSprav::selectedRowKey(QTreeView* list) const
+{
+    return SelectedRowKey(list ? list : m_list);
+}

@@ -5,6 +5,7 @@
 
 #include "common/WindowState.h"
 #include "common/ui/ChildWindow.h"
+#include "common/ui/WindowRequests.h"
 
 #include <QWidget>
 #include <functional>
@@ -20,7 +21,7 @@ struct CommandChoice;
 class Session;
 class WindowOpener;
 
-class frmSprav : public QWidget, public ChildWindow {
+class frmSprav : public QWidget, public ChildWindow, public RowListWindow {
     Q_OBJECT
 public:
     // Lays the window out for the session's CurrentWindowState; the lists are filled when the window
@@ -58,7 +59,7 @@ public:
     void holdRowStatus(bool hold) { m_statusHeld = hold; }
 
     ReferenceList& lists() { return *m_lists; }
-    QTreeView* mainList() const { return m_list; }
+    QTreeView* mainList() const override { return m_list; }
     QTreeView* detailList() const { return m_detail; }
     QComboBox* filterCombo() const { return m_filter; }
     QDateEdit* periodStart() const { return m_from; }
@@ -80,7 +81,9 @@ public:
     using ListEventHandler = std::function<bool(frmSprav&, const ListEvent&)>;
     static void setListEventHandler(ListEventHandler handler);
 
-    Session& session() const { return m_session; }
+    Session& session() const override { return m_session; }
+    qint64 selectedRowKey(QTreeView* list) const override;
+    QWidget* windowWidget() override { return this; }
 
 protected:
     void showEvent(QShowEvent* event) override;

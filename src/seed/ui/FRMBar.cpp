@@ -1,7 +1,7 @@
 #include "seed/ui/FRMBar.h"
 
-#include "app/NewDatabase.h"
 #include "common/ui/FixedDialog.h"
+#include "seed/NewDatabase.h"
 
 #include <QCoreApplication>
 #include <QLabel>

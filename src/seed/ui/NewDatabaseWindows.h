@@ -1,8 +1,8 @@
 // The windows of a new database's creation: the questionnaire and the progress window.
 #pragma once
 
-#include "app/NewDatabase.h"
 #include "common/ProgramFolder.h"
+#include "seed/NewDatabase.h"
 
 #include <QPointer>
 

@@ -2,7 +2,7 @@
 // box cancel the creation.
 #pragma once
 
-#include "app/NewDatabase.h"
+#include "seed/NewDatabase.h"
 
 #include <QDialog>
 

@@ -6,7 +6,7 @@
 #include "common/ui/CommandHost.h"
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/frmInput.h"
-#include "reference/ReportConvention.h"
+#include "printing/ReportConvention.h"
 #include "statements/BalanceStatement.h"
 #include "statements/MaterialBook.h"
 #include "statements/StockJournal.h"

@@ -1,4 +1,6 @@
 // Test entry for windows: a widget application on the offscreen platform, Russian locale pinned.
+#include "recordcard/ui/frmSD1.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -11,6 +13,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Едокрон-тесты"));
     QApplication::setApplicationDisplayName(QStringLiteral("Едокрон"));
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    // Windows ask for the record card through the requests the program installs at start.
+    InstallRecordCardWindow();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,4 +1,4 @@
-#include "analysis/AnalysisLaunch.h"
+#include "planmenu/AnalysisLaunch.h"
 
 #include "common/ListCodes.h"
 #include "common/Prompt.h"

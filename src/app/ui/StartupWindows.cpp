@@ -1,4 +1,4 @@
-#include "mainwindow/ui/StartupWindows.h"
+#include "app/ui/StartupWindows.h"
 
 #include "common/Session.h"
 #include "common/ui/QtPrompt.h"

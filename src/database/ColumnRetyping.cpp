@@ -1,11 +1,11 @@
-#include "app/ColumnRetyping.h"
+#include "database/ColumnRetyping.h"
 
-#include "app/SchemaCatalog.h"
-#include "app/StructureCheck.h"
-#include "app/TableDeclaration.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Sql.h"
+#include "database/SchemaCatalog.h"
+#include "database/StructureCheck.h"
+#include "database/TableDeclaration.h"
 
 namespace {
 

@@ -1,17 +1,16 @@
-#include "app/OpenOrCreateDatabase.h"
+#include "database/OpenOrCreateDatabase.h"
 
-#include "app/ColumnRetyping.h"
-#include "app/LaterColumns.h"
-#include "app/SchemaCatalog.h"
-#include "app/Startup.h"
-#include "app/StructureCheck.h"
-#include "app/TableDeclaration.h"
-#include "app/VerifiedStructure.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Sql.h"
 #include "common/SystemErrors.h"
 #include "common/Version.h"
+#include "database/ColumnRetyping.h"
+#include "database/LaterColumns.h"
+#include "database/SchemaCatalog.h"
+#include "database/StructureCheck.h"
+#include "database/TableDeclaration.h"
+#include "database/VerifiedStructure.h"
 #include "store/LotTotals.h"
 
 #include <QFile>
@@ -52,7 +51,7 @@ void inUse(Prompt& prompt, const QString& path)
 // A failure the routine has no message of its own for, in the start-up's form for one.
 void unexpected(Prompt& prompt, const EngineError& error)
 {
-    showError(prompt, Startup::unexpectedErrorText(error.number + QLatin1Char(' ') + error.description));
+    showError(prompt, UnexpectedErrorText(error.number + QLatin1Char(' ') + error.description));
 }
 
 // The program has no read-only mode: a file it cannot write is refused at once rather than found
@@ -436,6 +435,11 @@ bool openMode(const QString& path, Prompt& prompt)
 }
 
 } // namespace
+
+QString UnexpectedErrorText(const QString& description)
+{
+    return QStringLiteral("Произошла непредвиденная ошибка. ") + description;
+}
 
 bool OpenOrCreateDatabase(const QString& path, bool createNew, Prompt& prompt)
 {

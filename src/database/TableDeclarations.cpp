@@ -1,5 +1,5 @@
 // The declarations of the base and further tables.
-#include "app/TableDeclaration.h"
+#include "database/TableDeclaration.h"
 
 #include <initializer_list>
 #include <limits>

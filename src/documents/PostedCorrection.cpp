@@ -1,4 +1,4 @@
-#include "menureq/PostedCorrection.h"
+#include "documents/PostedCorrection.h"
 
 #include "common/Database.h"
 #include "common/NumberInput.h"

@@ -1,4 +1,4 @@
-#include "reference/SignatureSource.h"
+#include "printing/SignatureSource.h"
 
 #include "common/Settings.h"
 #include "common/Sql.h"

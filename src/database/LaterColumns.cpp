@@ -1,10 +1,10 @@
-#include "app/LaterColumns.h"
+#include "database/LaterColumns.h"
 
-#include "app/SchemaCatalog.h"
-#include "app/TableDeclaration.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Sql.h"
+#include "database/SchemaCatalog.h"
+#include "database/TableDeclaration.h"
 
 #include <QList>
 #include <initializer_list>

@@ -1,10 +1,10 @@
-#include "app/VerifiedStructure.h"
+#include "database/VerifiedStructure.h"
 
-#include "app/SchemaCatalog.h"
-#include "app/StructureCheck.h"
-#include "app/TableDeclaration.h"
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "database/SchemaCatalog.h"
+#include "database/StructureCheck.h"
+#include "database/TableDeclaration.h"
 
 #include <QCryptographicHash>
 #include <QLoggingCategory>

@@ -1,4 +1,4 @@
-#include "seed/ui/ImpCar.h"
+#include "exchange/ui/ImpCar.h"
 
 #include "common/Prompt.h"
 #include "common/ui/FixedDialog.h"

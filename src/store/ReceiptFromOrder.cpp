@@ -1,4 +1,4 @@
-#include "menureq/ReceiptFromOrder.h"
+#include "store/ReceiptFromOrder.h"
 
 #include "common/Database.h"
 #include "common/ListCodes.h"
@@ -6,7 +6,7 @@
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
-#include "documents/DocumentNumbers.h"
+#include "store/DocumentNumbers.h"
 #include "store/ExpiryDate.h"
 
 #include <QSqlQuery>

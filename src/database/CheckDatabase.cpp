@@ -1,4 +1,4 @@
-#include "app/CheckDatabase.h"
+#include "database/CheckDatabase.h"
 
 #include "common/Database.h"
 #include "common/Prompt.h"

@@ -1,9 +1,9 @@
-#include "app/SeedRows.h"
+#include "database/SeedRows.h"
 
-#include "app/SchemaCatalog.h"
-#include "app/TableDeclaration.h"
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "database/SchemaCatalog.h"
+#include "database/TableDeclaration.h"
 
 #include <QSqlRecord>
 

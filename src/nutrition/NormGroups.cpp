@@ -1,4 +1,4 @@
-#include "documents/NormGroups.h"
+#include "nutrition/NormGroups.h"
 
 #include "common/Database.h"
 #include "common/Prompt.h"

@@ -1,4 +1,4 @@
-#include "seed/ui/Frm1c.h"
+#include "exchange/ui/Frm1c.h"
 
 #include "common/Session.h"
 #include "common/ui/DesktopFiles.h"

@@ -17,6 +17,9 @@ class Prompt;
 // refused is left exactly as it was. Works on a connection of its own, held for exclusive use and
 // closed on return; the caller opens the file again for its own use. Every refusal is shown through
 // `prompt`; returns success.
+// The text shown for a failure nobody expected.
+QString UnexpectedErrorText(const QString& description);
+
 [[nodiscard]] bool OpenOrCreateDatabase(const QString& path, bool createNew, Prompt& prompt);
 
 // The work that fills a new database file before it is put in place; it is given the temporary

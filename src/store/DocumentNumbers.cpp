@@ -1,4 +1,4 @@
-#include "documents/DocumentNumbers.h"
+#include "store/DocumentNumbers.h"
 
 #include "common/Database.h"
 #include "common/Sql.h"

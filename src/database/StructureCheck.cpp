@@ -1,11 +1,11 @@
-#include "app/StructureCheck.h"
+#include "database/StructureCheck.h"
 
-#include "app/SchemaCatalog.h"
-#include "app/SeedRows.h"
-#include "app/TableDeclaration.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Sql.h"
+#include "database/SchemaCatalog.h"
+#include "database/SeedRows.h"
+#include "database/TableDeclaration.h"
 
 #include <QLoggingCategory>
 #include <QSqlError>

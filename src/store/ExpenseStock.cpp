@@ -1,4 +1,4 @@
-#include "documents/ExpenseStock.h"
+#include "store/ExpenseStock.h"
 
 #include "common/NumberInput.h"
 #include "common/Rounding.h"

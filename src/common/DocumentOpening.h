@@ -3,10 +3,23 @@
 #pragma once
 
 #include "common/WindowState.h"
-#include "documents/DayMenuFromPlan.h"
 
 #include <QList>
 #include <QString>
+
+namespace Documents {
+
+// One entry of the day-menu creation dialog's answer: a department's eaters of one type.
+struct DayMenuChoice {
+    qint64 MenuTypeId = 0;
+    // The planned day of the menu type to fill from; 0: the day menu is not filled from the plan-menus.
+    qint64 PlanDayId = 0;
+    qint64 EaterTypeId = 0;
+    qint64 EaterCount = 0;
+    qint64 DepartmentId = 0;
+};
+
+} // namespace Documents
 
 struct DocumentOpening {
     // The kind of document (DayMenus, Expenses, Receipts, WriteOffs, Orders, Norms).

@@ -1,4 +1,4 @@
-#include "reference/ReportConvention.h"
+#include "printing/ReportConvention.h"
 
 #include "common/NameHelpers.h"
 #include "common/PendingFile.h"

@@ -1,4 +1,4 @@
-#include "app/SchemaCatalog.h"
+#include "database/SchemaCatalog.h"
 
 #include "common/Database.h"
 #include "common/Sql.h"

@@ -1,13 +1,13 @@
-#include "app/DatabaseFile.h"
+#include "database/DatabaseFile.h"
 
-#include "app/OpenOrCreateDatabase.h"
-#include "app/StructureCheck.h"
-#include "app/TableDeclaration.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/SystemErrors.h"
+#include "database/OpenOrCreateDatabase.h"
+#include "database/StructureCheck.h"
+#include "database/TableDeclaration.h"
 
 #include <QDir>
 #include <QFile>

@@ -15,7 +15,7 @@
 // "PrimaryKey" becomes a unique index on the key.
 #pragma once
 
-#include "app/TableDeclaration.h"
+#include "database/TableDeclaration.h"
 
 #include <QList>
 #include <QString>

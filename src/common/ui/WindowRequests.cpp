@@ -1,0 +1,83 @@
+#include "common/ui/WindowRequests.h"
+
+#include "common/DocumentOpening.h"
+#include "common/Session.h"
+#include "common/ui/WindowOpener.h"
+
+#include <QScopedValueRollback>
+#include <map>
+
+namespace {
+
+// The answers the program installed when it composed its windows.
+struct InstalledRequests {
+    std::map<RowEditor, RowEditorOpening> rowEditors;
+    RecordCardOpening recordCard;
+    NewDayMenuOpening newDayMenu;
+};
+
+InstalledRequests& installed()
+{
+    static InstalledRequests requests;
+    return requests;
+}
+
+} // namespace
+
+void InstallRowEditor(RowEditor editor, RowEditorOpening opening)
+{
+    if (opening)
+        installed().rowEditors[editor] = std::move(opening);
+    else
+        installed().rowEditors.erase(editor);
+}
+
+bool RowEditorInstalled(RowEditor editor)
+{
+    return editor == RowEditor::RecordCard || installed().rowEditors.count(editor) > 0;
+}
+
+bool OpenRowEditor(RowEditor editor, RowListWindow& window, RecordCommand command, QTreeView* list)
+{
+    const auto opening = installed().rowEditors.find(editor);
+    if (opening == installed().rowEditors.end())
+        return false;
+    // A copy: the opening may install or remove editors while it runs.
+    const RowEditorOpening open = opening->second;
+    open(window, command, list);
+    return true;
+}
+
+void InstallRecordCard(RecordCardOpening opening)
+{
+    installed().recordCard = std::move(opening);
+}
+
+CardResult OpenRecordCard(Session& session, const CardRequest& request, QWidget* parent)
+{
+    if (const RecordCardOpening open = installed().recordCard)
+        return open(session, request, parent);
+    CardResult result;
+    result.RecordId = request.RecordId;
+    return result;
+}
+
+bool OpenDocumentEditor(Session& session, WindowOpener& opener, DocumentOpening& opening)
+{
+    QScopedValueRollback<DocumentOpening*> exchange(session.DocumentExchange, &opening);
+    opening.DialogResult = false;
+    return opener.OpenDialog(WindowKind::DocumentEditor);
+}
+
+void InstallNewDayMenu(NewDayMenuOpening opening)
+{
+    installed().newDayMenu = std::move(opening);
+}
+
+bool NewDayMenuFromPlan(
+    Session& session, WindowOpener& opener, DocumentOpening& opening, const std::function<void()>& refreshJournal)
+{
+    if (const NewDayMenuOpening open = installed().newDayMenu)
+        return open(session, opener, opening, refreshJournal);
+    return false;
+}
