@@ -19,7 +19,6 @@
 #include "common/ui/WindowSize.h"
 #include "documents/DocumentCopy.h"
 #include "documents/PostedCorrection.h"
-#include "documents/PostedLines.h"
 #include "menureq/DocumentExecution.h"
 #include "menureq/ExpiredWriteOff.h"
 #include "menureq/MenuReqFromDayMenu.h"
