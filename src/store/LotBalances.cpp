@@ -323,6 +323,11 @@ private:
 
 } // namespace
 
+double LotBalances::balanceOf(double quantity, double issued, double writtenOff)
+{
+    return ::balanceOf(quantity, issued, writtenOff);
+}
+
 QString LotBalances::withClause(const LotBalanceOptions& options, QVariantList& params)
 {
     return withClause(
