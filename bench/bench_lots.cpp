@@ -6,7 +6,10 @@
 //  - BM_AllLotsRecent / BM_AllLotsOld: the balance of every lot at a date in the last month of the
 //    data, and at a date in the middle of it.
 //  - BM_AllLotsAtDay: the same at days before, through and after the data.
-//  - BM_OneProduct: the stock of one product at a recent date (the record checks ask it per line).
+//  - BM_OneProduct: the stock of one product at a recent date (the record checks ask it per line),
+//    each of the 2,000 products once; its baseline is the median over the same products.
+// Goal of every benchmark here: a median no more than 1.0 times its baseline (the ratio counter),
+// at every date.
 // Set EDOKRON_BENCH_LOTS to a smaller number of lots to try a smaller store (lines scale with it).
 // The baselines run on the same file, with the same indexes.
 #include "BenchDatabase.h"
@@ -234,10 +237,21 @@ BENCHMARK(BM_AllLotsAtDay)
     ->UseRealTime()
     ->Iterations(3);
 
+// The baseline of one product's stock taken over every product once: the median of the products'
+// own times, each product's being its best plain query's.
+double productsBaselineMs(Database& db, const QDate& date)
+{
+    const QString nextDay = Sql::dateValue(date.addDays(1));
+    std::vector<double> times;
+    for (qint64 product = 1; product <= kProducts; ++product)
+        times.push_back(runMs(db, kProductBaseline, { nextDay, nextDay, product, nextDay }, 1));
+    return medianMs(times);
+}
+
 void BM_OneProduct(benchmark::State& state)
 {
     Fixture& f = fixture();
-    const double baseline = baselineMs(*f.db, recentDate(), 17);
+    const double baseline = productsBaselineMs(*f.db, recentDate());
     LotBalanceOptions options;
     options.date = recentDate();
     qint64 product = 0;
@@ -254,6 +268,6 @@ void BM_OneProduct(benchmark::State& state)
     }
     timer.report(state, baseline);
 }
-BENCHMARK(BM_OneProduct)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OneProduct)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kProducts);
 
 } // namespace

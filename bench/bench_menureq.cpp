@@ -1,15 +1,18 @@
 // The menu-requirement and its expense on a generated store of 100,000 lots over 2,000 products
 // (EDOKRON_BENCH_LOTS for another number), with 40 dishes of 8 products each and 5 types of eaters.
 //  - BM_MenuReqBuildSaveExpense: a day menu of the 40 dishes for 500 eaters (100 of each type)
-//    built into a working copy, saved, and expensed from the lots. Goal: under 300 ms.
+//    built into a working copy, saved, and expensed from the lots. Goal: under 150 ms, however large
+//    the store (its stock column reads the lots of the day's products only).
 //  - BM_MenuReqSheetOpen: the window's opening on such a copy: the stock of its lines, the product
 //    list, the three grids and the total. Goal: under 150 ms.
 //  - BM_MenuReqCellEdit: the total of one product in one dish for all eaters changed in the
 //    cell's card and saved, then the window's recount (product list, grid, panel and total; the
 //    stock stays as the modal card found it). Goal: under 20 ms.
 //  - BM_RepostMonth: a month of daily approved menu-requirements with executed expenses re-posted
-//    from its first day. Goal: under 2 s.
+//    from its first day. Goal: under 1 s.
+// Each prints its median beside its goal (median_ms, goal_ms).
 #include "BenchDatabase.h"
+#include "BenchGoal.h"
 #include "BenchPlanMenu.h"
 #include "BenchStore.h"
 #include "common/Database.h"
@@ -123,7 +126,9 @@ void BM_MenuReqBuildSaveExpense(benchmark::State& state)
 {
     Fixture& f = fixture();
     const qint64 menu = addDayMenu(f, kMonth.addDays(35), 100);
+    BenchGoalTimer timer(150);
     for (auto _ : state) {
+        timer.start();
         const auto copy = ComputeMenuRequirement(f.session, menu);
         if (!copy)
             std::abort();
@@ -137,9 +142,11 @@ void BM_MenuReqBuildSaveExpense(benchmark::State& state)
         request.menuReqId = saved.value_or(0);
         request.silent = true;
         const auto done = PerformMenuReqExpense(f.session, request);
+        timer.stop();
         if (!saved || !done || !ClearMenuReqWorkingCopy(*f.session.db(), copy->workId))
             std::abort();
     }
+    timer.report(state);
 }
 BENCHMARK(BM_MenuReqBuildSaveExpense)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -150,7 +157,9 @@ void BM_MenuReqSheetOpen(benchmark::State& state)
     const auto copy = ComputeMenuRequirement(f.session, menu);
     if (!copy)
         std::abort();
+    BenchGoalTimer timer(150);
     for (auto _ : state) {
+        timer.start();
         MenuReqSheet sheet(f.session, menu, copy->workId, copy->expenseId);
         if (!sheet.readDayMenu() || !sheet.refreshStock(0))
             std::abort();
@@ -163,9 +172,11 @@ void BM_MenuReqSheetOpen(benchmark::State& state)
         const auto one
             = sheet.ShowDishesWithProduct(f.types.first(), QStringLiteral("1"), product, true, QuantityDisplay::Gross);
         const auto total = sheet.total(0);
+        timer.stop();
         if (!all || !byTypes || !one || !total)
             std::abort();
     }
+    timer.report(state);
     if (!ClearMenuReqWorkingCopy(*f.session.db(), copy->workId))
         std::abort();
 }
@@ -198,7 +209,9 @@ void BM_MenuReqCellEdit(benchmark::State& state)
     request.MenuReqCellProduct = opened->rowProduct.value(row);
     RecordSaveService saver(f.session);
     int edit = 0;
+    BenchGoalTimer timer(20);
     for (auto _ : state) {
+        timer.start();
         CardModel card;
         if (LoadCard(f.session, request, card) != CardLoadStatus::Loaded)
             std::abort();
@@ -216,7 +229,9 @@ void BM_MenuReqCellEdit(benchmark::State& state)
         if (!products || !grid || !total)
             std::abort();
         benchmark::DoNotOptimize(sheet.cellInfo(*grid, row, 1, 0, -1, QStringLiteral("Все довольствующиеся")));
+        timer.stop();
     }
+    timer.report(state);
     if (!ClearMenuReqWorkingCopy(*f.session.db(), copy->workId))
         std::abort();
 }
@@ -225,10 +240,15 @@ BENCHMARK(BM_MenuReqCellEdit)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 void BM_RepostMonth(benchmark::State& state)
 {
     Fixture& f = fixture();
+    BenchGoalTimer timer(1000);
     for (auto _ : state) {
-        if (RepostAfterChange(f.session, { kMonth, std::nullopt, {} }) != RepostOutcome::Reposted)
+        timer.start();
+        const RepostOutcome outcome = RepostAfterChange(f.session, { kMonth, std::nullopt, {} });
+        timer.stop();
+        if (outcome != RepostOutcome::Reposted)
             std::abort();
     }
+    timer.report(state);
 }
 BENCHMARK(BM_RepostMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -2,9 +2,15 @@
 // four deep, and a 28-day plan-menu with 5 meals and 10 types of eaters.
 //  - BM_RecalculateAllDishes: the nutrients and the planned cost per 100 g of every dish, stored, when
 //    they are as the last run stored them; BM_RecalculateAllDishesChanged: the same after every
-//    product's composition and planned price changed, so that every dish is written.
-//  - BM_PlanMenuCost: the cost of the whole plan-menu for one type of eaters, at both price bases.
+//    product's composition and planned price changed, so that every dish is written. Goal of the
+//    latter: under 30 ms.
+//  - BM_PlanMenuCostAfterWrite: the cost of the whole plan-menu for one type of eaters, at both price
+//    bases, asked first after a write to the products (nothing kept from an earlier call can stand).
+//    Goal: under 3 ms.
+//  - BM_PlanMenuCostOpened: the same asked first on a connection just opened. Goal: under 5 ms.
+// Each prints its median beside its goal (median_ms, goal_ms).
 #include "BenchDatabase.h"
+#include "BenchGoal.h"
 #include "common/Database.h"
 #include "common/Rounding.h"
 #include "common/Sql.h"
@@ -153,6 +159,7 @@ Fixture& fixture()
 void recalculateAll(benchmark::State& state, bool changeFirst)
 {
     Fixture& f = fixture();
+    BenchGoalTimer timer(changeFirst ? 30 : 0);
     Database& db = *f.db;
     QList<qint64> dishes;
     if (!Sql::forEachRawRow(db, QStringLiteral("SELECT id FROM card_recipes ORDER BY id"), {},
@@ -167,6 +174,7 @@ void recalculateAll(benchmark::State& state, bool changeFirst)
                 { step % 2 ? 1 : -1, step % 2 ? 0.5 : -0.5 });
             state.ResumeTiming();
         }
+        timer.start();
         // As the program does, what is read is read before the transaction that writes the values.
         CardNutrientCalculator nutrients(db, nullptr);
         DishCosts costs(db, nullptr, 3, kToday);
@@ -180,8 +188,10 @@ void recalculateAll(benchmark::State& state, bool changeFirst)
             state.SkipWithError("costs not stored");
         if (!tx.commit())
             state.SkipWithError("recalculation not saved");
+        timer.stop();
     }
     state.counters["dishes"] = static_cast<double>(dishes.size());
+    timer.report(state);
 }
 
 void BM_RecalculateAllDishes(benchmark::State& state)
@@ -196,17 +206,52 @@ void BM_RecalculateAllDishesChanged(benchmark::State& state)
 }
 BENCHMARK(BM_RecalculateAllDishesChanged)->Unit(benchmark::kMillisecond);
 
-void BM_PlanMenuCost(benchmark::State& state)
+// One plan-menu cost on `db`, timed.
+void planMenuCost(benchmark::State& state, Database& db, BenchGoalTimer& timer)
 {
     Fixture& f = fixture();
-    for (auto _ : state) {
-        const auto result = PlanMenuCost(
-            *f.db, nullptr, 3, kToday, f.typeMenu, f.typeEating, PlanMenuCostScope::PlanMenu, std::nullopt, 0);
-        if (!result || result->cost <= 0)
-            state.SkipWithError("plan-menu cost failed");
-        benchmark::DoNotOptimize(result);
-    }
+    timer.start();
+    const auto result
+        = PlanMenuCost(db, nullptr, 3, kToday, f.typeMenu, f.typeEating, PlanMenuCostScope::PlanMenu, std::nullopt, 0);
+    timer.stop();
+    if (!result || result->cost <= 0)
+        state.SkipWithError("plan-menu cost failed");
+    benchmark::DoNotOptimize(result);
 }
-BENCHMARK(BM_PlanMenuCost)->Unit(benchmark::kMillisecond);
+
+void BM_PlanMenuCostAfterWrite(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    BenchGoalTimer timer(3);
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        BenchRun(
+            *f.db, QStringLiteral("UPDATE products SET plpris = plpris + ? WHERE id = 1"), { ++step % 2 ? 1 : -1 });
+        state.ResumeTiming();
+        planMenuCost(state, *f.db, timer);
+    }
+    timer.report(state);
+}
+BENCHMARK(BM_PlanMenuCostAfterWrite)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+void BM_PlanMenuCostOpened(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    BenchGoalTimer timer(5);
+    const QString path = f.dir.filePath(QStringLiteral("bench.db"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The connection holds the file alone: it is closed before the file is opened again.
+        f.db.reset();
+        f.db = Database::open(path, Database::Options {});
+        if (!f.db)
+            std::abort();
+        state.ResumeTiming();
+        planMenuCost(state, *f.db, timer);
+    }
+    timer.report(state);
+}
+BENCHMARK(BM_PlanMenuCostOpened)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace

@@ -51,7 +51,7 @@ struct Filled {
 // `day` from the lots of `store` (0: every store) and stores the document's total. Inside the
 // caller's transaction; nullopt on failure (logged).
 std::optional<Filled> fillExpense(Session& session, Database& db, qint64 linked, const QDate& day, qint64 store,
-    std::optional<int> status, const QList<IssueNeed>& needs)
+    std::optional<int> status, const QList<IssueNeed>& needs, LotLedger* ledger = nullptr)
 {
     const auto exists = CountRows(&db, QStringLiteral("SELECT 1 FROM expence_docum WHERE id = ?"), { linked });
     if (!exists)
@@ -79,8 +79,8 @@ std::optional<Filled> fillExpense(Session& session, Database& db, qint64 linked,
         filled.created = true;
     }
     const int defaultDigits = session.settings ? StartupSettings::roundingDigits(*session.settings) : 3;
-    const auto notIssued = IssueToExpense(
-        db, filled.document, day, store > 0 ? std::optional<qint64>(store) : std::nullopt, needs, defaultDigits);
+    const auto notIssued = IssueToExpense(db, filled.document, day,
+        store > 0 ? std::optional<qint64>(store) : std::nullopt, needs, defaultDigits, ledger);
     if (!notIssued || !SaveDocumentSum(db, WindowState::Expenses, filled.document, session.RoundingDigits))
         return std::nullopt;
     filled.notIssued = *notIssued;
@@ -194,6 +194,12 @@ std::optional<MenuReqExpenseResult> PerformMenuReqExpense(
 
 std::optional<qint64> RepostMenuReqExpense(Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store)
 {
+    return RepostMenuReqExpense(session, dayMenu, menuReqId, store, nullptr);
+}
+
+std::optional<qint64> RepostMenuReqExpense(
+    Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store, LotLedger* ledger)
+{
     Database& db = *session.db();
     TransactionGuard guard(db);
     if (!guard.active())
@@ -210,7 +216,7 @@ std::optional<qint64> RepostMenuReqExpense(Session& session, qint64 dayMenu, qin
     const auto needs = linesNeeds(db, dayMenu, QStringLiteral("menutr_point"), menuReqId);
     if (!needs)
         return std::nullopt;
-    const auto filled = fillExpense(session, db, linked.id(0), day, store, std::nullopt, *needs);
+    const auto filled = fillExpense(session, db, linked.id(0), day, store, std::nullopt, *needs, ledger);
     // The menu-requirement keeps its lines; it follows its expense document and its day menu's date.
     if (!filled
         || !Sql::execute(db, QStringLiteral("UPDATE menutr SET id_ex = ?, date_m = ? WHERE IDM = ?"),

@@ -8,6 +8,7 @@
 #include <optional>
 
 class Database;
+class LotLedger;
 class Session;
 
 struct MenuReqExpenseRequest {
@@ -51,3 +52,6 @@ struct MenuReqExpenseResult {
 // shown. Inside the caller's transaction; the document's id, or nullopt on failure (logged).
 [[nodiscard]] std::optional<qint64> RepostMenuReqExpense(
     Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store);
+// The same, with the lots kept in memory by the re-posting's `ledger`.
+[[nodiscard]] std::optional<qint64> RepostMenuReqExpense(
+    Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store, LotLedger* ledger);

@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QLoggingCategory>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -46,13 +47,17 @@ std::optional<QHash<qint64, ProductRule>> productRules(Database& db)
     return rules;
 }
 
-// The stock of every product in its own unit at `date` (grams rounded to whole grams first).
+// The stock of `products` in their own unit at `date` (grams rounded to whole grams first): only the
+// lots of the requirement's products are read, however large the store.
 std::optional<QHash<qint64, double>> productStock(
-    Database& db, const QDate& date, std::optional<qint64> store, qint64 excludedExpense)
+    Database& db, const QDate& date, std::optional<qint64> store, qint64 excludedExpense, const QList<qint64>& products)
 {
+    if (products.isEmpty())
+        return QHash<qint64, double>();
     LotBalanceOptions options;
     options.date = date;
     options.store = store;
+    options.products = products;
     if (excludedExpense > 0)
         options.excludedExpenseDocument = excludedExpense;
     const auto stock = LotBalances(db).products(options, 0);
@@ -142,12 +147,10 @@ std::optional<MenuReqCopy> ComputeMenuRequirement(Session& session, Database& db
 
     const QDate day = Sql::toDate(date);
     const auto rules = productRules(db);
-    const auto stock = day.isValid() ? productStock(db, day, std::nullopt, copy.expenseId)
-                                     : std::optional<QHash<qint64, double>>(QHash<qint64, double>());
     std::optional<SeasonLosses> losses;
     if (*seasonal)
         losses = SeasonLosses::load(db);
-    if (!rules || !stock || (*seasonal && !losses))
+    if (!rules || (*seasonal && !losses))
         return std::nullopt;
 
     struct DishRow {
@@ -169,9 +172,15 @@ std::optional<MenuReqCopy> ComputeMenuRequirement(Session& session, Database& db
     const int precision = session.settings ? StartupSettings::roundingDigits(*session.settings) : 3;
     const bool byMeals = copy.menuTypeStatus == 2;
     RecipeExpansion expansion(db, session.prompt);
-    QSqlQuery insert(db.connection());
-    insert.prepare(QStringLiteral("INSERT INTO menutr_point1 (id_product, id_type_eating, id_eating, id_card, kol, "
-                                  "kolN, kolv, kolNv, output, IDM1, ost) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    // The lines are gathered first, so that the stock is read for their products only.
+    struct Line {
+        QVariantList values;
+        qint64 product = 0;
+        int digits = 0;
+    };
+    QList<Line> lines;
+    QList<qint64> lineProducts;
+    QSet<qint64> seen;
     int shown = 0;
     for (const DishRow& row : rows) {
         status(++shown % 2 ? kBuildingWait : kBuilding);
@@ -191,16 +200,30 @@ std::optional<MenuReqCopy> ComputeMenuRequirement(Session& session, Database& db
                 kolv = RoundQty(s * q / rule.factor, rule.digits, precision);
                 kolNv = RoundQty(s * p.nn / rule.factor, rule.digits, precision);
             }
-            const QVariantList values { p.id, row.type, byMeals ? QVariant(row.eating) : QVariant(), row.dish,
-                RoundQty(q, rule.digits, precision), RoundQty(p.nn, rule.digits, precision), kolv, kolNv,
-                Rounding::roundEven(output.number(0), 0), copy.workId,
-                Rounding::roundEven(stock->value(p.id, 0), rule.digits) };
-            for (int i = 0; i < values.size(); ++i)
-                insert.bindValue(i, values[i]);
-            if (!insert.exec()) {
-                qCWarning(lcMenuReq) << "a menu-requirement line was not written:" << insert.lastError().text();
-                return std::nullopt;
+            lines.append({ { p.id, row.type, byMeals ? QVariant(row.eating) : QVariant(), row.dish,
+                               RoundQty(q, rule.digits, precision), RoundQty(p.nn, rule.digits, precision), kolv, kolNv,
+                               Rounding::roundEven(output.number(0), 0), copy.workId },
+                p.id, rule.digits });
+            if (!seen.contains(p.id)) {
+                seen.insert(p.id);
+                lineProducts << p.id;
             }
+        }
+    }
+    const auto stock = day.isValid() ? productStock(db, day, std::nullopt, copy.expenseId, lineProducts)
+                                     : std::optional<QHash<qint64, double>>(QHash<qint64, double>());
+    if (!stock)
+        return std::nullopt;
+    QSqlQuery insert(db.connection());
+    insert.prepare(QStringLiteral("INSERT INTO menutr_point1 (id_product, id_type_eating, id_eating, id_card, kol, "
+                                  "kolN, kolv, kolNv, output, IDM1, ost) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const Line& line : std::as_const(lines)) {
+        for (int i = 0; i < line.values.size(); ++i)
+            insert.bindValue(i, line.values[i]);
+        insert.bindValue(int(line.values.size()), Rounding::roundEven(stock->value(line.product, 0), line.digits));
+        if (!insert.exec()) {
+            qCWarning(lcMenuReq) << "a menu-requirement line was not written:" << insert.lastError().text();
+            return std::nullopt;
         }
     }
     if (!guard.commit())
@@ -288,8 +311,13 @@ std::optional<MenuReqCopy> LoadMenuRequirement(Session& session, qint64 dayMenu,
     if (!own.noRow())
         copy.expenseId = own.id(0);
     const QDate day = Sql::toDate(date);
+    QList<qint64> products;
+    if (day.isValid() && withStock
+        && !Sql::forEachRow(db, QStringLiteral("SELECT DISTINCT id_product FROM menutr_point WHERE IDM = ?"),
+            { menuReqId }, [&](const QSqlQuery& q) { products << q.value(0).toLongLong(); }))
+        return std::nullopt;
     const auto stock = day.isValid() && withStock
-        ? productStock(db, day, store > 0 ? std::optional<qint64>(store) : std::nullopt, copy.expenseId)
+        ? productStock(db, day, store > 0 ? std::optional<qint64>(store) : std::nullopt, copy.expenseId, products)
         : std::optional<QHash<qint64, double>>(QHash<qint64, double>());
     if (!stock)
         return std::nullopt;

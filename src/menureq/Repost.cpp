@@ -4,7 +4,9 @@
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "common/StartupSettings.h"
 #include "menureq/MenuReqExpense.h"
+#include "store/LotIssue.h"
 #include "store/RepostPending.h"
 
 #include <QLocale>
@@ -122,6 +124,8 @@ std::optional<QStringList> RepostAsked(Session& session, const AskedRepost& aske
                 { item.menuReq }))
             return std::nullopt;
     }
+    // The lots are read once, after the old lines went, and followed day by day in memory.
+    LotLedger ledger(db, asked.from, session.settings ? StartupSettings::roundingDigits(*session.settings) : 3);
     QList<qint64> documents;
     int n = 0;
     bool ok = true;
@@ -129,7 +133,7 @@ std::optional<QStringList> RepostAsked(Session& session, const AskedRepost& aske
         prompt.progress(++n, int(asked.items.size()));
         if (item.dayMenu <= 0)
             continue;
-        const auto document = RepostMenuReqExpense(session, item.dayMenu, item.menuReq, item.store);
+        const auto document = RepostMenuReqExpense(session, item.dayMenu, item.menuReq, item.store, &ledger);
         if (!document) {
             ok = false;
             break;

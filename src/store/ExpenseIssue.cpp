@@ -18,14 +18,27 @@ Q_LOGGING_CATEGORY(lcExpenseIssue, "edokron.store.issue")
 std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, const QDate& day,
     std::optional<qint64> store, const QList<IssueNeed>& needs, int defaultDigits)
 {
+    return IssueToExpense(db, document, day, store, needs, defaultDigits, nullptr);
+}
+
+std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, const QDate& day,
+    std::optional<qint64> store, const QList<IssueNeed>& needs, int defaultDigits, LotLedger* ledger)
+{
     QList<qint64> products;
     for (const IssueNeed& need : needs)
         if (!products.contains(need.productId))
             products << need.productId;
-    auto stock = LotStock::read(db, day, store, products);
+    auto stock = ledger ? ledger->stock(day, store, products) : LotStock::read(db, day, store, products);
     if (!stock)
         return std::nullopt;
-    const auto digits = LotIssue::productDigits(db, defaultDigits);
+    std::optional<QHash<qint64, int>> ownDigits;
+    const QHash<qint64, int>* digits = nullptr;
+    if (ledger) {
+        digits = ledger->digits();
+    } else {
+        ownDigits = LotIssue::productDigits(db, defaultDigits);
+        digits = ownDigits ? &*ownDigits : nullptr;
+    }
     if (!digits)
         return std::nullopt;
     struct Line {
@@ -62,6 +75,14 @@ std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, co
             qCWarning(lcExpenseIssue) << "the issue lines were not written";
             return std::nullopt;
         }
+    }
+    if (ledger) {
+        QList<IssueLine> lines;
+        lines.reserve(written.size());
+        for (const Line& line : std::as_const(written))
+            lines.append(line.issue);
+        if (!ledger->written(document, lines))
+            return std::nullopt;
     }
     return notIssued;
 }

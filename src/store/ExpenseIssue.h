@@ -33,6 +33,11 @@ struct NotIssued {
 [[nodiscard]] std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, const QDate& day,
     std::optional<qint64> store, const QList<IssueNeed>& needs, int defaultDigits);
 
+// The same, with the lots read from `ledger` (a re-posting's), which is told the lines written.
+class LotLedger;
+[[nodiscard]] std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, const QDate& day,
+    std::optional<qint64> store, const QList<IssueNeed>& needs, int defaultDigits, LotLedger* ledger);
+
 // Tells the person which products were not issued, with their quantities in the product's unit
 // (nothing when the list is empty).
 void ShowNotIssued(Database& db, Prompt& prompt, const QList<NotIssued>& notIssued);

@@ -262,6 +262,63 @@ const HeldSums* heldOf(const QHash<qint64, HeldSums>& held, qint64 lotId)
     return it == held.cend() ? &noneHeld : &*it;
 }
 
+// The sums of the posted lines up to D by lot, for every lot at once: kept in a table by lot id (ids
+// are small whole numbers), anything else by hashing.
+class CountedSums {
+public:
+    void add(qint64 lot, bool issue, double quantity)
+    {
+        Sums* sums = nullptr;
+        if (lot >= 0 && lot < kTableIds) {
+            const auto at = static_cast<size_t>(lot);
+            if (at >= m_table.size())
+                m_table.resize(std::max(at + 1, m_table.size() * 2), Sums {});
+            sums = &m_table[at];
+        } else {
+            sums = &m_other[lot];
+        }
+        (issue ? sums->issued : sums->writtenOff) += quantity;
+    }
+    double issued(qint64 lot) const { return of(lot).issued; }
+    double writtenOff(qint64 lot) const { return of(lot).writtenOff; }
+
+private:
+    static constexpr qint64 kTableIds = 1 << 24;
+    struct Sums {
+        double issued = 0;
+        double writtenOff = 0;
+    };
+    Sums of(qint64 lot) const
+    {
+        if (lot >= 0 && lot < kTableIds)
+            return static_cast<size_t>(lot) < m_table.size() ? m_table[static_cast<size_t>(lot)] : Sums {};
+        return m_other.value(lot);
+    }
+    std::vector<Sums> m_table;
+    QHash<qint64, Sums> m_other;
+};
+
+// The lines that count at D summed by lot, in one pass over the documents up to D and their lines.
+// nullopt when a query fails (logged).
+std::optional<CountedSums> countedByLot(Database& db, const LotBalanceOptions& options)
+{
+    const QString nextDay = Sql::dateValue(options.date.addDays(1));
+    CountedSums sums;
+    for (const Movement& m : movements(options)) {
+        const bool issue = m.total == QLatin1String("issued");
+        QVariantList params;
+        // Only whole-number lot ids can name a lot, as in the join of the SQL form.
+        const QString sql = QStringLiteral("SELECT l.id_storage, l.quantity FROM %1 d CROSS JOIN %2 l ON l.%3 = d.id "
+                                           "WHERE typeof(l.id_storage) = 'integer' AND ")
+                                .arg(m.document, m.lines, m.link)
+            + countedLines(m, nextDay, params);
+        if (!Sql::forEachRawRow(
+                db, sql, params, [&](const Sql::RowReader& row) { sums.add(row.int64(0), issue, row.real(1)); }))
+            return std::nullopt;
+    }
+    return sums;
+}
+
 // Sums by product and unit, added to once per lot: a product is found by its id in a table (ids are
 // small whole numbers), anything else by hashing, and the few units of a product along a chain.
 class UnitSums {
@@ -321,7 +378,58 @@ private:
     std::vector<Entry> m_entries;
 };
 
+// The lots in id order, put in the order they entered the store (by lot day as text, as ORDER BY
+// lot_date, id would) when the options ask it; `days` holds the lots' days in id order.
+QList<LotBalance> inLotOrder(
+    const LotBalanceOptions& options, QList<LotBalance> byId, const std::vector<std::string>& days)
+{
+    if (!options.orderByLotDate)
+        return byId;
+    std::vector<qsizetype> order(static_cast<size_t>(byId.size()));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<qsizetype>(i);
+    std::stable_sort(order.begin(), order.end(),
+        [&](qsizetype a, qsizetype b) { return days[static_cast<size_t>(a)] < days[static_cast<size_t>(b)]; });
+    QList<LotBalance> sorted;
+    sorted.reserve(byId.size());
+    for (const qsizetype i : order)
+        sorted.append(byId[i]);
+    return sorted;
+}
+
+// The same balances as withClause's UpToDate form, with the sums made here: one pass over the posted
+// lines dated up to D into a table by lot, and one ordered scan of the running totals for the lots,
+// where SQLite would group the lines through a sorter and join them lot by lot.
+std::optional<QList<LotBalance>> lotsUpToDate(Database& db, const LotBalanceOptions& options)
+{
+    const auto counted = countedByLot(db, options);
+    if (!counted)
+        return std::nullopt;
+    QVariantList params;
+    const QString sql = QStringLiteral("WITH ") + lotBase(options, params, true)
+        + QStringLiteral(
+            " SELECT id, id_product, IDSS, id_ed_izmer, lot_date, opening, quantity FROM lot_base ORDER BY id");
+    QList<LotBalance> result;
+    std::vector<std::string> days;
+    if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
+            LotBalance lot = lotColumns(row);
+            lot.issued = counted->issued(lot.lotId);
+            lot.writtenOff = counted->writtenOff(lot.lotId);
+            lot.balance = balanceOf(lot.quantity, lot.issued, lot.writtenOff);
+            result.append(lot);
+            if (options.orderByLotDate)
+                days.push_back(row.utf8(4));
+        }))
+        return std::nullopt;
+    return inLotOrder(options, std::move(result), days);
+}
+
 } // namespace
+
+double LotBalances::balanceOf(double quantity, double issued, double writtenOff)
+{
+    return ::balanceOf(quantity, issued, writtenOff);
+}
 
 QString LotBalances::withClause(const LotBalanceOptions& options, QVariantList& params)
 {
@@ -403,6 +511,8 @@ std::optional<QList<LotBalance>> LotBalances::lots(const LotBalanceOptions& opti
         return std::nullopt;
     if (form == LineSums::TotalLessLater)
         return lotsLessLater(options);
+    if (form == LineSums::UpToDate)
+        return lotsUpToDate(m_db, options);
     QVariantList params;
     QString sql = withClause(options, params, form)
         + QStringLiteral("SELECT id, id_product, IDSS, id_ed_izmer, lot_date, opening, quantity, issued, "

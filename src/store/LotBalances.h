@@ -84,6 +84,10 @@ public:
         TotalLessLater, // the running totals less the lines of the documents dated after D
     };
 
+    // What a lot has left once its sums up to D are known: sums at or below 0 subtract nothing, and a
+    // tiny leftover of binary sums is exactly 0.
+    static double balanceOf(double quantity, double issued, double writtenOff);
+
     explicit LotBalances(Database& db)
         : m_db(db)
     {

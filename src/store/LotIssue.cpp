@@ -5,6 +5,7 @@
 #include "common/SqlRows.h"
 #include "store/LotBalances.h"
 #include "store/LotRule.h"
+#include "store/LotTotals.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -178,4 +179,148 @@ std::optional<LotStock> LotStock::read(
     for (auto it = lots.cbegin(); it != lots.cend(); ++it)
         stock.m_lots.insert(it.key(), LotIssue::issueOrder(it.value(), day));
     return stock;
+}
+
+LotLedger::LotLedger(Database& db, const QDate& from, int defaultDigits)
+    : m_db(db)
+    , m_from(from)
+    , m_defaultDigits(defaultDigits)
+{
+}
+
+const QHash<qint64, int>* LotLedger::digits()
+{
+    if (!m_digits)
+        m_digits = LotIssue::productDigits(m_db, m_defaultDigits);
+    return m_digits ? &*m_digits : nullptr;
+}
+
+bool LotLedger::load(const QList<qint64>& products)
+{
+    QList<qint64> missing;
+    for (const qint64 product : products)
+        if (!m_lotsOf.contains(product) && !missing.contains(product))
+            missing << product;
+    if (missing.isEmpty())
+        return true;
+    QStringList marks;
+    QVariantList ids;
+    for (const qint64 product : std::as_const(missing)) {
+        marks << QStringLiteral("?");
+        ids << product;
+        m_lotsOf.insert(product, {});
+    }
+    const QString lotsOfProducts
+        = QStringLiteral("SELECT id FROM storage WHERE id_product IN (%1)").arg(marks.join(QLatin1Char(',')));
+    // The lots with their running totals, as the balances read them.
+    if (!Sql::forEachRawRow(m_db,
+            QStringLiteral("SELECT b.id, %1, b.issued, b.written_off, s.date_realization FROM lot_totals b "
+                           "JOIN storage s ON s.id = b.id WHERE b.id IN (%2) ORDER BY b.id")
+                .arg(LotTotals::lotColumns(QStringLiteral("b")), lotsOfProducts),
+            ids, [&](const Sql::RowReader& row) {
+                Lot lot;
+                lot.id = row.int64(0);
+                lot.product = row.int64(1);
+                lot.store = row.int64(2);
+                lot.unit = row.int64(3);
+                lot.quantity = row.real(4);
+                if (row.isNull(6))
+                    return; // not counted on any day
+                lot.lotDate = row.utf8(6);
+                lot.lotDay = row.date(6);
+                lot.issued = row.real(7);
+                lot.writtenOff = row.real(8);
+                m_lotsOf[lot.product].push_back(lot.id);
+                m_saleBy.insert(lot.id, row.isNull(9) ? QDate() : row.date(9));
+                m_lots.insert(lot.id, std::move(lot));
+            }))
+        return false;
+    // The posted lines that a day from the first on may not count yet; the earlier ones count on every day.
+    const QString firstNextDay = Sql::dateValue(m_from.addDays(1));
+    for (const LotRule::Movement& m : LotRule::movements()) {
+        const bool issue = m.total == QLatin1String("issued");
+        QVariantList params { firstNextDay };
+        params += ids;
+        if (!Sql::forEachRawRow(m_db,
+                QStringLiteral("SELECT l.id_storage, d.%1, l.quantity FROM %2 d CROSS JOIN %3 l ON l.%4 = d.id "
+                               "WHERE d.status <> 0 AND (d.%1 >= ? OR d.%1 IS NULL) AND l.id_storage IN (%5) "
+                               "ORDER BY d.%1, d.id, l.id")
+                    .arg(m.date, m.document, m.lines, m.link, lotsOfProducts),
+                params, [&](const Sql::RowReader& row) {
+                    const auto lot = m_lots.find(row.int64(0));
+                    if (lot != m_lots.end())
+                        lot->lines.push_back({ row.isNull(1) ? std::string() : row.utf8(1), row.real(2), issue });
+                }))
+            return false;
+    }
+    return true;
+}
+
+std::optional<LotStock> LotLedger::stock(const QDate& day, std::optional<qint64> store, const QList<qint64>& products)
+{
+    if (!day.isValid() || day < m_from)
+        return LotStock::read(m_db, day, store, products);
+    if (!load(products))
+        return std::nullopt;
+    if (!m_gramsRead) {
+        if (!Sql::forEachRawRow(m_db, QStringLiteral("SELECT id, koef FROM ed_izmer"), {},
+                [&](const Sql::RowReader& row) { m_grams.insert(row.int64(0), row.real(1)); }))
+            return std::nullopt;
+        m_gramsRead = true;
+    }
+    const std::string dayText = Sql::dateValue(day).toStdString();
+    const std::string nextDay = Sql::dateValue(day.addDays(1)).toStdString();
+    LotStock result;
+    for (const qint64 product : products) {
+        if (result.m_lots.contains(product))
+            continue;
+        QList<IssueLot> lots;
+        for (const qint64 id : m_lotsOf.value(product)) {
+            const Lot& lot = m_lots[id];
+            if (lot.lotDate > dayText || (store && lot.store != *store))
+                continue;
+            // What the running totals hold and the day does not count, and what no day counts.
+            double heldIssued = 0, heldWrittenOff = 0, undatedIssued = 0, undatedWrittenOff = 0;
+            for (const Line& line : lot.lines) {
+                if (line.day.empty()) {
+                    (line.issue ? undatedIssued : undatedWrittenOff) += line.quantity;
+                    (line.issue ? heldIssued : heldWrittenOff) += line.quantity;
+                } else if (line.day >= nextDay) {
+                    (line.issue ? heldIssued : heldWrittenOff) += line.quantity;
+                }
+            }
+            const double atDay
+                = LotBalances::balanceOf(lot.quantity, lot.issued - heldIssued, lot.writtenOff - heldWrittenOff);
+            const double atEnd
+                = LotBalances::balanceOf(lot.quantity, lot.issued - undatedIssued, lot.writtenOff - undatedWrittenOff);
+            lots.append({ lot.id, lot.product, std::min(atDay, atEnd), m_grams.value(lot.unit, 0),
+                m_saleBy.value(lot.id), lot.lotDay });
+        }
+        result.m_lots.insert(product, LotIssue::issueOrder(lots, day));
+    }
+    return result;
+}
+
+bool LotLedger::written(qint64 document, const QList<IssueLine>& lines)
+{
+    if (lines.isEmpty())
+        return true;
+    bool posted = false;
+    std::string day;
+    if (!Sql::forEachRawRow(m_db, QStringLiteral("SELECT status, ddate FROM expence_docum WHERE id = ?"), { document },
+            [&](const Sql::RowReader& row) {
+                posted = row.int64(0) != 0;
+                day = row.isNull(1) ? std::string() : row.utf8(1);
+            }))
+        return false;
+    if (!posted)
+        return true;
+    for (const IssueLine& line : lines) {
+        const auto lot = m_lots.find(line.lotId);
+        if (lot == m_lots.end())
+            continue;
+        lot->issued += line.quantity;
+        lot->lines.push_back({ day, line.quantity, true });
+    }
+    return true;
 }

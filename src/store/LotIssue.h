@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QList>
 #include <optional>
+#include <string>
+#include <vector>
 
 class Database;
 
@@ -67,5 +69,53 @@ public:
     QList<IssueLot>& lotsOf(qint64 product) { return m_lots[product]; }
 
 private:
+    friend class LotLedger;
     QHash<qint64, QList<IssueLot>> m_lots;
+};
+
+// The lots of the products issued by a run of issues over many days (a re-posting), read once and
+// then kept in memory: each day's stock is worked out from the lots' running totals and their lines
+// dated from the first day on, and every line the run writes into a posted document is added as it
+// is written. Gives the same stock as LotStock::read on any day not before `from`.
+class LotLedger {
+public:
+    LotLedger(Database& db, const QDate& from, int defaultDigits);
+
+    // The stock on `day` as LotStock::read gives it; an earlier day than `from` is read from the file.
+    [[nodiscard]] std::optional<LotStock> stock(
+        const QDate& day, std::optional<qint64> store, const QList<qint64>& products);
+    // The decimals of each product's quantities (LotIssue::productDigits), read once.
+    [[nodiscard]] const QHash<qint64, int>* digits();
+    // Lines just written into expense document `document`: counted from its date on when it is posted.
+    [[nodiscard]] bool written(qint64 document, const QList<IssueLine>& lines);
+
+private:
+    struct Line {
+        std::string day; // the document's date as stored; empty when it has none
+        double quantity = 0;
+        bool issue = true;
+    };
+    struct Lot {
+        qint64 id = 0;
+        qint64 product = 0;
+        qint64 store = 0;
+        qint64 unit = 0;
+        std::string lotDate;
+        QDate lotDay;
+        double quantity = 0;
+        double issued = 0; // every posted line, whatever its date
+        double writtenOff = 0;
+        std::vector<Line> lines; // the posted lines dated on or after the first day, or undated
+    };
+    [[nodiscard]] bool load(const QList<qint64>& products);
+
+    Database& m_db;
+    QDate m_from;
+    int m_defaultDigits;
+    std::optional<QHash<qint64, int>> m_digits;
+    QHash<qint64, double> m_grams;
+    bool m_gramsRead = false;
+    QHash<qint64, QDate> m_saleBy;
+    QHash<qint64, std::vector<qint64>> m_lotsOf; // lot ids by product, for the products read
+    QHash<qint64, Lot> m_lots;
 };

@@ -2,6 +2,7 @@
 #include "store/LotIssue.h"
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "store/ExpenseIssue.h"
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
 
@@ -119,6 +120,88 @@ TEST(LotStockRead, ALotGivesNoMoreThanItsLowestBalanceFromTheDayOn)
     EXPECT_DOUBLE_EQ(lots[0].available, 3);
     EXPECT_DOUBLE_EQ(lots[1].available, 10);
     EXPECT_FALSE(ids(lots).contains(expired));
+}
+
+// A re-posting's lots kept in memory give at every day what a fresh read of the file gives, also after
+// lines written into a posted document (counted from its day) and into a draft one (never counted).
+TEST(LotLedger, GivesTheStockAFreshReadGivesAtEveryDayAsLinesAreWritten)
+{
+    TestEnvironment env;
+    Database& db = env.createDatabase();
+    const qint64 kg = InsertRow(db, QStringLiteral("ed_izmer"),
+        { { QStringLiteral("ename"), QStringLiteral("кг") }, { QStringLiteral("koef"), 1000 } });
+    const qint64 p = InsertRow(db, QStringLiteral("products"), { { QStringLiteral("id_ed_izmer"), kg } });
+    const qint64 a = InsertRow(db, QStringLiteral("STORAGES"), { { QStringLiteral("name"), QStringLiteral("А") } });
+    const qint64 b = InsertRow(db, QStringLiteral("STORAGES"), { { QStringLiteral("name"), QStringLiteral("Б") } });
+    auto receipt = [&](const QString& day) {
+        return InsertRow(
+            db, QStringLiteral("receipt"), { { QStringLiteral("rdate"), day }, { QStringLiteral("status"), -1 } });
+    };
+    auto addLot = [&](double quantity, const QVariant& saleBy, qint64 store, qint64 r) {
+        return InsertRow(db, QStringLiteral("storage"),
+            { { QStringLiteral("id_product"), p }, { QStringLiteral("id_ed_izmer"), kg },
+                { QStringLiteral("quantity"), quantity }, { QStringLiteral("id_receipt"), r },
+                { QStringLiteral("status"), 0 }, { QStringLiteral("IDSS"), store },
+                { QStringLiteral("date_realization"), saleBy } });
+    };
+    const qint64 early = addLot(10, QStringLiteral("2026-03-20"), a, receipt(QStringLiteral("2026-03-01")));
+    const qint64 undated = addLot(10, QVariant(), a, receipt(QStringLiteral("2026-03-01")));
+    const qint64 other = addLot(4, QVariant(), b, receipt(QStringLiteral("2026-03-01")));
+    // A lot that enters the store only on the second day.
+    addLot(5, QVariant(), a, receipt(QStringLiteral("2026-03-11")));
+    auto document = [&](const QString& table, const QString& dateColumn, const QVariant& day, int status) {
+        return InsertRow(db, table, { { dateColumn, day }, { QStringLiteral("status"), status } });
+    };
+    auto expenseLine = [&](qint64 doc, qint64 lot, double quantity) {
+        InsertRow(db, QStringLiteral("expense"),
+            { { QStringLiteral("id_storage"), lot }, { QStringLiteral("quantity"), quantity },
+                { QStringLiteral("id_expence_docum"), doc } });
+    };
+    // Before the first day, on it, after it, without a date; a write-off and a draft.
+    expenseLine(
+        document(QStringLiteral("expence_docum"), QStringLiteral("ddate"), QStringLiteral("2026-03-05"), -1), early, 1);
+    expenseLine(document(QStringLiteral("expence_docum"), QStringLiteral("ddate"), QStringLiteral("2026-03-10"), -1),
+        early, 0.5);
+    expenseLine(
+        document(QStringLiteral("expence_docum"), QStringLiteral("ddate"), QStringLiteral("2026-03-12"), -1), early, 7);
+    expenseLine(document(QStringLiteral("expence_docum"), QStringLiteral("ddate"), QVariant(), -1), undated, 2);
+    expenseLine(
+        document(QStringLiteral("expence_docum"), QStringLiteral("ddate"), QStringLiteral("2026-03-11"), 0), other, 3);
+    InsertRow(db, QStringLiteral("spisanie_point"),
+        { { QStringLiteral("id_storage"), undated }, { QStringLiteral("quantity"), 1.5 },
+            { QStringLiteral("id_spisanie"),
+                document(QStringLiteral("spisanie"), QStringLiteral("wdate"), QStringLiteral("2026-03-13"), -1) } });
+
+    LotLedger ledger(db, D, 3);
+    auto sameAsRead = [&](const QString& when) {
+        for (int shift = -1; shift <= 4; ++shift) {
+            const QDate day = D.addDays(shift);
+            for (const std::optional<qint64> store : { std::optional<qint64>(), std::optional<qint64>(a) }) {
+                auto kept = ledger.stock(day, store, { p });
+                auto read = LotStock::read(db, day, store, { p });
+                ASSERT_TRUE(kept && read);
+                const QList<IssueLot>& k = kept->lotsOf(p);
+                const QList<IssueLot>& r = read->lotsOf(p);
+                ASSERT_EQ(ids(k), ids(r)) << when.toStdString() << " " << shift;
+                for (qsizetype i = 0; i < k.size(); ++i) {
+                    EXPECT_NEAR(k[i].available, r[i].available, 1e-9) << when.toStdString() << " " << shift;
+                    EXPECT_DOUBLE_EQ(k[i].koef, r[i].koef);
+                    EXPECT_EQ(k[i].saleBy, r[i].saleBy);
+                    EXPECT_EQ(k[i].lotDate, r[i].lotDate);
+                }
+            }
+        }
+    };
+    sameAsRead(QStringLiteral("as read"));
+    // The ledger is told the lines it issues: counted from a posted document's day, never from a draft's.
+    const qint64 posted
+        = document(QStringLiteral("expence_docum"), QStringLiteral("ddate"), QStringLiteral("2026-03-11"), -1);
+    const qint64 draft
+        = document(QStringLiteral("expence_docum"), QStringLiteral("ddate"), QStringLiteral("2026-03-12"), 0);
+    ASSERT_TRUE(IssueToExpense(db, posted, D.addDays(1), std::nullopt, { { 1, p, 2500 } }, 3, &ledger));
+    sameAsRead(QStringLiteral("after a posted issue"));
+    ASSERT_TRUE(IssueToExpense(db, draft, D.addDays(2), a, { { 1, p, 1000 } }, 3, &ledger));
+    sameAsRead(QStringLiteral("after a draft issue"));
 }
 
 } // namespace

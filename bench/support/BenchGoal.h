@@ -1,0 +1,51 @@
+// Timing of a benchmark's iterations by hand, so that its median is printed beside its goal (and
+// beside a floor measured in the same run, when there is one): a busy machine moves the times, the
+// ratios tell.
+#pragma once
+
+#include <QElapsedTimer>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <vector>
+
+// The median of a list of times in milliseconds.
+inline double BenchMedianMs(std::vector<double> times)
+{
+    if (times.empty())
+        return 0;
+    std::sort(times.begin(), times.end());
+    const size_t middle = times.size() / 2;
+    return times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+}
+
+class BenchGoalTimer {
+public:
+    // `goalMs`: the goal for the median; 0 when the benchmark has none.
+    explicit BenchGoalTimer(double goalMs)
+        : m_goal(goalMs)
+    {
+    }
+    void start() { m_timer.start(); }
+    void stop() { m_times.push_back(static_cast<double>(m_timer.nsecsElapsed()) / 1e6); }
+    double median() const { return BenchMedianMs(m_times); }
+    // median_ms and, when set, goal_ms with the share of the goal the median takes (goal_ratio) and
+    // floor_ms with the median's ratio to it.
+    void report(benchmark::State& state, double floorMs = 0) const
+    {
+        const double median = this->median();
+        state.counters["median_ms"] = median;
+        if (m_goal > 0) {
+            state.counters["goal_ms"] = m_goal;
+            state.counters["goal_ratio"] = median / m_goal;
+        }
+        if (floorMs > 0) {
+            state.counters["floor_ms"] = floorMs;
+            state.counters["ratio"] = median / floorMs;
+        }
+    }
+
+private:
+    double m_goal;
+    QElapsedTimer m_timer;
+    std::vector<double> m_times;
+};
