@@ -40,14 +40,25 @@ QString ImportHeaderRefusal(const sheets::Worksheet& sheet, const ImportColumnSe
     const QString columns = u" Ожидаются колонки: "_s + quotedList(expected) + u"."_s;
     if (found.empty())
         return u"Лист не подходит для этого справочника: в нем нет строки заголовка с его колонками."_s + columns;
+    const int headerRow = found.begin()->first;
     const QSet<QString>& header = found.begin()->second;
+    // A column of the book may be left out of the sheet (it loads empty), but a header row whose
+    // captions are mostly not the book's is another book's list that merely shares a caption.
+    int foreign = 0;
+    sheet.forEachCell([&](int row, int column, const sheets::Cell&) {
+        if (row != headerRow)
+            return;
+        const QString text = sheet.text(row, column).trimmed();
+        if (!text.isEmpty() && !captions.contains(text))
+            ++foreign;
+    });
+    if (foreign <= header.size())
+        return {};
     QStringList missing;
     for (const QString& c : expected)
         if (!header.contains(c))
             missing << c;
-    if (missing.isEmpty())
-        return {};
-    return u"Лист не подходит для этого справочника: в строке заголовка %1 нет колонок %2."_s.arg(found.begin()->first)
-               .arg(quotedList(missing))
+    return u"Лист не подходит для этого справочника: в строке заголовка %1 нет колонок %2."_s.arg(headerRow).arg(
+               quotedList(missing))
         + columns;
 }

@@ -32,6 +32,7 @@ TEST_F(ImportHeaderTest, AnotherBooksListIsRefusedNamingTheColumnsExpected)
                   u"Наименование"_s },
                 { u""_s, u""_s, u""_s, u"1"_s, u""_s, u""_s, u"ООО Ромашка"_s } },
             {} },
+        { "some of its own columns only", { { u"Наименование"_s, u"Телефон"_s }, { u"ООО Ромашка"_s, u"123"_s } }, {} },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

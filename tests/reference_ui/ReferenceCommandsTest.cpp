@@ -160,7 +160,7 @@ TEST_F(ReferenceCommandsTest, TheDishesBookExchangesCardsInXmlOnceInstalled)
         QList<RowEditor> reached;
         for (RowEditor editor : { RowEditor::CardExport, RowEditor::CardImport })
             InstallRowEditor(editor,
-                installed ? RowEditorOpening([&reached, editor](frmSprav& w, RecordCommand, QTreeView* list) {
+                installed ? RowEditorOpening([&reached, editor](RowListWindow& w, RecordCommand, QTreeView* list) {
                     EXPECT_EQ(list, w.mainList());
                     reached << editor;
                 })
