@@ -484,34 +484,15 @@ bool OkudForm::finish()
 
 int PrintableRows(const sheets::PageSetup& page, double width)
 {
-    // Portrait width and height in inches of the paper codes; A4 also for the printer's default.
-    struct Paper {
-        int code;
-        double width, height;
-    };
-    static constexpr Paper Papers[] = { { 1, 8.5, 11 }, { 5, 8.5, 14 }, { 8, 11.69, 16.54 }, { 11, 5.83, 8.27 } };
-    double paperWidth = 8.27;
-    double paperHeight = 11.69;
-    for (const Paper& paper : Papers)
-        if (paper.code == page.paperSize) {
-            paperWidth = paper.width;
-            paperHeight = paper.height;
-        }
-    const double tall = page.landscape ? paperWidth : paperHeight;
-    const double wide = page.landscape ? paperHeight : paperWidth;
-    const double top = page.marginTop < 0 ? 0.75 : page.marginTop;
-    const double bottom = page.marginBottom < 0 ? 0.75 : page.marginBottom;
-    const double left = page.marginLeft < 0 ? 0.7 : page.marginLeft;
-    const double right = page.marginRight < 0 ? 0.7 : page.marginRight;
+    const sheets::PrintableArea area = sheets::PrintableAreaOf(page);
     double scale = 1;
     if (page.fitToPage) {
         if (page.fitWidth > 0 && width > 0)
-            scale = std::min(1.0, page.fitWidth * (wide - left - right) * 72 / width);
+            scale = std::min(1.0, page.fitWidth * area.width / width);
     } else if (page.scale >= 10 && page.scale <= 400) {
         scale = page.scale / 100.0;
     }
-    const double points = (tall - top - bottom) * 72;
-    return std::max(0, static_cast<int>(std::floor(points / (sheets::Worksheet::DefaultRowHeight * scale))));
+    return std::max(0, static_cast<int>(std::floor(area.height / (sheets::Worksheet::DefaultRowHeight * scale))));
 }
 
 int RowsOfDefaultHeight(const sheets::Worksheet& sheet, int first, int last)

@@ -7,6 +7,7 @@
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "statements/StockJournal.h"
 #include "statements/StockStatementsForm.h"
 
 using namespace Qt::StringLiterals;
@@ -48,27 +49,7 @@ QString PrintMaterialBook(Session& session, const StoreProductRequest& request)
             { u"Дата"_s, u"Документ"_s, u"От кого получено или кому отпущено"_s, u"Приход"_s, u"Расход"_s, u"Остаток"_s,
                 u"Контроль (подпись, дата)"_s });
         sheet.setRowHeight(top, 26);
-        ++row;
-        PlainForm::text(sheet, row, 2, openingText);
-        sheet.setValue(row, 6, StatementQuantity(s.opening));
-        for (const SectionLine& line : s.lines) {
-            ++row;
-            sheet.setValue(row, 1, line.movement->date);
-            PlainForm::text(sheet, row, 2, line.movement->document);
-            PlainForm::text(sheet, row, 3, line.movement->counterpart);
-            if (line.movement->kind == MovementKind::Receipt)
-                sheet.setValue(row, 4, StatementQuantity(line.received));
-            else
-                sheet.setValue(row, 5, StatementQuantity(line.issued));
-            sheet.setValue(row, 6, StatementQuantity(line.balance));
-        }
-        ++row;
-        PlainForm::text(sheet, row, 1, u"Итого за период"_s);
-        sheet.setBold({ row, 1, row, Width }, true);
-        sheet.setValue(row, 4, StatementQuantity(s.received));
-        sheet.setValue(row, 5, StatementQuantity(s.issued));
-        sheet.setValue(row, 6, StatementQuantity(s.closing));
-        sheets::ExcelBorders(sheet, { top, 1, row, Width });
+        row = WriteMovementTable(sheet, top, Width, s, openingText, u"Итого за период"_s, false);
         row += 2;
     }
     const double widths[] = { 11, 20, 26, 11, 11, 11, 14 };

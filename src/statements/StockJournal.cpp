@@ -114,6 +114,38 @@ std::optional<MovementData> ReadMovementData(Session& session, const StatementSc
     return MovementData { std::move(*catalogue), std::move(*lots), std::move(*movements) };
 }
 
+int WriteMovementTable(sheets::Worksheet& sheet, int row, int width, const MovementSection& section,
+    const QString& openingText, const QString& totalText, bool numbered)
+{
+    const int top = row;
+    const int first = numbered ? 2 : 1;
+    ++row;
+    PlainForm::text(sheet, row, first + 1, openingText);
+    sheet.setValue(row, first + 5, StatementQuantity(section.opening));
+    int number = 0;
+    for (const SectionLine& line : section.lines) {
+        ++row;
+        if (numbered)
+            sheet.setValue(row, 1, ++number);
+        sheet.setValue(row, first, line.movement->date);
+        PlainForm::text(sheet, row, first + 1, line.movement->document);
+        PlainForm::text(sheet, row, first + 2, line.movement->counterpart);
+        if (line.movement->kind == MovementKind::Receipt)
+            sheet.setValue(row, first + 3, StatementQuantity(line.received));
+        else
+            sheet.setValue(row, first + 4, StatementQuantity(line.issued));
+        sheet.setValue(row, first + 5, StatementQuantity(line.balance));
+    }
+    ++row;
+    PlainForm::text(sheet, row, 1, totalText);
+    sheet.setBold({ row, 1, row, width }, true);
+    sheet.setValue(row, first + 3, StatementQuantity(section.received));
+    sheet.setValue(row, first + 4, StatementQuantity(section.issued));
+    sheet.setValue(row, first + 5, StatementQuantity(section.closing));
+    sheets::ExcelBorders(sheet, { top, 1, row, width });
+    return row;
+}
+
 QString PrintStockJournal(Session& session, const StoreProductRequest& request)
 {
     const auto data = ReadMovementData(session, request.scope);
@@ -142,29 +174,7 @@ QString PrintStockJournal(Session& session, const StoreProductRequest& request)
             { u"№ п/п"_s, u"Дата"_s, u"Документ"_s, u"От кого получено, кому отпущено"_s, u"Приход"_s, u"Расход"_s,
                 u"Остаток"_s });
         sheet.setRowHeight(top, 26);
-        ++row;
-        PlainForm::text(sheet, row, 3, openingText);
-        sheet.setValue(row, 7, StatementQuantity(s.opening));
-        int number = 0;
-        for (const SectionLine& line : s.lines) {
-            ++row;
-            sheet.setValue(row, 1, ++number);
-            sheet.setValue(row, 2, line.movement->date);
-            PlainForm::text(sheet, row, 3, line.movement->document);
-            PlainForm::text(sheet, row, 4, line.movement->counterpart);
-            if (line.movement->kind == MovementKind::Receipt)
-                sheet.setValue(row, 5, StatementQuantity(line.received));
-            else
-                sheet.setValue(row, 6, StatementQuantity(line.issued));
-            sheet.setValue(row, 7, StatementQuantity(line.balance));
-        }
-        ++row;
-        PlainForm::text(sheet, row, 1, u"Итого"_s);
-        sheet.setBold({ row, 1, row, Width }, true);
-        sheet.setValue(row, 5, StatementQuantity(s.received));
-        sheet.setValue(row, 6, StatementQuantity(s.issued));
-        sheet.setValue(row, 7, StatementQuantity(s.closing));
-        sheets::ExcelBorders(sheet, { top, 1, row, Width });
+        row = WriteMovementTable(sheet, top, Width, s, openingText, u"Итого"_s, true);
         row += 2;
     }
     const double widths[] = { 6, 11, 20, 26, 11, 11, 11 };

@@ -12,6 +12,9 @@
 
 class Session;
 struct ChoiceResult;
+namespace sheets {
+class Worksheet;
+}
 
 // One line of a section, in the product's own unit.
 struct SectionLine {
@@ -62,3 +65,9 @@ std::optional<MovementData> ReadMovementData(Session& session, const StatementSc
 
 // The journal as a plain A4 table. The saved file's path, or empty (said to the person).
 QString PrintStockJournal(Session& session, const StoreProductRequest& request);
+
+// Writes a section's movement table below its captions at `row` (the caption row): the opening
+// balance, a line per movement (a running number first when `numbered`) and the totals captioned
+// `totalText`, bordered over `width` columns; the date is in column `first`. Returns the totals' row.
+int WriteMovementTable(sheets::Worksheet& sheet, int row, int width, const MovementSection& section,
+    const QString& openingText, const QString& totalText, bool numbered);
