@@ -29,6 +29,7 @@ enum class RecordCommand {
     ExportCards,
     PrintList,
     PrintListDirect, // the main window's print command: the list print without the toolbar key's checks
+    PrintMenuItem, // an item of the print key's drop-down without a printout of its own
     PrintDocument,
     PrintTechCards, // the dishes book's printouts of the chosen dishes
     PrintCalculationCard,

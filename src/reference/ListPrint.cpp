@@ -421,3 +421,32 @@ void fillBody(Session& session, const ListPrintRequest& request, const PrintedLi
 }
 
 } // namespace
+
+PrintStep PrintWayStep(Prompt& prompt, PrintWay way, WindowState code, qint64 recordId)
+{
+    if (way == PrintWay::Command)
+        return code == W::Norms ? PrintStep::Norms : PrintStep::PrintCommand;
+    if (recordId < 0) {
+        prompt.message(u"Справочник пуст. Сначала заполните справочник, после чего можно будет распечатать документ."_s,
+            Prompt::Icon::Warning);
+        return PrintStep::Nothing;
+    }
+    if (way == PrintWay::Key) {
+        // A row without an id has nothing behind it to print.
+        if (recordId == 0)
+            return PrintStep::Nothing;
+        return code == W::Norms ? PrintStep::Norms : PrintStep::PrintCommand;
+    }
+    if (recordId == 0)
+        return PrintStep::PrintCommand;
+    if (code == W::Norms) {
+        // Either answer prints the norms: the print command of this window is the norms printout too.
+        const Prompt::Answer answer
+            = prompt.ask(u"Печатать нормы питания в Excel?"_s, Prompt::Buttons::YesNo, Prompt::Icon::Question);
+        return answer == Prompt::Answer::Yes ? PrintStep::Norms : PrintStep::PrintCommand;
+    }
+    // The vitaminisation journal prints through its own print key only.
+    if (code == W::VitaminJournal)
+        return PrintStep::Nothing;
+    return PrintStep::PrintCommand;
+}

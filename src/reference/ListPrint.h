@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class Prompt;
 class Session;
 
 namespace sheets {
@@ -94,3 +95,15 @@ bool ListPrintAvailable(WindowState code);
 // The print of the list: the questions, the column choice, the workbook from its template, the sheet,
 // the save in the documents folder with the closing message. The saved file's path, or empty.
 QString PrintReferenceList(Session& session, const ListPrintRequest& request, const ColumnChooser& chooser);
+
+// The ways to a reference window's printouts: its print key, an item of the print key's drop-down that
+// has no printout of its own, and its print command (also reached from the main window's print item).
+enum class PrintWay { Key, MenuItem, Command };
+
+// Where a way leads: nowhere (it has told why, or the person declined), the norms printout, or the
+// window's print command, which prints what the window's code prints.
+enum class PrintStep { Nothing, Norms, PrintCommand };
+
+// Settles where `way` leads in a window of `code`, asking and telling what the way asks and tells.
+// `recordId` is the id of the selected list row: -1 when the list is empty, 0 for a row without an id.
+PrintStep PrintWayStep(Prompt& prompt, PrintWay way, WindowState code, qint64 recordId);

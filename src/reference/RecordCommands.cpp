@@ -54,6 +54,7 @@ const ToolbarRow ToolbarTable[] = {
     { u"PrintV", AnyCode, RecordCommand::PrintList, CommandList::Main },
     { u"PrintV1", AnyCode, RecordCommand::PrintDocument, CommandList::Main },
     { u"bPrint", AnyCode, RecordCommand::PrintListDirect, CommandList::Main },
+    { PrintMenuItemKey, AnyCode, RecordCommand::PrintMenuItem, CommandList::Main },
     { u"keyVvesti", W::DayMenus, RecordCommand::EnterDocument, CommandList::None },
     { u"keyVvesti", W::Orders, RecordCommand::EnterDocument, CommandList::None },
     { u"keyRashod", W::DayMenus, RecordCommand::ShowDayMenuProducts, CommandList::Main },
@@ -85,6 +86,11 @@ CommandChoice ToolbarCommand(const QString& key, WindowState code)
             return { row.command, row.list };
     }
     return {};
+}
+
+QString PrintMenuItemCommandKey(const QString& item, WindowState code)
+{
+    return ToolbarCommand(item, code).command == RecordCommand::None ? QString::fromUtf16(PrintMenuItemKey) : item;
 }
 
 CommandChoice ListKeyCommand(int key, Qt::KeyboardModifiers modifiers, bool inDetail, WindowState code)
@@ -225,6 +231,7 @@ bool CommandAvailable(const CommandChoice& choice, WindowState code, EditorInsta
     case RecordCommand::PrintList:
     case RecordCommand::PrintDocument:
     case RecordCommand::PrintListDirect:
+    case RecordCommand::PrintMenuItem:
         return ListPrintAvailable(code);
     case RecordCommand::PrintTechCards:
     case RecordCommand::PrintCalculationCard:

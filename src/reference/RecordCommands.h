@@ -28,6 +28,13 @@ struct CommandChoice {
 // contents, substitutes, stock balances).
 [[nodiscard]] bool IsMasterDetailCode(WindowState code);
 
+// The key under which the toolbar runs an item of its print drop-down that has no command of its own.
+inline constexpr char16_t PrintMenuItemKey[] = u"PrintVItem";
+
+// The key an item of the print drop-down runs: its own when the code gives it a printout, otherwise
+// PrintMenuItemKey.
+[[nodiscard]] QString PrintMenuItemCommandKey(const QString& item, WindowState code);
+
 // The command of a toolbar key; None for a key without a command in that code.
 [[nodiscard]] CommandChoice ToolbarCommand(const QString& key, WindowState code);
 

@@ -7,6 +7,7 @@
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
+#include "support/ScriptedPrompt.h"
 #include "support/TestEnvironment.h"
 
 #include <QFileInfo>
@@ -211,6 +212,53 @@ TEST(ListPrint, EveryTemplateCaptionsTheColumnsItsListPrints)
         const auto book = sheets::readXlsx(
             ReportTemplatePath(shipped, u"Справочник Продукты (шаблон)"_s, QString::fromUtf8(suffix)));
         ASSERT_TRUE(book) << suffix;
+    }
+}
+
+// The print key, an item of its drop-down without a printout of its own and the print command: where
+// each leads, and what it asks or tells on the way. Both answers to the norms' Excel question end in the
+// norms printout, the second through the print command, which prints the norms in that window.
+TEST(ListPrint, TheWaysToAPrintout)
+{
+    const QString empty
+        = u"Справочник пуст. Сначала заполните справочник, после чего можно будет распечатать документ."_s;
+    const QString excel = u"Печатать нормы питания в Excel?"_s;
+    using A = std::optional<Prompt::Answer>;
+    struct Case {
+        const char* name;
+        PrintWay way;
+        WindowState code;
+        qint64 recordId;
+        A answer; // to the Excel question
+        PrintStep step;
+        bool emptyMessage;
+    };
+    const Case cases[] = {
+        { "norms key", PrintWay::Key, W::Norms, 7, {}, PrintStep::Norms, false },
+        { "norms key, empty list", PrintWay::Key, W::Norms, -1, {}, PrintStep::Nothing, true },
+        { "key on a row without id", PrintWay::Key, W::FatKinds, 0, {}, PrintStep::Nothing, false },
+        { "another book's key", PrintWay::Key, W::FatKinds, 3, {}, PrintStep::PrintCommand, false },
+        { "norms item, Yes", PrintWay::MenuItem, W::Norms, 7, Prompt::Answer::Yes, PrintStep::Norms, false },
+        { "norms item, No", PrintWay::MenuItem, W::Norms, 7, Prompt::Answer::No, PrintStep::PrintCommand, false },
+        { "norms item, empty list", PrintWay::MenuItem, W::Norms, -1, {}, PrintStep::Nothing, true },
+        { "norms item on a row without id", PrintWay::MenuItem, W::Norms, 0, {}, PrintStep::PrintCommand, false },
+        { "journal item", PrintWay::MenuItem, W::VitaminJournal, 4, {}, PrintStep::Nothing, false },
+        { "another book's item", PrintWay::MenuItem, W::FryingKinds, 4, {}, PrintStep::PrintCommand, false },
+        { "norms command", PrintWay::Command, W::Norms, -1, {}, PrintStep::Norms, false },
+        { "another book's command", PrintWay::Command, W::FatKinds, -1, {}, PrintStep::PrintCommand, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompt prompt;
+        if (c.answer)
+            prompt.answer(*c.answer, excel);
+        EXPECT_EQ(PrintWayStep(prompt, c.way, c.code, c.recordId), c.step);
+        EXPECT_EQ(prompt.questions.size(), c.answer ? 1 : 0);
+        if (c.answer) {
+            EXPECT_EQ(prompt.questions.value(0).icon, Prompt::Icon::Question);
+        }
+        EXPECT_EQ(prompt.messageTexts(), c.emptyMessage ? QStringList { empty } : QStringList {});
+        EXPECT_FALSE(prompt.pendingAnswers());
     }
 }
 

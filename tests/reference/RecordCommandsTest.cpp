@@ -69,6 +69,21 @@ TEST(RecordCommands, ToolbarKeys)
             << c.key << " in " << stateNumber(c.code);
 }
 
+// An item of the print drop-down runs its own printout where the code has it, the drop-down's handler
+// (the norms' Excel question among its answers) everywhere else.
+TEST(RecordCommands, PrintMenuItemsWithoutAPrintoutOfTheirOwnGoToTheDropDownsHandler)
+{
+    const ToolbarCase cases[] = {
+        { "keyCard", W::Dishes, { C::PrintTechCards, L::Main } },
+        { "HimSostav", W::Dishes, { C::PrintComposition, L::Main } },
+        { "keyCard", W::Norms, { C::PrintMenuItem, L::Main } },
+        { "keyCalc", W::FatKinds, { C::PrintMenuItem, L::Main } },
+    };
+    for (const ToolbarCase& c : cases)
+        EXPECT_EQ(ToolbarCommand(PrintMenuItemCommandKey(QString::fromUtf8(c.key), c.code), c.code), c.expected)
+            << c.key << " in " << stateNumber(c.code);
+}
+
 struct KeyCase {
     int key;
     Qt::KeyboardModifiers modifiers;

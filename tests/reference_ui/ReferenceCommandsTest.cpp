@@ -479,3 +479,28 @@ TEST_F(ReferenceCommandsTest, TheStockBookPrintsTheJournalOrTheBalances)
     EXPECT_TRUE(files.at(0).startsWith(u"Журнал учета движения товаров на складе Основной"_s));
     EXPECT_TRUE(files.at(1).startsWith(u"Остатки продуктов на "_s));
 }
+
+// The norms book prints through the main window's print command: the norms printout's scope question
+// names the type chosen in the filter; Cancel prints nothing, No prints that type's norms.
+TEST_F(ReferenceCommandsTest, TheNormsBookPrintsItsNormsThroughThePrintCommand)
+{
+    env.settings().setValue(Settings::Main, u"OpenPrintedForms"_s, 0);
+    frmSprav* norms = open(WindowState::Norms);
+    ASSERT_TRUE(norms);
+    QComboBox* filter = norms->filterCombo();
+    filter->setCurrentIndex(filter->findData(QVariant::fromValue<qint64>(data.kids)));
+    QApplication::processEvents();
+    ASSERT_GT(norms->mainList()->model()->rowCount(), 0);
+    const auto saved = [this] { return QDir(env.folder()).entryList({ u"*.xlsx"_s }, QDir::Files, QDir::Name); };
+    const QString scope = u"\"Нет\" - по выбранному типу \""_s + filter->currentText() + u"\""_s;
+    env.prompt().answer(Prompt::Answer::Cancel, scope);
+    norms->print();
+    EXPECT_TRUE(saved().isEmpty());
+    EXPECT_FALSE(env.prompt().pendingAnswers());
+    env.prompt().answer(Prompt::Answer::No, scope);
+    env.prompt().answer(Prompt::Answer::Yes); // on without the template
+    norms->print();
+    const QStringList files = saved();
+    ASSERT_EQ(files.size(), 1) << files.join(u", "_s).toStdString();
+    EXPECT_TRUE(files.at(0).startsWith(u"Справочник Нормы питания"_s));
+}

@@ -246,6 +246,7 @@ public:
         case RecordCommand::PrintList:
         case RecordCommand::PrintDocument:
         case RecordCommand::PrintListDirect:
+        case RecordCommand::PrintMenuItem:
             if (!ListPrintAvailable(code))
                 return false;
             printList(choice.command);
@@ -351,16 +352,28 @@ private:
 
     void printList(RecordCommand command)
     {
-        if (command != RecordCommand::PrintListDirect && w.mainList()->model()->rowCount() == 0) {
+        const QComboBox* filter = w.filterCombo();
+        const int mainRows = w.mainList()->model()->rowCount();
+        if (command != RecordCommand::PrintDocument) {
+            const PrintWay way = command == RecordCommand::PrintList ? PrintWay::Key
+                : command == RecordCommand::PrintMenuItem            ? PrintWay::MenuItem
+                                                                     : PrintWay::Command;
+            const PrintStep step = PrintWayStep(*session.prompt, way, code, printedRecordId());
+            if (step == PrintStep::Nothing)
+                return;
+            if (step == PrintStep::Norms) {
+                openPrinted(PrintNorms(
+                    session, filter->isHidden() ? 0 : filter->count(), filterKey(w), filter->currentText(), mainRows));
+                return;
+            }
+        } else if (mainRows == 0) {
             return warn(QStringLiteral("Справочник пуст. Сначала заполните справочник, после чего можно будет "
                                        "распечатать документ."));
         }
         if (command == RecordCommand::PrintDocument && (code == W::VitaminContents || code == W::Substitutions)
             && w.detailList()->model()->rowCount() == 0)
             return warn(QStringLiteral("У выбранного продукта нет данных. Печать невозможна."));
-        const QComboBox* filter = w.filterCombo();
         QString path;
-        const int mainRows = w.mainList()->model()->rowCount();
         if (code == W::RoomEquipment) {
             static_cast<void>(Haccp::PrintEquipmentList(session, openSaved())); // it tells its own outcome
             return;
@@ -405,8 +418,23 @@ private:
         } else {
             path = printReferenceList();
         }
+        openPrinted(path);
+    }
+
+    void openPrinted(const QString& path)
+    {
         if (!path.isEmpty() && session.settings && OpenSavedReports(*session.settings) && !OpenWithDesktop(path))
             qWarning().noquote() << "No program opened" << path;
+    }
+
+    // The id of the row the print keys act on: the current row's, the first row's when none is current,
+    // -1 for an empty list.
+    qint64 printedRecordId() const
+    {
+        QTreeView* list = w.mainList();
+        if (list->model()->rowCount() == 0)
+            return -1;
+        return rowKey(list, list->currentIndex().isValid() ? list->currentIndex().row() : 0);
     }
 
     std::function<bool(const QString&)> openSaved() const

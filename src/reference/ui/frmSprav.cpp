@@ -335,7 +335,14 @@ void frmSprav::buildToolbar()
                     QAction* item = items->addAction(text);
                     item->setObjectName(itemKey);
                     item->setProperty("designEnabled", true);
-                    connect(item, &QAction::triggered, this, [this, itemKey] { toolbarCommand(itemKey); });
+                    connect(item, &QAction::triggered, this, [this, itemKey] {
+                        if (!toolbarKeyEnabled(itemKey))
+                            return;
+                        const QString command = PrintMenuItemCommandKey(itemKey, m_code);
+                        if (const CommandHandler& handler = commandHandler();
+                            handler && mayRun(ToolbarCommand(command, m_code)))
+                            handler(*this, command);
+                    });
                 }
                 action->setMenu(items);
                 if (auto* button = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(action)))
@@ -360,7 +367,8 @@ void frmSprav::updateCommandStates()
         update(action);
         if (QMenu* items = action->menu())
             for (QAction* item : items->actions())
-                update(item);
+                item->setEnabled(
+                    commandEnabled(ToolbarCommand(PrintMenuItemCommandKey(item->objectName(), m_code), m_code)));
     }
 }
 
