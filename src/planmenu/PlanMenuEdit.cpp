@@ -7,6 +7,7 @@
 #include "common/RowExchange.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "common/TwoLevelList.h"
 
 #include <functional>
 
@@ -109,7 +110,7 @@ std::optional<QList<PlanDishRow>> PlanMenuDayDishes(Database& db, qint64 day, Me
     return rows;
 }
 
-std::optional<DayOutputs> PlanMenuDayOutputs(Database& db, qint64 menuType, qint64 day)
+std::optional<DayOutputs> PlanMenuDayOutputs(Database& db, qint64 menuType, qint64 day, MenuComposition status)
 {
     const auto withMenu = InfSwitch(&db, u"tipAndtip"_s);
     if (!withMenu)
@@ -122,28 +123,16 @@ std::optional<DayOutputs> PlanMenuDayOutputs(Database& db, qint64 menuType, qint
                   "WHERE t.id_type_menu = ? AND t.status = -1 ORDER BY t.id"_s,
             { menuType }, [&](const QSqlQuery& q) { out.captions.append(q.value(0).toString()); }))
         return std::nullopt;
-    // The output of each dish of the day under each heading: the first output row of any type of eaters
-    // of the menu type so named.
-    QHash<QPair<qint64, QString>, QString> byHeading;
-    if (!Sql::forEachRow(db,
-            u"SELECT o.id_card_recipe, "_s + heading
-                + u", o.output1 FROM output AS o JOIN type_eating AS t ON t.id = o.id_type_eating "
-                  "LEFT JOIN type_menu AS m ON m.id = t.id_type_menu WHERE t.id_type_menu = ? AND o.id_card_recipe IN "
-                  "(SELECT id_card_recipes FROM plan_menu WHERE id_day = ?) ORDER BY o.id"_s,
-            { menuType, day }, [&](const QSqlQuery& q) {
-                const QPair<qint64, QString> key { q.value(0).toLongLong(), q.value(1).toString() };
-                if (!byHeading.contains(key))
-                    byHeading.insert(key, q.value(2).isNull() ? u" "_s : q.value(2).toString());
-            }))
+    // One row per dish of the day, its outputs under the captions' headings.
+    TwoLevelQuery query = DayDishOutputs(day, menuType, status == MenuComposition::ByDishCategories, *withMenu);
+    query.columns.append(TwoLevelColumn {});
+    for (const QString& caption : std::as_const(out.captions))
+        query.columns.append({ TwoLevelColumn::Source::Pivot, caption });
+    const auto rows = FillListFromQueries(db, query);
+    if (!rows)
         return std::nullopt;
-    if (!Sql::forEachRow(
-            db, u"SELECT id, id_card_recipes FROM plan_menu WHERE id_day = ?"_s, { day }, [&](const QSqlQuery& q) {
-                QStringList values;
-                for (const QString& caption : std::as_const(out.captions))
-                    values.append(byHeading.value({ q.value(1).toLongLong(), caption }, u" "_s));
-                out.outputs.insert(q.value(0).toLongLong(), values);
-            }))
-        return std::nullopt;
+    for (const TwoLevelRow& row : *rows)
+        out.outputs.insert(row.key.mid(1).toLongLong(), row.cells.mid(1));
     for (QString& caption : out.captions)
         caption.replace(u'.', u'_');
     return out;

@@ -47,12 +47,14 @@ struct PlanDishRow {
 // The outputs of the dishes of a day for the marked types of eaters of its menu type (those with status
 // on, in id order), shown while the INF switch Galka is on: one caption per type (its short name, with
 // the menu type's name after a "." while tipAndtip is on, every "." shown as "_"), and per plan_menu row
-// one text per type: the dish's output under that heading, a single blank where there is none.
+// one text per type: the dish's output under that heading as a list shows it (a decimal comma), a single
+// blank where there is none. A row whose meal (or, by dish categories, category) is missing has no texts.
 struct DayOutputs {
     QStringList captions;
     QHash<qint64, QStringList> outputs;
 };
-[[nodiscard]] std::optional<DayOutputs> PlanMenuDayOutputs(Database& db, qint64 menuType, qint64 day);
+[[nodiscard]] std::optional<DayOutputs> PlanMenuDayOutputs(
+    Database& db, qint64 menuType, qint64 day, MenuComposition status = MenuComposition::ByMeals);
 
 // ---- Changes (each one transaction; false or nullopt after a failure, nothing changed) ------------
 

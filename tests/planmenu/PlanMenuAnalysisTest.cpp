@@ -260,6 +260,27 @@ TEST_F(PlanMenuAnalysisTest, TheOutputsListHasAColumnPerMarkedTypeOfEaters)
 
 namespace {
 
+// The outputs show as a list shows numbers, with a decimal comma; by dish categories a dish whose card
+// has no category, which that view does not list, has no outputs.
+TEST_F(PlanMenuAnalysisTest, TheOutputsListShowsOutputsAsAListDoes)
+{
+    exec(u"UPDATE INF SET tipAndtip = 0"_s);
+    exec(u"UPDATE output SET output1 = 12.5 WHERE id_card_recipe = 31 AND id_type_eating = 21"_s);
+    exec(u"INSERT INTO type_meal (id, tname) VALUES (41, 'Первые блюда')"_s);
+    exec(u"UPDATE card_recipes SET id_type_meal = 41 WHERE id = 32"_s);
+    const auto byMeals = PlanMenuDayOutputs(*db, Menu, Day1, MenuComposition::ByMeals);
+    ASSERT_TRUE(byMeals.has_value());
+    EXPECT_EQ(byMeals->outputs.value(101), (QStringList { u"12,5"_s, u"150"_s }));
+    const auto byCategories = PlanMenuDayOutputs(*db, Menu, Day1, MenuComposition::ByDishCategories);
+    ASSERT_TRUE(byCategories.has_value());
+    EXPECT_EQ(byCategories->outputs.keys(), QList<qint64> { 103 });
+    EXPECT_EQ(byCategories->outputs.value(103), (QStringList { u"250"_s, u" "_s }));
+}
+
+} // namespace
+
+namespace {
+
 TEST_F(PlanMenuAnalysisTest, TheTipListsTheRecipeOfAPortion)
 {
     exec(u"INSERT INTO products (id, pname) VALUES (501, 'Крупа гречневая'), "

@@ -507,7 +507,7 @@ void frmPM::PMDayList(int row)
     const qint64 day = row >= 0 && row < days->rowCount() ? days->item(row, 0)->data(KeyRole).toLongLong() : 0;
     // While the INF switch Galka is on the day's dishes come with their outputs per type of eaters.
     m_outputsList = db && InfSwitch(db, u"Galka"_s).value_or(false);
-    const auto outputs = m_outputsList ? PlanMenuDayOutputs(*db, menuType(), day) : std::nullopt;
+    const auto outputs = m_outputsList ? PlanMenuDayOutputs(*db, menuType(), day, m_status) : std::nullopt;
     m_outputCaptions = outputs ? outputs->captions : QStringList();
     setColumns(m_dishes, dishColumns(m_status, m_outputsList, m_outputCaptions));
     m_shownDay = day;
