@@ -299,6 +299,24 @@ bool write(Database& db, const QString& sql, const QVariantList& params)
 
 } // namespace
 
+const QString& CardNutrientCalculator::vitaminUpdate(qsizetype rows)
+{
+    auto known = m_vitaminUpdates.constFind(rows);
+    if (known == m_vitaminUpdates.constEnd()) {
+        QStringList cases, marks;
+        for (qsizetype i = 0; i < rows; ++i) {
+            cases.append(QStringLiteral("WHEN ? THEN ?"));
+            marks.append(QStringLiteral("?"));
+        }
+        const QString when = cases.join(QLatin1Char(' '));
+        known = m_vitaminUpdates.insert(rows,
+            QStringLiteral("UPDATE CARD_VITAMIN SET kol = CASE IDcv %1 END, kol_vih = CASE IDcv %1 END "
+                           "WHERE IDcv IN (%2)")
+                .arg(when, marks.join(QLatin1Char(','))));
+    }
+    return *known;
+}
+
 bool CardNutrientCalculator::store(qint64 idCard, const CardNutrientValues& values)
 {
     const auto had = m_stored.constFind(idCard);
@@ -319,27 +337,19 @@ bool CardNutrientCalculator::store(qint64 idCard, const CardNutrientValues& valu
         return true;
     if (vitaminRowsInPlace(stored, values)) {
         // Each row keeps its loss; only the amounts that changed are written, in one statement.
-        QStringList kol, kolVih, rows;
-        QVariantList kolParams, kolVihParams, rowParams;
+        QVariantList kol, kolVih, rows;
         for (qsizetype i = 0; i < values.vitamins.size(); ++i) {
             const StoredVitamin& row = stored.vitamins[i];
             const CardVitaminAmount& now = values.vitamins[i];
             if (row.kol == now.kol && row.kol_vih == now.kol_vih)
                 continue;
-            kol.append(QStringLiteral("WHEN ? THEN ?"));
-            kolParams << row.row << now.kol;
-            kolVih.append(QStringLiteral("WHEN ? THEN ?"));
-            kolVihParams << row.row << now.kol_vih;
-            rows.append(QStringLiteral("?"));
-            rowParams << row.row;
+            kol << row.row << now.kol;
+            kolVih << row.row << now.kol_vih;
+            rows << row.row;
         }
         if (rows.isEmpty())
             return true;
-        return write(m_db,
-            QStringLiteral("UPDATE CARD_VITAMIN SET kol = CASE IDcv %1 END, kol_vih = CASE IDcv %2 END "
-                           "WHERE IDcv IN (%3)")
-                .arg(kol.join(QLatin1Char(' ')), kolVih.join(QLatin1Char(' ')), rows.join(QLatin1Char(','))),
-            kolParams + kolVihParams + rowParams);
+        return write(m_db, vitaminUpdate(rows.size()), kol + kolVih + rows);
     }
     // The losses entered for the card's vitamins are kept; everything else is rebuilt.
     QHash<qint64, QVariant> kept;
