@@ -6,6 +6,8 @@
 // Goal: a month's accumulative statement for 300 products and 31 days under 1 s (goal_ms); each reports
 // the median of its iterations (median_ms) beside it.
 #include "BenchDatabase.h"
+#include "BenchGoal.h"
+#include "BenchStore.h"
 #include "common/Database.h"
 #include "common/ProgramFolder.h"
 #include "common/Prompt.h"
@@ -30,10 +32,11 @@ constexpr int kLotsPerReceipt = 100;
 constexpr double kGoalMs = 1000;
 const QDate kMonth(2026, 12, 1);
 
-struct Fixture {
-    QTemporaryDir dir;
-    SilentPrompt prompt { Prompt::Answer::Yes };
-    Session session;
+struct Fixture : BenchProgramSession {
+    Fixture()
+        : BenchProgramSession(QStringLiteral("bench.db"), QDate(2026, 12, 31))
+    {
+    }
     qint64 store = 0;
 };
 
@@ -86,16 +89,7 @@ void generate(Fixture& f)
 
 Fixture& fixture()
 {
-    static Fixture* f = [] {
-        auto* made = new Fixture;
-        made->session.CurrentDatabase = CreateBenchDatabase(made->dir.filePath(QStringLiteral("bench.db")));
-        made->session.clock = [] { return QDate(2026, 12, 31); };
-        made->session.prompt = &made->prompt;
-        made->session.folder = ProgramFolder(made->dir.filePath(QStringLiteral("program")));
-        generate(*made);
-        return made;
-    }();
-    return *f;
+    return BenchFixture<Fixture>(generate);
 }
 
 AccumulativeRequest monthRequest(const Fixture& f)
@@ -108,32 +102,16 @@ AccumulativeRequest monthRequest(const Fixture& f)
     return request;
 }
 
-double medianMs(std::vector<double> times)
-{
-    if (times.empty())
-        return 0;
-    std::sort(times.begin(), times.end());
-    const size_t middle = times.size() / 2;
-    return times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
-}
-
-void report(benchmark::State& state, const std::vector<double>& times)
-{
-    state.counters["median_ms"] = medianMs(times);
-    state.counters["goal_ms"] = kGoalMs;
-}
-
 void BM_ReadAccumulativeMonth(benchmark::State& state)
 {
     Fixture& f = fixture();
     const AccumulativeRequest request = monthRequest(f);
-    std::vector<double> times;
+    BenchGoalTimer timer(kGoalMs);
     std::size_t rows = 0, columns = 0;
     for (auto _ : state) {
-        QElapsedTimer timer;
         timer.start();
         const auto data = ReadAccumulativeStatement(*f.session.db(), request);
-        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        timer.stop();
         if (!data) {
             state.SkipWithError("statement not read");
             break;
@@ -141,7 +119,7 @@ void BM_ReadAccumulativeMonth(benchmark::State& state)
         rows = data->rows.size();
         columns = data->products.size();
     }
-    report(state, times);
+    timer.report(state);
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["products"] = static_cast<double>(columns);
 }
@@ -151,20 +129,19 @@ void BM_PrintAccumulativeMonth(benchmark::State& state)
 {
     Fixture& f = fixture();
     const AccumulativeRequest request = monthRequest(f);
-    std::vector<double> times;
+    BenchGoalTimer timer(kGoalMs);
     for (auto _ : state) {
-        QElapsedTimer timer;
         timer.start();
         const QString path = PrintAccumulativeStatement(
             f.session, request, AccumulativeForm::RunningTotal, QStringLiteral("Основной"));
-        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        timer.stop();
         if (path.isEmpty())
             state.SkipWithError("print failed");
         state.PauseTiming();
         QFile::remove(path);
         state.ResumeTiming();
     }
-    report(state, times);
+    timer.report(state);
 }
 BENCHMARK(BM_PrintAccumulativeMonth)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 // 1,000 dishes (each with five products and every tenth with a nested dish), norms for every type.
 // Goal: each analysis under 300 ms.
 #include "BenchDatabase.h"
+#include "BenchGoal.h"
 #include "BenchPlanMenu.h"
 #include "analysis/DishRepeats.h"
 #include "analysis/MealDistribution.h"
@@ -84,12 +85,17 @@ Fixture* fixture()
     return made;
 }
 
+// Each analysis's goal, for its median.
+constexpr double kGoalMs = 300;
+
 // The comparison over the period and its list, then the by-days list of every day.
 void BM_NormsAnalysis(benchmark::State& state)
 {
     Fixture& f = *fixture();
     Database& db = *f.session.db();
+    BenchGoalTimer timer(kGoalMs);
     for (auto _ : state) {
+        timer.start();
         RecipeGraph graph(db, nullptr);
         const auto result = PeriodNormsAnalysis(db, graph, f.menu);
         if (!result) {
@@ -99,7 +105,9 @@ void BM_NormsAnalysis(benchmark::State& state)
         benchmark::DoNotOptimize(PeriodNormsRows(*result));
         const auto days = DayNormsAnalysis(db, f.menu, result->planned, -1);
         benchmark::DoNotOptimize(DayNormsRows(days.value_or(std::vector<NormComparison>()), true));
+        timer.stop();
     }
+    timer.report(state);
 }
 BENCHMARK(BM_NormsAnalysis)->Unit(benchmark::kMillisecond);
 
@@ -107,8 +115,13 @@ void BM_MealDistribution(benchmark::State& state)
 {
     Fixture& f = *fixture();
     Database& db = *f.session.db();
-    for (auto _ : state)
+    BenchGoalTimer timer(kGoalMs);
+    for (auto _ : state) {
+        timer.start();
         benchmark::DoNotOptimize(MealDistributionAnalysis(db, f.menu, 0));
+        timer.stop();
+    }
+    timer.report(state);
 }
 BENCHMARK(BM_MealDistribution)->Unit(benchmark::kMillisecond);
 
@@ -116,8 +129,13 @@ void BM_DishRepetition(benchmark::State& state)
 {
     Fixture& f = *fixture();
     Database& db = *f.session.db();
-    for (auto _ : state)
+    BenchGoalTimer timer(kGoalMs);
+    for (auto _ : state) {
+        timer.start();
         benchmark::DoNotOptimize(DishRepetitionRows(db, f.menu));
+        timer.stop();
+    }
+    timer.report(state);
 }
 BENCHMARK(BM_DishRepetition)->Unit(benchmark::kMillisecond);
 
@@ -126,7 +144,9 @@ void BM_ProductsByDishes(benchmark::State& state)
 {
     Fixture& f = *fixture();
     Database& db = *f.session.db();
+    BenchGoalTimer timer(kGoalMs);
     for (auto _ : state) {
+        timer.start();
         RecipeGraph graph(db, nullptr);
         const auto uses = PlanProductUses(db, graph, f.menu);
         if (!uses || uses->empty()) {
@@ -135,7 +155,9 @@ void BM_ProductsByDishes(benchmark::State& state)
         }
         const AnalysisRows products = UsedProductRows(*uses);
         benchmark::DoNotOptimize(ProductDishRows(db, f.menu, *uses, products.first().key));
+        timer.stop();
     }
+    timer.report(state);
 }
 BENCHMARK(BM_ProductsByDishes)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 //  - BM_AutoOrderFourteenDays: the whole run for 14 days ahead, from the stock to the written order.
 //    Goal: under 1 s.
 #include "BenchDatabase.h"
+#include "BenchGoal.h"
 #include "BenchPlanMenu.h"
 #include "BenchStore.h"
 #include "common/Database.h"
@@ -81,12 +82,16 @@ Fixture& fixture()
 void BM_AutoOrderFourteenDays(benchmark::State& state)
 {
     Fixture& f = fixture();
+    BenchGoalTimer timer(1000);
     for (auto _ : state) {
+        timer.start();
         const AutoOrderResult result
             = ComposeAutoOrder(f.session, [&f](const AutoOrderPass&) { return std::optional<qint64>(f.firstDay); });
+        timer.stop();
         if (result.outcome != AutoOrderResult::Outcome::Created)
             std::abort();
     }
+    timer.report(state);
 }
 BENCHMARK(BM_AutoOrderFourteenDays)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

@@ -4,6 +4,7 @@
 //    editor's model, its composition shown for 250 g, one value typed and the card saved. Goal: 20 ms.
 //  - BM_RecomputeAllCards: the composition of every card recomputed and stored. Goal: 1 s.
 #include "BenchDatabase.h"
+#include "BenchGoal.h"
 #include "cards/TechCardEditor.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
@@ -108,7 +109,9 @@ void BM_OpenRecalculateSaveCard(benchmark::State& state)
 {
     Fixture& f = fixture();
     int step = 0;
+    BenchGoalTimer timer(20);
     for (auto _ : state) {
+        timer.start();
         TechCardEditor editor(f.session);
         if (editor.load(f.card, 0, false) != TechCardEditor::LoadStatus::Loaded)
             std::abort();
@@ -117,18 +120,24 @@ void BM_OpenRecalculateSaveCard(benchmark::State& state)
         editor.setChemistryText(3, QString::number(100 + step++ % 50));
         if (!editor.save())
             std::abort();
+        timer.stop();
     }
+    timer.report(state);
 }
 BENCHMARK(BM_OpenRecalculateSaveCard)->Unit(benchmark::kMillisecond);
 
 void BM_RecomputeAllCards(benchmark::State& state)
 {
     Fixture& f = fixture();
+    BenchGoalTimer timer(1000);
     for (auto _ : state) {
+        timer.start();
         const CompositionRecalcResult result = RecomputeCards(f.session, {});
+        timer.stop();
         if (!result.failed.isEmpty() || result.recomputed != kDishes)
             std::abort();
     }
+    timer.report(state);
 }
 BENCHMARK(BM_RecomputeAllCards)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -53,28 +53,14 @@ struct Fixture : BenchSession {
 
 qint64 addDayMenu(Fixture& f, const QDate& day, int eatersPerType)
 {
-    Database& db = *f.session.db();
-    const qint64 menu
-        = BenchInsert(db, QStringLiteral("INSERT INTO day_menu (ddate, status, id_type_menu, nom) VALUES (?, 0, ?, ?)"),
-            { Sql::dateValue(day), f.menuType, day.toString(Qt::ISODate) });
-    for (const qint64 dish : std::as_const(f.dishes)) {
-        const qint64 point = BenchInsert(db,
-            QStringLiteral("INSERT INTO day_menu_point (id_card_recipe, id_day_menu, id_eating) VALUES (?, ?, 1)"),
-            { dish, menu });
-        for (const qint64 type : std::as_const(f.types))
-            BenchRun(db,
-                QStringLiteral(
-                    "INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (?, ?, ?)"),
-                { point, type, eatersPerType });
-    }
-    return menu;
+    return BenchDayMenu(
+        *f.session.db(), f.menuType, day, f.dishes, f.types, eatersPerType, [](qint64) { return qint64(1); });
 }
 
 void generate(Fixture& f)
 {
     Database& db = *f.session.db();
     std::mt19937 random(20261213);
-    auto uniform = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
     const int lots = BenchLotCount();
     TransactionGuard tx(db);
     BenchRun(db, QStringLiteral("INSERT INTO STORAGES (name) VALUES ('Склад')"));
@@ -86,35 +72,12 @@ void generate(Fixture& f)
     f.types = menuType.eaterTypes;
     BenchRun(db, QStringLiteral("INSERT INTO eating (ename) VALUES ('Обед')"));
     f.dishes = BenchDishes(db, kDishes, kProducts, f.types, random);
-    QList<qint64> receipts;
-    for (int r = 0; r < lots / 10; ++r)
-        receipts << BenchInsert(db, QStringLiteral("INSERT INTO receipt (rdate, status) VALUES (?, -1)"),
-            { Sql::dateValue(kFirstDay.addDays(uniform(0, kDays - 1))) });
-    for (int l = 0; l < lots; ++l) {
-        const qint64 receipt = receipts[uniform(0, int(receipts.size()) - 1)];
-        const int life = uniform(-1, 60);
-        BenchRun(db,
-            QStringLiteral("INSERT INTO storage (id_product, id_ed_izmer, quantity, cost, IDSS, id_receipt, status, "
-                           "date_realization) SELECT ?, ?, ?, ?, 1, id, 0, date(rdate, ?) FROM receipt WHERE id = ?"),
-            { uniform(1, kProducts), kg, uniform(10, 500) / 10.0, uniform(20, 900),
-                life < 0 ? QVariant() : QVariant(QStringLiteral("+%1 days").arg(life)), receipt });
-    }
+    BenchAddReceiptLots(db, { lots, kProducts, kg, kFirstDay, kDays, false }, random);
     if (!tx.commit())
         std::abort();
     BenchRun(db, QStringLiteral("ANALYZE"));
     // A month of daily menu-requirements, expensed and executed.
-    for (int day = 0; day < 30; ++day) {
-        const qint64 menu = addDayMenu(f, kMonth.addDays(day), 20);
-        const auto copy = ComputeMenuRequirement(f.session, menu);
-        MenuReqExpenseRequest request;
-        request.dayMenuId = menu;
-        request.workId = copy ? copy->workId : 0;
-        request.silent = true;
-        const auto done = copy ? PerformMenuReqExpense(f.session, request) : std::nullopt;
-        if (!done || !ClearMenuReqWorkingCopy(db, copy->workId)
-            || !SetDocumentStatus(db, WindowState::Expenses, done->documentId, true))
-            std::abort();
-    }
+    BenchExpensedDays(f.session, kMonth, 30, [&f](const QDate& day) { return addDayMenu(f, day, 20); });
 }
 
 Fixture& fixture()

@@ -5,6 +5,7 @@
 //  - BM_Print0504202: the form OKUD 0504202 for 500 eaters in 12 types (the last one the staff), the head
 //    repeated on every page. Goal: under 500 ms.
 #include "BenchDatabase.h"
+#include "BenchGoal.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
@@ -122,11 +123,16 @@ template <typename Fill> void print(benchmark::State& state, Fill fill, int type
 {
     Fixture& f = fixture(typeCount);
     const QString path = f.dir.filePath(QStringLiteral("form.xlsx"));
+    // Every form's goal: under 500 ms.
+    BenchGoalTimer timer(500);
     for (auto _ : state) {
+        timer.start();
         sheets::Workbook book;
         if (!fill(f, book) || !sheets::writeXlsx(book, path))
             std::abort();
+        timer.stop();
     }
+    timer.report(state);
 }
 
 void BM_PrintByProducts(benchmark::State& state)

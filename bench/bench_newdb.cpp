@@ -1,7 +1,9 @@
 // A new database filled with the whole standard data package the program ships: goal under 2 s;
 // the dish-to-menu-type links of a large package, and a whole creation from a generated package of
-// 5,000 to 20,000 cards, in proportion to the cards.
+// 5,000 to 20,000 cards, in proportion to the cards: per_card_ratio, the time per card against that of
+// 5,000 cards, must stay near 1.
 #include "BenchDatabase.h"
+#include "BenchGoal.h"
 #include "GeneratedPackage.h"
 #include "common/Database.h"
 #include "common/Packages.h"
@@ -27,9 +29,13 @@ static void BM_CreateNewDatabase(benchmark::State& state)
     session.prompt = &prompt;
     PresetNewDatabaseHost host;
     int run = 0;
+    BenchGoalTimer timer(2000);
     for (auto _ : state) {
         const QString path = QDir(home.path()).filePath(QStringLiteral("new%1.db").arg(++run));
-        if (CreateNewDatabase(session, path, host) != -1) {
+        timer.start();
+        const int created = CreateNewDatabase(session, path, host);
+        timer.stop();
+        if (created != -1) {
             state.SkipWithError("the database was not created");
             break;
         }
@@ -38,6 +44,7 @@ static void BM_CreateNewDatabase(benchmark::State& state)
         QFile::remove(path);
         state.ResumeTiming();
     }
+    timer.report(state);
 }
 BENCHMARK(BM_CreateNewDatabase)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -117,9 +124,13 @@ static void BM_CreateFromLargePackage(benchmark::State& state)
     PresetNewDatabaseHost host;
     int run = 0;
     qint64 cards = 0;
+    BenchGoalTimer timer(0);
     for (auto _ : state) {
         const QString path = QDir(home.path()).filePath(QStringLiteral("large%1.db").arg(++run));
-        if (CreateNewDatabase(session, path, host, packages) != -1) {
+        timer.start();
+        const int created = CreateNewDatabase(session, path, host, packages);
+        timer.stop();
+        if (created != -1) {
             state.SkipWithError("the database was not created");
             break;
         }
@@ -132,6 +143,16 @@ static void BM_CreateFromLargePackage(benchmark::State& state)
     }
     state.counters["cards"] = static_cast<double>(cards);
     state.SetComplexityN(cards);
+    timer.report(state);
+    // Linear in the cards: the time per card of each size against that of the smallest size run.
+    static double smallestPerCard = 0;
+    if (cards > 0) {
+        const double perCard = timer.median() / static_cast<double>(cards);
+        if (smallestPerCard == 0)
+            smallestPerCard = perCard;
+        state.counters["ms_per_1000_cards"] = perCard * 1000;
+        state.counters["per_card_ratio"] = perCard / smallestPerCard;
+    }
 }
 BENCHMARK(BM_CreateFromLargePackage)
     ->Arg(5000)

@@ -154,7 +154,7 @@ Fixture& fixture()
 }
 
 // Both recalculations of every dish as the program runs them: the nutrients, then the planned cost.
-// With `changeFirst`, every product's composition and planned price moves before each run, so that
+// With `changeFirst`, every product's composition (its vitamins too) and planned price moves before each run, so that
 // every dish gets new values to write; otherwise the values stored by the previous run stand.
 void recalculateAll(benchmark::State& state, bool changeFirst)
 {
@@ -172,6 +172,7 @@ void recalculateAll(benchmark::State& state, bool changeFirst)
             ++step;
             BenchRun(db, QStringLiteral("UPDATE products SET plpris = plpris + ?, fat = fat + ?"),
                 { step % 2 ? 1 : -1, step % 2 ? 0.5 : -0.5 });
+            BenchRun(db, QStringLiteral("UPDATE vitamin_quantity SET quantity = quantity + ?"), { step % 2 ? 1 : -1 });
             state.ResumeTiming();
         }
         timer.start();

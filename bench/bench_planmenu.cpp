@@ -4,6 +4,7 @@
 // over the 5,000 dishes under 30 ms. The tablet of the cycle for one type of eaters with all its checks
 // under 100 ms; the summary of the plan-menu against the norms under 50 ms.
 #include "BenchDatabase.h"
+#include "BenchGoal.h"
 #include "BenchPlanMenu.h"
 #include "common/Database.h"
 #include "common/Session.h"
@@ -90,7 +91,9 @@ void BM_OpenPlanMenu(benchmark::State& state)
 {
     Fixture& f = *fixture();
     Database& db = *f.session.db();
+    BenchGoalTimer timer(100);
     for (auto _ : state) {
+        timer.start();
         const auto status = MenuTypeStatus(db, f.menu);
         const auto days = PlanMenuDays(db, f.menu);
         if (!status || !days || days->isEmpty()) {
@@ -98,7 +101,9 @@ void BM_OpenPlanMenu(benchmark::State& state)
             break;
         }
         benchmark::DoNotOptimize(PlanMenuDayDishes(db, days->first().id, *status));
+        timer.stop();
     }
+    timer.report(state);
 }
 BENCHMARK(BM_OpenPlanMenu)->Unit(benchmark::kMillisecond);
 
@@ -124,14 +129,18 @@ void BM_PickerSearch(benchmark::State& state)
     request.AnalysisMenuType = f.menu;
     request.PlanCellEaterType = f.eaters;
     const bool byProduct = state.range(0) != 0;
+    BenchGoalTimer timer(30);
     for (auto _ : state) {
+        timer.start();
         const auto rows = PickerDishes(db, request, { DishQueryKind::Search, 0, 0, QStringLiteral("кот"), byProduct });
         if (!rows) {
             state.SkipWithError("the search failed");
             break;
         }
         benchmark::DoNotOptimize(rows);
+        timer.stop();
     }
+    timer.report(state);
 }
 BENCHMARK(BM_PickerSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -152,14 +161,18 @@ BENCHMARK(BM_PickerAllDishes)->Unit(benchmark::kMillisecond);
 void BM_PlanMenuTablet(benchmark::State& state)
 {
     Fixture& f = *fixture();
+    BenchGoalTimer timer(100);
     for (auto _ : state) {
+        timer.start();
         const auto tablet = PMTablet(f.session, f.menu, f.eaters);
         if (!tablet) {
             state.SkipWithError("the tablet cannot be built");
             break;
         }
         benchmark::DoNotOptimize(tablet);
+        timer.stop();
     }
+    timer.report(state);
 }
 BENCHMARK(BM_PlanMenuTablet)->Unit(benchmark::kMillisecond);
 
@@ -173,14 +186,18 @@ void BM_PlanMenuSummary(benchmark::State& state)
     request.day = days && !days->isEmpty() ? days->first().id : 0;
     request.listsFilled = true;
     request.tab = static_cast<SummaryTab>(state.range(0));
+    BenchGoalTimer timer(50);
     for (auto _ : state) {
+        timer.start();
         const auto summary = PMSummary(f.session, request);
         if (!summary) {
             state.SkipWithError("the summary cannot be made");
             break;
         }
         benchmark::DoNotOptimize(summary);
+        timer.stop();
     }
+    timer.report(state);
 }
 BENCHMARK(BM_PlanMenuSummary)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

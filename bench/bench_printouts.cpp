@@ -3,6 +3,7 @@
 // imported from a workbook (read, checked and written in one transaction). Each should take well under
 // a second.
 #include "BenchDatabase.h"
+#include "BenchStore.h"
 #include "common/Database.h"
 #include "common/ProgramFolder.h"
 #include "common/Prompt.h"
@@ -26,10 +27,11 @@ constexpr int kGroups = 20;
 constexpr int kImportRows = 5000;
 const QDate kToday(2026, 12, 13);
 
-struct Fixture {
-    QTemporaryDir dir;
-    SilentPrompt prompt { Prompt::Answer::Yes };
-    Session session;
+struct Fixture : BenchProgramSession {
+    Fixture()
+        : BenchProgramSession(QStringLiteral("bench.db"), kToday)
+    {
+    }
     qint64 store = 0;
     QString stockList;
 };
@@ -37,6 +39,8 @@ struct Fixture {
 void generate(Fixture& f)
 {
     Database& db = *f.session.db();
+    // The price caption of the stock list names the main currency.
+    BenchRun(db, QStringLiteral("UPDATE valuta SET shnamev = 'руб.' WHERE status = -1"));
     TransactionGuard tx(db);
     const qint64 kg = BenchInsert(db, QStringLiteral("INSERT INTO ed_izmer (ename, koef) VALUES ('кг', 1000)"));
     QList<qint64> groups;
@@ -82,18 +86,7 @@ void generate(Fixture& f)
 
 Fixture& fixture()
 {
-    static Fixture* f = [] {
-        auto* made = new Fixture;
-        made->session.CurrentDatabase = CreateBenchDatabase(made->dir.filePath(QStringLiteral("bench.db")));
-        made->session.clock = [] { return kToday; };
-        made->session.prompt = &made->prompt;
-        made->session.folder = ProgramFolder(made->dir.filePath(QStringLiteral("program")));
-        // The price caption of the stock list names the main currency.
-        BenchRun(*made->session.db(), QStringLiteral("UPDATE valuta SET shnamev = 'руб.' WHERE status = -1"));
-        generate(*made);
-        return made;
-    }();
-    return *f;
+    return BenchFixture<Fixture>(generate);
 }
 
 // The products book for all groups (the catalogue), saved; the file is removed between runs.

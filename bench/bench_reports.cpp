@@ -10,10 +10,6 @@
 #include "common/ProgramFolder.h"
 #include "common/Session.h"
 #include "common/Sql.h"
-#include "menureq/DocumentExecution.h"
-#include "menureq/MenuReqExpense.h"
-#include "menureq/MenuReqWorkingCopy.h"
-#include "menureq/MenuRequirement.h"
 #include "reports/ChemicalComposition.h"
 #include "reports/EaterDays.h"
 #include "reports/RationControl.h"
@@ -43,12 +39,11 @@ int lotCount()
     return fromEnvironment > 0 ? fromEnvironment : 20000;
 }
 
-struct Fixture : BenchSession {
+// The saved workbooks go to the fixture's own folder.
+struct Fixture : BenchProgramSession {
     Fixture()
-        : BenchSession(QStringLiteral("reports.db"), kMonthEnd)
+        : BenchProgramSession(QStringLiteral("reports.db"), kMonthEnd)
     {
-        // The saved workbooks go to the fixture's own folder.
-        session.folder = ProgramFolder(dir.filePath(QStringLiteral("program")));
     }
     qint64 menuType = 0;
     QList<qint64> types, dishes;
@@ -56,28 +51,14 @@ struct Fixture : BenchSession {
 
 qint64 addDayMenu(Fixture& f, const QDate& day, int eatersPerType)
 {
-    Database& db = *f.session.db();
-    const qint64 menu
-        = BenchInsert(db, QStringLiteral("INSERT INTO day_menu (ddate, status, id_type_menu, nom) VALUES (?, 0, ?, ?)"),
-            { Sql::dateValue(day), f.menuType, day.toString(Qt::ISODate) });
-    for (const qint64 dish : std::as_const(f.dishes)) {
-        const qint64 point = BenchInsert(db,
-            QStringLiteral("INSERT INTO day_menu_point (id_card_recipe, id_day_menu, id_eating) VALUES (?, ?, ?)"),
-            { dish, menu, (dish % 5) + 1 });
-        for (const qint64 type : std::as_const(f.types))
-            BenchRun(db,
-                QStringLiteral(
-                    "INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (?, ?, ?)"),
-                { point, type, eatersPerType });
-    }
-    return menu;
+    return BenchDayMenu(
+        *f.session.db(), f.menuType, day, f.dishes, f.types, eatersPerType, [](qint64 dish) { return dish % 5 + 1; });
 }
 
 void generate(Fixture& f)
 {
     Database& db = *f.session.db();
     std::mt19937 random(20261214);
-    auto uniform = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
     const int lots = lotCount();
     TransactionGuard tx(db);
     BenchRun(db, QStringLiteral("INSERT INTO STORAGES (name) VALUES ('Склад')"));
@@ -118,38 +99,12 @@ void generate(Fixture& f)
         BenchRun(db, QStringLiteral("INSERT INTO PLSTOIM (id_type_eating, pldate, stoim) VALUES (?, ?, 250)"),
             { type, Sql::dateValue(kFirstDay) });
     }
-    QList<qint64> receipts;
-    for (int r = 0; r < lots / 10; ++r)
-        receipts << BenchInsert(db,
-            QStringLiteral("INSERT INTO receipt (rdate, status, id_supplier, rtime) VALUES (?, -1, 1, "
-                           "'1899-12-30 08:00:00')"),
-            { Sql::dateValue(kFirstDay.addDays(uniform(0, kDays - 1))) });
-    for (int l = 0; l < lots; ++l) {
-        const qint64 receipt = receipts[uniform(0, int(receipts.size()) - 1)];
-        const int life = uniform(-1, 60);
-        BenchRun(db,
-            QStringLiteral("INSERT INTO storage (id_product, id_ed_izmer, quantity, cost, IDSS, id_receipt, status, "
-                           "date_realization, izg, date_izg, nom_sert) SELECT ?, ?, ?, ?, 1, id, 0, date(rdate, ?), "
-                           "'Изготовитель', date(rdate, '-1 days'), 'Декларация' FROM receipt WHERE id = ?"),
-            { uniform(1, kProducts), kg, uniform(10, 500) / 10.0, uniform(20, 900),
-                life < 0 ? QVariant() : QVariant(QStringLiteral("+%1 days").arg(life)), receipt });
-    }
+    BenchAddReceiptLots(db, { lots, kProducts, kg, kFirstDay, kDays, true }, random);
     if (!tx.commit())
         std::abort();
     BenchRun(db, QStringLiteral("ANALYZE"));
     // A month of daily menu-requirements, expensed and executed.
-    for (int day = 0; day < 30; ++day) {
-        const qint64 menu = addDayMenu(f, kMonth.addDays(day), 20);
-        const auto copy = ComputeMenuRequirement(f.session, menu);
-        MenuReqExpenseRequest request;
-        request.dayMenuId = menu;
-        request.workId = copy ? copy->workId : 0;
-        request.silent = true;
-        const auto done = copy ? PerformMenuReqExpense(f.session, request) : std::nullopt;
-        if (!done || !ClearMenuReqWorkingCopy(db, copy->workId)
-            || !SetDocumentStatus(db, WindowState::Expenses, done->documentId, true))
-            std::abort();
-    }
+    BenchExpensedDays(f.session, kMonth, 30, [&f](const QDate& day) { return addDayMenu(f, day, 20); });
 }
 
 Fixture& fixture()

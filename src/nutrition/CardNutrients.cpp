@@ -67,17 +67,10 @@ std::optional<VitaminContents> keptVitaminContents(Database& db)
                 return read;
             const QHash<qint64, qsizetype> place = placesOf(read.vitamins);
             const QList<double> absent(read.vitamins.size(), std::numeric_limits<double>::quiet_NaN());
-            QStringList marks;
-            QVariantList ids;
-            for (const VitaminInfo& v : read.vitamins) {
-                marks.append(QStringLiteral("?"));
-                ids.append(v.id);
-            }
+            // One pass in the order of the rows: a filter on the vitamins would sort them all again.
             const bool readContents = Sql::forEachRawRow(db,
-                QStringLiteral("SELECT id_product, id_vitamin, quantity FROM vitamin_quantity "
-                               "WHERE id_vitamin IN (%1) ORDER BY id")
-                    .arg(marks.join(QLatin1Char(','))),
-                ids, [&](const Sql::RowReader& row) {
+                QStringLiteral("SELECT id_product, id_vitamin, quantity FROM vitamin_quantity ORDER BY id"), {},
+                [&](const Sql::RowReader& row) {
                     const auto at = place.constFind(row.int64(1));
                     if (at == place.constEnd())
                         return;
@@ -132,7 +125,8 @@ bool CardNutrientCalculator::load()
                                   stored.values[i] = row.number(6 + i);
                           })
         && Sql::forEachRawRow(m_db,
-            QStringLiteral("SELECT id_card_recipes, id_vitamin, kolpr, kol, kol_vih FROM CARD_VITAMIN ORDER BY IDcv"),
+            QStringLiteral(
+                "SELECT id_card_recipes, id_vitamin, kolpr, kol, kol_vih, IDcv FROM CARD_VITAMIN ORDER BY IDcv"),
             {}, [&](const Sql::RowReader& row) {
                 const qint64 vitamin = row.int64(1);
                 const QVariant loss = row.value(2);
@@ -143,7 +137,7 @@ bool CardNutrientCalculator::load()
                     if (std::isnan((*card)[*at]))
                         (*card)[*at] = loss.toDouble();
                 }
-                m_stored[row.int64(0)].vitamins.append({ vitamin, row.number(3), row.number(4), loss });
+                m_stored[row.int64(0)].vitamins.append({ row.int64(5), vitamin, row.number(3), row.number(4), loss });
             });
     if (!read)
         return false;
@@ -152,18 +146,19 @@ bool CardNutrientCalculator::load()
 }
 
 void CardNutrientCalculator::gather(
-    qint64 holder, double factor, int depth, DishPath& path, QHash<qint64, QList<ProductRow>>& rows)
+    qint64 holder, double factor, int depth, DishPath& path, std::vector<ProductRow>& rows)
 {
     const QList<RecipeLine>& lines = m_graph.lines(holder);
     // Only a card that exists holds product rows: its losses apply to them.
     if (m_losses.value(holder).exists) {
         for (const RecipeLine& line : lines) {
-            if (line.nested || !m_graph.product(line.target))
+            const ProductInfo* product = line.nested ? nullptr : m_graph.product(line.target);
+            if (!product)
                 continue;
             // The card's own lines count as written; a nested card's lines are scaled to the grams of
             // that card in 100 g of the calculated one, rounded to 3 decimals.
             const double w = depth == 0 ? line.netto : roundEven(line.netto * factor / 100, 3);
-            rows[holder].append({ line.target, w });
+            rows.push_back({ holder, product, w });
         }
     }
     for (const RecipeLine& line : lines) {
@@ -191,41 +186,52 @@ std::optional<CardNutrientValues> CardNutrientCalculator::compute(qint64 idCard)
 {
     if (!load())
         return std::nullopt;
-    QHash<qint64, QList<ProductRow>> rows;
+    std::vector<ProductRow>& rows = m_rows;
+    rows.clear();
     DishPath path;
     static_cast<void>(path.enter(idCard)); // the first dish of an empty path
     gather(idCard, 100, 0, path, rows);
     if (m_graph.failed())
         return std::nullopt;
 
+    // Summed card by card in the order of their ids, each card's rows in the order they were met.
+    std::stable_sort(
+        rows.begin(), rows.end(), [](const ProductRow& a, const ProductRow& b) { return a.holder < b.holder; });
     double totalFat = 0, totalProtein = 0, totalCarbohyd = 0, totalCalories = 0;
-    QList<double> totalVitamins(m_vitamins.size(), 0.0);
-    QList<qint64> holders = rows.keys();
-    std::sort(holders.begin(), holders.end());
-    for (qint64 holder : holders) {
+    const qsizetype vitaminCount = m_vitamins.size();
+    QList<double> totalVitamins(vitaminCount, 0.0);
+    QList<double> vitamins(vitaminCount, 0.0);
+    for (size_t from = 0; from < rows.size();) {
+        const qint64 holder = rows[from].holder;
         double fat = 0, protein = 0, carbohyd = 0, calories = 0;
-        QList<double> vitamins(m_vitamins.size(), 0.0);
-        for (const ProductRow& row : rows.value(holder)) {
-            const ProductInfo* product = m_graph.product(row.product);
+        vitamins.fill(0.0);
+        size_t to = from;
+        for (; to < rows.size() && rows[to].holder == holder; ++to) {
+            const ProductRow& row = rows[to];
+            const ProductInfo* product = row.product;
             fat += product->fat * row.w / 100;
             protein += product->protein * row.w / 100;
             carbohyd += product->carbohyd * row.w / 100;
             calories += product->calories * row.w / 100;
-            const auto contents = m_contents.constFind(row.product);
+            if (vitaminCount == 0)
+                continue;
+            const auto contents = m_contents.constFind(product->id);
             if (contents == m_contents.constEnd())
                 continue;
-            for (qsizetype i = 0; i < m_vitamins.size(); ++i) {
+            for (qsizetype i = 0; i < vitaminCount; ++i) {
                 const double content = (*contents)[i];
                 if (!std::isnan(content))
                     vitamins[i] = roundEven(vitamins[i] + content * row.w / 100, 4);
             }
         }
-        const Losses losses = m_losses.value(holder);
+        from = to;
+        const auto found = m_losses.constFind(holder);
+        const Losses losses = found == m_losses.constEnd() ? Losses() : *found;
         totalFat = roundEven(totalFat + (100 - losses.fat) * fat / 100, 2);
         totalProtein = roundEven(totalProtein + (100 - losses.protein) * protein / 100, 2);
         totalCarbohyd = roundEven(totalCarbohyd + (100 - losses.carbohyd) * carbohyd / 100, 2);
         totalCalories = roundEven(totalCalories + (100 - losses.calories) * calories / 100, 2);
-        for (qsizetype i = 0; i < m_vitamins.size(); ++i)
+        for (qsizetype i = 0; i < vitaminCount; ++i)
             totalVitamins[i] = roundEven(totalVitamins[i] + (100 - vitaminLoss(holder, i)) * vitamins[i] / 100, 4);
     }
 
@@ -273,9 +279,55 @@ bool CardNutrientCalculator::differs(qint64 idCard, const CardNutrientValues& va
     return false;
 }
 
+bool CardNutrientCalculator::vitaminRowsInPlace(const StoredCard& card, const CardNutrientValues& values) const
+{
+    if (card.vitamins.size() != values.vitamins.size())
+        return false;
+    for (qsizetype i = 0; i < values.vitamins.size(); ++i)
+        if (card.vitamins[i].row == 0 || card.vitamins[i].id_vitamin != values.vitamins[i].id_vitamin)
+            return false;
+    return true;
+}
+
+namespace {
+
+// One write of a recalculation run straight on the engine: a run over every card makes thousands.
+bool write(Database& db, const QString& sql, const QVariantList& params)
+{
+    return Sql::forEachRawRow(db, sql, params, [](const Sql::RowReader&) {});
+}
+
+} // namespace
+
+const QString& CardNutrientCalculator::vitaminUpdate(qsizetype rows)
+{
+    auto known = m_vitaminUpdates.constFind(rows);
+    if (known == m_vitaminUpdates.constEnd()) {
+        QStringList cases, marks;
+        for (qsizetype i = 0; i < rows; ++i) {
+            cases.append(QStringLiteral("WHEN ? THEN ?"));
+            marks.append(QStringLiteral("?"));
+        }
+        const QString when = cases.join(QLatin1Char(' '));
+        known = m_vitaminUpdates.insert(rows,
+            QStringLiteral("UPDATE CARD_VITAMIN SET kol = CASE IDcv %1 END, kol_vih = CASE IDcv %1 END "
+                           "WHERE IDcv IN (%2)")
+                .arg(when, marks.join(QLatin1Char(','))));
+    }
+    return *known;
+}
+
 bool CardNutrientCalculator::store(qint64 idCard, const CardNutrientValues& values)
 {
-    if (!Sql::executeCached(m_db,
+    const auto had = m_stored.constFind(idCard);
+    const StoredCard stored = had == m_stored.constEnd() ? StoredCard() : *had;
+    const std::array<double, 8> computed { values.fat, values.protein, values.carbohyd, values.calories, values.fat_vih,
+        values.protein_vih, values.carbohyd_vih, values.calories_vih };
+    bool cardDiffers = had == m_stored.constEnd();
+    for (size_t i = 0; i < computed.size(); ++i)
+        cardDiffers = cardDiffers || stored.values[i] != computed[i];
+    if (cardDiffers
+        && !write(m_db,
             QStringLiteral("UPDATE card_recipes SET fat = ?, protein = ?, carbohyd = ?, calories = ?, "
                            "fat_vih = ?, protein_vih = ?, carbohyd_vih = ?, calories_vih = ? WHERE id = ?"),
             { values.fat, values.protein, values.carbohyd, values.calories, values.fat_vih, values.protein_vih,
@@ -283,16 +335,32 @@ bool CardNutrientCalculator::store(qint64 idCard, const CardNutrientValues& valu
         return false;
     if (m_vitamins.isEmpty())
         return true;
+    if (vitaminRowsInPlace(stored, values)) {
+        // Each row keeps its loss; only the amounts that changed are written, in one statement.
+        QVariantList kol, kolVih, rows;
+        for (qsizetype i = 0; i < values.vitamins.size(); ++i) {
+            const StoredVitamin& row = stored.vitamins[i];
+            const CardVitaminAmount& now = values.vitamins[i];
+            if (row.kol == now.kol && row.kol_vih == now.kol_vih)
+                continue;
+            kol << row.row << now.kol;
+            kolVih << row.row << now.kol_vih;
+            rows << row.row;
+        }
+        if (rows.isEmpty())
+            return true;
+        return write(m_db, vitaminUpdate(rows.size()), kol + kolVih + rows);
+    }
     // The losses entered for the card's vitamins are kept; everything else is rebuilt.
     QHash<qint64, QVariant> kept;
-    for (const StoredVitamin& v : m_stored.value(idCard).vitamins)
+    for (const StoredVitamin& v : stored.vitamins)
         if (!kept.contains(v.id_vitamin))
             kept.insert(v.id_vitamin, v.kolpr);
-    if (!Sql::executeCached(m_db, QStringLiteral("DELETE FROM CARD_VITAMIN WHERE id_card_recipes = ?"), { idCard }))
+    if (!write(m_db, QStringLiteral("DELETE FROM CARD_VITAMIN WHERE id_card_recipes = ?"), { idCard }))
         return false;
     for (const CardVitaminAmount& v : values.vitamins) {
         const QVariant loss = kept.value(v.id_vitamin, QVariant(QMetaType(QMetaType::Double)));
-        if (!Sql::executeCached(m_db,
+        if (!write(m_db,
                 QStringLiteral("INSERT INTO CARD_VITAMIN (id_vitamin, id_card_recipes, kol, kol_vih, "
                                "kolpr) VALUES (?, ?, ?, ?, ?)"),
                 { v.id_vitamin, idCard, v.kol, v.kol_vih, loss }))
@@ -308,14 +376,22 @@ void CardNutrientCalculator::remember(qint64 idCard, const CardNutrientValues& v
         values.carbohyd_vih, values.calories_vih };
     if (m_vitamins.isEmpty())
         return;
+    if (vitaminRowsInPlace(card, values)) {
+        for (qsizetype i = 0; i < values.vitamins.size(); ++i) {
+            card.vitamins[i].kol = values.vitamins[i].kol;
+            card.vitamins[i].kol_vih = values.vitamins[i].kol_vih;
+        }
+        return;
+    }
     QHash<qint64, QVariant> kept;
     for (const StoredVitamin& v : card.vitamins)
         if (!kept.contains(v.id_vitamin))
             kept.insert(v.id_vitamin, v.kolpr);
     card.vitamins.clear();
+    // The rebuilt rows' ids are not known: a later store rebuilds them again.
     for (const CardVitaminAmount& v : values.vitamins)
         card.vitamins.append(
-            { v.id_vitamin, v.kol, v.kol_vih, kept.value(v.id_vitamin, QVariant(QMetaType(QMetaType::Double))) });
+            { 0, v.id_vitamin, v.kol, v.kol_vih, kept.value(v.id_vitamin, QVariant(QMetaType(QMetaType::Double))) });
 }
 
 std::optional<CardNutrientValues> CardNutrientCalculator::CalcCardNutrients(qint64 idCard)

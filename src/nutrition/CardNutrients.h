@@ -17,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class Database;
 class Prompt;
@@ -65,7 +66,8 @@ public:
 
 private:
     struct ProductRow {
-        qint64 product = 0;
+        qint64 holder = 0; // the card whose recipe holds the line
+        const ProductInfo* product = nullptr;
         double w = 0; // net grams per 100 g of the calculated card's output
     };
     struct Losses {
@@ -75,6 +77,7 @@ private:
     };
     // The values as the card holds them; a value that is not a number is nullopt.
     struct StoredVitamin {
+        qint64 row = 0; // CARD_VITAMIN.IDcv; 0 when not known
         qint64 id_vitamin = 0;
         std::optional<double> kol, kol_vih;
         QVariant kolpr;
@@ -88,11 +91,16 @@ private:
     [[nodiscard]] std::optional<CardNutrientValues> compute(qint64 idCard);
     // Whether the card holds other values than these.
     [[nodiscard]] bool differs(qint64 idCard, const CardNutrientValues& values) const;
+    // Whether the card's vitamin rows are one per card vitamin in the shared order, each known by its
+    // row: then they are updated where they stand rather than rebuilt.
+    [[nodiscard]] bool vitaminRowsInPlace(const StoredCard& card, const CardNutrientValues& values) const;
+    // The update of `rows` vitamin rows of a card in one statement: ids and amounts bound in turn, then the ids.
+    const QString& vitaminUpdate(qsizetype rows);
     // Writes the values that differ, inside the caller's savepoint.
     [[nodiscard]] bool store(qint64 idCard, const CardNutrientValues& values);
     // Records stored values as the card's own.
     void remember(qint64 idCard, const CardNutrientValues& values);
-    void gather(qint64 holder, double factor, int depth, DishPath& path, QHash<qint64, QList<ProductRow>>& rows);
+    void gather(qint64 holder, double factor, int depth, DishPath& path, std::vector<ProductRow>& rows);
     // The card's loss of the card vitamin at `vitamin` in the shared order; 0 when none is entered.
     double vitaminLoss(qint64 card, qsizetype vitamin) const;
 
@@ -106,6 +114,10 @@ private:
     QHash<qint64, StoredCard> m_stored;
     // vitamin_quantity.quantity by product, per card vitamin in the shared order (the first row of each).
     QHash<qint64, QList<double>> m_contents;
+    // The texts of vitaminUpdate by number of rows.
+    QHash<qsizetype, QString> m_vitaminUpdates;
+    // The product rows of the card being calculated, kept between cards for their memory.
+    std::vector<ProductRow> m_rows;
 };
 
 // Calculates and stores one card's values.

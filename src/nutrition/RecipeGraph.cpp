@@ -102,55 +102,86 @@ bool RecipeGraph::preload()
 {
     if (!m_db || m_allDishesLoaded)
         return !m_failed;
-    // Every dish is what the connection keeps: taken from there while the recipes are unchanged.
-    auto all = kept(*m_db, nullptr);
-    if (!all) {
+    if (!takeKept()) {
         m_failed = true;
         return false;
     }
-    m_dishes = std::move(all->m_dishes);
-    m_products = std::move(all->m_products);
-    m_allDishesLoaded = true;
-    m_productsLoaded = true;
     return true;
 }
 
-bool RecipeGraph::readAllDishes()
+namespace {
+
+// The data kept under `name` while no watched table has changed, shared with the connection rather
+// than copied; otherwise what `read` gives, kept when it could be read. Null on a failed read.
+template <typename T, typename Read>
+std::shared_ptr<const T> keptShared(
+    Database& db, const QString& name, const QList<WatchedTable>& tables, const Read& read)
 {
-    std::unordered_map<qint64, Dish> all;
-    if (!readDishes(*m_db, QStringLiteral("SELECT id, cname FROM card_recipes"),
-            QStringLiteral("SELECT %1 FROM recipes WHERE %2 ORDER BY id_card_recipes, id")
-                .arg(kLineColumns, kLineFilter),
-            {}, all, nullptr)) {
-        m_failed = true;
-        return false;
+    const auto current = TableChanges::stamp(db, tables);
+    if (current) {
+        if (auto kept = TableChanges::find<T>(db, name, *current))
+            return std::shared_ptr<const T>(kept, &kept->data);
     }
-    m_dishes = std::move(all);
-    m_allDishesLoaded = true;
-    return true;
+    std::optional<T> data = read();
+    if (!data)
+        return nullptr;
+    if (!current)
+        return std::make_shared<const T>(std::move(*data));
+    auto kept = TableChanges::keep(db, name, *current, std::move(*data));
+    return std::shared_ptr<const T>(kept, &kept->data);
 }
 
-std::optional<RecipeGraph> RecipeGraph::kept(Database& db, Prompt* prompt)
+} // namespace
+
+bool RecipeGraph::takeKept()
 {
-    // What the graph reads: the dishes' names, their lines, and the products with their units.
-    static const QList<WatchedTable> tables {
+    // The dishes' names and lines.
+    static const QList<WatchedTable> dishTables {
         { QStringLiteral("card_recipes"), { QStringLiteral("id"), QStringLiteral("cname") } },
         { QStringLiteral("recipes"), {} },
+    };
+    // The products with their units.
+    static const QList<WatchedTable> productTables {
         { QStringLiteral("products"),
             { QStringLiteral("id"), QStringLiteral("pname"), QStringLiteral("rule_okr"), QStringLiteral("id_ed_izmer"),
                 QStringLiteral("plpris"), QStringLiteral("fat"), QStringLiteral("protein"), QStringLiteral("carbohyd"),
                 QStringLiteral("calories") } },
         { QStringLiteral("ed_izmer"), { QStringLiteral("id"), QStringLiteral("koef") } },
     };
-    auto graph = TableChanges::keptOrRead<RecipeGraph>(
-        db, QStringLiteral("recipes"), tables, [&]() -> std::optional<RecipeGraph> {
+    Database& db = *m_db;
+    auto dishes = keptShared<DishMap>(db, QStringLiteral("recipeDishes"), dishTables, [&]() -> std::optional<DishMap> {
+        DishMap all;
+        if (!readDishes(db, QStringLiteral("SELECT id, cname FROM card_recipes"),
+                QStringLiteral("SELECT %1 FROM recipes WHERE %2 ORDER BY id_card_recipes, id")
+                    .arg(kLineColumns, kLineFilter),
+                {}, all, nullptr))
+            return std::nullopt;
+        return all;
+    });
+    if (!dishes)
+        return false;
+    auto products = keptShared<QHash<qint64, ProductInfo>>(
+        db, QStringLiteral("recipeProducts"), productTables, [&]() -> std::optional<QHash<qint64, ProductInfo>> {
             RecipeGraph read(db, nullptr);
-            if (!read.readAllDishes() || !read.loadProducts())
+            if (!read.loadProducts())
                 return std::nullopt;
-            return read;
+            return read.m_products;
         });
-    if (graph)
-        graph->setPrompt(prompt);
+    if (!products)
+        return false;
+    m_keptDishes = std::move(dishes);
+    m_dishes.clear();
+    m_products = *products;
+    m_allDishesLoaded = true;
+    m_productsLoaded = true;
+    return true;
+}
+
+std::optional<RecipeGraph> RecipeGraph::kept(Database& db, Prompt* prompt)
+{
+    RecipeGraph graph(db, prompt);
+    if (!graph.takeKept())
+        return std::nullopt;
     return graph;
 }
 
@@ -196,8 +227,13 @@ bool RecipeGraph::prefetch(const QSet<qint64>& dishes)
     return true;
 }
 
-RecipeGraph::Dish* RecipeGraph::dishEntry(qint64 id)
+const RecipeGraph::Dish* RecipeGraph::dishEntry(qint64 id)
 {
+    if (m_keptDishes) {
+        const auto kept = m_keptDishes->find(id);
+        if (kept != m_keptDishes->end())
+            return &kept->second;
+    }
     auto it = m_dishes.find(id);
     if (it != m_dishes.end())
         return &it->second;

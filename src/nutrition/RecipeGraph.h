@@ -59,8 +59,10 @@ public:
     void addLine(const RecipeLine& line);
     void addProduct(const ProductInfo& product);
 
-    // Every dish, line and product read at once, as the connection keeps them between operations
-    // until a write to recipes, cards, products or units; nullopt when they cannot be read.
+    // Every dish, line and product read at once, as the connection keeps them between operations:
+    // the dishes and their lines until a write to recipes or cards, the products until a write to
+    // products or units (so that a price changed reads only the products again). nullopt when they
+    // cannot be read.
     [[nodiscard]] static std::optional<RecipeGraph> kept(Database& db, Prompt* prompt);
 
     // Every dish and line and every product at once, for operations that go over all dishes: as the
@@ -91,14 +93,19 @@ private:
         QString name;
         QList<RecipeLine> lines;
     };
-    Dish* dishEntry(qint64 id);
-    [[nodiscard]] bool readAllDishes();
+    using DishMap = std::unordered_map<qint64, Dish>;
+    const Dish* dishEntry(qint64 id);
+    // Takes the dishes and products the connection keeps, reading what is not kept.
+    [[nodiscard]] bool takeKept();
     [[nodiscard]] bool loadProducts();
 
     Database* m_db = nullptr;
     Prompt* m_prompt = nullptr;
+    // Every dish as the connection keeps it, shared with it and never changed; null when the dishes
+    // are read one by one or built in memory.
+    std::shared_ptr<const DishMap> m_keptDishes;
     // Node-based, so that lines handed out stay valid while a walk reads further dishes.
-    std::unordered_map<qint64, Dish> m_dishes;
+    DishMap m_dishes;
     QHash<qint64, ProductInfo> m_products;
     bool m_allDishesLoaded = false;
     bool m_productsLoaded = false;

@@ -197,13 +197,21 @@ qint64 writeCard(ImportContext& ctx, pugi::xml_node element, int position)
         c.ImportCardRows[position].CardId = id;
 
     store.exec(QStringLiteral("DELETE FROM complect WHERE id_card_recipes = ?"), { id });
+    QList<qint64> diets;
+    if (!c.ImportDietLinksByCard.isEmpty()) {
+        diets = c.ImportDietLinksByCard.value(c.ImportCardName);
+    } else {
+        for (const ImportDietLink& link : std::as_const(c.ImportDietLinks))
+            if (link.cardName == c.ImportCardName)
+                diets.append(link.typeMenuId);
+    }
     QSet<qint64> linked;
-    for (const ImportDietLink& link : std::as_const(c.ImportDietLinks)) {
-        if (link.cardName != c.ImportCardName || linked.contains(link.typeMenuId))
+    for (const qint64 diet : std::as_const(diets)) {
+        if (linked.contains(diet))
             continue;
-        linked.insert(link.typeMenuId);
+        linked.insert(diet);
         store.insert(QStringLiteral("complect"),
-            { { QStringLiteral("id_card_recipes"), id }, { QStringLiteral("id_type_menu"), link.typeMenuId } });
+            { { QStringLiteral("id_card_recipes"), id }, { QStringLiteral("id_type_menu"), diet } });
     }
     for (const ImportOutput& o : std::as_const(c.ImportOutputs)) {
         if (o.typeEatingId < 1)
@@ -486,6 +494,7 @@ void ImpRecipes(ImportContext& ctx, const pugi::xml_document& doc)
     CardImportState& state = ctx.card;
     state.ImportCardRows.clear();
     state.ImportDietLinks.clear();
+    state.ImportDietLinksByCard.clear();
     const pugi::xml_node root = doc.document_element();
     QList<std::pair<int, pugi::xml_node>> cards;
     int position = 0;
@@ -508,8 +517,10 @@ void ImpRecipes(ImportContext& ctx, const pugi::xml_document& doc)
                     const QString diet = text(d).trimmed();
                     const qint64 menu = ctx.store.idByName(QStringLiteral("type_menu"), QStringLiteral("tname"), diet);
                     // Diets of types of eaters left out (another age category) are not this database's.
-                    if (menu != 0)
+                    if (menu != 0) {
                         state.ImportDietLinks.append({ cardName, menu });
+                        state.ImportDietLinksByCard[cardName].append(menu);
+                    }
                 }
             }
         }

@@ -55,6 +55,7 @@ void ApplyCardImportAnswers(const CardImportAnswers& a, CardImportState& state)
         state.ImportOutputs.append({ o.typeEatingId, ImportOutputValue(o.output1), ImportOutputValue(o.output2),
             ImportOutputValue(o.output3) });
     state.ImportDietLinks.clear();
+    state.ImportDietLinksByCard.clear();
     for (const auto& d : a.diets)
         if (d.ticked)
             state.ImportDietLinks.append({ a.cardName, d.typeMenuId });

@@ -7,6 +7,7 @@
 #include "common/ProgramFolder.h"
 #include "seed/ImportStore.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -43,6 +44,9 @@ struct ImportOutput {
 struct CardImportState {
     QList<ImportCardRow> ImportCardRows;
     QList<ImportDietLink> ImportDietLinks;
+    // The diets of ImportDietLinks by card name, in their order, when a whole collection was read: a
+    // card looks up its own instead of going over every card's. Empty when the links were set otherwise.
+    QHash<QString, QList<qint64>> ImportDietLinksByCard;
     QString ImportCardName;
     QString ImportCardNumber;
     QString ImportRecipeNumber;

@@ -3,6 +3,8 @@
 #include "NutritionFixture.h"
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "nutrition/CardRecalculation.h"
+#include "nutrition/DishCost.h"
 
 #include <gtest/gtest.h>
 
@@ -331,6 +333,78 @@ TEST_F(CardNutrientsTest, ACardThatCannotBeStoredLeavesTheOthersOfItsBatchStored
     EXPECT_DOUBLE_EQ(stored(QStringLiteral("fat"), cards[2]), 1.2);
     EXPECT_TRUE(vitaminRows(cards[1]).isEmpty());
     EXPECT_EQ(vitaminRows(cards[2]).size(), 2);
+}
+
+// A recalculation of every card after products changed takes the recipes the connection keeps and
+// reads only the products again, and updates the vitamin rows where they stand: its figures must be
+// those of a calculation that reads each card's recipe and every product afresh.
+TEST_F(CardNutrientsTest, EveryCardAfterProductsChangedAsAPlainCalculation)
+{
+    QList<qint64> products { potato };
+    for (int i = 0; i < 4; ++i) {
+        products.append(data.product(QStringLiteral("Продукт %1").arg(i), data.unit(i == 3 ? 50 : 1000),
+            { { QStringLiteral("fat"), 3.3 * i }, { QStringLiteral("protein"), 7 + i },
+                { QStringLiteral("carbohyd"), 11.1 }, { QStringLiteral("calories"), 97 + 13 * i },
+                { QStringLiteral("plpris"), 41.7 + i } }));
+        content(products.last(), vitC, 3.7 * i);
+        content(products.last(), vitFe, 0.13 + i);
+    }
+    // Three levels of nesting, one dish nested twice, losses and a vitamin loss entered by hand.
+    QList<qint64> cards;
+    for (int i = 0; i < 6; ++i) {
+        cards.append(data.dish(QStringLiteral("Блюдо %1").arg(i),
+            { { QStringLiteral("pr_fat"), 5 * i }, { QStringLiteral("pr_calories"), 3 },
+                { QStringLiteral("vih"), 150 + 17 * i } }));
+        data.productLine(cards[i], products[i % 5], 33.3 + i, 27.7 + i);
+        data.productLine(cards[i], products[(i + 2) % 5], 12.1, 9.9);
+        if (i >= 2)
+            data.nestedLine(cards[i], cards[i - 2], 37.3);
+        if (i >= 3)
+            data.nestedLine(cards[i], cards[i - 3], 23.9);
+    }
+    data.nestedLine(cards[5], cards[2], 11.1);
+    data.insert(QStringLiteral("CARD_VITAMIN"),
+        { { QStringLiteral("id_card_recipes"), cards[4] }, { QStringLiteral("id_vitamin"), vitC },
+            { QStringLiteral("kolpr"), 30 } });
+    const auto recalculateAll = [&] {
+        CardNutrientCalculator nutrients(data.db(), nullptr);
+        DishCosts costs(data.db(), nullptr, 2, QDate(2026, 12, 13));
+        EXPECT_TRUE(nutrients.preload() && costs.expansion().graph().preload());
+        TransactionGuard tx(data.db());
+        const auto values = nutrients.CalcCardNutrients(cards);
+        EXPECT_EQ(StoreCardCosts(data.db(), costs, cards, 2), 0);
+        EXPECT_TRUE(tx.commit());
+        return values;
+    };
+    static_cast<void>(recalculateAll());
+    ASSERT_TRUE(Sql::execute(data.db(),
+        QStringLiteral("UPDATE products SET fat = fat + 1.7, calories = calories * 1.1, plpris = plpris + 3.1")));
+    ASSERT_TRUE(Sql::execute(data.db(), QStringLiteral("UPDATE vitamin_quantity SET quantity = quantity * 1.3")));
+    const auto values = recalculateAll();
+    ASSERT_EQ(values.size(), cards.size());
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(values[i] && values[i]->stored);
+        // The plain calculation: a recipe at a time, products read again, nothing kept.
+        CardNutrientCalculator plain(data.db(), nullptr);
+        const auto expected = plain.CalcCardNutrients(cards[i]);
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(values[i]->CardNutrientArrays(), expected->CardNutrientArrays());
+        EXPECT_DOUBLE_EQ(values[i]->fat, expected->fat);
+        EXPECT_DOUBLE_EQ(values[i]->calories, expected->calories);
+        QStringList rows;
+        for (const CardVitaminAmount& v : expected->vitamins)
+            rows.append(QStringLiteral("%1:%2:%3:%4")
+                            .arg(v.id_vitamin == vitC ? QStringLiteral("C") : QStringLiteral("Fe"))
+                            .arg(v.kol)
+                            .arg(v.kol_vih)
+                            .arg(i == 4 && v.id_vitamin == vitC ? QStringLiteral("30") : QStringLiteral("-")));
+        EXPECT_EQ(vitaminRows(cards[i]), rows);
+        EXPECT_DOUBLE_EQ(stored(QStringLiteral("fat"), cards[i]), expected->fat);
+        const auto cost = DishCosts(data.db(), nullptr, 2, QDate(2026, 12, 13)).CardCostByPlannedPrices(cards[i]);
+        ASSERT_TRUE(cost);
+        EXPECT_DOUBLE_EQ(stored(QStringLiteral("cost"), cards[i]), *cost);
+    }
 }
 
 } // namespace
