@@ -78,4 +78,29 @@ int LayOutPagesAcross(Worksheet& sheet, int first, int last, int titleFirst, int
     return across;
 }
 
+int FirstPageLastColumn(const Worksheet& sheet, int first, int last)
+{
+    const PageSetup& page = sheet.pageSetup();
+    const double room = PrintableAreaOf(page).width;
+    if (!page.fitToPage || page.fitWidth <= 1 || room <= 0)
+        return last;
+    double width = 0;
+    double titles = 0;
+    for (int c = first; c <= last; ++c) {
+        const double w = ColumnPoints(sheet.columnWidth(c));
+        width += w;
+        if (page.titleFirstColumn > 0 && c >= page.titleFirstColumn && c <= page.titleLastColumn)
+            titles += w;
+    }
+    // The repeated columns print on every page, so the scale fitting them all is at most this one.
+    const double scale = std::min(1.0, page.fitWidth * room / (width + (page.fitWidth - 1) * titles));
+    double taken = 0;
+    for (int c = first; c <= last; ++c) {
+        taken += ColumnPoints(sheet.columnWidth(c));
+        if (taken * scale > room)
+            return std::max(first, c - 1);
+    }
+    return last;
+}
+
 } // namespace sheets

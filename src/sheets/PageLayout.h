@@ -29,6 +29,10 @@ struct PrintableArea {
 // Returns the pages across.
 int LayOutPagesAcross(Worksheet& sheet, int first, int last, int titleFirst, int titleLast);
 
+// The last of the columns `first` to `last` that the first page holds as LayOutPagesAcross laid them
+// out, at the largest scale the program printing them may choose; `last` when they fit one page.
+[[nodiscard]] int FirstPageLastColumn(const Worksheet& sheet, int first, int last);
+
 // The scale the page setup prints at for a width of `width` points: the fit to its pages across, or its
 // own scale.
 [[nodiscard]] double PrintScale(const PageSetup& page, double width);
