@@ -128,6 +128,9 @@ bool OkudForm::header()
     }
     m_sheet.setValue(5, 21, m_date);
     m_sheet.setValue(6, 32, m_date);
+    // The box of codes as wide as the longest code or date it holds.
+    for (const int row : { 6, 7 })
+        m_sheet.widenToFit(row, 32);
     general(5, 21);
     m_sheet.setValue(1, 29, text(menu->value(1)));
     return true;

@@ -47,7 +47,7 @@ double PrintScale(const PageSetup& page, double width)
     return page.scale >= 10 && page.scale <= 400 ? page.scale / 100.0 : 1;
 }
 
-int LayOutPagesAcross(Worksheet& sheet, int first, int last, int titleFirst, int titleLast)
+int LayOutPagesAcross(Worksheet& sheet, int first, int last, int titleFirst, int titleLast, double readable)
 {
     PageSetup& page = sheet.pageSetup();
     const double room = PrintableAreaOf(page).width;
@@ -61,15 +61,15 @@ int LayOutPagesAcross(Worksheet& sheet, int first, int last, int titleFirst, int
     }
     page.fitToPage = true;
     page.fitHeight = 0;
-    if (room <= 0 || width * ReadableScale <= room) {
+    if (room <= 0 || width * readable <= room) {
         page.fitWidth = 1;
         return 1;
     }
     // Each page holds the repeated columns and a share of the others, at the readable scale.
-    const double share = room / ReadableScale - titles;
-    const bool repeat = titleFirst > 0 && share > room / ReadableScale / 3;
+    const double share = room / readable - titles;
+    const bool repeat = titleFirst > 0 && share > room / readable / 3;
     const double rest = repeat ? width - titles : width;
-    const int across = std::max(2, static_cast<int>(std::ceil(rest / (repeat ? share : room / ReadableScale))));
+    const int across = std::max(2, static_cast<int>(std::ceil(rest / (repeat ? share : room / readable))));
     page.fitWidth = across;
     if (repeat) {
         page.titleFirstColumn = titleFirst;
