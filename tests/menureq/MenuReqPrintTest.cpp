@@ -4,6 +4,8 @@
 #include "common/Database.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
+#include "menureq/MenuReqPrintNumbered.h"
+#include "menureq/MenuReqPrintOkud.h"
 #include "menureq/MenuRequirement.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
@@ -193,23 +195,41 @@ TEST_F(MenuReqPrintTest, ThePrintIsSavedUnderTheMenuDateAndRefusedWithoutEaters)
     EXPECT_EQ(cellOf(*shown, 21, 9), u"3"_s);
 }
 
-// The shipped template on paper: a table of three products sets the page, so its first page holds the
-// whole header with the table, its dates and codes whole.
-TEST_F(MenuReqPrintTest, ANarrowTablePrintsOnOnePageWithItsCodesWhole)
+// The shipped templates on paper: every date and code whole (a code of fourteen digits, a separate
+// subdivision's OKPO, too); by products a table of three products sets the page, so the first page
+// holds the whole header with the table and the signatures beside it.
+TEST_F(MenuReqPrintTest, TheFormsOnPaperShowTheirDatesAndCodesWhole)
 {
     ASSERT_TRUE(Sql::execute(
-        *db, u"UPDATE INF SET Naim = ?, okpo = ?, INN = ?"_s, { u"Больница"_s, u"1234567890"_s, u"7701234560"_s }));
+        *db, u"UPDATE INF SET Naim = ?, okpo = ?, INN = ?"_s, { u"Больница"_s, u"12345678901234"_s, u"7701234560"_s }));
     const qint64 menu = dayMenu(D, 10, 4);
-    const QString path = PrintMenuReqByProducts(env.session(), request(menu, saved(menu), true));
-    ASSERT_FALSE(path.isEmpty());
-    const auto pages = LibreOfficePrintedPages(path);
-    if (!pages)
-        GTEST_SKIP() << "LibreOffice is not installed";
-    ASSERT_FALSE(pages->isEmpty());
-    EXPECT_FALSE(pages->join(QString()).contains(u"###"_s));
-    const QString& page = pages->first();
-    for (const QString& whole : { u"1234567890"_s, u"7701234560"_s, u"10.03.2026"_s, u"Яйцо"_s, u"Повар"_s })
-        EXPECT_TRUE(page.contains(whole)) << whole.toStdString();
+    const MenuReqPrintRequest r = request(menu, saved(menu), true);
+    const struct {
+        const char* name;
+        std::function<QString()> print;
+        // The codes on the first page (a form laid out over pages across has them on its last).
+        bool codesFirst;
+        QStringList alsoFirst;
+    } cases[] = {
+        { "by products", [&] { return PrintMenuReqByProducts(env.session(), r); }, true, { u"Яйцо"_s, u"Повар"_s } },
+        { "numbered", [&] { return PrintMenuReqNumbered(env.session(), r); }, false, {} },
+        { "OKUD 0504202", [&] { return PrintMenuReq0504202(env.session(), r); }, true, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = c.print();
+        ASSERT_FALSE(path.isEmpty());
+        const auto pages = LibreOfficePrintedPages(path);
+        if (!pages)
+            GTEST_SKIP() << "LibreOffice is not installed";
+        ASSERT_FALSE(pages->isEmpty());
+        const QString all = pages->join(QString());
+        EXPECT_FALSE(all.contains(u"###"_s));
+        for (const QString& whole : { u"12345678901234"_s, u"7701234560"_s, u"10.03.2026"_s })
+            EXPECT_TRUE((c.codesFirst ? pages->first() : all).contains(whole)) << whole.toStdString();
+        for (const QString& whole : c.alsoFirst)
+            EXPECT_TRUE(pages->first().contains(whole)) << whole.toStdString();
+    }
 }
 
 } // namespace
