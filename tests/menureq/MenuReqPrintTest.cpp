@@ -213,7 +213,7 @@ TEST_F(MenuReqPrintTest, TheFormsOnPaperShowTheirDatesAndCodesWhole)
     } cases[] = {
         { "by products", [&] { return PrintMenuReqByProducts(env.session(), r); }, true, { u"Яйцо"_s, u"Повар"_s } },
         { "numbered", [&] { return PrintMenuReqNumbered(env.session(), r); }, false, {} },
-        { "OKUD 0504202", [&] { return PrintMenuReq0504202(env.session(), r); }, true, {} },
+        { "OKUD 0504202", [&] { return PrintMenuReq0504202(env.session(), r); }, true, { u"по ОКПО"_s } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
