@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -75,13 +76,74 @@ void OpenManualFile(
         cannotOpen(session, path);
 }
 
-void OpenManualChapter(const Session& session, int chapter, const std::function<bool(const QString& address)>& openUrl)
+std::optional<PageViewerCommand> PageViewerFor(const QString& pdf, int page, const QString& defaultEntry,
+    const std::function<QString(const QString& name)>& findProgram)
+{
+    // Viewers that take the page on their command line, by the program's name, which their desktop
+    // entries carry too; how each is told the page.
+    enum class Style { PageIndex, DashP, DashCapitalP, After };
+    struct Viewer {
+        const char* name;
+        Style style;
+    };
+    static constexpr Viewer Viewers[]
+        = { { "evince", Style::PageIndex }, { "okular", Style::DashP }, { "atril", Style::PageIndex },
+              { "xreader", Style::PageIndex }, { "zathura", Style::DashCapitalP }, { "mupdf", Style::After } };
+    auto command = [&](const Viewer& viewer, const QString& program) {
+        const QString n = QString::number(page);
+        switch (viewer.style) {
+        case Style::PageIndex:
+            return PageViewerCommand { program, { QStringLiteral("--page-index=") + n, pdf } };
+        case Style::DashP:
+            return PageViewerCommand { program, { QStringLiteral("-p"), n, pdf } };
+        case Style::DashCapitalP:
+            return PageViewerCommand { program, { QStringLiteral("-P"), n, pdf } };
+        case Style::After:
+            break;
+        }
+        return PageViewerCommand { program, { pdf, n } };
+    };
+    const QString entry = defaultEntry.toLower();
+    for (const Viewer& viewer : Viewers) {
+        const QString name = QString::fromLatin1(viewer.name);
+        if (entry.contains(name)) {
+            const QString program = findProgram(name);
+            if (!program.isEmpty())
+                return command(viewer, program);
+        }
+    }
+    for (const Viewer& viewer : Viewers) {
+        const QString program = findProgram(QString::fromLatin1(viewer.name));
+        if (!program.isEmpty())
+            return command(viewer, program);
+    }
+    return std::nullopt;
+}
+
+QString DefaultPdfViewerEntry()
+{
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"),
+        { QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("application/pdf") });
+    if (!query.waitForFinished(3000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0) {
+        query.kill();
+        return {};
+    }
+    return QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
+}
+
+void OpenManualChapter(const Session& session, int chapter, const std::function<bool(const QString& address)>& openUrl,
+    const std::function<std::optional<PageViewerCommand>(const QString& pdf, int page)>& viewerFor,
+    const std::function<bool(const PageViewerCommand&)>& startViewer)
 {
     const QString path = manualPath(session, session.folder.resource(FileName));
     if (path.isEmpty())
         return;
     QUrl address = QUrl::fromLocalFile(path);
     const std::optional<int> page = ChapterPage(QDir(QFileInfo(path).path()).filePath(ChaptersFileName), chapter);
+    if (page && viewerFor && startViewer)
+        if (const std::optional<PageViewerCommand> viewer = viewerFor(path, *page); viewer && startViewer(*viewer))
+            return;
     if (page)
         address.setFragment(QStringLiteral("page=%1").arg(*page));
     if (!openUrl(address.toString()))

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -22,10 +23,30 @@ void OpenManual(const Session& session, const std::function<bool(const QString& 
 void OpenManualFile(
     const Session& session, const QString& manual, const std::function<bool(const QString& path)>& openFile);
 
-// Opens the manual at the page chapter `chapter` starts on ("#page=N" of the file's address, which the
-// usual PDF viewers follow), through `openUrl`; at its start when the chapter is not listed. Reported
+// A PDF viewer started on a page: the program and its arguments (the file among them).
+struct PageViewerCommand {
+    QString program;
+    QStringList arguments;
+    bool operator==(const PageViewerCommand&) const = default;
+};
+
+// The command that opens `pdf` at `page` (counted from 1) in a viewer that takes a page on its command
+// line: the desktop's default viewer for PDF files (`defaultEntry`, the name of its desktop entry, e.g.
+// "org.gnome.Evince.desktop") when it is such a viewer, else the first such viewer `findProgram` finds
+// (the program's path, or empty when it is not installed); nothing when none is.
+[[nodiscard]] std::optional<PageViewerCommand> PageViewerFor(const QString& pdf, int page, const QString& defaultEntry,
+    const std::function<QString(const QString& name)>& findProgram);
+
+// The desktop entry of the default viewer of PDF files (xdg-mime), empty when the desktop names none.
+[[nodiscard]] QString DefaultPdfViewerEntry();
+
+// Opens the manual at the page chapter `chapter` starts on: through `startViewer` with the command of
+// PageViewerFor when there is one (many viewers ignore a page in the file's address), else through
+// `openUrl` with "#page=N" in the file's address; at its start when the chapter is not listed. Reported
 // as OpenManual reports.
-void OpenManualChapter(const Session& session, int chapter, const std::function<bool(const QString& address)>& openUrl);
+void OpenManualChapter(const Session& session, int chapter, const std::function<bool(const QString& address)>& openUrl,
+    const std::function<std::optional<PageViewerCommand>(const QString& pdf, int page)>& viewerFor = {},
+    const std::function<bool(const PageViewerCommand&)>& startViewer = {});
 
 // The page chapter `chapter` starts on, from the chapters file at `path`; nothing when it is not there.
 [[nodiscard]] std::optional<int> ChapterPage(const QString& path, int chapter);

@@ -115,8 +115,9 @@ Step makeDocument(Session& session, const QString& templateName, bool alone, QSt
         qCWarning(lcHaccp).noquote() << "no program opened" << target;
     prompt.status(QStringLiteral("Печатная форма выполнена и сохранена."));
     if (alone)
-        prompt.message(
-            QStringLiteral("Печатная форма выполнена и сохранена в файле \"") + fileName + QStringLiteral("\"."),
+        prompt.message(QStringLiteral("Печатная форма выполнена и сохранена в файле \"") + fileName
+                + QStringLiteral("\" в папке \"") + QDir::toNativeSeparators(QFileInfo(target).absolutePath())
+                + QStringLiteral("\"."),
             Prompt::Icon::Information);
     return Step::Saved;
 }

@@ -39,36 +39,6 @@ std::optional<double> fontSize(const Settings& settings, const QString& key, con
     return size;
 }
 
-// Moves the cells (values, formats, merges) of rows first..last from column `from` on `by` columns to the
-// right, as inserting cells there does; the rows below stay.
-void shiftRight(sheets::Worksheet& sheet, int first, int last, int from, int by)
-{
-    if (by <= 0)
-        return;
-    std::vector<Range> moved;
-    for (const Range& m : sheet.merges())
-        if (m.top >= first && m.bottom <= last && m.left >= from)
-            moved.push_back(m);
-    for (const Range& m : moved)
-        sheet.unmerge(m);
-    const int lastColumn = sheet.lastColumn();
-    for (int row = first; row <= last; ++row) {
-        for (int column = lastColumn; column >= from; --column) {
-            const sheets::Cell* source = sheet.cell(row, column);
-            if (!source)
-                continue;
-            const sheets::Cell copy = *source;
-            *sheet.editCell(row, column + by) = copy;
-            *sheet.editCell(row, column) = sheets::Cell {};
-        }
-    }
-    for (Range m : moved) {
-        m.left += by;
-        m.right += by;
-        sheet.merge(m);
-    }
-}
-
 class ByProductsForm : FormFrame {
 public:
     using FormFrame::FormFrame;
@@ -77,6 +47,7 @@ public:
 
 private:
     [[nodiscard]] bool header(const std::vector<EaterType>& types);
+    void rightHead(int codes);
     [[nodiscard]] bool rows();
     void groups();
     [[nodiscard]] bool products(int types);
@@ -84,6 +55,11 @@ private:
     double round(double x) const { return Rounding::roundEven(x, m_session.RoundingDigits); }
 
     QDate m_date;
+    // What the right of the header shows; it is laid out once the table's width is known.
+    QString m_director, m_okpo, m_inn, m_number;
+    // The last column of the block of eaters and the cell of its total planned sum (row, column).
+    int m_blockEnd = 9;
+    std::pair<int, int> m_plannedSum { 14, 7 };
     std::vector<DishRow> m_rows;
     std::vector<std::optional<double>> m_portions;
     std::vector<PrintedProduct> m_products;
@@ -106,12 +82,68 @@ bool ByProductsForm::fill()
     static_cast<void>(m_sheet.deleteColumns(2)); // nothing is merged across column 2
     const int c = 18 + static_cast<int>(m_rows.size());
     // The table sets the page: readable at its own width, over several pages across when it is wide,
-    // the groups and dishes repeated on each; the signatures stay within its width.
-    const int tableEnd = m_sheet.lastColumn();
+    // the groups and dishes repeated on each. The right of the header ends with the table, or with the
+    // first page of a wide one, but never runs into the block of eaters; the signatures stay within it.
+    const int tableEnd = std::max(8 + 2 * static_cast<int>(m_products.size()), m_blockEnd) - 1;
+    const int nearest = m_blockEnd - 1 + 4;
     sheets::LayOutPagesAcross(m_sheet, 1, tableEnd, 1, 7);
-    WriteSignatures(m_sheet, c + t + 2, &m_db, *m_session.settings, tableEnd);
+    const int codes = std::max(nearest, sheets::FirstPageLastColumn(m_sheet, 1, tableEnd));
+    rightHead(codes);
+    const int pageEnd = std::max(tableEnd, codes);
+    sheets::LayOutPagesAcross(m_sheet, 1, pageEnd, 1, 7);
+    WriteSignatures(m_sheet, c + t + 2, &m_db, *m_session.settings, pageEnd);
     status(u"100%"_s);
     return true;
+}
+
+// The approval, the number and date, the planned sum, the tax number and the box of codes, in the
+// columns ending with `codes` (the column of the codes, as wide as the longest of them).
+void ByProductsForm::rightHead(int codes)
+{
+    const int e = codes;
+    auto label = [&](int top, int bottom, int left, int right, const QString& text, sheets::HAlign align) {
+        mergeCells(m_sheet, top, left, bottom, right);
+        m_sheet.setValue(top, left, text);
+        m_sheet.setHorizontalAlignment(Range::cell(top, left), align);
+        general(top, left);
+    };
+    auto value = [&](int row, const QVariant& v) {
+        general(row, e);
+        m_sheet.setValue(row, e, v);
+        m_sheet.setHorizontalAlignment(Range::cell(row, e), sheets::HAlign::Center);
+    };
+    auto text = [&](int row, const QString& t) {
+        if (!t.isEmpty())
+            value(row, QString(u'\'' + t));
+    };
+    // The organisation's name stops where the approval begins.
+    if (e - 6 > 2)
+        mergeCells(m_sheet, 1, 2, 1, e - 6);
+    label(1, 1, e - 5, e - 2, u"Утверждаю. Руководитель:"_s, sheets::HAlign::Right);
+    if (!m_director.isEmpty())
+        label(1, 1, e - 1, e, QString(u'\'' + m_director), sheets::HAlign::Left);
+
+    m_sheet.setValue(4, e, u"Коды"_s);
+    m_sheet.setHorizontalAlignment(Range::cell(4, e), sheets::HAlign::Center);
+    label(5, 6, e - 2, e - 1, u"Дата"_s, sheets::HAlign::Center);
+    value(5, m_date);
+    label(7, 8, e - 2, e - 1, u"ОКПО"_s, sheets::HAlign::Center);
+    text(7, m_okpo);
+    sheets::ExcelBorders(m_sheet, { 5, e, 8, e });
+
+    label(10, 10, e - 3, e - 1, u"№"_s, sheets::HAlign::Right);
+    text(10, m_number);
+    label(11, 11, e - 3, e - 1, u"на"_s, sheets::HAlign::Right);
+    value(11, m_date);
+    label(12, 12, e - 3, e - 1, u"Плановая сумма:"_s, sheets::HAlign::Right);
+    general(12, e);
+    // The total planned sum of the block of eaters, whose column the deleted key column moved left.
+    static_cast<void>(
+        m_sheet.setFormulaLocal(12, e, u"=R%1C%2"_s.arg(m_plannedSum.first).arg(m_plannedSum.second - 1)));
+    label(13, 13, e - 3, e - 1, u"ИНН"_s, sheets::HAlign::Right);
+    text(13, m_inn);
+    for (const int row : { 5, 7, 10, 11, 12, 13 })
+        m_sheet.widenToFit(row, e);
 }
 
 bool ByProductsForm::header(const std::vector<EaterType>& types)
@@ -126,32 +158,18 @@ bool ByProductsForm::header(const std::vector<EaterType>& types)
         return false;
     }
     m_date = Sql::toDate(menu->value(0));
-    const int typeCount = static_cast<int>(types.size());
-    // Every type block past the third, and the total block after three types, pushes the cells of the
-    // header right of column 12 two columns further.
-    const int shift = m_byMeals ? 2 * std::max(0, typeCount - 2) : 0;
-    shiftRight(m_sheet, 1, 14, 13, shift);
-    auto at = [&](int column) { return column >= 13 ? column + shift : column; };
+    m_number = menu->value(1).toString();
+    // The template's right of the header is laid out anew once the table's width is known.
+    for (const auto& [row, column] : { std::pair { 1, 23 }, { 4, 20 }, { 8, 15 }, { 12, 18 }, { 13, 18 }, { 4, 34 } })
+        m_sheet.setValue(row, column, QVariant());
 
     general(1, 3);
-    general(1, at(25));
     if (hasInf) {
         m_sheet.setValue(1, 3, QString(u'\'' + inf->value(0).toString().replace(u"\r\n"_s, u" "_s)));
-        m_sheet.setValue(1, at(25), QString(u'\'' + sheets::SignerName(inf->value(1), inf->value(2), inf->value(3))));
-        m_sheet.setValue(7, at(34), QString(u'\'' + inf->value(4).toString()));
-        m_sheet.setValue(13, at(19), QString(u'\'' + inf->value(5).toString()));
+        m_director = sheets::SignerName(inf->value(1), inf->value(2), inf->value(3));
+        m_okpo = inf->value(4).toString();
+        m_inn = inf->value(5).toString();
     }
-    mergeCells(m_sheet, 7, at(32), 8, at(33));
-    m_sheet.setValue(7, at(32), u"ОКПО"_s);
-    m_sheet.setHorizontalAlignment(Range::cell(7, at(32)), sheets::HAlign::Center);
-    general(8, at(16));
-    m_sheet.setValue(8, at(16), m_date);
-    mergeCells(m_sheet, 5, at(32), 6, at(33));
-    m_sheet.setValue(5, at(32), u"Дата"_s);
-    m_sheet.setHorizontalAlignment(Range::cell(5, at(32)), sheets::HAlign::Center);
-    m_sheet.setValue(5, at(34), m_date);
-    general(4, at(21));
-    m_sheet.setValue(4, at(21), QString(u'\'' + menu->value(1).toString()));
 
     if (!m_byMeals) {
         mergeCells(m_sheet, 4, 3, 5, 9);
@@ -177,8 +195,9 @@ bool ByProductsForm::header(const std::vector<EaterType>& types)
         general(11, 7);
         if (eaters != 0)
             m_sheet.setValue(11, 7, round(sum / eaters));
-        general(12, 19);
-        static_cast<void>(m_sheet.setFormulaLocal(12, 19, u"=R14C7"_s)); // a fixed, valid formula
+        // The day menu's sum stands for the planned sum where there are no blocks of eaters.
+        m_blockEnd = 9;
+        m_plannedSum = { 14, 7 };
         sheets::ExcelBorders(m_sheet, { 4, 3, 14, 7 });
         return true;
     }
@@ -226,8 +245,8 @@ bool ByProductsForm::header(const std::vector<EaterType>& types)
     static_cast<void>(m_sheet.setFormulaLocal(8, c, u"=СУММ("_s + eaters.join(u';') + u')'));
     static_cast<void>(m_sheet.setFormulaLocal(10, c, u"=СУММ("_s + planned.join(u';') + u')'));
     static_cast<void>(m_sheet.setFormulaLocal(13, c, u"=СУММ("_s + plannedSums.join(u';') + u')'));
-    general(12, at(19));
-    static_cast<void>(m_sheet.setFormulaLocal(12, at(19), u"=R13C%1"_s.arg(c)));
+    m_blockEnd = c + 1;
+    m_plannedSum = { 13, c };
     m_sheet.setValue(14, c, actualTotal);
     double allEaters = 0;
     for (const EaterType& type : types)

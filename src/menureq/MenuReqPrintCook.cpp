@@ -13,6 +13,7 @@
 #include "sheets/Worksheet.h"
 
 #include <QHash>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace menureqprint;
@@ -86,8 +87,9 @@ bool CookForm::fill()
     formulas();
     if (!title())
         return false;
-    // A day of many dishes runs over several pages across, the products' names and units on each.
-    sheets::LayOutPagesAcross(m_sheet, 2, lastColumn(), 2, FirstDishColumn - 1);
+    // The cook reads the form at the stove: a day of many dishes runs over several pages across at its
+    // own size, the products' names and units on each, rather than shrinking to one page.
+    sheets::LayOutPagesAcross(m_sheet, 2, lastColumn(), 2, FirstDishColumn - 1, 1.0);
     WriteSignatures(m_sheet, lastProductRow() + 4, &m_db, *m_session.settings, lastColumn());
     status(u"100%"_s);
     return true;
@@ -344,9 +346,13 @@ void CookForm::formulas()
     }
     if (!m_products.empty())
         m_sheet.setWrap({ FirstProductRow, 8, lastProductRow(), 9 }, true);
+    // Every column as wide as its figures, a dish column no narrower than its rotated captions need.
+    m_sheet.autoFitColumns(FirstDishColumn, lastColumn());
     for (int c = FirstDishColumn; c < p; ++c)
-        m_sheet.setColumnWidth(c, 5.5);
-    m_sheet.autoFitColumns(p, lastColumn());
+        m_sheet.setColumnWidth(c, std::max(m_sheet.columnWidth(c), 5.5));
+    // The codes' caption goes on two lines over a column as wide as a code or the caption's longer word.
+    m_sheet.setWrap(Range::cell(HeadRow, p), true);
+    m_sheet.setColumnWidth(p, std::max(m_sheet.columnWidth(p), 9.0));
 }
 
 bool CookForm::title()

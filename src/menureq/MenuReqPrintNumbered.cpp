@@ -218,6 +218,8 @@ bool NumberedForm::header()
     // spreads over the empty cells beside it, the column of the codes is as wide as a code.
     mergeCells(m_sheet, 3, 19, 3, 22);
     m_sheet.setColumnWidth(35, std::max(m_sheet.columnWidth(35), 11.0));
+    for (const int row : { 4, 5 })
+        m_sheet.widenToFit(row, 35);
     general(3, 19);
     general(3, 17);
     text(3, 17, menu->value(1));

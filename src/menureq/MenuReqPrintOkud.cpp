@@ -128,6 +128,10 @@ bool OkudForm::header()
     }
     m_sheet.setValue(5, 21, m_date);
     m_sheet.setValue(6, 32, m_date);
+    // The box of codes as wide as the longest code or date it holds, its captions whole beside it.
+    for (const int row : { 6, 7 })
+        m_sheet.widenToFit(row, 32);
+    m_sheet.widenToFit(7, 31);
     general(5, 21);
     m_sheet.setValue(1, 29, text(menu->value(1)));
     return true;

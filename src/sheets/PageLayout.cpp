@@ -47,7 +47,7 @@ double PrintScale(const PageSetup& page, double width)
     return page.scale >= 10 && page.scale <= 400 ? page.scale / 100.0 : 1;
 }
 
-int LayOutPagesAcross(Worksheet& sheet, int first, int last, int titleFirst, int titleLast)
+int LayOutPagesAcross(Worksheet& sheet, int first, int last, int titleFirst, int titleLast, double readable)
 {
     PageSetup& page = sheet.pageSetup();
     const double room = PrintableAreaOf(page).width;
@@ -61,21 +61,46 @@ int LayOutPagesAcross(Worksheet& sheet, int first, int last, int titleFirst, int
     }
     page.fitToPage = true;
     page.fitHeight = 0;
-    if (room <= 0 || width * ReadableScale <= room) {
+    if (room <= 0 || width * readable <= room) {
         page.fitWidth = 1;
         return 1;
     }
     // Each page holds the repeated columns and a share of the others, at the readable scale.
-    const double share = room / ReadableScale - titles;
-    const bool repeat = titleFirst > 0 && share > room / ReadableScale / 3;
+    const double share = room / readable - titles;
+    const bool repeat = titleFirst > 0 && share > room / readable / 3;
     const double rest = repeat ? width - titles : width;
-    const int across = std::max(2, static_cast<int>(std::ceil(rest / (repeat ? share : room / ReadableScale))));
+    const int across = std::max(2, static_cast<int>(std::ceil(rest / (repeat ? share : room / readable))));
     page.fitWidth = across;
     if (repeat) {
         page.titleFirstColumn = titleFirst;
         page.titleLastColumn = titleLast;
     }
     return across;
+}
+
+int FirstPageLastColumn(const Worksheet& sheet, int first, int last)
+{
+    const PageSetup& page = sheet.pageSetup();
+    const double room = PrintableAreaOf(page).width;
+    if (!page.fitToPage || page.fitWidth <= 1 || room <= 0)
+        return last;
+    double width = 0;
+    double titles = 0;
+    for (int c = first; c <= last; ++c) {
+        const double w = ColumnPoints(sheet.columnWidth(c));
+        width += w;
+        if (page.titleFirstColumn > 0 && c >= page.titleFirstColumn && c <= page.titleLastColumn)
+            titles += w;
+    }
+    // The repeated columns print on every page, so the scale fitting them all is at most this one.
+    const double scale = std::min(1.0, page.fitWidth * room / (width + (page.fitWidth - 1) * titles));
+    double taken = 0;
+    for (int c = first; c <= last; ++c) {
+        taken += ColumnPoints(sheet.columnWidth(c));
+        if (taken * scale > room)
+            return std::max(first, c - 1);
+    }
+    return last;
 }
 
 } // namespace sheets

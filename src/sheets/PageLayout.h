@@ -26,8 +26,13 @@ struct PrintableArea {
 // Lays the columns `first` to `last` out across pages: on one page when they fit it at a readable scale,
 // otherwise on as many pages across as they need at that scale, the columns `titleFirst` to `titleLast`
 // (0: none) repeated on each. Fits the width, never the height (the pages run down as the rows need).
-// Returns the pages across.
-int LayOutPagesAcross(Worksheet& sheet, int first, int last, int titleFirst, int titleLast);
+// `readable`: the smallest scale the form's text may print at. Returns the pages across.
+int LayOutPagesAcross(
+    Worksheet& sheet, int first, int last, int titleFirst, int titleLast, double readable = ReadableScale);
+
+// The last of the columns `first` to `last` that the first page holds as LayOutPagesAcross laid them
+// out, at the largest scale the program printing them may choose; `last` when they fit one page.
+[[nodiscard]] int FirstPageLastColumn(const Worksheet& sheet, int first, int last);
 
 // The scale the page setup prints at for a width of `width` points: the fit to its pages across, or its
 // own scale.

@@ -674,29 +674,43 @@ bool Worksheet::copyTo(const Range& source, Worksheet& target, int row, int colu
     return true;
 }
 
+double Worksheet::shownWidth(int row, int column) const
+{
+    const Cell* c = cell(row, column);
+    if (!c || c->blank())
+        return 0;
+    const CellFormat& f = m_book.style(c->style);
+    const double size = f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize();
+    const double scale = size / m_book.defaultFontSize() * (f.bold ? 1.1 : 1.0);
+    double characters = 0;
+    if (f.orientation != 0) {
+        characters = 1.5;
+    } else {
+        for (const QString& line : text(row, column).split(u'\n'))
+            characters = std::max(characters, static_cast<double>(line.size()));
+    }
+    return characters * scale;
+}
+
 void Worksheet::autoFitColumns(int firstColumn, int lastColumn)
 {
     for (int col = std::max(firstColumn, 1); col <= std::min(lastColumn, MaxColumns); ++col) {
         double widest = 0;
-        for (int r = 1; r <= static_cast<int>(m_rows.size()); ++r) {
-            const Cell* c = cell(r, col);
-            if (!c || c->blank() || mergeAt(r, col))
-                continue;
-            const CellFormat& f = m_book.style(c->style);
-            const double size = f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize();
-            double scale = size / m_book.defaultFontSize() * (f.bold ? 1.1 : 1.0);
-            double characters = 0;
-            if (f.orientation != 0) {
-                characters = 1.5;
-            } else {
-                for (const QString& line : text(r, col).split(u'\n'))
-                    characters = std::max(characters, static_cast<double>(line.size()));
-            }
-            widest = std::max(widest, characters * scale);
-        }
+        for (int r = 1; r <= static_cast<int>(m_rows.size()); ++r)
+            if (!mergeAt(r, col))
+                widest = std::max(widest, shownWidth(r, col));
         if (widest > 0)
             setColumnWidth(col, std::min(255.0, std::ceil((widest + 0.7) * 100) / 100));
     }
+}
+
+void Worksheet::widenToFit(int row, int column)
+{
+    if (mergeAt(row, column))
+        return;
+    const double needed = shownWidth(row, column);
+    if (needed > 0)
+        setColumnWidth(column, std::max(columnWidth(column), std::min(255.0, std::ceil((needed + 0.7) * 100) / 100)));
 }
 
 int Worksheet::lastRow() const

@@ -114,6 +114,10 @@ public:
     // Fits the widths of the columns to their longest shown text and its font size; merged cells and
     // columns without text are left alone.
     void autoFitColumns(int firstColumn, int lastColumn);
+    // The width in characters of the default font that the shown text of a cell needs (0 when blank).
+    double shownWidth(int row, int column) const;
+    // Widens the column of a cell that is not merged to show its text whole; never narrows it.
+    void widenToFit(int row, int column);
 
     PageSetup& pageSetup() { return m_page; }
     const PageSetup& pageSetup() const { return m_page; }

@@ -278,6 +278,8 @@ QString PrintAccumulativeStatement(
     if (form == AccumulativeForm::Okud) {
         // The codes stand in a column the table may have narrowed for a product.
         sheet.setColumnWidth(OkudCodeColumn, std::max(sheet.columnWidth(OkudCodeColumn), 12.0));
+        for (const int codeRow : { 3, 4 })
+            sheet.widenToFit(codeRow, OkudCodeColumn);
         okudSigner(sheet, row, signers ? signers->accountant : QString());
     } else {
         PlainForm::setupPage(sheet, true);

@@ -101,6 +101,9 @@ QString PrintBalanceStatement(Session& session, const StoreProductRequest& reque
         sheet.setColumnWidth(c + 1, widths[c]);
     for (int c = First; c <= width; ++c)
         sheet.setColumnWidth(c, 9);
+    // The heading's box of codes stands in the last column: as wide as its codes and date.
+    for (const int codeRow : { 2, 3, 4 })
+        sheet.widenToFit(codeRow, std::max(width, 8));
     PlainForm::signatures(sheet, row + 2, std::max(width, 6),
         { { u"Материально ответственное лицо"_s, StockStatementsForm::ReadInstitution(db).responsible } });
     return PlainForm::save(session, *book,

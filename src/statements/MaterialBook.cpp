@@ -55,6 +55,9 @@ QString PrintMaterialBook(Session& session, const StoreProductRequest& request)
     const double widths[] = { 11, 20, 26, 11, 11, 11, 14 };
     for (int c = 0; c < Width; ++c)
         sheet.setColumnWidth(c + 1, widths[c]);
+    // The heading's box of codes stands in the last column: as wide as its codes and date.
+    for (const int codeRow : { 2, 3, 4 })
+        sheet.widenToFit(codeRow, Width);
     PlainForm::signatures(sheet, row, Width, { { u"Материально ответственное лицо"_s, institution.responsible } });
     return PlainForm::save(session, *book,
         u"Книга учета материальных ценностей "_s + StockStatementsForm::storeWord(data->catalogue, request.scope.store),

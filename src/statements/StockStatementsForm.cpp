@@ -87,6 +87,9 @@ int statutoryHeading(sheets::Worksheet& sheet, int width, const QString& title, 
     sheet.setHorizontalAlignment({ 1, codes, 4, codes }, sheets::HAlign::Right);
     sheet.setHorizontalAlignment({ 1, width, 4, width }, sheets::HAlign::Center);
     sheets::ExcelBorders(sheet, { 1, width, 4, width });
+    // The box of codes as wide as the longest code or date it holds.
+    for (const int codeRow : { 2, 3, 4 })
+        sheet.widenToFit(codeRow, width);
 
     int row = 3;
     const auto detail = [&](const QString& caption, const QString& value) {

@@ -275,6 +275,9 @@ QString PrintTurnoverOkud(Session& session, const TurnoverRequest& request)
     const double widths[] = { 30, 10, 13, 8, 10, 10, 12, 10, 12, 10, 12, 14, 12 };
     for (int c = 0; c < Width; ++c)
         sheet.setColumnWidth(c + 1, widths[c]);
+    // The heading's box of codes stands in the last column: as wide as its codes and date.
+    for (const int codeRow : { 2, 3, 4 })
+        sheet.widenToFit(codeRow, Width);
     row += 2;
     PlainForm::text(sheet, row, 1, u"Исполнитель"_s);
     PlainForm::text(sheet, row, 2, u"____________"_s);

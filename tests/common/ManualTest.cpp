@@ -97,6 +97,67 @@ TEST(ManualTest, TheShippedManualOpensAtItsChapters)
         QStringList { QUrl::fromLocalFile(shipped).toString()
             + QStringLiteral("#page=%1").arg(*Manual::ChapterPage(chapters, 7)) });
     EXPECT_TRUE(env.prompt().messages.isEmpty());
+
+    // A viewer taking the page starts in place of the address; one that does not start leaves the address.
+    const int page7 = *Manual::ChapterPage(chapters, 7);
+    for (const bool starts : { true, false }) {
+        SCOPED_TRACE(starts);
+        opened.clear();
+        QList<Manual::PageViewerCommand> started;
+        Manual::OpenManualChapter(
+            env.session(), 7,
+            [&](const QString& address) {
+                opened << address;
+                return true;
+            },
+            [](const QString& file, int page) {
+                return Manual::PageViewerCommand { QStringLiteral("okular"),
+                    { QStringLiteral("-p"), QString::number(page), file } };
+            },
+            [&](const Manual::PageViewerCommand& viewer) {
+                started << viewer;
+                return starts;
+            });
+        ASSERT_EQ(started.size(), 1);
+        EXPECT_EQ(started.first().arguments, (QStringList { QStringLiteral("-p"), QString::number(page7), shipped }));
+        EXPECT_EQ(opened.size(), starts ? 0 : 1);
+    }
+    EXPECT_TRUE(env.prompt().messages.isEmpty());
+}
+
+// A chapter opens on its page: the desktop's default viewer first, else the first installed viewer that
+// takes a page on its command line, each told the page its own way.
+TEST(ManualTest, TheChapterPageGoesOnTheViewersCommandLine)
+{
+    const QString pdf = QStringLiteral("/opt/Едокрон/Руководство пользователя.pdf");
+    const struct {
+        const char* name;
+        const char* defaultEntry;
+        QStringList installed;
+        std::optional<Manual::PageViewerCommand> expected;
+    } cases[] = {
+        { "evince by default", "org.gnome.Evince.desktop", { "okular", "evince" },
+            Manual::PageViewerCommand { "/usr/bin/evince", { "--page-index=7", pdf } } },
+        { "okular by default", "okularApplication_pdf.desktop", { "evince", "okular" },
+            Manual::PageViewerCommand { "/usr/bin/okular", { "-p", "7", pdf } } },
+        { "default not installed: the first found", "org.gnome.Evince.desktop", { "zathura" },
+            Manual::PageViewerCommand { "/usr/bin/zathura", { "-P", "7", pdf } } },
+        { "unknown default", "firefox.desktop", { "mupdf" },
+            Manual::PageViewerCommand { "/usr/bin/mupdf", { pdf, "7" } } },
+        { "atril", "", { "atril" }, Manual::PageViewerCommand { "/usr/bin/atril", { "--page-index=7", pdf } } },
+        { "none", "firefox.desktop", {}, std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto found = Manual::PageViewerFor(pdf, 7, QString::fromUtf8(c.defaultEntry), [&](const QString& name) {
+            return c.installed.contains(name) ? QStringLiteral("/usr/bin/") + name : QString();
+        });
+        EXPECT_EQ(found.has_value(), c.expected.has_value());
+        if (found && c.expected) {
+            EXPECT_EQ(found->program, c.expected->program);
+            EXPECT_EQ(found->arguments, c.expected->arguments);
+        }
+    }
 }
 
 TEST(ManualTest, AssistantWantedBySettingOrExplicitly)

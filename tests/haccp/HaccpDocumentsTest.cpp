@@ -84,6 +84,7 @@ TEST(HaccpDocumentsTest, EveryDocumentIsFilledFromTheOrganisationRow)
         ASSERT_EQ(env.prompt().messages.size(), 1);
         EXPECT_EQ(env.prompt().messages[0].text,
             QStringLiteral("Печатная форма выполнена и сохранена в файле \"") + QFileInfo(expected).fileName()
+                + QStringLiteral("\" в папке \"") + QDir::toNativeSeparators(QFileInfo(expected).absolutePath())
                 + QStringLiteral("\"."));
         EXPECT_EQ(env.prompt().statuses.last(), QStringLiteral("Печатная форма выполнена и сохранена."));
     }

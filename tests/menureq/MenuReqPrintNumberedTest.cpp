@@ -6,6 +6,7 @@
 #include "common/Settings.h"
 #include "common/Sql.h"
 #include "printing/ReportConvention.h"
+#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
@@ -264,6 +265,30 @@ TEST_F(NumberedPrintTest, ByDishCategoriesADishAtTwoMealsIsOneColumnOfBoth)
     EXPECT_DOUBLE_EQ(number(s, R + 22, 9), 200.0 * 16);
     EXPECT_DOUBLE_EQ(number(s, Potato + 1, 9), 4.8); // 10 at breakfast and 6 at lunch
     EXPECT_DOUBLE_EQ(computed(s, Potato + 1, 20), 4.8);
+}
+
+// The same day for the cook: twelve types of eaters take more room than a landscape page has, so the
+// form runs over pages across at full size, every column as wide as its figures.
+TEST_F(NumberedPrintTest, TheFormForTheCookRunsAcrossPagesAtFullSize)
+{
+    const qint64 m = menu();
+    auto book = sheets::readXlsx(ReportTemplatePath(env.session().folder, u"Меню-требование"_s));
+    ASSERT_TRUE(book);
+    ASSERT_TRUE(FillMenuReqForCook(env.session(), *book, request(m, saved(m), true), {}));
+    const sheets::Worksheet& s = book->sheet(0);
+    // Dish columns 10..22 (the twelve types and the dish's total), codes 23, types 24..35, "Всего" 36.
+    const int last = 36;
+    ASSERT_EQ(s.value(6, last), u"Всего"_s);
+    for (int column = 10; column <= last; ++column)
+        for (int row = 13; row <= 15 + 2 * (3 + Fillers); ++row) // numbers, portions, outputs, products
+            EXPECT_GE(s.columnWidth(column) + 0.01, s.shownWidth(row, column)) << row << "," << column;
+    const sheets::PageSetup& page = s.pageSetup();
+    EXPECT_GE(page.fitWidth, 2);
+    EXPECT_EQ(page.titleFirstColumn, 2);
+    double width = 0, titles = 0;
+    for (int column = 2; column <= last; ++column)
+        (column <= 9 ? titles : width) += sheets::ColumnPoints(s.columnWidth(column));
+    EXPECT_GE(page.fitWidth * sheets::PrintableAreaOf(page).width, width + page.fitWidth * titles);
 }
 
 TEST_F(NumberedPrintTest, ThePrintNoticesTheCardsMethodSavesAndOpensInLibreOffice)

@@ -4,6 +4,8 @@
 #include "common/Database.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
+#include "menureq/MenuReqPrintNumbered.h"
+#include "menureq/MenuReqPrintOkud.h"
 #include "menureq/MenuRequirement.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
@@ -76,10 +78,19 @@ TEST_F(MenuReqPrintTest, HeaderBlocksOfTheTypesOfEatersWithCosts)
     const auto book = form(request(menu, saved(menu), true));
     const sheets::Worksheet& s = book->sheet(0);
     EXPECT_EQ(s.value(1, 2), u"Больница г. Тверь"_s);
-    EXPECT_EQ(s.value(1, 24), u"Петров И."_s);
-    EXPECT_EQ(s.value(4, 20), u"7"_s);
-    EXPECT_EQ(s.value(7, 33), u"0123"_s);
-    EXPECT_EQ(s.value(8, 15).toDate(), D);
+    // The right of the header ends four columns past the block of eaters, as the table of three products
+    // is narrower: the codes in column 15, nothing further right.
+    EXPECT_EQ(s.value(1, 14), u"Петров И."_s);
+    EXPECT_EQ(s.value(10, 15), u"7"_s);
+    EXPECT_EQ(s.value(7, 15), u"0123"_s);
+    EXPECT_EQ(s.value(5, 15).toDate(), D);
+    EXPECT_EQ(s.value(11, 15).toDate(), D);
+    int widest = 0;
+    s.forEachCell([&](int, int column, const sheets::Cell& cell) {
+        if (!cell.blank())
+            widest = std::max(widest, column);
+    });
+    EXPECT_EQ(widest, 15);
     // Kids in columns 6-7, staff in 8-9, the total block in 10-11.
     EXPECT_EQ(s.value(6, 6), u"Д"_s);
     EXPECT_EQ(s.value(6, 10), u"Всего"_s);
@@ -89,7 +100,7 @@ TEST_F(MenuReqPrintTest, HeaderBlocksOfTheTypesOfEatersWithCosts)
         { 13, 6, 110 }, { 13, 8, 0 }, { 13, 10, 110 }, // planned cost of the type
         { 14, 6, 125 }, { 14, 8, 80 }, { 14, 10, 205 }, // actual cost of the type
         { 11, 6, 12.5 }, { 11, 8, 20 }, { 11, 10, 14.643 }, // actual per eater: 205 / 14
-        { 12, 18, 110 }, // the planned total
+        { 12, 15, 110 }, // the planned total
     };
     for (const auto& [row, column, expected] : cells)
         EXPECT_DOUBLE_EQ(number(s, row, column), expected) << row << "," << column;
@@ -182,6 +193,43 @@ TEST_F(MenuReqPrintTest, ThePrintIsSavedUnderTheMenuDateAndRefusedWithoutEaters)
         GTEST_SKIP() << "LibreOffice is not installed";
     EXPECT_EQ(cellOf(*shown, 23, 9), u"4.5"_s);
     EXPECT_EQ(cellOf(*shown, 21, 9), u"3"_s);
+}
+
+// The shipped templates on paper: every date and code whole (a code of fourteen digits, a separate
+// subdivision's OKPO, too); by products a table of three products sets the page, so the first page
+// holds the whole header with the table and the signatures beside it.
+TEST_F(MenuReqPrintTest, TheFormsOnPaperShowTheirDatesAndCodesWhole)
+{
+    ASSERT_TRUE(Sql::execute(
+        *db, u"UPDATE INF SET Naim = ?, okpo = ?, INN = ?"_s, { u"Больница"_s, u"12345678901234"_s, u"7701234560"_s }));
+    const qint64 menu = dayMenu(D, 10, 4);
+    const MenuReqPrintRequest r = request(menu, saved(menu), true);
+    const struct {
+        const char* name;
+        std::function<QString()> print;
+        // The codes on the first page (a form laid out over pages across has them on its last).
+        bool codesFirst;
+        QStringList alsoFirst;
+    } cases[] = {
+        { "by products", [&] { return PrintMenuReqByProducts(env.session(), r); }, true, { u"Яйцо"_s, u"Повар"_s } },
+        { "numbered", [&] { return PrintMenuReqNumbered(env.session(), r); }, false, {} },
+        { "OKUD 0504202", [&] { return PrintMenuReq0504202(env.session(), r); }, true, { u"по ОКПО"_s } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = c.print();
+        ASSERT_FALSE(path.isEmpty());
+        const auto pages = LibreOfficePrintedPages(path);
+        if (!pages)
+            GTEST_SKIP() << "LibreOffice is not installed";
+        ASSERT_FALSE(pages->isEmpty());
+        const QString all = pages->join(QString());
+        EXPECT_FALSE(all.contains(u"###"_s));
+        for (const QString& whole : { u"12345678901234"_s, u"7701234560"_s, u"10.03.2026"_s })
+            EXPECT_TRUE((c.codesFirst ? pages->first() : all).contains(whole)) << whole.toStdString();
+        for (const QString& whole : c.alsoFirst)
+            EXPECT_TRUE(pages->first().contains(whole)) << whole.toStdString();
+    }
 }
 
 } // namespace

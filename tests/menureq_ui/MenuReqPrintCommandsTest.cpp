@@ -13,6 +13,7 @@
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
 #include "support/StoreFixture.h"
+#include "support/ui/CaptionCheck.h"
 #include "support/ui/WidgetLookup.h"
 
 #include <QAction>
@@ -187,6 +188,17 @@ TEST_F(MenuReqPrintCommandsTest, TheOkudFormAsksForItsOptionsFirst)
     EXPECT_EQ(QFileInfo(shown.at(1)).fileName(), u"Меню-требование (ОКУД 0504202) на 10.03.2026 (1).xlsx"_s);
     EXPECT_DOUBLE_EQ(sheets::readXlsx(shown.at(1))->sheet(0).value(21, 8).toDouble(), 2.4);
     EXPECT_FALSE(env.prompt().pendingAnswers());
+}
+
+// Both layouts of the options show every caption whole, the sizes' wrapped labels included.
+TEST_F(MenuReqPrintCommandsTest, TheOptionsDialogCutsNoCaption)
+{
+    for (const int schab : { 1, 2 }) {
+        ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET schab = ?"_s, { schab }));
+        FrmParamMT options(env.session());
+        options.show();
+        EXPECT_EQ(CutCaptions(options), "") << schab;
+    }
 }
 
 TEST_F(MenuReqPrintCommandsTest, TheOptionsDialogStoresWhatItShows)

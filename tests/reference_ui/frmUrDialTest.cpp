@@ -3,6 +3,7 @@
 #include "reference/ui/frmUrDial.h"
 #include "common/Settings.h"
 #include "support/TestEnvironment.h"
+#include "support/ui/CaptionCheck.h"
 
 #include <QCheckBox>
 #include <gtest/gtest.h>
@@ -37,6 +38,19 @@ TEST(frmUrDial, BoxesFollowTheStoredChoiceAndOkStoresIt)
         EXPECT_EQ(dialog.DialogResult, -1);
         EXPECT_EQ(env.session().settings->text(Settings::User, u"Spr29"_s), QString::fromUtf8(c.afterOk)) << c.stored;
     }
+}
+
+// The books' long column names stand whole beside their boxes, in both columns of a page.
+TEST(frmUrDial, LongColumnNamesAreShownWhole)
+{
+    TestEnvironment env;
+    frmUrDial dialog(env.session());
+    QStringList names;
+    for (int i = 1; i <= 20; ++i)
+        names << u"Содержание пищевых веществ и энергии в продукте %1"_s.arg(i);
+    dialog.univers(names, u"Spr30"_s);
+    dialog.show();
+    EXPECT_EQ(CutCaptions(dialog), "");
 }
 
 TEST(frmUrDial, CancelKeepsTheOldChoice)

@@ -195,4 +195,30 @@ TEST_F(StatementPrintTest, EveryStatementSavesItsFiguresInNumericCellsThatLibreO
             << shown[i].path.toStdString();
 }
 
+// A code of fourteen digits (a separate subdivision's OKPO) and the date stand whole in the box of codes
+// of every statutory form, whatever width its table gives that column.
+TEST_F(StatementPrintTest, TheBoxOfCodesHoldsItsCodesWhole)
+{
+    const QString okpo = QStringLiteral("12345678901234");
+    ASSERT_TRUE(Sql::execute(*db, QStringLiteral("UPDATE INF SET okpo = ?"), { okpo }));
+    const std::vector<std::pair<const char*, std::function<QString()>>> forms {
+        { "turnover", [&] { return PrintTurnoverOkud(env.session(), everyStore()); } },
+        { "material book", [&] { return PrintMaterialBook(env.session(), ofStore()); } },
+        { "balances", [&] { return PrintBalanceStatement(env.session(), ofStore()); } },
+    };
+    for (const auto& [name, print] : forms) {
+        SCOPED_TRACE(name);
+        const auto book = read(print());
+        ASSERT_TRUE(book);
+        const sheets::Worksheet& sheet = book->activeSheet();
+        int column = 0;
+        for (int c = 1; c <= sheet.lastColumn() && column == 0; ++c)
+            if (sheet.value(4, c).toString() == okpo)
+                column = c;
+        ASSERT_GT(column, 0);
+        for (int row = 2; row <= 4; ++row)
+            EXPECT_GE(sheet.columnWidth(column), sheet.shownWidth(row, column)) << row;
+    }
+}
+
 } // namespace

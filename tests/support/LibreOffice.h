@@ -132,3 +132,26 @@ inline QString cellOf(const QList<QStringList>& rows, int row, int column)
         return {};
     return rows.at(row - 1).at(column - 1).trimmed();
 }
+
+// A workbook as LibreOffice prints it: the text of its PDF page by page, laid out as on paper (a cell too
+// narrow for its figure shows "###" there). nullopt when LibreOffice or pdftotext is not installed.
+inline std::optional<QStringList> LibreOfficePrintedPages(const QString& path)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    const LibreOfficeConverter office;
+    if (!office.available() || pdftotext.isEmpty())
+        return std::nullopt;
+    QTemporaryDir dir;
+    QString why;
+    const QString pdf = office.convert(path, QStringLiteral("pdf"), dir.path(), &why);
+    EXPECT_FALSE(pdf.isEmpty()) << why.toStdString();
+    if (pdf.isEmpty())
+        return QStringList();
+    QProcess process;
+    process.start(pdftotext, { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
+    EXPECT_TRUE(process.waitForFinished(60000));
+    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}

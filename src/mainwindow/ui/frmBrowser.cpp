@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -68,7 +70,15 @@ void frmBrowser::navigate(const QUrl& link)
     }
     if (const std::optional<int> chapter = AssistantPage::ManualChapterLink(word)) {
         Manual::OpenManualChapter(
-            m_session, *chapter, [](const QString& address) { return QDesktopServices::openUrl(QUrl(address)); });
+            m_session, *chapter, [](const QString& address) { return QDesktopServices::openUrl(QUrl(address)); },
+            [](const QString& pdf, int page) {
+                return Manual::PageViewerFor(pdf, page, Manual::DefaultPdfViewerEntry(),
+                    [](const QString& name) { return QStandardPaths::findExecutable(name); });
+            },
+            [](const Manual::PageViewerCommand& viewer) {
+                // The program and the file go to the viewer as they are, no shell between.
+                return QProcess::startDetached(viewer.program, viewer.arguments);
+            });
         return;
     }
     if (AssistantPage::IsThanksLink(word)) {

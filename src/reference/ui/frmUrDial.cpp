@@ -16,7 +16,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int BoxesPerColumn = 15;
-}
+constexpr int DesignWidth = 4365 / 15;
+} // namespace
 
 frmUrDial::frmUrDial(Session& session, QWidget* parent)
     : QDialog(parent)
@@ -56,7 +57,7 @@ frmUrDial::frmUrDial(Session& session, QWidget* parent)
         DialogResult = 0;
         reject();
     });
-    setFixedWidth(4365 / 15);
+    setMinimumWidth(DesignWidth);
 }
 
 void frmUrDial::univers(const QStringList& captions, const QString& key)
@@ -98,6 +99,9 @@ void frmUrDial::showPage()
         m_grid->addWidget(m_boxes.at(i), k % BoxesPerColumn, k / BoxesPerColumn);
         m_boxes.at(i)->show();
     }
+    // The design width at least; long column names widen the dialog so that each stands whole.
+    layout()->activate();
+    setMinimumWidth(std::max(DesignWidth, layout()->minimumSize().width()));
 }
 
 void frmUrDial::pageBack()
