@@ -166,3 +166,20 @@ void CreateFurtherIndexes(Database& db)
                     SchemaCatalog::identifier(table), QString::fromLatin1(index.fields))));
     }
 }
+
+bool UpdateStoreIndexes(Database& db)
+{
+    const QString lotTotals = QStringLiteral("lot_totals");
+    const QString expense = QStringLiteral("expense");
+    return ExecuteStructure(db,
+               QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (lot_date)")
+                   .arg(SchemaCatalog::identifier(SchemaCatalog::storedIndexName(lotTotals, QStringLiteral("by_date"))),
+                       lotTotals))
+        && ExecuteStructure(db,
+            QStringLiteral("DROP INDEX IF EXISTS %1")
+                .arg(SchemaCatalog::identifier(SchemaCatalog::storedIndexName(expense, QStringLiteral("id_storage")))))
+        && ExecuteStructure(db,
+            QStringLiteral("DROP INDEX IF EXISTS %1")
+                .arg(SchemaCatalog::identifier(
+                    SchemaCatalog::storedIndexName(expense, QStringLiteral("id_expence_docum")))));
+}

@@ -150,12 +150,23 @@ QString lotFilters(const LotBalanceOptions& options, const QString& store, const
 // The CTE lot_base: one row per lot that counts at D, with the columns of LotRule::lotColumns.
 // With `kept`, read from the running totals, which hold the same columns and add the lot's totals
 // (total_issued, total_written_off); otherwise from the lots and their receipts.
-QString lotBase(const LotBalanceOptions& options, QVariantList& params, bool kept)
+// How the running totals are reached: every row in id order, or the few counted at an early date
+// through the index by lot date.
+enum class LotReach { Scan, ByDate };
+
+const QString kByDateIndex = QStringLiteral("lot_totals.by_date");
+
+QString lotBase(const LotBalanceOptions& options, QVariantList& params, bool kept, LotReach reach = LotReach::Scan)
 {
     if (kept) {
-        QString sql = QStringLiteral("lot_base AS (SELECT b.id, %1, b.issued AS total_issued, b.written_off AS "
-                                     "total_written_off FROM lot_totals b WHERE b.lot_date <= ?")
-                          .arg(LotTotals::lotColumns(QStringLiteral("b")));
+        // The unary plus keeps the engine from taking the date index on its own: it cannot tell how
+        // many lots lie before a date, and through the index every lot of a late date costs a search.
+        QString sql
+            = QStringLiteral("lot_base AS (SELECT b.id, %1, b.issued AS total_issued, b.written_off AS "
+                             "total_written_off FROM lot_totals b %2 WHERE %3b.lot_date <= ?")
+                  .arg(LotTotals::lotColumns(QStringLiteral("b")),
+                      reach == LotReach::ByDate ? QStringLiteral("INDEXED BY \"%1\"").arg(kByDateIndex) : QString(),
+                      reach == LotReach::ByDate ? QString() : QStringLiteral("+"));
         params << Sql::dateValue(options.date);
         if (options.existingStoresOnly && options.store) {
             // One look at the stores for the whole read, not one per lot.
@@ -193,6 +204,31 @@ QString lotBase(const LotBalanceOptions& options, QVariantList& params, bool kep
 // from 1 leaves 1e-16), far below anything a user can type: it is 0, or a lot emptied to the gram
 // would still count as stock. Written into the SQL form with every digit, so both forms agree.
 constexpr double kLeftover = 1e-9;
+
+// The date index pays when few lots count at D (an early date): each lot it finds costs a search,
+// while the scan reads every lot in order. Chosen by counting the lots up to D through the index, up
+// to a sixteenth of all; a file without the index, or a read of a few products (found by their own
+// index), scans.
+LotReach lotReach(Database& db, const LotBalanceOptions& options)
+{
+    if (!options.products.isEmpty())
+        return LotReach::Scan;
+    auto size = Sql::select(db,
+        QStringLiteral("SELECT ifnull((SELECT max(id) FROM lot_totals), 0), EXISTS (SELECT 1 FROM sqlite_master "
+                       "WHERE type = 'index' AND name = ?)"),
+        { kByDateIndex });
+    if (!size || !size->next() || size->value(1).toInt() == 0)
+        return LotReach::Scan;
+    const qint64 bound = size->value(0).toLongLong() / 16;
+    auto counted = Sql::select(db,
+        QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM lot_totals INDEXED BY \"%1\" WHERE lot_date <= ? "
+                       "LIMIT ?)")
+            .arg(kByDateIndex),
+        { Sql::dateValue(options.date), bound });
+    if (!counted || !counted->next())
+        return LotReach::Scan;
+    return counted->value(0).toLongLong() < bound ? LotReach::ByDate : LotReach::Scan;
+}
 
 // What a lot has left once its sums are known. Sums at or below 0 (lines with negative quantities)
 // subtract nothing. The SQL form of withClause computes the same, in the same order.
@@ -406,7 +442,7 @@ std::optional<QList<LotBalance>> lotsUpToDate(Database& db, const LotBalanceOpti
     if (!counted)
         return std::nullopt;
     QVariantList params;
-    const QString sql = QStringLiteral("WITH ") + lotBase(options, params, true)
+    const QString sql = QStringLiteral("WITH ") + lotBase(options, params, true, lotReach(db, options))
         + QStringLiteral(
             " SELECT id, id_product, IDSS, id_ed_izmer, lot_date, opening, quantity FROM lot_base ORDER BY id");
     QList<LotBalance> result;
@@ -555,7 +591,7 @@ std::optional<QList<LotBalance>> LotBalances::lotsLessLater(
     if (!held)
         return std::nullopt;
     QVariantList params;
-    const QString sql = QStringLiteral("WITH ") + lotBase(options, params, true)
+    const QString sql = QStringLiteral("WITH ") + lotBase(options, params, true, lotReach(m_db, options))
         + QStringLiteral(" SELECT id, id_product, IDSS, id_ed_izmer, lot_date, opening, quantity, total_issued, "
                          "total_written_off FROM lot_base ORDER BY id");
     QList<LotBalance> result;
@@ -619,7 +655,7 @@ std::optional<QList<UnitStock>> LotBalances::unitStock(const LotBalanceOptions& 
         QVariantList params;
         // The lot's id is read only when some lot has lines to take back.
         const bool anyHeld = !held->isEmpty();
-        const QString sql = QStringLiteral("WITH ") + lotBase(options, params, true)
+        const QString sql = QStringLiteral("WITH ") + lotBase(options, params, true, lotReach(m_db, options))
             + QStringLiteral(" SELECT id_product, id_ed_izmer, quantity, total_issued, total_written_off%1 FROM "
                              "lot_base ORDER BY id")
                   .arg(anyHeld ? QStringLiteral(", id") : QString());
