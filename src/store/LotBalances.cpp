@@ -517,17 +517,31 @@ LotBalances::LineSums LotBalances::chooseLineSums(const LotBalanceOptions& optio
 {
     if (options.product)
         return LineSums::PerLot;
-    // Whichever side of D holds fewer documents is read; the running totals stand for the rest.
+    // Whichever side of D holds fewer documents is read; the running totals stand for the rest. Each
+    // side is counted through the index by date only as far as the choice needs: a date before or
+    // after most documents is told from a few of them.
     const QString nextDay = Sql::dateValue(options.date.addDays(1));
-    auto q = Sql::select(m_db,
-        QStringLiteral("SELECT (SELECT count(*) FROM expence_docum WHERE ddate >= ? OR ddate IS NULL) "
-                       "+ (SELECT count(*) FROM spisanie WHERE wdate >= ? OR wdate IS NULL), "
-                       "(SELECT count(*) FROM expence_docum) + (SELECT count(*) FROM spisanie)"),
-        { nextDay, nextDay });
-    if (!q || !q->next())
+    auto sides = [&](qint64 limit) -> std::optional<std::pair<qint64, qint64>> {
+        auto q = Sql::select(m_db,
+            QStringLiteral("SELECT (SELECT count(*) FROM (SELECT 1 FROM expence_docum WHERE ddate < ? LIMIT ?)) "
+                           "+ (SELECT count(*) FROM (SELECT 1 FROM spisanie WHERE wdate < ? LIMIT ?)), "
+                           "(SELECT count(*) FROM (SELECT 1 FROM expence_docum WHERE ddate >= ? OR ddate IS NULL "
+                           "LIMIT ?)) + (SELECT count(*) FROM (SELECT 1 FROM spisanie WHERE wdate >= ? OR wdate IS "
+                           "NULL LIMIT ?))"),
+            { nextDay, limit, nextDay, limit, nextDay, limit, nextDay, limit });
+        if (!q || !q->next())
+            return std::nullopt;
+        return std::pair(q->value(0).toLongLong(), q->value(1).toLongLong());
+    };
+    constexpr qint64 kGlance = 256;
+    auto counted = sides(kGlance);
+    // Neither side is small: counted in full (a negative limit is none).
+    if (counted && counted->first >= kGlance && counted->second >= kGlance)
+        counted = sides(-1);
+    if (!counted)
         return LineSums::UpToDate;
-    const qint64 later = q->value(0).toLongLong();
-    const qint64 all = q->value(1).toLongLong();
+    const auto [earlier, later] = *counted;
+    const qint64 all = earlier + later;
     // A few products: lot by lot, unless the running totals need only a few later lines.
     if (!options.products.isEmpty())
         return later * 2 <= all ? LineSums::TotalLessLater : LineSums::PerLot;
