@@ -147,15 +147,15 @@ QString lotFilters(const LotBalanceOptions& options, const QString& store, const
     return sql;
 }
 
-// The CTE lot_base: one row per lot that counts at D, with the columns of LotRule::lotColumns.
-// With `kept`, read from the running totals, which hold the same columns and add the lot's totals
-// (total_issued, total_written_off); otherwise from the lots and their receipts.
 // How the running totals are reached: every row in id order, or the few counted at an early date
 // through the index by lot date.
 enum class LotReach { Scan, ByDate };
 
 const QString kByDateIndex = QStringLiteral("lot_totals.by_date");
 
+// The CTE lot_base: one row per lot that counts at D, with the columns of LotRule::lotColumns.
+// With `kept`, read from the running totals, which hold the same columns and add the lot's totals
+// (total_issued, total_written_off); otherwise from the lots and their receipts.
 QString lotBase(const LotBalanceOptions& options, QVariantList& params, bool kept, LotReach reach = LotReach::Scan)
 {
     if (kept) {
