@@ -433,6 +433,39 @@ QList<LotBalance> inLotOrder(
     return sorted;
 }
 
+// Lots read through the date index come by date: put in id order here, with the days and the later
+// balances read beside them, which is cheaper than the engine's sorter.
+void sortById(QList<LotBalance>& lots, std::vector<std::string>& days, std::vector<double>* later = nullptr)
+{
+    std::vector<qsizetype> order(static_cast<size_t>(lots.size()));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<qsizetype>(i);
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return lots[a].lotId < lots[b].lotId; });
+    QList<LotBalance> sorted;
+    sorted.reserve(lots.size());
+    for (const qsizetype i : order)
+        sorted.append(lots[i]);
+    lots = std::move(sorted);
+    auto permute = [&](auto& values) {
+        if (values.empty())
+            return;
+        std::remove_reference_t<decltype(values)> inOrder;
+        inOrder.reserve(values.size());
+        for (const qsizetype i : order)
+            inOrder.push_back(std::move(values[static_cast<size_t>(i)]));
+        values = std::move(inOrder);
+    };
+    permute(days);
+    if (later)
+        permute(*later);
+}
+
+// " ORDER BY id" where the engine gives the lots in id order anyway; nothing for the date index.
+QString inIdOrder(LotReach reach)
+{
+    return reach == LotReach::ByDate ? QString() : QStringLiteral(" ORDER BY id");
+}
+
 // The same balances as withClause's UpToDate form, with the sums made here: one pass over the posted
 // lines dated up to D into a table by lot, and one ordered scan of the running totals for the lots,
 // where SQLite would group the lines through a sorter and join them lot by lot.
@@ -442,9 +475,10 @@ std::optional<QList<LotBalance>> lotsUpToDate(Database& db, const LotBalanceOpti
     if (!counted)
         return std::nullopt;
     QVariantList params;
-    const QString sql = QStringLiteral("WITH ") + lotBase(options, params, true, lotReach(db, options))
-        + QStringLiteral(
-            " SELECT id, id_product, IDSS, id_ed_izmer, lot_date, opening, quantity FROM lot_base ORDER BY id");
+    const LotReach reach = lotReach(db, options);
+    const QString sql = QStringLiteral("WITH ") + lotBase(options, params, true, reach)
+        + QStringLiteral(" SELECT id, id_product, IDSS, id_ed_izmer, lot_date, opening, quantity FROM lot_base")
+        + inIdOrder(reach);
     QList<LotBalance> result;
     std::vector<std::string> days;
     if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
@@ -457,6 +491,8 @@ std::optional<QList<LotBalance>> lotsUpToDate(Database& db, const LotBalanceOpti
                 days.push_back(row.utf8(4));
         }))
         return std::nullopt;
+    if (reach == LotReach::ByDate)
+        sortById(result, days);
     return inLotOrder(options, std::move(result), days);
 }
 
@@ -605,9 +641,11 @@ std::optional<QList<LotBalance>> LotBalances::lotsLessLater(
     if (!held)
         return std::nullopt;
     QVariantList params;
-    const QString sql = QStringLiteral("WITH ") + lotBase(options, params, true, lotReach(m_db, options))
+    const LotReach reach = lotReach(m_db, options);
+    const QString sql = QStringLiteral("WITH ") + lotBase(options, params, true, reach)
         + QStringLiteral(" SELECT id, id_product, IDSS, id_ed_izmer, lot_date, opening, quantity, total_issued, "
-                         "total_written_off FROM lot_base ORDER BY id");
+                         "total_written_off FROM lot_base")
+        + inIdOrder(reach);
     QList<LotBalance> result;
     std::vector<std::string> days;
     std::vector<double> balancesLater;
@@ -625,6 +663,8 @@ std::optional<QList<LotBalance>> LotBalances::lotsLessLater(
                 days.push_back(row.utf8(4));
         }))
         return std::nullopt;
+    if (reach == LotReach::ByDate)
+        sortById(result, days, &balancesLater);
     if (atLater)
         *atLater = std::move(balancesLater);
     if (!options.orderByLotDate)
