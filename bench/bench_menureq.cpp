@@ -13,7 +13,8 @@
 //  - BM_RepostMonth: a month of daily approved menu-requirements with executed expenses re-posted
 //    from its first day. Goal: under 1 s and no more than 1.2 times its floor: the month's old
 //    expense lines removed and the lines the re-posting writes inserted again by one prepared
-//    insert, after one read of every lot's running totals and of the lines dated from the first day.
+//    insert, after one read of every lot's running totals, of the lines dated from the first day and
+//    of the month's menu-requirement lines.
 // Each prints its median beside its goal (median_ms, goal_ms) and its floor of the same run
 // (floor_ms, ratio).
 #include "BenchDatabase.h"
@@ -341,7 +342,11 @@ void BM_RepostMonth(benchmark::State& state)
                 || !Sql::forEachRawRow(db,
                     QStringLiteral("SELECT l.id_storage, l.quantity, d.ddate FROM expence_docum d CROSS JOIN expense "
                                    "l ON l.id_expence_docum = d.id WHERE d.status <> 0 AND d.ddate >= ?"),
-                    { from }, [&](const Sql::RowReader& row) { read += row.real(1); }))
+                    { from }, [&](const Sql::RowReader& row) { read += row.real(1); })
+                || !Sql::forEachRawRow(db,
+                    QStringLiteral("SELECT p.IDM, p.id_type_eating, p.id_product, p.kolv FROM menutr r JOIN "
+                                   "menutr_point p ON p.IDM = r.IDM WHERE r.date >= ? AND r.status <> 0"),
+                    { from }, [&](const Sql::RowReader& row) { read += row.real(3); }))
                 std::abort();
             benchmark::DoNotOptimize(read);
             BenchRun(db,
