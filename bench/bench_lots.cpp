@@ -249,7 +249,7 @@ BENCHMARK(BM_AllLotsAtDay)
     ->Arg(kDays + 30)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(3);
+    ->Iterations(5);
 
 // The baseline of one product's stock taken over every product once: the median of the products'
 // own times, each product's being its best plain query's.
