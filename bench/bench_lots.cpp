@@ -104,6 +104,18 @@ const QString kBaseline
                      "AND CASE WHEN s.status <> 0 THEN ifnull(nullif(s.rddate, ''), '1990-01-01') ELSE r.rdate END < ? "
                      "ORDER BY s.id");
 
+// The same through the running totals' index by lot date: the cheapest way to the few lots of an
+// early date.
+const QString kByDateBaseline
+    = QStringLiteral("SELECT b.id, b.quantity - max(ifnull(x.r, 0), 0) - max(ifnull(y.w, 0), 0) "
+                     "FROM lot_totals b INDEXED BY \"lot_totals.by_date\" "
+                     "LEFT JOIN (SELECT e.id_storage, sum(e.quantity) AS r FROM expense e JOIN expence_docum d "
+                     "ON d.id = e.id_expence_docum WHERE d.status <> 0 AND d.ddate < ? GROUP BY e.id_storage) x "
+                     "ON x.id_storage = b.id "
+                     "LEFT JOIN (SELECT p.id_storage, sum(p.quantity) AS w FROM spisanie_point p JOIN spisanie d "
+                     "ON d.id = p.id_spisanie WHERE d.status <> 0 AND d.wdate < ? GROUP BY p.id_storage) y "
+                     "ON y.id_storage = b.id WHERE b.lot_date <= ? ORDER BY b.id");
+
 // The best plain query for one product's lots: each lot's sums read through its lines.
 const QString kProductBaseline = QStringLiteral(
     "SELECT s.id, s.quantity - max(ifnull((SELECT sum(e.quantity) FROM expense e JOIN expence_docum d "
@@ -137,8 +149,9 @@ double runMs(Database& db, const QString& sql, const QVariantList& params, int b
 }
 
 // The baseline: the best hand-written query for the same answer, that is the fastest (by its median
-// of five runs) of the grouped query above and the balance clause's own SQL forms run raw over the
-// running totals and over the lines up to the date.
+// of five runs) of the grouped queries above (over the lots, and over the running totals reached by
+// lot date) and the balance clause's own SQL forms run raw over the running totals and over the
+// lines up to the date.
 double baselineMs(Database& db, const QDate& date, std::optional<qint64> product = std::nullopt)
 {
     const QString nextDay = Sql::dateValue(date.addDays(1));
@@ -147,6 +160,7 @@ double baselineMs(Database& db, const QDate& date, std::optional<qint64> product
         candidates.append({ kProductBaseline, { nextDay, nextDay, *product, nextDay } });
     } else {
         candidates.append({ kBaseline, { nextDay, nextDay, nextDay } });
+        candidates.append({ kByDateBaseline, { nextDay, nextDay, Sql::dateValue(date) } });
         LotBalanceOptions options;
         options.date = date;
         for (const auto form : { LotBalances::LineSums::TotalLessLater, LotBalances::LineSums::UpToDate }) {
@@ -235,7 +249,7 @@ BENCHMARK(BM_AllLotsAtDay)
     ->Arg(kDays + 30)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(3);
+    ->Iterations(5);
 
 // The baseline of one product's stock taken over every product once: the median of the products'
 // own times, each product's being its best plain query's.

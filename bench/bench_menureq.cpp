@@ -2,23 +2,31 @@
 // (EDOKRON_BENCH_LOTS for another number), with 40 dishes of 8 products each and 5 types of eaters.
 //  - BM_MenuReqBuildSaveExpense: a day menu of the 40 dishes for 500 eaters (100 of each type)
 //    built into a working copy, saved, and expensed from the lots. Goal: under 150 ms, however large
-//    the store (its stock column reads the lots of the day's products only).
+//    the store (its stock column reads the lots of the day's products only). Floor: the rows it
+//    leaves written again by plain prepared inserts over its previous ones, with the stock of the
+//    day's products at the day read by one plain query.
 //  - BM_MenuReqSheetOpen: the window's opening on such a copy: the stock of its lines, the product
 //    list, the three grids and the total. Goal: under 150 ms.
 //  - BM_MenuReqCellEdit: the total of one product in one dish for all eaters changed in the
 //    cell's card and saved, then the window's recount (product list, grid, panel and total; the
 //    stock stays as the modal card found it). Goal: under 20 ms.
 //  - BM_RepostMonth: a month of daily approved menu-requirements with executed expenses re-posted
-//    from its first day. Goal: under 1 s.
-// Each prints its median beside its goal (median_ms, goal_ms).
+//    from its first day. Goal: under 1 s and no more than 1.2 times its floor: the month's old
+//    expense lines removed and the lines the re-posting writes inserted again by one prepared
+//    insert, after one read of every lot's running totals, of the lines dated from the first day and
+//    of the month's menu-requirement lines.
+// Each prints its median beside its goal (median_ms, goal_ms) and its floor of the same run
+// (floor_ms, ratio).
 #include "BenchDatabase.h"
 #include "BenchGoal.h"
 #include "BenchPlanMenu.h"
+#include "BenchRows.h"
 #include "BenchStore.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "common/SqlRows.h"
 #include "menureq/DocumentExecution.h"
 #include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqSheet.h"
@@ -29,6 +37,8 @@
 #include "recordcard/FieldEvents.h"
 #include "recordcard/RecordSaveService.h"
 
+#include <QElapsedTimer>
+#include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <random>
@@ -85,31 +95,105 @@ Fixture& fixture()
     return BenchFixture<Fixture>(generate);
 }
 
+// Milliseconds of `work` in one transaction, committed.
+template <typename Work> double committedMs(Database& db, Work work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    TransactionGuard tx(db);
+    work();
+    if (!tx.commit())
+        std::abort();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// The balance of every lot of the products at a day, each sum grouped once over its lines.
+double readStock(Database& db, const QDate& day, const QList<qint64>& products)
+{
+    QStringList marks;
+    QVariantList params { Sql::dateValue(day.addDays(1)), Sql::dateValue(day.addDays(1)) };
+    for (const qint64 product : products) {
+        marks << QStringLiteral("?");
+        params << product;
+    }
+    params << Sql::dateValue(day.addDays(1));
+    const QString sql = QStringLiteral(
+        "SELECT s.quantity - max(ifnull((SELECT sum(e.quantity) FROM expense e JOIN expence_docum d ON d.id = "
+        "e.id_expence_docum WHERE e.id_storage = s.id AND d.status <> 0 AND d.ddate < ?), 0), 0) - "
+        "max(ifnull((SELECT sum(p.quantity) FROM spisanie_point p JOIN spisanie d ON d.id = p.id_spisanie "
+        "WHERE p.id_storage = s.id AND d.status <> 0 AND d.wdate < ?), 0), 0) FROM storage s "
+        "LEFT JOIN receipt r ON r.id = s.id_receipt WHERE s.id_product IN (%1) AND (s.status <> 0 OR "
+        "r.status <> 0) AND CASE WHEN s.status <> 0 THEN ifnull(nullif(s.rddate, ''), '1990-01-01') ELSE "
+        "r.rdate END < ?")
+                            .arg(marks.join(QLatin1Char(',')));
+    double sum = 0;
+    if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) { sum += row.real(0); }))
+        std::abort();
+    return sum;
+}
+
+// The products of the dishes of a day menu.
+QList<qint64> menuProducts(Database& db, qint64 menu)
+{
+    QList<qint64> products;
+    if (!Sql::forEachRow(db,
+            QStringLiteral("SELECT DISTINCT r.id_product FROM day_menu_point p JOIN recipes r ON r.id_card_recipes = "
+                           "p.id_card_recipe WHERE p.id_day_menu = ? ORDER BY 1"),
+            { menu }, [&](const QSqlQuery& q) { products << q.value(0).toLongLong(); }))
+        std::abort();
+    return products;
+}
+
+// Builds, saves and expenses the menu-requirement of `menu`; gives its working copy, which stays.
+qint64 buildSaveExpense(Fixture& f, qint64 menu)
+{
+    const auto copy = ComputeMenuRequirement(f.session, menu);
+    if (!copy)
+        std::abort();
+    MenuReqSaveRequest save;
+    save.dayMenuId = menu;
+    save.workId = copy->workId;
+    const auto saved = SaveMenuRequirement(*f.session.db(), save);
+    MenuReqExpenseRequest request;
+    request.dayMenuId = menu;
+    request.workId = copy->workId;
+    request.menuReqId = saved.value_or(0);
+    request.silent = true;
+    const auto done = PerformMenuReqExpense(f.session, request);
+    if (!saved || !done)
+        std::abort();
+    return copy->workId;
+}
+
 void BM_MenuReqBuildSaveExpense(benchmark::State& state)
 {
     Fixture& f = fixture();
-    const qint64 menu = addDayMenu(f, kMonth.addDays(35), 100);
+    Database& db = *f.session.db();
+    const QDate day = kMonth.addDays(35);
+    const qint64 menu = addDayMenu(f, day, 100);
+    const QList<qint64> products = menuProducts(db, menu);
+    // The floor: what one build leaves (its working copy included), written again over it.
+    const BenchRowMark mark = BenchMarkRows(db);
+    const qint64 firstCopy = buildSaveExpense(f, menu);
+    const QList<BenchAddedRows> written = BenchRowsAfter(db, mark);
+    std::vector<double> floorTimes;
+    for (int run = 0; run < 5; ++run)
+        floorTimes.push_back(committedMs(db, [&] {
+            BenchRemoveRowsAfter(db, mark);
+            benchmark::DoNotOptimize(readStock(db, day, products));
+            BenchInsertRows(db, written);
+        }));
+    if (!ClearMenuReqWorkingCopy(db, firstCopy))
+        std::abort();
     BenchGoalTimer timer(150);
     for (auto _ : state) {
         timer.start();
-        const auto copy = ComputeMenuRequirement(f.session, menu);
-        if (!copy)
-            std::abort();
-        MenuReqSaveRequest save;
-        save.dayMenuId = menu;
-        save.workId = copy->workId;
-        const auto saved = SaveMenuRequirement(*f.session.db(), save);
-        MenuReqExpenseRequest request;
-        request.dayMenuId = menu;
-        request.workId = copy->workId;
-        request.menuReqId = saved.value_or(0);
-        request.silent = true;
-        const auto done = PerformMenuReqExpense(f.session, request);
+        const qint64 workId = buildSaveExpense(f, menu);
         timer.stop();
-        if (!saved || !done || !ClearMenuReqWorkingCopy(*f.session.db(), copy->workId))
+        if (!ClearMenuReqWorkingCopy(db, workId))
             std::abort();
     }
-    timer.report(state);
+    timer.report(state, BenchMedianMs(floorTimes));
 }
 BENCHMARK(BM_MenuReqBuildSaveExpense)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -203,6 +287,37 @@ BENCHMARK(BM_MenuReqCellEdit)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 void BM_RepostMonth(benchmark::State& state)
 {
     Fixture& f = fixture();
+    Database& db = *f.session.db();
+    // The floor: the lines one re-posting writes, written again in place of the month's lines.
+    const BenchRowMark mark = BenchMarkRows(db);
+    if (RepostAfterChange(f.session, { kMonth, std::nullopt, {} }) != RepostOutcome::Reposted)
+        std::abort();
+    QList<BenchAddedRows> written = BenchRowsAfter(db, mark);
+    written.removeIf([](const BenchAddedRows& rows) { return rows.table != QLatin1String("expense"); });
+    const QString from = Sql::dateValue(kMonth);
+    std::vector<double> floorTimes;
+    for (int run = 0; run < 3; ++run)
+        floorTimes.push_back(committedMs(db, [&] {
+            double read = 0;
+            if (!Sql::forEachRawRow(db,
+                    QStringLiteral("SELECT id, product, quantity, issued, written_off, lot_date FROM lot_totals"), {},
+                    [&](const Sql::RowReader& row) { read += row.real(2) - row.real(3) - row.real(4); })
+                || !Sql::forEachRawRow(db,
+                    QStringLiteral("SELECT l.id_storage, l.quantity, d.ddate FROM expence_docum d CROSS JOIN expense "
+                                   "l ON l.id_expence_docum = d.id WHERE d.status <> 0 AND d.ddate >= ?"),
+                    { from }, [&](const Sql::RowReader& row) { read += row.real(1); })
+                || !Sql::forEachRawRow(db,
+                    QStringLiteral("SELECT p.IDM, p.id_type_eating, p.id_product, p.kolv FROM menutr r JOIN "
+                                   "menutr_point p ON p.IDM = r.IDM WHERE r.date >= ? AND r.status <> 0"),
+                    { from }, [&](const Sql::RowReader& row) { read += row.real(3); }))
+                std::abort();
+            benchmark::DoNotOptimize(read);
+            BenchRun(db,
+                QStringLiteral("DELETE FROM expense WHERE id_expence_docum IN (SELECT id_ex FROM menutr WHERE date >= "
+                               "? AND status <> 0)"),
+                { from });
+            BenchInsertRows(db, written);
+        }));
     BenchGoalTimer timer(1000);
     for (auto _ : state) {
         timer.start();
@@ -211,7 +326,7 @@ void BM_RepostMonth(benchmark::State& state)
         if (outcome != RepostOutcome::Reposted)
             std::abort();
     }
-    timer.report(state);
+    timer.report(state, BenchMedianMs(floorTimes));
 }
 BENCHMARK(BM_RepostMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -415,7 +415,7 @@ bool openMode(const QString& path, Prompt& prompt)
         indexLinkFields(*db);
         CreateFurtherIndexes(*db);
         // The balances read the lots' running totals: a file that cannot keep them is not opened.
-        ok = LotTotals::ensure(*db);
+        ok = LotTotals::ensure(*db) && UpdateStoreIndexes(*db);
         if (!ok)
             checkFailed(prompt);
         else if (!newer)

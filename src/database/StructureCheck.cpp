@@ -10,6 +10,7 @@
 #include <QLoggingCategory>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcStructure, "edokron.structure")
 
@@ -165,4 +166,33 @@ void CreateFurtherIndexes(Database& db)
                 .arg(SchemaCatalog::identifier(SchemaCatalog::storedIndexName(table, QString::fromLatin1(index.name))),
                     SchemaCatalog::identifier(table), QString::fromLatin1(index.fields))));
     }
+}
+
+bool UpdateStoreIndexes(Database& db)
+{
+    const QString lotTotals = QStringLiteral("lot_totals");
+    if (!ExecuteStructure(db,
+            QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (lot_date)")
+                .arg(SchemaCatalog::identifier(SchemaCatalog::storedIndexName(lotTotals, QStringLiteral("by_date"))),
+                    lotTotals)))
+        return false;
+    // A link index goes only where the index that begins with its field is there to take its place.
+    const QString expense = QStringLiteral("expense");
+    const std::pair<const char16_t*, const char16_t*> doubled[] = {
+        { u"id_storage", u"by_lot" },
+        { u"id_expence_docum", u"by_document" },
+    };
+    for (const auto& [link, wider] : doubled) {
+        const auto present = CountRows(&db,
+            QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE"),
+            { SchemaCatalog::storedIndexName(expense, QString::fromUtf16(wider)) });
+        if (!present)
+            return false;
+        if (*present > 0
+            && !ExecuteStructure(db,
+                QStringLiteral("DROP INDEX IF EXISTS %1")
+                    .arg(SchemaCatalog::identifier(SchemaCatalog::storedIndexName(expense, QString::fromUtf16(link))))))
+            return false;
+    }
+    return true;
 }

@@ -44,3 +44,12 @@ struct EngineError {
 // document from them without touching the rows), where the file lacks them. Failing statements
 // are skipped: the queries stay right without them, only slower.
 void CreateFurtherIndexes(Database& db);
+
+// The indexes of the store as this version keeps them, after the lots' running totals exist: the
+// running totals get an index by lot date (the balances at an early date reach their few lots
+// through it), and the expense lines lose the link indexes by lot and by document, which the
+// further indexes by_lot and by_document begin with (each line written kept both), where those are
+// there. The expense
+// lines keep their primary index, which the structure check asks for. The caller holds the
+// transaction. False on failure (logged).
+[[nodiscard]] bool UpdateStoreIndexes(Database& db);

@@ -147,15 +147,26 @@ QString lotFilters(const LotBalanceOptions& options, const QString& store, const
     return sql;
 }
 
+// How the running totals are reached: every row in id order, or the few counted at an early date
+// through the index by lot date.
+enum class LotReach { Scan, ByDate };
+
+const QString kByDateIndex = QStringLiteral("lot_totals.by_date");
+
 // The CTE lot_base: one row per lot that counts at D, with the columns of LotRule::lotColumns.
 // With `kept`, read from the running totals, which hold the same columns and add the lot's totals
 // (total_issued, total_written_off); otherwise from the lots and their receipts.
-QString lotBase(const LotBalanceOptions& options, QVariantList& params, bool kept)
+QString lotBase(const LotBalanceOptions& options, QVariantList& params, bool kept, LotReach reach = LotReach::Scan)
 {
     if (kept) {
-        QString sql = QStringLiteral("lot_base AS (SELECT b.id, %1, b.issued AS total_issued, b.written_off AS "
-                                     "total_written_off FROM lot_totals b WHERE b.lot_date <= ?")
-                          .arg(LotTotals::lotColumns(QStringLiteral("b")));
+        // The unary plus keeps the engine from taking the date index on its own: it cannot tell how
+        // many lots lie before a date, and through the index every lot of a late date costs a search.
+        QString sql
+            = QStringLiteral("lot_base AS (SELECT b.id, %1, b.issued AS total_issued, b.written_off AS "
+                             "total_written_off FROM lot_totals b %2 WHERE %3b.lot_date <= ?")
+                  .arg(LotTotals::lotColumns(QStringLiteral("b")),
+                      reach == LotReach::ByDate ? QStringLiteral("INDEXED BY \"%1\"").arg(kByDateIndex) : QString(),
+                      reach == LotReach::ByDate ? QString() : QStringLiteral("+"));
         params << Sql::dateValue(options.date);
         if (options.existingStoresOnly && options.store) {
             // One look at the stores for the whole read, not one per lot.
@@ -193,6 +204,31 @@ QString lotBase(const LotBalanceOptions& options, QVariantList& params, bool kep
 // from 1 leaves 1e-16), far below anything a user can type: it is 0, or a lot emptied to the gram
 // would still count as stock. Written into the SQL form with every digit, so both forms agree.
 constexpr double kLeftover = 1e-9;
+
+// The date index pays when few lots count at D (an early date): each lot it finds costs a search,
+// while the scan reads every lot in order. Chosen by counting the lots up to D through the index, up
+// to a sixteenth of all; a file without the index, or a read of a few products (found by their own
+// index), scans.
+LotReach lotReach(Database& db, const LotBalanceOptions& options)
+{
+    if (!options.products.isEmpty())
+        return LotReach::Scan;
+    auto size = Sql::select(db,
+        QStringLiteral("SELECT ifnull((SELECT max(id) FROM lot_totals), 0), EXISTS (SELECT 1 FROM sqlite_master "
+                       "WHERE type = 'index' AND name = ?)"),
+        { kByDateIndex });
+    if (!size || !size->next() || size->value(1).toInt() == 0)
+        return LotReach::Scan;
+    const qint64 bound = size->value(0).toLongLong() / 16;
+    auto counted = Sql::select(db,
+        QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM lot_totals INDEXED BY \"%1\" WHERE lot_date <= ? "
+                       "LIMIT ?)")
+            .arg(kByDateIndex),
+        { Sql::dateValue(options.date), bound });
+    if (!counted || !counted->next())
+        return LotReach::Scan;
+    return counted->value(0).toLongLong() < bound ? LotReach::ByDate : LotReach::Scan;
+}
 
 // What a lot has left once its sums are known. Sums at or below 0 (lines with negative quantities)
 // subtract nothing. The SQL form of withClause computes the same, in the same order.
@@ -397,6 +433,39 @@ QList<LotBalance> inLotOrder(
     return sorted;
 }
 
+// Lots read through the date index come by date: put in id order here, with the days and the later
+// balances read beside them, which is cheaper than the engine's sorter.
+void sortById(QList<LotBalance>& lots, std::vector<std::string>& days, std::vector<double>* later = nullptr)
+{
+    std::vector<qsizetype> order(static_cast<size_t>(lots.size()));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<qsizetype>(i);
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return lots[a].lotId < lots[b].lotId; });
+    QList<LotBalance> sorted;
+    sorted.reserve(lots.size());
+    for (const qsizetype i : order)
+        sorted.append(lots[i]);
+    lots = std::move(sorted);
+    auto permute = [&](auto& values) {
+        if (values.empty())
+            return;
+        std::remove_reference_t<decltype(values)> inOrder;
+        inOrder.reserve(values.size());
+        for (const qsizetype i : order)
+            inOrder.push_back(std::move(values[static_cast<size_t>(i)]));
+        values = std::move(inOrder);
+    };
+    permute(days);
+    if (later)
+        permute(*later);
+}
+
+// " ORDER BY id" where the engine gives the lots in id order anyway; nothing for the date index.
+QString inIdOrder(LotReach reach)
+{
+    return reach == LotReach::ByDate ? QString() : QStringLiteral(" ORDER BY id");
+}
+
 // The same balances as withClause's UpToDate form, with the sums made here: one pass over the posted
 // lines dated up to D into a table by lot, and one ordered scan of the running totals for the lots,
 // where SQLite would group the lines through a sorter and join them lot by lot.
@@ -406,9 +475,10 @@ std::optional<QList<LotBalance>> lotsUpToDate(Database& db, const LotBalanceOpti
     if (!counted)
         return std::nullopt;
     QVariantList params;
-    const QString sql = QStringLiteral("WITH ") + lotBase(options, params, true)
-        + QStringLiteral(
-            " SELECT id, id_product, IDSS, id_ed_izmer, lot_date, opening, quantity FROM lot_base ORDER BY id");
+    const LotReach reach = lotReach(db, options);
+    const QString sql = QStringLiteral("WITH ") + lotBase(options, params, true, reach)
+        + QStringLiteral(" SELECT id, id_product, IDSS, id_ed_izmer, lot_date, opening, quantity FROM lot_base")
+        + inIdOrder(reach);
     QList<LotBalance> result;
     std::vector<std::string> days;
     if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
@@ -421,6 +491,8 @@ std::optional<QList<LotBalance>> lotsUpToDate(Database& db, const LotBalanceOpti
                 days.push_back(row.utf8(4));
         }))
         return std::nullopt;
+    if (reach == LotReach::ByDate)
+        sortById(result, days);
     return inLotOrder(options, std::move(result), days);
 }
 
@@ -481,17 +553,31 @@ LotBalances::LineSums LotBalances::chooseLineSums(const LotBalanceOptions& optio
 {
     if (options.product)
         return LineSums::PerLot;
-    // Whichever side of D holds fewer documents is read; the running totals stand for the rest.
+    // Whichever side of D holds fewer documents is read; the running totals stand for the rest. Each
+    // side is counted through the index by date only as far as the choice needs: a date before or
+    // after most documents is told from a few of them.
     const QString nextDay = Sql::dateValue(options.date.addDays(1));
-    auto q = Sql::select(m_db,
-        QStringLiteral("SELECT (SELECT count(*) FROM expence_docum WHERE ddate >= ? OR ddate IS NULL) "
-                       "+ (SELECT count(*) FROM spisanie WHERE wdate >= ? OR wdate IS NULL), "
-                       "(SELECT count(*) FROM expence_docum) + (SELECT count(*) FROM spisanie)"),
-        { nextDay, nextDay });
-    if (!q || !q->next())
+    auto sides = [&](qint64 limit) -> std::optional<std::pair<qint64, qint64>> {
+        auto q = Sql::select(m_db,
+            QStringLiteral("SELECT (SELECT count(*) FROM (SELECT 1 FROM expence_docum WHERE ddate < ? LIMIT ?)) "
+                           "+ (SELECT count(*) FROM (SELECT 1 FROM spisanie WHERE wdate < ? LIMIT ?)), "
+                           "(SELECT count(*) FROM (SELECT 1 FROM expence_docum WHERE ddate >= ? OR ddate IS NULL "
+                           "LIMIT ?)) + (SELECT count(*) FROM (SELECT 1 FROM spisanie WHERE wdate >= ? OR wdate IS "
+                           "NULL LIMIT ?))"),
+            { nextDay, limit, nextDay, limit, nextDay, limit, nextDay, limit });
+        if (!q || !q->next())
+            return std::nullopt;
+        return std::pair(q->value(0).toLongLong(), q->value(1).toLongLong());
+    };
+    constexpr qint64 kGlance = 256;
+    auto counted = sides(kGlance);
+    // Neither side is small: counted in full (a negative limit is none).
+    if (counted && counted->first >= kGlance && counted->second >= kGlance)
+        counted = sides(-1);
+    if (!counted)
         return LineSums::UpToDate;
-    const qint64 later = q->value(0).toLongLong();
-    const qint64 all = q->value(1).toLongLong();
+    const auto [earlier, later] = *counted;
+    const qint64 all = earlier + later;
     // A few products: lot by lot, unless the running totals need only a few later lines.
     if (!options.products.isEmpty())
         return later * 2 <= all ? LineSums::TotalLessLater : LineSums::PerLot;
@@ -555,9 +641,11 @@ std::optional<QList<LotBalance>> LotBalances::lotsLessLater(
     if (!held)
         return std::nullopt;
     QVariantList params;
-    const QString sql = QStringLiteral("WITH ") + lotBase(options, params, true)
+    const LotReach reach = lotReach(m_db, options);
+    const QString sql = QStringLiteral("WITH ") + lotBase(options, params, true, reach)
         + QStringLiteral(" SELECT id, id_product, IDSS, id_ed_izmer, lot_date, opening, quantity, total_issued, "
-                         "total_written_off FROM lot_base ORDER BY id");
+                         "total_written_off FROM lot_base")
+        + inIdOrder(reach);
     QList<LotBalance> result;
     std::vector<std::string> days;
     std::vector<double> balancesLater;
@@ -575,6 +663,8 @@ std::optional<QList<LotBalance>> LotBalances::lotsLessLater(
                 days.push_back(row.utf8(4));
         }))
         return std::nullopt;
+    if (reach == LotReach::ByDate)
+        sortById(result, days, &balancesLater);
     if (atLater)
         *atLater = std::move(balancesLater);
     if (!options.orderByLotDate)
@@ -619,7 +709,7 @@ std::optional<QList<UnitStock>> LotBalances::unitStock(const LotBalanceOptions& 
         QVariantList params;
         // The lot's id is read only when some lot has lines to take back.
         const bool anyHeld = !held->isEmpty();
-        const QString sql = QStringLiteral("WITH ") + lotBase(options, params, true)
+        const QString sql = QStringLiteral("WITH ") + lotBase(options, params, true, lotReach(m_db, options))
             + QStringLiteral(" SELECT id_product, id_ed_izmer, quantity, total_issued, total_written_off%1 FROM "
                              "lot_base ORDER BY id")
                   .arg(anyHeld ? QStringLiteral(", id") : QString());

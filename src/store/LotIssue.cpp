@@ -230,8 +230,8 @@ bool LotLedger::load(const QList<qint64>& products)
                 lot.lotDay = row.date(6);
                 lot.issued = row.real(7);
                 lot.writtenOff = row.real(8);
+                lot.saleBy = row.isNull(9) ? QDate() : row.date(9);
                 m_lotsOf[lot.product].push_back(lot.id);
-                m_saleBy.insert(lot.id, row.isNull(9) ? QDate() : row.date(9));
                 m_lots.insert(lot.id, std::move(lot));
             }))
         return false;
@@ -275,8 +275,17 @@ std::optional<LotStock> LotLedger::stock(const QDate& day, std::optional<qint64>
         if (result.m_lots.contains(product))
             continue;
         QList<IssueLot> lots;
-        for (const qint64 id : m_lotsOf.value(product)) {
-            const Lot& lot = m_lots[id];
+        const auto ids = m_lotsOf.constFind(product);
+        if (ids == m_lotsOf.cend()) {
+            result.m_lots.insert(product, {});
+            continue;
+        }
+        for (const qint64 id : *ids) {
+            // Looked up without the chance of an insert: every listed lot was read.
+            const auto found = m_lots.constFind(id);
+            if (found == m_lots.cend())
+                continue;
+            const Lot& lot = *found;
             if (lot.lotDate > dayText || (store && lot.store != *store))
                 continue;
             // What the running totals hold and the day does not count, and what no day counts.
@@ -293,8 +302,8 @@ std::optional<LotStock> LotLedger::stock(const QDate& day, std::optional<qint64>
                 = LotBalances::balanceOf(lot.quantity, lot.issued - heldIssued, lot.writtenOff - heldWrittenOff);
             const double atEnd
                 = LotBalances::balanceOf(lot.quantity, lot.issued - undatedIssued, lot.writtenOff - undatedWrittenOff);
-            lots.append({ lot.id, lot.product, std::min(atDay, atEnd), m_grams.value(lot.unit, 0),
-                m_saleBy.value(lot.id), lot.lotDay });
+            lots.append(
+                { lot.id, lot.product, std::min(atDay, atEnd), m_grams.value(lot.unit, 0), lot.saleBy, lot.lotDay });
         }
         result.m_lots.insert(product, LotIssue::issueOrder(lots, day));
     }

@@ -102,6 +102,7 @@ private:
         qint64 unit = 0;
         std::string lotDate;
         QDate lotDay;
+        QDate saleBy; // invalid when the lot has none
         double quantity = 0;
         double issued = 0; // every posted line, whatever its date
         double writtenOff = 0;
@@ -115,7 +116,6 @@ private:
     std::optional<QHash<qint64, int>> m_digits;
     QHash<qint64, double> m_grams;
     bool m_gramsRead = false;
-    QHash<qint64, QDate> m_saleBy;
     QHash<qint64, std::vector<qint64>> m_lotsOf; // lot ids by product, for the products read
     QHash<qint64, Lot> m_lots;
 };

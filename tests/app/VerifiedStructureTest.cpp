@@ -86,7 +86,7 @@ QByteArray scriptSource(const QByteArray& script)
            "// written out by the test VerifiedStructure.NewFileScriptIsCurrent from a file brought up to\n"
            "// date table by table. When the structure changes, that test fails and writes the new text of\n"
            "// this file beside the test program.\n"
-           "#include \"app/VerifiedStructure.h\"\n"
+           "#include \"database/VerifiedStructure.h\"\n"
            "\n"
            "namespace VerifiedStructure {\n"
            "// clang-format off\n"

@@ -6,6 +6,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QMap>
+#include <functional>
 #include <gtest/gtest.h>
 #include <tuple>
 
@@ -384,6 +385,65 @@ TEST_F(LotBalancesTest, StockPerProductAndUnitOfAStore)
             got << std::tuple(unitStock.productId, unitStock.unitId, unitStock.balance);
         EXPECT_EQ(got, expected) << date.toString(Qt::ISODate).toStdString();
     }
+}
+
+// Many lots received after the fixture's days leave few counted at its early dates, which are then
+// reached through the running totals' date index: the balances, their order and the sums per unit
+// are those of the scan of every lot that a file without the index gets.
+TEST_F(LotBalancesTest, EarlyDatesReadThroughTheDateIndexGiveTheScansBalances)
+{
+    const qint64 kg = LookupValue(
+        db, QStringLiteral("SELECT id_ed_izmer FROM products WHERE id = ?"), QStringLiteral("id_ed_izmer"), { p1 })
+                          .id();
+    const qint64 april = receipt(QStringLiteral("2026-04-01"), true);
+    const qint64 aprilIssue
+        = document(QStringLiteral("expence_docum"), QStringLiteral("ddate"), QStringLiteral("2026-04-02"), true);
+    for (int i = 0; i < 160; ++i) {
+        const qint64 later = lot(i % 2 ? p1 : p3, kg, 10 + i, i % 3 ? s1 : s2, april);
+        line(QStringLiteral("expense"), QStringLiteral("id_expence_docum"), aprilIssue, later, 0.5);
+    }
+    // A correction of an early lot dated in the late documents.
+    line(QStringLiteral("expense"), QStringLiteral("id_expence_docum"), aprilIssue, openingWithDate, 0.25);
+
+    using Read
+        = std::pair<QList<std::tuple<qint64, double, double, double>>, QList<std::tuple<qint64, qint64, double>>>;
+    auto read = [&](const LotBalanceOptions& options) {
+        Read out;
+        for (const auto form : { LotBalances::LineSums::UpToDate, LotBalances::LineSums::TotalLessLater }) {
+            const auto lots = LotBalances(*db).lots(options, form);
+            const auto units = LotBalances(*db).unitStock(options, form);
+            EXPECT_TRUE(lots && units);
+            for (const LotBalance& lot : lots.value_or(QList<LotBalance>()))
+                out.first << std::tuple(lot.lotId, lot.issued, lot.writtenOff, lot.balance);
+            for (const UnitStock& unit : units.value_or(QList<UnitStock>()))
+                out.second << std::tuple(unit.productId, unit.unitId, unit.balance);
+        }
+        return out;
+    };
+    const QDate dates[] = { QDate(2025, 12, 31), QDate(2026, 2, 1), QDate(2026, 3, 5), D, QDate(2026, 3, 11) };
+    const std::function<void(LotBalanceOptions&)> variants[] = {
+        [](LotBalanceOptions&) {},
+        [&](LotBalanceOptions& o) { o.store = s1; },
+        [](LotBalanceOptions& o) { o.existingStoresOnly = true; },
+        [](LotBalanceOptions& o) { o.orderByLotDate = true; },
+    };
+    QList<Read> throughIndex;
+    for (const QDate& date : dates)
+        for (const auto& set : variants) {
+            LotBalanceOptions options = at(date);
+            set(options);
+            throughIndex << read(options);
+        }
+    insert(QStringLiteral("DROP INDEX \"lot_totals.by_date\""));
+    qsizetype n = 0;
+    for (const QDate& date : dates)
+        for (const auto& set : variants) {
+            LotBalanceOptions options = at(date);
+            set(options);
+            EXPECT_EQ(read(options), throughIndex[n++]) << date.toString(Qt::ISODate).toStdString();
+        }
+    // The early day holds only the opening lot without a date, the correction's lot not yet.
+    EXPECT_EQ(balances(at(QDate(2025, 12, 31))), (QMap<qint64, double> { { openingWithoutDate, 5 } }));
 }
 
 TEST_F(LotBalancesTest, CallersJoinTheBalancesInTheirOwnQuery)
