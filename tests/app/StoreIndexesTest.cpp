@@ -4,6 +4,7 @@
 #include "common/Sql.h"
 #include "database/OpenOrCreateDatabase.h"
 #include "database/SchemaCatalog.h"
+#include "support/QueryRows.h"
 #include "support/TestEnvironment.h"
 
 #include <QSqlQuery>
@@ -11,22 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The rows of a query as "a|b;c|d", a null as "-".
-QString rowsOf(Database& db, const QString& sql)
-{
-    auto q = Sql::select(db, sql);
-    if (!q)
-        return QStringLiteral("<failed>");
-    QStringList rows;
-    while (q->next()) {
-        QStringList values;
-        for (int i = 0; i < q->record().count(); ++i)
-            values.append(q->value(i).isNull() ? QStringLiteral("-") : q->value(i).toString());
-        rows.append(values.join(QLatin1Char('|')));
-    }
-    return rows.join(QLatin1Char(';'));
-}
 
 QString indexesOf(Database& db, const QString& table)
 {

@@ -6,6 +6,7 @@
 #include "database/OpenOrCreateDatabase.h"
 #include "database/SchemaCatalog.h"
 #include "database/TableDeclaration.h"
+#include "support/QueryRows.h"
 #include "support/TestEnvironment.h"
 
 #include <QSqlQuery>
@@ -19,22 +20,6 @@ std::unique_ptr<Database> openFile(const QString& path)
     auto db = Database::open(path, Database::Options {});
     EXPECT_TRUE(db) << "cannot open " << path.toStdString();
     return db;
-}
-
-// The rows of a query as "a|b;c|d", a null as "-".
-QString rowsOf(Database& db, const QString& sql)
-{
-    auto q = Sql::select(db, sql);
-    if (!q)
-        return QStringLiteral("<failed>");
-    QStringList rows;
-    while (q->next()) {
-        QStringList values;
-        for (int i = 0; i < q->record().count(); ++i)
-            values.append(q->value(i).isNull() ? QStringLiteral("-") : q->value(i).toString());
-        rows.append(values.join(QLatin1Char('|')));
-    }
-    return rows.join(QLatin1Char(';'));
 }
 
 void run(Database& db, const QStringList& statements)
