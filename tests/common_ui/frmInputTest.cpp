@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/Sql.h"
 #include "support/TestEnvironment.h"
+#include "support/ui/CaptionCheck.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -411,3 +412,26 @@ TEST_F(FrmInputTest, EnterPressesOkAndEscapeCancels)
 }
 
 } // namespace
+
+// Every mode shows its captions whole (or clipped at the right with the whole caption as a tooltip), the
+// print options of the statements among them.
+TEST_F(FrmInputTest, EveryModeShowsItsCaptionsWhole)
+{
+    const QList<ListItem> items { { QStringLiteral("Основной склад пищеблока"), 1 }, { QStringLiteral("Пустой"), 2 } };
+    for (ChoiceMode mode : { ChoiceMode::Period, ChoiceMode::Item, ChoiceMode::Order, ChoiceMode::CalculationCard,
+             ChoiceMode::PlanMenu, ChoiceMode::WorkingPeriod, ChoiceMode::CopyTarget, ChoiceMode::EaterType,
+             ChoiceMode::Day, ChoiceMode::FixedWorkingPeriod, ChoiceMode::Store, ChoiceMode::Year,
+             ChoiceMode::StockStatement, ChoiceMode::StoreProduct, ChoiceMode::RecipeCopy, ChoiceMode::PlainPeriod }) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        session.CurrentWindowState = WindowState::Products;
+        ChoiceRequest r;
+        r.mode = mode;
+        r.items = items;
+        std::string cut = "<not shown>";
+        ask(r, [&](frmInput& d) {
+            cut = CutCaptions(d);
+            cancel(d);
+        });
+        EXPECT_EQ(cut, "");
+    }
+}
