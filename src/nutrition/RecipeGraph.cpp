@@ -63,8 +63,9 @@ void RecipeGraph::addLine(const RecipeLine& line)
 
 namespace {
 
-// Reads the dishes (id, cname) of `names` and their lines of `lines` into `into`; the targets of nested
-// lines go to `nested` when given. False when a query did not run or failed while reading.
+// Reads the dishes (id, cname) of `names` and their lines of `lines` (each dish's in the order of their
+// ids) into `into`; the targets of nested lines go to `nested` when given. False when a query did not run or failed
+// while reading.
 template <typename DishMap>
 bool readDishes(Database& db, const QString& names, const QString& lines, const QVariantList& params, DishMap& into,
     QSet<qint64>* nested)
@@ -77,7 +78,7 @@ bool readDishes(Database& db, const QString& names, const QString& lines, const 
         d.name = row.text(1);
     }) && Sql::forEachRawRow(db, lines, params, [&](const Sql::RowReader& row) {
         const RecipeLine line = lineFromRow(row);
-        // The lines come in the order of their dishes: one look-up per dish, not per line.
+        // Lines of one dish mostly come together: one look-up per run of them, not per line.
         if (!current || currentId != line.dish) {
             current = &into[line.dish];
             currentId = line.dish;
@@ -93,9 +94,15 @@ bool readDishes(Database& db, const QString& names, const QString& lines, const 
 void RecipeGraph::addProduct(const ProductInfo& product)
 {
     ProductInfo p = product;
-    if (p.koef && *p.koef == 0)
-        p.koef.reset();
-    m_products.insert(p.id, p);
+    takeProduct(std::move(p));
+}
+
+void RecipeGraph::takeProduct(ProductInfo&& product)
+{
+    if (product.koef && *product.koef == 0)
+        product.koef.reset();
+    const qint64 id = product.id;
+    m_products.insert(id, std::move(product));
 }
 
 bool RecipeGraph::preload()
@@ -152,9 +159,9 @@ bool RecipeGraph::takeKept()
     auto dishes = keptShared<DishMap>(db, QStringLiteral("recipeDishes"), dishTables, [&]() -> std::optional<DishMap> {
         DishMap all;
         if (!readDishes(db, QStringLiteral("SELECT id, cname FROM card_recipes"),
-                QStringLiteral("SELECT %1 FROM recipes WHERE %2 ORDER BY id_card_recipes, id")
-                    .arg(kLineColumns, kLineFilter),
-                {}, all, nullptr))
+                // In the table's own order (that of the ids): walking the index of dishes instead
+                // costs a look-up in the table per line, several times the whole read.
+                QStringLiteral("SELECT %1 FROM recipes WHERE %2").arg(kLineColumns, kLineFilter), {}, all, nullptr))
             return std::nullopt;
         return all;
     });
@@ -273,6 +280,12 @@ QString RecipeGraph::dishName(qint64 dish)
 bool RecipeGraph::loadProducts()
 {
     m_productsLoaded = true;
+    // Sized once rather than grown through its rehashes while thousands of products come in.
+    if (!Sql::forEachRawRow(*m_db, QStringLiteral("SELECT count(*) FROM products"), {},
+            [&](const Sql::RowReader& row) { m_products.reserve(row.int64(0)); })) {
+        m_failed = true;
+        return false;
+    }
     const bool read = Sql::forEachRawRow(*m_db,
         QStringLiteral("SELECT p.id, p.pname, p.rule_okr, e.id, e.koef, p.plpris, "
                        "p.fat, p.protein, p.carbohyd, p.calories "
@@ -290,7 +303,7 @@ bool RecipeGraph::loadProducts()
             p.protein = row.real(7);
             p.carbohyd = row.real(8);
             p.calories = row.real(9);
-            addProduct(p);
+            takeProduct(std::move(p));
         });
     if (!read) {
         m_failed = true;

@@ -98,6 +98,7 @@ private:
     // Takes the dishes and products the connection keeps, reading what is not kept.
     [[nodiscard]] bool takeKept();
     [[nodiscard]] bool loadProducts();
+    void takeProduct(ProductInfo&& product);
 
     Database* m_db = nullptr;
     Prompt* m_prompt = nullptr;

@@ -181,4 +181,33 @@ TEST_F(RecipeExpansionDb, ACycleInTheDatabaseIsReportedByName)
     EXPECT_TRUE(env.prompt().messages[0].text.contains(QStringLiteral("\"Суп\"")));
 }
 
+// Every dish read at once must give the same lines, in the same order, as a dish read on its own,
+// whatever order the lines were entered in across dishes.
+TEST_F(RecipeExpansionDb, AllDishesReadAtOnceKeepEachDishsLinesInOrder)
+{
+    const qint64 salad = data.dish(QStringLiteral("Салат"));
+    // Entered alternately, so that neither dish's lines lie together in the table.
+    for (int i = 0; i < 3; ++i) {
+        data.productLine(salad, beef, 10 + i, 5);
+        data.productLine(broth, bones, 20 + i, 5);
+        data.nestedLine(soup, salad, 30 + i);
+    }
+    auto kept = RecipeGraph::kept(data.db(), nullptr);
+    ASSERT_TRUE(kept);
+    RecipeGraph onDemand(data.db(), nullptr);
+    for (const qint64 dish : { soup, broth, salad }) {
+        const QList<RecipeLine>& all = kept->lines(dish);
+        const QList<RecipeLine>& own = onDemand.lines(dish);
+        ASSERT_EQ(all.size(), own.size()) << dish;
+        EXPECT_EQ(all.size(), dish == soup ? 5 : (dish == broth ? 4 : 3));
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            EXPECT_EQ(all[i].id, own[i].id) << dish;
+            EXPECT_EQ(all[i].brutto, own[i].brutto) << dish;
+            if (i > 0) {
+                EXPECT_LT(all[i - 1].id, all[i].id) << dish;
+            }
+        }
+    }
+}
+
 } // namespace
