@@ -176,6 +176,13 @@ bool UpdateStoreIndexes(Database& db)
                 .arg(SchemaCatalog::identifier(SchemaCatalog::storedIndexName(lotTotals, QStringLiteral("by_date"))),
                     lotTotals)))
         return false;
+    // The lots that may still hold stock, by product: the stock of a few products skips their emptied lots.
+    if (!ExecuteStructure(db,
+            QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (product) WHERE abs(quantity - max(issued, 0) - "
+                           "max(written_off, 0)) >= 5e-10")
+                .arg(SchemaCatalog::identifier(SchemaCatalog::storedIndexName(lotTotals, QStringLiteral("in_stock"))),
+                    lotTotals)))
+        return false;
     // A link index goes only where the index that begins with its field is there to take its place.
     const QString expense = QStringLiteral("expense");
     const std::pair<const char16_t*, const char16_t*> doubled[] = {

@@ -58,6 +58,7 @@ std::optional<QHash<qint64, double>> productStock(
     options.date = date;
     options.store = store;
     options.products = products;
+    options.stockedLotsOnly = true;
     if (excludedExpense > 0)
         options.excludedExpenseDocument = excludedExpense;
     const auto stock = LotBalances(db).products(options, 0);

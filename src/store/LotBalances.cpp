@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QLoggingCategory>
+#include <QMap>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
@@ -156,17 +157,28 @@ const QString kByDateIndex = QStringLiteral("lot_totals.by_date");
 // The CTE lot_base: one row per lot that counts at D, with the columns of LotRule::lotColumns.
 // With `kept`, read from the running totals, which hold the same columns and add the lot's totals
 // (total_issued, total_written_off); otherwise from the lots and their receipts.
-QString lotBase(const LotBalanceOptions& options, QVariantList& params, bool kept, LotReach reach = LotReach::Scan)
+// Which lots of the options' products lotBase reads: every one, those that may still hold stock
+// (through the partial index by product), or the listed ones.
+struct LotSet {
+    enum Kind { All, InStock, Listed } kind = All;
+    QList<qint64> ids;
+};
+
+const QString kInStockIndex = QStringLiteral("lot_totals.in_stock");
+
+QString lotBase(const LotBalanceOptions& options, QVariantList& params, bool kept, LotReach reach = LotReach::Scan,
+    const LotSet& set = {})
 {
     if (kept) {
         // The unary plus keeps the engine from taking the date index on its own: it cannot tell how
         // many lots lie before a date, and through the index every lot of a late date costs a search.
-        QString sql
-            = QStringLiteral("lot_base AS (SELECT b.id, %1, b.issued AS total_issued, b.written_off AS "
-                             "total_written_off FROM lot_totals b %2 WHERE %3b.lot_date <= ?")
-                  .arg(LotTotals::lotColumns(QStringLiteral("b")),
-                      reach == LotReach::ByDate ? QStringLiteral("INDEXED BY \"%1\"").arg(kByDateIndex) : QString(),
-                      reach == LotReach::ByDate ? QString() : QStringLiteral("+"));
+        QString sql = QStringLiteral("lot_base AS (SELECT b.id, %1, b.issued AS total_issued, b.written_off AS "
+                                     "total_written_off FROM lot_totals b %2 WHERE %3b.lot_date <= ?")
+                          .arg(LotTotals::lotColumns(QStringLiteral("b")),
+                              reach == LotReach::ByDate         ? QStringLiteral("INDEXED BY \"%1\"").arg(kByDateIndex)
+                                  : set.kind == LotSet::InStock ? QStringLiteral("INDEXED BY \"%1\"").arg(kInStockIndex)
+                                                                : QString(),
+                              reach == LotReach::ByDate ? QString() : QStringLiteral("+"));
         params << Sql::dateValue(options.date);
         if (options.existingStoresOnly && options.store) {
             // One look at the stores for the whole read, not one per lot.
@@ -175,7 +187,17 @@ QString lotBase(const LotBalanceOptions& options, QVariantList& params, bool kep
         } else if (options.existingStoresOnly) {
             sql += QStringLiteral(" AND b.store IN (SELECT IDSS FROM storages)");
         }
-        if (!options.products.isEmpty()) {
+        if (set.kind == LotSet::InStock) {
+            // The term of the partial index, word for word, so that the engine may take it.
+            sql += QStringLiteral(" AND abs(b.quantity - max(b.issued, 0) - max(b.written_off, 0)) >= 5e-10");
+        } else if (set.kind == LotSet::Listed) {
+            QStringList marks;
+            for (const qint64 id : set.ids) {
+                marks << QStringLiteral("?");
+                params << id;
+            }
+            sql += QStringLiteral(" AND b.id IN (%1)").arg(marks.join(QLatin1Char(',')));
+        } else if (!options.products.isEmpty()) {
             // The table keeps no index by product: the lots of a few products are found through the
             // lots' own index and then by id, instead of a scan of every lot.
             QStringList marks;
@@ -496,6 +518,51 @@ std::optional<QList<LotBalance>> lotsUpToDate(Database& db, const LotBalanceOpti
     return inLotOrder(options, std::move(result), days);
 }
 
+// The reads of lotBase that give the lots of the options: one of every lot, or, for the stocked
+// lots of a few products, two. A lot none of whose posted lines is held back from D (dated later,
+// undated, or excluded) has at D the balance its running totals give, and so at every later day; when
+// that is 0 it holds nothing from D on and is left out. The lots that the running totals may not tell
+// are the held ones, read by id. Every lot is read when the held ones are many (an early date), or
+// the file lacks the partial index.
+std::optional<QList<LotSet>> stockedSets(
+    Database& db, const LotBalanceOptions& options, const QHash<qint64, HeldSums>& held)
+{
+    constexpr qsizetype kFewHeld = 500;
+    if (!options.stockedLotsOnly || options.products.isEmpty() || held.size() > kFewHeld)
+        return QList<LotSet> { LotSet {} };
+    auto present = Sql::select(db,
+        QStringLiteral("SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?)"),
+        { kInStockIndex });
+    if (!present || !present->next())
+        return std::nullopt;
+    if (present->value(0).toInt() == 0)
+        return QList<LotSet> { LotSet {} };
+    QList<LotSet> sets { LotSet { LotSet::InStock, {} } };
+    LotSet listed { LotSet::Listed, {} };
+    for (auto it = held.cbegin(); it != held.cend(); ++it)
+        listed.ids << it.key();
+    if (listed.ids.isEmpty())
+        return sets;
+    // A held lot that the partial index gives as well is read once, by the first read.
+    std::sort(listed.ids.begin(), listed.ids.end());
+    QStringList marks;
+    QVariantList params;
+    for (const qint64 id : std::as_const(listed.ids)) {
+        marks << QStringLiteral("?");
+        params << id;
+    }
+    QList<qint64> unstocked;
+    if (!Sql::forEachRawRow(db,
+            QStringLiteral("SELECT id FROM lot_totals WHERE id IN (%1) AND NOT ifnull(abs(quantity - max(issued, 0) - "
+                           "max(written_off, 0)) >= 5e-10, 0)")
+                .arg(marks.join(QLatin1Char(','))),
+            params, [&](const Sql::RowReader& row) { unstocked << row.int64(0); }))
+        return std::nullopt;
+    if (!unstocked.isEmpty())
+        sets << LotSet { LotSet::Listed, unstocked };
+    return sets;
+}
+
 } // namespace
 
 double LotBalances::balanceOf(double quantity, double issued, double writtenOff)
@@ -640,30 +707,37 @@ std::optional<QList<LotBalance>> LotBalances::lotsLessLater(
     const auto held = heldNotCountedByLot(m_db, options, later);
     if (!held)
         return std::nullopt;
-    QVariantList params;
-    const LotReach reach = lotReach(m_db, options);
-    const QString sql = QStringLiteral("WITH ") + lotBase(options, params, true, reach)
-        + QStringLiteral(" SELECT id, id_product, IDSS, id_ed_izmer, lot_date, opening, quantity, total_issued, "
-                         "total_written_off FROM lot_base")
-        + inIdOrder(reach);
+    const auto sets = stockedSets(m_db, options, *held);
+    if (!sets)
+        return std::nullopt;
+    const bool stockedOnly = sets->front().kind != LotSet::All;
+    const LotReach reach = stockedOnly ? LotReach::Scan : lotReach(m_db, options);
     QList<LotBalance> result;
     std::vector<std::string> days;
     std::vector<double> balancesLater;
-    if (!Sql::forEachRawRow(m_db, sql, params, [&](const Sql::RowReader& row) {
-            LotBalance lot = lotColumns(row);
-            const HeldSums* h = heldOf(*held, lot.lotId);
-            lot.issued = row.real(7) - h->issued;
-            lot.writtenOff = row.real(8) - h->writtenOff;
-            lot.balance = balanceOf(lot.quantity, lot.issued, lot.writtenOff);
-            if (later)
-                balancesLater.push_back(
-                    balanceOf(lot.quantity, row.real(7) - h->issuedLater, row.real(8) - h->writtenOffLater));
-            result.append(lot);
-            if (options.orderByLotDate)
-                days.push_back(row.utf8(4));
-        }))
-        return std::nullopt;
-    if (reach == LotReach::ByDate)
+    for (const LotSet& set : *sets) {
+        QVariantList params;
+        const QString sql = QStringLiteral("WITH ") + lotBase(options, params, true, reach, set)
+            + QStringLiteral(" SELECT id, id_product, IDSS, id_ed_izmer, lot_date, opening, quantity, total_issued, "
+                             "total_written_off FROM lot_base")
+            + (set.kind == LotSet::All ? inIdOrder(reach) : QString());
+        if (!Sql::forEachRawRow(m_db, sql, params, [&](const Sql::RowReader& row) {
+                LotBalance lot = lotColumns(row);
+                const HeldSums* h = heldOf(*held, lot.lotId);
+                lot.issued = row.real(7) - h->issued;
+                lot.writtenOff = row.real(8) - h->writtenOff;
+                lot.balance = balanceOf(lot.quantity, lot.issued, lot.writtenOff);
+                if (later)
+                    balancesLater.push_back(
+                        balanceOf(lot.quantity, row.real(7) - h->issuedLater, row.real(8) - h->writtenOffLater));
+                result.append(lot);
+                if (options.orderByLotDate)
+                    days.push_back(row.utf8(4));
+            }))
+            return std::nullopt;
+    }
+    // The stocked lots come by product: put in id order like the rest.
+    if (reach == LotReach::ByDate || stockedOnly)
         sortById(result, days, &balancesLater);
     if (atLater)
         *atLater = std::move(balancesLater);
@@ -736,9 +810,12 @@ std::optional<QList<ProductStock>> LotBalances::products(
 {
     if (!hasDate(options))
         return std::nullopt;
+    const LineSums form = chooseLineSums(options);
+    if (options.stockedLotsOnly && !options.products.isEmpty() && form == LineSums::TotalLessLater)
+        return stockedProducts(options, gramDigits);
     QVariantList params;
     // A lot whose unit has no weight in grams adds nothing to the grams of its product.
-    const QString sql = withClause(options, params, chooseLineSums(options))
+    const QString sql = withClause(options, params, form)
         + QStringLiteral("SELECT g.id_product, g.grams, pe.koef FROM "
                          "(SELECT b.id_product, sum(b.ostatok * e.koef) AS grams FROM lot_balance b "
                          "JOIN ed_izmer e ON e.id = b.id_ed_izmer GROUP BY b.id_product) g "
@@ -758,6 +835,63 @@ std::optional<QList<ProductStock>> LotBalances::products(
     });
     if (!read)
         return std::nullopt;
+    return result;
+}
+
+// As products' SQL form gives it, from the stocked lots only: the grams of each product summed over its
+// lots in id order, a product listed when some lot of it with a known unit counts at D.
+std::optional<QList<ProductStock>> LotBalances::stockedProducts(
+    const LotBalanceOptions& options, std::optional<int> gramDigits) const
+{
+    LotBalanceOptions byId = options;
+    byId.orderByLotDate = false;
+    const auto lots = lotsLessLater(byId);
+    if (!lots)
+        return std::nullopt;
+    // The weight of each unit (null when it has none) and the unit of each product.
+    QHash<qint64, std::optional<double>> koef;
+    if (!Sql::forEachRawRow(m_db, QStringLiteral("SELECT id, koef FROM ed_izmer"), {}, [&](const Sql::RowReader& row) {
+            koef.insert(row.int64(0), row.isNull(1) ? std::nullopt : std::optional<double>(row.real(1)));
+        }))
+        return std::nullopt;
+    QStringList marks;
+    QVariantList params;
+    for (const qint64 id : options.products) {
+        marks << QStringLiteral("?");
+        params << id;
+    }
+    QHash<qint64, qint64> productUnit;
+    if (!Sql::forEachRawRow(m_db,
+            QStringLiteral("SELECT id, id_ed_izmer FROM products WHERE id IN (%1)").arg(marks.join(QLatin1Char(','))),
+            params, [&](const Sql::RowReader& row) { productUnit.insert(row.int64(0), row.int64(1)); }))
+        return std::nullopt;
+    struct Grams {
+        double sum = 0;
+        bool any = false;
+    };
+    QMap<qint64, Grams> grams;
+    for (const LotBalance& lot : *lots) {
+        const auto unit = koef.constFind(lot.unitId);
+        if (unit == koef.cend() || !productUnit.contains(lot.productId))
+            continue;
+        Grams& g = grams[lot.productId];
+        if (*unit) {
+            g.sum += lot.balance * **unit;
+            g.any = true;
+        }
+    }
+    QList<ProductStock> result;
+    for (auto it = grams.cbegin(); it != grams.cend(); ++it) {
+        ProductStock stock;
+        stock.productId = it.key();
+        stock.grams = it->sum;
+        if (gramDigits)
+            stock.grams = Rounding::roundEven(stock.grams, *gramDigits);
+        const std::optional<double> own = koef.value(productUnit.value(it.key()));
+        if (own && *own != 0)
+            stock.ownUnit = stock.grams / *own;
+        result.append(stock);
+    }
     return result;
 }
 

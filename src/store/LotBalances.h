@@ -37,6 +37,9 @@ struct LotBalanceOptions {
     std::optional<qint64> excludedWriteOffLine;
     // Lots in the order they entered the store (by lot date, then id); otherwise by id.
     bool orderByLotDate = false;
+    // With `products`: a lot that holds nothing at D and at every later day may be left out (it has
+    // nothing to give or to show), so that emptied lots are not read.
+    bool stockedLotsOnly = false;
 };
 
 struct LotBalance {
@@ -136,6 +139,8 @@ public:
 
 private:
     LineSums chooseLineSums(const LotBalanceOptions& options) const;
+    std::optional<QList<ProductStock>> stockedProducts(
+        const LotBalanceOptions& options, std::optional<int> gramDigits) const;
     std::optional<QList<LotBalance>> lotsLessLater(const LotBalanceOptions& options,
         const std::optional<QDate>& later = std::nullopt, std::vector<double>* atLater = nullptr) const;
 

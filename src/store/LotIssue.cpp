@@ -126,6 +126,8 @@ std::optional<LotStock> LotStock::read(
     options.date = day;
     options.store = store;
     options.products = wanted;
+    // A lot empty on the day and after has nothing to give.
+    options.stockedLotsOnly = true;
     // The balance on a day far ahead holds every posted line of every later day.
     const QDate end(9000, 1, 1);
     const auto fewLater = fewLinesAfter(db, day);
@@ -143,6 +145,8 @@ std::optional<LotStock> LotStock::read(
             lowest.insert((*atDay)[i].lotId, atEnd[static_cast<size_t>(i)]);
     } else {
         atDay = balances.lots(options);
+        // Every lot at the end: a lot missing there would be taken for one that keeps its balance.
+        options.stockedLotsOnly = false;
         options.date = end;
         const auto atEnd = balances.lots(options);
         if (!atDay || !atEnd)
@@ -172,9 +176,10 @@ std::optional<LotStock> LotStock::read(
         return std::nullopt;
     QHash<qint64, QList<IssueLot>> lots;
     for (const LotBalance& lot : *atDay) {
-        lots[lot.productId].append(
-            { lot.lotId, lot.productId, std::min(lot.balance, lowest.value(lot.lotId, lot.balance)),
-                grams.value(lot.unitId, 0), saleBy.value(lot.lotId), lot.lotDate });
+        const double available = std::min(lot.balance, lowest.value(lot.lotId, lot.balance));
+        if (available > 0)
+            lots[lot.productId].append({ lot.lotId, lot.productId, available, grams.value(lot.unitId, 0),
+                saleBy.value(lot.lotId), lot.lotDate });
     }
     for (auto it = lots.cbegin(); it != lots.cend(); ++it)
         stock.m_lots.insert(it.key(), LotIssue::issueOrder(it.value(), day));
@@ -302,8 +307,9 @@ std::optional<LotStock> LotLedger::stock(const QDate& day, std::optional<qint64>
                 = LotBalances::balanceOf(lot.quantity, lot.issued - heldIssued, lot.writtenOff - heldWrittenOff);
             const double atEnd
                 = LotBalances::balanceOf(lot.quantity, lot.issued - undatedIssued, lot.writtenOff - undatedWrittenOff);
-            lots.append(
-                { lot.id, lot.product, std::min(atDay, atEnd), m_grams.value(lot.unit, 0), lot.saleBy, lot.lotDay });
+            const double available = std::min(atDay, atEnd);
+            if (available > 0)
+                lots.append({ lot.id, lot.product, available, m_grams.value(lot.unit, 0), lot.saleBy, lot.lotDay });
         }
         result.m_lots.insert(product, LotIssue::issueOrder(lots, day));
     }

@@ -60,8 +60,8 @@ QList<IssueLine> take(QList<IssueLot>& ordered, double grams, int digits, double
 class LotStock {
 public:
     // Reads the lots of `products` counted on `day` (of `store` only when given), each with what it
-    // holds on that day and on every later day, whichever is less, in issue order. nullopt when the
-    // lots cannot be read (logged).
+    // holds on that day and on every later day, whichever is less, in issue order; a lot with nothing
+    // to give is left out. nullopt when the lots cannot be read (logged).
     [[nodiscard]] static std::optional<LotStock> read(
         Database& db, const QDate& day, std::optional<qint64> store, const QList<qint64>& products);
 

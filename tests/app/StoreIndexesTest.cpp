@@ -53,6 +53,7 @@ TEST(StoreIndexes, PreviousStructureGetsTheDateIndexAndLosesTheDoubledOnesWithIt
             { QStringLiteral("CREATE INDEX \"expense.id_storage\" ON \"expense\" (\"id_storage\")"),
                 QStringLiteral("CREATE INDEX \"expense.id_expence_docum\" ON \"expense\" (\"id_expence_docum\")"),
                 QStringLiteral("DROP INDEX \"lot_totals.by_date\""),
+                QStringLiteral("DROP INDEX \"lot_totals.in_stock\""),
                 QStringLiteral("INSERT INTO receipt (rdate, status) VALUES ('2026-03-01', -1)"),
                 QStringLiteral("INSERT INTO storage (id_product, quantity, IDSS, id_receipt, status) VALUES "
                                "(1, 10, 1, 1, 0), (2, 4.5, 1, 1, 0)"),
@@ -74,7 +75,8 @@ TEST(StoreIndexes, PreviousStructureGetsTheDateIndexAndLosesTheDoubledOnesWithIt
         ASSERT_TRUE(db);
         EXPECT_EQ(indexesOf(*db, QStringLiteral("expense")),
             QStringLiteral("expense.PrimaryKey;expense.by_document;expense.by_lot;expense.id_type_eating"));
-        EXPECT_EQ(indexesOf(*db, QStringLiteral("lot_totals")), QStringLiteral("lot_totals.by_date"));
+        EXPECT_EQ(
+            indexesOf(*db, QStringLiteral("lot_totals")), QStringLiteral("lot_totals.by_date;lot_totals.in_stock"));
         EXPECT_EQ(storeRows(*db), before);
         upgradedCatalogue = rowsOf(*db, QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name"));
     }

@@ -321,9 +321,7 @@ TEST_F(LotBalancesTest, ALotIssuedToItsLastGramIsNotStockInAnyForm)
     // Nothing is left for an issue after the last line.
     auto issue = LotStock::read(*db, QDate(2026, 3, 12), s1, { p5 });
     ASSERT_TRUE(issue);
-    ASSERT_EQ(issue->lotsOf(p5).size(), 2);
-    for (const IssueLot& lot : issue->lotsOf(p5))
-        EXPECT_EQ(lot.available, 0) << lot.lotId;
+    EXPECT_TRUE(issue->lotsOf(p5).isEmpty());
 }
 
 TEST_F(LotBalancesTest, ProductStockInGramsAndInTheProductsUnit)
@@ -444,6 +442,123 @@ TEST_F(LotBalancesTest, EarlyDatesReadThroughTheDateIndexGiveTheScansBalances)
         }
     // The early day holds only the opening lot without a date, the correction's lot not yet.
     EXPECT_EQ(balances(at(QDate(2025, 12, 31))), (QMap<qint64, double> { { openingWithoutDate, 5 } }));
+}
+
+// Lots emptied before, on and after the date, by back-dated documents, by corrections and to the last
+// binary crumb: reading only the lots that can hold stock gives the stock of each product and the
+// issue that reading every lot gives, at every date and in every store.
+TEST_F(LotBalancesTest, StockedLotsOnlyGiveTheSameStockAndIssueAsEveryLot)
+{
+    const qint64 kg = insert(QStringLiteral("INSERT INTO ed_izmer (ename, koef) VALUES ('кг', 1000)"));
+    const qint64 p5 = product(kg);
+    const qint64 posted = receipt(QStringLiteral("2026-03-01"), true);
+    auto expense = [&](const QVariant& date) {
+        return insert(QStringLiteral("INSERT INTO expence_docum (ddate, status) VALUES (?, 1)"), { date });
+    };
+    auto issue = [&](qint64 document, qint64 lotId, double quantity) {
+        line(QStringLiteral("expense"), QStringLiteral("id_expence_docum"), document, lotId, quantity);
+    };
+    const qint64 before = expense(QStringLiteral("2026-03-05"));
+    const qint64 onD = expense(QStringLiteral("2026-03-10 09:00:00"));
+    const qint64 after = expense(QStringLiteral("2026-03-12"));
+    const qint64 late = expense(QStringLiteral("2026-03-20"));
+    const qint64 undated = expense(QVariant());
+
+    const qint64 emptiedBefore = lot(p5, kg, 2, s1, posted);
+    issue(before, emptiedBefore, 2);
+    const qint64 emptiedOnD = lot(p5, kg, 3, s1, posted);
+    issue(before, emptiedOnD, 1);
+    issue(onD, emptiedOnD, 2);
+    const qint64 emptiedAfter = lot(p5, kg, 4, s2, posted);
+    issue(after, emptiedAfter, 4);
+    // Issued late, then emptied by a document entered afterwards with an earlier date.
+    const qint64 backDated = lot(p5, kg, 6, s1, posted);
+    issue(late, backDated, 3);
+    issue(expense(QStringLiteral("2026-03-09")), backDated, 3);
+    // Corrections: a return after the date, and one before it that leaves a part in the lot.
+    const qint64 returnedLater = lot(p5, kg, 5, s1, posted);
+    issue(before, returnedLater, 5);
+    issue(after, returnedLater, -1);
+    const qint64 partlyReturned = lot(p5, kg, 2, s2, posted);
+    issue(before, partlyReturned, 2);
+    issue(expense(QStringLiteral("2026-03-06")), partlyReturned, -0.5);
+    const qint64 crumbs = lot(p5, kg, 1, s1, posted);
+    issue(before, crumbs, 0.7);
+    issue(before, crumbs, 0.2);
+    issue(onD, crumbs, 0.1);
+    const qint64 ofUndated = lot(p5, kg, 2, s1, posted);
+    issue(before, ofUndated, 2);
+    issue(undated, ofUndated, -1);
+    const qint64 untouched = lot(p5, kg, 1.5, s1, posted);
+
+    const QList<qint64> products { p1, p2, p3, p4, p5 };
+    struct Read {
+        QList<std::tuple<qint64, double, double>> stock; // product, grams, own unit (0 for none)
+        QList<std::tuple<qint64, qint64, double>> lines; // product, lot, quantity of an issue of everything
+        QList<double> shortfall;
+        bool operator==(const Read&) const = default;
+    };
+    auto read = [&](const QDate& date, std::optional<qint64> store, std::optional<qint64> excluded, bool stocked) {
+        Read out;
+        LotBalanceOptions options = at(date);
+        options.store = store;
+        options.products = products;
+        options.excludedExpenseDocument = excluded;
+        options.stockedLotsOnly = stocked;
+        const auto stock = LotBalances(*db).products(options, 0);
+        EXPECT_TRUE(stock);
+        QMap<qint64, ProductStock> byProduct;
+        for (const ProductStock& s : stock.value_or(QList<ProductStock>()))
+            byProduct.insert(s.productId, s);
+        for (const qint64 p : products)
+            out.stock << std::tuple(p, byProduct.value(p).grams, byProduct.value(p).ownUnit.value_or(0));
+        if (excluded)
+            return out;
+        auto lots = LotStock::read(*db, date, store, products);
+        EXPECT_TRUE(lots);
+        if (!lots)
+            return out;
+        for (const qint64 p : products) {
+            double shortGrams = 0;
+            for (const IssueLine& l : LotIssue::take(lots->lotsOf(p), 1e9, 3, shortGrams))
+                out.lines << std::tuple(p, l.lotId, l.quantity);
+            out.shortfall << shortGrams;
+        }
+        return out;
+    };
+    const QDate dates[] = { QDate(2026, 3, 5), QDate(2026, 3, 9), D, QDate(2026, 3, 11), QDate(2026, 3, 12),
+        QDate(2026, 3, 20), QDate(2030, 1, 1) };
+    const std::optional<qint64> stores[] = { std::nullopt, s1, s2 };
+    const std::optional<qint64> exclusions[] = { std::nullopt, before, onD, after };
+    QList<Read> stockedReads;
+    for (const QDate& date : dates)
+        for (const auto store : stores)
+            for (const auto excluded : exclusions) {
+                stockedReads << read(date, store, excluded, true);
+                EXPECT_EQ(stockedReads.last(), read(date, store, excluded, false))
+                    << date.toString(Qt::ISODate).toStdString();
+            }
+    // What is read at the date: not the lots emptied before it or on it, but those that lines after it
+    // (or without a date) may change, and the lot emptied only after it, with its stock.
+    LotBalanceOptions options = at(D);
+    options.products = { p5 };
+    options.stockedLotsOnly = true;
+    const auto lots = LotBalances(*db).lots(options, LotBalances::LineSums::TotalLessLater);
+    ASSERT_TRUE(lots);
+    QMap<qint64, double> read5;
+    for (const LotBalance& l : *lots)
+        read5.insert(l.lotId, l.balance);
+    EXPECT_EQ(read5,
+        (QMap<qint64, double> { { emptiedAfter, 4 }, { backDated, 3 }, { returnedLater, 0 }, { partlyReturned, 0.5 },
+            { ofUndated, 0 }, { untouched, 1.5 } }));
+
+    // A file without the partial index reads every lot, with the same figures.
+    insert(QStringLiteral("DROP INDEX \"lot_totals.in_stock\""));
+    qsizetype n = 0;
+    for (const QDate& date : dates)
+        for (const auto store : stores)
+            for (const auto excluded : exclusions)
+                EXPECT_EQ(read(date, store, excluded, true), stockedReads[n++]);
 }
 
 TEST_F(LotBalancesTest, CallersJoinTheBalancesInTheirOwnQuery)
