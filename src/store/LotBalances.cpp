@@ -865,26 +865,21 @@ std::optional<QList<ProductStock>> LotBalances::stockedProducts(
             QStringLiteral("SELECT id, id_ed_izmer FROM products WHERE id IN (%1)").arg(marks.join(QLatin1Char(','))),
             params, [&](const Sql::RowReader& row) { productUnit.insert(row.int64(0), row.int64(1)); }))
         return std::nullopt;
-    struct Grams {
-        double sum = 0;
-        bool any = false;
-    };
-    QMap<qint64, Grams> grams;
+    QMap<qint64, double> grams;
     for (const LotBalance& lot : *lots) {
         const auto unit = koef.constFind(lot.unitId);
         if (unit == koef.cend() || !productUnit.contains(lot.productId))
             continue;
-        Grams& g = grams[lot.productId];
-        if (*unit) {
-            g.sum += lot.balance * **unit;
-            g.any = true;
-        }
+        double& g = grams[lot.productId];
+        // A unit without a weight adds nothing, as a null product adds nothing to the SQL form's sum.
+        if (*unit)
+            g += lot.balance * **unit;
     }
     QList<ProductStock> result;
     for (auto it = grams.cbegin(); it != grams.cend(); ++it) {
         ProductStock stock;
         stock.productId = it.key();
-        stock.grams = it->sum;
+        stock.grams = it.value();
         if (gramDigits)
             stock.grams = Rounding::roundEven(stock.grams, *gramDigits);
         const std::optional<double> own = koef.value(productUnit.value(it.key()));
