@@ -1,5 +1,6 @@
 #include "reference/BookPrintouts.h"
 #include "ReferenceDbTest.h"
+#include "printing/ReportConvention.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
@@ -65,6 +66,21 @@ TEST_F(BookPrintoutsTest, NormsOfTheChosenType)
     EXPECT_EQ(sheet.value(2, 1), u"Тип довольствующихся: Дети"_s);
     EXPECT_EQ(sheet.value(4, 1), 1.0);
     EXPECT_TRUE(sheet.value(4, 4).isValid());
+}
+
+// The books' own printouts have their templates among the shipped ones, for both scopes: a user of a
+// fresh program folder is never asked to print without one.
+TEST(BookPrintoutTemplates, AreShipped)
+{
+    for (const QString& base :
+        { u"Справочник Нормы питания (шаблон)"_s, u"Справочник Сезонные проценты потерь (шаблон)"_s })
+        for (const QString& suffix : { QString(), u" все"_s }) {
+            const QString path
+                = QStringLiteral(EDOKRON_SOURCE_DATA_DIR "/Шаблоны/") + ReportTemplateFileName(base, suffix);
+            EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+            const auto book = sheets::readXlsx(path);
+            EXPECT_TRUE(book) << path.toStdString();
+        }
 }
 
 } // namespace
