@@ -177,10 +177,16 @@ bool UpdateStoreIndexes(Database& db)
                     lotTotals)))
         return false;
     // The lots that may still hold stock, by product: the stock of a few products skips their emptied lots.
+    // It carries every column the stock reads, so that those lots are read from it alone (a look-up in
+    // the table per lot cost several times the read); it replaces the earlier index of the product only.
     if (!ExecuteStructure(db,
-            QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (product) WHERE abs(quantity - max(issued, 0) - "
-                           "max(written_off, 0)) >= 5e-10")
-                .arg(SchemaCatalog::identifier(SchemaCatalog::storedIndexName(lotTotals, QStringLiteral("in_stock"))),
+            QStringLiteral("DROP INDEX IF EXISTS %1")
+                .arg(SchemaCatalog::identifier(SchemaCatalog::storedIndexName(lotTotals, QStringLiteral("in_stock"))))))
+        return false;
+    if (!ExecuteStructure(db,
+            QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (product, lot_date, store, unit, opening, quantity, "
+                           "issued, written_off) WHERE abs(quantity - max(issued, 0) - max(written_off, 0)) >= 5e-10")
+                .arg(SchemaCatalog::identifier(SchemaCatalog::storedIndexName(lotTotals, QStringLiteral("stocked"))),
                     lotTotals)))
         return false;
     // A link index goes only where the index that begins with its field is there to take its place.

@@ -164,7 +164,7 @@ struct LotSet {
     QList<qint64> ids;
 };
 
-const QString kInStockIndex = QStringLiteral("lot_totals.in_stock");
+const QString kInStockIndex = QStringLiteral("lot_totals.stocked");
 
 QString lotBase(const LotBalanceOptions& options, QVariantList& params, bool kept, LotReach reach = LotReach::Scan,
     const LotSet& set = {})

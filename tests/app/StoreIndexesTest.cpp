@@ -53,7 +53,9 @@ TEST(StoreIndexes, PreviousStructureGetsTheDateIndexAndLosesTheDoubledOnesWithIt
             { QStringLiteral("CREATE INDEX \"expense.id_storage\" ON \"expense\" (\"id_storage\")"),
                 QStringLiteral("CREATE INDEX \"expense.id_expence_docum\" ON \"expense\" (\"id_expence_docum\")"),
                 QStringLiteral("DROP INDEX \"lot_totals.by_date\""),
-                QStringLiteral("DROP INDEX \"lot_totals.in_stock\""),
+                QStringLiteral("DROP INDEX \"lot_totals.stocked\""),
+                QStringLiteral("CREATE INDEX \"lot_totals.in_stock\" ON lot_totals (product) WHERE abs(quantity - "
+                               "max(issued, 0) - max(written_off, 0)) >= 5e-10"),
                 QStringLiteral("INSERT INTO receipt (rdate, status) VALUES ('2026-03-01', -1)"),
                 QStringLiteral("INSERT INTO storage (id_product, quantity, IDSS, id_receipt, status) VALUES "
                                "(1, 10, 1, 1, 0), (2, 4.5, 1, 1, 0)"),
@@ -76,7 +78,7 @@ TEST(StoreIndexes, PreviousStructureGetsTheDateIndexAndLosesTheDoubledOnesWithIt
         EXPECT_EQ(indexesOf(*db, QStringLiteral("expense")),
             QStringLiteral("expense.PrimaryKey;expense.by_document;expense.by_lot;expense.id_type_eating"));
         EXPECT_EQ(
-            indexesOf(*db, QStringLiteral("lot_totals")), QStringLiteral("lot_totals.by_date;lot_totals.in_stock"));
+            indexesOf(*db, QStringLiteral("lot_totals")), QStringLiteral("lot_totals.by_date;lot_totals.stocked"));
         EXPECT_EQ(storeRows(*db), before);
         upgradedCatalogue = rowsOf(*db, QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name"));
     }

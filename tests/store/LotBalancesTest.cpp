@@ -553,7 +553,7 @@ TEST_F(LotBalancesTest, StockedLotsOnlyGiveTheSameStockAndIssueAsEveryLot)
             { ofUndated, 0 }, { untouched, 1.5 } }));
 
     // A file without the partial index reads every lot, with the same figures.
-    insert(QStringLiteral("DROP INDEX \"lot_totals.in_stock\""));
+    insert(QStringLiteral("DROP INDEX \"lot_totals.stocked\""));
     qsizetype n = 0;
     for (const QDate& date : dates)
         for (const auto store : stores)
