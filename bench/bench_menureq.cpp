@@ -177,16 +177,18 @@ void BM_MenuReqBuildSaveExpense(benchmark::State& state)
     const qint64 firstCopy = buildSaveExpense(f, menu);
     const QList<BenchAddedRows> written = BenchRowsAfter(db, mark);
     std::vector<double> floorTimes;
-    for (int run = 0; run < 5; ++run)
+    BenchGoalTimer timer(150);
+    // The floor and the build take turns, so that a machine busier in one moment than the next moves both.
+    for (auto _ : state) {
+        state.PauseTiming();
         floorTimes.push_back(committedMs(db, [&] {
             BenchRemoveRowsAfter(db, mark);
             benchmark::DoNotOptimize(readStock(db, day, products));
             BenchInsertRows(db, written);
         }));
-    if (!ClearMenuReqWorkingCopy(db, firstCopy))
-        std::abort();
-    BenchGoalTimer timer(150);
-    for (auto _ : state) {
+        if (!ClearMenuReqWorkingCopy(db, firstCopy))
+            std::abort();
+        state.ResumeTiming();
         timer.start();
         const qint64 workId = buildSaveExpense(f, menu);
         timer.stop();
@@ -195,7 +197,7 @@ void BM_MenuReqBuildSaveExpense(benchmark::State& state)
     }
     timer.report(state, BenchMedianMs(floorTimes));
 }
-BENCHMARK(BM_MenuReqBuildSaveExpense)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_MenuReqBuildSaveExpense)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 
 void BM_MenuReqSheetOpen(benchmark::State& state)
 {
@@ -296,7 +298,7 @@ void BM_RepostMonth(benchmark::State& state)
     written.removeIf([](const BenchAddedRows& rows) { return rows.table != QLatin1String("expense"); });
     const QString from = Sql::dateValue(kMonth);
     std::vector<double> floorTimes;
-    for (int run = 0; run < 3; ++run)
+    auto floor = [&] {
         floorTimes.push_back(committedMs(db, [&] {
             double read = 0;
             if (!Sql::forEachRawRow(db,
@@ -318,8 +320,14 @@ void BM_RepostMonth(benchmark::State& state)
                 { from });
             BenchInsertRows(db, written);
         }));
+    };
     BenchGoalTimer timer(1000);
+    // The floor and the re-posting take turns (each leaves the lines the other leaves), so that a machine
+    // busier in one moment than the next moves both.
     for (auto _ : state) {
+        state.PauseTiming();
+        floor();
+        state.ResumeTiming();
         timer.start();
         const RepostOutcome outcome = RepostAfterChange(f.session, { kMonth, std::nullopt, {} });
         timer.stop();
@@ -328,6 +336,6 @@ void BM_RepostMonth(benchmark::State& state)
     }
     timer.report(state, BenchMedianMs(floorTimes));
 }
-BENCHMARK(BM_RepostMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_RepostMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "common/SqlRows.h"
 #include "common/StartupSettings.h"
 #include "menureq/MenuRequirement.h"
 #include "store/DocumentNumbers.h"
@@ -21,7 +22,8 @@ namespace {
 std::optional<QList<IssueNeed>> linesNeeds(Database& db, qint64 dayMenu, const QString& table, qint64 id)
 {
     QList<IssueNeed> needs;
-    const bool read = Sql::forEachRow(db,
+    // Straight from the engine: a re-posting reads these for every day of its span.
+    const bool read = Sql::forEachRawRow(db,
         QStringLiteral(
             "SELECT m.id_type_eating, m.id_product, sum(m.kolv) * ifnull(e.koef, 0) FROM %1 m "
             "JOIN type_eating t ON t.id = m.id_type_eating "
@@ -30,8 +32,8 @@ std::optional<QList<IssueNeed>> linesNeeds(Database& db, qint64 dayMenu, const Q
             "JOIN day_menu_point d ON d.id = q.id_day_menu_point WHERE d.id_day_menu = ? AND q.quantity > 0) "
             "GROUP BY m.id_type_eating, m.id_product ORDER BY t.shname, t.id, m.id_product")
             .arg(table, table == QLatin1String("menutr_point1") ? QStringLiteral("IDM1") : QStringLiteral("IDM")),
-        { id, dayMenu }, [&](const QSqlQuery& q) {
-            needs.append({ q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toDouble() });
+        { id, dayMenu }, [&](const Sql::RowReader& row) {
+            needs.append({ row.int64(0), row.int64(1), row.real(2) });
         });
     if (!read)
         return std::nullopt;
