@@ -8,7 +8,9 @@
 #    the script ends the program.
 # Usage: bench/startup.sh [build folder] (default: build). Runs without a display (QT_QPA_PLATFORM
 # offscreen unless set; under xvfb-run set QT_QPA_PLATFORM=xcb). No goal is set for these figures:
-# they are printed.
+# they are printed. The main window alone is measured here; the openings of the 5,000-row lists and the
+# memory with them open are measured by bench/bench_windows, which starts the program the same way
+# inside its own process and opens the lists by their menu items.
 set -euo pipefail
 
 build=$(cd "${1:-build}" && pwd)
@@ -65,3 +67,4 @@ grep -E "database open in|main window built" "$log" | sed 's/^.*edokron.startup:
 echo "start-up to a usable main window: ${own} ms (program's trace, ${waited} ms of splash and password waits left out)"
 echo "launch to the ready line, as seen here: $(((ready - started) / 1000000)) ms"
 echo "peak resident memory: $((rss / 1024)) MB"
+echo "the 5,000-row lists opened and the memory with them open: $build/bench/bench_windows"
