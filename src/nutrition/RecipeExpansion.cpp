@@ -41,13 +41,18 @@ void addOptional(std::optional<double>& sum, const std::optional<double>& value)
 
 } // namespace
 
+const QList<WatchedTable>& DishPortionTables()
+{
+    static const QList<WatchedTable> tables { { QStringLiteral("output"), {} } };
+    return tables;
+}
+
 std::optional<QHash<qint64, double>> DishPortions(Database& db, qint64 typeEating)
 {
     // Every plan-menu cost and product list reads them, and they change far less often than the plan.
-    static const QList<WatchedTable> tables { { QStringLiteral("output"), {} } };
     const QString name = QStringLiteral("dishPortions:%1").arg(typeEating);
     return TableChanges::keptOrRead<QHash<qint64, double>>(
-        db, name, tables, [&]() -> std::optional<QHash<qint64, double>> {
+        db, name, DishPortionTables(), [&]() -> std::optional<QHash<qint64, double>> {
             QHash<qint64, double> portions;
             const bool read = Sql::forEachRawRow(db,
                 QStringLiteral("SELECT id_card_recipe, output1 FROM output WHERE id_type_eating = ? ORDER BY id"),

@@ -18,6 +18,7 @@
 #include <vector>
 
 class Database;
+struct WatchedTable;
 class Prompt;
 
 // A product line of ExpandCard: a product of the dish or of a dish nested in it at any depth.
@@ -83,6 +84,8 @@ struct AttendanceProductLine {
 // The portion in grams (output.output1) of every dish that has one for the type of eaters; the
 // first output row of a dish counts. nullopt when the outputs cannot be read.
 [[nodiscard]] std::optional<QHash<qint64, double>> DishPortions(Database& db, qint64 typeEating);
+// The tables whose writes make DishPortions read again.
+const QList<WatchedTable>& DishPortionTables();
 
 class RecipeExpansion {
 public:

@@ -140,35 +140,46 @@ std::shared_ptr<const T> keptShared(
 
 } // namespace
 
-bool RecipeGraph::takeKept()
+const QList<WatchedTable>& RecipeGraph::keptDishTables()
 {
     // The dishes' names and lines.
-    static const QList<WatchedTable> dishTables {
+    static const QList<WatchedTable> tables {
         { QStringLiteral("card_recipes"), { QStringLiteral("id"), QStringLiteral("cname") } },
         { QStringLiteral("recipes"), {} },
     };
+    return tables;
+}
+
+const QList<WatchedTable>& RecipeGraph::keptProductTables()
+{
     // The products with their units.
-    static const QList<WatchedTable> productTables {
+    static const QList<WatchedTable> tables {
         { QStringLiteral("products"),
             { QStringLiteral("id"), QStringLiteral("pname"), QStringLiteral("rule_okr"), QStringLiteral("id_ed_izmer"),
                 QStringLiteral("plpris"), QStringLiteral("fat"), QStringLiteral("protein"), QStringLiteral("carbohyd"),
                 QStringLiteral("calories") } },
         { QStringLiteral("ed_izmer"), { QStringLiteral("id"), QStringLiteral("koef") } },
     };
+    return tables;
+}
+
+bool RecipeGraph::takeKept()
+{
     Database& db = *m_db;
-    auto dishes = keptShared<DishMap>(db, QStringLiteral("recipeDishes"), dishTables, [&]() -> std::optional<DishMap> {
-        DishMap all;
-        if (!readDishes(db, QStringLiteral("SELECT id, cname FROM card_recipes"),
-                // In the table's own order (that of the ids): walking the index of dishes instead
-                // costs a look-up in the table per line, several times the whole read.
-                QStringLiteral("SELECT %1 FROM recipes WHERE %2").arg(kLineColumns, kLineFilter), {}, all, nullptr))
-            return std::nullopt;
-        return all;
-    });
+    auto dishes = keptShared<DishMap>(
+        db, QStringLiteral("recipeDishes"), keptDishTables(), [&]() -> std::optional<DishMap> {
+            DishMap all;
+            if (!readDishes(db, QStringLiteral("SELECT id, cname FROM card_recipes"),
+                    // In the table's own order (that of the ids): walking the index of dishes instead
+                    // costs a look-up in the table per line, several times the whole read.
+                    QStringLiteral("SELECT %1 FROM recipes WHERE %2").arg(kLineColumns, kLineFilter), {}, all, nullptr))
+                return std::nullopt;
+            return all;
+        });
     if (!dishes)
         return false;
     auto products = keptShared<QHash<qint64, ProductInfo>>(
-        db, QStringLiteral("recipeProducts"), productTables, [&]() -> std::optional<QHash<qint64, ProductInfo>> {
+        db, QStringLiteral("recipeProducts"), keptProductTables(), [&]() -> std::optional<QHash<qint64, ProductInfo>> {
             RecipeGraph read(db, nullptr);
             if (!read.loadProducts())
                 return std::nullopt;

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -25,6 +26,45 @@ std::optional<double> lotPrice(std::optional<double> cost, std::optional<double>
     return *cost / *koef;
 }
 
+// The first ten characters of a UTF-8 text, as the engine's substr(text, 1, 10) counts them (up to a
+// zero byte).
+std::string_view firstTenCharacters(std::string_view text)
+{
+    std::size_t end = 0;
+    for (int characters = 0; characters < 10 && end < text.size() && text[end] != 0; ++characters) {
+        if (static_cast<unsigned char>(text[end++]) >= 0xc0)
+            while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80)
+                ++end;
+    }
+    return text.substr(0, end);
+}
+
+// The lot's day of LotRule::dayExpression taken in C++ from the values of LotRule::dayParts, which
+// start at column `from`: with no text made per row, texts are compared where the statement holds
+// them. The day's bytes, empty when it has none; `converted` holds them when they had to be made.
+// nullopt when a date that is not a text could not be converted.
+std::optional<std::string_view> lotDay(Database& db, const Sql::RowReader& row, int from, std::string& converted)
+{
+    int column = from + 2; // the receipt's date
+    if (row.boolean(from)) {
+        // An opening lot: its own date, or 1 January 1990 when it has none (null or an empty text).
+        const auto own = row.utf8View(from + 1);
+        if (row.isNull(from + 1) || (own && own->empty()))
+            return "1990-01-01";
+        column = from + 1;
+    }
+    if (const auto text = row.utf8View(column))
+        return firstTenCharacters(*text);
+    if (row.isNull(column))
+        return std::string_view();
+    // Not a text (never written so by the program): cut by the engine itself, as the expression does.
+    const bool read = Sql::forEachRawRow(db, QStringLiteral("SELECT substr(?, 1, 10)"), { row.value(column) },
+        [&](const Sql::RowReader& cut) { converted = cut.utf8(0); });
+    if (!read)
+        return std::nullopt;
+    return std::string_view(converted);
+}
+
 } // namespace
 
 std::optional<DeliveryPrices> DeliveryPrices::load(
@@ -35,7 +75,9 @@ std::optional<DeliveryPrices> DeliveryPrices::load(
     const QString base = QStringLiteral("SELECT s.id_product, s.id, s.cost, e.koef, %1 "
                                         "FROM storage AS s LEFT JOIN receipt AS r ON r.id = s.id_receipt "
                                         "LEFT JOIN ed_izmer AS e ON e.id = s.id_ed_izmer WHERE %2")
-                             .arg(LotRule::dayExpression(), LotRule::countedCondition());
+                             .arg(LotRule::dayParts(), LotRule::countedCondition());
+    std::string converted;
+    bool unreadDay = false;
     // For many products one pass over every counted lot is cheaper than lists of keys.
     if (products && products->size() > 400)
         products = nullptr;
@@ -77,17 +119,24 @@ std::optional<DeliveryPrices> DeliveryPrices::load(
                 return;
             }
             // Days are ISO text: their UTF-8 bytes sort as the days do.
-            std::string day = row.utf8(4);
+            const auto taken = lotDay(db, row, 4, converted);
+            if (!taken) {
+                unreadDay = true;
+                return;
+            }
+            const std::string_view day = *taken;
             if (day.empty() || day > limit)
                 return;
             auto it = last.find(product);
-            if (it == last.end() || day > it->date) {
-                last.insert(product, { std::move(day), lot, price });
+            if (it == last.end()) {
+                last.insert(product, { std::string(day), lot, price });
+            } else if (day > it->date) {
+                *it = { std::string(day), lot, price };
             } else if (day == it->date && price && (!it->price || *price > *it->price)) {
                 it->price = price;
             }
         });
-        if (!read)
+        if (!read || unreadDay)
             return std::nullopt;
     }
     DeliveryPrices prices;
@@ -97,7 +146,7 @@ std::optional<DeliveryPrices> DeliveryPrices::load(
     return prices;
 }
 
-std::optional<DeliveryPrices> DeliveryPrices::kept(Database& db, const QDate& date)
+const QList<WatchedTable>& DeliveryPrices::keptTables()
 {
     static const QList<WatchedTable> tables {
         // The columns the prices are read from (LotRule's counting and dating included).
@@ -107,9 +156,14 @@ std::optional<DeliveryPrices> DeliveryPrices::kept(Database& db, const QDate& da
         { QStringLiteral("receipt"), { QStringLiteral("id"), QStringLiteral("status"), QStringLiteral("rdate") } },
         { QStringLiteral("ed_izmer"), { QStringLiteral("id"), QStringLiteral("koef") } },
     };
+    return tables;
+}
+
+std::optional<DeliveryPrices> DeliveryPrices::kept(Database& db, const QDate& date)
+{
     // One date is kept: the calculations of a session ask for today's prices.
     const QString name = QStringLiteral("deliveryPrices");
-    const auto stamp = TableChanges::stamp(db, tables);
+    const auto stamp = TableChanges::stamp(db, keptTables());
     if (stamp) {
         if (const auto kept = TableChanges::find<std::pair<QDate, DeliveryPrices>>(db, name, *stamp);
             kept && kept->data.first == date)

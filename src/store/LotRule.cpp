@@ -10,6 +10,11 @@ QString dayExpression(const QString& lot, const QString& receipt)
         .arg(lot, receipt);
 }
 
+QString dayParts(const QString& lot, const QString& receipt)
+{
+    return QStringLiteral("ifnull(%1.status, 0) <> 0, %1.rddate, %2.rdate").arg(lot, receipt);
+}
+
 QString countedCondition(const QString& lot, const QString& receipt)
 {
     return QStringLiteral("(ifnull(%1.status, 0) <> 0 OR ifnull(%2.status, 0) <> 0)").arg(lot, receipt);
