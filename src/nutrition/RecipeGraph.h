@@ -109,6 +109,8 @@ private:
     // Every dish as the connection keeps it, shared with it and never changed; null when the dishes
     // are read one by one or built in memory.
     std::shared_ptr<const DishMap> m_keptDishes;
+    // The names of the kept dishes, as the connection keeps them; null until a name is asked for.
+    std::shared_ptr<const QHash<qint64, QString>> m_keptNames;
     // Node-based, so that lines handed out stay valid while a walk reads further dishes.
     DishMap m_dishes;
     QHash<qint64, ProductInfo> m_products;

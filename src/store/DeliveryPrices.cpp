@@ -15,7 +15,7 @@ namespace {
 
 struct LastDelivery {
     std::string date; // ISO day of the last delivery (with a date limit), as UTF-8
-    qint64 lot = 0; // the last counted lot (without one)
+    qint64 lot = 0; // the last counted lot (without a date limit)
     std::optional<double> price;
 };
 
@@ -108,13 +108,14 @@ std::optional<DeliveryPrices> DeliveryPrices::load(
         }
         const bool read = Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
             const qint64 product = row.int64(0);
-            const qint64 lot = row.int64(1);
-            const std::optional<double> price = lotPrice(row.optionalReal(2), row.optionalReal(3));
+            // A lot's price is read only when the lot may give the product's price.
+            const auto price = [&row] { return lotPrice(row.optionalReal(2), row.optionalReal(3)); };
             if (!limited) {
+                const qint64 lot = row.int64(1);
                 LastDelivery& d = last[product];
                 if (lot > d.lot) {
                     d.lot = lot;
-                    d.price = price;
+                    d.price = price();
                 }
                 return;
             }
@@ -129,11 +130,13 @@ std::optional<DeliveryPrices> DeliveryPrices::load(
                 return;
             auto it = last.find(product);
             if (it == last.end()) {
-                last.insert(product, { std::string(day), lot, price });
+                last.insert(product, { std::string(day), 0, price() });
             } else if (day > it->date) {
-                *it = { std::string(day), lot, price };
-            } else if (day == it->date && price && (!it->price || *price > *it->price)) {
-                it->price = price;
+                *it = { std::string(day), 0, price() };
+            } else if (day == it->date) {
+                const std::optional<double> same = price();
+                if (same && (!it->price || *same > *it->price))
+                    it->price = same;
             }
         });
         if (!read || unreadDay)
