@@ -118,8 +118,14 @@ bool ensureCounted(Database& db, sqlite3* handle, TableChangeState& state, const
     if (schemaChanged)
         for (qsizetype i = 0; i < state.keys.size(); ++i)
             statements += triggerStatements(tableOfKey(state.keys[i]), i);
-    if (!run(handle, statements))
+    // All or none: triggers made before a statement that fails would stand under numbers that other
+    // tables take later, which would then count each other's writes.
+    if (!run(handle,
+            QStringLiteral("SAVEPOINT edokron_watch;") + statements + QStringLiteral("RELEASE edokron_watch;"))) {
+        if (!sqlite3_get_autocommit(handle))
+            static_cast<void>(run(handle, QStringLiteral("ROLLBACK TO edokron_watch; RELEASE edokron_watch;")));
         return false;
+    }
     for (const QString& key : added) {
         state.keys.append(key);
         state.writes.push_back(0);

@@ -121,19 +121,20 @@ std::optional<PlanMenuCostResult> PlanMenuCost(Database& db, Prompt* prompt, int
 
     // What a line's cost needs of its product, looked up once per product rather than once per line.
     struct ProductCost {
+        bool exists = false;
         std::optional<double> planned; // price per gram; none when the product has no unit
         double actual = 0;
         const QList<SeasonPeriod>* periods = nullptr; // its seasonal losses, when they apply
     };
     QHash<qint64, ProductCost> productCosts;
     // A plan-menu holds tens of thousands of product lines: each is costed as the walk meets it, in
-    // the order of the walk. `info` is the product when the expansion already found it.
-    const auto addLine = [&](qint64 product, const ProductInfo* info, double brutto) {
+    // the order of the walk. A line of a nested dish counts only when its product exists.
+    const auto addLine = [&](qint64 product, bool nested, double brutto) {
         auto known = productCosts.constFind(product);
         if (known == productCosts.constEnd()) {
             ProductCost c;
-            if (!info)
-                info = graph.product(product);
+            const ProductInfo* info = graph.product(product);
+            c.exists = info != nullptr;
             if (info && info->koef)
                 c.planned = info->plpris.value_or(0) / *info->koef;
             c.actual = prices->pricePerGram(product).value_or(0);
@@ -141,6 +142,8 @@ std::optional<PlanMenuCostResult> PlanMenuCost(Database& db, Prompt* prompt, int
                 c.periods = season.periods(product);
             known = productCosts.insert(product, c);
         }
+        if (nested && !known->exists)
+            return;
         const std::optional<double>& planned = known->planned;
         const double actual = known->actual;
         if (*seasonal) {
@@ -155,14 +158,14 @@ std::optional<PlanMenuCostResult> PlanMenuCost(Database& db, Prompt* prompt, int
     for (const PlanRow& row : *rows) {
         for (const RecipeLine& line : graph.lines(row.dish)) {
             if (line.nested) {
-                const bool read = expansion.expandProducts(line.target, roundEven(line.netto * row.portion / 100, 2),
-                    row.dish, [&](qint64, const RecipeLine& product, double weight, const ProductInfo& info) {
-                        addLine(product.target, &info, roundEven(product.brutto * weight / 100, 2));
+                const bool read = expansion.expandLines(line.target, roundEven(line.netto * row.portion / 100, 2),
+                    row.dish, [&](qint64, const RecipeLine& product, double weight) {
+                        addLine(product.target, true, roundEven(product.brutto * weight / 100, 2));
                     });
                 if (!read)
                     return std::nullopt;
             } else {
-                addLine(line.target, nullptr, roundEven(line.brutto * row.portion / 100, 2));
+                addLine(line.target, false, roundEven(line.brutto * row.portion / 100, 2));
             }
         }
     }

@@ -294,8 +294,8 @@ QString RecipeGraph::dishName(qint64 dish)
     // A dish of those the connection keeps: its name is among the names it keeps, read on the first
     // name asked for.
     if (!m_keptNames) {
-        m_keptNames = keptShared<QHash<qint64, QString>>(*m_db, QStringLiteral("recipeDishNames"), keptDishTables(),
-            [&]() -> std::optional<QHash<qint64, QString>> {
+        m_keptNames = keptShared<QHash<qint64, QString>>(
+            *m_db, QStringLiteral("recipeDishNames"), keptDishTables(), [&]() -> std::optional<QHash<qint64, QString>> {
                 QHash<qint64, QString> names;
                 if (!Sql::forEachRawRow(*m_db, QStringLiteral("SELECT id, cname FROM card_recipes"), {},
                         [&](const Sql::RowReader& row) { names.insert(row.int64(0), row.text(1)); }))
