@@ -30,7 +30,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <random>
 #include <sqlite3.h>
@@ -307,11 +306,11 @@ void BM_PlanMenuCostOpened(benchmark::State& state)
 {
     Fixture& f = fixture();
     BenchGoalTimer timer(5);
+    // The floor is read before each iteration, so that both medians see the machine alike.
     std::vector<double> floorTimes;
-    for (int run = 0; run < 15; ++run)
-        floorTimes.push_back(planMenuCostFloorMs(f));
     for (auto _ : state) {
         state.PauseTiming();
+        floorTimes.push_back(planMenuCostFloorMs(f));
         reopen(f);
         state.ResumeTiming();
         planMenuCost(state, *f.db, timer);

@@ -11,8 +11,10 @@
 #include "store/DeliveryPrices.h"
 
 #include <QHash>
+
 #include <QList>
 #include <QSet>
+#include <algorithm>
 #include <vector>
 
 using Rounding::roundEven;
@@ -126,12 +128,27 @@ std::optional<PlanMenuCostResult> PlanMenuCost(Database& db, Prompt* prompt, int
         double actual = 0;
         const QList<SeasonPeriod>* periods = nullptr; // its seasonal losses, when they apply
     };
-    QHash<qint64, ProductCost> productCosts;
+    std::vector<ProductCost> productCosts;
+    // Where each product's entry is: by its id while ids are small (they are row ids), else hashed.
+    constexpr qint64 kIndexedIds = qint64(1) << 18;
+    std::vector<int> slotById;
+    QHash<qint64, int> slotByLargeId;
+    const auto slotOf = [&](qint64 product) -> int& {
+        if (product < 0 || product >= kIndexedIds) {
+            auto it = slotByLargeId.find(product);
+            if (it == slotByLargeId.end())
+                it = slotByLargeId.insert(product, -1);
+            return *it;
+        }
+        if (static_cast<size_t>(product) >= slotById.size())
+            slotById.resize(std::max<size_t>(static_cast<size_t>(product) + 1, slotById.size() * 2), -1);
+        return slotById[static_cast<size_t>(product)];
+    };
     // A plan-menu holds tens of thousands of product lines: each is costed as the walk meets it, in
     // the order of the walk. A line of a nested dish counts only when its product exists.
     const auto addLine = [&](qint64 product, bool nested, double brutto) {
-        auto known = productCosts.constFind(product);
-        if (known == productCosts.constEnd()) {
+        int& slot = slotOf(product);
+        if (slot < 0) {
             ProductCost c;
             const ProductInfo* info = graph.product(product);
             c.exists = info != nullptr;
@@ -140,8 +157,10 @@ std::optional<PlanMenuCostResult> PlanMenuCost(Database& db, Prompt* prompt, int
             c.actual = prices->pricePerGram(product).value_or(0);
             if (*seasonal)
                 c.periods = season.periods(product);
-            known = productCosts.insert(product, c);
+            slot = static_cast<int>(productCosts.size());
+            productCosts.push_back(c);
         }
+        const ProductCost* known = &productCosts[static_cast<size_t>(slot)];
         if (nested && !known->exists)
             return;
         const std::optional<double>& planned = known->planned;

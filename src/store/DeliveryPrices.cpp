@@ -45,15 +45,12 @@ std::string_view firstTenCharacters(std::string_view text)
 // nullopt when a date that is not a text could not be converted.
 std::optional<std::string_view> lotDay(Database& db, const Sql::RowReader& row, int from, std::string& converted)
 {
-    int column = from + 2; // the receipt's date
-    if (row.boolean(from)) {
-        // An opening lot: its own date, or 1 January 1990 when it has none (null or an empty text).
-        const auto own = row.utf8View(from + 1);
-        if (row.isNull(from + 1) || (own && own->empty()))
-            return "1990-01-01";
-        column = from + 1;
-    }
-    if (const auto text = row.utf8View(column))
+    const int column = from + 1; // the lot's own date for an opening lot, else its receipt's
+    const auto text = row.utf8View(column);
+    // An opening lot without a date of its own (null or an empty text) is of 1 January 1990.
+    if ((text ? text->empty() : row.isNull(column)) && row.boolean(from))
+        return "1990-01-01";
+    if (text)
         return firstTenCharacters(*text);
     if (row.isNull(column))
         return std::string_view();

@@ -12,7 +12,9 @@ QString dayExpression(const QString& lot, const QString& receipt)
 
 QString dayParts(const QString& lot, const QString& receipt)
 {
-    return QStringLiteral("ifnull(%1.status, 0) <> 0, %1.rddate, %2.rdate").arg(lot, receipt);
+    return QStringLiteral(
+        "ifnull(%1.status, 0) <> 0, CASE WHEN ifnull(%1.status, 0) <> 0 THEN %1.rddate ELSE %2.rdate END")
+        .arg(lot, receipt);
 }
 
 QString countedCondition(const QString& lot, const QString& receipt)
