@@ -8,6 +8,7 @@
 
 #include <QLoggingCategory>
 #include <QStringList>
+#include <cmath>
 
 Q_LOGGING_CATEGORY(lcRecipes, "edokron.nutrition.recipes")
 
@@ -321,7 +322,10 @@ bool RecipeGraph::loadProducts()
             ProductInfo p;
             p.id = row.int64(0);
             p.pname = row.text(1);
-            if (!row.isNull(2))
+            // A whole number within int is taken as it is; anything else converted as the driver's value.
+            if (const auto rule = row.number(2); rule && *rule == std::trunc(*rule) && std::fabs(*rule) <= 1e9)
+                p.rule_okr = static_cast<int>(*rule);
+            else if (!row.isNull(2))
                 p.rule_okr = row.value(2).toInt();
             p.hasUnit = !row.isNull(3);
             p.koef = row.optionalReal(4);
