@@ -31,8 +31,10 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 
