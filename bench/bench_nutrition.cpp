@@ -8,7 +8,12 @@
 //    bases, asked first after a write to the products (nothing kept from an earlier call can stand).
 //    Goal: under 3 ms.
 //  - BM_PlanMenuCostOpened: the same asked first on a connection just opened. Goal: under 5 ms.
-// Each prints its median beside its goal (median_ms, goal_ms).
+//    Floor: on a connection just opened too, the rows the cost is made of read by plain prepared
+//    statements and summed: the plan rows of the menu, the portions of the type of eaters, every
+//    recipe line that takes part, the products with their unit's factor and planned price, the
+//    seasonal losses, and every counted lot with its day, cost and unit's factor.
+// Each prints its median beside its goal (median_ms, goal_ms); the last its floor of the same run
+// too (floor_ms, ratio).
 #include "BenchDatabase.h"
 #include "BenchGoal.h"
 #include "common/Database.h"
@@ -21,11 +26,15 @@
 #include "nutrition/PlanMenuCost.h"
 #include "nutrition/Season.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <random>
+#include <sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -236,22 +245,79 @@ void BM_PlanMenuCostAfterWrite(benchmark::State& state)
 }
 BENCHMARK(BM_PlanMenuCostAfterWrite)->Unit(benchmark::kMillisecond)->Iterations(50);
 
+// The sum of every value of every row of `sql` (texts by their length), read by a plain prepared
+// statement with one integer bound when `param` is given.
+double sumRows(sqlite3* handle, const char* sql, std::optional<qint64> param = std::nullopt)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr) != SQLITE_OK)
+        std::abort();
+    if (param)
+        sqlite3_bind_int64(statement, 1, *param);
+    double sum = 0;
+    int code = SQLITE_ROW;
+    while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int column = 0; column < sqlite3_column_count(statement); ++column)
+            sum += sqlite3_column_type(statement, column) == SQLITE_TEXT ? sqlite3_column_bytes(statement, column)
+                                                                         : sqlite3_column_double(statement, column);
+    }
+    sqlite3_finalize(statement);
+    if (code != SQLITE_DONE)
+        std::abort();
+    return sum;
+}
+
+// The file opened again, as the program opens it: the connection holds it alone, so the one open
+// before is closed first.
+void reopen(Fixture& f)
+{
+    f.db.reset();
+    f.db = Database::open(f.dir.filePath(QStringLiteral("bench.db")), Database::Options {});
+    if (!f.db)
+        std::abort();
+}
+
+// Milliseconds of the plain reads of the rows a plan-menu cost is made of, on a connection just opened.
+double planMenuCostFloorMs(Fixture& f)
+{
+    reopen(f);
+    sqlite3* handle = f.db->handle();
+    QElapsedTimer timer;
+    timer.start();
+    double sum = sumRows(handle,
+        "SELECT id_card_recipes FROM plan_menu WHERE id_day IN (SELECT id FROM days WHERE id_type_menu = ?)",
+        f.typeMenu);
+    sum += sumRows(handle, "SELECT id_card_recipe, output1 FROM output WHERE id_type_eating = ?", f.typeEating);
+    sum += sumRows(handle,
+        "SELECT id_card_recipes, id_product, brutto, netto, isCard FROM recipes "
+        "WHERE ifnull(isComment, 0) = 0 AND ifnull(isVariant, 0) = 0");
+    sum += sumRows(
+        handle, "SELECT p.id, p.plpris, e.koef FROM products AS p LEFT JOIN ed_izmer AS e ON e.id = p.id_ed_izmer");
+    sum += sumRows(handle, "SELECT Sezonnost FROM INF");
+    sum += sumRows(handle, "SELECT id_PRODUCT, MES_N, MES_O, PROZ FROM sezon");
+    sum += sumRows(handle,
+        "SELECT s.id_product, s.cost, e.koef, CASE WHEN s.status <> 0 THEN s.rddate ELSE r.rdate END "
+        "FROM storage AS s LEFT JOIN receipt AS r ON r.id = s.id_receipt "
+        "LEFT JOIN ed_izmer AS e ON e.id = s.id_ed_izmer WHERE s.status <> 0 OR r.status <> 0");
+    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    benchmark::DoNotOptimize(sum);
+    return ms;
+}
+
 void BM_PlanMenuCostOpened(benchmark::State& state)
 {
     Fixture& f = fixture();
     BenchGoalTimer timer(5);
-    const QString path = f.dir.filePath(QStringLiteral("bench.db"));
+    // The floor is read before each iteration, so that both medians see the machine alike.
+    std::vector<double> floorTimes;
     for (auto _ : state) {
         state.PauseTiming();
-        // The connection holds the file alone: it is closed before the file is opened again.
-        f.db.reset();
-        f.db = Database::open(path, Database::Options {});
-        if (!f.db)
-            std::abort();
+        floorTimes.push_back(planMenuCostFloorMs(f));
+        reopen(f);
         state.ResumeTiming();
         planMenuCost(state, *f.db, timer);
     }
-    timer.report(state);
+    timer.report(state, BenchMedianMs(floorTimes));
 }
 BENCHMARK(BM_PlanMenuCostOpened)->Unit(benchmark::kMillisecond)->Iterations(30);
 

@@ -203,6 +203,14 @@ std::string RowReader::utf8(int column) const
     return std::string(chars, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
 }
 
+std::optional<std::string_view> RowReader::utf8View(int column) const
+{
+    if (sqlite3_column_type(m_statement, column) != SQLITE_TEXT)
+        return std::nullopt;
+    const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    return std::string_view(chars, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
+}
+
 QDate RowReader::date(int column) const
 {
     // A stored day "YYYY-MM-DD..." is read without a text made for it; anything else as Sql::toDate.

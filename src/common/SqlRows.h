@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class Database;
 struct sqlite3_stmt;
@@ -49,6 +50,9 @@ public:
     [[nodiscard]] QString text(int column) const;
     // The text as UTF-8 bytes, for values compared as bytes (ISO dates) with no QString made.
     [[nodiscard]] std::string utf8(int column) const;
+    // The bytes of a text value as the statement holds them, valid until the next step; nullopt when
+    // the value is not a text.
+    [[nodiscard]] std::optional<std::string_view> utf8View(int column) const;
     // As Sql::toDate of the value.
     [[nodiscard]] QDate date(int column) const;
     // As Sql::toBool: any non-zero number is true.

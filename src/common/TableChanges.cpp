@@ -40,8 +40,9 @@ bool run(sqlite3* handle, const QString& sql)
     return true;
 }
 
-// The three triggers of a watched table, made when missing (a table dropped and made again loses them).
-bool makeTriggers(sqlite3* handle, const WatchedTable& table, qsizetype index)
+// The three triggers of a watched table, made when missing (a table dropped and made again loses
+// them), as statements to run.
+QString triggerStatements(const WatchedTable& table, qsizetype index)
 {
     const QString body = QStringLiteral("BEGIN SELECT %1(%2); END").arg(QLatin1String(kCountFunction)).arg(index);
     const QString name = QStringLiteral("edokron_written_%1").arg(index);
@@ -52,11 +53,21 @@ bool makeTriggers(sqlite3* handle, const WatchedTable& table, qsizetype index)
         ? QStringLiteral("UPDATE")
         : QStringLiteral("UPDATE OF ") + quotedColumns.join(QLatin1Char(','));
     const QString on = QStringLiteral("main.") + quoted(table.table);
-    return run(handle,
-        QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1_i AFTER INSERT ON %2 %3;"
-                       "CREATE TEMP TRIGGER IF NOT EXISTS %1_u AFTER %4 ON %2 %3;"
-                       "CREATE TEMP TRIGGER IF NOT EXISTS %1_d AFTER DELETE ON %2 %3;")
-            .arg(name, on, body, update));
+    return QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1_i AFTER INSERT ON %2 %3;"
+                          "CREATE TEMP TRIGGER IF NOT EXISTS %1_u AFTER %4 ON %2 %3;"
+                          "CREATE TEMP TRIGGER IF NOT EXISTS %1_d AFTER DELETE ON %2 %3;")
+        .arg(name, on, body, update);
+}
+
+QString keyOf(const WatchedTable& table)
+{
+    return table.table.toLower() + QLatin1Char(':') + table.columns.join(QLatin1Char(',')).toLower();
+}
+
+WatchedTable tableOfKey(const QString& key)
+{
+    const QString columns = key.section(QLatin1Char(':'), 1);
+    return { key.section(QLatin1Char(':'), 0, 0), columns.isEmpty() ? QStringList() : columns.split(QLatin1Char(',')) };
 }
 
 std::optional<qint64> pragma(Database& db, const QString& sql)
@@ -67,9 +78,77 @@ std::optional<qint64> pragma(Database& db, const QString& sql)
     return value;
 }
 
+// The counting function registered and the triggers of `tables` made, all that are missing in one
+// statement; with the schema changed since the last check, every trigger made before is made sure
+// of too. The index of each table's counter goes to `indexes` when given. False when the counting
+// cannot be set up (inside a transaction it is never set up: one rolled back would take the
+// triggers with it).
+bool ensureCounted(Database& db, sqlite3* handle, TableChangeState& state, const QList<WatchedTable>& tables,
+    qint64 schema, QList<qsizetype>* indexes)
+{
+    if (!state.functionRegistered) {
+        if (sqlite3_create_function(handle, kCountFunction, 1, SQLITE_UTF8, &state, countWrite, nullptr, nullptr)
+            != SQLITE_OK)
+            return false;
+        state.functionRegistered = true;
+    }
+    QStringList added;
+    QString statements;
+    for (const WatchedTable& table : tables) {
+        const QString key = keyOf(table);
+        qsizetype index = state.keys.indexOf(key);
+        if (index < 0) {
+            index = added.indexOf(key);
+            if (index < 0) {
+                index = added.size();
+                added.append(key);
+                statements += triggerStatements(table, state.keys.size() + index);
+            }
+            index += state.keys.size();
+        }
+        if (indexes)
+            indexes->append(index);
+    }
+    const bool schemaChanged = schema != state.checkedSchema;
+    if (added.isEmpty() && !schemaChanged)
+        return true;
+    if (db.inTransaction())
+        return false;
+    // The structure changed: make sure no trigger went with a table that was dropped.
+    if (schemaChanged)
+        for (qsizetype i = 0; i < state.keys.size(); ++i)
+            statements += triggerStatements(tableOfKey(state.keys[i]), i);
+    // All or none: triggers made before a statement that fails would stand under numbers that other
+    // tables take later, which would then count each other's writes.
+    if (!run(handle,
+            QStringLiteral("SAVEPOINT edokron_watch;") + statements + QStringLiteral("RELEASE edokron_watch;"))) {
+        if (!sqlite3_get_autocommit(handle))
+            static_cast<void>(run(handle, QStringLiteral("ROLLBACK TO edokron_watch; RELEASE edokron_watch;")));
+        return false;
+    }
+    for (const QString& key : added) {
+        state.keys.append(key);
+        state.writes.push_back(0);
+    }
+    state.checkedSchema = schema;
+    return true;
+}
+
 } // namespace
 
 namespace TableChanges {
+
+bool watch(Database& db, const QList<WatchedTable>& tables)
+{
+    sqlite3* handle = db.handle();
+    if (!handle)
+        return false;
+    auto& state = db.tableChanges();
+    if (!state)
+        state = std::make_shared<TableChangeState>();
+    const auto schema = pragma(db, QStringLiteral("PRAGMA main.schema_version"));
+    return schema && ensureCounted(db, handle, *state, tables, *schema, nullptr);
+}
 
 std::optional<ChangeStamp> stamp(Database& db, const QList<WatchedTable>& tables)
 {
@@ -79,44 +158,13 @@ std::optional<ChangeStamp> stamp(Database& db, const QList<WatchedTable>& tables
     auto& state = db.tableChanges();
     if (!state)
         state = std::make_shared<TableChangeState>();
-    if (!state->functionRegistered) {
-        if (sqlite3_create_function(handle, kCountFunction, 1, SQLITE_UTF8, state.get(), countWrite, nullptr, nullptr)
-            != SQLITE_OK)
-            return std::nullopt;
-        state->functionRegistered = true;
-    }
     const auto schema = pragma(db, QStringLiteral("PRAGMA main.schema_version"));
     const auto data = pragma(db, QStringLiteral("PRAGMA main.data_version"));
     if (!schema || !data)
         return std::nullopt;
-    // Triggers are made only outside a transaction: one rolled back would take them with it.
-    const bool inTransaction = db.inTransaction();
     QList<qsizetype> indexes;
-    for (const WatchedTable& table : tables) {
-        const QString key = table.table.toLower() + QLatin1Char(':') + table.columns.join(QLatin1Char(',')).toLower();
-        qsizetype index = state->keys.indexOf(key);
-        if (index < 0) {
-            if (inTransaction || !makeTriggers(handle, table, state->keys.size()))
-                return std::nullopt;
-            index = state->keys.size();
-            state->keys.append(key);
-            state->writes.push_back(0);
-        }
-        indexes.append(index);
-    }
-    if (*schema != state->checkedSchema) {
-        if (inTransaction)
-            return std::nullopt;
-        // The structure changed: make sure no trigger went with a table that was dropped.
-        for (qsizetype i = 0; i < state->keys.size(); ++i) {
-            const QString table = state->keys[i].section(QLatin1Char(':'), 0, 0);
-            const QString columns = state->keys[i].section(QLatin1Char(':'), 1);
-            if (!makeTriggers(
-                    handle, { table, columns.isEmpty() ? QStringList() : columns.split(QLatin1Char(',')) }, i))
-                return std::nullopt;
-        }
-    }
-    state->checkedSchema = *schema;
+    if (!ensureCounted(db, handle, *state, tables, *schema, &indexes))
+        return std::nullopt;
     ChangeStamp result;
     for (qsizetype index : indexes)
         result.writes += state->writes[static_cast<size_t>(index)];

@@ -46,6 +46,11 @@ namespace TableChanges {
 // cannot be read: nothing is then kept or taken from what is kept.
 [[nodiscard]] std::optional<ChangeStamp> stamp(Database& db, const QList<WatchedTable>& tables);
 
+// Makes sure the writes to the tables are counted, all the triggers missing made at once: for an
+// operation that is about to take kept data of several kinds, so that a connection just opened
+// sets them up in one go. False when the counting cannot be set up (stamps then say so too).
+bool watch(Database& db, const QList<WatchedTable>& tables);
+
 // Data of type T kept under `name` with the stamp it was read at.
 template <typename T> struct Kept {
     ChangeStamp stamp;

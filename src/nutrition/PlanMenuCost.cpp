@@ -5,12 +5,16 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/SqlRows.h"
+#include "common/TableChanges.h"
 #include "nutrition/RecipeExpansion.h"
 #include "nutrition/Season.h"
 #include "store/DeliveryPrices.h"
 
 #include <QHash>
+
+#include <QList>
 #include <QSet>
+#include <algorithm>
 #include <vector>
 
 using Rounding::roundEven;
@@ -77,6 +81,19 @@ std::optional<std::vector<PlanRow>> selectPlanRows(Database& db, qint64 menuOrDa
 std::optional<PlanMenuCostResult> PlanMenuCost(Database& db, Prompt* prompt, int roundingDigits, const QDate& today,
     qint64 menuOrDay, qint64 typeEating, PlanMenuCostScope mode, std::optional<qint64> mealOrCategory, qint64 dish)
 {
+    // Every table whose data the calculation keeps, watched at once: on a connection just opened
+    // their triggers are then made in one go rather than one table at a time.
+    static const QList<WatchedTable> watched = [] {
+        QList<WatchedTable> all = DishPortionTables();
+        all += RecipeGraph::keptDishTables();
+        all += RecipeGraph::keptProductTables();
+        all += SeasonLosses::keptTables();
+        all += DeliveryPrices::keptTables();
+        return all;
+    }();
+    // Nothing is kept when the counting cannot be set up: each read below then reads anew.
+    static_cast<void>(TableChanges::watch(db, watched));
+
     const auto rows = selectPlanRows(db, menuOrDay, typeEating, mode, mealOrCategory, dish);
     if (!rows)
         return std::nullopt;
@@ -87,33 +104,6 @@ std::optional<PlanMenuCostResult> PlanMenuCost(Database& db, Prompt* prompt, int
     // The recipes and prices are kept by the connection between calls while their tables are unchanged.
     auto keptGraph = RecipeGraph::kept(db, prompt);
     if (!keptGraph)
-        return std::nullopt;
-    RecipeExpansion expansion(db, std::move(*keptGraph));
-    RecipeGraph& graph = expansion.graph();
-    // A plan-menu holds tens of thousands of product lines: each keeps only what its cost needs.
-    struct CostLine {
-        qint64 product = 0;
-        const ProductInfo* info = nullptr; // when the expansion already found it
-        double brutto = 0; // gross grams, rounded to 2 decimals
-    };
-    std::vector<CostLine> lines;
-    lines.reserve(rows->size() * 64);
-    for (const PlanRow& row : *rows) {
-        for (const RecipeLine& line : graph.lines(row.dish)) {
-            if (line.nested) {
-                const bool read = expansion.expandProducts(line.target, roundEven(line.netto * row.portion / 100, 2),
-                    row.dish, [&](qint64, const RecipeLine& product, double weight, const ProductInfo& info) {
-                        lines.push_back({ product.target, &info, roundEven(product.brutto * weight / 100, 2) });
-                    });
-                if (!read)
-                    return std::nullopt;
-            } else {
-                // The product is looked up with its prices, once.
-                lines.push_back({ line.target, nullptr, roundEven(line.brutto * row.portion / 100, 2) });
-            }
-        }
-    }
-    if (graph.failed())
         return std::nullopt;
     const auto seasonal = SeasonalLossesEnabled(db);
     if (!seasonal)
@@ -128,35 +118,74 @@ std::optional<PlanMenuCostResult> PlanMenuCost(Database& db, Prompt* prompt, int
     const auto prices = DeliveryPrices::kept(db, today);
     if (!prices)
         return std::nullopt;
+    RecipeExpansion expansion(db, std::move(*keptGraph));
+    RecipeGraph& graph = expansion.graph();
 
     // What a line's cost needs of its product, looked up once per product rather than once per line.
     struct ProductCost {
+        bool exists = false;
         std::optional<double> planned; // price per gram; none when the product has no unit
         double actual = 0;
         const QList<SeasonPeriod>* periods = nullptr; // its seasonal losses, when they apply
     };
-    QHash<qint64, ProductCost> productCosts;
-    for (const CostLine& line : lines) {
-        auto known = productCosts.constFind(line.product);
-        if (known == productCosts.constEnd()) {
+    std::vector<ProductCost> productCosts;
+    // Where each product's entry is: by its id while ids are small (they are row ids), else hashed.
+    constexpr qint64 kIndexedIds = qint64(1) << 18;
+    std::vector<int> slotById;
+    QHash<qint64, int> slotByLargeId;
+    const auto slotOf = [&](qint64 product) -> int& {
+        if (product < 0 || product >= kIndexedIds) {
+            auto it = slotByLargeId.find(product);
+            if (it == slotByLargeId.end())
+                it = slotByLargeId.insert(product, -1);
+            return *it;
+        }
+        if (static_cast<size_t>(product) >= slotById.size())
+            slotById.resize(std::max<size_t>(static_cast<size_t>(product) + 1, slotById.size() * 2), -1);
+        return slotById[static_cast<size_t>(product)];
+    };
+    // A plan-menu holds tens of thousands of product lines: each is costed as the walk meets it, in
+    // the order of the walk. A line of a nested dish counts only when its product exists.
+    const auto addLine = [&](qint64 product, bool nested, double brutto) {
+        int& slot = slotOf(product);
+        if (slot < 0) {
             ProductCost c;
-            const ProductInfo* info = line.info ? line.info : graph.product(line.product);
+            const ProductInfo* info = graph.product(product);
+            c.exists = info != nullptr;
             if (info && info->koef)
                 c.planned = info->plpris.value_or(0) / *info->koef;
-            c.actual = prices->pricePerGram(line.product).value_or(0);
+            c.actual = prices->pricePerGram(product).value_or(0);
             if (*seasonal)
-                c.periods = season.periods(line.product);
-            known = productCosts.insert(line.product, c);
+                c.periods = season.periods(product);
+            slot = static_cast<int>(productCosts.size());
+            productCosts.push_back(c);
         }
+        const ProductCost* known = &productCosts[static_cast<size_t>(slot)];
+        if (nested && !known->exists)
+            return;
         const std::optional<double>& planned = known->planned;
         const double actual = known->actual;
         if (*seasonal) {
-            const double q = known->periods ? SeasonQuantity(*known->periods, today, line.brutto) : line.brutto;
+            const double q = known->periods ? SeasonQuantity(*known->periods, today, brutto) : brutto;
             result.cost += roundEven(q * actual, roundingDigits);
             result.PlanMenuCostTotal += roundEven(q * planned.value_or(0), roundingDigits);
         } else if (planned) {
-            result.cost += roundEven(line.brutto * actual, roundingDigits);
-            result.PlanMenuCostTotal += roundEven(line.brutto * *planned, roundingDigits);
+            result.cost += roundEven(brutto * actual, roundingDigits);
+            result.PlanMenuCostTotal += roundEven(brutto * *planned, roundingDigits);
+        }
+    };
+    for (const PlanRow& row : *rows) {
+        for (const RecipeLine& line : graph.lines(row.dish)) {
+            if (line.nested) {
+                const bool read = expansion.expandLines(line.target, roundEven(line.netto * row.portion / 100, 2),
+                    row.dish, [&](qint64, const RecipeLine& product, double weight) {
+                        addLine(product.target, true, roundEven(product.brutto * weight / 100, 2));
+                    });
+                if (!read)
+                    return std::nullopt;
+            } else {
+                addLine(line.target, false, roundEven(line.brutto * row.portion / 100, 2));
+            }
         }
     }
     if (graph.failed())

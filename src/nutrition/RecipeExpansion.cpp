@@ -41,13 +41,18 @@ void addOptional(std::optional<double>& sum, const std::optional<double>& value)
 
 } // namespace
 
+const QList<WatchedTable>& DishPortionTables()
+{
+    static const QList<WatchedTable> tables { { QStringLiteral("output"), {} } };
+    return tables;
+}
+
 std::optional<QHash<qint64, double>> DishPortions(Database& db, qint64 typeEating)
 {
     // Every plan-menu cost and product list reads them, and they change far less often than the plan.
-    static const QList<WatchedTable> tables { { QStringLiteral("output"), {} } };
     const QString name = QStringLiteral("dishPortions:%1").arg(typeEating);
     return TableChanges::keptOrRead<QHash<qint64, double>>(
-        db, name, tables, [&]() -> std::optional<QHash<qint64, double>> {
+        db, name, DishPortionTables(), [&]() -> std::optional<QHash<qint64, double>> {
             QHash<qint64, double> portions;
             const bool read = Sql::forEachRawRow(db,
                 QStringLiteral("SELECT id_card_recipe, output1 FROM output WHERE id_type_eating = ? ORDER BY id"),
@@ -131,23 +136,33 @@ bool RecipeExpansion::ExpandCard(
         });
 }
 
-bool RecipeExpansion::expandProducts(qint64 dish, double weight, qint64 containingDish, const ProductVisit& visit)
+template <typename Visit>
+bool RecipeExpansion::walkFrom(qint64 dish, double weight, qint64 containingDish, const Visit& visit)
 {
     const bool entered = containingDish != 0 && m_path.enter(containingDish);
     if (enterNested(dish)) {
         // Each nested dish's weight is rounded before it is expanded in its turn.
         walkNested(
-            dish, weight, [](const RecipeLine& line, double w) { return roundEven(nestedNet(line, w), 2); },
-            [&](qint64 holder, const RecipeLine& line, double w) {
-                if (const ProductInfo* product = m_graph.product(line.target))
-                    visit(holder, line, w, *product);
-            },
+            dish, weight, [](const RecipeLine& line, double w) { return roundEven(nestedNet(line, w), 2); }, visit,
             true);
         m_path.leave(dish);
     }
     if (entered)
         m_path.leave(containingDish);
     return !m_graph.failed();
+}
+
+bool RecipeExpansion::expandProducts(qint64 dish, double weight, qint64 containingDish, const ProductVisit& visit)
+{
+    return walkFrom(dish, weight, containingDish, [&](qint64 holder, const RecipeLine& line, double w) {
+        if (const ProductInfo* product = m_graph.product(line.target))
+            visit(holder, line, w, *product);
+    });
+}
+
+bool RecipeExpansion::expandLines(qint64 dish, double weight, qint64 containingDish, const LineVisit& visit)
+{
+    return walkFrom(dish, weight, containingDish, visit);
 }
 
 std::optional<CardProductsResult> RecipeExpansion::CardProducts(qint64 dish, qint64 typeEating, double portions)

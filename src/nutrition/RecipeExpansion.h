@@ -18,6 +18,7 @@
 #include <vector>
 
 class Database;
+struct WatchedTable;
 class Prompt;
 
 // A product line of ExpandCard: a product of the dish or of a dish nested in it at any depth.
@@ -83,6 +84,8 @@ struct AttendanceProductLine {
 // The portion in grams (output.output1) of every dish that has one for the type of eaters; the
 // first output row of a dish counts. nullopt when the outputs cannot be read.
 [[nodiscard]] std::optional<QHash<qint64, double>> DishPortions(Database& db, qint64 typeEating);
+// The tables whose writes make DishPortions read again.
+const QList<WatchedTable>& DishPortionTables();
 
 class RecipeExpansion {
 public:
@@ -110,6 +113,10 @@ public:
     using ProductVisit
         = std::function<void(qint64 holder, const RecipeLine& line, double weight, const ProductInfo& product)>;
     [[nodiscard]] bool expandProducts(qint64 dish, double weight, qint64 containingDish, const ProductVisit& visit);
+    // The same walk with every product line given as it is, its product not looked up (nor lines of
+    // products that do not exist left out): for callers that look each product up once themselves.
+    using LineVisit = std::function<void(qint64 holder, const RecipeLine& line, double weight)>;
+    [[nodiscard]] bool expandLines(qint64 dish, double weight, qint64 containingDish, const LineVisit& visit);
 
     // The products of one portion of `dish` for the type of eaters, and for `portions` portions in
     // the products' units, with their sums per product.
@@ -133,6 +140,10 @@ private:
     // dish that has no card is passed over.
     template <typename Weight, typename Nested, typename Visit>
     void walkNested(qint64 dish, const Weight& weight, const Nested& nested, const Visit& visit, bool existingOnly);
+    // The walk of expandProducts and expandLines: `dish` entered for `weight` grams, `containingDish`
+    // (when not 0) counted as already on the path.
+    template <typename Visit>
+    [[nodiscard]] bool walkFrom(qint64 dish, double weight, qint64 containingDish, const Visit& visit);
     // Enters a nested dish on the current path; a dish already on it is reported as a cycle.
     [[nodiscard]] bool enterNested(qint64 dish);
 

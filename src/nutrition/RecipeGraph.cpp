@@ -8,6 +8,7 @@
 
 #include <QLoggingCategory>
 #include <QStringList>
+#include <cmath>
 
 Q_LOGGING_CATEGORY(lcRecipes, "edokron.nutrition.recipes")
 
@@ -63,19 +64,20 @@ void RecipeGraph::addLine(const RecipeLine& line)
 
 namespace {
 
-// Reads the dishes (id, cname) of `names` and their lines of `lines` (each dish's in the order of their
-// ids) into `into`; the targets of nested lines go to `nested` when given. False when a query did not run or failed
-// while reading.
+// Reads the dishes of `names` (id and, when `withNames`, cname) and their lines of `lines` (each dish's
+// in the order of their ids) into `into`; the targets of nested lines go to `nested` when given. False when a
+// query did not run or failed while reading.
 template <typename DishMap>
-bool readDishes(Database& db, const QString& names, const QString& lines, const QVariantList& params, DishMap& into,
-    QSet<qint64>* nested)
+bool readDishes(Database& db, const QString& names, bool withNames, const QString& lines, const QVariantList& params,
+    DishMap& into, QSet<qint64>* nested)
 {
     typename DishMap::mapped_type* current = nullptr;
     qint64 currentId = 0;
     return Sql::forEachRawRow(db, names, params, [&](const Sql::RowReader& row) {
         auto& d = into[row.int64(0)];
         d.exists = true;
-        d.name = row.text(1);
+        if (withNames)
+            d.name = row.text(1);
     }) && Sql::forEachRawRow(db, lines, params, [&](const Sql::RowReader& row) {
         const RecipeLine line = lineFromRow(row);
         // Lines of one dish mostly come together: one look-up per run of them, not per line.
@@ -140,35 +142,47 @@ std::shared_ptr<const T> keptShared(
 
 } // namespace
 
-bool RecipeGraph::takeKept()
+const QList<WatchedTable>& RecipeGraph::keptDishTables()
 {
     // The dishes' names and lines.
-    static const QList<WatchedTable> dishTables {
+    static const QList<WatchedTable> tables {
         { QStringLiteral("card_recipes"), { QStringLiteral("id"), QStringLiteral("cname") } },
         { QStringLiteral("recipes"), {} },
     };
+    return tables;
+}
+
+const QList<WatchedTable>& RecipeGraph::keptProductTables()
+{
     // The products with their units.
-    static const QList<WatchedTable> productTables {
+    static const QList<WatchedTable> tables {
         { QStringLiteral("products"),
             { QStringLiteral("id"), QStringLiteral("pname"), QStringLiteral("rule_okr"), QStringLiteral("id_ed_izmer"),
                 QStringLiteral("plpris"), QStringLiteral("fat"), QStringLiteral("protein"), QStringLiteral("carbohyd"),
                 QStringLiteral("calories") } },
         { QStringLiteral("ed_izmer"), { QStringLiteral("id"), QStringLiteral("koef") } },
     };
+    return tables;
+}
+
+bool RecipeGraph::takeKept()
+{
     Database& db = *m_db;
-    auto dishes = keptShared<DishMap>(db, QStringLiteral("recipeDishes"), dishTables, [&]() -> std::optional<DishMap> {
-        DishMap all;
-        if (!readDishes(db, QStringLiteral("SELECT id, cname FROM card_recipes"),
-                // In the table's own order (that of the ids): walking the index of dishes instead
-                // costs a look-up in the table per line, several times the whole read.
-                QStringLiteral("SELECT %1 FROM recipes WHERE %2").arg(kLineColumns, kLineFilter), {}, all, nullptr))
-            return std::nullopt;
-        return all;
-    });
+    auto dishes = keptShared<DishMap>(
+        db, QStringLiteral("recipeDishes"), keptDishTables(), [&]() -> std::optional<DishMap> {
+            DishMap all;
+            // The names are read only when one is asked for (dishName): most operations never need them.
+            if (!readDishes(db, QStringLiteral("SELECT id FROM card_recipes"), false,
+                    // In the table's own order (that of the ids): walking the index of dishes instead
+                    // costs a look-up in the table per line, several times the whole read.
+                    QStringLiteral("SELECT %1 FROM recipes WHERE %2").arg(kLineColumns, kLineFilter), {}, all, nullptr))
+                return std::nullopt;
+            return all;
+        });
     if (!dishes)
         return false;
     auto products = keptShared<QHash<qint64, ProductInfo>>(
-        db, QStringLiteral("recipeProducts"), productTables, [&]() -> std::optional<QHash<qint64, ProductInfo>> {
+        db, QStringLiteral("recipeProducts"), keptProductTables(), [&]() -> std::optional<QHash<qint64, ProductInfo>> {
             RecipeGraph read(db, nullptr);
             if (!read.loadProducts())
                 return std::nullopt;
@@ -177,6 +191,7 @@ bool RecipeGraph::takeKept()
     if (!products)
         return false;
     m_keptDishes = std::move(dishes);
+    m_keptNames.reset();
     m_dishes.clear();
     m_products = *products;
     m_allDishesLoaded = true;
@@ -217,7 +232,7 @@ bool RecipeGraph::prefetch(const QSet<qint64>& dishes)
             const QString lines = QStringLiteral("SELECT %1 FROM recipes WHERE id_card_recipes IN (%2) AND %3 "
                                                  "ORDER BY id_card_recipes, id")
                                       .arg(kLineColumns, in, kLineFilter);
-            if (!readDishes(*m_db, names, lines, ids, m_dishes, &next)) {
+            if (!readDishes(*m_db, names, true, lines, ids, m_dishes, &next)) {
                 for (qint64 id : chunk)
                     m_dishes.erase(id);
                 m_failed = true;
@@ -274,18 +289,31 @@ const QList<RecipeLine>& RecipeGraph::lines(qint64 dish)
 
 QString RecipeGraph::dishName(qint64 dish)
 {
-    return dishEntry(dish)->name;
+    const Dish* entry = dishEntry(dish);
+    if (!m_keptDishes || !entry->exists || m_keptDishes->find(dish) == m_keptDishes->end())
+        return entry->name;
+    // A dish of those the connection keeps: its name is among the names it keeps, read on the first
+    // name asked for.
+    if (!m_keptNames) {
+        m_keptNames = keptShared<QHash<qint64, QString>>(
+            *m_db, QStringLiteral("recipeDishNames"), keptDishTables(), [&]() -> std::optional<QHash<qint64, QString>> {
+                QHash<qint64, QString> names;
+                if (!Sql::forEachRawRow(*m_db, QStringLiteral("SELECT id, cname FROM card_recipes"), {},
+                        [&](const Sql::RowReader& row) { names.insert(row.int64(0), row.text(1)); }))
+                    return std::nullopt;
+                return names;
+            });
+        if (!m_keptNames) {
+            m_failed = true;
+            return QString();
+        }
+    }
+    return m_keptNames->value(dish);
 }
 
 bool RecipeGraph::loadProducts()
 {
     m_productsLoaded = true;
-    // Sized once rather than grown through its rehashes while thousands of products come in.
-    if (!Sql::forEachRawRow(*m_db, QStringLiteral("SELECT count(*) FROM products"), {},
-            [&](const Sql::RowReader& row) { m_products.reserve(row.int64(0)); })) {
-        m_failed = true;
-        return false;
-    }
     const bool read = Sql::forEachRawRow(*m_db,
         QStringLiteral("SELECT p.id, p.pname, p.rule_okr, e.id, e.koef, p.plpris, "
                        "p.fat, p.protein, p.carbohyd, p.calories "
@@ -294,7 +322,10 @@ bool RecipeGraph::loadProducts()
             ProductInfo p;
             p.id = row.int64(0);
             p.pname = row.text(1);
-            if (!row.isNull(2))
+            // A whole number within int is taken as it is; anything else converted as the driver's value.
+            if (const auto rule = row.number(2); rule && *rule == std::trunc(*rule) && std::fabs(*rule) <= 1e9)
+                p.rule_okr = static_cast<int>(*rule);
+            else if (!row.isNull(2))
                 p.rule_okr = row.value(2).toInt();
             p.hasUnit = !row.isNull(3);
             p.koef = row.optionalReal(4);

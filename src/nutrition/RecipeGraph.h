@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 class Database;
+struct WatchedTable;
 class Prompt;
 
 // A recipe line that takes part in calculations (comment and variant lines are left out).
@@ -64,6 +65,9 @@ public:
     // products or units (so that a price changed reads only the products again). nullopt when they
     // cannot be read.
     [[nodiscard]] static std::optional<RecipeGraph> kept(Database& db, Prompt* prompt);
+    // The tables whose writes make kept read again: those of the dishes, then those of the products.
+    static const QList<WatchedTable>& keptDishTables();
+    static const QList<WatchedTable>& keptProductTables();
 
     // Every dish and line and every product at once, for operations that go over all dishes: as the
     // connection keeps them (see kept).
@@ -105,6 +109,8 @@ private:
     // Every dish as the connection keeps it, shared with it and never changed; null when the dishes
     // are read one by one or built in memory.
     std::shared_ptr<const DishMap> m_keptDishes;
+    // The names of the kept dishes, as the connection keeps them; null until a name is asked for.
+    std::shared_ptr<const QHash<qint64, QString>> m_keptNames;
     // Node-based, so that lines handed out stay valid while a walk reads further dishes.
     DishMap m_dishes;
     QHash<qint64, ProductInfo> m_products;

@@ -105,13 +105,18 @@ double SeasonQuantity(const QList<SeasonPeriod>& periodsByPercent, const QDate& 
     return Rounding::roundEven((100 - lowest) * quantity / (100 - current), 2);
 }
 
+const QList<WatchedTable>& SeasonLosses::keptTables()
+{
+    static const QList<WatchedTable> tables { { QStringLiteral("sezon"), {} },
+        { QStringLiteral("products"), { QStringLiteral("id") } } };
+    return tables;
+}
+
 std::optional<SeasonLosses> SeasonLosses::load(Database& db)
 {
     // Read by every cost and requirement calculation; entered once a season at most.
-    static const QList<WatchedTable> tables { { QStringLiteral("sezon"), {} },
-        { QStringLiteral("products"), { QStringLiteral("id") } } };
     return TableChanges::keptOrRead<SeasonLosses>(
-        db, QStringLiteral("seasonLosses"), tables, [&]() -> std::optional<SeasonLosses> {
+        db, QStringLiteral("seasonLosses"), keptTables(), [&]() -> std::optional<SeasonLosses> {
             SeasonLosses losses;
             const bool read = Sql::forEachRawRow(db,
                 QStringLiteral("SELECT s.id_PRODUCT, s.MES_N, s.MES_O, s.PROZ FROM sezon AS s "

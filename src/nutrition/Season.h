@@ -8,6 +8,7 @@
 #include <optional>
 
 class Database;
+struct WatchedTable;
 class Prompt;
 
 // One SEZON row: whole months from monthStart to monthEnd (0 = January .. 11 = December; a stored 12
@@ -46,6 +47,8 @@ double SeasonQuantity(const QList<SeasonPeriod>& periodsByPercent, const QDate& 
 class SeasonLosses {
 public:
     [[nodiscard]] static std::optional<SeasonLosses> load(Database& db);
+    // The tables whose writes make load read again.
+    static const QList<WatchedTable>& keptTables();
 
     void add(qint64 productId, const SeasonPeriod& period);
     double quantity(const QDate& date, qint64 productId, double quantity) const;

@@ -8,13 +8,14 @@
 #include <QStringList>
 #include <QVariantList>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace {
 
 struct LastDelivery {
     std::string date; // ISO day of the last delivery (with a date limit), as UTF-8
-    qint64 lot = 0; // the last counted lot (without one)
+    qint64 lot = 0; // the last counted lot (without a date limit)
     std::optional<double> price;
 };
 
@@ -23,6 +24,42 @@ std::optional<double> lotPrice(std::optional<double> cost, std::optional<double>
     if (!cost || !koef || *koef == 0)
         return std::nullopt;
     return *cost / *koef;
+}
+
+// The first ten characters of a UTF-8 text, as the engine's substr(text, 1, 10) counts them (up to a
+// zero byte).
+std::string_view firstTenCharacters(std::string_view text)
+{
+    std::size_t end = 0;
+    for (int characters = 0; characters < 10 && end < text.size() && text[end] != 0; ++characters) {
+        if (static_cast<unsigned char>(text[end++]) >= 0xc0)
+            while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80)
+                ++end;
+    }
+    return text.substr(0, end);
+}
+
+// The lot's day of LotRule::dayExpression taken in C++ from the values of LotRule::dayParts, which
+// start at column `from`: with no text made per row, texts are compared where the statement holds
+// them. The day's bytes, empty when it has none; `converted` holds them when they had to be made.
+// nullopt when a date that is not a text could not be converted.
+std::optional<std::string_view> lotDay(Database& db, const Sql::RowReader& row, int from, std::string& converted)
+{
+    const int column = from + 1; // the lot's own date for an opening lot, else its receipt's
+    const auto text = row.utf8View(column);
+    // An opening lot without a date of its own (null or an empty text) is of 1 January 1990.
+    if ((text ? text->empty() : row.isNull(column)) && row.boolean(from))
+        return "1990-01-01";
+    if (text)
+        return firstTenCharacters(*text);
+    if (row.isNull(column))
+        return std::string_view();
+    // Not a text (never written so by the program): cut by the engine itself, as the expression does.
+    const bool read = Sql::forEachRawRow(db, QStringLiteral("SELECT substr(?, 1, 10)"), { row.value(column) },
+        [&](const Sql::RowReader& cut) { converted = cut.utf8(0); });
+    if (!read)
+        return std::nullopt;
+    return std::string_view(converted);
 }
 
 } // namespace
@@ -35,7 +72,9 @@ std::optional<DeliveryPrices> DeliveryPrices::load(
     const QString base = QStringLiteral("SELECT s.id_product, s.id, s.cost, e.koef, %1 "
                                         "FROM storage AS s LEFT JOIN receipt AS r ON r.id = s.id_receipt "
                                         "LEFT JOIN ed_izmer AS e ON e.id = s.id_ed_izmer WHERE %2")
-                             .arg(LotRule::dayExpression(), LotRule::countedCondition());
+                             .arg(LotRule::dayParts(), LotRule::countedCondition());
+    std::string converted;
+    bool unreadDay = false;
     // For many products one pass over every counted lot is cheaper than lists of keys.
     if (products && products->size() > 400)
         products = nullptr;
@@ -66,28 +105,38 @@ std::optional<DeliveryPrices> DeliveryPrices::load(
         }
         const bool read = Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
             const qint64 product = row.int64(0);
-            const qint64 lot = row.int64(1);
-            const std::optional<double> price = lotPrice(row.optionalReal(2), row.optionalReal(3));
+            // A lot's price is read only when the lot may give the product's price.
+            const auto price = [&row] { return lotPrice(row.optionalReal(2), row.optionalReal(3)); };
             if (!limited) {
+                const qint64 lot = row.int64(1);
                 LastDelivery& d = last[product];
                 if (lot > d.lot) {
                     d.lot = lot;
-                    d.price = price;
+                    d.price = price();
                 }
                 return;
             }
             // Days are ISO text: their UTF-8 bytes sort as the days do.
-            std::string day = row.utf8(4);
+            const auto taken = lotDay(db, row, 4, converted);
+            if (!taken) {
+                unreadDay = true;
+                return;
+            }
+            const std::string_view day = *taken;
             if (day.empty() || day > limit)
                 return;
             auto it = last.find(product);
-            if (it == last.end() || day > it->date) {
-                last.insert(product, { std::move(day), lot, price });
-            } else if (day == it->date && price && (!it->price || *price > *it->price)) {
-                it->price = price;
+            if (it == last.end()) {
+                last.insert(product, { std::string(day), 0, price() });
+            } else if (day > it->date) {
+                *it = { std::string(day), 0, price() };
+            } else if (day == it->date) {
+                const std::optional<double> same = price();
+                if (same && (!it->price || *same > *it->price))
+                    it->price = same;
             }
         });
-        if (!read)
+        if (!read || unreadDay)
             return std::nullopt;
     }
     DeliveryPrices prices;
@@ -97,7 +146,7 @@ std::optional<DeliveryPrices> DeliveryPrices::load(
     return prices;
 }
 
-std::optional<DeliveryPrices> DeliveryPrices::kept(Database& db, const QDate& date)
+const QList<WatchedTable>& DeliveryPrices::keptTables()
 {
     static const QList<WatchedTable> tables {
         // The columns the prices are read from (LotRule's counting and dating included).
@@ -107,9 +156,14 @@ std::optional<DeliveryPrices> DeliveryPrices::kept(Database& db, const QDate& da
         { QStringLiteral("receipt"), { QStringLiteral("id"), QStringLiteral("status"), QStringLiteral("rdate") } },
         { QStringLiteral("ed_izmer"), { QStringLiteral("id"), QStringLiteral("koef") } },
     };
+    return tables;
+}
+
+std::optional<DeliveryPrices> DeliveryPrices::kept(Database& db, const QDate& date)
+{
     // One date is kept: the calculations of a session ask for today's prices.
     const QString name = QStringLiteral("deliveryPrices");
-    const auto stamp = TableChanges::stamp(db, tables);
+    const auto stamp = TableChanges::stamp(db, keptTables());
     if (stamp) {
         if (const auto kept = TableChanges::find<std::pair<QDate, DeliveryPrices>>(db, name, *stamp);
             kept && kept->data.first == date)

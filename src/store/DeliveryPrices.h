@@ -10,6 +10,7 @@
 #include <optional>
 
 class Database;
+struct WatchedTable;
 
 class DeliveryPrices {
 public:
@@ -23,6 +24,8 @@ public:
     // The prices of every product in all stores as of `date`, as the connection keeps them between
     // operations until a write to lots, receipts or units; nullopt on a failed read.
     [[nodiscard]] static std::optional<DeliveryPrices> kept(Database& db, const QDate& date);
+    // The tables whose writes make kept read again.
+    static const QList<WatchedTable>& keptTables();
 
     // The price per gram, or nullopt when the product has none: no counted lot up to the date, or
     // no lot of its last delivery day with a cost and a unit (earlier lots do not stand in).

@@ -10,6 +10,13 @@ QString dayExpression(const QString& lot, const QString& receipt)
         .arg(lot, receipt);
 }
 
+QString dayParts(const QString& lot, const QString& receipt)
+{
+    return QStringLiteral(
+        "ifnull(%1.status, 0) <> 0, CASE WHEN ifnull(%1.status, 0) <> 0 THEN %1.rddate ELSE %2.rdate END")
+        .arg(lot, receipt);
+}
+
 QString countedCondition(const QString& lot, const QString& receipt)
 {
     return QStringLiteral("(ifnull(%1.status, 0) <> 0 OR ifnull(%2.status, 0) <> 0)").arg(lot, receipt);

@@ -14,6 +14,10 @@ namespace LotRule {
 // `lot` and `receipt` are the aliases of the two tables in the caller's query.
 QString dayExpression(const QString& lot = QStringLiteral("s"), const QString& receipt = QStringLiteral("r"));
 
+// The values dayExpression is made of, for a reader that takes the day itself: whether the lot is an
+// opening one (1/0), and its own date (an opening lot) or its receipt's date (any other), as stored.
+QString dayParts(const QString& lot = QStringLiteral("s"), const QString& receipt = QStringLiteral("r"));
+
 // True for a lot that counts at some date: an opening lot, or one whose receipt exists and is posted.
 QString countedCondition(const QString& lot = QStringLiteral("s"), const QString& receipt = QStringLiteral("r"));
 

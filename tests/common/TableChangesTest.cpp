@@ -85,6 +85,44 @@ TEST_F(TableChangesTest, CommitsOfAnotherConnectionChangeTheStamp)
     EXPECT_NE(*before, *after);
 }
 
+// Several tables watched at once (one of them twice, as two readers of it would list it) count their
+// writes each; after a change of the structure a table made again is watched again. Inside a
+// transaction, or with a table that does not exist among them, nothing is set up.
+TEST_F(TableChangesTest, TablesWatchedAtOnceCountTheirWritesEach)
+{
+    const QList<WatchedTable> t { { QStringLiteral("t"), { QStringLiteral("a") } } };
+    const QList<WatchedTable> other { { QStringLiteral("other"), {} } };
+    {
+        TransactionGuard tx(*db);
+        EXPECT_FALSE(TableChanges::watch(*db, t + other));
+    }
+    EXPECT_FALSE(TableChanges::watch(*db, t + QList<WatchedTable> { { QStringLiteral("missing"), {} } }));
+    ASSERT_FALSE(db->inTransaction());
+    ASSERT_TRUE(TableChanges::watch(*db, other + t + t));
+    const struct {
+        const char* sql;
+        const QList<WatchedTable>* table;
+    } writes[] = { { "UPDATE t SET a = 5", &t }, { "INSERT INTO other (a) VALUES (1)", &other } };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.sql);
+        const auto before = TableChanges::stamp(*db, *w.table);
+        ASSERT_TRUE(before);
+        ASSERT_TRUE(Sql::execute(*db, QString::fromUtf8(w.sql)));
+        const auto after = TableChanges::stamp(*db, *w.table);
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after->writes, before->writes + 1);
+    }
+    ASSERT_TRUE(Sql::execute(*db, QStringLiteral("DROP TABLE other")));
+    ASSERT_TRUE(Sql::execute(*db, QStringLiteral("CREATE TABLE other (id INTEGER PRIMARY KEY, a)")));
+    ASSERT_TRUE(TableChanges::watch(*db, t));
+    const auto made = TableChanges::stamp(*db, other);
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(Sql::execute(*db, QStringLiteral("INSERT INTO other (a) VALUES (1)")));
+    const auto written = TableChanges::stamp(*db, other);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->writes, made->writes + 1);
+}
+
 // Inside a transaction nothing is set up (a rollback would take the triggers with it) and nothing is kept.
 TEST_F(TableChangesTest, NothingIsSetUpOrKeptInsideATransaction)
 {

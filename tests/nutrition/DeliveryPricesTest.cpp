@@ -43,6 +43,11 @@ TEST(DeliveryPricesTest, LatestCountedDeliveryAndItsHighestPrice)
         { "lots after the date do not count",
             { { "2025-06-01", true, 50, 1000, 1 }, { "2025-06-20", true, 90, 1000, 1 } }, d, 0, 0.05 },
         { "the time of a receipt plays no part", { { "2025-06-10 15:00:00", true, 50, 1000, 1 } }, d, 0, 0.05 },
+        { "lots of one day with and without a time: the highest price",
+            { { "2025-06-05 09:30:00", true, 40, 1000, 1 }, { "2025-06-05", true, 50, 1000, 1 } }, d, 0, 0.05 },
+        { "an opening lot with an empty date is of 1990", { { nullptr, false, 70, 1000, 1, "" } }, d, 0, 0.07 },
+        // Stored as a number by the column's affinity: compared as its text, which sorts after any day.
+        { "a date stored as a number", { { "20250601", true, 50, 1000, 1 } }, d, 0, std::nullopt },
         { "a store given leaves other stores out",
             { { "2025-06-01", true, 50, 1000, 1 }, { "2025-06-05", true, 90, 1000, 2 } }, d, 1, 0.05 },
         { "all stores", { { "2025-06-01", true, 50, 1000, 1 }, { "2025-06-05", true, 90, 1000, 2 } }, d, 0, 0.09 },

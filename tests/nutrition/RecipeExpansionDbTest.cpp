@@ -1,6 +1,7 @@
 // The entry points of the recipe expansion that read dishes, menus and eaters from the database.
 #include "NutritionFixture.h"
 #include "common/Database.h"
+#include "common/Sql.h"
 #include "nutrition/RecipeExpansion.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +180,33 @@ TEST_F(RecipeExpansionDb, ACycleInTheDatabaseIsReportedByName)
     EXPECT_EQ(result->lines.size(), 2u);
     ASSERT_EQ(env.prompt().messages.size(), 1);
     EXPECT_TRUE(env.prompt().messages[0].text.contains(QStringLiteral("\"Суп\"")));
+}
+
+// The dishes kept by the connection are read without their names: a name asked for (by a cycle's
+// message) is read then, and follows a card renamed since.
+TEST_F(RecipeExpansionDb, KeptDishesGiveTheirNamesWhenAsked)
+{
+    data.nestedLine(broth, soup, 10);
+    const qint64 noCard = soup + broth + 100; // lines whose dish has no card
+    data.productLine(noCard, beef, 10, 10);
+    {
+        auto kept = RecipeGraph::kept(data.db(), &env.prompt());
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->dishName(broth), QStringLiteral("Бульон"));
+        EXPECT_TRUE(kept->dishName(noCard).isEmpty());
+        EXPECT_FALSE(kept->dishExists(noCard));
+        EXPECT_EQ(kept->lines(noCard).size(), 1);
+        RecipeExpansion expansion(data.db(), std::move(*kept));
+        ASSERT_TRUE(expansion.ExpandCard(soup, 100, soup));
+        ASSERT_EQ(env.prompt().messages.size(), 1);
+        EXPECT_TRUE(env.prompt().messages[0].text.contains(QStringLiteral("\"Суп\"")));
+    }
+    ASSERT_TRUE(Sql::execute(data.db(), QStringLiteral("UPDATE card_recipes SET cname = ? WHERE id = ?"),
+        { QStringLiteral("Суп-пюре"), soup }));
+    auto renamed = RecipeGraph::kept(data.db(), nullptr);
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(renamed->dishName(soup), QStringLiteral("Суп-пюре"));
+    EXPECT_FALSE(renamed->failed());
 }
 
 // Every dish read at once must give the same lines, in the same order, as a dish read on its own,
