@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-QList<bool> WriteInBatches(Database& db, int count, int batch, const std::function<bool(int)>& write)
+QList<bool> WriteInBatches(Database& db, int count, int batch, const std::function<bool(int, int)>& write)
 {
     QList<bool> stored(count, false);
     batch = std::max(batch, 1);
@@ -14,12 +14,7 @@ QList<bool> WriteInBatches(Database& db, int count, int batch, const std::functi
         bool whole = false;
         {
             TransactionGuard tx(db);
-            if (tx.active()) {
-                whole = true;
-                for (int i = from; i < to && whole; ++i)
-                    whole = write(i);
-                whole = whole && tx.commit();
-            }
+            whole = tx.active() && write(from, to) && tx.commit();
         }
         if (whole) {
             std::fill(stored.begin() + from, stored.begin() + to, true);
@@ -27,7 +22,7 @@ QList<bool> WriteInBatches(Database& db, int count, int batch, const std::functi
             // The batch was rolled back: each record again in a savepoint of its own.
             for (int i = from; i < to; ++i) {
                 TransactionGuard one(db);
-                stored[i] = one.active() && write(i) && one.commit();
+                stored[i] = one.active() && write(i, i + 1) && one.commit();
             }
         }
     }

@@ -9,6 +9,7 @@
 
 class Database;
 
-// Calls `write(i)` for i in 0..count-1 (false: the record was not stored), `batch` records per
-// savepoint. Returns whether each record was stored.
-[[nodiscard]] QList<bool> WriteInBatches(Database& db, int count, int batch, const std::function<bool(int)>& write);
+// Calls `write(from, to)` to store the records from..to-1 together, `batch` records per savepoint (a
+// record again alone is write(i, i + 1); false: not stored). Returns whether each record was stored.
+[[nodiscard]] QList<bool> WriteInBatches(
+    Database& db, int count, int batch, const std::function<bool(int, int)>& write);

@@ -299,74 +299,96 @@ bool write(Database& db, const QString& sql, const QVariantList& params)
 
 } // namespace
 
-const QString& CardNutrientCalculator::vitaminUpdate(qsizetype rows)
+const QString& CardNutrientCalculator::rowsUpdate(Update kind, qsizetype rows)
 {
-    auto known = m_vitaminUpdates.constFind(rows);
-    if (known == m_vitaminUpdates.constEnd()) {
-        QStringList cases, marks;
-        for (qsizetype i = 0; i < rows; ++i) {
-            cases.append(QStringLiteral("WHEN ? THEN ?"));
-            marks.append(QStringLiteral("?"));
-        }
-        const QString when = cases.join(QLatin1Char(' '));
-        known = m_vitaminUpdates.insert(rows,
-            QStringLiteral("UPDATE CARD_VITAMIN SET kol = CASE IDcv %1 END, kol_vih = CASE IDcv %1 END "
-                           "WHERE IDcv IN (%2)")
-                .arg(when, marks.join(QLatin1Char(','))));
+    QHash<qsizetype, QString>& texts = kind == Update::Cards ? m_cardUpdates : m_vitaminUpdates;
+    auto known = texts.constFind(rows);
+    if (known == texts.constEnd()) {
+        const QString row
+            = kind == Update::Cards ? QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?)") : QStringLiteral("(?, ?, ?)");
+        QStringList values;
+        for (qsizetype i = 0; i < rows; ++i)
+            values.append(row);
+        const QString from = QStringLiteral(" FROM (VALUES %1) AS v ").arg(values.join(QLatin1Char(',')));
+        known = texts.insert(rows,
+            kind == Update::Cards
+                ? QStringLiteral("UPDATE card_recipes SET fat = v.column2, protein = v.column3, carbohyd = v.column4, "
+                                 "calories = v.column5, fat_vih = v.column6, protein_vih = v.column7, "
+                                 "carbohyd_vih = v.column8, calories_vih = v.column9")
+                    + from + QStringLiteral("WHERE card_recipes.id = v.column1")
+                : QStringLiteral("UPDATE CARD_VITAMIN SET kol = v.column2, kol_vih = v.column3") + from
+                    + QStringLiteral("WHERE CARD_VITAMIN.IDcv = v.column1"));
     }
     return *known;
 }
 
-bool CardNutrientCalculator::store(qint64 idCard, const CardNutrientValues& values)
+bool CardNutrientCalculator::store(const QList<std::pair<qint64, const CardNutrientValues*>>& cards)
 {
-    const auto had = m_stored.constFind(idCard);
-    const StoredCard stored = had == m_stored.constEnd() ? StoredCard() : *had;
-    const std::array<double, 8> computed { values.fat, values.protein, values.carbohyd, values.calories, values.fat_vih,
-        values.protein_vih, values.carbohyd_vih, values.calories_vih };
-    bool cardDiffers = had == m_stored.constEnd();
-    for (size_t i = 0; i < computed.size(); ++i)
-        cardDiffers = cardDiffers || stored.values[i] != computed[i];
-    if (cardDiffers
-        && !write(m_db,
-            QStringLiteral("UPDATE card_recipes SET fat = ?, protein = ?, carbohyd = ?, calories = ?, "
-                           "fat_vih = ?, protein_vih = ?, carbohyd_vih = ?, calories_vih = ? WHERE id = ?"),
-            { values.fat, values.protein, values.carbohyd, values.calories, values.fat_vih, values.protein_vih,
-                values.carbohyd_vih, values.calories_vih, idCard }))
-        return false;
-    if (m_vitamins.isEmpty())
-        return true;
-    if (vitaminRowsInPlace(stored, values)) {
-        // Each row keeps its loss; only the amounts that changed are written, in one statement.
-        QVariantList kol, kolVih, rows;
-        for (qsizetype i = 0; i < values.vitamins.size(); ++i) {
-            const StoredVitamin& row = stored.vitamins[i];
-            const CardVitaminAmount& now = values.vitamins[i];
-            if (row.kol == now.kol && row.kol_vih == now.kol_vih)
-                continue;
-            kol << row.row << now.kol;
-            kolVih << row.row << now.kol_vih;
-            rows << row.row;
-        }
-        if (rows.isEmpty())
+    // The card rows and the vitamin rows that stay where they stand are each updated by one statement
+    // per many rows: a statement per card made most of a run's time.
+    QVariantList cardParams, vitaminParams;
+    qsizetype cardRows = 0, vitaminRows = 0;
+    constexpr qsizetype kRowsPerStatement = 200;
+    auto flush = [&](Update kind, bool force) {
+        QVariantList& params = kind == Update::Cards ? cardParams : vitaminParams;
+        qsizetype& rows = kind == Update::Cards ? cardRows : vitaminRows;
+        if (rows == 0 || (!force && rows < kRowsPerStatement))
             return true;
-        return write(m_db, vitaminUpdate(rows.size()), kol + kolVih + rows);
-    }
-    // The losses entered for the card's vitamins are kept; everything else is rebuilt.
-    QHash<qint64, QVariant> kept;
-    for (const StoredVitamin& v : stored.vitamins)
-        if (!kept.contains(v.id_vitamin))
-            kept.insert(v.id_vitamin, v.kolpr);
-    if (!write(m_db, QStringLiteral("DELETE FROM CARD_VITAMIN WHERE id_card_recipes = ?"), { idCard }))
-        return false;
-    for (const CardVitaminAmount& v : values.vitamins) {
-        const QVariant loss = kept.value(v.id_vitamin, QVariant(QMetaType(QMetaType::Double)));
-        if (!write(m_db,
-                QStringLiteral("INSERT INTO CARD_VITAMIN (id_vitamin, id_card_recipes, kol, kol_vih, "
-                               "kolpr) VALUES (?, ?, ?, ?, ?)"),
-                { v.id_vitamin, idCard, v.kol, v.kol_vih, loss }))
+        const bool done = write(m_db, rowsUpdate(kind, rows), params);
+        params.clear();
+        rows = 0;
+        return done;
+    };
+    for (const auto& [idCard, values] : cards) {
+        const auto had = m_stored.constFind(idCard);
+        const StoredCard none;
+        const StoredCard& stored = had == m_stored.constEnd() ? none : *had;
+        const std::array<double, 8> computed { values->fat, values->protein, values->carbohyd, values->calories,
+            values->fat_vih, values->protein_vih, values->carbohyd_vih, values->calories_vih };
+        bool cardDiffers = had == m_stored.constEnd();
+        for (size_t i = 0; i < computed.size(); ++i)
+            cardDiffers = cardDiffers || stored.values[i] != computed[i];
+        if (cardDiffers) {
+            cardParams << idCard;
+            for (const double value : computed)
+                cardParams << value;
+            ++cardRows;
+            if (!flush(Update::Cards, false))
+                return false;
+        }
+        if (m_vitamins.isEmpty())
+            continue;
+        if (vitaminRowsInPlace(stored, *values)) {
+            // Each row keeps its loss; only the amounts that changed are written.
+            for (qsizetype i = 0; i < values->vitamins.size(); ++i) {
+                const StoredVitamin& row = stored.vitamins[i];
+                const CardVitaminAmount& now = values->vitamins[i];
+                if (row.kol == now.kol && row.kol_vih == now.kol_vih)
+                    continue;
+                vitaminParams << row.row << now.kol << now.kol_vih;
+                ++vitaminRows;
+                if (!flush(Update::Vitamins, false))
+                    return false;
+            }
+            continue;
+        }
+        // The losses entered for the card's vitamins are kept; everything else is rebuilt.
+        QHash<qint64, QVariant> kept;
+        for (const StoredVitamin& v : stored.vitamins)
+            if (!kept.contains(v.id_vitamin))
+                kept.insert(v.id_vitamin, v.kolpr);
+        if (!write(m_db, QStringLiteral("DELETE FROM CARD_VITAMIN WHERE id_card_recipes = ?"), { idCard }))
             return false;
+        for (const CardVitaminAmount& v : values->vitamins) {
+            const QVariant loss = kept.value(v.id_vitamin, QVariant(QMetaType(QMetaType::Double)));
+            if (!write(m_db,
+                    QStringLiteral("INSERT INTO CARD_VITAMIN (id_vitamin, id_card_recipes, kol, kol_vih, "
+                                   "kolpr) VALUES (?, ?, ?, ?, ?)"),
+                    { v.id_vitamin, idCard, v.kol, v.kol_vih, loss }))
+                return false;
+        }
     }
-    return true;
+    return flush(Update::Cards, true) && flush(Update::Vitamins, true);
 }
 
 void CardNutrientCalculator::remember(qint64 idCard, const CardNutrientValues& values)
@@ -417,8 +439,13 @@ QList<std::optional<CardNutrientValues>> CardNutrientCalculator::CalcCardNutrien
             done(static_cast<int>(results.size()));
     }
     // Cards that already hold their values cost no write at all.
-    const QList<bool> written = WriteInBatches(m_db, static_cast<int>(changed.size()), 100,
-        [&](int i) { return store(cards[changed[i]], *results[changed[i]]); });
+    auto storeRange = [&](int from, int to) {
+        QList<std::pair<qint64, const CardNutrientValues*>> range;
+        for (int i = from; i < to; ++i)
+            range.append({ cards[changed[i]], &*results[changed[i]] });
+        return store(range);
+    };
+    const QList<bool> written = WriteInBatches(m_db, static_cast<int>(changed.size()), 100, storeRange);
     for (qsizetype i = 0; i < changed.size(); ++i) {
         const qsizetype at = changed[i];
         if (written[i])

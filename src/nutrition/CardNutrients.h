@@ -94,10 +94,12 @@ private:
     // Whether the card's vitamin rows are one per card vitamin in the shared order, each known by its
     // row: then they are updated where they stand rather than rebuilt.
     [[nodiscard]] bool vitaminRowsInPlace(const StoredCard& card, const CardNutrientValues& values) const;
-    // The update of `rows` vitamin rows of a card in one statement: ids and amounts bound in turn, then the ids.
-    const QString& vitaminUpdate(qsizetype rows);
-    // Writes the values that differ, inside the caller's savepoint.
-    [[nodiscard]] bool store(qint64 idCard, const CardNutrientValues& values);
+    enum class Update { Cards, Vitamins };
+    // The update of `rows` card rows (the id, then the eight values) or vitamin rows (the row's id, kol,
+    // kol_vih) in one statement.
+    const QString& rowsUpdate(Update kind, qsizetype rows);
+    // Writes the values of the cards that differ from what they hold, inside the caller's savepoint.
+    [[nodiscard]] bool store(const QList<std::pair<qint64, const CardNutrientValues*>>& cards);
     // Records stored values as the card's own.
     void remember(qint64 idCard, const CardNutrientValues& values);
     void gather(qint64 holder, double factor, int depth, DishPath& path, std::vector<ProductRow>& rows);
@@ -114,8 +116,8 @@ private:
     QHash<qint64, StoredCard> m_stored;
     // vitamin_quantity.quantity by product, per card vitamin in the shared order (the first row of each).
     QHash<qint64, QList<double>> m_contents;
-    // The texts of vitaminUpdate by number of rows.
-    QHash<qsizetype, QString> m_vitaminUpdates;
+    // The texts of rowsUpdate by number of rows.
+    QHash<qsizetype, QString> m_cardUpdates, m_vitaminUpdates;
     // The product rows of the card being calculated, kept between cards for their memory.
     std::vector<ProductRow> m_rows;
 };

@@ -29,9 +29,26 @@ bool automaticRecalculationOn(const Settings* settings)
     return value == 1;
 }
 
+// The costs of cards from..to-1 of `costs` (card, cost) stored by one statement: a statement per card made
+// most of the storing of a run over every card.
+bool storeCosts(Database& db, const QList<std::pair<qint64, double>>& costs, qsizetype from, qsizetype to)
+{
+    QStringList rows;
+    QVariantList params;
+    for (qsizetype i = from; i < to; ++i) {
+        rows.append(QStringLiteral("(?, ?)"));
+        params << costs[i].first << costs[i].second;
+    }
+    return Sql::forEachRawRow(db,
+        QStringLiteral("UPDATE card_recipes SET cost = v.column2 FROM (VALUES %1) AS v WHERE card_recipes.id = "
+                       "v.column1")
+            .arg(rows.join(QLatin1Char(','))),
+        params, [](const Sql::RowReader&) {});
+}
+
 bool storeCost(Database& db, qint64 card, double cost)
 {
-    return Sql::executeCached(db, QStringLiteral("UPDATE card_recipes SET cost = ? WHERE id = ?"), { cost, card });
+    return storeCosts(db, { { card, cost } }, 0, 1);
 }
 
 } // namespace
@@ -161,8 +178,8 @@ int StoreCardCosts(
         if (done)
             done(static_cast<int>(i) + 1);
     }
-    const QList<bool> written = WriteInBatches(db, static_cast<int>(changed.size()), 100,
-        [&](int i) { return storeCost(db, changed[i].first, changed[i].second); });
+    const QList<bool> written = WriteInBatches(
+        db, static_cast<int>(changed.size()), 100, [&](int from, int to) { return storeCosts(db, changed, from, to); });
     for (qsizetype i = 0; i < changed.size(); ++i) {
         if (!written[i]) {
             ++failed;
