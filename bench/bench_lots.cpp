@@ -7,7 +7,8 @@
 //    data, and at a date in the middle of it.
 //  - BM_AllLotsAtDay: the same at days before, through and after the data.
 //  - BM_OneProduct: the stock of one product at a recent date (the record checks ask it per line),
-//    each of the 2,000 products once; its baseline is the median over the same products.
+//    each of the 2,000 products once; its baseline is the median over the same products, their
+//    plain queries run in turn with the reads.
 // Goal of every benchmark here: a median no more than 1.0 times its baseline (the ratio counter),
 // at every date.
 // Set EDOKRON_BENCH_LOTS to a smaller number of lots to try a smaller store (lines scale with it).
@@ -251,25 +252,18 @@ BENCHMARK(BM_AllLotsAtDay)
     ->UseRealTime()
     ->Iterations(5);
 
-// The baseline of one product's stock taken over every product once: the median of the products'
-// own times, each product's being its best plain query's.
-double productsBaselineMs(Database& db, const QDate& date)
-{
-    const QString nextDay = Sql::dateValue(date.addDays(1));
-    std::vector<double> times;
-    for (qint64 product = 1; product <= kProducts; ++product)
-        times.push_back(runMs(db, kProductBaseline, { nextDay, nextDay, product, nextDay }, 1));
-    return medianMs(times);
-}
-
 void BM_OneProduct(benchmark::State& state)
 {
     Fixture& f = fixture();
-    const double baseline = productsBaselineMs(*f.db, recentDate());
     LotBalanceOptions options;
     options.date = recentDate();
+    const QString nextDay = Sql::dateValue(options.date.addDays(1));
     qint64 product = 0;
     RatioTimer timer;
+    // The baseline: the products' best plain query, run in turn with the reads (each on a product half
+    // the list away, so that neither finds the other's rows freshly read), so that a machine busier in one
+    // moment than the next moves both; its median over the same products.
+    std::vector<double> baselines;
     for (auto _ : state) {
         options.product = product % kProducts + 1;
         ++product;
@@ -279,8 +273,12 @@ void BM_OneProduct(benchmark::State& state)
         if (!stock)
             state.SkipWithError("product stock failed");
         benchmark::DoNotOptimize(stock);
+        state.PauseTiming();
+        const qint64 other = (*options.product + kProducts / 2 - 1) % kProducts + 1;
+        baselines.push_back(runMs(*f.db, kProductBaseline, { nextDay, nextDay, other, nextDay }, 1));
+        state.ResumeTiming();
     }
-    timer.report(state, baseline);
+    timer.report(state, medianMs(baselines));
 }
 BENCHMARK(BM_OneProduct)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kProducts);
 
