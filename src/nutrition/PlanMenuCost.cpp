@@ -11,7 +11,6 @@
 #include "store/DeliveryPrices.h"
 
 #include <QHash>
-
 #include <QList>
 #include <QSet>
 #include <algorithm>
