@@ -3,6 +3,7 @@
 #include "common/Packages.h"
 #include "common/Prompt.h"
 
+#include "SourceDataDir.h"
 #include <QFile>
 #include <QFileInfo>
 #include <cstdlib>

@@ -1,5 +1,6 @@
 #include "common/ProgramFolder.h"
 
+#include "SourceDataDir.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>

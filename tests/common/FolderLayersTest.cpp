@@ -1,5 +1,6 @@
 // The folders of src/ form layers: no folder includes one above it (no cycle between folders), and
 // a core folder never includes a window folder.
+#include "SourceDataDir.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>

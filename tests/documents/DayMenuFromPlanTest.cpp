@@ -8,6 +8,7 @@
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
 
+#include "SourceDataDir.h"
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>

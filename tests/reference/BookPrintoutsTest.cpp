@@ -5,6 +5,7 @@
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
 
+#include "SourceDataDir.h"
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;

@@ -14,6 +14,7 @@
 #include "store/LotBalances.h"
 #include "support/FaultyFiles.h"
 
+#include "SourceDataDir.h"
 #include <QDir>
 #include <QFileInfo>
 #include <functional>

@@ -7,6 +7,7 @@
 #include "nutrition/DishCost.h"
 #include "seed/StandardDataImport.h"
 
+#include "SourceDataDir.h"
 #include <QFile>
 #include <pugixml.hpp>
 #include <string>

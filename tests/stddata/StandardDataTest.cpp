@@ -9,6 +9,7 @@
 
 #include "support/TestEnvironment.h"
 
+#include "SourceDataDir.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
