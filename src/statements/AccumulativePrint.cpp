@@ -5,6 +5,7 @@
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "nutrition/AmountInWords.h"
 #include "printing/ReportConvention.h"
 #include "printing/SignatureSource.h"
 #include "reference/PlainForm.h"
@@ -46,11 +47,10 @@ QString periodText(const QDate& from, const QDate& to)
 
 class StatementSheet {
 public:
-    StatementSheet(sheets::Worksheet& sheet, const AccumulativeStatementData& data, bool expense, int moneyDigits)
+    StatementSheet(sheets::Worksheet& sheet, const AccumulativeStatementData& data, bool expense)
         : m_sheet(sheet)
         , m_data(data)
         , m_expense(expense)
-        , m_digits(moneyDigits)
     {
     }
 
@@ -106,7 +106,7 @@ private:
     int firstProduct() const { return m_expense ? 4 : 5; }
 
     static double quantity(double x) { return Rounding::roundEven(x, 3); }
-    double money(double x) const { return Rounding::roundEven(x, m_digits); }
+    static double money(double x) { return RoundToKopeck(x); }
 
     void captions(int top)
     {
@@ -151,7 +151,6 @@ private:
     sheets::Worksheet& m_sheet;
     const AccumulativeStatementData& m_data;
     bool m_expense;
-    int m_digits;
 };
 
 // The header of the statutory form: the period, the date, the institution and its codes, the structural
@@ -272,7 +271,7 @@ QString PrintAccumulativeStatement(
         ++row;
     }
     sheets::Worksheet& sheet = book->activeSheet();
-    StatementSheet table(sheet, *data, request.expense, session.RoundingDigits);
+    StatementSheet table(sheet, *data, request.expense);
     row = table.write(row, form == AccumulativeForm::RunningTotal) + 1;
     const auto signers = ReadSignerNames(db);
     if (form == AccumulativeForm::Okud) {

@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
+#include "nutrition/AmountInWords.h"
 #include "reference/PlainForm.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
@@ -64,7 +65,8 @@ QString PrintBalanceStatement(Session& session, const StoreProductRequest& reque
     sheet.setHorizontalAlignment({ top + 1, First, top + 1, width }, sheets::HAlign::Center);
     sheet.setRowHeight(top, 26);
     row = top + 1;
-    std::vector<double> sums(static_cast<size_t>(days), 0.0);
+    // Each day's total adds the products' worths rounded to the kopeck.
+    std::vector<MoneyTotal> sums(static_cast<size_t>(days));
     int number = 0;
     for (const MovementSection& s : sections) {
         const StatementProduct& product = data->catalogue.product(s.product);
@@ -86,7 +88,7 @@ QString PrintBalanceStatement(Session& session, const StoreProductRequest& reque
                 value = line->value;
             }
             sheet.setValue(row, First + d, StatementQuantity(balance));
-            sums[static_cast<size_t>(d)] += value;
+            sums[static_cast<size_t>(d)].add(value);
         }
     }
     ++row;
@@ -94,7 +96,9 @@ QString PrintBalanceStatement(Session& session, const StoreProductRequest& reque
     sheet.merge({ row, 1, row, First - 1 });
     sheet.setBold({ row, 1, row, width }, true);
     for (int d = 0; d < days; ++d)
-        sheet.setValue(row, First + d, StatementSum(sums[static_cast<size_t>(d)], session.RoundingDigits));
+        sheet.setValue(row, First + d, sums[static_cast<size_t>(d)].value());
+    sheet.setNumberFormat({ row, First, row, width }, MoneyFormat);
+    sheet.setNumberFormat({ top + 2, 6, row - 1, 6 }, MoneyFormat);
     sheets::ExcelBorders(sheet, { top, 1, row, width });
     const double widths[] = { 5, 28, 8, 8, 7, 10 };
     for (int c = 0; c < First - 1; ++c)

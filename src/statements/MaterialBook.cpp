@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
+#include "nutrition/AmountInWords.h"
 #include "reference/PlainForm.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
@@ -42,6 +43,7 @@ QString PrintMaterialBook(Session& session, const StoreProductRequest& request)
         PlainForm::text(sheet, row, 4, u"Цена, руб.:"_s);
         sheet.setHorizontalAlignment(sheets::Range::cell(row, 4), sheets::HAlign::Right);
         sheet.setValue(row, 5, s.price());
+        sheet.setNumberFormat(sheets::Range::cell(row, 5), MoneyFormat);
         PlainForm::text(sheet, row, 6, u"Номер (код): "_s + product.code);
         ++row;
         const int top = row;

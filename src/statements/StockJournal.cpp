@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 double MovementSection::price() const
 {
-    return AveragePrice({ { closingSum, closing }, { openingSum, opening }, { receivedSum, received } });
+    return AveragePrice({ { closingSum, closing }, { openingSum, opening }, { receivedSum, received } }, prices);
 }
 
 std::vector<MovementSection> MovementSections(const std::vector<LotTurnover>& lots,
@@ -36,6 +36,7 @@ std::vector<MovementSection> MovementSections(const std::vector<LotTurnover>& lo
             continue;
         MovementSection& s = sections[lot.product];
         s.product = lot.product;
+        s.prices.add(lot.cost / factor);
         s.opening += lot.opening * factor;
         s.openingSum += lot.opening * lot.cost;
     }
@@ -104,6 +105,10 @@ std::optional<MovementData> ReadMovementData(Session& session, const StatementSc
     if (!db)
         return std::nullopt;
     auto catalogue = StatementCatalogue::read(*db);
+    if (catalogue && !catalogue->hasStore(scope.store)) {
+        session.prompt->message(StockStatementsForm::NoSuchStoreText, Prompt::Icon::Warning);
+        return std::nullopt;
+    }
     auto lots = catalogue ? ReadLotTurnover(*db, scope) : std::nullopt;
     auto movements = lots ? ReadStockMovements(*db, scope) : std::nullopt;
     if (!movements) {

@@ -21,6 +21,8 @@ namespace StockStatementsForm {
 QString storeLine(const StatementCatalogue& catalogue, const std::optional<qint64>& store);
 // The store's name for a file name: the store, or "все склады".
 QString storeWord(const StatementCatalogue& catalogue, const std::optional<qint64>& store);
+// Said when a statement is asked for a store that does not exist (deleted meanwhile): nothing is made.
+inline const QString NoSuchStoreText = QStringLiteral("Склад не найден: возможно, он удален. Ведомость не создана.");
 // "за период с 01.03.2026 по 31.03.2026".
 QString periodText(const QDate& from, const QDate& to);
 

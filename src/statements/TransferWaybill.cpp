@@ -24,7 +24,7 @@ QString TransferWaybillDocument::text() const
     QString shown = u"№ "_s + number + u" от "_s + date.toString(u"dd.MM.yyyy"_s);
     if (!stores.isEmpty())
         shown += u", "_s + stores;
-    return shown + u", "_s + russian.toString(Rounding::roundEven(sum, 2), 'f', 2) + u" руб."_s;
+    return shown + u", "_s + russian.toString(RoundToKopeck(sum), 'f', 2) + u" руб."_s;
 }
 
 std::optional<std::vector<TransferWaybillDocument>> TransferWaybillDocuments(
@@ -99,27 +99,26 @@ QString PrintTransferWaybill(Session& session, const TransferWaybillDocument& do
     PlainForm::captions(
         sheet, top, 1, { u"№ п/п"_s, u"Товар"_s, u"Ед. изм."_s, u"Количество"_s, u"Цена, руб."_s, u"Сумма, руб."_s });
     int number = 0;
-    double total = 0;
+    MoneyTotal total;
     for (const TransferWaybillLine& line : *lines) {
         ++row;
-        const double sum = Rounding::roundEven(line.sum, session.RoundingDigits);
+        const double sum = total.add(line.sum);
         sheet.setValue(row, 1, ++number);
         PlainForm::text(sheet, row, 2, line.product);
         PlainForm::text(sheet, row, 3, line.unit);
         sheet.setValue(row, 4, Rounding::roundEven(line.quantity, 3));
         sheet.setValue(row, 5, line.price);
         sheet.setValue(row, 6, sum);
-        total += sum;
     }
     ++row;
     PlainForm::text(sheet, row, 1, u"Итого"_s);
     sheet.merge({ row, 1, row, 5 });
     sheet.setBold({ row, 1, row, Width }, true);
-    total = Rounding::roundEven(total, session.RoundingDigits);
-    sheet.setValue(row, 6, total);
+    sheet.setValue(row, 6, total.value());
+    sheet.setNumberFormat({ top + 1, 5, row, 6 }, MoneyFormat);
     sheets::ExcelBorders(sheet, { top, 1, row, Width });
     row += 2;
-    const auto words = AmountInWords(*db, total, true);
+    const auto words = AmountInWords(*db, total.value(), true);
     PlainForm::line(sheet, row, Width, u"Всего отпущено на сумму: "_s + words.value_or(QString()));
     sheet.setWrap({ row, 1, row, 1 }, true);
     sheet.setRowHeight(row, 26);

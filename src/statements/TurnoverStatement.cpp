@@ -4,6 +4,7 @@
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
+#include "nutrition/AmountInWords.h"
 #include "reference/PlainForm.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
@@ -44,6 +45,10 @@ std::optional<Loaded> load(Session& session, const StatementScope& scope)
     if (!db)
         return std::nullopt;
     auto catalogue = StatementCatalogue::read(*db);
+    if (catalogue && !catalogue->hasStore(scope.store)) {
+        session.prompt->message(StockStatementsForm::NoSuchStoreText, Prompt::Icon::Warning);
+        return std::nullopt;
+    }
     auto lots = catalogue ? ReadLotTurnover(*db, scope) : std::nullopt;
     if (!lots) {
         session.prompt->message(kReadFailed, Prompt::Icon::Warning);
@@ -54,7 +59,7 @@ std::optional<Loaded> load(Session& session, const StatementScope& scope)
 
 // Quantities of the row when the statement shows them, the sums rounded as a document's total.
 void putFigures(sheets::Worksheet& sheet, int row, int column, const TurnoverFigures& f, const TurnoverRequest& r,
-    int digits, bool withQuantities)
+    bool withQuantities)
 {
     for (const Figure& figure : kFigures) {
         if (r.quantities) {
@@ -63,8 +68,15 @@ void putFigures(sheets::Worksheet& sheet, int row, int column, const TurnoverFig
             ++column;
         }
         if (r.sums)
-            sheet.setValue(row, column++, StatementSum(f.*figure.sum, digits));
+            sheet.setValue(row, column++, StatementSum(f.*figure.sum));
     }
+}
+
+// The sums' columns of rows first..last show two decimals.
+void moneyColumns(sheets::Worksheet& sheet, int first, int last, std::initializer_list<int> columns)
+{
+    for (const int column : columns)
+        sheet.setNumberFormat({ first, column, last, column }, MoneyFormat);
 }
 
 } // namespace
@@ -89,6 +101,14 @@ bool TurnoverFigures::empty() const
         && receivedSum == 0 && issuedSum == 0 && writtenOffSum == 0 && closingSum == 0;
 }
 
+double TurnoverRow::price() const
+{
+    const TurnoverFigures& f = figures;
+    return AveragePrice({ { f.closingSum, f.closing }, { f.openingSum, f.opening }, { f.receivedSum, f.received },
+                            { f.issuedSum + f.writtenOffSum, f.issued + f.writtenOff } },
+        prices);
+}
+
 TurnoverStatement ComputeTurnover(const std::vector<LotTurnover>& lots, const StatementCatalogue& catalogue)
 {
     QHash<qint64, TurnoverRow> grouped;
@@ -96,16 +116,25 @@ TurnoverStatement ComputeTurnover(const std::vector<LotTurnover>& lots, const St
     for (const LotTurnover& lot : lots) {
         TurnoverRow& row = grouped[lot.product];
         row.product = lot.product;
-        row.figures.add(lot, catalogue.toProductUnit(lot.product, lot.unit));
-        statement.total.add(lot, 0);
+        const double factor = catalogue.toProductUnit(lot.product, lot.unit);
+        row.figures.add(lot, factor);
+        if (lot.opening != 0 || lot.received != 0 || lot.issued != 0 || lot.writtenOff != 0 || lot.closing != 0)
+            row.prices.add(lot.cost / factor);
     }
     std::vector<qint64> products;
     products.reserve(static_cast<size_t>(grouped.size()));
     for (auto it = grouped.cbegin(); it != grouped.cend(); ++it)
         if (!it->figures.empty())
             products.push_back(it.key());
-    for (const qint64 product : catalogue.byName(products))
+    // The total adds the rows' sums as they are printed.
+    MoneyTotal totals[std::size(kFigures)];
+    for (const qint64 product : catalogue.byName(products)) {
         statement.rows.push_back(grouped.value(product));
+        for (std::size_t i = 0; i < std::size(kFigures); ++i)
+            totals[i].add(statement.rows.back().figures.*kFigures[i].sum);
+    }
+    for (std::size_t i = 0; i < std::size(kFigures); ++i)
+        statement.total.*kFigures[i].sum = totals[i].value();
     return statement;
 }
 
@@ -165,13 +194,16 @@ QString PrintTurnoverStatement(Session& session, const TurnoverRequest& request)
         sheet.setValue(row, 1, ++number);
         PlainForm::text(sheet, row, 2, product.name);
         PlainForm::text(sheet, row, 3, product.unit);
-        putFigures(sheet, row, 4, r.figures, request, session.RoundingDigits, true);
+        putFigures(sheet, row, 4, r.figures, request, true);
     }
     ++row;
     PlainForm::text(sheet, row, 1, u"Итого"_s);
     sheet.merge({ row, 1, row, 3 });
     sheet.setBold({ row, 1, row, width }, true);
-    putFigures(sheet, row, 4, statement.total, request, session.RoundingDigits, false);
+    putFigures(sheet, row, 4, statement.total, request, false);
+    if (request.sums)
+        for (int c = 4 + perFigure - 1; c <= width; c += perFigure)
+            moneyColumns(sheet, top + 2, row, { c });
     sheets::ExcelBorders(sheet, { top, 1, row, width });
     sheet.setColumnWidth(1, 6);
     sheet.setColumnWidth(2, 30);
@@ -247,10 +279,7 @@ QString PrintTurnoverOkud(Session& session, const TurnoverRequest& request)
         PlainForm::text(sheet, row, 2, product.code);
         PlainForm::text(sheet, row, 3, product.unit);
         PlainForm::text(sheet, row, 4, StockStatementsForm::okeiCode(product.unit));
-        const TurnoverFigures& f0 = r.figures;
-        sheet.setValue(row, 5,
-            AveragePrice({ { f0.closingSum, f0.closing }, { f0.openingSum, f0.opening },
-                { f0.receivedSum, f0.received }, { f0.issuedSum + f0.writtenOffSum, f0.issued + f0.writtenOff } }));
+        sheet.setValue(row, 5, r.price());
         // Both kinds of columns stand on the form; the ones not asked for stay blank.
         const TurnoverFigures f = credit(r.figures);
         for (const auto& [column, figure] :
@@ -258,7 +287,7 @@ QString PrintTurnoverOkud(Session& session, const TurnoverRequest& request)
             if (request.quantities)
                 sheet.setValue(row, column, StatementQuantity(f.*kFigures[figure].quantity));
             if (request.sums)
-                sheet.setValue(row, column + 1, StatementSum(f.*kFigures[figure].sum, session.RoundingDigits));
+                sheet.setValue(row, column + 1, StatementSum(f.*kFigures[figure].sum));
         }
     }
     ++row;
@@ -269,8 +298,9 @@ QString PrintTurnoverOkud(Session& session, const TurnoverRequest& request)
         const TurnoverFigures f = credit(statement.total);
         for (const auto& [column, figure] :
             { std::pair { 7, 0 }, std::pair { 9, 1 }, std::pair { 11, 2 }, std::pair { 13, 4 } })
-            sheet.setValue(row, column, StatementSum(f.*kFigures[figure].sum, session.RoundingDigits));
+            sheet.setValue(row, column, StatementSum(f.*kFigures[figure].sum));
     }
+    moneyColumns(sheet, top + 4, row, { 5, 7, 9, 11, 13 });
     sheets::ExcelBorders(sheet, { top, 1, row, Width });
     const double widths[] = { 30, 10, 13, 8, 10, 10, 12, 10, 12, 10, 12, 14, 12 };
     for (int c = 0; c < Width; ++c)

@@ -162,7 +162,9 @@ TEST_F(ReportsTest, BedDaysAndTheirCostFollowThePostedExpensesAndThePlan)
     EXPECT_DOUBLE_EQ(*report->total.costPerDay, 1.22);
     // 1 a day to the 5th, then 2: (10 + 11 + 12 + 13) + 2 * (14 + ... + 19) = 244 over 145 bed-days.
     EXPECT_DOUBLE_EQ(*k.fixedPlan, 1.68);
-    EXPECT_DOUBLE_EQ(*s.fixedPlan, 0);
+    // The staff have no planned cost: no plan of 0 invented, for them nor for the total.
+    EXPECT_FALSE(s.fixedPlan);
+    EXPECT_FALSE(report->total.fixedPlan);
     const reports::Deviation d = reports::DeviationFrom(*k.costPerDay, *k.fixedPlan);
     EXPECT_DOUBLE_EQ(d.roubles, -0.65);
     EXPECT_DOUBLE_EQ(*d.percent, -38.69);
@@ -172,6 +174,23 @@ TEST_F(ReportsTest, BedDaysAndTheirCostFollowThePostedExpensesAndThePlan)
     ASSERT_TRUE(menuCost && k.planMenu);
     EXPECT_GT(*k.planMenu, 0);
     EXPECT_DOUBLE_EQ(*k.planMenu, Rounding::roundEven(menuCost->PlanMenuCostTotal / 2, 2));
+
+    // Printed: where no plan exists it says so and shows no deviation.
+    const auto book = sheets::readXlsx(reports::PrintCostDeviation(env.session(), FirstDay, LastDay));
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    std::map<QString, int> rowOfType;
+    for (int r = 1; r <= sheet.lastRow(); ++r)
+        rowOfType[sheet.text(r, 2)] = r;
+    const int kidsRow = rowOfType[k.name.name];
+    const int staffRow = rowOfType[s.name.name];
+    ASSERT_GT(kidsRow, 0);
+    ASSERT_GT(staffRow, 0);
+    EXPECT_DOUBLE_EQ(sheet.value(kidsRow, 6).toDouble(), 1.68);
+    EXPECT_DOUBLE_EQ(sheet.value(kidsRow, 7).toDouble(), -0.65);
+    EXPECT_EQ(sheet.text(staffRow, 6), QStringLiteral("план не задан"));
+    EXPECT_FALSE(sheet.value(staffRow, 7).isValid());
+    EXPECT_FALSE(sheet.value(staffRow, 8).isValid());
 }
 
 TEST_F(ReportsTest, TheStatementIsAWorkbookLibreOfficeReads)
