@@ -254,7 +254,8 @@ std::optional<std::vector<StockMovement>> ReadStockMovements(Database& db, const
     return result;
 }
 
-std::optional<QStringList> DocumentsWithUncountedLots(Database& db, const QDate& from, const QDate& to)
+std::optional<std::vector<UncountedLotDocument>> DocumentsWithUncountedLots(
+    Database& db, const QDate& from, const QDate& to)
 {
     QString sql;
     QVariantList params;
@@ -268,15 +269,15 @@ std::optional<QStringList> DocumentsWithUncountedLots(Database& db, const QDate&
                u"FROM %4 l JOIN %5 doc ON doc.id = l.%6 LEFT JOIN storage s ON s.id = l.id_storage "
                u"LEFT JOIN receipt r ON r.id = s.id_receipt WHERE ifnull(doc.status, 0) <> 0 "
                u"AND substr(doc.%1, 1, 10) BETWEEN ? AND ? AND (s.id IS NULL OR NOT "_s.arg(
-                   m.date, QString::number(k), words.value(k), m.lines, m.document, m.link)
+                   m.date, QString::number(k + 1), words.value(k), m.lines, m.document, m.link)
             + LotRule::countedCondition() + u")"_s;
         params << Sql::dateValue(from) << Sql::dateValue(to);
     }
     sql += u" ORDER BY 1, 2, 3"_s;
-    QStringList documents;
+    std::vector<UncountedLotDocument> documents;
     if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
-            documents << row.text(3) + u" от "_s
-                    + QDate::fromString(row.text(0), Qt::ISODate).toString(u"dd.MM.yyyy"_s);
+            documents.push_back({ static_cast<MovementKind>(row.int64(1)), row.int64(2),
+                row.text(3) + u" от "_s + QDate::fromString(row.text(0), Qt::ISODate).toString(u"dd.MM.yyyy"_s) });
         }))
         return std::nullopt;
     return documents;

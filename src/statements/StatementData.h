@@ -110,10 +110,17 @@ struct MenuRequirementIssue {
 // The menu-requirements by the expense document that issues them; nullopt when the read fails (logged).
 [[nodiscard]] std::optional<QHash<qint64, MenuRequirementIssue>> ReadMenuRequirementIssues(Database& db);
 
-// The posted expense and write-off documents dated within the period that hold a line on a lot that
-// does not count (the lot of a draft or deleted receipt): "Расход № 7 от 12.03.2026"; nullopt when the
-// read fails (logged). Such lines move nothing, so no statement counts them.
-[[nodiscard]] std::optional<QStringList> DocumentsWithUncountedLots(Database& db, const QDate& from, const QDate& to);
+// A posted document with a line on a lot that does not count (the lot of a draft or deleted receipt).
+// Such lines move nothing, so no statement counts them.
+struct UncountedLotDocument {
+    MovementKind kind = MovementKind::Expense;
+    qint64 id = 0;
+    QString text; // "Расход № 7 от 12.03.2026"
+};
+// The posted expense and write-off documents dated within the period with such lines, by date;
+// nullopt when the read fails (logged).
+[[nodiscard]] std::optional<std::vector<UncountedLotDocument>> DocumentsWithUncountedLots(
+    Database& db, const QDate& from, const QDate& to);
 
 // A statement's sum of a line (a product, a day, a document): rounded to the kopeck as every printed
 // sum is (RoundToKopeck); a total adds its lines so rounded (MoneyTotal).

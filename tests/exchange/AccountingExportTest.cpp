@@ -12,8 +12,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <array>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -164,6 +166,70 @@ TEST_F(AccountingExportTest, AnExportThatCannotFinishLeavesNoFile)
     result = WriteAccountingExport(env.session(), parameters, blocked + u"/export.xml"_s);
     EXPECT_FALSE(result.written);
     EXPECT_FALSE(QFile::exists(blocked + u"/export.xml"_s));
+}
+
+TEST_F(AccountingExportTest, LinesAreInTheProductsUnitAsTheStatementsShowThem)
+{
+    // 2000 g of potato (kept in kg) at 0.05 a gram, issued 500 g.
+    const qint64 gram = InsertRow(*db, u"ed_izmer"_s, { { u"ename"_s, u"г"_s }, { u"koef"_s, 1 } });
+    const qint64 grams = lot(potato, 2000, {}, postedReceipt, 0.05);
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE storage SET id_ed_izmer = ? WHERE id = ?"_s, { gram, grams }));
+    expenseLine(postedExpense, grams, 500);
+    ASSERT_TRUE(WriteAccountingExport(env.session(), parameters, path()).written);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(QFile::encodeName(path()).constData()));
+    struct Case {
+        const char* document;
+        const char *quantity, *price, *sum;
+    };
+    for (const Case& c : { Case { "receipt", "2", "50", "100" }, Case { "expense", "0.5", "50", "25" } }) {
+        SCOPED_TRACE(c.document);
+        pugi::xml_node line = doc.child("export").child(c.document).child("line");
+        while (line
+            && (std::string_view(line.child_value("quantity")) != c.quantity
+                || std::string_view(line.child_value("product")) != "Картофель"))
+            line = line.next_sibling("line");
+        ASSERT_TRUE(line);
+        EXPECT_STREQ(line.child_value("product"), "Картофель");
+        EXPECT_STREQ(line.child("product").attribute("unit").value(), "кг");
+        EXPECT_STREQ(line.child_value("price"), c.price);
+        EXPECT_STREQ(line.child_value("sum"), c.sum);
+    }
+}
+
+TEST_F(AccountingExportTest, APostedLineOnALotThatDoesNotCountIsNamedAndNothingIsWritten)
+{
+    // The draft receipt's lot issued by a posted expense and written off by a posted write-off.
+    const qint64 draftLot = lot(milk, 2, {}, draftReceipt, 60);
+    const qint64 expense = expenseDocument(QDate(2026, 3, 12), true);
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE expence_docum SET \"№docum\" = 'Р-9' WHERE id = ?"_s, { expense }));
+    expenseLine(expense, draftLot, 1);
+    const qint64 spoiled = InsertRow(
+        *db, u"spisanie"_s, { { u"№docum"_s, u"С-2"_s }, { u"wdate"_s, u"2026-03-16"_s }, { u"status"_s, -1 } });
+    InsertRow(*db, u"spisanie_point"_s,
+        { { u"id_spisanie"_s, spoiled }, { u"id_storage"_s, draftLot }, { u"quantity"_s, 0.5 } });
+    struct Case {
+        const char* name;
+        std::array<bool, 6> kinds;
+        bool written;
+        QString error;
+    };
+    const Case cases[] = {
+        { "both kinds", { true, true, true, true, true, true }, false,
+            UncountedLotsText + u"Расход № Р-9 от 12.03.2026, Списание № С-2 от 16.03.2026."_s },
+        { "the write-offs only", { false, false, true, false, false, false }, false,
+            UncountedLotsText + u"Списание № С-2 от 16.03.2026."_s },
+        { "neither kind", { true, false, false, true, true, true }, true, QString() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        parameters.kinds = c.kinds;
+        const AccountingExportResult result = WriteAccountingExport(env.session(), parameters, path());
+        EXPECT_EQ(result.written, c.written);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(QFile::exists(path()), c.written);
+    }
 }
 
 TEST_F(AccountingExportTest, TheExportGoesToTheExportFolderWithItsSchemaAndIsTold)

@@ -6,6 +6,10 @@
 #include "sheets/XlsxReader.h"
 #include "statements/AccumulativeData.h"
 #include "statements/AccumulativePrint.h"
+#include "statements/StockJournal.h"
+
+#include <QHash>
+#include <algorithm>
 
 #include <QFileInfo>
 
@@ -83,6 +87,63 @@ TEST_F(AccumulativeTest, TotalsPerProductAreThePostedDocumentsOfThePeriodInThePr
     ASSERT_EQ(eggData->products.size(), 1u);
     EXPECT_EQ(eggData->rows.size(), 1u);
     EXPECT_DOUBLE_EQ(eggData->sum, 270);
+}
+
+TEST_F(AccumulativeTest, EveryStatementCountsTheSameLinesInTheSameUnits)
+{
+    // Tea kept in packs without a weight, received as 1.2 kg at 500 a kilogram, 0.3 kg issued on the 4th;
+    // and 2 kg of a draft receipt's milk lot issued by a posted expense, which moves nothing.
+    const qint64 pack = InsertRow(*db, u"ed_izmer"_s, { { u"ename"_s, u"упак"_s }, { u"koef"_s, 0 } });
+    const qint64 tea = InsertRow(*db, u"products"_s, { { u"pname"_s, u"Чай"_s }, { u"id_ed_izmer"_s, pack } });
+    const qint64 teaLot = lotIn(tea, kg, 1.2, r1, 500);
+    const qint64 draftMilk = lot(milk, 3, Last, receipt(First.addDays(3), false), 90);
+    const qint64 fourth = expenseDocument(First.addDays(3), true);
+    numberDocument(u"expence_docum"_s, fourth, u"Р-4"_s);
+    expenseLine(fourth, teaLot, 0.3);
+    expenseLine(fourth, draftMilk, 2);
+
+    const auto catalogue = StatementCatalogue::read(*db);
+    const StatementScope scope { First, Last, store, std::nullopt };
+    const auto lots = ReadLotTurnover(*db, scope);
+    const auto movements = ReadStockMovements(*db, scope);
+    ASSERT_TRUE(catalogue && lots && movements);
+    QHash<qint64, std::pair<double, double>> turnover; // received, issued, in the product's unit
+    for (const LotTurnover& lot : *lots) {
+        const double factor = catalogue->toProductUnit(lot.product, lot.unit);
+        turnover[lot.product].first += lot.received * factor;
+        turnover[lot.product].second += lot.issued * factor;
+    }
+    QHash<qint64, double> journalIssued;
+    for (const MovementSection& section : MovementSections(*lots, *movements, *catalogue))
+        journalIssued[section.product] = section.issued;
+    struct Case {
+        bool expense;
+        qint64 product;
+        QString unit;
+        double quantity; // by hand
+    };
+    const Case cases[] = {
+        { false, tea, u"г"_s, 1200 },
+        { true, tea, u"г"_s, 300 },
+        { true, milk, u"кг"_s, 2.5 },
+        { false, milk, u"кг"_s, 5 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expense ? "expense" : "receipt");
+        SCOPED_TRACE(c.unit.toStdString());
+        const auto data = ReadAccumulativeStatement(*db, month(c.expense, store));
+        ASSERT_TRUE(data);
+        const auto column = std::find_if(data->products.cbegin(), data->products.cend(),
+            [&](const AccumulativeProduct& p) { return p.id == c.product; });
+        ASSERT_NE(column, data->products.cend());
+        EXPECT_EQ(column->unit, c.unit);
+        EXPECT_EQ(catalogue->product(c.product).unit, c.unit);
+        EXPECT_NEAR(column->quantity, c.quantity, 1e-9);
+        EXPECT_NEAR(c.expense ? turnover[c.product].second : turnover[c.product].first, c.quantity, 1e-9);
+        if (c.expense) {
+            EXPECT_NEAR(journalIssued[c.product], c.quantity, 1e-9);
+        }
+    }
 }
 
 TEST_F(AccumulativeTest, RunningTotalsEndAtThePlainTotals)
