@@ -1,4 +1,5 @@
 #include "StatementsFixture.h"
+#include "printing/ReportConvention.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
@@ -6,9 +7,13 @@
 #include "statements/MaterialBook.h"
 #include "statements/StockJournal.h"
 #include "statements/StockStatements.h"
+#include "statements/StockStatementsForm.h"
 #include "statements/SupplierTurnover.h"
 #include "statements/TurnoverStatement.h"
 #include "support/LibreOffice.h"
+
+#include <QDir>
+#include <functional>
 
 #include <memory>
 
@@ -193,6 +198,70 @@ TEST_F(StatementPrintTest, EveryStatementSavesItsFiguresInNumericCellsThatLibreO
     for (qsizetype i = 0; i < shown.size(); ++i)
         EXPECT_EQ(cellOf(sheetsShown->at(i), shown[i].row, shown[i].column), shown[i].text)
             << shown[i].path.toStdString();
+}
+
+TEST_F(StatementPrintTest, AStoreThatDoesNotExistIsRefusedAndNothingIsSaved)
+{
+    const qint64 gone = otherStore + 1000;
+    StoreProductRequest ofGone = ofStore();
+    ofGone.scope.store = gone;
+    TurnoverRequest turnoverOfGone = everyStore();
+    turnoverOfGone.scope.store = gone;
+    const std::vector<std::pair<const char*, std::function<QString()>>> forms {
+        { "turnover", [&] { return PrintTurnoverStatement(env.session(), turnoverOfGone); } },
+        { "turnover by OKUD", [&] { return PrintTurnoverOkud(env.session(), turnoverOfGone); } },
+        { "journal", [&] { return PrintStockJournal(env.session(), ofGone); } },
+        { "balances at a date", [&] { return PrintBalancesAtDate(env.session(), gone, march31); } },
+        { "book", [&] { return PrintMaterialBook(env.session(), ofGone); } },
+        { "balances statement", [&] { return PrintBalanceStatement(env.session(), ofGone); } },
+    };
+    const QString folder = ReportResultsFolder(env.session().folder);
+    const QStringList before = QDir(folder).entryList(QDir::Files);
+    for (const auto& [name, print] : forms) {
+        SCOPED_TRACE(name);
+        env.prompt().messages.clear();
+        EXPECT_TRUE(print().isEmpty());
+        ASSERT_EQ(env.prompt().messages.size(), 1);
+        EXPECT_EQ(env.prompt().messages[0].text, StockStatementsForm::NoSuchStoreText);
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), before);
+}
+
+// The journal and the book say to whom an issue went: the menu-requirement and its departments, else
+// the expense's comment.
+TEST_F(StatementPrintTest, IssuesToMenuRequirementsNameTheRequirementAndItsDepartments)
+{
+    const qint64 issue = expenseDocument(QDate(2026, 3, 14), true);
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE expence_docum SET comment = 'Буфет' WHERE id = ?"_s, { issue }));
+    expenseLine(issue, potatoLot, 1);
+    const qint64 requirement = InsertRow(*db, u"MENUTR"_s,
+        { { u"date"_s, u"2026-03-14"_s }, { u"status"_s, -1 }, { u"id_ex"_s, issue }, { u"nom_m"_s, u"21"_s } });
+    const qint64 menu = dayMenu(QDate(2026, 3, 14), 10, 0);
+    InsertRow(*db, u"menutm"_s, { { u"IDM"_s, requirement }, { u"ID_day_menu"_s, menu } });
+    const qint64 surgery = InsertRow(*db, u"OTDELENIA"_s, { { u"naim"_s, u"Хирургия"_s } });
+    ASSERT_TRUE(Sql::execute(*db,
+        u"UPDATE quantity_eating SET ido = ? WHERE id_day_menu_point IN "
+        u"(SELECT id FROM day_menu_point WHERE id_day_menu = ?)"_s,
+        { surgery, menu }));
+    const auto movements = ReadStockMovements(*db, ofStore().scope);
+    ASSERT_TRUE(movements);
+    QStringList counterparts;
+    for (const StockMovement& m : *movements)
+        if (m.kind == MovementKind::Expense)
+            counterparts << m.counterpart;
+    // The issue of 12 March has no requirement and no comment.
+    EXPECT_EQ(counterparts, (QStringList { QString(), QString(), u"Меню-требование № 21, Хирургия"_s }));
+
+    // The column "От кого получено, кому отпущено" of each.
+    const std::vector<std::pair<int, std::function<QString()>>> forms {
+        { 4, [&] { return PrintStockJournal(env.session(), ofStore()); } },
+        { 3, [&] { return PrintMaterialBook(env.session(), ofStore()); } },
+    };
+    for (const auto& [column, print] : forms) {
+        const auto book = read(print());
+        ASSERT_TRUE(book);
+        EXPECT_GT(rowOf(book->activeSheet(), column, u"Меню-требование № 21, Хирургия"_s), 0) << column;
+    }
 }
 
 // A code of fourteen digits (a separate subdivision's OKPO) and the date stand whole in the box of codes
