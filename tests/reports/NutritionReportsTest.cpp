@@ -128,6 +128,14 @@ TEST_F(ReportsTest, BedDaysAndTheirCostFollowThePostedExpensesAndThePlan)
 {
     expense(0, true, 3, 1.5); // 150 and 75 roubles
     expense(1, false, 10, 10); // a draft issues nothing
+    // Nor does a posted issue from the lot of a draft receipt.
+    const qint64 draftLot = lot(potato, 100, {}, receipt(FirstDay, false), 50);
+    const qint64 fromDraft = expenseDocument(FirstDay.addDays(2), true);
+    InsertRow(*db, QStringLiteral("expense"),
+        { { QStringLiteral("id_expence_docum"), fromDraft }, { QStringLiteral("id_storage"), draftLot },
+            { QStringLiteral("quantity"), 10 }, { QStringLiteral("id_type_eating"), kids } });
+    ASSERT_TRUE(
+        Sql::execute(*db, QStringLiteral("UPDATE menutr SET id_ex = ? WHERE IDM = ?"), { fromDraft, menuReqs[2] }));
     InsertRow(*db, QStringLiteral("PLSTOIM"),
         { { QStringLiteral("id_type_eating"), kids }, { QStringLiteral("pldate"), QStringLiteral("2026-01-01") },
             { QStringLiteral("stoim"), 1 } });
