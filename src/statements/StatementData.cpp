@@ -52,17 +52,22 @@ std::optional<StatementCatalogue> StatementCatalogue::read(Database& db)
         [&](const Sql::RowReader& row) { c.m_unitGrams.insert(row.int64(0), row.real(1)); });
     read = read
         && Sql::forEachRawRow(db,
-            u"SELECT p.id, p.pname, p.schif, e.ename, e.koef FROM products p LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer"_s,
+            u"SELECT p.id, p.pname, p.schif, e.ename, e.koef, ifnull(p.id_ed_izmer, 0), CASE WHEN e.koef > 0 THEN 0 "
+            u"ELSE EXISTS (SELECT 1 FROM storage s JOIN ed_izmer le ON le.id = s.id_ed_izmer "
+            u"WHERE s.id_product = p.id AND le.koef > 0) END FROM products p LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer"_s,
             {}, [&](const Sql::RowReader& row) {
                 StatementProduct p;
                 p.name = row.text(1);
                 p.code = row.text(2);
                 p.unit = row.text(3);
-                // A unit without a weight counts the grams themselves.
-                if (row.real(4) > 0)
+                p.unitId = row.int64(5);
+                if (row.real(4) > 0) {
                     p.grams = row.real(4);
-                else
+                } else if (row.int64(6) != 0) {
+                    // A unit without a weight cannot take a lot that has one: such a product counts grams.
                     p.unit = u"г"_s;
+                    p.unitId = 0;
+                }
                 c.m_products.insert(row.int64(0), p);
             });
     read = read && Sql::forEachRawRow(db, u"SELECT IDSS, name FROM STORAGES"_s, {}, [&](const Sql::RowReader& row) {
@@ -86,7 +91,7 @@ double StatementCatalogue::toProductUnit(qint64 productId, qint64 lotUnit) const
 {
     const double lotGrams = m_unitGrams.value(lotUnit, 0);
     const auto it = m_products.constFind(productId);
-    if (lotGrams <= 0 || it == m_products.cend())
+    if (lotGrams <= 0 || it == m_products.cend() || lotUnit == it->unitId)
         return 1;
     return lotGrams / it->grams;
 }

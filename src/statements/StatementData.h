@@ -28,8 +28,10 @@ struct StatementScope {
 struct StatementProduct {
     QString name;
     QString code; // products.schif
-    QString unit; // the product's own unit; "г" when that unit has no weight
-    double grams = 1; // grams in one unit of the product's own unit
+    // The product's own unit; "г" when that unit has no weight but a lot of the product is in one that has.
+    QString unit;
+    qint64 unitId = 0; // the unit shown; 0 for those grams
+    double grams = 1; // grams in one unit shown
 };
 
 // The products and the units' weights, for names and for turning a lot's quantity into its product's unit.
@@ -39,7 +41,8 @@ public:
     [[nodiscard]] static std::optional<StatementCatalogue> read(Database& db);
 
     const StatementProduct& product(qint64 id) const;
-    // How many of the product's own units one unit of the lot's unit is: 1 when either has no weight.
+    // How many of the units the product is shown in one unit of the lot's unit is: 1 for the same unit,
+    // the ratio of their weights, and 1 (the lot's figure as it stands) when the lot's unit has no weight.
     double toProductUnit(qint64 product, qint64 lotUnit) const;
     // The store's name; empty for an unknown store.
     QString storeName(qint64 store) const { return m_stores.value(store); }

@@ -96,10 +96,14 @@ TEST_F(AccumulativeTest, EveryStatementCountsTheSameLinesInTheSameUnits)
     const qint64 pack = InsertRow(*db, u"ed_izmer"_s, { { u"ename"_s, u"упак"_s }, { u"koef"_s, 0 } });
     const qint64 tea = InsertRow(*db, u"products"_s, { { u"pname"_s, u"Чай"_s }, { u"id_ed_izmer"_s, pack } });
     const qint64 teaLot = lotIn(tea, kg, 1.2, r1, 500);
+    // Biscuits kept and received in packs: 5 packs, 2 issued.
+    const qint64 biscuits = InsertRow(*db, u"products"_s, { { u"pname"_s, u"Печенье"_s }, { u"id_ed_izmer"_s, pack } });
+    const qint64 biscuitLot = lotIn(biscuits, pack, 5, r1, 60);
     const qint64 draftMilk = lot(milk, 3, Last, receipt(First.addDays(3), false), 90);
     const qint64 fourth = expenseDocument(First.addDays(3), true);
     numberDocument(u"expence_docum"_s, fourth, u"Р-4"_s);
     expenseLine(fourth, teaLot, 0.3);
+    expenseLine(fourth, biscuitLot, 2);
     expenseLine(fourth, draftMilk, 2);
 
     const auto catalogue = StatementCatalogue::read(*db);
@@ -127,6 +131,8 @@ TEST_F(AccumulativeTest, EveryStatementCountsTheSameLinesInTheSameUnits)
         { true, tea, u"г"_s, 300 },
         { true, milk, u"кг"_s, 2.5 },
         { false, milk, u"кг"_s, 5 },
+        { false, biscuits, u"упак"_s, 5 },
+        { true, biscuits, u"упак"_s, 2 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expense ? "expense" : "receipt");
