@@ -61,14 +61,14 @@ TEST_F(InventoryTest, SurplusAndShortageAreTheDifferenceAtTheRowsPrice)
         double actual;
         double surplus, surplusSum, shortage, shortageSum, actualSum;
     } cases[] = {
-        { 9.25, 0, 0, 0.75, 34.12, 420.88 }, // 0,75 x 45,5 = 34,125: half to even
+        { 9.25, 0, 0, 0.75, 34.13, 420.88 }, // 0,75 x 45,5 = 34,125: a half kopeck up, as the words read it
         { 12, 2, 91, 0, 0, 546 },
         { 10, 0, 0, 0, 0, 455 },
         { 0, 0, 0, 10, 455, 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.actual);
-        const ComparisonLine line = CompareCount(row, c.actual, 2);
+        const ComparisonLine line = CompareCount(row, c.actual);
         EXPECT_DOUBLE_EQ(line.book, 10);
         EXPECT_DOUBLE_EQ(line.bookSum, 455);
         EXPECT_DOUBLE_EQ(line.surplus, c.surplus);
