@@ -2,7 +2,6 @@
 
 #include "common/Database.h"
 #include "common/Prompt.h"
-#include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "nutrition/AmountInWords.h"
