@@ -15,6 +15,7 @@
 #include "common/StartupSettings.h"
 #include "common/ui/ChildWindow.h"
 #include "common/ui/DesktopFiles.h"
+#include "common/ui/frmInput.h"
 #include "common/ui/LoadedWindows.h"
 #include "common/ui/Pictures.h"
 #include "common/ui/WindowOpener.h"
@@ -26,6 +27,7 @@
 #include "haccp/ui/frmHASSP.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/MainWindowLoad.h"
+#include "mainwindow/NewPeriodDatabase.h"
 #include "mainwindow/WindowPlacement.h"
 #include "mainwindow/ui/FindCommands.h"
 #include "mainwindow/ui/HelpCommands.h"
@@ -150,7 +152,8 @@ frmMain::frmMain(Session& session, QWidget* parent)
         return QFileDialog::getOpenFileName(this, caption, folder, filter);
     };
     m_choosers.saveFile = [this](const QString& caption, const QString& proposed, const QString& filter) {
-        return QFileDialog::getSaveFileName(this, caption, proposed, filter);
+        // The commands ask before replacing a file themselves: the name may still get its suffix.
+        return QFileDialog::getSaveFileName(this, caption, proposed, filter, nullptr, QFileDialog::DontConfirmOverwrite);
     };
     m_choosers.folder = [this](const QString& caption, const QString& folder) {
         return QFileDialog::getExistingDirectory(this, caption, folder);
@@ -391,6 +394,7 @@ void frmMain::connectCommands()
     setCommand(QStringLiteral("mnuToolsAcc"), [this] { CompactDatabaseCommand(); });
     setCommand(QStringLiteral("mnuToolsArh"), [this] { ArchiveDatabaseCommand(); });
     setCommand(QStringLiteral("mnuToolsMail"), [this] { MailDatabaseCommand(); });
+    setCommand(QStringLiteral("mnuNevDB"), [this] { NewPeriodDatabaseCommand(); });
     setCommand(QStringLiteral("mnuFileOpenR"), [this] {
         const QString folder = QFileInfo(m_session.DatabasePath).absolutePath();
         if (!OpenWithDesktop(folder))
@@ -843,6 +847,8 @@ void frmMain::SaveDatabaseAsCommand()
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".db");
+    if (!MayReplaceFile(*m_session.prompt, path))
+        return;
     if (CopyDatabase(m_session, path))
         m_status->setText(QStringLiteral("Копия базы данных сохранена: ") + QDir::toNativeSeparators(path));
 }
@@ -909,6 +915,39 @@ void frmMain::MailDatabaseCommand()
     const QString folder = m_session.folder.file(QStringLiteral("Архив"));
     if (MailDatabase(m_session, folder, m_choosers.runProgram))
         m_status->setText(QStringLiteral("Готово"));
+}
+
+void frmMain::NewPeriodDatabaseCommand()
+{
+    ChoiceRequest request;
+    request.mode = ChoiceMode::Day;
+    request.caption = QStringLiteral("Переход на новую базу данных");
+    request.frameCaption = QStringLiteral("Остатки на конец дня:");
+    request.okCaption = QStringLiteral("OK");
+    request.first = m_session.today();
+    const ChoiceResult chosen = AskChoice(m_session, request, this);
+    if (!chosen.DialogResult || !chosen.DateFrom.isValid())
+        return;
+    const QDate date = chosen.DateFrom;
+    const QFileInfo current(m_session.DatabasePath);
+    const QString proposed = current.dir().filePath(
+        current.completeBaseName() + QStringLiteral(" с ") + date.addDays(1).toString(QStringLiteral("dd.MM.yyyy")));
+    QString path = m_choosers.saveFile(QStringLiteral("Новая база данных"), proposed, kDatabaseFilter);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".db");
+    // The open windows show the database that the new one replaces; one that refuses to close keeps it.
+    if (!releaseDatabase())
+        return;
+    m_session.log().write(QStringLiteral("Переход на новую базу данных ") + path);
+    if (!MakeNewPeriodDatabase(m_session, date, path))
+        return;
+    const bool opened = SwitchDatabase(m_session, path);
+    databaseChanged();
+    if (opened)
+        m_status->setText(QStringLiteral("Открыта новая база данных с остатками на конец %1: %2")
+                              .arg(date.toString(QStringLiteral("dd.MM.yyyy")), QDir::toNativeSeparators(path)));
 }
 
 void frmMain::ParametersCommand()
