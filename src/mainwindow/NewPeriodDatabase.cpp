@@ -53,8 +53,8 @@ QString carriedLots(const QDate& date, QVariantList& params)
 
 [[nodiscard]] bool tableExists(Database& db, const QString& name)
 {
-    const auto n = CountRows(&db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"),
-        { name });
+    const auto n
+        = CountRows(&db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"), { name });
     return n && *n > 0;
 }
 
@@ -207,8 +207,8 @@ bool MakeNewPeriodDatabase(Session& session, const QDate& date, const QString& t
     prompt.progress(0, 3);
     QString error;
     const bool made = WriteDerivedDatabase(
-        session, target,
-        [&](const QString& staged, QString* why) { return reworkCopy(staged, date, prompt, why); }, &error);
+        session, target, [&](const QString& staged, QString* why) { return reworkCopy(staged, date, prompt, why); },
+        &error);
     prompt.progress(0, 0);
     if (!made) {
         prompt.status(QString());

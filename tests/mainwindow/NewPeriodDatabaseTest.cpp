@@ -44,7 +44,8 @@ protected:
         f.expenseLine(expense, eggLot, 10);
         f.expenseLine(f.expenseDocument(QDate(2026, 3, 12), true), potatoLot, 3);
         const qint64 writeOff = InsertRow(d, "spisanie", { { "wdate", "2026-03-10" }, { "status", -1 } });
-        InsertRow(d, "spisanie_point", { { "id_spisanie", writeOff }, { "id_storage", potatoLot }, { "quantity", 0.5 } });
+        InsertRow(
+            d, "spisanie_point", { { "id_spisanie", writeOff }, { "id_storage", potatoLot }, { "quantity", 0.5 } });
         f.dayMenu(QDate(2026, 3, 10), 10, 2);
         InsertRow(d, "MENUTR", { { "date", "2026-03-10" }, { "status", -1 } });
         InsertRow(d, "MENUTR1", { { "date", "2026-03-10" } });
@@ -53,8 +54,8 @@ protected:
         target = f.env.file("new.db");
     }
 
-    qint64 lot(qint64 product, qint64 unit, double quantity, qint64 store, qint64 receipt, const QDate& saleBy,
-        double cost)
+    qint64 lot(
+        qint64 product, qint64 unit, double quantity, qint64 store, qint64 receipt, const QDate& saleBy, double cost)
     {
         return InsertRow(*f.db, "storage",
             { { "id_product", product }, { "id_ed_izmer", unit }, { "quantity", quantity },
@@ -119,10 +120,10 @@ TEST_F(NewPeriodDatabaseTest, TheNewFileHoldsTheStockOfTheDateLotByLotAndNoJourn
     // With no document left the stock stays so, and nothing counted before the lots' own days.
     EXPECT_EQ(stock(*moved, D.addYears(1)), expected);
     EXPECT_EQ(CountRows(moved.get(), "SELECT 1 FROM storage WHERE status = -1 AND id_receipt IS NULL").value_or(-1), 3);
-    EXPECT_EQ(CountRows(moved.get(),
-                  "SELECT 1 FROM storage WHERE id_product = ? AND rddate = '2026-03-01' AND quantity = 14.5",
-                  { f.potato })
-                  .value_or(-1),
+    EXPECT_EQ(
+        CountRows(moved.get(),
+            "SELECT 1 FROM storage WHERE id_product = ? AND rddate = '2026-03-01' AND quantity = 14.5", { f.potato })
+            .value_or(-1),
         1);
     for (const char* table : { "receipt", "expence_docum", "expense", "spisanie", "spisanie_point", "orders",
              "day_menu", "day_menu_point", "quantity_eating", "MENUTR", "MENUTR1" })

@@ -3,8 +3,8 @@
 #include "app/Startup.h"
 #include "common/Database.h"
 #include "common/Sql.h"
-#include "database/OpenOrCreateDatabase.h"
 #include "common/ui/frmInput.h"
+#include "database/OpenOrCreateDatabase.h"
 #include "mainwindow/ui/frmMain.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/TestChildWindow.h"
@@ -190,8 +190,9 @@ TEST_F(DatabaseFileWindow, NewPeriodDatabaseOpensTheNewFileWithTheStockOfTheDay)
     ASSERT_TRUE(Sql::execute(db, "INSERT INTO products (id, pname) VALUES (1, 'Мука')"));
     ASSERT_TRUE(Sql::execute(db, "INSERT INTO ed_izmer (id, ename, koef) VALUES (1, 'кг', 1000)"));
     ASSERT_TRUE(Sql::execute(db, "INSERT INTO receipt (id, rdate, status) VALUES (1, '2026-12-01', -1)"));
-    ASSERT_TRUE(Sql::execute(db, "INSERT INTO storage (id_product, quantity, id_receipt, status, IDSS, id_ed_izmer) "
-                                 "VALUES (1, 12.5, 1, 0, 1, 1)"));
+    ASSERT_TRUE(Sql::execute(db,
+        "INSERT INTO storage (id_product, quantity, id_receipt, status, IDSS, id_ed_izmer) "
+        "VALUES (1, 12.5, 1, 0, 1, 1)"));
     // Cancelling the date asks nothing more.
     onModal<frmInput>(window.get(), [](frmInput& d) { click(d, "bCancel"); });
     window->runCommand("mnuNevDB");
@@ -214,8 +215,9 @@ TEST_F(DatabaseFileWindow, NewPeriodDatabaseOpensTheNewFileWithTheStockOfTheDay)
     EXPECT_EQ(env.session().db()->path(), made);
     EXPECT_EQ(env.settings().text(Settings::User, Startup::DatabaseSettingKey), made);
     EXPECT_EQ(status(), "Открыта новая база данных с остатками на конец 10.12.2026: " + QDir::toNativeSeparators(made));
-    EXPECT_EQ(CountRows(env.session().db(), "SELECT 1 FROM storage WHERE status = -1 AND quantity = 12.5 "
-                                            "AND rddate = '2026-12-01'"),
+    EXPECT_EQ(CountRows(env.session().db(),
+                  "SELECT 1 FROM storage WHERE status = -1 AND quantity = 12.5 "
+                  "AND rddate = '2026-12-01'"),
         1);
     EXPECT_EQ(CountRows(env.session().db(), "SELECT 1 FROM receipt"), 0);
     // The menus are those of a database just opened with store accounting on.

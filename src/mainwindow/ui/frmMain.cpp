@@ -15,11 +15,11 @@
 #include "common/StartupSettings.h"
 #include "common/ui/ChildWindow.h"
 #include "common/ui/DesktopFiles.h"
-#include "common/ui/frmInput.h"
 #include "common/ui/LoadedWindows.h"
 #include "common/ui/Pictures.h"
 #include "common/ui/WindowOpener.h"
 #include "common/ui/WindowStatus.h"
+#include "common/ui/frmInput.h"
 #include "database/CheckDatabase.h"
 #include "database/DatabaseFile.h"
 #include "documents/ui/DocumentWindows.h"
@@ -153,7 +153,8 @@ frmMain::frmMain(Session& session, QWidget* parent)
     };
     m_choosers.saveFile = [this](const QString& caption, const QString& proposed, const QString& filter) {
         // The commands ask before replacing a file themselves: the name may still get its suffix.
-        return QFileDialog::getSaveFileName(this, caption, proposed, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+        return QFileDialog::getSaveFileName(
+            this, caption, proposed, filter, nullptr, QFileDialog::DontConfirmOverwrite);
     };
     m_choosers.folder = [this](const QString& caption, const QString& folder) {
         return QFileDialog::getExistingDirectory(this, caption, folder);
