@@ -137,6 +137,7 @@ TEST_F(NewPeriodDatabaseTest, TheNewFileHoldsTheStockOfTheDateLotByLotAndNoJourn
     EXPECT_EQ(q->value(0).toString(), "Больница №1");
     EXPECT_EQ(QFileInfo(target).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     EXPECT_EQ(filesInFolder().filter(".new.db.").size(), 0) << "no staged copy is left";
+    EXPECT_FALSE(f.env.prompt().progressSteps.isEmpty()) << "the long work shows its progress";
 }
 
 TEST_F(NewPeriodDatabaseTest, ALotBelowZeroStopsTheMoveNamingIt)

@@ -86,6 +86,17 @@ namespace {
 const QString kToolbarLog = QStringLiteral("Кнопка тулбара ");
 const QString kDatabaseFilter = QStringLiteral("База данных (*.db);;Все файлы (*)");
 
+// The file a database command writes, as the person chose it, with the suffix ".db" when it has none;
+// empty when the person cancelled.
+QString chosenDatabaseFile(
+    const DatabaseFileChoosers& choosers, const QString& caption, const QString& proposed, const QString& filter)
+{
+    QString path = choosers.saveFile(caption, proposed, filter);
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".db");
+    return path;
+}
+
 QString text(const char* s)
 {
     return QString::fromUtf8(s);
@@ -779,12 +790,10 @@ void frmMain::ВключениеВыключениеСклада(bool viklVkl)
 
 void frmMain::CreateDatabaseCommand()
 {
-    QString path = m_choosers.saveFile(QStringLiteral("Создать базу данных"),
+    const QString path = chosenDatabaseFile(m_choosers, QStringLiteral("Создать базу данных"),
         QFileInfo(m_session.DatabasePath).absolutePath(), QStringLiteral("База данных (*.db)"));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".db");
     // The open windows show the database that the new one replaces; one that refuses to close
     // keeps it.
     if (!releaseDatabase())
@@ -842,12 +851,10 @@ void frmMain::SaveDatabaseAsCommand()
 {
     // The program goes on with the open database: the copy is a copy, as "Скопировать на съемный
     // диск" makes one, and the person keeps working in the file the program opens at start.
-    QString path
-        = m_choosers.saveFile(QStringLiteral("Сохранить базу данных как"), m_session.DatabasePath, kDatabaseFilter);
+    const QString path = chosenDatabaseFile(
+        m_choosers, QStringLiteral("Сохранить базу данных как"), m_session.DatabasePath, kDatabaseFilter);
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".db");
     if (!MayReplaceFile(*m_session.prompt, path))
         return;
     if (CopyDatabase(m_session, path))
@@ -933,11 +940,9 @@ void frmMain::NewPeriodDatabaseCommand()
     const QFileInfo current(m_session.DatabasePath);
     const QString proposed = current.dir().filePath(
         current.completeBaseName() + QStringLiteral(" с ") + date.addDays(1).toString(QStringLiteral("dd.MM.yyyy")));
-    QString path = m_choosers.saveFile(QStringLiteral("Новая база данных"), proposed, kDatabaseFilter);
+    const QString path = chosenDatabaseFile(m_choosers, QStringLiteral("Новая база данных"), proposed, kDatabaseFilter);
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".db");
     // The open windows show the database that the new one replaces; one that refuses to close keeps it.
     if (!releaseDatabase())
         return;
