@@ -123,7 +123,12 @@ std::optional<qint64> DocumentsAfter(Database& db, const QDate& date)
             return std::nullopt;
         total += *n;
     }
-    return total;
+    // Opening lots entered for a later day are no stock at the end of the day either.
+    const auto lots = CountRows(
+        &db, QStringLiteral("SELECT 1 FROM storage WHERE ifnull(status, 0) <> 0 AND rddate >= ?"), { nextDay });
+    if (!lots)
+        return std::nullopt;
+    return total + *lots;
 }
 
 bool AppendPostedLots(Database& db, const QString& balanceSql, const QVariantList& params)
@@ -190,10 +195,11 @@ bool MakeNewPeriodDatabase(Session& session, const QDate& date, const QString& t
         return false;
     }
     if (*later > 0
-        && prompt.ask(QStringLiteral("Документов, датированных позже %1: %2. В новую базу данных они не перейдут (в "
-                                     "открытой базе данных они останутся). Продолжить?")
-                          .arg(day)
-                          .arg(*later),
+        && prompt.ask(
+               QStringLiteral("Документов и начальных остатков, датированных позже %1: %2. В новую базу данных они "
+                              "не перейдут (в открытой базе данных они останутся). Продолжить?")
+                   .arg(day)
+                   .arg(*later),
                Prompt::Buttons::YesNo, Prompt::Icon::Question, {}, Prompt::Answer::No)
             != Prompt::Answer::Yes) {
         prompt.status(QString());

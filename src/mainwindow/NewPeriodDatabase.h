@@ -18,8 +18,8 @@ class Session;
 // store, its delivery date and the balance in the lot's unit; nullopt when they cannot be read.
 [[nodiscard]] std::optional<QStringList> LotsBelowZero(Database& db, const QDate& date);
 
-// The number of journal documents dated after `date`, which the new file does not take; nullopt
-// when they cannot be counted.
+// The number of journal documents and opening lots dated after `date`, which the new file does not
+// take; nullopt when they cannot be counted.
 [[nodiscard]] std::optional<qint64> DocumentsAfter(Database& db, const QDate& date);
 
 // Appends the rows of the balance query `balanceSql` to the lots as posted opening lots. Its columns,

@@ -39,6 +39,7 @@ protected:
         eggLot = f.lot(f.egg, 10, {}, 0, 9, QDate(2026, 2, 1)); // issued to zero: not carried
         lot(f.milk, f.kg, 3, f.store, draft, {}, 80);
         lot(f.milk, f.kg, 7, f.store, later, {}, 80);
+        f.lot(f.milk, 2, {}, 0, 80, QDate(2026, 3, 11)); // an opening lot of a later day
         const qint64 expense = f.expenseDocument(QDate(2026, 3, 5), true);
         f.expenseLine(expense, potatoLot, 5);
         f.expenseLine(expense, eggLot, 10);
@@ -109,7 +110,8 @@ TEST_F(NewPeriodDatabaseTest, TheNewFileHoldsTheStockOfTheDateLotByLotAndNoJourn
     const QByteArray before = oldFileHash();
     const QList<LotKey> expected = stock(*f.db, D);
     ASSERT_EQ(expected.size(), 3); // potato in two stores and two units, milk; the egg lot is empty
-    f.env.prompt().answer(Prompt::Answer::Yes, "позже 10.03.2026"); // the receipt and expense after the date
+    // The receipt, the expense and the opening lot after the date.
+    f.env.prompt().answer(Prompt::Answer::Yes, "датированных позже 10.03.2026: 3.");
     ASSERT_TRUE(MakeNewPeriodDatabase(f.env.session(), D, target));
     EXPECT_EQ(oldFileHash(), before);
     EXPECT_EQ(f.env.session().db(), f.db) << "the session keeps its database";
