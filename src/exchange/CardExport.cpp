@@ -3,6 +3,8 @@
 #include "common/Database.h"
 #include "common/NameHelpers.h"
 #include "common/Sql.h"
+#include "common/SystemErrors.h"
+#include "common/XmlText.h"
 
 #include <QHash>
 #include <QSaveFile>
@@ -35,9 +37,11 @@ QString decimal(const QVariant& v)
     return t == u"-0"_s ? u"0"_s : t;
 }
 
+// Names stored before the program refused control characters still export: what XML cannot hold
+// is left out, so that the file stays readable.
 void add(pugi::xml_node parent, const char* name, const QString& value)
 {
-    parent.append_child(name).append_child(pugi::node_pcdata).set_value(utf8(value).c_str());
+    parent.append_child(name).append_child(pugi::node_pcdata).set_value(utf8(XmlText::withoutForbidden(value)).c_str());
 }
 
 QString text(const QVariant& v)
@@ -318,7 +322,8 @@ CardExportResult WriteCardsXml(Database& db, const QList<qint64>& cardIds, const
     if (!file.open(QIODevice::WriteOnly)
         || file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())
         || !file.commit()) {
-        result.error = file.errorString();
+        result.error = u"Ошибка записи файла: "_s
+            + SystemErrors::reasonIn(file.errorString(), u"файл не записывается"_s) + u"."_s;
         return result;
     }
     result.written = true;

@@ -15,9 +15,10 @@ TEST_F(SeedTest, AFileThatDoesNotParseIsReportedWithTheParsersReason)
     EXPECT_FALSE(ImpProducts(*ctx, path));
     ASSERT_EQ(env.prompt().messages.size(), 1);
     const QString text = env.prompt().messages[0].text;
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Обнаружены ошибки в формате файла. "))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Start-end tags mismatch"))) << text.toStdString();
-    EXPECT_TRUE(text.endsWith(QStringLiteral(" Файл не был открыт.")));
+    // In Russian, with the line where the parser stopped.
+    EXPECT_EQ(text,
+        QStringLiteral("Обнаружены ошибки в формате файла. 14 закрывающий тег не соответствует открывающему или файл "
+                       "оборван (строка 2). Файл не был открыт."));
     EXPECT_EQ(env.prompt().messages[0].icon, Prompt::Icon::Warning);
     EXPECT_EQ(ctx->FillProgress, 1);
 }
