@@ -5,7 +5,7 @@
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
-#include "common/SystemErrors.h"
+#include "common/WholeFile.h"
 #include "common/XmlText.h"
 #include "store/LotBalances.h"
 
@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QXmlStreamWriter>
@@ -286,17 +285,9 @@ AccountingExportResult WriteAccountingExport(Session& session, const ExportParam
         return result;
     }
 
-    QSaveFile file(path);
-    // A failed write in Russian: the system's reason (a full disk, no rights), never "Unknown error".
-    const auto writeError = [&] {
-        return u"Ошибка записи файла: "_s + SystemErrors::reasonIn(file.errorString(), u"файл не записывается"_s)
-            + u"."_s;
-    };
-    if (!file.open(QIODevice::WriteOnly)) {
-        result.error = writeError();
-        return result;
-    }
-    QXmlStreamWriter x(&file);
+    // The file is made in memory and written whole: a disk that fills up half-way leaves no file.
+    QByteArray bytes;
+    QXmlStreamWriter x(&bytes);
     x.setAutoFormatting(true);
     x.writeStartDocument();
     x.writeStartElement(u"export"_s);
@@ -343,8 +334,9 @@ AccountingExportResult WriteAccountingExport(Session& session, const ExportParam
     x.writeEndDocument();
     if (prompt)
         prompt->progress(0, 0);
-    if (x.hasError() || !file.commit()) {
-        result.error = writeError();
+    QString why = u"недопустимые знаки в тексте"_s;
+    if (x.hasError() || !SaveWholeFile(path, bytes, &why)) {
+        result.error = u"Ошибка записи файла: "_s + why + u"."_s;
         return result;
     }
     result.written = true;

@@ -3,11 +3,10 @@
 #include "common/Database.h"
 #include "common/NameHelpers.h"
 #include "common/Sql.h"
-#include "common/SystemErrors.h"
+#include "common/WholeFile.h"
 #include "common/XmlText.h"
 
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -317,13 +316,9 @@ CardExportResult WriteCardsXml(Database& db, const QList<qint64>& cardIds, const
         return result;
     std::ostringstream out;
     doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-    const std::string bytes = out.str();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())
-        || !file.commit()) {
-        result.error = u"Ошибка записи файла: "_s
-            + SystemErrors::reasonIn(file.errorString(), u"файл не записывается"_s) + u"."_s;
+    QString why;
+    if (!SaveWholeFile(path, QByteArray::fromStdString(out.str()), &why)) {
+        result.error = u"Ошибка записи файла: "_s + why + u"."_s;
         return result;
     }
     result.written = true;

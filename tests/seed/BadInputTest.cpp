@@ -83,13 +83,14 @@ TEST_F(SeedTest, APackageWithAnEntryClimbingOutIsRefusedAndNothingIsWritten)
 TEST_F(SeedTest, ADatabaseFailureHalfWayLeavesNothingOfThatFile)
 {
     ASSERT_TRUE(Sql::execute(db,
-        QStringLiteral(
-            "CREATE TRIGGER refuse BEFORE INSERT ON plan_menu BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON plan_menu BEGIN SELECT RAISE(ABORT, 'database or disk "
+                       "is full'); END")));
     const auto result = ImportRecipeCollection(*ctx, writePackage(QStringLiteral("p.zip"), SeedData::package()));
     EXPECT_EQ(result.filesImported, 2);
     EXPECT_EQ(result.filesFailed, 1);
     EXPECT_TRUE(env.prompt().messageTexts().contains(
-        QStringLiteral("Не удалось записать в базу данных данные файла Сборник.xml (disk full). Данные этого файла не "
+        QStringLiteral("Не удалось записать в базу данных данные файла Сборник.xml (на диске нет свободного места). "
+                       "Данные этого файла не "
                        "импортированы.")));
     for (const char* table : { "card_recipes", "recipes", "days", "type_meal", "complect", "output" })
         EXPECT_EQ(count(QLatin1String(table)), 0) << table;
@@ -103,8 +104,8 @@ TEST_F(SeedTest, ADatabaseFailureHalfWayLeavesNothingOfThatFile)
 TEST_F(SeedTest, AnEngineRollbackStopsTheImport)
 {
     ASSERT_TRUE(Sql::execute(db,
-        QStringLiteral(
-            "CREATE TRIGGER refuse BEFORE INSERT ON products BEGIN SELECT RAISE(ROLLBACK, 'disk full'); END")));
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON products BEGIN SELECT RAISE(ROLLBACK, 'database or disk "
+                       "is full'); END")));
     {
         TransactionGuard creation(db);
         ASSERT_TRUE(creation.active());
@@ -112,9 +113,10 @@ TEST_F(SeedTest, AnEngineRollbackStopsTheImport)
         EXPECT_EQ(result.filesImported, 0);
         EXPECT_EQ(result.filesFailed, 1);
         ASSERT_TRUE(ctx->stopped);
-        EXPECT_EQ(ctx->stopped->description, QStringLiteral("disk full"));
+        EXPECT_EQ(ctx->stopped->description, QStringLiteral("database or disk is full"));
         EXPECT_TRUE(env.prompt().messageTexts().contains(QStringLiteral(
-            "Не удалось записать в базу данных данные файла Продукты.xml (disk full). Данные этого файла не "
+            "Не удалось записать в базу данных данные файла Продукты.xml (на диске нет свободного места). Данные "
+            "этого файла не "
             "импортированы.")))
             << env.prompt().messageTexts().join(u'\n').toStdString();
         // A later step of the same change does not start either.
