@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/NameHelpers.h"
 #include "common/Sql.h"
+#include "common/SystemErrors.h"
 #include "common/WholeFile.h"
 #include "common/XmlText.h"
 
@@ -74,7 +75,8 @@ public:
     {
         if (m_ok && !Sql::forEachRow(m_db, select, params, std::forward<F>(row))) {
             m_ok = false;
-            m_result.error = m_db.connection().lastError().text();
+            m_result.error = u"Не удалось прочитать технологические карты: "_s
+                + SystemErrors::reasonIn(m_db.connection().lastError().text(), u"ошибка базы данных"_s) + u"."_s;
         }
     }
 
