@@ -5,7 +5,7 @@
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
-#include "menureq/MenuReqPrintData.h"
+#include "nutrition/AmountInWords.h"
 #include "nutrition/PlanMenuCost.h"
 #include "reference/PlainForm.h"
 #include "reports/ReportSheets.h"
@@ -27,7 +27,7 @@ const QString NoPlanText = u"план не задан"_s;
 
 double money(double x)
 {
-    return roundEven(x, 2);
+    return RoundToKopeck(x);
 }
 
 // The planned cost of a day of the plan-menu of `menuType` for the type: nullopt inside when the menu
