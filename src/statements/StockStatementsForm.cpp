@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QSqlQuery>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -23,11 +24,6 @@ QString storeLine(const StatementCatalogue& catalogue, const std::optional<qint6
 QString storeWord(const StatementCatalogue& catalogue, const std::optional<qint64>& store)
 {
     return store ? catalogue.storeName(*store) : u"все склады"_s;
-}
-
-QString periodText(const QDate& from, const QDate& to)
-{
-    return u"за период с %1 по %2"_s.arg(from.toString(u"dd.MM.yyyy"_s), to.toString(u"dd.MM.yyyy"_s));
 }
 
 Institution ReadInstitution(Database& db)
@@ -66,7 +62,9 @@ int statutoryHeading(sheets::Worksheet& sheet, int width, const QString& title, 
 {
     using sheets::Range;
     const int codes = width - 1; // the codes block's caption column; its values stand in `width`
-    const int textWidth = codes - 1;
+    // A column stays free left of the captions, so that a caption wider than its column runs into it
+    // rather than being cut.
+    const int textWidth = std::max(codes - 2, 1);
     PlainForm::text(sheet, 1, 1, title);
     sheet.merge({ 1, 1, 1, textWidth });
     sheet.setBold(Range::cell(1, 1), true);
