@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QSqlQuery>
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +58,24 @@ QString directorName(Database& db)
 void text(sheets::Worksheet& sheet, int row, int column, const QString& value)
 {
     sheet.setValue(row, column, QVariant(u'\'' + value));
+}
+
+void wrapOver(sheets::Worksheet& sheet, int row, int column, int lastColumn)
+{
+    if (lastColumn > column)
+        sheet.merge({ row, column, row, lastColumn });
+    double room = 0;
+    for (int c = column; c <= lastColumn; ++c)
+        room += sheet.columnWidth(c);
+    const double needed = sheet.shownWidth(row, column);
+    if (room <= 0 || needed <= room)
+        return;
+    sheet.setWrap(Range::cell(row, column), true);
+    sheet.setVerticalAlignment(Range::cell(row, column), sheets::VAlign::Center);
+    const double size = sheet.format(row, column).fontSize > 0 ? sheet.format(row, column).fontSize : 10;
+    // Words do not break where the width does: a line holds a little less than the room.
+    const int lines = static_cast<int>(std::ceil(needed / (room * 0.9)));
+    sheet.setRowHeight(row, std::max(sheet.rowHeight(row), lines * size * 1.3 + 2));
 }
 
 // A line of text over the form's width.
@@ -140,9 +159,18 @@ sheets::Worksheet& Statement::sheet()
 int Statement::heading(int width, const QString& title, const QStringList& lines)
 {
     int row = PlainForm::heading(sheet(), *m_session.db(), width, title);
-    for (const QString& value : lines)
-        line(sheet(), row++, width, value);
+    wrapOnSave(1, 1, width);
+    wrapOnSave(3, 1, width);
+    for (const QString& value : lines) {
+        line(sheet(), row, width, value);
+        wrapOnSave(row++, 1, width);
+    }
     return row + 1;
+}
+
+void Statement::wrapOnSave(int row, int column, int lastColumn)
+{
+    m_wrapped.push_back({ row, column, row, lastColumn });
 }
 
 int Statement::span(int first, double characters) const
@@ -240,6 +268,8 @@ int Statement::performer(int row, const QString& signerName)
 
 QString Statement::save(const QString& baseName)
 {
+    for (const Range& r : m_wrapped)
+        wrapOver(sheet(), r.top, r.left, r.right);
     return PlainForm::save(m_session, *m_book, baseName, ReportKind::StockReport);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "printing/ReportConvention.h"
+#include "sheets/SheetTypes.h"
 
 #include <QDate>
 #include <QList>
@@ -11,6 +12,7 @@
 #include <QStringList>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class Database;
 class Prompt;
@@ -33,6 +35,9 @@ QString organisation(Database& db);
 QString directorName(Database& db);
 // A text that stays text.
 void text(sheets::Worksheet& sheet, int row, int column, const QString& value);
+// Wraps the text of (row, column), merged over columns column..lastColumn, on as many lines as it needs
+// there: the row made as tall as they are (never lower than it is).
+void wrapOver(sheets::Worksheet& sheet, int row, int column, int lastColumn);
 // A line of text over the form's width.
 void line(sheets::Worksheet& sheet, int row, int width, const QString& value, bool bold = false, double size = 0);
 // The organisation and the title; the next free row.
@@ -77,6 +82,9 @@ public:
     int performer(int row, const QString& name);
     // The signer's name as the organisation's row gives it; empty when none.
     QString name(Signer signer);
+    // A text of the head, merged over columns column..lastColumn, wrapped there when it is longer, its
+    // row as tall as its lines: done on save, when the columns have their widths.
+    void wrapOnSave(int row, int column, int lastColumn);
     // Saves the workbook as a report; the saved path, or empty (said).
     QString save(const QString& baseName);
 
@@ -86,6 +94,7 @@ private:
 
     Session& m_session;
     std::unique_ptr<sheets::Workbook> m_book;
+    std::vector<sheets::Range> m_wrapped;
 };
 
 } // namespace PlainForm

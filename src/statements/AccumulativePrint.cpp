@@ -4,20 +4,17 @@
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
-#include "common/Sql.h"
 #include "printing/ReportConvention.h"
 #include "reference/PlainForm.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"
-#include "sheets/SignatureBlock.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "statements/StockStatementsForm.h"
 
 #include <QFileInfo>
 #include <QLocale>
-#include <QSqlQuery>
 #include <algorithm>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 using sheets::Range;
@@ -158,31 +155,16 @@ private:
 // unit, the materially responsible person and the store.
 void fillOkudHeader(sheets::Worksheet& sheet, Database& db, const AccumulativeRequest& request, const QString& store)
 {
-    QString institution, unit, okpo, responsible;
-    static_cast<void>(Sql::forEachRow(
-        db, u"SELECT Naim, struktur, okpo, famMat, ImMat, OtchMat FROM INF LIMIT 1"_s, {}, [&](const QSqlQuery& q) {
-            institution = PlainForm::organisation(db);
-            unit = q.value(1).toString();
-            okpo = q.value(2).toString();
-            responsible = sheets::SignerName(q.value(3), q.value(4), q.value(5));
-        })); // without the organisation's row the form keeps its blanks
+    // Without the organisation's row the form keeps its blanks.
+    const StockStatementsForm::Institution i = StockStatementsForm::ReadInstitution(db);
     PlainForm::text(sheet, 2, OkudValueColumn, periodText(request.from, request.to));
     sheet.setValue(3, OkudCodeColumn, request.to);
-    PlainForm::text(sheet, 4, OkudCodeColumn, okpo);
-    // A long name wraps within the room left of the codes' captions, its row as tall as its lines.
-    const int end = OkudCodeColumn - 2;
-    double room = 0;
-    for (int c = OkudValueColumn; c <= end; ++c)
-        room += sheet.columnWidth(c);
+    PlainForm::text(sheet, 4, OkudCodeColumn, i.okpo);
+    // A long name wraps within the room left of the codes' captions.
     for (const auto& [row, value] :
-        { std::pair { 4, institution }, std::pair { 5, unit }, std::pair { 6, responsible }, std::pair { 7, store } }) {
+        { std::pair { 4, i.name }, std::pair { 5, i.unit }, std::pair { 6, i.responsible }, std::pair { 7, store } }) {
         PlainForm::text(sheet, row, OkudValueColumn, value);
-        sheet.merge({ row, OkudValueColumn, row, end });
-        sheet.setWrap(Range::cell(row, OkudValueColumn), true);
-        sheet.setVerticalAlignment(Range::cell(row, OkudValueColumn), sheets::VAlign::Center);
-        // Bold capitals and wide letters take more than a character's width: a tenth more.
-        const int lines = std::max(1, static_cast<int>(std::ceil(value.size() * 1.1 / std::max(room, 1.0))));
-        sheet.setRowHeight(row, std::max(sheet.rowHeight(row), lines * 13.0));
+        PlainForm::wrapOver(sheet, row, OkudValueColumn, OkudCodeColumn - 2);
     }
 }
 

@@ -33,13 +33,15 @@ QString PrintBalanceStatement(Session& session, const StoreProductRequest& reque
         sheet.setColumnWidth(c + 1, widths[c]);
     for (int c = First; c <= width; ++c)
         sheet.setColumnWidth(c, 9);
-    sheets::LayOutPagesAcross(sheet, 1, width, 1, First - 1);
+    const bool across = sheets::LayOutPagesAcross(sheet, 1, width, 1, First - 1) > 1;
     const int headWidth = std::max(sheets::FirstPageLastColumn(sheet, 1, width), 8);
-    int row = StockStatementsForm::statutoryHeading(sheet, headWidth,
+    // Over pages across, the head's texts stand within the products' columns, which every page repeats:
+    // each page shows them whole, the codes only the first.
+    int row = StockStatementsForm::statutoryHeading(frame, headWidth,
         u"ВЕДОМОСТЬ УЧЕТА ОСТАТКОВ ПРОДУКТОВ И ТОВАРОВ НА СКЛАДЕ (КЛАДОВОЙ)"_s,
         PlainForm::periodText(from, request.scope.to), u"0330516"_s, session.today(),
         StockStatementsForm::ReadInstitution(db),
-        { StockStatementsForm::storeLine(data->catalogue, request.scope.store) });
+        { StockStatementsForm::storeLine(data->catalogue, request.scope.store) }, across ? First - 1 : 0);
     // The box of codes may have widened its column.
     sheets::LayOutPagesAcross(sheet, 1, width, 1, First - 1);
     const int top = row;
@@ -57,6 +59,8 @@ QString PrintBalanceStatement(Session& session, const StoreProductRequest& reque
     caption(top + 1, 5, top + 1, 5, u"код по ОКЕИ"_s);
     caption(top, 6, top + 1, 6, u"Цена, руб. коп."_s);
     caption(top, First, top, width, u"Остаток на"_s);
+    // Over pages across, the caption stands at the start of the days, on the first page.
+    sheet.setHorizontalAlignment(sheets::Range::cell(top, First), sheets::HAlign::Left);
     for (int d = 0; d < days; ++d) {
         sheet.setValue(top + 1, First + d, from.addDays(d));
         sheet.setNumberFormat(sheets::Range::cell(top + 1, First + d), u"dd.mm"_s);
@@ -64,6 +68,7 @@ QString PrintBalanceStatement(Session& session, const StoreProductRequest& reque
     sheet.setBold({ top + 1, First, top + 1, width }, true);
     sheet.setHorizontalAlignment({ top + 1, First, top + 1, width }, sheets::HAlign::Center);
     sheet.setRowHeight(top, 26);
+    sheet.setRowHeight(top + 1, 26);
     row = top + 1;
     std::vector<double> sums(static_cast<size_t>(days), 0.0);
     int number = 0;

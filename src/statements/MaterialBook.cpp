@@ -22,7 +22,7 @@ QString PrintMaterialBook(Session& session, const StoreProductRequest& request)
     sheets::Worksheet& sheet = frame.sheet();
     constexpr int Width = 7;
     const StockStatementsForm::Institution institution = StockStatementsForm::ReadInstitution(db);
-    int row = StockStatementsForm::statutoryHeading(sheet, Width, u"КНИГА УЧЕТА МАТЕРИАЛЬНЫХ ЦЕННОСТЕЙ"_s,
+    int row = StockStatementsForm::statutoryHeading(frame, Width, u"КНИГА УЧЕТА МАТЕРИАЛЬНЫХ ЦЕННОСТЕЙ"_s,
         PlainForm::periodText(request.scope.from, request.scope.to), u"0504042"_s, session.today(), institution,
         { StockStatementsForm::storeLine(data->catalogue, request.scope.store) });
     const QString openingText = u"Остаток на "_s + request.scope.from.toString(u"dd.MM.yyyy"_s);

@@ -189,7 +189,7 @@ QString PrintTurnoverOkud(Session& session, const TurnoverRequest& request)
     PlainForm::Statement frame(session, true);
     sheets::Worksheet& sheet = frame.sheet();
     const StockStatementsForm::Institution institution = StockStatementsForm::ReadInstitution(db);
-    int row = StockStatementsForm::statutoryHeading(sheet, Width, u"ОБОРОТНАЯ ВЕДОМОСТЬ ПО НЕФИНАНСОВЫМ АКТИВАМ"_s,
+    int row = StockStatementsForm::statutoryHeading(frame, Width, u"ОБОРОТНАЯ ВЕДОМОСТЬ ПО НЕФИНАНСОВЫМ АКТИВАМ"_s,
         PlainForm::periodText(request.scope.from, request.scope.to), u"0504035"_s, session.today(), institution,
         { StockStatementsForm::storeLine(data->catalogue, request.scope.store),
             u"Единица измерения: руб. (по ОКЕИ 383)"_s });

@@ -218,9 +218,8 @@ TEST_F(AccumulativeTest, AnUnreadableTemplateEndsTheStatutoryStatement)
         ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
         damaged.write("not a workbook");
         damaged.close();
-        EXPECT_TRUE(
-            PrintAccumulativeStatement(env.session(), month(expense, store), AccumulativeForm::Okud, "Основной")
-                .isEmpty());
+        EXPECT_TRUE(PrintAccumulativeStatement(env.session(), month(expense, store), AccumulativeForm::Okud, "Основной")
+                        .isEmpty());
         EXPECT_TRUE(env.prompt().messageTexts().last().contains("не удалось прочитать"))
             << env.prompt().messageTexts().last().toStdString();
     }

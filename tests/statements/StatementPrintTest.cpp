@@ -1,4 +1,5 @@
 #include "StatementsFixture.h"
+#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
@@ -10,6 +11,8 @@
 #include "statements/TurnoverStatement.h"
 #include "support/LibreOffice.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <memory>
 
 namespace {
@@ -219,6 +222,43 @@ TEST_F(StatementPrintTest, TheBoxOfCodesHoldsItsCodesWhole)
         for (int row = 2; row <= 4; ++row)
             EXPECT_GE(sheet.columnWidth(column), sheet.shownWidth(row, column)) << row;
     }
+}
+
+// Form OP-16 of a month on A4: the days over readable pages across, the products' columns on each; the
+// first page holds the title, the codes whole and the first days; no caption is broken inside a word.
+TEST_F(StatementPrintTest, TheBalanceStatementOfAMonthReadsOnPaper)
+{
+    ASSERT_TRUE(Sql::execute(*db, QStringLiteral("UPDATE INF SET okpo = ?"), { QStringLiteral("12345678901234") }));
+    const QString path = PrintBalanceStatement(env.session(), ofStore());
+    const auto book = read(path);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    const sheets::PageSetup& page = sheet.pageSetup();
+    double width = 0, titles = 0;
+    for (int column = 1; column <= sheet.lastColumn(); ++column) {
+        width += sheets::ColumnPoints(sheet.columnWidth(column));
+        if (column >= page.titleFirstColumn && column <= page.titleLastColumn)
+            titles += sheets::ColumnPoints(sheet.columnWidth(column));
+    }
+    EXPECT_EQ(page.titleLastColumn, 6);
+    EXPECT_GE(sheets::PrintScale(page, width + titles * (page.fitWidth - 1)), sheets::ReadableScale - 0.01);
+
+    const auto pages = LibreOfficePrintedPages(path);
+    if (!pages)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_FALSE(pages->isEmpty());
+    EXPECT_LE(pages->size(), 6);
+    const QString first = pages->first();
+    for (const char* whole : { "ВЕДОМОСТЬ УЧЕТА ОСТАТКОВ ПРОДУКТОВ И ТОВАРОВ НА СКЛАДЕ (КЛАДОВОЙ)", "Форма по ОКУД",
+             "0330516", "12345678901234", "по ОКПО", "01.03", "02.03", "03.03", "04.03", "05.03" })
+        EXPECT_TRUE(first.contains(QString::fromUtf8(whole))) << whole;
+    const QString all = pages->join(QString());
+    EXPECT_FALSE(all.contains(QStringLiteral("###")));
+    EXPECT_FALSE(all.contains(QStringLiteral("наименова\n")));
+    // Later pages repeat the products' columns and with them the head's texts, whole.
+    EXPECT_EQ(all.count(QStringLiteral("ВЕДОМОСТЬ УЧЕТА ОСТАТКОВ ПРОДУКТОВ И ТОВАРОВ НА СКЛАДЕ")),
+        all.count(QStringLiteral("ВЕДОМОСТЬ УЧЕТА")));
+    QFile::copy(path, QStringLiteral("/tmp/h62b_out/") + QFileInfo(path).fileName());
 }
 
 } // namespace
