@@ -285,7 +285,6 @@ TEST_F(AccumulativeTest, ManyProductsRunOverReadablePagesAcross)
         for (const QString& p : *pages)
             EXPECT_TRUE(p.contains("Документ")) << p.toStdString();
         EXPECT_FALSE(pages->join(QString()).contains("###"));
-        QFile::copy(path, "/tmp/h62b_out/" + QFileInfo(path).fileName());
     }
 }
 

@@ -258,7 +258,6 @@ TEST_F(StatementPrintTest, TheBalanceStatementOfAMonthReadsOnPaper)
     // Later pages repeat the products' columns and with them the head's texts, whole.
     EXPECT_EQ(all.count(QStringLiteral("ВЕДОМОСТЬ УЧЕТА ОСТАТКОВ ПРОДУКТОВ И ТОВАРОВ НА СКЛАДЕ")),
         all.count(QStringLiteral("ВЕДОМОСТЬ УЧЕТА")));
-    QFile::copy(path, QStringLiteral("/tmp/h62b_out/") + QFileInfo(path).fileName());
 }
 
 } // namespace
