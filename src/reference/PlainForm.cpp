@@ -193,6 +193,8 @@ QString Statement::name(Signer signer)
         return names->accountant;
     case Signer::Storekeeper:
         return names->storekeeper;
+    case Signer::Dietitian:
+        return names->dietitian;
     }
     return {};
 }
@@ -208,6 +210,8 @@ QString roleText(Signer signer)
         return u"Бухгалтер"_s;
     case Signer::Storekeeper:
         return u"Кладовщик"_s;
+    case Signer::Dietitian:
+        return u"Диетсестра"_s;
     }
     return {};
 }

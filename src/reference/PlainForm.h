@@ -54,7 +54,7 @@ QString save(Session& session, const sheets::Workbook& book, const QString& base
 QString periodText(const QDate& from, const QDate& to);
 
 // Who signs a statement; the name is the organisation's (INF) for the role.
-enum class Signer { Responsible, Accountant, Storekeeper };
+enum class Signer { Responsible, Accountant, Storekeeper, Dietitian };
 
 // The frame every statement and report of the store prints in: the progress text, the workbook (a blank
 // A4 form, or the form's own template), the organisation with the title and the lines under it (the

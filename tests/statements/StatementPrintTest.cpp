@@ -11,8 +11,6 @@
 #include "statements/TurnoverStatement.h"
 #include "support/LibreOffice.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <memory>
 
 namespace {
