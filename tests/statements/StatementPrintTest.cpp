@@ -258,4 +258,55 @@ TEST_F(StatementPrintTest, TheBalanceStatementOfAMonthReadsOnPaper)
         all.count(QStringLiteral("ВЕДОМОСТЬ УЧЕТА")));
 }
 
+// The statements end with their signers' lines and the names the organisation's row gives them (the
+// storekeeper's too, as the waybill prints it), and each carries its period under the title.
+TEST_F(StatementPrintTest, TheStatementsNameTheirSignersAndTheirPeriod)
+{
+    ASSERT_TRUE(Sql::execute(*db,
+        QStringLiteral("UPDATE INF SET famMat = 'Петрова', ImMat = 'Анна', OtchMat = 'Ивановна', famK = 'Сидоров', "
+                       "ImK = 'Олег', famB = 'Кузнецова', ImB = 'Мария'")));
+    const QString period = QStringLiteral("за период с 01.03.2026 по 31.03.2026");
+    const struct {
+        const char* name;
+        std::function<QString()> print;
+        QList<std::pair<QString, QString>> signers;
+        bool periodLine;
+    } cases[] = {
+        { "journal", [&] { return PrintStockJournal(env.session(), ofStore()); },
+            { { QStringLiteral("Кладовщик"), QStringLiteral("Сидоров О.") } }, true },
+        { "balances at a date", [&] { return PrintBalancesAtDate(env.session(), store, march31); },
+            { { QStringLiteral("Кладовщик"), QStringLiteral("Сидоров О.") } }, false },
+        { "turnover", [&] { return PrintTurnoverStatement(env.session(), everyStore()); },
+            { { QStringLiteral("Материально ответственное лицо"), QStringLiteral("Петрова А.И.") },
+                { QStringLiteral("Бухгалтер"), QStringLiteral("Кузнецова М.") } },
+            true },
+        { "material book", [&] { return PrintMaterialBook(env.session(), ofStore()); },
+            { { QStringLiteral("Материально ответственное лицо"), QStringLiteral("Петрова А.И.") } }, true },
+        { "balances", [&] { return PrintBalanceStatement(env.session(), ofStore()); },
+            { { QStringLiteral("Материально ответственное лицо"), QStringLiteral("Петрова А.И.") } }, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto book = read(c.print());
+        ASSERT_TRUE(book);
+        const sheets::Worksheet& sheet = book->activeSheet();
+        for (const auto& [role, name] : c.signers) {
+            const int row = rowOf(sheet, 1, role);
+            ASSERT_GT(row, 0) << role.toStdString();
+            QStringList rest;
+            for (int column = 2; column <= sheet.lastColumn(); ++column)
+                if (!sheet.value(row, column).toString().isEmpty())
+                    rest << sheet.value(row, column).toString();
+            EXPECT_EQ(rest, QStringList({ QStringLiteral("________________"), name }));
+        }
+        if (c.periodLine) {
+            bool found = false;
+            for (int row = 1; row <= 6; ++row)
+                for (int column = 1; column <= 2; ++column)
+                    found = found || sheet.value(row, column).toString() == period;
+            EXPECT_TRUE(found);
+        }
+    }
+}
+
 } // namespace
