@@ -6,6 +6,7 @@
 #include "common/Sql.h"
 #include "printing/ReportConvention.h"
 #include "printing/SignatureSource.h"
+#include "sheets/PageLayout.h"
 #include "sheets/SignatureBlock.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QSqlQuery>
 #include <algorithm>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -67,15 +67,10 @@ void wrapOver(sheets::Worksheet& sheet, int row, int column, int lastColumn)
     double room = 0;
     for (int c = column; c <= lastColumn; ++c)
         room += sheet.columnWidth(c);
-    const double needed = sheet.shownWidth(row, column);
-    if (room <= 0 || needed <= room)
+    if (sheet.shownWidth(row, column) <= room)
         return;
-    sheet.setWrap(Range::cell(row, column), true);
     sheet.setVerticalAlignment(Range::cell(row, column), sheets::VAlign::Center);
-    const double size = sheet.format(row, column).fontSize > 0 ? sheet.format(row, column).fontSize : 10;
-    // Words do not break where the width does: a line holds a little less than the room.
-    const int lines = static_cast<int>(std::ceil(needed / (room * 0.9)));
-    sheet.setRowHeight(row, std::max(sheet.rowHeight(row), lines * size * 1.3 + 2));
+    sheets::FitCaptions(sheet, Range::cell(row, column));
 }
 
 // A line of text over the form's width.
@@ -177,7 +172,8 @@ int Statement::span(int first, double characters) const
 {
     const sheets::Worksheet& s = m_book->activeSheet();
     int last = first;
-    for (double room = s.columnWidth(first); room < characters; room += s.columnWidth(++last)) { }
+    // A column of no width (hidden) adds nothing: the count stops some way on all the same.
+    for (double room = s.columnWidth(first); room < characters && last < first + 64; room += s.columnWidth(++last)) { }
     return last;
 }
 
