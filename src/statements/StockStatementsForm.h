@@ -15,6 +15,10 @@ class Worksheet;
 
 class StatementCatalogue;
 
+namespace PlainForm {
+class Statement;
+}
+
 namespace StockStatementsForm {
 
 // "Склад: Основной", or "Склад: все склады" for a statement over every store.
@@ -23,8 +27,6 @@ QString storeLine(const StatementCatalogue& catalogue, const std::optional<qint6
 QString storeWord(const StatementCatalogue& catalogue, const std::optional<qint64>& store);
 // Said when a statement is asked for a store that does not exist (deleted meanwhile): nothing is made.
 inline const QString NoSuchStoreText = QStringLiteral("Склад не найден: возможно, он удален. Ведомость не создана.");
-// "за период с 01.03.2026 по 31.03.2026".
-QString periodText(const QDate& from, const QDate& to);
 
 // What the statutory forms say of the institution (INF); empty texts where the row holds none.
 struct Institution {
@@ -38,10 +40,11 @@ Institution ReadInstitution(Database& db);
 // The code by OKEI of a unit's name (кг 166, г 163, л 112, шт 796, ...); empty when unknown.
 QString okeiCode(const QString& unit);
 
-// The title in `titleRow`, centred over columns 1..width-3, and beside it the codes block in the last
-// two columns: "Коды", "Форма по ОКУД" with `okud`, "Дата" with `date`, "по ОКПО". Then the lines of
-// the institution, the structural unit and the responsible person, and `extra` lines. The next free row.
-int statutoryHeading(sheets::Worksheet& sheet, int width, const QString& title, const QString& subtitle,
-    const QString& okud, const QDate& date, const Institution& institution, const QStringList& extra);
+// The title, centred over columns 1..width-3 (or 1..textEnd, when given and narrower), and beside it the
+// codes block in the last two columns: "Коды", "Форма по ОКУД" with `okud`, "Дата" with `date`, "по ОКПО".
+// Then the lines of the institution, the structural unit and the responsible person, and `extra` lines;
+// a text longer than its room wraps. The next free row.
+int statutoryHeading(PlainForm::Statement& frame, int width, const QString& title, const QString& subtitle,
+    const QString& okud, const QDate& date, const Institution& institution, const QStringList& extra, int textEnd = 0);
 
 } // namespace StockStatementsForm
