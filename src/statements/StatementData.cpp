@@ -32,16 +32,6 @@ QString lotFilter(const StatementScope& scope, QVariantList& params)
     return sql;
 }
 
-LotBalanceOptions balanceOptions(const StatementScope& scope, const QDate& date)
-{
-    LotBalanceOptions options;
-    options.date = date;
-    options.existingStoresOnly = true;
-    options.store = scope.store;
-    options.product = scope.product;
-    return options;
-}
-
 } // namespace
 
 std::optional<StatementCatalogue> StatementCatalogue::read(Database& db)
@@ -115,57 +105,94 @@ std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const Stat
         qCWarning(lcStatements) << "statement period" << scope.from << scope.to << "is not a period";
         return std::nullopt;
     }
-    const LotBalances balances(db);
-    const auto before = balances.lots(balanceOptions(scope, scope.from.addDays(-1)));
-    const auto after = before ? balances.lots(balanceOptions(scope, scope.to)) : std::nullopt;
-    if (!after)
-        return std::nullopt;
-    struct Own {
-        double cost = 0;
-        qint64 supplier = 0;
+    // The running totals hold every posted line whatever its date: the period's two ends are the
+    // totals less the lines held and not counted there, read in one pass over the documents from the
+    // period's first day on (for one product, over its lots' own lines).
+    struct HeldLine {
+        qint64 lot;
+        bool issue;
+        bool after; // not counted at the period's end either
+        double quantity;
     };
-    QHash<qint64, Own> own;
-    own.reserve(after->size());
-    QVariantList params;
-    const QString sql = u"SELECT s.id, ifnull(s.cost, 0), CASE WHEN ifnull(s.status, 0) <> 0 THEN 0 "
-                        u"ELSE ifnull(r.id_supplier, 0) END FROM storage s LEFT JOIN receipt r ON r.id = s.id_receipt "
-                        u"WHERE 1 = 1"_s
-        + lotFilter(scope, params);
-    if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
-            own.insert(row.int64(0), { row.real(1), row.int64(2) });
-        }))
-        return std::nullopt;
+    std::vector<HeldLine> lines;
+    const QString from = Sql::dateValue(scope.from);
+    for (const LotRule::Movement& m : LotRule::movements()) {
+        const bool issue = m.total == u"issued"_s;
+        QVariantList params { Sql::dateValue(scope.to.addDays(1)), from };
+        QString sql = u"SELECT l.id_storage, l.quantity, (d.%1 >= ? OR d.%1 IS NULL) FROM "_s.arg(m.date);
+        sql += (scope.product ? u"storage s CROSS JOIN %1 l ON l.id_storage = s.id CROSS JOIN %2 d ON d.id = l.%3 "_s
+                              : u"%2 d CROSS JOIN %1 l ON l.%3 = d.id "_s)
+                   .arg(m.lines, m.document, m.link);
+        // Only whole-number lot ids name a lot, as in the running totals' join.
+        sql += u"WHERE d.status <> 0 AND (d.%1 >= ? OR d.%1 IS NULL) AND typeof(l.id_storage) = 'integer'"_s.arg(
+            m.date);
+        if (scope.product) {
+            sql += u" AND s.id_product = ?"_s;
+            params << *scope.product;
+        }
+        if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
+                lines.push_back({ row.int64(0), issue, row.int64(2) != 0, row.real(1) });
+            }))
+            return std::nullopt;
+    }
+    // By lot, each lot's lines added in the order they came.
+    std::stable_sort(lines.begin(), lines.end(), [](const HeldLine& a, const HeldLine& b) { return a.lot < b.lot; });
+    auto line = lines.cbegin();
 
+    // Every lot counted at the period's end, in id order, with its own price and supplier.
+    QVariantList params { from, Sql::dateValue(scope.to) };
+    QString sql = u"SELECT b.id, b.product, b.store, b.unit, b.quantity, b.lot_date < ?, b.issued, b.written_off, "
+                  u"ifnull(s.cost, 0), CASE WHEN ifnull(s.status, 0) <> 0 THEN 0 ELSE ifnull(r.id_supplier, 0) END "
+                  u"FROM lot_totals b JOIN storage s ON s.id = b.id LEFT JOIN receipt r ON r.id = s.id_receipt "
+                  u"WHERE +b.lot_date <= ? AND b.store IN (SELECT IDSS FROM STORAGES)"_s;
+    if (scope.store) {
+        sql += u" AND b.store = ?"_s;
+        params << *scope.store;
+    }
+    if (scope.product) {
+        sql += u" AND b.id IN (SELECT id FROM storage WHERE id_product = ?)"_s;
+        params << *scope.product;
+    }
+    sql += u" ORDER BY b.id"_s;
     // Sums at or below 0 subtract nothing from a lot (the lot rule), so the period's share is the
     // difference of what counts at its two ends.
     const auto counted = [](double sum) { return std::max(sum, 0.0); };
     std::vector<LotTurnover> result;
-    result.reserve(static_cast<size_t>(after->size()));
-    qsizetype b = 0;
-    for (const LotBalance& lot : *after) {
-        while (b < before->size() && before->at(b).lotId < lot.lotId)
-            ++b;
-        const LotBalance* earlier = b < before->size() && before->at(b).lotId == lot.lotId ? &before->at(b) : nullptr;
-        LotTurnover t;
-        t.lot = lot.lotId;
-        t.product = lot.productId;
-        t.store = lot.store;
-        t.unit = lot.unitId;
-        const Own o = own.value(lot.lotId);
-        t.cost = o.cost;
-        t.supplier = o.supplier;
-        t.closing = lot.balance;
-        if (earlier) {
-            t.opening = earlier->balance;
-            t.issued = counted(lot.issued) - counted(earlier->issued);
-            t.writtenOff = counted(lot.writtenOff) - counted(earlier->writtenOff);
-        } else {
-            t.received = lot.quantity;
-            t.issued = counted(lot.issued);
-            t.writtenOff = counted(lot.writtenOff);
-        }
-        result.push_back(t);
-    }
+    if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
+            LotTurnover t;
+            t.lot = row.int64(0);
+            t.product = row.int64(1);
+            t.store = row.int64(2);
+            t.unit = row.int64(3);
+            const double quantity = row.real(4);
+            const bool before = row.int64(5) != 0;
+            double issuedFrom = 0, writtenOffFrom = 0, issuedAfter = 0, writtenOffAfter = 0;
+            while (line != lines.cend() && line->lot < t.lot)
+                ++line;
+            for (; line != lines.cend() && line->lot == t.lot; ++line) {
+                (line->issue ? issuedFrom : writtenOffFrom) += line->quantity;
+                if (line->after)
+                    (line->issue ? issuedAfter : writtenOffAfter) += line->quantity;
+            }
+            const double issuedAtEnd = row.real(6) - issuedAfter;
+            const double writtenOffAtEnd = row.real(7) - writtenOffAfter;
+            t.cost = row.real(8);
+            t.supplier = row.int64(9);
+            t.closing = LotBalances::balanceOf(quantity, issuedAtEnd, writtenOffAtEnd);
+            if (before) {
+                const double issuedBefore = row.real(6) - issuedFrom;
+                const double writtenOffBefore = row.real(7) - writtenOffFrom;
+                t.opening = LotBalances::balanceOf(quantity, issuedBefore, writtenOffBefore);
+                t.issued = counted(issuedAtEnd) - counted(issuedBefore);
+                t.writtenOff = counted(writtenOffAtEnd) - counted(writtenOffBefore);
+            } else {
+                t.received = quantity;
+                t.issued = counted(issuedAtEnd);
+                t.writtenOff = counted(writtenOffAtEnd);
+            }
+            result.push_back(t);
+        }))
+        return std::nullopt;
     return result;
 }
 
