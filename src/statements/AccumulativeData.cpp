@@ -16,7 +16,8 @@ std::optional<AccumulativeStatementData> ReadAccumulativeStatement(Database& db,
     StatementScope scope { request.from, request.to, request.store, std::nullopt };
     if (request.product != 0)
         scope.product = request.product;
-    const auto movements = catalogue ? ReadStockMovements(db, scope) : std::nullopt;
+    const MovementKind kind = request.expense ? MovementKind::Expense : MovementKind::Receipt;
+    const auto movements = catalogue ? ReadStockMovements(db, scope, kind) : std::nullopt;
     if (!movements)
         return std::nullopt;
 
@@ -29,7 +30,6 @@ std::optional<AccumulativeStatementData> ReadAccumulativeStatement(Database& db,
         AccumulativeRow row;
         std::vector<Cell> cells;
     };
-    const MovementKind kind = request.expense ? MovementKind::Expense : MovementKind::Receipt;
     std::vector<Document> documents;
     QHash<qint64, std::size_t> documentIndex;
     QHash<qint64, bool> used;

@@ -20,10 +20,13 @@ namespace {
 // The lots of the scope's store and product, over "storage s": the condition and its values.
 QString lotFilter(const StatementScope& scope, QVariantList& params)
 {
-    QString sql = u" AND s.IDSS IN (SELECT IDSS FROM STORAGES)"_s;
+    QString sql;
     if (scope.store) {
-        sql += u" AND s.IDSS = ?"_s;
-        params << *scope.store;
+        // One look at the stores for the whole read, not one per line.
+        sql += u" AND s.IDSS = ? AND EXISTS (SELECT 1 FROM STORAGES WHERE IDSS = ?)"_s;
+        params << *scope.store << *scope.store;
+    } else {
+        sql += u" AND s.IDSS IN (SELECT IDSS FROM STORAGES)"_s;
     }
     if (scope.product) {
         sql += u" AND s.id_product = ?"_s;
@@ -202,7 +205,8 @@ QString MenuRequirementIssue::text() const
     return departments.isEmpty() ? requirement : requirement + u", "_s + departments;
 }
 
-std::optional<QHash<qint64, MenuRequirementIssue>> ReadMenuRequirementIssues(Database& db)
+std::optional<QHash<qint64, MenuRequirementIssue>> ReadMenuRequirementIssues(
+    Database& db, const QDate& from, const QDate& to)
 {
     QHash<qint64, MenuRequirementIssue> issues;
     // The departments with eaters in the requirement's day menus. Ordered by id, so that when two
@@ -212,8 +216,8 @@ std::optional<QHash<qint64, MenuRequirementIssue>> ReadMenuRequirementIssues(Dat
         u"FROM menutm t JOIN day_menu_point d ON d.id_day_menu = t.ID_day_menu "
         u"JOIN quantity_eating q ON q.id_day_menu_point = d.id JOIN OTDELENIA o ON o.IDO = q.ido "
         u"WHERE t.IDM = m.IDM AND q.quantity > 0 ORDER BY o.naim)) FROM MENUTR m "
-        u"WHERE ifnull(m.id_ex, 0) <> 0 ORDER BY m.IDM"_s,
-        {}, [&](const Sql::RowReader& row) {
+        u"WHERE m.id_ex IN (SELECT id FROM expence_docum WHERE ddate >= ? AND ddate < ?) ORDER BY m.IDM"_s,
+        { Sql::dateValue(from), Sql::dateValue(to.addDays(1)) }, [&](const Sql::RowReader& row) {
             issues.insert(row.int64(0), { row.text(1), row.text(2) });
         });
     if (!read)
@@ -221,59 +225,93 @@ std::optional<QHash<qint64, MenuRequirementIssue>> ReadMenuRequirementIssues(Dat
     return issues;
 }
 
-std::optional<std::vector<StockMovement>> ReadStockMovements(Database& db, const StatementScope& scope)
+std::optional<std::vector<StockMovement>> ReadStockMovements(
+    Database& db, const StatementScope& scope, std::optional<MovementKind> only)
 {
     if (!scope.from.isValid() || !scope.to.isValid() || scope.from > scope.to)
         return std::nullopt;
-    const auto issues = ReadMenuRequirementIssues(db);
+    const auto reads = [&](MovementKind kind) { return !only || *only == kind; };
+    std::optional<QHash<qint64, MenuRequirementIssue>> issues = QHash<qint64, MenuRequirementIssue>();
+    if (reads(MovementKind::Expense))
+        issues = ReadMenuRequirementIssues(db, scope.from, scope.to);
     if (!issues)
         return std::nullopt;
     const QString from = Sql::dateValue(scope.from);
     const QString to = Sql::dateValue(scope.to);
     const QString nextDay = Sql::dateValue(scope.to.addDays(1));
     QVariantList params;
-    QString sql = u"SELECT d, kind, doc, who, lot, product, q, ord, docid, unit, cost FROM (SELECT "_s
-        + LotRule::dayExpression()
-        + u" AS d, 0 AS kind, CASE WHEN ifnull(s.status, 0) <> 0 THEN 'Начальный остаток' "
-          u"ELSE 'Приход № ' || ifnull(r.\"№docum\", '') END AS doc, ifnull(sp.sname, '') AS who, s.id AS lot, "
-          u"s.id_product AS product, ifnull(s.quantity, 0) AS q, s.id AS ord, "
-          u"CASE WHEN ifnull(s.status, 0) <> 0 THEN 0 ELSE ifnull(r.id, 0) END AS docid, "
-          u"ifnull(s.id_ed_izmer, 0) AS unit, ifnull(s.cost, 0) AS cost FROM storage s "
-          u"LEFT JOIN receipt r ON r.id = s.id_receipt LEFT JOIN supplier sp ON sp.id = r.id_supplier "
-          u"AND ifnull(s.status, 0) = 0 WHERE "_s
-        + LotRule::countedCondition() + lotFilter(scope, params) + u") WHERE d >= ? AND d <= ?"_s;
-    params << from << to;
-    const QStringList words { u"Расход № "_s, u"Списание № "_s };
+    QStringList selects;
+    if (reads(MovementKind::Receipt)) {
+        selects << u"SELECT d, kind, doc, who, lot, product, q, ord, docid, unit, cost FROM (SELECT "_s
+                + LotRule::dayExpression()
+                + u" AS d, 0 AS kind, r.\"№docum\" AS doc, ifnull(sp.sname, '') AS who, s.id AS lot, "
+                  u"s.id_product AS product, ifnull(s.quantity, 0) AS q, s.id AS ord, "
+                  u"CASE WHEN ifnull(s.status, 0) <> 0 THEN 0 ELSE ifnull(r.id, 0) END AS docid, "
+                  u"ifnull(s.id_ed_izmer, 0) AS unit, ifnull(s.cost, 0) AS cost FROM storage s "
+                  u"LEFT JOIN receipt r ON r.id = s.id_receipt LEFT JOIN supplier sp ON sp.id = r.id_supplier "
+                  u"AND ifnull(s.status, 0) = 0 WHERE "_s
+                + LotRule::countedCondition() + lotFilter(scope, params) + u") WHERE d >= ? AND d <= ?"_s;
+        params << from << to;
+    }
     const QList<LotRule::Movement>& kinds = LotRule::movements();
     for (int k = 0; k < kinds.size(); ++k) {
+        if (!reads(static_cast<MovementKind>(k + 1)))
+            continue;
         const LotRule::Movement& m = kinds.at(k);
         // A write-off line may say why; an expense line says nothing of its own.
         const QString who = m.lines == u"spisanie_point"_s ? u"ifnull(nullif(l.why, ''), ifnull(doc.comment, ''))"_s
                                                            : u"ifnull(doc.comment, '')"_s;
-        sql += u" UNION ALL SELECT substr(doc.%1, 1, 10), %2, '%3' || ifnull(doc.\"№docum\", ''), %4, s.id, "
-               u"s.id_product, ifnull(l.quantity, 0), l.id, doc.id, ifnull(s.id_ed_izmer, 0), ifnull(s.cost, 0) "
-               u"FROM %5 l JOIN %6 doc ON doc.id = l.%7 "
-               u"JOIN storage s ON s.id = l.id_storage LEFT JOIN receipt r ON r.id = s.id_receipt "
-               u"WHERE ifnull(doc.status, 0) <> 0 AND doc.%1 >= ? AND doc.%1 < ? AND "_s.arg(
-                   m.date, QString::number(k + 1), words.value(k), who, m.lines, m.document, m.link)
-            + LotRule::countedCondition() + u" AND "_s + LotRule::dayExpression() + u" <= ?"_s;
+        // The period's documents by their date, then their lines and lots: a store's lots would lead
+        // through every line of their lives. One product's few lots are left to the engine.
+        const QString join = scope.product ? u"JOIN"_s : u"CROSS JOIN"_s;
+        selects << u"SELECT substr(doc.%1, 1, 10), %2, doc.\"№docum\", %3, s.id, "
+                   u"s.id_product, ifnull(l.quantity, 0), l.id, doc.id, ifnull(s.id_ed_izmer, 0), ifnull(s.cost, 0) "
+                   u"FROM %5 doc %7 %4 l ON l.%6 = doc.id %7 storage s ON s.id = l.id_storage "
+                   u"LEFT JOIN receipt r ON r.id = s.id_receipt "
+                   u"WHERE ifnull(doc.status, 0) <> 0 AND doc.%1 >= ? AND doc.%1 < ? AND "_s.arg(
+                       m.date, QString::number(k + 1), who, m.lines, m.document, m.link, join)
+                + LotRule::countedCondition() + u" AND "_s + LotRule::dayExpression() + u" <= ?"_s;
         params << from << nextDay << to;
-        sql += lotFilter(scope, params);
+        selects.last() += lotFilter(scope, params);
     }
+    QString sql = selects.join(u" UNION ALL "_s);
     sql += u" ORDER BY 1, 2, 8"_s;
+    // The documents' numbers come bare: the words are put before them once per document.
+    const QString words[] { u"Приход № "_s, u"Расход № "_s, u"Списание № "_s };
     std::vector<StockMovement> result;
+    // The lines of one document come together: its texts are taken from the line before (shared, not
+    // made again), and so is a day already read.
+    std::string day;
     if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
             StockMovement m;
-            m.date = QDate::fromString(row.text(0), Qt::ISODate);
             m.kind = static_cast<MovementKind>(row.int64(1));
-            m.document = row.text(2);
-            m.counterpart = row.text(3);
             m.lot = row.int64(4);
             m.product = row.int64(5);
             m.quantity = row.real(6);
             m.documentId = row.int64(8);
             m.unit = row.int64(9);
             m.cost = row.real(10);
+            const StockMovement* previous = result.empty() ? nullptr : &result.back();
+            const std::optional<std::string_view> text = row.utf8View(0);
+            if (previous && text && *text == day) {
+                m.date = previous->date;
+            } else {
+                m.date = QDate::fromString(row.text(0), Qt::ISODate);
+                day = text.value_or(std::string_view());
+            }
+            // A write-off's counterpart is its line's own reason; an opening lot is no document.
+            if (previous && m.documentId != 0 && previous->documentId == m.documentId && previous->kind == m.kind
+                && m.kind != MovementKind::WriteOff) {
+                m.document = previous->document;
+                m.counterpart = previous->counterpart;
+                m.menuRequirement = previous->menuRequirement;
+                result.push_back(m);
+                return;
+            }
+            m.document = m.kind == MovementKind::Receipt && m.documentId == 0
+                ? u"Начальный остаток"_s
+                : words[static_cast<int>(m.kind)] + row.text(2);
+            m.counterpart = row.text(3);
             if (m.kind == MovementKind::Expense) {
                 if (const auto issue = issues->constFind(m.documentId); issue != issues->cend()) {
                     m.menuRequirement = issue->number;
