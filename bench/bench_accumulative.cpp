@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 namespace {
@@ -237,5 +238,116 @@ void BM_PrintAccumulativeMonth(benchmark::State& state)
     timer.report(state);
 }
 BENCHMARK(BM_PrintAccumulativeMonth)->Unit(benchmark::kMillisecond);
+
+// A year of a large store: 3,459 products with a lot each, and 3,062 posted expense documents of 30 lines
+// on products drawn at random, so that every product has a column.
+constexpr int kLargeProducts = 3459;
+constexpr int kLargeDocuments = 3062;
+constexpr int kLinesPerDocument = 30;
+const QDate kYear(2026, 1, 1);
+
+// A prompt that counts the progress reported.
+class ProgressCount : public SilentPrompt {
+public:
+    ProgressCount()
+        : SilentPrompt(Answer::Yes)
+    {
+    }
+    void progress(int value, int maximum) override
+    {
+        if (maximum > 0 && value != last) {
+            ++steps;
+            last = value;
+        }
+    }
+    int steps = 0;
+    int last = -1;
+};
+
+struct LargeFixture : BenchProgramSession {
+    LargeFixture()
+        : BenchProgramSession(QStringLiteral("large.db"), QDate(2026, 12, 31))
+    {
+        session.prompt = &counted;
+    }
+    ProgressCount counted;
+    qint64 store = 0;
+};
+
+void generateLarge(LargeFixture& f)
+{
+    Database& db = *f.session.db();
+    TransactionGuard tx(db);
+    const qint64 kg = BenchInsert(db, QStringLiteral("INSERT INTO ed_izmer (ename, koef) VALUES ('кг', 1000)"));
+    f.store = BenchInsert(db, QStringLiteral("INSERT INTO STORAGES (name) VALUES ('Основной')"));
+    const qint64 receipt
+        = BenchInsert(db, QStringLiteral("INSERT INTO receipt (\"№docum\", rdate, status) VALUES ('П-1', ?, -1)"),
+            { Sql::dateValue(kYear.addDays(-1)) });
+    std::vector<qint64> lots;
+    for (int p = 0; p < kLargeProducts; ++p) {
+        const qint64 product
+            = BenchInsert(db, QStringLiteral("INSERT INTO products (pname, id_ed_izmer) VALUES (?, ?)"),
+                { QStringLiteral("Продукт %1").arg(p, 4, 10, QLatin1Char('0')), kg });
+        lots.push_back(BenchInsert(db,
+            QStringLiteral("INSERT INTO storage (id_product, quantity, id_receipt, cost, id_ed_izmer, IDSS, status) "
+                           "VALUES (?, 1000000, ?, ?, ?, ?, 0)"),
+            { product, receipt, 40 + p % 50, kg, f.store }));
+    }
+    std::mt19937 random(65);
+    std::uniform_int_distribution<int> pick(0, kLargeProducts - 1);
+    for (int d = 0; d < kLargeDocuments; ++d) {
+        const qint64 expense
+            = BenchInsert(db, QStringLiteral("INSERT INTO expence_docum (\"№docum\", ddate, status) VALUES (?, ?, -1)"),
+                { QStringLiteral("Р-%1").arg(d), Sql::dateValue(kYear.addDays(d * 365 / kLargeDocuments)) });
+        for (int l = 0; l < kLinesPerDocument; ++l)
+            BenchRun(db,
+                QStringLiteral("INSERT INTO expense (id_storage, quantity, id_expence_docum) VALUES (?, 0.125, ?)"),
+                { lots[static_cast<size_t>(
+                      d * kLinesPerDocument + l < kLargeProducts ? d * kLinesPerDocument + l : pick(random))],
+                    expense });
+    }
+    if (!tx.commit())
+        std::abort();
+}
+
+void BM_PrintAccumulativeLarge(benchmark::State& state)
+{
+    LargeFixture& f = BenchFixture<LargeFixture>(generateLarge);
+    AccumulativeRequest request;
+    request.expense = true;
+    request.from = kYear;
+    request.to = QDate(2026, 12, 31);
+    request.store = f.store;
+    BenchGoalTimer timer(3000);
+    double kb = 0;
+    for (auto _ : state) {
+        f.counted.steps = 0;
+        timer.start();
+        const QString path = PrintAccumulativeStatement(
+            f.session, request, static_cast<AccumulativeForm>(state.range(0)), QStringLiteral("Основной"));
+        timer.stop();
+        if (path.isEmpty()) {
+            state.SkipWithError("print failed");
+            break;
+        }
+        kb = static_cast<double>(QFile(path).size()) / 1024;
+        // EDOKRON_BENCH_KEEP: a folder where the last workbook of each form is kept, to compare runs.
+        if (const QString keep = qEnvironmentVariable("EDOKRON_BENCH_KEEP"); !keep.isEmpty()) {
+            const QString kept = keep + QStringLiteral("/large-%1.xlsx").arg(state.range(0));
+            QFile::remove(kept);
+            QFile::copy(path, kept);
+        }
+        QFile::remove(path);
+    }
+    timer.report(state);
+    state.counters["file_kb"] = kb;
+    state.counters["progress_steps"] = f.counted.steps;
+}
+// The plain form and the one with running totals.
+BENCHMARK(BM_PrintAccumulativeLarge)
+    ->Arg(static_cast<int>(AccumulativeForm::Plain))
+    ->Arg(static_cast<int>(AccumulativeForm::RunningTotal))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace

@@ -275,16 +275,25 @@ private:
                     && !(cell->value.typeId() == QMetaType::QString && cell->value.toString().isEmpty())));
         if (!hasValue && s == 0)
             return true;
-        out += "<c r=\"";
-        appendColumnLetters(out, column);
-        appendNumber(out, row);
-        out += '"';
-        if (s != 0)
-            wholeAttribute(out, "s", s);
-        if (!hasValue) {
-            out += "/>";
-            return true;
+        // The cell's opening tag put together here and appended at once: a form may hold millions of
+        // bordered blanks, each nothing but this tag.
+        char head[64];
+        char* end = head;
+        const auto put = [&end](std::string_view text) { end = std::copy(text.begin(), text.end(), end); };
+        put("<c r=\"");
+        end = putColumnLetters(end, column);
+        end = std::to_chars(end, end + 11, row).ptr;
+        *end++ = '"';
+        if (s != 0) {
+            put(" s=\"");
+            end = std::to_chars(end, end + 11, s).ptr;
+            *end++ = '"';
         }
+        if (!hasValue)
+            put("/>");
+        out.append(head, end - head);
+        if (!hasValue)
+            return true;
         if (cell->formula) {
             const QByteArray text = cell->formula->englishUtf8();
             const auto result = m_evaluator.value(sheet, row, column);
