@@ -264,6 +264,13 @@ private:
     }
 
     // One cell as the sheet stores it; `cell` null writes a blank of the format.
+    // Appends the cells put together apart.
+    void flush(QByteArray& out)
+    {
+        out.append(m_pending, static_cast<qsizetype>(m_pendingSize));
+        m_pendingSize = 0;
+    }
+
     bool writeCell(
         QByteArray& out, const Worksheet& sheet, int row, int column, const Cell* cell, int style, QString* /*error*/)
     {
@@ -275,9 +282,12 @@ private:
                     && !(cell->value.typeId() == QMetaType::QString && cell->value.toString().isEmpty())));
         if (!hasValue && s == 0)
             return true;
-        // The cell's opening tag put together here and appended at once: a form may hold millions of
-        // bordered blanks, each nothing but this tag.
-        char head[64];
+        // The cell's opening tag is put together apart, and a blank (a form may hold millions of
+        // bordered ones, each nothing but this tag) stays there with those after it until a cell with
+        // a value or the row's end: one append for many cells.
+        if (m_pendingSize + MaxCellHead > sizeof m_pending)
+            flush(out);
+        char* const head = m_pending + m_pendingSize;
         char* end = head;
         const auto put = [&end](std::string_view text) { end = std::copy(text.begin(), text.end(), end); };
         put("<c r=\"");
@@ -289,11 +299,22 @@ private:
             end = std::to_chars(end, end + 11, s).ptr;
             *end++ = '"';
         }
-        if (!hasValue)
+        const QMetaType::Type type
+            = hasValue && !cell->formula ? static_cast<QMetaType::Type>(cell->value.typeId()) : QMetaType::UnknownType;
+        const bool number = type != QMetaType::UnknownType && type != QMetaType::QString && type != QMetaType::Bool
+            && type != QMetaType::QDate && type != QMetaType::QDateTime;
+        if (!hasValue) {
             put("/>");
-        out.append(head, end - head);
-        if (!hasValue)
+        } else if (number) {
+            // A number goes with them too, written as appendDouble writes it.
+            put("><v>");
+            end = std::to_chars(end, end + 40, cell->value.toDouble(), std::chars_format::general, 16).ptr;
+            put("</v></c>");
+        }
+        m_pendingSize += static_cast<size_t>(end - head);
+        if (!hasValue || number)
             return true;
+        flush(out);
         if (cell->formula) {
             const QByteArray text = cell->formula->englishUtf8();
             const auto result = m_evaluator.value(sheet, row, column);
@@ -436,6 +457,7 @@ private:
                 if (!writeCell(out, sheet, r, e.column, e.cell, e.style, error))
                     return false;
             }
+            flush(out);
             out += "</row>";
         }
         out += "</sheetData>";
@@ -742,6 +764,11 @@ private:
     }
 
     const Workbook& m_book;
+    // The longest cell put together apart: `<c r="XFD1048576" s="2147483647"><v>` with a number of up to
+    // 40 characters and `</v></c>`, and room to spare.
+    static constexpr size_t MaxCellHead = 128;
+    char m_pending[16384];
+    size_t m_pendingSize = 0;
     FormulaEvaluator m_evaluator;
     bool m_ownFont = false;
     std::vector<int> m_xf; // by model format: the file's format, -1 until first used
