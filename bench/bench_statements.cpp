@@ -8,7 +8,7 @@
 // write-offs and closing) on a store of N lots, timed in turn with its floor: one read of the running
 // totals and one of the period's lines, summed by lot id, checked to give the same figures. Goal: at most
 // 1.5 times the floor (floor_ratio against goal_ratio), under 1 s at 300,000 lots, and linear in the lots
-// (us_per_lot alike at every size).
+// (us_per_lot alike at every size); BM_TurnoverAt/300000 prints it on the largest store.
 // Set EDOKRON_BENCH_LOTS to a smaller number of lots to try a smaller store (lines scale with it).
 #include "BenchDatabase.h"
 #include "BenchGoal.h"
@@ -107,9 +107,8 @@ double medianMs(std::vector<double> times)
 }
 
 // Times `print` per iteration; the saved file is removed each time, so every run saves anew.
-void run(benchmark::State& state, const std::function<QString(Session&)>& print)
+void run(benchmark::State& state, const std::function<QString(Session&)>& print, Session& s = session())
 {
-    Session& s = session();
     std::vector<double> times;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -261,6 +260,15 @@ void BM_Turnover(benchmark::State& state)
     run(state, [](Session& s) { return PrintTurnoverStatement(s, everyStore()); });
 }
 BENCHMARK(BM_Turnover)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The printed turnover statement on a store of state.range(0) lots: under 1 s at 300,000.
+void BM_TurnoverAt(benchmark::State& state)
+{
+    run(
+        state, [](Session& s) { return PrintTurnoverStatement(s, everyStore()); },
+        sessionOf(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_TurnoverAt)->Arg(300000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_TurnoverOkud(benchmark::State& state)
 {

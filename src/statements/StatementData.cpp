@@ -102,33 +102,62 @@ std::vector<qint64> StatementCatalogue::byName(std::vector<qint64> ids) const
     return ids;
 }
 
-std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const StatementScope& scope)
+namespace {
+
+// A posted line of a lot as the turnover reads it: an issue or a write-off, and on which side of a day.
+struct PeriodLine {
+    qint64 lot;
+    bool issue;
+    bool flagged; // dated before the period (lines up to its end), or after it (lines from its start)
+    double quantity;
+};
+
+// True when fewer documents are dated before the period than from its first day on (or undated): the
+// lines up to the period's end are then the fewer to read.
+std::optional<bool> fewerEarlier(Database& db, const QDate& from)
 {
-    if (!scope.from.isValid() || !scope.to.isValid() || scope.from > scope.to) {
-        qCWarning(lcStatements) << "statement period" << scope.from << scope.to << "is not a period";
-        return std::nullopt;
+    QString earlier, later;
+    QVariantList params;
+    for (const LotRule::Movement& m : LotRule::movements()) {
+        earlier += u" + (SELECT count(*) FROM %1 WHERE %2 < ?)"_s.arg(m.document, m.date);
+        later += u" + (SELECT count(*) FROM %1 WHERE %2 >= ? OR %2 IS NULL)"_s.arg(m.document, m.date);
     }
-    // The running totals hold every posted line whatever its date: the period's two ends are the
-    // totals less the lines held and not counted there, read in one pass over the documents from the
-    // period's first day on (for one product, over its lots' own lines).
-    struct HeldLine {
-        qint64 lot;
-        bool issue;
-        bool after; // not counted at the period's end either
-        double quantity;
-    };
-    std::vector<HeldLine> lines;
+    std::optional<bool> fewer;
+    const QString day = Sql::dateValue(from);
+    if (!Sql::forEachRawRow(db, u"SELECT 0"_s + earlier + u", 0"_s + later, { day, day, day, day },
+            [&](const Sql::RowReader& row) { fewer = row.int64(0) < row.int64(1); }))
+        return std::nullopt;
+    return fewer.value_or(false);
+}
+
+// The posted lines of the scope's lots that tell the period's two ends apart from the running totals:
+// with `upToEnd`, those counted at its end, flagged when dated before it; otherwise those not counted
+// the day before it (dated from its first day on, or undated), flagged when dated after its end. By
+// lot, each lot's lines in the order they came. nullopt when a read fails (logged).
+std::optional<std::vector<PeriodLine>> readPeriodLines(Database& db, const StatementScope& scope, bool upToEnd)
+{
+    std::vector<PeriodLine> lines;
     const QString from = Sql::dateValue(scope.from);
+    const QString nextDay = Sql::dateValue(scope.to.addDays(1));
     for (const LotRule::Movement& m : LotRule::movements()) {
         const bool issue = m.total == u"issued"_s;
-        QVariantList params { Sql::dateValue(scope.to.addDays(1)), from };
-        QString sql = u"SELECT l.id_storage, l.quantity, (d.%1 >= ? OR d.%1 IS NULL) FROM "_s.arg(m.date);
+        QVariantList params;
+        QString sql;
+        if (upToEnd) {
+            sql = u"SELECT l.id_storage, l.quantity, d.%1 < ? FROM "_s.arg(m.date);
+            params << from << nextDay;
+        } else {
+            sql = u"SELECT l.id_storage, l.quantity, (d.%1 >= ? OR d.%1 IS NULL) FROM "_s.arg(m.date);
+            params << nextDay << from;
+        }
+        // One product's lines come through its lots; the rest through the documents of the dates.
         sql += (scope.product ? u"storage s CROSS JOIN %1 l ON l.id_storage = s.id CROSS JOIN %2 d ON d.id = l.%3 "_s
                               : u"%2 d CROSS JOIN %1 l ON l.%3 = d.id "_s)
                    .arg(m.lines, m.document, m.link);
+        sql += upToEnd ? u"WHERE d.status <> 0 AND d.%1 < ?"_s.arg(m.date)
+                       : u"WHERE d.status <> 0 AND (d.%1 >= ? OR d.%1 IS NULL)"_s.arg(m.date);
         // Only whole-number lot ids name a lot, as in the running totals' join.
-        sql += u"WHERE d.status <> 0 AND (d.%1 >= ? OR d.%1 IS NULL) AND typeof(l.id_storage) = 'integer'"_s.arg(
-            m.date);
+        sql += u" AND typeof(l.id_storage) = 'integer'"_s;
         if (scope.product) {
             sql += u" AND s.id_product = ?"_s;
             params << *scope.product;
@@ -138,12 +167,30 @@ std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const Stat
             }))
             return std::nullopt;
     }
-    // By lot, each lot's lines added in the order they came.
-    std::stable_sort(lines.begin(), lines.end(), [](const HeldLine& a, const HeldLine& b) { return a.lot < b.lot; });
-    auto line = lines.cbegin();
+    std::stable_sort(
+        lines.begin(), lines.end(), [](const PeriodLine& a, const PeriodLine& b) { return a.lot < b.lot; });
+    return lines;
+}
+
+} // namespace
+
+std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const StatementScope& scope)
+{
+    if (!scope.from.isValid() || !scope.to.isValid() || scope.from > scope.to) {
+        qCWarning(lcStatements) << "statement period" << scope.from << scope.to << "is not a period";
+        return std::nullopt;
+    }
+    // The running totals hold every posted line whatever its date. The period's two ends are read in
+    // one pass over the lines on the side of its first day that holds fewer documents: the totals less
+    // the lines from that day on, or the lines up to its end summed.
+    const auto upToEnd = scope.product ? std::optional<bool>(false) : fewerEarlier(db, scope.from);
+    const auto lines = upToEnd ? readPeriodLines(db, scope, *upToEnd) : std::nullopt;
+    if (!lines)
+        return std::nullopt;
+    auto line = lines->cbegin();
 
     // Every lot counted at the period's end, in id order, with its own price and supplier.
-    QVariantList params { from, Sql::dateValue(scope.to) };
+    QVariantList params { Sql::dateValue(scope.from), Sql::dateValue(scope.to) };
     QString sql = u"SELECT b.id, b.product, b.store, b.unit, b.quantity, b.lot_date < ?, b.issued, b.written_off, "
                   u"ifnull(s.cost, 0), CASE WHEN ifnull(s.status, 0) <> 0 THEN 0 ELSE ifnull(r.id_supplier, 0) END "
                   u"FROM lot_totals b JOIN storage s ON s.id = b.id LEFT JOIN receipt r ON r.id = s.id_receipt "
@@ -169,22 +216,29 @@ std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const Stat
             t.unit = row.int64(3);
             const double quantity = row.real(4);
             const bool before = row.int64(5) != 0;
-            double issuedFrom = 0, writtenOffFrom = 0, issuedAfter = 0, writtenOffAfter = 0;
-            while (line != lines.cend() && line->lot < t.lot)
+            // Each kind's sum over all the lot's lines read, and over those flagged.
+            double all[2] = { 0, 0 }, flagged[2] = { 0, 0 };
+            while (line != lines->cend() && line->lot < t.lot)
                 ++line;
-            for (; line != lines.cend() && line->lot == t.lot; ++line) {
-                (line->issue ? issuedFrom : writtenOffFrom) += line->quantity;
-                if (line->after)
-                    (line->issue ? issuedAfter : writtenOffAfter) += line->quantity;
+            for (; line != lines->cend() && line->lot == t.lot; ++line) {
+                all[line->issue] += line->quantity;
+                if (line->flagged)
+                    flagged[line->issue] += line->quantity;
             }
-            const double issuedAtEnd = row.real(6) - issuedAfter;
-            const double writtenOffAtEnd = row.real(7) - writtenOffAfter;
+            const double totals[2] = { row.real(7), row.real(6) };
+            double atEnd[2], atStart[2];
+            for (const int k : { 0, 1 }) {
+                atEnd[k] = *upToEnd ? all[k] : totals[k] - flagged[k];
+                atStart[k] = *upToEnd ? flagged[k] : totals[k] - all[k];
+            }
+            const double issuedAtEnd = atEnd[1];
+            const double writtenOffAtEnd = atEnd[0];
             t.cost = row.real(8);
             t.supplier = row.int64(9);
             t.closing = LotBalances::balanceOf(quantity, issuedAtEnd, writtenOffAtEnd);
             if (before) {
-                const double issuedBefore = row.real(6) - issuedFrom;
-                const double writtenOffBefore = row.real(7) - writtenOffFrom;
+                const double issuedBefore = atStart[1];
+                const double writtenOffBefore = atStart[0];
                 t.opening = LotBalances::balanceOf(quantity, issuedBefore, writtenOffBefore);
                 t.issued = counted(issuedAtEnd) - counted(issuedBefore);
                 t.writtenOff = counted(writtenOffAtEnd) - counted(writtenOffBefore);

@@ -92,7 +92,8 @@ TEST_F(StatementsTest, OpeningPlusMovementsIsClosingAndBothEndsAreTheStockBalanc
 TEST_F(StatementsTest, EachLotsTurnoverIsItsBalancesAtBothEndsSummedLotByLot)
 {
     // Beside the month's lines: an issue after it, a posted issue without a date (counted at no date), a
-    // lot whose lines sum below 0 (they subtract nothing), and a lot of a store that is gone.
+    // lot whose lines sum below 0 (they subtract nothing), and a lot of a store that is gone. Early
+    // periods are read from the lines up to their end, late ones from the totals less the later lines.
     expenseLine(expenseDocument(QDate(2026, 4, 2), true), potatoLot, 1);
     const qint64 undated = InsertRow(*db, u"expence_docum"_s, { { u"status"_s, Sql::boolValue(true) } });
     expenseLine(undated, milkLot, 0.25);
@@ -105,7 +106,8 @@ TEST_F(StatementsTest, EachLotsTurnoverIsItsBalancesAtBothEndsSummedLotByLot)
         QDate from, to;
     };
     const Period periods[] = { { march1, march31 }, { QDate(2026, 2, 20), QDate(2026, 3, 12) },
-        { QDate(2026, 3, 12), QDate(2026, 3, 12) }, { QDate(2026, 1, 1), QDate(2026, 4, 30) } };
+        { QDate(2026, 3, 12), QDate(2026, 3, 12) }, { QDate(2026, 1, 1), QDate(2026, 4, 30) },
+        { QDate(2026, 3, 20), QDate(2026, 3, 31) }, { QDate(2026, 4, 1), QDate(2026, 4, 30) } };
     const std::pair<std::optional<qint64>, std::optional<qint64>> scopes[] = { { std::nullopt, std::nullopt },
         { store, std::nullopt }, { otherStore, std::nullopt }, { std::nullopt, potato }, { store, potato } };
     // Each lot's own lines summed up to a day: the lot balances read lot by lot.
