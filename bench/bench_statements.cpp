@@ -90,8 +90,10 @@ Session& sessionOf(int lots)
 {
     if (lots == BenchLotCount())
         return session();
-    static std::map<int, std::unique_ptr<Fixture>> others;
-    auto& f = others[lots];
+    // Kept to the end of the run, as BenchFixture keeps its own: a database must not close after the
+    // application object is gone.
+    static auto* others = new std::map<int, std::unique_ptr<Fixture>>;
+    auto& f = (*others)[lots];
     if (!f) {
         f = std::make_unique<Fixture>();
         generate(*f, lots);
