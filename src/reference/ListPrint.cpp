@@ -326,7 +326,6 @@ QString PrintReferenceList(Session& session, const ListPrintRequest& request, co
             choice = session.settings ? session.settings->text(Settings::User, ColumnChoiceKey(code)) : QString();
         }
     }
-    prompt.status(u"Идет создание печатной формы "_s + words.progress);
     if (code == W::FixedPlannedCosts && list.rows.isEmpty()) {
         prompt.message(emptyText, Prompt::Icon::Warning);
         return {};

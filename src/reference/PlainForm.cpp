@@ -19,9 +19,9 @@ namespace PlainForm {
 using sheets::Range;
 
 // A blank A4 workbook with the form's sheet.
-std::unique_ptr<sheets::Workbook> newForm(Prompt& prompt)
+std::unique_ptr<sheets::Workbook> newForm(Prompt& prompt, ReportKind kind)
 {
-    auto book = StartReportWorkbook(prompt, {}, ReportKind::ReferenceBook);
+    auto book = StartReportWorkbook(prompt, {}, kind);
     book->setDefaultFont(u"Arial"_s, 10);
     return book;
 }

@@ -114,12 +114,12 @@ std::optional<EaterDaysReport> readReport(Session& session, const QDate& from, c
 {
     const auto issued = LoadIssuedRations(*session.db(), from, to, true);
     if (!issued) {
-        NothingToPrint(session, ReportReadFailed);
+        PrintReadFailed(*session.prompt, ReportKind::StockReport, u"данные отчета"_s);
         return std::nullopt;
     }
     const auto report = EaterDays(session, *issued, withPlan);
     if (!report) {
-        NothingToPrint(session, ReportReadFailed);
+        PrintReadFailed(*session.prompt, ReportKind::StockReport, u"данные отчета"_s);
         return std::nullopt;
     }
     if (report->rows.empty()) {
@@ -140,12 +140,11 @@ QString PrintEaterDays(Session& session, const QDate& from, const QDate& to)
 {
     if (!session.db() || !session.prompt)
         return {};
-    session.prompt->status(u"Идет создание печатной формы отчета."_s);
     const auto report = readReport(session, from, to, false);
     if (!report)
         return {};
     const QString title = u"Отчет по койко-дням"_s;
-    auto book = PlainForm::newForm(*session.prompt);
+    auto book = PlainForm::newForm(*session.prompt, ReportKind::StockReport);
     sheets::Worksheet& sheet = book->activeSheet();
     PlainForm::setupPage(sheet, false);
     constexpr int Width = 5;
@@ -184,12 +183,11 @@ QString PrintCostDeviation(Session& session, const QDate& from, const QDate& to)
 {
     if (!session.db() || !session.prompt)
         return {};
-    session.prompt->status(u"Идет создание печатной формы отчета."_s);
     const auto report = readReport(session, from, to, true);
     if (!report)
         return {};
     const QString title = u"Анализ отклонения фактической себестоимости койко-дня от плана"_s;
-    auto book = PlainForm::newForm(*session.prompt);
+    auto book = PlainForm::newForm(*session.prompt, ReportKind::StockReport);
     sheets::Worksheet& sheet = book->activeSheet();
     PlainForm::setupPage(sheet, true);
     constexpr int Width = 11;

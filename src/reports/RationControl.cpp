@@ -112,11 +112,10 @@ QString PrintRationControl(Session& session, const QDate& from, const QDate& to,
     Prompt& prompt = *session.prompt;
     const QString title = u"Ведомость контроля за рационом питания"_s;
     const QString kind = gross ? u"брутто"_s : u"нетто"_s;
-    prompt.status(u"Идет создание печатной формы отчета."_s);
     const auto issued = LoadIssuedRations(*db, from, to, false);
     const auto sheets = issued ? RationControl(*db, *issued, gross) : std::nullopt;
     if (!sheets)
-        return NothingToPrint(session, ReportReadFailed);
+        return PrintReadFailed(*session.prompt, ReportKind::StockReport, u"данные отчета"_s);
     if (issued->menuRequirements == 0)
         return NothingToPrint(session, u"За период "_s + PeriodText(from, to) + u" нет меню-требований."_s);
     if (sheets->empty())
@@ -124,7 +123,7 @@ QString PrintRationControl(Session& session, const QDate& from, const QDate& to,
             u"Для типов довольствующихся меню-требований периода "_s + PeriodText(from, to)
                 + u" не введены нормы питания."_s);
 
-    auto book = PlainForm::newForm(prompt);
+    auto book = PlainForm::newForm(prompt, ReportKind::StockReport);
     for (size_t s = 0; s < sheets->size(); ++s) {
         const RationSheet& part = sheets->at(s);
         sheets::Worksheet& sheet

@@ -13,8 +13,6 @@
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 
-#include <QFileInfo>
-#include <QLocale>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -31,17 +29,6 @@ constexpr int OkudTableRow = 10;
 QString dayText(const QDate& date)
 {
     return date.toString(u"dd.MM.yyyy"_s);
-}
-
-// "декабрь 2026 г." for a whole month, else "с 01.12.2026 по 15.12.2026".
-QString periodText(const QDate& from, const QDate& to)
-{
-    if (from.day() == 1 && to == from.addMonths(1).addDays(-1)) {
-        const QLocale russian(QLocale::Russian, QLocale::Russia);
-        return russian.standaloneMonthName(from.month(), QLocale::LongFormat).toLower() + u' '
-            + QString::number(from.year()) + u" г."_s;
-    }
-    return u"с "_s + dayText(from) + u" по "_s + dayText(to);
 }
 
 class StatementSheet {
@@ -166,7 +153,7 @@ void fillOkudHeader(sheets::Worksheet& sheet, Database& db, const AccumulativeRe
             okpo = q.value(2).toString();
             responsible = sheets::SignerName(q.value(3), q.value(4), q.value(5));
         })); // without the organisation's row the form keeps its blanks
-    PlainForm::text(sheet, 2, OkudValueColumn, periodText(request.from, request.to));
+    PlainForm::text(sheet, 2, OkudValueColumn, ReportingPeriodText(request.from, request.to));
     sheet.setValue(3, OkudCodeColumn, request.to);
     PlainForm::text(sheet, 4, OkudValueColumn, institution);
     PlainForm::text(sheet, 4, OkudCodeColumn, okpo);
@@ -231,21 +218,13 @@ QString PrintAccumulativeStatement(
     QString templatePath;
     if (form == AccumulativeForm::Okud) {
         const QString name = AccumulativeOkudTemplate(request.expense);
-        templatePath = ReportTemplatePath(session.folder, name);
-        if (!QFileInfo::exists(templatePath)) {
-            prompt.message(u"Шаблон отчета не найден! Он должен находиться в файле \""_s + ReportTemplateFileName(name)
-                    + u"\" в папке \"Шаблоны\". Печать невозможна"_s,
-                Prompt::Icon::Warning);
+        if (!RequireReportTemplate(prompt, session.folder, name, ReportKind::StockReport))
             return {};
-        }
+        templatePath = ReportTemplatePath(session.folder, name);
     }
-    prompt.status(u"Идет создание печатной формы отчета."_s);
     const auto data = ReadAccumulativeStatement(*db, request);
-    if (!data) {
-        prompt.message(
-            u"Не удалось прочитать документы склада. Печатная форма отчета не создана."_s, Prompt::Icon::Warning);
-        return {};
-    }
+    if (!data)
+        return PrintReadFailed(prompt, ReportKind::StockReport, u"документы склада"_s);
     if (data->rows.empty()) {
         prompt.message(request.expense ? u"За выбранный период нет проведенных документов расхода с этого склада."_s
                                        : u"За выбранный период нет проведенных документов прихода на этот склад."_s,
@@ -258,17 +237,19 @@ QString PrintAccumulativeStatement(
     int row = 0;
     if (form == AccumulativeForm::Okud) {
         book = StartReportWorkbook(prompt, templatePath, ReportKind::StockReport);
+        if (!book)
+            return {}; // a template that cannot be read: said, and the form not made
         fillOkudHeader(book->activeSheet(), *db, request, storeName);
         row = OkudTableRow;
     } else {
-        book = PlainForm::newForm(prompt);
+        book = PlainForm::newForm(prompt, ReportKind::StockReport);
         sheets::Worksheet& sheet = book->activeSheet();
         row = PlainForm::heading(sheet, *db, 6, title);
         // A long title over a narrow table runs on to the right rather than being cut at both ends.
         sheet.unmerge({ 3, 1, 3, 6 });
         sheet.setHorizontalAlignment(Range::cell(3, 1), sheets::HAlign::Left);
         PlainForm::line(sheet, row++, 6, u"Склад: "_s + storeName);
-        PlainForm::line(sheet, row++, 6, u"Период: с "_s + dayText(request.from) + u" по "_s + dayText(request.to));
+        PlainForm::line(sheet, row++, 6, u"Период: "_s + PeriodText(request.from, request.to));
         ++row;
     }
     sheets::Worksheet& sheet = book->activeSheet();
@@ -292,7 +273,6 @@ QString PrintAccumulativeStatement(
             row += 2;
         }
     }
-    return PlainForm::save(session, *book,
-        title + u' ' + storeName + u" с "_s + dayText(request.from) + u" по "_s + dayText(request.to),
+    return PlainForm::save(session, *book, title + u' ' + storeName + u' ' + PeriodText(request.from, request.to),
         ReportKind::StockReport);
 }

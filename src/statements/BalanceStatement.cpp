@@ -21,12 +21,11 @@ QString PrintBalanceStatement(Session& session, const StoreProductRequest& reque
     const std::vector<MovementSection> sections = MovementSections(data->lots, data->movements, data->catalogue);
     Database& db = *session.db();
     Prompt& prompt = *session.prompt;
-    prompt.status(u"Идет создание печатной формы отчета."_s);
     const QDate from = request.scope.from;
     const int days = static_cast<int>(from.daysTo(request.scope.to)) + 1;
     constexpr int First = 7; // the column of the period's first day
     const int width = First + days - 1;
-    auto book = PlainForm::newForm(prompt);
+    auto book = PlainForm::newForm(prompt, ReportKind::StockReport);
     sheets::Worksheet& sheet = book->activeSheet();
     PlainForm::setupPage(sheet, true);
     // A month does not fit one page's width: the days run on across pages beside the products.
@@ -38,7 +37,7 @@ QString PrintBalanceStatement(Session& session, const StoreProductRequest& reque
     }
     int row = StockStatementsForm::statutoryHeading(sheet, std::max(width, 8),
         u"ВЕДОМОСТЬ УЧЕТА ОСТАТКОВ ПРОДУКТОВ И ТОВАРОВ НА СКЛАДЕ (КЛАДОВОЙ)"_s,
-        StockStatementsForm::periodText(from, request.scope.to), u"0330516"_s, session.today(),
+        u"за период "_s + PeriodText(from, request.scope.to), u"0330516"_s, session.today(),
         StockStatementsForm::ReadInstitution(db),
         { StockStatementsForm::storeLine(data->catalogue, request.scope.store) });
     const int top = row;

@@ -20,15 +20,14 @@ QString PrintMaterialBook(Session& session, const StoreProductRequest& request)
     const std::vector<MovementSection> sections = MovementSections(data->lots, data->movements, data->catalogue);
     Database& db = *session.db();
     Prompt& prompt = *session.prompt;
-    prompt.status(u"Идет создание печатной формы отчета."_s);
-    auto book = PlainForm::newForm(prompt);
+    auto book = PlainForm::newForm(prompt, ReportKind::StockReport);
     sheets::Worksheet& sheet = book->activeSheet();
     PlainForm::setupPage(sheet, false);
     constexpr int Width = 7;
     const StockStatementsForm::Institution institution = StockStatementsForm::ReadInstitution(db);
     int row = StockStatementsForm::statutoryHeading(sheet, Width, u"КНИГА УЧЕТА МАТЕРИАЛЬНЫХ ЦЕННОСТЕЙ"_s,
-        StockStatementsForm::periodText(request.scope.from, request.scope.to), u"0504042"_s, session.today(),
-        institution, { StockStatementsForm::storeLine(data->catalogue, request.scope.store) });
+        u"за период "_s + PeriodText(request.scope.from, request.scope.to), u"0504042"_s, session.today(), institution,
+        { StockStatementsForm::storeLine(data->catalogue, request.scope.store) });
     const QString openingText = u"Остаток на "_s + request.scope.from.toString(u"dd.MM.yyyy"_s);
     // No cell of a card is merged: a store's book holds thousands of cards.
     for (const MovementSection& s : sections) {

@@ -107,8 +107,7 @@ std::optional<MovementData> ReadMovementData(Session& session, const StatementSc
     auto lots = catalogue ? ReadLotTurnover(*db, scope) : std::nullopt;
     auto movements = lots ? ReadStockMovements(*db, scope) : std::nullopt;
     if (!movements) {
-        session.prompt->message(
-            u"Не удалось прочитать движение продуктов. Ведомость не создана."_s, Prompt::Icon::Warning);
+        PrintReadFailed(*session.prompt, ReportKind::StockReport, u"движение продуктов"_s);
         return std::nullopt;
     }
     return MovementData { std::move(*catalogue), std::move(*lots), std::move(*movements) };
@@ -154,14 +153,13 @@ QString PrintStockJournal(Session& session, const StoreProductRequest& request)
     const std::vector<MovementSection> sections = MovementSections(data->lots, data->movements, data->catalogue);
     Database& db = *session.db();
     Prompt& prompt = *session.prompt;
-    prompt.status(u"Идет создание печатной формы отчета."_s);
-    auto book = PlainForm::newForm(prompt);
+    auto book = PlainForm::newForm(prompt, ReportKind::StockReport);
     sheets::Worksheet& sheet = book->activeSheet();
     PlainForm::setupPage(sheet, false);
     constexpr int Width = 7;
     int row = PlainForm::heading(sheet, db, Width, u"Журнал учета движения товаров на складе"_s);
     PlainForm::line(sheet, row++, Width, StockStatementsForm::storeLine(data->catalogue, request.scope.store));
-    PlainForm::line(sheet, row++, Width, StockStatementsForm::periodText(request.scope.from, request.scope.to));
+    PlainForm::line(sheet, row++, Width, u"за период "_s + PeriodText(request.scope.from, request.scope.to));
     ++row;
     const QString openingText = u"Остаток на "_s + request.scope.from.toString(u"dd.MM.yyyy"_s);
     for (const MovementSection& s : sections) {

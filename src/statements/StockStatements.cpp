@@ -64,13 +64,10 @@ QString PrintBalancesAtDate(Session& session, const std::optional<qint64>& store
     // The balances at the end of the day, read as the last day of a period of that one day.
     const auto lots = catalogue ? ReadLotTurnover(*db, { date, date, store, std::nullopt }) : std::nullopt;
     if (!lots) {
-        prompt.message(
-            u"Не удалось прочитать остатки продуктов. Печатная форма отчета не создана."_s, Prompt::Icon::Warning);
-        return {};
+        return PrintReadFailed(prompt, ReportKind::StockReport, u"остатки продуктов"_s);
     }
     const std::vector<StockAtDate> rows = StockByProduct(*lots, *catalogue);
-    prompt.status(u"Идет создание печатной формы отчета."_s);
-    auto book = PlainForm::newForm(prompt);
+    auto book = PlainForm::newForm(prompt, ReportKind::StockReport);
     sheets::Worksheet& sheet = book->activeSheet();
     PlainForm::setupPage(sheet, false);
     constexpr int Width = 6;

@@ -25,11 +25,6 @@ QString storeWord(const StatementCatalogue& catalogue, const std::optional<qint6
     return store ? catalogue.storeName(*store) : u"все склады"_s;
 }
 
-QString periodText(const QDate& from, const QDate& to)
-{
-    return u"за период с %1 по %2"_s.arg(from.toString(u"dd.MM.yyyy"_s), to.toString(u"dd.MM.yyyy"_s));
-}
-
 Institution ReadInstitution(Database& db)
 {
     Institution i;

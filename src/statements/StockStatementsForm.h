@@ -1,4 +1,4 @@
-// The pieces the store's printed statements share: the words for the store and the period, the
+// The pieces the store's printed statements share: the words for the store, the
 // institution's details of the statutory forms and their codes block, the unit's code by OKEI.
 #pragma once
 
@@ -21,8 +21,6 @@ namespace StockStatementsForm {
 QString storeLine(const StatementCatalogue& catalogue, const std::optional<qint64>& store);
 // The store's name for a file name: the store, or "все склады".
 QString storeWord(const StatementCatalogue& catalogue, const std::optional<qint64>& store);
-// "за период с 01.03.2026 по 31.03.2026".
-QString periodText(const QDate& from, const QDate& to);
 
 // What the statutory forms say of the institution (INF); empty texts where the row holds none.
 struct Institution {

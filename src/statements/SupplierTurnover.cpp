@@ -29,7 +29,7 @@ QString receivedLots()
         + u" AND r.rdate >= ? AND r.rdate < ? AND s.IDSS IN (SELECT IDSS FROM STORAGES)"_s;
 }
 
-const QString kReadFailed = u"Не удалось прочитать приходы от поставщиков. Ведомость не создана."_s;
+const QString kReceipts = u"приходы от поставщиков"_s;
 
 } // namespace
 
@@ -89,17 +89,14 @@ QString PrintSupplierTurnover(Session& session, const QDate& from, const QDate& 
         return {};
     Prompt& prompt = *session.prompt;
     const auto rows = ReadSupplierReceipts(*db, from, to);
-    if (!rows) {
-        prompt.message(kReadFailed, Prompt::Icon::Warning);
-        return {};
-    }
-    prompt.status(u"Идет создание печатной формы отчета."_s);
-    auto book = PlainForm::newForm(prompt);
+    if (!rows)
+        return PrintReadFailed(prompt, ReportKind::StockReport, kReceipts);
+    auto book = PlainForm::newForm(prompt, ReportKind::StockReport);
     sheets::Worksheet& sheet = book->activeSheet();
     PlainForm::setupPage(sheet, false);
     constexpr int Width = 4;
     int row = PlainForm::heading(sheet, *db, Width, u"Оборотно-сальдовая ведомость по поставщикам"_s);
-    PlainForm::line(sheet, row++, Width, StockStatementsForm::periodText(from, to));
+    PlainForm::line(sheet, row++, Width, u"за период "_s + PeriodText(from, to));
     ++row;
     const int top = row;
     PlainForm::captions(
@@ -142,18 +139,15 @@ QString PrintSupplierCard(Session& session, qint64 supplier, const QDate& from, 
     const auto lines = ReadSupplierCard(*db, supplier, from, to);
     const LookupResult name
         = LookupValue(db, u"SELECT sname FROM supplier WHERE id = ?"_s, u"sname"_s, QVariantList { supplier });
-    if (!lines || name.failed()) {
-        prompt.message(kReadFailed, Prompt::Icon::Warning);
-        return {};
-    }
-    prompt.status(u"Идет создание печатной формы отчета."_s);
-    auto book = PlainForm::newForm(prompt);
+    if (!lines || name.failed())
+        return PrintReadFailed(prompt, ReportKind::StockReport, kReceipts);
+    auto book = PlainForm::newForm(prompt, ReportKind::StockReport);
     sheets::Worksheet& sheet = book->activeSheet();
     PlainForm::setupPage(sheet, false);
     constexpr int Width = 8;
     int row = PlainForm::heading(sheet, *db, Width, u"Карточка поставщика"_s);
     PlainForm::line(sheet, row++, Width, u"Поставщик: "_s + name.text());
-    PlainForm::line(sheet, row++, Width, StockStatementsForm::periodText(from, to));
+    PlainForm::line(sheet, row++, Width, u"за период "_s + PeriodText(from, to));
     ++row;
     const int top = row;
     PlainForm::captions(sheet, top, 1,

@@ -17,8 +17,6 @@ using sheets::Range;
 
 namespace {
 
-const QString kReadFailed = u"Не удалось прочитать движение продуктов. Ведомость не создана."_s;
-
 // The five figures in the order the statements print them.
 struct Figure {
     QString caption;
@@ -46,7 +44,7 @@ std::optional<Loaded> load(Session& session, const StatementScope& scope)
     auto catalogue = StatementCatalogue::read(*db);
     auto lots = catalogue ? ReadLotTurnover(*db, scope) : std::nullopt;
     if (!lots) {
-        session.prompt->message(kReadFailed, Prompt::Icon::Warning);
+        PrintReadFailed(*session.prompt, ReportKind::StockReport, u"движение продуктов"_s);
         return std::nullopt;
     }
     return Loaded { std::move(*catalogue), std::move(*lots) };
@@ -131,15 +129,14 @@ QString PrintTurnoverStatement(Session& session, const TurnoverRequest& request)
     const TurnoverStatement statement = ComputeTurnover(data->lots, data->catalogue);
     Database& db = *session.db();
     Prompt& prompt = *session.prompt;
-    prompt.status(u"Идет создание печатной формы отчета."_s);
     const int perFigure = (request.quantities ? 1 : 0) + (request.sums ? 1 : 0);
     const int width = 3 + 5 * perFigure;
-    auto book = PlainForm::newForm(prompt);
+    auto book = PlainForm::newForm(prompt, ReportKind::StockReport);
     sheets::Worksheet& sheet = book->activeSheet();
     PlainForm::setupPage(sheet, true);
     int row = PlainForm::heading(sheet, db, width, u"Оборотно-сальдовая ведомость"_s);
     PlainForm::line(sheet, row++, width, StockStatementsForm::storeLine(data->catalogue, request.scope.store));
-    PlainForm::line(sheet, row++, width, StockStatementsForm::periodText(request.scope.from, request.scope.to));
+    PlainForm::line(sheet, row++, width, u"за период "_s + PeriodText(request.scope.from, request.scope.to));
     ++row;
     const int top = row;
     PlainForm::captions(sheet, top, 1, { u"№ п/п"_s, u"Продукт"_s, u"Ед. изм."_s });
@@ -194,15 +191,13 @@ QString PrintTurnoverOkud(Session& session, const TurnoverRequest& request)
     const TurnoverStatement statement = ComputeTurnover(data->lots, data->catalogue);
     Database& db = *session.db();
     Prompt& prompt = *session.prompt;
-    prompt.status(u"Идет создание печатной формы отчета."_s);
     constexpr int Width = 13;
-    auto book = PlainForm::newForm(prompt);
+    auto book = PlainForm::newForm(prompt, ReportKind::StockReport);
     sheets::Worksheet& sheet = book->activeSheet();
     PlainForm::setupPage(sheet, true);
     const StockStatementsForm::Institution institution = StockStatementsForm::ReadInstitution(db);
     int row = StockStatementsForm::statutoryHeading(sheet, Width, u"ОБОРОТНАЯ ВЕДОМОСТЬ ПО НЕФИНАНСОВЫМ АКТИВАМ"_s,
-        StockStatementsForm::periodText(request.scope.from, request.scope.to), u"0504035"_s, session.today(),
-        institution,
+        u"за период "_s + PeriodText(request.scope.from, request.scope.to), u"0504035"_s, session.today(), institution,
         { StockStatementsForm::storeLine(data->catalogue, request.scope.store),
             u"Единица измерения: руб. (по ОКЕИ 383)"_s });
     const int top = row;
