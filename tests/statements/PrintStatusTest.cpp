@@ -1,6 +1,7 @@
 // The status bar while a statement is made: it says a report is being made (never a reference book),
 // and a statement that is made or stops leaves its outcome there, not the progress text.
 #include "StatementsFixture.h"
+#include "printing/ReportConvention.h"
 #include "statements/AccumulativePrint.h"
 #include "statements/BalanceStatement.h"
 #include "statements/InventoryPrint.h"
@@ -11,6 +12,7 @@
 #include "statements/TurnoverStatement.h"
 
 #include <QDir>
+#include <QFile>
 #include <functional>
 
 namespace {
@@ -75,6 +77,32 @@ TEST_F(PrintStatusTest, AStatementWhoseFiguresCannotBeReadSaysSoAndLeavesNoProgr
         EXPECT_TRUE(env.prompt().messages.at(0).text.endsWith(u". Печатная форма отчета не создана."_s))
             << print.name << ": " << env.prompt().messages.at(0).text.toStdString();
         EXPECT_EQ(statuses(), QStringList { u"Печатная форма отчета не выполнена."_s }) << print.name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A template of the person's own that cannot be read ends the OKUD statement with the reason, not a crash.
+TEST_F(PrintStatusTest, AnUnreadableOkudTemplateEndsTheStatementWithItsReason)
+{
+    ASSERT_TRUE(QDir(env.folder()).mkpath(u"Шаблоны"_s));
+    for (const bool expense : { true, false }) {
+        QFile broken(env.file(u"Шаблоны/"_s + ReportTemplateFileName(AccumulativeOkudTemplate(expense))));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("not a workbook");
+        broken.close();
+        AccumulativeRequest request;
+        request.expense = expense;
+        request.from = march1;
+        request.to = march31;
+        request.store = store;
+        env.prompt().messages.clear();
+        EXPECT_TRUE(PrintAccumulativeStatement(env.session(), request, AccumulativeForm::Okud, u"Склад"_s).isEmpty());
+        ASSERT_EQ(env.prompt().messages.size(), 1);
+        EXPECT_TRUE(env.prompt().messages.at(0).text.contains(u"не удалось прочитать"_s));
+        EXPECT_EQ(statuses().value(statuses().size() - 1), u"Печатная форма отчета не выполнена."_s);
     }
 }
 
