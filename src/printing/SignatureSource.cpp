@@ -1,5 +1,6 @@
 #include "printing/SignatureSource.h"
 
+#include "common/InfSwitch.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
 
@@ -12,9 +13,8 @@ std::optional<sheets::SignerNames> ReadSignerNames(Database* db)
 {
     if (!db)
         return std::nullopt;
-    const Sql::RowRead read = Sql::firstRow(*db,
-        u"SELECT famB, ImB, OtchB, famMS, ImMS, OtchMS, famMat, ImMat, OtchMat, "
-        u"famP, ImP, OtchP, famK, ImK, OtchK FROM INF LIMIT 1"_s);
+    const Sql::RowRead read = InfRow(
+        *db, u"famB, ImB, OtchB, famMS, ImMS, OtchMS, famMat, ImMat, OtchMat, famP, ImP, OtchP, famK, ImK, OtchK"_s);
     if (read.failed) {
         // The block still prints, its lines left for the names by hand; the failure is in the log.
         qWarning() << "The signers' names of the organisation could not be read";

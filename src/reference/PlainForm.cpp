@@ -1,6 +1,7 @@
 #include "reference/PlainForm.h"
 
 #include "common/Database.h"
+#include "common/InfSwitch.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
@@ -38,14 +39,14 @@ void setupPage(sheets::Worksheet& sheet, bool landscape)
 
 QString organisation(Database& db)
 {
-    QString naim = LookupValue(&db, u"SELECT Naim FROM INF LIMIT 1"_s, u"Naim"_s).text();
+    QString naim = InfValue(&db, u"Naim"_s).text();
     return naim.replace(u"\r\n"_s, u" "_s).replace(u'\r', u' ').replace(u'\n', u' ').trimmed();
 }
 
 QString directorName(Database& db)
 {
     QString name;
-    static_cast<void>(Sql::forEachRow(db, u"SELECT FamDir, ImDir, OtchDir FROM INF LIMIT 1"_s, {},
+    static_cast<void>(Sql::forEachRow(db, InfRowSql(u"FamDir, ImDir, OtchDir"_s), {},
         [&](const QSqlQuery& q) { name = sheets::SignerName(q.value(0), q.value(1), q.value(2)); }));
     return name;
 }
