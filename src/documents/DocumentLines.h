@@ -60,6 +60,11 @@ struct LineKey {
 [[nodiscard]] std::optional<int> DeleteLines(
     Session& session, const Layout& layout, qint64 id, const QList<LineKey>& keys);
 
+// Refuses, telling the person, the deletion of receipt lots `lots` when a line draws on one of them:
+// an expense line (but one of the expense documents `refilled`, which a re-posting fills anew), a
+// write-off line or a return line. True when refused (a failure to check refuses too).
+[[nodiscard]] bool RefuseUsedLots(Session& session, const QList<qint64>& lots, const QList<qint64>& refilled);
+
 // Exchanges the dishes and meals of positions `a` and `b` of day menu `dayMenu` in one transaction;
 // the numbers of eaters stay with the positions. False when either is no position of it or on failure.
 [[nodiscard]] bool SwapDayMenuPositions(Database& db, qint64 dayMenu, qint64 a, qint64 b);

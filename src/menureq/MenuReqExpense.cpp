@@ -194,12 +194,13 @@ std::optional<MenuReqExpenseResult> PerformMenuReqExpense(
     return result;
 }
 
-std::optional<qint64> RepostMenuReqExpense(Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store)
+std::optional<MenuReqExpenseResult> RepostMenuReqExpense(
+    Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store)
 {
     return RepostMenuReqExpense(session, dayMenu, menuReqId, store, nullptr);
 }
 
-std::optional<qint64> RepostMenuReqExpense(
+std::optional<MenuReqExpenseResult> RepostMenuReqExpense(
     Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store, LotLedger* ledger)
 {
     Database& db = *session.db();
@@ -225,5 +226,5 @@ std::optional<qint64> RepostMenuReqExpense(
             { filled->document, menuDate.value(), menuReqId })
         || !guard.commit())
         return std::nullopt;
-    return filled->document;
+    return MenuReqExpenseResult { true, filled->document, menuReqId, filled->notIssued };
 }

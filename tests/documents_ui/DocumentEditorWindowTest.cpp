@@ -326,7 +326,8 @@ TEST_F(DocumentEditorWindowTest, APostedReceiptsLotIsCorrectedInTheCardUnlessItW
     EXPECT_DOUBLE_EQ(edit(u"1"_s), 5);
     ASSERT_FALSE(env.prompt().messageTexts().isEmpty());
     EXPECT_TRUE(env.prompt().messageTexts().last().startsWith(
-        u"Строки документа не изменены: остаток партии продукта \"Картофель\" стал бы меньше нуля"_s));
+        u"Строки документа не изменены: остаток партии продукта \"Картофель\" ("_s))
+        << env.prompt().messageTexts().last().toStdString();
     EXPECT_EQ(window.lineList()->model()->index(0, 2).data().toString(), u"5"_s);
 }
 

@@ -171,7 +171,8 @@ TEST(PostedCorrectionTest, ACorrectionThatWouldTakeALotBelowZeroChangesNothing)
     PostedStore store({});
     ASSERT_NO_FATAL_FAILURE(store.postDays());
     const qint64 writeOff = InsertRow(*store.db, QStringLiteral("spisanie"),
-        { { QStringLiteral("wdate"), Sql::dateValue(D.addDays(3)) }, { QStringLiteral("status"), -1 } });
+        { { QStringLiteral("wdate"), Sql::dateValue(D.addDays(3)) }, { QStringLiteral("status"), -1 },
+            { QStringLiteral("№docum"), QStringLiteral("С-7") } });
     const qint64 writeOffLine = InsertRow(*store.db, QStringLiteral("spisanie_point"),
         { { QStringLiteral("id_spisanie"), writeOff }, { QStringLiteral("id_storage"), store.undated },
             { QStringLiteral("quantity"), 15 } });
@@ -187,13 +188,17 @@ TEST(PostedCorrectionTest, ACorrectionThatWouldTakeALotBelowZeroChangesNothing)
         qint64 row;
         // The re-posting is asked for only where approved menu-requirements follow the day.
         bool asked;
+        // The end of the refusal: the balance, its day and the document the lot could not cover.
+        const char* refusal;
     } cases[] = {
         { "receipt", WindowState::Receipts, store.receiptId,
-            QStringLiteral("UPDATE storage SET quantity = 10 WHERE id = ?"), store.undated, true },
+            QStringLiteral("UPDATE storage SET quantity = 10 WHERE id = ?"), store.undated, true,
+            "(-9,5) на 13.03.2026: партии не хватит на документ «Списание № С-7 от 13.03.2026»." },
         { "write-off", WindowState::WriteOffs, writeOff,
-            QStringLiteral("UPDATE spisanie_point SET quantity = 15.2 WHERE id = ?"), writeOffLine, false },
+            QStringLiteral("UPDATE spisanie_point SET quantity = 15.2 WHERE id = ?"), writeOffLine, false,
+            "(-0,2) на 14.03.2026: партии не хватит на документ «Расход от 14.03.2026»." },
         { "expense", WindowState::Expenses, expense, QStringLiteral("UPDATE expense SET quantity = 1 WHERE id = ?"),
-            expenseLine, false },
+            expenseLine, false, "(-0,5) на 14.03.2026: партии не хватит на документ «Расход от 14.03.2026»." },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,9 +212,10 @@ TEST(PostedCorrectionTest, ACorrectionThatWouldTakeALotBelowZeroChangesNothing)
         EXPECT_FALSE(store.env.prompt().pendingAnswers());
         EXPECT_EQ(store.state(), before);
         ASSERT_EQ(store.env.prompt().messages.size(), 1);
-        EXPECT_TRUE(store.env.prompt().messages[0].text.startsWith(
-            QStringLiteral("Строки документа не изменены: остаток партии продукта \"Картофель\" стал бы меньше нуля")))
-            << store.env.prompt().messages[0].text.toStdString();
+        EXPECT_EQ(store.env.prompt().messages[0].text,
+            QStringLiteral("Строки документа не изменены: остаток партии продукта \"Картофель\" (приход от "
+                           "05.03.2026) стал бы меньше нуля ")
+                + QString::fromUtf8(c.refusal) + QStringLiteral(" Данные остались прежними."));
     }
     // Within what the lot holds the same write-off line may grow.
     EXPECT_TRUE(store.correct(WindowState::WriteOffs, writeOff, [&] {

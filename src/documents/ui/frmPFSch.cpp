@@ -827,9 +827,18 @@ void frmPFSch::fillExpiredWriteOff()
     prompt.message(failed, Prompt::Icon::Warning);
 }
 
-LineChangeRequest frmPFSch::lineChange() const
+LineChangeRequest frmPFSch::lineChange()
 {
-    return { m_layout.kind, m_id, m_session.CloseMenuReqWindows };
+    LineChangeRequest request { m_layout.kind, m_id, m_session.CloseMenuReqWindows };
+    request.refreshWindows = [this] { refreshStockWindows(); };
+    return request;
+}
+
+void frmPFSch::refreshStockWindows()
+{
+    // The stock lists and journals open behind the editor show the store as the re-posting left it.
+    if (QMdiArea* area = parentWidget() ? parentWidget()->findChild<QMdiArea*>() : nullptr)
+        RefreshReferenceWindow(area, m_session);
 }
 
 void frmPFSch::openLineEditor(qint64 recordId, bool copy)
@@ -956,10 +965,15 @@ void frmPFSch::DeleteLines()
         deleted = Documents::DeleteLines(m_session, m_layout, m_id, keys);
         return deleted.value_or(0) > 0;
     };
+    LineChangeRequest change = lineChange();
+    // A receipt's lines are its lots.
+    if (m_layout.kind == WindowState::Receipts)
+        for (const LineKey& k : std::as_const(keys))
+            change.deletedLots << k.line;
     // Nothing chosen deletes nothing: no re-posting is asked for.
     if (keys.isEmpty())
         static_cast<void>(remove());
-    else if (!ChangeDocumentLines(m_session, lineChange(), remove))
+    else if (!ChangeDocumentLines(m_session, change, remove))
         deleted.reset(); // refused or failed, and told: nothing was deleted
     m_list->setFocus();
     if (!deleted)
@@ -989,9 +1003,11 @@ void frmPFSch::DeleteAllLines()
         ref();
         return;
     }
+    LineChangeRequest change = lineChange();
+    change.deletesEveryLot = m_layout.kind == WindowState::Receipts;
     // A refusal was told.
     static_cast<void>(ChangeDocumentLines(
-        m_session, lineChange(), [&] { return Documents::DeleteAllLines(m_session, m_layout, m_id); }));
+        m_session, change, [&] { return Documents::DeleteAllLines(m_session, m_layout, m_id); }));
     ref();
     m_list->setFocus();
 }
@@ -1066,11 +1082,7 @@ void frmPFSch::OkClick()
         // menu-requirement window has just posted leaves that day menu out of the re-posting: it
         // was issued from the current lots a moment ago.
         const bool fromMenuReq = kind == WindowState::Expenses && m_session.ExpenseFromMenuReq;
-        // The stock lists open behind the editor show the lots as the re-posting left them.
-        const auto refresh = [this] {
-            if (QMdiArea* area = parentWidget() ? parentWidget()->findChild<QMdiArea*>() : nullptr)
-                RefreshReferenceWindow(area, m_session);
-        };
+        const auto refresh = [this] { refreshStockWindows(); };
         if (!ExecuteDocument(m_session,
                 { kind, m_id, answer == Prompt::Answer::Yes, fromMenuReq, m_session.CloseMenuReqWindows, refresh }))
             return;

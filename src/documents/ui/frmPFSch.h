@@ -95,7 +95,9 @@ private:
     // A new write-off offers to take in every lot whose sale-by date has come and is stored with them.
     void fillExpiredWriteOff();
     // What a change of this document's lines goes through (ChangeDocumentLines).
-    LineChangeRequest lineChange() const;
+    LineChangeRequest lineChange();
+    // Refreshes the open stock list or journal behind the editor (RefreshReferenceWindow).
+    void refreshStockWindows();
     void openLineEditor(qint64 recordId, bool copy);
     void selectLine(qint64 key);
     // The selected row's cell counted from the end (1: the last column).
