@@ -66,8 +66,7 @@ std::optional<QList<qint64>> documentLots(Database& db, WindowState kind, qint64
             { id });
     default:
         return ids(db,
-            QStringLiteral(
-                "SELECT DISTINCT id_storage FROM spisanie_point WHERE id_spisanie = ? ORDER BY id_storage"),
+            QStringLiteral("SELECT DISTINCT id_storage FROM spisanie_point WHERE id_spisanie = ? ORDER BY id_storage"),
             { id });
     }
 }
@@ -185,10 +184,9 @@ std::optional<QString> lotText(Database& db, qint64 lot)
             QStringLiteral("SELECT ifnull(s.status, 0) <> 0, s.rddate, r.\"№docum\", r.rdate, s.date_realization "
                            "FROM storage s LEFT JOIN receipt r ON r.id = s.id_receipt WHERE s.id = ?"),
             { lot }, [&](const QSqlQuery& q) {
-                QString t = q.value(0).toBool()
-                    ? QStringLiteral("начальный остаток")
+                QString t = q.value(0).toBool() ? QStringLiteral("начальный остаток")
                         + (q.value(1).toString().isEmpty() ? QString() : QStringLiteral(" от ") + dayText(q.value(1)))
-                    : documentName(QStringLiteral("приход"), q.value(2), q.value(3));
+                                                : documentName(QStringLiteral("приход"), q.value(2), q.value(3));
                 if (!q.value(4).isNull() && !q.value(4).toString().isEmpty())
                     t += QStringLiteral(", годен до ") + dayText(q.value(4));
                 text = t;
@@ -202,9 +200,8 @@ std::optional<QString> documentText(Database& db, const QList<LotDocument>& docu
 {
     if (documents.isEmpty())
         return QString();
-    auto chosen = std::find_if(documents.cbegin(), documents.cend(), [&](const LotDocument& d) {
-        return d.kind == LotDocument::Kind::WriteOff || !refilled.contains(d.id);
-    });
+    auto chosen = std::find_if(documents.cbegin(), documents.cend(),
+        [&](const LotDocument& d) { return d.kind == LotDocument::Kind::WriteOff || !refilled.contains(d.id); });
     if (chosen == documents.cend())
         chosen = documents.cbegin();
     const bool writeOff = chosen->kind == LotDocument::Kind::WriteOff;
@@ -226,10 +223,10 @@ std::optional<QString> overdrawnText(Database& db, const Overdrawn& o, const QLi
     const auto document = documentText(db, o.documents, refilled);
     if (!lot || !document)
         return std::nullopt;
-    QString text = QStringLiteral("Строки документа не изменены: остаток партии продукта \"%1\" (%2) стал бы меньше "
-                                  "нуля (%3) на %4")
-                       .arg(o.product, *lot, NumberInput::regionalText(o.balance),
-                           o.day.toString(QStringLiteral("dd.MM.yyyy")));
+    QString text
+        = QStringLiteral("Строки документа не изменены: остаток партии продукта \"%1\" (%2) стал бы меньше "
+                         "нуля (%3) на %4")
+              .arg(o.product, *lot, NumberInput::regionalText(o.balance), o.day.toString(QStringLiteral("dd.MM.yyyy")));
     if (!document->isEmpty())
         text += QStringLiteral(": партии не хватит на документ «%1»").arg(*document);
     return text + QStringLiteral(". Данные остались прежними.");
@@ -377,8 +374,8 @@ bool ChangeDocumentLines(Session& session, const LineChangeRequest& request, con
     }
     QString text = RepostDoneText();
     if (!reposted->documents.isEmpty())
-        text += QStringLiteral(" Заново заполнены документы расхода: ")
-            + reposted->documents.join(QStringLiteral(", ")) + QLatin1Char('.');
+        text += QStringLiteral(" Заново заполнены документы расхода: ") + reposted->documents.join(QStringLiteral(", "))
+            + QLatin1Char('.');
     prompt.message(text, Prompt::Icon::Information);
     ShowRepostShortages(session, reposted->shortages);
     return true;

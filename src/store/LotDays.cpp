@@ -51,7 +51,8 @@ std::optional<QHash<qint64, LotCourse>> from(Database& db, const QList<qint64>& 
     };
     QHash<qint64, Lot> read;
     if (!Sql::forEachRawRow(db,
-            QStringLiteral("SELECT s.id, %1 FROM storage s LEFT JOIN receipt r ON r.id = s.id_receipt WHERE s.id IN (%2)")
+            QStringLiteral(
+                "SELECT s.id, %1 FROM storage s LEFT JOIN receipt r ON r.id = s.id_receipt WHERE s.id IN (%2)")
                 .arg(LotRule::lotColumns().join(QStringLiteral(", ")), in),
             ids, [&](const Sql::RowReader& row) {
                 Lot lot;
@@ -78,7 +79,8 @@ std::optional<QHash<qint64, LotCourse>> from(Database& db, const QList<qint64>& 
                     (issue ? d.issued : d.writtenOff) += row.real(2);
                     const LotDocument document { issue ? LotDocument::Kind::Expense : LotDocument::Kind::WriteOff,
                         row.int64(3) };
-                    const auto same = [&](const LotDocument& o) { return o.kind == document.kind && o.id == document.id; };
+                    const auto same
+                        = [&](const LotDocument& o) { return o.kind == document.kind && o.id == document.id; };
                     if (std::none_of(d.documents.cbegin(), d.documents.cend(), same))
                         d.documents << document;
                 }))

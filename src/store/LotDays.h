@@ -41,7 +41,6 @@ namespace LotDays {
 
 // The course of each of `lots` from `from` on, by lot id; a lot that does not exist is left out.
 // nullopt when the lots cannot be read (logged).
-[[nodiscard]] std::optional<QHash<qint64, LotCourse>> from(
-    Database& db, const QList<qint64>& lots, const QDate& from);
+[[nodiscard]] std::optional<QHash<qint64, LotCourse>> from(Database& db, const QList<qint64>& lots, const QDate& from);
 
 } // namespace LotDays

@@ -109,8 +109,8 @@ QList<IssueLine> take(QList<IssueLot>& ordered, double grams, int digits, double
 
 } // namespace LotIssue
 
-std::optional<LotStock> LotStock::read(Database& db, const QDate& day, std::optional<qint64> store,
-    const QList<qint64>& products, LotReading reading)
+std::optional<LotStock> LotStock::read(
+    Database& db, const QDate& day, std::optional<qint64> store, const QList<qint64>& products, LotReading reading)
 {
     LotStock stock;
     QList<qint64> wanted;

@@ -74,6 +74,7 @@ TEST_F(DocumentEditorWindowTest, AReceiptEnteredWithTwoLotsShowsItsLotsInStock)
     Database& db = *env.session().db();
     frmSprav* journal = open(WindowState::Receipts);
     ASSERT_TRUE(journal);
+    journal->filterCombo()->setCurrentIndex(journal->filterCombo()->findData(QVariant::fromValue<qint64>(data.store)));
     int documents = 0;
     int cards = 0;
     qint64 saved = 0;
@@ -297,10 +298,22 @@ TEST_F(DocumentEditorWindowTest, APostedReceiptsLotIsCorrectedInTheCardUnlessItW
     const qint64 receipt = LookupValue(&db, u"SELECT id FROM receipt WHERE status <> 0"_s, u"id"_s).id();
     const qint64 lot = LookupValue(&db, u"SELECT id FROM storage WHERE id_receipt = ?"_s, u"id"_s, { receipt }).id();
     ASSERT_GT(lot, 0);
+    // The stock list open behind the editor shows each correction, as after the editor's OK.
+    frmSprav* stock = open(WindowState::StockLots);
+    ASSERT_TRUE(stock);
+    stock->filterCombo()->setCurrentIndex(stock->filterCombo()->findData(QVariant::fromValue<qint64>(data.store)));
+    const auto potatoStock = [&] {
+        QAbstractItemModel* model = stock->mainList()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->index(row, 0).data(ReferenceRowModel::KeyRole).toLongLong() == data.potato)
+                return model->index(row, 2).data().toString();
+        return QString();
+    };
+    EXPECT_EQ(potatoStock(), u"8,766"_s);
     DocumentOpening opening;
     opening.kind = WindowState::Receipts;
     opening.RecordId = receipt;
-    frmPFSch window(env.session(), opening);
+    frmPFSch window(env.session(), opening, &main);
     ASSERT_TRUE(window.loaded());
     const auto edit = [&](const QString& quantity) {
         int cards = 0;
@@ -322,6 +335,7 @@ TEST_F(DocumentEditorWindowTest, APostedReceiptsLotIsCorrectedInTheCardUnlessItW
     };
     EXPECT_DOUBLE_EQ(edit(u"5"_s), 5);
     EXPECT_TRUE(env.prompt().messageTexts().isEmpty()) << env.prompt().messageTexts().join(u"; "_s).toStdString();
+    EXPECT_EQ(potatoStock(), u"3,766"_s);
     // A posted expense took 1,2344 of it.
     EXPECT_DOUBLE_EQ(edit(u"1"_s), 5);
     ASSERT_FALSE(env.prompt().messageTexts().isEmpty());

@@ -1,9 +1,9 @@
 // The balances and the delivery prices count and date a lot by the same rule.
+#include "store/LotRule.h"
 #include "common/Database.h"
 #include "common/Sql.h"
 #include "store/DeliveryPrices.h"
 #include "store/LotBalances.h"
-#include "store/LotRule.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

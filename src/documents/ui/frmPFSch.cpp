@@ -1006,8 +1006,8 @@ void frmPFSch::DeleteAllLines()
     LineChangeRequest change = lineChange();
     change.deletesEveryLot = m_layout.kind == WindowState::Receipts;
     // A refusal was told.
-    static_cast<void>(ChangeDocumentLines(
-        m_session, change, [&] { return Documents::DeleteAllLines(m_session, m_layout, m_id); }));
+    static_cast<void>(
+        ChangeDocumentLines(m_session, change, [&] { return Documents::DeleteAllLines(m_session, m_layout, m_id); }));
     ref();
     m_list->setFocus();
 }
