@@ -264,17 +264,6 @@ QString TotalText(const Layout& layout, double total, const QString& currency, b
 
 namespace {
 
-// The marks of an IN list of `ids`, the ids appended to `params`.
-QString inList(const QList<qint64>& ids, QVariantList& params)
-{
-    QStringList marks;
-    for (const qint64 id : ids) {
-        marks << u"?"_s;
-        params << id;
-    }
-    return marks.join(u',');
-}
-
 // The lots of a receipt among `lots` that later lines point to: named in the refusal. The expense
 // lines of `refilled` do not count.
 bool refuseUsedLots(
@@ -283,7 +272,7 @@ bool refuseUsedLots(
     QVariantList all = params;
     QString expense = u"SELECT 1 FROM expense e WHERE e.id_storage = s.id"_s;
     if (!refilled.isEmpty())
-        expense += u" AND e.id_expence_docum NOT IN (%1)"_s.arg(inList(refilled, all));
+        expense += u" AND e.id_expence_docum NOT IN (%1)"_s.arg(IdMarks(refilled, all));
     const LookupResult used = LookupValue(session.db(),
         u"SELECT p.pname FROM storage s JOIN products p ON p.id = s.id_product WHERE "_s + where + u" AND (EXISTS ("_s
             + expense
@@ -355,12 +344,22 @@ std::optional<int> DeleteLines(Session& session, const Layout& layout, qint64 id
     return deleted;
 }
 
+QString IdMarks(const QList<qint64>& ids, QVariantList& params)
+{
+    QStringList marks;
+    for (const qint64 id : ids) {
+        marks << u"?"_s;
+        params << id;
+    }
+    return marks.join(u',');
+}
+
 bool RefuseUsedLots(Session& session, const QList<qint64>& lots, const QList<qint64>& refilled)
 {
     if (lots.isEmpty())
         return false;
     QVariantList params;
-    const QString in = inList(lots, params);
+    const QString in = IdMarks(lots, params);
     return refuseUsedLots(session, u"s.id IN (%1)"_s.arg(in), params, refilled);
 }
 

@@ -35,17 +35,6 @@ QString documentName(const QString& kind, const QVariant& number, const QVariant
     return kind + (n.isEmpty() ? QString() : QStringLiteral(" № ") + n) + QStringLiteral(" от ") + dayText(day);
 }
 
-// The marks of an IN list of `ids`, the ids appended to `params`.
-QString inList(const QList<qint64>& ids, QVariantList& params)
-{
-    QStringList marks;
-    for (const qint64 id : ids) {
-        marks << QStringLiteral("?");
-        params << id;
-    }
-    return marks.join(QLatin1Char(','));
-}
-
 std::optional<QList<qint64>> ids(Database& db, const QString& sql, const QVariantList& params)
 {
     QList<qint64> out;
@@ -83,7 +72,7 @@ std::optional<QList<qint64>> refilledDocuments(Database& db, const AskedRepost& 
     if (menuReqs.isEmpty())
         return QList<qint64>();
     QVariantList params;
-    const QString in = inList(menuReqs, params);
+    const QString in = Documents::IdMarks(menuReqs, params);
     return ids(db,
         QStringLiteral("SELECT DISTINCT id_ex FROM menutr WHERE IDM IN (%1) AND id_ex IS NOT NULL ORDER BY id_ex")
             .arg(in),
@@ -96,7 +85,7 @@ std::optional<QList<qint64>> lotsOfExpenses(Database& db, const QList<qint64>& d
     if (documents.isEmpty())
         return QList<qint64>();
     QVariantList params;
-    const QString in = inList(documents, params);
+    const QString in = Documents::IdMarks(documents, params);
     return ids(db,
         QStringLiteral("SELECT DISTINCT id_storage FROM expense WHERE id_expence_docum IN (%1) ORDER BY id_storage")
             .arg(in),
@@ -298,8 +287,8 @@ bool ChangeDocumentLines(Session& session, const LineChangeRequest& request, con
             return false;
         if (!refilled->isEmpty()) {
             QVariantList params;
-            const QString lots = inList(deleted, params);
-            const QString documents = inList(*refilled, params);
+            const QString lots = Documents::IdMarks(deleted, params);
+            const QString documents = Documents::IdMarks(*refilled, params);
             const auto drawn = CountRows(&db,
                 QStringLiteral("SELECT 1 FROM expense WHERE id_storage IN (%1) AND id_expence_docum IN (%2) LIMIT 1")
                     .arg(lots, documents),
@@ -333,8 +322,8 @@ bool ChangeDocumentLines(Session& session, const LineChangeRequest& request, con
     }
     if (deletedDrawnOn) {
         QVariantList params;
-        const QString lotMarks = inList(deleted, params);
-        const QString documents = inList(*refilled, params);
+        const QString lotMarks = Documents::IdMarks(deleted, params);
+        const QString documents = Documents::IdMarks(*refilled, params);
         if (!Sql::execute(db,
                 QStringLiteral("DELETE FROM expense WHERE id_storage IN (%1) AND id_expence_docum IN (%2)")
                     .arg(lotMarks, documents),
