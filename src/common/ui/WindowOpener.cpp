@@ -9,6 +9,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QStyle>
+#include <optional>
 
 namespace {
 
@@ -24,6 +26,15 @@ void waitUntilClosed(QWidget* window)
 }
 
 } // namespace
+
+QSize SubWindowSize(QSize content, const QWidget* frame, QSize room)
+{
+    const QStyle* style = frame->style();
+    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, frame);
+    const int title = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
+    const QSize whole(content.width() + 2 * border, content.height() + title + border);
+    return room.isEmpty() ? whole : whole.boundedTo(room);
+}
 
 WindowOpener::WindowOpener(Session& session, QMdiArea* area, QObject* parent)
     : QObject(parent)
@@ -84,8 +95,14 @@ QWidget* WindowOpener::create(const WindowOpenPlan& plan, bool hidden)
         waitUntilClosed(window);
         return nullptr;
     }
+    // The frame sizes itself by its content's size hint, not by the size the window chose (the one it
+    // was left at, or one that shows its table): the frame is sized to give it that, within the area.
+    const std::optional<QSize> chosen
+        = window->testAttribute(Qt::WA_Resized) ? std::optional(window->size()) : std::nullopt;
     QMdiSubWindow* sub = m_area->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    if (chosen)
+        sub->resize(SubWindowSize(*chosen, sub, m_area->viewport()->size()));
     if (hidden) {
         sub->hide();
         return sub;

@@ -7,11 +7,15 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSize>
 #include <functional>
 
 class QMdiArea;
 class QWidget;
 class Session;
+
+// The size of the document-area frame `frame` that gives its window `content`, kept within `room`.
+[[nodiscard]] QSize SubWindowSize(QSize content, const QWidget* frame, QSize room);
 
 class WindowOpener : public QObject {
     Q_OBJECT

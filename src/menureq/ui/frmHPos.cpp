@@ -47,6 +47,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString AllEaters = u"Все довольствующиеся"_s;
+constexpr int TwipsPerPixel = 15;
 const QString UserSection = u"User"_s;
 
 struct PrintEntry {
@@ -161,6 +162,7 @@ void frmHPos::build()
     m_toolbar->addWidget(m_command1);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter = splitter;
     layout->addWidget(splitter, 1);
     auto* left = new QWidget(splitter);
     auto* leftLayout = new QVBoxLayout(left);
@@ -446,9 +448,30 @@ void frmHPos::fillGrid(const MenuReqGrid& grid)
     }
     for (int r = 2; r + 1 < grid.rowCount(); r += 2)
         m_hf1->setSpan(r, 0, 2, 1);
-    m_hf1->resizeColumnsToContents();
-    m_hf1->resizeRowsToContents();
+    layoutGrid();
     m_hf1->refreshFrozen();
+}
+
+void frmHPos::layoutGrid()
+{
+    const QList<int> widths = MenuReqColumnWidths(m_cells->columnCount(), m_extraColumnWidth);
+    for (int c = 0; c < widths.size(); ++c)
+        m_hf1->setColumnWidth(c, widths[c] / TwipsPerPixel);
+    // A name longer than its column goes on in the lines below, never cut.
+    m_hf1->resizeRowsToContents();
+    if (m_list->parentWidget()->isVisibleTo(this)) {
+        const int list = (m_extraColumnWidth + 1920) / TwipsPerPixel;
+        const int total = m_splitter->width();
+        m_splitter->setSizes({ list, std::max(total - list, 0) });
+    }
+}
+
+void frmHPos::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The window's outer width: its frame's inside the document area.
+    const QWidget* outer = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    m_extraColumnWidth = MenuReqExtraColumnWidth(static_cast<double>(outer->frameGeometry().width()) * TwipsPerPixel);
 }
 
 void frmHPos::клик1()

@@ -20,6 +20,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPushButton;
+class QSplitter;
 class FrozenTableView;
 class QStandardItemModel;
 class QToolBar;
@@ -63,6 +64,8 @@ public:
     qint64 currentStore() const;
     const MenuReqSheet& sheet() const { return m_sheet; }
     const MenuReqGrid& grid() const { return m_grid; }
+    // Twips a wide window adds to the grid's columns and the product list at the next refresh.
+    int extraColumnWidth() const { return m_extraColumnWidth; }
 
     QComboBox* viewCombo() const { return m_cm1; }
     QComboBox* displayCombo() const { return m_cmPar; }
@@ -81,12 +84,14 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
     void load();
     void fillGrid(const MenuReqGrid& grid);
+    void layoutGrid();
     void showPanel(const MenuReqCellInfo& info);
     qint64 selectedProduct() const;
     qint64 viewType() const;
@@ -124,6 +129,8 @@ private:
     qint64 m_focusProduct = 0;
     qint64 m_selectedProduct = 0;
     MenuReqGrid m_grid;
+    int m_extraColumnWidth = 0;
+    QSplitter* m_splitter = nullptr;
 
     QToolBar* m_toolbar = nullptr;
     QMenu* m_printMenu = nullptr;
