@@ -48,6 +48,13 @@ void WindowOpener::registerWindow(WindowKind kind, Factory factory)
     m_factories.insert(kind, std::move(factory));
 }
 
+std::optional<WindowState> WindowOpener::activeWindowState() const
+{
+    QMdiSubWindow* active = m_area ? m_area->activeSubWindow() : nullptr;
+    const ChildWindow* child = active ? childWindowOf(active) : nullptr;
+    return child ? std::optional(child->windowState()) : std::nullopt;
+}
+
 bool WindowOpener::canOpen(WindowState code) const
 {
     return m_factories.contains(planWindowOpen(code, m_session).kind);

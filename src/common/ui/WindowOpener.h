@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QSize>
 #include <functional>
+#include <optional>
 
 class QMdiArea;
 class QWidget;
@@ -39,6 +40,9 @@ public:
     // Opens a new window of the kind modally and returns when it has closed; false when none is
     // registered or it did not open. The caller hands its request over in the session.
     bool OpenDialog(WindowKind kind);
+
+    // The code of the window active in the document area; nullopt when none is.
+    [[nodiscard]] std::optional<WindowState> activeWindowState() const;
 
     // Brings the open dish list forward and makes it re-read its lists; nothing when none is open.
     void ShowDishesWindow();

@@ -96,6 +96,8 @@ frmHPos::frmHPos(Session& session, WindowOpener* opener, const MenuReqOpening& o
     , m_savedId(opening.savedMenuReqId)
     , m_changed(opening.copy.justBuilt)
 {
+    if (const auto active = opener ? opener->activeWindowState() : std::nullopt; active == WindowState::DayMenus)
+        m_cameFrom = active;
     build();
     load();
 }
@@ -633,7 +635,8 @@ void frmHPos::closeWindow()
         close();
 }
 
-void frmHPos::showExpense(Session& session, QPointer<WindowOpener> opener, qint64 document)
+void frmHPos::showExpense(
+    Session& session, QPointer<WindowOpener> opener, qint64 document, std::optional<WindowState> cameFrom)
 {
     // The window has done its work: the expense document is shown for execution, then the journal
     // of menu-requirements.
@@ -644,9 +647,27 @@ void frmHPos::showExpense(Session& session, QPointer<WindowOpener> opener, qint6
     opening.kind = WindowState::Expenses;
     opening.RecordId = document;
     OpenDocumentEditor(session, *opener, opening);
+    // Closing the expense unexecuted is no success: the stock stays as it was until it is executed.
+    const std::optional<QString> draft = DraftExpenseText(*session.db(), document);
+    if (!draft)
+        session.prompt->message(u"Не удалось проверить, выполнен ли расход."_s, Prompt::Icon::Warning);
+    else if (!draft->isEmpty())
+        session.prompt->message(*draft, Prompt::Icon::Warning);
+    if (!opener)
+        return;
     session.CurrentWindowState = WindowState::MenuRequirements;
     opener->OpenTableWindow();
     session.ExpenseFromMenuReq = false;
+    returnTo(session, opener, cameFrom);
+}
+
+void frmHPos::returnTo(Session& session, QPointer<WindowOpener> opener, std::optional<WindowState> cameFrom)
+{
+    // The person goes on with the next day menu where they left the journal.
+    if (!opener || !cameFrom)
+        return;
+    session.CurrentWindowState = *cameFrom;
+    opener->OpenTableWindow();
 }
 
 bool frmHPos::savedApproved() const
@@ -814,11 +835,15 @@ void frmHPos::closeEvent(QCloseEvent* event)
     }
     static_cast<void>(ClearMenuReqWorkingCopy(*m_session.db(), m_sheet.workId())); // logged; emptied at exit
     event->accept();
+    Session* session = &m_session;
+    QPointer<WindowOpener> opener = m_opener;
+    const std::optional<WindowState> cameFrom = m_cameFrom;
     if (m_expenseDocument > 0) {
-        Session* session = &m_session;
-        QPointer<WindowOpener> opener = m_opener;
         const qint64 document = m_expenseDocument;
         m_expenseDocument = 0;
-        QTimer::singleShot(0, opener, [session, opener, document] { showExpense(*session, opener, document); });
+        QTimer::singleShot(
+            0, opener, [session, opener, document, cameFrom] { showExpense(*session, opener, document, cameFrom); });
+    } else if (cameFrom) {
+        QTimer::singleShot(0, opener, [session, opener, cameFrom] { returnTo(*session, opener, cameFrom); });
     }
 }

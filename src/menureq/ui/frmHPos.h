@@ -102,7 +102,9 @@ private:
     // The store expense; true when it was made (the window then closes and its document is shown).
     bool expense();
     void closeWindow();
-    static void showExpense(Session& session, QPointer<WindowOpener> opener, qint64 document);
+    static void showExpense(
+        Session& session, QPointer<WindowOpener> opener, qint64 document, std::optional<WindowState> cameFrom);
+    static void returnTo(Session& session, QPointer<WindowOpener> opener, std::optional<WindowState> cameFrom);
     void keepDisplayChoice();
     bool savedApproved() const;
     double cost() const;
@@ -125,6 +127,8 @@ private:
     bool m_inCellCard = false;
     // The expense document made from the window, shown once it has closed.
     qint64 m_expenseDocument = 0;
+    // The journal of day menus the window was opened over, brought forward again when it closes.
+    std::optional<WindowState> m_cameFrom;
     // The product to select after an edit or a replacement; 0 for none.
     qint64 m_focusProduct = 0;
     qint64 m_selectedProduct = 0;
