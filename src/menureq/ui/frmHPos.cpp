@@ -635,8 +635,7 @@ void frmHPos::closeWindow()
         close();
 }
 
-void frmHPos::showExpense(
-    Session& session, QPointer<WindowOpener> opener, qint64 document, std::optional<WindowState> cameFrom)
+void frmHPos::showExpense(Session& session, QPointer<WindowOpener> opener, qint64 document, const Return& back)
 {
     // The window has done its work: the expense document is shown for execution, then the journal
     // of menu-requirements.
@@ -655,19 +654,26 @@ void frmHPos::showExpense(
         session.prompt->message(*draft, Prompt::Icon::Warning);
     if (!opener)
         return;
-    session.CurrentWindowState = WindowState::MenuRequirements;
-    opener->OpenTableWindow();
+    showInJournal(session, *opener, WindowState::MenuRequirements, back.menuReq);
     session.ExpenseFromMenuReq = false;
-    returnTo(session, opener, cameFrom);
+    returnTo(session, opener, back);
 }
 
-void frmHPos::returnTo(Session& session, QPointer<WindowOpener> opener, std::optional<WindowState> cameFrom)
+void frmHPos::returnTo(Session& session, QPointer<WindowOpener> opener, const Return& back)
 {
     // The person goes on with the next day menu where they left the journal.
-    if (!opener || !cameFrom)
-        return;
-    session.CurrentWindowState = *cameFrom;
-    opener->OpenTableWindow();
+    if (opener && back.cameFrom)
+        showInJournal(session, *opener, *back.cameFrom, back.dayMenu);
+}
+
+void frmHPos::showInJournal(Session& session, WindowOpener& opener, WindowState journal, qint64 id)
+{
+    session.CurrentWindowState = journal;
+    QWidget* window = opener.OpenTableWindow();
+    if (ChildWindow* child = window ? childWindowOf(window) : nullptr) {
+        child->refresh();
+        child->showSavedRecord(id);
+    }
 }
 
 bool frmHPos::savedApproved() const
@@ -837,13 +843,13 @@ void frmHPos::closeEvent(QCloseEvent* event)
     event->accept();
     Session* session = &m_session;
     QPointer<WindowOpener> opener = m_opener;
-    const std::optional<WindowState> cameFrom = m_cameFrom;
+    const Return back { m_cameFrom, m_sheet.dayMenuId(), m_savedId };
     if (m_expenseDocument > 0) {
         const qint64 document = m_expenseDocument;
         m_expenseDocument = 0;
         QTimer::singleShot(
-            0, opener, [session, opener, document, cameFrom] { showExpense(*session, opener, document, cameFrom); });
-    } else if (cameFrom) {
-        QTimer::singleShot(0, opener, [session, opener, cameFrom] { returnTo(*session, opener, cameFrom); });
+            0, opener, [session, opener, document, back] { showExpense(*session, opener, document, back); });
+    } else if (back.cameFrom) {
+        QTimer::singleShot(0, opener, [session, opener, back] { returnTo(*session, opener, back); });
     }
 }

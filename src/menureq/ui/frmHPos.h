@@ -102,9 +102,15 @@ private:
     // The store expense; true when it was made (the window then closes and its document is shown).
     bool expense();
     void closeWindow();
-    static void showExpense(
-        Session& session, QPointer<WindowOpener> opener, qint64 document, std::optional<WindowState> cameFrom);
-    static void returnTo(Session& session, QPointer<WindowOpener> opener, std::optional<WindowState> cameFrom);
+    // Where the person is taken once the window has closed after a save.
+    struct Return {
+        std::optional<WindowState> cameFrom;
+        qint64 dayMenu = 0;
+        qint64 menuReq = 0;
+    };
+    static void showExpense(Session& session, QPointer<WindowOpener> opener, qint64 document, const Return& back);
+    static void returnTo(Session& session, QPointer<WindowOpener> opener, const Return& back);
+    static void showInJournal(Session& session, WindowOpener& opener, WindowState journal, qint64 id);
     void keepDisplayChoice();
     bool savedApproved() const;
     double cost() const;
