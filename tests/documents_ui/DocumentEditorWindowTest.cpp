@@ -1,6 +1,7 @@
 // The document editor opened from its journal: a receipt entered with two lots through the window and
 // the record card, found again in the journal and, once posted, in the stock list.
 #include "common/DocumentOpening.h"
+#include "common/ui/DateField.h"
 #include "documents/ui/DocumentWindows.h"
 #include "documents/ui/frmPFSch.h"
 #include "reference_ui/ReferenceCommandsFixture.h"
@@ -328,6 +329,72 @@ TEST_F(DocumentEditorWindowTest, APostedReceiptsLotIsCorrectedInTheCardUnlessItW
     EXPECT_TRUE(env.prompt().messageTexts().last().startsWith(
         u"Строки документа не изменены: остаток партии продукта \"Картофель\" стал бы меньше нуля"_s));
     EXPECT_EQ(window.lineList()->model()->index(0, 2).data().toString(), u"5"_s);
+}
+
+} // namespace
+
+namespace {
+
+// A date typed over the selected date field counts (Ctrl+A, then the date), as one chosen in the
+// calendar does. A receipt saved with a date outside the journal's seven days is not lost without a
+// word: the status line says why the journal does not show it; one inside is selected.
+TEST_F(DocumentEditorWindowTest, ATypedDateIsTakenAndADocumentOutsideThePeriodIsToldOf)
+{
+    Database& db = *env.session().db();
+    frmSprav* journal = open(WindowState::Receipts);
+    ASSERT_TRUE(journal);
+    const QString outside = u"Документ сохранен, но в списке его нет: журнал показывает документы с 03.03.2026 по "
+                            "10.03.2026. Чтобы увидеть документ с другой датой, измените период."_s;
+    for (const QString& typed : { u"01.03.2026"_s, u"9.3.2026"_s }) {
+        int documents = 0;
+        qint64 saved = 0;
+        onDocument(
+            [&](frmPFSch& window) {
+                const QList<DateField*> dates = window.findChildren<DateField*>();
+                ASSERT_EQ(dates.size(), 1);
+                QLineEdit* text = dates[0]->textEdit();
+                text->setFocus();
+                QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(text, typed);
+                EXPECT_EQ(dates[0]->date(), QDate::fromString(typed, u"d.M.yyyy"_s));
+                EXPECT_TRUE(window.modified());
+                env.prompt().answer(Prompt::Answer::No, u"Выполнить приход?"_s);
+                window.OkClick();
+                saved = window.documentId();
+            },
+            &documents);
+        env.prompt().statuses.clear();
+        env.prompt().answer(Prompt::Answer::No, u"Выполнить приход по заказу?"_s);
+        ASSERT_TRUE(journal->toolbarCommand(u"keyAdd"_s));
+        ASSERT_EQ(documents, 1) << typed.toStdString();
+        ASSERT_GT(saved, 0);
+        EXPECT_EQ(LookupValue(&db, u"SELECT rdate FROM receipt WHERE id = ?"_s, u"rdate"_s, { saved }).value().toDate(),
+            QDate::fromString(typed, u"d.M.yyyy"_s));
+        const bool inside = typed.startsWith(u'9');
+        EXPECT_EQ(env.prompt().statuses.contains(outside), !inside) << env.prompt().statuses.join(u'\n').toStdString();
+        EXPECT_EQ(selectedKey(journal->mainList()) == saved, inside) << typed.toStdString();
+    }
+}
+
+// A half-typed or impossible date gives way to the date the field held when the person leaves it.
+TEST(DateFieldTest, AnUnfinishedDateGivesWayOnLeaving)
+{
+    DateField field;
+    field.setDate(QDate(2026, 12, 14));
+    int changes = 0;
+    QObject::connect(&field, &DateField::dateChanged, [&changes] { ++changes; });
+    for (const QString& typed : { u"01.12"_s, u"31.02.2026"_s, u"1.1.26"_s }) {
+        field.textEdit()->selectAll();
+        QTest::keyClicks(field.textEdit(), typed);
+        EXPECT_EQ(field.date(), QDate(2026, 12, 14)) << typed.toStdString();
+        Q_EMIT field.textEdit()->editingFinished();
+        EXPECT_EQ(field.textEdit()->text(), u"14.12.2026"_s);
+    }
+    EXPECT_EQ(changes, 0);
+    // Letters are never typed in.
+    field.textEdit()->selectAll();
+    QTest::keyClicks(field.textEdit(), u"ab"_s);
+    EXPECT_EQ(field.textEdit()->text(), u"14.12.2026"_s);
 }
 
 } // namespace
