@@ -46,6 +46,7 @@
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
 #include <QTimeEdit>
 #include <QToolBar>
 #include <QTreeView>
@@ -70,6 +71,35 @@ QString costTitle(PriceMethod method)
     const QString text = PriceMethodText(method);
     return u"Стоимость "_s + text.left(1).toLower() + text.mid(1);
 }
+
+// A cell's height by its text wrapped at its column's width: the list's own measure leaves every row
+// one line high, which cut a long product name.
+class WrappingDelegate : public QStyledItemDelegate {
+public:
+    explicit WrappingDelegate(QTreeView* view)
+        : QStyledItemDelegate(view)
+        , m_view(view)
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QString text = index.data().toString();
+        if (text.isEmpty())
+            return size;
+        const QStyle* style = m_view->style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1;
+        const int width = m_view->columnWidth(index.column()) - 2 * margin;
+        const QRect needed
+            = option.fontMetrics.boundingRect(QRect(0, 0, std::max(width, 1), 100000), Qt::TextWordWrap, text);
+        size.setHeight(std::max(size.height(), needed.height() + 2 * margin));
+        return size;
+    }
+
+private:
+    QTreeView* m_view;
+};
 
 } // namespace
 
@@ -256,7 +286,7 @@ void frmPFSch::buildWindow()
     m_list->setObjectName(u"Спр"_s);
     UseElidingHeader(m_list);
     m_list->setRootIsDecorated(false);
-    m_list->setUniformRowHeights(true);
+    m_list->setItemDelegate(new WrappingDelegate(m_list));
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -424,6 +454,9 @@ void frmPFSch::setColumns()
     for (const Column& c : m_layout.columns)
         columns << QList<ListColumn> { { c.caption, static_cast<int>(c.align) } };
     SetListColumns(m_list, columns);
+    // A name longer than its share of the width goes on in a second line rather than being cut.
+    m_list->setUniformRowHeights(false);
+    m_list->setWordWrap(true);
     sizeColumns();
     m_list->show();
 }
@@ -449,6 +482,8 @@ void frmPFSch::sizeColumns()
             ElidingHeaderView::wrappedCaption(c.caption, header->fontMetrics(), w / TwipsPerPixel, margin));
         model->setHeaderData(i, Qt::Horizontal, c.caption, Qt::ToolTipRole);
     }
+    // The rows' heights follow the new widths of their wrapped names.
+    m_list->doItemsLayout();
 }
 
 void frmPFSch::showValues(const HeaderValues& values)
