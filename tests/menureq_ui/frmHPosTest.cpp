@@ -8,6 +8,7 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/ui/WindowOpener.h"
+#include "common/ui/WindowSize.h"
 #include "documents/ui/DocumentWindows.h"
 #include "documents/ui/frmPFSch.h"
 #include "menureq/MenuRequirement.h"
@@ -16,6 +17,7 @@
 #include "recordcard/ui/frmSD1.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
+#include "support/ui/ListCutCheck.h"
 #include "support/ui/TestChildWindow.h"
 
 #include <QApplication>
@@ -270,6 +272,40 @@ TEST_F(MenuReqWindowTest, AnExpenseLeftUnexecutedIsToldAndTheDayMenuJournalComes
     EXPECT_TRUE(journals[0]->calls.contains(u"saved %1"_s.arg(menu))) << journals[0]->calls.join(u' ').toStdString();
     ASSERT_TRUE(area->activeSubWindow());
     EXPECT_EQ(area->activeSubWindow()->widget(), journals[0]);
+}
+
+// The window opens in the document area at the size it asks for (the area's frame alone would make it
+// a small box, and that box would be kept as the person's size), and a wider window widens the
+// grid's columns at the next refresh, not before; nothing of the grid is cut.
+TEST_F(MenuReqWindowTest, TheWindowOpensAtItsSizeAndAWiderOneWidensTheColumnsAtTheNextRefresh)
+{
+    main.resize(1600, 900);
+    QApplication::processEvents();
+    frmHPos* w = open();
+    ASSERT_TRUE(w);
+    const QSize room = area->viewport()->size();
+    const QSize chosen = OpeningSize({}, {}, QSize(1500, 720), QSize(800, 600) * 9 / 10).boundedTo(room);
+    EXPECT_GE(w->width(), chosen.width() - 20);
+    EXPECT_GE(w->height(), chosen.height() - 40);
+    // The size the person is taken to have chosen is the window's, not the frame's first box.
+    EXPECT_GE(env.settings().text(u"User"_s, u"frmHPosWidth"_s).toInt(), chosen.width() - 20);
+
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_TRUE(sub);
+    sub->resize(999, 600); // 14985 twips: no extra width
+    QApplication::processEvents();
+    w->ref();
+    EXPECT_EQ(w->extraColumnWidth(), 0);
+    EXPECT_EQ(w->gridTable()->columnWidth(0), 900 / 15);
+    EXPECT_EQ(w->gridTable()->columnWidth(1), 1300 / 15);
+    sub->resize(1400, 600); // 21000 twips: 6000 / 39 + 400 = 553
+    QApplication::processEvents();
+    EXPECT_EQ(w->extraColumnWidth(), 553);
+    EXPECT_EQ(w->gridTable()->columnWidth(0), 900 / 15);
+    w->ref();
+    EXPECT_EQ(w->gridTable()->columnWidth(0), (553 + 900) / 15);
+    EXPECT_EQ(w->gridTable()->columnWidth(1), (553 + 1300) / 15);
+    EXPECT_EQ(CutTableTexts(*w->gridTable()), "");
 }
 
 TEST_F(MenuReqWindowTest, ExecutingTheExpenseJustPostedLeavesItsDayMenuOutOfTheRepost)

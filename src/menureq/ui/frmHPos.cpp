@@ -106,7 +106,8 @@ frmHPos::~frmHPos() = default;
 
 void frmHPos::build()
 {
-    RememberWindowSize(this, m_session.settings, u"frmHPos"_s, QSize(1150, 680));
+    // Most of a screen of 1600 by 900: a month's day has some forty products and twenty dishes.
+    RememberWindowSize(this, m_session.settings, u"frmHPos"_s, QSize(1500, 720));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
 

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QStringList>
 #include <QStyle>
+#include <QTableView>
 #include <QTreeView>
 #include <string>
 
@@ -38,6 +39,32 @@ inline std::string CutListTexts(const QTreeView& view)
             if (view.isColumnHidden(c) || text.isEmpty())
                 continue;
             const QRect place = view.visualRect(model->index(r, c)).adjusted(margin, 0, -margin, 0);
+            const int flags = view.wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine;
+            const QRect needed = font.boundingRect(QRect(0, 0, place.width(), 100000), flags, text);
+            if (needed.width() > place.width() || needed.height() > place.height())
+                cut << QStringLiteral("row %1, column %2: %3").arg(r).arg(c).arg(text);
+        }
+    }
+    return cut.join(QLatin1Char('\n')).toStdString();
+}
+
+// The same for a table's cells, each measured in its own font; a merged cell counts its whole place.
+inline std::string CutTableTexts(const QTableView& view)
+{
+    QStringList cut;
+    const QAbstractItemModel* model = view.model();
+    const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QModelIndex index = model->index(r, c);
+            const QString text = index.data().toString().trimmed();
+            if (view.isColumnHidden(c) || view.columnWidth(c) == 0 || text.isEmpty())
+                continue;
+            if (view.rowSpan(r, c) < 1 || view.columnSpan(r, c) < 1)
+                continue;
+            const QVariant ownFont = index.data(Qt::FontRole);
+            const QFontMetrics font(ownFont.isValid() ? ownFont.value<QFont>() : view.font());
+            const QRect place = view.visualRect(index).adjusted(margin, 0, -margin, 0);
             const int flags = view.wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine;
             const QRect needed = font.boundingRect(QRect(0, 0, place.width(), 100000), flags, text);
             if (needed.width() > place.width() || needed.height() > place.height())
