@@ -241,11 +241,9 @@ std::optional<QString> DraftExpenseText(Database& db, qint64 document)
         return QString();
     const QString number = q->value(0).toString().trimmed();
     const QDate date = Sql::toDate(q->value(1));
-    return QStringLiteral(
-        "Расход%1%2 не выполнен: документ остался черновиком, остатки на складе не уменьшены, меню на "
-        "день остается со статусом \"Не выполнен расход\". Выполнить расход можно в журнале "
-        "\"Склад - Операции - Расход\": откройте этот документ, нажмите \"OK\" и ответьте \"Да\" на "
-        "вопрос \"Выполнить расход?\".")
+    return QStringLiteral("Расход%1%2 не выполнен: документ остался черновиком, остатки на складе не уменьшены. "
+                          "Выполнить расход можно в журнале \"Склад - Операции - Расход\": откройте этот документ, "
+                          "нажмите \"OK\" и ответьте \"Да\" на вопрос \"Выполнить расход?\".")
         .arg(number.isEmpty() ? QString() : QStringLiteral(" № ") + number,
             date.isValid() ? QStringLiteral(" от ") + date.toString(QStringLiteral("dd.MM.yyyy")) : QString());
 }

@@ -259,11 +259,9 @@ TEST_F(MenuReqWindowTest, AnExpenseLeftUnexecutedIsToldAndTheDayMenuJournalComes
     const QStringList told = env.prompt().messageTexts();
     const QString number = value(u"SELECT \"№docum\" FROM expence_docum WHERE id = ?"_s, { expense }).toString();
     EXPECT_TRUE(told.contains(u"Расход № "_s + number
-        + u" от 10.03.2026 не выполнен: документ остался черновиком, "
-          "остатки на складе не уменьшены, меню на день остается со статусом "
-          "\"Не выполнен расход\". Выполнить расход можно в журнале \"Склад - "
-          "Операции - Расход\": откройте этот документ, нажмите \"OK\" и "
-          "ответьте \"Да\" на вопрос \"Выполнить расход?\"."_s))
+        + u" от 10.03.2026 не выполнен: документ остался черновиком, остатки на складе не уменьшены. Выполнить расход "
+          "можно в журнале \"Склад - Операции - Расход\": откройте этот документ, нажмите \"OK\" и ответьте \"Да\" "
+          "на вопрос \"Выполнить расход?\"."_s))
         << told.join(u'\n').toStdString();
     ASSERT_EQ(journals.size(), 2);
     const qint64 saved = value(u"SELECT IDM FROM menutr"_s).toLongLong();

@@ -106,10 +106,13 @@ QWidget* WindowOpener::create(const WindowOpenPlan& plan, bool hidden)
     // was left at, or one that shows its table): the frame is sized to give it that, within the area.
     const std::optional<QSize> chosen
         = window->testAttribute(Qt::WA_Resized) ? std::optional(window->size()) : std::nullopt;
-    QMdiSubWindow* sub = m_area->addSubWindow(window);
+    // Sized before it is added, so that the area finds it a place where it fits whole.
+    auto* sub = new QMdiSubWindow;
+    sub->setWidget(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     if (chosen)
         sub->resize(SubWindowSize(*chosen, sub, m_area->viewport()->size()));
+    m_area->addSubWindow(sub);
     if (hidden) {
         sub->hide();
         return sub;

@@ -297,6 +297,14 @@ void frmHPos::showEvent(QShowEvent* event)
             }
         });
     }
+    if (!m_activated) {
+        // The load laid the grid out before the window had its size: the first showing lays it out
+        // again by the width the window opened at, so the opening is not left at the narrowest widths.
+        QTimer::singleShot(0, this, [this] {
+            layoutGrid();
+            m_hf1->refreshFrozen();
+        });
+    }
     m_activated = true;
 }
 
@@ -426,7 +434,7 @@ void frmHPos::fillGrid(const MenuReqGrid& grid)
             auto* item = new QStandardItem(cell.text);
             item->setEditable(false);
             QFont font = m_hf1->font();
-            font.setBold(cell.bold || (c == 0 && r >= 2));
+            font.setBold(cell.bold);
             if (cell.large)
                 font.setPointSize(12);
             item->setFont(font);
