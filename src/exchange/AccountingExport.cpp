@@ -5,13 +5,14 @@
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "common/WholeFile.h"
+#include "common/XmlText.h"
 #include "store/LotBalances.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QXmlStreamWriter>
@@ -171,20 +172,27 @@ QString period(const char16_t* column)
     return u"substr(%1, 1, 10) BETWEEN ? AND ?"_s.arg(QString::fromUtf16(column));
 }
 
+// A text as the export writes it: names stored before the program refused control characters lose
+// what XML cannot hold, so that the file stays readable.
+QString xml(const QString& text)
+{
+    return XmlText::withoutForbidden(text);
+}
+
 void writeLine(QXmlStreamWriter& x, const Line& l, int roundingDigits)
 {
     x.writeStartElement(u"line"_s);
     if (!l.store.isEmpty())
-        x.writeTextElement(u"store"_s, l.store);
+        x.writeTextElement(u"store"_s, xml(l.store));
     x.writeStartElement(u"product"_s);
     if (!l.code.isEmpty())
-        x.writeAttribute(u"code"_s, l.code);
+        x.writeAttribute(u"code"_s, xml(l.code));
     if (!l.unit.isEmpty())
-        x.writeAttribute(u"unit"_s, l.unit);
-    x.writeCharacters(l.product);
+        x.writeAttribute(u"unit"_s, xml(l.unit));
+    x.writeCharacters(xml(l.product));
     x.writeEndElement();
     if (!l.eaterType.isEmpty())
-        x.writeTextElement(u"eaterType"_s, l.eaterType);
+        x.writeTextElement(u"eaterType"_s, xml(l.eaterType));
     x.writeTextElement(u"quantity"_s, decimal(l.quantity));
     if (l.netQuantity)
         x.writeTextElement(u"netQuantity"_s, decimal(*l.netQuantity));
@@ -197,7 +205,7 @@ void writeLine(QXmlStreamWriter& x, const Line& l, int roundingDigits)
     if (l.sumWithVat)
         x.writeTextElement(u"sumWithVat"_s, decimal(*l.sumWithVat));
     if (!l.reason.isEmpty())
-        x.writeTextElement(u"reason"_s, l.reason);
+        x.writeTextElement(u"reason"_s, xml(l.reason));
     x.writeEndElement();
 }
 
@@ -277,12 +285,9 @@ AccountingExportResult WriteAccountingExport(Session& session, const ExportParam
         return result;
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        result.error = file.errorString();
-        return result;
-    }
-    QXmlStreamWriter x(&file);
+    // The file is made in memory and written whole: a disk that fills up half-way leaves no file.
+    QByteArray bytes;
+    QXmlStreamWriter x(&bytes);
     x.setAutoFormatting(true);
     x.writeStartDocument();
     x.writeStartElement(u"export"_s);
@@ -294,8 +299,8 @@ AccountingExportResult WriteAccountingExport(Session& session, const ExportParam
     const LookupResult inn = LookupValue(db, u"SELECT INN FROM INF ORDER BY IDLU"_s, u"INN"_s);
     x.writeStartElement(u"organisation"_s);
     if (!inn.failed() && !inn.text().trimmed().isEmpty())
-        x.writeAttribute(u"inn"_s, inn.text().trimmed());
-    x.writeCharacters(name.failed() ? QString() : name.text().trimmed());
+        x.writeAttribute(u"inn"_s, xml(inn.text().trimmed()));
+    x.writeCharacters(name.failed() ? QString() : xml(name.text().trimmed()));
     x.writeEndElement();
     const int total = int(documents.size()) + (kind(5) ? 1 : 0);
     int done = 0;
@@ -311,12 +316,12 @@ AccountingExportResult WriteAccountingExport(Session& session, const ExportParam
     for (const Document& d : std::as_const(documents)) {
         x.writeStartElement(d.element);
         x.writeAttribute(u"id"_s, QString::number(d.id));
-        x.writeTextElement(u"number"_s, d.number);
+        x.writeTextElement(u"number"_s, xml(d.number));
         x.writeTextElement(u"date"_s, Sql::dateValue(d.date));
         if (!d.supplier.isEmpty())
-            x.writeTextElement(u"supplier"_s, d.supplier);
+            x.writeTextElement(u"supplier"_s, xml(d.supplier));
         if (!d.comment.isEmpty())
-            x.writeTextElement(u"comment"_s, d.comment);
+            x.writeTextElement(u"comment"_s, xml(d.comment));
         if (d.cost)
             x.writeTextElement(u"cost"_s, decimal(*d.cost));
         for (const Line& l : d.lines)
@@ -329,8 +334,9 @@ AccountingExportResult WriteAccountingExport(Session& session, const ExportParam
     x.writeEndDocument();
     if (prompt)
         prompt->progress(0, 0);
-    if (x.hasError() || !file.commit()) {
-        result.error = file.errorString();
+    QString why = u"недопустимые знаки в тексте"_s;
+    if (x.hasError() || !SaveWholeFile(path, bytes, &why)) {
+        result.error = u"Ошибка записи файла: "_s + why + u"."_s;
         return result;
     }
     result.written = true;

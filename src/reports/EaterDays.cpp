@@ -145,12 +145,10 @@ QString PrintEaterDays(Session& session, const QDate& from, const QDate& to)
     if (!report)
         return {};
     const QString title = u"Отчет по койко-дням"_s;
-    auto book = PlainForm::newForm(*session.prompt);
-    sheets::Worksheet& sheet = book->activeSheet();
-    PlainForm::setupPage(sheet, false);
+    PlainForm::Statement frame(session, false);
+    sheets::Worksheet& sheet = frame.sheet();
     constexpr int Width = 5;
-    int row = PlainForm::heading(sheet, *session.db(), Width, title + u" "_s + PeriodText(from, to));
-    ++row;
+    int row = frame.heading(Width, title, { PlainForm::periodText(from, to) });
     const int top = row;
     PlainForm::captions(sheet, top, 1,
         { u"№ п/п"_s, u"Тип довольствующихся"_s, u"Количество койко-дней"_s,
@@ -176,8 +174,8 @@ QString PrintEaterDays(Session& session, const QDate& from, const QDate& to)
     const double widths[] = { 6, 34, 14, 18, 16 };
     for (int c = 0; c < Width; ++c)
         sheet.setColumnWidth(c + 1, widths[c]);
-    PlainForm::signatures(sheet, row + 2, Width, { { u"Бухгалтер"_s, QString() } });
-    return PlainForm::save(session, *book, title + u" "_s + PeriodText(from, to), ReportKind::StockReport);
+    frame.sign(row + 2, Width, { PlainForm::Signer::Accountant });
+    return frame.save(title + u" "_s + PeriodText(from, to));
 }
 
 QString PrintCostDeviation(Session& session, const QDate& from, const QDate& to)
@@ -189,12 +187,10 @@ QString PrintCostDeviation(Session& session, const QDate& from, const QDate& to)
     if (!report)
         return {};
     const QString title = u"Анализ отклонения фактической себестоимости койко-дня от плана"_s;
-    auto book = PlainForm::newForm(*session.prompt);
-    sheets::Worksheet& sheet = book->activeSheet();
-    PlainForm::setupPage(sheet, true);
+    PlainForm::Statement frame(session, true);
+    sheets::Worksheet& sheet = frame.sheet();
     constexpr int Width = 11;
-    int row = PlainForm::heading(sheet, *session.db(), Width, title + u" "_s + PeriodText(from, to));
-    ++row;
+    int row = frame.heading(Width, title, { PlainForm::periodText(from, to) });
     const int top = row;
     PlainForm::captions(sheet, top, 1,
         { u"№ п/п"_s, u"Тип довольствующихся"_s, u"Количество койко-дней"_s, u"Фактическая стоимость, руб."_s,
@@ -244,8 +240,8 @@ QString PrintCostDeviation(Session& session, const QDate& from, const QDate& to)
     const double widths[] = { 6, 30, 11, 13, 14, 13, 10, 9, 14, 10, 9 };
     for (int c = 0; c < Width; ++c)
         sheet.setColumnWidth(c + 1, widths[c]);
-    PlainForm::signatures(sheet, row + 2, Width, { { u"Бухгалтер"_s, QString() } });
-    return PlainForm::save(session, *book, title + u" "_s + PeriodText(from, to), ReportKind::StockReport);
+    frame.sign(row + 2, Width, { PlainForm::Signer::Accountant });
+    return frame.save(title + u" "_s + PeriodText(from, to));
 }
 
 } // namespace reports

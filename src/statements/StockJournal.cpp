@@ -152,17 +152,12 @@ QString PrintStockJournal(Session& session, const StoreProductRequest& request)
     if (!data)
         return {};
     const std::vector<MovementSection> sections = MovementSections(data->lots, data->movements, data->catalogue);
-    Database& db = *session.db();
-    Prompt& prompt = *session.prompt;
-    prompt.status(u"Идет создание печатной формы отчета."_s);
-    auto book = PlainForm::newForm(prompt);
-    sheets::Worksheet& sheet = book->activeSheet();
-    PlainForm::setupPage(sheet, false);
+    PlainForm::Statement frame(session, false);
+    sheets::Worksheet& sheet = frame.sheet();
     constexpr int Width = 7;
-    int row = PlainForm::heading(sheet, db, Width, u"Журнал учета движения товаров на складе"_s);
-    PlainForm::line(sheet, row++, Width, StockStatementsForm::storeLine(data->catalogue, request.scope.store));
-    PlainForm::line(sheet, row++, Width, StockStatementsForm::periodText(request.scope.from, request.scope.to));
-    ++row;
+    int row = frame.heading(Width, u"Журнал учета движения товаров на складе"_s,
+        { StockStatementsForm::storeLine(data->catalogue, request.scope.store),
+            PlainForm::periodText(request.scope.from, request.scope.to) });
     const QString openingText = u"Остаток на "_s + request.scope.from.toString(u"dd.MM.yyyy"_s);
     for (const MovementSection& s : sections) {
         const StatementProduct& product = data->catalogue.product(s.product);
@@ -180,9 +175,7 @@ QString PrintStockJournal(Session& session, const StoreProductRequest& request)
     const double widths[] = { 6, 11, 20, 26, 11, 11, 11 };
     for (int c = 0; c < Width; ++c)
         sheet.setColumnWidth(c + 1, widths[c]);
-    PlainForm::signatures(sheet, row, Width, { { u"Кладовщик"_s, QString() } });
-    return PlainForm::save(session, *book,
-        u"Журнал учета движения товаров на складе "_s
-            + StockStatementsForm::storeWord(data->catalogue, request.scope.store),
-        ReportKind::StockReport);
+    frame.sign(row, Width, { PlainForm::Signer::Storekeeper });
+    return frame.save(u"Журнал учета движения товаров на складе "_s
+        + StockStatementsForm::storeWord(data->catalogue, request.scope.store));
 }

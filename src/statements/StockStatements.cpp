@@ -69,15 +69,11 @@ QString PrintBalancesAtDate(Session& session, const std::optional<qint64>& store
         return {};
     }
     const std::vector<StockAtDate> rows = StockByProduct(*lots, *catalogue);
-    prompt.status(u"Идет создание печатной формы отчета."_s);
-    auto book = PlainForm::newForm(prompt);
-    sheets::Worksheet& sheet = book->activeSheet();
-    PlainForm::setupPage(sheet, false);
+    PlainForm::Statement frame(session, false);
+    sheets::Worksheet& sheet = frame.sheet();
     constexpr int Width = 6;
     const QString title = u"Остатки продуктов на "_s + date.toString(u"dd.MM.yyyy"_s);
-    int row = PlainForm::heading(sheet, *db, Width, title);
-    PlainForm::line(sheet, row++, Width, StockStatementsForm::storeLine(*catalogue, store));
-    ++row;
+    int row = frame.heading(Width, title, { StockStatementsForm::storeLine(*catalogue, store) });
     const int top = row;
     PlainForm::captions(
         sheet, top, 1, { u"№ п/п"_s, u"Продукт"_s, u"Ед. изм."_s, u"Количество"_s, u"Цена, руб."_s, u"Сумма, руб."_s });
@@ -119,7 +115,6 @@ QString PrintBalancesAtDate(Session& session, const std::optional<qint64>& store
     const double widths[] = { 6, 36, 9, 12, 11, 13 };
     for (int c = 0; c < Width; ++c)
         sheet.setColumnWidth(c + 1, widths[c]);
-    PlainForm::signatures(sheet, row + 2, Width, { { u"Кладовщик"_s, QString() } });
-    return PlainForm::save(
-        session, *book, title + u' ' + StockStatementsForm::storeWord(*catalogue, store), ReportKind::StockReport);
+    frame.sign(row + 2, Width, { PlainForm::Signer::Storekeeper });
+    return frame.save(title + u' ' + StockStatementsForm::storeWord(*catalogue, store));
 }

@@ -93,14 +93,11 @@ QString PrintSupplierTurnover(Session& session, const QDate& from, const QDate& 
         prompt.message(kReadFailed, Prompt::Icon::Warning);
         return {};
     }
-    prompt.status(u"Идет создание печатной формы отчета."_s);
-    auto book = PlainForm::newForm(prompt);
-    sheets::Worksheet& sheet = book->activeSheet();
-    PlainForm::setupPage(sheet, false);
+    PlainForm::Statement frame(session, false);
+    sheets::Worksheet& sheet = frame.sheet();
     constexpr int Width = 4;
-    int row = PlainForm::heading(sheet, *db, Width, u"Оборотно-сальдовая ведомость по поставщикам"_s);
-    PlainForm::line(sheet, row++, Width, StockStatementsForm::periodText(from, to));
-    ++row;
+    int row
+        = frame.heading(Width, u"Оборотно-сальдовая ведомость по поставщикам"_s, { PlainForm::periodText(from, to) });
     const int top = row;
     PlainForm::captions(
         sheet, top, 1, { u"№ п/п"_s, u"Поставщик"_s, u"Приходных документов"_s, u"Сумма прихода, руб."_s });
@@ -126,11 +123,9 @@ QString PrintSupplierTurnover(Session& session, const QDate& from, const QDate& 
     const double widths[] = { 6, 40, 14, 16 };
     for (int c = 0; c < Width; ++c)
         sheet.setColumnWidth(c + 1, widths[c]);
-    PlainForm::signatures(sheet, row + 2, Width, { { u"Бухгалтер"_s, QString() } });
-    return PlainForm::save(session, *book,
-        u"Оборотно-сальдовая ведомость по поставщикам "_s + from.toString(u"dd.MM.yyyy"_s) + u'-'
-            + to.toString(u"dd.MM.yyyy"_s),
-        ReportKind::StockReport);
+    frame.sign(row + 2, Width, { PlainForm::Signer::Accountant });
+    return frame.save(u"Оборотно-сальдовая ведомость по поставщикам "_s + from.toString(u"dd.MM.yyyy"_s) + u'-'
+        + to.toString(u"dd.MM.yyyy"_s));
 }
 
 QString PrintSupplierCard(Session& session, qint64 supplier, const QDate& from, const QDate& to)
@@ -146,15 +141,11 @@ QString PrintSupplierCard(Session& session, qint64 supplier, const QDate& from, 
         prompt.message(kReadFailed, Prompt::Icon::Warning);
         return {};
     }
-    prompt.status(u"Идет создание печатной формы отчета."_s);
-    auto book = PlainForm::newForm(prompt);
-    sheets::Worksheet& sheet = book->activeSheet();
-    PlainForm::setupPage(sheet, false);
+    PlainForm::Statement frame(session, false);
+    sheets::Worksheet& sheet = frame.sheet();
     constexpr int Width = 8;
-    int row = PlainForm::heading(sheet, *db, Width, u"Карточка поставщика"_s);
-    PlainForm::line(sheet, row++, Width, u"Поставщик: "_s + name.text());
-    PlainForm::line(sheet, row++, Width, StockStatementsForm::periodText(from, to));
-    ++row;
+    int row = frame.heading(
+        Width, u"Карточка поставщика"_s, { u"Поставщик: "_s + name.text(), PlainForm::periodText(from, to) });
     const int top = row;
     PlainForm::captions(sheet, top, 1,
         { u"№ п/п"_s, u"Дата"_s, u"Номер документа"_s, u"Продукт"_s, u"Ед. изм."_s, u"Количество"_s, u"Цена, руб."_s,
@@ -184,6 +175,6 @@ QString PrintSupplierCard(Session& session, qint64 supplier, const QDate& from, 
     const double widths[] = { 6, 11, 12, 30, 8, 11, 11, 12 };
     for (int c = 0; c < Width; ++c)
         sheet.setColumnWidth(c + 1, widths[c]);
-    PlainForm::signatures(sheet, row + 2, Width, { { u"Бухгалтер"_s, QString() } });
-    return PlainForm::save(session, *book, u"Карточка поставщика "_s + name.text(), ReportKind::StockReport);
+    frame.sign(row + 2, Width, { PlainForm::Signer::Accountant });
+    return frame.save(u"Карточка поставщика "_s + name.text());
 }

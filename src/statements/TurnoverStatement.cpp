@@ -129,18 +129,13 @@ QString PrintTurnoverStatement(Session& session, const TurnoverRequest& request)
     if (!data)
         return {};
     const TurnoverStatement statement = ComputeTurnover(data->lots, data->catalogue);
-    Database& db = *session.db();
-    Prompt& prompt = *session.prompt;
-    prompt.status(u"Идет создание печатной формы отчета."_s);
     const int perFigure = (request.quantities ? 1 : 0) + (request.sums ? 1 : 0);
     const int width = 3 + 5 * perFigure;
-    auto book = PlainForm::newForm(prompt);
-    sheets::Worksheet& sheet = book->activeSheet();
-    PlainForm::setupPage(sheet, true);
-    int row = PlainForm::heading(sheet, db, width, u"Оборотно-сальдовая ведомость"_s);
-    PlainForm::line(sheet, row++, width, StockStatementsForm::storeLine(data->catalogue, request.scope.store));
-    PlainForm::line(sheet, row++, width, StockStatementsForm::periodText(request.scope.from, request.scope.to));
-    ++row;
+    PlainForm::Statement frame(session, true);
+    sheets::Worksheet& sheet = frame.sheet();
+    int row = frame.heading(width, u"Оборотно-сальдовая ведомость"_s,
+        { StockStatementsForm::storeLine(data->catalogue, request.scope.store),
+            PlainForm::periodText(request.scope.from, request.scope.to) });
     const int top = row;
     PlainForm::captions(sheet, top, 1, { u"№ п/п"_s, u"Продукт"_s, u"Ед. изм."_s });
     for (int c = 1; c <= 3; ++c)
@@ -178,12 +173,9 @@ QString PrintTurnoverStatement(Session& session, const TurnoverRequest& request)
     sheet.setColumnWidth(3, 8);
     for (int c = 4; c <= width; ++c)
         sheet.setColumnWidth(c, 11);
-    PlainForm::signatures(sheet, row + 2, width,
-        { { u"Материально ответственное лицо"_s, StockStatementsForm::ReadInstitution(db).responsible },
-            { u"Бухгалтер"_s, QString() } });
-    return PlainForm::save(session, *book,
-        u"Оборотно-сальдовая ведомость "_s + StockStatementsForm::storeWord(data->catalogue, request.scope.store),
-        ReportKind::StockReport);
+    frame.sign(row + 2, width, { PlainForm::Signer::Responsible, PlainForm::Signer::Accountant });
+    return frame.save(
+        u"Оборотно-сальдовая ведомость "_s + StockStatementsForm::storeWord(data->catalogue, request.scope.store));
 }
 
 QString PrintTurnoverOkud(Session& session, const TurnoverRequest& request)
@@ -193,16 +185,12 @@ QString PrintTurnoverOkud(Session& session, const TurnoverRequest& request)
         return {};
     const TurnoverStatement statement = ComputeTurnover(data->lots, data->catalogue);
     Database& db = *session.db();
-    Prompt& prompt = *session.prompt;
-    prompt.status(u"Идет создание печатной формы отчета."_s);
     constexpr int Width = 13;
-    auto book = PlainForm::newForm(prompt);
-    sheets::Worksheet& sheet = book->activeSheet();
-    PlainForm::setupPage(sheet, true);
+    PlainForm::Statement frame(session, true);
+    sheets::Worksheet& sheet = frame.sheet();
     const StockStatementsForm::Institution institution = StockStatementsForm::ReadInstitution(db);
-    int row = StockStatementsForm::statutoryHeading(sheet, Width, u"ОБОРОТНАЯ ВЕДОМОСТЬ ПО НЕФИНАНСОВЫМ АКТИВАМ"_s,
-        StockStatementsForm::periodText(request.scope.from, request.scope.to), u"0504035"_s, session.today(),
-        institution,
+    int row = StockStatementsForm::statutoryHeading(frame, Width, u"ОБОРОТНАЯ ВЕДОМОСТЬ ПО НЕФИНАНСОВЫМ АКТИВАМ"_s,
+        PlainForm::periodText(request.scope.from, request.scope.to), u"0504035"_s, session.today(), institution,
         { StockStatementsForm::storeLine(data->catalogue, request.scope.store),
             u"Единица измерения: руб. (по ОКЕИ 383)"_s });
     const int top = row;
@@ -278,19 +266,7 @@ QString PrintTurnoverOkud(Session& session, const TurnoverRequest& request)
     // The heading's box of codes stands in the last column: as wide as its codes and date.
     for (const int codeRow : { 2, 3, 4 })
         sheet.widenToFit(codeRow, Width);
-    row += 2;
-    PlainForm::text(sheet, row, 1, u"Исполнитель"_s);
-    PlainForm::text(sheet, row, 2, u"____________"_s);
-    PlainForm::text(sheet, row, 4, u"____________"_s);
-    PlainForm::text(sheet, row, 6, u"____________________"_s);
-    PlainForm::text(sheet, row, 9, u"\"___\" ____________ 20___ г."_s);
-    sheet.merge({ row, 9, row, 12 });
-    ++row;
-    PlainForm::text(sheet, row, 2, u"(должность)"_s);
-    PlainForm::text(sheet, row, 4, u"(подпись)"_s);
-    PlainForm::text(sheet, row, 6, u"(расшифровка подписи)"_s);
-    sheet.setFontSize({ row, 1, row, Width }, 8);
-    return PlainForm::save(session, *book,
-        u"Оборотная ведомость (ОКУД 0504035) "_s + StockStatementsForm::storeWord(data->catalogue, request.scope.store),
-        ReportKind::StockReport);
+    frame.performer(row + 2, QString());
+    return frame.save(u"Оборотная ведомость (ОКУД 0504035) "_s
+        + StockStatementsForm::storeWord(data->catalogue, request.scope.store));
 }

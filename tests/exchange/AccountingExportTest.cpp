@@ -10,10 +10,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QXmlStreamReader>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
@@ -164,6 +168,47 @@ TEST_F(AccountingExportTest, AnExportThatCannotFinishLeavesNoFile)
     result = WriteAccountingExport(env.session(), parameters, blocked + u"/export.xml"_s);
     EXPECT_FALSE(result.written);
     EXPECT_FALSE(QFile::exists(blocked + u"/export.xml"_s));
+}
+
+// Names stored before the program refused control characters: the export leaves out what XML
+// cannot hold and stays a file any XML reader reads.
+TEST_F(AccountingExportTest, CharactersXmlForbidsAreLeftOutAndTheFileIsWellFormed)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE products SET pname = ? WHERE id = ?"_s,
+        { u"Мол"_s + QChar(0x01) + u"око"_s + QChar(0x1F), milk }));
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE spisanie_point SET why = ?"_s, { u"Истек"_s + QChar(0x0B) + u" срок"_s }));
+    const AccountingExportResult result = WriteAccountingExport(env.session(), parameters, path());
+    ASSERT_TRUE(result.written) << result.error.toStdString();
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader reader(&file);
+    QStringList products;
+    while (!reader.atEnd())
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"product"_s)
+            products << reader.readElementText();
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    EXPECT_TRUE(products.contains(u"Молоко"_s)) << products.join(u", "_s).toStdString();
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(QFile::encodeName(path()).constData()));
+    EXPECT_STREQ(doc.child("export").child("writeOff").child("line").child_value("reason"), "Истек срок");
+}
+
+// A write the system refuses is told in Russian with the system's reason, not as "Unknown error". The
+// file size limit stands in for a full disk: both come back from the same failed write.
+TEST_F(AccountingExportTest, AFailedWriteSaysWhyInRussian)
+{
+    rlimit before {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 256;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const AccountingExportResult result = WriteAccountingExport(env.session(), parameters, path());
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(result.written);
+    EXPECT_EQ(result.error, u"Ошибка записи файла: файл слишком велик для диска."_s);
+    EXPECT_FALSE(QFile::exists(path())) << QFileInfo(path()).size(); // a file cut short is no export
 }
 
 TEST_F(AccountingExportTest, TheExportGoesToTheExportFolderWithItsSchemaAndIsTold)

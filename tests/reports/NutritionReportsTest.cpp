@@ -9,6 +9,8 @@
 #include "reports/IssuedRations.h"
 #include "reports/RationControl.h"
 #include "reports/ReportsFixture.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
 
 #include <QFileInfo>
@@ -191,16 +193,58 @@ TEST_F(ReportsTest, TheStatementIsAWorkbookLibreOfficeReads)
     const auto cells = LibreOfficeCells(path);
     if (!cells)
         GTEST_SKIP() << "LibreOffice is not installed";
-    // The first group of the kids' sheet: its number, norm, first day, total, average and deviation.
+    // The first group of the kids' sheet: its number, norm, first day, average and deviation.
     int row = 1;
     while (row < cells->size() && cellOf(*cells, row, 1) != QStringLiteral("1"))
         ++row;
     EXPECT_EQ(cellOf(*cells, row, 3), QStringLiteral("250"));
     EXPECT_EQ(cellOf(*cells, row, 4), QStringLiteral("240"));
-    EXPECT_EQ(cellOf(*cells, row, 14), QStringLiteral("2400"));
-    EXPECT_EQ(cellOf(*cells, row, 15), QStringLiteral("240"));
-    EXPECT_EQ(cellOf(*cells, row, 16), QStringLiteral("-4"));
+    EXPECT_EQ(cellOf(*cells, row, 14), QStringLiteral("240"));
+    EXPECT_EQ(cellOf(*cells, row, 15), QStringLiteral("-4"));
     EXPECT_EQ(cellOf(*cells, row + 1, 1), QStringLiteral("2"));
+}
+
+// On paper the ration control follows the published layout (no total column, the published caption of
+// the average, "брутто" in the norm's and the quantities' captions, each whole), and the chemical
+// composition gives its vitamins' unit.
+TEST_F(ReportsTest, TheReportsReadOnPaperInThePublishedLayout)
+{
+    const QString ration = reports::PrintRationControl(env.session(), FirstDay, LastDay, true);
+    ASSERT_FALSE(ration.isEmpty());
+    const auto book = sheets::readXlsx(ration);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->sheet(0);
+    QStringList captions;
+    for (int column = 1; column <= sheet.lastColumn(); ++column)
+        captions << sheet.value(8, column).toString();
+    EXPECT_EQ(captions,
+        QStringList({ "п/п", "Наименование группы пищевой продукции", "Норма продукции в граммах г (брутто)",
+            "Количество пищевой продукции в брутто по дням в граммах на одного человека", "", "", "", "", "", "", "",
+            "", "", "В среднем за неделю (10 дней)", "Отклонение от нормы в % (+/-)" }));
+    EXPECT_EQ(sheet.value(3, 1).toString(), "Ведомость контроля за рационом питания с 02.03.2026 по 11.03.2026");
+    const QString composition = reports::PrintChemicalComposition(env.session(), FirstDay, LastDay, true);
+    ASSERT_FALSE(composition.isEmpty());
+    const auto compositionBook = sheets::readXlsx(composition);
+    ASSERT_TRUE(compositionBook);
+    bool vitaminCaption = false;
+    compositionBook->sheet(0).forEachCell([&](int, int, const sheets::Cell& cell) {
+        vitaminCaption = vitaminCaption || cell.value.toString() == "C, мг";
+    });
+    EXPECT_TRUE(vitaminCaption);
+
+    const auto pages = LibreOfficePrintedPages(ration);
+    if (!pages)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_FALSE(pages->isEmpty());
+    const QString first = pages->first();
+    for (const char* whole : { "(брутто)", "Наименование", "продукции", "Отклонение", "неделю", "(10 дней)",
+             "Режим питания", "Возрастная категория" })
+        EXPECT_TRUE(first.contains(QString::fromUtf8(whole))) << whole;
+    for (const QString& page : *pages) {
+        EXPECT_FALSE(page.contains("Итого"));
+        EXPECT_FALSE(page.contains("за период"));
+        EXPECT_FALSE(page.contains("###"));
+    }
 }
 
 TEST_F(ReportsTest, ReportsWithoutMenuRequirementsSaySoAndSaveNothing)

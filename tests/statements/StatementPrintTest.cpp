@@ -1,4 +1,5 @@
 #include "StatementsFixture.h"
+#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
@@ -218,6 +219,93 @@ TEST_F(StatementPrintTest, TheBoxOfCodesHoldsItsCodesWhole)
         ASSERT_GT(column, 0);
         for (int row = 2; row <= 4; ++row)
             EXPECT_GE(sheet.columnWidth(column), sheet.shownWidth(row, column)) << row;
+    }
+}
+
+// Form OP-16 of a month on A4: the days over readable pages across, the products' columns on each; the
+// first page holds the title, the codes whole and the first days; no caption is broken inside a word.
+TEST_F(StatementPrintTest, TheBalanceStatementOfAMonthReadsOnPaper)
+{
+    ASSERT_TRUE(Sql::execute(*db, QStringLiteral("UPDATE INF SET okpo = ?"), { QStringLiteral("12345678901234") }));
+    const QString path = PrintBalanceStatement(env.session(), ofStore());
+    const auto book = read(path);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    const sheets::PageSetup& page = sheet.pageSetup();
+    double width = 0, titles = 0;
+    for (int column = 1; column <= sheet.lastColumn(); ++column) {
+        width += sheets::ColumnPoints(sheet.columnWidth(column));
+        if (column >= page.titleFirstColumn && column <= page.titleLastColumn)
+            titles += sheets::ColumnPoints(sheet.columnWidth(column));
+    }
+    EXPECT_EQ(page.titleLastColumn, 6);
+    EXPECT_GE(sheets::PrintScale(page, width + titles * (page.fitWidth - 1)), sheets::ReadableScale - 0.01);
+
+    const auto pages = LibreOfficePrintedPages(path);
+    if (!pages)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_FALSE(pages->isEmpty());
+    EXPECT_LE(pages->size(), 6);
+    const QString first = pages->first();
+    for (const char* whole : { "ВЕДОМОСТЬ УЧЕТА ОСТАТКОВ ПРОДУКТОВ И ТОВАРОВ НА СКЛАДЕ (КЛАДОВОЙ)", "Форма по ОКУД",
+             "0330516", "12345678901234", "по ОКПО", "01.03", "02.03", "03.03", "04.03", "05.03" })
+        EXPECT_TRUE(first.contains(QString::fromUtf8(whole))) << whole;
+    const QString all = pages->join(QString());
+    EXPECT_FALSE(all.contains(QStringLiteral("###")));
+    EXPECT_FALSE(all.contains(QStringLiteral("наименова\n")));
+    // Later pages repeat the products' columns and with them the head's texts, whole.
+    EXPECT_EQ(all.count(QStringLiteral("ВЕДОМОСТЬ УЧЕТА ОСТАТКОВ ПРОДУКТОВ И ТОВАРОВ НА СКЛАДЕ")),
+        all.count(QStringLiteral("ВЕДОМОСТЬ УЧЕТА")));
+}
+
+// The statements end with their signers' lines and the names the organisation's row gives them (the
+// storekeeper's too, as the waybill prints it), and each carries its period under the title.
+TEST_F(StatementPrintTest, TheStatementsNameTheirSignersAndTheirPeriod)
+{
+    ASSERT_TRUE(Sql::execute(*db,
+        QStringLiteral("UPDATE INF SET famMat = 'Петрова', ImMat = 'Анна', OtchMat = 'Ивановна', famK = 'Сидоров', "
+                       "ImK = 'Олег', famB = 'Кузнецова', ImB = 'Мария'")));
+    const QString period = QStringLiteral("за период с 01.03.2026 по 31.03.2026");
+    const struct {
+        const char* name;
+        std::function<QString()> print;
+        QList<std::pair<QString, QString>> signers;
+        bool periodLine;
+    } cases[] = {
+        { "journal", [&] { return PrintStockJournal(env.session(), ofStore()); },
+            { { QStringLiteral("Кладовщик"), QStringLiteral("Сидоров О.") } }, true },
+        { "balances at a date", [&] { return PrintBalancesAtDate(env.session(), store, march31); },
+            { { QStringLiteral("Кладовщик"), QStringLiteral("Сидоров О.") } }, false },
+        { "turnover", [&] { return PrintTurnoverStatement(env.session(), everyStore()); },
+            { { QStringLiteral("Материально ответственное лицо"), QStringLiteral("Петрова А.И.") },
+                { QStringLiteral("Бухгалтер"), QStringLiteral("Кузнецова М.") } },
+            true },
+        { "material book", [&] { return PrintMaterialBook(env.session(), ofStore()); },
+            { { QStringLiteral("Материально ответственное лицо"), QStringLiteral("Петрова А.И.") } }, true },
+        { "balances", [&] { return PrintBalanceStatement(env.session(), ofStore()); },
+            { { QStringLiteral("Материально ответственное лицо"), QStringLiteral("Петрова А.И.") } }, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto book = read(c.print());
+        ASSERT_TRUE(book);
+        const sheets::Worksheet& sheet = book->activeSheet();
+        for (const auto& [role, name] : c.signers) {
+            const int row = rowOf(sheet, 1, role);
+            ASSERT_GT(row, 0) << role.toStdString();
+            QStringList rest;
+            for (int column = 2; column <= sheet.lastColumn(); ++column)
+                if (!sheet.value(row, column).toString().isEmpty())
+                    rest << sheet.value(row, column).toString();
+            EXPECT_EQ(rest, QStringList({ QStringLiteral("________________"), name }));
+        }
+        if (c.periodLine) {
+            bool found = false;
+            for (int row = 1; row <= 6; ++row)
+                for (int column = 1; column <= 2; ++column)
+                    found = found || sheet.value(row, column).toString() == period;
+            EXPECT_TRUE(found);
+        }
     }
 }
 
