@@ -56,3 +56,8 @@ struct MenuReqExpenseResult {
 // The same, with the lots kept in memory by the re-posting's `ledger`.
 [[nodiscard]] std::optional<MenuReqExpenseResult> RepostMenuReqExpense(
     Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store, LotLedger* ledger);
+
+// What the person is told when the window of a menu-requirement's expense `document` closed with
+// the expense still a draft: that it was not executed and where to execute it. Empty when the
+// expense is executed (or gone); nullopt when it cannot be read (logged).
+[[nodiscard]] std::optional<QString> DraftExpenseText(Database& db, qint64 document);

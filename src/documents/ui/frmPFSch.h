@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QSize>
 #include <QVariant>
 
 class QAction;
@@ -32,6 +33,8 @@ public:
     ~frmPFSch() override;
 
     [[nodiscard]] bool loaded() const { return m_loaded; }
+    // The size the window asks for when the person has kept none (the screen may allow less).
+    static constexpr QSize OpeningWanted { 1440, 780 };
 
     WindowState windowState() const override { return m_layout.kind; }
     qint64 recordId() const override { return m_id; }
@@ -63,7 +66,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildWindow();
