@@ -197,10 +197,8 @@ QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const 
         grams << *byProduct;
     }
     const auto prices = Prices::load(*db, costing, products);
-    if (!prices) {
-        prompt.message(u"Не удалось прочитать цены продуктов. Печатная форма не создана."_s, Prompt::Icon::Warning);
-        return {};
-    }
+    if (!prices)
+        return PrintReadFailed(prompt, ReportKind::ReferenceBook, u"цены продуктов"_s);
     // Products in the order of their names.
     QList<qint64> order(products.cbegin(), products.cend());
     const auto name = [&](qint64 id) {

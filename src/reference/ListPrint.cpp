@@ -383,10 +383,8 @@ QString PrintReferenceList(Session& session, const ListPrintRequest& request, co
         // Without a chosen group there is no group to print: the catalogue stays empty.
         const std::optional<qint64> group
             = allGroups ? std::nullopt : std::optional<qint64>(request.filterChosen ? request.filterKey : -1);
-        if (!session.db() || !FillProductCatalogue(*session.db(), prompt, sheet, group)) {
-            prompt.message(u"Не удалось прочитать справочник продуктов."_s, Prompt::Icon::Warning);
-            return {};
-        }
+        if (!session.db() || !FillProductCatalogue(*session.db(), prompt, sheet, group))
+            return PrintReadFailed(prompt, kind, u"справочник продуктов"_s);
         resultName += allGroups ? u" все"_s : u" по группе "_s + QString(request.filterText).remove(u':');
     } else {
         fillBody(session, request, list, *entry, choice, sheet);
