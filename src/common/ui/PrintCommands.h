@@ -22,7 +22,7 @@ PrintPeriod CurrentMonth(const QDate& today);
 
 // The period asked in the choice dialog laid out in `mode` (a plain period, or one whose end follows
 // the ten-working-day rule), offered from `first` to `second`; nullopt when it is cancelled.
-std::optional<PrintPeriod> AskPrintPeriod(CommandHost& host, const QString& caption, const QDate& first,
+[[nodiscard]] std::optional<PrintPeriod> AskPrintPeriod(CommandHost& host, const QString& caption, const QDate& first,
     const QDate& second, ChoiceMode mode = ChoiceMode::PlainPeriod);
 
 // Whether a saved printed form is opened with the desktop's program for it (setting "OpenPrintedForms" of
