@@ -13,6 +13,7 @@
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <functional>
 
@@ -207,8 +208,13 @@ TEST_F(ReportsTest, TheStatementIsAWorkbookLibreOfficeReads)
 {
     const QString path = reports::PrintRationControl(env.session(), FirstDay, LastDay, false);
     ASSERT_FALSE(path.isEmpty());
-    ASSERT_FALSE(env.prompt().messages.isEmpty());
-    EXPECT_TRUE(env.prompt().messages.last().text.contains(QFileInfo(path).fileName()));
+    // The saved file is named, then the days the statement took.
+    ASSERT_GE(env.prompt().messages.size(), 2);
+    EXPECT_TRUE(env.prompt().messages.at(env.prompt().messages.size() - 2).text.contains(QFileInfo(path).fileName()));
+    const QString days = env.prompt().messages.last().text;
+    EXPECT_TRUE(days.startsWith(QStringLiteral("В ведомость вошли дни (10): ") + FirstDay.toString(u"dd.MM.yyyy")))
+        << days.toStdString();
+    EXPECT_TRUE(days.endsWith(LastDay.toString(u"dd.MM.yyyy") + u'.')) << days.toStdString();
     const auto book = sheets::readXlsx(path);
     ASSERT_TRUE(book);
     ASSERT_EQ(book->sheetCount(), 2); // one per type of eaters
@@ -286,6 +292,32 @@ TEST_F(ReportsTest, ReportsWithoutMenuRequirementsSaySoAndSaveNothing)
     }
 }
 
+// A report is made as a report, and one that has nothing to show leaves no progress text behind.
+TEST_F(ReportsTest, TheStatusBarNamesTheReportAndKeepsNoProgressText)
+{
+    ASSERT_TRUE(QDir(env.folder()).mkdir(QStringLiteral("Документы")));
+    const QString progress = QStringLiteral("Идет создание печатной формы отчета.");
+    struct Case {
+        QDate from, to;
+        QString last;
+    } cases[] = {
+        { FirstDay, FirstDay.addDays(11), QStringLiteral("Печатная форма отчета выполнена.") },
+        { QDate(2025, 1, 1), QDate(2025, 1, 1), QString() },
+    };
+    for (const Case& c : cases) {
+        for (const auto& print :
+            { std::function<QString()>([&] { return reports::PrintRationControl(env.session(), c.from, c.to, true); }),
+                std::function<QString()>([&] { return reports::PrintEaterDays(env.session(), c.from, c.to); }) }) {
+            env.prompt().statuses.clear();
+            static_cast<void>(print()); // the outcome is what the status bar says
+            const QStringList& statuses = env.prompt().statuses;
+            EXPECT_TRUE(statuses.filter(QStringLiteral("справочника")).isEmpty()) << statuses.join(u'|').toStdString();
+            EXPECT_EQ(statuses.contains(progress), !c.last.isEmpty());
+            EXPECT_EQ(statuses.value(statuses.size() - 1), c.last) << statuses.join(u'|').toStdString();
+        }
+    }
+}
+
 TEST(ReportPeriods, TheLastTenWorkingDaysEndOnOrBeforeToday)
 {
     const QDate friday(2026, 12, 11);
@@ -302,6 +334,17 @@ TEST(ReportPeriods, TheLastTenWorkingDaysEndOnOrBeforeToday)
         EXPECT_EQ(start, c.start) << c.week;
         EXPECT_LE(TenWorkingDaysEnd(start, c.week), c.today);
     }
+}
+
+// The days told after the print are every sheet's days together, once each and in order.
+TEST(RationControlDays, EverySheetsDaysOnceInOrder)
+{
+    reports::RationSheet kids, staff;
+    kids.days = { QDate(2026, 12, 1), QDate(2026, 12, 2), QDate(2026, 12, 4) };
+    staff.days = { QDate(2026, 12, 2), QDate(2026, 12, 3) };
+    EXPECT_EQ(reports::RationControlDaysText({ kids, staff }),
+        QStringLiteral("В ведомость вошли дни (4): 01.12.2026, 02.12.2026, 03.12.2026, 04.12.2026."));
+    EXPECT_EQ(reports::RationControlDaysText({}), QStringLiteral("В ведомость не вошло ни одного дня."));
 }
 
 } // namespace
