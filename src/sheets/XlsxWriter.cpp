@@ -377,7 +377,7 @@ private:
 
     bool writeSheet(const Worksheet& sheet, bool active, QByteArray* xml, QString* error)
     {
-        // The stored cells in row and column order, and apart the blanks that merges need.
+        // The blanks that merges need, written among the stored cells as those come, row by row.
         struct Entry {
             int row;
             int column;
@@ -387,9 +387,6 @@ private:
         };
         size_t cellCount = 0;
         sheet.forEachCell([&](int, int, const Cell&) { ++cellCount; });
-        std::vector<Entry> cells;
-        cells.reserve(cellCount);
-        sheet.forEachCell([&](int row, int column, const Cell& c) { cells.push_back({ row, column, &c, c.style }); });
         std::vector<Entry> blanks;
         for (const Range& m : sheet.merges()) {
             for (int r = m.top; r <= m.bottom; ++r) {
@@ -432,16 +429,13 @@ private:
             out += "</cols>";
         }
         out += "<sheetData>";
-        size_t i = 0, j = 0;
+        // The rows come from the stored cells, the blanks and the heights, in row order: a row is opened
+        // with its height, and closed after the blanks left in it.
+        size_t j = 0;
         auto height = heights.cbegin();
-        while (i < cells.size() || j < blanks.size() || height != heights.cend()) {
-            int r = std::numeric_limits<int>::max();
-            if (i < cells.size())
-                r = cells[i].row;
-            if (j < blanks.size())
-                r = std::min(r, blanks[j].row);
-            if (height != heights.cend())
-                r = std::min(r, height->first);
+        int open = 0;
+        bool written = true;
+        const auto openRow = [&](int r) {
             out += "<row";
             wholeAttribute(out, "r", r);
             if (height != heights.cend() && height->first == r) {
@@ -450,16 +444,48 @@ private:
                 ++height;
             }
             out += '>';
-            while ((i < cells.size() && cells[i].row == r) || (j < blanks.size() && blanks[j].row == r)) {
-                const bool stored
-                    = i < cells.size() && cells[i].row == r && !(j < blanks.size() && blanks[j].before(cells[i]));
-                const Entry& e = stored ? cells[i++] : blanks[j++];
-                if (!writeCell(out, sheet, r, e.column, e.cell, e.style, error))
-                    return false;
-            }
+            open = r;
+        };
+        // The blanks of the open row before column `column` (all of them for INT_MAX).
+        const auto blanksBefore = [&](int column) {
+            for (; written && j < blanks.size() && blanks[j].row == open && blanks[j].column < column; ++j)
+                written = writeCell(out, sheet, open, blanks[j].column, nullptr, blanks[j].style, error);
+        };
+        const auto closeRow = [&] {
+            if (open == 0)
+                return;
+            blanksBefore(std::numeric_limits<int>::max());
             flush(out);
             out += "</row>";
-        }
+            open = 0;
+        };
+        // The rows before `row` that only blanks or heights make.
+        const auto rowsBefore = [&](int row) {
+            for (;;) {
+                int r = row;
+                if (j < blanks.size())
+                    r = std::min(r, blanks[j].row);
+                if (height != heights.cend())
+                    r = std::min(r, height->first);
+                if (r >= row)
+                    return;
+                openRow(r);
+                closeRow();
+            }
+        };
+        sheet.forEachCell([&](int row, int column, const Cell& c) {
+            if (row != open) {
+                closeRow();
+                rowsBefore(row);
+                openRow(row);
+            }
+            blanksBefore(column);
+            written = written && writeCell(out, sheet, row, column, &c, c.style, error);
+        });
+        closeRow();
+        rowsBefore(std::numeric_limits<int>::max());
+        if (!written)
+            return false;
         out += "</sheetData>";
         if (!sheet.merges().empty()) {
             out += "<mergeCells";

@@ -117,7 +117,6 @@ struct PeriodLine {
 std::optional<bool> fewerEarlier(Database& db, const QDate& from)
 {
     QString earlier, later;
-    QVariantList params;
     for (const LotRule::Movement& m : LotRule::movements()) {
         earlier += u" + (SELECT count(*) FROM %1 WHERE %2 < ?)"_s.arg(m.document, m.date);
         later += u" + (SELECT count(*) FROM %1 WHERE %2 >= ? OR %2 IS NULL)"_s.arg(m.document, m.date);
