@@ -136,20 +136,25 @@ CardRequest requestFor(WindowState mode, const Fixture& f)
     return r;
 }
 
+// One opening of the card, timed.
+void openCard(benchmark::State& state, Fixture& f, const CardRequest& request, BenchGoalTimer& timer)
+{
+    timer.start();
+    CardModel model;
+    if (LoadCard(f.session, request, model) != CardLoadStatus::Loaded)
+        state.SkipWithError("the card did not load");
+    timer.stop();
+    benchmark::DoNotOptimize(model.fields.size());
+}
+
 void BM_OpenCard(benchmark::State& state)
 {
     Fixture& f = fixture();
     const WindowState mode = toWindowState(static_cast<int>(state.range(0)));
     const CardRequest request = requestFor(mode, f);
     BenchGoalTimer timer(50);
-    for (auto _ : state) {
-        timer.start();
-        CardModel model;
-        if (LoadCard(f.session, request, model) != CardLoadStatus::Loaded)
-            state.SkipWithError("the card did not load");
-        timer.stop();
-        benchmark::DoNotOptimize(model.fields.size());
-    }
+    for (auto _ : state)
+        openCard(state, f, request, timer);
     timer.report(state);
 }
 BENCHMARK(BM_OpenCard)
@@ -234,12 +239,7 @@ void BM_OpenExpenseCard(benchmark::State& state)
         state.PauseTiming();
         floors.push_back(plainQueriesMs(db, queries));
         state.ResumeTiming();
-        timer.start();
-        CardModel model;
-        if (LoadCard(f.session, request, model) != CardLoadStatus::Loaded)
-            state.SkipWithError("the card did not load");
-        timer.stop();
-        benchmark::DoNotOptimize(model.fields.size());
+        openCard(state, f, request, timer);
     }
     state.counters["queries"] = static_cast<double>(queries.size());
     timer.report(state, BenchMedianMs(floors), 1.3);

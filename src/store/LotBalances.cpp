@@ -78,14 +78,12 @@ QString perLotSum(const Movement& m, const QString& nextDay, QVariantList& param
 // of posted documents dated later (or not dated), and the excluded document and line when they count.
 // With `laterNextDay`, the day after a later day L (no line or document excluded), a third column
 // tells whether the line is not counted at L either.
-// With `wholeIds` (for a read row by row), only the lines whose lot id is a whole number, the only
-// ones the running totals hold, and the later and the undated documents read one after the other,
-// in the order the engine gives them for the two at once but without its merge of the two index
-// searches.
+// With `byRow` (for a read row by row, which keeps only the lines whose lot id is a whole number), the
+// later and the undated documents are read one after the other, in the order the engine gives them
+// for the two at once but without its merge of the two index searches.
 QString heldNotCounted(const Movement& m, const QString& nextDay, QVariantList& params,
-    const std::optional<QString>& laterNextDay = std::nullopt, bool wholeIds = false)
+    const std::optional<QString>& laterNextDay = std::nullopt, bool byRow = false)
 {
-    const QString whole = wholeIds ? QStringLiteral(" AND typeof(l.id_storage) = 'integer'") : QString();
     auto held = [&](const QString& dated) {
         QString sql = QStringLiteral("SELECT l.id_storage, l.quantity");
         if (laterNextDay) {
@@ -95,10 +93,10 @@ QString heldNotCounted(const Movement& m, const QString& nextDay, QVariantList& 
         return sql
             + QStringLiteral(" FROM %1 d CROSS JOIN %2 l ON l.%3 = d.id WHERE d.status <> 0 AND ")
                   .arg(m.document, m.lines, m.link)
-            + dated.arg(m.date) + whole;
+            + dated.arg(m.date);
     };
     QString sql;
-    if (wholeIds) {
+    if (byRow) {
         sql = held(QStringLiteral("d.%1 >= ?"));
         params << nextDay;
         sql += QStringLiteral(" UNION ALL ") + held(QStringLiteral("d.%1 IS NULL"));
@@ -109,15 +107,13 @@ QString heldNotCounted(const Movement& m, const QString& nextDay, QVariantList& 
     if (m.excludedDocument) {
         sql += QStringLiteral(" UNION ALL SELECT l.id_storage, l.quantity FROM %1 d CROSS JOIN %2 l "
                               "ON l.%3 = d.id WHERE d.id = ? AND d.status <> 0 AND d.%4 < ?")
-                   .arg(m.document, m.lines, m.link, m.date)
-            + whole;
+                   .arg(m.document, m.lines, m.link, m.date);
         params << *m.excludedDocument << nextDay;
     }
     if (m.excludedLine) {
         sql += QStringLiteral(" UNION ALL SELECT l.id_storage, l.quantity FROM %1 l JOIN %2 d ON d.id = l.%3 "
                               "WHERE l.id = ? AND d.status <> 0 AND d.%4 < ?")
-                   .arg(m.lines, m.document, m.link, m.date)
-            + whole;
+                   .arg(m.lines, m.document, m.link, m.date);
         params << *m.excludedLine << nextDay;
         if (m.excludedDocument) {
             sql += QStringLiteral(" AND d.id <> ?");
@@ -274,13 +270,19 @@ std::optional<qint64> byDateBound(Database& db)
     return size->second == 0 ? 0 : size->first / 16;
 }
 
-LotReach lotReach(Database& db, const LotBalanceOptions& options)
+// With `room`, how many lots the read may give at the most, for the list to be made that large at
+// once (0 when not known).
+LotReach lotReach(Database& db, const LotBalanceOptions& options, qint64* room = nullptr)
 {
+    if (room)
+        *room = 0;
     if (!options.products.isEmpty())
         return LotReach::Scan;
     const auto bound = byDateBound(db);
     if (!bound || *bound == 0)
         return LotReach::Scan;
+    if (room)
+        *room = *bound * 16;
     const auto counted = twoNumbers(db,
         QStringLiteral("SELECT count(*), 0 FROM (SELECT 1 FROM lot_totals INDEXED BY \"%1\" WHERE lot_date <= ? "
                        "LIMIT ?)")
@@ -288,7 +290,12 @@ LotReach lotReach(Database& db, const LotBalanceOptions& options)
         { Sql::dateValue(options.date), *bound });
     if (!counted)
         return LotReach::Scan;
-    return counted->first < *bound ? LotReach::ByDate : LotReach::Scan;
+    if (counted->first < *bound) {
+        if (room)
+            *room = counted->first;
+        return LotReach::ByDate;
+    }
+    return LotReach::Scan;
 }
 
 // What a lot has left once its sums are known. Sums at or below 0 (lines with negative quantities)
@@ -394,10 +401,13 @@ std::optional<HeldByLot> heldNotCountedByLot(
         const size_t column = issue ? HeldIssued : HeldWrittenOff;
         const size_t laterColumn = issue ? HeldIssuedLater : HeldWrittenOffLater;
         QVariantList params;
-        // Only whole-number lot ids can name a lot, as in the join of the SQL form.
         const QString sql = heldNotCounted(m, nextDay, params, laterNextDay, true);
+        // Only whole-number lot ids can name a lot, as in the join of the SQL form: told here, row by
+        // row, cheaper than by the engine's function.
         const bool read = laterNextDay ? Sql::forEachRawRow(db, sql, params,
                               [&](const Sql::RowReader& row) {
+                                  if (!row.isInteger(0))
+                                      return;
                                   const qint64 lot = row.int64(0);
                                   const double quantity = row.real(1);
                                   held.add(lot, column, quantity);
@@ -405,7 +415,8 @@ std::optional<HeldByLot> heldNotCountedByLot(
                                       held.add(lot, laterColumn, quantity);
                               })
                                        : Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
-                                             held.add(row.int64(0), column, row.real(1));
+                                             if (row.isInteger(0))
+                                                 held.add(row.int64(0), column, row.real(1));
                                          });
         if (!read)
             return std::nullopt;
@@ -435,13 +446,15 @@ std::optional<CountedSums> countedByLot(Database& db, const LotBalanceOptions& o
     for (const Movement& m : movements(options)) {
         const bool issue = m.total == QLatin1String("issued");
         QVariantList params;
-        // Only whole-number lot ids can name a lot, as in the join of the SQL form.
         const QString sql = QStringLiteral("SELECT l.id_storage, l.quantity FROM %1 d CROSS JOIN %2 l ON l.%3 = d.id "
-                                           "WHERE typeof(l.id_storage) = 'integer' AND ")
+                                           "WHERE ")
                                 .arg(m.document, m.lines, m.link)
             + countedLines(m, nextDay, params);
-        if (!Sql::forEachRawRow(
-                db, sql, params, [&](const Sql::RowReader& row) { sums.add(row.int64(0), issue, row.real(1)); }))
+        // Only whole-number lot ids can name a lot, as in the join of the SQL form.
+        if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
+                if (row.isInteger(0))
+                    sums.add(row.int64(0), issue, row.real(1));
+            }))
             return std::nullopt;
     }
     return sums;
@@ -565,15 +578,16 @@ QString inIdOrder(LotReach reach)
 // The same balances as withClause's UpToDate form, with the sums made here: one pass over the posted
 // lines dated up to D into a table by lot, and one ordered scan of the running totals for the lots,
 // where SQLite would group the lines through a sorter and join them lot by lot.
-std::optional<QList<LotBalance>> lotsUpToDate(Database& db, const LotBalanceOptions& options)
+// With `noLineCounts` (no document is dated up to D), no line is read.
+std::optional<QList<LotBalance>> lotsUpToDate(Database& db, const LotBalanceOptions& options, bool noLineCounts = false)
 {
-    const auto counted = countedByLot(db, options);
+    const auto counted = noLineCounts ? std::optional<CountedSums>(CountedSums {}) : countedByLot(db, options);
     if (!counted)
         return std::nullopt;
     QList<LotBalance> result;
     std::vector<std::string> days;
     // Reads the lots reached so, at most `limit` of them (none: every one); false when the query fails.
-    auto read = [&](LotReach reach, std::optional<qint64> limit) {
+    auto read = [&](LotReach reach, std::optional<qint64> limit, qint64 room) {
         QVariantList params;
         QString sql = QStringLiteral("WITH ") + lotBase(options, params, true, reach)
             + QStringLiteral(" SELECT id, id_product, IDSS, id_ed_izmer, lot_date, opening, quantity FROM lot_base")
@@ -583,6 +597,7 @@ std::optional<QList<LotBalance>> lotsUpToDate(Database& db, const LotBalanceOpti
             params << *limit;
         }
         result.clear();
+        result.reserve(room);
         days.clear();
         return Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
             LotBalance lot = lotColumns(row);
@@ -603,15 +618,16 @@ std::optional<QList<LotBalance>> lotsUpToDate(Database& db, const LotBalanceOpti
         if (!bound)
             return std::nullopt;
         if (*bound > 0) {
-            if (!read(LotReach::ByDate, *bound))
+            if (!read(LotReach::ByDate, *bound, *bound))
                 return std::nullopt;
             if (result.size() < *bound)
                 reached = LotReach::ByDate;
         }
     }
     if (!reached) {
-        reached = lotReach(db, options);
-        if (!read(*reached, std::nullopt))
+        qint64 room = 0;
+        reached = lotReach(db, options, &room);
+        if (!read(*reached, std::nullopt, room))
             return std::nullopt;
     }
     if (*reached == LotReach::ByDate)
@@ -722,8 +738,10 @@ QString LotBalances::inExistingStores(const QDate& date, QVariantList& params)
     return withClause(options, params);
 }
 
-LotBalances::LineSums LotBalances::chooseLineSums(const LotBalanceOptions& options) const
+LotBalances::LineSums LotBalances::chooseLineSums(const LotBalanceOptions& options, bool* noneUpToDate) const
 {
+    if (noneUpToDate)
+        *noneUpToDate = false;
     if (options.product)
         return LineSums::PerLot;
     // Whichever side of D holds fewer documents is read; the running totals stand for the rest. Each
@@ -731,22 +749,29 @@ LotBalances::LineSums LotBalances::chooseLineSums(const LotBalanceOptions& optio
     // after most documents is told from a few of them.
     const QString nextDay = Sql::dateValue(options.date.addDays(1));
     auto sides = [&](qint64 limit) -> std::optional<std::pair<qint64, qint64>> {
-        // In full, each range is counted by itself: the engine counts a plain range of the index without
-        // reading its rows, where a limit or an OR makes it step through them.
-        return limit < 0
-            ? twoNumbers(m_db,
+        if (limit < 0) {
+            // In full: the earlier documents by a plain range of the index, which the engine counts
+            // without reading its rows (a limit or an OR makes it step through them), and the later
+            // (or undated) ones as the rest of all, which it counts from the pages alone.
+            const auto counted = twoNumbers(m_db,
                 QStringLiteral("SELECT (SELECT count(*) FROM expence_docum WHERE ddate < ?) + (SELECT count(*) FROM "
-                               "spisanie WHERE wdate < ?), (SELECT count(*) FROM expence_docum WHERE ddate >= ?) + "
-                               "(SELECT count(*) FROM expence_docum WHERE ddate IS NULL) + (SELECT count(*) FROM "
-                               "spisanie WHERE wdate >= ?) + (SELECT count(*) FROM spisanie WHERE wdate IS NULL)"),
-                { nextDay, nextDay, nextDay, nextDay })
-            : twoNumbers(m_db,
-                QStringLiteral("SELECT (SELECT count(*) FROM (SELECT 1 FROM expence_docum WHERE ddate < ? LIMIT ?)) "
-                               "+ (SELECT count(*) FROM (SELECT 1 FROM spisanie WHERE wdate < ? LIMIT ?)), "
-                               "(SELECT count(*) FROM (SELECT 1 FROM expence_docum WHERE ddate >= ? OR ddate IS NULL "
-                               "LIMIT ?)) + (SELECT count(*) FROM (SELECT 1 FROM spisanie WHERE wdate >= ? OR wdate IS "
-                               "NULL LIMIT ?))"),
-                { nextDay, limit, nextDay, limit, nextDay, limit, nextDay, limit });
+                               "spisanie WHERE wdate < ?), (SELECT count(*) FROM expence_docum) + (SELECT count(*) "
+                               "FROM spisanie)"),
+                { nextDay, nextDay });
+            if (!counted)
+                return std::nullopt;
+            return std::pair(counted->first, counted->second - counted->first);
+        }
+        // Each range counted as far as the limit: a side below it is counted whole, one at it or above
+        // holds at least that many.
+        return twoNumbers(m_db,
+            QStringLiteral("SELECT (SELECT count(*) FROM (SELECT 1 FROM expence_docum WHERE ddate < ?1 LIMIT ?2)) "
+                           "+ (SELECT count(*) FROM (SELECT 1 FROM spisanie WHERE wdate < ?1 LIMIT ?2)), "
+                           "(SELECT count(*) FROM (SELECT 1 FROM expence_docum WHERE ddate >= ?1 LIMIT ?2)) "
+                           "+ (SELECT count(*) FROM (SELECT 1 FROM expence_docum WHERE ddate IS NULL LIMIT ?2)) "
+                           "+ (SELECT count(*) FROM (SELECT 1 FROM spisanie WHERE wdate >= ?1 LIMIT ?2)) "
+                           "+ (SELECT count(*) FROM (SELECT 1 FROM spisanie WHERE wdate IS NULL LIMIT ?2))"),
+            { nextDay, limit });
     };
     constexpr qint64 kGlance = 256;
     auto counted = sides(kGlance);
@@ -757,6 +782,8 @@ LotBalances::LineSums LotBalances::chooseLineSums(const LotBalanceOptions& optio
         return LineSums::UpToDate;
     const auto [earlier, later] = *counted;
     const qint64 all = earlier + later;
+    if (noneUpToDate)
+        *noneUpToDate = earlier == 0;
     // A few products: lot by lot, unless the running totals need only a few later lines.
     if (!options.products.isEmpty())
         return later * 2 <= all ? LineSums::TotalLessLater : LineSums::PerLot;
@@ -767,7 +794,12 @@ std::optional<QList<LotBalance>> LotBalances::lots(const LotBalanceOptions& opti
 {
     if (!hasDate(options))
         return std::nullopt;
-    return lots(options, chooseLineSums(options));
+    bool noneUpToDate = false;
+    const LineSums form = chooseLineSums(options, &noneUpToDate);
+    // No document dated up to D: no line counts, and none need be read.
+    if (form == LineSums::UpToDate && noneUpToDate)
+        return lotsUpToDate(m_db, options, true);
+    return lots(options, form);
 }
 
 std::optional<QList<LotBalance>> LotBalances::lots(const LotBalanceOptions& options, LineSums form) const
@@ -823,8 +855,10 @@ std::optional<QList<LotBalance>> LotBalances::lotsLessLater(
     if (!sets)
         return std::nullopt;
     const bool stockedOnly = sets->front().kind != LotSet::All;
-    const LotReach reach = stockedOnly ? LotReach::Scan : lotReach(m_db, options);
+    qint64 room = 0;
+    const LotReach reach = stockedOnly ? LotReach::Scan : lotReach(m_db, options, &room);
     QList<LotBalance> result;
+    result.reserve(room);
     std::vector<std::string> days;
     std::vector<double> balancesLater;
     for (const LotSet& set : *sets) {
