@@ -104,14 +104,17 @@ std::optional<ChoiceRefusal> ApplyChoiceOk(int mode, const ChoiceControls& c, Ch
         break;
     case ChoiceMode::CalculationCard:
         SetOrderedPeriod(result, c.DT1, c.DT2);
+        result.CalculationDate = c.DTPicker3;
         if (settings)
             settings->setValue(Settings::User, CalculationCardKeys::Date, c.DTPicker3.toString(u"dd.MM.yyyy"));
         if (!c.Combo5)
             return refuse(u"Выберите склад, по которому выполнять расчет стоимости.", u"Combo5");
+        result.CalculationStore = *c.Combo5;
         if (settings)
             settings->setValue(Settings::User, CalculationCardKeys::Store, QString::number(*c.Combo5));
         if (!c.Combo4)
             return refuse(u"Выберите по какой цене выполнять расчет стоимости.", u"Combo4");
+        result.CalculationPriceKey = *c.Combo4;
         if (settings)
             settings->setValue(Settings::User, CalculationCardKeys::Price, QString::number(*c.Combo4));
         break;
@@ -235,6 +238,16 @@ ListResult CalculationCardStores(Database* db)
     ListResult stores = ListItems(db, ListCode::ListStores, {});
     stores.items.append({ QStringLiteral("Все"), 0 });
     return stores;
+}
+
+CalculationCosting CalculationCostingOf(const ChoiceResult& result, bool storeAccounting)
+{
+    CalculationCosting costing;
+    costing.date = result.CalculationDate;
+    costing.lastDelivery = CalculationStoreEnabled(storeAccounting, result.CalculationPriceKey);
+    // The store combo is closed for the planned price: whatever it shows takes no part.
+    costing.store = costing.lastDelivery ? result.CalculationStore : 0;
+    return costing;
 }
 
 std::pair<bool, bool> StatementTicksAtLoad(const Session& session)

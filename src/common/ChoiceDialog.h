@@ -85,6 +85,11 @@ struct ChoiceResult {
     } StatementOptions;
     // Mode 13: the year as typed or spun, untested.
     QString ChosenYear;
+    // Mode 3: the date of a calculation card, the key of its price method (list code 254) and its
+    // store (0 = all stores), as remembered in `dat`, `calcPrice` and `calcStore`.
+    QDate CalculationDate;
+    qint64 CalculationPriceKey = -1;
+    qint64 CalculationStore = 0;
 };
 
 // What the controls of the dialog hold when OK is pressed; a combo without a chosen item is nullopt.
@@ -149,6 +154,18 @@ bool CalculationStoreEnabled(bool storeAccounting, std::optional<qint64> priceMe
 
 // The stores of the calculation card: the stores followed by "Все" (key 0).
 ListResult CalculationCardStores(Database* db);
+
+// How a calculation card is costed: at its date, at the latest delivery prices up to it in one store
+// or all, or at the planned prices of the products.
+struct CalculationCosting {
+    QDate date;
+    bool lastDelivery = false;
+    qint64 store = 0; // 0: all stores; read only for the latest delivery
+};
+
+// The costing an accepted mode 3 chose. The keys of the price methods follow store accounting: with
+// it on, 0 is the latest delivery and 1 the planned price; with it off, 0 is the planned price.
+CalculationCosting CalculationCostingOf(const ChoiceResult& result, bool storeAccounting);
 
 // ---- Stock statement (mode 14) and store products (mode 15) ------------------------------------
 

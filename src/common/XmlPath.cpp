@@ -1,5 +1,7 @@
 #include "common/XmlPath.h"
 
+#include "common/SystemErrors.h"
+
 #include <QFile>
 #include <QStringDecoder>
 #include <algorithm>
@@ -93,6 +95,50 @@ void markNulCharacters(QByteArray& bytes)
     }
 }
 
+// The parser's status in Russian.
+QString parseReason(pugi::xml_parse_status status)
+{
+    switch (status) {
+    case pugi::status_file_not_found:
+        return QStringLiteral("файл не найден");
+    case pugi::status_io_error:
+        return QStringLiteral("ошибка чтения файла");
+    case pugi::status_out_of_memory:
+        return QStringLiteral("недостаточно памяти");
+    case pugi::status_unrecognized_tag:
+        return QStringLiteral("не удалось определить вид тега");
+    case pugi::status_bad_pi:
+        return QStringLiteral("ошибка в объявлении XML или инструкции обработки");
+    case pugi::status_bad_comment:
+        return QStringLiteral("ошибка в комментарии");
+    case pugi::status_bad_cdata:
+        return QStringLiteral("ошибка в разделе CDATA");
+    case pugi::status_bad_doctype:
+        return QStringLiteral("ошибка в объявлении типа документа");
+    case pugi::status_bad_pcdata:
+        return QStringLiteral("ошибка в тексте элемента");
+    case pugi::status_bad_start_element:
+        return QStringLiteral("ошибка в открывающем теге элемента");
+    case pugi::status_bad_attribute:
+        return QStringLiteral("ошибка в атрибуте элемента");
+    case pugi::status_bad_end_element:
+        return QStringLiteral("ошибка в закрывающем теге элемента");
+    case pugi::status_end_element_mismatch:
+        return QStringLiteral("закрывающий тег не соответствует открывающему или файл оборван");
+    case pugi::status_no_document_element:
+        return QStringLiteral("в файле нет корневого элемента");
+    default:
+        return QStringLiteral("ошибка разбора XML");
+    }
+}
+
+// The line (from 1) that the byte at `offset` stands on.
+qsizetype lineAt(const QByteArray& bytes, ptrdiff_t offset)
+{
+    const qsizetype end = std::clamp<qsizetype>(static_cast<qsizetype>(offset), 0, bytes.size());
+    return 1 + std::count(bytes.constBegin(), bytes.constBegin() + end, '\n');
+}
+
 struct Target {
     std::string path; // the element's own path
     std::string name; // its last part
@@ -110,16 +156,28 @@ bool matches(pugi::xml_node node, const Target& target)
 
 } // namespace
 
-bool XmlLoadFile(pugi::xml_document& doc, const QString& path, QString* error)
+bool XmlLoadFile(pugi::xml_document& doc, const QString& path, QString* error, int* parserCode)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+    const auto fail = [&](const QString& why, pugi::xml_parse_status status) {
         if (error)
-            *error = path.isEmpty() ? QStringLiteral("no file") : file.errorString();
+            *error = why;
+        if (parserCode)
+            *parserCode = static_cast<int>(status);
         doc.reset();
         return false;
-    }
+    };
+    if (parserCode)
+        *parserCode = pugi::status_ok;
+    QFile file(path);
+    if (path.isEmpty())
+        return fail(QStringLiteral("файл не указан"), pugi::status_file_not_found);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(SystemErrors::reasonIn(file.errorString(), QStringLiteral("файл не открывается")),
+            pugi::status_file_not_found);
     QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return fail(
+            SystemErrors::reasonIn(file.errorString(), QStringLiteral("ошибка чтения файла")), pugi::status_io_error);
     pugi::xml_encoding encoding = pugi::encoding_auto;
     // The parser reads the Unicode encodings and Latin-1 itself; any other encoding that the
     // declaration names (windows-1251 in files made on Windows) is turned into UTF-8 first.
@@ -127,19 +185,13 @@ bool XmlLoadFile(pugi::xml_document& doc, const QString& path, QString* error)
     if (!declared.isEmpty() && !declared.startsWith("utf") && declared != "iso-8859-1" && declared != "latin1"
         && declared != "us-ascii" && declared != "ascii") {
         QStringDecoder decoder(declared.constData());
-        if (!decoder.isValid()) {
-            if (error)
-                *error = QStringLiteral("unsupported encoding %1").arg(QString::fromLatin1(declared));
-            doc.reset();
-            return false;
-        }
-        if (misdeclared(bytes)) {
-            if (error)
-                *error = QStringLiteral("the file declares the encoding %1 but is written in UTF-8")
-                             .arg(QString::fromLatin1(declared));
-            doc.reset();
-            return false;
-        }
+        if (!decoder.isValid())
+            return fail(QStringLiteral("кодировка %1 не поддерживается").arg(QString::fromLatin1(declared)),
+                pugi::status_bad_pi);
+        if (misdeclared(bytes))
+            return fail(QStringLiteral("в файле объявлена кодировка %1, но он записан в UTF-8")
+                            .arg(QString::fromLatin1(declared)),
+                pugi::status_bad_pi);
         bytes = QString(decoder(bytes)).toUtf8();
         encoding = pugi::encoding_utf8;
     }
@@ -148,9 +200,12 @@ bool XmlLoadFile(pugi::xml_document& doc, const QString& path, QString* error)
     const pugi::xml_parse_result result
         = doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_default, encoding);
     if (!result) {
-        if (error)
-            *error = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(result.description())).arg(result.offset);
-        return false;
+        // The line counts the file's own line breaks, which the conversions above keep.
+        const bool utf8 = encoding == pugi::encoding_utf8 || !wide(bytes);
+        return fail(utf8
+                ? QStringLiteral("%1 (строка %2)").arg(parseReason(result.status)).arg(lineAt(bytes, result.offset))
+                : parseReason(result.status),
+            result.status);
     }
     return true;
 }

@@ -8,9 +8,12 @@
 // Loads a file into `doc`. Text nodes made only of blanks and line breaks are not kept, so the
 // first child of an element is its first element or its text, whatever the indentation. A NUL
 // character (a byte or a reference) becomes U+FFFD, so that it cannot silently end a text.
-// False (with the parser's reason in *error) when the file cannot be read or parsed, or when it
-// declares an 8-bit encoding while its bytes are UTF-8 (its names would all read garbled).
-[[nodiscard]] bool XmlLoadFile(pugi::xml_document& doc, const QString& path, QString* error = nullptr);
+// False when the file cannot be read or parsed, or when it declares an 8-bit encoding while its
+// bytes are UTF-8 (its names would all read garbled): *error says why in Russian, a parse error with
+// the line of the file where the parser stopped; *parserCode is the parser's status (0 for a file
+// that parses).
+[[nodiscard]] bool XmlLoadFile(
+    pugi::xml_document& doc, const QString& path, QString* error = nullptr, int* parserCode = nullptr);
 
 // The path of an element: the names from the root element down to it, joined by "/", without a
 // leading slash; empty for a null node and for an element 2000 or more levels below the root.

@@ -54,14 +54,17 @@ QString native(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// Both names lead to one file (links and relative parts resolved where the file exists).
-bool sameFile(const QString& a, const QString& b)
+} // namespace
+
+bool SameFile(const QString& a, const QString& b)
 {
     const QFileInfo first(a), second(b);
     if (first.exists() && second.exists())
         return first.canonicalFilePath() == second.canonicalFilePath();
     return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
 }
+
+namespace {
 
 Database* openDatabase(Session& session)
 {
@@ -309,7 +312,7 @@ bool CopyDatabase(Session& session, const QString& target)
     if (!db)
         return false;
     Prompt& prompt = *session.prompt;
-    if (sameFile(target, db->path())) {
+    if (SameFile(target, db->path())) {
         prompt.message(QStringLiteral("Копию нельзя записать на место открытой базы данных. Выберите другой файл."),
             Prompt::Icon::Warning);
         return false;
@@ -325,6 +328,38 @@ bool CopyDatabase(Session& session, const QString& target)
             Prompt::Icon::Critical);
     }
     return copied;
+}
+
+bool WriteDerivedDatabase(Session& session, const QString& target, const DerivedDatabaseChange& change, QString* error)
+{
+    Database* db = session.db();
+    if (!db) {
+        *error = QStringLiteral("база данных не открыта");
+        return false;
+    }
+    if (SameFile(target, db->path())) {
+        *error = QStringLiteral("новый файл не может заменить открытую базу данных");
+        return false;
+    }
+    const QFileInfo info(target);
+    removeLeftovers(info.absolutePath(), info.fileName());
+    std::unique_ptr<QTemporaryFile> temporary = temporaryIn(info.absolutePath(), info.fileName(), error);
+    if (!temporary || !backupInto(*db, temporary->fileName(), *session.prompt, error))
+        return false;
+    // A new database holds the users' password hashes and every document.
+    if (!QFile::setPermissions(temporary->fileName(), QFile::ReadOwner | QFile::WriteOwner))
+        qCWarning(lcDatabaseFile).noquote() << "cannot make the new database private:" << temporary->fileName();
+    // The engine's journal of the staged file, left by a change that stopped half-way, goes with it.
+    const auto removeJournal = [&] { QFile::remove(temporary->fileName() + QStringLiteral("-journal")); };
+    if (change && !change(temporary->fileName(), error)) {
+        removeJournal();
+        return false;
+    }
+    removeJournal();
+    if (!renameFile(temporary->fileName(), target, error))
+        return false;
+    temporary->setAutoRemove(false);
+    return true;
 }
 
 bool CopyDatabaseToDrive(Session& session, const QString& drive)
@@ -368,7 +403,7 @@ bool RestoreDatabase(Session& session, const QString& copy, const QDateTime& now
         return false;
     Prompt& prompt = *session.prompt;
     const QString current = db->path();
-    if (sameFile(copy, current)) {
+    if (SameFile(copy, current)) {
         prompt.message(QStringLiteral("Выбран файл открытой базы данных. Выберите копию."), Prompt::Icon::Warning);
         return false;
     }

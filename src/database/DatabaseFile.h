@@ -29,6 +29,18 @@ class Session;
 // itself is refused. The session goes on with its database.
 [[nodiscard]] bool CopyDatabase(Session& session, const QString& target);
 
+// Writes a consistent copy of the open database under a temporary name beside `target`, readable by
+// its owner only, hands its path to `change` (which opens it on a connection of its own, reworks it,
+// closes it and returns false with the reason on failure) and renames it into place, replacing a
+// file there. Any failure leaves nothing new beside `target` and the file there as it was; the open
+// database is only read. False with the reason in `error`; nothing is said to the person.
+using DerivedDatabaseChange = std::function<bool(const QString& staged, QString* error)>;
+[[nodiscard]] bool WriteDerivedDatabase(
+    Session& session, const QString& target, const DerivedDatabaseChange& change, QString* error);
+
+// Both names lead to one file (links and relative parts resolved where the file exists).
+[[nodiscard]] bool SameFile(const QString& a, const QString& b);
+
 // True when there is no file at `path` or the person agreed to replace it.
 [[nodiscard]] bool MayReplaceFile(Prompt& prompt, const QString& path);
 

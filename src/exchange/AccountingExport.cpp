@@ -2,16 +2,18 @@
 
 #include "common/Database.h"
 #include "common/Prompt.h"
-#include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "common/WholeFile.h"
+#include "common/XmlText.h"
+#include "nutrition/AmountInWords.h"
+#include "statements/StatementData.h"
 #include "store/LotBalances.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QXmlStreamWriter>
@@ -19,6 +21,18 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The kinds of ExportParameters::kinds, in their stored order.
+enum ExportKind : int {
+    ReceiptKind = 0,
+    ExpenseKind = 1,
+    WriteOffKind = 2,
+    OrderKind = 3,
+    MenuRequirementKind = 4,
+    OpeningBalancesKind = 5,
+};
+static_assert(MenuRequirementKind == ExportMenuRequirementKind);
+static_assert(OpeningBalancesKind + 1 == std::tuple_size_v<decltype(ExportParameters::kinds)>);
 
 struct Line {
     QString store;
@@ -28,6 +42,8 @@ struct Line {
     double quantity = 0;
     std::optional<double> netQuantity;
     std::optional<double> price;
+    // The line's money: its quantity at its price, rounded to the kopeck; present with the price.
+    std::optional<double> sum;
     std::optional<double> vat;
     std::optional<double> sumWithVat;
     QString eaterType;
@@ -70,12 +86,26 @@ QString text(const QVariant& v)
     return v.toString().trimmed();
 }
 
+// A line of a lot (or of an order) in the product's own unit, as every statement shows it: `quantity`
+// and `price` are in the lot's unit; the money stays the lot's quantity at the lot's price.
+void inProductUnit(Line& l, const StatementCatalogue& catalogue, qint64 product, qint64 unit, double quantity)
+{
+    const double factor = catalogue.toProductUnit(product, unit);
+    l.unit = catalogue.product(product).unit;
+    l.quantity = quantity * factor;
+    if (l.price) {
+        l.sum = RoundToKopeck(quantity * *l.price);
+        l.price = *l.price / factor;
+    }
+}
+
 class Reader {
 public:
-    Reader(Database& db, const ExportParameters& p)
+    Reader(Database& db, const ExportParameters& p, const StatementCatalogue& catalogue)
         : m_db(db)
         , m_from(Sql::dateValue(p.from))
         , m_to(Sql::dateValue(p.to))
+        , m_catalogue(catalogue)
     {
     }
 
@@ -111,6 +141,10 @@ public:
                     l.sumWithVat = optionalNumber(q.value(8));
                     l.eaterType = text(q.value(9));
                     l.reason = text(q.value(10));
+                    // Lines of lots and orders carry their product and unit; a menu-requirement's lines
+                    // are in the product's own unit already.
+                    if (!q.value(11).isNull())
+                        inProductUnit(l, m_catalogue, q.value(11).toLongLong(), q.value(12).toLongLong(), l.quantity);
                     d.lines.append(l);
                 }))
                 return false;
@@ -130,17 +164,15 @@ public:
             return false;
         QHash<qint64, Line> lotData;
         if (!Sql::forEachRow(m_db,
-                u"SELECT l.id, st.name, p.pname, p.schif, e.ename, l.cost, l.nds FROM storage l "
-                "LEFT JOIN products p ON p.id = l.id_product LEFT JOIN ed_izmer e ON e.id = l.id_ed_izmer "
-                "LEFT JOIN STORAGES st ON st.IDSS = l.IDSS"_s,
+                u"SELECT l.id, st.name, p.pname, p.schif, l.cost, l.nds FROM storage l "
+                "LEFT JOIN products p ON p.id = l.id_product LEFT JOIN STORAGES st ON st.IDSS = l.IDSS"_s,
                 {}, [&](const QSqlQuery& q) {
                     Line l;
                     l.store = text(q.value(1));
                     l.product = text(q.value(2));
                     l.code = text(q.value(3));
-                    l.unit = text(q.value(4));
-                    l.price = optionalNumber(q.value(5));
-                    l.vat = optionalNumber(q.value(6));
+                    l.price = optionalNumber(q.value(4));
+                    l.vat = optionalNumber(q.value(5));
                     lotData.insert(q.value(0).toLongLong(), l);
                 }))
             return false;
@@ -148,7 +180,7 @@ public:
             if (lot.balance == 0)
                 continue;
             Line l = lotData.value(lot.lotId);
-            l.quantity = lot.balance;
+            inProductUnit(l, m_catalogue, lot.productId, lot.unitId, lot.balance);
             out.append(l);
         }
         return true;
@@ -158,11 +190,13 @@ private:
     Database& m_db;
     QString m_from;
     QString m_to;
+    const StatementCatalogue& m_catalogue;
 };
 
 // Columns of a line: store, product, code, unit, quantity, net quantity, price, VAT rate, sum with
-// VAT, type of eaters, reason.
-const QString LotColumns = u"st.name, p.pname, p.schif, e.ename, %1, NULL, l.cost, l.nds, %2, %3, %4 "_s;
+// VAT, type of eaters, reason, and the lot's product and unit.
+const QString LotColumns
+    = u"st.name, p.pname, p.schif, e.ename, %1, NULL, l.cost, l.nds, %2, %3, %4, l.id_product, l.id_ed_izmer "_s;
 const QString LotJoins = u"LEFT JOIN products p ON p.id = l.id_product LEFT JOIN ed_izmer e ON e.id = l.id_ed_izmer "
                          "LEFT JOIN STORAGES st ON st.IDSS = l.IDSS "_s;
 
@@ -171,33 +205,40 @@ QString period(const char16_t* column)
     return u"substr(%1, 1, 10) BETWEEN ? AND ?"_s.arg(QString::fromUtf16(column));
 }
 
-void writeLine(QXmlStreamWriter& x, const Line& l, int roundingDigits)
+// A text as the export writes it: names stored before the program refused control characters lose
+// what XML cannot hold, so that the file stays readable.
+QString xml(const QString& text)
+{
+    return XmlText::withoutForbidden(text);
+}
+
+void writeLine(QXmlStreamWriter& x, const Line& l)
 {
     x.writeStartElement(u"line"_s);
     if (!l.store.isEmpty())
-        x.writeTextElement(u"store"_s, l.store);
+        x.writeTextElement(u"store"_s, xml(l.store));
     x.writeStartElement(u"product"_s);
     if (!l.code.isEmpty())
-        x.writeAttribute(u"code"_s, l.code);
+        x.writeAttribute(u"code"_s, xml(l.code));
     if (!l.unit.isEmpty())
-        x.writeAttribute(u"unit"_s, l.unit);
-    x.writeCharacters(l.product);
+        x.writeAttribute(u"unit"_s, xml(l.unit));
+    x.writeCharacters(xml(l.product));
     x.writeEndElement();
     if (!l.eaterType.isEmpty())
-        x.writeTextElement(u"eaterType"_s, l.eaterType);
+        x.writeTextElement(u"eaterType"_s, xml(l.eaterType));
     x.writeTextElement(u"quantity"_s, decimal(l.quantity));
     if (l.netQuantity)
         x.writeTextElement(u"netQuantity"_s, decimal(*l.netQuantity));
     if (l.price) {
         x.writeTextElement(u"price"_s, decimal(*l.price));
-        x.writeTextElement(u"sum"_s, decimal(Rounding::roundEven(l.quantity * *l.price, roundingDigits)));
+        x.writeTextElement(u"sum"_s, decimal(l.sum.value_or(RoundToKopeck(l.quantity * *l.price))));
     }
     if (l.vat)
         x.writeTextElement(u"vat"_s, decimal(*l.vat));
     if (l.sumWithVat)
         x.writeTextElement(u"sumWithVat"_s, decimal(*l.sumWithVat));
     if (!l.reason.isEmpty())
-        x.writeTextElement(u"reason"_s, l.reason);
+        x.writeTextElement(u"reason"_s, xml(l.reason));
     x.writeEndElement();
 }
 
@@ -218,16 +259,37 @@ AccountingExportResult WriteAccountingExport(Session& session, const ExportParam
         return result;
     }
     Prompt* prompt = session.prompt;
-    const auto kind
-        = [&](int index) { return p.kinds[index] && (p.storeAccounting || index == ExportMenuRequirementKind); };
+    const auto kind = [&](ExportKind k) { return p.kinds[k] && (p.storeAccounting || k == MenuRequirementKind); };
     const QString failed = u"Не удалось прочитать документы для экспорта: "_s;
 
     if (prompt)
         prompt->status(u"Идет экспорт документов..."_s);
-    Reader reader(*db, p);
+    const auto catalogue = StatementCatalogue::read(*db);
+    if (!catalogue) {
+        result.error = failed + db->connection().lastError().text();
+        return result;
+    }
+    // A posted line on a lot that does not count moves nothing: rather than leave it out or keep it
+    // unnoticed, the export names its documents and writes nothing until they are put right.
+    if (kind(ExpenseKind) || kind(WriteOffKind)) {
+        const auto uncounted = DocumentsWithUncountedLots(*db, p.from, p.to);
+        if (!uncounted) {
+            result.error = failed + db->connection().lastError().text();
+            return result;
+        }
+        QStringList named;
+        for (const UncountedLotDocument& document : *uncounted)
+            if (kind(document.kind == MovementKind::Expense ? ExpenseKind : WriteOffKind))
+                named << document.text;
+        if (!named.isEmpty()) {
+            result.error = UncountedLotsText + named.join(u", "_s) + u"."_s;
+            return result;
+        }
+    }
+    Reader reader(*db, p, *catalogue);
     QList<Document> documents;
     bool ok = true;
-    if (ok && kind(0))
+    if (ok && kind(ReceiptKind))
         ok = reader.documents(u"receipt"_s,
             u"SELECT r.id, r.\"№docum\", r.rdate, s.sname, r.comment, NULL FROM receipt r "
             "LEFT JOIN supplier s ON s.id = r.id_supplier WHERE r.status <> 0 AND "_s
@@ -235,7 +297,7 @@ AccountingExportResult WriteAccountingExport(Session& session, const ExportParam
             u"SELECT "_s + LotColumns.arg(u"l.quantity"_s, u"l.sum_NDS"_s, u"NULL"_s, u"NULL"_s) + u"FROM storage l "_s
                 + LotJoins + u"WHERE l.id_receipt = ? ORDER BY l.id"_s,
             documents);
-    if (ok && kind(1))
+    if (ok && kind(ExpenseKind))
         ok = reader.documents(u"expense"_s,
             u"SELECT d.id, d.\"№docum\", d.ddate, NULL, d.comment, NULL FROM expence_docum d WHERE d.status <> 0 AND "_s
                 + period(u"d.ddate") + u" ORDER BY substr(d.ddate, 1, 10), d.id"_s,
@@ -243,7 +305,7 @@ AccountingExportResult WriteAccountingExport(Session& session, const ExportParam
                 + u"FROM expense x JOIN storage l ON l.id = x.id_storage "_s + LotJoins
                 + u"LEFT JOIN type_eating te ON te.id = x.id_type_eating WHERE x.id_expence_docum = ? ORDER BY x.id"_s,
             documents);
-    if (ok && kind(2))
+    if (ok && kind(WriteOffKind))
         ok = reader.documents(u"writeOff"_s,
             u"SELECT d.id, d.\"№docum\", d.wdate, NULL, d.comment, NULL FROM spisanie d WHERE d.status <> 0 AND "_s
                 + period(u"d.wdate") + u" ORDER BY substr(d.wdate, 1, 10), d.id"_s,
@@ -251,16 +313,16 @@ AccountingExportResult WriteAccountingExport(Session& session, const ExportParam
                 + u"FROM spisanie_point w JOIN storage l ON l.id = w.id_storage "_s + LotJoins
                 + u"WHERE w.id_spisanie = ? ORDER BY w.id"_s,
             documents);
-    if (ok && kind(3))
+    if (ok && kind(OrderKind))
         ok = reader.documents(u"order"_s,
             u"SELECT o.id, o.\"№docum\", o.odate, s.sname, o.comment, NULL FROM orders o "
             "LEFT JOIN supplier s ON s.id = o.id_supplier WHERE o.status <> 0 AND "_s
                 + period(u"o.odate") + u" ORDER BY substr(o.odate, 1, 10), o.id"_s,
-            u"SELECT st.name, p.pname, p.schif, e.ename, l.quantity, NULL, l.cost, NULL, NULL, NULL, NULL "
-            "FROM order_point l "_s
+            u"SELECT st.name, p.pname, p.schif, e.ename, l.quantity, NULL, l.cost, NULL, NULL, NULL, NULL, "
+            "l.id_product, l.id_ed_izmer FROM order_point l "_s
                 + LotJoins + u"WHERE l.id_orders = ? ORDER BY l.id"_s,
             documents);
-    if (ok && kind(4))
+    if (ok && kind(MenuRequirementKind))
         ok = reader.documents(u"menuRequirement"_s,
             u"SELECT m.IDM, m.nom_m, m.date, NULL, NULL, m.STOIM FROM MENUTR m WHERE m.status <> 0 AND "_s
                 + period(u"m.date") + u" ORDER BY substr(m.date, 1, 10), m.IDM"_s,
@@ -270,19 +332,16 @@ AccountingExportResult WriteAccountingExport(Session& session, const ExportParam
             "WHERE l.IDM = ? GROUP BY l.id_product, p.pname, p.schif, e.ename ORDER BY p.pname, l.id_product"_s,
             documents);
     QList<Line> opening;
-    if (ok && kind(5))
+    if (ok && kind(OpeningBalancesKind))
         ok = reader.openingBalances(p.from, opening);
     if (!ok) {
         result.error = failed + db->connection().lastError().text();
         return result;
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        result.error = file.errorString();
-        return result;
-    }
-    QXmlStreamWriter x(&file);
+    // The file is made in memory and written whole: a disk that fills up half-way leaves no file.
+    QByteArray bytes;
+    QXmlStreamWriter x(&bytes);
     x.setAutoFormatting(true);
     x.writeStartDocument();
     x.writeStartElement(u"export"_s);
@@ -294,16 +353,16 @@ AccountingExportResult WriteAccountingExport(Session& session, const ExportParam
     const LookupResult inn = LookupValue(db, u"SELECT INN FROM INF ORDER BY IDLU"_s, u"INN"_s);
     x.writeStartElement(u"organisation"_s);
     if (!inn.failed() && !inn.text().trimmed().isEmpty())
-        x.writeAttribute(u"inn"_s, inn.text().trimmed());
-    x.writeCharacters(name.failed() ? QString() : name.text().trimmed());
+        x.writeAttribute(u"inn"_s, xml(inn.text().trimmed()));
+    x.writeCharacters(name.failed() ? QString() : xml(name.text().trimmed()));
     x.writeEndElement();
-    const int total = int(documents.size()) + (kind(5) ? 1 : 0);
+    const int total = int(documents.size()) + (kind(OpeningBalancesKind) ? 1 : 0);
     int done = 0;
-    if (kind(5)) {
+    if (kind(OpeningBalancesKind)) {
         x.writeStartElement(u"openingBalances"_s);
         x.writeAttribute(u"date"_s, Sql::dateValue(p.from));
         for (const Line& l : std::as_const(opening))
-            writeLine(x, l, session.RoundingDigits);
+            writeLine(x, l);
         x.writeEndElement();
         if (prompt)
             prompt->progress(++done, total);
@@ -311,16 +370,16 @@ AccountingExportResult WriteAccountingExport(Session& session, const ExportParam
     for (const Document& d : std::as_const(documents)) {
         x.writeStartElement(d.element);
         x.writeAttribute(u"id"_s, QString::number(d.id));
-        x.writeTextElement(u"number"_s, d.number);
+        x.writeTextElement(u"number"_s, xml(d.number));
         x.writeTextElement(u"date"_s, Sql::dateValue(d.date));
         if (!d.supplier.isEmpty())
-            x.writeTextElement(u"supplier"_s, d.supplier);
+            x.writeTextElement(u"supplier"_s, xml(d.supplier));
         if (!d.comment.isEmpty())
-            x.writeTextElement(u"comment"_s, d.comment);
+            x.writeTextElement(u"comment"_s, xml(d.comment));
         if (d.cost)
             x.writeTextElement(u"cost"_s, decimal(*d.cost));
         for (const Line& l : d.lines)
-            writeLine(x, l, session.RoundingDigits);
+            writeLine(x, l);
         x.writeEndElement();
         if (prompt)
             prompt->progress(++done, total);
@@ -329,8 +388,9 @@ AccountingExportResult WriteAccountingExport(Session& session, const ExportParam
     x.writeEndDocument();
     if (prompt)
         prompt->progress(0, 0);
-    if (x.hasError() || !file.commit()) {
-        result.error = file.errorString();
+    QString why = u"недопустимые знаки в тексте"_s;
+    if (x.hasError() || !SaveWholeFile(path, bytes, &why)) {
+        result.error = u"Ошибка записи файла: "_s + why + u"."_s;
         return result;
     }
     result.written = true;

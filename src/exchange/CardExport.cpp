@@ -3,9 +3,11 @@
 #include "common/Database.h"
 #include "common/NameHelpers.h"
 #include "common/Sql.h"
+#include "common/SystemErrors.h"
+#include "common/WholeFile.h"
+#include "common/XmlText.h"
 
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -35,9 +37,11 @@ QString decimal(const QVariant& v)
     return t == u"-0"_s ? u"0"_s : t;
 }
 
+// Names stored before the program refused control characters still export: what XML cannot hold
+// is left out, so that the file stays readable.
 void add(pugi::xml_node parent, const char* name, const QString& value)
 {
-    parent.append_child(name).append_child(pugi::node_pcdata).set_value(utf8(value).c_str());
+    parent.append_child(name).append_child(pugi::node_pcdata).set_value(utf8(XmlText::withoutForbidden(value)).c_str());
 }
 
 QString text(const QVariant& v)
@@ -71,7 +75,8 @@ public:
     {
         if (m_ok && !Sql::forEachRow(m_db, select, params, std::forward<F>(row))) {
             m_ok = false;
-            m_result.error = m_db.connection().lastError().text();
+            m_result.error = u"Не удалось прочитать технологические карты: "_s
+                + SystemErrors::reasonIn(m_db.connection().lastError().text(), u"ошибка базы данных"_s) + u"."_s;
         }
     }
 
@@ -313,12 +318,9 @@ CardExportResult WriteCardsXml(Database& db, const QList<qint64>& cardIds, const
         return result;
     std::ostringstream out;
     doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-    const std::string bytes = out.str();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())
-        || !file.commit()) {
-        result.error = file.errorString();
+    QString why;
+    if (!SaveWholeFile(path, QByteArray::fromStdString(out.str()), &why)) {
+        result.error = u"Ошибка записи файла: "_s + why + u"."_s;
         return result;
     }
     result.written = true;

@@ -1,15 +1,20 @@
 #include "exchange/CardFileImport.h"
 
+#include "cards/CardFields.h"
+#include "common/CappedLines.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "common/XmlText.h"
 #include "seed/CardImport.h"
 #include "seed/ImportContext.h"
 #include "seed/ImportFile.h"
 #include "seed/ImportValues.h"
 #include "seed/ImportXml.h"
+#include "sheets/XlsxReader.h"
 
+#include <QFileInfo>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
@@ -41,7 +46,66 @@ QString folded(const QString& s)
     return s.trimmed().toLower();
 }
 
+// The length the card editor's field `name` takes (0: any).
+int fieldLimit(const QList<FieldDescriptor>& fields, const QString& name)
+{
+    for (const FieldDescriptor& d : fields)
+        if (d.name == name)
+            return d.limit;
+    return 0;
+}
+
+// A line that names a product, as the card import reads it: neither a nested card nor a comment.
+bool isProductLine(pugi::xml_node ingredient)
+{
+    const auto absentOrZero = [&](const char* mark) {
+        const pugi::xml_node m = ImportXml::child(ingredient, mark);
+        return !m || ImportXml::text(m) == u"0"_s;
+    };
+    return absentOrZero("isCard") && absentOrZero("isComment");
+}
+
 } // namespace
+
+QString CardFieldRefusal(pugi::xml_node card)
+{
+    const QList<FieldDescriptor> cardFields = TechCardFieldTable({});
+    const QList<FieldDescriptor> productFields = ProductFieldTable({});
+    const auto tooLong = [](const QString& text, int limit, const QString& field) {
+        return limit > 0 && text.size() > limit
+            ? u"поле «%1» длиннее %2 знаков (%3)"_s.arg(field).arg(limit).arg(text.size())
+            : QString();
+    };
+    struct Field {
+        const char* element;
+        const char* name;
+        const char16_t* caption;
+    };
+    for (const Field& f : { Field { "name", "cname", u"Наименование" }, Field { "number", "number", u"Номер" },
+             Field { "numrec", "numrec", u"Номер рецептуры" } }) {
+        const QString why = tooLong(ImportXml::childText(card, f.element),
+            fieldLimit(cardFields, QString::fromLatin1(f.name)), QString::fromUtf16(f.caption));
+        if (!why.isEmpty())
+            return why;
+    }
+    const int productName = fieldLimit(productFields, u"pname"_s);
+    for (pugi::xml_node e = card.first_child(); e; e = e.next_sibling()) {
+        if (!ImportXml::named(e, "ingredient") || !isProductLine(e))
+            continue;
+        const QString why = tooLong(ImportXml::childText(e, "name"), productName, u"Наименование"_s);
+        if (!why.isEmpty())
+            return u"продукт: "_s + why;
+    }
+    return {};
+}
+
+QString CardImportOutcomeText(const CardFileImportResult& result)
+{
+    QString text = u"Импортировано технологических карт: "_s + QString::number(result.cards) + u"."_s;
+    if (!result.refused.isEmpty())
+        text += u"\nНе импортированы технологические карты:\n"_s + CappedLines(result.refused);
+    return text;
+}
 
 std::optional<CardImportProposal> ProposeCardImport(Session& session, const CardImportState& state, pugi::xml_node card)
 {
@@ -105,7 +169,23 @@ CardFileImportResult ImportCardsFromFile(Session& session, const QString& path, 
             Prompt::Icon::Warning);
         return result;
     }
+    // The file is read whole into memory, with its document beside it: as large as a workbook may be.
+    if (QFileInfo(path).size() > sheets::MaxWorkbookBytes) {
+        session.prompt->message(
+            u"Файл %1 слишком велик: больше %2 МБ. Файл не был открыт."_s.arg(QFileInfo(path).fileName())
+                .arg(sheets::MaxWorkbookBytes / (1024 * 1024)),
+            Prompt::Icon::Warning);
+        return result;
+    }
     ImportContext ctx(*db, *session.prompt, session.folder, session.log());
+    ctx.refuseCard = CardFieldRefusal;
+    ctx.onSkip = [&](pugi::xml_node element, const QString& reason) {
+        // A card's own refusal (not one of its lines'): the card element is a child of the root.
+        if (!element.parent() || element.parent().parent() != element.root())
+            return;
+        const QString name = XmlText::withoutForbidden(ImportXml::childText(element, "name").trimmed());
+        result.refused << u"«%1»: %2"_s.arg(name.size() > 100 ? name.left(100) + u"…"_s : name, reason);
+    };
     if (confirm) {
         ctx.confirmCard = [&](CardImportState& state) {
             const auto proposal = ProposeCardImport(session, state, ctx.currentCard);

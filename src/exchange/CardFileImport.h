@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <pugixml.hpp>
 
@@ -59,10 +60,23 @@ using CardImportConfirm = std::function<bool(CardImportState& state, const CardI
 struct CardFileImportResult {
     bool imported = false; // the file was read and written
     int cards = 0; // cards written
+    // The cards refused, each "«name»: reason", in the order they were met.
+    QStringList refused;
 };
 
 // Imports the cards of `path`, nested cards first, each after `confirm` (unset: every card as the
 // file has it, its diets and outputs matched by name). Products missing from the database are made
-// from the data the lines carry; a product of the same name is used as it is. Refusals of the file
-// are reported through the session's prompt.
+// from the data the lines carry; a product of the same name is used as it is. A file larger than a
+// workbook may be is refused before it is read; a card with a text longer than its card editor
+// takes, or with characters XML forbids, is refused with its reason. Refusals of the file are
+// reported through the session's prompt.
 CardFileImportResult ImportCardsFromFile(Session& session, const QString& path, const CardImportConfirm& confirm);
+
+// What the person is told after an import: the cards written and, when some were refused, which and
+// why (as many as a message lists, then how many more).
+QString CardImportOutcomeText(const CardFileImportResult& result);
+
+// Why a card element cannot be imported whole: a text longer than the card editor's field for it
+// (the card's name, number or recipe number, a product's name), naming the field and its limit;
+// empty when it can.
+QString CardFieldRefusal(pugi::xml_node card);

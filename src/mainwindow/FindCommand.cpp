@@ -15,3 +15,12 @@ std::optional<int> SearchableTableCode(Database* db, const QString& caption)
         return std::nullopt;
     return number;
 }
+
+bool EnsurePlanMenuSearchField(Database& db)
+{
+    const int code = stateNumber(WindowState::PlanMenu);
+    return Sql::execute(db,
+        QStringLiteral("INSERT INTO NAMETABLE (namePole, nomTable, xpole) SELECT ?, ?, 1 "
+                       "WHERE NOT EXISTS (SELECT 1 FROM NAMETABLE WHERE nomTable = ?)"),
+        { QStringLiteral("День"), code, code });
+}

@@ -1,4 +1,5 @@
 #include "mainwindow/MainWindowLoad.h"
+#include "mainwindow/FindCommand.h"
 
 #include "common/InfSwitch.h"
 #include "common/NameLineBreaks.h"
@@ -60,6 +61,8 @@ OpenedDatabaseState PrepareOpenedDatabase(Session& session)
         // A switch that cannot be read as a Boolean is not applied.
         state.storeAccounting = InfSwitchIfSet(db, QStringLiteral("VestSkl"));
         CheckSeasonTable(*db, session.prompt);
+        if (!EnsurePlanMenuSearchField(*db))
+            qCWarning(lcMainLoad) << "the plan-menu's search field was not added";
         if (!StripNameLineBreaks(*db))
             qCWarning(lcMainLoad) << "line breaks in names were not removed";
     }

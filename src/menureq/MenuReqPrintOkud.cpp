@@ -102,6 +102,9 @@ bool OkudForm::fill()
     if (!eaters(*types) || !dishes())
         return false;
     productHead();
+    // Every caption of both heads whole, before the columns' widths set the pages.
+    sheets::FitCaptions(m_sheet, { 6, 3, 8, 18 });
+    sheets::FitCaptions(m_sheet, { m_r + 1, 3, m_r + 4, lastColumn() });
     if (!products() || !quantities())
         return false;
     totals();
@@ -112,7 +115,11 @@ bool OkudForm::header()
 {
     auto inf = Sql::select(
         m_db, u"SELECT Naim, FamDir, ImDir, OtchDir, famMat, ImMat, OtchMat, okpo, struktur, INN FROM INF LIMIT 1"_s);
-    auto menu = Sql::select(m_db, u"SELECT ddate, nom FROM day_menu WHERE id = ?"_s, { m_request.dayMenuId });
+    // The number is the menu-requirement's; a menu-requirement without one shows its day menu's.
+    auto menu = Sql::select(m_db,
+        u"SELECT d.ddate, coalesce(nullif(trim((SELECT nom_m FROM menutr WHERE IDM = ?)), ''), d.nom) "
+        u"FROM day_menu d WHERE d.id = ?"_s,
+        { m_request.menuReqId, m_request.dayMenuId });
     if (!inf || !menu || !menu->next())
         return false;
     m_date = Sql::toDate(menu->value(0));
@@ -144,7 +151,8 @@ bool OkudForm::eaters(const std::vector<EaterType>& types)
     // Rows 9 and 10 are the template's; every further type and the total push the rest of the form down.
     if (n >= 2)
         static_cast<void>(m_sheet.insertRows(InsertAtRow, n - 1)); // the template merges nothing across row 11
-    const std::pair<int, int> runs[] = { { 3, 4 }, { 5, 7 }, { 8, 9 }, { 10, 12 }, { 13, 14 }, { 15, 16 }, { 17, 18 } };
+    // The categories' codes take the first five columns, as the head's first caption does.
+    const std::pair<int, int> runs[] = { { 3, 7 }, { 8, 9 }, { 10, 12 }, { 13, 14 }, { 15, 16 }, { 17, 18 } };
     QStringList eaterCells, plannedCells, actualCells;
     double staffEaters = 0;
     int r = FirstTypeRow;
@@ -314,6 +322,11 @@ void OkudForm::productHead()
         m_sheet.setHorizontalAlignment(Range::cell(r + 1, FirstDishColumn), sheets::HAlign::Center);
     }
     sheets::ExcelBorders(m_sheet, { r + 1, p, r + PrintedHeadRows, e });
+    // Dish and quantity columns past the template's own as wide as its first dish column.
+    const double columnWidth = m_sheet.columnWidth(FirstDishColumn);
+    for (int c = FirstDishColumn + 1; c <= e; ++c)
+        if (!m_sheet.hasColumnWidth(c))
+            m_sheet.setColumnWidth(c, columnWidth);
     status(u"15%"_s);
 }
 
@@ -327,11 +340,6 @@ bool OkudForm::products()
     m_products = *products;
     const int r = m_r;
     const int headBottom = r + HeadRows;
-    // Dish and quantity columns past the template's own as wide as its first dish column.
-    const double columnWidth = m_sheet.columnWidth(FirstDishColumn);
-    for (int c = FirstDishColumn + 1; c <= lastColumn(); ++c)
-        if (!m_sheet.hasColumnWidth(c))
-            m_sheet.setColumnWidth(c, columnWidth);
     // The printed columns, the working column aside, in points. A form too wide for a readable page runs
     // over several pages across, the product's name, code and unit repeated on each.
     sheets::LayOutPagesAcross(m_sheet, 2, lastColumn(), 2, 8);
@@ -356,7 +364,10 @@ bool OkudForm::products()
         entryBorders(pageFirst, end);
         if (!m_sheet.copyTo({ r + 1, 1, r + PrintedHeadRows, lastColumn() }, m_sheet, end + 3, 1))
             return false;
-        m_sheet.setRowHeight(end + 6, m_sheet.rowHeight(r + 4));
+        // The copy as tall as the head, row by row, so that its captions read whole as well.
+        for (int row = r + 1; row <= r + PrintedHeadRows; ++row)
+            if (m_sheet.hasRowHeight(row))
+                m_sheet.setRowHeight(end + 2 + row - r, m_sheet.rowHeight(row));
         // The next page begins with the copy of the head, not wherever the program printing it would cut.
         m_sheet.pageSetup().rowBreaks.push_back(end + 2);
         pageFirst = end + 3 + PrintedHeadRows;

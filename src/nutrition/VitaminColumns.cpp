@@ -4,6 +4,11 @@
 
 #include <QStringList>
 
+QString VitaminCaption(const QString& shortName)
+{
+    return shortName + QStringLiteral(", мг");
+}
+
 namespace {
 
 std::optional<QList<VitaminInfo>> readVitamins(Database& db, const QString& sql)

@@ -14,6 +14,10 @@ struct VitaminInfo {
     QString shortName; // vitamin.shname, taken unchanged
 };
 
+// A vitamin's column caption with the unit its amounts are kept in, as the products book shows it:
+// "C, мг".
+QString VitaminCaption(const QString& shortName);
+
 // Vitamins are always taken in ascending id, so positions agree between every list and calculation.
 // Card vitamins are those marked ispCard. nullopt when the table cannot be read.
 [[nodiscard]] std::optional<QList<VitaminInfo>> CardVitamins(Database& db);

@@ -113,30 +113,45 @@ std::optional<QList<Portion>> typePortions(Database& db, qint64 dish)
     return portions;
 }
 
-// The price per gram of each product: its latest delivery, else its planned price.
+// The price per gram of each product by the card's price method.
 class Prices {
 public:
-    static std::optional<Prices> load(Database& db, const QDate& today)
+    static std::optional<Prices> load(Database& db, const CalculationCosting& costing, const QSet<qint64>& products)
     {
-        auto delivered = DeliveryPrices::load(db, today);
+        Prices p;
+        if (!costing.lastDelivery)
+            return p;
+        auto delivered = DeliveryPrices::load(db, costing.date, costing.store, &products);
         if (!delivered)
             return std::nullopt;
-        Prices p;
         p.m_delivered = std::move(*delivered);
         return p;
     }
     std::optional<double> perGram(qint64 product, const ProductInfo* info) const
     {
-        if (const auto price = m_delivered.pricePerGram(product))
-            return price;
+        if (m_delivered)
+            return m_delivered->pricePerGram(product);
         if (info && info->plpris && info->koef && *info->koef != 0)
             return *info->plpris / *info->koef;
         return std::nullopt;
     }
 
 private:
-    DeliveryPrices m_delivered;
+    std::optional<DeliveryPrices> m_delivered;
 };
+
+// The line of the card that says how it is priced.
+QString pricingLine(Database& db, const CalculationCosting& costing)
+{
+    if (!costing.lastDelivery)
+        return u"Цены: по плановой цене продуктов"_s;
+    if (costing.store == 0)
+        return u"Цены: по последней поставке, все склады"_s;
+    const LookupResult name
+        = LookupValue(&db, u"SELECT name FROM STORAGES WHERE IDSS = ?"_s, u"name"_s, { costing.store });
+    return u"Цены: по последней поставке, склад «"_s + (name.hasValue() ? name.text() : QString::number(costing.store))
+        + u'»';
+}
 
 // The products of `grams` of the dish through its nested dishes, gross grams by product.
 std::optional<QMap<qint64, double>> productGrams(RecipeExpansion& expansion, qint64 dish, double grams)
@@ -152,7 +167,7 @@ std::optional<QMap<qint64, double>> productGrams(RecipeExpansion& expansion, qin
 
 } // namespace
 
-QString PrintCalculationCard(Session& session, qint64 dish, bool per100g)
+QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const CalculationCosting& costing)
 {
     Prompt& prompt = *session.prompt;
     Database* db = session.db();
@@ -162,8 +177,7 @@ QString PrintCalculationCard(Session& session, qint64 dish, bool per100g)
     const bool cardRead = readDish(*db, dish, card);
     const auto portions = per100g ? std::optional<QList<Portion>>(QList<Portion> { { u"На 100 г"_s, 100, u"100"_s } })
                                   : typePortions(*db, dish);
-    const auto prices = Prices::load(*db, session.today());
-    if (!cardRead || !card || !portions || !prices) {
+    if (!cardRead || !card || !portions) {
         prompt.message(u"Не удалось прочитать блюдо. Печатная форма не создана."_s, Prompt::Icon::Warning);
         return {};
     }
@@ -186,6 +200,11 @@ QString PrintCalculationCard(Session& session, qint64 dish, bool per100g)
             products.insert(it.key());
         grams << *byProduct;
     }
+    const auto prices = Prices::load(*db, costing, products);
+    if (!prices) {
+        prompt.message(u"Не удалось прочитать цены продуктов. Печатная форма не создана."_s, Prompt::Icon::Warning);
+        return {};
+    }
     // Products in the order of their names.
     QList<qint64> order(products.cbegin(), products.cend());
     const auto name = [&](qint64 id) {
@@ -207,7 +226,8 @@ QString PrintCalculationCard(Session& session, qint64 dish, bool per100g)
     line(sheet, row++, width, u"Блюдо: "_s + d.name, true);
     if (!d.collectionNumber.trimmed().isEmpty())
         line(sheet, row++, width, u"Номер рецептуры по сборнику: "_s + d.collectionNumber.trimmed());
-    line(sheet, row++, width, u"Дата: "_s + session.today().toString(u"dd.MM.yyyy"_s));
+    line(sheet, row++, width, u"Дата: "_s + costing.date.toString(u"dd.MM.yyyy"_s));
+    line(sheet, row++, width, pricingLine(*db, costing));
     ++row;
 
     // Two caption rows: the portions over their columns, then the columns.

@@ -1,11 +1,14 @@
 // The printouts of dishes from the dishes and technological card books, and of lists as a window
 // shows them: plain A4 tables with the organisation, the title, the table and the signatures.
 //   - the calculation card of a dish (the layout of form OP-1): its products through nested dishes,
-//     per 100 g of output or per portion of each type of eaters, priced, with the sale price;
+//     per 100 g of output or per portion of each type of eaters, priced at a date by a price method,
+//     with the sale price;
 //   - the technological card of a dish (the sections of the technological card of GOST 31987-2012);
 //   - the chemical composition of dishes per 100 g;
 //   - a window's lists as shown (the dishes and recipes books, the vitaminisation journal).
 #pragma once
+
+#include "common/ChoiceDialog.h"
 
 #include <QDate>
 #include <QList>
@@ -15,9 +18,11 @@
 
 class Session;
 
-// The calculation card of `dish`: per 100 g of output, or by the outputs of its types of eaters. The
+// The calculation card of `dish`: per 100 g of output, or by the outputs of its types of eaters, costed
+// at the costing's date by its price method: the latest delivery prices up to the date (in its store,
+// or all), or the planned prices of the products; a product without a price is listed unpriced. The
 // saved file's path, or empty (said to the person).
-QString PrintCalculationCard(Session& session, qint64 dish, bool per100g);
+QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const CalculationCosting& costing);
 
 // The technological cards of the dishes, one sheet each. The saved file's path, or empty.
 QString PrintTechnologicalCards(Session& session, const QList<qint64>& dishes);

@@ -5,12 +5,15 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "printing/ReportConvention.h"
+#include "printing/SignatureSource.h"
+#include "sheets/PageLayout.h"
 #include "sheets/SignatureBlock.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 
 #include <QDir>
 #include <QSqlQuery>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -18,11 +21,13 @@ namespace PlainForm {
 
 using sheets::Range;
 
+const QString FormFont = u"Arial"_s;
+
 // A blank A4 workbook with the form's sheet.
 std::unique_ptr<sheets::Workbook> newForm(Prompt& prompt)
 {
     auto book = StartReportWorkbook(prompt, {}, ReportKind::ReferenceBook);
-    book->setDefaultFont(u"Arial"_s, 10);
+    book->setDefaultFont(FormFont, 10);
     return book;
 }
 
@@ -53,6 +58,19 @@ QString directorName(Database& db)
 void text(sheets::Worksheet& sheet, int row, int column, const QString& value)
 {
     sheet.setValue(row, column, QVariant(u'\'' + value));
+}
+
+void wrapOver(sheets::Worksheet& sheet, int row, int column, int lastColumn)
+{
+    if (lastColumn > column)
+        sheet.merge({ row, column, row, lastColumn });
+    double room = 0;
+    for (int c = column; c <= lastColumn; ++c)
+        room += sheet.columnWidth(c);
+    if (sheet.shownWidth(row, column) <= room)
+        return;
+    sheet.setVerticalAlignment(Range::cell(row, column), sheets::VAlign::Center);
+    sheets::FitCaptions(sheet, Range::cell(row, column));
 }
 
 // A line of text over the form's width.
@@ -109,6 +127,150 @@ QString save(Session& session, const sheets::Workbook& book, const QString& base
     if (!SaveReport(*session.prompt, book, folder, fileName, kind))
         return {};
     return QDir(folder).filePath(fileName);
+}
+
+QString periodText(const QDate& from, const QDate& to)
+{
+    return u"за период с %1 по %2"_s.arg(from.toString(u"dd.MM.yyyy"_s), to.toString(u"dd.MM.yyyy"_s));
+}
+
+Statement::Statement(Session& session, bool landscape, const QString& templatePath)
+    : m_session(session)
+{
+    m_book = StartReportWorkbook(*session.prompt, templatePath, ReportKind::StockReport);
+    if (m_book && templatePath.isEmpty()) {
+        m_book->setDefaultFont(FormFont, 10);
+        setupPage(m_book->activeSheet(), landscape);
+    }
+}
+
+Statement::~Statement() = default;
+
+sheets::Worksheet& Statement::sheet()
+{
+    return m_book->activeSheet();
+}
+
+int Statement::heading(int width, const QString& title, const QStringList& lines)
+{
+    int row = PlainForm::heading(sheet(), *m_session.db(), width, title);
+    wrapOnSave(1, 1, width);
+    wrapOnSave(3, 1, width);
+    for (const QString& value : lines) {
+        line(sheet(), row, width, value);
+        wrapOnSave(row++, 1, width);
+    }
+    return row + 1;
+}
+
+void Statement::wrapOnSave(int row, int column, int lastColumn)
+{
+    m_wrapped.push_back({ row, column, row, lastColumn });
+}
+
+int Statement::span(int first, double characters) const
+{
+    const sheets::Worksheet& s = m_book->activeSheet();
+    int last = first;
+    // A column of no width (hidden) adds nothing: the count stops some way on all the same.
+    for (double room = s.columnWidth(first); room < characters && last < first + 64; room += s.columnWidth(++last)) { }
+    return last;
+}
+
+QString Statement::name(Signer signer)
+{
+    const auto names = ReadSignerNames(m_session.db());
+    if (!names)
+        return {};
+    switch (signer) {
+    case Signer::Responsible:
+        return names->responsible;
+    case Signer::Accountant:
+        return names->accountant;
+    case Signer::Storekeeper:
+        return names->storekeeper;
+    case Signer::Dietitian:
+        return names->dietitian;
+    }
+    return {};
+}
+
+namespace {
+
+QString roleText(Signer signer)
+{
+    switch (signer) {
+    case Signer::Responsible:
+        return u"Материально ответственное лицо"_s;
+    case Signer::Accountant:
+        return u"Бухгалтер"_s;
+    case Signer::Storekeeper:
+        return u"Кладовщик"_s;
+    case Signer::Dietitian:
+        return u"Диетсестра"_s;
+    }
+    return {};
+}
+
+const QString SignLine = u"________________"_s;
+
+} // namespace
+
+int Statement::sign(int row, int width, const QList<Signer>& signers)
+{
+    sheets::Worksheet& s = sheet();
+    // The widest role sets where the lines begin, so that they stand one under another.
+    double widest = 0;
+    for (const Signer signer : signers)
+        widest = std::max(widest, double(roleText(signer).size()));
+    const int roleEnd = std::max(2, span(1, widest + 1));
+    const int lineEnd = span(roleEnd + 1, SignLine.size() + 1);
+    for (const Signer signer : signers) {
+        text(s, row, 1, roleText(signer));
+        s.merge({ row, 1, row, roleEnd });
+        text(s, row, roleEnd + 1, SignLine);
+        if (lineEnd > roleEnd + 1)
+            s.merge({ row, roleEnd + 1, row, lineEnd });
+        text(s, row, lineEnd + 1, name(signer));
+        if (width > lineEnd + 1)
+            s.merge({ row, lineEnd + 1, row, width });
+        row += 2;
+    }
+    return row;
+}
+
+int Statement::performer(int row, const QString& signerName)
+{
+    sheets::Worksheet& s = sheet();
+    const QString role = u"Исполнитель"_s;
+    text(s, row, 1, role);
+    int first = span(1, role.size() + 1) + 1;
+    s.merge({ row, 1, row, first - 1 });
+    const QStringList captions { u"(должность)"_s, u"(подпись)"_s, u"(расшифровка подписи)"_s };
+    for (int i = 0; i < captions.size(); ++i) {
+        // The name's line holds the name; the caption below each line as wide as it.
+        const bool last = i == captions.size() - 1;
+        const int end = span(first, last ? std::max<double>(captions[i].size(), signerName.size()) + 2 : 17);
+        text(s, row, first, last && !signerName.isEmpty() ? signerName : SignLine);
+        text(s, row + 1, first, captions[i]);
+        s.setFontSize(Range::cell(row + 1, first), 7);
+        if (end > first) {
+            s.merge({ row, first, row, end });
+            s.merge({ row + 1, first, row + 1, end });
+        }
+        s.setHorizontalAlignment({ row, first, row + 1, first }, sheets::HAlign::Center);
+        first = end + 1;
+    }
+    text(s, row + 3, 1, u"\"____\" _______________ 20___ г."_s);
+    s.merge({ row + 3, 1, row + 3, span(1, 32) });
+    return row + 5;
+}
+
+QString Statement::save(const QString& baseName)
+{
+    for (const Range& r : m_wrapped)
+        wrapOver(sheet(), r.top, r.left, r.right);
+    return PlainForm::save(m_session, *m_book, baseName, ReportKind::StockReport);
 }
 
 } // namespace PlainForm

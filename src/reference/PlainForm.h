@@ -4,12 +4,15 @@
 #pragma once
 
 #include "printing/ReportConvention.h"
+#include "sheets/SheetTypes.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class Database;
 class Prompt;
@@ -32,6 +35,9 @@ QString organisation(Database& db);
 QString directorName(Database& db);
 // A text that stays text.
 void text(sheets::Worksheet& sheet, int row, int column, const QString& value);
+// Wraps the text of (row, column), merged over columns column..lastColumn, on as many lines as it needs
+// there: the row made as tall as they are (never lower than it is).
+void wrapOver(sheets::Worksheet& sheet, int row, int column, int lastColumn);
 // A line of text over the form's width.
 void line(sheets::Worksheet& sheet, int row, int width, const QString& value, bool bold = false, double size = 0);
 // The organisation and the title; the next free row.
@@ -43,5 +49,52 @@ int signatures(sheets::Worksheet& sheet, int row, int width, const QList<std::pa
 // Saves in the documents folder under the first free name; the saved path, or empty (said).
 QString save(Session& session, const sheets::Workbook& book, const QString& baseName,
     ReportKind kind = ReportKind::ReferenceBook);
+
+// "за период с 01.03.2026 по 31.03.2026".
+QString periodText(const QDate& from, const QDate& to);
+
+// Who signs a statement; the name is the organisation's (INF) for the role.
+enum class Signer { Responsible, Accountant, Storekeeper, Dietitian };
+
+// The frame every statement and report of the store prints in: the progress text, the workbook (a blank
+// A4 form, or the form's own template), the organisation with the title and the lines under it (the
+// store, the period), the signature lines with the signers' names, and the save as a report.
+class Statement {
+public:
+    // `templatePath` empty: a blank form on A4. A template that cannot be read leaves the frame without a
+    // workbook, the person told why: ok() is false and the print ends.
+    Statement(Session& session, bool landscape, const QString& templatePath = {});
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    [[nodiscard]] bool ok() const { return m_book != nullptr; }
+    sheets::Workbook& book() { return *m_book; }
+    sheets::Worksheet& sheet();
+
+    // The organisation, the title and `lines` over columns 1..width, a blank row; the next free row.
+    int heading(int width, const QString& title, const QStringList& lines);
+    // A line per signer from `row`: the role, the line to sign on and the name, each over as many of the
+    // columns (as wide as they stand now) as it needs; the next free row.
+    int sign(int row, int width, const QList<Signer>& signers);
+    // The statutory forms' "Исполнитель": lines for the position, the signature and the name (`name`
+    // written on the last), their small captions below, and the date line; the next free row.
+    int performer(int row, const QString& name);
+    // The signer's name as the organisation's row gives it; empty when none.
+    QString name(Signer signer);
+    // A text of the head, merged over columns column..lastColumn, wrapped there when it is longer, its
+    // row as tall as its lines: done on save, when the columns have their widths.
+    void wrapOnSave(int row, int column, int lastColumn);
+    // Saves the workbook as a report; the saved path, or empty (said).
+    QString save(const QString& baseName);
+
+private:
+    // The columns from `first` that hold `characters` characters: the last of them.
+    int span(int first, double characters) const;
+
+    Session& m_session;
+    std::unique_ptr<sheets::Workbook> m_book;
+    std::vector<sheets::Range> m_wrapped;
+};
 
 } // namespace PlainForm

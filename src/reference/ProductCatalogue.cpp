@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Sql.h"
+#include "nutrition/VitaminColumns.h"
 #include "reference/ListPrint.h"
 #include "reference/ReferenceRowModel.h"
 #include "sheets/ExcelBorders.h"
@@ -48,7 +49,7 @@ bool FillProductCatalogue(Database& db, Prompt& prompt, sheets::Worksheet& sheet
     QList<Vitamin> vitamins;
     if (!Sql::forEachRow(
             db, u"SELECT id, shname FROM vitamin WHERE ispcard = -1 ORDER BY id"_s, {}, [&](const QSqlQuery& q) {
-                vitamins.append({ q.value(0).toLongLong(), q.value(1).toString() + u", мг"_s });
+                vitamins.append({ q.value(0).toLongLong(), VitaminCaption(q.value(1).toString()) });
             }))
         return false;
     // Every content at once: a lookup per cell would cost a query per product and vitamin. The first

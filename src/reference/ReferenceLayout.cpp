@@ -50,7 +50,7 @@ QList<ColumnSpec> vitaminColumns(const LayoutContext& c, bool loss = false)
 {
     QList<ColumnSpec> result;
     for (const VitaminInfo& v : c.cardVitamins)
-        result << col(v.shortName + (loss ? QStringLiteral(",%") : QStringLiteral(", мг")), 20, 150, Centre,
+        result << col(loss ? v.shortName + QStringLiteral(",%") : VitaminCaption(v.shortName), 20, 150, Centre,
             (loss ? QStringLiteral("#") : QStringLiteral("$")) + v.shortName, Number);
     return result;
 }

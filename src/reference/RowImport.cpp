@@ -549,12 +549,7 @@ ImportOutcome ImportRows(
 QString RefusalText(const QList<RowRefusal>& refused, int most)
 {
     QStringList lines;
-    for (const RowRefusal& r : refused) {
-        if (lines.size() == most) {
-            lines << u"… и ещё "_s + QString::number(refused.size() - most);
-            break;
-        }
+    for (const RowRefusal& r : refused)
         lines << u"Строка "_s + QString::number(r.sheetRow) + u": "_s + r.reason;
-    }
-    return lines.join(u"\n"_s);
+    return CappedLines(lines, most);
 }

@@ -3,6 +3,7 @@
 // that pass in one transaction.
 #pragma once
 
+#include "common/CappedLines.h"
 #include "common/WindowState.h"
 
 #include <QList>
@@ -98,5 +99,5 @@ ImportOutcome ImportRows(
 
 // "Строка 7: ..." lines of the refusals, the first `most` of them and then "… и ещё N" for the rest, so
 // that a message box stays readable.
-inline constexpr int RefusalLines = 20;
+inline constexpr int RefusalLines = CappedLineCount;
 QString RefusalText(const QList<RowRefusal>& refused, int most = RefusalLines);

@@ -95,14 +95,16 @@ QList<PrintedLine> listLines(const StoreDocumentPrint& document, Rules& rules)
         PrintedLine& line = lines.last();
         line.quantity
             += rules.round(NumberInput::leadingNumberCommaAsPoint(cells.value(2)), rules.digits(u"pname"_s, name));
-        line.sum += NumberInput::leadingNumberCommaAsPoint(cells.value(sumColumn));
+        // Each listed line is rounded to the kopeck before the joined line adds it.
+        line.sum
+            = RoundToKopeck(line.sum + RoundToKopeck(NumberInput::leadingNumberCommaAsPoint(cells.value(sumColumn))));
     }
     return lines;
 }
 
 // The stored write-off lines by product, unit, price of the stock entry and reason; nullopt when they
 // cannot be read.
-std::optional<QList<PrintedLine>> writeOffLines(Database& db, qint64 id, Rules& rules, int roundingDigits)
+std::optional<QList<PrintedLine>> writeOffLines(Database& db, qint64 id, Rules& rules)
 {
     QList<PrintedLine> lines;
     const bool read = Sql::forEachRow(db,
@@ -117,7 +119,7 @@ std::optional<QList<PrintedLine>> writeOffLines(Database& db, qint64 id, Rules& 
             line.quantity = rules.round(q.value(3).toDouble(), rules.digits(u"id"_s, q.value(0)));
             line.reason = q.value(4).toString();
             line.price = q.value(5).toDouble();
-            line.sum = Rounding::roundEven(q.value(6).toDouble(), roundingDigits);
+            line.sum = RoundToKopeck(q.value(6).toDouble());
             lines.append(line);
         });
     if (!read)
@@ -200,7 +202,7 @@ QString PrintStoreDocument(
     Rules rules(*db, session.settings);
     QList<PrintedLine> lines;
     if (writeOff) {
-        const auto stored = writeOffLines(*db, document.id, rules, session.RoundingDigits);
+        const auto stored = writeOffLines(*db, document.id, rules);
         if (!stored) {
             prompt.message(u"Не удалось прочитать строки документа. Печатная форма документа не создана."_s,
                 Prompt::Icon::Warning);
@@ -233,7 +235,7 @@ QString PrintStoreDocument(
 
     // The line rows.
     const int base = grid.baseRow;
-    double totalSum = 0;
+    MoneyTotal total;
     double totalQuantity = 0;
     const int n = static_cast<int>(lines.size());
     for (int i = 1; i <= n; ++i) {
@@ -256,10 +258,11 @@ QString PrintStoreDocument(
                     sheet.setWrap(sheets::Range::cell(row, column), true);
             }
         }
-        totalSum += line.sum;
+        total.add(line.sum);
         totalQuantity += line.quantity;
     }
 
+    const double totalSum = total.value();
     // Frames and totals.
     if (n > 0)
         sheets::ExcelBorders(sheet, { base + 1, NameColumn, base + n, LastColumn });
@@ -272,7 +275,7 @@ QString PrintStoreDocument(
         const QString currency
             = LookupValue(db, u"SELECT shnamev FROM valuta WHERE status = -1"_s, u"shnamev"_s).text();
         sheet.setValue(base + n + 5, 18,
-            QVariant(u'\'' + QString::number(totalSum, 'g', 15).replace(u'.', u',') + u' ' + currency));
+            QVariant(u'\'' + QString::number(totalSum, 'f', 2).replace(u'.', u',') + u' ' + currency));
         if (words)
             sheet.setValue(base + n + 5, 29, QVariant(u'\'' + *words));
     } else if (words) {

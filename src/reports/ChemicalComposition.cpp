@@ -5,9 +5,11 @@
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "nutrition/VitaminColumns.h"
 #include "reference/PlainForm.h"
 #include "reports/ReportSheets.h"
 #include "sheets/ExcelBorders.h"
+#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 
@@ -175,10 +177,9 @@ QString PrintChemicalComposition(Session& session, const QDate& from, const QDat
     Database* db = session.db();
     if (!db || !session.prompt)
         return {};
-    Prompt& prompt = *session.prompt;
     const QString kind = ReportByNetto ? u"нетто"_s : u"брутто"_s;
     const QString title = u"Отчет о химическом составе ("_s + kind + u")"_s;
-    prompt.status(u"Идет создание печатной формы отчета."_s);
+    session.prompt->status(u"Идет создание печатной формы отчета."_s);
     const auto issued = LoadIssuedRations(*db, from, to, false);
     const auto report = issued ? ChemicalComposition(*db, *issued, ReportByNetto) : std::nullopt;
     if (!report)
@@ -186,18 +187,20 @@ QString PrintChemicalComposition(Session& session, const QDate& from, const QDat
     if (report->types.empty())
         return NothingToPrint(session, u"За период "_s + PeriodText(from, to) + u" нет меню-требований."_s);
 
-    auto book = PlainForm::newForm(prompt);
-    sheets::Worksheet& sheet = book->activeSheet();
-    PlainForm::setupPage(sheet, true);
+    PlainForm::Statement frame(session, true);
+    sheets::Worksheet& sheet = frame.sheet();
     const int vitamins = int(report->vitamins.size());
     const int width = 6 + vitamins;
-    int row = PlainForm::heading(sheet, *db, width, title + u" "_s + PeriodText(from, to));
-    PlainForm::line(sheet, row++, width, u"На одного человека в день по данным меню-требований"_s);
-    ++row;
+    sheet.setColumnWidth(1, 12);
+    sheet.setColumnWidth(2, 16);
+    for (int c = 3; c <= width; ++c)
+        sheet.setColumnWidth(c, 11);
+    int row = frame.heading(
+        width, title, { PlainForm::periodText(from, to), u"На одного человека в день по данным меню-требований"_s });
     QStringList captions { u"Дата"_s, u"Количество довольствующихся"_s, u"Белки, г"_s, u"Жиры, г"_s, u"Углеводы, г"_s,
         u"Энергетическая ценность, ккал"_s };
     for (const VitaminInfo& v : report->vitamins)
-        captions << v.shortName;
+        captions << VitaminCaption(v.shortName);
     auto writeAmounts = [&](int r, const NutrientAmounts& a) {
         Number(sheet, r, 3, a.protein, 2);
         Number(sheet, r, 4, a.fat, 2);
@@ -210,6 +213,7 @@ QString PrintChemicalComposition(Session& session, const QDate& from, const QDat
         PlainForm::line(sheet, row++, width, u"Тип довольствующихся: "_s + t.name.name, true);
         const int top = row;
         PlainForm::captions(sheet, top, 1, captions);
+        sheets::FitCaptions(sheet, { top, 1, top, width });
         for (const CompositionDay& d : t.days) {
             ++row;
             sheet.setValue(row, 1, d.date);
@@ -249,12 +253,8 @@ QString PrintChemicalComposition(Session& session, const QDate& from, const QDat
         sheets::ExcelBorders(sheet, { top, 1, row, width });
         row += 2;
     }
-    sheet.setColumnWidth(1, 12);
-    sheet.setColumnWidth(2, 16);
-    for (int c = 3; c <= width; ++c)
-        sheet.setColumnWidth(c, 11);
-    PlainForm::signatures(sheet, row, width, { { u"Диетсестра"_s, QString() } });
-    return PlainForm::save(session, *book, title + u" "_s + PeriodText(from, to), ReportKind::StockReport);
+    frame.sign(row, width, { PlainForm::Signer::Dietitian });
+    return frame.save(title + u" "_s + PeriodText(from, to));
 }
 
 } // namespace reports

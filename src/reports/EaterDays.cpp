@@ -5,7 +5,7 @@
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
-#include "menureq/MenuReqPrintData.h"
+#include "nutrition/AmountInWords.h"
 #include "nutrition/PlanMenuCost.h"
 #include "reference/PlainForm.h"
 #include "reports/ReportSheets.h"
@@ -23,9 +23,11 @@ namespace {
 
 using Rounding::roundEven;
 
+const QString NoPlanText = u"план не задан"_s;
+
 double money(double x)
 {
-    return roundEven(x, 2);
+    return RoundToKopeck(x);
 }
 
 // The planned cost of a day of the plan-menu of `menuType` for the type: nullopt inside when the menu
@@ -41,6 +43,20 @@ std::optional<std::optional<double>> planMenuDay(Session& session, qint64 menuTy
     if (!cost)
         return std::nullopt;
     return std::optional<double>(money(cost->PlanMenuCostTotal / double(*days)));
+}
+
+// The fixed planned cost of a day for the type: the latest set on or before the day; nullopt inside
+// when none is set (no row, or a row without a cost).
+std::optional<std::optional<double>> fixedPlanOfDay(Database& db, qint64 type, const QDate& day)
+{
+    const LookupResult cost
+        = LookupValue(&db, u"SELECT stoim FROM plstoim WHERE id_type_eating = ? AND pldate <= ? ORDER BY pldate DESC"_s,
+            u"stoim"_s, { type, Sql::dateValue(day) });
+    if (cost.failed())
+        return std::nullopt;
+    if (!cost.hasValue() || cost.text().trimmed().isEmpty())
+        return std::optional<double>();
+    return std::optional<double>(cost.number(0));
 }
 
 } // namespace
@@ -62,12 +78,14 @@ std::optional<EaterDaysReport> EaterDays(Session& session, const IssuedRations& 
         return std::nullopt;
     EaterDaysReport out;
     double totalPlanned = 0;
-    bool anyPlanned = false;
+    // The total has a fixed plan only when every row has one.
+    bool allPlanned = withPlan;
     for (const qint64 type : issued.types()) {
         EaterDaysRow row;
         row.type = type;
         row.name = names->count(type) ? names->at(type) : EaterTypeName {};
         double planned = 0;
+        bool everyDayPlanned = true;
         for (const QDate& day : issued.days(type)) {
             const double eaters = issued.eaters.at({ type, day });
             row.eaterDays += eaters;
@@ -75,16 +93,20 @@ std::optional<EaterDaysReport> EaterDays(Session& session, const IssuedRations& 
             if (cost != issued.cost.end())
                 row.cost += cost->second;
             if (withPlan) {
-                const auto plan = menureqprint::PlannedCost(db, type, day);
+                const auto plan = fixedPlanOfDay(db, type, day);
                 if (!plan)
                     return std::nullopt;
-                planned += *plan * eaters;
+                if (*plan)
+                    planned += **plan * eaters;
+                else
+                    everyDayPlanned = false;
             }
         }
         row.cost = money(row.cost);
         if (row.eaterDays > 0) {
             row.costPerDay = money(row.cost / row.eaterDays);
-            if (withPlan)
+            // A day without a planned cost would count as planned at 0: no plan rather than an invented one.
+            if (withPlan && everyDayPlanned)
                 row.fixedPlan = money(planned / row.eaterDays);
         }
         if (withPlan) {
@@ -93,7 +115,7 @@ std::optional<EaterDaysReport> EaterDays(Session& session, const IssuedRations& 
                 return std::nullopt;
             row.planMenu = *menuDay;
             totalPlanned += planned;
-            anyPlanned = true;
+            allPlanned = allPlanned && everyDayPlanned;
         }
         out.total.eaterDays += row.eaterDays;
         out.total.cost += row.cost;
@@ -102,7 +124,7 @@ std::optional<EaterDaysReport> EaterDays(Session& session, const IssuedRations& 
     out.total.cost = money(out.total.cost);
     if (out.total.eaterDays > 0) {
         out.total.costPerDay = money(out.total.cost / out.total.eaterDays);
-        if (anyPlanned)
+        if (allPlanned && !out.rows.empty())
             out.total.fixedPlan = money(totalPlanned / out.total.eaterDays);
     }
     return out;
@@ -145,12 +167,10 @@ QString PrintEaterDays(Session& session, const QDate& from, const QDate& to)
     if (!report)
         return {};
     const QString title = u"Отчет по койко-дням"_s;
-    auto book = PlainForm::newForm(*session.prompt);
-    sheets::Worksheet& sheet = book->activeSheet();
-    PlainForm::setupPage(sheet, false);
+    PlainForm::Statement frame(session, false);
+    sheets::Worksheet& sheet = frame.sheet();
     constexpr int Width = 5;
-    int row = PlainForm::heading(sheet, *session.db(), Width, title + u" "_s + PeriodText(from, to));
-    ++row;
+    int row = frame.heading(Width, title, { PlainForm::periodText(from, to) });
     const int top = row;
     PlainForm::captions(sheet, top, 1,
         { u"№ п/п"_s, u"Тип довольствующихся"_s, u"Количество койко-дней"_s,
@@ -176,8 +196,8 @@ QString PrintEaterDays(Session& session, const QDate& from, const QDate& to)
     const double widths[] = { 6, 34, 14, 18, 16 };
     for (int c = 0; c < Width; ++c)
         sheet.setColumnWidth(c + 1, widths[c]);
-    PlainForm::signatures(sheet, row + 2, Width, { { u"Бухгалтер"_s, QString() } });
-    return PlainForm::save(session, *book, title + u" "_s + PeriodText(from, to), ReportKind::StockReport);
+    frame.sign(row + 2, Width, { PlainForm::Signer::Accountant });
+    return frame.save(title + u" "_s + PeriodText(from, to));
 }
 
 QString PrintCostDeviation(Session& session, const QDate& from, const QDate& to)
@@ -189,12 +209,10 @@ QString PrintCostDeviation(Session& session, const QDate& from, const QDate& to)
     if (!report)
         return {};
     const QString title = u"Анализ отклонения фактической себестоимости койко-дня от плана"_s;
-    auto book = PlainForm::newForm(*session.prompt);
-    sheets::Worksheet& sheet = book->activeSheet();
-    PlainForm::setupPage(sheet, true);
+    PlainForm::Statement frame(session, true);
+    sheets::Worksheet& sheet = frame.sheet();
     constexpr int Width = 11;
-    int row = PlainForm::heading(sheet, *session.db(), Width, title + u" "_s + PeriodText(from, to));
-    ++row;
+    int row = frame.heading(Width, title, { PlainForm::periodText(from, to) });
     const int top = row;
     PlainForm::captions(sheet, top, 1,
         { u"№ п/п"_s, u"Тип довольствующихся"_s, u"Количество койко-дней"_s, u"Фактическая стоимость, руб."_s,
@@ -213,8 +231,13 @@ QString PrintCostDeviation(Session& session, const QDate& from, const QDate& to)
         Number(sheet, r, 3, e.eaterDays, 0);
         Number(sheet, r, 4, e.cost, 2);
         Number(sheet, r, 5, e.costPerDay, 2);
-        Number(sheet, r, 6, e.fixedPlan, 2);
-        Number(sheet, r, 9, e.planMenu, 2);
+        // Where no plan exists there is nothing to deviate from.
+        for (const auto& [column, plan] : { std::pair { 6, e.fixedPlan }, std::pair { 9, e.planMenu } }) {
+            if (plan)
+                Number(sheet, r, column, plan, 2);
+            else
+                PlainForm::text(sheet, r, column, NoPlanText);
+        }
         if (!e.costPerDay)
             return;
         if (e.fixedPlan) {
@@ -244,8 +267,8 @@ QString PrintCostDeviation(Session& session, const QDate& from, const QDate& to)
     const double widths[] = { 6, 30, 11, 13, 14, 13, 10, 9, 14, 10, 9 };
     for (int c = 0; c < Width; ++c)
         sheet.setColumnWidth(c + 1, widths[c]);
-    PlainForm::signatures(sheet, row + 2, Width, { { u"Бухгалтер"_s, QString() } });
-    return PlainForm::save(session, *book, title + u" "_s + PeriodText(from, to), ReportKind::StockReport);
+    frame.sign(row + 2, Width, { PlainForm::Signer::Accountant });
+    return frame.save(title + u" "_s + PeriodText(from, to));
 }
 
 } // namespace reports

@@ -4,6 +4,7 @@
 #include "common/Database.h"
 #include "common/Sql.h"
 #include "menureq/MenuReqPrintData.h"
+#include "store/LotRule.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -119,9 +120,11 @@ std::optional<IssuedRations> LoadIssuedRations(Database& db, const QDate& from, 
         const bool costRead = Sql::forEachRow(db,
             u"SELECT e.id_expence_docum, e.id_type_eating, sum(ifnull(e.quantity, 0) * ifnull(s.cost, 0)) "
             u"FROM expense e JOIN expence_docum x ON x.id = e.id_expence_docum "
-            u"JOIN storage s ON s.id = e.id_storage WHERE ifnull(x.status, 0) <> 0 AND e.id_expence_docum IN "
-            u"(SELECT r.id_ex FROM menutr r WHERE r.IDM IN ("_s
-                + kPeriodMenuReqs + u")) GROUP BY e.id_expence_docum, e.id_type_eating"_s,
+            u"JOIN storage s ON s.id = e.id_storage LEFT JOIN receipt rc ON rc.id = s.id_receipt "
+            u"WHERE ifnull(x.status, 0) <> 0 AND "_s
+                + LotRule::countedCondition(u"s"_s, u"rc"_s)
+                + u" AND e.id_expence_docum IN (SELECT r.id_ex FROM menutr r WHERE r.IDM IN ("_s + kPeriodMenuReqs
+                + u")) GROUP BY e.id_expence_docum, e.id_type_eating"_s,
             period, [&](const QSqlQuery& q) {
                 const auto day = dayOfExpense.constFind(q.value(0).toLongLong());
                 if (day != dayOfExpense.cend())

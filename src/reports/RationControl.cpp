@@ -8,13 +8,16 @@
 #include "reference/PlainForm.h"
 #include "reports/ReportSheets.h"
 #include "sheets/ExcelBorders.h"
+#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
+#include <QStringList>
 #include <algorithm>
+#include <set>
 
 using namespace Qt::StringLiterals;
 
@@ -124,35 +127,47 @@ QString PrintRationControl(Session& session, const QDate& from, const QDate& to,
             u"Для типов довольствующихся меню-требований периода "_s + PeriodText(from, to)
                 + u" не введены нормы питания."_s);
 
-    auto book = PlainForm::newForm(prompt);
+    PlainForm::Statement frame(session, true);
     for (size_t s = 0; s < sheets->size(); ++s) {
         const RationSheet& part = sheets->at(s);
         sheets::Worksheet& sheet
-            = PartSheet(*book, int(s), part.name.shortName.isEmpty() ? part.name.name : part.name.shortName);
+            = PartSheet(frame.book(), int(s), part.name.shortName.isEmpty() ? part.name.name : part.name.shortName);
         PlainForm::setupPage(sheet, true);
+        // The published layout: the groups, their norm, a column per day, the average and the deviation.
         const int days = int(part.days.size());
-        const int width = 3 + days + 3;
-        int row
-            = PlainForm::heading(sheet, *db, width, title + u" "_s + PeriodText(from, to) + u" ("_s + kind + u")"_s);
-        PlainForm::line(sheet, row++, width, u"Режим питания: "_s + part.name.menuName);
-        PlainForm::line(sheet, row++, width, u"Возрастная категория: "_s + part.name.name);
-        ++row;
-        const int top = row;
-        const QString perDay = u"Количество пищевой продукции в "_s + kind + u" по дням в граммах на одного человека"_s;
+        const int width = 3 + days + 2;
+        sheet.setColumnWidth(1, 5);
+        sheet.setColumnWidth(2, 34);
+        sheet.setColumnWidth(3, 11);
+        for (int d = 0; d < days; ++d)
+            sheet.setColumnWidth(4 + d, 8);
+        for (int c = 4 + days; c <= width; ++c)
+            sheet.setColumnWidth(c, 12);
+        // The table below the heading: the organisation, the title, two lines and a blank row.
+        const int top = 8;
         PlainForm::captions(sheet, top, 1,
             { u"п/п"_s, u"Наименование группы пищевой продукции"_s,
                 u"Норма продукции в граммах г ("_s + kind + u")"_s });
-        PlainForm::captions(sheet, top, 4, { perDay });
+        PlainForm::captions(sheet, top, 4,
+            { u"Количество пищевой продукции в "_s + kind + u" по дням в граммах на одного человека"_s });
         if (days > 1)
             sheet.merge({ top, 4, top, 3 + days });
-        PlainForm::captions(sheet, top, 4 + days,
-            { u"Итого"_s, u"В среднем за период ("_s + QString::number(days) + u" дн.)"_s,
-                u"Отклонение от нормы в % (+/-)"_s });
-        for (int c : { 1, 2, 3, 4 + days, 5 + days, 6 + days })
+        PlainForm::captions(
+            sheet, top, 4 + days, { u"В среднем за неделю (10 дней)"_s, u"Отклонение от нормы в % (+/-)"_s });
+        for (int c : { 1, 2, 3, 4 + days, 5 + days })
             sheet.merge({ top, c, top + 1, c });
         for (int d = 0; d < days; ++d)
             PlainForm::captions(sheet, top + 1, 4 + d,
                 { QString::number(d + 1) + u"\n"_s + part.days.at(size_t(d)).toString(u"dd.MM"_s) });
+        sheets::FitCaptions(sheet, { top, 1, top + 1, width });
+        // Many days do not fit a page at a readable size: they run over pages across, the groups and their
+        // norms repeated on each, and with them the heading, which then stands within their columns.
+        const int headWidth = sheets::LayOutPagesAcross(sheet, 1, width, 1, 3) > 1 ? 3 : width;
+        int row = PlainForm::heading(sheet, *db, headWidth, title + u" "_s + PeriodText(from, to));
+        PlainForm::line(sheet, row++, headWidth, u"Режим питания: "_s + part.name.menuName);
+        PlainForm::line(sheet, row++, headWidth, u"Возрастная категория: "_s + part.name.name);
+        for (const int line : { 1, 3, 4, 5 })
+            PlainForm::wrapOver(sheet, line, 1, headWidth);
         row = top + 1;
         int number = 0;
         for (const RationGroupRow& g : part.rows) {
@@ -162,18 +177,10 @@ QString PrintRationControl(Session& session, const QDate& from, const QDate& to,
             Number(sheet, row, 3, g.norm, 2);
             for (int d = 0; d < days; ++d)
                 Number(sheet, row, 4 + d, g.perDay.at(size_t(d)), 2);
-            Number(sheet, row, 4 + days, g.total, 2);
-            Number(sheet, row, 5 + days, g.average, 2);
-            Number(sheet, row, 6 + days, g.deviation, 2);
+            Number(sheet, row, 4 + days, g.average, 2);
+            Number(sheet, row, 5 + days, g.deviation, 2);
         }
         sheets::ExcelBorders(sheet, { top, 1, row, width });
-        sheet.setColumnWidth(1, 5);
-        sheet.setColumnWidth(2, 34);
-        sheet.setColumnWidth(3, 11);
-        for (int d = 0; d < days; ++d)
-            sheet.setColumnWidth(4 + d, 8);
-        for (int c = 4 + days; c <= width; ++c)
-            sheet.setColumnWidth(c, 12);
         row += 2;
         for (const QString& text :
             { u"Рекомендации по корректировке меню: ______________________________________________"_s,
@@ -181,13 +188,28 @@ QString PrintRationControl(Session& session, const QDate& from, const QDate& to,
                 u"Подпись руководителя и дата ознакомления: ________________"_s,
                 u"Подпись ответственного лица за организацию питания и дата ознакомления, а также проведенной "
                 u"корректировки в соответствии с рекомендациями медицинского работника: ________________"_s }) {
-            PlainForm::line(sheet, row, width, text);
-            sheet.setWrap(sheets::Range::cell(row, 1), true);
+            PlainForm::line(sheet, row, headWidth, text);
+            PlainForm::wrapOver(sheet, row, 1, headWidth);
             row += 2;
         }
     }
-    return PlainForm::save(
-        session, *book, title + u" ("_s + kind + u") "_s + PeriodText(from, to), ReportKind::StockReport);
+    const QString path = frame.save(title + u" ("_s + kind + u") "_s + PeriodText(from, to));
+    if (!path.isEmpty())
+        prompt.message(RationControlDaysText(*sheets), Prompt::Icon::Information);
+    return path;
+}
+
+QString RationControlDaysText(const std::vector<RationSheet>& sheets)
+{
+    std::set<QDate> days;
+    for (const RationSheet& sheet : sheets)
+        days.insert(sheet.days.cbegin(), sheet.days.cend());
+    if (days.empty())
+        return u"В ведомость не вошло ни одного дня."_s;
+    QStringList shown;
+    for (const QDate& day : days)
+        shown << day.toString(u"dd.MM.yyyy"_s);
+    return u"В ведомость вошли дни (%1): %2."_s.arg(days.size()).arg(shown.join(u", "_s));
 }
 
 } // namespace reports

@@ -131,10 +131,43 @@ std::optional<std::vector<ReceivedLotRow>> ReceivedLots(
                 + kLotsJoin + kPeriodLotsWhere + u") GROUP BY e.id_storage"_s,
             params, [&](const QSqlQuery& q) { lastIssue.insert(q.value(0).toLongLong(), Sql::toDate(q.value(1))); }))
         return std::nullopt;
-    for (ReceivedLotRow& row : out)
-        if (usedUp.contains(row.lot))
-            row.soldOut = lastIssue.value(row.lot);
+    // The last day each lot was written off, with what and why.
+    QHash<qint64, ReceivedLotRow::WriteOff> lastWriteOff;
+    if (!Sql::forEachRow(db,
+            u"SELECT w.id_storage, substr(d.wdate, 1, 10) AS day, sum(ifnull(w.quantity, 0)), "
+            u"group_concat(DISTINCT coalesce(nullif(trim(w.why), ''), nullif(trim(d.comment), ''))) "
+            u"FROM spisanie_point w JOIN spisanie d ON d.id = w.id_spisanie WHERE ifnull(d.status, 0) <> 0 "
+            u"AND substr(d.wdate, 1, 10) <= ? AND w.id_storage IN (SELECT s.id "_s
+                + kLotsJoin + kPeriodLotsWhere + u") GROUP BY w.id_storage, day ORDER BY w.id_storage, day"_s,
+            params, [&](const QSqlQuery& q) {
+                lastWriteOff.insert(q.value(0).toLongLong(),
+                    { Sql::toDate(q.value(1)), q.value(2).toDouble(),
+                        q.value(3).toString().split(u',', Qt::SkipEmptyParts).join(u", "_s) });
+            }))
+        return std::nullopt;
+    for (ReceivedLotRow& row : out) {
+        if (!usedUp.contains(row.lot))
+            continue;
+        row.soldOut = lastIssue.value(row.lot);
+        // A write-off on or after the last issue is what ended the lot.
+        const auto writeOff = lastWriteOff.constFind(row.lot);
+        if (writeOff != lastWriteOff.cend() && (!row.soldOut.isValid() || writeOff->date >= row.soldOut))
+            row.endedBy = *writeOff;
+    }
     return out;
+}
+
+QString ReceivedLotRow::writeOffText() const
+{
+    if (!endedBy)
+        return {};
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    QString text = u"Списано "_s + dateText(endedBy->date) + u": "_s
+        + russian.toString(Rounding::roundEven(endedBy->quantity, 3), 'g', 15)
+        + (unit.isEmpty() ? QString() : u" "_s + unit);
+    if (!endedBy->reason.isEmpty())
+        text += u", "_s + endedBy->reason;
+    return text;
 }
 
 QString PrintFinishedDishJournal(Session& session, const QDate& from, const QDate& to)
@@ -233,6 +266,7 @@ QString PrintPerishableJournal(Session& session, const QDate& from, const QDate&
         PlainForm::text(sheet, row, 11, storage.join(u", "_s));
         if (r.soldOut.isValid())
             sheet.setValue(row, 12, r.soldOut);
+        PlainForm::text(sheet, row, 14, r.writeOffText());
     }
     sheets::ExcelBorders(sheet, { top, 1, row, Width });
     sheet.setWrap({ top, 1, row, Width }, true);

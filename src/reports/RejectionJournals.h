@@ -42,6 +42,15 @@ struct ReceivedLotRow {
     QDate saleBy; // date_realization
     // The day of the lot's last posted issue, when it is used up by `usedUpAt`.
     QDate soldOut;
+    // The posted write-off that ended the lot, when the last thing that took from a used-up lot was one.
+    struct WriteOff {
+        QDate date;
+        double quantity = 0; // in the lot's unit, every line of that day
+        QString reason; // the lines' reasons, else the document's comment
+    };
+    std::optional<WriteOff> endedBy;
+    // "Списано 20.03.2026: 2 кг, Истек срок годности"; empty without such a write-off.
+    QString writeOffText() const;
 };
 
 // The lots of the posted receipts dated in the period, by receipt day, receipt and lot. A lot is used

@@ -481,7 +481,13 @@ qint64 ImpRecipe(ImportContext& ctx, pugi::xml_node card, int position)
         ctx.card.CardImportStopped = true;
         return 0;
     }
-    if (ctx.refuseUnreadable(card) || !readHeader(ctx, card))
+    if (ctx.refuseUnreadable(card))
+        return 0;
+    if (const QString why = ctx.refuseCard ? ctx.refuseCard(card) : QString(); !why.isEmpty()) {
+        ctx.skip(card, why);
+        return 0;
+    }
+    if (!readHeader(ctx, card))
         return 0;
     ctx.currentCard = card;
     if (ctx.confirmCard && !ctx.confirmCard(ctx.card))

@@ -1,7 +1,8 @@
 #include "seed/ImportContext.h"
 
 #include "common/Prompt.h"
-#include "common/XmlPath.h"
+#include "common/XmlText.h"
+#include "seed/ImportXml.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -33,16 +34,26 @@ void ImportContext::skip(pugi::xml_node element, const QString& reason)
     ++m_skipped;
     log.write(QStringLiteral("Импорт данных: не импортировано: файл %1, элемент %2: %3")
                   .arg(QFileInfo(currentFile).fileName(), ImportElementPath(element), reason));
+    if (onSkip)
+        onSkip(element, reason);
 }
 
 bool ImportContext::refuseUnreadable(pugi::xml_node row)
 {
     // Bytes that are no UTF-8 read as U+FFFD, as does a NUL character once the file is loaded.
-    if (!XmlText(row).contains(QChar::ReplacementCharacter))
-        return false;
-    skip(row,
-        QStringLiteral("текст не прочитан: знаки не в кодировке файла или нулевой знак (строка не импортирована)"));
-    return true;
+    const QString text = ImportXml::text(row);
+    if (text.contains(QChar::ReplacementCharacter)) {
+        skip(row,
+            QStringLiteral("текст не прочитан: знаки не в кодировке файла или нулевой знак (строка не импортирована)"));
+        return true;
+    }
+    if (XmlText::hasForbidden(text)) {
+        skip(row,
+            QStringLiteral("текст содержит управляющие символы, которые нельзя сохранить в документах "
+                           "(строка не импортирована)"));
+        return true;
+    }
+    return false;
 }
 
 QString ImportElementPath(pugi::xml_node node)

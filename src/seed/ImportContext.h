@@ -91,6 +91,12 @@ public:
     // Types of eaters of the database paired with those of a norms file ("id||shname/*/" entries).
     QString NormsTypeMapping;
 
+    // A card of a file the person chose is refused when this gives a reason (the limits of the card
+    // editor, which the standard data need not keep); unset: no such check.
+    std::function<QString(pugi::xml_node card)> refuseCard;
+    // Told of each element skip() refuses, while the document is still open.
+    std::function<void(pugi::xml_node element, const QString& reason)> onSkip;
+
     // The data file being imported (its name goes into the log of skipped rows).
     QString currentFile;
     // Set when the engine rolled back the transaction the import writes in by itself (a full
@@ -104,9 +110,10 @@ public:
     // counts it.
     void skip(pugi::xml_node element, const QString& reason);
     int skipped() const { return m_skipped; }
-    // A row whose texts did not read whole (bytes not in the file's encoding, a NUL character) is
-    // refused as a bad row: skipped with the reason, true then. Its names would be stored garbled
-    // or cut short otherwise.
+    // A row whose texts did not read whole (bytes not in the file's encoding, a NUL character) or
+    // hold characters XML forbids (control characters, U+FFFE) is refused as a bad row: skipped with
+    // the reason, true then. Its names would be stored garbled or cut short otherwise, or make every
+    // XML file they are written to unreadable.
     bool refuseUnreadable(pugi::xml_node row);
 
 private:

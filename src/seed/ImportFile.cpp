@@ -4,6 +4,7 @@
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Sql.h"
+#include "common/SystemErrors.h"
 #include "seed/ImportContext.h"
 #include "seed/ImportXml.h"
 
@@ -24,9 +25,13 @@ bool ImportDataFile(ImportContext& ctx, const QString& path, const QString& wron
         // The name indexes may hold rows that the rollback removed.
         ctx.store.forget();
         ctx.log.write(QStringLiteral("Импорт данных: файл %1 не импортирован: %2").arg(file, why.reason));
+        // The person reads the reason in Russian (a full disk says so); the engine's own words go to the log.
+        const QString engine = why.description.isEmpty() ? why.reason : why.description;
+        const QString generic = why.number.isEmpty() ? QStringLiteral("ошибка базы данных")
+                                                     : QStringLiteral("ошибка базы данных %1").arg(why.number);
         ctx.prompt.message(QStringLiteral("Не удалось записать в базу данных данные файла %1 (%2). Данные этого "
                                           "файла не импортированы.")
-                               .arg(file, why.description.isEmpty() ? why.reason : why.description),
+                               .arg(file, SystemErrors::reasonIn(engine, generic)),
             Prompt::Icon::Warning);
         return false;
     };

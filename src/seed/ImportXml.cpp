@@ -4,38 +4,19 @@
 #include "common/XmlPath.h"
 #include "seed/ImportContext.h"
 
-#include <QFile>
-
 namespace ImportXml {
 
-namespace {
-
-// The parser's code for a file that did not load: pugixml's status of the raw bytes.
-int parserCode(const QString& path)
+QString formatError(int parserCode, const QString& reason)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return pugi::status_file_not_found;
-    const QByteArray bytes = file.readAll();
-    pugi::xml_document probe;
-    const pugi::xml_parse_result result = probe.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()));
-    return result ? pugi::status_ok : static_cast<int>(result.status);
-}
-
-} // namespace
-
-QString formatError(const QString& path, const QString& reason)
-{
-    return QStringLiteral("Обнаружены ошибки в формате файла. %1 %2 Файл не был открыт.")
-        .arg(parserCode(path))
-        .arg(reason);
+    return QStringLiteral("Обнаружены ошибки в формате файла. %1 %2. Файл не был открыт.").arg(parserCode).arg(reason);
 }
 
 bool loadDataFile(ImportContext& ctx, const QString& path, pugi::xml_document& doc, const QString& wrongRootMessage)
 {
     QString reason;
-    if (!XmlLoadFile(doc, path, &reason)) {
-        ctx.prompt.message(formatError(path, reason), Prompt::Icon::Warning);
+    int code = 0;
+    if (!XmlLoadFile(doc, path, &reason, &code)) {
+        ctx.prompt.message(formatError(code, reason), Prompt::Icon::Warning);
         return false;
     }
     if (!named(doc.document_element(), "entities")) {

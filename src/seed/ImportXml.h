@@ -9,14 +9,15 @@ class ImportContext;
 
 namespace ImportXml {
 
-// Loads a data file. A file that does not parse is reported with "Обнаружены ошибки в формате
-// файла. " followed by the parser's code, its reason and "Файл не был открыт."; a file whose root
-// element is not "entities" with `wrongRootMessage`. Both as warnings; false then.
+// Loads a data file, parsing it once. A file that does not parse is reported with "Обнаружены ошибки
+// в формате файла. " followed by the parser's code, its reason with the line where it stopped and
+// "Файл не был открыт."; a file whose root element is not "entities" with `wrongRootMessage`. Both
+// as warnings; false then.
 [[nodiscard]] bool loadDataFile(
     ImportContext& ctx, const QString& path, pugi::xml_document& doc, const QString& wrongRootMessage);
 
-// The message for a file that did not parse: the parser's code and reason.
-QString formatError(const QString& path, const QString& reason);
+// The message for a file that did not parse: the parser's code and reason (as XmlLoadFile gives them).
+QString formatError(int parserCode, const QString& reason);
 
 // The element's name.
 inline QString name(pugi::xml_node node)

@@ -123,8 +123,9 @@ bool HasPlans(Prompt& prompt, const ProgramFolder& folder, const QString& packag
     const QString path = FindXmlFile(folder, QStringLiteral("Сборник"));
     pugi::xml_document doc;
     QString reason;
-    if (!XmlLoadFile(doc, path, &reason)) {
-        prompt.message(ImportXml::formatError(path, reason), Prompt::Icon::Warning);
+    int code = 0;
+    if (!XmlLoadFile(doc, path, &reason, &code)) {
+        prompt.message(ImportXml::formatError(code, reason), Prompt::Icon::Warning);
         return false;
     }
     return XmlNodeByPath(doc.document_element(), QStringLiteral("entities/plans/planStr"));

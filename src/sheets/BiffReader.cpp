@@ -318,14 +318,22 @@ public:
     {
     }
 
-    std::unique_ptr<Workbook> read(QString* why)
+    // Whether the stream starts as a BIFF8 book does; a book of an older format does not.
+    bool biff8() const
     {
         Records records(m_stream, 0);
         const auto bof = records.next();
-        if (!bof || bof->type != Bof || u16(bof->data, 0) != 0x0600) {
+        return bof && bof->type == Bof && u16(bof->data, 0) == 0x0600;
+    }
+
+    std::unique_ptr<Workbook> read(QString* why)
+    {
+        Records records(m_stream, 0);
+        if (!biff8()) {
             *why = u"книга старее Excel 97"_s;
             return nullptr;
         }
+        static_cast<void>(records.next()); // the BOF record biff8() looked at
         struct SheetEntry {
             quint32 offset;
             QString name;
@@ -557,9 +565,11 @@ private:
 
 } // namespace
 
-std::unique_ptr<Workbook> readBiff8(const QString& path, QString* error)
+std::unique_ptr<Workbook> readBiff8(const QString& path, QString* error, bool* older)
 {
     QString why;
+    if (older)
+        *older = false;
     auto fail = [&](const QString& reason) {
         if (error)
             *error = QFileInfo(path).fileName() + u": "_s + reason;
@@ -570,13 +580,24 @@ std::unique_ptr<Workbook> readBiff8(const QString& path, QString* error)
         return fail(u"файл не открывается"_s);
     if (file.size() > MaxWorkbookBytes)
         return fail(u"книга слишком велика: больше %1 МБ"_s.arg(MaxWorkbookBytes / (1024 * 1024)));
+    const QByteArray bytes = file.readAll();
+    static const char signature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+    if (older && !bytes.startsWith(QByteArrayView(signature, 8)))
+        *older = true; // the books before Excel 5 are bare record streams
     CompoundFile compound;
-    if (!compound.open(file.readAll(), &why))
+    if (!compound.open(bytes, &why))
         return fail(why);
     const auto stream = compound.stream(u"Workbook"_s);
-    if (!stream)
-        return fail(compound.stream(u"Book"_s) ? u"книга старее Excel 97"_s : u"в файле нет книги Excel"_s);
-    auto book = BookReader(*stream).read(&why);
+    if (!stream) {
+        const bool biff5 = compound.stream(u"Book"_s).has_value();
+        if (older)
+            *older = biff5;
+        return fail(biff5 ? u"книга старее Excel 97"_s : u"в файле нет книги Excel"_s);
+    }
+    BookReader reader(*stream);
+    if (older)
+        *older = !reader.biff8();
+    auto book = reader.read(&why);
     return book ? std::move(book) : fail(why);
 }
 

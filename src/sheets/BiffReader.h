@@ -11,7 +11,9 @@ namespace sheets {
 
 class Workbook;
 
-// The workbook, or null with *error saying in Russian what in the file cannot be read.
-std::unique_ptr<Workbook> readBiff8(const QString& path, QString* error = nullptr);
+// The workbook, or null with *error saying in Russian what in the file cannot be read. *older (when
+// given) is set when the file is no Excel 97-2003 book at all: not a compound file, or a book of an
+// older format (BIFF5 and before) inside one; a damaged BIFF8 book is not older.
+std::unique_ptr<Workbook> readBiff8(const QString& path, QString* error = nullptr, bool* older = nullptr);
 
 } // namespace sheets

@@ -82,9 +82,16 @@ QString separatorOf(const QString& pattern, const QString& fallback)
     return fallback;
 }
 
+// Whether the text inside brackets is an elapsed-time code: [h], [mm], [ss] and the like.
+bool isElapsed(const QString& inside)
+{
+    static const QRegularExpression code(u"^(h+|m+|s+)$"_s, QRegularExpression::CaseInsensitiveOption);
+    return code.match(inside).hasMatch();
+}
+
 // A section of a format with its brackets read: the locale its [$...-lcid] code names, a currency or
-// other text of such a code kept as a quoted literal, colour and condition brackets such as [Red] or
-// [<100] dropped ([h] style elapsed time is out of scope).
+// other text of such a code kept as a quoted literal, elapsed-time brackets such as [h] or [ss] kept,
+// colour and condition brackets such as [Red] or [<100] dropped.
 struct Localized {
     QString section;
     QLocale locale { QLocale::Russian, QLocale::Russia };
@@ -113,6 +120,8 @@ Localized localized(const QString& section)
                     }
                     if (!shown.isEmpty())
                         out.section += u'"' + QString(shown).remove(u'"') + u'"';
+                } else if (isElapsed(inside)) {
+                    out.section += section.mid(i, end - i + 1);
                 }
                 i = end;
                 continue;
@@ -126,6 +135,63 @@ Localized localized(const QString& section)
 QString withoutBrackets(const QString& section)
 {
     return localized(section).section;
+}
+
+// Whether a section read by localized() shows elapsed time: a duration, not a date.
+bool hasElapsed(const QString& section)
+{
+    bool quoted = false;
+    for (const QChar c : section) {
+        if (c == u'"')
+            quoted = !quoted;
+        else if (c == u'[' && !quoted)
+            return true;
+    }
+    return false;
+}
+
+// A duration in days as an elapsed-time section shows it: the bracketed unit counts the whole
+// duration ([h] hours, [mm] minutes, [ss] seconds), the units after it what remains.
+QString elapsedText(double days, const QString& section)
+{
+    const qint64 total = std::llround(std::fabs(days) * 86400.0);
+    QString out = days < 0 && total > 0 ? u"-"_s : QString();
+    const QString lower = section.toLower();
+    bool quoted = false;
+    for (qsizetype i = 0; i < lower.size();) {
+        const QChar c = lower.at(i);
+        if (c == u'"') {
+            quoted = !quoted;
+            ++i;
+            continue;
+        }
+        if (quoted || c == u'\\') {
+            if (c == u'\\' && i + 1 < lower.size())
+                ++i;
+            out += section.at(i++);
+            continue;
+        }
+        const bool bracket = c == u'[';
+        const qsizetype from = bracket ? i + 1 : i;
+        const QChar unit = from < lower.size() ? lower.at(from) : QChar();
+        qsizetype n = 0;
+        while (from + n < lower.size() && lower.at(from + n) == unit)
+            ++n;
+        if (unit != u'h' && unit != u'm' && unit != u's') {
+            out += section.at(i++);
+            continue;
+        }
+        qint64 value = 0;
+        if (unit == u'h')
+            value = bracket ? total / 3600 : total / 3600 % 24;
+        else if (unit == u'm')
+            value = bracket ? total / 60 : total / 60 % 60;
+        else
+            value = bracket ? total : total % 60;
+        out += QString::number(value).rightJustified(static_cast<int>(std::min<qsizetype>(n, 2)), u'0');
+        i = from + n + (bracket ? 1 : 0);
+    }
+    return out;
 }
 
 QString general(double v)
@@ -325,6 +391,8 @@ bool isDateFormat(const QString& numberFormat)
 {
     bool quoted = false;
     const QString f = withoutBrackets(sections(numberFormat).value(0)).toLower();
+    if (hasElapsed(f))
+        return false;
     for (qsizetype i = 0; i < f.size(); ++i) {
         const QChar c = f.at(i);
         if (c == u'"')
@@ -392,6 +460,8 @@ QString displayText(const QVariant& value, const QString& numberFormat)
     section = read.section;
     if (section.compare(u"General"_s, Qt::CaseInsensitive) == 0)
         return general(v);
+    if (hasElapsed(section))
+        return elapsedText(v, section);
     if (isDateFormat(section))
         return dateText(dateFromSerial(v), section, read.locale);
     return numberText(v, section, signInFormat);

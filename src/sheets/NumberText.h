@@ -14,7 +14,8 @@ QString displayText(const QVariant& value, const QString& numberFormat);
 // Russian spreadsheet shows it); empty for a number without one.
 QString builtInNumberFormat(int id);
 
-// True when the format shows a date or time.
+// True when the format shows a date or time of day; an elapsed-time format ([h]:mm, [ss]) shows a
+// duration and is not one.
 bool isDateFormat(const QString& numberFormat);
 
 // Serial numbers of the 1900 date system (1 = 1900-01-01, with the application's 29 February 1900).

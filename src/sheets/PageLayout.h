@@ -34,6 +34,11 @@ int LayOutPagesAcross(
 // out, at the largest scale the program printing them may choose; `last` when they fit one page.
 [[nodiscard]] int FirstPageLastColumn(const Worksheet& sheet, int first, int last);
 
+// Makes every caption in `area` (a cell, or the merge it begins) read whole: wrapped between words only,
+// its last column widened until its longest word fits, its last row raised until its lines fit. Turned
+// texts are left alone.
+void FitCaptions(Worksheet& sheet, const Range& area);
+
 // The scale the page setup prints at for a width of `width` points: the fit to its pages across, or its
 // own scale.
 [[nodiscard]] double PrintScale(const PageSetup& page, double width);

@@ -100,10 +100,17 @@ std::unique_ptr<Workbook> readWithFreeXl(const QString& path, QString* error)
 std::unique_ptr<Workbook> readXls(const QString& path, QString* error)
 {
     // The program's own reading first: it keeps the number formats and reads the books FreeXL refuses
-    // (cells holding an empty text); FreeXL reads the formats older than Excel 97.
+    // (cells holding an empty text). A BIFF8 book it refuses is damaged and stays refused: FreeXL reads
+    // past its buffers on such books. FreeXL reads only the formats older than Excel 97.
     QString why;
-    if (auto book = readBiff8(path, &why))
+    bool olderFormat = false;
+    if (auto book = readBiff8(path, &why, &olderFormat))
         return book;
+    if (!olderFormat) {
+        if (error)
+            *error = why;
+        return nullptr;
+    }
     QString older;
     if (auto book = readWithFreeXl(path, &older))
         return book;

@@ -72,8 +72,12 @@ public:
             return std::nullopt;
         QByteArray data(static_cast<qsizetype>(st.size), Qt::Uninitialized);
         const zip_int64_t got = zip_fread(file, data.data(), st.size);
+        // One more read reaches the part's end, where the archive checks its checksum: a part whose
+        // declared size is short of its bytes is damaged, not a shorter part.
+        char beyond = 0;
+        const zip_int64_t more = got >= 0 ? zip_fread(file, &beyond, 1) : -1;
         zip_fclose(file);
-        if (got < 0 || static_cast<zip_uint64_t>(got) != st.size)
+        if (got < 0 || static_cast<zip_uint64_t>(got) != st.size || more != 0)
             return std::nullopt;
         return data;
     }
@@ -147,10 +151,10 @@ public:
         }
         const auto workbookXml = m_zip.read(workbookPart);
         if (!workbookXml)
-            return fail(error, u"the file holds no workbook"_s);
+            return fail(error, u"в файле нет книги Excel"_s);
         pugi::xml_document workbookDoc;
         if (!workbookDoc.load_buffer(workbookXml->constData(), static_cast<size_t>(workbookXml->size())))
-            return fail(error, u"the workbook part does not parse"_s);
+            return fail(error, u"не читается описание книги: файл повреждён"_s);
         const QString folder
             = workbookPart.contains(u'/') ? workbookPart.left(workbookPart.lastIndexOf(u'/') + 1) : QString();
         const QString relsName = folder + u"_rels/"_s + workbookPart.mid(folder.size()) + u".rels"_s;
@@ -158,7 +162,7 @@ public:
         if (const auto rels = m_zip.read(relsName)) {
             pugi::xml_document doc;
             if (!doc.load_buffer(rels->constData(), static_cast<size_t>(rels->size())))
-                return fail(error, u"the workbook relations do not parse"_s);
+                return fail(error, u"не читаются связи частей книги: файл повреждён"_s);
             for (const pugi::xml_node& r : doc.child("Relationships").children("Relationship")) {
                 const QString target = resolve(folder, text(r.attribute("Target").value()));
                 targets.insert(text(r.attribute("Id").value()), target);
@@ -184,19 +188,19 @@ public:
             const QString name = text(s.attribute("name").value());
             Worksheet* sheet = book->addSheet(name);
             if (!sheet)
-                return fail(error, u"the sheet name \"%1\" is not valid"_s.arg(name));
+                return fail(error, u"недопустимое имя листа «%1»"_s.arg(name));
             sheets.push_back(sheet);
             const auto xml = m_zip.read(targets.value(rid));
             if (!xml)
                 return fail(error,
-                    (m_zip.contains(targets.value(rid)) ? u"the sheet \"%1\" is damaged: its part cannot be unpacked"_s
-                                                        : u"the sheet \"%1\" is missing"_s)
+                    (m_zip.contains(targets.value(rid)) ? u"не распаковывается лист «%1»: файл повреждён"_s
+                                                        : u"в файле нет листа «%1»"_s)
                         .arg(name));
             if (!readSheet(*sheet, *xml, error))
                 return nullptr;
         }
         if (sheets.empty())
-            return fail(error, u"the workbook has no sheet"_s);
+            return fail(error, u"в книге нет листов"_s);
         for (const pugi::xml_node& d : root.child("definedNames").children("definedName")) {
             const pugi::xml_attribute local = d.attribute("localSheetId");
             if (!local || std::string_view(d.attribute("name").value()) != "_xlnm.Print_Titles")
@@ -243,7 +247,7 @@ private:
             return true;
         pugi::xml_document doc;
         if (!doc.load_buffer(xml->constData(), static_cast<size_t>(xml->size()))) {
-            fail(error, u"the shared strings do not parse"_s);
+            fail(error, u"не читается таблица текстов: файл повреждён"_s);
             return false;
         }
         for (const pugi::xml_node& si : doc.child("sst").children("si"))
@@ -262,7 +266,7 @@ private:
             return true;
         pugi::xml_document doc;
         if (!doc.load_buffer(xml->constData(), static_cast<size_t>(xml->size()))) {
-            fail(error, u"the styles do not parse"_s);
+            fail(error, u"не читаются стили книги: файл повреждён"_s);
             return false;
         }
         const pugi::xml_node root = doc.child("styleSheet");
@@ -371,7 +375,7 @@ private:
     {
         pugi::xml_document doc;
         if (!doc.load_buffer(xml.constData(), static_cast<size_t>(xml.size())))
-            return fail(error, u"the sheet \"%1\" does not parse"_s.arg(sheet.name())), false;
+            return fail(error, u"не читается лист «%1»: файл повреждён"_s.arg(sheet.name())), false;
         const pugi::xml_node root = doc.child("worksheet");
         for (const pugi::xml_node& col : root.child("cols").children("col")) {
             const int min = col.attribute("min").as_int();
@@ -398,8 +402,7 @@ private:
             m_rowWidest = 0;
             rowNumber = row.attribute("r") ? row.attribute("r").as_int() : rowNumber + 1;
             if (!validCell(rowNumber, 1))
-                return fail(error,
-                           u"row %1 of the sheet \"%2\" lies outside the sheet"_s.arg(rowNumber).arg(sheet.name())),
+                return fail(error, u"строка %1 листа «%2» за пределами листа"_s.arg(rowNumber).arg(sheet.name())),
                        false;
             if (truthy(row.attribute("customHeight")) && row.attribute("ht"))
                 sheet.setRowHeight(rowNumber, row.attribute("ht").as_double());
@@ -410,8 +413,7 @@ private:
                     Range at;
                     if (!parseA1(text(ref.value()), &at))
                         return fail(error,
-                                   u"the cell reference %1 of the sheet \"%2\" lies outside the sheet"_s.arg(
-                                       text(ref.value()), sheet.name())),
+                                   u"ячейка %1 листа «%2» за пределами листа"_s.arg(text(ref.value()), sheet.name())),
                                false;
                     r = at.top;
                     column = at.left;
@@ -419,7 +421,7 @@ private:
                     ++column;
                 }
                 if (!validCell(r, column))
-                    return fail(error, u"a cell of the sheet \"%1\" lies outside the sheet"_s.arg(sheet.name())), false;
+                    return fail(error, u"ячейка листа «%1» за пределами листа"_s.arg(sheet.name())), false;
                 m_rowWidest = std::max(m_rowWidest, column);
                 if (m_cells + m_rowWidest > MaxWorkbookCells)
                     return fail(error,
@@ -435,7 +437,7 @@ private:
             Range range;
             if (!parseA1(text(m.attribute("ref").value()), &range))
                 return fail(error,
-                           u"the merge %1 of the sheet \"%2\" lies outside the sheet"_s.arg(
+                           u"объединение %1 листа «%2» за пределами листа"_s.arg(
                                text(m.attribute("ref").value()), sheet.name())),
                        false;
             (void)sheet.merge(range);
@@ -540,13 +542,13 @@ std::unique_ptr<Workbook> readXlsx(const QString& path, QString* error)
     const QString name = QFileInfo(path).fileName();
     if (!QFileInfo::exists(path)) {
         if (error)
-            *error = u"%1: the file does not exist"_s.arg(name);
+            *error = u"%1: файл не найден"_s.arg(name);
         return nullptr;
     }
     Archive zip(path);
     if (!zip.open()) {
         if (error)
-            *error = u"%1: not a workbook (not a zip package)"_s.arg(name);
+            *error = u"%1: это не книга Excel (файл не является архивом zip)"_s.arg(name);
         return nullptr;
     }
     if (zip.tooLarge()) {

@@ -66,7 +66,3 @@ struct AccumulativeDayTotal {
     double sum = 0;
 };
 std::vector<AccumulativeDayTotal> AccumulativeRunningTotals(const AccumulativeStatementData& data);
-
-// How many of the product's own units one unit of a lot holds: 1 for the same unit, the ratio of their
-// weights in grams when both have one, and 1 (the lot's figure as it stands) when they cannot be compared.
-double ProductUnitsPerLotUnit(qint64 lotUnit, double lotGrams, qint64 productUnit, double productGrams);

@@ -4,18 +4,17 @@
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
-#include "common/Sql.h"
+#include "nutrition/AmountInWords.h"
 #include "printing/ReportConvention.h"
-#include "printing/SignatureSource.h"
 #include "reference/PlainForm.h"
 #include "sheets/ExcelBorders.h"
-#include "sheets/SignatureBlock.h"
+#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "statements/StockStatementsForm.h"
 
 #include <QFileInfo>
 #include <QLocale>
-#include <QSqlQuery>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -46,11 +45,10 @@ QString periodText(const QDate& from, const QDate& to)
 
 class StatementSheet {
 public:
-    StatementSheet(sheets::Worksheet& sheet, const AccumulativeStatementData& data, bool expense, int moneyDigits)
+    StatementSheet(sheets::Worksheet& sheet, const AccumulativeStatementData& data, bool expense)
         : m_sheet(sheet)
         , m_data(data)
         , m_expense(expense)
-        , m_digits(moneyDigits)
     {
     }
 
@@ -96,17 +94,28 @@ public:
         m_sheet.setValue(totals + 2, lastColumn(), money(m_data.sum));
         m_sheet.setBold({ totals, 1, totals + 2, lastColumn() }, true);
         sheets::ExcelBorders(m_sheet, { top, 1, totals + 2, lastColumn() });
-        widths();
         return totals + 3;
     }
 
     int lastColumn() const { return firstProduct() + static_cast<int>(m_data.products.size()); }
-
-private:
     int firstProduct() const { return m_expense ? 4 : 5; }
 
+    // The columns' widths: set before the table is written, as they decide its pages across.
+    void widths()
+    {
+        m_sheet.setColumnWidth(1, 5);
+        m_sheet.setColumnWidth(2, 11);
+        m_sheet.setColumnWidth(3, 32);
+        if (!m_expense)
+            m_sheet.setColumnWidth(4, 20);
+        for (int c = firstProduct(); c < lastColumn(); ++c)
+            m_sheet.setColumnWidth(c, 9);
+        m_sheet.setColumnWidth(lastColumn(), 12);
+    }
+
+private:
     static double quantity(double x) { return Rounding::roundEven(x, 3); }
-    double money(double x) const { return Rounding::roundEven(x, m_digits); }
+    static double money(double x) { return RoundToKopeck(x); }
 
     void captions(int top)
     {
@@ -136,62 +145,26 @@ private:
         m_sheet.setValue(row, lastColumn(), money(sum));
     }
 
-    void widths()
-    {
-        m_sheet.setColumnWidth(1, 5);
-        m_sheet.setColumnWidth(2, 11);
-        m_sheet.setColumnWidth(3, 32);
-        if (!m_expense)
-            m_sheet.setColumnWidth(4, 20);
-        for (int c = firstProduct(); c < lastColumn(); ++c)
-            m_sheet.setColumnWidth(c, 9);
-        m_sheet.setColumnWidth(lastColumn(), 12);
-    }
-
     sheets::Worksheet& m_sheet;
     const AccumulativeStatementData& m_data;
     bool m_expense;
-    int m_digits;
 };
 
 // The header of the statutory form: the period, the date, the institution and its codes, the structural
 // unit, the materially responsible person and the store.
 void fillOkudHeader(sheets::Worksheet& sheet, Database& db, const AccumulativeRequest& request, const QString& store)
 {
-    QString institution, unit, okpo, responsible;
-    static_cast<void>(Sql::forEachRow(
-        db, u"SELECT Naim, struktur, okpo, famMat, ImMat, OtchMat FROM INF LIMIT 1"_s, {}, [&](const QSqlQuery& q) {
-            institution = PlainForm::organisation(db);
-            unit = q.value(1).toString();
-            okpo = q.value(2).toString();
-            responsible = sheets::SignerName(q.value(3), q.value(4), q.value(5));
-        })); // without the organisation's row the form keeps its blanks
+    // Without the organisation's row the form keeps its blanks.
+    const StockStatementsForm::Institution i = StockStatementsForm::ReadInstitution(db);
     PlainForm::text(sheet, 2, OkudValueColumn, periodText(request.from, request.to));
     sheet.setValue(3, OkudCodeColumn, request.to);
-    PlainForm::text(sheet, 4, OkudValueColumn, institution);
-    PlainForm::text(sheet, 4, OkudCodeColumn, okpo);
-    PlainForm::text(sheet, 5, OkudValueColumn, unit);
-    PlainForm::text(sheet, 6, OkudValueColumn, responsible);
-    PlainForm::text(sheet, 7, OkudValueColumn, store);
-}
-
-// "Исполнитель" with the lines for the position, the signature and the name, and the date line.
-void okudSigner(sheets::Worksheet& sheet, int row, const QString& name)
-{
-    PlainForm::text(sheet, row, 1, u"Исполнитель"_s);
-    sheet.merge({ row, 1, row, 2 });
-    // The small captions run to the right of their narrow columns.
-    for (const int c : { 3, 4, 5 }) {
-        PlainForm::text(sheet, row, c, u"________________"_s);
-        sheet.setFontSize(Range::cell(row + 1, c), 7);
+    PlainForm::text(sheet, 4, OkudCodeColumn, i.okpo);
+    // A long name wraps within the room left of the codes' captions.
+    for (const auto& [row, value] :
+        { std::pair { 4, i.name }, std::pair { 5, i.unit }, std::pair { 6, i.responsible }, std::pair { 7, store } }) {
+        PlainForm::text(sheet, row, OkudValueColumn, value);
+        PlainForm::wrapOver(sheet, row, OkudValueColumn, OkudCodeColumn - 2);
     }
-    if (!name.isEmpty())
-        PlainForm::text(sheet, row, 5, name);
-    PlainForm::text(sheet, row + 1, 3, u"(должность)"_s);
-    PlainForm::text(sheet, row + 1, 4, u"(подпись)"_s);
-    PlainForm::text(sheet, row + 1, 5, u"(расшифровка подписи)"_s);
-    PlainForm::text(sheet, row + 3, 1, u"\"____\" _______________ 20___ г."_s);
-    sheet.merge({ row + 3, 1, row + 3, 3 });
 }
 
 } // namespace
@@ -239,7 +212,6 @@ QString PrintAccumulativeStatement(
             return {};
         }
     }
-    prompt.status(u"Идет создание печатной формы отчета."_s);
     const auto data = ReadAccumulativeStatement(*db, request);
     if (!data) {
         prompt.message(
@@ -254,45 +226,37 @@ QString PrintAccumulativeStatement(
     }
 
     const QString title = AccumulativeTitle(request.expense, form);
-    std::unique_ptr<sheets::Workbook> book;
-    int row = 0;
-    if (form == AccumulativeForm::Okud) {
-        book = StartReportWorkbook(prompt, templatePath, ReportKind::StockReport);
-        fillOkudHeader(book->activeSheet(), *db, request, storeName);
-        row = OkudTableRow;
-    } else {
-        book = PlainForm::newForm(prompt);
-        sheets::Worksheet& sheet = book->activeSheet();
-        row = PlainForm::heading(sheet, *db, 6, title);
-        // A long title over a narrow table runs on to the right rather than being cut at both ends.
-        sheet.unmerge({ 3, 1, 3, 6 });
-        sheet.setHorizontalAlignment(Range::cell(3, 1), sheets::HAlign::Left);
-        PlainForm::line(sheet, row++, 6, u"Склад: "_s + storeName);
-        PlainForm::line(sheet, row++, 6, u"Период: с "_s + dayText(request.from) + u" по "_s + dayText(request.to));
-        ++row;
-    }
-    sheets::Worksheet& sheet = book->activeSheet();
-    StatementSheet table(sheet, *data, request.expense, session.RoundingDigits);
-    row = table.write(row, form == AccumulativeForm::RunningTotal) + 1;
-    const auto signers = ReadSignerNames(db);
-    if (form == AccumulativeForm::Okud) {
-        // The codes stand in a column the table may have narrowed for a product.
+    const bool okud = form == AccumulativeForm::Okud;
+    PlainForm::Statement frame(session, true, templatePath);
+    if (!frame.ok())
+        return {};
+    sheets::Worksheet& sheet = frame.sheet();
+    StatementSheet table(sheet, *data, request.expense);
+    table.widths();
+    // The codes stand in a column the table may have narrowed for a product.
+    if (okud)
         sheet.setColumnWidth(OkudCodeColumn, std::max(sheet.columnWidth(OkudCodeColumn), 12.0));
+    // Many products do not fit a page at a readable size: they run over pages across, the columns of
+    // the documents repeated on each; the head stays on the first.
+    sheets::LayOutPagesAcross(sheet, 1, table.lastColumn(), 1, table.firstProduct() - 1);
+    int row = 0;
+    if (okud) {
+        fillOkudHeader(sheet, *db, request, storeName);
         for (const int codeRow : { 3, 4 })
             sheet.widenToFit(codeRow, OkudCodeColumn);
-        okudSigner(sheet, row, signers ? signers->accountant : QString());
+        row = OkudTableRow;
     } else {
-        PlainForm::setupPage(sheet, true);
-        // The role runs over the narrow first columns; the line and the name follow the document column.
-        for (const auto& [role, name] :
-            { std::pair { u"Материально ответственное лицо"_s, signers ? signers->responsible : QString() },
-                std::pair { u"Бухгалтер"_s, signers ? signers->accountant : QString() } }) {
-            PlainForm::text(sheet, row, 1, role);
-            PlainForm::text(sheet, row, 4, u"________________ "_s + name);
-            row += 2;
-        }
+        const int headWidth = sheets::FirstPageLastColumn(sheet, 1, table.lastColumn());
+        row = frame.heading(
+            headWidth, title, { u"Склад: "_s + storeName, PlainForm::periodText(request.from, request.to) });
+        // A long title over a narrow table runs on to the right rather than being cut at both ends.
+        sheet.unmerge({ 3, 1, 3, headWidth });
+        sheet.setHorizontalAlignment(Range::cell(3, 1), sheets::HAlign::Left);
     }
-    return PlainForm::save(session, *book,
-        title + u' ' + storeName + u" с "_s + dayText(request.from) + u" по "_s + dayText(request.to),
-        ReportKind::StockReport);
+    row = table.write(row, form == AccumulativeForm::RunningTotal) + 1;
+    if (okud)
+        frame.performer(row, frame.name(PlainForm::Signer::Accountant));
+    else
+        frame.sign(row, table.lastColumn(), { PlainForm::Signer::Responsible, PlainForm::Signer::Accountant });
+    return frame.save(title + u' ' + storeName + u" с "_s + dayText(request.from) + u" по "_s + dayText(request.to));
 }

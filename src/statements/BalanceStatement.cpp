@@ -1,10 +1,11 @@
 #include "statements/BalanceStatement.h"
 
 #include "common/Database.h"
-#include "common/Prompt.h"
 #include "common/Session.h"
+#include "nutrition/AmountInWords.h"
 #include "reference/PlainForm.h"
 #include "sheets/ExcelBorders.h"
+#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "statements/StockStatementsForm.h"
@@ -20,27 +21,30 @@ QString PrintBalanceStatement(Session& session, const StoreProductRequest& reque
         return {};
     const std::vector<MovementSection> sections = MovementSections(data->lots, data->movements, data->catalogue);
     Database& db = *session.db();
-    Prompt& prompt = *session.prompt;
-    prompt.status(u"Идет создание печатной формы отчета."_s);
     const QDate from = request.scope.from;
     const int days = static_cast<int>(from.daysTo(request.scope.to)) + 1;
     constexpr int First = 7; // the column of the period's first day
     const int width = First + days - 1;
-    auto book = PlainForm::newForm(prompt);
-    sheets::Worksheet& sheet = book->activeSheet();
-    PlainForm::setupPage(sheet, true);
-    // A month does not fit one page's width: the days run on across pages beside the products.
-    if (days > 10) {
-        sheets::PageSetup& page = sheet.pageSetup();
-        page.fitToPage = false;
-        page.titleFirstColumn = 1;
-        page.titleLastColumn = First - 1;
-    }
-    int row = StockStatementsForm::statutoryHeading(sheet, std::max(width, 8),
+    PlainForm::Statement frame(session, true);
+    sheets::Worksheet& sheet = frame.sheet();
+    // The columns first: they decide how the days run on across pages beside the products, and so where
+    // the first page, which holds the title and the codes, ends.
+    const double widths[] = { 5, 28, 8, 13, 7, 10 };
+    for (int c = 0; c < First - 1; ++c)
+        sheet.setColumnWidth(c + 1, widths[c]);
+    for (int c = First; c <= width; ++c)
+        sheet.setColumnWidth(c, 9);
+    const bool across = sheets::LayOutPagesAcross(sheet, 1, width, 1, First - 1) > 1;
+    const int headWidth = std::max(sheets::FirstPageLastColumn(sheet, 1, width), 8);
+    // Over pages across, the head's texts stand within the products' columns, which every page repeats:
+    // each page shows them whole, the codes only the first.
+    int row = StockStatementsForm::statutoryHeading(frame, headWidth,
         u"ВЕДОМОСТЬ УЧЕТА ОСТАТКОВ ПРОДУКТОВ И ТОВАРОВ НА СКЛАДЕ (КЛАДОВОЙ)"_s,
-        StockStatementsForm::periodText(from, request.scope.to), u"0330516"_s, session.today(),
+        PlainForm::periodText(from, request.scope.to), u"0330516"_s, session.today(),
         StockStatementsForm::ReadInstitution(db),
-        { StockStatementsForm::storeLine(data->catalogue, request.scope.store) });
+        { StockStatementsForm::storeLine(data->catalogue, request.scope.store) }, across ? First - 1 : 0);
+    // The box of codes may have widened its column.
+    sheets::LayOutPagesAcross(sheet, 1, width, 1, First - 1);
     const int top = row;
     const auto caption = [&](int r1, int c1, int r2, int c2, const QString& text) {
         PlainForm::captions(sheet, r1, c1, { text });
@@ -56,6 +60,8 @@ QString PrintBalanceStatement(Session& session, const StoreProductRequest& reque
     caption(top + 1, 5, top + 1, 5, u"код по ОКЕИ"_s);
     caption(top, 6, top + 1, 6, u"Цена, руб. коп."_s);
     caption(top, First, top, width, u"Остаток на"_s);
+    // Over pages across, the caption stands at the start of the days, on the first page.
+    sheet.setHorizontalAlignment(sheets::Range::cell(top, First), sheets::HAlign::Left);
     for (int d = 0; d < days; ++d) {
         sheet.setValue(top + 1, First + d, from.addDays(d));
         sheet.setNumberFormat(sheets::Range::cell(top + 1, First + d), u"dd.mm"_s);
@@ -63,8 +69,10 @@ QString PrintBalanceStatement(Session& session, const StoreProductRequest& reque
     sheet.setBold({ top + 1, First, top + 1, width }, true);
     sheet.setHorizontalAlignment({ top + 1, First, top + 1, width }, sheets::HAlign::Center);
     sheet.setRowHeight(top, 26);
+    sheet.setRowHeight(top + 1, 26);
     row = top + 1;
-    std::vector<double> sums(static_cast<size_t>(days), 0.0);
+    // Each day's total adds the products' worths rounded to the kopeck.
+    std::vector<MoneyTotal> sums(static_cast<size_t>(days));
     int number = 0;
     for (const MovementSection& s : sections) {
         const StatementProduct& product = data->catalogue.product(s.product);
@@ -86,7 +94,7 @@ QString PrintBalanceStatement(Session& session, const StoreProductRequest& reque
                 value = line->value;
             }
             sheet.setValue(row, First + d, StatementQuantity(balance));
-            sums[static_cast<size_t>(d)] += value;
+            sums[static_cast<size_t>(d)].add(value);
         }
     }
     ++row;
@@ -94,20 +102,11 @@ QString PrintBalanceStatement(Session& session, const StoreProductRequest& reque
     sheet.merge({ row, 1, row, First - 1 });
     sheet.setBold({ row, 1, row, width }, true);
     for (int d = 0; d < days; ++d)
-        sheet.setValue(row, First + d, StatementSum(sums[static_cast<size_t>(d)], session.RoundingDigits));
+        sheet.setValue(row, First + d, sums[static_cast<size_t>(d)].value());
+    sheet.setNumberFormat({ row, First, row, width }, MoneyFormat);
+    sheet.setNumberFormat({ top + 2, 6, row - 1, 6 }, MoneyFormat);
     sheets::ExcelBorders(sheet, { top, 1, row, width });
-    const double widths[] = { 5, 28, 8, 8, 7, 10 };
-    for (int c = 0; c < First - 1; ++c)
-        sheet.setColumnWidth(c + 1, widths[c]);
-    for (int c = First; c <= width; ++c)
-        sheet.setColumnWidth(c, 9);
-    // The heading's box of codes stands in the last column: as wide as its codes and date.
-    for (const int codeRow : { 2, 3, 4 })
-        sheet.widenToFit(codeRow, std::max(width, 8));
-    PlainForm::signatures(sheet, row + 2, std::max(width, 6),
-        { { u"Материально ответственное лицо"_s, StockStatementsForm::ReadInstitution(db).responsible } });
-    return PlainForm::save(session, *book,
-        u"Ведомость учета остатков продуктов и товаров на складе "_s
-            + StockStatementsForm::storeWord(data->catalogue, request.scope.store),
-        ReportKind::StockReport);
+    frame.sign(row + 2, std::max(width, 6), { PlainForm::Signer::Responsible });
+    return frame.save(u"Ведомость учета остатков продуктов и товаров на складе "_s
+        + StockStatementsForm::storeWord(data->catalogue, request.scope.store));
 }

@@ -5,6 +5,7 @@
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
+#include "nutrition/AmountInWords.h"
 #include "printing/ReportConvention.h"
 #include "reference/PlainForm.h"
 #include "sheets/ExcelBorders.h"
@@ -23,9 +24,9 @@ double q3(double x)
 
 } // namespace
 
-ComparisonLine CompareCount(const InventoryRow& row, double actual, int moneyDigits)
+ComparisonLine CompareCount(const InventoryRow& row, double actual)
 {
-    auto money = [moneyDigits](double x) { return Rounding::roundEven(x, moneyDigits); };
+    const auto money = [](double x) { return RoundToKopeck(x); };
     ComparisonLine line;
     line.book = q3(row.quantity);
     line.bookSum = money(row.sum);
@@ -83,10 +84,10 @@ QString PrintComparisonStatement(Session& session, const QString& storeName, con
     const int top = InventorySheet::head(sheet, *db, u"Сличительная ведомость"_s, storeName, date,
         { u"По данным учета"_s, u"Фактически"_s, u"Излишки"_s, u"Недостача"_s });
     int row = top - 1;
-    ComparisonLine total;
+    MoneyTotal bookTotal, counted, surplus, shortage;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const InventoryRow& r = rows[i];
-        const ComparisonLine line = CompareCount(r, actual[i], session.RoundingDigits);
+        const ComparisonLine line = CompareCount(r, actual[i]);
         ++row;
         sheet.setValue(row, 1, static_cast<int>(i + 1));
         PlainForm::text(sheet, row, 2, r.name);
@@ -98,20 +99,21 @@ QString PrintComparisonStatement(Session& session, const QString& storeName, con
         for (int c = 0; c < 8; ++c)
             if (c < 4 || figures[c] != 0)
                 sheet.setValue(row, 5 + c, figures[c]);
-        total.bookSum += line.bookSum;
-        total.actualSum += line.actualSum;
-        total.surplusSum += line.surplusSum;
-        total.shortageSum += line.shortageSum;
+        bookTotal.add(line.bookSum);
+        counted.add(line.actualSum);
+        surplus.add(line.surplusSum);
+        shortage.add(line.shortageSum);
     }
     ++row;
     PlainForm::text(sheet, row, 1, u"Итого"_s);
     sheet.merge({ row, 1, row, 4 });
     sheet.setBold({ row, 1, row, Width }, true);
-    auto money = [&](double x) { return Rounding::roundEven(x, session.RoundingDigits); };
-    sheet.setValue(row, 6, money(total.bookSum));
-    sheet.setValue(row, 8, money(total.actualSum));
-    sheet.setValue(row, 10, money(total.surplusSum));
-    sheet.setValue(row, 12, money(total.shortageSum));
+    sheet.setValue(row, 6, bookTotal.value());
+    sheet.setValue(row, 8, counted.value());
+    sheet.setValue(row, 10, surplus.value());
+    sheet.setValue(row, 12, shortage.value());
+    for (const int column : { 6, 8, 10, 12 })
+        sheet.setNumberFormat({ top, column, row, column }, MoneyFormat);
     sheets::ExcelBorders(sheet, { top - 2, 1, row, Width });
     InventorySheet::finish(sheet, *db, row + 2, Width);
     return PlainForm::save(session, *book,

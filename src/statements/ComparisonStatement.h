@@ -24,8 +24,8 @@ struct ComparisonLine {
 };
 
 // One row compared: quantities to 3 decimals, money (quantity times the row's price; the book sum as
-// the lots give it) rounded half to even to `moneyDigits`.
-ComparisonLine CompareCount(const InventoryRow& row, double actual, int moneyDigits);
+// the lots give it) rounded to the kopeck as every printed sum is.
+ComparisonLine CompareCount(const InventoryRow& row, double actual);
 
 // The actual quantities prefilled: the book quantities as printed.
 std::vector<double> BookCounts(const std::vector<InventoryRow>& rows);

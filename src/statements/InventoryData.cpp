@@ -3,7 +3,7 @@
 #include "common/Database.h"
 #include "common/Rounding.h"
 #include "common/Sql.h"
-#include "statements/AccumulativeData.h"
+#include "statements/StatementData.h"
 #include "store/LotBalances.h"
 
 #include <QHash>
@@ -23,28 +23,12 @@ std::optional<std::vector<InventoryRow>> ReadInventoryRows(Database& db, qint64 
     if (!lots)
         return std::nullopt;
 
-    struct Lot {
-        double cost = 0;
-        double factor = 1; // the product's units in one unit of the lot
-        QString name;
-        QString unit;
-    };
-    QHash<qint64, Lot> texts;
-    const bool read = Sql::forEachRow(db,
-        u"SELECT s.id, ifnull(s.cost, 0), ifnull(s.id_ed_izmer, 0), ifnull(eu.koef, 0), p.pname, "
-        u"ifnull(p.id_ed_izmer, 0), ifnull(ep.koef, 0), ep.ename FROM storage s "
-        u"LEFT JOIN products p ON p.id = s.id_product LEFT JOIN ed_izmer eu ON eu.id = s.id_ed_izmer "
-        u"LEFT JOIN ed_izmer ep ON ep.id = p.id_ed_izmer WHERE s.IDSS = ?"_s,
-        { store }, [&](const QSqlQuery& q) {
-            Lot lot;
-            lot.cost = q.value(1).toDouble();
-            lot.factor = ProductUnitsPerLotUnit(
-                q.value(2).toLongLong(), q.value(3).toDouble(), q.value(5).toLongLong(), q.value(6).toDouble());
-            lot.name = q.value(4).toString();
-            lot.unit = q.value(7).toString();
-            texts.insert(q.value(0).toLongLong(), lot);
-        });
-    if (!read)
+    const auto catalogue = StatementCatalogue::read(db);
+    if (!catalogue)
+        return std::nullopt;
+    QHash<qint64, double> costs;
+    if (!Sql::forEachRow(db, u"SELECT id, ifnull(cost, 0) FROM storage WHERE IDSS = ?"_s, { store },
+            [&](const QSqlQuery& q) { costs.insert(q.value(0).toLongLong(), q.value(1).toDouble()); }))
         return std::nullopt;
 
     // The lots of one product at one price (per the product's unit, to the fourth decimal of money) are one row.
@@ -52,15 +36,17 @@ std::optional<std::vector<InventoryRow>> ReadInventoryRows(Database& db, qint64 
     for (const LotBalance& balance : *lots) {
         if (balance.balance == 0)
             continue;
-        const Lot lot = texts.value(balance.lotId);
-        const double price = Rounding::roundEven(lot.cost / lot.factor, 4);
+        const double cost = costs.value(balance.lotId);
+        const double factor = catalogue->toProductUnit(balance.productId, balance.unitId);
+        const double price = Rounding::roundEven(cost / factor, 4);
         InventoryRow& row = rows[{ balance.productId, price }];
+        const StatementProduct& product = catalogue->product(balance.productId);
         row.productId = balance.productId;
-        row.name = lot.name;
-        row.unit = lot.unit;
+        row.name = product.name;
+        row.unit = product.unit;
         row.price = price;
-        row.quantity += balance.balance * lot.factor;
-        row.sum += balance.balance * lot.cost;
+        row.quantity += balance.balance * factor;
+        row.sum += balance.balance * cost;
     }
     std::vector<InventoryRow> out;
     out.reserve(rows.size());

@@ -4,6 +4,7 @@
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
+#include "nutrition/AmountInWords.h"
 #include "printing/ReportConvention.h"
 #include "printing/SignatureSource.h"
 #include "reference/PlainForm.h"
@@ -80,24 +81,24 @@ QString PrintInventoryList(Session& session, qint64 store, const QString& storeN
     const int top = InventorySheet::head(sheet, *db, u"Инвентаризационная ведомость"_s, storeName, date,
         { u"По данным учета"_s, u"Фактическое наличие"_s });
     int row = top - 1;
-    double total = 0;
+    MoneyTotal total;
     int number = 0;
     for (const InventoryRow& line : *rows) {
         ++row;
-        const double sum = Rounding::roundEven(line.sum, session.RoundingDigits);
+        const double sum = total.add(line.sum);
         sheet.setValue(row, 1, ++number);
         PlainForm::text(sheet, row, 2, line.name);
         PlainForm::text(sheet, row, 3, line.unit);
         sheet.setValue(row, 4, line.price);
         sheet.setValue(row, 5, Rounding::roundEven(line.quantity, 3));
         sheet.setValue(row, 6, sum);
-        total += sum;
     }
     ++row;
     PlainForm::text(sheet, row, 1, u"Итого"_s);
     sheet.merge({ row, 1, row, 4 });
     sheet.setBold({ row, 1, row, Width }, true);
-    sheet.setValue(row, 6, Rounding::roundEven(total, session.RoundingDigits));
+    sheet.setValue(row, 6, total.value());
+    sheet.setNumberFormat({ top, 6, row, 6 }, MoneyFormat);
     sheets::ExcelBorders(sheet, { top - 2, 1, row, Width });
     InventorySheet::finish(sheet, *db, row + 2, Width);
     return PlainForm::save(session, *book,

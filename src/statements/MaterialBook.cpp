@@ -1,8 +1,8 @@
 #include "statements/MaterialBook.h"
 
 #include "common/Database.h"
-#include "common/Prompt.h"
 #include "common/Session.h"
+#include "nutrition/AmountInWords.h"
 #include "reference/PlainForm.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
@@ -19,16 +19,13 @@ QString PrintMaterialBook(Session& session, const StoreProductRequest& request)
         return {};
     const std::vector<MovementSection> sections = MovementSections(data->lots, data->movements, data->catalogue);
     Database& db = *session.db();
-    Prompt& prompt = *session.prompt;
-    prompt.status(u"Идет создание печатной формы отчета."_s);
-    auto book = PlainForm::newForm(prompt);
-    sheets::Worksheet& sheet = book->activeSheet();
-    PlainForm::setupPage(sheet, false);
+    PlainForm::Statement frame(session, false);
+    sheets::Worksheet& sheet = frame.sheet();
     constexpr int Width = 7;
     const StockStatementsForm::Institution institution = StockStatementsForm::ReadInstitution(db);
-    int row = StockStatementsForm::statutoryHeading(sheet, Width, u"КНИГА УЧЕТА МАТЕРИАЛЬНЫХ ЦЕННОСТЕЙ"_s,
-        StockStatementsForm::periodText(request.scope.from, request.scope.to), u"0504042"_s, session.today(),
-        institution, { StockStatementsForm::storeLine(data->catalogue, request.scope.store) });
+    int row = StockStatementsForm::statutoryHeading(frame, Width, u"КНИГА УЧЕТА МАТЕРИАЛЬНЫХ ЦЕННОСТЕЙ"_s,
+        PlainForm::periodText(request.scope.from, request.scope.to), u"0504042"_s, session.today(), institution,
+        { StockStatementsForm::storeLine(data->catalogue, request.scope.store) });
     const QString openingText = u"Остаток на "_s + request.scope.from.toString(u"dd.MM.yyyy"_s);
     // No cell of a card is merged: a store's book holds thousands of cards.
     for (const MovementSection& s : sections) {
@@ -42,6 +39,7 @@ QString PrintMaterialBook(Session& session, const StoreProductRequest& request)
         PlainForm::text(sheet, row, 4, u"Цена, руб.:"_s);
         sheet.setHorizontalAlignment(sheets::Range::cell(row, 4), sheets::HAlign::Right);
         sheet.setValue(row, 5, s.price());
+        sheet.setNumberFormat(sheets::Range::cell(row, 5), MoneyFormat);
         PlainForm::text(sheet, row, 6, u"Номер (код): "_s + product.code);
         ++row;
         const int top = row;
@@ -58,8 +56,7 @@ QString PrintMaterialBook(Session& session, const StoreProductRequest& request)
     // The heading's box of codes stands in the last column: as wide as its codes and date.
     for (const int codeRow : { 2, 3, 4 })
         sheet.widenToFit(codeRow, Width);
-    PlainForm::signatures(sheet, row, Width, { { u"Материально ответственное лицо"_s, institution.responsible } });
-    return PlainForm::save(session, *book,
-        u"Книга учета материальных ценностей "_s + StockStatementsForm::storeWord(data->catalogue, request.scope.store),
-        ReportKind::StockReport);
+    frame.sign(row, Width, { PlainForm::Signer::Responsible });
+    return frame.save(u"Книга учета материальных ценностей "_s
+        + StockStatementsForm::storeWord(data->catalogue, request.scope.store));
 }

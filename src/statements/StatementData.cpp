@@ -4,6 +4,7 @@
 #include "common/Rounding.h"
 #include "common/Sql.h"
 #include "common/SqlRows.h"
+#include "nutrition/AmountInWords.h"
 #include "store/LotBalances.h"
 #include "store/LotRule.h"
 
@@ -51,17 +52,22 @@ std::optional<StatementCatalogue> StatementCatalogue::read(Database& db)
         [&](const Sql::RowReader& row) { c.m_unitGrams.insert(row.int64(0), row.real(1)); });
     read = read
         && Sql::forEachRawRow(db,
-            u"SELECT p.id, p.pname, p.schif, e.ename, e.koef FROM products p LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer"_s,
+            u"SELECT p.id, p.pname, p.schif, e.ename, e.koef, ifnull(p.id_ed_izmer, 0), CASE WHEN e.koef > 0 THEN 0 "
+            u"ELSE EXISTS (SELECT 1 FROM storage s JOIN ed_izmer le ON le.id = s.id_ed_izmer "
+            u"WHERE s.id_product = p.id AND le.koef > 0) END FROM products p LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer"_s,
             {}, [&](const Sql::RowReader& row) {
                 StatementProduct p;
                 p.name = row.text(1);
                 p.code = row.text(2);
                 p.unit = row.text(3);
-                // A unit without a weight counts the grams themselves.
-                if (row.real(4) > 0)
+                p.unitId = row.int64(5);
+                if (row.real(4) > 0) {
                     p.grams = row.real(4);
-                else
+                } else if (row.int64(6) != 0) {
+                    // A unit without a weight cannot take a lot that has one: such a product counts grams.
                     p.unit = u"г"_s;
+                    p.unitId = 0;
+                }
                 c.m_products.insert(row.int64(0), p);
             });
     read = read && Sql::forEachRawRow(db, u"SELECT IDSS, name FROM STORAGES"_s, {}, [&](const Sql::RowReader& row) {
@@ -85,7 +91,7 @@ double StatementCatalogue::toProductUnit(qint64 productId, qint64 lotUnit) const
 {
     const double lotGrams = m_unitGrams.value(lotUnit, 0);
     const auto it = m_products.constFind(productId);
-    if (lotGrams <= 0 || it == m_products.cend())
+    if (lotGrams <= 0 || it == m_products.cend() || lotUnit == it->unitId)
         return 1;
     return lotGrams / it->grams;
 }
@@ -163,18 +169,49 @@ std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const Stat
     return result;
 }
 
+QString MenuRequirementIssue::text() const
+{
+    const QString requirement = u"Меню-требование № "_s + number;
+    return departments.isEmpty() ? requirement : requirement + u", "_s + departments;
+}
+
+std::optional<QHash<qint64, MenuRequirementIssue>> ReadMenuRequirementIssues(Database& db)
+{
+    QHash<qint64, MenuRequirementIssue> issues;
+    // The departments with eaters in the requirement's day menus. Ordered by id, so that when two
+    // requirements name one expense the latest one is kept.
+    const bool read = Sql::forEachRawRow(db,
+        u"SELECT m.id_ex, ifnull(m.nom_m, ''), (SELECT group_concat(naim, ', ') FROM (SELECT DISTINCT o.naim "
+        u"FROM menutm t JOIN day_menu_point d ON d.id_day_menu = t.ID_day_menu "
+        u"JOIN quantity_eating q ON q.id_day_menu_point = d.id JOIN OTDELENIA o ON o.IDO = q.ido "
+        u"WHERE t.IDM = m.IDM AND q.quantity > 0 ORDER BY o.naim)) FROM MENUTR m "
+        u"WHERE ifnull(m.id_ex, 0) <> 0 ORDER BY m.IDM"_s,
+        {}, [&](const Sql::RowReader& row) {
+            issues.insert(row.int64(0), { row.text(1), row.text(2) });
+        });
+    if (!read)
+        return std::nullopt;
+    return issues;
+}
+
 std::optional<std::vector<StockMovement>> ReadStockMovements(Database& db, const StatementScope& scope)
 {
     if (!scope.from.isValid() || !scope.to.isValid() || scope.from > scope.to)
+        return std::nullopt;
+    const auto issues = ReadMenuRequirementIssues(db);
+    if (!issues)
         return std::nullopt;
     const QString from = Sql::dateValue(scope.from);
     const QString to = Sql::dateValue(scope.to);
     const QString nextDay = Sql::dateValue(scope.to.addDays(1));
     QVariantList params;
-    QString sql = u"SELECT d, kind, doc, who, lot, product, q, ord FROM (SELECT "_s + LotRule::dayExpression()
+    QString sql = u"SELECT d, kind, doc, who, lot, product, q, ord, docid, unit, cost FROM (SELECT "_s
+        + LotRule::dayExpression()
         + u" AS d, 0 AS kind, CASE WHEN ifnull(s.status, 0) <> 0 THEN 'Начальный остаток' "
           u"ELSE 'Приход № ' || ifnull(r.\"№docum\", '') END AS doc, ifnull(sp.sname, '') AS who, s.id AS lot, "
-          u"s.id_product AS product, ifnull(s.quantity, 0) AS q, s.id AS ord FROM storage s "
+          u"s.id_product AS product, ifnull(s.quantity, 0) AS q, s.id AS ord, "
+          u"CASE WHEN ifnull(s.status, 0) <> 0 THEN 0 ELSE ifnull(r.id, 0) END AS docid, "
+          u"ifnull(s.id_ed_izmer, 0) AS unit, ifnull(s.cost, 0) AS cost FROM storage s "
           u"LEFT JOIN receipt r ON r.id = s.id_receipt LEFT JOIN supplier sp ON sp.id = r.id_supplier "
           u"AND ifnull(s.status, 0) = 0 WHERE "_s
         + LotRule::countedCondition() + lotFilter(scope, params) + u") WHERE d >= ? AND d <= ?"_s;
@@ -187,7 +224,8 @@ std::optional<std::vector<StockMovement>> ReadStockMovements(Database& db, const
         const QString who = m.lines == u"spisanie_point"_s ? u"ifnull(nullif(l.why, ''), ifnull(doc.comment, ''))"_s
                                                            : u"ifnull(doc.comment, '')"_s;
         sql += u" UNION ALL SELECT substr(doc.%1, 1, 10), %2, '%3' || ifnull(doc.\"№docum\", ''), %4, s.id, "
-               u"s.id_product, ifnull(l.quantity, 0), l.id FROM %5 l JOIN %6 doc ON doc.id = l.%7 "
+               u"s.id_product, ifnull(l.quantity, 0), l.id, doc.id, ifnull(s.id_ed_izmer, 0), ifnull(s.cost, 0) "
+               u"FROM %5 l JOIN %6 doc ON doc.id = l.%7 "
                u"JOIN storage s ON s.id = l.id_storage LEFT JOIN receipt r ON r.id = s.id_receipt "
                u"WHERE ifnull(doc.status, 0) <> 0 AND doc.%1 >= ? AND doc.%1 < ? AND "_s.arg(
                    m.date, QString::number(k + 1), words.value(k), who, m.lines, m.document, m.link)
@@ -206,22 +244,73 @@ std::optional<std::vector<StockMovement>> ReadStockMovements(Database& db, const
             m.lot = row.int64(4);
             m.product = row.int64(5);
             m.quantity = row.real(6);
+            m.documentId = row.int64(8);
+            m.unit = row.int64(9);
+            m.cost = row.real(10);
+            if (m.kind == MovementKind::Expense) {
+                if (const auto issue = issues->constFind(m.documentId); issue != issues->cend()) {
+                    m.menuRequirement = issue->number;
+                    m.counterpart = issue->text();
+                }
+            }
             result.push_back(m);
         }))
         return std::nullopt;
     return result;
 }
 
-double StatementSum(double amount, int digits)
+std::optional<std::vector<UncountedLotDocument>> DocumentsWithUncountedLots(
+    Database& db, const QDate& from, const QDate& to)
 {
-    return Rounding::roundEven(amount, digits);
+    QString sql;
+    QVariantList params;
+    const QStringList words { u"Расход № "_s, u"Списание № "_s };
+    const QList<LotRule::Movement>& kinds = LotRule::movements();
+    for (int k = 0; k < kinds.size(); ++k) {
+        const LotRule::Movement& m = kinds.at(k);
+        if (!sql.isEmpty())
+            sql += u" UNION ALL "_s;
+        sql += u"SELECT DISTINCT substr(doc.%1, 1, 10), %2, doc.id, '%3' || ifnull(doc.\"№docum\", '') "
+               u"FROM %4 l JOIN %5 doc ON doc.id = l.%6 LEFT JOIN storage s ON s.id = l.id_storage "
+               u"LEFT JOIN receipt r ON r.id = s.id_receipt WHERE ifnull(doc.status, 0) <> 0 "
+               u"AND substr(doc.%1, 1, 10) BETWEEN ? AND ? AND (s.id IS NULL OR NOT "_s.arg(
+                   m.date, QString::number(k + 1), words.value(k), m.lines, m.document, m.link)
+            + LotRule::countedCondition() + u")"_s;
+        params << Sql::dateValue(from) << Sql::dateValue(to);
+    }
+    sql += u" ORDER BY 1, 2, 3"_s;
+    std::vector<UncountedLotDocument> documents;
+    if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
+            documents.push_back({ static_cast<MovementKind>(row.int64(1)), row.int64(2),
+                row.text(3) + u" от "_s + QDate::fromString(row.text(0), Qt::ISODate).toString(u"dd.MM.yyyy"_s) });
+        }))
+        return std::nullopt;
+    return documents;
 }
 
-double AveragePrice(std::initializer_list<std::pair<double, double>> sumsAndQuantities)
+double StatementSum(double amount)
 {
-    for (const auto& [sum, quantity] : sumsAndQuantities)
-        if (quantity != 0)
-            return Rounding::roundEven(sum / quantity, 2);
+    return RoundToKopeck(amount);
+}
+
+void PriceRange::add(double price)
+{
+    low = empty ? price : std::min(low, price);
+    high = empty ? price : std::max(high, price);
+    empty = false;
+}
+
+double AveragePrice(std::initializer_list<std::pair<double, double>> sumsAndQuantities, const PriceRange& lots)
+{
+    for (const auto& [sum, quantity] : sumsAndQuantities) {
+        // A balance used up leaves binary residue: it is compared with 0 as it prints.
+        if (StatementQuantity(quantity) == 0)
+            continue;
+        const double price = RoundToKopeck(sum / quantity);
+        if (lots.empty)
+            return price;
+        return std::clamp(price, RoundToKopeck(lots.low), RoundToKopeck(lots.high));
+    }
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -27,8 +28,10 @@ struct StatementScope {
 struct StatementProduct {
     QString name;
     QString code; // products.schif
-    QString unit; // the product's own unit; "г" when that unit has no weight
-    double grams = 1; // grams in one unit of the product's own unit
+    // The product's own unit; "г" when that unit has no weight but a lot of the product is in one that has.
+    QString unit;
+    qint64 unitId = 0; // the unit shown; 0 for those grams
+    double grams = 1; // grams in one unit shown
 };
 
 // The products and the units' weights, for names and for turning a lot's quantity into its product's unit.
@@ -38,10 +41,13 @@ public:
     [[nodiscard]] static std::optional<StatementCatalogue> read(Database& db);
 
     const StatementProduct& product(qint64 id) const;
-    // How many of the product's own units one unit of the lot's unit is: 1 when either has no weight.
+    // How many of the units the product is shown in one unit of the lot's unit is: 1 for the same unit,
+    // the ratio of their weights, and 1 (the lot's figure as it stands) when the lot's unit has no weight.
     double toProductUnit(qint64 product, qint64 lotUnit) const;
     // The store's name; empty for an unknown store.
     QString storeName(qint64 store) const { return m_stores.value(store); }
+    // True when the scope names no store or one that exists.
+    bool hasStore(const std::optional<qint64>& store) const { return !store || m_stores.contains(*store); }
     QString supplierName(qint64 supplier) const { return m_suppliers.value(supplier); }
     // Product ids ordered by name (case folded), then id.
     std::vector<qint64> byName(std::vector<qint64> ids) const;
@@ -78,21 +84,61 @@ enum class MovementKind { Receipt = 0, Expense = 1, WriteOff = 2 };
 struct StockMovement {
     QDate date;
     MovementKind kind = MovementKind::Receipt;
+    qint64 documentId = 0; // the receipt, expense or write-off; 0 for an opening lot
     QString document; // "Приход № 5", "Расход № 7", "Списание № 2", "Начальный остаток"
-    QString counterpart; // from whom received (the supplier) or to whom issued (the document's comment)
+    // The number of the menu-requirement an expense issues; empty for any other line.
+    QString menuRequirement;
+    // From whom received (the supplier) or to whom issued: the menu-requirement and its departments
+    // ("Меню-требование № 5, Терапия"), else the document's comment; a write-off's reason.
+    QString counterpart;
     qint64 lot = 0;
     qint64 product = 0;
+    qint64 unit = 0; // the lot's own unit
+    double cost = 0; // the lot's price of one unit of its unit
     double quantity = 0; // in the lot's unit
 };
 
 // The movements of the counted lots of the scope within the period, by day, receipts first, then in
-// the order they were written; nullopt when the read fails (logged).
+// the order they were written. Every statement that lists lines reads them here: a line counts when
+// its document is posted and its lot counts (LotRule). nullopt when the read fails (logged).
 [[nodiscard]] std::optional<std::vector<StockMovement>> ReadStockMovements(Database& db, const StatementScope& scope);
 
-// A statement's sum: quantity times price added up unrounded, rounded as a document's total is.
-double StatementSum(double amount, int digits);
+// An expense document that issues a menu-requirement: the requirement's number and its departments.
+struct MenuRequirementIssue {
+    QString number;
+    QString departments; // "Терапия, Хирургия"; empty when its day menus name none
+    // "Меню-требование № 5, Терапия".
+    QString text() const;
+};
+// The menu-requirements by the expense document that issues them; nullopt when the read fails (logged).
+[[nodiscard]] std::optional<QHash<qint64, MenuRequirementIssue>> ReadMenuRequirementIssues(Database& db);
+
+// A posted document with a line on a lot that does not count (the lot of a draft or deleted receipt).
+// Such lines move nothing, so no statement counts them.
+struct UncountedLotDocument {
+    MovementKind kind = MovementKind::Expense;
+    qint64 id = 0;
+    QString text; // "Расход № 7 от 12.03.2026"
+};
+// The posted expense and write-off documents dated within the period with such lines, by date;
+// nullopt when the read fails (logged).
+[[nodiscard]] std::optional<std::vector<UncountedLotDocument>> DocumentsWithUncountedLots(
+    Database& db, const QDate& from, const QDate& to);
+
+// A statement's sum of a line (a product, a day, a document): rounded to the kopeck as every printed
+// sum is (RoundToKopeck); a total adds its lines so rounded (MoneyTotal).
+double StatementSum(double amount);
+
+// The lowest and the highest of the own prices of a product's lots, each per unit of the product.
+struct PriceRange {
+    double low = 0;
+    double high = 0;
+    bool empty = true;
+    void add(double price);
+};
 // The price of one unit of the forms that show a product once whatever its lots' prices: the
-// first of the sums given with its quantity that is not 0, divided by it, to the kopeck; 0 when none is.
-double AveragePrice(std::initializer_list<std::pair<double, double>> sumsAndQuantities);
+// first of the sums given with its quantity that prints as more than 0, divided by it, to the kopeck,
+// and never outside the lots' own prices; 0 when no quantity prints.
+double AveragePrice(std::initializer_list<std::pair<double, double>> sumsAndQuantities, const PriceRange& lots);
 // Quantities print to the gram of a kilogram.
 double StatementQuantity(double quantity);

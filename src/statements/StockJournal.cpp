@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 double MovementSection::price() const
 {
-    return AveragePrice({ { closingSum, closing }, { openingSum, opening }, { receivedSum, received } });
+    return AveragePrice({ { closingSum, closing }, { openingSum, opening }, { receivedSum, received } }, prices);
 }
 
 std::vector<MovementSection> MovementSections(const std::vector<LotTurnover>& lots,
@@ -36,6 +36,7 @@ std::vector<MovementSection> MovementSections(const std::vector<LotTurnover>& lo
             continue;
         MovementSection& s = sections[lot.product];
         s.product = lot.product;
+        s.prices.add(lot.cost / factor);
         s.opening += lot.opening * factor;
         s.openingSum += lot.opening * lot.cost;
     }
@@ -104,6 +105,10 @@ std::optional<MovementData> ReadMovementData(Session& session, const StatementSc
     if (!db)
         return std::nullopt;
     auto catalogue = StatementCatalogue::read(*db);
+    if (catalogue && !catalogue->hasStore(scope.store)) {
+        session.prompt->message(StockStatementsForm::NoSuchStoreText, Prompt::Icon::Warning);
+        return std::nullopt;
+    }
     auto lots = catalogue ? ReadLotTurnover(*db, scope) : std::nullopt;
     auto movements = lots ? ReadStockMovements(*db, scope) : std::nullopt;
     if (!movements) {
@@ -152,17 +157,12 @@ QString PrintStockJournal(Session& session, const StoreProductRequest& request)
     if (!data)
         return {};
     const std::vector<MovementSection> sections = MovementSections(data->lots, data->movements, data->catalogue);
-    Database& db = *session.db();
-    Prompt& prompt = *session.prompt;
-    prompt.status(u"Идет создание печатной формы отчета."_s);
-    auto book = PlainForm::newForm(prompt);
-    sheets::Worksheet& sheet = book->activeSheet();
-    PlainForm::setupPage(sheet, false);
+    PlainForm::Statement frame(session, false);
+    sheets::Worksheet& sheet = frame.sheet();
     constexpr int Width = 7;
-    int row = PlainForm::heading(sheet, db, Width, u"Журнал учета движения товаров на складе"_s);
-    PlainForm::line(sheet, row++, Width, StockStatementsForm::storeLine(data->catalogue, request.scope.store));
-    PlainForm::line(sheet, row++, Width, StockStatementsForm::periodText(request.scope.from, request.scope.to));
-    ++row;
+    int row = frame.heading(Width, u"Журнал учета движения товаров на складе"_s,
+        { StockStatementsForm::storeLine(data->catalogue, request.scope.store),
+            PlainForm::periodText(request.scope.from, request.scope.to) });
     const QString openingText = u"Остаток на "_s + request.scope.from.toString(u"dd.MM.yyyy"_s);
     for (const MovementSection& s : sections) {
         const StatementProduct& product = data->catalogue.product(s.product);
@@ -180,9 +180,7 @@ QString PrintStockJournal(Session& session, const StoreProductRequest& request)
     const double widths[] = { 6, 11, 20, 26, 11, 11, 11 };
     for (int c = 0; c < Width; ++c)
         sheet.setColumnWidth(c + 1, widths[c]);
-    PlainForm::signatures(sheet, row, Width, { { u"Кладовщик"_s, QString() } });
-    return PlainForm::save(session, *book,
-        u"Журнал учета движения товаров на складе "_s
-            + StockStatementsForm::storeWord(data->catalogue, request.scope.store),
-        ReportKind::StockReport);
+    frame.sign(row, Width, { PlainForm::Signer::Storekeeper });
+    return frame.save(u"Журнал учета движения товаров на складе "_s
+        + StockStatementsForm::storeWord(data->catalogue, request.scope.store));
 }

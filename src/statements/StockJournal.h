@@ -36,8 +36,11 @@ struct MovementSection {
     // Opening plus the lines: the lots' balance at the period's end.
     double closing = 0;
     double closingSum = 0;
+    // The own prices of the product's lots that held stock or moved, per unit of the product.
+    PriceRange prices;
 
-    // The price shown for the product: of its closing balance, else of its opening one, else of its receipts.
+    // The price shown for the product: of its closing balance, else of its opening one, else of its
+    // receipts, each when it prints as more than 0; within the lots' own prices.
     double price() const;
 };
 

@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
+#include "nutrition/AmountInWords.h"
 #include "reference/PlainForm.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
@@ -23,8 +24,10 @@ std::vector<StockAtDate> StockByProduct(const std::vector<LotTurnover>& lots, co
         StockAtDate& s = grouped[{ lot.store, lot.product }];
         s.store = lot.store;
         s.product = lot.product;
-        s.quantity += lot.closing * catalogue.toProductUnit(lot.product, lot.unit);
+        const double factor = catalogue.toProductUnit(lot.product, lot.unit);
+        s.quantity += lot.closing * factor;
         s.sum += lot.closing * lot.cost;
+        s.prices.add(lot.cost / factor);
     }
     std::vector<qint64> products;
     QHash<qint64, int> order;
@@ -61,6 +64,10 @@ QString PrintBalancesAtDate(Session& session, const std::optional<qint64>& store
         return {};
     Prompt& prompt = *session.prompt;
     auto catalogue = StatementCatalogue::read(*db);
+    if (catalogue && !catalogue->hasStore(store)) {
+        prompt.message(StockStatementsForm::NoSuchStoreText, Prompt::Icon::Warning);
+        return {};
+    }
     // The balances at the end of the day, read as the last day of a period of that one day.
     const auto lots = catalogue ? ReadLotTurnover(*db, { date, date, store, std::nullopt }) : std::nullopt;
     if (!lots) {
@@ -69,15 +76,11 @@ QString PrintBalancesAtDate(Session& session, const std::optional<qint64>& store
         return {};
     }
     const std::vector<StockAtDate> rows = StockByProduct(*lots, *catalogue);
-    prompt.status(u"Идет создание печатной формы отчета."_s);
-    auto book = PlainForm::newForm(prompt);
-    sheets::Worksheet& sheet = book->activeSheet();
-    PlainForm::setupPage(sheet, false);
+    PlainForm::Statement frame(session, false);
+    sheets::Worksheet& sheet = frame.sheet();
     constexpr int Width = 6;
     const QString title = u"Остатки продуктов на "_s + date.toString(u"dd.MM.yyyy"_s);
-    int row = PlainForm::heading(sheet, *db, Width, title);
-    PlainForm::line(sheet, row++, Width, StockStatementsForm::storeLine(*catalogue, store));
-    ++row;
+    int row = frame.heading(Width, title, { StockStatementsForm::storeLine(*catalogue, store) });
     const int top = row;
     PlainForm::captions(
         sheet, top, 1, { u"№ п/п"_s, u"Продукт"_s, u"Ед. изм."_s, u"Количество"_s, u"Цена, руб."_s, u"Сумма, руб."_s });
@@ -85,18 +88,18 @@ QString PrintBalancesAtDate(Session& session, const std::optional<qint64>& store
         ++row;
         PlainForm::text(sheet, row, 1, caption);
         sheet.setBold({ row, 1, row, Width }, true);
-        sheet.setValue(row, Width, StatementSum(sum, session.RoundingDigits));
+        sheet.setValue(row, Width, sum);
     };
-    double total = 0, storeTotal = 0;
+    MoneyTotal total, storeTotal;
     int number = 0;
     std::optional<qint64> section;
     for (const StockAtDate& s : rows) {
         // Every store of its own, when the balances are of them all.
         if (!store && section != s.store) {
             if (section)
-                totalRow(u"Итого по складу"_s, storeTotal);
+                totalRow(u"Итого по складу"_s, storeTotal.value());
             section = s.store;
-            storeTotal = 0;
+            storeTotal = MoneyTotal();
             ++row;
             PlainForm::text(sheet, row, 1, u"Склад: "_s + catalogue->storeName(s.store));
             sheet.setBold(sheets::Range::cell(row, 1), true);
@@ -107,19 +110,19 @@ QString PrintBalancesAtDate(Session& session, const std::optional<qint64>& store
         PlainForm::text(sheet, row, 2, product.name);
         PlainForm::text(sheet, row, 3, product.unit);
         sheet.setValue(row, 4, StatementQuantity(s.quantity));
-        sheet.setValue(row, 5, AveragePrice({ { s.sum, s.quantity } }));
-        sheet.setValue(row, 6, StatementSum(s.sum, session.RoundingDigits));
-        total += s.sum;
-        storeTotal += s.sum;
+        sheet.setValue(row, 5, AveragePrice({ { s.sum, s.quantity } }, s.prices));
+        const double sum = total.add(s.sum);
+        storeTotal.add(s.sum);
+        sheet.setValue(row, 6, sum);
     }
     if (section)
-        totalRow(u"Итого по складу"_s, storeTotal);
-    totalRow(u"Итого"_s, total);
+        totalRow(u"Итого по складу"_s, storeTotal.value());
+    totalRow(u"Итого"_s, total.value());
+    sheet.setNumberFormat({ top + 1, 5, row, 6 }, MoneyFormat);
     sheets::ExcelBorders(sheet, { top, 1, row, Width });
     const double widths[] = { 6, 36, 9, 12, 11, 13 };
     for (int c = 0; c < Width; ++c)
         sheet.setColumnWidth(c + 1, widths[c]);
-    PlainForm::signatures(sheet, row + 2, Width, { { u"Кладовщик"_s, QString() } });
-    return PlainForm::save(
-        session, *book, title + u' ' + StockStatementsForm::storeWord(*catalogue, store), ReportKind::StockReport);
+    frame.sign(row + 2, Width, { PlainForm::Signer::Storekeeper });
+    return frame.save(title + u' ' + StockStatementsForm::storeWord(*catalogue, store));
 }

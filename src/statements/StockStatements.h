@@ -16,6 +16,7 @@ struct StockAtDate {
     qint64 product = 0;
     double quantity = 0; // in the product's own unit
     double sum = 0; // at the lots' prices, unrounded
+    PriceRange prices; // the lots' own prices per unit of the product
 };
 
 // The products with stock (a balance not 0) by store name, then product name; the lots of the

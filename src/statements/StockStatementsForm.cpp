@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QSqlQuery>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -23,11 +24,6 @@ QString storeLine(const StatementCatalogue& catalogue, const std::optional<qint6
 QString storeWord(const StatementCatalogue& catalogue, const std::optional<qint64>& store)
 {
     return store ? catalogue.storeName(*store) : u"все склады"_s;
-}
-
-QString periodText(const QDate& from, const QDate& to)
-{
-    return u"за период с %1 по %2"_s.arg(from.toString(u"dd.MM.yyyy"_s), to.toString(u"dd.MM.yyyy"_s));
 }
 
 Institution ReadInstitution(Database& db)
@@ -61,12 +57,15 @@ QString okeiCode(const QString& unit)
     return codes.value(key);
 }
 
-int statutoryHeading(sheets::Worksheet& sheet, int width, const QString& title, const QString& subtitle,
-    const QString& okud, const QDate& date, const Institution& institution, const QStringList& extra)
+int statutoryHeading(PlainForm::Statement& frame, int width, const QString& title, const QString& subtitle,
+    const QString& okud, const QDate& date, const Institution& institution, const QStringList& extra, int textEnd)
 {
     using sheets::Range;
+    sheets::Worksheet& sheet = frame.sheet();
     const int codes = width - 1; // the codes block's caption column; its values stand in `width`
-    const int textWidth = codes - 1;
+    // A column stays free left of the captions, so that a caption wider than its column runs into it
+    // rather than being cut.
+    const int textWidth = textEnd > 0 ? std::min(textEnd, codes - 2) : std::max(codes - 2, 1);
     PlainForm::text(sheet, 1, 1, title);
     sheet.merge({ 1, 1, 1, textWidth });
     sheet.setBold(Range::cell(1, 1), true);
@@ -75,6 +74,8 @@ int statutoryHeading(sheets::Worksheet& sheet, int width, const QString& title, 
     PlainForm::text(sheet, 2, 1, subtitle);
     sheet.merge({ 2, 1, 2, textWidth });
     sheet.setHorizontalAlignment(Range::cell(2, 1), sheets::HAlign::Center);
+    frame.wrapOnSave(1, 1, textWidth);
+    frame.wrapOnSave(2, 1, textWidth);
 
     PlainForm::text(sheet, 1, width, u"Коды"_s);
     PlainForm::text(sheet, 2, codes, u"Форма по ОКУД"_s);
@@ -94,7 +95,7 @@ int statutoryHeading(sheets::Worksheet& sheet, int width, const QString& title, 
     int row = 3;
     const auto detail = [&](const QString& caption, const QString& value) {
         PlainForm::text(sheet, row, 1, caption + value);
-        sheet.merge({ row, 1, row, textWidth });
+        frame.wrapOnSave(row, 1, textWidth);
         ++row;
     };
     detail(u"Учреждение: "_s, institution.name);

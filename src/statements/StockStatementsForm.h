@@ -15,14 +15,18 @@ class Worksheet;
 
 class StatementCatalogue;
 
+namespace PlainForm {
+class Statement;
+}
+
 namespace StockStatementsForm {
 
 // "Склад: Основной", or "Склад: все склады" for a statement over every store.
 QString storeLine(const StatementCatalogue& catalogue, const std::optional<qint64>& store);
 // The store's name for a file name: the store, or "все склады".
 QString storeWord(const StatementCatalogue& catalogue, const std::optional<qint64>& store);
-// "за период с 01.03.2026 по 31.03.2026".
-QString periodText(const QDate& from, const QDate& to);
+// Said when a statement is asked for a store that does not exist (deleted meanwhile): nothing is made.
+inline const QString NoSuchStoreText = QStringLiteral("Склад не найден: возможно, он удален. Ведомость не создана.");
 
 // What the statutory forms say of the institution (INF); empty texts where the row holds none.
 struct Institution {
@@ -36,10 +40,11 @@ Institution ReadInstitution(Database& db);
 // The code by OKEI of a unit's name (кг 166, г 163, л 112, шт 796, ...); empty when unknown.
 QString okeiCode(const QString& unit);
 
-// The title in `titleRow`, centred over columns 1..width-3, and beside it the codes block in the last
-// two columns: "Коды", "Форма по ОКУД" with `okud`, "Дата" with `date`, "по ОКПО". Then the lines of
-// the institution, the structural unit and the responsible person, and `extra` lines. The next free row.
-int statutoryHeading(sheets::Worksheet& sheet, int width, const QString& title, const QString& subtitle,
-    const QString& okud, const QDate& date, const Institution& institution, const QStringList& extra);
+// The title, centred over columns 1..width-3 (or 1..textEnd, when given and narrower), and beside it the
+// codes block in the last two columns: "Коды", "Форма по ОКУД" with `okud`, "Дата" with `date`, "по ОКПО".
+// Then the lines of the institution, the structural unit and the responsible person, and `extra` lines;
+// a text longer than its room wraps. The next free row.
+int statutoryHeading(PlainForm::Statement& frame, int width, const QString& title, const QString& subtitle,
+    const QString& okud, const QDate& date, const Institution& institution, const QStringList& extra, int textEnd = 0);
 
 } // namespace StockStatementsForm

@@ -5,6 +5,7 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/SqlRows.h"
+#include "nutrition/AmountInWords.h"
 #include "reference/PlainForm.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
@@ -13,6 +14,7 @@
 #include "statements/StockStatementsForm.h"
 #include "store/LotRule.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
@@ -35,16 +37,31 @@ const QString kReadFailed = u"Не удалось прочитать прихо�
 
 std::optional<std::vector<SupplierReceipts>> ReadSupplierReceipts(Database& db, const QDate& from, const QDate& to)
 {
-    std::vector<SupplierReceipts> result;
+    // A supplier's sum adds its receipts' lines each rounded to the kopeck, as the receipts print them.
+    QHash<qint64, SupplierReceipts> suppliers;
+    QHash<qint64, MoneyTotal> sums;
+    QSet<qint64> receipts;
     const bool read = Sql::forEachRawRow(db,
-        u"SELECT ifnull(r.id_supplier, 0), ifnull(sp.sname, ''), count(DISTINCT r.id), "
-        u"sum(ifnull(s.quantity, 0) * ifnull(s.cost, 0))"_s
-            + receivedLots() + u" GROUP BY 1, 2"_s,
+        u"SELECT ifnull(r.id_supplier, 0), ifnull(sp.sname, ''), r.id, ifnull(s.quantity, 0) * ifnull(s.cost, 0)"_s
+            + receivedLots(),
         { Sql::dateValue(from), Sql::dateValue(to.addDays(1)) }, [&](const Sql::RowReader& row) {
-            result.push_back({ row.int64(0), row.text(1), row.int64(2), row.real(3) });
+            SupplierReceipts& r = suppliers[row.int64(0)];
+            r.supplier = row.int64(0);
+            r.name = row.text(1);
+            if (!receipts.contains(row.int64(2))) {
+                receipts.insert(row.int64(2));
+                ++r.documents;
+            }
+            sums[r.supplier].add(row.real(3));
         });
     if (!read)
         return std::nullopt;
+    std::vector<SupplierReceipts> result;
+    result.reserve(static_cast<std::size_t>(suppliers.size()));
+    for (auto it = suppliers.begin(); it != suppliers.end(); ++it) {
+        it->sum = sums[it.key()].value();
+        result.push_back(*it);
+    }
     std::sort(result.begin(), result.end(), [](const SupplierReceipts& a, const SupplierReceipts& b) {
         const QString ka = a.name.toLower(), kb = b.name.toLower();
         return ka != kb ? ka < kb : a.supplier < b.supplier;
@@ -93,44 +110,39 @@ QString PrintSupplierTurnover(Session& session, const QDate& from, const QDate& 
         prompt.message(kReadFailed, Prompt::Icon::Warning);
         return {};
     }
-    prompt.status(u"Идет создание печатной формы отчета."_s);
-    auto book = PlainForm::newForm(prompt);
-    sheets::Worksheet& sheet = book->activeSheet();
-    PlainForm::setupPage(sheet, false);
+    PlainForm::Statement frame(session, false);
+    sheets::Worksheet& sheet = frame.sheet();
     constexpr int Width = 4;
-    int row = PlainForm::heading(sheet, *db, Width, u"Оборотно-сальдовая ведомость по поставщикам"_s);
-    PlainForm::line(sheet, row++, Width, StockStatementsForm::periodText(from, to));
-    ++row;
+    int row
+        = frame.heading(Width, u"Оборотно-сальдовая ведомость по поставщикам"_s, { PlainForm::periodText(from, to) });
     const int top = row;
     PlainForm::captions(
         sheet, top, 1, { u"№ п/п"_s, u"Поставщик"_s, u"Приходных документов"_s, u"Сумма прихода, руб."_s });
     int number = 0;
     qint64 documents = 0;
-    double total = 0;
+    MoneyTotal total;
     for (const SupplierReceipts& r : *rows) {
         ++row;
         sheet.setValue(row, 1, ++number);
         PlainForm::text(sheet, row, 2, r.supplier == 0 || r.name.isEmpty() ? u"Поставщик не указан"_s : r.name);
         sheet.setValue(row, 3, r.documents);
-        sheet.setValue(row, 4, StatementSum(r.sum, session.RoundingDigits));
+        sheet.setValue(row, 4, total.add(r.sum));
         documents += r.documents;
-        total += r.sum;
     }
     ++row;
     PlainForm::text(sheet, row, 1, u"Итого"_s);
     sheet.merge({ row, 1, row, 2 });
     sheet.setBold({ row, 1, row, Width }, true);
     sheet.setValue(row, 3, documents);
-    sheet.setValue(row, 4, StatementSum(total, session.RoundingDigits));
+    sheet.setValue(row, 4, total.value());
+    sheet.setNumberFormat({ top + 1, 4, row, 4 }, MoneyFormat);
     sheets::ExcelBorders(sheet, { top, 1, row, Width });
     const double widths[] = { 6, 40, 14, 16 };
     for (int c = 0; c < Width; ++c)
         sheet.setColumnWidth(c + 1, widths[c]);
-    PlainForm::signatures(sheet, row + 2, Width, { { u"Бухгалтер"_s, QString() } });
-    return PlainForm::save(session, *book,
-        u"Оборотно-сальдовая ведомость по поставщикам "_s + from.toString(u"dd.MM.yyyy"_s) + u'-'
-            + to.toString(u"dd.MM.yyyy"_s),
-        ReportKind::StockReport);
+    frame.sign(row + 2, Width, { PlainForm::Signer::Accountant });
+    return frame.save(u"Оборотно-сальдовая ведомость по поставщикам "_s + from.toString(u"dd.MM.yyyy"_s) + u'-'
+        + to.toString(u"dd.MM.yyyy"_s));
 }
 
 QString PrintSupplierCard(Session& session, qint64 supplier, const QDate& from, const QDate& to)
@@ -146,21 +158,17 @@ QString PrintSupplierCard(Session& session, qint64 supplier, const QDate& from, 
         prompt.message(kReadFailed, Prompt::Icon::Warning);
         return {};
     }
-    prompt.status(u"Идет создание печатной формы отчета."_s);
-    auto book = PlainForm::newForm(prompt);
-    sheets::Worksheet& sheet = book->activeSheet();
-    PlainForm::setupPage(sheet, false);
+    PlainForm::Statement frame(session, false);
+    sheets::Worksheet& sheet = frame.sheet();
     constexpr int Width = 8;
-    int row = PlainForm::heading(sheet, *db, Width, u"Карточка поставщика"_s);
-    PlainForm::line(sheet, row++, Width, u"Поставщик: "_s + name.text());
-    PlainForm::line(sheet, row++, Width, StockStatementsForm::periodText(from, to));
-    ++row;
+    int row = frame.heading(
+        Width, u"Карточка поставщика"_s, { u"Поставщик: "_s + name.text(), PlainForm::periodText(from, to) });
     const int top = row;
     PlainForm::captions(sheet, top, 1,
         { u"№ п/п"_s, u"Дата"_s, u"Номер документа"_s, u"Продукт"_s, u"Ед. изм."_s, u"Количество"_s, u"Цена, руб."_s,
             u"Сумма, руб."_s });
     int number = 0;
-    double total = 0;
+    MoneyTotal total;
     QSet<QString> documents;
     for (const SupplierCardLine& line : *lines) {
         ++row;
@@ -171,19 +179,19 @@ QString PrintSupplierCard(Session& session, qint64 supplier, const QDate& from, 
         PlainForm::text(sheet, row, 5, line.unit);
         sheet.setValue(row, 6, StatementQuantity(line.quantity));
         sheet.setValue(row, 7, line.price);
-        sheet.setValue(row, 8, StatementSum(line.sum, session.RoundingDigits));
-        total += line.sum;
+        sheet.setValue(row, 8, total.add(line.sum));
         documents.insert(line.date.toString(Qt::ISODate) + u'|' + line.document);
     }
     ++row;
     PlainForm::text(sheet, row, 1, u"Итого, документов: "_s + QString::number(documents.size()));
     sheet.merge({ row, 1, row, 7 });
     sheet.setBold({ row, 1, row, Width }, true);
-    sheet.setValue(row, 8, StatementSum(total, session.RoundingDigits));
+    sheet.setValue(row, 8, total.value());
+    sheet.setNumberFormat({ top + 1, 7, row, 8 }, MoneyFormat);
     sheets::ExcelBorders(sheet, { top, 1, row, Width });
     const double widths[] = { 6, 11, 12, 30, 8, 11, 11, 12 };
     for (int c = 0; c < Width; ++c)
         sheet.setColumnWidth(c + 1, widths[c]);
-    PlainForm::signatures(sheet, row + 2, Width, { { u"Бухгалтер"_s, QString() } });
-    return PlainForm::save(session, *book, u"Карточка поставщика "_s + name.text(), ReportKind::StockReport);
+    frame.sign(row + 2, Width, { PlainForm::Signer::Accountant });
+    return frame.save(u"Карточка поставщика "_s + name.text());
 }

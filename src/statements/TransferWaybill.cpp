@@ -12,9 +12,13 @@
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "statements/StatementData.h"
+#include "store/LotRule.h"
 
 #include <QLocale>
 #include <QSqlQuery>
+#include <map>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -24,7 +28,7 @@ QString TransferWaybillDocument::text() const
     QString shown = u"№ "_s + number + u" от "_s + date.toString(u"dd.MM.yyyy"_s);
     if (!stores.isEmpty())
         shown += u", "_s + stores;
-    return shown + u", "_s + russian.toString(Rounding::roundEven(sum, 2), 'f', 2) + u" руб."_s;
+    return shown + u", "_s + russian.toString(RoundToKopeck(sum), 'f', 2) + u" руб."_s;
 }
 
 std::optional<std::vector<TransferWaybillDocument>> TransferWaybillDocuments(
@@ -38,8 +42,9 @@ std::optional<std::vector<TransferWaybillDocument>> TransferWaybillDocuments(
         u"WHERE x.id_expence_docum = d.id ORDER BY st.name)), "
         u"sum(ifnull(e.quantity, 0) * ifnull(s.cost, 0)) FROM expence_docum d "
         u"JOIN expense e ON e.id_expence_docum = d.id JOIN storage s ON s.id = e.id_storage "
-        u"WHERE ifnull(d.status, 0) <> 0 AND substr(d.ddate, 1, 10) BETWEEN ? AND ? "
-        u"GROUP BY d.id ORDER BY day, d.id"_s,
+        u"LEFT JOIN receipt r ON r.id = s.id_receipt "
+        u"WHERE ifnull(d.status, 0) <> 0 AND substr(d.ddate, 1, 10) BETWEEN ? AND ? AND "_s
+            + LotRule::countedCondition() + u" GROUP BY d.id ORDER BY day, d.id"_s,
         { Sql::dateValue(from), Sql::dateValue(to) }, [&](const QSqlQuery& q) {
             documents.push_back({ q.value(0).toLongLong(), q.value(1).toString(),
                 QDate::fromString(q.value(2).toString(), Qt::ISODate), q.value(3).toString(), q.value(4).toDouble() });
@@ -51,19 +56,36 @@ std::optional<std::vector<TransferWaybillDocument>> TransferWaybillDocuments(
 
 std::optional<std::vector<TransferWaybillLine>> TransferWaybillLines(Database& db, qint64 document)
 {
-    std::vector<TransferWaybillLine> lines;
+    const auto catalogue = StatementCatalogue::read(db);
+    if (!catalogue)
+        return std::nullopt;
+    // Per product and price of one unit of the product, in the order of the product's name.
+    std::map<std::tuple<QString, qint64, double>, TransferWaybillLine> joined;
     const bool read = Sql::forEachRow(db,
-        u"SELECT p.pname, eu.ename, sum(ifnull(e.quantity, 0)), ifnull(s.cost, 0), "
-        u"sum(ifnull(e.quantity, 0) * ifnull(s.cost, 0)) FROM expense e JOIN storage s ON s.id = e.id_storage "
-        u"LEFT JOIN products p ON p.id = s.id_product LEFT JOIN ed_izmer eu ON eu.id = s.id_ed_izmer "
-        u"WHERE e.id_expence_docum = ? GROUP BY s.id_product, s.id_ed_izmer, ifnull(s.cost, 0) "
-        u"ORDER BY p.pname COLLATE NAMES, s.id_product, ifnull(s.cost, 0)"_s,
+        u"SELECT s.id_product, ifnull(s.id_ed_izmer, 0), sum(ifnull(e.quantity, 0)), ifnull(s.cost, 0) "
+        u"FROM expense e JOIN storage s ON s.id = e.id_storage LEFT JOIN receipt r ON r.id = s.id_receipt "
+        u"WHERE e.id_expence_docum = ? AND "_s
+            + LotRule::countedCondition() + u" GROUP BY s.id_product, s.id_ed_izmer, ifnull(s.cost, 0)"_s,
         { document }, [&](const QSqlQuery& q) {
-            lines.push_back({ q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(),
-                q.value(3).toDouble(), q.value(4).toDouble() });
+            const qint64 productId = q.value(0).toLongLong();
+            const StatementProduct& product = catalogue->product(productId);
+            const double factor = catalogue->toProductUnit(productId, q.value(1).toLongLong());
+            const double quantity = q.value(2).toDouble();
+            const double cost = q.value(3).toDouble();
+            const double price = Rounding::roundEven(cost / factor, 4);
+            TransferWaybillLine& line = joined[{ product.name.toLower(), productId, price }];
+            line.product = product.name;
+            line.unit = product.unit;
+            line.price = price;
+            line.quantity += quantity * factor;
+            line.sum += quantity * cost;
         });
     if (!read)
         return std::nullopt;
+    std::vector<TransferWaybillLine> lines;
+    lines.reserve(joined.size());
+    for (auto& [key, line] : joined)
+        lines.push_back(std::move(line));
     return lines;
 }
 
@@ -99,27 +121,26 @@ QString PrintTransferWaybill(Session& session, const TransferWaybillDocument& do
     PlainForm::captions(
         sheet, top, 1, { u"№ п/п"_s, u"Товар"_s, u"Ед. изм."_s, u"Количество"_s, u"Цена, руб."_s, u"Сумма, руб."_s });
     int number = 0;
-    double total = 0;
+    MoneyTotal total;
     for (const TransferWaybillLine& line : *lines) {
         ++row;
-        const double sum = Rounding::roundEven(line.sum, session.RoundingDigits);
+        const double sum = total.add(line.sum);
         sheet.setValue(row, 1, ++number);
         PlainForm::text(sheet, row, 2, line.product);
         PlainForm::text(sheet, row, 3, line.unit);
         sheet.setValue(row, 4, Rounding::roundEven(line.quantity, 3));
         sheet.setValue(row, 5, line.price);
         sheet.setValue(row, 6, sum);
-        total += sum;
     }
     ++row;
     PlainForm::text(sheet, row, 1, u"Итого"_s);
     sheet.merge({ row, 1, row, 5 });
     sheet.setBold({ row, 1, row, Width }, true);
-    total = Rounding::roundEven(total, session.RoundingDigits);
-    sheet.setValue(row, 6, total);
+    sheet.setValue(row, 6, total.value());
+    sheet.setNumberFormat({ top + 1, 5, row, 6 }, MoneyFormat);
     sheets::ExcelBorders(sheet, { top, 1, row, Width });
     row += 2;
-    const auto words = AmountInWords(*db, total, true);
+    const auto words = AmountInWords(*db, total.value(), true);
     PlainForm::line(sheet, row, Width, u"Всего отпущено на сумму: "_s + words.value_or(QString()));
     sheet.setWrap({ row, 1, row, 1 }, true);
     sheet.setRowHeight(row, 26);

@@ -29,13 +29,14 @@ struct TransferWaybillDocument {
 
 struct TransferWaybillLine {
     QString product;
-    QString unit; // the lots' own unit
+    QString unit; // the product's own unit, as every statement shows it
     double quantity = 0;
     double price = 0;
     double sum = 0;
 };
 
-// The document's lines joined per product, unit and price, by product name; nullopt when they cannot be read.
+// The document's counted lines (on lots that count) joined per product and price, in the product's own
+// unit, by product name; nullopt when they cannot be read.
 [[nodiscard]] std::optional<std::vector<TransferWaybillLine>> TransferWaybillLines(Database& db, qint64 document);
 
 // Prints the waybill of `document` for the department named `department` (empty: a line to fill in by

@@ -4,6 +4,7 @@
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
+#include "nutrition/AmountInWords.h"
 #include "reference/PlainForm.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
@@ -44,6 +45,10 @@ std::optional<Loaded> load(Session& session, const StatementScope& scope)
     if (!db)
         return std::nullopt;
     auto catalogue = StatementCatalogue::read(*db);
+    if (catalogue && !catalogue->hasStore(scope.store)) {
+        session.prompt->message(StockStatementsForm::NoSuchStoreText, Prompt::Icon::Warning);
+        return std::nullopt;
+    }
     auto lots = catalogue ? ReadLotTurnover(*db, scope) : std::nullopt;
     if (!lots) {
         session.prompt->message(kReadFailed, Prompt::Icon::Warning);
@@ -54,7 +59,7 @@ std::optional<Loaded> load(Session& session, const StatementScope& scope)
 
 // Quantities of the row when the statement shows them, the sums rounded as a document's total.
 void putFigures(sheets::Worksheet& sheet, int row, int column, const TurnoverFigures& f, const TurnoverRequest& r,
-    int digits, bool withQuantities)
+    bool withQuantities)
 {
     for (const Figure& figure : kFigures) {
         if (r.quantities) {
@@ -63,8 +68,15 @@ void putFigures(sheets::Worksheet& sheet, int row, int column, const TurnoverFig
             ++column;
         }
         if (r.sums)
-            sheet.setValue(row, column++, StatementSum(f.*figure.sum, digits));
+            sheet.setValue(row, column++, StatementSum(f.*figure.sum));
     }
+}
+
+// The sums' columns of rows first..last show two decimals.
+void moneyColumns(sheets::Worksheet& sheet, int first, int last, std::initializer_list<int> columns)
+{
+    for (const int column : columns)
+        sheet.setNumberFormat({ first, column, last, column }, MoneyFormat);
 }
 
 } // namespace
@@ -89,6 +101,14 @@ bool TurnoverFigures::empty() const
         && receivedSum == 0 && issuedSum == 0 && writtenOffSum == 0 && closingSum == 0;
 }
 
+double TurnoverRow::price() const
+{
+    const TurnoverFigures& f = figures;
+    return AveragePrice({ { f.closingSum, f.closing }, { f.openingSum, f.opening }, { f.receivedSum, f.received },
+                            { f.issuedSum + f.writtenOffSum, f.issued + f.writtenOff } },
+        prices);
+}
+
 TurnoverStatement ComputeTurnover(const std::vector<LotTurnover>& lots, const StatementCatalogue& catalogue)
 {
     QHash<qint64, TurnoverRow> grouped;
@@ -96,16 +116,25 @@ TurnoverStatement ComputeTurnover(const std::vector<LotTurnover>& lots, const St
     for (const LotTurnover& lot : lots) {
         TurnoverRow& row = grouped[lot.product];
         row.product = lot.product;
-        row.figures.add(lot, catalogue.toProductUnit(lot.product, lot.unit));
-        statement.total.add(lot, 0);
+        const double factor = catalogue.toProductUnit(lot.product, lot.unit);
+        row.figures.add(lot, factor);
+        if (lot.opening != 0 || lot.received != 0 || lot.issued != 0 || lot.writtenOff != 0 || lot.closing != 0)
+            row.prices.add(lot.cost / factor);
     }
     std::vector<qint64> products;
     products.reserve(static_cast<size_t>(grouped.size()));
     for (auto it = grouped.cbegin(); it != grouped.cend(); ++it)
         if (!it->figures.empty())
             products.push_back(it.key());
-    for (const qint64 product : catalogue.byName(products))
+    // The total adds the rows' sums as they are printed.
+    MoneyTotal totals[std::size(kFigures)];
+    for (const qint64 product : catalogue.byName(products)) {
         statement.rows.push_back(grouped.value(product));
+        for (std::size_t i = 0; i < std::size(kFigures); ++i)
+            totals[i].add(statement.rows.back().figures.*kFigures[i].sum);
+    }
+    for (std::size_t i = 0; i < std::size(kFigures); ++i)
+        statement.total.*kFigures[i].sum = totals[i].value();
     return statement;
 }
 
@@ -129,18 +158,13 @@ QString PrintTurnoverStatement(Session& session, const TurnoverRequest& request)
     if (!data)
         return {};
     const TurnoverStatement statement = ComputeTurnover(data->lots, data->catalogue);
-    Database& db = *session.db();
-    Prompt& prompt = *session.prompt;
-    prompt.status(u"Идет создание печатной формы отчета."_s);
     const int perFigure = (request.quantities ? 1 : 0) + (request.sums ? 1 : 0);
     const int width = 3 + 5 * perFigure;
-    auto book = PlainForm::newForm(prompt);
-    sheets::Worksheet& sheet = book->activeSheet();
-    PlainForm::setupPage(sheet, true);
-    int row = PlainForm::heading(sheet, db, width, u"Оборотно-сальдовая ведомость"_s);
-    PlainForm::line(sheet, row++, width, StockStatementsForm::storeLine(data->catalogue, request.scope.store));
-    PlainForm::line(sheet, row++, width, StockStatementsForm::periodText(request.scope.from, request.scope.to));
-    ++row;
+    PlainForm::Statement frame(session, true);
+    sheets::Worksheet& sheet = frame.sheet();
+    int row = frame.heading(width, u"Оборотно-сальдовая ведомость"_s,
+        { StockStatementsForm::storeLine(data->catalogue, request.scope.store),
+            PlainForm::periodText(request.scope.from, request.scope.to) });
     const int top = row;
     PlainForm::captions(sheet, top, 1, { u"№ п/п"_s, u"Продукт"_s, u"Ед. изм."_s });
     for (int c = 1; c <= 3; ++c)
@@ -165,25 +189,25 @@ QString PrintTurnoverStatement(Session& session, const TurnoverRequest& request)
         sheet.setValue(row, 1, ++number);
         PlainForm::text(sheet, row, 2, product.name);
         PlainForm::text(sheet, row, 3, product.unit);
-        putFigures(sheet, row, 4, r.figures, request, session.RoundingDigits, true);
+        putFigures(sheet, row, 4, r.figures, request, true);
     }
     ++row;
     PlainForm::text(sheet, row, 1, u"Итого"_s);
     sheet.merge({ row, 1, row, 3 });
     sheet.setBold({ row, 1, row, width }, true);
-    putFigures(sheet, row, 4, statement.total, request, session.RoundingDigits, false);
+    putFigures(sheet, row, 4, statement.total, request, false);
+    if (request.sums)
+        for (int c = 4 + perFigure - 1; c <= width; c += perFigure)
+            moneyColumns(sheet, top + 2, row, { c });
     sheets::ExcelBorders(sheet, { top, 1, row, width });
     sheet.setColumnWidth(1, 6);
     sheet.setColumnWidth(2, 30);
     sheet.setColumnWidth(3, 8);
     for (int c = 4; c <= width; ++c)
         sheet.setColumnWidth(c, 11);
-    PlainForm::signatures(sheet, row + 2, width,
-        { { u"Материально ответственное лицо"_s, StockStatementsForm::ReadInstitution(db).responsible },
-            { u"Бухгалтер"_s, QString() } });
-    return PlainForm::save(session, *book,
-        u"Оборотно-сальдовая ведомость "_s + StockStatementsForm::storeWord(data->catalogue, request.scope.store),
-        ReportKind::StockReport);
+    frame.sign(row + 2, width, { PlainForm::Signer::Responsible, PlainForm::Signer::Accountant });
+    return frame.save(
+        u"Оборотно-сальдовая ведомость "_s + StockStatementsForm::storeWord(data->catalogue, request.scope.store));
 }
 
 QString PrintTurnoverOkud(Session& session, const TurnoverRequest& request)
@@ -193,16 +217,12 @@ QString PrintTurnoverOkud(Session& session, const TurnoverRequest& request)
         return {};
     const TurnoverStatement statement = ComputeTurnover(data->lots, data->catalogue);
     Database& db = *session.db();
-    Prompt& prompt = *session.prompt;
-    prompt.status(u"Идет создание печатной формы отчета."_s);
     constexpr int Width = 13;
-    auto book = PlainForm::newForm(prompt);
-    sheets::Worksheet& sheet = book->activeSheet();
-    PlainForm::setupPage(sheet, true);
+    PlainForm::Statement frame(session, true);
+    sheets::Worksheet& sheet = frame.sheet();
     const StockStatementsForm::Institution institution = StockStatementsForm::ReadInstitution(db);
-    int row = StockStatementsForm::statutoryHeading(sheet, Width, u"ОБОРОТНАЯ ВЕДОМОСТЬ ПО НЕФИНАНСОВЫМ АКТИВАМ"_s,
-        StockStatementsForm::periodText(request.scope.from, request.scope.to), u"0504035"_s, session.today(),
-        institution,
+    int row = StockStatementsForm::statutoryHeading(frame, Width, u"ОБОРОТНАЯ ВЕДОМОСТЬ ПО НЕФИНАНСОВЫМ АКТИВАМ"_s,
+        PlainForm::periodText(request.scope.from, request.scope.to), u"0504035"_s, session.today(), institution,
         { StockStatementsForm::storeLine(data->catalogue, request.scope.store),
             u"Единица измерения: руб. (по ОКЕИ 383)"_s });
     const int top = row;
@@ -247,10 +267,7 @@ QString PrintTurnoverOkud(Session& session, const TurnoverRequest& request)
         PlainForm::text(sheet, row, 2, product.code);
         PlainForm::text(sheet, row, 3, product.unit);
         PlainForm::text(sheet, row, 4, StockStatementsForm::okeiCode(product.unit));
-        const TurnoverFigures& f0 = r.figures;
-        sheet.setValue(row, 5,
-            AveragePrice({ { f0.closingSum, f0.closing }, { f0.openingSum, f0.opening },
-                { f0.receivedSum, f0.received }, { f0.issuedSum + f0.writtenOffSum, f0.issued + f0.writtenOff } }));
+        sheet.setValue(row, 5, r.price());
         // Both kinds of columns stand on the form; the ones not asked for stay blank.
         const TurnoverFigures f = credit(r.figures);
         for (const auto& [column, figure] :
@@ -258,7 +275,7 @@ QString PrintTurnoverOkud(Session& session, const TurnoverRequest& request)
             if (request.quantities)
                 sheet.setValue(row, column, StatementQuantity(f.*kFigures[figure].quantity));
             if (request.sums)
-                sheet.setValue(row, column + 1, StatementSum(f.*kFigures[figure].sum, session.RoundingDigits));
+                sheet.setValue(row, column + 1, StatementSum(f.*kFigures[figure].sum));
         }
     }
     ++row;
@@ -269,8 +286,9 @@ QString PrintTurnoverOkud(Session& session, const TurnoverRequest& request)
         const TurnoverFigures f = credit(statement.total);
         for (const auto& [column, figure] :
             { std::pair { 7, 0 }, std::pair { 9, 1 }, std::pair { 11, 2 }, std::pair { 13, 4 } })
-            sheet.setValue(row, column, StatementSum(f.*kFigures[figure].sum, session.RoundingDigits));
+            sheet.setValue(row, column, StatementSum(f.*kFigures[figure].sum));
     }
+    moneyColumns(sheet, top + 4, row, { 5, 7, 9, 11, 13 });
     sheets::ExcelBorders(sheet, { top, 1, row, Width });
     const double widths[] = { 30, 10, 13, 8, 10, 10, 12, 10, 12, 10, 12, 14, 12 };
     for (int c = 0; c < Width; ++c)
@@ -278,19 +296,7 @@ QString PrintTurnoverOkud(Session& session, const TurnoverRequest& request)
     // The heading's box of codes stands in the last column: as wide as its codes and date.
     for (const int codeRow : { 2, 3, 4 })
         sheet.widenToFit(codeRow, Width);
-    row += 2;
-    PlainForm::text(sheet, row, 1, u"Исполнитель"_s);
-    PlainForm::text(sheet, row, 2, u"____________"_s);
-    PlainForm::text(sheet, row, 4, u"____________"_s);
-    PlainForm::text(sheet, row, 6, u"____________________"_s);
-    PlainForm::text(sheet, row, 9, u"\"___\" ____________ 20___ г."_s);
-    sheet.merge({ row, 9, row, 12 });
-    ++row;
-    PlainForm::text(sheet, row, 2, u"(должность)"_s);
-    PlainForm::text(sheet, row, 4, u"(подпись)"_s);
-    PlainForm::text(sheet, row, 6, u"(расшифровка подписи)"_s);
-    sheet.setFontSize({ row, 1, row, Width }, 8);
-    return PlainForm::save(session, *book,
-        u"Оборотная ведомость (ОКУД 0504035) "_s + StockStatementsForm::storeWord(data->catalogue, request.scope.store),
-        ReportKind::StockReport);
+    frame.performer(row + 2, QString());
+    return frame.save(u"Оборотная ведомость (ОКУД 0504035) "_s
+        + StockStatementsForm::storeWord(data->catalogue, request.scope.store));
 }

@@ -24,12 +24,16 @@ struct TurnoverFigures {
 struct TurnoverRow {
     qint64 product = 0;
     TurnoverFigures figures;
+    // The own prices of the row's lots, per unit of the product.
+    PriceRange prices;
+    // The average price as the form prints it.
+    double price() const;
 };
 
 struct TurnoverStatement {
     // Rows that moved or hold stock, by product name.
     std::vector<TurnoverRow> rows;
-    // The sums over every row (quantities of different units are not added: left 0).
+    // The sums of every row rounded to the kopeck, added (quantities of different units are not added: left 0).
     TurnoverFigures total;
 };
 

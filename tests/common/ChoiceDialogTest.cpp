@@ -177,6 +177,34 @@ TEST_F(ChoiceOkTest, CalculationCardRefusesWithoutStoreOrPriceAndRemembersWhatWa
     EXPECT_TRUE(result.DialogResult);
     EXPECT_EQ(settings.text(Settings::User, QStringLiteral("calcPrice")), QStringLiteral("1"));
     EXPECT_EQ(CalculationCardDate(settings, day(2030, 1, 1)), day(2024, 2, 29));
+    EXPECT_EQ(result.CalculationDate, day(2024, 2, 29));
+    EXPECT_EQ(result.CalculationPriceKey, 1);
+    EXPECT_EQ(result.CalculationStore, 0);
+}
+
+TEST(CalculationCosting, ThePriceKeyIsReadByTheStoreSwitch)
+{
+    const struct {
+        bool storeAccounting;
+        qint64 key;
+        bool lastDelivery;
+        qint64 store;
+    } cases[] = {
+        { true, 0, true, 2 }, // "По последней поставке" in the chosen store
+        { true, 1, false, 0 }, // "По плановой цене продуктов": the store takes no part
+        { false, 0, false, 0 }, // the only method without store accounting is the planned price
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        ChoiceResult r;
+        r.CalculationDate = QDate(2026, 3, 10);
+        r.CalculationPriceKey = c.key;
+        r.CalculationStore = 2;
+        const CalculationCosting costing = CalculationCostingOf(r, c.storeAccounting);
+        EXPECT_EQ(costing.date, QDate(2026, 3, 10));
+        EXPECT_EQ(costing.lastDelivery, c.lastDelivery);
+        EXPECT_EQ(costing.store, c.store);
+    }
 }
 
 TEST_F(ChoiceOkTest, StockStatementSavesTicksBeforeRefusingAndRemembersAcceptedOnes)

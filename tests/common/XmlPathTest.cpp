@@ -123,9 +123,13 @@ TEST(XmlLoadFileTest, ReportsMissingAndBrokenFiles)
     EXPECT_FALSE(XmlLoadFile(doc, QString(), &error));
     QFile f(env.file(QStringLiteral("broken.xml")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<entities><a></entities>");
+    f.write("<entities>\n<a>\n</entities>");
     f.close();
-    EXPECT_FALSE(XmlLoadFile(doc, f.fileName(), &error));
+    int code = 0;
+    EXPECT_FALSE(XmlLoadFile(doc, f.fileName(), &error, &code));
+    // In Russian, with the line where the parser stopped.
+    EXPECT_EQ(error, QStringLiteral("закрывающий тег не соответствует открывающему или файл оборван (строка 3)"));
+    EXPECT_EQ(code, pugi::status_end_element_mismatch);
 }
 
 TEST(XmlLoadFileTest, ReadsTheEncodingTheDeclarationNames)

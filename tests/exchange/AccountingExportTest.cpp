@@ -10,10 +10,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QXmlStreamReader>
+#include <array>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
+#include <string_view>
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
@@ -164,6 +170,111 @@ TEST_F(AccountingExportTest, AnExportThatCannotFinishLeavesNoFile)
     result = WriteAccountingExport(env.session(), parameters, blocked + u"/export.xml"_s);
     EXPECT_FALSE(result.written);
     EXPECT_FALSE(QFile::exists(blocked + u"/export.xml"_s));
+}
+
+TEST_F(AccountingExportTest, LinesAreInTheProductsUnitAsTheStatementsShowThem)
+{
+    // 2000 g of potato (kept in kg) at 0.05 a gram, issued 500 g.
+    const qint64 gram = InsertRow(*db, u"ed_izmer"_s, { { u"ename"_s, u"г"_s }, { u"koef"_s, 1 } });
+    const qint64 grams = lot(potato, 2000, {}, postedReceipt, 0.05);
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE storage SET id_ed_izmer = ? WHERE id = ?"_s, { gram, grams }));
+    expenseLine(postedExpense, grams, 500);
+    ASSERT_TRUE(WriteAccountingExport(env.session(), parameters, path()).written);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(QFile::encodeName(path()).constData()));
+    struct Case {
+        const char* document;
+        const char *quantity, *price, *sum;
+    };
+    for (const Case& c : { Case { "receipt", "2", "50", "100" }, Case { "expense", "0.5", "50", "25" } }) {
+        SCOPED_TRACE(c.document);
+        pugi::xml_node line = doc.child("export").child(c.document).child("line");
+        while (line
+            && (std::string_view(line.child_value("quantity")) != c.quantity
+                || std::string_view(line.child_value("product")) != "Картофель"))
+            line = line.next_sibling("line");
+        ASSERT_TRUE(line);
+        EXPECT_STREQ(line.child_value("product"), "Картофель");
+        EXPECT_STREQ(line.child("product").attribute("unit").value(), "кг");
+        EXPECT_STREQ(line.child_value("price"), c.price);
+        EXPECT_STREQ(line.child_value("sum"), c.sum);
+    }
+}
+
+TEST_F(AccountingExportTest, APostedLineOnALotThatDoesNotCountIsNamedAndNothingIsWritten)
+{
+    // The draft receipt's lot issued by a posted expense and written off by a posted write-off.
+    const qint64 draftLot = lot(milk, 2, {}, draftReceipt, 60);
+    const qint64 expense = expenseDocument(QDate(2026, 3, 12), true);
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE expence_docum SET \"№docum\" = 'Р-9' WHERE id = ?"_s, { expense }));
+    expenseLine(expense, draftLot, 1);
+    const qint64 spoiled = InsertRow(
+        *db, u"spisanie"_s, { { u"№docum"_s, u"С-2"_s }, { u"wdate"_s, u"2026-03-16"_s }, { u"status"_s, -1 } });
+    InsertRow(*db, u"spisanie_point"_s,
+        { { u"id_spisanie"_s, spoiled }, { u"id_storage"_s, draftLot }, { u"quantity"_s, 0.5 } });
+    struct Case {
+        const char* name;
+        std::array<bool, 6> kinds;
+        bool written;
+        QString error;
+    };
+    const Case cases[] = {
+        { "both kinds", { true, true, true, true, true, true }, false,
+            UncountedLotsText + u"Расход № Р-9 от 12.03.2026, Списание № С-2 от 16.03.2026."_s },
+        { "the write-offs only", { false, false, true, false, false, false }, false,
+            UncountedLotsText + u"Списание № С-2 от 16.03.2026."_s },
+        { "neither kind", { true, false, false, true, true, true }, true, QString() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        parameters.kinds = c.kinds;
+        const AccountingExportResult result = WriteAccountingExport(env.session(), parameters, path());
+        EXPECT_EQ(result.written, c.written);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(QFile::exists(path()), c.written);
+    }
+}
+
+// Names stored before the program refused control characters: the export leaves out what XML
+// cannot hold and stays a file any XML reader reads.
+TEST_F(AccountingExportTest, CharactersXmlForbidsAreLeftOutAndTheFileIsWellFormed)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE products SET pname = ? WHERE id = ?"_s,
+        { u"Мол"_s + QChar(0x01) + u"око"_s + QChar(0x1F), milk }));
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE spisanie_point SET why = ?"_s, { u"Истек"_s + QChar(0x0B) + u" срок"_s }));
+    const AccountingExportResult result = WriteAccountingExport(env.session(), parameters, path());
+    ASSERT_TRUE(result.written) << result.error.toStdString();
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader reader(&file);
+    QStringList products;
+    while (!reader.atEnd())
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"product"_s)
+            products << reader.readElementText();
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    EXPECT_TRUE(products.contains(u"Молоко"_s)) << products.join(u", "_s).toStdString();
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(QFile::encodeName(path()).constData()));
+    EXPECT_STREQ(doc.child("export").child("writeOff").child("line").child_value("reason"), "Истек срок");
+}
+
+// A write the system refuses is told in Russian with the system's reason, not as "Unknown error". The
+// file size limit stands in for a full disk: both come back from the same failed write.
+TEST_F(AccountingExportTest, AFailedWriteSaysWhyInRussian)
+{
+    rlimit before {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 256;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const AccountingExportResult result = WriteAccountingExport(env.session(), parameters, path());
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(result.written);
+    EXPECT_EQ(result.error, u"Ошибка записи файла: файл слишком велик для диска."_s);
+    EXPECT_FALSE(QFile::exists(path())) << QFileInfo(path()).size(); // a file cut short is no export
 }
 
 TEST_F(AccountingExportTest, TheExportGoesToTheExportFolderWithItsSchemaAndIsTold)

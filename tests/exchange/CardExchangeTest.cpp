@@ -6,6 +6,7 @@
 #include "common/Database.h"
 #include "common/Sql.h"
 #include "seed/ImportContext.h"
+#include "sheets/XlsxReader.h"
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
 
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -224,6 +226,127 @@ TEST_F(CardExchangeTest, AFileThatCannotBeWrittenLeavesNothing)
     EXPECT_FALSE(exported.written);
     EXPECT_FALSE(exported.error.isEmpty());
     EXPECT_FALSE(QFile::exists(blocked + u"/cards.xml"_s));
+}
+
+// Names stored before the program refused control characters: the export leaves those characters
+// out, every XML reader reads the file, and every card comes back from it.
+TEST_F(CardExchangeTest, ControlCharactersInStoredNamesDoNotLoseACard)
+{
+    Database& db = *source.session().db();
+    ASSERT_TRUE(Sql::execute(db, u"UPDATE card_recipes SET cname = ? WHERE cname = 'Соус луковый'"_s,
+        { u"Соус"_s + QChar(0x01) + u" луковый"_s }));
+    ASSERT_TRUE(Sql::execute(db, u"UPDATE products SET pname = ? WHERE pname = 'Лук'"_s, { u"Лук"_s + QChar(0x1F) }));
+    const QString path = source.file(u"cards.xml"_s);
+    const CardExportResult exported = WriteCardsXml(db, { chosen }, path);
+    ASSERT_TRUE(exported.written) << exported.error.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd())
+        reader.readNext();
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+
+    commonBooks(target.createDatabase());
+    const CardFileImportResult imported = ImportCardsFromFile(target.session(), path, {});
+    ASSERT_TRUE(imported.imported);
+    EXPECT_EQ(imported.cards, exported.cards);
+    EXPECT_TRUE(imported.refused.isEmpty()) << imported.refused.join(u"\n"_s).toStdString();
+    auto q = Sql::select(*target.session().db(), u"SELECT cname FROM card_recipes ORDER BY cname"_s);
+    QStringList names;
+    while (q && q->next())
+        names << q->value(0).toString();
+    EXPECT_EQ(names, (QStringList { u"Гарнир"_s, u"Соус луковый"_s }));
+}
+
+// A card file written by hand or by another program: the header of a card, its output for the
+// adults and one product line; `name` and `product` go in as they are (XML included).
+QByteArray cardXml(const QByteArray& name, const QByteArray& number = "1", const QByteArray& output = "200",
+    const QByteArray& product = "Картофель")
+{
+    return "<recipe><name>" + name + "</name><number>" + number
+        + "</number><type>Вторые блюда</type><sub-type>Варка</sub-type><author><id>1</id><namev>Сборник</namev>"
+          "<namesh>СР</namesh></author><weight><type>В</type><output1>"
+        + output + "</output1><output2>0</output2><output3>0</output3></weight><ingredient><name>" + product
+        + "</name><isCard>0</isCard><isComment>0</isComment><isVariant>0</isVariant><brutto>10</brutto>"
+          "<netto>10</netto></ingredient></recipe>\n";
+}
+
+QByteArray cardFile(const QByteArray& cards)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<entities>\n<title>Карты</title>\n" + cards + "</entities>\n";
+}
+
+// A card the program would not keep (characters XML forbids, a text longer than its editor's field,
+// an output that is no number) is refused with its reason, told to the person, and the rest imported.
+TEST_F(CardExchangeTest, RefusedCardsAreToldWithTheirReasons)
+{
+    const QString path = target.file(u"cards.xml"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(cardFile(cardXml("Годная") + cardXml("Упр&#1;авляющий") + cardXml("С продуктом", "2", "200", "Лук&#x1F;")
+        + cardXml("Выход", "3", "1e309") + cardXml(QByteArray(256, 'N')) + cardXml("Номер", "12345678901")
+        + cardXml("Продукт", "4", "200", QByteArray(256, 'p'))));
+    file.close();
+    commonBooks(target.createDatabase());
+    const CardFileImportResult imported = ImportCardsFromFile(target.session(), path, {});
+    ASSERT_TRUE(imported.imported);
+    EXPECT_EQ(imported.cards, 1);
+    const QString controls
+        = u"текст содержит управляющие символы, которые нельзя сохранить в документах (строка не импортирована)"_s;
+    const QStringList refused { u"«Управляющий»: "_s + controls, u"«С продуктом»: "_s + controls,
+        u"«Выход»: выход «1e309» не число"_s,
+        u"«"_s + QString(100, u'N') + u"…»: поле «Наименование» длиннее 255 знаков (256)"_s,
+        u"«Номер»: поле «Номер» длиннее 10 знаков (11)"_s,
+        u"«Продукт»: продукт: поле «Наименование» длиннее 255 знаков (256)"_s };
+    EXPECT_EQ(imported.refused, refused);
+    EXPECT_EQ(CardImportOutcomeText(imported),
+        u"Импортировано технологических карт: 1.\nНе импортированы технологические карты:\n"_s + refused.join(u"\n"_s));
+    auto q = Sql::select(*target.session().db(), u"SELECT cname FROM card_recipes"_s);
+    ASSERT_TRUE(q && q->next());
+    EXPECT_EQ(q->value(0).toString(), u"Годная"_s);
+    EXPECT_FALSE(q->next());
+    auto products = Sql::select(*target.session().db(), u"SELECT count(*) FROM products WHERE length(pname) > 255"_s);
+    ASSERT_TRUE(products && products->next());
+    EXPECT_EQ(products->value(0).toInt(), 0);
+
+    // As many as a message lists, then how many more.
+    QByteArray many;
+    for (int i = 1; i <= 25; ++i)
+        many += cardXml("Карта " + QByteArray::number(i), QByteArray::number(i), "x");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(cardFile(many));
+    file.close();
+    const QStringList lines = CardImportOutcomeText(ImportCardsFromFile(target.session(), path, {})).split(u'\n');
+    ASSERT_EQ(lines.size(), 2 + 20 + 1);
+    EXPECT_EQ(lines.at(2), u"«Карта 1»: выход «x» не число"_s);
+    EXPECT_EQ(lines.last(), u"… и ещё 5"_s);
+}
+
+// A file larger than a workbook may be is refused before it is read; one that does not parse is
+// told in Russian with the line where the parser stopped.
+TEST_F(CardExchangeTest, ALargeOrBrokenFileIsRefusedInRussian)
+{
+    commonBooks(target.createDatabase());
+    const QString large = target.file(u"большой.xml"_s);
+    QFile file(large);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(sheets::MaxWorkbookBytes + 1));
+    file.close();
+    EXPECT_FALSE(ImportCardsFromFile(target.session(), large, {}).imported);
+
+    const QString broken = target.file(u"битый.xml"_s);
+    QFile cut(broken);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(cardFile(cardXml("Годная") + "<recipe><name>Б</name><1/></recipe>\n"));
+    cut.close();
+    EXPECT_FALSE(ImportCardsFromFile(target.session(), broken, {}).imported);
+    EXPECT_EQ(target.prompt().messageTexts(),
+        (QStringList { u"Файл большой.xml слишком велик: больше 64 МБ. Файл не был открыт."_s,
+            u"Обнаружены ошибки в формате файла. 5 не удалось определить вид тега (строка 5). Файл не был открыт."_s }))
+        << target.prompt().messageTexts().join(u"\n"_s).toStdString();
+    auto q = Sql::select(*target.session().db(), u"SELECT count(*) FROM card_recipes"_s);
+    ASSERT_TRUE(q && q->next());
+    EXPECT_EQ(q->value(0).toInt(), 0);
 }
 
 } // namespace

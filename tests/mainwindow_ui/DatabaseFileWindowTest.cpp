@@ -3,11 +3,14 @@
 #include "app/Startup.h"
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "common/ui/frmInput.h"
 #include "database/OpenOrCreateDatabase.h"
 #include "mainwindow/ui/frmMain.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/TestChildWindow.h"
+#include "support/ui/WidgetLookup.h"
 
+#include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -86,9 +89,9 @@ TEST_F(DatabaseFileWindow, TheCommandsAreThereWithAnOpenDatabase)
         EXPECT_TRUE(window->item(name)->isEnabled()) << name;
     for (const char* key : { "Open", "Save" })
         EXPECT_TRUE(window->toolButton(key)->isEnabled()) << key;
-    // Neither their operation nor the update is the program's.
-    for (const char* name : { "mnuNevDB", "mnuObnova" })
-        EXPECT_FALSE(window->item(name)->isEnabled()) << name;
+    EXPECT_TRUE(window->item("mnuNevDB")->isEnabled());
+    // The update is not the program's.
+    EXPECT_FALSE(window->item("mnuObnova")->isEnabled());
 
     // A cancelled chooser does nothing at all.
     for (const char* name : { "mnuFileOpen", "mnuFileSaveAs", "mnuFileSaveTo", "mnuFileOpenFrom", "mnuToolsArh" }) {
@@ -166,6 +169,61 @@ TEST_F(DatabaseFileWindow, CopiesArchiveCompactAndMail)
         EXPECT_EQ(env.session().db()->path(), env.file("zmt.db"));
     }
     EXPECT_EQ(ran, QStringList { "xdg-email --attach " + env.file("Архив/zmt 2026-12-13.zip") });
+    EXPECT_TRUE(env.prompt().messages.isEmpty()) << env.prompt().messageTexts().join('\n').toStdString();
+}
+
+TEST_F(DatabaseFileWindow, SaveAsAsksBeforeReplacingTheFileItsNameLeadsTo)
+{
+    saveAnswer = drive + "/копия";
+    window->runCommand("mnuFileSaveAs");
+    ASSERT_TRUE(QFileInfo::exists(drive + "/копия.db"));
+    window->statusPanel()->setText("—");
+    env.prompt().answer(Prompt::Answer::No, "копия.db уже есть");
+    window->runCommand("mnuFileSaveAs");
+    EXPECT_EQ(status(), "—");
+    EXPECT_FALSE(env.prompt().pendingAnswers());
+}
+
+TEST_F(DatabaseFileWindow, NewPeriodDatabaseOpensTheNewFileWithTheStockOfTheDay)
+{
+    Database& db = *env.session().db();
+    ASSERT_TRUE(Sql::execute(db, "INSERT INTO products (id, pname) VALUES (1, 'Мука')"));
+    ASSERT_TRUE(Sql::execute(db, "INSERT INTO ed_izmer (id, ename, koef) VALUES (1, 'кг', 1000)"));
+    ASSERT_TRUE(Sql::execute(db, "INSERT INTO receipt (id, rdate, status) VALUES (1, '2026-12-01', -1)"));
+    ASSERT_TRUE(Sql::execute(db,
+        "INSERT INTO storage (id_product, quantity, id_receipt, status, IDSS, id_ed_izmer) "
+        "VALUES (1, 12.5, 1, 0, 1, 1)"));
+    // Cancelling the date asks nothing more.
+    onModal<frmInput>(window.get(), [](frmInput& d) { click(d, "bCancel"); });
+    window->runCommand("mnuNevDB");
+    EXPECT_TRUE(asked.isEmpty());
+
+    const QPointer<TestChildWindow> open = addChild();
+    saveAnswer = env.file("Новый год");
+    QString caption;
+    onModal<frmInput>(window.get(), [&](frmInput& d) {
+        caption = d.windowTitle();
+        child<QDateEdit>(d, "DTPicker2")->setDate(QDate(2026, 12, 10));
+        click(d, "bPrint");
+    });
+    window->runCommand("mnuNevDB");
+    EXPECT_EQ(caption, "Переход на новую базу данных");
+    EXPECT_EQ(asked, QStringList { "save Новая база данных" });
+    const QString made = env.file("Новый год.db");
+    EXPECT_TRUE(open.isNull());
+    ASSERT_TRUE(env.session().db());
+    EXPECT_EQ(env.session().db()->path(), made);
+    EXPECT_EQ(env.settings().text(Settings::User, Startup::DatabaseSettingKey), made);
+    EXPECT_EQ(status(), "Открыта новая база данных с остатками на конец 10.12.2026: " + QDir::toNativeSeparators(made));
+    EXPECT_EQ(CountRows(env.session().db(),
+                  "SELECT 1 FROM storage WHERE status = -1 AND quantity = 12.5 "
+                  "AND rddate = '2026-12-01'"),
+        1);
+    EXPECT_EQ(CountRows(env.session().db(), "SELECT 1 FROM receipt"), 0);
+    // The menus are those of a database just opened with store accounting on.
+    EXPECT_FALSE(window->Toolbar11()->isHidden());
+    EXPECT_TRUE(window->item("mnuNevDB")->isEnabled());
+    EXPECT_TRUE(QFileInfo::exists(env.file("zmt.db")));
     EXPECT_TRUE(env.prompt().messages.isEmpty()) << env.prompt().messageTexts().join('\n').toStdString();
 }
 

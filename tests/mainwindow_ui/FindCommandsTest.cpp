@@ -7,6 +7,7 @@
 #include "common/ui/WindowOpener.h"
 #include "mainwindow/FindCommand.h"
 #include "mainwindow/ui/frmMain.h"
+#include "planmenu/ui/frmPM.h"
 #include "recordcard/ui/frmSD1.h"
 #include "reference/ui/frmSprav.h"
 #include "support/TestEnvironment.h"
@@ -127,6 +128,46 @@ TEST_F(FindCommandsTest, FindSelectsTheMatchAndF3TheNextOne)
     EXPECT_TRUE(window->findCommands().card()->isVisible());
 }
 
+// The plan-menu window's days are searched through every menu type: the day found is chosen and its
+// dishes listed.
+TEST_F(FindCommandsTest, ThePlanMenuIsSearchedThroughItsMenuTypes)
+{
+    Database& db = *env.session().db();
+    ASSERT_TRUE(Sql::execute(db, u"UPDATE INF SET allrazd = -1"_s));
+    const struct {
+        const char* menu;
+        const char* day;
+    } days[] = { { "Общий", "День 1" }, { "Общий", "День 2" }, { "Щадящий", "Праздничный" } };
+    for (const auto& d : days) {
+        const QString menu = QString::fromUtf8(d.menu);
+        ASSERT_TRUE(Sql::execute(db,
+            u"INSERT INTO type_menu (tname, status) SELECT ?, 2 WHERE NOT EXISTS (SELECT 1 FROM type_menu WHERE tname = ?)"_s,
+            { menu, menu }));
+        ASSERT_TRUE(
+            Sql::execute(db, u"INSERT INTO days (dname, id_type_menu) SELECT ?, id FROM type_menu WHERE tname = ?"_s,
+                { QString::fromUtf8(d.day), menu }));
+    }
+    env.session().CurrentWindowState = WindowState::PlanMenu;
+    static_cast<void>(window->opener().OpenTableWindow());
+    QApplication::processEvents();
+    const QMdiSubWindow* sub = window->mdiArea()->currentSubWindow();
+    auto* plan = sub ? qobject_cast<frmPM*>(sub->widget()) : nullptr;
+    ASSERT_TRUE(plan);
+    EXPECT_TRUE(enabled(u"mnuPoisk"_s));
+    EXPECT_TRUE(enabled(u"mnuPoiskd"_s));
+    EXPECT_EQ(plan->menuTypeCombo()->currentText(), u"Общий"_s);
+
+    find(u"праздничный"_s);
+    EXPECT_TRUE(env.prompt().messages.isEmpty()) << env.prompt().messageTexts().join(u'\n').toStdString();
+    EXPECT_EQ(plan->menuTypeCombo()->currentText(), u"Щадящий"_s);
+    const QModelIndex current = plan->dayList()->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(current.siblingAtColumn(1).data().toString(), u"Праздничный"_s);
+    // F3 in the window goes on with the same search; the day is the only one, so the search ends.
+    QTest::keyClick(window.get(), Qt::Key_F3);
+    EXPECT_EQ(env.prompt().messageTexts().size(), 1);
+}
+
 TEST(SearchableTableCode, NeedsAListCaptionWithSearchFields)
 {
     TestEnvironment env;
@@ -137,6 +178,12 @@ TEST(SearchableTableCode, NeedsAListCaptionWithSearchFields)
     EXPECT_EQ(SearchableTableCode(&db, u"единицы измерения"_s), std::nullopt);
     ASSERT_TRUE(Sql::execute(db, u"DELETE FROM nametable WHERE nomTable = 30"_s));
     EXPECT_EQ(SearchableTableCode(&db, u"Единицы измерения"_s), std::nullopt);
+    // The plan-menu gets its field once, however often the file is opened.
+    EXPECT_EQ(SearchableTableCode(&db, u"План-меню"_s), std::nullopt);
+    ASSERT_TRUE(EnsurePlanMenuSearchField(db));
+    ASSERT_TRUE(EnsurePlanMenuSearchField(db));
+    EXPECT_EQ(SearchableTableCode(&db, u"План-меню"_s), 6);
+    EXPECT_EQ(CountRows(&db, u"SELECT 1 FROM nametable WHERE nomTable = 6 AND xpole = 1"_s), 1);
 }
 
 } // namespace

@@ -219,9 +219,9 @@ TEST_F(MainWindow, ItemsWithoutACommandStayDisabled)
 {
     openDatabase(-1, -1);
     frmMain& w = load();
-    EXPECT_FALSE(enabled("mnuNevDB"));
-    w.setCommand("mnuNevDB", [] {});
-    EXPECT_TRUE(enabled("mnuNevDB"));
+    EXPECT_FALSE(enabled("mnuObnova"));
+    w.setCommand("mnuObnova", [] {});
+    EXPECT_TRUE(enabled("mnuObnova"));
     // A toolbar button follows its item's command.
     EXPECT_TRUE(enabled("mnuVedKon1"));
     EXPECT_TRUE(w.toolButton("keyVedKontr")->isEnabled());

@@ -232,6 +232,44 @@ TEST_F(MenuReqPrintTest, TheFormsOnPaperShowTheirDatesAndCodesWhole)
     }
 }
 
+// OKUD 0504202 on paper: the menu-requirement's own number after the title, the published captions of
+// its head and every caption broken between words only, at a readable scale.
+TEST_F(MenuReqPrintTest, TheStatutoryFormPrintsItsNumberAndWholeCaptions)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE type_eating SET shname = ? WHERE id = ?"_s, { u"Взрослые ОВД"_s, kids }));
+    ASSERT_TRUE(
+        Sql::execute(*db, u"UPDATE type_eating SET shname = ? WHERE id = ?"_s, { u"Персонал пищеблока"_s, staff }));
+    const qint64 menu = dayMenu(D, 10, 4, u"7"_s);
+    const qint64 idm = saved(menu);
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE menutr SET nom_m = ? WHERE IDM = ?"_s, { u"М-17"_s, idm }));
+    const QString path = PrintMenuReq0504202(env.session(), request(menu, idm, true));
+    ASSERT_FALSE(path.isEmpty());
+    const auto book = sheets::readXlsx(path);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& s = book->sheet(0);
+    EXPECT_EQ(s.value(1, 28).toString(), u"М-17"_s);
+    QStringList captions;
+    for (const int column : { 2, 7, 9, 12, 14, 16 })
+        captions << s.value(6, column).toString();
+    EXPECT_EQ(captions,
+        QStringList({ u"Коды категорий довольствующихся (группы)"_s, u"Плановая стоимость одного дня, руб"_s,
+            u"Численность довольствующихся по плановой стоимости одного дня"_s,
+            u"Плановая стоимость на всех довольствующихся, руб"_s, u"Фактическая стоимость, руб"_s,
+            u"Численность персонала, чел"_s }));
+
+    const auto pages = LibreOfficePrintedPages(path);
+    if (!pages)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_FALSE(pages->isEmpty());
+    EXPECT_TRUE(pages->first().simplified().contains(u"МЕНЮ-ТРЕБОВАНИЕ НА ВЫДАЧУ ПРОДУКТОВ ПИТАНИЯ № М-17"_s));
+    const QString all = pages->join(QString());
+    EXPECT_FALSE(all.contains(u"###"_s));
+    // Each word of the captions stands whole on one line.
+    for (const QString& word : { u"Взрослые"_s, u"ОВД"_s, u"Персонал"_s, u"пищеблока"_s, u"довольствующихся"_s,
+             u"Численность"_s, u"измерения"_s, u"Наименование"_s, u"операция"_s })
+        EXPECT_TRUE(pages->first().contains(word)) << word.toStdString();
+}
+
 } // namespace
 
 namespace {

@@ -48,6 +48,38 @@ TEST(AmountInWordsTest, WritesRoublesAndKopecks)
     }
 }
 
+TEST(AmountInWordsTest, MoneyIsRoundedToTheKopeckAsTheWordsReadIt)
+{
+    struct Case {
+        double amount;
+        double rounded;
+        const char* kopecks; // as the words give them
+    };
+    const Case cases[] = {
+        { 209.375, 209.38, "38 коп." },
+        { 72922.651, 72922.65, "65 коп." },
+        { 229865.462, 229865.46, "46 коп." },
+        { 10.995, 11, "00 коп." },
+        { 0.005, 0.01, "01 коп." },
+        { 2.675, 2.68, "68 коп." },
+        { -0.125, -0.13, "13 коп." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        EXPECT_DOUBLE_EQ(RoundToKopeck(c.amount), c.rounded);
+        EXPECT_TRUE(AmountInWords(c.amount, true, QStringLiteral("руб.")).endsWith(QString::fromUtf8(c.kopecks)));
+    }
+    // A total adds the rounded lines, and leaves no binary residue however many.
+    MoneyTotal total;
+    EXPECT_DOUBLE_EQ(total.add(0.8375), 0.84);
+    EXPECT_DOUBLE_EQ(total.add(0.575), 0.58);
+    EXPECT_DOUBLE_EQ(total.value(), 1.42);
+    MoneyTotal tenths;
+    for (int i = 0; i < 1000; ++i)
+        tenths.add(0.1);
+    EXPECT_EQ(tenths.value(), 100.0);
+}
+
 TEST(AmountInWordsTest, OtherOrNoCurrencyHasNoKopeckWord)
 {
     EXPECT_EQ(AmountInWords(5.25, false, QStringLiteral("$")), QStringLiteral("Пять $ 25"));

@@ -6,6 +6,7 @@
 #include "common/Settings.h"
 #include "common/Sql.h"
 #include "common/ui/WindowOpener.h"
+#include "common/ui/WindowRequests.h"
 #include "planmenu/ui/frmSD1Map.h"
 #include "support/StandardDatabase.h"
 #include "support/TestEnvironment.h"
@@ -18,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableView>
+#include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -142,6 +144,31 @@ TEST_F(frmPMTest, TheToolbarMovesAndDeletesDishes)
     EXPECT_EQ(id(u"SELECT count(*) FROM plan_menu WHERE id_day = ?"_s, { day1 }), moved.size());
     // Opening a dish's card waits for the card editor: without it the command does not act.
     EXPECT_FALSE(w->action(u"keyFindOpen"_s)->isEnabled());
+}
+
+// "Печать" → "Калькуляционная карточка" asks for the card of the dish of the chosen row.
+TEST_F(frmPMTest, TheCalculationCardIsAskedForTheChosenDish)
+{
+    qint64 printed = 0;
+    QWidget* owner = nullptr;
+    InstallCalculationCardPrinting([&](Session&, QWidget* over, qint64 dish) {
+        printed = dish;
+        owner = over;
+    });
+    frmPM* w = open();
+    ASSERT_TRUE(w);
+    QTreeView* list = w->dishList();
+    ASSERT_GT(list->model()->rowCount(), 0);
+    const QModelIndex first = list->model()->index(0, 2);
+    list->scrollTo(first);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+    QAction* calc = w->action(u"keyCalc"_s);
+    ASSERT_TRUE(calc);
+    EXPECT_TRUE(calc->isEnabled());
+    calc->trigger();
+    EXPECT_EQ(printed, id(u"SELECT id FROM card_recipes WHERE cname = ?"_s, { first.data().toString() }));
+    EXPECT_EQ(owner, w);
+    InstallCalculationCardPrinting({});
 }
 
 TEST_F(frmPMTest, TheLockStopsEditingAndTheWindowIsStillFoundByItsCode)

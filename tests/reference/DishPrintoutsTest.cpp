@@ -51,7 +51,8 @@ TEST_F(DishPrintoutsTest, TheCalculationCardPricesTheProductsThroughNestedDishes
             { { 100, 4, 40, 1.2, 5.2, 7.8 }, { 125, 5, 50, 1.5, 6.5, 9.75 } } },
     };
     for (const Case& c : cases) {
-        const QString path = PrintCalculationCard(env.session(), d.borsch, c.per100g);
+        const QString path
+            = PrintCalculationCard(env.session(), d.borsch, c.per100g, { QDate(2026, 3, 10), false, d.store });
         EXPECT_EQ(QFileInfo(path).fileName(), c.fileName);
         const auto book = read(path);
         ASSERT_TRUE(book);
@@ -78,9 +79,63 @@ TEST_F(DishPrintoutsTest, TheCalculationCardPricesTheProductsThroughNestedDishes
     }
 }
 
+// The card per 100 g of borsch (potato 50 g, carrot 20 g through the broth; markup 50 %) at each price
+// method, against the sums worked out by hand.
+TEST_F(DishPrintoutsTest, TheCalculationCardIsCostedAtTheChosenDateByTheChosenMethodAndStore)
+{
+    const auto lot = [&](qint64 product, qint64 store, const char* date, double costPerKg) {
+        const qint64 receipt = insert(u"receipt"_s, { { u"rdate"_s, QString::fromLatin1(date) }, { u"status"_s, -1 } });
+        insert(u"storage"_s,
+            { { u"id_product"_s, product }, { u"id_ed_izmer"_s, d.kg }, { u"id_receipt"_s, receipt },
+                { u"IDSS"_s, store }, { u"quantity"_s, 10 }, { u"cost"_s, costPerKg }, { u"status"_s, 0 } });
+    };
+    lot(d.potato, d.store, "2026-03-01", 50);
+    lot(d.carrot, d.store, "2026-03-01", 35);
+    lot(d.potato, d.otherStore, "2026-03-05", 60);
+    lot(d.potato, d.store, "2026-03-20", 70);
+    const struct {
+        const char* name;
+        CalculationCosting costing;
+        QString pricing;
+        // Potato and carrot per kilogram (0: no price), the set's cost and the sale price.
+        std::array<double, 4> expected;
+    } cases[] = {
+        { "the last delivery in the store up to the date", { QDate(2026, 3, 10), true, d.store },
+            u"Цены: по последней поставке, склад «Основной»"_s, { 50, 35, 3.2, 4.8 } },
+        { "the last delivery of all stores", { QDate(2026, 3, 10), true, 0 },
+            u"Цены: по последней поставке, все склады"_s, { 60, 35, 3.7, 5.55 } },
+        { "a later date takes the later delivery", { QDate(2026, 3, 25), true, d.store },
+            u"Цены: по последней поставке, склад «Основной»"_s, { 70, 35, 4.2, 6.3 } },
+        { "a store without carrots leaves them unpriced", { QDate(2026, 3, 10), true, d.otherStore },
+            u"Цены: по последней поставке, склад «Овощной»"_s, { 60, 0, 3.0, 4.5 } },
+        { "the planned prices whatever was delivered", { QDate(2026, 3, 10), false, 0 },
+            u"Цены: по плановой цене продуктов"_s, { 40, 30, 2.6, 3.9 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto book = read(PrintCalculationCard(env.session(), d.borsch, true, c.costing));
+        ASSERT_TRUE(book);
+        const sheets::Worksheet& sheet = book->activeSheet();
+        EXPECT_GT(rowOf(sheet, 1, u"Дата: "_s + c.costing.date.toString(u"dd.MM.yyyy"_s)), 0);
+        EXPECT_GT(rowOf(sheet, 1, c.pricing), 0);
+        const int potato = rowOf(sheet, 2, u"Картофель"_s);
+        const int carrot = rowOf(sheet, 2, u"Морковь"_s);
+        const int total = rowOf(sheet, 1, u"Общая стоимость сырьевого набора, руб."_s);
+        const int sale = rowOf(sheet, 1, u"Продажная цена блюда, руб."_s);
+        ASSERT_TRUE(potato > 0 && carrot > 0 && total > 0 && sale > 0);
+        EXPECT_DOUBLE_EQ(sheet.value(potato, 3).toDouble(), c.expected[0]);
+        if (c.expected[1] == 0)
+            EXPECT_FALSE(sheet.value(carrot, 5).isValid()) << "an unpriced product adds nothing";
+        else
+            EXPECT_DOUBLE_EQ(sheet.value(carrot, 3).toDouble(), c.expected[1]);
+        EXPECT_DOUBLE_EQ(sheet.value(total, 4).toDouble(), c.expected[2]);
+        EXPECT_DOUBLE_EQ(sheet.value(sale, 4).toDouble(), c.expected[3]);
+    }
+}
+
 TEST_F(DishPrintoutsTest, ADishWithoutOutputsHasNoCardByOutputs)
 {
-    EXPECT_TRUE(PrintCalculationCard(env.session(), d.puree, false).isEmpty());
+    EXPECT_TRUE(PrintCalculationCard(env.session(), d.puree, false, { QDate(2026, 3, 10), false, 0 }).isEmpty());
     EXPECT_EQ(prompt().messageTexts(),
         QStringList { u"У блюда нет выходов для типов довольствующихся. Печать невозможна."_s });
 }

@@ -209,6 +209,28 @@ TEST_F(RowImportTest, DateCellsGiveTheirDateWhateverTheirFormatShows)
         3);
 }
 
+// A number in an elapsed-time format ([ss], as an .xls book keeps it: the number and its format) is a
+// duration: in a date column it is refused as any other non-date, never taken for an empty cell.
+TEST_F(RowImportTest, AnElapsedTimeInADateColumnIsNoDate)
+{
+    const ImportColumnSet set = ImportColumnsFor(env.session(), W::StockLots);
+    sheets::Workbook book;
+    ASSERT_TRUE(book.renameSheet(book.activeSheet().name(), u"По приходам"_s));
+    sheets::Worksheet& s = book.activeSheet();
+    const QStringList header { u"Продукт"_s, u"Ед.изм."_s, u"Количество"_s, set.columns.at(3).caption,
+        u"Реализовать до"_s, u"Дата поставки"_s };
+    for (int c = 0; c < header.size(); ++c)
+        s.setValue(1, c + 1, header.at(c));
+    const QVariantList cells { u"Морковь"_s, u"кг"_s, 1.0, 10.0, 3600.0 / 86400, QDate(2026, 12, 1) };
+    for (int c = 0; c < cells.size(); ++c)
+        s.setValue(2, c + 1, cells.at(c));
+    s.setNumberFormat(sheets::Range::cell(2, 5), u"[ss]"_s);
+    const ImportSheet sheet = ReadImportSheet(env.session(), book, W::StockLots, set);
+    ASSERT_EQ(sheet.rows.size(), 1);
+    const ImportOutcome outcome = CheckImportRows(env.session(), W::StockLots, set, sheet.rows);
+    EXPECT_EQ(reasons(outcome), QStringList { u"2: «3600» не дата (графа «Реализовать до»)"_s });
+}
+
 TEST_F(RowImportTest, EmptyRowsAndAStrayCellFarAwayMakeNoRows)
 {
     const ImportColumnSet set = ImportColumnsFor(env.session(), W::Suppliers);

@@ -2,11 +2,13 @@
 // the record card from the toolbar and the list keys, and the list comes back on the saved row.
 #include "ReferenceCommandsFixture.h"
 #include "common/Settings.h"
+#include "common/ui/frmInput.h"
 #include "reference/ListPrint.h"
 #include "reference/RecordCommands.h"
 #include "reference/ReferenceLayout.h"
 #include "reference/ReferenceList.h"
 #include "support/ActionLogLines.h"
+#include "support/ui/WidgetLookup.h"
 
 #include <QAction>
 #include <QDir>
@@ -434,9 +436,20 @@ TEST_F(ReferenceCommandsTest, TheDishesBookPrintsItsForms)
     list->setCurrentIndex(list->model()->index(0, 1));
     const auto saved = [this] { return QDir(env.folder()).entryList({ u"*.xlsx"_s }, QDir::Files, QDir::Name); };
 
-    env.prompt().answer(Prompt::Answer::Cancel);
+    env.prompt().answer(Prompt::Answer::Cancel, u"Печатать Калькуляционную карточку в Excel?"_s);
     EXPECT_TRUE(dishes->toolbarCommand(u"keyCalc"_s));
     EXPECT_TRUE(saved().isEmpty());
+    // Its parameters come next; their Cancel prints nothing either.
+    QString caption;
+    onModal<frmInput>(dishes, [&](frmInput& d) {
+        caption = d.windowTitle();
+        click(d, "bCancel");
+    });
+    env.prompt().answer(Prompt::Answer::Yes);
+    EXPECT_TRUE(dishes->toolbarCommand(u"keyCalc"_s));
+    EXPECT_EQ(caption, u"Калькуляционная карточка"_s);
+    EXPECT_TRUE(saved().isEmpty());
+    onModal<frmInput>(dishes, [](frmInput& d) { click(d, "bPrint"); });
     env.prompt().answer(Prompt::Answer::Yes);
     EXPECT_TRUE(dishes->toolbarCommand(u"keyCalc"_s));
     EXPECT_TRUE(dishes->toolbarCommand(u"keyCard"_s));
@@ -449,6 +462,26 @@ TEST_F(ReferenceCommandsTest, TheDishesBookPrintsItsForms)
         EXPECT_TRUE(std::any_of(files.begin(), files.end(), [start](const QString& f) {
             return f.startsWith(QString::fromUtf8(start));
         })) << start;
+
+    // The technological cards book prints the card of its selected dish through the same questions.
+    frmSprav* cards = open(WindowState::TechCards);
+    ASSERT_TRUE(cards);
+    cards->filterCombo()->setCurrentIndex(cards->filterCombo()->findData(QVariant::fromValue<qint64>(data.soups)));
+    ASSERT_GT(cards->mainList()->model()->rowCount(), 0);
+    cards->mainList()->setCurrentIndex(cards->mainList()->model()->index(0, 1));
+    caption.clear();
+    onModal<frmInput>(cards, [&](frmInput& d) {
+        caption = d.windowTitle();
+        click(d, "bPrint");
+    });
+    env.prompt().answer(Prompt::Answer::Yes, u"Печатать Калькуляционную карточку в Excel?"_s);
+    cards->print();
+    EXPECT_EQ(caption, u"Калькуляционная карточка"_s);
+    EXPECT_EQ(saved().size(), 5);
+    // The plan-menu window asks the books for the same card.
+    env.prompt().answer(Prompt::Answer::Cancel, u"Печатать Калькуляционную карточку в Excel?"_s);
+    EXPECT_TRUE(PrintDishCalculationCard(env.session(), cards, data.borsch));
+    EXPECT_FALSE(env.prompt().pendingAnswers());
 }
 
 // The stock balances book asks which of its two printouts to make; Cancel makes none.

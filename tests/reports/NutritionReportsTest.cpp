@@ -9,6 +9,8 @@
 #include "reports/IssuedRations.h"
 #include "reports/RationControl.h"
 #include "reports/ReportsFixture.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
 
 #include <QFileInfo>
@@ -128,6 +130,14 @@ TEST_F(ReportsTest, BedDaysAndTheirCostFollowThePostedExpensesAndThePlan)
 {
     expense(0, true, 3, 1.5); // 150 and 75 roubles
     expense(1, false, 10, 10); // a draft issues nothing
+    // Nor does a posted issue from the lot of a draft receipt.
+    const qint64 draftLot = lot(potato, 100, {}, receipt(FirstDay, false), 50);
+    const qint64 fromDraft = expenseDocument(FirstDay.addDays(2), true);
+    InsertRow(*db, QStringLiteral("expense"),
+        { { QStringLiteral("id_expence_docum"), fromDraft }, { QStringLiteral("id_storage"), draftLot },
+            { QStringLiteral("quantity"), 10 }, { QStringLiteral("id_type_eating"), kids } });
+    ASSERT_TRUE(
+        Sql::execute(*db, QStringLiteral("UPDATE menutr SET id_ex = ? WHERE IDM = ?"), { fromDraft, menuReqs[2] }));
     InsertRow(*db, QStringLiteral("PLSTOIM"),
         { { QStringLiteral("id_type_eating"), kids }, { QStringLiteral("pldate"), QStringLiteral("2026-01-01") },
             { QStringLiteral("stoim"), 1 } });
@@ -162,7 +172,9 @@ TEST_F(ReportsTest, BedDaysAndTheirCostFollowThePostedExpensesAndThePlan)
     EXPECT_DOUBLE_EQ(*report->total.costPerDay, 1.22);
     // 1 a day to the 5th, then 2: (10 + 11 + 12 + 13) + 2 * (14 + ... + 19) = 244 over 145 bed-days.
     EXPECT_DOUBLE_EQ(*k.fixedPlan, 1.68);
-    EXPECT_DOUBLE_EQ(*s.fixedPlan, 0);
+    // The staff have no planned cost: no plan of 0 invented, for them nor for the total.
+    EXPECT_FALSE(s.fixedPlan);
+    EXPECT_FALSE(report->total.fixedPlan);
     const reports::Deviation d = reports::DeviationFrom(*k.costPerDay, *k.fixedPlan);
     EXPECT_DOUBLE_EQ(d.roubles, -0.65);
     EXPECT_DOUBLE_EQ(*d.percent, -38.69);
@@ -172,30 +184,94 @@ TEST_F(ReportsTest, BedDaysAndTheirCostFollowThePostedExpensesAndThePlan)
     ASSERT_TRUE(menuCost && k.planMenu);
     EXPECT_GT(*k.planMenu, 0);
     EXPECT_DOUBLE_EQ(*k.planMenu, Rounding::roundEven(menuCost->PlanMenuCostTotal / 2, 2));
+
+    // Printed: where no plan exists it says so and shows no deviation.
+    const auto book = sheets::readXlsx(reports::PrintCostDeviation(env.session(), FirstDay, LastDay));
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    std::map<QString, int> rowOfType;
+    for (int r = 1; r <= sheet.lastRow(); ++r)
+        rowOfType[sheet.text(r, 2)] = r;
+    const int kidsRow = rowOfType[k.name.name];
+    const int staffRow = rowOfType[s.name.name];
+    ASSERT_GT(kidsRow, 0);
+    ASSERT_GT(staffRow, 0);
+    EXPECT_DOUBLE_EQ(sheet.value(kidsRow, 6).toDouble(), 1.68);
+    EXPECT_DOUBLE_EQ(sheet.value(kidsRow, 7).toDouble(), -0.65);
+    EXPECT_EQ(sheet.text(staffRow, 6), QStringLiteral("план не задан"));
+    EXPECT_FALSE(sheet.value(staffRow, 7).isValid());
+    EXPECT_FALSE(sheet.value(staffRow, 8).isValid());
 }
 
 TEST_F(ReportsTest, TheStatementIsAWorkbookLibreOfficeReads)
 {
     const QString path = reports::PrintRationControl(env.session(), FirstDay, LastDay, false);
     ASSERT_FALSE(path.isEmpty());
-    ASSERT_FALSE(env.prompt().messages.isEmpty());
-    EXPECT_TRUE(env.prompt().messages.last().text.contains(QFileInfo(path).fileName()));
+    // The saved file is named, then the days the statement took.
+    ASSERT_GE(env.prompt().messages.size(), 2);
+    EXPECT_TRUE(env.prompt().messages.at(env.prompt().messages.size() - 2).text.contains(QFileInfo(path).fileName()));
+    const QString days = env.prompt().messages.last().text;
+    EXPECT_TRUE(days.startsWith(QStringLiteral("В ведомость вошли дни (10): ") + FirstDay.toString(u"dd.MM.yyyy")))
+        << days.toStdString();
+    EXPECT_TRUE(days.endsWith(LastDay.toString(u"dd.MM.yyyy") + u'.')) << days.toStdString();
     const auto book = sheets::readXlsx(path);
     ASSERT_TRUE(book);
     ASSERT_EQ(book->sheetCount(), 2); // one per type of eaters
     const auto cells = LibreOfficeCells(path);
     if (!cells)
         GTEST_SKIP() << "LibreOffice is not installed";
-    // The first group of the kids' sheet: its number, norm, first day, total, average and deviation.
+    // The first group of the kids' sheet: its number, norm, first day, average and deviation.
     int row = 1;
     while (row < cells->size() && cellOf(*cells, row, 1) != QStringLiteral("1"))
         ++row;
     EXPECT_EQ(cellOf(*cells, row, 3), QStringLiteral("250"));
     EXPECT_EQ(cellOf(*cells, row, 4), QStringLiteral("240"));
-    EXPECT_EQ(cellOf(*cells, row, 14), QStringLiteral("2400"));
-    EXPECT_EQ(cellOf(*cells, row, 15), QStringLiteral("240"));
-    EXPECT_EQ(cellOf(*cells, row, 16), QStringLiteral("-4"));
+    EXPECT_EQ(cellOf(*cells, row, 14), QStringLiteral("240"));
+    EXPECT_EQ(cellOf(*cells, row, 15), QStringLiteral("-4"));
     EXPECT_EQ(cellOf(*cells, row + 1, 1), QStringLiteral("2"));
+}
+
+// On paper the ration control follows the published layout (no total column, the published caption of
+// the average, "брутто" in the norm's and the quantities' captions, each whole), and the chemical
+// composition gives its vitamins' unit.
+TEST_F(ReportsTest, TheReportsReadOnPaperInThePublishedLayout)
+{
+    const QString ration = reports::PrintRationControl(env.session(), FirstDay, LastDay, true);
+    ASSERT_FALSE(ration.isEmpty());
+    const auto book = sheets::readXlsx(ration);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->sheet(0);
+    QStringList captions;
+    for (int column = 1; column <= sheet.lastColumn(); ++column)
+        captions << sheet.value(8, column).toString();
+    EXPECT_EQ(captions,
+        QStringList({ "п/п", "Наименование группы пищевой продукции", "Норма продукции в граммах г (брутто)",
+            "Количество пищевой продукции в брутто по дням в граммах на одного человека", "", "", "", "", "", "", "",
+            "", "", "В среднем за неделю (10 дней)", "Отклонение от нормы в % (+/-)" }));
+    EXPECT_EQ(sheet.value(3, 1).toString(), "Ведомость контроля за рационом питания с 02.03.2026 по 11.03.2026");
+    const QString composition = reports::PrintChemicalComposition(env.session(), FirstDay, LastDay, true);
+    ASSERT_FALSE(composition.isEmpty());
+    const auto compositionBook = sheets::readXlsx(composition);
+    ASSERT_TRUE(compositionBook);
+    bool vitaminCaption = false;
+    compositionBook->sheet(0).forEachCell([&](int, int, const sheets::Cell& cell) {
+        vitaminCaption = vitaminCaption || cell.value.toString() == "C, мг";
+    });
+    EXPECT_TRUE(vitaminCaption);
+
+    const auto pages = LibreOfficePrintedPages(ration);
+    if (!pages)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_FALSE(pages->isEmpty());
+    const QString first = pages->first();
+    for (const char* whole : { "(брутто)", "Наименование", "продукции", "Отклонение", "неделю", "(10 дней)",
+             "Режим питания", "Возрастная категория" })
+        EXPECT_TRUE(first.contains(QString::fromUtf8(whole))) << whole;
+    for (const QString& page : *pages) {
+        EXPECT_FALSE(page.contains("Итого"));
+        EXPECT_FALSE(page.contains("за период"));
+        EXPECT_FALSE(page.contains("###"));
+    }
 }
 
 TEST_F(ReportsTest, ReportsWithoutMenuRequirementsSaySoAndSaveNothing)
@@ -231,6 +307,17 @@ TEST(ReportPeriods, TheLastTenWorkingDaysEndOnOrBeforeToday)
         EXPECT_EQ(start, c.start) << c.week;
         EXPECT_LE(TenWorkingDaysEnd(start, c.week), c.today);
     }
+}
+
+// The days told after the print are every sheet's days together, once each and in order.
+TEST(RationControlDays, EverySheetsDaysOnceInOrder)
+{
+    reports::RationSheet kids, staff;
+    kids.days = { QDate(2026, 12, 1), QDate(2026, 12, 2), QDate(2026, 12, 4) };
+    staff.days = { QDate(2026, 12, 2), QDate(2026, 12, 3) };
+    EXPECT_EQ(reports::RationControlDaysText({ kids, staff }),
+        QStringLiteral("В ведомость вошли дни (4): 01.12.2026, 02.12.2026, 03.12.2026, 04.12.2026."));
+    EXPECT_EQ(reports::RationControlDaysText({}), QStringLiteral("В ведомость не вошло ни одного дня."));
 }
 
 } // namespace

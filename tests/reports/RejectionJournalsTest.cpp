@@ -94,6 +94,67 @@ TEST_F(RejectionJournals, ThePerishableJournalListsExactlyThePeriodsReceivedLots
     EXPECT_TRUE(sheet.text(row + 2, 2).isEmpty());
 }
 
+TEST_F(RejectionJournals, AWriteOffThatEndsALotIsShownInTheLastColumn)
+{
+    const qint64 posted = receiptOf(Day, true);
+    const auto writeOff = [&](const QDate& date, qint64 lotId, double quantity, const char* why) {
+        const qint64 document = InsertRow(*db, QStringLiteral("spisanie"),
+            { { QStringLiteral("wdate"), Sql::dateValue(date) }, { QStringLiteral("status"), -1 },
+                { QStringLiteral("comment"), QStringLiteral("Акт") } });
+        InsertRow(*db, QStringLiteral("spisanie_point"),
+            { { QStringLiteral("id_spisanie"), document }, { QStringLiteral("id_storage"), lotId },
+                { QStringLiteral("quantity"), quantity }, { QStringLiteral("why"), QString::fromUtf8(why) } });
+    };
+    // Milk: 1.5 issued on the 4th, the last 0.5 written off expired on the 6th.
+    const qint64 milkLot = lot(milk, 2, QDate(2026, 3, 6), posted, 60);
+    expenseLine(expenseDocument(Day.addDays(1), true), milkLot, 1.5);
+    writeOff(Day.addDays(3), milkLot, 0.5, "Истек срок годности");
+    // Potato: 1 kg written off spoiled on the 4th, then the rest issued on the 5th: the issue ends it.
+    const qint64 potatoLot = lot(potato, 5, QDate(2026, 3, 20), posted, 30);
+    writeOff(Day.addDays(1), potatoLot, 1, "Порча");
+    expenseLine(expenseDocument(Day.addDays(2), true), potatoLot, 4);
+    // Eggs: written off whole without a reason of the line, then the document's comment says why.
+    const qint64 eggLot = lot(egg, 10, QDate(2026, 3, 5), posted, 9);
+    writeOff(Day.addDays(2), eggLot, 10, "");
+    // Cabbage: partly written off, still in stock.
+    const qint64 cabbage = InsertRow(*db, QStringLiteral("products"),
+        { { QStringLiteral("pname"), QStringLiteral("Капуста") }, { QStringLiteral("id_ed_izmer"), kg } });
+    const qint64 cabbageLot = lot(cabbage, 3, QDate(2026, 3, 20), posted, 20);
+    writeOff(Day.addDays(1), cabbageLot, 1, "Порча");
+
+    struct Case {
+        qint64 lot;
+        QDate soldOut;
+        QString note;
+    };
+    const Case cases[] = {
+        { milkLot, Day.addDays(1), QStringLiteral("Списано 06.03.2026: 0,5 кг, Истек срок годности") },
+        { potatoLot, Day.addDays(2), QString() },
+        { eggLot, QDate(), QStringLiteral("Списано 05.03.2026: 10 шт, Акт") },
+        { cabbageLot, QDate(), QString() },
+    };
+    const auto rows = reports::ReceivedLots(*db, Day, Day, QDate(2026, 3, 10));
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), std::size(cases));
+    const QString path = reports::PrintPerishableJournal(env.session(), Day, Day);
+    const auto book = sheets::readXlsx(path);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->sheet(0);
+    int firstRow = 1;
+    while (firstRow < 40 && sheet.text(firstRow, 1) != QStringLiteral("1"))
+        ++firstRow;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const reports::ReceivedLotRow& r = rows->at(i);
+        SCOPED_TRACE(r.product.toStdString());
+        EXPECT_EQ(r.lot, c.lot);
+        EXPECT_EQ(r.soldOut, c.soldOut);
+        EXPECT_EQ(r.writeOffText(), c.note);
+        // The row under the columns' numbers.
+        EXPECT_EQ(sheet.text(firstRow + 1 + int(i), 14), c.note);
+    }
+}
+
 TEST_F(RejectionJournals, TheFinishedDishJournalHasADishARowOncePerDayAndMeal)
 {
     ASSERT_TRUE(Sql::execute(*db, QStringLiteral("UPDATE eating SET TIME = ? WHERE id = ?"),

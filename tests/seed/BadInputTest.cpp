@@ -15,9 +15,10 @@ TEST_F(SeedTest, AFileThatDoesNotParseIsReportedWithTheParsersReason)
     EXPECT_FALSE(ImpProducts(*ctx, path));
     ASSERT_EQ(env.prompt().messages.size(), 1);
     const QString text = env.prompt().messages[0].text;
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Обнаружены ошибки в формате файла. "))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Start-end tags mismatch"))) << text.toStdString();
-    EXPECT_TRUE(text.endsWith(QStringLiteral(" Файл не был открыт.")));
+    // In Russian, with the line where the parser stopped.
+    EXPECT_EQ(text,
+        QStringLiteral("Обнаружены ошибки в формате файла. 14 закрывающий тег не соответствует открывающему или файл "
+                       "оборван (строка 2). Файл не был открыт."));
     EXPECT_EQ(env.prompt().messages[0].icon, Prompt::Icon::Warning);
     EXPECT_EQ(ctx->FillProgress, 1);
 }
@@ -82,13 +83,14 @@ TEST_F(SeedTest, APackageWithAnEntryClimbingOutIsRefusedAndNothingIsWritten)
 TEST_F(SeedTest, ADatabaseFailureHalfWayLeavesNothingOfThatFile)
 {
     ASSERT_TRUE(Sql::execute(db,
-        QStringLiteral(
-            "CREATE TRIGGER refuse BEFORE INSERT ON plan_menu BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON plan_menu BEGIN SELECT RAISE(ABORT, 'database or disk "
+                       "is full'); END")));
     const auto result = ImportRecipeCollection(*ctx, writePackage(QStringLiteral("p.zip"), SeedData::package()));
     EXPECT_EQ(result.filesImported, 2);
     EXPECT_EQ(result.filesFailed, 1);
     EXPECT_TRUE(env.prompt().messageTexts().contains(
-        QStringLiteral("Не удалось записать в базу данных данные файла Сборник.xml (disk full). Данные этого файла не "
+        QStringLiteral("Не удалось записать в базу данных данные файла Сборник.xml (на диске нет свободного места). "
+                       "Данные этого файла не "
                        "импортированы.")));
     for (const char* table : { "card_recipes", "recipes", "days", "type_meal", "complect", "output" })
         EXPECT_EQ(count(QLatin1String(table)), 0) << table;
@@ -102,8 +104,8 @@ TEST_F(SeedTest, ADatabaseFailureHalfWayLeavesNothingOfThatFile)
 TEST_F(SeedTest, AnEngineRollbackStopsTheImport)
 {
     ASSERT_TRUE(Sql::execute(db,
-        QStringLiteral(
-            "CREATE TRIGGER refuse BEFORE INSERT ON products BEGIN SELECT RAISE(ROLLBACK, 'disk full'); END")));
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON products BEGIN SELECT RAISE(ROLLBACK, 'database or disk "
+                       "is full'); END")));
     {
         TransactionGuard creation(db);
         ASSERT_TRUE(creation.active());
@@ -111,9 +113,10 @@ TEST_F(SeedTest, AnEngineRollbackStopsTheImport)
         EXPECT_EQ(result.filesImported, 0);
         EXPECT_EQ(result.filesFailed, 1);
         ASSERT_TRUE(ctx->stopped);
-        EXPECT_EQ(ctx->stopped->description, QStringLiteral("disk full"));
+        EXPECT_EQ(ctx->stopped->description, QStringLiteral("database or disk is full"));
         EXPECT_TRUE(env.prompt().messageTexts().contains(QStringLiteral(
-            "Не удалось записать в базу данных данные файла Продукты.xml (disk full). Данные этого файла не "
+            "Не удалось записать в базу данных данные файла Продукты.xml (на диске нет свободного места). Данные "
+            "этого файла не "
             "импортированы.")))
             << env.prompt().messageTexts().join(u'\n').toStdString();
         // A later step of the same change does not start either.

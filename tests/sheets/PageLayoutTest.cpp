@@ -90,4 +90,30 @@ TEST(PageLayout, UnderANarrowTableTheSignaturesStandInTwoRowsOfPairs)
     EXPECT_EQ(sheet.text(52, 6), u"(подпись)"_s);
 }
 
+// A caption reads whole: its longest word fits the merged width (the last column widened), its lines
+// fit the rows (the last row raised); short or turned texts change nothing.
+TEST(PageLayout, CaptionsBreakBetweenWordsOnly)
+{
+    Workbook book;
+    Worksheet& sheet = book.activeSheet();
+    for (int c = 1; c <= 6; ++c)
+        sheet.setColumnWidth(c, 5);
+    sheet.setValue(1, 1, u"Численность довольствующихся"_s); // a word of 16 over two columns of 5
+    sheet.merge({ 1, 1, 1, 2 });
+    sheet.setValue(1, 3, u"Д"_s);
+    sheet.setValue(1, 4, u"Наименование блюда"_s);
+    sheet.setOrientation(Range::cell(1, 4), 90);
+    sheet.setValue(2, 5, u"один два три четыре пять шесть"_s); // short words, many lines
+    FitCaptions(sheet, { 1, 1, 2, 6 });
+    EXPECT_GE(sheet.columnWidth(1) + sheet.columnWidth(2), 17);
+    EXPECT_EQ(sheet.columnWidth(1), 5);
+    EXPECT_EQ(sheet.columnWidth(3), 5);
+    EXPECT_EQ(sheet.columnWidth(4), 5);
+    EXPECT_FALSE(sheet.format(1, 4).wrap);
+    EXPECT_TRUE(sheet.format(1, 1).wrap);
+    EXPECT_GE(sheet.rowHeight(1), 2 * 10 * 1.3);
+    EXPECT_GE(sheet.rowHeight(2), 5 * 10 * 1.3);
+    EXPECT_EQ(sheet.columnWidth(5), 7); // "четыре" and a margin
+}
+
 } // namespace

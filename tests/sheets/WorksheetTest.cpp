@@ -152,6 +152,14 @@ TEST(Values, TypedTextsAreTakenAsTheSpreadsheetTakesThem)
     }
 }
 
+TEST(Values, ElapsedTimeIsADurationNotADate)
+{
+    for (const QString& format : { u"[ss]"_s, u"[h]:mm"_s, u"[mm]:ss"_s, u"[$-419][h]:mm:ss"_s })
+        EXPECT_FALSE(isDateFormat(format)) << format.toStdString();
+    for (const QString& format : { u"h:mm"_s, u"[$-419]dd.mm.yyyy"_s, u"[Red]dd.mm.yyyy"_s })
+        EXPECT_TRUE(isDateFormat(format)) << format.toStdString();
+}
+
 TEST(Values, ShownTextFollowsTheNumberFormat)
 {
     const QString nbsp = QString(QChar(0x00A0));
@@ -183,6 +191,11 @@ TEST(Values, ShownTextFollowsTheNumberFormat)
         { QDateTime(QDate(2026, 12, 31), QTime(13, 5)), u"[$-409]dd/mm/yyyy hh:mm"_s, u"31/12/2026 13:05"_s },
         { 1234.5, u"#,##0.00 [$руб.-419]"_s, u"1"_s + nbsp + u"234,50 руб."_s },
         { 7.0, u"[$€-407]0"_s, u"€7"_s },
+        // Elapsed time counts the whole duration in its bracketed unit.
+        { 3600.0 / 86400, u"[ss]"_s, u"3600"_s },
+        { 1.5 + 61.0 / 86400, u"[h]:mm:ss"_s, u"36:01:01"_s },
+        { 0.5 / 24, u"[mm]:ss"_s, u"30:00"_s },
+        { -1.0 / 24, u"[h]"_s, u"-1"_s },
     };
     for (const auto& [value, format, shown] : cases)
         EXPECT_EQ(displayText(value, format), shown) << format.toStdString() << " " << value.toString().toStdString();

@@ -227,7 +227,32 @@ TEST(Xlsx, ATemplateWrittenByAnotherProgramIsRead)
     EXPECT_EQ(page.titleLastColumn, 2);
 }
 
-TEST(Xlsx, BadFilesFailWithTheirName)
+// Makes both headers of the archive say the entry is `size` bytes, packed and unpacked alike.
+bool lieAboutSize(const QString& path, const QString& entry, quint32 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    const QByteArray name = entry.toUtf8();
+    int headers = 0;
+    for (qsizetype at = bytes.indexOf(name); at >= 0; at = bytes.indexOf(name, at + 1)) {
+        qsizetype sizes = -1;
+        if (at >= 30 && bytes.mid(at - 30, 4) == "PK\x03\x04")
+            sizes = at - 30 + 18;
+        else if (at >= 46 && bytes.mid(at - 46, 4) == "PK\x01\x02")
+            sizes = at - 46 + 20;
+        if (sizes < 0)
+            continue;
+        for (int k = 0; k < 8; ++k)
+            bytes[sizes + k] = static_cast<char>((size >> (8 * (k % 4))) & 0xFF);
+        ++headers;
+    }
+    return headers == 2 && file.seek(0) && file.write(bytes) == bytes.size();
+}
+
+// Each damage is named, in Russian, after the file's name.
+TEST(Xlsx, BadFilesFailWithTheirNameAndTheirReason)
 {
     QTemporaryDir dir;
     QFile text(dir.filePath(u"не книга.xlsx"_s));
@@ -241,14 +266,29 @@ TEST(Xlsx, BadFilesFailWithTheirName)
         { u"битый лист.xlsx"_s, package("<worksheet><sheetData><row>") },
         { u"столбец за краем.xlsx"_s, package(sheetXml(R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)")) },
         { u"строка за краем.xlsx"_s, package(sheetXml(R"(<row r="1048577"><c><v>1</v></c></row>)")) },
+        { u"неверный размер.xlsx"_s, package(sheetXml(goodRows)) },
     };
     for (const auto& [name, entries] : cases)
         ASSERT_TRUE(writeStoredZip(dir.filePath(name), entries));
-    for (const QString& name : { u"не книга.xlsx"_s, u"нет такого.xlsx"_s, u"без книги.xlsx"_s, u"битый лист.xlsx"_s,
-             u"столбец за краем.xlsx"_s, u"строка за краем.xlsx"_s }) {
+    // The sheet's entry says it holds half its bytes: what is read of it is cut short.
+    const auto sheet = std::find_if(cases[4].second.begin(), cases[4].second.end(),
+        [](const auto& entry) { return entry.first == u"xl/worksheets/sheet1.xml"_s; });
+    ASSERT_NE(sheet, cases[4].second.end());
+    ASSERT_TRUE(lieAboutSize(
+        dir.filePath(u"неверный размер.xlsx"_s), sheet->first, static_cast<quint32>(sheet->second.size() / 2)));
+    const std::pair<QString, QString> refusals[] = {
+        { u"не книга.xlsx"_s, u"это не книга Excel (файл не является архивом zip)"_s },
+        { u"нет такого.xlsx"_s, u"файл не найден"_s },
+        { u"без книги.xlsx"_s, u"в файле нет книги Excel"_s },
+        { u"битый лист.xlsx"_s, u"не читается лист «Шаблон»: файл повреждён"_s },
+        { u"столбец за краем.xlsx"_s, u"ячейка XFE1 листа «Шаблон» за пределами листа"_s },
+        { u"строка за краем.xlsx"_s, u"строка 1048577 листа «Шаблон» за пределами листа"_s },
+        { u"неверный размер.xlsx"_s, u"не распаковывается лист «Шаблон»: файл повреждён"_s },
+    };
+    for (const auto& [name, reason] : refusals) {
         QString error;
         EXPECT_FALSE(readXlsx(dir.filePath(name), &error)) << name.toStdString();
-        EXPECT_TRUE(error.startsWith(name)) << error.toStdString();
+        EXPECT_EQ(error, name + u": "_s + reason);
     }
 }
 
@@ -276,8 +316,7 @@ TEST(Xlsx, ADamagedSheetIsToldFromAMissingOne)
     file.close();
     QString error;
     EXPECT_FALSE(readXlsx(path, &error));
-    EXPECT_EQ(error, u"лист.xlsx: the sheet \"Шаблон\" is damaged: its part cannot be unpacked"_s)
-        << error.toStdString();
+    EXPECT_EQ(error, u"лист.xlsx: не распаковывается лист «Шаблон»: файл повреждён"_s) << error.toStdString();
 }
 
 // A text longer than a cell holds is cut with a mark rather than the workbook lost; what XML cannot

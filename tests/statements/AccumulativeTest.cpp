@@ -1,12 +1,19 @@
 #include "AccumulativeMonth.h"
 #include "common/Rounding.h"
 #include "menureq/MenuReqPrintFixture.h"
+#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
 #include "statements/AccumulativeData.h"
 #include "statements/AccumulativePrint.h"
+#include "statements/StockJournal.h"
 
+#include <QHash>
+#include <algorithm>
+
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -83,6 +90,69 @@ TEST_F(AccumulativeTest, TotalsPerProductAreThePostedDocumentsOfThePeriodInThePr
     ASSERT_EQ(eggData->products.size(), 1u);
     EXPECT_EQ(eggData->rows.size(), 1u);
     EXPECT_DOUBLE_EQ(eggData->sum, 270);
+}
+
+TEST_F(AccumulativeTest, EveryStatementCountsTheSameLinesInTheSameUnits)
+{
+    // Tea kept in packs without a weight, received as 1.2 kg at 500 a kilogram, 0.3 kg issued on the 4th;
+    // and 2 kg of a draft receipt's milk lot issued by a posted expense, which moves nothing.
+    const qint64 pack = InsertRow(*db, u"ed_izmer"_s, { { u"ename"_s, u"упак"_s }, { u"koef"_s, 0 } });
+    const qint64 tea = InsertRow(*db, u"products"_s, { { u"pname"_s, u"Чай"_s }, { u"id_ed_izmer"_s, pack } });
+    const qint64 teaLot = lotIn(tea, kg, 1.2, r1, 500);
+    // Biscuits kept and received in packs: 5 packs, 2 issued.
+    const qint64 biscuits = InsertRow(*db, u"products"_s, { { u"pname"_s, u"Печенье"_s }, { u"id_ed_izmer"_s, pack } });
+    const qint64 biscuitLot = lotIn(biscuits, pack, 5, r1, 60);
+    const qint64 draftMilk = lot(milk, 3, Last, receipt(First.addDays(3), false), 90);
+    const qint64 fourth = expenseDocument(First.addDays(3), true);
+    numberDocument(u"expence_docum"_s, fourth, u"Р-4"_s);
+    expenseLine(fourth, teaLot, 0.3);
+    expenseLine(fourth, biscuitLot, 2);
+    expenseLine(fourth, draftMilk, 2);
+
+    const auto catalogue = StatementCatalogue::read(*db);
+    const StatementScope scope { First, Last, store, std::nullopt };
+    const auto lots = ReadLotTurnover(*db, scope);
+    const auto movements = ReadStockMovements(*db, scope);
+    ASSERT_TRUE(catalogue && lots && movements);
+    QHash<qint64, std::pair<double, double>> turnover; // received, issued, in the product's unit
+    for (const LotTurnover& lot : *lots) {
+        const double factor = catalogue->toProductUnit(lot.product, lot.unit);
+        turnover[lot.product].first += lot.received * factor;
+        turnover[lot.product].second += lot.issued * factor;
+    }
+    QHash<qint64, double> journalIssued;
+    for (const MovementSection& section : MovementSections(*lots, *movements, *catalogue))
+        journalIssued[section.product] = section.issued;
+    struct Case {
+        bool expense;
+        qint64 product;
+        QString unit;
+        double quantity; // by hand
+    };
+    const Case cases[] = {
+        { false, tea, u"г"_s, 1200 },
+        { true, tea, u"г"_s, 300 },
+        { true, milk, u"кг"_s, 2.5 },
+        { false, milk, u"кг"_s, 5 },
+        { false, biscuits, u"упак"_s, 5 },
+        { true, biscuits, u"упак"_s, 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expense ? "expense" : "receipt");
+        SCOPED_TRACE(c.unit.toStdString());
+        const auto data = ReadAccumulativeStatement(*db, month(c.expense, store));
+        ASSERT_TRUE(data);
+        const auto column = std::find_if(data->products.cbegin(), data->products.cend(),
+            [&](const AccumulativeProduct& p) { return p.id == c.product; });
+        ASSERT_NE(column, data->products.cend());
+        EXPECT_EQ(column->unit, c.unit);
+        EXPECT_EQ(catalogue->product(c.product).unit, c.unit);
+        EXPECT_NEAR(column->quantity, c.quantity, 1e-9);
+        EXPECT_NEAR(c.expense ? turnover[c.product].second : turnover[c.product].first, c.quantity, 1e-9);
+        if (c.expense) {
+            EXPECT_NEAR(journalIssued[c.product], c.quantity, 1e-9);
+        }
+    }
 }
 
 TEST_F(AccumulativeTest, RunningTotalsEndAtThePlainTotals)
@@ -202,6 +272,86 @@ TEST_F(AccumulativeTest, LibreOfficeReadsTheStatements)
         EXPECT_EQ(cellOf(*cells, quantities, 6), "30");
         EXPECT_EQ(sums, quantities + 2);
         EXPECT_EQ(cellOf(*cells, sums, 7), "782.5");
+    }
+}
+
+// A statutory template that is there but cannot be read ends the print with its reason, nothing saved.
+TEST_F(AccumulativeTest, AnUnreadableTemplateEndsTheStatutoryStatement)
+{
+    const QString templates = QDir(env.folder()).filePath("Шаблоны");
+    ASSERT_TRUE(QDir().mkpath(templates));
+    for (const bool expense : { false, true }) {
+        QFile damaged(QDir(templates).filePath(AccumulativeOkudTemplate(expense) + ".xlsx"));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("not a workbook");
+        damaged.close();
+        EXPECT_TRUE(PrintAccumulativeStatement(env.session(), month(expense, store), AccumulativeForm::Okud, "Основной")
+                        .isEmpty());
+        EXPECT_TRUE(env.prompt().messageTexts().last().contains("не удалось прочитать"))
+            << env.prompt().messageTexts().last().toStdString();
+    }
+    EXPECT_TRUE(QDir(env.folder()).entryList({ "*.xlsx" }, QDir::Files).isEmpty());
+}
+
+// Fifty-five products of a month on A4: over pages across at a readable size, the documents' columns
+// on every page, the title, the organisation's whole name and the codes on the first.
+TEST_F(AccumulativeTest, ManyProductsRunOverReadablePagesAcross)
+{
+    const QString name = "Государственное бюджетное учреждение здравоохранения «Городская клиническая больница "
+                         "№ 1 имени Н. И. Пирогова», г. Москва, ул. Ленинский проспект, д. 8";
+    ASSERT_TRUE(Sql::execute(*db, "UPDATE INF SET Naim = ?", { name }));
+    const qint64 document = expenseDocument(First.addDays(6), true);
+    numberDocument("expence_docum", document, "Р-55");
+    for (int i = 0; i < 55; ++i) {
+        const qint64 product = InsertRow(*db, "products",
+            { { "pname", "Продукт " + QString::number(i + 1) }, { "id_ed_izmer", kg }, { "rule_okr", 3 } });
+        expenseLine(document, lot(product, 10, Last, r1, 50), 1);
+    }
+    const struct {
+        bool expense;
+        AccumulativeForm form;
+        QString title;
+    } cases[] = {
+        { true, AccumulativeForm::Plain, "Накопительная ведомость расхода продуктов" },
+        { true, AccumulativeForm::RunningTotal, "нарастающим итогом" },
+        { true, AccumulativeForm::Okud, "НАКОПИТЕЛЬНАЯ ВЕДОМОСТЬ ПО РАСХОДУ" },
+        { false, AccumulativeForm::Okud, "НАКОПИТЕЛЬНАЯ ВЕДОМОСТЬ ПО ПРИХОДУ" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title.toStdString() + (c.expense ? " expense" : " receipt"));
+        const QString path = PrintAccumulativeStatement(env.session(), month(c.expense, store), c.form, "Основной");
+        ASSERT_FALSE(path.isEmpty());
+        const auto book = sheets::readXlsx(path);
+        ASSERT_TRUE(book);
+        const sheets::Worksheet& sheet = book->activeSheet();
+        const sheets::PageSetup& page = sheet.pageSetup();
+        const int last = sheet.lastColumn();
+        const int documents = c.expense ? 3 : 4;
+        EXPECT_GT(page.fitWidth, 1);
+        EXPECT_EQ(page.titleFirstColumn, 1);
+        EXPECT_EQ(page.titleLastColumn, documents);
+        double width = 0, titles = 0;
+        for (int column = 1; column <= last; ++column) {
+            width += sheets::ColumnPoints(sheet.columnWidth(column));
+            if (column <= documents)
+                titles += sheets::ColumnPoints(sheet.columnWidth(column));
+        }
+        EXPECT_GE(sheets::PrintScale(page, width + titles * (page.fitWidth - 1)), sheets::ReadableScale - 0.01);
+
+        const auto pages = LibreOfficePrintedPages(path);
+        if (!pages)
+            GTEST_SKIP() << "LibreOffice is not installed";
+        ASSERT_GT(pages->size(), 1);
+        const QString first = pages->first().simplified();
+        EXPECT_TRUE(first.contains(c.title)) << first.toStdString();
+        EXPECT_TRUE(first.contains("д. 8")) << first.toStdString();
+        EXPECT_TRUE(first.contains("Пирогова")) << first.toStdString();
+        if (c.form == AccumulativeForm::Okud) {
+            EXPECT_TRUE(first.contains(c.expense ? "0504038" : "0504037"));
+        }
+        for (const QString& p : *pages)
+            EXPECT_TRUE(p.contains("Документ")) << p.toStdString();
+        EXPECT_FALSE(pages->join(QString()).contains("###"));
     }
 }
 

@@ -61,14 +61,14 @@ TEST_F(InventoryTest, SurplusAndShortageAreTheDifferenceAtTheRowsPrice)
         double actual;
         double surplus, surplusSum, shortage, shortageSum, actualSum;
     } cases[] = {
-        { 9.25, 0, 0, 0.75, 34.12, 420.88 }, // 0,75 x 45,5 = 34,125: half to even
+        { 9.25, 0, 0, 0.75, 34.13, 420.88 }, // 0,75 x 45,5 = 34,125: a half kopeck up, as the words read it
         { 12, 2, 91, 0, 0, 546 },
         { 10, 0, 0, 0, 0, 455 },
         { 0, 0, 0, 10, 455, 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.actual);
-        const ComparisonLine line = CompareCount(row, c.actual, 2);
+        const ComparisonLine line = CompareCount(row, c.actual);
         EXPECT_DOUBLE_EQ(line.book, 10);
         EXPECT_DOUBLE_EQ(line.bookSum, 455);
         EXPECT_DOUBLE_EQ(line.surplus, c.surplus);
@@ -149,11 +149,15 @@ TEST_F(InventoryTest, TheWaybillListsThePostedExpensesOfThePeriodAndPrintsOneOfT
     const auto lines = TransferWaybillLines(*db, documents->at(0).id);
     ASSERT_TRUE(lines);
     ASSERT_EQ(lines->size(), 3u);
+    // The gram lot in kilograms, as every statement shows the potato, at its price of a kilogram.
     EXPECT_EQ(lines->at(0).product, "Картофель");
-    EXPECT_EQ(lines->at(0).unit, "г");
-    EXPECT_DOUBLE_EQ(lines->at(0).quantity, 250);
+    EXPECT_EQ(lines->at(0).unit, "кг");
+    EXPECT_DOUBLE_EQ(lines->at(0).sum, 60);
+    EXPECT_EQ(lines->at(1).product, "Картофель");
     EXPECT_EQ(lines->at(1).unit, "кг");
-    EXPECT_DOUBLE_EQ(lines->at(1).sum, 60);
+    EXPECT_DOUBLE_EQ(lines->at(1).quantity, 0.25);
+    EXPECT_DOUBLE_EQ(lines->at(1).price, 50);
+    EXPECT_DOUBLE_EQ(lines->at(1).sum, 12.5);
 
     const auto book = sheets::readXlsx(PrintTransferWaybill(env.session(), documents->at(0), "Терапия"));
     ASSERT_TRUE(book);
@@ -168,6 +172,36 @@ TEST_F(InventoryTest, TheWaybillListsThePostedExpensesOfThePeriodAndPrintsOneOfT
     EXPECT_DOUBLE_EQ(sheet.value(total, 6).toDouble(), 112.5);
     EXPECT_TRUE(texts.contains("Всего отпущено на сумму: Сто двенадцать руб. 50 коп."))
         << texts.join("|").toStdString();
+}
+
+// Money to the kopeck: each line's sum rounded, the total the sum of the rounded lines, and the words
+// the figure's own.
+TEST_F(InventoryTest, TheWaybillsTotalIsItsRoundedLinesInFiguresAndWords)
+{
+    const qint64 carrotLot = lot(potato, 1, Last, r1, 3.35);
+    const qint64 beetLot = lot(milk, 1, Last, r1, 1.15);
+    const qint64 document = expenseDocument(First.addDays(6), true);
+    numberDocument(u"expence_docum"_s, document, u"Р-7"_s);
+    expenseLine(document, carrotLot, 0.25); // 0.8375
+    expenseLine(document, beetLot, 0.5); // 0.575
+    const auto documents = TransferWaybillDocuments(*db, First.addDays(6), First.addDays(6));
+    ASSERT_TRUE(documents);
+    ASSERT_EQ(documents->size(), 1u);
+    const auto book = sheets::readXlsx(PrintTransferWaybill(env.session(), documents->at(0), {}));
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    QStringList texts;
+    for (int r = 1; r <= sheet.lastRow(); ++r)
+        texts << sheet.value(r, 1).toString();
+    const int total = static_cast<int>(texts.indexOf("Итого")) + 1;
+    ASSERT_GT(total, 0);
+    // 0.84 + 0.58, not 1.4125 rounded.
+    EXPECT_DOUBLE_EQ(sheet.value(total - 2, 6).toDouble(), 0.84);
+    EXPECT_DOUBLE_EQ(sheet.value(total - 1, 6).toDouble(), 0.58);
+    EXPECT_DOUBLE_EQ(sheet.value(total, 6).toDouble(), 1.42);
+    EXPECT_EQ(sheet.format(total, 6).numberFormat, "0.00");
+    EXPECT_EQ(sheet.text(total, 6), "1,42");
+    EXPECT_TRUE(texts.contains("Всего отпущено на сумму: Один руб. 42 коп.")) << texts.join("|").toStdString();
 }
 
 } // namespace

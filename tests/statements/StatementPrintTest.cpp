@@ -1,4 +1,6 @@
 #include "StatementsFixture.h"
+#include "printing/ReportConvention.h"
+#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
@@ -6,9 +8,13 @@
 #include "statements/MaterialBook.h"
 #include "statements/StockJournal.h"
 #include "statements/StockStatements.h"
+#include "statements/StockStatementsForm.h"
 #include "statements/SupplierTurnover.h"
 #include "statements/TurnoverStatement.h"
 #include "support/LibreOffice.h"
+
+#include <QDir>
+#include <functional>
 
 #include <memory>
 
@@ -195,6 +201,70 @@ TEST_F(StatementPrintTest, EveryStatementSavesItsFiguresInNumericCellsThatLibreO
             << shown[i].path.toStdString();
 }
 
+TEST_F(StatementPrintTest, AStoreThatDoesNotExistIsRefusedAndNothingIsSaved)
+{
+    const qint64 gone = otherStore + 1000;
+    StoreProductRequest ofGone = ofStore();
+    ofGone.scope.store = gone;
+    TurnoverRequest turnoverOfGone = everyStore();
+    turnoverOfGone.scope.store = gone;
+    const std::vector<std::pair<const char*, std::function<QString()>>> forms {
+        { "turnover", [&] { return PrintTurnoverStatement(env.session(), turnoverOfGone); } },
+        { "turnover by OKUD", [&] { return PrintTurnoverOkud(env.session(), turnoverOfGone); } },
+        { "journal", [&] { return PrintStockJournal(env.session(), ofGone); } },
+        { "balances at a date", [&] { return PrintBalancesAtDate(env.session(), gone, march31); } },
+        { "book", [&] { return PrintMaterialBook(env.session(), ofGone); } },
+        { "balances statement", [&] { return PrintBalanceStatement(env.session(), ofGone); } },
+    };
+    const QString folder = ReportResultsFolder(env.session().folder);
+    const QStringList before = QDir(folder).entryList(QDir::Files);
+    for (const auto& [name, print] : forms) {
+        SCOPED_TRACE(name);
+        env.prompt().messages.clear();
+        EXPECT_TRUE(print().isEmpty());
+        ASSERT_EQ(env.prompt().messages.size(), 1);
+        EXPECT_EQ(env.prompt().messages[0].text, StockStatementsForm::NoSuchStoreText);
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), before);
+}
+
+// The journal and the book say to whom an issue went: the menu-requirement and its departments, else
+// the expense's comment.
+TEST_F(StatementPrintTest, IssuesToMenuRequirementsNameTheRequirementAndItsDepartments)
+{
+    const qint64 issue = expenseDocument(QDate(2026, 3, 14), true);
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE expence_docum SET comment = 'Буфет' WHERE id = ?"_s, { issue }));
+    expenseLine(issue, potatoLot, 1);
+    const qint64 requirement = InsertRow(*db, u"MENUTR"_s,
+        { { u"date"_s, u"2026-03-14"_s }, { u"status"_s, -1 }, { u"id_ex"_s, issue }, { u"nom_m"_s, u"21"_s } });
+    const qint64 menu = dayMenu(QDate(2026, 3, 14), 10, 0);
+    InsertRow(*db, u"menutm"_s, { { u"IDM"_s, requirement }, { u"ID_day_menu"_s, menu } });
+    const qint64 surgery = InsertRow(*db, u"OTDELENIA"_s, { { u"naim"_s, u"Хирургия"_s } });
+    ASSERT_TRUE(Sql::execute(*db,
+        u"UPDATE quantity_eating SET ido = ? WHERE id_day_menu_point IN "
+        u"(SELECT id FROM day_menu_point WHERE id_day_menu = ?)"_s,
+        { surgery, menu }));
+    const auto movements = ReadStockMovements(*db, ofStore().scope);
+    ASSERT_TRUE(movements);
+    QStringList counterparts;
+    for (const StockMovement& m : *movements)
+        if (m.kind == MovementKind::Expense)
+            counterparts << m.counterpart;
+    // The issue of 12 March has no requirement and no comment.
+    EXPECT_EQ(counterparts, (QStringList { QString(), QString(), u"Меню-требование № 21, Хирургия"_s }));
+
+    // The column "От кого получено, кому отпущено" of each.
+    const std::vector<std::pair<int, std::function<QString()>>> forms {
+        { 4, [&] { return PrintStockJournal(env.session(), ofStore()); } },
+        { 3, [&] { return PrintMaterialBook(env.session(), ofStore()); } },
+    };
+    for (const auto& [column, print] : forms) {
+        const auto book = read(print());
+        ASSERT_TRUE(book);
+        EXPECT_GT(rowOf(book->activeSheet(), column, u"Меню-требование № 21, Хирургия"_s), 0) << column;
+    }
+}
+
 // A code of fourteen digits (a separate subdivision's OKPO) and the date stand whole in the box of codes
 // of every statutory form, whatever width its table gives that column.
 TEST_F(StatementPrintTest, TheBoxOfCodesHoldsItsCodesWhole)
@@ -218,6 +288,93 @@ TEST_F(StatementPrintTest, TheBoxOfCodesHoldsItsCodesWhole)
         ASSERT_GT(column, 0);
         for (int row = 2; row <= 4; ++row)
             EXPECT_GE(sheet.columnWidth(column), sheet.shownWidth(row, column)) << row;
+    }
+}
+
+// Form OP-16 of a month on A4: the days over readable pages across, the products' columns on each; the
+// first page holds the title, the codes whole and the first days; no caption is broken inside a word.
+TEST_F(StatementPrintTest, TheBalanceStatementOfAMonthReadsOnPaper)
+{
+    ASSERT_TRUE(Sql::execute(*db, QStringLiteral("UPDATE INF SET okpo = ?"), { QStringLiteral("12345678901234") }));
+    const QString path = PrintBalanceStatement(env.session(), ofStore());
+    const auto book = read(path);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    const sheets::PageSetup& page = sheet.pageSetup();
+    double width = 0, titles = 0;
+    for (int column = 1; column <= sheet.lastColumn(); ++column) {
+        width += sheets::ColumnPoints(sheet.columnWidth(column));
+        if (column >= page.titleFirstColumn && column <= page.titleLastColumn)
+            titles += sheets::ColumnPoints(sheet.columnWidth(column));
+    }
+    EXPECT_EQ(page.titleLastColumn, 6);
+    EXPECT_GE(sheets::PrintScale(page, width + titles * (page.fitWidth - 1)), sheets::ReadableScale - 0.01);
+
+    const auto pages = LibreOfficePrintedPages(path);
+    if (!pages)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_FALSE(pages->isEmpty());
+    EXPECT_LE(pages->size(), 6);
+    const QString first = pages->first();
+    for (const char* whole : { "ВЕДОМОСТЬ УЧЕТА ОСТАТКОВ ПРОДУКТОВ И ТОВАРОВ НА СКЛАДЕ (КЛАДОВОЙ)", "Форма по ОКУД",
+             "0330516", "12345678901234", "по ОКПО", "01.03", "02.03", "03.03", "04.03", "05.03" })
+        EXPECT_TRUE(first.contains(QString::fromUtf8(whole))) << whole;
+    const QString all = pages->join(QString());
+    EXPECT_FALSE(all.contains(QStringLiteral("###")));
+    EXPECT_FALSE(all.contains(QStringLiteral("наименова\n")));
+    // Later pages repeat the products' columns and with them the head's texts, whole.
+    EXPECT_EQ(all.count(QStringLiteral("ВЕДОМОСТЬ УЧЕТА ОСТАТКОВ ПРОДУКТОВ И ТОВАРОВ НА СКЛАДЕ")),
+        all.count(QStringLiteral("ВЕДОМОСТЬ УЧЕТА")));
+}
+
+// The statements end with their signers' lines and the names the organisation's row gives them (the
+// storekeeper's too, as the waybill prints it), and each carries its period under the title.
+TEST_F(StatementPrintTest, TheStatementsNameTheirSignersAndTheirPeriod)
+{
+    ASSERT_TRUE(Sql::execute(*db,
+        QStringLiteral("UPDATE INF SET famMat = 'Петрова', ImMat = 'Анна', OtchMat = 'Ивановна', famK = 'Сидоров', "
+                       "ImK = 'Олег', famB = 'Кузнецова', ImB = 'Мария'")));
+    const QString period = QStringLiteral("за период с 01.03.2026 по 31.03.2026");
+    const struct {
+        const char* name;
+        std::function<QString()> print;
+        QList<std::pair<QString, QString>> signers;
+        bool periodLine;
+    } cases[] = {
+        { "journal", [&] { return PrintStockJournal(env.session(), ofStore()); },
+            { { QStringLiteral("Кладовщик"), QStringLiteral("Сидоров О.") } }, true },
+        { "balances at a date", [&] { return PrintBalancesAtDate(env.session(), store, march31); },
+            { { QStringLiteral("Кладовщик"), QStringLiteral("Сидоров О.") } }, false },
+        { "turnover", [&] { return PrintTurnoverStatement(env.session(), everyStore()); },
+            { { QStringLiteral("Материально ответственное лицо"), QStringLiteral("Петрова А.И.") },
+                { QStringLiteral("Бухгалтер"), QStringLiteral("Кузнецова М.") } },
+            true },
+        { "material book", [&] { return PrintMaterialBook(env.session(), ofStore()); },
+            { { QStringLiteral("Материально ответственное лицо"), QStringLiteral("Петрова А.И.") } }, true },
+        { "balances", [&] { return PrintBalanceStatement(env.session(), ofStore()); },
+            { { QStringLiteral("Материально ответственное лицо"), QStringLiteral("Петрова А.И.") } }, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto book = read(c.print());
+        ASSERT_TRUE(book);
+        const sheets::Worksheet& sheet = book->activeSheet();
+        for (const auto& [role, name] : c.signers) {
+            const int row = rowOf(sheet, 1, role);
+            ASSERT_GT(row, 0) << role.toStdString();
+            QStringList rest;
+            for (int column = 2; column <= sheet.lastColumn(); ++column)
+                if (!sheet.value(row, column).toString().isEmpty())
+                    rest << sheet.value(row, column).toString();
+            EXPECT_EQ(rest, QStringList({ QStringLiteral("________________"), name }));
+        }
+        if (c.periodLine) {
+            bool found = false;
+            for (int row = 1; row <= 6; ++row)
+                for (int column = 1; column <= 2; ++column)
+                    found = found || sheet.value(row, column).toString() == period;
+            EXPECT_TRUE(found);
+        }
     }
 }
 

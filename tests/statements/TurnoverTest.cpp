@@ -1,5 +1,9 @@
 #include "StatementsFixture.h"
 #include "common/ChoiceDialog.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "sheets/XlsxReader.h"
+#include "statements/MaterialBook.h"
 #include "statements/StockJournal.h"
 #include "statements/SupplierTurnover.h"
 #include "statements/TurnoverStatement.h"
@@ -96,11 +100,70 @@ TEST_F(StatementsTest, SumsFollowTheLotsPrices)
     EXPECT_NEAR(t.writtenOffSum, 40, 1e-6);
     EXPECT_NEAR(t.closingSum, 372 + 160 + 630, 1e-6);
     // The potato's price on the forms that show it once: of its closing balance, 372 for 12.75 kg.
-    const TurnoverFigures& potatoes = plain->rows.front().figures;
     ASSERT_EQ(plain->rows.front().product, potato);
-    EXPECT_DOUBLE_EQ(AveragePrice({ { potatoes.closingSum, potatoes.closing } }), 29.18);
-    EXPECT_DOUBLE_EQ(AveragePrice({ { 5, 0 }, { 30, 4 } }), 7.5);
-    EXPECT_DOUBLE_EQ(AveragePrice({ { 5, 0 } }), 0);
+    EXPECT_DOUBLE_EQ(plain->rows.front().price(), 29.18);
+}
+
+TEST(AveragePrice, IsOfWhatPrintsAndWithinTheLotsPrices)
+{
+    PriceRange lots;
+    for (const double price : { 200.0, 240.0, 260.0 })
+        lots.add(price);
+    const double residue = 0.3 - 0.1 - 0.2; // a balance used up, as doubles leave it
+    struct Case {
+        const char* name;
+        std::initializer_list<std::pair<double, double>> sumsAndQuantities;
+        double price;
+    };
+    const Case cases[] = {
+        { "the first quantity that prints", { { 5, 0 }, { 960, 4 } }, 240 },
+        { "residue of a used-up balance is 0", { { residue * 3, residue }, { 480, 2 } }, 240 },
+        { "below a gram is 0 as printed", { { 1, 0.0004 }, { 520, 2 } }, 260 },
+        { "never above the dearest lot", { { 100, 0.001 } }, 260 },
+        { "never below the cheapest lot", { { 0.1, 0.001 } }, 200 },
+        { "nothing prints", { { 5, 0 }, { residue, residue } }, 0 },
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(AveragePrice(c.sumsAndQuantities, lots), c.price) << c.name;
+    // Without lots there is no range to keep to.
+    EXPECT_DOUBLE_EQ(AveragePrice({ { 100, 3 } }, PriceRange()), 33.33);
+}
+
+TEST_F(StatementsTest, AProductUsedUpInThePeriodKeepsItsLotsPriceInTheBookAndTheForms)
+{
+    // Beef: 0.3 kg opening at 200 and 0.7 kg received in March at 260, all issued by 0.1, 0.2, 0.35, 0.35.
+    const qint64 beef = InsertRow(*db, u"products"_s, { { u"pname"_s, u"Говядина"_s }, { u"id_ed_izmer"_s, kg } });
+    const qint64 opening = lot(beef, 0.3, {}, 0, 200, QDate(2026, 1, 1));
+    const qint64 received = lot(beef, 0.7, {}, receiptOf(QDate(2026, 3, 2), true, supplierA, u"П-4"_s), 260);
+    const qint64 issue = expenseDocument(QDate(2026, 3, 5), true);
+    expenseLine(issue, opening, 0.1);
+    expenseLine(issue, opening, 0.2);
+    expenseLine(issue, received, 0.35);
+    expenseLine(issue, received, 0.35);
+    const StatementScope scope { march1, march31, store, beef };
+    const auto catalogue = StatementCatalogue::read(*db);
+    const auto lots = ReadLotTurnover(*db, scope);
+    const auto movements = ReadStockMovements(*db, scope);
+    ASSERT_TRUE(catalogue && lots && movements);
+    const auto sections = MovementSections(*lots, *movements, *catalogue);
+    ASSERT_EQ(sections.size(), 1U);
+    EXPECT_EQ(StatementQuantity(sections[0].closing), 0);
+    // By hand: the closing balance prints 0, so the opening one's price: 60 roubles for 0.3 kg.
+    EXPECT_DOUBLE_EQ(sections[0].price(), 200);
+    const TurnoverStatement statement = ComputeTurnover(*lots, *catalogue);
+    ASSERT_EQ(statement.rows.size(), 1U);
+    EXPECT_DOUBLE_EQ(statement.rows[0].price(), 200);
+
+    // The printed book (OKUD 0504042) shows that price on the card's head.
+    const auto book = sheets::readXlsx(PrintMaterialBook(env.session(), { scope }));
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    int head = 0;
+    for (int r = 1; r <= sheet.lastRow() && head == 0; ++r)
+        if (sheet.text(r, 1) == u"Говядина"_s)
+            head = r;
+    ASSERT_GT(head, 0);
+    EXPECT_DOUBLE_EQ(sheet.value(head, 5).toDouble(), 200);
 }
 
 TEST_F(StatementsTest, DraftsMoveNothing)

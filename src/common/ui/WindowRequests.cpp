@@ -14,6 +14,7 @@ struct InstalledRequests {
     std::map<RowEditor, RowEditorOpening> rowEditors;
     RecordCardOpening recordCard;
     NewDayMenuOpening newDayMenu;
+    CalculationCardPrinting calculationCard;
 };
 
 InstalledRequests& installed()
@@ -80,4 +81,18 @@ bool NewDayMenuFromPlan(
     if (const NewDayMenuOpening open = installed().newDayMenu)
         return open(session, opener, opening, refreshJournal);
     return false;
+}
+
+void InstallCalculationCardPrinting(CalculationCardPrinting printing)
+{
+    installed().calculationCard = std::move(printing);
+}
+
+bool PrintDishCalculationCard(Session& session, QWidget* owner, qint64 dish)
+{
+    const CalculationCardPrinting print = installed().calculationCard;
+    if (!print)
+        return false;
+    print(session, owner, dish);
+    return true;
 }

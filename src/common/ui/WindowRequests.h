@@ -60,3 +60,10 @@ using NewDayMenuOpening = std::function<bool(
 void InstallNewDayMenu(NewDayMenuOpening opening);
 bool NewDayMenuFromPlan(
     Session& session, WindowOpener& opener, DocumentOpening& opening, const std::function<void()>& refreshJournal);
+
+// The calculation card of a dish, asked for and printed over `owner` (the windows of other folders
+// offer it too). The reference books' folder installs it; until then nothing is printed.
+using CalculationCardPrinting = std::function<void(Session&, QWidget* owner, qint64 dish)>;
+void InstallCalculationCardPrinting(CalculationCardPrinting printing);
+// False when none is installed.
+bool PrintDishCalculationCard(Session& session, QWidget* owner, qint64 dish);

@@ -138,8 +138,8 @@ void ImportCardsCommand(Session& session, QWidget* owner)
               return dialog.exec() == QDialog::Accepted;
           });
     if (result.imported)
-        session.prompt->message(u"Импортировано технологических карт: "_s + QString::number(result.cards) + u"."_s,
-            Prompt::Icon::Information);
+        session.prompt->message(CardImportOutcomeText(result),
+            result.refused.isEmpty() ? Prompt::Icon::Information : Prompt::Icon::Warning);
 }
 
 } // namespace

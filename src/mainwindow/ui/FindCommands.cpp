@@ -3,19 +3,51 @@
 #include "common/CardRequest.h"
 #include "common/FindInList.h"
 #include "common/Session.h"
+#include "common/ui/ListFindTarget.h"
 #include "mainwindow/FindCommand.h"
+#include "planmenu/ui/frmPM.h"
 #include "recordcard/ui/frmSD1.h"
 #include "reference/ui/ReferenceFindTarget.h"
 #include "reference/ui/frmSprav.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <memory>
 
 namespace {
 
-frmSprav* referenceOf(const QMdiSubWindow* sub)
+// The plan-menu's day list as the search engine sees it: a day found lists its dishes, as a click does.
+class PlanMenuFindTarget : public ListFindTarget {
+public:
+    explicit PlanMenuFindTarget(frmPM& window)
+        : ListFindTarget(window.dayList(), window.menuTypeCombo())
+        , m_window(window)
+    {
+    }
+    void showRow(qsizetype row) override
+    {
+        ListFindTarget::showRow(row);
+        m_window.PMDayList(static_cast<int>(row - 1));
+    }
+
+private:
+    frmPM& m_window;
+};
+
+// The windows with a list the search walks and its group list: the reference books and the plan-menu.
+QWidget* searchableOf(const QMdiSubWindow* sub)
 {
-    return sub ? qobject_cast<frmSprav*>(sub->widget()) : nullptr;
+    QWidget* w = sub ? sub->widget() : nullptr;
+    return qobject_cast<frmSprav*>(w) || qobject_cast<frmPM*>(w) ? w : nullptr;
+}
+
+std::unique_ptr<FindTarget> targetOf(QWidget* window)
+{
+    if (auto* reference = qobject_cast<frmSprav*>(window))
+        return std::make_unique<ReferenceFindTarget>(*reference);
+    if (auto* planMenu = qobject_cast<frmPM*>(window))
+        return std::make_unique<PlanMenuFindTarget>(*planMenu);
+    return nullptr;
 }
 
 } // namespace
@@ -35,14 +67,13 @@ frmSD1* FindCommands::card() const
 
 bool FindCommands::canSearch(const QMdiSubWindow* sub) const
 {
-    // Only the reference window has the list and group list the search walks.
-    const frmSprav* w = referenceOf(sub);
+    const QWidget* w = searchableOf(sub);
     return w && SearchableTableCode(m_session.db(), w->windowTitle()).has_value();
 }
 
 void FindCommands::find()
 {
-    const frmSprav* w = referenceOf(m_mdi->currentSubWindow());
+    const QWidget* w = searchableOf(m_mdi->currentSubWindow());
     if (!w)
         return;
     const QString caption = w->windowTitle();
@@ -78,7 +109,7 @@ void FindCommands::findNext()
 {
     // The search goes on only in the window it was made in, and only while that window is in front.
     if (m_card && m_target) {
-        const frmSprav* front = referenceOf(m_mdi->currentSubWindow());
+        const QWidget* front = searchableOf(m_mdi->currentSubWindow());
         if (!front || front->windowTitle() != m_target->windowTitle())
             return;
         search();
@@ -91,7 +122,7 @@ void FindCommands::searchFromCard()
 {
     m_target = nullptr;
     for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
-        if (frmSprav* w = referenceOf(sub); w && w->windowTitle() == m_caption) {
+        if (QWidget* w = searchableOf(sub); w && w->windowTitle() == m_caption) {
             m_target = w;
             m_mdi->setActiveSubWindow(sub);
             break;
@@ -104,9 +135,11 @@ void FindCommands::searchFromCard()
 void FindCommands::search()
 {
     const FindState& f = m_session.Find;
-    ReferenceFindTarget target(*m_target);
+    const std::unique_ptr<FindTarget> target = targetOf(m_target);
+    if (!target)
+        return;
     const FindOutcome outcome = FindInList(
-        m_session, target, f.FindPattern, f.FindField, f.FindDirection, f.FindAllSections, f.FindWholeWordOption);
+        m_session, *target, f.FindPattern, f.FindField, f.FindDirection, f.FindAllSections, f.FindWholeWordOption);
     // At the end of a cycle the card comes back with its settings for the next one.
     if (outcome == FindOutcome::CycleEnded && m_card)
         m_card->show();

@@ -1,5 +1,6 @@
-// The main window's "Найти..." and "Найти далее...": the find card for the reference list in front,
-// kept loaded between searches, and the search it asks for on the list of the window it was opened for.
+// The main window's "Найти..." and "Найти далее...": the find card for the list in front (a reference
+// book's, or the plan-menu's days across its menu types), kept loaded between searches, and the search
+// it asks for on the list of the window it was opened for.
 #pragma once
 
 #include <QObject>
@@ -10,7 +11,6 @@ class QMdiArea;
 class QMdiSubWindow;
 class Session;
 class frmSD1;
-class frmSprav;
 
 class FindCommands : public QObject {
     Q_OBJECT
@@ -40,5 +40,5 @@ private:
     int m_cardCode = -1;
     // The caption of the window the card was opened for, and the window its last search went to.
     QString m_caption;
-    QPointer<frmSprav> m_target;
+    QPointer<QWidget> m_target;
 };

@@ -19,6 +19,7 @@
 #include "common/ui/Pictures.h"
 #include "common/ui/WindowOpener.h"
 #include "common/ui/WindowStatus.h"
+#include "common/ui/frmInput.h"
 #include "database/CheckDatabase.h"
 #include "database/DatabaseFile.h"
 #include "documents/ui/DocumentWindows.h"
@@ -26,6 +27,7 @@
 #include "haccp/ui/frmHASSP.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/MainWindowLoad.h"
+#include "mainwindow/NewPeriodDatabase.h"
 #include "mainwindow/WindowPlacement.h"
 #include "mainwindow/ui/FindCommands.h"
 #include "mainwindow/ui/HelpCommands.h"
@@ -83,6 +85,17 @@ namespace {
 
 const QString kToolbarLog = QStringLiteral("Кнопка тулбара ");
 const QString kDatabaseFilter = QStringLiteral("База данных (*.db);;Все файлы (*)");
+
+// The file a database command writes, as the person chose it, with the suffix ".db" when it has none;
+// empty when the person cancelled.
+QString chosenDatabaseFile(
+    const DatabaseFileChoosers& choosers, const QString& caption, const QString& proposed, const QString& filter)
+{
+    QString path = choosers.saveFile(caption, proposed, filter);
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".db");
+    return path;
+}
 
 QString text(const char* s)
 {
@@ -150,7 +163,9 @@ frmMain::frmMain(Session& session, QWidget* parent)
         return QFileDialog::getOpenFileName(this, caption, folder, filter);
     };
     m_choosers.saveFile = [this](const QString& caption, const QString& proposed, const QString& filter) {
-        return QFileDialog::getSaveFileName(this, caption, proposed, filter);
+        // The commands ask before replacing a file themselves: the name may still get its suffix.
+        return QFileDialog::getSaveFileName(
+            this, caption, proposed, filter, nullptr, QFileDialog::DontConfirmOverwrite);
     };
     m_choosers.folder = [this](const QString& caption, const QString& folder) {
         return QFileDialog::getExistingDirectory(this, caption, folder);
@@ -391,6 +406,7 @@ void frmMain::connectCommands()
     setCommand(QStringLiteral("mnuToolsAcc"), [this] { CompactDatabaseCommand(); });
     setCommand(QStringLiteral("mnuToolsArh"), [this] { ArchiveDatabaseCommand(); });
     setCommand(QStringLiteral("mnuToolsMail"), [this] { MailDatabaseCommand(); });
+    setCommand(QStringLiteral("mnuNevDB"), [this] { NewPeriodDatabaseCommand(); });
     setCommand(QStringLiteral("mnuFileOpenR"), [this] {
         const QString folder = QFileInfo(m_session.DatabasePath).absolutePath();
         if (!OpenWithDesktop(folder))
@@ -774,12 +790,10 @@ void frmMain::ВключениеВыключениеСклада(bool viklVkl)
 
 void frmMain::CreateDatabaseCommand()
 {
-    QString path = m_choosers.saveFile(QStringLiteral("Создать базу данных"),
+    const QString path = chosenDatabaseFile(m_choosers, QStringLiteral("Создать базу данных"),
         QFileInfo(m_session.DatabasePath).absolutePath(), QStringLiteral("База данных (*.db)"));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".db");
     // The open windows show the database that the new one replaces; one that refuses to close
     // keeps it.
     if (!releaseDatabase())
@@ -837,12 +851,12 @@ void frmMain::SaveDatabaseAsCommand()
 {
     // The program goes on with the open database: the copy is a copy, as "Скопировать на съемный
     // диск" makes one, and the person keeps working in the file the program opens at start.
-    QString path
-        = m_choosers.saveFile(QStringLiteral("Сохранить базу данных как"), m_session.DatabasePath, kDatabaseFilter);
+    const QString path = chosenDatabaseFile(
+        m_choosers, QStringLiteral("Сохранить базу данных как"), m_session.DatabasePath, kDatabaseFilter);
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".db");
+    if (!MayReplaceFile(*m_session.prompt, path))
+        return;
     if (CopyDatabase(m_session, path))
         m_status->setText(QStringLiteral("Копия базы данных сохранена: ") + QDir::toNativeSeparators(path));
 }
@@ -909,6 +923,37 @@ void frmMain::MailDatabaseCommand()
     const QString folder = m_session.folder.file(QStringLiteral("Архив"));
     if (MailDatabase(m_session, folder, m_choosers.runProgram))
         m_status->setText(QStringLiteral("Готово"));
+}
+
+void frmMain::NewPeriodDatabaseCommand()
+{
+    ChoiceRequest request;
+    request.mode = ChoiceMode::Day;
+    request.caption = QStringLiteral("Переход на новую базу данных");
+    request.frameCaption = QStringLiteral("Остатки на конец дня:");
+    request.okCaption = QStringLiteral("OK");
+    request.first = m_session.today();
+    const ChoiceResult chosen = AskChoice(m_session, request, this);
+    if (!chosen.DialogResult || !chosen.DateFrom.isValid())
+        return;
+    const QDate date = chosen.DateFrom;
+    const QFileInfo current(m_session.DatabasePath);
+    const QString proposed = current.dir().filePath(
+        current.completeBaseName() + QStringLiteral(" с ") + date.addDays(1).toString(QStringLiteral("dd.MM.yyyy")));
+    const QString path = chosenDatabaseFile(m_choosers, QStringLiteral("Новая база данных"), proposed, kDatabaseFilter);
+    if (path.isEmpty())
+        return;
+    // The open windows show the database that the new one replaces; one that refuses to close keeps it.
+    if (!releaseDatabase())
+        return;
+    m_session.log().write(QStringLiteral("Переход на новую базу данных ") + path);
+    if (!MakeNewPeriodDatabase(m_session, date, path))
+        return;
+    const bool opened = SwitchDatabase(m_session, path);
+    databaseChanged();
+    if (opened)
+        m_status->setText(QStringLiteral("Открыта новая база данных с остатками на конец %1: %2")
+                              .arg(date.toString(QStringLiteral("dd.MM.yyyy")), QDir::toNativeSeparators(path)));
 }
 
 void frmMain::ParametersCommand()

@@ -106,6 +106,9 @@ private:
     void CompactDatabaseCommand();
     void ArchiveDatabaseCommand();
     void MailDatabaseCommand();
+    // "Переход на новую базу данных": the date and the new file asked, the new file made with the
+    // store's balances at the end of that date and opened.
+    void NewPeriodDatabaseCommand();
     // Closes the child windows for a change of database; false when one refused to close.
     bool releaseDatabase();
     // The menus and the "DB" setting for the database the session has just opened or created; the

@@ -312,8 +312,13 @@ void frmPM::buildToolbar()
     find->setMenu(findMenu);
     m_findButton = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(find));
     m_toolbar->addSeparator();
-    // The printouts of the plan-menu come with their own work.
-    add(u"PrintV"_s, u"Печать"_s, u"document-print"_s)->setEnabled(false);
+    // The print menu holds the calculation card of the chosen dish.
+    QAction* print = add(u"PrintV"_s, u"Печать"_s, u"document-print"_s);
+    auto* printMenu = new QMenu(this);
+    menuItem(printMenu, u"keyCalc"_s, u"Калькуляционная карточка"_s);
+    print->setMenu(printMenu);
+    if (auto* button = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(print)))
+        button->setPopupMode(QToolButton::InstantPopup);
     // The button analyses against the norms; its menu holds every analysis of the plan-menu.
     const QString normsAnalysis = u"Анализ плана-меню на соответствие нормам питания"_s;
     QAction* analyse = add(u"keyAn"_s, normsAnalysis, u"view-statistics"_s);
@@ -612,6 +617,7 @@ void frmPM::updateCommands()
         m_actions.value(u"keyFind1"_s)->setEnabled(dish && m_opener);
         m_actions.value(u"keyFindOpen"_s)->setEnabled(dish && editor);
         m_actions.value(u"keyCut"_s)->setEnabled(dish && !locked());
+        m_actions.value(u"keyCalc"_s)->setEnabled(dish);
         if (m_findButton)
             m_findButton->setPopupMode(editor ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
         return;
@@ -623,6 +629,7 @@ void frmPM::updateCommands()
     m_actions.value(u"keyFind"_s)->setEnabled(card > 0);
     m_actions.value(u"keyFind1"_s)->setEnabled(card > 0 && m_opener);
     m_actions.value(u"keyFindOpen"_s)->setEnabled(card > 0 && editor);
+    m_actions.value(u"keyCalc"_s)->setEnabled(card > 0);
     // Without the card editor the button only opens its menu.
     if (m_findButton)
         m_findButton->setPopupMode(editor ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
@@ -799,6 +806,8 @@ void frmPM::toolbarMenuCommand(const QString& key)
         PMOpenDish();
     else if (key == u"keyFindOpen"_s)
         m_tabletView ? openTabletCard() : openCard();
+    else if (key == u"keyCalc"_s)
+        static_cast<void>(PrintDishCalculationCard(m_session, this, chosenDish())); // it says its own outcome
     else if (key == u"keyAnn"_s)
         PMAnalyse(PlanMenuAnalysis::Nutrients);
     else if (key == u"keyAnPr"_s)
@@ -1010,16 +1019,21 @@ void frmPM::PMDeleteAll()
         refresh();
 }
 
+qint64 frmPM::chosenDish() const
+{
+    // The dish of the tablet's cell, or of the selected row of the dish list.
+    const int row = selectedRow(m_dishes);
+    return m_tabletView ? currentCell().dish
+        : row >= 0      ? modelOf(m_dishes)->item(row, 0)->data(CardRole).toLongLong()
+                        : 0;
+}
+
 void frmPM::PMOpenDish()
 {
     Database* db = m_session.db();
     if (!db || !m_opener)
         return;
-    // The dish of the tablet's cell, or of the selected row of the dish list.
-    const int row = selectedRow(m_dishes);
-    const qint64 dish = m_tabletView ? currentCell().dish
-        : row >= 0                   ? modelOf(m_dishes)->item(row, 0)->data(CardRole).toLongLong()
-                                     : 0;
+    const qint64 dish = chosenDish();
     if (dish < 1)
         return;
     m_session.RefreshOnActivate = true;

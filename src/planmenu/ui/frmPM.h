@@ -140,6 +140,8 @@ private:
 
     int selectedRow(QTreeView* list) const;
     qint64 selectedDay() const;
+    // The dish of the tablet's cell or of the dish list's selected row; 0 for none.
+    qint64 chosenDish() const;
     // The plan_menu row of the selected dish row; 0 for none.
     qint64 selectedDishRow() const;
     QList<qint64> selectedKeys(QTreeView* list) const;

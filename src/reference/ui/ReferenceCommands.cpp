@@ -28,6 +28,7 @@
 #include "reference/StockPrintouts.h"
 #include "reference/VitaminJournalFill.h"
 #include "reference/WholeListCommands.h"
+#include "reference/ui/CalculationCardPrint.h"
 #include "reference/ui/frmImport.h"
 #include "reference/ui/frmSprav.h"
 #include "reference/ui/frmUrDial.h"
@@ -459,26 +460,16 @@ private:
     // chosen dishes, the calculation card of the selected one.
     void printDishes(RecordCommand command)
     {
-        QString path;
         if (command == RecordCommand::PrintCalculationCard) {
-            const Prompt::Answer answer = session.prompt->ask(
-                u"Печатать Калькуляционную карточку в Excel? \"Да\" - на 100 г, \"Нет\" - по выходам категорий "
-                u"довольствующихся, \"Отмена\" - не печатать."_s,
-                Prompt::Buttons::YesNoCancel, Prompt::Icon::Question, {}, Prompt::Answer::Yes);
-            if (answer != Prompt::Answer::Yes && answer != Prompt::Answer::No)
-                return;
-            const qint64 dish = selectedKey(w.mainList());
-            if (dish <= 0)
-                return;
-            path = PrintCalculationCard(session, dish, answer == Prompt::Answer::Yes);
-        } else {
-            QList<qint64> keys;
-            for (int row = 0; row < w.mainList()->model()->rowCount(); ++row)
-                keys << rowKey(w.mainList(), row);
-            const QList<qint64> dishes = PrintedDishes(keys, printedList(w.mainList()).selected);
-            path = command == RecordCommand::PrintTechCards ? PrintTechnologicalCards(session, dishes)
-                                                            : PrintChemicalComposition(session, dishes);
+            static_cast<void>(AskCalculationCard(session, &w, selectedKey(w.mainList()))); // it opens what it saved
+            return;
         }
+        QList<qint64> keys;
+        for (int row = 0; row < w.mainList()->model()->rowCount(); ++row)
+            keys << rowKey(w.mainList(), row);
+        const QList<qint64> dishes = PrintedDishes(keys, printedList(w.mainList()).selected);
+        const QString path = command == RecordCommand::PrintTechCards ? PrintTechnologicalCards(session, dishes)
+                                                                      : PrintChemicalComposition(session, dishes);
         if (const auto open = openSaved(); !path.isEmpty() && open && !open(path))
             qWarning().noquote() << "No program opened" << path;
     }
@@ -813,8 +804,7 @@ public:
             return;
         }
         w.refresh();
-        selectKey(w.mainList(), opening.DocumentId);
-        w.showRowStatus(w.mainList());
+        w.showSavedRecord(opening.DocumentId);
     }
 
 private:
@@ -1184,6 +1174,9 @@ void InstallReferenceCommands(WindowOpener* opener)
         InstallRowEditor(editor, [](RowListWindow& window, RecordCommand command, QTreeView* list) {
             Commands(static_cast<frmSprav&>(window)).documentCommand(command, list);
         });
+    InstallCalculationCardPrinting([](Session& session, QWidget* owner, qint64 dish) {
+        static_cast<void>(AskCalculationCard(session, owner, dish)); // it opens what it saved
+    });
     frmSprav::setCommandHandler([](frmSprav& window, const QString& key) {
         // The button's caption (its tool tip; a drop-down entry's text), then the window's.
         const QAction* button = window.findChild<QAction*>(key);

@@ -1,0 +1,35 @@
+#include "reference/ui/CalculationCardPrint.h"
+
+#include "common/ChoiceDialog.h"
+#include "common/InfSwitch.h"
+#include "common/Prompt.h"
+#include "common/Session.h"
+#include "common/ui/DesktopFiles.h"
+#include "common/ui/frmInput.h"
+#include "printing/ReportConvention.h"
+#include "reference/DishPrintouts.h"
+
+#include <QDebug>
+
+using namespace Qt::StringLiterals;
+
+QString AskCalculationCard(Session& session, QWidget* owner, qint64 dish)
+{
+    const Prompt::Answer answer = session.prompt->ask(
+        u"Печатать Калькуляционную карточку в Excel? \"Да\" - на 100 г, \"Нет\" - по выходам категорий "
+        u"довольствующихся, \"Отмена\" - не печатать."_s,
+        Prompt::Buttons::YesNoCancel, Prompt::Icon::Question, {}, Prompt::Answer::Yes);
+    if ((answer != Prompt::Answer::Yes && answer != Prompt::Answer::No) || dish <= 0)
+        return {};
+    ChoiceRequest request;
+    request.mode = ChoiceMode::CalculationCard;
+    const ChoiceResult chosen = AskChoice(session, request, owner);
+    if (!chosen.DialogResult)
+        return {};
+    const bool storeAccounting = InfSwitch(session.db(), u"VestSkl"_s).value_or(false);
+    const QString path = PrintCalculationCard(
+        session, dish, answer == Prompt::Answer::Yes, CalculationCostingOf(chosen, storeAccounting));
+    if (!path.isEmpty() && session.settings && OpenSavedReports(*session.settings) && !OpenWithDesktop(path))
+        qWarning().noquote() << "No program opened" << path;
+    return path;
+}
