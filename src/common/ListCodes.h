@@ -30,7 +30,7 @@ struct ListFilters {
     qint64 CopySourceDish = 0; // dish whose recipe is copied (45)
     qint64 ChosenMenuType = 0; // menu type chosen in the choice dialog (11, 55)
     bool MenuReqLoading = false; // the store list (26) begins with "Все склады"
-    QDate today; // date of the lot balances of list 15 (session.today()); without it list 15 fails
+    QDate today; // date of the lot balances of list 15 (a store document's date, else today); needed by 15
     // The lot balances of list 15: the WITH clause defining lot_balance over the lots of the existing
     // stores at `date`, its bound values appended to `params` (LotBalances::inExistingStores). The
     // lot rule belongs to the store, which gives it here; without it list 15 fails.

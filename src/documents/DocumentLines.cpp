@@ -272,15 +272,21 @@ QString TotalText(const Layout& layout, double total, const QString& currency, b
 
 namespace {
 
-// The lots of a receipt among `lots` that later lines point to: named in the refusal.
-bool refuseUsedLots(Session& session, const QString& where, const QVariantList& params)
+// The lots of a receipt among `lots` that later lines point to: named in the refusal. The expense
+// lines of `refilled` do not count.
+bool refuseUsedLots(
+    Session& session, const QString& where, const QVariantList& params, const QList<qint64>& refilled = {})
 {
+    QVariantList all = params;
+    QString expense = u"SELECT 1 FROM expense e WHERE e.id_storage = s.id"_s;
+    if (!refilled.isEmpty())
+        expense += u" AND e.id_expence_docum NOT IN (%1)"_s.arg(IdMarks(refilled, all));
     const LookupResult used = LookupValue(session.db(),
-        u"SELECT p.pname FROM storage s JOIN products p ON p.id = s.id_product WHERE "_s + where
-            + u" AND (EXISTS (SELECT 1 FROM expense e WHERE e.id_storage = s.id) "
-              "OR EXISTS (SELECT 1 FROM spisanie_point w WHERE w.id_storage = s.id) "
+        u"SELECT p.pname FROM storage s JOIN products p ON p.id = s.id_product WHERE "_s + where + u" AND (EXISTS ("_s
+            + expense
+            + u") OR EXISTS (SELECT 1 FROM spisanie_point w WHERE w.id_storage = s.id) "
               "OR EXISTS (SELECT 1 FROM return_point r WHERE r.id_storage = s.id)) ORDER BY p.pname LIMIT 1"_s,
-        u"pname"_s, params);
+        u"pname"_s, all);
     if (used.noRow())
         return false;
     if (session.prompt)
@@ -344,6 +350,25 @@ std::optional<int> DeleteLines(Session& session, const Layout& layout, qint64 id
         return std::nullopt;
     }
     return deleted;
+}
+
+QString IdMarks(const QList<qint64>& ids, QVariantList& params)
+{
+    QStringList marks;
+    for (const qint64 id : ids) {
+        marks << u"?"_s;
+        params << id;
+    }
+    return marks.join(u',');
+}
+
+bool RefuseUsedLots(Session& session, const QList<qint64>& lots, const QList<qint64>& refilled)
+{
+    if (lots.isEmpty())
+        return false;
+    QVariantList params;
+    const QString in = IdMarks(lots, params);
+    return refuseUsedLots(session, u"s.id IN (%1)"_s.arg(in), params, refilled);
 }
 
 bool SwapDayMenuPositions(Database& db, qint64 dayMenu, qint64 a, qint64 b)

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QList>
 #include <QStringList>
+#include <QVariantList>
 #include <optional>
 
 class Session;
@@ -55,10 +56,19 @@ struct LineKey {
 // A day-menu row removes the eaters of its type of eaters in its department only, and the dish with
 // its last eaters. A receipt's lot that expense, write-off or return lines point to is not deleted
 // (reported; nothing is deleted). The lines of a posted store document are deleted through
-// ChangeDocumentLines, which re-posts the store with them. Returns the number of lines deleted;
+// ChangeDocumentLines, which re-posts the store with them and takes the re-posted expenses' lines
+// off the deleted lots first. Returns the number of lines deleted;
 // nullopt when nothing was deleted because of a refusal or a failure.
 [[nodiscard]] std::optional<int> DeleteLines(
     Session& session, const Layout& layout, qint64 id, const QList<LineKey>& keys);
+
+// The bound marks of an IN list of `ids` ("?,?,?"), the ids appended to `params`.
+[[nodiscard]] QString IdMarks(const QList<qint64>& ids, QVariantList& params);
+
+// Refuses, telling the person, the deletion of receipt lots `lots` when a line draws on one of them:
+// an expense line (but one of the expense documents `refilled`, which a re-posting fills anew), a
+// write-off line or a return line. True when refused (a failure to check refuses too).
+[[nodiscard]] bool RefuseUsedLots(Session& session, const QList<qint64>& lots, const QList<qint64>& refilled);
 
 // Exchanges the dishes and meals of positions `a` and `b` of day menu `dayMenu` in one transaction;
 // the numbers of eaters stay with the positions. False when either is no position of it or on failure.

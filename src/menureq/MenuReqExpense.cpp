@@ -12,6 +12,7 @@
 #include "store/DocumentNumbers.h"
 #include "store/DocumentSum.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -194,12 +195,13 @@ std::optional<MenuReqExpenseResult> PerformMenuReqExpense(
     return result;
 }
 
-std::optional<qint64> RepostMenuReqExpense(Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store)
+std::optional<MenuReqExpenseResult> RepostMenuReqExpense(
+    Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store)
 {
     return RepostMenuReqExpense(session, dayMenu, menuReqId, store, nullptr);
 }
 
-std::optional<qint64> RepostMenuReqExpense(
+std::optional<MenuReqExpenseResult> RepostMenuReqExpense(
     Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store, LotLedger* ledger)
 {
     Database& db = *session.db();
@@ -225,5 +227,24 @@ std::optional<qint64> RepostMenuReqExpense(
             { filled->document, menuDate.value(), menuReqId })
         || !guard.commit())
         return std::nullopt;
-    return filled->document;
+    return MenuReqExpenseResult { true, filled->document, menuReqId, filled->notIssued };
+}
+
+std::optional<QString> DraftExpenseText(Database& db, qint64 document)
+{
+    auto q = Sql::select(
+        db, QStringLiteral("SELECT \"№docum\", ddate, status FROM expence_docum WHERE id = ?"), { document });
+    if (!q)
+        return std::nullopt;
+    if (!q->next())
+        return q->lastError().isValid() ? std::nullopt : std::optional<QString>(QString());
+    if (Sql::toBool(q->value(2)))
+        return QString();
+    const QString number = q->value(0).toString().trimmed();
+    const QDate date = Sql::toDate(q->value(1));
+    return QStringLiteral("Расход%1%2 не выполнен: документ остался черновиком, остатки на складе не уменьшены. "
+                          "Выполнить расход можно в журнале \"Склад - Операции - Расход\": откройте этот документ, "
+                          "нажмите \"OK\" и ответьте \"Да\" на вопрос \"Выполнить расход?\".")
+        .arg(number.isEmpty() ? QString() : QStringLiteral(" № ") + number,
+            date.isValid() ? QStringLiteral(" от ") + date.toString(QStringLiteral("dd.MM.yyyy")) : QString());
 }

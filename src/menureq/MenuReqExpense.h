@@ -49,9 +49,15 @@ struct MenuReqExpenseResult {
 // Re-posting: the expense of a saved menu-requirement issued anew from its own lines, through no
 // working copy. The expense document linked to it is refilled with its status kept (or, when it does
 // not exist, a new draft one is made and linked), dated the day menu's date. Nothing is asked or
-// shown. Inside the caller's transaction; the document's id, or nullopt on failure (logged).
-[[nodiscard]] std::optional<qint64> RepostMenuReqExpense(
+// shown. Inside the caller's transaction; the document with what could not be issued (performed),
+// or nullopt on failure (logged).
+[[nodiscard]] std::optional<MenuReqExpenseResult> RepostMenuReqExpense(
     Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store);
 // The same, with the lots kept in memory by the re-posting's `ledger`.
-[[nodiscard]] std::optional<qint64> RepostMenuReqExpense(
+[[nodiscard]] std::optional<MenuReqExpenseResult> RepostMenuReqExpense(
     Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store, LotLedger* ledger);
+
+// What the person is told when the window of a menu-requirement's expense `document` closed with
+// the expense still a draft: that it was not executed and where to execute it. Empty when the
+// expense is executed (or gone); nullopt when it cannot be read (logged).
+[[nodiscard]] std::optional<QString> DraftExpenseText(Database& db, qint64 document);

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -811,4 +812,19 @@ std::optional<double> MenuReqPrintCost(
     }
     }
     return sum;
+}
+
+int MenuReqExtraColumnWidth(double windowWidth)
+{
+    if (windowWidth < 15000)
+        return 0;
+    return static_cast<int>(std::llround(windowWidth - 15000) / 39) + 400;
+}
+
+QList<int> MenuReqColumnWidths(int columns, int extra)
+{
+    QList<int> widths(std::max(columns, 0), extra + 1300);
+    if (!widths.isEmpty())
+        widths[0] = extra + 900;
+    return widths;
 }

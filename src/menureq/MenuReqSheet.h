@@ -158,3 +158,12 @@ private:
 
 // A number as the grid writes it: decimal comma, no trailing zeros.
 QString MenuReqNumberText(double value);
+
+// The twips by which a window `windowWidth` twips wide widens the grid's columns and the product
+// list: none below 15000, else 400 and one more for every 39 twips beyond 15000.
+[[nodiscard]] int MenuReqExtraColumnWidth(double windowWidth);
+
+// The grid's column widths in twips for `columns` columns and `extra` from the window: the labels,
+// then each dish and the total. The grid keeps one column per dish (no empty neighbour columns
+// keep equal cells apart: it merges none), so every column but the labels is a dish's width.
+[[nodiscard]] QList<int> MenuReqColumnWidths(int columns, int extra);

@@ -55,15 +55,9 @@ QString RepostFailedText()
                           "расхода. Данные остались прежними.");
 }
 
-std::optional<AskedRepost> AskRepost(Session& session, const RepostRequest& request)
+std::optional<AskedRepost> SelectRepost(Session& session, const RepostRequest& request)
 {
-    // Whatever the outcome, the open reference window shows the stock as the run left it.
-    const auto refresh = qScopeGuard([&request] {
-        if (request.refreshWindows)
-            request.refreshWindows();
-    });
     Database& db = *session.db();
-    Prompt& prompt = *session.prompt;
     AskedRepost asked;
     asked.from = request.from;
     QString sql = QStringLiteral("SELECT r.IDM, ifnull(m.ID_day_menu, 0), ifnull(m.IDSkl, 0) FROM menutr r ");
@@ -79,11 +73,18 @@ std::optional<AskedRepost> AskRepost(Session& session, const RepostRequest& requ
     if (!Sql::forEachRow(db, sql, params, [&](const QSqlQuery& q) {
             asked.items.append({ q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong() });
         })) {
-        prompt.message(RepostFailedText(), Prompt::Icon::Warning);
+        session.prompt->message(RepostFailedText(), Prompt::Icon::Warning);
         return std::nullopt;
     }
+    return asked;
+}
+
+void AskRepostQuestions(Session& session, const RepostRequest& request, AskedRepost& asked)
+{
+    asked.agreed = false;
     if (asked.items.isEmpty())
-        return asked;
+        return;
+    Prompt& prompt = *session.prompt;
     const QString date = QLocale(QLocale::Russian, QLocale::Russia).toString(request.from, QLocale::ShortFormat);
     asked.agreed
         = prompt.ask(QStringLiteral("Изменения этого документа затрагивают партионный учет продуктов на складе. Сейчас "
@@ -100,17 +101,26 @@ std::optional<AskedRepost> AskRepost(Session& session, const RepostRequest& requ
                Prompt::Buttons::YesNo, Prompt::Icon::Question)
             == Prompt::Answer::Yes
         && (!request.closeWindows || request.closeWindows());
+}
+
+std::optional<AskedRepost> AskRepost(Session& session, const RepostRequest& request)
+{
+    auto asked = SelectRepost(session, request);
+    if (asked)
+        AskRepostQuestions(session, request, *asked);
     return asked;
 }
 
-std::optional<QStringList> RepostAsked(Session& session, const AskedRepost& asked)
+std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost& asked)
 {
     Database& db = *session.db();
     if (asked.items.isEmpty())
-        return RepostPending::clearFrom(db, asked.from) ? std::optional<QStringList>(QStringList()) : std::nullopt;
+        return RepostPending::clearFrom(db, asked.from) ? std::optional<RepostedExpenses>(RepostedExpenses {})
+                                                        : std::nullopt;
     // The day stays pending, so that the next re-posting still starts from it.
     if (!asked.agreed)
-        return RepostPending::record(db, asked.from) ? std::optional<QStringList>(QStringList()) : std::nullopt;
+        return RepostPending::record(db, asked.from) ? std::optional<RepostedExpenses>(RepostedExpenses {})
+                                                     : std::nullopt;
     Prompt& prompt = *session.prompt;
     TransactionGuard guard(db);
     if (!guard.active())
@@ -127,19 +137,22 @@ std::optional<QStringList> RepostAsked(Session& session, const AskedRepost& aske
     // The lots are read once, after the old lines went, and followed day by day in memory.
     LotLedger ledger(db, asked.from, session.settings ? StartupSettings::roundingDigits(*session.settings) : 3);
     QList<qint64> documents;
+    RepostedExpenses done;
     int n = 0;
     bool ok = true;
     for (const RepostItem& item : asked.items) {
         prompt.progress(++n, int(asked.items.size()));
         if (item.dayMenu <= 0)
             continue;
-        const auto document = RepostMenuReqExpense(session, item.dayMenu, item.menuReq, item.store, &ledger);
-        if (!document) {
+        const auto expense = RepostMenuReqExpense(session, item.dayMenu, item.menuReq, item.store, &ledger);
+        if (!expense) {
             ok = false;
             break;
         }
-        if (!documents.contains(*document))
-            documents << *document;
+        if (!documents.contains(expense->documentId))
+            documents << expense->documentId;
+        if (!expense->notIssued.isEmpty())
+            done.shortages.append({ expense->documentId, expense->notIssued });
     }
     prompt.progress(0, 0);
     if (!ok || !RepostPending::clearFrom(db, asked.from))
@@ -147,11 +160,44 @@ std::optional<QStringList> RepostAsked(Session& session, const AskedRepost& aske
     auto names = documentNames(db, documents);
     if (!names || !guard.commit())
         return std::nullopt;
-    return names;
+    done.documents = *names;
+    return done;
+}
+
+void ShowRepostShortages(Session& session, const QList<RepostShortage>& shortages)
+{
+    if (shortages.isEmpty())
+        return;
+    Database& db = *session.db();
+    // A month of days short of several products is more than a message holds.
+    constexpr int kShownLines = 30;
+    QStringList lines;
+    int more = 0;
+    for (const RepostShortage& shortage : shortages) {
+        const auto name = documentNames(db, { shortage.document });
+        const QString document = name && !name->isEmpty() ? name->first() : QString();
+        for (const QString& line : NotIssuedLines(db, shortage.notIssued)) {
+            if (lines.size() < kShownLines)
+                lines << QStringLiteral("%1: %2").arg(document, line);
+            else
+                ++more;
+        }
+    }
+    if (more > 0)
+        lines << QStringLiteral("… и еще строк: %1").arg(more);
+    session.prompt->message(QStringLiteral("Заново заполненные документы расхода выдают меньше, чем требуют "
+                                           "меню-требования их дней (")
+            + NotIssuedReason() + QStringLiteral("):\n") + lines.join(QLatin1Char('\n')),
+        Prompt::Icon::Warning);
 }
 
 RepostOutcome RepostAfterChange(Session& session, const RepostRequest& request)
 {
+    // Whatever the outcome, the open reference window shows the stock as the run left it.
+    const auto refresh = qScopeGuard([&request] {
+        if (request.refreshWindows)
+            request.refreshWindows();
+    });
     Database& db = *session.db();
     Prompt& prompt = *session.prompt;
     const auto asked = AskRepost(session, request);

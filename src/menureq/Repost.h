@@ -2,6 +2,8 @@
 // the change has its expense issued anew from the lots as they now stand, in date order.
 #pragma once
 
+#include "store/ExpenseIssue.h"
+
 #include <QDate>
 #include <QList>
 #include <QStringList>
@@ -53,16 +55,38 @@ struct AskedRepost {
     bool agreed = false;
 };
 
-// The selection and the questions of RepostAfterChange. nullopt when the selection cannot be read
-// (told; nothing asked).
+// The selection of RepostAfterChange, nothing asked (agreed false). nullopt when it cannot be read
+// (told).
+[[nodiscard]] std::optional<AskedRepost> SelectRepost(Session& session, const RepostRequest& request);
+// The questions of RepostAfterChange on a selection, then the windows closed: sets `agreed`.
+// Nothing is asked when the selection is empty.
+void AskRepostQuestions(Session& session, const RepostRequest& request, AskedRepost& asked);
+// The selection and the questions. nullopt when the selection cannot be read (told; nothing asked).
 [[nodiscard]] std::optional<AskedRepost> AskRepost(Session& session, const RepostRequest& request);
 
-// Inside the caller's transaction: agreed, the expenses are refilled and a pending day the
-// re-posting covers is forgotten; declined, the day is kept pending; nothing to re-post, a pending
-// day it covers is forgotten. Progress advances once per menu-requirement. The expense documents
-// refilled, as "№ <number> от <dd.MM.yyyy>" in the order re-posted, or nullopt on failure (logged;
-// the caller rolls back and tells RepostFailedText).
-[[nodiscard]] std::optional<QStringList> RepostAsked(Session& session, const AskedRepost& asked);
+// A menu-requirement's expense document that a re-posting left short of what its day asked.
+struct RepostShortage {
+    qint64 document = 0;
+    QList<NotIssued> notIssued;
+};
+
+struct RepostedExpenses {
+    // The expense documents refilled, as "№ <number> от <dd.MM.yyyy>" in the order re-posted.
+    QStringList documents;
+    // Those of them left short, in the same order.
+    QList<RepostShortage> shortages;
+};
+
+// Inside the caller's transaction: agreed, the expenses are refilled, each reading the lots at its
+// own date after the earlier days were issued, and a pending day the re-posting covers is forgotten;
+// declined, the day is kept pending; nothing to re-post, a pending day it covers is forgotten.
+// Progress advances once per menu-requirement. nullopt on failure (logged; the caller rolls back
+// and tells RepostFailedText).
+[[nodiscard]] std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost& asked);
+
+// Tells which refilled documents were left short, with the products and quantities (nothing when
+// there are none).
+void ShowRepostShortages(Session& session, const QList<RepostShortage>& shortages);
 
 // The texts told after a re-posting: done, declined, failed (nothing changed).
 QString RepostDoneText();

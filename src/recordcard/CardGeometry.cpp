@@ -104,7 +104,11 @@ CardPlacement place(WindowState mode, const QList<FieldDescriptor>& fields)
             }
         }
         out.fields << p;
-        if (column == 0 && row > 17) {
+        // The organisation's people stay whole in a column: the second starts at a heading, never
+        // between a heading and its name fields (the accountant's patronymic stood alone, unnamed).
+        const bool midBlock
+            = mode == WindowState::Organisation && i < lastIndex && fields[i + 1].kind != FieldKind::Caption;
+        if (column == 0 && row > 17 && !midBlock) {
             lastRow = row;
             if (row != lastIndex) {
                 row = -1;

@@ -637,7 +637,9 @@ void FillCardList(Session& session, CardModel& m, int i, qint64 param)
     filters.RecordId = r.RecordId;
     filters.CopyMode = r.CopyMode;
     filters.SearchTableIndex = r.SearchTableIndex;
-    filters.today = session.today();
+    // A store line offers each lot with its balance at its document's date, the date its own check
+    // counts at; a card outside a document counts at today's.
+    filters.today = m.CardDocumentDate.isValid() ? m.CardDocumentDate : session.today();
     filters.lotBalances = LotBalances::inExistingStores;
     ListArguments args;
     args.param = param;

@@ -15,7 +15,9 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
+#include <QStringList>
 #include <algorithm>
+#include <set>
 
 using namespace Qt::StringLiterals;
 
@@ -191,7 +193,23 @@ QString PrintRationControl(Session& session, const QDate& from, const QDate& to,
             row += 2;
         }
     }
-    return frame.save(title + u" ("_s + kind + u") "_s + PeriodText(from, to));
+    const QString path = frame.save(title + u" ("_s + kind + u") "_s + PeriodText(from, to));
+    if (!path.isEmpty())
+        prompt.message(RationControlDaysText(*sheets), Prompt::Icon::Information);
+    return path;
+}
+
+QString RationControlDaysText(const std::vector<RationSheet>& sheets)
+{
+    std::set<QDate> days;
+    for (const RationSheet& sheet : sheets)
+        days.insert(sheet.days.cbegin(), sheet.days.cend());
+    if (days.empty())
+        return u"В ведомость не вошло ни одного дня."_s;
+    QStringList shown;
+    for (const QDate& day : days)
+        shown << day.toString(u"dd.MM.yyyy"_s);
+    return u"В ведомость вошли дни (%1): %2."_s.arg(days.size()).arg(shown.join(u", "_s));
 }
 
 } // namespace reports

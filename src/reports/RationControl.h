@@ -42,4 +42,8 @@ struct RationSheet {
 // eaters); the saved file's path, or empty (the reason is said to the person).
 QString PrintRationControl(Session& session, const QDate& from, const QDate& to, bool gross);
 
+// The days the statement shows (each sheet's, together), told after it is saved: the form takes
+// ten working days from the start, which may end before the period the person had in mind.
+QString RationControlDaysText(const std::vector<RationSheet>& sheets);
+
 } // namespace reports

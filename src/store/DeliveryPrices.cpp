@@ -47,9 +47,9 @@ std::optional<std::string_view> lotDay(Database& db, const Sql::RowReader& row, 
 {
     const int column = from + 1; // the lot's own date for an opening lot, else its receipt's
     const auto text = row.utf8View(column);
-    // An opening lot without a date of its own (null or an empty text) is of 1 January 1990.
+    // An opening lot without a date of its own (null or an empty text).
     if ((text ? text->empty() : row.isNull(column)) && row.boolean(from))
-        return "1990-01-01";
+        return LotRule::kUndatedOpeningDay;
     if (text)
         return firstTenCharacters(*text);
     if (row.isNull(column))

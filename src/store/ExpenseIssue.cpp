@@ -87,10 +87,8 @@ std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, co
     return notIssued;
 }
 
-void ShowNotIssued(Database& db, Prompt& prompt, const QList<NotIssued>& notIssued)
+QStringList NotIssuedLines(Database& db, const QList<NotIssued>& notIssued)
 {
-    if (notIssued.isEmpty())
-        return;
     const QLocale ru(QLocale::Russian, QLocale::Russia);
     QStringList lines;
     for (const NotIssued& item : notIssued) {
@@ -111,8 +109,19 @@ void ShowNotIssued(Database& db, Prompt& prompt, const QList<NotIssued>& notIssu
         }
         lines << QStringLiteral("%1 (%2): %3 %4").arg(name, type, ru.toString(Rounding::roundEven(quantity, 3)), unit);
     }
-    prompt.message(QStringLiteral("Не выдано со склада: нет партий с годным сроком реализации или их остатка "
-                                  "не хватает.\n")
-            + lines.join(QLatin1Char('\n')),
+    return lines;
+}
+
+QString NotIssuedReason()
+{
+    return QStringLiteral("нет партий с годным сроком реализации или их остатка не хватает");
+}
+
+void ShowNotIssued(Database& db, Prompt& prompt, const QList<NotIssued>& notIssued)
+{
+    if (notIssued.isEmpty())
+        return;
+    prompt.message(QStringLiteral("Не выдано со склада: ") + NotIssuedReason() + QStringLiteral(".\n")
+            + NotIssuedLines(db, notIssued).join(QLatin1Char('\n')),
         Prompt::Icon::Warning);
 }

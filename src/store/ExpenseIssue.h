@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class Database;
@@ -41,3 +42,7 @@ class LotLedger;
 // Tells the person which products were not issued, with their quantities in the product's unit
 // (nothing when the list is empty).
 void ShowNotIssued(Database& db, Prompt& prompt, const QList<NotIssued>& notIssued);
+// The lines of that message, one per item: "<product> (<type of eaters>): <quantity> <unit>".
+[[nodiscard]] QStringList NotIssuedLines(Database& db, const QList<NotIssued>& notIssued);
+// The reason that message gives.
+[[nodiscard]] QString NotIssuedReason();

@@ -110,7 +110,7 @@ QList<IssueLine> take(QList<IssueLot>& ordered, double grams, int digits, double
 } // namespace LotIssue
 
 std::optional<LotStock> LotStock::read(
-    Database& db, const QDate& day, std::optional<qint64> store, const QList<qint64>& products)
+    Database& db, const QDate& day, std::optional<qint64> store, const QList<qint64>& products, LotReading reading)
 {
     LotStock stock;
     QList<qint64> wanted;
@@ -130,12 +130,16 @@ std::optional<LotStock> LotStock::read(
     options.stockedLotsOnly = true;
     // The balance on a day far ahead holds every posted line of every later day.
     const QDate end(9000, 1, 1);
-    const auto fewLater = fewLinesAfter(db, day);
+    const auto fewLater = reading == LotReading::AtDay ? std::optional<bool>(false) : fewLinesAfter(db, day);
     if (!fewLater)
         return std::nullopt;
     std::optional<QList<LotBalance>> atDay;
     QHash<qint64, double> lowest;
-    if (*fewLater) {
+    if (reading == LotReading::AtDay) {
+        atDay = balances.lots(options);
+        if (!atDay)
+            return std::nullopt;
+    } else if (*fewLater) {
         // Both days in one read of the running totals, less the few later lines.
         std::vector<double> atEnd;
         atDay = balances.lotsAndLater(options, end, atEnd);
@@ -264,7 +268,7 @@ bool LotLedger::load(const QList<qint64>& products)
 std::optional<LotStock> LotLedger::stock(const QDate& day, std::optional<qint64> store, const QList<qint64>& products)
 {
     if (!day.isValid() || day < m_from)
-        return LotStock::read(m_db, day, store, products);
+        return LotStock::read(m_db, day, store, products, LotReading::AtDay);
     if (!load(products))
         return std::nullopt;
     if (!m_gramsRead) {
@@ -293,21 +297,14 @@ std::optional<LotStock> LotLedger::stock(const QDate& day, std::optional<qint64>
             const Lot& lot = *found;
             if (lot.lotDate > dayText || (store && lot.store != *store))
                 continue;
-            // What the running totals hold and the day does not count, and what no day counts.
-            double heldIssued = 0, heldWrittenOff = 0, undatedIssued = 0, undatedWrittenOff = 0;
-            for (const Line& line : lot.lines) {
-                if (line.day.empty()) {
-                    (line.issue ? undatedIssued : undatedWrittenOff) += line.quantity;
+            // What the running totals hold and the day does not count: the later and the undated lines.
+            double heldIssued = 0, heldWrittenOff = 0;
+            for (const Line& line : lot.lines)
+                if (line.day.empty() || line.day >= nextDay)
                     (line.issue ? heldIssued : heldWrittenOff) += line.quantity;
-                } else if (line.day >= nextDay) {
-                    (line.issue ? heldIssued : heldWrittenOff) += line.quantity;
-                }
-            }
-            const double atDay
+            // The later days are issued after this one: what they need does not hold the lot back.
+            const double available
                 = LotBalances::balanceOf(lot.quantity, lot.issued - heldIssued, lot.writtenOff - heldWrittenOff);
-            const double atEnd
-                = LotBalances::balanceOf(lot.quantity, lot.issued - undatedIssued, lot.writtenOff - undatedWrittenOff);
-            const double available = std::min(atDay, atEnd);
             if (available > 0)
                 lots.append({ lot.id, lot.product, available, m_grams.value(lot.unit, 0), lot.saleBy, lot.lotDay });
         }

@@ -1,9 +1,10 @@
 // The one rule by which products leave the store. For each product the lots are taken earliest
 // sale-by date first, then the earliest lot date, then the lot entered first; a lot whose sale-by
 // date lies before the day of the issue is never taken, and lots without a sale-by date come after
-// every dated one. A lot gives no more than it holds at that day and at every later day, so an issue
-// never drives a balance below zero; what the lots cannot give is handed back as a shortfall, for
-// the caller to show.
+// every dated one. A new issue takes no more than a lot holds at that day and at every later day, so
+// it never drives a balance below zero; a re-posting, which issues the days again in their order,
+// reads each lot at each day only (the earlier days come first). What the lots cannot give is handed
+// back as a shortfall, for the caller to show.
 #pragma once
 
 #include <QDate>
@@ -55,15 +56,20 @@ QList<IssueLine> take(QList<IssueLot>& ordered, double grams, int digits, double
 
 } // namespace LotIssue
 
+// What a lot may give on a day: what it holds that day and on every later day, whichever is less (a
+// new issue, which later documents already stand on), or what it holds that day (a re-posting, whose
+// later days are issued after it).
+enum class LotReading { AtDayAndLater, AtDay };
+
 // The lots of some products that may be issued on a day, read once and drawn on by several issues:
 // what one issue takes is no longer there for the next.
 class LotStock {
 public:
     // Reads the lots of `products` counted on `day` (of `store` only when given), each with what it
-    // holds on that day and on every later day, whichever is less, in issue order; a lot with nothing
-    // to give is left out. nullopt when the lots cannot be read (logged).
-    [[nodiscard]] static std::optional<LotStock> read(
-        Database& db, const QDate& day, std::optional<qint64> store, const QList<qint64>& products);
+    // may give by `reading`, in issue order; a lot with nothing to give is left out. nullopt when the
+    // lots cannot be read (logged).
+    [[nodiscard]] static std::optional<LotStock> read(Database& db, const QDate& day, std::optional<qint64> store,
+        const QList<qint64>& products, LotReading reading = LotReading::AtDayAndLater);
 
     // The lots of a product in issue order (empty for a product without lots).
     QList<IssueLot>& lotsOf(qint64 product) { return m_lots[product]; }
@@ -76,12 +82,14 @@ private:
 // The lots of the products issued by a run of issues over many days (a re-posting), read once and
 // then kept in memory: each day's stock is worked out from the lots' running totals and their lines
 // dated from the first day on, and every line the run writes into a posted document is added as it
-// is written. Gives the same stock as LotStock::read on any day not before `from`.
+// is written. Gives the same stock as LotStock::read at the day only (LotReading::AtDay) on any day
+// not before `from`.
 class LotLedger {
 public:
     LotLedger(Database& db, const QDate& from, int defaultDigits);
 
-    // The stock on `day` as LotStock::read gives it; an earlier day than `from` is read from the file.
+    // The stock on `day` as LotStock::read gives it at the day only; an earlier day than `from` is
+    // read from the file.
     [[nodiscard]] std::optional<LotStock> stock(
         const QDate& day, std::optional<qint64> store, const QList<qint64>& products);
     // The decimals of each product's quantities (LotIssue::productDigits), read once.

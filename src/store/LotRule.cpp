@@ -5,9 +5,10 @@ namespace LotRule {
 QString dayExpression(const QString& lot, const QString& receipt)
 {
     // Only the day of stored values is compared: times play no part.
-    return QStringLiteral("substr(CASE WHEN ifnull(%1.status, 0) <> 0 THEN ifnull(nullif(%1.rddate, ''), "
-                          "'1990-01-01') ELSE %2.rdate END, 1, 10)")
-        .arg(lot, receipt);
+    return QStringLiteral("substr(CASE WHEN ifnull(%1.status, 0) <> 0 THEN ifnull(nullif(%1.rddate, ''), '%3') "
+                          "ELSE %2.rdate END, 1, 10)")
+        .arg(lot, receipt,
+            QLatin1StringView(kUndatedOpeningDay.data(), static_cast<qsizetype>(kUndatedOpeningDay.size())));
 }
 
 QString dayParts(const QString& lot, const QString& receipt)

@@ -6,11 +6,15 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <string_view>
 
 namespace LotRule {
 
-// The ISO day (text "YYYY-MM-DD") of a lot: an opening lot's own date, or 1 January 1990 when it has
-// none (null or empty); a received lot's receipt date (null when the receipt does not exist).
+// The day (ISO text) of an opening lot without a date of its own.
+inline constexpr std::string_view kUndatedOpeningDay = "1990-01-01";
+
+// The ISO day (text "YYYY-MM-DD") of a lot: an opening lot's own date, or kUndatedOpeningDay when
+// it has none (null or empty); a received lot's receipt date (null when the receipt does not exist).
 // `lot` and `receipt` are the aliases of the two tables in the caller's query.
 QString dayExpression(const QString& lot = QStringLiteral("s"), const QString& receipt = QStringLiteral("r"));
 

@@ -1,10 +1,14 @@
 // The document editor opened from its journal: a receipt entered with two lots through the window and
 // the record card, found again in the journal and, once posted, in the stock list.
 #include "common/DocumentOpening.h"
+#include "common/ui/DateField.h"
+#include "common/ui/WindowSize.h"
 #include "documents/ui/DocumentWindows.h"
 #include "documents/ui/frmPFSch.h"
 #include "reference_ui/ReferenceCommandsFixture.h"
 #include "support/ActionLogLines.h"
+#include "support/ui/CaptionCheck.h"
+#include "support/ui/ListCutCheck.h"
 
 #include "common/Settings.h"
 #include "sheets/Workbook.h"
@@ -74,6 +78,7 @@ TEST_F(DocumentEditorWindowTest, AReceiptEnteredWithTwoLotsShowsItsLotsInStock)
     Database& db = *env.session().db();
     frmSprav* journal = open(WindowState::Receipts);
     ASSERT_TRUE(journal);
+    journal->filterCombo()->setCurrentIndex(journal->filterCombo()->findData(QVariant::fromValue<qint64>(data.store)));
     int documents = 0;
     int cards = 0;
     qint64 saved = 0;
@@ -297,10 +302,22 @@ TEST_F(DocumentEditorWindowTest, APostedReceiptsLotIsCorrectedInTheCardUnlessItW
     const qint64 receipt = LookupValue(&db, u"SELECT id FROM receipt WHERE status <> 0"_s, u"id"_s).id();
     const qint64 lot = LookupValue(&db, u"SELECT id FROM storage WHERE id_receipt = ?"_s, u"id"_s, { receipt }).id();
     ASSERT_GT(lot, 0);
+    // The stock list open behind the editor shows each correction, as after the editor's OK.
+    frmSprav* stock = open(WindowState::StockLots);
+    ASSERT_TRUE(stock);
+    stock->filterCombo()->setCurrentIndex(stock->filterCombo()->findData(QVariant::fromValue<qint64>(data.store)));
+    const auto potatoStock = [&] {
+        QAbstractItemModel* model = stock->mainList()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->index(row, 0).data(ReferenceRowModel::KeyRole).toLongLong() == data.potato)
+                return model->index(row, 2).data().toString();
+        return QString();
+    };
+    EXPECT_EQ(potatoStock(), u"8,766"_s);
     DocumentOpening opening;
     opening.kind = WindowState::Receipts;
     opening.RecordId = receipt;
-    frmPFSch window(env.session(), opening);
+    frmPFSch window(env.session(), opening, &main);
     ASSERT_TRUE(window.loaded());
     const auto edit = [&](const QString& quantity) {
         int cards = 0;
@@ -322,12 +339,158 @@ TEST_F(DocumentEditorWindowTest, APostedReceiptsLotIsCorrectedInTheCardUnlessItW
     };
     EXPECT_DOUBLE_EQ(edit(u"5"_s), 5);
     EXPECT_TRUE(env.prompt().messageTexts().isEmpty()) << env.prompt().messageTexts().join(u"; "_s).toStdString();
+    EXPECT_EQ(potatoStock(), u"3,766"_s);
     // A posted expense took 1,2344 of it.
     EXPECT_DOUBLE_EQ(edit(u"1"_s), 5);
     ASSERT_FALSE(env.prompt().messageTexts().isEmpty());
     EXPECT_TRUE(env.prompt().messageTexts().last().startsWith(
-        u"Строки документа не изменены: остаток партии продукта \"Картофель\" стал бы меньше нуля"_s));
+        u"Строки документа не изменены: остаток партии продукта \"Картофель\" ("_s))
+        << env.prompt().messageTexts().last().toStdString();
     EXPECT_EQ(window.lineList()->model()->index(0, 2).data().toString(), u"5"_s);
+}
+
+} // namespace
+
+namespace {
+
+// A date typed over the selected date field counts (Ctrl+A, then the date), as one chosen in the
+// calendar does. A receipt saved with a date outside the journal's seven days is not lost without a
+// word: the status line says why the journal does not show it; one inside is selected.
+TEST_F(DocumentEditorWindowTest, ATypedDateIsTakenAndADocumentOutsideThePeriodIsToldOf)
+{
+    Database& db = *env.session().db();
+    frmSprav* journal = open(WindowState::Receipts);
+    ASSERT_TRUE(journal);
+    const QString outside = u"Документ сохранен, но в списке его нет: журнал показывает документы с 03.03.2026 по "
+                            "10.03.2026. Чтобы увидеть документ с другой датой, измените период."_s;
+    for (const QString& typed : { u"01.03.2026"_s, u"9.3.2026"_s }) {
+        int documents = 0;
+        qint64 saved = 0;
+        onDocument(
+            [&](frmPFSch& window) {
+                const QList<DateField*> dates = window.findChildren<DateField*>();
+                ASSERT_EQ(dates.size(), 1);
+                QLineEdit* text = dates[0]->textEdit();
+                text->setFocus();
+                QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(text, typed);
+                EXPECT_EQ(dates[0]->date(), QDate::fromString(typed, u"d.M.yyyy"_s));
+                EXPECT_TRUE(window.modified());
+                env.prompt().answer(Prompt::Answer::No, u"Выполнить приход?"_s);
+                window.OkClick();
+                saved = window.documentId();
+            },
+            &documents);
+        env.prompt().statuses.clear();
+        env.prompt().answer(Prompt::Answer::No, u"Выполнить приход по заказу?"_s);
+        ASSERT_TRUE(journal->toolbarCommand(u"keyAdd"_s));
+        ASSERT_EQ(documents, 1) << typed.toStdString();
+        ASSERT_GT(saved, 0);
+        EXPECT_EQ(LookupValue(&db, u"SELECT rdate FROM receipt WHERE id = ?"_s, u"rdate"_s, { saved }).value().toDate(),
+            QDate::fromString(typed, u"d.M.yyyy"_s));
+        const bool inside = typed.startsWith(u'9');
+        EXPECT_EQ(env.prompt().statuses.contains(outside), !inside) << env.prompt().statuses.join(u'\n').toStdString();
+        EXPECT_EQ(selectedKey(journal->mainList()) == saved, inside) << typed.toStdString();
+    }
+}
+
+// A half-typed or impossible date gives way to the date the field held when the person leaves it.
+TEST(DateFieldTest, AnUnfinishedDateGivesWayOnLeaving)
+{
+    DateField field;
+    field.setDate(QDate(2026, 12, 14));
+    int changes = 0;
+    QObject::connect(&field, &DateField::dateChanged, [&changes] { ++changes; });
+    for (const QString& typed : { u"01.12"_s, u"31.02.2026"_s, u"1.1.26"_s }) {
+        field.textEdit()->selectAll();
+        QTest::keyClicks(field.textEdit(), typed);
+        EXPECT_EQ(field.date(), QDate(2026, 12, 14)) << typed.toStdString();
+        Q_EMIT field.textEdit()->editingFinished();
+        EXPECT_EQ(field.textEdit()->text(), u"14.12.2026"_s);
+    }
+    EXPECT_EQ(changes, 0);
+    // Letters are never typed in.
+    field.textEdit()->selectAll();
+    QTest::keyClicks(field.textEdit(), u"ab"_s);
+    EXPECT_EQ(field.textEdit()->text(), u"14.12.2026"_s);
+}
+
+} // namespace
+
+namespace {
+
+// A month's store documents at the size the editors open at on a screen of 1600 by 900: the longest
+// product names of the standard data, dates and sums, every caption whole.
+TEST_F(DocumentEditorWindowTest, AMonthsDocumentsShowEveryCaptionNameAndDateWhole)
+{
+    Database& db = *env.session().db();
+    const auto insert = [&db](const QString& sql, const QVariantList& values) {
+        EXPECT_TRUE(Sql::execute(db, sql, values)) << sql.toStdString();
+        return Sql::lastInsertId(db);
+    };
+    const qint64 receipt
+        = insert(u"INSERT INTO receipt (\"№docum\", rdate, status) VALUES ('128', '2026-03-01', 0)"_s, {});
+    const qint64 expense
+        = insert(u"INSERT INTO expence_docum (\"№docum\", ddate, status) VALUES ('31', '2026-03-09', 0)"_s, {});
+    const qint64 writeOff
+        = insert(u"INSERT INTO spisanie (\"№docum\", wdate, status) VALUES ('4', '2026-03-09', 0)"_s, {});
+    const QStringList names { u"Горошек зеленый быстрозамороженный"_s, u"Масло подсолнечное рафинированное"_s,
+        u"Горошек зеленый консервированный"_s, u"Мука пшеничная высшего сорта"_s, u"Молоко сгущенное с сахаром"_s,
+        u"Крупа гречневая ядрица"_s, u"Масло сливочное 72,5%"_s, u"Масло сливочное 82,5%"_s };
+    for (const QString& name : names) {
+        const qint64 product = insert(u"INSERT INTO products (pname, id_ed_izmer) VALUES (?, ?)"_s, { name, data.kg });
+        const qint64 lot = insert(u"INSERT INTO storage (id_product, id_ed_izmer, quantity, cost, IDSS, id_receipt, "
+                                  "status, date_realization, date_izg, izg, nom_sert, tempHr, sum_NDS) VALUES "
+                                  "(?, ?, 1250.125, 1234.56, ?, ?, 0, '2026-03-31', '2026-02-27', 'ООО Молпром', "
+                                  "'ЕАЭС N RU Д-RU.РА01.В.12345/26', 6, 1543210.5)"_s,
+            { product, data.kg, data.store, receipt });
+        insert(
+            u"INSERT INTO expense (id_expence_docum, id_storage, quantity, id_type_eating) VALUES (?, ?, 12.345, ?)"_s,
+            { expense, lot, data.kids });
+        insert(
+            u"INSERT INTO spisanie_point (id_spisanie, id_storage, quantity, why) VALUES (?, ?, 1.5, 'Истек срок')"_s,
+            { writeOff, lot });
+    }
+    const QSize screen = QSize(1600, 900) * 9 / 10;
+    for (const auto& [kind, id] : { std::pair(WindowState::Receipts, receipt),
+             std::pair(WindowState::Expenses, expense), std::pair(WindowState::WriteOffs, writeOff) }) {
+        DocumentOpening opening;
+        opening.kind = kind;
+        opening.RecordId = id;
+        frmPFSch window(env.session(), opening);
+        ASSERT_TRUE(window.loaded());
+        window.resize(OpeningSize({}, {}, frmPFSch::OpeningWanted, screen));
+        window.show();
+        QApplication::processEvents();
+        EXPECT_LE(window.width(), 1600);
+        EXPECT_LE(window.height(), 900);
+        ASSERT_EQ(window.lineList()->model()->rowCount(), names.size()) << stateNumber(kind);
+        EXPECT_EQ(CutListTexts(*window.lineList()), "") << stateNumber(kind);
+        EXPECT_EQ(CutCaptions(window), "") << stateNumber(kind);
+        window.done(QDialog::Rejected);
+    }
+    // The day menu's columns take their shares of the list as it stands once shown: the dish a fifth,
+    // iron a twelfth (measured before the layout had placed the list, the dish was left its minimum).
+    DocumentOpening opening;
+    opening.kind = WindowState::DayMenus;
+    opening.CurrentMenuTypeId = data.menuType;
+    frmPFSch dayMenu(env.session(), opening);
+    ASSERT_TRUE(dayMenu.loaded());
+    dayMenu.resize(OpeningSize({}, {}, frmPFSch::OpeningWanted, screen));
+    dayMenu.show();
+    QApplication::processEvents();
+    QTreeView* list = dayMenu.lineList();
+    const int shareTwips = list->viewport()->width() * 15;
+    const QAbstractItemModel* columns = list->model();
+    for (int c = 0; c < columns->columnCount(); ++c) {
+        const QString caption = columns->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString();
+        if (caption == u"Блюдо"_s) {
+            EXPECT_EQ(list->columnWidth(c), shareTwips / 5 / 15);
+        } else if (caption == u"Fe, мг"_s) {
+            EXPECT_EQ(list->columnWidth(c), shareTwips / 12 / 15);
+        }
+    }
+    dayMenu.done(QDialog::Rejected);
 }
 
 } // namespace

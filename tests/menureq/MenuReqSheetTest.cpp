@@ -463,3 +463,21 @@ TEST_F(MenuReqReplacementTest, SourcesOfSubstitutesAndTheirQuantities)
 }
 
 } // namespace
+
+namespace {
+
+// A wide window widens the grid's columns by its extra width, in twips, only from 15000 on.
+TEST(MenuReqLayout, ExtraColumnWidthAndTheColumnsItWidens)
+{
+    const struct {
+        double window;
+        int extra;
+    } cases[] = { { 14999, 0 }, { 15000, 400 }, { 15039, 401 }, { 19000, 502 }, { 15038.6, 401 }, { 0, 0 } };
+    for (const auto& c : cases)
+        EXPECT_EQ(MenuReqExtraColumnWidth(c.window), c.extra) << c.window;
+    EXPECT_EQ(MenuReqColumnWidths(4, 0), (QList<int> { 900, 1300, 1300, 1300 }));
+    EXPECT_EQ(MenuReqColumnWidths(3, 502), (QList<int> { 1402, 1802, 1802 }));
+    EXPECT_TRUE(MenuReqColumnWidths(0, 400).isEmpty());
+}
+
+} // namespace

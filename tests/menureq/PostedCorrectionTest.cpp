@@ -24,45 +24,22 @@ namespace {
 const QDate D(2026, 3, 10);
 constexpr int kDays = 3;
 
-// A posted receipt of D-5 whose potato lots expire on different days (4.5 kg are eaten a day), and
-// three days of executed menu-requirements drawn from it.
-class PostedStore : public StoreFixture {
+// Executed menu-requirements on a small store, and what a correction is checked against.
+class ExecutedDays : public StoreFixture {
 public:
-    struct Lots {
-        double early = 6; // sale-by D+2: taken first
-        bool added = false; // a lot of 4 kg, sale-by D+1
-        bool mistaken = false; // an expired lot nobody can take
-    };
-
-    explicit PostedStore(const Lots& lots)
+    // The day menu of `day` with its menu-requirement, issued and executed.
+    void postDay(const QDate& day, qint64 kidsEaters, qint64 staffEaters, const QString& number)
     {
-        receiptId = receipt(D.addDays(-5), true);
-        early = lot(potato, lots.early, D.addDays(2), receiptId);
-        undated = lot(potato, 20, {}, receiptId);
-        lot(potato, 3, D.addDays(6), receiptId);
-        lot(milk, 5, D.addDays(10), receiptId);
-        lot(egg, 60, {}, receiptId);
-        if (lots.added)
-            added = lot(potato, 4, D.addDays(1), receiptId);
-        if (lots.mistaken)
-            mistaken = lot(potato, 5, D.addDays(-1), receiptId);
-    }
-
-    void postDays()
-    {
-        for (int day = 0; day < kDays; ++day) {
-            const qint64 menu = dayMenu(D.addDays(day), 10, 4, QString::number(day + 1));
-            const auto copy = ComputeMenuRequirement(env.session(), menu);
-            ASSERT_TRUE(copy);
-            MenuReqExpenseRequest request;
-            request.dayMenuId = menu;
-            request.workId = copy->workId;
-            const auto done = PerformMenuReqExpense(env.session(), request);
-            ASSERT_TRUE(done && done->performed && done->notIssued.isEmpty());
-            ASSERT_TRUE(ClearMenuReqWorkingCopy(*db, copy->workId));
-            ASSERT_TRUE(ExecuteDocument(env.session(), { WindowState::Expenses, done->documentId, true, true, {} }));
-        }
-        env.prompt().messages.clear();
+        const qint64 menu = dayMenu(day, kidsEaters, staffEaters, number);
+        const auto copy = ComputeMenuRequirement(env.session(), menu);
+        ASSERT_TRUE(copy);
+        MenuReqExpenseRequest request;
+        request.dayMenuId = menu;
+        request.workId = copy->workId;
+        const auto done = PerformMenuReqExpense(env.session(), request);
+        ASSERT_TRUE(done && done->performed && done->notIssued.isEmpty());
+        ASSERT_TRUE(ClearMenuReqWorkingCopy(*db, copy->workId));
+        ASSERT_TRUE(ExecuteDocument(env.session(), { WindowState::Expenses, done->documentId, true, true, {} }));
     }
 
     QList<QVariantList> rows(const QString& sql)
@@ -94,15 +71,65 @@ public:
         return all;
     }
 
-    bool correct(WindowState kind, qint64 document, const std::function<bool()>& change)
+    bool correct(WindowState kind, qint64 document, const std::function<bool()>& change,
+        const QList<qint64>& deletedLots = {}, bool deletesEveryLot = false)
     {
-        return ChangeDocumentLines(env.session(), { kind, document, [this] { return ++windowsClosed > 0; } }, change);
+        LineChangeRequest request { kind, document, [this] { return ++windowsClosed > 0; } };
+        request.deletedLots = deletedLots;
+        request.deletesEveryLot = deletesEveryLot;
+        request.refreshWindows = [this] { ++refreshed; };
+        return ChangeDocumentLines(env.session(), request, change);
     }
 
     bool write(const QString& sql, const QVariantList& params) { return Sql::execute(*db, sql, params); }
 
-    qint64 receiptId = 0, early = 0, undated = 0, added = 0, mistaken = 0;
+    qint64 writeOff(const QDate& day, const QString& number, qint64 lotId, double quantity)
+    {
+        const qint64 document = InsertRow(*db, QStringLiteral("spisanie"),
+            { { QStringLiteral("wdate"), Sql::dateValue(day) }, { QStringLiteral("status"), -1 },
+                { QStringLiteral("№docum"), number } });
+        InsertRow(*db, QStringLiteral("spisanie_point"),
+            { { QStringLiteral("id_spisanie"), document }, { QStringLiteral("id_storage"), lotId },
+                { QStringLiteral("quantity"), quantity } });
+        return document;
+    }
+
     int windowsClosed = 0;
+    int refreshed = 0;
+};
+
+// A posted receipt of D-5 whose potato lots expire on different days (4.5 kg are eaten a day), and
+// three days of executed menu-requirements drawn from it.
+class PostedStore : public ExecutedDays {
+public:
+    struct Lots {
+        double early = 6; // sale-by D+2: taken first
+        bool added = false; // a lot of 4 kg, sale-by D+1
+        bool mistaken = false; // an expired lot nobody can take
+    };
+
+    explicit PostedStore(const Lots& lots)
+    {
+        receiptId = receipt(D.addDays(-5), true);
+        early = lot(potato, lots.early, D.addDays(2), receiptId);
+        undated = lot(potato, 20, {}, receiptId);
+        lot(potato, 3, D.addDays(6), receiptId);
+        lot(milk, 5, D.addDays(10), receiptId);
+        lot(egg, 60, {}, receiptId);
+        if (lots.added)
+            added = lot(potato, 4, D.addDays(1), receiptId);
+        if (lots.mistaken)
+            mistaken = lot(potato, 5, D.addDays(-1), receiptId);
+    }
+
+    void postDays()
+    {
+        for (int day = 0; day < kDays; ++day)
+            ASSERT_NO_FATAL_FAILURE(postDay(D.addDays(day), 10, 4, QString::number(day + 1)));
+        env.prompt().messages.clear();
+    }
+
+    qint64 receiptId = 0, early = 0, undated = 0, added = 0, mistaken = 0;
 };
 
 enum class Correction { LessInALot, ALotAdded, ALotDeleted };
@@ -171,7 +198,8 @@ TEST(PostedCorrectionTest, ACorrectionThatWouldTakeALotBelowZeroChangesNothing)
     PostedStore store({});
     ASSERT_NO_FATAL_FAILURE(store.postDays());
     const qint64 writeOff = InsertRow(*store.db, QStringLiteral("spisanie"),
-        { { QStringLiteral("wdate"), Sql::dateValue(D.addDays(3)) }, { QStringLiteral("status"), -1 } });
+        { { QStringLiteral("wdate"), Sql::dateValue(D.addDays(3)) }, { QStringLiteral("status"), -1 },
+            { QStringLiteral("№docum"), QStringLiteral("С-7") } });
     const qint64 writeOffLine = InsertRow(*store.db, QStringLiteral("spisanie_point"),
         { { QStringLiteral("id_spisanie"), writeOff }, { QStringLiteral("id_storage"), store.undated },
             { QStringLiteral("quantity"), 15 } });
@@ -187,13 +215,17 @@ TEST(PostedCorrectionTest, ACorrectionThatWouldTakeALotBelowZeroChangesNothing)
         qint64 row;
         // The re-posting is asked for only where approved menu-requirements follow the day.
         bool asked;
+        // The end of the refusal: the balance, its day and the document the lot could not cover.
+        const char* refusal;
     } cases[] = {
         { "receipt", WindowState::Receipts, store.receiptId,
-            QStringLiteral("UPDATE storage SET quantity = 10 WHERE id = ?"), store.undated, true },
+            QStringLiteral("UPDATE storage SET quantity = 10 WHERE id = ?"), store.undated, true,
+            "(-9,5) на 13.03.2026: партии не хватит на документ «Списание № С-7 от 13.03.2026»." },
         { "write-off", WindowState::WriteOffs, writeOff,
-            QStringLiteral("UPDATE spisanie_point SET quantity = 15.2 WHERE id = ?"), writeOffLine, false },
+            QStringLiteral("UPDATE spisanie_point SET quantity = 15.2 WHERE id = ?"), writeOffLine, false,
+            "(-0,2) на 14.03.2026: партии не хватит на документ «Расход от 14.03.2026»." },
         { "expense", WindowState::Expenses, expense, QStringLiteral("UPDATE expense SET quantity = 1 WHERE id = ?"),
-            expenseLine, false },
+            expenseLine, false, "(-0,5) на 14.03.2026: партии не хватит на документ «Расход от 14.03.2026»." },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,9 +239,10 @@ TEST(PostedCorrectionTest, ACorrectionThatWouldTakeALotBelowZeroChangesNothing)
         EXPECT_FALSE(store.env.prompt().pendingAnswers());
         EXPECT_EQ(store.state(), before);
         ASSERT_EQ(store.env.prompt().messages.size(), 1);
-        EXPECT_TRUE(store.env.prompt().messages[0].text.startsWith(
-            QStringLiteral("Строки документа не изменены: остаток партии продукта \"Картофель\" стал бы меньше нуля")))
-            << store.env.prompt().messages[0].text.toStdString();
+        EXPECT_EQ(store.env.prompt().messages[0].text,
+            QStringLiteral("Строки документа не изменены: остаток партии продукта \"Картофель\" (приход от "
+                           "05.03.2026) стал бы меньше нуля ")
+                + QString::fromUtf8(c.refusal) + QStringLiteral(" Данные остались прежними."));
     }
     // Within what the lot holds the same write-off line may grow.
     EXPECT_TRUE(store.correct(WindowState::WriteOffs, writeOff, [&] {
@@ -267,6 +300,236 @@ TEST(PostedCorrectionTest, AMenuRequirementsOwnExpenseKeepsItsCorrection)
     EXPECT_DOUBLE_EQ(store.lines(second).value(store.early), 2.5);
     ASSERT_EQ(store.env.prompt().messages.size(), 1);
     EXPECT_EQ(store.env.prompt().messages[0].text.count(QStringLiteral("№ ")), kDays - 1);
+}
+
+} // namespace
+
+namespace {
+
+const QDate kReceived(2026, 11, 1);
+const QDate kFirstDay(2026, 11, 10);
+constexpr int kMonth = 30;
+const QDate kWrittenOff(2026, 12, 4);
+
+// A month of executed menu-requirements (10.11-09.12) issuing 10 kg of milk a day from one lot of
+// 1001 kg received on 01.11; potatoes and eggs are plenty.
+class MilkMonth : public ExecutedDays {
+public:
+    void post()
+    {
+        receiptId = receipt(kReceived, true);
+        ASSERT_TRUE(write(QStringLiteral("UPDATE receipt SET \"№docum\" = 'П-1' WHERE id = ?"), { receiptId }));
+        milkLot = lot(milk, 1001, {}, receiptId);
+        lot(potato, 5000, {}, receiptId);
+        lot(egg, 20000, {}, receiptId);
+        for (int day = 0; day < kMonth; ++day)
+            ASSERT_NO_FATAL_FAILURE(postDay(kFirstDay.addDays(day), 250, 0, QString::number(day + 1)));
+        env.prompt().messages.clear();
+    }
+
+    // The milk each day's expense issued.
+    QList<double> milkByDay()
+    {
+        QList<double> out;
+        for (const QVariantList& row : rows(QStringLiteral(
+                 "SELECT r.date, (SELECT ifnull(sum(e.quantity), 0) FROM expense e JOIN storage s ON s.id = "
+                 "e.id_storage WHERE e.id_expence_docum = r.id_ex AND s.id_product = %1) FROM menutr r ORDER BY r.date")
+                                                .arg(milk)))
+            out << row[1].toDouble();
+        return out;
+    }
+
+    qint64 receiptId = 0, milkLot = 0;
+};
+
+enum class LaterDocument { WriteOff, OwnExpense };
+
+// The lot lowered from 1001 to 600 would cover the days up to 03.12 (240 kg) but not the 500 kg a
+// document of 04.12 that no re-posting refills took: the correction is refused whole and names that
+// document; the earlier days are never starved to make room for it.
+TEST(PostedCorrectionMonthTest, ALoweredLotThatCannotCoverALaterDocumentRefusesTheCorrection)
+{
+    for (const LaterDocument later : { LaterDocument::WriteOff, LaterDocument::OwnExpense }) {
+        SCOPED_TRACE(later == LaterDocument::WriteOff ? "write-off" : "expense");
+        MilkMonth month;
+        ASSERT_NO_FATAL_FAILURE(month.post());
+        QString document;
+        if (later == LaterDocument::WriteOff) {
+            month.writeOff(kWrittenOff, QStringLiteral("С-1"), month.milkLot, 500);
+            document = QStringLiteral("Списание № С-1 от 04.12.2026");
+        } else {
+            const qint64 expense = month.expenseDocument(kWrittenOff, true);
+            ASSERT_TRUE(
+                month.write(QStringLiteral("UPDATE expence_docum SET \"№docum\" = 'Р-100' WHERE id = ?"), { expense }));
+            month.expenseLine(expense, month.milkLot, 500);
+            document = QStringLiteral("Расход № Р-100 от 04.12.2026");
+        }
+        const QList<QVariantList> before = month.state();
+        month.env.prompt().answer(Prompt::Answer::Yes, QStringLiteral("начиная с даты 01.11.2026"));
+        month.env.prompt().answer(Prompt::Answer::Yes);
+        EXPECT_FALSE(month.correct(WindowState::Receipts, month.receiptId, [&] {
+            return month.write(QStringLiteral("UPDATE storage SET quantity = 600 WHERE id = ?"), { month.milkLot });
+        }));
+        EXPECT_EQ(month.state(), before);
+        EXPECT_EQ(month.env.prompt().messageTexts(),
+            QStringList { QStringLiteral("Строки документа не изменены: остаток партии продукта \"Молоко\" (приход № "
+                                         "П-1 от 01.11.2026) стал бы меньше нуля (-140) на 04.12.2026: партии не "
+                                         "хватит на документ «")
+                + document + QStringLiteral("». Данные остались прежними.") });
+        EXPECT_EQ(month.refreshed, 1);
+    }
+}
+
+// Lowered to 780 the lot covers every day up to 07.12 besides the write-off: the earlier days keep
+// their milk, and the two days left short are told with their documents and quantities.
+TEST(PostedCorrectionMonthTest, ACorrectionThatLeavesDaysShortTellsThem)
+{
+    MilkMonth month;
+    ASSERT_NO_FATAL_FAILURE(month.post());
+    month.writeOff(kWrittenOff, QStringLiteral("С-1"), month.milkLot, 500);
+    month.env.prompt().answer(Prompt::Answer::Yes);
+    month.env.prompt().answer(Prompt::Answer::Yes);
+    EXPECT_TRUE(month.correct(WindowState::Receipts, month.receiptId, [&] {
+        return month.write(QStringLiteral("UPDATE storage SET quantity = 780 WHERE id = ?"), { month.milkLot });
+    }));
+    QList<double> expected(kMonth, 10);
+    expected[kMonth - 2] = expected[kMonth - 1] = 0;
+    EXPECT_EQ(month.milkByDay(), expected);
+    EXPECT_DOUBLE_EQ(month.balances(kFirstDay.addDays(kMonth)).value(month.milkLot), 0);
+    const QStringList messages = month.env.prompt().messageTexts();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].startsWith(RepostDoneText()));
+    QStringList shortDays;
+    for (const QVariantList& row : month.rows(QStringLiteral(
+             "SELECT d.\"№docum\", d.ddate FROM menutr r JOIN expence_docum d ON d.id = r.id_ex ORDER BY r.date")))
+        shortDays << QStringLiteral("№ %1 от %2: Молоко (Д): 10 кг")
+                         .arg(row[0].toString(), Sql::toDate(row[1]).toString(u"dd.MM.yyyy"));
+    EXPECT_EQ(messages[1],
+        QStringLiteral("Заново заполненные документы расхода выдают меньше, чем требуют меню-требования их дней (нет "
+                       "партий с годным сроком реализации или их остатка не хватает):\n")
+            + shortDays.mid(kMonth - 2).join(QLatin1Char('\n')));
+}
+
+// Several lots taken below zero by one correction: the refusal names the earliest day's, then the
+// first product by name, whatever order the lots are held in.
+TEST(PostedCorrectionTest, TheRefusalNamesTheEarliestDayThenTheProductByName)
+{
+    const struct {
+        const char* name;
+        int eggDay; // the egg lot's write-off, days after D
+        const char* named;
+    } cases[] = {
+        { "same day: by name", 1, "Картофель" },
+        { "earlier day first", 0, "Яйцо" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExecutedDays store;
+        const qint64 receiptId = store.receipt(D.addDays(-5), true);
+        QList<qint64> lots;
+        for (const qint64 product : { store.milk, store.egg, store.potato })
+            lots << store.lot(product, 10, {}, receiptId);
+        store.writeOff(D.addDays(1), QStringLiteral("1"), lots[0], 8);
+        store.writeOff(D.addDays(c.eggDay), QStringLiteral("2"), lots[1], 8);
+        store.writeOff(D.addDays(1), QStringLiteral("3"), lots[2], 8);
+        EXPECT_FALSE(store.correct(WindowState::Receipts, receiptId, [&] {
+            return store.write(QStringLiteral("UPDATE storage SET quantity = 5 WHERE id_receipt = ?"), { receiptId });
+        }));
+        ASSERT_EQ(store.env.prompt().messages.size(), 1);
+        EXPECT_TRUE(store.env.prompt().messages[0].text.startsWith(
+            QStringLiteral("Строки документа не изменены: остаток партии продукта \"%1\"")
+                .arg(QString::fromUtf8(c.named))))
+            << store.env.prompt().messages[0].text.toStdString();
+    }
+}
+
+// Deleting a receipt's lot: expenses of the re-posted menu-requirements go with it and are issued
+// anew from the other lots; any other line on it refuses the deletion before the re-posting is
+// asked, and so does declining the re-posting.
+TEST(PostedCorrectionTest, ALotOnlyRepostedExpensesDrawOnIsDeletedThroughTheReposting)
+{
+    const auto deleteEarly = [](PostedStore& store, bool every = false) {
+        return store.correct(
+            WindowState::Receipts, store.receiptId,
+            [&] {
+                const Documents::Layout layout = Documents::LayoutOf(WindowState::Receipts, QString());
+                if (every)
+                    return Documents::DeleteAllLines(store.env.session(), layout, store.receiptId);
+                return Documents::DeleteLines(store.env.session(), layout, store.receiptId, { { store.early } }) == 1;
+            },
+            every ? QList<qint64>() : QList<qint64> { store.early }, every);
+    };
+    {
+        SCOPED_TRACE("re-posted");
+        PostedStore store({});
+        ASSERT_NO_FATAL_FAILURE(store.postDays());
+        ASSERT_GT(store.lines(store.value(QStringLiteral("SELECT id_ex FROM menutr ORDER BY date")).toLongLong())
+                      .value(store.early),
+            0);
+        store.env.prompt().answer(Prompt::Answer::Yes, QStringLiteral("начиная с даты 05.03.2026"));
+        store.env.prompt().answer(Prompt::Answer::Yes);
+        EXPECT_TRUE(deleteEarly(store));
+        EXPECT_EQ(store.value(QStringLiteral("SELECT count(*) FROM storage WHERE id = ?"), { store.early }).toInt(), 0);
+        EXPECT_EQ(
+            store.value(QStringLiteral("SELECT count(*) FROM expense WHERE id_storage = ?"), { store.early }).toInt(),
+            0);
+        // Every day still gets its 4.5 kg of potatoes.
+        for (const QVariantList& row : store.rows(QStringLiteral(
+                 "SELECT (SELECT sum(e.quantity) FROM expense e JOIN storage s ON s.id = e.id_storage WHERE "
+                 "e.id_expence_docum = r.id_ex AND s.id_product = %1) FROM menutr r")
+                                                      .arg(store.potato)))
+            EXPECT_NEAR(row[0].toDouble(), 4.5, 1e-9);
+        ASSERT_EQ(store.env.prompt().messages.size(), 1);
+        EXPECT_TRUE(store.env.prompt().messages[0].text.startsWith(RepostDoneText()));
+    }
+    enum class Refusal { Declined, WrittenOff, OwnExpense, EveryLotWrittenOff };
+    const struct {
+        const char* name;
+        Refusal refusal;
+        const char* message;
+    } refusals[] = {
+        { "declined", Refusal::Declined,
+            "Строки документа не удалены: по партиям есть расход меню-требований, который без перерасчета партий "
+            "остался бы на удаленных партиях. Данные остались прежними." },
+        { "a write-off", Refusal::WrittenOff,
+            "Невозможно удалить партию продукта \"Картофель\", так как по ней есть расход, списание или возврат. "
+            "Сначала удалите строки из документов." },
+        { "an expense of its own", Refusal::OwnExpense,
+            "Невозможно удалить партию продукта \"Картофель\", так как по ней есть расход, списание или возврат. "
+            "Сначала удалите строки из документов." },
+        { "every lot, one written off", Refusal::EveryLotWrittenOff,
+            "Невозможно удалить партию продукта \"Яйцо\", так как по ней есть расход, списание или возврат. "
+            "Сначала удалите строки из документов." },
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.name);
+        PostedStore store({});
+        ASSERT_NO_FATAL_FAILURE(store.postDays());
+        switch (r.refusal) {
+        case Refusal::Declined:
+            store.env.prompt().answer(Prompt::Answer::Yes);
+            store.env.prompt().answer(Prompt::Answer::No);
+            break;
+        case Refusal::WrittenOff:
+            store.writeOff(D.addDays(1), QStringLiteral("1"), store.early, 0.1);
+            break;
+        case Refusal::OwnExpense:
+            store.expenseLine(store.expenseDocument(D.addDays(1), false), store.early, 0.1);
+            break;
+        case Refusal::EveryLotWrittenOff:
+            store.writeOff(D.addDays(1), QStringLiteral("1"),
+                store.value(QStringLiteral("SELECT id FROM storage WHERE id_product = ?"), { store.egg }).toLongLong(),
+                1);
+            break;
+        }
+        const QList<QVariantList> before = store.state();
+        EXPECT_FALSE(deleteEarly(store, r.refusal == Refusal::EveryLotWrittenOff));
+        EXPECT_FALSE(store.env.prompt().pendingAnswers());
+        // Refused before the re-posting was asked, unless declined there.
+        EXPECT_EQ(store.env.prompt().questions.size(), r.refusal == Refusal::Declined ? 2 : 0);
+        EXPECT_EQ(store.state(), before);
+        EXPECT_EQ(store.env.prompt().messageTexts(), QStringList { QString::fromUtf8(r.message) });
+    }
 }
 
 } // namespace

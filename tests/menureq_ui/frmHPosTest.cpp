@@ -8,6 +8,7 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/ui/WindowOpener.h"
+#include "common/ui/WindowSize.h"
 #include "documents/ui/DocumentWindows.h"
 #include "documents/ui/frmPFSch.h"
 #include "menureq/MenuRequirement.h"
@@ -16,6 +17,8 @@
 #include "recordcard/ui/frmSD1.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
+#include "support/ui/ListCutCheck.h"
+#include "support/ui/TestChildWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -231,6 +234,78 @@ TEST_F(MenuReqWindowTest, WithStoreAccountingSavingExpensesTheProductsFromTheLot
     EXPECT_EQ(value(u"SELECT count(*) FROM menutr_point1"_s).toInt(), 0);
 }
 
+// The expense window closed with the expense unexecuted is no success: the person is told that it
+// stays a draft and where to execute it; then the day-menu journal they came from comes back, on
+// the day menu, and the menu-requirements' journal shows the one saved.
+TEST_F(MenuReqWindowTest, AnExpenseLeftUnexecutedIsToldAndTheDayMenuJournalComesBack)
+{
+    QList<TestChildWindow*> journals;
+    opener.registerWindow(WindowKind::Reference, [&journals](Session& s) -> QWidget* {
+        journals << new TestChildWindow(stateNumber(s.CurrentWindowState));
+        return journals.last();
+    });
+    env.session().CurrentWindowState = WindowState::DayMenus;
+    ASSERT_TRUE(opener.OpenTableWindow());
+    stockEverything();
+    frmHPos* w = open();
+    ASSERT_TRUE(w);
+    env.prompt().messages.clear();
+    const qint64 expense = saveWithExpense(*w, [](frmPFSch& editor) { editor.close(); });
+    ASSERT_GT(expense, 0);
+    for (int i = 0; i < 50 && journals.size() < 2; ++i)
+        QTest::qWait(20);
+    QTest::qWait(20);
+    EXPECT_EQ(value(u"SELECT status FROM expence_docum WHERE id = ?"_s, { expense }).toInt(), 0);
+    const QStringList told = env.prompt().messageTexts();
+    const QString number = value(u"SELECT \"№docum\" FROM expence_docum WHERE id = ?"_s, { expense }).toString();
+    EXPECT_TRUE(told.contains(u"Расход № "_s + number
+        + u" от 10.03.2026 не выполнен: документ остался черновиком, остатки на складе не уменьшены. Выполнить расход "
+          "можно в журнале \"Склад - Операции - Расход\": откройте этот документ, нажмите \"OK\" и ответьте \"Да\" "
+          "на вопрос \"Выполнить расход?\"."_s))
+        << told.join(u'\n').toStdString();
+    ASSERT_EQ(journals.size(), 2);
+    const qint64 saved = value(u"SELECT IDM FROM menutr"_s).toLongLong();
+    EXPECT_EQ(journals[1]->windowState(), WindowState::MenuRequirements);
+    EXPECT_TRUE(journals[1]->calls.contains(u"saved %1"_s.arg(saved))) << journals[1]->calls.join(u' ').toStdString();
+    EXPECT_TRUE(journals[0]->calls.contains(u"saved %1"_s.arg(menu))) << journals[0]->calls.join(u' ').toStdString();
+    ASSERT_TRUE(area->activeSubWindow());
+    EXPECT_EQ(area->activeSubWindow()->widget(), journals[0]);
+}
+
+// The window opens in the document area at the size it asks for (the area's frame alone would make it
+// a small box, and that box would be kept as the person's size), and a wider window widens the
+// grid's columns at the next refresh, not before; nothing of the grid is cut.
+TEST_F(MenuReqWindowTest, TheWindowOpensAtItsSizeAndAWiderOneWidensTheColumnsAtTheNextRefresh)
+{
+    main.resize(1600, 900);
+    QApplication::processEvents();
+    frmHPos* w = open();
+    ASSERT_TRUE(w);
+    const QSize room = area->viewport()->size();
+    const QSize chosen = OpeningSize({}, {}, QSize(1500, 720), QSize(800, 600) * 9 / 10).boundedTo(room);
+    EXPECT_GE(w->width(), chosen.width() - 20);
+    EXPECT_GE(w->height(), chosen.height() - 40);
+    // The size the person is taken to have chosen is the window's, not the frame's first box.
+    EXPECT_GE(env.settings().text(u"User"_s, u"frmHPosWidth"_s).toInt(), chosen.width() - 20);
+
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_TRUE(sub);
+    sub->resize(999, 600); // 14985 twips: no extra width
+    QApplication::processEvents();
+    w->ref();
+    EXPECT_EQ(w->extraColumnWidth(), 0);
+    EXPECT_EQ(w->gridTable()->columnWidth(0), 900 / 15);
+    EXPECT_EQ(w->gridTable()->columnWidth(1), 1300 / 15);
+    sub->resize(1400, 600); // 21000 twips: 6000 / 39 + 400 = 553
+    QApplication::processEvents();
+    EXPECT_EQ(w->extraColumnWidth(), 553);
+    EXPECT_EQ(w->gridTable()->columnWidth(0), 900 / 15);
+    w->ref();
+    EXPECT_EQ(w->gridTable()->columnWidth(0), (553 + 900) / 15);
+    EXPECT_EQ(w->gridTable()->columnWidth(1), (553 + 1300) / 15);
+    EXPECT_EQ(CutTableTexts(*w->gridTable()), "");
+}
+
 TEST_F(MenuReqWindowTest, ExecutingTheExpenseJustPostedLeavesItsDayMenuOutOfTheRepost)
 {
     stockEverything();
@@ -245,6 +320,9 @@ TEST_F(MenuReqWindowTest, ExecutingTheExpenseJustPostedLeavesItsDayMenuOutOfTheR
     EXPECT_NE(value(u"SELECT status FROM menutr"_s).toInt(), 0);
     EXPECT_FALSE(env.prompt().pendingAnswers());
     EXPECT_EQ(env.prompt().questions.size(), 2);
+    // An executed expense is not told as a draft.
+    for (const QString& text : env.prompt().messageTexts())
+        EXPECT_FALSE(text.contains(u"не выполнен"_s)) << text.toStdString();
 }
 
 TEST_F(MenuReqWindowTest, ReturningToTheWindowRecomputesItsStock)

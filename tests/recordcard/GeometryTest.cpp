@@ -1,5 +1,7 @@
 // Where the record card puts its fields and how large its frame and window are, in twips.
+#include "common/CardRequest.h"
 #include "recordcard/CardGeometry.h"
+#include "recordcard/FieldLayout.h"
 #include "recordcard/StatePrinter.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +56,27 @@ TEST(CardGeometry, TextFieldsStackInRows)
     // (The first field of mode 43 is widened afterwards when the diets fill one column.)
     EXPECT_EQ(CardGeometry::place(WindowState::DishDiets, texts(2)).fields[1].input.width, 3600);
     EXPECT_EQ(CardGeometry::place(WindowState::RecipeCollections, texts(1)).fields[0].input.width, 4350);
+}
+
+// Each of the organisation's people stays under its heading: the second column opens with a heading.
+TEST(CardGeometry, OrganisationColumnsBreakAtAHeading)
+{
+    CardRequest request;
+    const QList<FieldDescriptor> fields = LayoutProvider(nullptr, request).layout(WindowState::Organisation).fields;
+    const auto p = CardGeometry::place(WindowState::Organisation, fields);
+    ASSERT_EQ(p.fields.size(), fields.size());
+    int first = -1;
+    for (int i = 0; i < p.fields.size(); ++i) {
+        if (p.fields[i].column == 1) {
+            first = i;
+            break;
+        }
+    }
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(fields[first].kind, FieldKind::Caption) << fields[first].caption.toStdString();
+    EXPECT_EQ(fields[first].caption, u"Мед.сестра:"_s);
+    EXPECT_EQ(fields[first - 1].name, u"OtchB"_s);
+    EXPECT_EQ(p.fields[first - 1].column, 0);
 }
 
 TEST(CardGeometry, MemoTakesTwoRowsAndCaptionsHaveNoInput)

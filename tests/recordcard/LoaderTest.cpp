@@ -290,3 +290,43 @@ TEST_F(LoaderTest, ChangesAreMarkedOnlyAgainstTheLoadedValue)
 }
 
 } // namespace
+
+namespace {
+
+// A store line's lot list counts each lot at its document's date, as the line's own check does:
+// a lot issued on the 10th still shows its whole quantity in a write-off of the 9th.
+TEST_F(LoaderTest, StoreLineLotsShowTheirBalanceAtTheDocumentsDate)
+{
+    exec(u"INSERT INTO storages (IDSS, name) VALUES (1, 'Основной')"_s);
+    exec(u"INSERT INTO ed_izmer (id, ename, koef) VALUES (1, 'кг', 1000)"_s);
+    exec(u"INSERT INTO products (id, pname, id_ed_izmer) VALUES (1, 'Морковь', 1)"_s);
+    exec(u"INSERT INTO receipt (id, rdate, status, \"№docum\") VALUES (1, '2026-12-01', -1, '5')"_s);
+    exec(u"INSERT INTO storage (id, id_product, id_ed_izmer, quantity, cost, IDSS, status, id_receipt) "
+         "VALUES (1, 1, 1, 20.415, 30, 1, 0, 1)"_s);
+    exec(u"INSERT INTO expence_docum (id, ddate, status) VALUES (1, '2026-12-10', -1)"_s);
+    exec(u"INSERT INTO expense (id_expence_docum, id_storage, quantity) VALUES (1, 1, 1.971)"_s);
+    const auto lotText = [this](WindowState kind, const QDate& date) {
+        CardRequest r = request(kind);
+        r.DocumentId = 7;
+        (kind == WindowState::Expenses ? r.DateFrom : r.PresetWriteOffDate) = date;
+        const CardModel m = load(r);
+        const auto& items = m.fields[0].items;
+        return items.size() == 1 ? items[0].text : QString();
+    };
+    const struct {
+        WindowState kind;
+        QDate date;
+        const char* quantity;
+    } cases[] = {
+        { WindowState::WriteOffs, QDate(2026, 12, 9), "количество = 20,415 кг" },
+        { WindowState::Expenses, QDate(2026, 12, 9), "количество = 20,415 кг" },
+        { WindowState::WriteOffs, QDate(2026, 12, 10), "количество = 18,444 кг" },
+        // Without a document date the card counts at today's (the 13th).
+        { WindowState::WriteOffs, QDate(), "количество = 18,444 кг" },
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(lotText(c.kind, c.date).contains(QString::fromUtf8(c.quantity)))
+            << c.date.toString(Qt::ISODate).toStdString() << ": " << lotText(c.kind, c.date).toStdString();
+}
+
+} // namespace

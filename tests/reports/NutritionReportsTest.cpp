@@ -207,8 +207,13 @@ TEST_F(ReportsTest, TheStatementIsAWorkbookLibreOfficeReads)
 {
     const QString path = reports::PrintRationControl(env.session(), FirstDay, LastDay, false);
     ASSERT_FALSE(path.isEmpty());
-    ASSERT_FALSE(env.prompt().messages.isEmpty());
-    EXPECT_TRUE(env.prompt().messages.last().text.contains(QFileInfo(path).fileName()));
+    // The saved file is named, then the days the statement took.
+    ASSERT_GE(env.prompt().messages.size(), 2);
+    EXPECT_TRUE(env.prompt().messages.at(env.prompt().messages.size() - 2).text.contains(QFileInfo(path).fileName()));
+    const QString days = env.prompt().messages.last().text;
+    EXPECT_TRUE(days.startsWith(QStringLiteral("В ведомость вошли дни (10): ") + FirstDay.toString(u"dd.MM.yyyy")))
+        << days.toStdString();
+    EXPECT_TRUE(days.endsWith(LastDay.toString(u"dd.MM.yyyy") + u'.')) << days.toStdString();
     const auto book = sheets::readXlsx(path);
     ASSERT_TRUE(book);
     ASSERT_EQ(book->sheetCount(), 2); // one per type of eaters
@@ -302,6 +307,17 @@ TEST(ReportPeriods, TheLastTenWorkingDaysEndOnOrBeforeToday)
         EXPECT_EQ(start, c.start) << c.week;
         EXPECT_LE(TenWorkingDaysEnd(start, c.week), c.today);
     }
+}
+
+// The days told after the print are every sheet's days together, once each and in order.
+TEST(RationControlDays, EverySheetsDaysOnceInOrder)
+{
+    reports::RationSheet kids, staff;
+    kids.days = { QDate(2026, 12, 1), QDate(2026, 12, 2), QDate(2026, 12, 4) };
+    staff.days = { QDate(2026, 12, 2), QDate(2026, 12, 3) };
+    EXPECT_EQ(reports::RationControlDaysText({ kids, staff }),
+        QStringLiteral("В ведомость вошли дни (4): 01.12.2026, 02.12.2026, 03.12.2026, 04.12.2026."));
+    EXPECT_EQ(reports::RationControlDaysText({}), QStringLiteral("В ведомость не вошло ни одного дня."));
 }
 
 } // namespace

@@ -87,7 +87,9 @@ TEST_F(ReportCommands, TheStatementOfTheChosenTenWorkingDaysIsSaved)
         EXPECT_EQ(d.findChild<QDateEdit*>(QStringLiteral("DT2"))->date(), QDate(2026, 3, 13));
         d.findChild<QPushButton*>(QStringLiteral("bPrint"))->click();
     });
-    EXPECT_EQ(caption, QStringLiteral("Ведомость контроля за рационом питания (нетто)"));
+    // The caption warns that the form takes ten working days from the start.
+    EXPECT_EQ(
+        caption, QStringLiteral("Ведомость контроля за рационом питания (нетто): 10 рабочих дней с начальной даты"));
     EXPECT_EQ(saved(),
         QStringList {
             QStringLiteral("Ведомость контроля за рационом питания (нетто) с 02.03.2026 по 13.03.2026.xlsx") });

@@ -28,6 +28,7 @@ TEST(frmSpros, OkStoresTheChoicesCancelAndCloseBoxCancel)
     {
         NewDatabaseAnswers answers;
         frmSpros dialog(answers, env.prompt(), env.session().folder, noFolder);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Параметры новой базы данных"));
         auto* box = child<QCheckBox>(dialog, QStringLiteral("Check1"));
         EXPECT_TRUE(box->isChecked());
         EXPECT_FALSE(box->isEnabled());

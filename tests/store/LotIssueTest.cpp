@@ -122,8 +122,9 @@ TEST(LotStockRead, ALotGivesNoMoreThanItsLowestBalanceFromTheDayOn)
     EXPECT_FALSE(ids(lots).contains(expired));
 }
 
-// A re-posting's lots kept in memory give at every day what a fresh read of the file gives, also after
-// lines written into a posted document (counted from its day) and into a draft one (never counted).
+// A re-posting's lots kept in memory give at every day what a fresh read of the file at that day gives,
+// also after lines written into a posted document (counted from its day) and into a draft one (never
+// counted). A later line does not hold a lot back: the re-posting issues the earlier day first.
 TEST(LotLedger, GivesTheStockAFreshReadGivesAtEveryDayAsLinesAreWritten)
 {
     TestEnvironment env;
@@ -178,7 +179,7 @@ TEST(LotLedger, GivesTheStockAFreshReadGivesAtEveryDayAsLinesAreWritten)
             const QDate day = D.addDays(shift);
             for (const std::optional<qint64> store : { std::optional<qint64>(), std::optional<qint64>(a) }) {
                 auto kept = ledger.stock(day, store, { p });
-                auto read = LotStock::read(db, day, store, { p });
+                auto read = LotStock::read(db, day, store, { p }, LotReading::AtDay);
                 ASSERT_TRUE(kept && read);
                 const QList<IssueLot>& k = kept->lotsOf(p);
                 const QList<IssueLot>& r = read->lotsOf(p);
@@ -193,6 +194,12 @@ TEST(LotLedger, GivesTheStockAFreshReadGivesAtEveryDayAsLinesAreWritten)
         }
     };
     sameAsRead(QStringLiteral("as read"));
+    // On the first day the early lot holds 8.5 kg, of which a posted expense takes 7 two days later.
+    auto first = ledger.stock(D, std::nullopt, { p });
+    ASSERT_TRUE(first);
+    ASSERT_FALSE(first->lotsOf(p).isEmpty());
+    EXPECT_EQ(first->lotsOf(p).first().lotId, early);
+    EXPECT_DOUBLE_EQ(first->lotsOf(p).first().available, 8.5);
     // The ledger is told the lines it issues: counted from a posted document's day, never from a draft's.
     const qint64 posted
         = document(QStringLiteral("expence_docum"), QStringLiteral("ddate"), QStringLiteral("2026-03-11"), -1);

@@ -1,4 +1,5 @@
 // The balances and the delivery prices count and date a lot by the same rule.
+#include "store/LotRule.h"
 #include "common/Database.h"
 #include "common/Sql.h"
 #include "store/DeliveryPrices.h"
@@ -17,10 +18,15 @@ TEST(LotRuleTest, BalancesAndPricesCountTheSameOpeningLots)
         QDate at;
         bool counts;
     };
+    // The one day of an undated opening lot, stated once for the balances and the prices.
+    const QDate undated = QDate::fromString(
+        QString::fromLatin1(LotRule::kUndatedOpeningDay.data(), LotRule::kUndatedOpeningDay.size()), Qt::ISODate);
+    ASSERT_EQ(undated, QDate(1990, 1, 1));
     const Case cases[] = {
         { "no date: of 1990", "NULL", QDate(2025, 6, 10), true },
+        { "no date: on its day", "NULL", undated, true },
         { "an empty date: of 1990 as well", "''", QDate(2025, 6, 10), true },
-        { "an empty date: not before 1990", "''", QDate(1989, 12, 31), false },
+        { "an empty date: not before 1990", "''", undated.addDays(-1), false },
         { "its own date, on the day", "'2025-06-10 08:00:00'", QDate(2025, 6, 10), true },
         { "its own date, the day before", "'2025-06-10'", QDate(2025, 6, 9), false },
     };

@@ -39,6 +39,9 @@ public:
     }
     // Re-reads the window's lists as when it is activated.
     virtual void activate() { }
+    // Selects the record just saved elsewhere, or says in the status line why the list does not
+    // show it (a journal's period).
+    virtual void showSavedRecord(qint64 id) { Q_UNUSED(id); }
 };
 
 // The child window behind a loaded window (the content of a document-area frame or the window

@@ -11,7 +11,23 @@
 
 QString ElidingHeaderView::shownCaption(const QString& caption, const QFontMetrics& metrics, int width, int margin)
 {
-    return metrics.elidedText(caption, Qt::ElideRight, std::max(width - 2 * margin, 0));
+    QStringList lines = caption.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = metrics.elidedText(line, Qt::ElideRight, std::max(width - 2 * margin, 0));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString ElidingHeaderView::wrappedCaption(const QString& caption, const QFontMetrics& metrics, int width, int margin)
+{
+    const int room = std::max(width - 2 * margin, 0);
+    QStringList lines;
+    for (const QString& word : caption.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!lines.isEmpty() && metrics.horizontalAdvance(lines.last() + QLatin1Char(' ') + word) <= room)
+            lines.last() += QLatin1Char(' ') + word;
+        else
+            lines << word;
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 void ElidingHeaderView::initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const

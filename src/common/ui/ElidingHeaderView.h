@@ -13,8 +13,13 @@ class ElidingHeaderView : public QHeaderView {
 public:
     using QHeaderView::QHeaderView;
 
-    // The caption as drawn in a section `width` pixels wide with `margin` on each side.
+    // The caption as drawn in a section `width` pixels wide with `margin` on each side; each of its
+    // lines is cut on its own.
     [[nodiscard]] static QString shownCaption(
+        const QString& caption, const QFontMetrics& metrics, int width, int margin);
+    // The caption broken between words into lines that fit such a section; a word too long for any
+    // line keeps a line of its own.
+    [[nodiscard]] static QString wrappedCaption(
         const QString& caption, const QFontMetrics& metrics, int width, int margin);
 
 protected:

@@ -12,7 +12,11 @@ void RefreshReferenceWindow(QMdiArea* area, const Session& session)
     const QList<QWidget*> windows = LoadedWindows(area);
     for (QWidget* window : windows) {
         ChildWindow* child = childWindowOf(window);
-        if (!child || planWindowOpen(child->windowState(), session).kind != WindowKind::Reference)
+        if (!child)
+            continue;
+        // A document editor carries its journal's code but shows one record: it is no list.
+        const WindowOpenPlan plan = planWindowOpen(child->windowState(), session);
+        if (plan.kind != WindowKind::Reference || child->recordId() != plan.record)
             continue;
         // A minimised or disabled window cannot take the focus; it is still repainted and activated.
         if (auto* sub = qobject_cast<QMdiSubWindow*>(window))

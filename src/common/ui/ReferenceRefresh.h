@@ -6,5 +6,6 @@ class QMdiArea;
 class Session;
 
 // The first reference window loaded gets the focus, is repainted and runs its activation; the
-// others keep their content. Nothing happens when none is open.
+// others keep their content (a document editor, which carries its journal's code, is none). Nothing
+// happens when none is open.
 void RefreshReferenceWindow(QMdiArea* area, const Session& session);

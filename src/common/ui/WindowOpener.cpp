@@ -9,6 +9,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QStyle>
+#include <optional>
 
 namespace {
 
@@ -25,6 +27,15 @@ void waitUntilClosed(QWidget* window)
 
 } // namespace
 
+QSize SubWindowSize(QSize content, const QWidget* frame, QSize room)
+{
+    const QStyle* style = frame->style();
+    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, frame);
+    const int title = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
+    const QSize whole(content.width() + 2 * border, content.height() + title + border);
+    return room.isEmpty() ? whole : whole.boundedTo(room);
+}
+
 WindowOpener::WindowOpener(Session& session, QMdiArea* area, QObject* parent)
     : QObject(parent)
     , m_session(session)
@@ -35,6 +46,13 @@ WindowOpener::WindowOpener(Session& session, QMdiArea* area, QObject* parent)
 void WindowOpener::registerWindow(WindowKind kind, Factory factory)
 {
     m_factories.insert(kind, std::move(factory));
+}
+
+std::optional<WindowState> WindowOpener::activeWindowState() const
+{
+    QMdiSubWindow* active = m_area ? m_area->activeSubWindow() : nullptr;
+    const ChildWindow* child = active ? childWindowOf(active) : nullptr;
+    return child ? std::optional(child->windowState()) : std::nullopt;
 }
 
 bool WindowOpener::canOpen(WindowState code) const
@@ -84,8 +102,17 @@ QWidget* WindowOpener::create(const WindowOpenPlan& plan, bool hidden)
         waitUntilClosed(window);
         return nullptr;
     }
-    QMdiSubWindow* sub = m_area->addSubWindow(window);
+    // The frame sizes itself by its content's size hint, not by the size the window chose (the one it
+    // was left at, or one that shows its table): the frame is sized to give it that, within the area.
+    const std::optional<QSize> chosen
+        = window->testAttribute(Qt::WA_Resized) ? std::optional(window->size()) : std::nullopt;
+    // Sized before it is added, so that the area finds it a place where it fits whole.
+    auto* sub = new QMdiSubWindow;
+    sub->setWidget(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    if (chosen)
+        sub->resize(SubWindowSize(*chosen, sub, m_area->viewport()->size()));
+    m_area->addSubWindow(sub);
     if (hidden) {
         sub->hide();
         return sub;

@@ -7,11 +7,16 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSize>
 #include <functional>
+#include <optional>
 
 class QMdiArea;
 class QWidget;
 class Session;
+
+// The size of the document-area frame `frame` that gives its window `content`, kept within `room`.
+[[nodiscard]] QSize SubWindowSize(QSize content, const QWidget* frame, QSize room);
 
 class WindowOpener : public QObject {
     Q_OBJECT
@@ -35,6 +40,9 @@ public:
     // Opens a new window of the kind modally and returns when it has closed; false when none is
     // registered or it did not open. The caller hands its request over in the session.
     bool OpenDialog(WindowKind kind);
+
+    // The code of the window active in the document area; nullopt when none is.
+    [[nodiscard]] std::optional<WindowState> activeWindowState() const;
 
     // Brings the open dish list forward and makes it re-read its lists; nothing when none is open.
     void ShowDishesWindow();

@@ -10,6 +10,7 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/ui/ComboTypeAhead.h"
+#include "common/ui/DateField.h"
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/ElidingHeaderView.h"
 #include "common/ui/ListFiller.h"
@@ -31,7 +32,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -44,6 +44,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QStyle>
+#include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
 #include <QTimeEdit>
 #include <QToolBar>
 #include <QTreeView>
@@ -68,6 +71,35 @@ QString costTitle(PriceMethod method)
     const QString text = PriceMethodText(method);
     return u"Стоимость "_s + text.left(1).toLower() + text.mid(1);
 }
+
+// A cell's height by its text wrapped at its column's width: the list's own measure leaves every row
+// one line high, which cut a long product name.
+class WrappingDelegate : public QStyledItemDelegate {
+public:
+    explicit WrappingDelegate(QTreeView* view)
+        : QStyledItemDelegate(view)
+        , m_view(view)
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QString text = index.data().toString();
+        if (text.isEmpty())
+            return size;
+        const QStyle* style = m_view->style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1;
+        const int width = m_view->columnWidth(index.column()) - 2 * margin;
+        const QRect needed
+            = option.fontMetrics.boundingRect(QRect(0, 0, std::max(width, 1), 100000), Qt::TextWordWrap, text);
+        size.setHeight(std::max(size.height(), needed.height() + 2 * margin));
+        return size;
+    }
+
+private:
+    QTreeView* m_view;
+};
 
 } // namespace
 
@@ -171,9 +203,10 @@ QAction* frmPFSch::toolbarAction(const QString& key) const
 
 void frmPFSch::buildWindow()
 {
-    // Wide enough for every column of the lines and a dozen of them; then as the person left it.
-    RememberWindowSize(this, m_session.settings, u"frmPFSch"_s,
-        QSize(std::max(10815 / TwipsPerPixel, 1050), std::max(5880 / TwipsPerPixel, 620)));
+    // The columns take their shares of the list's width: at this width a product's name, a date and
+    // a sum show whole on a screen of 1600 by 900 and a month's lines fill the list; then as the
+    // person left it.
+    RememberWindowSize(this, m_session.settings, u"frmPFSch"_s, OpeningWanted);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(2, 2, 2, 2);
     m_toolbar = new QToolBar(this);
@@ -253,11 +286,13 @@ void frmPFSch::buildWindow()
     m_list->setObjectName(u"Спр"_s);
     UseElidingHeader(m_list);
     m_list->setRootIsDecorated(false);
-    m_list->setUniformRowHeights(true);
+    m_list->setItemDelegate(new WrappingDelegate(m_list));
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->installEventFilter(this);
+    // The columns follow the list's own width, which the layout settles after the window's resize.
+    m_list->viewport()->installEventFilter(this);
     connect(m_list, &QTreeView::doubleClicked, this, [this] {
         if (!askToSave())
             return;
@@ -365,12 +400,10 @@ void frmPFSch::buildHeader()
             break;
         }
         case HeaderControl::Date: {
-            auto* date = new QDateEdit(m_headerArea);
-            date->setCalendarPopup(true);
-            date->setDisplayFormat(u"dd.MM.yyyy"_s);
-            connect(date, &QDateEdit::dateChanged, this, [this, i] { fieldChanged(i); });
+            auto* date = new DateField(m_headerArea);
+            connect(date, &DateField::dateChanged, this, [this, i] { fieldChanged(i); });
             if (m_layout.kind == WindowState::DayMenus) {
-                connect(date, &QDateEdit::editingFinished, this, [this] {
+                connect(date, &DateField::editingFinished, this, [this] {
                     // The list follows the date it is priced at.
                     if (!m_loading && toolbarAction(u"keyUpdateSumma"_s)->isChecked())
                         ref();
@@ -421,6 +454,9 @@ void frmPFSch::setColumns()
     for (const Column& c : m_layout.columns)
         columns << QList<ListColumn> { { c.caption, static_cast<int>(c.align) } };
     SetListColumns(m_list, columns);
+    // A name longer than its share of the width goes on in a second line rather than being cut.
+    m_list->setUniformRowHeights(false);
+    m_list->setWordWrap(true);
     sizeColumns();
     m_list->show();
 }
@@ -428,20 +464,26 @@ void frmPFSch::setColumns()
 void frmPFSch::sizeColumns()
 {
     const int width = m_list->viewport()->width() * TwipsPerPixel;
+    QAbstractItemModel* model = m_list->model();
+    const QHeaderView* header = m_list->header();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, &option, header);
     for (int i = 0; i < m_layout.columns.size(); ++i) {
         const Column& c = m_layout.columns[i];
         int w = c.widthDivisor > 0 ? width / c.widthDivisor : 0;
         w = std::max(w, c.minimumWidth);
         m_list->setColumnHidden(i, w == 0);
-        if (w > 0)
-            m_list->setColumnWidth(i, w / TwipsPerPixel);
+        if (w == 0)
+            continue;
+        m_list->setColumnWidth(i, w / TwipsPerPixel);
+        // A caption longer than its column goes on in a line below: the header grows, nothing is cut.
+        model->setHeaderData(i, Qt::Horizontal,
+            ElidingHeaderView::wrappedCaption(c.caption, header->fontMetrics(), w / TwipsPerPixel, margin));
+        model->setHeaderData(i, Qt::Horizontal, c.caption, Qt::ToolTipRole);
     }
-}
-
-void frmPFSch::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    sizeColumns();
+    // The rows' heights follow the new widths of their wrapped names.
+    m_list->doItemsLayout();
 }
 
 void frmPFSch::showValues(const HeaderValues& values)
@@ -462,7 +504,7 @@ void frmPFSch::showValues(const HeaderValues& values)
             check->setChecked(v.toBool());
         } else if (auto* time = qobject_cast<QTimeEdit*>(c)) {
             time->setTime(v.toTime().isValid() ? v.toTime() : QTime(0, 0));
-        } else if (auto* date = qobject_cast<QDateEdit*>(c)) {
+        } else if (auto* date = qobject_cast<DateField*>(c)) {
             date->setDate(v.toDate().isValid() ? v.toDate() : m_session.today());
         } else if (auto* memo = qobject_cast<QPlainTextEdit*>(c)) {
             memo->setPlainText(f.field == u"idd_tm"_s ? MenuTypesText(*m_session.db(), v.toString()) : v.toString());
@@ -488,7 +530,7 @@ QVariant frmPFSch::controlValue(int index) const
         return check->isChecked();
     if (auto* time = qobject_cast<QTimeEdit*>(c))
         return time->time();
-    if (auto* date = qobject_cast<QDateEdit*>(c))
+    if (auto* date = qobject_cast<DateField*>(c))
         return date->date();
     if (qobject_cast<QPlainTextEdit*>(c)) {
         // The day menu's menu types are kept as loaded; the memo shows their names.
@@ -827,9 +869,18 @@ void frmPFSch::fillExpiredWriteOff()
     prompt.message(failed, Prompt::Icon::Warning);
 }
 
-LineChangeRequest frmPFSch::lineChange() const
+LineChangeRequest frmPFSch::lineChange()
 {
-    return { m_layout.kind, m_id, m_session.CloseMenuReqWindows };
+    LineChangeRequest request { m_layout.kind, m_id, m_session.CloseMenuReqWindows };
+    request.refreshWindows = [this] { refreshStockWindows(); };
+    return request;
+}
+
+void frmPFSch::refreshStockWindows()
+{
+    // The stock lists and journals open behind the editor show the store as the re-posting left it.
+    if (QMdiArea* area = parentWidget() ? parentWidget()->findChild<QMdiArea*>() : nullptr)
+        RefreshReferenceWindow(area, m_session);
 }
 
 void frmPFSch::openLineEditor(qint64 recordId, bool copy)
@@ -956,10 +1007,15 @@ void frmPFSch::DeleteLines()
         deleted = Documents::DeleteLines(m_session, m_layout, m_id, keys);
         return deleted.value_or(0) > 0;
     };
+    LineChangeRequest change = lineChange();
+    // A receipt's lines are its lots.
+    if (m_layout.kind == WindowState::Receipts)
+        for (const LineKey& k : std::as_const(keys))
+            change.deletedLots << k.line;
     // Nothing chosen deletes nothing: no re-posting is asked for.
     if (keys.isEmpty())
         static_cast<void>(remove());
-    else if (!ChangeDocumentLines(m_session, lineChange(), remove))
+    else if (!ChangeDocumentLines(m_session, change, remove))
         deleted.reset(); // refused or failed, and told: nothing was deleted
     m_list->setFocus();
     if (!deleted)
@@ -989,9 +1045,11 @@ void frmPFSch::DeleteAllLines()
         ref();
         return;
     }
+    LineChangeRequest change = lineChange();
+    change.deletesEveryLot = m_layout.kind == WindowState::Receipts;
     // A refusal was told.
-    static_cast<void>(ChangeDocumentLines(
-        m_session, lineChange(), [&] { return Documents::DeleteAllLines(m_session, m_layout, m_id); }));
+    static_cast<void>(
+        ChangeDocumentLines(m_session, change, [&] { return Documents::DeleteAllLines(m_session, m_layout, m_id); }));
     ref();
     m_list->setFocus();
 }
@@ -1066,11 +1124,7 @@ void frmPFSch::OkClick()
         // menu-requirement window has just posted leaves that day menu out of the re-posting: it
         // was issued from the current lots a moment ago.
         const bool fromMenuReq = kind == WindowState::Expenses && m_session.ExpenseFromMenuReq;
-        // The stock lists open behind the editor show the lots as the re-posting left them.
-        const auto refresh = [this] {
-            if (QMdiArea* area = parentWidget() ? parentWidget()->findChild<QMdiArea*>() : nullptr)
-                RefreshReferenceWindow(area, m_session);
-        };
+        const auto refresh = [this] { refreshStockWindows(); };
         if (!ExecuteDocument(m_session,
                 { kind, m_id, answer == Prompt::Answer::Yes, fromMenuReq, m_session.CloseMenuReqWindows, refresh }))
             return;
@@ -1212,6 +1266,8 @@ void frmPFSch::closeEvent(QCloseEvent* event)
 
 bool frmPFSch::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
+        sizeColumns();
     if (watched == m_list && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QSize>
 #include <QVariant>
 
 class QAction;
@@ -32,6 +33,8 @@ public:
     ~frmPFSch() override;
 
     [[nodiscard]] bool loaded() const { return m_loaded; }
+    // The size the window asks for when the person has kept none (the screen may allow less).
+    static constexpr QSize OpeningWanted { 1440, 780 };
 
     WindowState windowState() const override { return m_layout.kind; }
     qint64 recordId() const override { return m_id; }
@@ -63,7 +66,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildWindow();
@@ -95,7 +97,9 @@ private:
     // A new write-off offers to take in every lot whose sale-by date has come and is stored with them.
     void fillExpiredWriteOff();
     // What a change of this document's lines goes through (ChangeDocumentLines).
-    LineChangeRequest lineChange() const;
+    LineChangeRequest lineChange();
+    // Refreshes the open stock list or journal behind the editor (RefreshReferenceWindow).
+    void refreshStockWindows();
     void openLineEditor(qint64 recordId, bool copy);
     void selectLine(qint64 key);
     // The selected row's cell counted from the end (1: the last column).

@@ -48,6 +48,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString AllEaters = u"Все довольствующиеся"_s;
+constexpr int TwipsPerPixel = 15;
 const QString UserSection = u"User"_s;
 
 struct PrintEntry {
@@ -96,6 +97,8 @@ frmHPos::frmHPos(Session& session, WindowOpener* opener, const MenuReqOpening& o
     , m_savedId(opening.savedMenuReqId)
     , m_changed(opening.copy.justBuilt)
 {
+    if (const auto active = opener ? opener->activeWindowState() : std::nullopt; active == WindowState::DayMenus)
+        m_cameFrom = active;
     build();
     load();
 }
@@ -104,7 +107,8 @@ frmHPos::~frmHPos() = default;
 
 void frmHPos::build()
 {
-    RememberWindowSize(this, m_session.settings, u"frmHPos"_s, QSize(1150, 680));
+    // Most of a screen of 1600 by 900: a month's day has some forty products and twenty dishes.
+    RememberWindowSize(this, m_session.settings, u"frmHPos"_s, QSize(1500, 720));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
 
@@ -162,6 +166,7 @@ void frmHPos::build()
     m_toolbar->addWidget(m_command1);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter = splitter;
     layout->addWidget(splitter, 1);
     auto* left = new QWidget(splitter);
     auto* leftLayout = new QVBoxLayout(left);
@@ -293,6 +298,14 @@ void frmHPos::showEvent(QShowEvent* event)
             }
         });
     }
+    if (!m_activated) {
+        // The load laid the grid out before the window had its size: the first showing lays it out
+        // again by the width the window opened at, so the opening is not left at the narrowest widths.
+        QTimer::singleShot(0, this, [this] {
+            layoutGrid();
+            m_hf1->refreshFrozen();
+        });
+    }
     m_activated = true;
 }
 
@@ -422,7 +435,7 @@ void frmHPos::fillGrid(const MenuReqGrid& grid)
             auto* item = new QStandardItem(cell.text);
             item->setEditable(false);
             QFont font = m_hf1->font();
-            font.setBold(cell.bold || (c == 0 && r >= 2));
+            font.setBold(cell.bold);
             if (cell.large)
                 font.setPointSize(12);
             item->setFont(font);
@@ -447,9 +460,30 @@ void frmHPos::fillGrid(const MenuReqGrid& grid)
     }
     for (int r = 2; r + 1 < grid.rowCount(); r += 2)
         m_hf1->setSpan(r, 0, 2, 1);
-    m_hf1->resizeColumnsToContents();
-    m_hf1->resizeRowsToContents();
+    layoutGrid();
     m_hf1->refreshFrozen();
+}
+
+void frmHPos::layoutGrid()
+{
+    const QList<int> widths = MenuReqColumnWidths(m_cells->columnCount(), m_extraColumnWidth);
+    for (int c = 0; c < widths.size(); ++c)
+        m_hf1->setColumnWidth(c, widths[c] / TwipsPerPixel);
+    // A name longer than its column goes on in the lines below, never cut.
+    m_hf1->resizeRowsToContents();
+    if (m_list->parentWidget()->isVisibleTo(this)) {
+        const int list = (m_extraColumnWidth + 1920) / TwipsPerPixel;
+        const int total = m_splitter->width();
+        m_splitter->setSizes({ list, std::max(total - list, 0) });
+    }
+}
+
+void frmHPos::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The window's outer width: its frame's inside the document area.
+    const QWidget* outer = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    m_extraColumnWidth = MenuReqExtraColumnWidth(static_cast<double>(outer->frameGeometry().width()) * TwipsPerPixel);
 }
 
 void frmHPos::клик1()
@@ -611,7 +645,7 @@ void frmHPos::closeWindow()
         close();
 }
 
-void frmHPos::showExpense(Session& session, QPointer<WindowOpener> opener, qint64 document)
+void frmHPos::showExpense(Session& session, QPointer<WindowOpener> opener, qint64 document, const Return& back)
 {
     // The window has done its work: the expense document is shown for execution, then the journal
     // of menu-requirements.
@@ -622,9 +656,34 @@ void frmHPos::showExpense(Session& session, QPointer<WindowOpener> opener, qint6
     opening.kind = WindowState::Expenses;
     opening.RecordId = document;
     OpenDocumentEditor(session, *opener, opening);
-    session.CurrentWindowState = WindowState::MenuRequirements;
-    opener->OpenTableWindow();
+    // Closing the expense unexecuted is no success: the stock stays as it was until it is executed.
+    const std::optional<QString> draft = DraftExpenseText(*session.db(), document);
+    if (!draft)
+        session.prompt->message(u"Не удалось проверить, выполнен ли расход."_s, Prompt::Icon::Warning);
+    else if (!draft->isEmpty())
+        session.prompt->message(*draft, Prompt::Icon::Warning);
+    if (!opener)
+        return;
+    showInJournal(session, *opener, WindowState::MenuRequirements, back.menuReq);
     session.ExpenseFromMenuReq = false;
+    returnTo(session, opener, back);
+}
+
+void frmHPos::returnTo(Session& session, QPointer<WindowOpener> opener, const Return& back)
+{
+    // The person goes on with the next day menu where they left the journal.
+    if (opener && back.cameFrom)
+        showInJournal(session, *opener, *back.cameFrom, back.dayMenu);
+}
+
+void frmHPos::showInJournal(Session& session, WindowOpener& opener, WindowState journal, qint64 id)
+{
+    session.CurrentWindowState = journal;
+    QWidget* window = opener.OpenTableWindow();
+    if (ChildWindow* child = window ? childWindowOf(window) : nullptr) {
+        child->refresh();
+        child->showSavedRecord(id);
+    }
 }
 
 bool frmHPos::savedApproved() const
@@ -792,11 +851,15 @@ void frmHPos::closeEvent(QCloseEvent* event)
     }
     static_cast<void>(ClearMenuReqWorkingCopy(*m_session.db(), m_sheet.workId())); // logged; emptied at exit
     event->accept();
+    Session* session = &m_session;
+    QPointer<WindowOpener> opener = m_opener;
+    const Return back { m_cameFrom, m_sheet.dayMenuId(), m_savedId };
     if (m_expenseDocument > 0) {
-        Session* session = &m_session;
-        QPointer<WindowOpener> opener = m_opener;
         const qint64 document = m_expenseDocument;
         m_expenseDocument = 0;
-        QTimer::singleShot(0, opener, [session, opener, document] { showExpense(*session, opener, document); });
+        QTimer::singleShot(
+            0, opener, [session, opener, document, back] { showExpense(*session, opener, document, back); });
+    } else if (back.cameFrom) {
+        QTimer::singleShot(0, opener, [session, opener, back] { returnTo(*session, opener, back); });
     }
 }

@@ -20,6 +20,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPushButton;
+class QSplitter;
 class FrozenTableView;
 class QStandardItemModel;
 class QToolBar;
@@ -63,6 +64,8 @@ public:
     qint64 currentStore() const;
     const MenuReqSheet& sheet() const { return m_sheet; }
     const MenuReqGrid& grid() const { return m_grid; }
+    // Twips a wide window adds to the grid's columns and the product list at the next refresh.
+    int extraColumnWidth() const { return m_extraColumnWidth; }
 
     QComboBox* viewCombo() const { return m_cm1; }
     QComboBox* displayCombo() const { return m_cmPar; }
@@ -81,12 +84,14 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
     void load();
     void fillGrid(const MenuReqGrid& grid);
+    void layoutGrid();
     void showPanel(const MenuReqCellInfo& info);
     qint64 selectedProduct() const;
     qint64 viewType() const;
@@ -97,7 +102,15 @@ private:
     // The store expense; true when it was made (the window then closes and its document is shown).
     bool expense();
     void closeWindow();
-    static void showExpense(Session& session, QPointer<WindowOpener> opener, qint64 document);
+    // Where the person is taken once the window has closed after a save.
+    struct Return {
+        std::optional<WindowState> cameFrom;
+        qint64 dayMenu = 0;
+        qint64 menuReq = 0;
+    };
+    static void showExpense(Session& session, QPointer<WindowOpener> opener, qint64 document, const Return& back);
+    static void returnTo(Session& session, QPointer<WindowOpener> opener, const Return& back);
+    static void showInJournal(Session& session, WindowOpener& opener, WindowState journal, qint64 id);
     void keepDisplayChoice();
     bool savedApproved() const;
     double cost() const;
@@ -120,10 +133,14 @@ private:
     bool m_inCellCard = false;
     // The expense document made from the window, shown once it has closed.
     qint64 m_expenseDocument = 0;
+    // The journal of day menus the window was opened over, brought forward again when it closes.
+    std::optional<WindowState> m_cameFrom;
     // The product to select after an edit or a replacement; 0 for none.
     qint64 m_focusProduct = 0;
     qint64 m_selectedProduct = 0;
     MenuReqGrid m_grid;
+    int m_extraColumnWidth = 0;
+    QSplitter* m_splitter = nullptr;
 
     QToolBar* m_toolbar = nullptr;
     QMenu* m_printMenu = nullptr;

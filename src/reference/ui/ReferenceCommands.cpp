@@ -804,8 +804,7 @@ public:
             return;
         }
         w.refresh();
-        selectKey(w.mainList(), opening.DocumentId);
-        w.showRowStatus(w.mainList());
+        w.showSavedRecord(opening.DocumentId);
     }
 
 private:

@@ -556,6 +556,33 @@ void frmSprav::showRowStatus(QTreeView* view)
     m_session.prompt->status(text);
 }
 
+void frmSprav::showSavedRecord(qint64 id)
+{
+    if (id <= 0)
+        return;
+    for (int row = 0; row < m_list->model()->rowCount(); ++row) {
+        const QModelIndex index = m_list->model()->index(row, 0);
+        if (index.data(ReferenceRowModel::KeyRole).toLongLong() != id)
+            continue;
+        m_list->clearSelection();
+        m_list->setCurrentIndex(index);
+        m_list->scrollTo(index);
+        showRowStatus(m_list);
+        return;
+    }
+    showRowStatus(m_list);
+    // A journal shows the days of its period only: a document saved with another date seems lost.
+    if (!m_frame->isVisibleTo(this) || !m_from->isVisibleTo(this))
+        return;
+    const QString text = QStringLiteral("Документ сохранен, но в списке его нет: журнал показывает документы с %1 по "
+                                        "%2. Чтобы увидеть документ с другой датой, измените период.")
+                             .arg(m_from->date().toString(QStringLiteral("dd.MM.yyyy")),
+                                 m_to->date().toString(QStringLiteral("dd.MM.yyyy")));
+    SetWindowStatus(this, text);
+    if (m_session.prompt && inFront())
+        m_session.prompt->status(text);
+}
+
 void frmSprav::activate()
 {
     m_activationPending = false;

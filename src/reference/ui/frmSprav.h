@@ -54,6 +54,7 @@ Q_SIGNALS:
 public:
     // Where the person stands in the list, in the main window's status line.
     void showRowStatus(QTreeView* view);
+    void showSavedRecord(qint64 id) override;
     // While held, the status line keeps the outcome a command has just written there (rows deleted)
     // through the refill and reselection that follow it.
     void holdRowStatus(bool hold) { m_statusHeld = hold; }

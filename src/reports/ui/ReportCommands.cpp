@@ -72,9 +72,10 @@ void plainPeriod(CommandHost& host, const QString& caption, QDate first, QDate s
 
 void rationControl(CommandHost& host, bool gross)
 {
+    // The form takes ten working days from the start, whatever end the person had in mind.
     tenDays(host,
-        gross ? u"Ведомость контроля за рационом питания (брутто)"_s
-              : u"Ведомость контроля за рационом питания (нетто)"_s,
+        gross ? u"Ведомость контроля за рационом питания (брутто): 10 рабочих дней с начальной даты"_s
+              : u"Ведомость контроля за рационом питания (нетто): 10 рабочих дней с начальной даты"_s,
         [&host, gross](
             const Period& p) { return reports::PrintRationControl(host.commandSession(), p.from, p.to, gross); });
 }

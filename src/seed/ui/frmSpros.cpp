@@ -41,7 +41,8 @@ frmSpros::frmSpros(NewDatabaseAnswers& answers, Prompt& prompt, const ProgramFol
     , m_answers(answers)
 {
     setObjectName(QStringLiteral("frmSpros"));
-    setWindowTitle(QStringLiteral("Параметры:"));
+    // A title of its own: the desktop adds the program's name, and "Параметры: — Едокрон" read as cut.
+    setWindowTitle(QStringLiteral("Параметры новой базы данных"));
     auto* title = new QLabel(QStringLiteral("Укажите параметры работы:"));
     title->setObjectName(QStringLiteral("Label1"));
     QFont bold = title->font();

@@ -1,4 +1,4 @@
-// "Параметры:": the questionnaire of a new database. OK keeps the answers; "Отмена" and the close
+// "Параметры новой базы данных": the questionnaire of a new database. OK keeps the answers; "Отмена" and the close
 // box cancel the creation.
 #pragma once
 

@@ -30,6 +30,7 @@ public:
         return true;
     }
     void activate() override { calls << QStringLiteral("activate"); }
+    void showSavedRecord(qint64 id) override { calls << QStringLiteral("saved %1").arg(id); }
 
     QStringList calls;
     QStringList buttons = { "keyFind", "keyAdd", "keyEdit", "keyCopy", "keyDel", "keyPaste" };

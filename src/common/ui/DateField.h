@@ -1,0 +1,36 @@
+// A date field that takes a typed date ("01.12.2026", also "1.12.2026") as readily as one chosen in
+// its calendar. Qt's own date edit refuses a date typed over its selected text, which left the
+// person only the calendar.
+#pragma once
+
+#include <QDate>
+#include <QWidget>
+
+class QLineEdit;
+class QToolButton;
+
+class DateField : public QWidget {
+    Q_OBJECT
+public:
+    explicit DateField(QWidget* parent = nullptr);
+
+    QDate date() const { return m_date; }
+    // Shows `date`; dateChanged follows when it differs from the date shown before.
+    void setDate(const QDate& date);
+    QLineEdit* textEdit() const { return m_edit; }
+    QToolButton* calendarButton() const { return m_button; }
+
+Q_SIGNALS:
+    void dateChanged(const QDate& date);
+    // The person left the field (or chose a day in the calendar).
+    void editingFinished();
+
+private:
+    void typed(const QString& text);
+    void left();
+    void showCalendar();
+
+    QDate m_date;
+    QLineEdit* m_edit = nullptr;
+    QToolButton* m_button = nullptr;
+};
