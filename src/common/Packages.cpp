@@ -1,6 +1,7 @@
 #include "common/Packages.h"
 
 #include "common/Database.h"
+#include "common/InfSwitch.h"
 #include "common/ProgramFolder.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
@@ -464,8 +465,7 @@ QString SetDefaultCollection(Session& session)
 
 QString SetDefaultCollection(Database& db, const QString& title)
 {
-    const LookupResult stored = LookupValue(
-        &db, QStringLiteral("SELECT nazvSbornik FROM INF ORDER BY IDLU LIMIT 1"), QStringLiteral("nazvSbornik"));
+    const LookupResult stored = InfValue(&db, QStringLiteral("nazvSbornik"));
     // A failed read is logged and records nothing; with no INF row there is nowhere to record it.
     if (stored.failed() || stored.noRow())
         return {};

@@ -251,8 +251,7 @@ LayoutContext ReadLayoutContext(Session& session)
     c.currency
         = LookupValue(db, QStringLiteral("SELECT shnamev FROM valuta WHERE status = -1"), QStringLiteral("shnamev"))
               .text();
-    c.normsEdition = static_cast<int>(
-        LookupValue(db, QStringLiteral("SELECT NewSanpin FROM INF"), QStringLiteral("NewSanpin")).number(0));
+    c.normsEdition = static_cast<int>(InfValue(db, QStringLiteral("NewSanpin")).number(0));
     c.tipAndtip = InfSwitch(db, QStringLiteral("tipAndtip")).value_or(false);
     c.cardVitamins = CardVitamins(*db).value_or(QList<VitaminInfo>());
     return c;
