@@ -4,9 +4,9 @@
 //  - BM_ReadAccumulativeMonth: the figures of the month's expense statement (rows, columns, totals).
 //  - BM_PrintAccumulativeMonth: the whole print of the statement with running totals, saved as a workbook.
 // Goal: a month's accumulative statement for 300 products and 31 days under 1 s (goal_ms), and its figures
-// at most 1.5 times their floor (ratio against goal_floor_ratio): the month's documents, their lines and
-// lots read in one plain pass by date and summed per document and product, timed in turn with the work
-// and checked to give the same figures.
+// at most 1.5 times their floor (ratio against ratio_goal; met 1 when every goal holds): the month's documents, their
+// lines and lots read in one plain pass by date and summed per document and product, timed in turn with the work and
+// checked to give the same figures.
 //  - BM_PrintAccumulativeLarge: 3,062 documents x 3,459 products printed (goal_ms 3 s), the saved
 //    workbook's size beside it; the progress the print reports is counted (progress_steps).
 #include "BenchDatabase.h"
@@ -212,8 +212,7 @@ void BM_ReadAccumulativeMonth(benchmark::State& state)
         rows = data->rows.size();
         columns = data->products.size();
     }
-    timer.report(state, floor.median());
-    state.counters["goal_floor_ratio"] = kGoalFloorRatio;
+    timer.report(state, floor.median(), kGoalFloorRatio);
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["products"] = static_cast<double>(columns);
 }

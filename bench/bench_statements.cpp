@@ -7,8 +7,9 @@
 // BM_TurnoverFigures/N: the figures of the month's turnover statement (every lot's opening, receipt, issues,
 // write-offs and closing) on a store of N lots, timed in turn with its floor: one read of the running
 // totals and one of the period's lines, summed by lot id, checked to give the same figures. Goal: at most
-// 1.5 times the floor (floor_ratio against goal_ratio), under 1 s at 300,000 lots, and linear in the lots
-// (us_per_lot alike at every size); BM_TurnoverAt/300000 prints it on the largest store.
+// 1.5 times the floor (ratio against ratio_goal; met is 1 when every goal holds), under 1 s at 300,000
+// lots, and linear in the lots (us_per_lot alike at every size); BM_TurnoverAt/300000 prints it on the
+// largest store.
 // Set EDOKRON_BENCH_LOTS to a smaller number of lots to try a smaller store (lines scale with it).
 #include "BenchDatabase.h"
 #include "BenchGoal.h"
@@ -244,8 +245,7 @@ void BM_TurnoverFigures(benchmark::State& state)
         }
         rows = figures->size();
     }
-    work.report(state, floor.median());
-    state.counters["goal_floor_ratio"] = 1.5;
+    work.report(state, floor.median(), 1.5);
     state.counters["lots_counted"] = static_cast<double>(rows);
     state.counters["us_per_lot"] = work.median() * 1000 / lots;
 }
