@@ -385,8 +385,6 @@ private:
             int style;
             bool before(const Entry& o) const { return row < o.row || (row == o.row && column < o.column); }
         };
-        size_t cellCount = 0;
-        sheet.forEachCell([&](int, int, const Cell&) { ++cellCount; });
         std::vector<Entry> blanks;
         for (const Range& m : sheet.merges()) {
             for (int r = m.top; r <= m.bottom; ++r) {
@@ -408,7 +406,7 @@ private:
                 heights[row] = height;
 
         QByteArray& out = *xml;
-        out.reserve(static_cast<qsizetype>(cellCount) * 32 + 4096);
+        out.reserve(static_cast<qsizetype>(sheet.heldCells()) * 32 + 4096);
         out += partStart("worksheet") + '>';
         const PageSetup& page = sheet.pageSetup();
         if (page.fitToPage)
