@@ -48,6 +48,9 @@ QVariant bindable(const QVariant& v);
 // The id of the last inserted row of the connection.
 qint64 lastInsertId(Database& db);
 
+// The bound marks of an IN list of `ids` ("?,?,?"), the ids appended to `params`.
+[[nodiscard]] QString idMarks(const QList<qint64>& ids, QVariantList& params);
+
 } // namespace Sql
 
 // The result of LookupValue: a value, a row whose field is null, no row, or a failure.

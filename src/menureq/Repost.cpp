@@ -6,12 +6,16 @@
 #include "common/Sql.h"
 #include "common/StartupSettings.h"
 #include "menureq/MenuReqExpense.h"
+#include "menureq/RepostCheck.h"
 #include "store/LotIssue.h"
 #include "store/RepostPending.h"
 
 #include <QLocale>
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <algorithm>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -33,6 +37,30 @@ std::optional<QStringList> documentNames(Database& db, const QList<qint64>& docu
             return std::nullopt;
     }
     return names;
+}
+
+// The grams each expense document of menu-requirements `menuReqs` issues, by document, type of
+// eaters and product.
+using IssuedKey = std::tuple<qint64, qint64, qint64>;
+std::optional<std::map<IssuedKey, double>> issuedGrams(Database& db, const QList<qint64>& menuReqs)
+{
+    std::map<IssuedKey, double> grams;
+    if (menuReqs.isEmpty())
+        return grams;
+    QVariantList params;
+    const QString in = Sql::idMarks(menuReqs, params);
+    if (!Sql::forEachRow(db,
+            QStringLiteral("SELECT e.id_expence_docum, ifnull(e.id_type_eating, 0), s.id_product, "
+                           "sum(e.quantity * ifnull(u.koef, 0)) FROM expense e JOIN storage s ON s.id = e.id_storage "
+                           "LEFT JOIN ed_izmer u ON u.id = s.id_ed_izmer WHERE e.id_expence_docum IN (SELECT id_ex "
+                           "FROM menutr WHERE IDM IN (%1)) GROUP BY 1, 2, 3")
+                .arg(in),
+            params, [&](const QSqlQuery& q) {
+                grams[{ q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong() }]
+                    = q.value(3).toDouble();
+            }))
+        return std::nullopt;
+    return grams;
 }
 
 } // namespace
@@ -125,6 +153,14 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
     TransactionGuard guard(db);
     if (!guard.active())
         return std::nullopt;
+    // What each expense issued before, so that only what the re-posting takes from a day is told.
+    QList<qint64> menuReqs;
+    for (const RepostItem& item : asked.items)
+        if (!menuReqs.contains(item.menuReq))
+            menuReqs << item.menuReq;
+    const auto issuedBefore = issuedGrams(db, menuReqs);
+    if (!issuedBefore)
+        return std::nullopt;
     // The old lines of every expense to re-post go first, so that a later one's old issue does not
     // hold lots that an earlier one may now take.
     for (const RepostItem& item : asked.items) {
@@ -155,8 +191,26 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
             done.shortages.append({ expense->documentId, expense->notIssued });
     }
     prompt.progress(0, 0);
-    if (!ok || !RepostPending::clearFrom(db, asked.from))
+    const auto issuedAfter
+        = ok && !done.shortages.isEmpty() ? issuedGrams(db, menuReqs) : std::optional<std::map<IssuedKey, double>>();
+    if (!ok || (!done.shortages.isEmpty() && !issuedAfter) || !RepostPending::clearFrom(db, asked.from))
         return std::nullopt;
+    // A day short already before the re-posting (no lots then either) is not its doing.
+    for (RepostShortage& shortage : done.shortages) {
+        const auto lessThanBefore = [&](const NotIssued& line) {
+            const IssuedKey key { shortage.document, line.typeEating, line.productId };
+            const auto was = issuedBefore->find(key);
+            const auto now = issuedAfter->find(key);
+            return (was != issuedBefore->end() ? was->second : 0) - (now != issuedAfter->end() ? now->second : 0)
+                > 1e-9;
+        };
+        shortage.notIssued.erase(std::remove_if(shortage.notIssued.begin(), shortage.notIssued.end(),
+                                     [&](const NotIssued& line) { return !lessThanBefore(line); }),
+            shortage.notIssued.end());
+    }
+    done.shortages.erase(std::remove_if(done.shortages.begin(), done.shortages.end(),
+                             [](const RepostShortage& s) { return s.notIssued.isEmpty(); }),
+        done.shortages.end());
     auto names = documentNames(db, documents);
     if (!names || !guard.commit())
         return std::nullopt;
@@ -214,13 +268,24 @@ RepostOutcome RepostAfterChange(Session& session, const RepostRequest& request)
         prompt.message(RepostDeclinedText(), Prompt::Icon::Information);
         return RepostOutcome::Declined;
     }
+    // The re-posting that would take a lot below zero is refused whole, the day kept pending.
     TransactionGuard guard(db);
-    const bool done = guard.active() && RepostAsked(session, *asked) && guard.commit();
-    if (!done) {
+    RepostLotCheck check;
+    if (!guard.active() || !check.before(db, *asked)) {
         prompt.message(RepostFailedText(), Prompt::Icon::Warning);
         return RepostOutcome::Failed;
     }
-    prompt.message(RepostDoneText(), Prompt::Icon::Information);
+    const auto reposted
+        = RepostChecked(session, *asked, check, QStringLiteral("Перерасчет остатков партий продуктов не выполнен"));
+    if (!reposted) {
+        guard.rollback();
+        return RepostOutcome::Failed;
+    }
+    if (!guard.commit()) {
+        prompt.message(RepostFailedText(), Prompt::Icon::Warning);
+        return RepostOutcome::Failed;
+    }
+    TellRepost(session, *asked, *reposted, false);
     return RepostOutcome::Reposted;
 }
 

@@ -89,28 +89,34 @@ std::optional<QHash<qint64, LotCourse>> from(Database& db, const QList<qint64>& 
     const std::string first = Sql::dateValue(day).toStdString();
     for (auto it = read.cbegin(); it != read.cend(); ++it) {
         const Lot& lot = it.value();
-        if (lot.lotDate.empty())
-            continue;
+        const bool counted = !lot.lotDate.empty();
         LotCourse& course = courses[it.key()];
-        const std::string start = std::max(first, lot.lotDate);
+        const std::string start = counted ? std::max(first, lot.lotDate) : std::string();
         double issued = 0, writtenOff = 0;
+        // A line dated before its lot counts (or on a lot that never counts) drew on nothing: that
+        // day's balance holds no quantity.
+        const auto dayBalance = [&](const std::string& d) {
+            return LotBalances::balanceOf(counted && lot.lotDate <= d ? lot.quantity : 0, issued, writtenOff);
+        };
+        const auto add = [&](const std::string& d, const QList<LotDocument>& documents) {
+            course.days.push_back({ Sql::toDate(QString::fromStdString(d)), dayBalance(d), documents });
+        };
         // The lines up to the first day make its balance; each later day of a line adds one.
-        LotDayBalance opening { Sql::toDate(QString::fromStdString(start)), 0, {} };
-        auto d = lot.days.cbegin();
-        for (; d != lot.days.cend() && d->first <= start; ++d) {
-            issued += d->second.issued;
-            writtenOff += d->second.writtenOff;
-            if (d->first == start)
-                opening.documents = d->second.documents;
+        bool opened = false;
+        for (const auto& [d, moved] : lot.days) {
+            if (counted && !opened && d > start) {
+                add(start, {});
+                opened = true;
+            }
+            issued += moved.issued;
+            writtenOff += moved.writtenOff;
+            if (d < first)
+                continue;
+            add(d, moved.documents);
+            opened = opened || d == start;
         }
-        opening.balance = LotBalances::balanceOf(lot.quantity, issued, writtenOff);
-        course.days.push_back(std::move(opening));
-        for (; d != lot.days.cend(); ++d) {
-            issued += d->second.issued;
-            writtenOff += d->second.writtenOff;
-            course.days.push_back({ Sql::toDate(QString::fromStdString(d->first)),
-                LotBalances::balanceOf(lot.quantity, issued, writtenOff), d->second.documents });
-        }
+        if (counted && !opened)
+            add(start, {});
     }
     return courses;
 }
