@@ -129,7 +129,17 @@ bool ExecuteDocument(Session& session, const ExecuteRequest& request)
     Database& db = *session.db();
     Prompt& prompt = *session.prompt;
     const auto header = headerOf(request.kind);
-    if (!header || request.kind == WindowState::Orders) {
+    const QString unread = savingFailedText(QStringLiteral("не удалось прочитать документ."));
+    // An order moves no stock; neither does a document without a date, which no re-posting reaches.
+    const LookupResult dated = header
+        ? LookupValue(&db, QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(header->dateField, header->table),
+            header->dateField, { request.documentId })
+        : LookupResult();
+    if (dated.failed()) {
+        prompt.message(unread, Prompt::Icon::Warning);
+        return false;
+    }
+    if (!header || request.kind == WindowState::Orders || !Sql::toDate(dated.value()).isValid()) {
         QString error;
         if (SetDocumentStatus(db, request.kind, request.documentId, request.execute, &error))
             return true;
@@ -148,7 +158,7 @@ bool ExecuteDocument(Session& session, const ExecuteRequest& request)
         = request.kind == WindowState::Expenses ? expenseDayMenu(db, request.documentId) : LookupResult();
     const auto pending = RepostPending::earliest(db);
     if (!stored || !stored->next() || dayMenu.failed() || !pending) {
-        prompt.message(savingFailedText(QStringLiteral("не удалось прочитать документ.")), Prompt::Icon::Warning);
+        prompt.message(unread, Prompt::Icon::Warning);
         return false;
     }
     const bool wasPosted = Sql::toBool(stored->value(0));
@@ -164,7 +174,7 @@ bool ExecuteDocument(Session& session, const ExecuteRequest& request)
         repost.excludedDayMenu = dayMenu.id();
     repost.closeWindows = request.closeWindows;
     // Asked, and the windows closed, before anything is written.
-    auto asked = repost.from.isValid() ? AskRepost(session, repost) : std::optional<AskedRepost>(AskedRepost {});
+    auto asked = AskRepost(session, repost);
     if (!asked)
         return false;
 

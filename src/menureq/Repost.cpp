@@ -4,6 +4,7 @@
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "common/SqlRows.h"
 #include "common/StartupSettings.h"
 #include "menureq/MenuReqExpense.h"
 #include "menureq/RepostCheck.h"
@@ -12,6 +13,7 @@
 
 #include <QLocale>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 #include <map>
@@ -39,27 +41,53 @@ std::optional<QStringList> documentNames(Database& db, const QList<qint64>& docu
     return names;
 }
 
-// The grams each expense document of menu-requirements `menuReqs` issues, by document, type of
-// eaters and product.
+// A line of an expense as it stood before the re-posting deleted it.
+struct OldLine {
+    qint64 document = 0;
+    qint64 typeEating = 0;
+    qint64 lot = 0;
+    double quantity = 0;
+};
+
+// Grams by expense document, type of eaters and product.
 using IssuedKey = std::tuple<qint64, qint64, qint64>;
-std::optional<std::map<IssuedKey, double>> issuedGrams(Database& db, const QList<qint64>& menuReqs)
+
+// What `oldLines` issued of the documents, types of eaters and products of `shortages`, in grams.
+std::optional<std::map<IssuedKey, double>> issuedBefore(
+    Database& db, const QList<RepostShortage>& shortages, const std::vector<OldLine>& oldLines)
 {
     std::map<IssuedKey, double> grams;
-    if (menuReqs.isEmpty())
+    QSet<qint64> documents;
+    for (const RepostShortage& shortage : shortages) {
+        documents.insert(shortage.document);
+        for (const NotIssued& line : shortage.notIssued)
+            grams[{ shortage.document, line.typeEating, line.productId }] = 0;
+    }
+    QSet<qint64> lotSet;
+    for (const OldLine& line : oldLines)
+        if (documents.contains(line.document))
+            lotSet.insert(line.lot);
+    if (lotSet.isEmpty())
         return grams;
     QVariantList params;
-    const QString in = Sql::idMarks(menuReqs, params);
+    const QString in = Sql::idMarks(QList<qint64>(lotSet.cbegin(), lotSet.cend()), params);
+    QHash<qint64, std::pair<qint64, double>> lots; // lot -> product, grams per unit
     if (!Sql::forEachRow(db,
-            QStringLiteral("SELECT e.id_expence_docum, ifnull(e.id_type_eating, 0), s.id_product, "
-                           "sum(e.quantity * ifnull(u.koef, 0)) FROM expense e JOIN storage s ON s.id = e.id_storage "
-                           "LEFT JOIN ed_izmer u ON u.id = s.id_ed_izmer WHERE e.id_expence_docum IN (SELECT id_ex "
-                           "FROM menutr WHERE IDM IN (%1)) GROUP BY 1, 2, 3")
+            QStringLiteral("SELECT s.id, s.id_product, ifnull(u.koef, 0) FROM storage s LEFT JOIN ed_izmer u ON u.id "
+                           "= s.id_ed_izmer WHERE s.id IN (%1)")
                 .arg(in),
             params, [&](const QSqlQuery& q) {
-                grams[{ q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong() }]
-                    = q.value(3).toDouble();
+                lots.insert(q.value(0).toLongLong(), { q.value(1).toLongLong(), q.value(2).toDouble() });
             }))
         return std::nullopt;
+    for (const OldLine& line : oldLines) {
+        const auto lot = lots.constFind(line.lot);
+        if (lot == lots.cend())
+            continue;
+        const auto key = grams.find({ line.document, line.typeEating, lot->first });
+        if (key != grams.end())
+            key->second += line.quantity * lot->second;
+    }
     return grams;
 }
 
@@ -153,21 +181,17 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
     TransactionGuard guard(db);
     if (!guard.active())
         return std::nullopt;
-    // What each expense issued before, so that only what the re-posting takes from a day is told.
-    QList<qint64> menuReqs;
-    for (const RepostItem& item : asked.items)
-        if (!menuReqs.contains(item.menuReq))
-            menuReqs << item.menuReq;
-    const auto issuedBefore = issuedGrams(db, menuReqs);
-    if (!issuedBefore)
-        return std::nullopt;
     // The old lines of every expense to re-post go first, so that a later one's old issue does not
-    // hold lots that an earlier one may now take.
+    // hold lots that an earlier one may now take. They are kept aside, so that only what the
+    // re-posting takes from a day is told short.
+    std::vector<OldLine> oldLines;
     for (const RepostItem& item : asked.items) {
-        if (!Sql::execute(db,
-                QStringLiteral(
-                    "DELETE FROM expense WHERE id_expence_docum IN (SELECT id_ex FROM menutr WHERE IDM = ?)"),
-                { item.menuReq }))
+        if (!Sql::forEachRawRow(db,
+                QStringLiteral("DELETE FROM expense WHERE id_expence_docum IN (SELECT id_ex FROM menutr WHERE IDM = ?) "
+                               "RETURNING id_expence_docum, ifnull(id_type_eating, 0), id_storage, quantity"),
+                { item.menuReq }, [&](const Sql::RowReader& row) {
+                    oldLines.push_back({ row.int64(0), row.int64(1), row.int64(2), row.real(3) });
+                }))
             return std::nullopt;
     }
     // The lots are read once, after the old lines went, and followed day by day in memory.
@@ -191,26 +215,22 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
             done.shortages.append({ expense->documentId, expense->notIssued });
     }
     prompt.progress(0, 0);
-    const auto issuedAfter
-        = ok && !done.shortages.isEmpty() ? issuedGrams(db, menuReqs) : std::optional<std::map<IssuedKey, double>>();
-    if (!ok || (!done.shortages.isEmpty() && !issuedAfter) || !RepostPending::clearFrom(db, asked.from))
+    if (!ok || !RepostPending::clearFrom(db, asked.from))
         return std::nullopt;
-    // A day short already before the re-posting (no lots then either) is not its doing.
-    for (RepostShortage& shortage : done.shortages) {
-        const auto lessThanBefore = [&](const NotIssued& line) {
-            const IssuedKey key { shortage.document, line.typeEating, line.productId };
-            const auto was = issuedBefore->find(key);
-            const auto now = issuedAfter->find(key);
-            return (was != issuedBefore->end() ? was->second : 0) - (now != issuedAfter->end() ? now->second : 0)
-                > 1e-9;
-        };
-        shortage.notIssued.erase(std::remove_if(shortage.notIssued.begin(), shortage.notIssued.end(),
-                                     [&](const NotIssued& line) { return !lessThanBefore(line); }),
-            shortage.notIssued.end());
+    // A day short already before the re-posting (no lots for it then either) is not its doing:
+    // only what it issues less of than the old lines did is told.
+    if (!done.shortages.isEmpty()) {
+        const auto before = issuedBefore(db, done.shortages, oldLines);
+        if (!before)
+            return std::nullopt;
+        for (RepostShortage& shortage : done.shortages)
+            shortage.notIssued.removeIf([&](const NotIssued& line) {
+                const auto was = before->find({ shortage.document, line.typeEating, line.productId });
+                const double issued = line.neededGrams - line.grams;
+                return was == before->end() || was->second - issued <= 1e-6;
+            });
+        done.shortages.removeIf([](const RepostShortage& shortage) { return shortage.notIssued.isEmpty(); });
     }
-    done.shortages.erase(std::remove_if(done.shortages.begin(), done.shortages.end(),
-                             [](const RepostShortage& s) { return s.notIssued.isEmpty(); }),
-        done.shortages.end());
     auto names = documentNames(db, documents);
     if (!names || !guard.commit())
         return std::nullopt;

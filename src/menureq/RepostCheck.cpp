@@ -6,6 +6,7 @@
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "store/LotRule.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -32,16 +33,26 @@ std::optional<QList<qint64>> ids(Database& db, const QString& sql, const QVarian
     return out;
 }
 
-// The lots that the lines of expense documents `documents` draw on.
-std::optional<QList<qint64>> lotsOfExpenses(Database& db, const QList<qint64>& documents)
+// The lots that posted lines dated from `from` on draw on, but for the lines of expense documents
+// `refilled`. Only these can go below zero through a re-posting: it issues each refilled day from
+// what the lot holds that day, so a lot falls short only on the day of a document it does not refill.
+std::optional<QList<qint64>> lotsOtherLinesDrawOn(Database& db, const QList<qint64>& refilled, const QDate& from)
 {
-    if (documents.isEmpty())
-        return QList<qint64>();
+    QStringList parts;
     QVariantList params;
-    const QString in = Sql::idMarks(documents, params);
+    for (const LotRule::Movement& m : LotRule::movements()) {
+        QString part
+            = QStringLiteral("SELECT l.id_storage FROM %1 d CROSS JOIN %2 l ON l.%3 = d.id WHERE d.status <> 0 "
+                             "AND d.%4 >= ?")
+                  .arg(m.document, m.lines, m.link, m.date);
+        params << Sql::dateValue(from);
+        if (m.total == QLatin1String("issued") && !refilled.isEmpty())
+            part += QStringLiteral(" AND d.id NOT IN (%1)").arg(Sql::idMarks(refilled, params));
+        parts << part;
+    }
     return ids(db,
-        QStringLiteral("SELECT DISTINCT id_storage FROM expense WHERE id_expence_docum IN (%1) ORDER BY id_storage")
-            .arg(in),
+        QStringLiteral("SELECT DISTINCT id_storage FROM (%1) ORDER BY 1")
+            .arg(parts.join(QStringLiteral(" UNION ALL "))),
         params);
 }
 
@@ -204,7 +215,7 @@ bool RepostLotCheck::follow(Database& db, const AskedRepost& asked)
     m_lots += *own;
     if (asked.agreed) {
         const auto refilled = RepostCheck::RefilledDocuments(db, asked);
-        const auto drawn = refilled ? lotsOfExpenses(db, *refilled) : std::nullopt;
+        const auto drawn = refilled ? lotsOtherLinesDrawOn(db, *refilled, asked.from) : std::nullopt;
         if (!drawn)
             return false;
         m_lots += *drawn;

@@ -1,7 +1,7 @@
 // What keeps a re-posting that the person set off from taking a lot below zero: the lots of the
-// changed document and of the re-posted expenses are followed day by day from the re-posting's first
-// day, before the change and after it, inside the caller's transaction. Every change that re-posts
-// the store (a correction of a posted document's lines, the document editor's OK) is checked by it.
+// changed document and those the re-posted days share with other documents are followed day by day
+// from the re-posting's first day, before the change and after it, inside the caller's transaction. Every change that
+// re-posts the store (a correction of a posted document's lines, the document editor's OK) is checked by it.
 #pragma once
 
 #include "common/WindowState.h"
@@ -38,7 +38,9 @@ public:
     }
 
     // Before the change: the course of the document's lots and, with the re-posting agreed, of the
-    // lots the expenses to be refilled draw on. False on failure (logged).
+    // lots that other documents than the refilled expenses draw on from its first day (the refilled
+    // days are issued from what a lot holds on each, so only such a document's day can fall short).
+    // False on failure (logged).
     [[nodiscard]] bool before(Database& db, const AskedRepost& asked);
 
     // After the change and RepostAsked: the refusal to tell, "<lead>: остаток партии продукта … стал
