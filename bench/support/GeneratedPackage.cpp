@@ -24,7 +24,7 @@ void suffix(pugi::xml_node element, const std::string& tail)
 
 QString ShippedPackagePath()
 {
-    return QStringLiteral(EDOKRON_SOURCE_DATA_DIR "/Примеры/Едокрон.zip");
+    return QStringLiteral(EDOKRON_BUILD_DATA_DIR "/Примеры/Едокрон.zip");
 }
 
 std::map<std::string, std::string> ScaledPackageFiles(const std::map<std::string, std::string>& files, int copies)

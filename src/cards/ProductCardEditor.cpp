@@ -123,7 +123,7 @@ QString ProductCardEditor::vatEntered()
     const QString current = fields.text(VatField);
     if (!(current.trimmed().isEmpty() || current == u"0"_s) || !InfSwitch(m_db, u"NDS"_s).value_or(false))
         return current;
-    const double rate = LookupValue(m_db, u"SELECT NDS_PR FROM INF"_s, u"NDS_PR"_s).number();
+    const double rate = InfValue(m_db, u"NDS_PR"_s).number();
     const QString text = rate == 0 ? u"0"_s : NumberInput::regionalText(rate);
     setFieldText(VatField, text);
     return text;

@@ -1,5 +1,6 @@
 #include "common/ChoiceDialog.h"
 
+#include "common/InfSwitch.h"
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
@@ -171,7 +172,7 @@ std::optional<ChoiceRefusal> ApplyChoiceOk(int mode, const ChoiceControls& c, Ch
 
 int ReadWorkWeek(Database* db)
 {
-    const LookupResult value = LookupValue(db, QStringLiteral("SELECT * FROM INF"), QStringLiteral("5week"));
+    const LookupResult value = InfValue(db, QStringLiteral("5week"));
     if (!value.hasValue())
         return 0;
     bool ok = false;

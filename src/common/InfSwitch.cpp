@@ -16,10 +16,27 @@ LookupResult readSwitch(Database* db, const QString& field)
         return LookupResult(LookupResult::State::Failed);
     }
     // The name is one of the fixed columns above, so it may stand in the query text.
-    return LookupValue(db, QStringLiteral("SELECT %1 FROM INF ORDER BY IDLU").arg(field), field);
+    return InfValue(db, field);
 }
 
 } // namespace
+
+QString InfRowSql(const QString& columns)
+{
+    return QStringLiteral("SELECT %1 FROM INF ORDER BY IDLU LIMIT 1").arg(columns);
+}
+
+LookupResult InfValue(Database* db, const QString& column)
+{
+    // Bracketed, so that a column such as 5week stands as a name; unlike "…", a name in brackets that is
+    // no column is an error, never read as a text.
+    return LookupValue(db, InfRowSql(QLatin1Char('[') + column + QLatin1Char(']')), column);
+}
+
+Sql::RowRead InfRow(Database& db, const QString& columns)
+{
+    return Sql::firstRow(db, InfRowSql(columns));
+}
 
 bool isInfSwitchName(const QString& field)
 {

@@ -1,10 +1,20 @@
-// The organisation's switches kept in the first INF row (store accounting, norms, seasonal losses, ...).
+// The organisation's row INF, read in one way: the table holds one row, and where a file holds more the
+// first by IDLU counts. Its switches (store accounting, norms, seasonal losses, ...), its values and rows.
 #pragma once
+
+#include "common/Sql.h"
 
 #include <QString>
 #include <optional>
 
 class Database;
+
+// The query of `columns` (fixed column names of INF, never a person's text) of the organisation's row.
+QString InfRowSql(const QString& columns);
+// One column of the organisation's row (a value, null, no row, or a failure).
+[[nodiscard]] LookupResult InfValue(Database* db, const QString& column);
+// Several columns of the organisation's row: a failure, the row, or none.
+[[nodiscard]] Sql::RowRead InfRow(Database& db, const QString& columns);
 
 // Whether `field` is one of INF's Boolean switch columns; only these are ever put into a query.
 [[nodiscard]] bool isInfSwitchName(const QString& field);

@@ -31,11 +31,11 @@ QString ProgramFolder::file(const QString& relative) const
 
 QString ProgramFolder::dataFolder()
 {
-    // Beside an installed program first, then the source tree this build came from.
+    // Beside an installed program first, then the data folder of the build it came from.
     const QString installed = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/edokron");
     if (QFileInfo(installed).isDir())
         return QDir::cleanPath(installed);
-    return QStringLiteral(EDOKRON_SOURCE_DATA_DIR);
+    return QStringLiteral(EDOKRON_BUILD_DATA_DIR);
 }
 
 QString ProgramFolder::resource(const QString& relative) const

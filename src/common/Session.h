@@ -85,11 +85,12 @@ public:
     // The journal of menu-requirements was asked for by an expense; the opener clears it.
     bool ExpenseFromMenuReq = false;
 
-    // Set by the main window when it loads.
-    // Window-state code of the table being searched.
+    // Window-state code of the table being searched; reset by the main window when it loads.
     int FindTableIndex = -1;
     // Where the search in a reference list stands between two calls.
     FindState Find;
+    // The stock statement requests of this run, counted from the main window's load: the first one
+    // opens with its ticks clear.
     int StatementRequestCount = 0;
     // The ticks of the last accepted stock statement request of this run, shown at the next one.
     bool StatementLastSum = false;
@@ -98,11 +99,11 @@ public:
     // The answer of the choice dialog while it is open (ChosenIds, DateFrom, ...); null otherwise.
     ChoiceResult* Choice = nullptr;
 
-    // The modal exchange of the record card while one is open (null otherwise).
     // The opening of the document editor or the day-menu dialog while one is being opened or is open.
     DocumentOpening* DocumentExchange = nullptr;
     // The opening of a menu-requirement window while the opener makes it (null otherwise).
     const MenuReqOpening* MenuReqExchange = nullptr;
+    // The modal exchange of the record card while one is open (null otherwise).
     const CardRequest* CardExchangeRequest = nullptr;
     CardResult* CardExchangeResult = nullptr;
     // The person signed in by name; unknown while start-up asks only for the program password.

@@ -115,6 +115,21 @@ bool forEachRow(
     return q && forEachRow(*q, row);
 }
 
+RowRead firstRow(Database& db, const QString& sql, const QVariantList& params)
+{
+    auto q = select(db, sql, params);
+    if (!q)
+        return { true, std::nullopt };
+    if (!q->next()) {
+        if (q->lastError().isValid()) {
+            qCWarning(lcSql).noquote() << "failed:" << q->lastError().text() << "in" << sql;
+            return { true, std::nullopt };
+        }
+        return {};
+    }
+    return { false, q->record() };
+}
+
 qint64 lastInsertId(Database& db)
 {
     QSqlQuery q(db.connection());

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -44,6 +45,15 @@ QVariant bindable(const QVariant& v);
 // Runs the query and calls `row` for every row; false when it cannot run or fails while stepping.
 [[nodiscard]] bool forEachRow(
     Database& db, const QString& sql, const QVariantList& params, const std::function<void(const QSqlQuery&)>& row);
+
+// The first row of a query, told apart from no row and from a failure (a hand-stepped select's next()
+// is false for both).
+struct RowRead {
+    bool failed = false; // logged
+    std::optional<QSqlRecord> row; // none: the query has no row
+};
+// Runs the query and reads its first row.
+[[nodiscard]] RowRead firstRow(Database& db, const QString& sql, const QVariantList& params = {});
 
 // The id of the last inserted row of the connection.
 qint64 lastInsertId(Database& db);

@@ -1,5 +1,6 @@
 #include "haccp/HaccpDocuments.h"
 
+#include "common/InfSwitch.h"
 #include "common/ProgramFolder.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
@@ -161,17 +162,17 @@ QString УбратьКвадратики(const QString& text)
 std::optional<QList<QPair<QString, QString>>> FillValues(Database& db, const QDate& today)
 {
     // An empty name part counts as a missing one, so a cleared field leaves no stray point.
-    auto row = Sql::select(db,
-        QStringLiteral("SELECT Naim, "
+    const Sql::RowRead read = InfRow(db,
+        QStringLiteral("Naim, "
                        "iif(nullif(ImDir, '') IS NULL, '', substr(ImDir, 1, 1)) "
                        "|| iif(nullif(OtchDir, '') IS NULL, '', '.' || substr(OtchDir, 1, 1)) "
-                       "|| iif(nullif(FamDir, '') IS NULL, '', '.' || FamDir) "
-                       "FROM INF ORDER BY IDLU LIMIT 1"));
-    if (!row || !row->next())
+                       "|| iif(nullif(FamDir, '') IS NULL, '', '.' || FamDir)"));
+    if (!read.row)
         return std::nullopt;
+    const QSqlRecord& row = *read.row;
     return QList<QPair<QString, QString>> {
-        { QStringLiteral("<ДОО>"), УбратьКвадратики(row->value(0).toString()) },
-        { QStringLiteral("<ФИОЗавДОО>"), УбратьКвадратики(row->value(1).toString()) },
+        { QStringLiteral("<ДОО>"), УбратьКвадратики(row.value(0).toString()) },
+        { QStringLiteral("<ФИОЗавДОО>"), УбратьКвадратики(row.value(1).toString()) },
         { QStringLiteral("<ДатаТек>"), today.toString(QStringLiteral("dd.MM.yyyy")) },
     };
 }

@@ -81,8 +81,9 @@ ParameterValues LoadParameters(Session& session)
     if (!db)
         return v;
     auto row = Sql::select(*db,
-        QStringLiteral("SELECT tipAndtip, eatings, norms, \"5week\", schab, VestSkl, AvtSpis, Sezonnost, NDS, NDS_PR, "
-                       "Galka, TKlist, DopRekvizit, TaimOut FROM INF ORDER BY IDLU LIMIT 1"));
+        InfRowSql(
+            QStringLiteral("tipAndtip, eatings, norms, \"5week\", schab, VestSkl, AvtSpis, Sezonnost, NDS, NDS_PR, "
+                           "Galka, TKlist, DopRekvizit, TaimOut")));
     if (!row || !row->next())
         return v;
     const auto b = [&](int i) { return Sql::toBool(row->value(i)); };

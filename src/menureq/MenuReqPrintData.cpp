@@ -18,7 +18,7 @@ using sheets::Range;
 
 namespace menureqprint {
 
-const QString Progress = u"Идет создание печатной формы меню-требования..."_s;
+const QString Progress = PrintProgressText(ReportKind::MenuRequirement);
 
 void setSize(sheets::Worksheet& sheet, int row, int column, const std::optional<double>& size)
 {

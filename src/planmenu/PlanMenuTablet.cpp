@@ -80,58 +80,73 @@ std::optional<QPair<int, int>> PlanMenuTablet::cellOfPlanRow(qint64 planRow) con
     return found;
 }
 
-std::optional<PlanMenuTablet> PMTablet(Session& session, qint64 menuType, qint64 eaterType)
-{
-    Database* db = session.db();
-    if (!db)
-        return std::nullopt;
-    PlanMenuTablet tablet;
-    QList<QPair<qint64, QString>> days;
-    if (!Sql::forEachRow(*db, u"SELECT id, dname FROM days WHERE id_type_menu = ? ORDER BY id"_s, { menuType },
-            [&](const QSqlQuery& q) {
-                days.append({ q.value(0).toLongLong(), q.value(1).toString() });
-            }))
-        return std::nullopt;
-    const auto active = CountRows(
-        db, u"SELECT id FROM type_eating WHERE id = ? AND id_type_menu = ? AND status <> 0"_s, { eaterType, menuType });
-    if (!active)
-        return std::nullopt;
+namespace {
 
-    // Every planned row of the menu type in one query, with the dish's output for the type of eaters.
+// What the tablet is laid out from: the planned days, every planned dish of the menu type with its
+// output for the type of eaters, the meals and the norms they are checked against.
+struct TabletSource {
+    QList<QPair<qint64, QString>> days;
     QList<PlannedDish> planned;
     QMap<qint64, QString> meals;
-    if (!Sql::forEachRow(*db,
-            u"SELECT pl.id, pl.id_day, pl.id_eating, e.ename, c.id, c.cname || ' - ' || ifnull(c.number, '') || "
-            "CASE WHEN ifnull(c.numrec, '') <> '' THEN ' (' || c.numrec || ')' ELSE '' END, c.calories, "
-            "o.output1, pl.id_card_recipes "
-            "FROM plan_menu AS pl JOIN days AS d ON d.id = pl.id_day JOIN eating AS e ON e.id = pl.id_eating "
-            "LEFT JOIN card_recipes AS c ON c.id = pl.id_card_recipes "
-            // The first output row of each dish for the type of eaters, read in one pass.
-            "LEFT JOIN (SELECT id_card_recipe, output1, min(id) FROM output WHERE id_type_eating = ? "
-            "GROUP BY id_card_recipe) AS o ON o.id_card_recipe = c.id "
-            "WHERE d.id_type_menu = ? ORDER BY pl.id"_s,
-            { eaterType, menuType }, [&](const QSqlQuery& q) {
-                PlannedDish p;
-                p.row = q.value(0).toLongLong();
-                p.day = q.value(1).toLongLong();
-                p.meal = q.value(2).toLongLong();
-                meals.insert(p.meal, q.value(3).toString());
-                if (q.value(8).isNull())
-                    return; // no dish: no slot either
-                p.card = q.value(4).toLongLong();
-                p.text = q.value(5).toString();
-                if (!q.value(7).isNull())
-                    p.output = q.value(7).toLongLong();
-                if (*active > 0 && p.output && !q.value(6).isNull())
-                    p.energy = static_cast<double>(*p.output) * q.value(6).toDouble() / 100;
-                planned.append(p);
-            }))
-        return std::nullopt;
+    // The dish volumes of the type of eaters and the shares of the day's energy, by meal.
+    QHash<qint64, Bounds> volumes;
+    QHash<qint64, Bounds> shares;
+    // The share of the daily need the menu type gives, in per cent.
+    double share = 100;
+    // The planned dishes by day and meal, in plan order, and the slots of each meal: the most dishes
+    // one day has in it.
+    QHash<QPair<qint64, qint64>, QList<const PlannedDish*>> byCell;
+    QMap<qint64, int> slots;
+};
 
-    // The norms of the type of eaters and of the meals, the first row of each meal counting.
+// The planned days and every planned row of the menu type in one query, with the dish's output for the
+// type of eaters (its energy only while the type of eaters is active). False when they cannot be read.
+[[nodiscard]] bool readPlannedDishes(Database& db, qint64 menuType, qint64 eaterType, TabletSource& source)
+{
+    if (!Sql::forEachRow(db, u"SELECT id, dname FROM days WHERE id_type_menu = ? ORDER BY id"_s, { menuType },
+            [&](const QSqlQuery& q) {
+                source.days.append({ q.value(0).toLongLong(), q.value(1).toString() });
+            }))
+        return false;
+    const auto active = CountRows(&db,
+        u"SELECT id FROM type_eating WHERE id = ? AND id_type_menu = ? AND status <> 0"_s, { eaterType, menuType });
+    if (!active)
+        return false;
+    return Sql::forEachRow(db,
+        u"SELECT pl.id, pl.id_day, pl.id_eating, e.ename, c.id, c.cname || ' - ' || ifnull(c.number, '') || "
+        "CASE WHEN ifnull(c.numrec, '') <> '' THEN ' (' || c.numrec || ')' ELSE '' END, c.calories, "
+        "o.output1, pl.id_card_recipes "
+        "FROM plan_menu AS pl JOIN days AS d ON d.id = pl.id_day JOIN eating AS e ON e.id = pl.id_eating "
+        "LEFT JOIN card_recipes AS c ON c.id = pl.id_card_recipes "
+        // The first output row of each dish for the type of eaters, read in one pass.
+        "LEFT JOIN (SELECT id_card_recipe, output1, min(id) FROM output WHERE id_type_eating = ? "
+        "GROUP BY id_card_recipe) AS o ON o.id_card_recipe = c.id "
+        "WHERE d.id_type_menu = ? ORDER BY pl.id"_s,
+        { eaterType, menuType }, [&](const QSqlQuery& q) {
+            PlannedDish p;
+            p.row = q.value(0).toLongLong();
+            p.day = q.value(1).toLongLong();
+            p.meal = q.value(2).toLongLong();
+            source.meals.insert(p.meal, q.value(3).toString());
+            if (q.value(8).isNull())
+                return; // no dish: no slot either
+            p.card = q.value(4).toLongLong();
+            p.text = q.value(5).toString();
+            if (!q.value(7).isNull())
+                p.output = q.value(7).toLongLong();
+            if (*active > 0 && p.output && !q.value(6).isNull())
+                p.energy = static_cast<double>(*p.output) * q.value(6).toDouble() / 100;
+            source.planned.append(p);
+        });
+}
+
+// The norms of the type of eaters and of the meals, the first row of each meal counting, and the menu
+// type's share of the daily need. False when they cannot be read.
+[[nodiscard]] bool readTabletNorms(Database& db, qint64 menuType, qint64 eaterType, TabletSource& source)
+{
     const auto boundsByMeal = [&](const QString& sql, const QVariantList& params) {
         QHash<qint64, Bounds> bounds;
-        const bool read = Sql::forEachRow(*db, sql, params, [&](const QSqlQuery& q) {
+        const bool read = Sql::forEachRow(db, sql, params, [&](const QSqlQuery& q) {
             const qint64 meal = q.value(0).toLongLong();
             const bool ranged = Sql::toBool(q.value(3));
             if (!bounds.contains(meal))
@@ -144,38 +159,37 @@ std::optional<PlanMenuTablet> PMTablet(Session& session, qint64 menuType, qint64
         { eaterType });
     const auto shareNorms = boundsByMeal(u"SELECT id_eating, proz1, proz2, status FROM RASPS_CALL ORDER BY IDRC"_s, {});
     if (!volumeNorms || !shareNorms)
-        return std::nullopt;
-    const QHash<qint64, Bounds>& volumes = *volumeNorms;
-    const QHash<qint64, Bounds>& shares = *shareNorms;
+        return false;
+    source.volumes = *volumeNorms;
+    source.shares = *shareNorms;
     const LookupResult dailyShare
-        = LookupValue(db, u"SELECT sumdolpotr FROM type_menu WHERE id = ?"_s, u"sumdolpotr"_s, { menuType });
+        = LookupValue(&db, u"SELECT sumdolpotr FROM type_menu WHERE id = ?"_s, u"sumdolpotr"_s, { menuType });
     if (dailyShare.failed())
-        return std::nullopt;
-    double share = dailyShare.number(0);
-    if (share == 0)
-        share = 100;
+        return false;
+    source.share = dailyShare.number(0);
+    if (source.share == 0)
+        source.share = 100;
+    return true;
+}
 
-    // Slots of each meal: the most dishes one day has in it.
-    QHash<QPair<qint64, qint64>, QList<const PlannedDish*>> byCell;
-    for (const PlannedDish& p : planned)
-        byCell[{ p.day, p.meal }].append(&p);
-    QMap<qint64, int> slots;
-    for (auto it = meals.cbegin(); it != meals.cend(); ++it)
-        slots.insert(it.key(), 0);
-    for (auto it = byCell.cbegin(); it != byCell.cend(); ++it)
-        slots[it.key().second] = std::max(slots.value(it.key().second), static_cast<int>(it.value().size()));
+// The dishes by day and meal and the slots of each meal.
+void countSlots(TabletSource& source)
+{
+    for (const PlannedDish& p : source.planned)
+        source.byCell[{ p.day, p.meal }].append(&p);
+    for (auto it = source.meals.cbegin(); it != source.meals.cend(); ++it)
+        source.slots.insert(it.key(), 0);
+    for (auto it = source.byCell.cbegin(); it != source.byCell.cend(); ++it)
+        source.slots[it.key().second]
+            = std::max(source.slots.value(it.key().second), static_cast<int>(it.value().size()));
+}
 
-    // The grid's size.
-    const int n = static_cast<int>(days.size());
-    if (n == 0) {
-        tablet.cells.resize(1);
-        tablet.cells[0].face = true;
-        tablet.rowHeights = { -1 };
-        tablet.columnWidths = { PlanMenuTablet::NarrowWidth };
-        return tablet;
-    }
+// The grid's size, its row heights and column widths; the corner cell.
+void sizeTablet(PlanMenuTablet& tablet, const TabletSource& source)
+{
+    const int n = static_cast<int>(source.days.size());
     int rows = 1;
-    for (auto it = slots.cbegin(); it != slots.cend(); ++it)
+    for (auto it = source.slots.cbegin(); it != source.slots.cend(); ++it)
         rows += 2 * it.value() + 3;
     tablet.rowCount = std::max(rows, 2);
     tablet.columnCount = 1 + 3 * n;
@@ -183,108 +197,139 @@ std::optional<PlanMenuTablet> PMTablet(Session& session, qint64 menuType, qint64
     tablet.rowHeights = QList<int>(tablet.rowCount, -1);
     tablet.columnWidths = QList<int>(tablet.columnCount, PlanMenuTablet::NarrowWidth);
     tablet.at(0, 0).face = true;
+}
 
-    for (int d = 0; d < n; ++d) {
-        const int c = 1 + 3 * d;
-        const qint64 day = days.at(d).first;
-        tablet.columnWidths[c] = PlanMenuTablet::SectionWidth;
-        tablet.columnWidths[c + 2] = 0;
-        tablet.columnDays.insert(c, day);
-        tablet.columnDays.insert(c + 1, day);
-        for (const int col : { c, c + 1 })
-            tablet.at(0, col).text = days.at(d).second;
-        tablet.at(0, c).centred = true;
-        tablet.at(0, c).face = true;
-        tablet.at(0, c).spansTwo = true;
-        // The day's energy, to which each meal's share is set.
-        double dayEnergy = 0;
-        for (const PlannedDish& p : planned)
-            if (p.day == day && p.energy)
-                dayEnergy += *p.energy;
-        dayEnergy = round1(dayEnergy);
-
-        int t = 1;
-        for (auto m = slots.cbegin(); m != slots.cend(); ++m) {
-            const qint64 meal = m.key();
-            const int k = m.value();
-            for (const int col : { c, c + 1 }) {
-                tablet.at(t, col).text = meals.value(meal);
-                tablet.mealHeaders.insert({ t, col }, meal);
-            }
-            TabletCell& title = tablet.at(t, c);
-            title.centred = title.bold = title.face = title.spansTwo = true;
-            tablet.rowHeights[t] = PlanMenuTablet::TitleHeight;
-            tablet.at(t, 0).face = true;
-            // Every slot is a dish row with its spacer row hidden, filled or not.
-            for (int slot = 0; slot < k; ++slot) {
-                tablet.rowHeights[t + 2 * slot + 1] = PlanMenuTablet::DishHeight;
-                tablet.rowHeights[t + 2 * slot + 2] = 0;
-            }
-            // The dishes of the day and meal in plan order.
-            const QList<const PlannedDish*> dishes = byCell.value({ day, meal });
-            qint64 volume = 0;
-            std::optional<double> energy;
-            int r = t;
-            int j = 1;
-            for (const PlannedDish* p : dishes) {
-                if (p->energy)
-                    energy = energy.value_or(0) + *p->energy;
-                if (p->card == 0)
-                    continue; // its card is gone: the slot stays empty
-                ++r;
-                tablet.at(r, c).text = p->text;
-                const TabletCellIds ids { p->card, meal, day, p->row };
-                tablet.cellKeys.insert({ r, c }, ids);
-                tablet.cellKeys.insert({ r, c + 1 }, ids);
-                tablet.at(r, 0) = { QString::number(j++), false, false, true, true, false };
-                TabletCell& output = tablet.at(r, c + 1);
-                output.centred = true;
-                if (p->output) {
-                    output.text = QString::number(*p->output);
-                    volume += *p->output;
-                }
-                ++r;
-            }
-            const int v = t + 2 * k + 1;
-            bool miss = false;
-            // The volume of the meal against the dish volumes of the type of eaters.
-            const std::optional<Bounds> vnorm
-                = volumes.contains(meal) ? std::optional<Bounds>(volumes.value(meal)) : std::nullopt;
-            tablet.at(v, c)
-                = { u"Суммарный объем ("_s + boundsText(vnorm, u"г"_s) + u")"_s, false, false, true, false, false };
-            tablet.at(v, c + 1) = { QString::number(volume), false, false, true, true, false };
-            if (outside(static_cast<double>(volume), vnorm, false)) {
-                tablet.at(v, c + 1).red = true;
-                miss = true;
-            }
-            tablet.at(v, 0).face = true;
-            // The meal's share of the day's energy against the distribution of energy by meals.
-            const std::optional<Bounds> enorm
-                = shares.contains(meal) ? std::optional<Bounds>(shares.value(meal)) : std::nullopt;
-            tablet.at(v + 1, c)
-                = { u"Калорийность ("_s + boundsText(enorm, u"%"_s) + u")"_s, false, false, true, false, false };
-            double part = 0;
-            if (energy && dayEnergy != 0)
-                part = round1(round1(*energy) / dayEnergy * share);
-            part = std::min(part, 100.0);
-            tablet.at(v + 1, c + 1) = { num(part), false, false, true, true, false };
-            if (outside(part, enorm, true)) {
-                tablet.at(v + 1, c + 1).red = true;
-                miss = true;
-            }
-            tablet.at(v + 1, 0).face = true;
-            for (const int row : { v, v + 1 }) {
-                tablet.rowHeights[row] = PlanMenuTablet::TitleHeight;
-                for (const int col : { c, c + 1 })
-                    tablet.mealHeaders.insert({ row, col }, meal);
-            }
-            if (miss) {
-                tablet.at(0, c).red = true;
-                tablet.at(t, c).red = true;
-            }
-            t = v + 2;
-        }
+// One meal of one day from row `t` in the day's columns c and c + 1: the title row, the dish slots, the
+// volume row and the energy row, each checked against its norm. The row after the meal.
+int layOutMeal(
+    PlanMenuTablet& tablet, const TabletSource& source, int t, int c, qint64 day, qint64 meal, double dayEnergy)
+{
+    const int k = source.slots.value(meal);
+    for (const int col : { c, c + 1 }) {
+        tablet.at(t, col).text = source.meals.value(meal);
+        tablet.mealHeaders.insert({ t, col }, meal);
     }
+    TabletCell& title = tablet.at(t, c);
+    title.centred = title.bold = title.face = title.spansTwo = true;
+    tablet.rowHeights[t] = PlanMenuTablet::TitleHeight;
+    tablet.at(t, 0).face = true;
+    // Every slot is a dish row with its spacer row hidden, filled or not.
+    for (int slot = 0; slot < k; ++slot) {
+        tablet.rowHeights[t + 2 * slot + 1] = PlanMenuTablet::DishHeight;
+        tablet.rowHeights[t + 2 * slot + 2] = 0;
+    }
+    // The dishes of the day and meal in plan order.
+    const QList<const PlannedDish*> dishes = source.byCell.value({ day, meal });
+    qint64 volume = 0;
+    std::optional<double> energy;
+    int r = t;
+    int j = 1;
+    for (const PlannedDish* p : dishes) {
+        if (p->energy)
+            energy = energy.value_or(0) + *p->energy;
+        if (p->card == 0)
+            continue; // its card is gone: the slot stays empty
+        ++r;
+        tablet.at(r, c).text = p->text;
+        const TabletCellIds ids { p->card, meal, day, p->row };
+        tablet.cellKeys.insert({ r, c }, ids);
+        tablet.cellKeys.insert({ r, c + 1 }, ids);
+        tablet.at(r, 0) = { QString::number(j++), false, false, true, true, false };
+        TabletCell& output = tablet.at(r, c + 1);
+        output.centred = true;
+        if (p->output) {
+            output.text = QString::number(*p->output);
+            volume += *p->output;
+        }
+        ++r;
+    }
+    const int v = t + 2 * k + 1;
+    bool miss = false;
+    // The volume of the meal against the dish volumes of the type of eaters.
+    const std::optional<Bounds> vnorm
+        = source.volumes.contains(meal) ? std::optional<Bounds>(source.volumes.value(meal)) : std::nullopt;
+    tablet.at(v, c) = { u"Суммарный объем ("_s + boundsText(vnorm, u"г"_s) + u")"_s, false, false, true, false, false };
+    tablet.at(v, c + 1) = { QString::number(volume), false, false, true, true, false };
+    if (outside(static_cast<double>(volume), vnorm, false)) {
+        tablet.at(v, c + 1).red = true;
+        miss = true;
+    }
+    tablet.at(v, 0).face = true;
+    // The meal's share of the day's energy against the distribution of energy by meals.
+    const std::optional<Bounds> enorm
+        = source.shares.contains(meal) ? std::optional<Bounds>(source.shares.value(meal)) : std::nullopt;
+    tablet.at(v + 1, c)
+        = { u"Калорийность ("_s + boundsText(enorm, u"%"_s) + u")"_s, false, false, true, false, false };
+    double part = 0;
+    if (energy && dayEnergy != 0)
+        part = round1(round1(*energy) / dayEnergy * source.share);
+    part = std::min(part, 100.0);
+    tablet.at(v + 1, c + 1) = { num(part), false, false, true, true, false };
+    if (outside(part, enorm, true)) {
+        tablet.at(v + 1, c + 1).red = true;
+        miss = true;
+    }
+    tablet.at(v + 1, 0).face = true;
+    for (const int row : { v, v + 1 }) {
+        tablet.rowHeights[row] = PlanMenuTablet::TitleHeight;
+        for (const int col : { c, c + 1 })
+            tablet.mealHeaders.insert({ row, col }, meal);
+    }
+    if (miss) {
+        tablet.at(0, c).red = true;
+        tablet.at(t, c).red = true;
+    }
+    return v + 2;
+}
+
+// The `d`-th planned day: its three columns (the dish, the output, a hidden separator), its caption and
+// its meals one under the other.
+void layOutDay(PlanMenuTablet& tablet, const TabletSource& source, int d)
+{
+    const int c = 1 + 3 * d;
+    const qint64 day = source.days.at(d).first;
+    tablet.columnWidths[c] = PlanMenuTablet::SectionWidth;
+    tablet.columnWidths[c + 2] = 0;
+    tablet.columnDays.insert(c, day);
+    tablet.columnDays.insert(c + 1, day);
+    for (const int col : { c, c + 1 })
+        tablet.at(0, col).text = source.days.at(d).second;
+    tablet.at(0, c).centred = true;
+    tablet.at(0, c).face = true;
+    tablet.at(0, c).spansTwo = true;
+    // The day's energy, to which each meal's share is set.
+    double dayEnergy = 0;
+    for (const PlannedDish& p : source.planned)
+        if (p.day == day && p.energy)
+            dayEnergy += *p.energy;
+    dayEnergy = round1(dayEnergy);
+    int t = 1;
+    for (auto m = source.slots.cbegin(); m != source.slots.cend(); ++m)
+        t = layOutMeal(tablet, source, t, c, day, m.key(), dayEnergy);
+}
+
+} // namespace
+
+std::optional<PlanMenuTablet> PMTablet(Session& session, qint64 menuType, qint64 eaterType)
+{
+    Database* db = session.db();
+    if (!db)
+        return std::nullopt;
+    TabletSource source;
+    if (!readPlannedDishes(*db, menuType, eaterType, source) || !readTabletNorms(*db, menuType, eaterType, source))
+        return std::nullopt;
+    countSlots(source);
+    PlanMenuTablet tablet;
+    if (source.days.isEmpty()) {
+        tablet.cells.resize(1);
+        tablet.cells[0].face = true;
+        tablet.rowHeights = { -1 };
+        tablet.columnWidths = { PlanMenuTablet::NarrowWidth };
+        return tablet;
+    }
+    sizeTablet(tablet, source);
+    for (int d = 0; d < source.days.size(); ++d)
+        layOutDay(tablet, source, d);
     return tablet;
 }
 

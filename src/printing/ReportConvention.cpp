@@ -4,7 +4,6 @@
 #include "common/PendingFile.h"
 #include "common/ProgramFolder.h"
 #include "common/Prompt.h"
-#include "common/Settings.h"
 #include "common/SystemErrors.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
@@ -15,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -52,6 +52,35 @@ ReportWords ReportWordsFor(ReportKind kind)
     return { u"Справочник "_s, u"справочник "_s, u"справочника."_s, u"справочника "_s };
 }
 
+QString PrintProgressText(ReportKind kind)
+{
+    return u"Идет создание печатной формы "_s + ReportWordsFor(kind).progress;
+}
+
+QString PrintReadFailed(Prompt& prompt, ReportKind kind, const QString& what)
+{
+    const QString word = ReportWordsFor(kind).closing;
+    prompt.message(
+        u"Не удалось прочитать "_s + what + u". Печатная форма "_s + word + u"не создана."_s, Prompt::Icon::Warning);
+    prompt.status(u"Печатная форма "_s + word + u"не выполнена."_s);
+    return {};
+}
+
+QString PeriodText(const QDate& from, const QDate& to)
+{
+    return u"с "_s + from.toString(u"dd.MM.yyyy"_s) + u" по "_s + to.toString(u"dd.MM.yyyy"_s);
+}
+
+QString ReportingPeriodText(const QDate& from, const QDate& to)
+{
+    if (from.day() == 1 && to == from.addMonths(1).addDays(-1)) {
+        const QLocale russian(QLocale::Russian, QLocale::Russia);
+        return russian.standaloneMonthName(from.month(), QLocale::LongFormat).toLower() + u' '
+            + QString::number(from.year()) + u" г."_s;
+    }
+    return PeriodText(from, to);
+}
+
 QString ReportTemplateFileName(const QString& baseName, const QString& suffix)
 {
     return baseName + suffix + ReportExtension;
@@ -67,15 +96,28 @@ TemplateCheck CheckReportTemplate(
 {
     if (QFileInfo::exists(ReportTemplatePath(folder, baseName, suffix)))
         return TemplateCheck::Found;
-    const QString text = u"Шаблон "_s + ReportWordsFor(kind).closing + u"не найден! Он должен находиться в файле \""_s
-        + ReportTemplateFileName(baseName, suffix) + u"\" в папке \"Шаблоны\". Выполнить печать без шаблона?"_s;
+    const QString text = MissingTemplateText(baseName, suffix, kind) + u" Выполнить печать без шаблона?"_s;
     const auto answer = prompt.ask(text, Prompt::Buttons::YesNo, Prompt::Icon::Warning, {}, Prompt::Answer::No);
     return answer == Prompt::Answer::Yes ? TemplateCheck::WithoutTemplate : TemplateCheck::Cancelled;
 }
 
+QString MissingTemplateText(const QString& baseName, const QString& suffix, ReportKind kind)
+{
+    return u"Шаблон "_s + ReportWordsFor(kind).closing + u"не найден! Он должен находиться в файле \""_s
+        + ReportTemplateFileName(baseName, suffix) + u"\" в папке \"Шаблоны\"."_s;
+}
+
+bool RequireReportTemplate(Prompt& prompt, const ProgramFolder& folder, const QString& baseName, ReportKind kind)
+{
+    if (QFileInfo::exists(ReportTemplatePath(folder, baseName)))
+        return true;
+    prompt.message(MissingTemplateText(baseName, {}, kind) + u" Печать невозможна."_s, Prompt::Icon::Warning);
+    return false;
+}
+
 std::unique_ptr<sheets::Workbook> StartReportWorkbook(Prompt& prompt, const QString& templatePath, ReportKind kind)
 {
-    const QString progress = u"Идет создание печатной формы "_s + ReportWordsFor(kind).progress;
+    const QString progress = PrintProgressText(kind);
     prompt.status(progress);
     if (templatePath.isEmpty() || !QFileInfo::exists(templatePath)) {
         prompt.status(u"Создаем рабочий лист"_s);
@@ -137,11 +179,6 @@ QString FirstFreeResultName(const QString& folder, const QString& baseName, cons
     for (int counter = 1; QFileInfo::exists(dir.filePath(name)); ++counter)
         name = base + u" (%1)"_s.arg(counter) + extension;
     return name;
-}
-
-bool OpenSavedReports(const Settings& settings)
-{
-    return settings.flag(Settings::Main, u"OpenPrintedForms"_s, true);
 }
 
 namespace {

@@ -5,13 +5,13 @@
 
 #include "common/WindowState.h"
 
+#include <QDate>
 #include <QString>
 #include <functional>
 #include <memory>
 
 class ProgramFolder;
 class Prompt;
-class Settings;
 
 namespace sheets {
 class Workbook;
@@ -32,6 +32,21 @@ struct ReportWords {
 };
 ReportWords ReportWordsFor(ReportKind kind);
 
+// The one status text while a form is made, naming what is made: "Идет создание печатной формы отчета."
+// StartReportWorkbook shows it; the closing status of SaveReport, of a template that cannot be read or
+// of PrintReadFailed replaces it.
+QString PrintProgressText(ReportKind kind);
+
+// A print that stops because what it prints cannot be read: "Не удалось прочитать <what>. Печатная
+// форма отчета не создана." is said and the status says the form was not made, so no progress text
+// stays behind. The empty path of a form not made.
+QString PrintReadFailed(Prompt& prompt, ReportKind kind, const QString& what);
+
+// A period as the printed forms write it: "с 01.12.2026 по 15.12.2026".
+QString PeriodText(const QDate& from, const QDate& to);
+// The reporting period of a statutory form: "декабрь 2026 г." for a whole month, else PeriodText.
+QString ReportingPeriodText(const QDate& from, const QDate& to);
+
 // Extension of templates and results.
 inline const QString ReportExtension = QStringLiteral(".xlsx");
 
@@ -40,11 +55,20 @@ QString ReportTemplateFileName(const QString& baseName, const QString& suffix = 
 // Its path: the program folder's "Шаблоны" first, then the shipped one.
 QString ReportTemplatePath(const ProgramFolder& folder, const QString& baseName, const QString& suffix = {});
 
+// "Шаблон справочника не найден! Он должен находиться в файле "…" в папке "Шаблоны"." The start of
+// both texts about a missing template.
+QString MissingTemplateText(const QString& baseName, const QString& suffix, ReportKind kind);
+
 enum class TemplateCheck { Found, WithoutTemplate, Cancelled };
 // The template exists: Found. Otherwise the question whether to print without it (No preselected):
 // Yes gives WithoutTemplate, No Cancelled.
 TemplateCheck CheckReportTemplate(
     Prompt& prompt, const ProgramFolder& folder, const QString& baseName, const QString& suffix, ReportKind kind);
+
+// A form that cannot be made without its template: true when the template exists, else the person is
+// told that the print is impossible.
+[[nodiscard]] bool RequireReportTemplate(
+    Prompt& prompt, const ProgramFolder& folder, const QString& baseName, ReportKind kind);
 
 // The workbook of the print: the template read into the model, or a blank workbook when there is none
 // (status "Создаем рабочий лист"). Shows the progress text before and after. A template that exists but
@@ -62,10 +86,6 @@ QString ReportResultsFolder(const ProgramFolder& folder);
 // The first of "<base>.xlsx", "<base> (1).xlsx", "<base> (2).xlsx", ... not present in `folder`; the base
 // name is made safe for a file name first. Another `extension` (dot included) serves other documents.
 QString FirstFreeResultName(const QString& folder, const QString& baseName, const QString& extension = ReportExtension);
-
-// Whether a saved printed form is opened with the desktop's program for it (setting "OpenPrintedForms" of
-// the section "Settings", on by default).
-bool OpenSavedReports(const Settings& settings);
 
 // How SaveReport writes a workbook file: sheets::writeXlsx, unless a test puts a failing disk in its
 // place. Returns the writer it replaces.

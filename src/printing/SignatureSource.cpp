@@ -1,8 +1,10 @@
 #include "printing/SignatureSource.h"
 
+#include "common/InfSwitch.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
 
+#include <QDebug>
 #include <QSqlRecord>
 
 using namespace Qt::StringLiterals;
@@ -11,14 +13,18 @@ std::optional<sheets::SignerNames> ReadSignerNames(Database* db)
 {
     if (!db)
         return std::nullopt;
-    auto query = Sql::select(*db,
-        u"SELECT famB, ImB, OtchB, famMS, ImMS, OtchMS, famMat, ImMat, OtchMat, "
-        u"famP, ImP, OtchP, famK, ImK, OtchK FROM INF LIMIT 1"_s);
-    if (!query || !query->next())
+    const Sql::RowRead read = InfRow(
+        *db, u"famB, ImB, OtchB, famMS, ImMS, OtchMS, famMat, ImMat, OtchMat, famP, ImP, OtchP, famK, ImK, OtchK"_s);
+    if (read.failed) {
+        // The block still prints, its lines left for the names by hand; the failure is in the log.
+        qWarning() << "The signers' names of the organisation could not be read";
         return std::nullopt;
-    auto name = [&](int first) {
-        return sheets::SignerName(query->value(first), query->value(first + 1), query->value(first + 2));
-    };
+    }
+    if (!read.row)
+        return std::nullopt;
+    const QSqlRecord& row = *read.row;
+    auto name
+        = [&](int first) { return sheets::SignerName(row.value(first), row.value(first + 1), row.value(first + 2)); };
     return sheets::SignerNames { name(0), name(3), name(6), name(9), name(12) };
 }
 

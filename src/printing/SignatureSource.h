@@ -8,7 +8,8 @@
 class Database;
 class Settings;
 
-// The five signers' names from the organisation's row INF; nullopt when it cannot be read or has no row.
+// The five signers' names from the organisation's row INF; nullopt when it has no row, and when it cannot
+// be read (logged): the block then leaves its lines for the names by hand.
 std::optional<sheets::SignerNames> ReadSignerNames(Database* db);
 
 // The font size of the block: the user setting "Schrif" (default 8), as stored (a decimal comma allowed);

@@ -1,6 +1,7 @@
 #include "recordcard/CardLoader.h"
 
 #include "common/Database.h"
+#include "common/InfSwitch.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
@@ -151,7 +152,7 @@ void Loader::textField(int i)
         if (mode == WindowState::DishVolumes && (i == 2 || i == 3))
             f.value = u"0"_s;
         if (mode == WindowState::MenuTypes && i == m.FieldIndex(u"Сумма долей сут. потребности, %"_s)) {
-            const double share = LookupValue(db, u"SELECT type_dou_proc FROM inf"_s, u"type_dou_proc"_s).number(0);
+            const double share = InfValue(db, u"type_dou_proc"_s).number(0);
             if (share != 0) {
                 f.value = DisplayText(share);
             } else {

@@ -1,6 +1,7 @@
 #include "recordcard/FieldLayout.h"
 
 #include "common/CardRequest.h"
+#include "common/InfSwitch.h"
 #include "common/Sql.h"
 
 #include <QSqlQuery>
@@ -485,7 +486,7 @@ CardLayout LayoutProvider::layout(WindowState mode) const
         };
         break;
     case WindowState::Meals: {
-        const LookupResult sanpin = LookupValue(m_db, u"SELECT newsanpin FROM inf"_s, u"newsanpin"_s);
+        const LookupResult sanpin = InfValue(m_db, u"newsanpin"_s);
         f = { F(u"Наименование"_s, 2, K::Text, u"ename"_s, 100, R::Unique, 0, N::Text) };
         if (sanpin.number(0) != 4)
             f << F(u"Время приема"_s, 2, K::Time, u"time"_s, 0, R::Optional, 0, N::Text);

@@ -15,7 +15,7 @@ VatRates readVatRates(Database* db, std::optional<qint64> productId)
 {
     VatRates r;
     r.on = InfSwitch(db, u"NDS"_s).value_or(false);
-    r.defaultRate = LookupValue(db, u"SELECT NDS_PR FROM inf"_s, u"NDS_PR"_s).number(0);
+    r.defaultRate = InfValue(db, u"NDS_PR"_s).number(0);
     if (productId) {
         const LookupResult own
             = LookupValue(db, u"SELECT P_NDS FROM products WHERE id = ?"_s, u"P_NDS"_s, { *productId });

@@ -83,7 +83,6 @@ QString PrintSeasonalLosses(Session& session, int listRows, qint64 product, cons
         return {};
     }
     const QString baseName = u"Справочник Сезонные проценты потерь (шаблон)"_s;
-    prompt.status(u"Идет создание печатной формы справочника."_s);
     auto book = startBook(session, baseName, all ? u" все"_s : QString());
     if (!book)
         return {};
@@ -119,8 +118,7 @@ QString PrintSeasonalLosses(Session& session, int listRows, qint64 product, cons
             sheet.setValue(row, 3, dayMonth(q.value(3).toInt(), q.value(4).toInt()).prepend(u'\''));
             sheet.setValue(row, 4, q.value(5).toDouble());
         })) {
-        prompt.message(u"Не удалось прочитать справочник сезонных процентов потерь."_s, Prompt::Icon::Warning);
-        return {};
+        return PrintReadFailed(prompt, ReportKind::ReferenceBook, u"справочник сезонных процентов потерь"_s);
     }
     if (row > 4)
         sheets::ExcelBorders(sheet, { 5, 1, row, 4 });
@@ -158,7 +156,6 @@ QString PrintNorms(Session& session, int filterItems, qint64 type, const QString
     }
 
     const QString baseName = u"Справочник Нормы питания (шаблон)"_s;
-    prompt.status(u"Идет создание печатной формы справочника."_s);
     auto book = startBook(session, baseName, all ? u" все"_s : QString());
     if (!book)
         return {};
@@ -196,8 +193,7 @@ QString PrintNorms(Session& session, int filterItems, qint64 type, const QString
             if (!q.value(3).isNull())
                 sheet.setValue(row, 4, q.value(3).toDouble());
         })) {
-        prompt.message(u"Не удалось прочитать нормы питания."_s, Prompt::Icon::Warning);
-        return {};
+        return PrintReadFailed(prompt, ReportKind::ReferenceBook, u"нормы питания"_s);
     }
     if (row > 3) {
         sheets::ExcelBorders(sheet, { 4, 1, row, Width });

@@ -177,10 +177,8 @@ QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const 
     const bool cardRead = readDish(*db, dish, card);
     const auto portions = per100g ? std::optional<QList<Portion>>(QList<Portion> { { u"На 100 г"_s, 100, u"100"_s } })
                                   : typePortions(*db, dish);
-    if (!cardRead || !card || !portions) {
-        prompt.message(u"Не удалось прочитать блюдо. Печатная форма не создана."_s, Prompt::Icon::Warning);
-        return {};
-    }
+    if (!cardRead || !card || !portions)
+        return PrintReadFailed(prompt, ReportKind::ReferenceBook, u"блюдо"_s);
     if (portions->isEmpty()) {
         prompt.message(u"У блюда нет выходов для типов довольствующихся. Печать невозможна."_s, Prompt::Icon::Warning);
         return {};
@@ -192,19 +190,15 @@ QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const 
     for (const Portion& p : *portions) {
         auto byProduct = productGrams(expansion, dish, p.grams);
         if (!byProduct) {
-            prompt.message(
-                u"Не удалось прочитать рецептуру блюда. Печатная форма не создана."_s, Prompt::Icon::Warning);
-            return {};
+            return PrintReadFailed(prompt, ReportKind::ReferenceBook, u"рецептуру блюда"_s);
         }
         for (auto it = byProduct->cbegin(); it != byProduct->cend(); ++it)
             products.insert(it.key());
         grams << *byProduct;
     }
     const auto prices = Prices::load(*db, costing, products);
-    if (!prices) {
-        prompt.message(u"Не удалось прочитать цены продуктов. Печатная форма не создана."_s, Prompt::Icon::Warning);
-        return {};
-    }
+    if (!prices)
+        return PrintReadFailed(prompt, ReportKind::ReferenceBook, u"цены продуктов"_s);
     // Products in the order of their names.
     QList<qint64> order(products.cbegin(), products.cend());
     const auto name = [&](qint64 id) {
@@ -214,8 +208,7 @@ QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const 
     std::sort(order.begin(), order.end(),
         [&](qint64 a, qint64 b) { return std::pair(name(a).toLower(), a) < std::pair(name(b).toLower(), b); });
 
-    prompt.status(u"Идет создание печатной формы справочника."_s);
-    auto book = newForm(prompt);
+    auto book = newForm(prompt, ReportKind::ReferenceBook);
     NameReportSheet(prompt, book, u"Калькуляционная карточка"_s);
     sheets::Worksheet& sheet = book->activeSheet();
     setupPage(sheet, portions->size() > 2);
@@ -312,11 +305,9 @@ QString PrintTechnologicalCards(Session& session, const QList<qint64>& dishes)
     }
     const auto lines = ReadListedLines(*db, IdList(dishes), {}, LineLevel::Own);
     if (!lines) {
-        prompt.message(u"Не удалось прочитать рецептуры блюд. Печатная форма не создана."_s, Prompt::Icon::Warning);
-        return {};
+        return PrintReadFailed(prompt, ReportKind::ReferenceBook, u"рецептуры блюд"_s);
     }
-    prompt.status(u"Идет создание печатной формы справочника."_s);
-    auto book = newForm(prompt);
+    auto book = newForm(prompt, ReportKind::ReferenceBook);
     const QString org = organisation(*db);
     const QString director = directorName(*db);
     bool first = true;
@@ -326,8 +317,7 @@ QString PrintTechnologicalCards(Session& session, const QList<qint64>& dishes)
         const bool cardRead = readDish(*db, id, card);
         const auto portions = typePortions(*db, id);
         if (!cardRead || !portions) {
-            prompt.message(u"Не удалось прочитать блюдо. Печатная форма не создана."_s, Prompt::Icon::Warning);
-            return {};
+            return PrintReadFailed(prompt, ReportKind::ReferenceBook, u"блюдо"_s);
         }
         if (!card)
             continue;
@@ -494,14 +484,12 @@ QString PrintChemicalComposition(Session& session, const QList<qint64>& dishes)
     for (const qint64 id : dishes) {
         std::optional<Dish> card;
         if (!readDish(*db, id, card)) {
-            prompt.message(u"Не удалось прочитать блюдо. Печатная форма не создана."_s, Prompt::Icon::Warning);
-            return {};
+            return PrintReadFailed(prompt, ReportKind::ReferenceBook, u"блюдо"_s);
         }
         if (card)
             read << *card;
     }
-    prompt.status(u"Идет создание печатной формы справочника."_s);
-    auto book = newForm(prompt);
+    auto book = newForm(prompt, ReportKind::ReferenceBook);
     NameReportSheet(prompt, book, u"Химический состав блюд"_s);
     sheets::Worksheet& sheet = book->activeSheet();
     setupPage(sheet, true);
@@ -539,8 +527,7 @@ QString PrintShownLists(Session& session, const QString& title, const QList<Show
     int width = 1;
     for (const ShownList& list : lists)
         width = std::max(width, static_cast<int>(list.captions.size()));
-    prompt.status(u"Идет создание печатной формы справочника."_s);
-    auto book = newForm(prompt);
+    auto book = newForm(prompt, ReportKind::ReferenceBook);
     NameReportSheet(prompt, book, title);
     sheets::Worksheet& sheet = book->activeSheet();
     setupPage(sheet, width > 6);
@@ -588,8 +575,7 @@ QString PrintParentsMenu(Session& session, const QDate& date, const QList<QStrin
         seen[type].insert(key);
         byType[type] << cells;
     }
-    prompt.status(u"Идет создание печатной формы документа."_s);
-    auto book = newForm(prompt);
+    auto book = newForm(prompt, ReportKind::StoreDocument);
     NameReportSheet(prompt, book, u"Меню"_s);
     sheets::Worksheet& sheet = book->activeSheet();
     setupPage(sheet, false);

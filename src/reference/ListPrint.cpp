@@ -326,7 +326,6 @@ QString PrintReferenceList(Session& session, const ListPrintRequest& request, co
             choice = session.settings ? session.settings->text(Settings::User, ColumnChoiceKey(code)) : QString();
         }
     }
-    prompt.status(u"Идет создание печатной формы "_s + words.progress);
     if (code == W::FixedPlannedCosts && list.rows.isEmpty()) {
         prompt.message(emptyText, Prompt::Icon::Warning);
         return {};
@@ -384,10 +383,8 @@ QString PrintReferenceList(Session& session, const ListPrintRequest& request, co
         // Without a chosen group there is no group to print: the catalogue stays empty.
         const std::optional<qint64> group
             = allGroups ? std::nullopt : std::optional<qint64>(request.filterChosen ? request.filterKey : -1);
-        if (!session.db() || !FillProductCatalogue(*session.db(), prompt, sheet, group)) {
-            prompt.message(u"Не удалось прочитать справочник продуктов."_s, Prompt::Icon::Warning);
-            return {};
-        }
+        if (!session.db() || !FillProductCatalogue(*session.db(), prompt, sheet, group))
+            return PrintReadFailed(prompt, kind, u"справочник продуктов"_s);
         resultName += allGroups ? u" все"_s : u" по группе "_s + QString(request.filterText).remove(u':');
     } else {
         fillBody(session, request, list, *entry, choice, sheet);

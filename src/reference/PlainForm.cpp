@@ -1,6 +1,7 @@
 #include "reference/PlainForm.h"
 
 #include "common/Database.h"
+#include "common/InfSwitch.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
@@ -24,9 +25,9 @@ using sheets::Range;
 const QString FormFont = u"Arial"_s;
 
 // A blank A4 workbook with the form's sheet.
-std::unique_ptr<sheets::Workbook> newForm(Prompt& prompt)
+std::unique_ptr<sheets::Workbook> newForm(Prompt& prompt, ReportKind kind)
 {
-    auto book = StartReportWorkbook(prompt, {}, ReportKind::ReferenceBook);
+    auto book = StartReportWorkbook(prompt, {}, kind);
     book->setDefaultFont(FormFont, 10);
     return book;
 }
@@ -43,14 +44,14 @@ void setupPage(sheets::Worksheet& sheet, bool landscape)
 
 QString organisation(Database& db)
 {
-    QString naim = LookupValue(&db, u"SELECT Naim FROM INF LIMIT 1"_s, u"Naim"_s).text();
+    QString naim = InfValue(&db, u"Naim"_s).text();
     return naim.replace(u"\r\n"_s, u" "_s).replace(u'\r', u' ').replace(u'\n', u' ').trimmed();
 }
 
 QString directorName(Database& db)
 {
     QString name;
-    static_cast<void>(Sql::forEachRow(db, u"SELECT FamDir, ImDir, OtchDir FROM INF LIMIT 1"_s, {},
+    static_cast<void>(Sql::forEachRow(db, InfRowSql(u"FamDir, ImDir, OtchDir"_s), {},
         [&](const QSqlQuery& q) { name = sheets::SignerName(q.value(0), q.value(1), q.value(2)); }));
     return name;
 }
@@ -131,7 +132,7 @@ QString save(Session& session, const sheets::Workbook& book, const QString& base
 
 QString periodText(const QDate& from, const QDate& to)
 {
-    return u"за период с %1 по %2"_s.arg(from.toString(u"dd.MM.yyyy"_s), to.toString(u"dd.MM.yyyy"_s));
+    return u"за период "_s + PeriodText(from, to);
 }
 
 Statement::Statement(Session& session, bool landscape, const QString& templatePath)

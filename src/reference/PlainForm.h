@@ -25,8 +25,8 @@ class Worksheet;
 
 namespace PlainForm {
 
-// A blank workbook in the forms' font.
-std::unique_ptr<sheets::Workbook> newForm(Prompt& prompt);
+// A blank workbook in the forms' font; the status says a form of `kind` is being made.
+std::unique_ptr<sheets::Workbook> newForm(Prompt& prompt, ReportKind kind);
 // A4, fitted to the page's width.
 void setupPage(sheets::Worksheet& sheet, bool landscape);
 // The organisation's name on one line; empty when it cannot be read.

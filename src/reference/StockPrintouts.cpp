@@ -93,8 +93,7 @@ QString PrintStockMovements(
         prompt.message(u"Выберите склад и продукты, движение которых нужно распечатать."_s, Prompt::Icon::Warning);
         return {};
     }
-    prompt.status(u"Идет создание печатной формы отчета."_s);
-    auto book = newForm(prompt);
+    auto book = newForm(prompt, ReportKind::StockReport);
     sheets::Worksheet& sheet = book->activeSheet();
     setupPage(sheet, false);
     constexpr int Width = 6;
@@ -106,9 +105,7 @@ QString PrintStockMovements(
     for (const qint64 product : products) {
         const auto unit = productUnit(*db, product);
         if (!unit) {
-            prompt.message(
-                u"Не удалось прочитать движение продуктов. Печатная форма отчета не создана."_s, Prompt::Icon::Warning);
-            return {};
+            return PrintReadFailed(prompt, ReportKind::StockReport, u"движение продуктов"_s);
         }
         line(sheet, row++, Width, u"Продукт: "_s + unit->name + u", ед. изм.: "_s + unit->unit, true);
         const int top = row;
@@ -132,9 +129,7 @@ QString PrintStockMovements(
             sheet.setValue(row, 6, balance);
         });
         if (!read) {
-            prompt.message(
-                u"Не удалось прочитать движение продуктов. Печатная форма отчета не создана."_s, Prompt::Icon::Warning);
-            return {};
+            return PrintReadFailed(prompt, ReportKind::StockReport, u"движение продуктов"_s);
         }
         ++row;
         text(sheet, row, 1, u"Итого"_s);
@@ -183,9 +178,7 @@ QString PrintStockBalances(Session& session, qint64 store, const QString& storeN
                     q.value(0).toLongLong(), { q.value(1).toString(), q.value(2).toString(), q.value(3).toDouble() });
             });
     if (!read) {
-        prompt.message(
-            u"Не удалось прочитать остатки продуктов. Печатная форма отчета не создана."_s, Prompt::Icon::Warning);
-        return {};
+        return PrintReadFailed(prompt, ReportKind::StockReport, u"остатки продуктов"_s);
     }
     QList<LotBalance> shown;
     for (const LotBalance& lot : *lots)
@@ -195,8 +188,7 @@ QString PrintStockBalances(Session& session, qint64 store, const QString& storeN
         return texts.value(a.lotId).product.toLower() < texts.value(b.lotId).product.toLower();
     });
 
-    prompt.status(u"Идет создание печатной формы отчета."_s);
-    auto book = newForm(prompt);
+    auto book = newForm(prompt, ReportKind::StockReport);
     sheets::Worksheet& sheet = book->activeSheet();
     setupPage(sheet, false);
     constexpr int Width = 7;

@@ -204,9 +204,7 @@ QString PrintStoreDocument(
     if (writeOff) {
         const auto stored = writeOffLines(*db, document.id, rules);
         if (!stored) {
-            prompt.message(u"Не удалось прочитать строки документа. Печатная форма документа не создана."_s,
-                Prompt::Icon::Warning);
-            return {};
+            return PrintReadFailed(prompt, ReportKind::StoreDocument, u"строки документа"_s);
         }
         lines = *stored;
     } else {

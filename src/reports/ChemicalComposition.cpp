@@ -179,11 +179,10 @@ QString PrintChemicalComposition(Session& session, const QDate& from, const QDat
         return {};
     const QString kind = ReportByNetto ? u"нетто"_s : u"брутто"_s;
     const QString title = u"Отчет о химическом составе ("_s + kind + u")"_s;
-    session.prompt->status(u"Идет создание печатной формы отчета."_s);
     const auto issued = LoadIssuedRations(*db, from, to, false);
     const auto report = issued ? ChemicalComposition(*db, *issued, ReportByNetto) : std::nullopt;
     if (!report)
-        return NothingToPrint(session, ReportReadFailed);
+        return PrintReadFailed(*session.prompt, ReportKind::StockReport, u"данные отчета"_s);
     if (report->types.empty())
         return NothingToPrint(session, u"За период "_s + PeriodText(from, to) + u" нет меню-требований."_s);
 

@@ -136,12 +136,12 @@ std::optional<EaterDaysReport> readReport(Session& session, const QDate& from, c
 {
     const auto issued = LoadIssuedRations(*session.db(), from, to, true);
     if (!issued) {
-        NothingToPrint(session, ReportReadFailed);
+        PrintReadFailed(*session.prompt, ReportKind::StockReport, u"данные отчета"_s);
         return std::nullopt;
     }
     const auto report = EaterDays(session, *issued, withPlan);
     if (!report) {
-        NothingToPrint(session, ReportReadFailed);
+        PrintReadFailed(*session.prompt, ReportKind::StockReport, u"данные отчета"_s);
         return std::nullopt;
     }
     if (report->rows.empty()) {
@@ -162,7 +162,6 @@ QString PrintEaterDays(Session& session, const QDate& from, const QDate& to)
 {
     if (!session.db() || !session.prompt)
         return {};
-    session.prompt->status(u"Идет создание печатной формы отчета."_s);
     const auto report = readReport(session, from, to, false);
     if (!report)
         return {};
@@ -204,7 +203,6 @@ QString PrintCostDeviation(Session& session, const QDate& from, const QDate& to)
 {
     if (!session.db() || !session.prompt)
         return {};
-    session.prompt->status(u"Идет создание печатной формы отчета."_s);
     const auto report = readReport(session, from, to, true);
     if (!report)
         return {};

@@ -150,11 +150,6 @@ std::optional<std::map<qint64, EaterTypeName>> EaterTypeNames(Database& db)
     return out;
 }
 
-QString PeriodText(const QDate& from, const QDate& to)
-{
-    return u"с "_s + from.toString(u"dd.MM.yyyy"_s) + u" по "_s + to.toString(u"dd.MM.yyyy"_s);
-}
-
 QDate LastTenWorkingDaysStart(const QDate& today, int workWeek)
 {
     // Ten working days lie within three weeks.

@@ -55,9 +55,6 @@ struct EaterTypeName {
 };
 [[nodiscard]] std::optional<std::map<qint64, EaterTypeName>> EaterTypeNames(Database& db);
 
-// The period as the reports' titles show it: "с dd.MM.yyyy по dd.MM.yyyy".
-QString PeriodText(const QDate& from, const QDate& to);
-
 // The start of the latest period of ten working days (the choice dialog's rule, by the working week
 // `workWeek`) that ends on or before `today`: the period the dietitian's statements open with.
 QDate LastTenWorkingDaysStart(const QDate& today, int workWeek);

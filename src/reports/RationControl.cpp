@@ -115,11 +115,10 @@ QString PrintRationControl(Session& session, const QDate& from, const QDate& to,
     Prompt& prompt = *session.prompt;
     const QString title = u"Ведомость контроля за рационом питания"_s;
     const QString kind = gross ? u"брутто"_s : u"нетто"_s;
-    prompt.status(u"Идет создание печатной формы отчета."_s);
     const auto issued = LoadIssuedRations(*db, from, to, false);
     const auto sheets = issued ? RationControl(*db, *issued, gross) : std::nullopt;
     if (!sheets)
-        return NothingToPrint(session, ReportReadFailed);
+        return PrintReadFailed(*session.prompt, ReportKind::StockReport, u"данные отчета"_s);
     if (issued->menuRequirements == 0)
         return NothingToPrint(session, u"За период "_s + PeriodText(from, to) + u" нет меню-требований."_s);
     if (sheets->empty())

@@ -175,14 +175,13 @@ QString PrintFinishedDishJournal(Session& session, const QDate& from, const QDat
     Database* db = session.db();
     if (!db || !session.prompt)
         return {};
-    session.prompt->status(u"Идет создание печатной формы отчета."_s);
     const auto rows = FinishedDishes(*db, from, to);
     if (!rows)
-        return NothingToPrint(session, ReportReadFailed);
+        return PrintReadFailed(*session.prompt, ReportKind::StockReport, u"данные отчета"_s);
     if (rows->empty())
         return NothingToPrint(session, u"За период "_s + PeriodText(from, to) + u" нет блюд в меню на день."_s);
     const QString title = u"Журнал бракеража готовой пищевой (кулинарной) продукции"_s;
-    auto book = PlainForm::newForm(*session.prompt);
+    auto book = PlainForm::newForm(*session.prompt, ReportKind::StockReport);
     sheets::Worksheet& sheet = book->activeSheet();
     PlainForm::setupPage(sheet, true);
     constexpr int Width = 8;
@@ -220,14 +219,13 @@ QString PrintPerishableJournal(Session& session, const QDate& from, const QDate&
     Database* db = session.db();
     if (!db || !session.prompt)
         return {};
-    session.prompt->status(u"Идет создание печатной формы отчета."_s);
     const auto rows = ReceivedLots(*db, from, to, std::max(session.today(), to));
     if (!rows)
-        return NothingToPrint(session, ReportReadFailed);
+        return PrintReadFailed(*session.prompt, ReportKind::StockReport, u"данные отчета"_s);
     if (rows->empty())
         return NothingToPrint(session, u"За период "_s + PeriodText(from, to) + u" не поступало продуктов."_s);
     const QString title = u"Журнал бракеража скоропортящихся пищевых продуктов"_s;
-    auto book = PlainForm::newForm(*session.prompt);
+    auto book = PlainForm::newForm(*session.prompt, ReportKind::StockReport);
     sheets::Worksheet& sheet = book->activeSheet();
     PlainForm::setupPage(sheet, true);
     constexpr int Width = 14;

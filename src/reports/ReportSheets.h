@@ -24,8 +24,4 @@ void Number(sheets::Worksheet& sheet, int row, int column, std::optional<double>
 // The reason no report is made, told to the person; always empty (the "saved path" of nothing).
 QString NothingToPrint(Session& session, const QString& text);
 
-// Said when the data of a report cannot be read.
-inline const QString ReportReadFailed
-    = QStringLiteral("Не удалось прочитать данные отчета. Печатная форма отчета не создана.");
-
 } // namespace reports

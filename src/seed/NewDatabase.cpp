@@ -1,6 +1,7 @@
 #include "seed/NewDatabase.h"
 
 #include "common/Database.h"
+#include "common/InfSwitch.h"
 #include "common/Packages.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
@@ -80,8 +81,7 @@ std::optional<Failure> seedInf(Database& db, int workWeek)
     for (const char* text : { "1", "1", "1", "1", "0", "0", "3", "3" })
         values << QString::fromLatin1(text);
 
-    const LookupResult first
-        = LookupValue(&db, QStringLiteral("SELECT IDLU FROM INF ORDER BY IDLU LIMIT 1"), QStringLiteral("IDLU"));
+    const LookupResult first = InfValue(&db, QStringLiteral("IDLU"));
     if (first.failed())
         return Failure { QString(), QStringLiteral("Таблица INF недоступна") };
     QStringList quoted;

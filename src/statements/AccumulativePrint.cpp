@@ -13,8 +13,6 @@
 #include "sheets/Worksheet.h"
 #include "statements/StockStatementsForm.h"
 
-#include <QFileInfo>
-#include <QLocale>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -30,17 +28,6 @@ constexpr int OkudTableRow = 10;
 QString dayText(const QDate& date)
 {
     return date.toString(u"dd.MM.yyyy"_s);
-}
-
-// "декабрь 2026 г." for a whole month, else "с 01.12.2026 по 15.12.2026".
-QString periodText(const QDate& from, const QDate& to)
-{
-    if (from.day() == 1 && to == from.addMonths(1).addDays(-1)) {
-        const QLocale russian(QLocale::Russian, QLocale::Russia);
-        return russian.standaloneMonthName(from.month(), QLocale::LongFormat).toLower() + u' '
-            + QString::number(from.year()) + u" г."_s;
-    }
-    return u"с "_s + dayText(from) + u" по "_s + dayText(to);
 }
 
 class StatementSheet {
@@ -156,7 +143,7 @@ void fillOkudHeader(sheets::Worksheet& sheet, Database& db, const AccumulativeRe
 {
     // Without the organisation's row the form keeps its blanks.
     const StockStatementsForm::Institution i = StockStatementsForm::ReadInstitution(db);
-    PlainForm::text(sheet, 2, OkudValueColumn, periodText(request.from, request.to));
+    PlainForm::text(sheet, 2, OkudValueColumn, ReportingPeriodText(request.from, request.to));
     sheet.setValue(3, OkudCodeColumn, request.to);
     PlainForm::text(sheet, 4, OkudCodeColumn, i.okpo);
     // A long name wraps within the room left of the codes' captions.
@@ -204,19 +191,13 @@ QString PrintAccumulativeStatement(
     QString templatePath;
     if (form == AccumulativeForm::Okud) {
         const QString name = AccumulativeOkudTemplate(request.expense);
-        templatePath = ReportTemplatePath(session.folder, name);
-        if (!QFileInfo::exists(templatePath)) {
-            prompt.message(u"Шаблон отчета не найден! Он должен находиться в файле \""_s + ReportTemplateFileName(name)
-                    + u"\" в папке \"Шаблоны\". Печать невозможна"_s,
-                Prompt::Icon::Warning);
+        if (!RequireReportTemplate(prompt, session.folder, name, ReportKind::StockReport))
             return {};
-        }
+        templatePath = ReportTemplatePath(session.folder, name);
     }
     const auto data = ReadAccumulativeStatement(*db, request);
     if (!data) {
-        prompt.message(
-            u"Не удалось прочитать документы склада. Печатная форма отчета не создана."_s, Prompt::Icon::Warning);
-        return {};
+        return PrintReadFailed(prompt, ReportKind::StockReport, u"документы склада"_s);
     }
     if (data->rows.empty()) {
         prompt.message(request.expense ? u"За выбранный период нет проведенных документов расхода с этого склада."_s
@@ -258,5 +239,5 @@ QString PrintAccumulativeStatement(
         frame.performer(row, frame.name(PlainForm::Signer::Accountant));
     else
         frame.sign(row, table.lastColumn(), { PlainForm::Signer::Responsible, PlainForm::Signer::Accountant });
-    return frame.save(title + u' ' + storeName + u" с "_s + dayText(request.from) + u" по "_s + dayText(request.to));
+    return frame.save(title + u' ' + storeName + u' ' + PeriodText(request.from, request.to));
 }

@@ -76,8 +76,7 @@ QString PrintComparisonStatement(Session& session, const QString& storeName, con
         prompt.message(u"На выбранную дату на складе нет остатков продуктов."_s, Prompt::Icon::Information);
         return {};
     }
-    prompt.status(u"Идет создание печатной формы отчета."_s);
-    auto book = PlainForm::newForm(prompt);
+    auto book = PlainForm::newForm(prompt, ReportKind::StockReport);
     sheets::Worksheet& sheet = book->activeSheet();
     PlainForm::setupPage(sheet, true);
     constexpr int Width = 12;

@@ -63,18 +63,15 @@ QString PrintInventoryList(Session& session, qint64 store, const QString& storeN
         prompt.message(u"Выберите склад, по которому составить ведомость."_s, Prompt::Icon::Warning);
         return {};
     }
-    prompt.status(u"Идет создание печатной формы отчета."_s);
     const auto rows = ReadInventoryRows(*db, store, date);
     if (!rows) {
-        prompt.message(
-            u"Не удалось прочитать остатки продуктов. Печатная форма отчета не создана."_s, Prompt::Icon::Warning);
-        return {};
+        return PrintReadFailed(prompt, ReportKind::StockReport, u"остатки продуктов"_s);
     }
     if (rows->empty()) {
         prompt.message(u"На выбранную дату на складе нет остатков продуктов."_s, Prompt::Icon::Information);
         return {};
     }
-    auto book = PlainForm::newForm(prompt);
+    auto book = PlainForm::newForm(prompt, ReportKind::StockReport);
     sheets::Worksheet& sheet = book->activeSheet();
     PlainForm::setupPage(sheet, false);
     constexpr int Width = 8;

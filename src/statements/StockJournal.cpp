@@ -112,8 +112,7 @@ std::optional<MovementData> ReadMovementData(Session& session, const StatementSc
     auto lots = catalogue ? ReadLotTurnover(*db, scope) : std::nullopt;
     auto movements = lots ? ReadStockMovements(*db, scope) : std::nullopt;
     if (!movements) {
-        session.prompt->message(
-            u"Не удалось прочитать движение продуктов. Ведомость не создана."_s, Prompt::Icon::Warning);
+        PrintReadFailed(*session.prompt, ReportKind::StockReport, u"движение продуктов"_s);
         return std::nullopt;
     }
     return MovementData { std::move(*catalogue), std::move(*lots), std::move(*movements) };

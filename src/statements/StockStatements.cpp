@@ -71,9 +71,7 @@ QString PrintBalancesAtDate(Session& session, const std::optional<qint64>& store
     // The balances at the end of the day, read as the last day of a period of that one day.
     const auto lots = catalogue ? ReadLotTurnover(*db, { date, date, store, std::nullopt }) : std::nullopt;
     if (!lots) {
-        prompt.message(
-            u"Не удалось прочитать остатки продуктов. Печатная форма отчета не создана."_s, Prompt::Icon::Warning);
-        return {};
+        return PrintReadFailed(prompt, ReportKind::StockReport, u"остатки продуктов"_s);
     }
     const std::vector<StockAtDate> rows = StockByProduct(*lots, *catalogue);
     PlainForm::Statement frame(session, false);

@@ -31,7 +31,7 @@ QString receivedLots()
         + u" AND r.rdate >= ? AND r.rdate < ? AND s.IDSS IN (SELECT IDSS FROM STORAGES)"_s;
 }
 
-const QString kReadFailed = u"Не удалось прочитать приходы от поставщиков. Ведомость не создана."_s;
+const QString kReceipts = u"приходы от поставщиков"_s;
 
 } // namespace
 
@@ -106,10 +106,8 @@ QString PrintSupplierTurnover(Session& session, const QDate& from, const QDate& 
         return {};
     Prompt& prompt = *session.prompt;
     const auto rows = ReadSupplierReceipts(*db, from, to);
-    if (!rows) {
-        prompt.message(kReadFailed, Prompt::Icon::Warning);
-        return {};
-    }
+    if (!rows)
+        return PrintReadFailed(prompt, ReportKind::StockReport, kReceipts);
     PlainForm::Statement frame(session, false);
     sheets::Worksheet& sheet = frame.sheet();
     constexpr int Width = 4;
@@ -154,10 +152,8 @@ QString PrintSupplierCard(Session& session, qint64 supplier, const QDate& from, 
     const auto lines = ReadSupplierCard(*db, supplier, from, to);
     const LookupResult name
         = LookupValue(db, u"SELECT sname FROM supplier WHERE id = ?"_s, u"sname"_s, QVariantList { supplier });
-    if (!lines || name.failed()) {
-        prompt.message(kReadFailed, Prompt::Icon::Warning);
-        return {};
-    }
+    if (!lines || name.failed())
+        return PrintReadFailed(prompt, ReportKind::StockReport, kReceipts);
     PlainForm::Statement frame(session, false);
     sheets::Worksheet& sheet = frame.sheet();
     constexpr int Width = 8;

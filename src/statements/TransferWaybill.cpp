@@ -97,16 +97,13 @@ QString PrintTransferWaybill(Session& session, const TransferWaybillDocument& do
         return {};
     const auto lines = TransferWaybillLines(*db, document.id);
     if (!lines) {
-        prompt.message(
-            u"Не удалось прочитать строки документа. Печатная форма документа не создана."_s, Prompt::Icon::Warning);
-        return {};
+        return PrintReadFailed(prompt, ReportKind::StoreDocument, u"строки документа"_s);
     }
     if (lines->empty()) {
         prompt.message(u"В документе расхода нет строк: печатать нечего."_s, Prompt::Icon::Information);
         return {};
     }
-    prompt.status(u"Идет создание печатной формы отчета."_s);
-    auto book = PlainForm::newForm(prompt);
+    auto book = PlainForm::newForm(prompt, ReportKind::StockReport);
     sheets::Worksheet& sheet = book->activeSheet();
     PlainForm::setupPage(sheet, false);
     constexpr int Width = 6;

@@ -18,8 +18,6 @@ using sheets::Range;
 
 namespace {
 
-const QString kReadFailed = u"Не удалось прочитать движение продуктов. Ведомость не создана."_s;
-
 // The five figures in the order the statements print them.
 struct Figure {
     QString caption;
@@ -51,7 +49,7 @@ std::optional<Loaded> load(Session& session, const StatementScope& scope)
     }
     auto lots = catalogue ? ReadLotTurnover(*db, scope) : std::nullopt;
     if (!lots) {
-        session.prompt->message(kReadFailed, Prompt::Icon::Warning);
+        PrintReadFailed(*session.prompt, ReportKind::StockReport, u"движение продуктов"_s);
         return std::nullopt;
     }
     return Loaded { std::move(*catalogue), std::move(*lots) };

@@ -1,5 +1,6 @@
-// The organisation's switches: only known switch names reach a query; a switch that is not set
-// reads as off, or as unknown for the callers that leave things as they are.
+// The organisation's row: the first by IDLU, whatever order the rows were written in; only known switch
+// names reach a query; a switch that is not set reads as off, or as unknown for the callers that leave
+// things as they are.
 #include "common/InfSwitch.h"
 #include "common/Database.h"
 #include "common/Sql.h"
@@ -45,6 +46,21 @@ TEST(InfSwitchTest, AValueThatIsNoBoolean)
         EXPECT_EQ(InfSwitch(&db, QStringLiteral("VestSkl")), c.loose);
         EXPECT_EQ(InfSwitchIfSet(&db, QStringLiteral("VestSkl")), c.strict);
     }
+}
+
+TEST(InfSwitchTest, TheOrganisationsRowIsTheFirstByIdlu)
+{
+    TestEnvironment env;
+    Database& db = env.createDatabase();
+    // A second row written with a lower key than the first: it is the organisation's row.
+    ASSERT_TRUE(Sql::execute(db, QStringLiteral("UPDATE INF SET Naim = 'второй', \"5week\" = 6, IDLU = 5")));
+    ASSERT_TRUE(Sql::execute(db, QStringLiteral("INSERT INTO INF (IDLU, Naim, \"5week\") VALUES (3, 'первый', 5)")));
+    EXPECT_EQ(InfValue(&db, QStringLiteral("Naim")).text(), QStringLiteral("первый"));
+    EXPECT_EQ(InfValue(&db, QStringLiteral("5week")).text(), QStringLiteral("5"));
+    const Sql::RowRead row = InfRow(db, QStringLiteral("IDLU, Naim"));
+    ASSERT_TRUE(row.row);
+    EXPECT_EQ(row.row->value(0).toLongLong(), 3);
+    EXPECT_TRUE(InfValue(&db, QStringLiteral("no_such_column")).failed());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// LookupValue, CountRows, SqlText and the transaction guard.
+// LookupValue, Sql::firstRow, CountRows, SqlText and the transaction guard.
 #include "common/Database.h"
 #include "common/Sql.h"
 #include "support/TestEnvironment.h"
@@ -69,6 +69,26 @@ TEST_F(SqlHelpers, ForEachRowReportsAFailureWhileStepping)
         collect));
     EXPECT_EQ(seen, QStringList { QStringLiteral("5") });
     EXPECT_FALSE(Sql::forEachRow(*db, QStringLiteral("SELECT x FROM nowhere"), {}, collect));
+}
+
+TEST_F(SqlHelpers, FirstRowTellsARowNoRowAndAFailure)
+{
+    const Sql::RowRead row = Sql::firstRow(*db, QStringLiteral("SELECT id, pname FROM p ORDER BY id"));
+    EXPECT_FALSE(row.failed);
+    ASSERT_TRUE(row.row);
+    EXPECT_EQ(row.row->value(1).toString(), QStringLiteral("Хлеб"));
+
+    const Sql::RowRead none = Sql::firstRow(*db, QStringLiteral("SELECT id FROM p WHERE id = ?"), { 9 });
+    EXPECT_FALSE(none.failed);
+    EXPECT_FALSE(none.row);
+
+    // A query that cannot run, and one that fails on its first step, are failures, not "no row".
+    for (const QString& sql :
+        { QStringLiteral("SELECT id FROM missing"), QStringLiteral("SELECT abs(-9223372036854775807 - 1) FROM p") }) {
+        const Sql::RowRead failed = Sql::firstRow(*db, sql);
+        EXPECT_TRUE(failed.failed) << sql.toStdString();
+        EXPECT_FALSE(failed.row) << sql.toStdString();
+    }
 }
 
 TEST_F(SqlHelpers, CountRowsCountsAndReportsFailure)

@@ -39,7 +39,7 @@ TEST(DayMenuFromPlanTest, TheStandardPlanMenusDayBecomesTheDayMenu)
     TestEnvironment env;
     Database& db = env.createDatabase();
     ImportContext ctx(db, env.prompt(), env.session().folder, env.session().log());
-    const auto imported = ImportRecipeCollection(ctx, QStringLiteral(EDOKRON_SOURCE_DATA_DIR "/Примеры/Едокрон.zip"));
+    const auto imported = ImportRecipeCollection(ctx, QStringLiteral(EDOKRON_BUILD_DATA_DIR "/Примеры/Едокрон.zip"));
     ASSERT_GT(imported.filesImported, 0);
     const qint64 ward = InsertRow(db, u"OTDELENIA"_s, { { u"naim"_s, u"Терапия"_s } });
     // The first menu type with planned dishes, by meals, and its types of eaters on the ration.

@@ -238,6 +238,17 @@ TEST_F(PlanMenuAnalysisTest, TheDetailsSetTheDayAndTheAverageDayAgainstTheNorms)
     }
 }
 
+// Norms that fail while they are read are a failure, not a type of eaters without norms ("-").
+TEST_F(PlanMenuAnalysisTest, TheDetailsFailWhenTheNormsFailWhileRead)
+{
+    Database& file = *env.session().db();
+    ASSERT_TRUE(Sql::execute(file, u"ALTER TABLE fnorms RENAME TO fnorms_kept"_s));
+    ASSERT_TRUE(Sql::execute(file,
+        u"CREATE VIEW fnorms AS SELECT IDF, id_type_eating, abs(-9223372036854775807 - 1) AS nprotein, nfat, "
+        u"ncarbohyd, ncalories FROM fnorms_kept"_s));
+    EXPECT_FALSE(PMDetails(env.session(), { Menu, Adults, Porridge, Breakfast, Day1, false, false }).has_value());
+}
+
 } // namespace
 
 namespace {

@@ -77,7 +77,7 @@ TEST(BookPrintoutTemplates, AreShipped)
         { u"Справочник Нормы питания (шаблон)"_s, u"Справочник Сезонные проценты потерь (шаблон)"_s })
         for (const QString& suffix : { QString(), u" все"_s }) {
             const QString path
-                = QStringLiteral(EDOKRON_SOURCE_DATA_DIR "/Шаблоны/") + ReportTemplateFileName(base, suffix);
+                = QStringLiteral(EDOKRON_BUILD_DATA_DIR "/Шаблоны/") + ReportTemplateFileName(base, suffix);
             EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
             const auto book = sheets::readXlsx(path);
             EXPECT_TRUE(book) << path.toStdString();

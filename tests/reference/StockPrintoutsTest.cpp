@@ -3,6 +3,7 @@
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
+#include "support/GoldenFile.h"
 
 using namespace Qt::StringLiterals;
 
@@ -59,6 +60,14 @@ TEST_F(StockPrintoutsTest, TheMovementJournalCountsPostedDocumentsInTheProductsU
         = sheets::readXlsx(PrintStockMovements(env.session(), d.store, u"Основной"_s, { d.potato }, QDate(2026, 3, 4)));
     ASSERT_TRUE(earlier);
     EXPECT_EQ(tableRows(earlier->activeSheet(), captions + 1, 3, 3).size(), 2);
+}
+
+// The whole form as saved and read back: a change of its layout shows as the lines it changes.
+TEST_F(StockPrintoutsTest, TheBalancesAtADateAreLaidOutAsReviewed)
+{
+    const auto book = sheets::readXlsx(PrintStockBalances(env.session(), d.store, u"Основной"_s, QDate(2026, 3, 6)));
+    ASSERT_TRUE(book);
+    EXPECT_TRUE(MatchesGolden(DumpWorkbook(*book), u"reference/golden/Остатки продуктов на дату.txt"_s));
 }
 
 TEST_F(StockPrintoutsTest, BalancesAtADateArePricedByTheirLots)

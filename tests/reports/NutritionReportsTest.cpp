@@ -13,6 +13,7 @@
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <functional>
 
@@ -288,6 +289,32 @@ TEST_F(ReportsTest, ReportsWithoutMenuRequirementsSaySoAndSaveNothing)
         ASSERT_EQ(env.prompt().messages.size(), 1);
         EXPECT_EQ(env.prompt().messages.at(0).text,
             QStringLiteral("За период с 01.01.2025 по 01.01.2025 нет меню-требований."));
+    }
+}
+
+// A report is made as a report, and one that has nothing to show leaves no progress text behind.
+TEST_F(ReportsTest, TheStatusBarNamesTheReportAndKeepsNoProgressText)
+{
+    ASSERT_TRUE(QDir(env.folder()).mkdir(QStringLiteral("Документы")));
+    const QString progress = QStringLiteral("Идет создание печатной формы отчета.");
+    struct Case {
+        QDate from, to;
+        QString last;
+    } cases[] = {
+        { FirstDay, FirstDay.addDays(11), QStringLiteral("Печатная форма отчета выполнена.") },
+        { QDate(2025, 1, 1), QDate(2025, 1, 1), QString() },
+    };
+    for (const Case& c : cases) {
+        for (const auto& print :
+            { std::function<QString()>([&] { return reports::PrintRationControl(env.session(), c.from, c.to, true); }),
+                std::function<QString()>([&] { return reports::PrintEaterDays(env.session(), c.from, c.to); }) }) {
+            env.prompt().statuses.clear();
+            static_cast<void>(print()); // the outcome is what the status bar says
+            const QStringList& statuses = env.prompt().statuses;
+            EXPECT_TRUE(statuses.filter(QStringLiteral("справочника")).isEmpty()) << statuses.join(u'|').toStdString();
+            EXPECT_EQ(statuses.contains(progress), !c.last.isEmpty());
+            EXPECT_EQ(statuses.value(statuses.size() - 1), c.last) << statuses.join(u'|').toStdString();
+        }
     }
 }
 

@@ -1,43 +1,18 @@
 // The report commands of the main menu: each item gets its command, the period is asked in the choice
 // dialog, and the statement of the chosen ten days is saved.
 #include "reports/ui/ReportCommands.h"
-#include "common/ui/CommandHost.h"
-#include "common/ui/WindowOpener.h"
 #include "common/ui/frmInput.h"
 #include "reports/ReportsFixture.h"
+#include "support/ui/TestCommandHost.h"
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
-#include <QMap>
-#include <QMdiArea>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
 
 namespace {
-
-class Host : public CommandHost {
-public:
-    explicit Host(Session& session)
-        : m_session(session)
-        , m_opener(session, &m_area)
-    {
-    }
-    Session& commandSession() override { return m_session; }
-    WindowOpener& opener() override { return m_opener; }
-    QWidget* commandOwner() override { return nullptr; }
-    void setCommand(const QString& itemName, std::function<void()> command) override
-    {
-        commands.insert(itemName, std::move(command));
-    }
-    QMap<QString, std::function<void()>> commands;
-
-private:
-    Session& m_session;
-    QMdiArea m_area;
-    WindowOpener m_opener;
-};
 
 class ReportCommands : public ReportsTest {
 protected:
@@ -64,7 +39,7 @@ protected:
         return QDir(env.file(QStringLiteral("Документы"))).entryList({ QStringLiteral("*.xlsx") }, QDir::Files);
     }
 
-    Host host { env.session() };
+    TestCommandHost host { env.session() };
     QString caption;
 };
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kPackage = QStringLiteral(EDOKRON_SOURCE_DATA_DIR "/Примеры/Едокрон.zip");
+const QString kPackage = QStringLiteral(EDOKRON_BUILD_DATA_DIR "/Примеры/Едокрон.zip");
 
 struct Expected {
     const char* table;

@@ -4,47 +4,22 @@
 #include "statements/ui/AccumulativeCommands.h"
 #include "../statements/AccumulativeMonth.h"
 #include "common/Settings.h"
-#include "common/ui/CommandHost.h"
-#include "common/ui/WindowOpener.h"
 #include "common/ui/frmInput.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
 #include "statements/ui/ComparisonDialog.h"
 #include "statements/ui/TransferWaybillDialog.h"
+#include "support/ui/TestCommandHost.h"
 #include "support/ui/WidgetLookup.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QListWidget>
-#include <QMdiArea>
 #include <QTableWidget>
 
 namespace {
-
-class Host : public CommandHost {
-public:
-    explicit Host(Session& session)
-        : m_session(session)
-        , m_opener(session, &m_area)
-    {
-    }
-    Session& commandSession() override { return m_session; }
-    WindowOpener& opener() override { return m_opener; }
-    QWidget* commandOwner() override { return nullptr; }
-    void setCommand(const QString& itemName, std::function<void()> command) override
-    {
-        commands.insert(itemName, std::move(command));
-    }
-
-    QMap<QString, std::function<void()>> commands;
-
-private:
-    Session& m_session;
-    QMdiArea m_area;
-    WindowOpener m_opener;
-};
 
 class AccumulativeCommandsTest : public AccumulativeMonth {
 protected:
@@ -63,7 +38,7 @@ protected:
         return files;
     }
 
-    Host host { env.session() };
+    TestCommandHost host { env.session() };
 };
 
 TEST_F(AccumulativeCommandsTest, EveryItemOfTheStatementsHasItsCommand)

@@ -14,17 +14,15 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/ui/ComboTypeAhead.h"
-#include "common/ui/DesktopFiles.h"
 #include "common/ui/ListViews.h"
+#include "common/ui/PrintCommands.h"
 #include "common/ui/WindowOpener.h"
 #include "common/ui/WindowRequests.h"
 #include "common/ui/WindowStatus.h"
 #include "menureq/DayMenuExpense.h"
 #include "nutrition/RecipeGraph.h"
-#include "printing/ReportConvention.h"
 
 #include <QComboBox>
-#include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -588,8 +586,7 @@ void frmRashod::bPrint_Click()
     if (m_mode == WindowState::NutrientAnalysis)
         printout.detailTitle = m_selector->currentText();
     const QString path = PrintAnalysis(m_session, printout);
-    if (!path.isEmpty() && m_session.settings && OpenSavedReports(*m_session.settings) && !OpenWithDesktop(path))
-        qWarning().noquote() << "No program opened" << path;
+    OpenSavedForm(m_session, path);
     m_lastActivation = wholeSeconds(QTime::currentTime());
 }
 

@@ -79,6 +79,23 @@ FrmSprav2::FrmSprav2(Session& session, QWidget* parent)
     if (m_session.prompt)
         m_session.prompt->status(u"Готово"_s);
 
+    QPushButton* recalc = buildToolbar();
+    buildPanels();
+    connectFields();
+    connectCompositionPanels();
+    connect(m_ok, &QPushButton::clicked, this, &FrmSprav2::Ok_Click);
+    connect(recalc, &QPushButton::clicked, this, &FrmSprav2::cmdCallc_Click);
+    connectLists();
+    showModel();
+    const auto* category = qobject_cast<QComboBox*>(m_fields->control(1));
+    (category && category->currentText().isEmpty() ? m_fields->control(1) : m_fields->control(2))->setFocus();
+    if (m_session.prompt)
+        m_session.prompt->status(QString());
+}
+
+// The toolbar: the row commands, the save, the grams of the composition and its recalculation (returned).
+QPushButton* FrmSprav2::buildToolbar()
+{
     m_toolbar = new QToolBar(this);
     m_toolbar->setObjectName(u"Toolbar1"_s);
     const std::pair<const char16_t*, const char16_t*> keys[]
@@ -106,7 +123,12 @@ FrmSprav2::FrmSprav2(Session& session, QWidget* parent)
     recalc->setObjectName(u"cmdCallc"_s);
     recalc->setAutoDefault(false);
     m_toolbar->addWidget(recalc);
+    return recalc;
+}
 
+// The card's fields, the composition and heat-loss panels over the recipe and output lists.
+void FrmSprav2::buildPanels()
+{
     m_fields = new CardFieldsPanel(this);
     m_fields->build(m_model.fields);
     const QStringList chemistryLabels = ChemistryCaptions(m_model.composition);
@@ -136,19 +158,28 @@ FrmSprav2::FrmSprav2(Session& session, QWidget* parent)
     column->addWidget(m_toolbar);
     column->addLayout(frames);
     column->addLayout(lists);
+}
 
-    const auto edited = [this] { setWindowTitle(m_model.caption()); };
-    connect(m_fields, &CardFieldsPanel::textEdited, this, [this, edited](int i, const QString& text) {
+// A change of the card shows in the caption.
+void FrmSprav2::showEdited()
+{
+    setWindowTitle(m_model.caption());
+}
+
+// The card's fields: typing, choosing and leaving them, Enter to the next one, the memo's editor.
+void FrmSprav2::connectFields()
+{
+    connect(m_fields, &CardFieldsPanel::textEdited, this, [this](int i, const QString& text) {
         m_model.setFieldText(i, text);
-        edited();
+        showEdited();
     });
-    connect(m_fields, &CardFieldsPanel::choiceChanged, this, [this, edited](int i, int position) {
+    connect(m_fields, &CardFieldsPanel::choiceChanged, this, [this](int i, int position) {
         m_model.setFieldChoice(i, position);
-        edited();
+        showEdited();
         if (i == m_model.culinaryField())
             m_losses->setBoxesEnabled(m_model.lossesEnabled());
     });
-    connect(m_fields, &CardFieldsPanel::left, this, [this, edited](int i) {
+    connect(m_fields, &CardFieldsPanel::left, this, [this](int i) {
         const FieldDescriptor& d = m_model.fields.fields[i].d;
         if (i == m_model.culinaryField())
             m_losses->setBoxesEnabled(m_model.lossesEnabled());
@@ -158,7 +189,7 @@ FrmSprav2::FrmSprav2(Session& session, QWidget* parent)
         if (outcome.text != m_model.fields.text(i)) {
             m_model.setFieldText(i, outcome.text);
             m_fields->setText(i, outcome.text);
-            edited();
+            showEdited();
         }
         if (!outcome.warning.isEmpty()) {
             if (m_session.prompt)
@@ -179,16 +210,21 @@ FrmSprav2::FrmSprav2(Session& session, QWidget* parent)
         m_chemistry->box(0)->setFocus();
     });
     connect(m_fields, &CardFieldsPanel::memoDoubleClicked, this, &FrmSprav2::editMemo);
+}
+
+// The composition and heat-loss boxes and the grams of the composition.
+void FrmSprav2::connectCompositionPanels()
+{
     for (CompositionPanel* panel : { m_chemistry, m_losses }) {
         const bool chemistry = panel == m_chemistry;
-        connect(panel, &CompositionPanel::textEdited, this, [this, chemistry, edited](int i, const QString& text) {
+        connect(panel, &CompositionPanel::textEdited, this, [this, chemistry](int i, const QString& text) {
             if (chemistry)
                 m_model.setChemistryText(i, text);
             else
                 m_model.setLossText(i, text);
-            edited();
+            showEdited();
         });
-        connect(panel, &CompositionPanel::left, this, [this, panel, chemistry, edited](int i) {
+        connect(panel, &CompositionPanel::left, this, [this, panel, chemistry](int i) {
             const QString text = chemistry ? m_model.chemistry[i].text : m_model.losses[i].text;
             const LeaveOutcome outcome = CompositionBoxLeft(text);
             if (outcome.text != text) {
@@ -197,7 +233,7 @@ FrmSprav2::FrmSprav2(Session& session, QWidget* parent)
                 else
                     m_model.setLossText(i, outcome.text);
                 panel->setText(i, outcome.text);
-                edited();
+                showEdited();
             }
             if (!outcome.warning.isEmpty()) {
                 if (m_session.prompt)
@@ -218,12 +254,15 @@ FrmSprav2::FrmSprav2(Session& session, QWidget* parent)
             }
         });
     }
-    connect(m_grams, &QLineEdit::textEdited, this, [this, edited](const QString& text) {
+    connect(m_grams, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_model.setGramsText(text);
-        edited();
+        showEdited();
     });
-    connect(m_ok, &QPushButton::clicked, this, &FrmSprav2::Ok_Click);
-    connect(recalc, &QPushButton::clicked, this, &FrmSprav2::cmdCallc_Click);
+}
+
+// The recipe and output lists: the double click and the context menu of the row commands.
+void FrmSprav2::connectLists()
+{
     for (QTreeWidget* list : { m_ingredients, m_outputs }) {
         list->installEventFilter(this);
         connect(list, &QTreeWidget::itemDoubleClicked, this, [this, list] {
@@ -251,11 +290,6 @@ FrmSprav2::FrmSprav2(Session& session, QWidget* parent)
             menu.exec(list->viewport()->mapToGlobal(at));
         });
     }
-    showModel();
-    const auto* category = qobject_cast<QComboBox*>(m_fields->control(1));
-    (category && category->currentText().isEmpty() ? m_fields->control(1) : m_fields->control(2))->setFocus();
-    if (m_session.prompt)
-        m_session.prompt->status(QString());
 }
 
 void FrmSprav2::showModel()

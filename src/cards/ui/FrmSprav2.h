@@ -51,6 +51,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QPushButton* buildToolbar();
+    void buildPanels();
+    void showEdited();
+    void connectFields();
+    void connectCompositionPanels();
+    void connectLists();
     void showModel();
     void fillLists();
     void applyFocus();

@@ -11,10 +11,10 @@
 #include "common/Sql.h"
 #include "common/ui/ComboTypeAhead.h"
 #include "common/ui/DateField.h"
-#include "common/ui/DesktopFiles.h"
 #include "common/ui/ElidingHeaderView.h"
 #include "common/ui/ListFiller.h"
 #include "common/ui/ListViews.h"
+#include "common/ui/PrintCommands.h"
 #include "common/ui/ReferenceRefresh.h"
 #include "common/ui/WindowRequests.h"
 #include "common/ui/WindowSize.h"
@@ -24,7 +24,6 @@
 #include "menureq/ExpiredWriteOff.h"
 #include "menureq/MenuReqFromDayMenu.h"
 #include "nutrition/NormGroups.h"
-#include "printing/ReportConvention.h"
 #include "reference/DishPrintouts.h"
 #include "reference/StoreDocumentPrint.h"
 
@@ -1151,9 +1150,6 @@ void frmPFSch::OkClick()
 
 void frmPFSch::PrintDocument()
 {
-    const bool open = m_session.settings && OpenSavedReports(*m_session.settings);
-    const auto opener
-        = open ? std::function<bool(const QString&)>(OpenWithDesktop) : std::function<bool(const QString&)>();
     const QAbstractItemModel* model = m_list->model();
     QList<QStringList> lines;
     for (int row = 0; row < model->rowCount(); ++row) {
@@ -1175,8 +1171,7 @@ void frmPFSch::PrintDocument()
             return;
         const QString path
             = PrintParentsMenu(m_session, controlValue(1).toDate(), lines, answer == Prompt::Answer::Yes);
-        if (!path.isEmpty() && opener && !opener(path))
-            qWarning().noquote() << "No program opened" << path;
+        OpenSavedForm(m_session, path);
         return;
     }
     StoreDocumentPrint document;
@@ -1189,7 +1184,7 @@ void frmPFSch::PrintDocument()
     if (auto* combo = qobject_cast<QComboBox*>(m_controls.value(supplier)); combo && supplier > 0)
         document.supplier = combo->currentText();
     document.lines = lines;
-    static_cast<void>(PrintStoreDocument(m_session, document, opener)); // it tells its own outcome
+    static_cast<void>(PrintStoreDocument(m_session, document, SavedFormOpener(m_session))); // it tells its own outcome
 }
 
 void frmPFSch::dayMenuOk(bool storing)

@@ -5,8 +5,8 @@
 #include "common/ui/CommandHost.h"
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/FixedDialog.h"
+#include "common/ui/PrintCommands.h"
 #include "haccp/HaccpDocuments.h"
-#include "printing/ReportConvention.h"
 
 #include <QGridLayout>
 #include <QPushButton>

@@ -3,6 +3,7 @@
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "common/ui/PrintCommands.h"
 #include "menureq/MenuReqIssueDocuments.h"
 #include "menureq/MenuReqPrint.h"
 #include "menureq/MenuReqPrintNumbered.h"

@@ -1,6 +1,7 @@
 #include "recordcard/ui/RecordCardMenu.h"
 
 #include "common/ActionLog.h"
+#include "common/InfSwitch.h"
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/ui/CommandHost.h"
@@ -14,9 +15,7 @@ void RegisterRecordCardMenu(CommandHost& host)
         session.log().write(QStringLiteral("Открытие окна Данные организации"));
         CardRequest request;
         request.CurrentWindowState = WindowState::Organisation;
-        request.RecordId = LookupValue(
-            session.db(), QStringLiteral("SELECT IDLU FROM INF ORDER BY IDLU LIMIT 1"), QStringLiteral("IDLU"))
-                               .id();
+        request.RecordId = InfValue(session.db(), QStringLiteral("IDLU")).id();
         request.CopyMode = false;
         static_cast<void>(openRecordCard(session, request, host.commandOwner()));
     });

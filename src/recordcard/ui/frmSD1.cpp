@@ -93,6 +93,169 @@ frmSD1::frmSD1(Session& session, const CardRequest& request, QWidget* parent)
 
 frmSD1::~frmSD1() = default;
 
+// The input of field `i`, wired to the card's events; null for a caption.
+QWidget* frmSD1::makeControl(int i, QWidget* frame, QButtonGroup* choices, bool ownCaptions)
+{
+    const CardField& f = m_model.fields[i];
+    switch (f.d.kind) {
+    case FieldKind::Text:
+    case FieldKind::Password: {
+        auto* edit = new QLineEdit(f.value.toString(), frame);
+        edit->setObjectName(u"Text1_%1"_s.arg(i));
+        if (f.d.limit > 0)
+            edit->setMaxLength(f.d.limit);
+        edit->setReadOnly(f.d.locked);
+        if (f.d.kind == FieldKind::Password)
+            edit->setEchoMode(QLineEdit::Password);
+        connect(edit, &QLineEdit::textEdited, this, [this, i](const QString& text) {
+            if (!m_building) {
+                FieldEvents::textChanged(m_model, i, text);
+                sync(i);
+            }
+        });
+        return edit;
+    }
+    case FieldKind::List: {
+        auto* combo = new QComboBox(frame);
+        combo->setObjectName(u"Cm1_%1"_s.arg(i));
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        for (const ListItem& item : f.items)
+            combo->addItem(item.text, QVariant::fromValue<qint64>(item.data));
+        combo->setCurrentIndex(f.value.toInt());
+        if (combo->currentIndex() < 0)
+            combo->setEditText(f.typedText);
+        combo->setEnabled(!f.d.locked);
+        // The card completes typed texts itself.
+        combo->setCompleter(nullptr);
+        connect(combo, &QComboBox::currentIndexChanged, this, [this, i](int index) {
+            if (!m_building) {
+                FieldEvents::comboClicked(m_session, m_model, i, index);
+                sync();
+            }
+        });
+        connect(
+            combo->lineEdit(), &QLineEdit::textEdited, this, [this, i](const QString& text) { comboTyped(i, text); });
+        return combo;
+    }
+    case FieldKind::Check: {
+        auto* box = new QCheckBox(ownCaptions ? f.d.caption : QString(), frame);
+        box->setObjectName(u"Ch1_%1"_s.arg(i));
+        box->setChecked(f.value.toBool());
+        connect(box, &QCheckBox::clicked, this, [this, i](bool on) {
+            if (!m_building) {
+                FieldEvents::checkClicked(m_session, m_model, i, on);
+                sync();
+            }
+        });
+        return box;
+    }
+    case FieldKind::Date: {
+        auto* edit = nullableEdit(u"[0-9]{0,2}\\.?[0-9]{0,2}\\.?[0-9]{0,4}"_s, u"дд.мм.гггг"_s, frame);
+        edit->setObjectName(u"DT1_%1"_s.arg(i));
+        edit->setText(f.value.toDate().isValid() ? f.value.toDate().toString(DateFormat) : QString());
+        connect(edit, &QLineEdit::textEdited, this, [this, i](const QString& text) {
+            const QDate d = QDate::fromString(text, DateFormat);
+            if (text.trimmed().isEmpty() || d.isValid())
+                dateEdited(i, d);
+        });
+        return edit;
+    }
+    case FieldKind::Time: {
+        auto* edit = nullableEdit(u"[0-9]{0,2}:?[0-9]{0,2}:?[0-9]{0,2}"_s, u"чч:мм:сс"_s, frame);
+        edit->setObjectName(u"DT1_%1"_s.arg(i));
+        edit->setText(f.value.toTime().isValid() ? f.value.toTime().toString(TimeFormat) : QString());
+        connect(edit, &QLineEdit::textEdited, this, [this, i](const QString& text) {
+            QTime t = QTime::fromString(text, TimeFormat);
+            if (!t.isValid())
+                t = QTime::fromString(text, u"HH:mm"_s);
+            if (text.trimmed().isEmpty() || t.isValid())
+                dateEdited(i, t);
+        });
+        return edit;
+    }
+    case FieldKind::Memo: {
+        auto* memo = new QPlainTextEdit(f.value.toString(), frame);
+        memo->setObjectName(u"Text2_%1"_s.arg(i));
+        memo->setReadOnly(f.d.locked);
+        memo->setTabChangesFocus(true);
+        memo->setFixedHeight(pixels(675));
+        connect(memo, &QPlainTextEdit::textChanged, this, [this, i, memo] {
+            const int limit = m_model.fields[i].d.limit;
+            if (limit > 0 && memo->toPlainText().size() > limit) {
+                memo->setPlainText(memo->toPlainText().left(limit));
+                return;
+            }
+            if (!m_building) {
+                FieldEvents::textChanged(m_model, i, memo->toPlainText());
+                sync(i);
+            }
+        });
+        return memo;
+    }
+    case FieldKind::Choice: {
+        auto* option = new QRadioButton(frame);
+        option->setObjectName(u"Option1_%1"_s.arg(i));
+        choices->addButton(option);
+        option->setChecked(f.value.toBool());
+        connect(option, &QRadioButton::clicked, this, [this, i] {
+            if (!m_building) {
+                FieldEvents::optionClicked(m_model, i);
+                sync();
+            }
+        });
+        return option;
+    }
+    case FieldKind::Caption:
+        break;
+    }
+    return nullptr;
+}
+
+// OK, Cancel and Help in a row under the fields.
+QHBoxLayout* frmSD1::makeButtons()
+{
+    m_ok = new QPushButton(m_model.okCaption, this);
+    m_ok->setObjectName(u"Ok"_s);
+    m_cancel = new QPushButton(u"Отмена"_s, this);
+    m_cancel->setObjectName(u"Cancel"_s);
+    m_help = new QPushButton(u"Помощь"_s, this);
+    m_help->setObjectName(u"Комманда2"_s);
+    for (QPushButton* b : { m_ok, m_cancel, m_help }) {
+        b->setAutoDefault(false);
+        b->setMinimumWidth(pixels(1215));
+    }
+    connect(m_ok, &QPushButton::clicked, this, &frmSD1::Ok_Click);
+    connect(m_cancel, &QPushButton::clicked, this, &frmSD1::Cancel_Click);
+    connect(m_help, &QPushButton::clicked, this, [this] {
+        if (m_session.prompt)
+            OpenManualOnDesktop(m_session);
+    });
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_help);
+    buttons->addStretch(1);
+    return buttons;
+}
+
+// Tab order: the inputs in field order, then the buttons.
+void frmSD1::orderTabs()
+{
+    QWidget* previous = nullptr;
+    for (QWidget* c : m_controls) {
+        if (!c)
+            continue;
+        if (previous)
+            setTabOrder(previous, c);
+        previous = c;
+    }
+    if (previous)
+        setTabOrder(previous, m_ok);
+    setTabOrder(m_ok, m_cancel);
+    setTabOrder(m_cancel, m_help);
+}
+
 void frmSD1::build()
 {
     m_building = true;
@@ -116,127 +279,8 @@ void frmSD1::build()
         const CardField& f = m_model.fields[i];
         const CardGeometry::FieldPlace& p = placement.fields[i];
         const int gridColumn = p.column * 2;
-        QWidget* control = nullptr;
+        QWidget* control = makeControl(i, frame, choices, ownCaptions);
         QLabel* label = nullptr;
-        switch (f.d.kind) {
-        case FieldKind::Text:
-        case FieldKind::Password: {
-            auto* edit = new QLineEdit(f.value.toString(), frame);
-            edit->setObjectName(u"Text1_%1"_s.arg(i));
-            if (f.d.limit > 0)
-                edit->setMaxLength(f.d.limit);
-            edit->setReadOnly(f.d.locked);
-            if (f.d.kind == FieldKind::Password)
-                edit->setEchoMode(QLineEdit::Password);
-            connect(edit, &QLineEdit::textEdited, this, [this, i](const QString& text) {
-                if (!m_building) {
-                    FieldEvents::textChanged(m_model, i, text);
-                    sync(i);
-                }
-            });
-            control = edit;
-            break;
-        }
-        case FieldKind::List: {
-            auto* combo = new QComboBox(frame);
-            combo->setObjectName(u"Cm1_%1"_s.arg(i));
-            combo->setEditable(true);
-            combo->setInsertPolicy(QComboBox::NoInsert);
-            for (const ListItem& item : f.items)
-                combo->addItem(item.text, QVariant::fromValue<qint64>(item.data));
-            combo->setCurrentIndex(f.value.toInt());
-            if (combo->currentIndex() < 0)
-                combo->setEditText(f.typedText);
-            combo->setEnabled(!f.d.locked);
-            // The card completes typed texts itself.
-            combo->setCompleter(nullptr);
-            connect(combo, &QComboBox::currentIndexChanged, this, [this, i](int index) {
-                if (!m_building) {
-                    FieldEvents::comboClicked(m_session, m_model, i, index);
-                    sync();
-                }
-            });
-            connect(combo->lineEdit(), &QLineEdit::textEdited, this,
-                [this, i](const QString& text) { comboTyped(i, text); });
-            control = combo;
-            break;
-        }
-        case FieldKind::Check: {
-            auto* box = new QCheckBox(ownCaptions ? f.d.caption : QString(), frame);
-            box->setObjectName(u"Ch1_%1"_s.arg(i));
-            box->setChecked(f.value.toBool());
-            connect(box, &QCheckBox::clicked, this, [this, i](bool on) {
-                if (!m_building) {
-                    FieldEvents::checkClicked(m_session, m_model, i, on);
-                    sync();
-                }
-            });
-            control = box;
-            break;
-        }
-        case FieldKind::Date: {
-            auto* edit = nullableEdit(u"[0-9]{0,2}\\.?[0-9]{0,2}\\.?[0-9]{0,4}"_s, u"дд.мм.гггг"_s, frame);
-            edit->setObjectName(u"DT1_%1"_s.arg(i));
-            edit->setText(f.value.toDate().isValid() ? f.value.toDate().toString(DateFormat) : QString());
-            connect(edit, &QLineEdit::textEdited, this, [this, i](const QString& text) {
-                const QDate d = QDate::fromString(text, DateFormat);
-                if (text.trimmed().isEmpty() || d.isValid())
-                    dateEdited(i, d);
-            });
-            control = edit;
-            break;
-        }
-        case FieldKind::Time: {
-            auto* edit = nullableEdit(u"[0-9]{0,2}:?[0-9]{0,2}:?[0-9]{0,2}"_s, u"чч:мм:сс"_s, frame);
-            edit->setObjectName(u"DT1_%1"_s.arg(i));
-            edit->setText(f.value.toTime().isValid() ? f.value.toTime().toString(TimeFormat) : QString());
-            connect(edit, &QLineEdit::textEdited, this, [this, i](const QString& text) {
-                QTime t = QTime::fromString(text, TimeFormat);
-                if (!t.isValid())
-                    t = QTime::fromString(text, u"HH:mm"_s);
-                if (text.trimmed().isEmpty() || t.isValid())
-                    dateEdited(i, t);
-            });
-            control = edit;
-            break;
-        }
-        case FieldKind::Memo: {
-            auto* memo = new QPlainTextEdit(f.value.toString(), frame);
-            memo->setObjectName(u"Text2_%1"_s.arg(i));
-            memo->setReadOnly(f.d.locked);
-            memo->setTabChangesFocus(true);
-            memo->setFixedHeight(pixels(675));
-            connect(memo, &QPlainTextEdit::textChanged, this, [this, i, memo] {
-                const int limit = m_model.fields[i].d.limit;
-                if (limit > 0 && memo->toPlainText().size() > limit) {
-                    memo->setPlainText(memo->toPlainText().left(limit));
-                    return;
-                }
-                if (!m_building) {
-                    FieldEvents::textChanged(m_model, i, memo->toPlainText());
-                    sync(i);
-                }
-            });
-            control = memo;
-            break;
-        }
-        case FieldKind::Choice: {
-            auto* option = new QRadioButton(frame);
-            option->setObjectName(u"Option1_%1"_s.arg(i));
-            choices->addButton(option);
-            option->setChecked(f.value.toBool());
-            connect(option, &QRadioButton::clicked, this, [this, i] {
-                if (!m_building) {
-                    FieldEvents::optionClicked(m_model, i);
-                    sync();
-                }
-            });
-            control = option;
-            break;
-        }
-        case FieldKind::Caption:
-            break;
-        }
         if (p.hasLabel && !(ownCaptions && f.d.kind == FieldKind::Check)) {
             label = new QLabel(f.labelText(), frame);
             label->setObjectName(u"Label1_%1"_s.arg(i));
@@ -270,46 +314,14 @@ void frmSD1::build()
     }
     grid->setRowStretch(grid->rowCount(), 1);
 
-    m_ok = new QPushButton(m_model.okCaption, this);
-    m_ok->setObjectName(u"Ok"_s);
-    m_cancel = new QPushButton(u"Отмена"_s, this);
-    m_cancel->setObjectName(u"Cancel"_s);
-    m_help = new QPushButton(u"Помощь"_s, this);
-    m_help->setObjectName(u"Комманда2"_s);
-    for (QPushButton* b : { m_ok, m_cancel, m_help }) {
-        b->setAutoDefault(false);
-        b->setMinimumWidth(pixels(1215));
-    }
-    connect(m_ok, &QPushButton::clicked, this, &frmSD1::Ok_Click);
-    connect(m_cancel, &QPushButton::clicked, this, &frmSD1::Cancel_Click);
-    connect(m_help, &QPushButton::clicked, this, [this] {
-        if (m_session.prompt)
-            OpenManualOnDesktop(m_session);
-    });
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_help);
-    buttons->addStretch(1);
+    QHBoxLayout* buttons = makeButtons();
 
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(frame);
     outer->addLayout(buttons);
     outer->setSizeConstraint(QLayout::SetFixedSize);
 
-    // Tab order: the inputs in field order, then the buttons.
-    QWidget* previous = nullptr;
-    for (QWidget* c : m_controls) {
-        if (!c)
-            continue;
-        if (previous)
-            setTabOrder(previous, c);
-        previous = c;
-    }
-    if (previous)
-        setTabOrder(previous, m_ok);
-    setTabOrder(m_ok, m_cancel);
-    setTabOrder(m_cancel, m_help);
+    orderTabs();
 
     setWindowTitle(m_model.windowCaption());
     m_building = false;

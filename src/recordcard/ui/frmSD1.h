@@ -10,6 +10,8 @@
 #include <QList>
 #include <memory>
 
+class QButtonGroup;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class RecordSaver;
@@ -50,6 +52,9 @@ protected:
 
 private:
     void build();
+    QWidget* makeControl(int i, QWidget* frame, QButtonGroup* choices, bool ownCaptions);
+    QHBoxLayout* makeButtons();
+    void orderTabs();
     void dateEdited(int index, const QVariant& value);
     void comboTyped(int index, const QString& text);
     // Shows the model again; the control of field `source` keeps what the person is typing.

@@ -4,12 +4,9 @@
 #include "common/InfSwitch.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
-#include "common/ui/DesktopFiles.h"
+#include "common/ui/PrintCommands.h"
 #include "common/ui/frmInput.h"
-#include "printing/ReportConvention.h"
 #include "reference/DishPrintouts.h"
-
-#include <QDebug>
 
 using namespace Qt::StringLiterals;
 
@@ -29,7 +26,6 @@ QString AskCalculationCard(Session& session, QWidget* owner, qint64 dish)
     const bool storeAccounting = InfSwitch(session.db(), u"VestSkl"_s).value_or(false);
     const QString path = PrintCalculationCard(
         session, dish, answer == Prompt::Answer::Yes, CalculationCostingOf(chosen, storeAccounting));
-    if (!path.isEmpty() && session.settings && OpenSavedReports(*session.settings) && !OpenWithDesktop(path))
-        qWarning().noquote() << "No program opened" << path;
+    OpenSavedForm(session, path);
     return path;
 }

@@ -7,13 +7,12 @@
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
-#include "common/ui/DesktopFiles.h"
+#include "common/ui/PrintCommands.h"
 #include "common/ui/WindowOpener.h"
 #include "common/ui/frmInput.h"
 #include "haccp/HaccpDocuments.h"
 #include "nutrition/CardRecalculation.h"
 #include "planmenu/PlanDays.h"
-#include "printing/ReportConvention.h"
 #include "reference/BookPrintouts.h"
 #include "reference/BulkCopy.h"
 #include "reference/DishPrintouts.h"
@@ -422,11 +421,7 @@ private:
         openPrinted(path);
     }
 
-    void openPrinted(const QString& path)
-    {
-        if (!path.isEmpty() && session.settings && OpenSavedReports(*session.settings) && !OpenWithDesktop(path))
-            qWarning().noquote() << "No program opened" << path;
-    }
+    void openPrinted(const QString& path) { OpenSavedForm(session, path); }
 
     // The id of the row the print keys act on: the current row's, the first row's when none is current,
     // -1 for an empty list.
@@ -438,12 +433,7 @@ private:
         return rowKey(list, list->currentIndex().isValid() ? list->currentIndex().row() : 0);
     }
 
-    std::function<bool(const QString&)> openSaved() const
-    {
-        if (session.settings && OpenSavedReports(*session.settings))
-            return OpenWithDesktop;
-        return {};
-    }
+    std::function<bool(const QString&)> openSaved() const { return SavedFormOpener(session); }
 
     // A list as shown: its captions and rows without the key column.
     static ShownList shownList(QTreeView* view, const QString& heading)
@@ -470,8 +460,7 @@ private:
         const QList<qint64> dishes = PrintedDishes(keys, printedList(w.mainList()).selected);
         const QString path = command == RecordCommand::PrintTechCards ? PrintTechnologicalCards(session, dishes)
                                                                       : PrintChemicalComposition(session, dishes);
-        if (const auto open = openSaved(); !path.isEmpty() && open && !open(path))
-            qWarning().noquote() << "No program opened" << path;
+        openPrinted(path);
     }
 
     QString printReferenceList()

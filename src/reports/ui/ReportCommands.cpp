@@ -4,52 +4,19 @@
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/ui/CommandHost.h"
-#include "common/ui/DesktopFiles.h"
-#include "common/ui/frmInput.h"
-#include "printing/ReportConvention.h"
+#include "common/ui/PrintCommands.h"
 #include "reports/ChemicalComposition.h"
 #include "reports/EaterDays.h"
 #include "reports/RationControl.h"
 #include "reports/RejectionJournals.h"
 
-#include <QApplication>
-#include <QCursor>
 #include <functional>
-#include <optional>
-#include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Period {
-    QDate from, to;
-};
-
-// The period asked in the choice dialog; nullopt when it is cancelled.
-std::optional<Period> askPeriod(CommandHost& host, ChoiceMode mode, const QString& caption, QDate first, QDate second)
-{
-    ChoiceRequest request;
-    request.mode = mode;
-    request.caption = caption;
-    request.first = first;
-    request.second = second;
-    const ChoiceResult answer = AskChoice(host.commandSession(), request, host.commandOwner());
-    if (!answer.DialogResult)
-        return std::nullopt;
-    return Period { answer.DateFrom, answer.DateTo };
-}
-
-// Makes the report with the wait cursor and opens the saved workbook.
-void run(CommandHost& host, const std::function<QString()>& make)
-{
-    Session& session = host.commandSession();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString path = make();
-    QApplication::restoreOverrideCursor();
-    if (!path.isEmpty() && session.settings && OpenSavedReports(*session.settings))
-        static_cast<void>(OpenWithDesktop(path)); // saved; a desktop without a program for it shows nothing
-}
+using Period = PrintPeriod;
 
 // The last ten working days, the end by the rule of the dialog.
 void tenDays(CommandHost& host, const QString& caption, const std::function<QString(const Period&)>& make)
@@ -57,17 +24,17 @@ void tenDays(CommandHost& host, const QString& caption, const std::function<QStr
     Session& session = host.commandSession();
     const int week = ReadWorkWeek(session.db());
     const QDate first = reports::LastTenWorkingDaysStart(session.today(), week);
-    const auto period = askPeriod(host, ChoiceMode::WorkingPeriod, caption, first, TenWorkingDaysEnd(first, week));
+    const auto period = AskPrintPeriod(host, caption, first, TenWorkingDaysEnd(first, week), ChoiceMode::WorkingPeriod);
     if (period)
-        run(host, [&] { return make(*period); });
+        MakeAndOpenForm(session, [&] { return make(*period); });
 }
 
 void plainPeriod(CommandHost& host, const QString& caption, QDate first, QDate second,
     const std::function<QString(const Period&)>& make)
 {
-    const auto period = askPeriod(host, ChoiceMode::PlainPeriod, caption, first, second);
+    const auto period = AskPrintPeriod(host, caption, first, second);
     if (period)
-        run(host, [&] { return make(*period); });
+        MakeAndOpenForm(host.commandSession(), [&] { return make(*period); });
 }
 
 void rationControl(CommandHost& host, bool gross)

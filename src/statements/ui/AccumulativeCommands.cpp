@@ -4,7 +4,7 @@
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/ui/CommandHost.h"
-#include "common/ui/DesktopFiles.h"
+#include "common/ui/PrintCommands.h"
 #include "common/ui/frmInput.h"
 #include "printing/ReportConvention.h"
 #include "statements/AccumulativePrint.h"
@@ -14,19 +14,11 @@
 #include "statements/ui/ComparisonDialog.h"
 #include "statements/ui/TransferWaybillDialog.h"
 
-#include <QDebug>
 #include <algorithm>
-#include <tuple>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void openPrinted(Session& session, const QString& path)
-{
-    if (!path.isEmpty() && session.settings && OpenSavedReports(*session.settings) && !OpenWithDesktop(path))
-        qWarning().noquote() << "No program opened" << path;
-}
 
 // The stores to choose from; nullopt (said) when there is none or they cannot be read.
 std::optional<QList<ListItem>> stores(Session& session)
@@ -51,14 +43,6 @@ QString storeName(const QList<ListItem>& items, qint64 key)
     return {};
 }
 
-// The current month: the default period of the statements.
-std::pair<QDate, QDate> currentMonth(const Session& session)
-{
-    const QDate today = session.today();
-    const QDate first(today.year(), today.month(), 1);
-    return { first, first.addMonths(1).addDays(-1) };
-}
-
 void accumulative(CommandHost& host, bool expense, AccumulativeForm form)
 {
     Session& session = host.commandSession();
@@ -69,7 +53,9 @@ void accumulative(CommandHost& host, bool expense, AccumulativeForm form)
     request.mode = ChoiceMode::StoreProduct;
     request.caption = AccumulativeTitle(expense, form);
     request.items = *items;
-    std::tie(request.first, request.second) = currentMonth(session);
+    const PrintPeriod month = CurrentMonth(session.today());
+    request.first = month.from;
+    request.second = month.to;
     const ChoiceResult answer = AskChoice(session, request, host.commandOwner());
     if (!answer.DialogResult)
         return;
@@ -79,7 +65,7 @@ void accumulative(CommandHost& host, bool expense, AccumulativeForm form)
     statement.to = answer.DateTo;
     statement.store = answer.ChosenIds[0];
     statement.product = std::max<qint64>(answer.ChosenIds[1], 0);
-    openPrinted(session, PrintAccumulativeStatement(session, statement, form, storeName(*items, statement.store)));
+    OpenSavedForm(session, PrintAccumulativeStatement(session, statement, form, storeName(*items, statement.store)));
 }
 
 struct StoreAtDate {
@@ -123,7 +109,7 @@ void inventory(CommandHost& host)
     Session& session = host.commandSession();
     const auto chosen = askStoreAtDate(host, u"Инвентаризационная ведомость"_s);
     if (chosen)
-        openPrinted(session, PrintInventoryList(session, chosen->store, chosen->name, chosen->date));
+        OpenSavedForm(session, PrintInventoryList(session, chosen->store, chosen->name, chosen->date));
 }
 
 void comparison(CommandHost& host)
@@ -135,8 +121,7 @@ void comparison(CommandHost& host)
         return;
     const auto rows = ReadInventoryRows(*session.db(), chosen->store, chosen->date);
     if (!rows) {
-        session.prompt->message(
-            u"Не удалось прочитать остатки продуктов. Печатная форма отчета не создана."_s, Prompt::Icon::Warning);
+        PrintReadFailed(*session.prompt, ReportKind::StockReport, u"остатки продуктов"_s);
         return;
     }
     if (rows->empty()) {
@@ -147,17 +132,17 @@ void comparison(CommandHost& host)
         caption + u": "_s + chosen->name + u" на "_s + chosen->date.toString(u"dd.MM.yyyy"_s), host.commandOwner());
     if (counts.exec() != QDialog::Accepted)
         return;
-    openPrinted(session, PrintComparisonStatement(session, chosen->name, chosen->date, *rows, counts.counts()));
+    OpenSavedForm(session, PrintComparisonStatement(session, chosen->name, chosen->date, *rows, counts.counts()));
 }
 
 void waybill(CommandHost& host)
 {
     Session& session = host.commandSession();
-    const auto [from, to] = currentMonth(session);
-    TransferWaybillDialog choice(session, from, to, host.commandOwner());
+    const PrintPeriod month = CurrentMonth(session.today());
+    TransferWaybillDialog choice(session, month.from, month.to, host.commandOwner());
     if (choice.exec() != QDialog::Accepted || !choice.document())
         return;
-    openPrinted(session, PrintTransferWaybill(session, *choice.document(), choice.department()));
+    OpenSavedForm(session, PrintTransferWaybill(session, *choice.document(), choice.department()));
 }
 
 } // namespace

@@ -4,9 +4,8 @@
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/ui/CommandHost.h"
-#include "common/ui/DesktopFiles.h"
+#include "common/ui/PrintCommands.h"
 #include "common/ui/frmInput.h"
-#include "printing/ReportConvention.h"
 #include "statements/BalanceStatement.h"
 #include "statements/MaterialBook.h"
 #include "statements/StockJournal.h"
@@ -14,28 +13,9 @@
 #include "statements/SupplierTurnover.h"
 #include "statements/TurnoverStatement.h"
 
-#include <QDebug>
-
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void open(Session& session, const QString& path)
-{
-    if (!path.isEmpty() && session.settings && OpenSavedReports(*session.settings) && !OpenWithDesktop(path))
-        qWarning().noquote() << "No program opened" << path;
-}
-
-QDate monthStart(const Session& session)
-{
-    const QDate today = session.today();
-    return QDate(today.year(), today.month(), 1);
-}
-
-QDate monthEnd(const Session& session)
-{
-    return monthStart(session).addMonths(1).addDays(-1);
-}
 
 QList<ListItem> stores(Session& session)
 {
@@ -72,7 +52,8 @@ void balancesAtDate(CommandHost& host)
     if (!chosenDay.DialogResult || !chosenDay.DateFrom.isValid())
         return;
     const qint64 id = chosenStore.ChosenIds[0];
-    open(session, PrintBalancesAtDate(session, id > 0 ? std::optional<qint64>(id) : std::nullopt, chosenDay.DateFrom));
+    OpenSavedForm(
+        session, PrintBalancesAtDate(session, id > 0 ? std::optional<qint64>(id) : std::nullopt, chosenDay.DateFrom));
 }
 
 void turnover(CommandHost& host, bool okud)
@@ -83,12 +64,13 @@ void turnover(CommandHost& host, bool okud)
     request.mode = ChoiceMode::StockStatement;
     request.caption = okud ? u"Оборотно-сальдовая ведомость (ОКУД 0504035)"_s : u"Оборотно-сальдовая ведомость"_s;
     request.items = storesOrAll(session);
-    request.first = monthStart(session);
-    request.second = monthEnd(session);
+    const PrintPeriod month = CurrentMonth(session.today());
+    request.first = month.from;
+    request.second = month.to;
     const auto chosen = TurnoverRequestFrom(AskChoice(session, request, host.commandOwner()));
     if (!chosen)
         return;
-    open(session, okud ? PrintTurnoverOkud(session, *chosen) : PrintTurnoverStatement(session, *chosen));
+    OpenSavedForm(session, okud ? PrintTurnoverOkud(session, *chosen) : PrintTurnoverStatement(session, *chosen));
 }
 
 void storeAndProduct(CommandHost& host, const QString& caption, QString (*print)(Session&, const StoreProductRequest&))
@@ -98,33 +80,26 @@ void storeAndProduct(CommandHost& host, const QString& caption, QString (*print)
     request.mode = ChoiceMode::StoreProduct;
     request.caption = caption;
     request.items = stores(session);
-    request.first = monthStart(session);
-    request.second = monthEnd(session);
+    const PrintPeriod month = CurrentMonth(session.today());
+    request.first = month.from;
+    request.second = month.to;
     const auto chosen = StoreProductRequestFrom(AskChoice(session, request, host.commandOwner()));
     if (!chosen)
         return;
-    open(session, print(session, *chosen));
+    OpenSavedForm(session, print(session, *chosen));
 }
 
-std::optional<std::pair<QDate, QDate>> period(CommandHost& host, const QString& caption)
+std::optional<PrintPeriod> period(CommandHost& host, const QString& caption)
 {
-    Session& session = host.commandSession();
-    ChoiceRequest request;
-    request.mode = ChoiceMode::PlainPeriod;
-    request.caption = caption;
-    request.first = monthStart(session);
-    request.second = monthEnd(session);
-    const ChoiceResult answer = AskChoice(session, request, host.commandOwner());
-    if (!answer.DialogResult || !answer.DateFrom.isValid() || !answer.DateTo.isValid())
-        return std::nullopt;
-    return std::pair { answer.DateFrom, answer.DateTo };
+    const PrintPeriod month = CurrentMonth(host.commandSession().today());
+    return AskPrintPeriod(host, caption, month.from, month.to);
 }
 
 void supplierTurnover(CommandHost& host)
 {
     const auto chosen = period(host, u"Оборотно-сальдовая ведомость по поставщикам"_s);
     if (chosen)
-        open(host.commandSession(), PrintSupplierTurnover(host.commandSession(), chosen->first, chosen->second));
+        OpenSavedForm(host.commandSession(), PrintSupplierTurnover(host.commandSession(), chosen->from, chosen->to));
 }
 
 void supplierCard(CommandHost& host)
@@ -146,7 +121,7 @@ void supplierCard(CommandHost& host)
     }
     const auto chosen = period(host, caption);
     if (chosen)
-        open(session, PrintSupplierCard(session, supplier.ChosenIds[0], chosen->first, chosen->second));
+        OpenSavedForm(session, PrintSupplierCard(session, supplier.ChosenIds[0], chosen->from, chosen->to));
 }
 
 } // namespace
