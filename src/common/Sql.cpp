@@ -6,6 +6,7 @@
 #include <QLoggingCategory>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QStringList>
 
 Q_LOGGING_CATEGORY(lcSql, "edokron.sql")
 
@@ -135,6 +136,16 @@ qint64 lastInsertId(Database& db)
     if (q.exec(QStringLiteral("SELECT last_insert_rowid()")) && q.next())
         return q.value(0).toLongLong();
     return 0;
+}
+
+QString idMarks(const QList<qint64>& ids, QVariantList& params)
+{
+    QStringList marks;
+    for (const qint64 id : ids) {
+        marks << QStringLiteral("?");
+        params << id;
+    }
+    return marks.join(QLatin1Char(','));
 }
 
 } // namespace Sql

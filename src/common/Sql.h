@@ -58,6 +58,9 @@ struct RowRead {
 // The id of the last inserted row of the connection.
 qint64 lastInsertId(Database& db);
 
+// The bound marks of an IN list of `ids` ("?,?,?"), the ids appended to `params`.
+[[nodiscard]] QString idMarks(const QList<qint64>& ids, QVariantList& params);
+
 } // namespace Sql
 
 // The result of LookupValue: a value, a row whose field is null, no row, or a failure.

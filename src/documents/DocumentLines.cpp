@@ -280,7 +280,7 @@ bool refuseUsedLots(
     QVariantList all = params;
     QString expense = u"SELECT 1 FROM expense e WHERE e.id_storage = s.id"_s;
     if (!refilled.isEmpty())
-        expense += u" AND e.id_expence_docum NOT IN (%1)"_s.arg(IdMarks(refilled, all));
+        expense += u" AND e.id_expence_docum NOT IN (%1)"_s.arg(Sql::idMarks(refilled, all));
     const LookupResult used = LookupValue(session.db(),
         u"SELECT p.pname FROM storage s JOIN products p ON p.id = s.id_product WHERE "_s + where + u" AND (EXISTS ("_s
             + expense
@@ -352,22 +352,12 @@ std::optional<int> DeleteLines(Session& session, const Layout& layout, qint64 id
     return deleted;
 }
 
-QString IdMarks(const QList<qint64>& ids, QVariantList& params)
-{
-    QStringList marks;
-    for (const qint64 id : ids) {
-        marks << u"?"_s;
-        params << id;
-    }
-    return marks.join(u',');
-}
-
 bool RefuseUsedLots(Session& session, const QList<qint64>& lots, const QList<qint64>& refilled)
 {
     if (lots.isEmpty())
         return false;
     QVariantList params;
-    const QString in = IdMarks(lots, params);
+    const QString in = Sql::idMarks(lots, params);
     return refuseUsedLots(session, u"s.id IN (%1)"_s.arg(in), params, refilled);
 }
 

@@ -62,9 +62,6 @@ struct LineKey {
 [[nodiscard]] std::optional<int> DeleteLines(
     Session& session, const Layout& layout, qint64 id, const QList<LineKey>& keys);
 
-// The bound marks of an IN list of `ids` ("?,?,?"), the ids appended to `params`.
-[[nodiscard]] QString IdMarks(const QList<qint64>& ids, QVariantList& params);
-
 // Refuses, telling the person, the deletion of receipt lots `lots` when a line draws on one of them:
 // an expense line (but one of the expense documents `refilled`, which a re-posting fills anew), a
 // write-off line or a return line. True when refused (a failure to check refuses too).

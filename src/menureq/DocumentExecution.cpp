@@ -5,8 +5,10 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "menureq/Repost.h"
+#include "menureq/RepostCheck.h"
 #include "store/RepostPending.h"
 
+#include <QScopeGuard>
 #include <QSqlError>
 
 namespace {
@@ -30,6 +32,22 @@ std::optional<Header> headerOf(WindowState kind)
     default:
         return std::nullopt;
     }
+}
+
+// The day menu of an expense's menu-requirement (its first link); 0 for none.
+LookupResult expenseDayMenu(Database& db, qint64 expense)
+{
+    return LookupValue(&db,
+        QStringLiteral("SELECT m.ID_day_menu FROM menutr r JOIN menutm m ON m.IDM = r.IDM WHERE r.id_ex = ? "
+                       "ORDER BY m.IDTM"),
+        QStringLiteral("ID_day_menu"), { expense });
+}
+
+QString savingFailedText(const QString& error)
+{
+    return QStringLiteral("Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в документе. "
+                          "Ошибка: ")
+        + error;
 }
 
 } // namespace
@@ -68,10 +86,7 @@ std::optional<StatusChange> SetDocumentStatus(
     bool ok = Sql::execute(
         db, QStringLiteral("UPDATE %1 SET status = ? WHERE id = ?").arg(header->table), { status, documentId }, error);
     if (ok && kind == WindowState::Expenses) {
-        const LookupResult day = LookupValue(&db,
-            QStringLiteral("SELECT m.ID_day_menu FROM menutr r JOIN menutm m ON m.IDM = r.IDM WHERE r.id_ex = ? "
-                           "ORDER BY m.IDTM"),
-            QStringLiteral("ID_day_menu"), { documentId });
+        const LookupResult day = expenseDayMenu(db, documentId);
         ok = !day.failed();
         change.dayMenu = day.id(0);
         if (ok && execute && change.dayMenu > 0) {
@@ -111,32 +126,102 @@ std::optional<StatusChange> SetDocumentStatus(
 
 bool ExecuteDocument(Session& session, const ExecuteRequest& request)
 {
-    QString error;
-    const auto change = SetDocumentStatus(*session.db(), request.kind, request.documentId, request.execute, &error);
-    if (!change) {
-        session.prompt->message(QStringLiteral("Возникла ошибка при сохранении данных. Проверьте, изменились ли данные "
-                                               "в документе. Ошибка: ")
-                + error,
-            Prompt::Icon::Warning);
+    Database& db = *session.db();
+    Prompt& prompt = *session.prompt;
+    const auto header = headerOf(request.kind);
+    const QString unread = savingFailedText(QStringLiteral("не удалось прочитать документ."));
+    // An order moves no stock; neither does a document without a date, which no re-posting reaches.
+    const LookupResult dated = header
+        ? LookupValue(&db, QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(header->dateField, header->table),
+            header->dateField, { request.documentId })
+        : LookupResult();
+    if (dated.failed()) {
+        prompt.message(unread, Prompt::Icon::Warning);
         return false;
     }
-    if (change->repostFrom.isValid()) {
-        RepostRequest repost;
-        // From the earliest day still pending (a lot saved in the stock list, a declined re-posting),
-        // which the document's own day has just joined.
-        const auto pending = RepostPending::earliest(*session.db());
-        repost.from = pending && pending->isValid() ? *pending : change->repostFrom;
-        if (request.fromMenuReq && change->dayMenu > 0)
-            repost.excludedDayMenu = change->dayMenu;
-        repost.closeWindows = request.closeWindows;
-        repost.refreshWindows = request.refreshWindows;
-        static_cast<void>(RepostAfterChange(session, repost)); // it tells its own outcome
+    if (!header || request.kind == WindowState::Orders || !Sql::toDate(dated.value()).isValid()) {
+        QString error;
+        if (SetDocumentStatus(db, request.kind, request.documentId, request.execute, &error))
+            return true;
+        prompt.message(savingFailedText(error), Prompt::Icon::Warning);
+        return false;
     }
+    // Whatever the outcome, the open windows show the store as it now stands.
+    const auto refresh = qScopeGuard([&request] {
+        if (request.refreshWindows)
+            request.refreshWindows();
+    });
+    auto stored = Sql::select(db,
+        QStringLiteral("SELECT status, %1 FROM %2 WHERE id = ?").arg(header->dateField, header->table),
+        { request.documentId });
+    const LookupResult dayMenu
+        = request.kind == WindowState::Expenses ? expenseDayMenu(db, request.documentId) : LookupResult();
+    const auto pending = RepostPending::earliest(db);
+    if (!stored || !stored->next() || dayMenu.failed() || !pending) {
+        prompt.message(unread, Prompt::Icon::Warning);
+        return false;
+    }
+    const bool wasPosted = Sql::toBool(stored->value(0));
+    const QDate day = Sql::toDate(stored->value(1));
+    // A posted document whose date the OK has just moved re-posts from the earlier of its two days:
+    // what it moved between them is issued anew.
+    const bool moved = wasPosted && request.previousDate.isValid() && day.isValid() && request.previousDate != day;
+    RepostRequest repost;
+    for (const QDate& d : { day, moved ? request.previousDate : QDate(), pending->isValid() ? *pending : QDate() })
+        if (d.isValid() && (!repost.from.isValid() || d < repost.from))
+            repost.from = d;
+    if (request.fromMenuReq && dayMenu.id() > 0)
+        repost.excludedDayMenu = dayMenu.id();
+    repost.closeWindows = request.closeWindows;
+    // Asked, and the windows closed, before anything is written.
+    auto asked = AskRepost(session, repost);
+    if (!asked)
+        return false;
+
+    const auto restoreDate = [&] {
+        return !moved
+            || Sql::execute(db,
+                QStringLiteral("UPDATE %1 SET %2 = ? WHERE id = ?").arg(header->table, header->dateField),
+                { Sql::dateValue(request.previousDate), request.documentId });
+    };
+    TransactionGuard guard(db);
+    RepostLotCheck check(request.kind, request.documentId);
+    bool ok = guard.active();
+    if (ok) {
+        // The lots as they stood before the OK, at the document's former date.
+        TransactionGuard former(db);
+        ok = former.active() && restoreDate() && check.before(db, *asked);
+        former.rollback();
+    }
+    QString error;
+    ok = ok && SetDocumentStatus(db, request.kind, request.documentId, request.execute, &error);
+    // The lots of a receipt take its new date and time.
+    if (ok && moved && request.kind == WindowState::Receipts)
+        ok = ReceiptLotsFollowDate(db, request.documentId);
+    if (!ok) {
+        guard.rollback();
+        prompt.message(
+            savingFailedText(error.isEmpty() ? db.connection().lastError().text() : error), Prompt::Icon::Warning);
+        return false;
+    }
+    const auto reposted = RepostChecked(session, *asked, check, QStringLiteral("Документ не изменен"));
+    if (!reposted || !guard.commit()) {
+        guard.rollback();
+        // The date the OK stored goes back with the rest.
+        if (!restoreDate())
+            qWarning() << "the former date of" << header->table << request.documentId << "was not restored";
+        if (reposted)
+            prompt.message(RepostFailedText(), Prompt::Icon::Warning);
+        return false;
+    }
+    TellRepost(session, *asked, *reposted, false);
     return true;
 }
 
-bool ReceiptLotsFollowDate(Database& db, qint64 receiptId, const QDateTime& dateTime)
+bool ReceiptLotsFollowDate(Database& db, qint64 receiptId)
 {
-    return Sql::execute(db, QStringLiteral("UPDATE storage SET rddate = ?, rdtime = ? WHERE id_receipt = ?"),
-        { Sql::dateValue(dateTime.date()), Sql::dateTimeValue(dateTime), receiptId });
+    return Sql::execute(db,
+        QStringLiteral("UPDATE storage SET rddate = (SELECT rdate FROM receipt WHERE id = ?), rdtime = (SELECT rtime "
+                       "FROM receipt WHERE id = ?) WHERE id_receipt = ?"),
+        { receiptId, receiptId, receiptId });
 }

@@ -4,14 +4,20 @@
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "common/SqlRows.h"
 #include "common/StartupSettings.h"
 #include "menureq/MenuReqExpense.h"
+#include "menureq/RepostCheck.h"
 #include "store/LotIssue.h"
 #include "store/RepostPending.h"
 
 #include <QLocale>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSqlQuery>
+#include <algorithm>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -33,6 +39,56 @@ std::optional<QStringList> documentNames(Database& db, const QList<qint64>& docu
             return std::nullopt;
     }
     return names;
+}
+
+// A line of an expense as it stood before the re-posting deleted it.
+struct OldLine {
+    qint64 document = 0;
+    qint64 typeEating = 0;
+    qint64 lot = 0;
+    double quantity = 0;
+};
+
+// Grams by expense document, type of eaters and product.
+using IssuedKey = std::tuple<qint64, qint64, qint64>;
+
+// What `oldLines` issued of the documents, types of eaters and products of `shortages`, in grams.
+std::optional<std::map<IssuedKey, double>> issuedBefore(
+    Database& db, const QList<RepostShortage>& shortages, const std::vector<OldLine>& oldLines)
+{
+    std::map<IssuedKey, double> grams;
+    QSet<qint64> documents;
+    for (const RepostShortage& shortage : shortages) {
+        documents.insert(shortage.document);
+        for (const NotIssued& line : shortage.notIssued)
+            grams[{ shortage.document, line.typeEating, line.productId }] = 0;
+    }
+    QSet<qint64> lotSet;
+    for (const OldLine& line : oldLines)
+        if (documents.contains(line.document))
+            lotSet.insert(line.lot);
+    if (lotSet.isEmpty())
+        return grams;
+    QVariantList params;
+    const QString in = Sql::idMarks(QList<qint64>(lotSet.cbegin(), lotSet.cend()), params);
+    QHash<qint64, std::pair<qint64, double>> lots; // lot -> product, grams per unit
+    if (!Sql::forEachRow(db,
+            QStringLiteral("SELECT s.id, s.id_product, ifnull(u.koef, 0) FROM storage s LEFT JOIN ed_izmer u ON u.id "
+                           "= s.id_ed_izmer WHERE s.id IN (%1)")
+                .arg(in),
+            params, [&](const QSqlQuery& q) {
+                lots.insert(q.value(0).toLongLong(), { q.value(1).toLongLong(), q.value(2).toDouble() });
+            }))
+        return std::nullopt;
+    for (const OldLine& line : oldLines) {
+        const auto lot = lots.constFind(line.lot);
+        if (lot == lots.cend())
+            continue;
+        const auto key = grams.find({ line.document, line.typeEating, lot->first });
+        if (key != grams.end())
+            key->second += line.quantity * lot->second;
+    }
+    return grams;
 }
 
 } // namespace
@@ -126,12 +182,16 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
     if (!guard.active())
         return std::nullopt;
     // The old lines of every expense to re-post go first, so that a later one's old issue does not
-    // hold lots that an earlier one may now take.
+    // hold lots that an earlier one may now take. They are kept aside, so that only what the
+    // re-posting takes from a day is told short.
+    std::vector<OldLine> oldLines;
     for (const RepostItem& item : asked.items) {
-        if (!Sql::execute(db,
-                QStringLiteral(
-                    "DELETE FROM expense WHERE id_expence_docum IN (SELECT id_ex FROM menutr WHERE IDM = ?)"),
-                { item.menuReq }))
+        if (!Sql::forEachRawRow(db,
+                QStringLiteral("DELETE FROM expense WHERE id_expence_docum IN (SELECT id_ex FROM menutr WHERE IDM = ?) "
+                               "RETURNING id_expence_docum, ifnull(id_type_eating, 0), id_storage, quantity"),
+                { item.menuReq }, [&](const Sql::RowReader& row) {
+                    oldLines.push_back({ row.int64(0), row.int64(1), row.int64(2), row.real(3) });
+                }))
             return std::nullopt;
     }
     // The lots are read once, after the old lines went, and followed day by day in memory.
@@ -157,6 +217,20 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
     prompt.progress(0, 0);
     if (!ok || !RepostPending::clearFrom(db, asked.from))
         return std::nullopt;
+    // A day short already before the re-posting (no lots for it then either) is not its doing:
+    // only what it issues less of than the old lines did is told.
+    if (!done.shortages.isEmpty()) {
+        const auto before = issuedBefore(db, done.shortages, oldLines);
+        if (!before)
+            return std::nullopt;
+        for (RepostShortage& shortage : done.shortages)
+            shortage.notIssued.removeIf([&](const NotIssued& line) {
+                const auto was = before->find({ shortage.document, line.typeEating, line.productId });
+                const double issued = line.neededGrams - line.grams;
+                return was == before->end() || was->second - issued <= 1e-6;
+            });
+        done.shortages.removeIf([](const RepostShortage& shortage) { return shortage.notIssued.isEmpty(); });
+    }
     auto names = documentNames(db, documents);
     if (!names || !guard.commit())
         return std::nullopt;
@@ -214,13 +288,24 @@ RepostOutcome RepostAfterChange(Session& session, const RepostRequest& request)
         prompt.message(RepostDeclinedText(), Prompt::Icon::Information);
         return RepostOutcome::Declined;
     }
+    // The re-posting that would take a lot below zero is refused whole, the day kept pending.
     TransactionGuard guard(db);
-    const bool done = guard.active() && RepostAsked(session, *asked) && guard.commit();
-    if (!done) {
+    RepostLotCheck check;
+    if (!guard.active() || !check.before(db, *asked)) {
         prompt.message(RepostFailedText(), Prompt::Icon::Warning);
         return RepostOutcome::Failed;
     }
-    prompt.message(RepostDoneText(), Prompt::Icon::Information);
+    const auto reposted
+        = RepostChecked(session, *asked, check, QStringLiteral("Перерасчет остатков партий продуктов не выполнен"));
+    if (!reposted) {
+        guard.rollback();
+        return RepostOutcome::Failed;
+    }
+    if (!guard.commit()) {
+        prompt.message(RepostFailedText(), Prompt::Icon::Warning);
+        return RepostOutcome::Failed;
+    }
+    TellRepost(session, *asked, *reposted, false);
     return RepostOutcome::Reposted;
 }
 

@@ -28,8 +28,10 @@ enum class RepostOutcome { NothingToRepost, Declined, Reposted, Failed };
 
 // Asks the person (two questions), then re-posts in one transaction: every expense document of the
 // menu-requirements is refilled with the statuses kept, and the pending day of the file is cleared
-// when the re-posting covers it. Progress advances once per menu-requirement. A failure changes
-// nothing and is told; success is told only after everything was written.
+// when the re-posting covers it. Progress advances once per menu-requirement. A re-posting that
+// would take a lot of the refilled expenses below zero on some day (RepostLotCheck) is refused, as a
+// failure is: nothing changed, the day kept pending, told. Success is told only after everything
+// was written, with the documents left short.
 RepostOutcome RepostAfterChange(Session& session, const RepostRequest& request);
 
 // Re-posts from the pending day of the file (RepostPending); nothing pending: NothingToRepost.
@@ -73,7 +75,8 @@ struct RepostShortage {
 struct RepostedExpenses {
     // The expense documents refilled, as "№ <number> от <dd.MM.yyyy>" in the order re-posted.
     QStringList documents;
-    // Those of them left short, in the same order.
+    // Those of them left short of a product that they issued more of before the re-posting, in the
+    // same order (a day that had no lots for it before either is not the re-posting's doing).
     QList<RepostShortage> shortages;
 };
 

@@ -54,7 +54,7 @@ std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, co
         for (const IssueLine& line : lines)
             written.append({ line, need.typeEating });
         if (shortGrams > 0)
-            notIssued.append({ need.typeEating, need.productId, shortGrams });
+            notIssued.append({ need.typeEating, need.productId, shortGrams, need.grams });
     }
     // Many lines to a statement: each statement that fires the totals' triggers inside an enclosing
     // transaction costs the engine a walk over its statement journal, which a re-posting of many days

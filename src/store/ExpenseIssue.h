@@ -24,6 +24,8 @@ struct NotIssued {
     qint64 typeEating = 0;
     qint64 productId = 0;
     double grams = 0;
+    // What the need asked, of which `grams` were not issued.
+    double neededGrams = 0;
 };
 
 // Adds the issue lines of `needs` to the expense document (expense rows with the lot, the quantity in

@@ -4,6 +4,7 @@
 #include "common/SqlRows.h"
 #include "store/LotBalances.h"
 #include "store/LotRule.h"
+#include "store/LotTotals.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -41,7 +42,11 @@ std::optional<QHash<qint64, LotCourse>> from(Database& db, const QList<qint64>& 
     struct Lot {
         double quantity = 0;
         std::string lotDate; // empty: never counts
-        // Per day (ISO text) the issued and written-off quantities and the documents.
+        // Every posted line, whatever its date (the running totals), and then less the undated ones
+        // and those dated from the first day on: what the lines before it took.
+        double issuedBefore = 0;
+        double writtenOffBefore = 0;
+        // Per day (ISO text) from the first day on, the issued and written-off quantities and the documents.
         struct Day {
             double issued = 0;
             double writtenOff = 0;
@@ -50,30 +55,39 @@ std::optional<QHash<qint64, LotCourse>> from(Database& db, const QList<qint64>& 
         std::map<std::string, Day> days;
     };
     QHash<qint64, Lot> read;
+    // The lots with their running totals, so that only the lines from the first day on are read.
     if (!Sql::forEachRawRow(db,
-            QStringLiteral(
-                "SELECT s.id, %1 FROM storage s LEFT JOIN receipt r ON r.id = s.id_receipt WHERE s.id IN (%2)")
-                .arg(LotRule::lotColumns().join(QStringLiteral(", ")), in),
+            QStringLiteral("SELECT b.id, %1, b.issued, b.written_off FROM lot_totals b JOIN storage s ON s.id = b.id "
+                           "WHERE b.id IN (%2)")
+                .arg(LotTotals::lotColumns(QStringLiteral("b")), in),
             ids, [&](const Sql::RowReader& row) {
                 Lot lot;
                 lot.quantity = row.real(4);
                 if (!row.isNull(6))
                     lot.lotDate = row.utf8(6);
+                lot.issuedBefore = row.real(7);
+                lot.writtenOffBefore = row.real(8);
                 courses.insert(row.int64(0), { row.int64(0), row.int64(1), {} });
                 read.insert(row.int64(0), std::move(lot));
             }))
         return std::nullopt;
+    const QString firstDay = Sql::dateValue(day);
     for (const LotRule::Movement& m : LotRule::movements()) {
         const bool issue = m.total == QLatin1String("issued");
+        QVariantList params { firstDay };
+        params += ids;
         // Undated documents count on no day.
         if (!Sql::forEachRawRow(db,
                 QStringLiteral("SELECT l.id_storage, substr(d.%1, 1, 10), l.quantity, d.id FROM %2 d CROSS JOIN %3 l "
-                               "ON l.%4 = d.id WHERE d.status <> 0 AND d.%1 IS NOT NULL AND l.id_storage IN (%5) "
-                               "ORDER BY d.id, l.id")
+                               "ON l.%4 = d.id WHERE d.status <> 0 AND (d.%1 >= ? OR d.%1 IS NULL) AND l.id_storage "
+                               "IN (%5) ORDER BY d.id, l.id")
                     .arg(m.date, m.document, m.lines, m.link, in),
-                ids, [&](const Sql::RowReader& row) {
+                params, [&](const Sql::RowReader& row) {
                     const auto lot = read.find(row.int64(0));
                     if (lot == read.end())
+                        return;
+                    (issue ? lot->issuedBefore : lot->writtenOffBefore) -= row.real(2);
+                    if (row.isNull(1))
                         return;
                     Lot::Day& d = lot->days[row.utf8(1)];
                     (issue ? d.issued : d.writtenOff) += row.real(2);
@@ -89,28 +103,32 @@ std::optional<QHash<qint64, LotCourse>> from(Database& db, const QList<qint64>& 
     const std::string first = Sql::dateValue(day).toStdString();
     for (auto it = read.cbegin(); it != read.cend(); ++it) {
         const Lot& lot = it.value();
-        if (lot.lotDate.empty())
-            continue;
+        const bool counted = !lot.lotDate.empty();
         LotCourse& course = courses[it.key()];
-        const std::string start = std::max(first, lot.lotDate);
-        double issued = 0, writtenOff = 0;
-        // The lines up to the first day make its balance; each later day of a line adds one.
-        LotDayBalance opening { Sql::toDate(QString::fromStdString(start)), 0, {} };
-        auto d = lot.days.cbegin();
-        for (; d != lot.days.cend() && d->first <= start; ++d) {
-            issued += d->second.issued;
-            writtenOff += d->second.writtenOff;
-            if (d->first == start)
-                opening.documents = d->second.documents;
+        const std::string start = counted ? std::max(first, lot.lotDate) : std::string();
+        double issued = lot.issuedBefore, writtenOff = lot.writtenOffBefore;
+        // A line dated before its lot counts (or on a lot that never counts) drew on nothing: that
+        // day's balance holds no quantity.
+        const auto dayBalance = [&](const std::string& d) {
+            return LotBalances::balanceOf(counted && lot.lotDate <= d ? lot.quantity : 0, issued, writtenOff);
+        };
+        const auto add = [&](const std::string& d, const QList<LotDocument>& documents) {
+            course.days.push_back({ Sql::toDate(QString::fromStdString(d)), dayBalance(d), documents });
+        };
+        // The lines before the first day make its balance; each day of a line from then on adds one.
+        bool opened = false;
+        for (const auto& [d, moved] : lot.days) {
+            if (counted && !opened && d > start) {
+                add(start, {});
+                opened = true;
+            }
+            issued += moved.issued;
+            writtenOff += moved.writtenOff;
+            add(d, moved.documents);
+            opened = opened || d == start;
         }
-        opening.balance = LotBalances::balanceOf(lot.quantity, issued, writtenOff);
-        course.days.push_back(std::move(opening));
-        for (; d != lot.days.cend(); ++d) {
-            issued += d->second.issued;
-            writtenOff += d->second.writtenOff;
-            course.days.push_back({ Sql::toDate(QString::fromStdString(d->first)),
-                LotBalances::balanceOf(lot.quantity, issued, writtenOff), d->second.documents });
-        }
+        if (counted && !opened)
+            add(start, {});
     }
     return courses;
 }

@@ -1,5 +1,6 @@
 // The course of some lots from a day on: each lot's balance on that day and on every later day on
-// which a posted line of it is dated, by the balance rule of LotBalances. What a correction of the
+// which a posted line of it is dated, by the balance rule of LotBalances; a line dated while the lot
+// does not count (before its day, or its receipt a draft) takes it below zero. What a correction of the
 // store checks before it is kept: a balance that goes below zero, the day it does, and the
 // documents dated that day.
 #pragma once
@@ -29,8 +30,9 @@ struct LotDayBalance {
 struct LotCourse {
     qint64 lotId = 0;
     qint64 productId = 0;
-    // From the first day the lot counts on (not before the day asked for), in date order; empty when
-    // the lot never counts then.
+    // From the first day the lot counts on (not before the day asked for), and the days of lines it
+    // does not cover since it does not count yet, in date order; empty when the lot neither counts
+    // nor has a line then.
     std::vector<LotDayBalance> days;
 
     // The lowest balance of `days`; 0 when there are none.

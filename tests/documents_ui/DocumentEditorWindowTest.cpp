@@ -349,6 +349,45 @@ TEST_F(DocumentEditorWindowTest, APostedReceiptsLotIsCorrectedInTheCardUnlessItW
     EXPECT_EQ(window.lineList()->model()->index(0, 2).data().toString(), u"5"_s);
 }
 
+// A posted receipt's date moved in the editor past the day of a posted expense drawn from its lot:
+// the OK is refused whole, the stored date kept and the window left open with its change; a day
+// before the expense is taken, and the receipt's lot follows it.
+TEST_F(DocumentEditorWindowTest, MovingAPostedReceiptsDatePastAnExpenseDrawnFromItIsRefused)
+{
+    Database& db = *env.session().db();
+    const qint64 receipt = LookupValue(&db, u"SELECT id FROM receipt WHERE status <> 0"_s, u"id"_s).id();
+    DocumentOpening opening;
+    opening.kind = WindowState::Receipts;
+    opening.RecordId = receipt;
+    frmPFSch window(env.session(), opening, &main);
+    ASSERT_TRUE(window.loaded());
+    const auto okWith = [&](const QString& typed) {
+        const QList<DateField*> dates = window.findChildren<DateField*>();
+        ASSERT_EQ(dates.size(), 1);
+        QLineEdit* text = dates[0]->textEdit();
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(text, typed);
+        env.prompt().messages.clear();
+        env.prompt().answer(Prompt::Answer::Yes, u"Выполнить приход?"_s);
+        window.OkClick();
+        EXPECT_FALSE(env.prompt().pendingAnswers());
+    };
+    const auto stored = [&](const QString& sql) { return LookupValue(&db, sql, u"d"_s, { receipt }).text(); };
+    okWith(u"06.03.2026"_s);
+    EXPECT_EQ(env.prompt().messageTexts(),
+        QStringList { u"Документ не изменен: остаток партии продукта \"Картофель\" (приход № П-1 от 06.03.2026) стал "
+                      "бы меньше нуля (-1,2344) на 05.03.2026: партии не хватит на документ «Расход № Р-1 от "
+                      "05.03.2026». Данные остались прежними."_s });
+    EXPECT_EQ(stored(u"SELECT rdate AS d FROM receipt WHERE id = ?"_s), u"2026-03-01"_s);
+    EXPECT_TRUE(window.modified());
+    okWith(u"04.03.2026"_s);
+    EXPECT_TRUE(env.prompt().messageTexts().isEmpty()) << env.prompt().messageTexts().join(u"; "_s).toStdString();
+    EXPECT_EQ(stored(u"SELECT rdate AS d FROM receipt WHERE id = ?"_s), u"2026-03-04"_s);
+    EXPECT_EQ(stored(u"SELECT min(rddate) || max(rddate) AS d FROM storage WHERE id_receipt = ?"_s),
+        u"2026-03-042026-03-04"_s);
+}
+
 } // namespace
 
 namespace {

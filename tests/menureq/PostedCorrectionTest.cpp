@@ -4,6 +4,7 @@
 #include "documents/PostedCorrection.h"
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "documents/DocumentHeader.h"
 #include "documents/DocumentLayout.h"
 #include "documents/DocumentLines.h"
 #include "menureq/DocumentExecution.h"
@@ -92,6 +93,30 @@ public:
             { { QStringLiteral("id_spisanie"), document }, { QStringLiteral("id_storage"), lotId },
                 { QStringLiteral("quantity"), quantity } });
         return document;
+    }
+
+    // The document editor's OK: the header stored with `date` (its number set), then the status
+    // settled by the question's answer.
+    bool ok(WindowState kind, qint64 document, bool execute, const QDate& date = {})
+    {
+        const Documents::Layout layout = Documents::LayoutOf(kind, QString());
+        const QDate previous = Sql::toDate(value(
+            QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(layout.dateField, layout.headerTable), { document }));
+        if (date.isValid()) {
+            auto header = Documents::LoadHeader(*db, layout, document);
+            EXPECT_TRUE(header);
+            if (!header)
+                return false;
+            Documents::SaveRequest save;
+            save.id = document;
+            save.values = header->values;
+            save.values.fields[0] = QStringLiteral("П-1");
+            save.values.fields[1] = date;
+            EXPECT_TRUE(Documents::SaveHeader(env.session(), layout, save).saved());
+        }
+        return ExecuteDocument(env.session(),
+            { kind, document, execute, false, [this] { return ++windowsClosed > 0; }, [this] { ++refreshed; },
+                previous });
     }
 
     int windowsClosed = 0;
@@ -529,6 +554,136 @@ TEST(PostedCorrectionTest, ALotOnlyRepostedExpensesDrawOnIsDeletedThroughTheRepo
         EXPECT_EQ(store.env.prompt().questions.size(), r.refusal == Refusal::Declined ? 2 : 0);
         EXPECT_EQ(store.state(), before);
         EXPECT_EQ(store.env.prompt().messageTexts(), QStringList { QString::fromUtf8(r.message) });
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A posted receipt's date moved by the editor's OK past the first day its lots were issued on: the
+// store is re-posted from its former day, so that no day keeps lines on lots it did not have yet
+// (that day is told short) and the lots take the new date; a document the re-posting does not
+// refill dated before the new day refuses the move, with the former date kept.
+TEST(PostedCorrectionTest, MovingAPostedReceiptsDateRepostsFromTheEarlierDay)
+{
+    const QDate moved = D.addDays(1);
+    for (const bool writtenOff : { false, true }) {
+        SCOPED_TRACE(writtenOff ? "a write-off before the new day" : "menu-requirements only");
+        PostedStore store({});
+        ASSERT_NO_FATAL_FAILURE(store.postDays());
+        if (writtenOff)
+            store.writeOff(D, QStringLiteral("С-1"), store.undated, 1);
+        const QList<QVariantList> before = store.state();
+        store.env.prompt().answer(Prompt::Answer::Yes, QStringLiteral("начиная с даты 05.03.2026"));
+        store.env.prompt().answer(Prompt::Answer::Yes);
+        const bool kept = store.ok(WindowState::Receipts, store.receiptId, true, moved);
+        EXPECT_EQ(kept, !writtenOff);
+        EXPECT_FALSE(store.env.prompt().pendingAnswers());
+        const QDate receiptDay
+            = Sql::toDate(store.value(QStringLiteral("SELECT rdate FROM receipt WHERE id = ?"), { store.receiptId }));
+        const QStringList messages = store.env.prompt().messageTexts();
+        if (writtenOff) {
+            EXPECT_EQ(receiptDay, D.addDays(-5));
+            EXPECT_EQ(store.state(), before);
+            EXPECT_EQ(messages,
+                QStringList { QStringLiteral("Документ не изменен: остаток партии продукта \"Картофель\" (приход № "
+                                             "П-1 от 11.03.2026) стал бы меньше нуля (-1) на 10.03.2026: партии не "
+                                             "хватит на документ «Списание № С-1 от 10.03.2026». Данные остались "
+                                             "прежними.") });
+            continue;
+        }
+        EXPECT_EQ(receiptDay, moved);
+        EXPECT_EQ(store
+                      .value(QStringLiteral("SELECT count(*) FROM storage WHERE id_receipt = ? AND rddate = ?"),
+                          { store.receiptId, Sql::dateValue(moved) })
+                      .toInt(),
+            5);
+        // No line stands on a lot before the lot's day, and no lot goes below zero.
+        EXPECT_EQ(store
+                      .value(QStringLiteral("SELECT count(*) FROM expense e JOIN expence_docum d ON d.id = "
+                                            "e.id_expence_docum JOIN storage s ON s.id = e.id_storage JOIN receipt r "
+                                            "ON r.id = s.id_receipt WHERE d.ddate < r.rdate"))
+                      .toInt(),
+            0);
+        for (int day = 0; day <= kDays; ++day)
+            for (const double balance : store.balances(D.addDays(day)))
+                EXPECT_GE(balance, 0) << day;
+        // The first day had no lots: it is told short; the later days are issued from the moved lots.
+        const QList<QVariantList> days = store.rows(QStringLiteral(
+            "SELECT d.\"№docum\", d.ddate, (SELECT count(*) FROM expense e WHERE e.id_expence_docum = d.id) FROM "
+            "menutr r JOIN expence_docum d ON d.id = r.id_ex ORDER BY r.date"));
+        ASSERT_EQ(days.size(), kDays);
+        EXPECT_EQ(days[0][2].toInt(), 0);
+        EXPECT_GT(days[1][2].toInt(), 0);
+        ASSERT_EQ(messages.size(), 2);
+        EXPECT_EQ(messages[0], RepostDoneText());
+        EXPECT_TRUE(messages[1].contains(QStringLiteral("№ %1 от 10.03.2026: Картофель").arg(days[0][0].toString())))
+            << messages[1].toStdString();
+        EXPECT_FALSE(messages[1].contains(QStringLiteral("от 11.03.2026:"))) << messages[1].toStdString();
+    }
+}
+
+// Every re-posting the person sets off is checked as a correction is: un-executing the receipt a
+// write-off draws on, executing an earlier expense that the later write-off leaves no room for, and
+// the re-posting of a lot lowered in the stock list that would take the rest of the later write-off's
+// lot for the earlier days. Each is refused whole, the pending day kept.
+TEST(PostedCorrectionTest, EveryRepostingThePersonSetsOffIsRefusedWhenALotWouldGoBelowZero)
+{
+    enum class Path { ReceiptUnexecuted, EarlierExpenseExecuted, PendingDay };
+    const struct {
+        const char* name;
+        Path path;
+        double writtenOff; // from the undated lot on D+3
+        const char* refusal;
+    } cases[] = {
+        { "receipt made a draft", Path::ReceiptUnexecuted, 15,
+            "Документ не изменен: остаток партии продукта \"Картофель\" (приход от 05.03.2026) стал бы меньше нуля "
+            "(-15) на 13.03.2026" },
+        { "earlier expense executed", Path::EarlierExpenseExecuted, 15.5,
+            "Документ не изменен: остаток партии продукта \"Картофель\" (приход от 05.03.2026) стал бы меньше нуля "
+            "(-1) на 13.03.2026" },
+        { "pending day of a lot lowered in the stock list", Path::PendingDay, 15.5,
+            "Перерасчет остатков партий продуктов не выполнен: остаток партии продукта \"Картофель\" (приход от "
+            "05.03.2026) стал бы меньше нуля (-4) на 13.03.2026" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PostedStore store({});
+        ASSERT_NO_FATAL_FAILURE(store.postDays());
+        store.writeOff(D.addDays(3), QStringLiteral("С-7"), store.undated, c.writtenOff);
+        qint64 expense = 0;
+        if (c.path == Path::EarlierExpenseExecuted) {
+            expense = store.expenseDocument(D.addDays(1), false);
+            store.expenseLine(expense, store.undated, 1);
+        }
+        if (c.path == Path::PendingDay) {
+            ASSERT_TRUE(store.write(QStringLiteral("UPDATE storage SET quantity = 2 WHERE id = ?"), { store.early }));
+            ASSERT_TRUE(RepostPending::recordLotDay(*store.db, store.early));
+        }
+        const QList<QVariantList> before = store.state();
+        store.env.prompt().answer(Prompt::Answer::Yes, QStringLiteral("Изменения этого документа"));
+        store.env.prompt().answer(Prompt::Answer::Yes, QStringLiteral("будут заполнены заново"));
+        switch (c.path) {
+        case Path::ReceiptUnexecuted:
+            EXPECT_FALSE(store.ok(WindowState::Receipts, store.receiptId, false));
+            break;
+        case Path::EarlierExpenseExecuted:
+            EXPECT_FALSE(store.ok(WindowState::Expenses, expense, true));
+            break;
+        case Path::PendingDay:
+            EXPECT_EQ(RepostPendingChanges(store.env.session(), [&] { return ++store.windowsClosed > 0; }),
+                RepostOutcome::Failed);
+            break;
+        }
+        EXPECT_FALSE(store.env.prompt().pendingAnswers());
+        EXPECT_EQ(store.state(), before);
+        EXPECT_TRUE(
+            Sql::toBool(store.value(QStringLiteral("SELECT status FROM receipt WHERE id = ?"), { store.receiptId })));
+        EXPECT_EQ(store.env.prompt().messageTexts(),
+            QStringList { QString::fromUtf8(c.refusal)
+                + QStringLiteral(": партии не хватит на документ «Списание № С-7 от 13.03.2026». Данные остались "
+                                 "прежними.") });
     }
 }
 

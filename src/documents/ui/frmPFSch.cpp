@@ -1103,9 +1103,16 @@ void frmPFSch::OkClick()
     if (m_layout.kind == WindowState::DayMenus)
         m_modified = true;
     const bool storing = m_modified;
+    const WindowState kind = m_layout.kind;
+    // The date before the header is stored: a posted document whose date moves re-posts from the earlier.
+    QDate previousDate;
+    if (storing && m_id > 0 && !m_copy && Documents::MovesStock(kind))
+        previousDate = Sql::toDate(LookupValue(m_session.db(),
+            u"SELECT %1 FROM %2 WHERE id = ?"_s.arg(m_layout.dateField, m_layout.headerTable), m_layout.dateField,
+            { m_id })
+                                       .value());
     if (m_modified && !SaveHeader())
         return;
-    const WindowState kind = m_layout.kind;
     if (m_id > 0
         && (kind == WindowState::Expenses || kind == WindowState::Receipts || kind == WindowState::WriteOffs
             || kind == WindowState::Orders)) {
@@ -1125,8 +1132,13 @@ void frmPFSch::OkClick()
         const bool fromMenuReq = kind == WindowState::Expenses && m_session.ExpenseFromMenuReq;
         const auto refresh = [this] { refreshStockWindows(); };
         if (!ExecuteDocument(m_session,
-                { kind, m_id, answer == Prompt::Answer::Yes, fromMenuReq, m_session.CloseMenuReqWindows, refresh }))
+                { kind, m_id, answer == Prompt::Answer::Yes, fromMenuReq, m_session.CloseMenuReqWindows, refresh,
+                    previousDate })) {
+            // A refused OK put the stored date back: the window's date is a change again.
+            if (previousDate.isValid() && previousDate != controlValue(1).toDate())
+                m_modified = true;
             return;
+        }
     }
     if (kind == WindowState::DayMenus && m_id > 0 && m_session.EnterDayMenuRequirement) {
         dayMenuOk(storing);
