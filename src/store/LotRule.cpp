@@ -2,6 +2,8 @@
 
 namespace LotRule {
 
+const std::string_view kUndatedOpeningDay = "1990-01-01";
+
 QString dayExpression(const QString& lot, const QString& receipt)
 {
     // Only the day of stored values is compared: times play no part.

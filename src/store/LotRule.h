@@ -11,7 +11,7 @@
 namespace LotRule {
 
 // The day (ISO text) of an opening lot without a date of its own.
-inline constexpr std::string_view kUndatedOpeningDay = "1990-01-01";
+extern const std::string_view kUndatedOpeningDay;
 
 // The ISO day (text "YYYY-MM-DD") of a lot: an opening lot's own date, or kUndatedOpeningDay when
 // it has none (null or empty); a received lot's receipt date (null when the receipt does not exist).
