@@ -139,23 +139,23 @@ public:
         };
         if (!EnsureFilled(session, code, openBook) || !Opener())
             return;
-        session.CopyMode = command == RecordCommand::CopyRow;
-        session.DialogResult = false;
+        session.cardEditor.CopyMode = command == RecordCommand::CopyRow;
+        session.cardEditor.DialogResult = false;
         if (product) {
-            session.CurrentProductId = id;
-            session.PresetProductGroup = filterKey(w);
+            session.cardEditor.CurrentProductId = id;
+            session.cardEditor.PresetProductGroup = filterKey(w);
             session.CurrentWindowState = W::ProductCardEditor;
         } else {
-            session.CurrentCardId = id;
-            session.PresetCardCategory = filterKey(w);
+            session.cardEditor.CurrentCardId = id;
+            session.cardEditor.PresetCardCategory = filterKey(w);
             session.CurrentWindowState = W::TechCardEditor;
         }
         Opener()->OpenTableWindow();
         session.CurrentWindowState = code;
-        session.CopyMode = false;
-        selectFilter(w, product ? session.PresetProductGroup : session.PresetCardCategory);
+        session.cardEditor.CopyMode = false;
+        selectFilter(w, product ? session.cardEditor.PresetProductGroup : session.cardEditor.PresetCardCategory);
         w.refresh();
-        if (selectKey(w.mainList(), product ? session.CurrentProductId : session.CurrentCardId)
+        if (selectKey(w.mainList(), product ? session.cardEditor.CurrentProductId : session.cardEditor.CurrentCardId)
             && w.detailList()->isVisible())
             w.FillDetailList();
         w.mainList()->setFocus();
@@ -178,14 +178,14 @@ public:
             return LookupValue(session.db(), sql, field, { target }).id();
         };
         if (code == W::Dishes) {
-            session.CopyMode = false;
+            session.cardEditor.CopyMode = false;
             if (kind == SelectedRowKind::NestedDish) {
-                session.CurrentCardId = target;
-                session.PresetCardCategory = filterKey(w);
+                session.cardEditor.CurrentCardId = target;
+                session.cardEditor.PresetCardCategory = filterKey(w);
                 session.CurrentWindowState = W::TechCardEditor;
             } else {
-                session.CurrentProductId = target;
-                session.PresetProductGroup
+                session.cardEditor.CurrentProductId = target;
+                session.cardEditor.PresetProductGroup
                     = lookup(u"SELECT id_product_group FROM products WHERE id = ?"_s, u"id_product_group"_s);
                 session.CurrentWindowState = W::ProductCardEditor;
             }
@@ -196,16 +196,16 @@ public:
         }
         if (kind == SelectedRowKind::Product) {
             // A navigation request the products book serves while it opens or comes forward.
-            session.RefreshOnActivate = true;
-            session.ReturnRowValue = target;
-            session.ReturnRowKey
+            session.activation.RefreshOnActivate = true;
+            session.activation.ReturnRowValue = target;
+            session.activation.ReturnRowKey
                 = lookup(u"SELECT id_product_group FROM products WHERE id = ?"_s, u"id_product_group"_s);
             session.CurrentWindowState = W::Products;
             Opener()->OpenTableWindow();
             session.CurrentWindowState = code;
-            session.RefreshOnActivate = false;
-            session.ReturnRowValue = 0;
-            session.ReturnRowKey = 0;
+            session.activation.RefreshOnActivate = false;
+            session.activation.ReturnRowValue = 0;
+            session.activation.ReturnRowKey = 0;
             return;
         }
         selectFilter(w, lookup(u"SELECT id_type_meal FROM card_recipes WHERE id = ?"_s, u"id_type_meal"_s));
