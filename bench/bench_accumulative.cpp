@@ -3,8 +3,12 @@
 // day (a menu-requirement's and one of its own) issuing every product, about 19,000 lines in the month.
 //  - BM_ReadAccumulativeMonth: the figures of the month's expense statement (rows, columns, totals).
 //  - BM_PrintAccumulativeMonth: the whole print of the statement with running totals, saved as a workbook.
-// Goal: a month's accumulative statement for 300 products and 31 days under 1 s (goal_ms); each reports
-// the median of its iterations (median_ms) beside it.
+// Goal: a month's accumulative statement for 300 products and 31 days under 1 s (goal_ms), and its figures
+// at most 1.5 times their floor (ratio against ratio_goal; met 1 when every goal holds): the month's documents, their
+// lines and lots read in one plain pass by date and summed per document and product, timed in turn with the work and
+// checked to give the same figures.
+//  - BM_PrintAccumulativeLarge: 3,062 documents x 3,459 products printed (goal_ms 3 s), the saved
+//    workbook's size beside it; the progress the print reports is counted (progress_steps).
 #include "BenchDatabase.h"
 #include "BenchGoal.h"
 #include "BenchStore.h"
@@ -13,6 +17,8 @@
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "common/SqlRows.h"
+#include "nutrition/AmountInWords.h"
 #include "statements/AccumulativeData.h"
 #include "statements/AccumulativePrint.h"
 
@@ -22,6 +28,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 namespace {
@@ -30,6 +37,7 @@ constexpr int kProducts = 300;
 constexpr int kHistoryDays = 365;
 constexpr int kLotsPerReceipt = 100;
 constexpr double kGoalMs = 1000;
+constexpr double kGoalFloorRatio = 1.5;
 const QDate kMonth(2026, 12, 1);
 
 struct Fixture : BenchProgramSession {
@@ -102,28 +110,113 @@ AccumulativeRequest monthRequest(const Fixture& f)
     return request;
 }
 
+// The floor of the month's figures: the posted expense documents of the month by date, their lines and
+// the store's counted lots, summed per document and product (every unit of the fixture is the product's).
+AccumulativeStatementData floorFigures(Database& db, const AccumulativeRequest& request)
+{
+    AccumulativeStatementData data;
+    std::vector<int> column;
+    const bool named = Sql::forEachRawRow(db,
+        QStringLiteral("SELECT p.id, p.pname, e.ename FROM products p JOIN ed_izmer e ON e.id = p.id_ed_izmer "
+                       "WHERE p.id IN (SELECT DISTINCT s.id_product FROM expence_docum d CROSS JOIN expense l ON "
+                       "l.id_expence_docum = d.id CROSS JOIN storage s ON s.id = l.id_storage WHERE d.status <> 0 "
+                       "AND d.ddate >= ? AND d.ddate < ? AND s.IDSS = ?) ORDER BY lower(p.pname), p.id"),
+        { Sql::dateValue(request.from), Sql::dateValue(request.to.addDays(1)), request.store },
+        [&](const Sql::RowReader& row) {
+            const auto id = static_cast<std::size_t>(row.int64(0));
+            if (id >= column.size())
+                column.resize(id + 1, -1);
+            column[id] = static_cast<int>(data.products.size());
+            data.products.push_back({ row.int64(0), row.text(1), row.text(2), 0, 0 });
+        });
+    const std::size_t n = data.products.size();
+    const bool read = named
+        && Sql::forEachRawRow(db,
+            QStringLiteral("SELECT d.id, d.ddate, ifnull(m.nom_m, d.\"№docum\"), m.nom_m IS NOT NULL, s.id_product, "
+                           "l.quantity, s.cost FROM expence_docum d CROSS JOIN expense l ON l.id_expence_docum = d.id "
+                           "CROSS JOIN storage s ON s.id = l.id_storage LEFT JOIN receipt r ON r.id = s.id_receipt "
+                           "LEFT JOIN MENUTR m ON m.id_ex = d.id WHERE d.status <> 0 AND d.ddate >= ? AND d.ddate < ? "
+                           "AND s.IDSS = ? AND (s.status <> 0 OR r.status <> 0) ORDER BY d.ddate, d.id, l.id"),
+            { Sql::dateValue(request.from), Sql::dateValue(request.to.addDays(1)), request.store },
+            [&](const Sql::RowReader& row) {
+                if (data.rows.empty() || data.rows.back().documentId != row.int64(0)) {
+                    AccumulativeRow r;
+                    r.documentId = row.int64(0);
+                    r.date = row.date(1);
+                    r.document
+                        = (row.int64(3) != 0 ? QStringLiteral("Меню-требование № ") : QStringLiteral("Расход № "))
+                        + row.text(2);
+                    r.quantities.assign(n, 0);
+                    r.sums.assign(n, 0);
+                    data.rows.push_back(std::move(r));
+                }
+                AccumulativeRow& r = data.rows.back();
+                const int c = column[static_cast<std::size_t>(row.int64(4))];
+                r.quantities[static_cast<std::size_t>(c)] += row.real(5);
+                r.sums[static_cast<std::size_t>(c)] += row.real(5) * row.real(6);
+                data.products[static_cast<std::size_t>(c)].quantity += row.real(5);
+            });
+    if (!read)
+        std::abort();
+    std::vector<MoneyTotal> productSums(n);
+    MoneyTotal total;
+    for (AccumulativeRow& r : data.rows) {
+        MoneyTotal rowSum;
+        for (std::size_t c = 0; c < n; ++c)
+            productSums[c].add(r.sums[c] = rowSum.add(r.sums[c]));
+        r.sum = rowSum.value();
+        total.add(r.sum);
+    }
+    for (std::size_t c = 0; c < n; ++c)
+        data.products[c].sum = productSums[c].value();
+    data.sum = total.value();
+    return data;
+}
+
+// The rows and columns whose figures differ between two reads of a statement.
+std::size_t differing(const AccumulativeStatementData& a, const AccumulativeStatementData& b)
+{
+    std::size_t count = a.rows.size() != b.rows.size() || a.products.size() != b.products.size() || a.sum != b.sum;
+    for (std::size_t c = 0; c < std::min(a.products.size(), b.products.size()); ++c) {
+        const AccumulativeProduct& x = a.products[c];
+        const AccumulativeProduct& y = b.products[c];
+        count += x.id != y.id || x.name != y.name || x.unit != y.unit || x.quantity != y.quantity || x.sum != y.sum;
+    }
+    for (std::size_t r = 0; r < std::min(a.rows.size(), b.rows.size()); ++r) {
+        const AccumulativeRow& x = a.rows[r];
+        const AccumulativeRow& y = b.rows[r];
+        count += x.documentId != y.documentId || x.date != y.date || x.document != y.document
+            || x.quantities != y.quantities || x.sums != y.sums || x.sum != y.sum;
+    }
+    return count;
+}
+
 void BM_ReadAccumulativeMonth(benchmark::State& state)
 {
     Fixture& f = fixture();
     const AccumulativeRequest request = monthRequest(f);
     BenchGoalTimer timer(kGoalMs);
+    BenchGoalTimer floor(0);
     std::size_t rows = 0, columns = 0;
     for (auto _ : state) {
         timer.start();
         const auto data = ReadAccumulativeStatement(*f.session.db(), request);
         timer.stop();
-        if (!data) {
-            state.SkipWithError("statement not read");
+        floor.start();
+        const AccumulativeStatementData expected = floorFigures(*f.session.db(), request);
+        floor.stop();
+        if (!data || differing(*data, expected) != 0) {
+            state.SkipWithError("the figures differ from the floor's");
             break;
         }
         rows = data->rows.size();
         columns = data->products.size();
     }
-    timer.report(state);
+    timer.report(state, floor.median(), kGoalFloorRatio);
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["products"] = static_cast<double>(columns);
 }
-BENCHMARK(BM_ReadAccumulativeMonth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAccumulativeMonth)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 void BM_PrintAccumulativeMonth(benchmark::State& state)
 {
@@ -144,5 +237,116 @@ void BM_PrintAccumulativeMonth(benchmark::State& state)
     timer.report(state);
 }
 BENCHMARK(BM_PrintAccumulativeMonth)->Unit(benchmark::kMillisecond);
+
+// A year of a large store: 3,459 products with a lot each, and 3,062 posted expense documents of 30 lines
+// on products drawn at random, so that every product has a column.
+constexpr int kLargeProducts = 3459;
+constexpr int kLargeDocuments = 3062;
+constexpr int kLinesPerDocument = 30;
+const QDate kYear(2026, 1, 1);
+
+// A prompt that counts the progress reported.
+class ProgressCount : public SilentPrompt {
+public:
+    ProgressCount()
+        : SilentPrompt(Answer::Yes)
+    {
+    }
+    void progress(int value, int maximum) override
+    {
+        if (maximum > 0 && value != last) {
+            ++steps;
+            last = value;
+        }
+    }
+    int steps = 0;
+    int last = -1;
+};
+
+struct LargeFixture : BenchProgramSession {
+    LargeFixture()
+        : BenchProgramSession(QStringLiteral("large.db"), QDate(2026, 12, 31))
+    {
+        session.prompt = &counted;
+    }
+    ProgressCount counted;
+    qint64 store = 0;
+};
+
+void generateLarge(LargeFixture& f)
+{
+    Database& db = *f.session.db();
+    TransactionGuard tx(db);
+    const qint64 kg = BenchInsert(db, QStringLiteral("INSERT INTO ed_izmer (ename, koef) VALUES ('кг', 1000)"));
+    f.store = BenchInsert(db, QStringLiteral("INSERT INTO STORAGES (name) VALUES ('Основной')"));
+    const qint64 receipt
+        = BenchInsert(db, QStringLiteral("INSERT INTO receipt (\"№docum\", rdate, status) VALUES ('П-1', ?, -1)"),
+            { Sql::dateValue(kYear.addDays(-1)) });
+    std::vector<qint64> lots;
+    for (int p = 0; p < kLargeProducts; ++p) {
+        const qint64 product
+            = BenchInsert(db, QStringLiteral("INSERT INTO products (pname, id_ed_izmer) VALUES (?, ?)"),
+                { QStringLiteral("Продукт %1").arg(p, 4, 10, QLatin1Char('0')), kg });
+        lots.push_back(BenchInsert(db,
+            QStringLiteral("INSERT INTO storage (id_product, quantity, id_receipt, cost, id_ed_izmer, IDSS, status) "
+                           "VALUES (?, 1000000, ?, ?, ?, ?, 0)"),
+            { product, receipt, 40 + p % 50, kg, f.store }));
+    }
+    std::mt19937 random(65);
+    std::uniform_int_distribution<int> pick(0, kLargeProducts - 1);
+    for (int d = 0; d < kLargeDocuments; ++d) {
+        const qint64 expense
+            = BenchInsert(db, QStringLiteral("INSERT INTO expence_docum (\"№docum\", ddate, status) VALUES (?, ?, -1)"),
+                { QStringLiteral("Р-%1").arg(d), Sql::dateValue(kYear.addDays(d * 365 / kLargeDocuments)) });
+        for (int l = 0; l < kLinesPerDocument; ++l)
+            BenchRun(db,
+                QStringLiteral("INSERT INTO expense (id_storage, quantity, id_expence_docum) VALUES (?, 0.125, ?)"),
+                { lots[static_cast<size_t>(
+                      d * kLinesPerDocument + l < kLargeProducts ? d * kLinesPerDocument + l : pick(random))],
+                    expense });
+    }
+    if (!tx.commit())
+        std::abort();
+}
+
+void BM_PrintAccumulativeLarge(benchmark::State& state)
+{
+    LargeFixture& f = BenchFixture<LargeFixture>(generateLarge);
+    AccumulativeRequest request;
+    request.expense = true;
+    request.from = kYear;
+    request.to = QDate(2026, 12, 31);
+    request.store = f.store;
+    BenchGoalTimer timer(3000);
+    double kb = 0;
+    for (auto _ : state) {
+        f.counted.steps = 0;
+        timer.start();
+        const QString path = PrintAccumulativeStatement(
+            f.session, request, static_cast<AccumulativeForm>(state.range(0)), QStringLiteral("Основной"));
+        timer.stop();
+        if (path.isEmpty()) {
+            state.SkipWithError("print failed");
+            break;
+        }
+        kb = static_cast<double>(QFile(path).size()) / 1024;
+        // EDOKRON_BENCH_KEEP: a folder where the last workbook of each form is kept, to compare runs.
+        if (const QString keep = qEnvironmentVariable("EDOKRON_BENCH_KEEP"); !keep.isEmpty()) {
+            const QString kept = keep + QStringLiteral("/large-%1.xlsx").arg(state.range(0));
+            QFile::remove(kept);
+            QFile::copy(path, kept);
+        }
+        QFile::remove(path);
+    }
+    timer.report(state);
+    state.counters["file_kb"] = kb;
+    state.counters["progress_steps"] = f.counted.steps;
+}
+// The plain form and the one with running totals.
+BENCHMARK(BM_PrintAccumulativeLarge)
+    ->Arg(static_cast<int>(AccumulativeForm::Plain))
+    ->Arg(static_cast<int>(AccumulativeForm::RunningTotal))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace

@@ -1,19 +1,24 @@
 // Lot balances on a generated store: 5 stores, 2,000 products, 100,000 lots and 1,000,000 expense
 // and write-off lines over two years, 10 % of every kind of document a draft, lines pointing at lots
-// at random. Each benchmark times the best hand-written query for the same answer over the same
-// file before it runs, and reports the median and mean of its own iterations and the ratio of the
-// median to that baseline.
-//  - BM_AllLotsRecent / BM_AllLotsOld: the balance of every lot at a date in the last month of the
-//    data, and at a date in the middle of it.
-//  - BM_AllLotsAtDay: the same at days before, through and after the data.
+// at random.
+//  - BM_AllLots/<day>: the balance of every lot at a day of the data: the day before it (-1), early
+//    (91), a quarter in (182), the middle (365), three quarters in (547), recent (715, the last month)
+//    and after it (760). Floor: the tightest C++ pass for the same figures, timed in turn with the
+//    reads: the posted lines dated after the day (subtracted from the running totals) or those up to
+//    it, summed from a plain join into a table by lot id, and one read of the running totals of the
+//    lots counted at the day, by a scan in id order or through the index by lot date: of the four
+//    forms the quickest (the median of three runs each, before the turns; its name is the label),
+//    each checked to give the reads' figures. Goal: no more than 1.2 times the floor, and no more
+//    than 1.0 times it the day before the data.
 //  - BM_OneProduct: the stock of one product at a recent date (the record checks ask it per line),
-//    each of the 2,000 products once; its baseline is the median over the same products, their
-//    plain queries run in turn with the reads.
-// Goal of every benchmark here: a median no more than 1.0 times its baseline (the ratio counter),
-// at every date.
-// Set EDOKRON_BENCH_LOTS to a smaller number of lots to try a smaller store (lines scale with it).
-// The baselines run on the same file, with the same indexes.
+//    each of the 2,000 products once. Floor: the product's plain query for the same figures (the
+//    balance of each of its lots read through its lines, times the grams of the lot's unit, summed),
+//    run in turn with the reads on a product half the list away. Goal: no more than 1.3 times it.
+// Each prints its median beside its goal and its floor (median_ms, floor_ms, ratio, ratio_goal, met).
+// Set EDOKRON_BENCH_LOTS to a smaller number of lots to try a smaller store (lines scale with it);
+// EDOKRON_BENCH_FILE keeps the generated store for later runs.
 #include "BenchDatabase.h"
+#include "BenchGoal.h"
 #include "BenchLots.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
@@ -28,9 +33,12 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -50,11 +58,6 @@ int lotCount()
 QDate recentDate()
 {
     return kFirstDay.addDays(kDays - 15);
-}
-
-QDate oldDate()
-{
-    return kFirstDay.addDays(kDays / 2);
 }
 
 struct Fixture {
@@ -91,128 +94,161 @@ Fixture& fixture()
     return *f;
 }
 
-// The best plain query for the same totals: each sum grouped once over its lines.
-const QString kBaseline
-    = QStringLiteral("SELECT s.id, s.quantity - max(ifnull(x.r, 0), 0) - max(ifnull(y.w, 0), 0) "
-                     "FROM storage s LEFT JOIN receipt r ON r.id = s.id_receipt "
-                     "LEFT JOIN (SELECT e.id_storage, sum(e.quantity) AS r FROM expense e JOIN expence_docum d "
-                     "ON d.id = e.id_expence_docum WHERE d.status <> 0 AND d.ddate < ? GROUP BY e.id_storage) x "
-                     "ON x.id_storage = s.id "
-                     "LEFT JOIN (SELECT p.id_storage, sum(p.quantity) AS w FROM spisanie_point p JOIN spisanie d "
-                     "ON d.id = p.id_spisanie WHERE d.status <> 0 AND d.wdate < ? GROUP BY p.id_storage) y "
-                     "ON y.id_storage = s.id "
-                     "WHERE (s.status <> 0 OR r.status <> 0) "
-                     "AND CASE WHEN s.status <> 0 THEN ifnull(nullif(s.rddate, ''), '1990-01-01') ELSE r.rdate END < ? "
-                     "ORDER BY s.id");
-
-// The same through the running totals' index by lot date: the cheapest way to the few lots of an
-// early date.
-const QString kByDateBaseline
-    = QStringLiteral("SELECT b.id, b.quantity - max(ifnull(x.r, 0), 0) - max(ifnull(y.w, 0), 0) "
-                     "FROM lot_totals b INDEXED BY \"lot_totals.by_date\" "
-                     "LEFT JOIN (SELECT e.id_storage, sum(e.quantity) AS r FROM expense e JOIN expence_docum d "
-                     "ON d.id = e.id_expence_docum WHERE d.status <> 0 AND d.ddate < ? GROUP BY e.id_storage) x "
-                     "ON x.id_storage = b.id "
-                     "LEFT JOIN (SELECT p.id_storage, sum(p.quantity) AS w FROM spisanie_point p JOIN spisanie d "
-                     "ON d.id = p.id_spisanie WHERE d.status <> 0 AND d.wdate < ? GROUP BY p.id_storage) y "
-                     "ON y.id_storage = b.id WHERE b.lot_date <= ? ORDER BY b.id");
-
-// The best plain query for one product's lots: each lot's sums read through its lines.
-const QString kProductBaseline = QStringLiteral(
-    "SELECT s.id, s.quantity - max(ifnull((SELECT sum(e.quantity) FROM expense e JOIN expence_docum d "
-    "ON d.id = e.id_expence_docum WHERE e.id_storage = s.id AND d.status <> 0 AND d.ddate < ?), 0), 0) "
-    "- max(ifnull((SELECT sum(p.quantity) FROM spisanie_point p JOIN spisanie d ON d.id = p.id_spisanie "
-    "WHERE p.id_storage = s.id AND d.status <> 0 AND d.wdate < ?), 0), 0) "
-    "FROM storage s LEFT JOIN receipt r ON r.id = s.id_receipt "
-    "WHERE s.id_product = ? AND (s.status <> 0 OR r.status <> 0) "
-    "AND CASE WHEN s.status <> 0 THEN ifnull(nullif(s.rddate, ''), '1990-01-01') ELSE r.rdate END < ?");
-
-// The median of a list of times in milliseconds.
-double medianMs(std::vector<double> times)
+// The lines of posted documents of one kind dated after the day (or not dated), or up to it, summed
+// by lot into a table by lot id; false when the query fails.
+bool sumLines(Database& db, const QDate& date, bool later, std::vector<double>& issued, std::vector<double>& writtenOff)
 {
-    if (times.empty())
-        return 0;
-    std::sort(times.begin(), times.end());
-    const size_t middle = times.size() / 2;
-    return times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+    const QString nextDay = Sql::dateValue(date.addDays(1));
+    const char* const kinds[][3]
+        = { { "expence_docum", "expense", "id_expence_docum" }, { "spisanie", "spisanie_point", "id_spisanie" } };
+    const char* const dates[] = { "ddate", "wdate" };
+    for (int k = 0; k < 2; ++k) {
+        std::vector<double>& sums = k == 0 ? issued : writtenOff;
+        const QString d = QString::fromLatin1(dates[k]);
+        const QString lines = QStringLiteral("SELECT l.id_storage, l.quantity FROM %1 d CROSS JOIN %2 l ON l.%3 = d.id "
+                                             "WHERE d.status <> 0 AND ")
+                                  .arg(QString::fromLatin1(kinds[k][0]), QString::fromLatin1(kinds[k][1]),
+                                      QString::fromLatin1(kinds[k][2]));
+        // The later and the undated documents one after the other: the engine's merge of the two index
+        // searches costs more.
+        const QString sql = later
+            ? lines + QStringLiteral("d.%1 >= ? UNION ALL ").arg(d) + lines + QStringLiteral("d.%1 IS NULL").arg(d)
+            : lines + QStringLiteral("d.%1 < ?").arg(d);
+        if (!Sql::forEachRawRow(db, sql, { nextDay }, [&](const Sql::RowReader& row) {
+                const auto lot = static_cast<size_t>(row.int64(0));
+                if (lot >= sums.size())
+                    sums.resize(std::max(lot + 1, sums.size() * 2), 0.0);
+                sums[lot] += row.real(1);
+            }))
+            return false;
+    }
+    return true;
 }
 
-// Milliseconds of one run of a query, reading every row's balance.
-double runMs(Database& db, const QString& sql, const QVariantList& params, int balanceColumn)
+// The counted lots at the day from the running totals, with the sums of their lines: those dated
+// after the day taken from the totals (`later`), or those up to it as they are. Read by a scan in id
+// order, or through the index by lot date and put in id order here.
+QList<LotBalance> readLots(Database& db, const QDate& date, bool byDate, bool later, const std::vector<double>& issued,
+    const std::vector<double>& writtenOff)
 {
-    QElapsedTimer timer;
-    timer.start();
-    double sum = 0;
-    if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) { sum += row.real(balanceColumn); }))
+    const QString sql = byDate
+        ? QStringLiteral("SELECT id, product, store, unit, lot_date, opening, quantity, issued, written_off FROM "
+                         "lot_totals INDEXED BY \"lot_totals.by_date\" WHERE lot_date <= ?")
+        : QStringLiteral("SELECT id, product, store, unit, lot_date, opening, quantity, issued, written_off FROM "
+                         "lot_totals WHERE +lot_date <= ? ORDER BY id");
+    auto sumOf = [](const std::vector<double>& sums, qint64 lot) {
+        return static_cast<size_t>(lot) < sums.size() ? sums[static_cast<size_t>(lot)] : 0.0;
+    };
+    QList<LotBalance> lots;
+    lots.reserve(static_cast<qsizetype>(lotCount()));
+    if (!Sql::forEachRawRow(db, sql, { Sql::dateValue(date) }, [&](const Sql::RowReader& row) {
+            LotBalance lot;
+            lot.lotId = row.int64(0);
+            lot.productId = row.int64(1);
+            lot.store = row.int64(2);
+            lot.unitId = row.int64(3);
+            lot.lotDate = row.date(4);
+            lot.opening = row.int64(5) != 0;
+            lot.quantity = row.real(6);
+            lot.issued = later ? row.real(7) - sumOf(issued, lot.lotId) : sumOf(issued, lot.lotId);
+            lot.writtenOff = later ? row.real(8) - sumOf(writtenOff, lot.lotId) : sumOf(writtenOff, lot.lotId);
+            lot.balance = LotBalances::balanceOf(lot.quantity, lot.issued, lot.writtenOff);
+            lots.append(lot);
+        }))
         std::abort();
-    benchmark::DoNotOptimize(sum);
+    if (byDate)
+        std::sort(lots.begin(), lots.end(), [](const LotBalance& a, const LotBalance& b) { return a.lotId < b.lotId; });
+    return lots;
+}
+
+double msSince(const QElapsedTimer& timer)
+{
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-// The baseline: the best hand-written query for the same answer, that is the fastest (by its median
-// of five runs) of the grouped queries above (over the lots, and over the running totals reached by
-// lot date) and the balance clause's own SQL forms run raw over the running totals and over the
-// lines up to the date.
-double baselineMs(Database& db, const QDate& date, std::optional<qint64> product = std::nullopt)
+// One form of the floor: the lines dated after the day (taken from the running totals) or those up
+// to it; the lots by a scan or through the index by lot date.
+struct FloorForm {
+    bool later = true;
+    bool byDate = false;
+};
+
+// One run of a form of the floor; its figures in `lots` when asked.
+double floorRunMs(Database& db, const QDate& date, FloorForm form, QList<LotBalance>* lots = nullptr)
 {
-    const QString nextDay = Sql::dateValue(date.addDays(1));
-    QList<std::pair<QString, QVariantList>> candidates;
-    if (product) {
-        candidates.append({ kProductBaseline, { nextDay, nextDay, *product, nextDay } });
-    } else {
-        candidates.append({ kBaseline, { nextDay, nextDay, nextDay } });
-        candidates.append({ kByDateBaseline, { nextDay, nextDay, Sql::dateValue(date) } });
-        LotBalanceOptions options;
-        options.date = date;
-        for (const auto form : { LotBalances::LineSums::TotalLessLater, LotBalances::LineSums::UpToDate }) {
-            QVariantList params;
-            const QString sql = LotBalances::withClause(options, params, form)
-                + QStringLiteral("SELECT id, ostatok FROM lot_balance ORDER BY id");
-            candidates.append({ sql, params });
-        }
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<double> issued, writtenOff;
+    if (!sumLines(db, date, form.later, issued, writtenOff))
+        std::abort();
+    QList<LotBalance> result = readLots(db, date, form.byDate, form.later, issued, writtenOff);
+    const double ms = msSince(timer);
+    benchmark::DoNotOptimize(result);
+    if (lots)
+        *lots = std::move(result);
+    return ms;
+}
+
+// The rows of `b` that differ from those of `a` (a lot missing from either counts), sums compared to
+// well below a gram: the two ways of summing may part in the last binary digit.
+int differingRows(const QList<LotBalance>& a, const QList<LotBalance>& b)
+{
+    auto near = [](double x, double y) { return std::abs(x - y) < 1e-9; };
+    int differing = static_cast<int>(std::abs(a.size() - b.size()));
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i) {
+        const LotBalance& x = a[i];
+        const LotBalance& y = b[i];
+        if (x.lotId != y.lotId || x.productId != y.productId || x.store != y.store || x.unitId != y.unitId
+            || x.lotDate != y.lotDate || x.opening != y.opening || x.quantity != y.quantity || !near(x.issued, y.issued)
+            || !near(x.writtenOff, y.writtenOff) || !near(x.balance, y.balance))
+            ++differing;
     }
-    double best = 1e300;
-    for (const auto& [sql, params] : candidates) {
-        std::vector<double> times;
-        for (int run = 0; run < 5; ++run)
-            times.push_back(runMs(db, sql, params, 1));
-        best = std::min(best, medianMs(times));
+    return differing;
+}
+
+// The tightest form of the floor at the day, chosen by the median of three runs of each; every form
+// is checked to give the reads' figures (a difference stops the run).
+FloorForm tightestForm(Database& db, const QDate& date, const QList<LotBalance>& read)
+{
+    FloorForm best;
+    double bestMs = 1e300;
+    for (const bool later : { true, false }) {
+        for (const bool byDate : { false, true }) {
+            const FloorForm form { later, byDate };
+            QList<LotBalance> lots;
+            std::vector<double> times { floorRunMs(db, date, form, &lots) };
+            if (differingRows(read, lots) != 0)
+                std::abort();
+            for (int run = 0; run < 2; ++run)
+                times.push_back(floorRunMs(db, date, form));
+            const double ms = BenchMedianMs(times);
+            if (ms < bestMs) {
+                bestMs = ms;
+                best = form;
+            }
+        }
     }
     return best;
 }
 
-// Times the body of each iteration and reports the median and the mean (the mean is also the
-// benchmark's own time) against the baseline; the ratio is the median's.
-class RatioTimer {
-public:
-    void start() { m_timer.start(); }
-    void stop() { m_times.push_back(static_cast<double>(m_timer.nsecsElapsed()) / 1e6); }
-    void report(benchmark::State& state, double baseline) const
-    {
-        double total = 0;
-        for (const double t : m_times)
-            total += t;
-        const double median = medianMs(m_times);
-        state.counters["baseline_ms"] = baseline;
-        state.counters["median_ms"] = median;
-        state.counters["mean_ms"] = m_times.empty() ? 0 : total / static_cast<double>(m_times.size());
-        state.counters["ratio"] = median / baseline;
-    }
-
-private:
-    QElapsedTimer m_timer;
-    std::vector<double> m_times;
-};
-
-void allLots(benchmark::State& state, const QDate& date)
+void BM_AllLots(benchmark::State& state)
 {
     Fixture& f = fixture();
-    const double baseline = baselineMs(*f.db, date);
+    const QDate date = kFirstDay.addDays(state.range(0));
     LotBalanceOptions options;
     options.date = date;
+    const auto first = LotBalances(*f.db).lots(options);
+    if (!first)
+        std::abort();
+    const FloorForm form = tightestForm(*f.db, date, *first);
+    BenchGoalTimer timer(0);
+    std::vector<double> floors;
     qsizetype count = 0;
-    RatioTimer timer;
+    // The floor and the read take turns, so that a machine busier in one moment than the next moves both.
     for (auto _ : state) {
+        state.PauseTiming();
+        floors.push_back(floorRunMs(*f.db, date, form));
+        state.ResumeTiming();
         timer.start();
         const auto lots = LotBalances(*f.db).lots(options);
         timer.stop();
@@ -221,49 +257,87 @@ void allLots(benchmark::State& state, const QDate& date)
         count = lots ? lots->size() : 0;
     }
     state.counters["lots"] = static_cast<double>(count);
-    timer.report(state, baseline);
+    state.SetLabel(std::string("floor: ") + (form.later ? "later lines" : "lines up to the day")
+        + (form.byDate ? ", lots by date" : ", lots scanned"));
+    timer.report(state, BenchMedianMs(floors), state.range(0) < 0 ? 1.0 : 1.2);
 }
-
-void BM_AllLotsRecent(benchmark::State& state)
-{
-    allLots(state, recentDate());
-}
-BENCHMARK(BM_AllLotsRecent)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-
-void BM_AllLotsOld(benchmark::State& state)
-{
-    allLots(state, oldDate());
-}
-BENCHMARK(BM_AllLotsOld)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-// Any date: the day of the data given as the argument (before it, through it, and after it).
-void BM_AllLotsAtDay(benchmark::State& state)
-{
-    allLots(state, kFirstDay.addDays(state.range(0)));
-}
-BENCHMARK(BM_AllLotsAtDay)
-    ->Arg(-1)
+BENCHMARK(BM_AllLots)
     ->Arg(kDays / 8)
     ->Arg(kDays / 4)
-    ->Arg(kDays * 5 / 8)
+    ->Arg(kDays / 2)
     ->Arg(kDays * 3 / 4)
+    ->Arg(kDays - 15)
     ->Arg(kDays + 30)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(5);
+    ->Iterations(9);
+// The day before the data takes a few milliseconds: more turns, for a steadier median.
+BENCHMARK(BM_AllLots)->Arg(-1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(101);
+
+// The best plain query for one product's figures: each lot's quantity, its sums read through its lines
+// and the grams of its unit, and the grams of the product's own unit; the balances are made and summed
+// by the caller.
+const QString kProductFloor = QStringLiteral(
+    "SELECT s.quantity, (SELECT sum(l.quantity) FROM expense l JOIN expence_docum d ON d.id = l.id_expence_docum "
+    "WHERE l.id_storage = s.id AND d.status <> 0 AND d.ddate < ?1), (SELECT sum(l.quantity) FROM spisanie_point l "
+    "JOIN spisanie d ON d.id = l.id_spisanie WHERE l.id_storage = s.id AND d.status <> 0 AND d.wdate < ?2), e.koef, "
+    "(SELECT pe.koef FROM products p LEFT JOIN ed_izmer pe ON pe.id = p.id_ed_izmer WHERE p.id = ?3) "
+    "FROM storage s CROSS JOIN ed_izmer e ON e.id = s.id_ed_izmer LEFT JOIN receipt r ON r.id = s.id_receipt "
+    "WHERE s.id_product = ?3 AND (s.status <> 0 OR r.status <> 0) AND CASE WHEN s.status <> 0 THEN "
+    "ifnull(nullif(s.rddate, ''), '1990-01-01') ELSE r.rdate END < ?4");
+
+// The product's figures by its floor: its grams and its grams in its own unit; none when no lot of it
+// with a unit counts.
+std::optional<ProductStock> productFloor(Database& db, const QDate& date, qint64 product)
+{
+    const QString nextDay = Sql::dateValue(date.addDays(1));
+    std::optional<ProductStock> stock;
+    std::optional<double> ownKoef;
+    if (!Sql::forEachRawRow(db, kProductFloor, { nextDay, nextDay, product, nextDay }, [&](const Sql::RowReader& row) {
+            if (!stock) {
+                stock = ProductStock { product, 0, std::nullopt };
+                ownKoef = row.optionalReal(4);
+            }
+            if (!row.isNull(3))
+                stock->grams += LotBalances::balanceOf(row.real(0), row.real(1), row.real(2)) * row.real(3);
+        }))
+        std::abort();
+    if (stock && ownKoef && *ownKoef != 0)
+        stock->ownUnit = stock->grams / *ownKoef;
+    return stock;
+}
+
+// Milliseconds of the product's floor.
+double productFloorMs(Database& db, const QDate& date, qint64 product)
+{
+    QElapsedTimer timer;
+    timer.start();
+    benchmark::DoNotOptimize(productFloor(db, date, product));
+    return msSince(timer);
+}
 
 void BM_OneProduct(benchmark::State& state)
 {
     Fixture& f = fixture();
     LotBalanceOptions options;
     options.date = recentDate();
-    const QString nextDay = Sql::dateValue(options.date.addDays(1));
+    // The floor gives the reads' figures (checked on a few products).
+    for (qint64 p = 1; p <= kProducts; p += kProducts / 20) {
+        options.product = p;
+        const auto stock = LotBalances(*f.db).products(options);
+        const auto floor = productFloor(*f.db, options.date, p);
+        if (!stock || stock->size() != (floor ? 1 : 0)
+            || (floor
+                && (std::abs(stock->first().grams - floor->grams) > 1e-6
+                    || stock->first().ownUnit.has_value() != floor->ownUnit.has_value())))
+            std::abort();
+    }
     qint64 product = 0;
-    RatioTimer timer;
-    // The baseline: the products' best plain query, run in turn with the reads (each on a product half
-    // the list away, so that neither finds the other's rows freshly read), so that a machine busier in one
-    // moment than the next moves both; its median over the same products.
-    std::vector<double> baselines;
+    BenchGoalTimer timer(0);
+    // The floor runs in turn with the reads, each on a product half the list away, so that neither finds
+    // the other's rows freshly read and a machine busier in one moment than the next moves both; its
+    // median over the same products.
+    std::vector<double> floors;
     for (auto _ : state) {
         options.product = product % kProducts + 1;
         ++product;
@@ -275,10 +349,10 @@ void BM_OneProduct(benchmark::State& state)
         benchmark::DoNotOptimize(stock);
         state.PauseTiming();
         const qint64 other = (*options.product + kProducts / 2 - 1) % kProducts + 1;
-        baselines.push_back(runMs(*f.db, kProductBaseline, { nextDay, nextDay, other, nextDay }, 1));
+        floors.push_back(productFloorMs(*f.db, options.date, other));
         state.ResumeTiming();
     }
-    timer.report(state, medianMs(baselines));
+    timer.report(state, BenchMedianMs(floors), 1.3);
 }
 BENCHMARK(BM_OneProduct)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kProducts);
 

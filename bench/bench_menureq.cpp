@@ -2,9 +2,10 @@
 // (EDOKRON_BENCH_LOTS for another number), with 40 dishes of 8 products each and 5 types of eaters.
 //  - BM_MenuReqBuildSaveExpense: a day menu of the 40 dishes for 500 eaters (100 of each type)
 //    built into a working copy, saved, and expensed from the lots. Goal: under 150 ms, however large
-//    the store (its stock column reads the lots of the day's products only). Floor: the rows it
-//    leaves written again by plain prepared inserts over its previous ones, with the stock of the
-//    day's products at the day read by one plain query.
+//    the store (its stock column reads the lots of the day's products only), and no more than 1.2
+//    times its floor: the rows it leaves written by plain prepared inserts, with the stock of the
+//    day's products at the day read by one plain query. Both start from the same file (the rows
+//    either wrote removed outside the timings), so neither deletes what the other wrote.
 //  - BM_MenuReqSheetOpen: the window's opening on such a copy: the stock of its lines, the product
 //    list, the three grids and the total. Goal: under 150 ms.
 //  - BM_MenuReqCellEdit: the total of one product in one dish for all eaters changed in the
@@ -172,30 +173,36 @@ void BM_MenuReqBuildSaveExpense(benchmark::State& state)
     const QDate day = kMonth.addDays(35);
     const qint64 menu = addDayMenu(f, day, 100);
     const QList<qint64> products = menuProducts(db, menu);
-    // The floor: what one build leaves (its working copy included), written again over it.
+    // The floor: what one build leaves (its working copy included), written again.
     const BenchRowMark mark = BenchMarkRows(db);
-    const qint64 firstCopy = buildSaveExpense(f, menu);
+    buildSaveExpense(f, menu);
     const QList<BenchAddedRows> written = BenchRowsAfter(db, mark);
+    // Back to the file as it was before the build, outside the timings: the floor and the build each
+    // start from it and write the same rows, deleting nothing of the other's.
+    auto restore = [&] {
+        TransactionGuard tx(db);
+        BenchRemoveRowsAfter(db, mark);
+        if (!tx.commit())
+            std::abort();
+    };
     std::vector<double> floorTimes;
     BenchGoalTimer timer(150);
     // The floor and the build take turns, so that a machine busier in one moment than the next moves both.
     for (auto _ : state) {
         state.PauseTiming();
+        restore();
         floorTimes.push_back(committedMs(db, [&] {
-            BenchRemoveRowsAfter(db, mark);
             benchmark::DoNotOptimize(readStock(db, day, products));
             BenchInsertRows(db, written);
         }));
-        if (!ClearMenuReqWorkingCopy(db, firstCopy))
-            std::abort();
+        restore();
         state.ResumeTiming();
         timer.start();
-        const qint64 workId = buildSaveExpense(f, menu);
+        buildSaveExpense(f, menu);
         timer.stop();
-        if (!ClearMenuReqWorkingCopy(db, workId))
-            std::abort();
     }
-    timer.report(state, BenchMedianMs(floorTimes));
+    restore();
+    timer.report(state, BenchMedianMs(floorTimes), 1.2);
 }
 BENCHMARK(BM_MenuReqBuildSaveExpense)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 

@@ -1,23 +1,31 @@
 // A new database filled with the whole standard data package the program ships: goal under 2 s;
-// the dish-to-menu-type links of a large package, and a whole creation from a generated package of
-// 5,000 to 20,000 cards, in proportion to the cards: per_card_ratio, the time per card against that of
-// 5,000 cards, must stay near 1.
+// the dish-to-menu-type links of a large package; and a whole creation from a generated package of
+// 5,000, 10,000 and 20,000 cards (BM_CreateFromLargePackage): five samples of each size, each in turn
+// with its floor, the parse and copy of the same rows: the file's structure made as for any new
+// database, the package unpacked and its files parsed as the creation does, and every row the
+// creation leaves written by SQLite's own prepared inserts in one transaction. Goal: no more than 3 times
+// the floor; per_card_ratio, the time per card against that of 5,000 cards (20,000 against 5,000 in
+// the last row), must stay near 1.
 #include "BenchDatabase.h"
 #include "BenchGoal.h"
+#include "BenchRows.h"
 #include "GeneratedPackage.h"
 #include "common/Database.h"
 #include "common/Packages.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "common/XmlPath.h"
 #include "seed/NewDatabase.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <map>
+#include <pugixml.hpp>
 #include <string>
 
 static void BM_CreateNewDatabase(benchmark::State& state)
@@ -123,27 +131,75 @@ static void BM_CreateFromLargePackage(benchmark::State& state)
 
     PresetNewDatabaseHost host;
     int run = 0;
-    qint64 cards = 0;
-    BenchGoalTimer timer(0);
-    for (auto _ : state) {
-        const QString path = QDir(home.path()).filePath(QStringLiteral("large%1.db").arg(++run));
-        timer.start();
-        const int created = CreateNewDatabase(session, path, host, packages);
-        timer.stop();
-        if (created != -1) {
+    auto create = [&](const QString& path) {
+        if (CreateNewDatabase(session, path, host, packages) != -1) {
             state.SkipWithError("the database was not created");
-            break;
+            return false;
         }
-        state.PauseTiming();
+        return true;
+    };
+    // The rows one creation leaves: those beyond the rows of a file with the structure alone.
+    const QString bare = QDir(home.path()).filePath(QStringLiteral("bare.db"));
+    const QString first = QDir(home.path()).filePath(QStringLiteral("first.db"));
+    BenchRowMark mark;
+    QList<BenchAddedRows> rows;
+    qint64 cards = 0;
+    {
+        mark = BenchMarkRows(*CreateBenchDatabase(bare));
+        if (!create(first))
+            return;
         cards = LookupValue(session.db(), QStringLiteral("SELECT count(*) AS n FROM card_recipes"), QStringLiteral("n"))
                     .id();
+        rows = BenchRowsAfter(*session.db(), mark);
+        CloseDatabase(session);
+        QFile::remove(first);
+        QFile::remove(bare);
+    }
+    // The floor: the structure, the package unpacked and parsed, the rows copied.
+    std::vector<double> floors;
+    auto floor = [&] {
+        const QString path = QDir(home.path()).filePath(QStringLiteral("floor%1.db").arg(++run));
+        QElapsedTimer timer;
+        timer.start();
+        {
+            auto db = CreateBenchDatabase(path);
+            SilentPrompt quiet;
+            UnpackedFilesCleanup cleanup(session.folder);
+            if (!Unzip(quiet, session.folder, QDir(packages).filePath(QStringLiteral("large.zip"))))
+                std::abort();
+            for (const QString& file : ListFiles(Packages::unpackFolder(session.folder), QStringLiteral(".xml"), 1)) {
+                pugi::xml_document doc;
+                if (!XmlLoadFile(doc, file))
+                    std::abort();
+            }
+            TransactionGuard tx(*db);
+            BenchInsertRowsRaw(*db, rows);
+            if (!tx.commit())
+                std::abort();
+        }
+        floors.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        QFile::remove(path);
+    };
+    BenchGoalTimer timer(0);
+    // The floor and the creation take turns, so that a machine busier in one moment than the next moves both.
+    for (auto _ : state) {
+        state.PauseTiming();
+        floor();
+        state.ResumeTiming();
+        const QString path = QDir(home.path()).filePath(QStringLiteral("large%1.db").arg(++run));
+        timer.start();
+        const bool created = create(path);
+        timer.stop();
+        if (!created)
+            break;
+        state.PauseTiming();
         CloseDatabase(session);
         QFile::remove(path);
         state.ResumeTiming();
     }
     state.counters["cards"] = static_cast<double>(cards);
     state.SetComplexityN(cards);
-    timer.report(state);
+    timer.report(state, BenchMedianMs(floors), 3.0);
     // Linear in the cards: the time per card of each size against that of the smallest size run.
     static double smallestPerCard = 0;
     if (cards > 0) {
@@ -159,5 +215,6 @@ BENCHMARK(BM_CreateFromLargePackage)
     ->Arg(10000)
     ->Arg(20000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
+    ->UseRealTime()
+    ->Iterations(5)
     ->Complexity(benchmark::oN);

@@ -2,18 +2,22 @@
 // four deep, and a 28-day plan-menu with 5 meals and 10 types of eaters.
 //  - BM_RecalculateAllDishes: the nutrients and the planned cost per 100 g of every dish, stored, when
 //    they are as the last run stored them; BM_RecalculateAllDishesChanged: the same after every
-//    product's composition and planned price changed, so that every dish is written. Goal of the
-//    latter: under 30 ms.
+//    product's composition and planned price changed, so that every dish is written. Floor of the
+//    latter: the rows the values are made of read by plain prepared statements, and the columns a
+//    recalculation changes written by plain prepared updates in one transaction. Goal: no more than
+//    1.3 times the floor.
 //  - BM_PlanMenuCostAfterWrite: the cost of the whole plan-menu for one type of eaters, at both price
-//    bases, asked first after a write to the products (nothing kept from an earlier call can stand).
-//    Goal: under 3 ms.
-//  - BM_PlanMenuCostOpened: the same asked first on a connection just opened. Goal: under 5 ms.
-//    Floor: on a connection just opened too, the rows the cost is made of read by plain prepared
-//    statements and summed: the plan rows of the menu, the portions of the type of eaters, every
-//    recipe line that takes part, the products with their unit's factor and planned price, the
-//    seasonal losses, and every counted lot with its day, cost and unit's factor.
-// Each prints its median beside its goal (median_ms, goal_ms); the last its floor of the same run
-// too (floor_ms, ratio).
+//    bases, asked first after a write to the products. Floor: every row the cost is made of read by
+//    plain prepared statements after the same write (as below). Goal: no more than 1.0 times it:
+//    what the write leaves standing is kept, so the cost reads less than its rows.
+//  - BM_PlanMenuCostOpened: the same asked first on a connection just opened. Floor: on a connection
+//    just opened too, the rows the cost is made of read by plain prepared statements and summed: the
+//    plan rows of the menu, the portions of the type of eaters, every recipe line that takes part, the
+//    products with their unit's factor and planned price, the seasonal losses, and every counted lot
+//    with its day, cost and unit's factor. Goal: no more than 1.5 times it.
+// The floors are taken in turn with the work, so that the ratios hold at any load; the absolute
+// goals of earlier (30, 3 and 5 ms) moved with the load and are retired. Each prints its median
+// beside its goal and its floor (median_ms, floor_ms, ratio, ratio_goal, met).
 #include "BenchDatabase.h"
 #include "BenchGoal.h"
 #include "common/Database.h"
@@ -27,6 +31,7 @@
 #include "nutrition/Season.h"
 
 #include <QElapsedTimer>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -47,6 +52,11 @@ constexpr int kDishesPerMeal = 3;
 constexpr int kTypesOfEaters = 10;
 constexpr int kCardVitamins = 5;
 const QDate kToday(2026, 12, 13);
+// The goals of the medians against their floors of the same run.
+constexpr double kRecalculationRatioGoal = 1.3;
+// What a write to the products leaves standing is kept: a cost after it reads no more than its rows do.
+constexpr double kAfterWriteRatioGoal = 1.0;
+constexpr double kOpenedRatioGoal = 1.5;
 
 struct Fixture {
     QTemporaryDir dir;
@@ -165,19 +175,165 @@ Fixture& fixture()
 // Both recalculations of every dish as the program runs them: the nutrients, then the planned cost.
 // With `changeFirst`, every product's composition (its vitamins too) and planned price moves before each run, so that
 // every dish gets new values to write; otherwise the values stored by the previous run stand.
+// The sum of every value of every row of `sql` (texts by their length), read by a plain prepared
+// statement with one integer bound when `param` is given.
+double sumRows(sqlite3* handle, const char* sql, std::optional<qint64> param = std::nullopt)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr) != SQLITE_OK)
+        std::abort();
+    if (param)
+        sqlite3_bind_int64(statement, 1, *param);
+    double sum = 0;
+    int code = SQLITE_ROW;
+    while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int column = 0; column < sqlite3_column_count(statement); ++column)
+            sum += sqlite3_column_type(statement, column) == SQLITE_TEXT ? sqlite3_column_bytes(statement, column)
+                                                                         : sqlite3_column_double(statement, column);
+    }
+    sqlite3_finalize(statement);
+    if (code != SQLITE_DONE)
+        std::abort();
+    return sum;
+}
+
+// Every column of every row of `table`, with its key first.
+QList<QVariantList> allRows(Database& db, const QString& table, QStringList& columns)
+{
+    columns.clear();
+    if (!Sql::forEachRow(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"), { table },
+            [&](const QSqlQuery& q) { columns << q.value(0).toString(); }))
+        std::abort();
+    QList<QVariantList> rows;
+    if (!Sql::forEachRawRow(db, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns.join(u','), table), {},
+            [&](const Sql::RowReader& row) {
+                QVariantList values;
+                for (int i = 0; i < columns.size(); ++i)
+                    values << row.value(i);
+                rows << values;
+            }))
+        std::abort();
+    return rows;
+}
+
+// The rows a recalculation stores: every dish's row and its vitamins, as one run left them.
+struct StoredDishes {
+    QStringList dishColumns, vitaminColumns;
+    QList<QVariantList> dishes, vitamins;
+};
+
+StoredDishes storedDishes(Database& db)
+{
+    StoredDishes stored;
+    stored.dishes = allRows(db, QStringLiteral("card_recipes"), stored.dishColumns);
+    stored.vitamins = allRows(db, QStringLiteral("CARD_VITAMIN"), stored.vitaminColumns);
+    return stored;
+}
+
+// The columns (after the key) in which any row of `a` differs from the same row of `b`.
+QList<int> changedColumns(const QList<QVariantList>& a, const QList<QVariantList>& b)
+{
+    QList<int> changed;
+    for (qsizetype c = 1; !a.isEmpty() && c < a.first().size(); ++c)
+        for (qsizetype r = 0; r < std::min(a.size(), b.size()); ++r)
+            if (a[r][c] != b[r][c]) {
+                changed << static_cast<int>(c);
+                break;
+            }
+    return changed;
+}
+
+// Writes the `changed` columns of the rows back by one prepared update, by the row's key.
+void writeBack(Database& db, const QString& table, const QStringList& columns, const QList<int>& changed,
+    const QList<QVariantList>& rows)
+{
+    if (changed.isEmpty())
+        return;
+    QStringList sets;
+    for (const int c : changed)
+        sets << columns[c] + QStringLiteral(" = ?");
+    const QByteArray sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                               .arg(table, sets.join(QStringLiteral(", ")), columns.first())
+                               .toUtf8();
+    sqlite3_stmt* update = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), sql.constData(), -1, &update, nullptr) != SQLITE_OK)
+        std::abort();
+    for (const QVariantList& row : rows) {
+        int at = 0;
+        for (const int c : changed) {
+            const QVariant& value = row[c];
+            ++at;
+            if (value.isNull())
+                sqlite3_bind_null(update, at);
+            else if (value.typeId() == QMetaType::LongLong)
+                sqlite3_bind_int64(update, at, value.toLongLong());
+            else if (value.typeId() == QMetaType::Double)
+                sqlite3_bind_double(update, at, value.toDouble());
+            else
+                sqlite3_bind_text(update, at, value.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+        }
+        sqlite3_bind_int64(update, at + 1, row.first().toLongLong());
+        if (sqlite3_step(update) != SQLITE_DONE)
+            std::abort();
+        sqlite3_reset(update);
+    }
+    sqlite3_finalize(update);
+}
+
+// The floor of a recalculation after every product changed: the rows the values are made of read by
+// plain prepared statements (the recipe lines, the products with their composition, price and unit,
+// their vitamins, the dishes' vitamins and the dishes), then, in one transaction, the columns a
+// recalculation changed (those in which `stored` and `current` differ) written by plain prepared
+// updates, with the values of `stored`, over the rows of `current`.
+double recalculationFloorMs(Database& db, const StoredDishes& stored, const StoredDishes& current)
+{
+    const QList<int> dishColumns = changedColumns(stored.dishes, current.dishes);
+    const QList<int> vitaminColumns = changedColumns(stored.vitamins, current.vitamins);
+    sqlite3* handle = db.handle();
+    QElapsedTimer timer;
+    timer.start();
+    double sum = sumRows(handle,
+        "SELECT id_card_recipes, id_product, brutto, netto, isCard FROM recipes "
+        "WHERE ifnull(isComment, 0) = 0 AND ifnull(isVariant, 0) = 0");
+    sum += sumRows(handle,
+        "SELECT p.id, p.fat, p.protein, p.carbohyd, p.calories, p.procNe, p.plpris, e.koef FROM products AS p "
+        "LEFT JOIN ed_izmer AS e ON e.id = p.id_ed_izmer");
+    sum += sumRows(handle, "SELECT id_product, id_vitamin, quantity FROM vitamin_quantity");
+    sum += sumRows(handle, "SELECT id_card_recipes, id_vitamin, kolpr FROM CARD_VITAMIN");
+    sum += sumRows(handle, "SELECT id, vih, pr_fat, pr_protein, pr_carbohyd, pr_calories FROM card_recipes");
+    benchmark::DoNotOptimize(sum);
+    TransactionGuard tx(db);
+    writeBack(db, QStringLiteral("card_recipes"), stored.dishColumns, dishColumns, stored.dishes);
+    writeBack(db, QStringLiteral("CARD_VITAMIN"), stored.vitaminColumns, vitaminColumns, stored.vitamins);
+    if (!tx.commit())
+        std::abort();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// Both recalculations of every dish as the program runs them: the nutrients, then the planned cost.
+// With `changeFirst`, every product's composition (its vitamins too) and planned price moves before
+// each run, so that every dish gets new values to write; otherwise the values stored by the previous
+// run stand. With `changeFirst` its floor (recalculationFloorMs) runs in turn with it, writing the
+// values the run before the last stored, so that its rows change as the recalculation's do.
 void recalculateAll(benchmark::State& state, bool changeFirst)
 {
     Fixture& f = fixture();
-    BenchGoalTimer timer(changeFirst ? 30 : 0);
+    BenchGoalTimer timer(0);
     Database& db = *f.db;
     QList<qint64> dishes;
     if (!Sql::forEachRawRow(db, QStringLiteral("SELECT id FROM card_recipes ORDER BY id"), {},
             [&](const Sql::RowReader& row) { dishes.append(row.int64(0)); }))
         std::abort();
     int step = 0;
+    std::vector<double> floors;
+    StoredDishes before = storedDishes(db);
     for (auto _ : state) {
         if (changeFirst) {
             state.PauseTiming();
+            // The floor writes the values stored before the last run over those of the last run.
+            StoredDishes last = storedDishes(db);
+            floors.push_back(recalculationFloorMs(db, before, last));
+            before = std::move(last);
             ++step;
             BenchRun(db, QStringLiteral("UPDATE products SET plpris = plpris + ?, fat = fat + ?"),
                 { step % 2 ? 1 : -1, step % 2 ? 0.5 : -0.5 });
@@ -201,7 +357,10 @@ void recalculateAll(benchmark::State& state, bool changeFirst)
         timer.stop();
     }
     state.counters["dishes"] = static_cast<double>(dishes.size());
-    timer.report(state);
+    if (changeFirst)
+        timer.report(state, BenchMedianMs(floors), kRecalculationRatioGoal);
+    else
+        timer.report(state);
 }
 
 void BM_RecalculateAllDishes(benchmark::State& state)
@@ -229,43 +388,28 @@ void planMenuCost(benchmark::State& state, Database& db, BenchGoalTimer& timer)
     benchmark::DoNotOptimize(result);
 }
 
+double planMenuRowsMs(Fixture& f);
+
 void BM_PlanMenuCostAfterWrite(benchmark::State& state)
 {
     Fixture& f = fixture();
-    BenchGoalTimer timer(3);
+    BenchGoalTimer timer(0);
     int step = 0;
+    std::vector<double> floors;
     for (auto _ : state) {
         state.PauseTiming();
+        BenchRun(
+            *f.db, QStringLiteral("UPDATE products SET plpris = plpris + ? WHERE id = 1"), { ++step % 2 ? 1 : -1 });
+        // The floor: after the same write, every row the cost is made of read plainly.
+        floors.push_back(planMenuRowsMs(f));
         BenchRun(
             *f.db, QStringLiteral("UPDATE products SET plpris = plpris + ? WHERE id = 1"), { ++step % 2 ? 1 : -1 });
         state.ResumeTiming();
         planMenuCost(state, *f.db, timer);
     }
-    timer.report(state);
+    timer.report(state, BenchMedianMs(floors), kAfterWriteRatioGoal);
 }
 BENCHMARK(BM_PlanMenuCostAfterWrite)->Unit(benchmark::kMillisecond)->Iterations(50);
-
-// The sum of every value of every row of `sql` (texts by their length), read by a plain prepared
-// statement with one integer bound when `param` is given.
-double sumRows(sqlite3* handle, const char* sql, std::optional<qint64> param = std::nullopt)
-{
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr) != SQLITE_OK)
-        std::abort();
-    if (param)
-        sqlite3_bind_int64(statement, 1, *param);
-    double sum = 0;
-    int code = SQLITE_ROW;
-    while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
-        for (int column = 0; column < sqlite3_column_count(statement); ++column)
-            sum += sqlite3_column_type(statement, column) == SQLITE_TEXT ? sqlite3_column_bytes(statement, column)
-                                                                         : sqlite3_column_double(statement, column);
-    }
-    sqlite3_finalize(statement);
-    if (code != SQLITE_DONE)
-        std::abort();
-    return sum;
-}
 
 // The file opened again, as the program opens it: the connection holds it alone, so the one open
 // before is closed first.
@@ -277,10 +421,9 @@ void reopen(Fixture& f)
         std::abort();
 }
 
-// Milliseconds of the plain reads of the rows a plan-menu cost is made of, on a connection just opened.
-double planMenuCostFloorMs(Fixture& f)
+// Milliseconds of the plain reads of the rows a plan-menu cost is made of.
+double planMenuRowsMs(Fixture& f)
 {
-    reopen(f);
     sqlite3* handle = f.db->handle();
     QElapsedTimer timer;
     timer.start();
@@ -304,10 +447,17 @@ double planMenuCostFloorMs(Fixture& f)
     return ms;
 }
 
+// Milliseconds of the same reads on a connection just opened.
+double planMenuCostFloorMs(Fixture& f)
+{
+    reopen(f);
+    return planMenuRowsMs(f);
+}
+
 void BM_PlanMenuCostOpened(benchmark::State& state)
 {
     Fixture& f = fixture();
-    BenchGoalTimer timer(5);
+    BenchGoalTimer timer(0);
     // The floor is read before each iteration, so that both medians see the machine alike.
     std::vector<double> floorTimes;
     for (auto _ : state) {
@@ -317,7 +467,7 @@ void BM_PlanMenuCostOpened(benchmark::State& state)
         state.ResumeTiming();
         planMenuCost(state, *f.db, timer);
     }
-    timer.report(state, BenchMedianMs(floorTimes));
+    timer.report(state, BenchMedianMs(floorTimes), kOpenedRatioGoal);
 }
 BENCHMARK(BM_PlanMenuCostOpened)->Unit(benchmark::kMillisecond)->Iterations(30);
 

@@ -1,8 +1,10 @@
 // Opening an up-to-date database file, as at every start: the write test, the version stamp and the
-// fingerprint of the catalogue, which the previous open verified. The baseline is the bare open of
-// the same file with one read of its catalogue; the benchmark reports the ratio of its time to that.
-// A file whose catalogue was changed since gets the whole structure check (BM_OpenUnverified).
+// fingerprint of the catalogue, which the previous open verified. The floor is the bare open of the
+// same file with one read of its catalogue, taken before each open. A file whose catalogue was
+// changed since gets the whole structure check (BM_OpenUnverified); a file just made, its final
+// structure (BM_FirstOpenAfterCreate). Each prints its median beside its goal and its floor.
 #include "BenchDatabase.h"
+#include "BenchGoal.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Sql.h"
@@ -14,51 +16,64 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 namespace {
 
+// The goals: an up-to-date open within 1.5 times its floor; the structure check of a file whose
+// catalogue changed under 50 ms, and the first open of a new file under 100 ms (each far from the
+// bare open, which their work dwarfs; the floor is printed for scale).
+constexpr double kUpToDateRatioGoal = 1.5;
+constexpr double kUnverifiedGoalMs = 50;
+constexpr double kAfterCreateGoalMs = 100;
+
+// The floor: the bare open of the file and one read of its catalogue, closed again.
 double bareOpenMs(const QString& path)
 {
-    double best = 1e300;
-    for (int run = 0; run < 20; ++run) {
-        QElapsedTimer timer;
-        timer.start();
+    QElapsedTimer timer;
+    timer.start();
+    {
         auto db = Database::open(path, Database::Options {});
         auto q = db ? Sql::select(*db, QStringLiteral("SELECT name, sql FROM sqlite_master")) : std::nullopt;
         if (!q)
             std::abort();
         while (q->next())
             benchmark::DoNotOptimize(q->value(0));
-        q.reset();
-        db.reset();
-        best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
-    return best;
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// Opens of the file at `path`, each after its floor; `before` readies the file outside the timings.
+void timedOpens(
+    benchmark::State& state, const QString& path, double goalMs, double ratioGoal, const std::function<void()>& before)
+{
+    SilentPrompt prompt;
+    BenchGoalTimer timer(goalMs);
+    std::vector<double> floors;
+    for (auto _ : state) {
+        state.PauseTiming();
+        before();
+        floors.push_back(bareOpenMs(path));
+        state.ResumeTiming();
+        timer.start();
+        const bool opened = OpenOrCreateDatabase(path, false, prompt);
+        timer.stop();
+        if (!opened)
+            state.SkipWithError("open failed");
+    }
+    timer.report(state, BenchMedianMs(floors), ratioGoal);
 }
 
 void BM_OpenUpToDate(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("open.db"));
-    SilentPrompt prompt;
     if (!MakeBenchFile(path))
         std::abort();
-    const double baseline = bareOpenMs(path);
-    qint64 total = 0;
-    qint64 runs = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!OpenOrCreateDatabase(path, false, prompt))
-            state.SkipWithError("open failed");
-        total += timer.nsecsElapsed();
-        ++runs;
-    }
-    state.counters["baseline_ms"] = baseline;
-    state.counters["ratio"]
-        = static_cast<double>(total) / 1e6 / static_cast<double>(std::max<qint64>(runs, 1)) / baseline;
+    timedOpens(state, path, 0, kUpToDateRatioGoal, [] {});
 }
-BENCHMARK(BM_OpenUpToDate)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenUpToDate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(51);
 
 // The first open of an up-to-date file whose fingerprint does not match: the structure check of
 // every table, the later columns and the further tables found present.
@@ -66,22 +81,15 @@ void BM_OpenUnverified(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("unverified.db"));
-    SilentPrompt prompt;
     if (!MakeBenchFile(path))
         std::abort();
-    for (auto _ : state) {
-        state.PauseTiming();
-        {
-            auto db = Database::open(path, Database::Options {});
-            if (!db || !Sql::execute(*db, QStringLiteral("PRAGMA user_version = 0")))
-                std::abort();
-        }
-        state.ResumeTiming();
-        if (!OpenOrCreateDatabase(path, false, prompt))
-            state.SkipWithError("open failed");
-    }
+    timedOpens(state, path, kUnverifiedGoalMs, 0, [&] {
+        auto db = Database::open(path, Database::Options {});
+        if (!db || !Sql::execute(*db, QStringLiteral("PRAGMA user_version = 0")))
+            std::abort();
+    });
 }
-BENCHMARK(BM_OpenUnverified)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenUnverified)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(21);
 
 // The first open of a file just made with the base tables: the final structure of a new database
 // (further tables, later columns, conversions, indexes, first rows) written at once.
@@ -90,16 +98,12 @@ void BM_FirstOpenAfterCreate(benchmark::State& state)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("new.db"));
     SilentPrompt prompt;
-    for (auto _ : state) {
-        state.PauseTiming();
+    timedOpens(state, path, kAfterCreateGoalMs, 0, [&] {
         QFile::remove(path);
         if (!OpenOrCreateDatabase(path, true, prompt))
-            state.SkipWithError("create failed");
-        state.ResumeTiming();
-        if (!OpenOrCreateDatabase(path, false, prompt))
-            state.SkipWithError("open failed");
-    }
+            std::abort();
+    });
 }
-BENCHMARK(BM_FirstOpenAfterCreate)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstOpenAfterCreate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(21);
 
 } // namespace

@@ -2,17 +2,27 @@
 // kitchen: 2,000 products with 7 vitamins each, 1,000 dishes of 8 lines, 6,000 stock lots.
 //  - BM_OpenCard/<mode>: a card of that mode editing an existing row (a new row where the mode
 //    has none to edit); every mode must open in under 50 ms.
+//  - BM_OpenExpenseCard: the card of an expense line (mode 22), with a floor taken in turn: every
+//    query the card runs (recorded from the engine on a first opening), each run by a plain prepared
+//    statement reading every column of every row. Goal: no more than 1.3 times the floor.
+// Each prints its median beside its goal (and its floor where it has one).
 #include "BenchDatabase.h"
+#include "BenchGoal.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "recordcard/CardLoader.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <functional>
 #include <random>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -126,17 +136,26 @@ CardRequest requestFor(WindowState mode, const Fixture& f)
     return r;
 }
 
+// One opening of the card, timed.
+void openCard(benchmark::State& state, Fixture& f, const CardRequest& request, BenchGoalTimer& timer)
+{
+    timer.start();
+    CardModel model;
+    if (LoadCard(f.session, request, model) != CardLoadStatus::Loaded)
+        state.SkipWithError("the card did not load");
+    timer.stop();
+    benchmark::DoNotOptimize(model.fields.size());
+}
+
 void BM_OpenCard(benchmark::State& state)
 {
     Fixture& f = fixture();
     const WindowState mode = toWindowState(static_cast<int>(state.range(0)));
     const CardRequest request = requestFor(mode, f);
-    for (auto _ : state) {
-        CardModel model;
-        if (LoadCard(f.session, request, model) != CardLoadStatus::Loaded)
-            state.SkipWithError("the card did not load");
-        benchmark::DoNotOptimize(model.fields.size());
-    }
+    BenchGoalTimer timer(50);
+    for (auto _ : state)
+        openCard(state, f, request, timer);
+    timer.report(state);
 }
 BENCHMARK(BM_OpenCard)
     ->ArgName("mode")
@@ -162,5 +181,69 @@ BENCHMARK(BM_OpenCard)
     ->Arg(stateNumber(WindowState::DishDiets))
     ->Arg(stateNumber(WindowState::SeasonalLosses))
     ->Unit(benchmark::kMillisecond);
+
+// The texts of the queries the engine runs while `work` runs, with their values in place.
+std::vector<std::string> queriesOf(Database& db, const std::function<void()>& work)
+{
+    std::vector<std::string> texts;
+    auto trace = [](unsigned, void* context, void* statement, void*) -> int {
+        auto* list = static_cast<std::vector<std::string>*>(context);
+        auto* s = static_cast<sqlite3_stmt*>(statement);
+        if (sqlite3_stmt_readonly(s)) {
+            char* text = sqlite3_expanded_sql(s);
+            if (text)
+                list->emplace_back(text);
+            sqlite3_free(text);
+        }
+        return 0;
+    };
+    sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, trace, &texts);
+    work();
+    sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
+    return texts;
+}
+
+// Milliseconds of the queries run by plain prepared statements, every column of every row read.
+double plainQueriesMs(Database& db, const std::vector<std::string>& texts)
+{
+    QElapsedTimer timer;
+    timer.start();
+    double sum = 0;
+    for (const std::string& text : texts) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db.handle(), text.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+            std::abort();
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            for (int column = 0; column < sqlite3_column_count(statement); ++column)
+                sum += sqlite3_column_type(statement, column) == SQLITE_TEXT ? sqlite3_column_bytes16(statement, column)
+                                                                             : sqlite3_column_double(statement, column);
+        sqlite3_finalize(statement);
+    }
+    benchmark::DoNotOptimize(sum);
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+void BM_OpenExpenseCard(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const CardRequest request = requestFor(WindowState::Expenses, f);
+    Database& db = *f.session.db();
+    const std::vector<std::string> queries = queriesOf(db, [&] {
+        CardModel model;
+        if (LoadCard(f.session, request, model) != CardLoadStatus::Loaded)
+            std::abort();
+    });
+    BenchGoalTimer timer(0);
+    std::vector<double> floors;
+    for (auto _ : state) {
+        state.PauseTiming();
+        floors.push_back(plainQueriesMs(db, queries));
+        state.ResumeTiming();
+        openCard(state, f, request, timer);
+    }
+    state.counters["queries"] = static_cast<double>(queries.size());
+    timer.report(state, BenchMedianMs(floors), 1.3);
+}
+BENCHMARK(BM_OpenExpenseCard)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(21);
 
 } // namespace

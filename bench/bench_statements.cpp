@@ -4,15 +4,25 @@
 // item does, for the last month of the data: every store for the statements that may take them all,
 // one store for those that need one.
 // Goal: every statement under 1 s (median_ms against goal_ms).
+// BM_TurnoverFigures/N: the figures of the month's turnover statement (every lot's opening, receipt, issues,
+// write-offs and closing) on a store of N lots, timed in turn with its floor: one read of the running
+// totals and one of the period's lines, summed by lot id, checked to give the same figures. Goal: at most
+// 1.5 times the floor (ratio against ratio_goal; met is 1 when every goal holds), under 1 s at 300,000
+// lots, and linear in the lots (us_per_lot alike at every size); BM_TurnoverAt/300000 prints it on the
+// largest store.
 // Set EDOKRON_BENCH_LOTS to a smaller number of lots to try a smaller store (lines scale with it).
 #include "BenchDatabase.h"
+#include "BenchGoal.h"
 #include "BenchLots.h"
 #include "BenchStore.h"
 #include "common/Database.h"
 #include "common/ProgramFolder.h"
+#include "common/Sql.h"
+#include "common/SqlRows.h"
 #include "database/OpenOrCreateDatabase.h"
 #include "statements/BalanceStatement.h"
 #include "statements/MaterialBook.h"
+#include "statements/StatementData.h"
 #include "statements/StockJournal.h"
 #include "statements/StockStatements.h"
 #include "statements/SupplierTurnover.h"
@@ -26,6 +36,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -40,15 +52,18 @@ struct Fixture {
     SilentPrompt prompt { Prompt::Answer::Yes };
 };
 
-void generate(Fixture& f)
+void generate(Fixture& f, int lots)
 {
-    // EDOKRON_BENCH_FILE keeps the generated store for later runs (opened again by the structure code).
-    const QString kept = qEnvironmentVariable("EDOKRON_BENCH_FILE");
+    // EDOKRON_BENCH_FILE keeps the generated store for later runs (opened again by the structure code);
+    // a store of another size than EDOKRON_BENCH_LOTS is kept beside it under its size.
+    QString kept = qEnvironmentVariable("EDOKRON_BENCH_FILE");
+    if (!kept.isEmpty() && lots != BenchLotCount())
+        kept += u'.' + QString::number(lots);
     const QString path = kept.isEmpty() ? f.dir.filePath(QStringLiteral("statements.db")) : kept;
     if (!QFileInfo::exists(path)) {
         BenchLotShape shape;
         shape.products = 5000;
-        shape.lots = BenchLotCount();
+        shape.lots = lots;
         GenerateBenchLots(*CreateBenchDatabase(path), shape);
     }
     if (!OpenOrCreateDatabase(path, false, f.prompt))
@@ -61,9 +76,30 @@ void generate(Fixture& f)
     f.session.folder = ProgramFolder(f.dir.path());
 }
 
+void generate(Fixture& f)
+{
+    generate(f, BenchLotCount());
+}
+
 Session& session()
 {
     return BenchFixture<Fixture>(generate).session;
+}
+
+// The session on a store of `lots` lots: the common one at its size, others made on first use.
+Session& sessionOf(int lots)
+{
+    if (lots == BenchLotCount())
+        return session();
+    // Kept to the end of the run, as BenchFixture keeps its own: a database must not close after the
+    // application object is gone.
+    static auto* others = new std::map<int, std::unique_ptr<Fixture>>;
+    auto& f = (*others)[lots];
+    if (!f) {
+        f = std::make_unique<Fixture>();
+        generate(*f, lots);
+    }
+    return f->session;
 }
 
 double medianMs(std::vector<double> times)
@@ -74,9 +110,8 @@ double medianMs(std::vector<double> times)
 }
 
 // Times `print` per iteration; the saved file is removed each time, so every run saves anew.
-void run(benchmark::State& state, const std::function<QString(Session&)>& print)
+void run(benchmark::State& state, const std::function<QString(Session&)>& print, Session& s = session())
 {
-    Session& s = session();
     std::vector<double> times;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -106,6 +141,116 @@ StoreProductRequest oneStore()
     return { { kFrom, kTo, 1, std::nullopt } };
 }
 
+// The floor of the turnover's figures: the period's lines summed by lot id (ids are small whole
+// numbers) and one ordered read of the running totals beside each lot's price and supplier.
+std::vector<LotTurnover> turnoverFloor(Database& db, const QDate& from, const QDate& to)
+{
+    struct Sums {
+        double issuedFrom = 0, writtenOffFrom = 0, issuedAfter = 0, writtenOffAfter = 0;
+    };
+    std::vector<Sums> sums;
+    const auto add = [&](const QString& sql, bool issue) {
+        const bool read = Sql::forEachRawRow(
+            db, sql, { Sql::dateValue(to.addDays(1)), Sql::dateValue(from) }, [&](const Sql::RowReader& row) {
+                const auto lot = static_cast<size_t>(row.int64(0));
+                if (lot >= sums.size())
+                    sums.resize(lot + 1024);
+                Sums& s = sums[lot];
+                (issue ? s.issuedFrom : s.writtenOffFrom) += row.real(1);
+                if (row.int64(2) != 0)
+                    (issue ? s.issuedAfter : s.writtenOffAfter) += row.real(1);
+            });
+        if (!read)
+            std::abort();
+    };
+    add(QStringLiteral("SELECT l.id_storage, l.quantity, (d.ddate >= ? OR d.ddate IS NULL) FROM expence_docum d "
+                       "JOIN expense l ON l.id_expence_docum = d.id WHERE d.status <> 0 AND (d.ddate >= ? OR d.ddate "
+                       "IS NULL)"),
+        true);
+    add(QStringLiteral("SELECT l.id_storage, l.quantity, (d.wdate >= ? OR d.wdate IS NULL) FROM spisanie d "
+                       "JOIN spisanie_point l ON l.id_spisanie = d.id WHERE d.status <> 0 AND (d.wdate >= ? OR "
+                       "d.wdate IS NULL)"),
+        false);
+    const auto counted = [](double x) { return std::max(x, 0.0); };
+    const auto balance = [](double quantity, double issued, double writtenOff) {
+        const double b = quantity - std::max(issued, 0.0) - std::max(writtenOff, 0.0);
+        return std::abs(b) < 1e-9 ? 0.0 : b;
+    };
+    std::vector<LotTurnover> lots;
+    const Sums none;
+    const bool read = Sql::forEachRawRow(db,
+        QStringLiteral("SELECT b.id, b.product, b.store, b.unit, b.quantity, b.lot_date < ?, b.issued, b.written_off, "
+                       "ifnull(s.cost, 0), CASE WHEN ifnull(s.status, 0) <> 0 THEN 0 ELSE ifnull(r.id_supplier, 0) "
+                       "END FROM lot_totals b JOIN storage s ON s.id = b.id LEFT JOIN receipt r ON r.id = s.id_receipt "
+                       "WHERE +b.lot_date <= ? AND b.store IN (SELECT IDSS FROM STORAGES) ORDER BY b.id"),
+        { Sql::dateValue(from), Sql::dateValue(to) }, [&](const Sql::RowReader& row) {
+            LotTurnover t { row.int64(0), row.int64(1), row.int64(2), row.int64(3), row.int64(9), row.real(8) };
+            const auto lot = static_cast<size_t>(t.lot);
+            const Sums& s = lot < sums.size() ? sums[lot] : none;
+            const double quantity = row.real(4);
+            const double issuedEnd = row.real(6) - s.issuedAfter;
+            const double writtenOffEnd = row.real(7) - s.writtenOffAfter;
+            t.closing = balance(quantity, issuedEnd, writtenOffEnd);
+            if (row.int64(5) != 0) {
+                const double issuedStart = row.real(6) - s.issuedFrom;
+                const double writtenOffStart = row.real(7) - s.writtenOffFrom;
+                t.opening = balance(quantity, issuedStart, writtenOffStart);
+                t.issued = counted(issuedEnd) - counted(issuedStart);
+                t.writtenOff = counted(writtenOffEnd) - counted(writtenOffStart);
+            } else {
+                t.received = quantity;
+                t.issued = counted(issuedEnd);
+                t.writtenOff = counted(writtenOffEnd);
+            }
+            lots.push_back(t);
+        });
+    if (!read)
+        std::abort();
+    return lots;
+}
+
+// The lots whose figures differ between two reads (or are missing from one).
+std::size_t differingLots(const std::vector<LotTurnover>& a, const std::vector<LotTurnover>& b)
+{
+    std::size_t differing = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        const LotTurnover& x = a[i];
+        const LotTurnover& y = b[i];
+        if (x.lot != y.lot || x.product != y.product || x.store != y.store || x.unit != y.unit
+            || x.supplier != y.supplier || x.cost != y.cost || x.opening != y.opening || x.received != y.received
+            || x.issued != y.issued || x.writtenOff != y.writtenOff || x.closing != y.closing)
+            ++differing;
+    }
+    return differing;
+}
+
+// The month's figures of every store on a store of state.range(0) lots, in turn with the floor.
+void BM_TurnoverFigures(benchmark::State& state)
+{
+    const int lots = static_cast<int>(state.range(0));
+    Database& db = *sessionOf(lots).db();
+    BenchGoalTimer work(lots >= 300000 ? kGoalMs : 0);
+    BenchGoalTimer floor(0);
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        work.start();
+        const auto figures = ReadLotTurnover(db, { kFrom, kTo, std::nullopt, std::nullopt });
+        work.stop();
+        floor.start();
+        const std::vector<LotTurnover> expected = turnoverFloor(db, kFrom, kTo);
+        floor.stop();
+        if (!figures || differingLots(*figures, expected) != 0) {
+            state.SkipWithError("the figures differ from the floor's");
+            return;
+        }
+        rows = figures->size();
+    }
+    work.report(state, floor.median(), 1.5);
+    state.counters["lots_counted"] = static_cast<double>(rows);
+    state.counters["us_per_lot"] = work.median() * 1000 / lots;
+}
+BENCHMARK(BM_TurnoverFigures)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(7);
+
 void BM_BalancesAtDate(benchmark::State& state)
 {
     run(state, [](Session& s) { return PrintBalancesAtDate(s, std::nullopt, kTo); });
@@ -117,6 +262,15 @@ void BM_Turnover(benchmark::State& state)
     run(state, [](Session& s) { return PrintTurnoverStatement(s, everyStore()); });
 }
 BENCHMARK(BM_Turnover)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The printed turnover statement on a store of state.range(0) lots: under 1 s at 300,000.
+void BM_TurnoverAt(benchmark::State& state)
+{
+    run(
+        state, [](Session& s) { return PrintTurnoverStatement(s, everyStore()); },
+        sessionOf(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_TurnoverAt)->Arg(300000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_TurnoverOkud(benchmark::State& state)
 {

@@ -12,7 +12,9 @@
 // their menu items, as a click does. A window counts as ready once the events queued by then, its
 // first painting among them, have been handled.
 // Goals (median_ms against goal_ms):
-//  - start-up to a usable main window under 1 s;
+//  - start-up to a usable main window under 1 s, timed from the program's launch as bench/startup.sh
+//    times it (the program started in a process of its own, less the waits for the splash and the
+//    password it reports);
 //  - the opening of a 5,000-row book, shown with its rows, under 500 ms;
 //  - the peak resident memory with the lists open under 300 MB (peak_MB against goal_peak_MB): a
 //    ceiling against leaks and bloat, not a tight floor. The memory benchmark runs first, in a fresh
@@ -36,6 +38,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -44,13 +47,17 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
 #include <QTreeView>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <optional>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -271,24 +278,78 @@ void BM_MemoryWithListsOpen(benchmark::State& state)
 }
 BENCHMARK(BM_MemoryWithListsOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// From the start of the start-up to a usable main window.
+// The program built beside this benchmark (bench/ and src/ side by side in the build folder).
+QString programPath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../src/edokron"));
+}
+
+// One launch of the program as a person starts it, timed as bench/startup.sh times it: from the
+// launch to its start-up trace's "main window ready" line, less the waits for the splash and the
+// password that the line reports. Its program folder holds the generated database as the file it
+// opens when its settings name none, and its settings are its own. The program is ended after.
+// Milliseconds; nullopt when the line did not come within a minute.
+std::optional<double> launchMs(const Fixture& f)
+{
+    const QDir folder(f.dir.filePath(QStringLiteral("launch")));
+    if (!QDir().mkpath(folder.path()) || !QDir().mkpath(folder.filePath(QStringLiteral("config"))))
+        std::abort();
+    const QString database = folder.filePath(QStringLiteral("zmt.db"));
+    if (!QFileInfo(database).isSymLink() && !QFile::link(f.database, database))
+        std::abort();
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("EDOKRON_HOME"), folder.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("edokron.startup.info=true"));
+    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    QElapsedTimer timer;
+    timer.start();
+    program.start(programPath(), {});
+    QByteArray said;
+    std::optional<double> ready;
+    static const QRegularExpression waited(QStringLiteral("main window ready.*leaving out (\\d+) ms"));
+    while (!ready && timer.elapsed() < 60000 && program.state() != QProcess::NotRunning) {
+        program.waitForReadyRead(50);
+        said += program.readAllStandardError();
+        const QRegularExpressionMatch line = waited.match(QString::fromUtf8(said));
+        if (line.hasMatch())
+            ready = static_cast<double>(timer.nsecsElapsed()) / 1e6 - line.captured(1).toDouble();
+    }
+    program.terminate();
+    if (!program.waitForFinished(10000))
+        program.kill();
+    program.waitForFinished(10000);
+    return ready;
+}
+
+// From the program's launch to a usable main window (launchMs), the median of seven launches.
 void BM_StartUp(benchmark::State& state)
 {
     Fixture& f = fixture();
-    BenchGoalTimer timer(kStartUpGoalMs);
+    if (!QFileInfo(programPath()).isExecutable()) {
+        state.SkipWithError("the program is not built beside the benchmark");
+        return;
+    }
+    std::vector<double> times;
     for (auto _ : state) {
-        ProgramRun run(f);
-        timer.start();
-        const bool shown = run.start() != nullptr;
-        timer.stop();
-        if (!shown) {
-            state.SkipWithError("the main window did not open");
+        const auto ms = launchMs(f);
+        if (!ms) {
+            state.SkipWithError("the main window was not ready within a minute");
             return;
         }
+        times.push_back(*ms);
+        state.SetIterationTime(*ms / 1000);
     }
-    timer.report(state);
+    const double median = BenchMedianMs(times);
+    state.counters["median_ms"] = median;
+    state.counters["goal_ms"] = kStartUpGoalMs;
+    state.counters["goal_ratio"] = median / kStartUpGoalMs;
+    state.counters["met"] = median <= kStartUpGoalMs ? 1 : 0;
 }
-BENCHMARK(BM_StartUp)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUp)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // From the click on a book's menu item to its window in front with its rows shown; the window is
 // closed again after each opening.

@@ -28,20 +28,29 @@ public:
     void start() { m_timer.start(); }
     void stop() { m_times.push_back(static_cast<double>(m_timer.nsecsElapsed()) / 1e6); }
     double median() const { return BenchMedianMs(m_times); }
-    // median_ms and, when set, goal_ms with the share of the goal the median takes (goal_ratio) and
-    // floor_ms with the median's ratio to it.
-    void report(benchmark::State& state, double floorMs = 0) const
+    // median_ms and, when set, goal_ms with the share of the goal the median takes (goal_ratio),
+    // floor_ms with the median's ratio to it, and the goal for that ratio (ratio_goal). met is 1 when
+    // every goal set holds, 0 otherwise.
+    void report(benchmark::State& state, double floorMs = 0, double ratioGoal = 0) const
     {
         const double median = this->median();
+        bool met = true;
         state.counters["median_ms"] = median;
         if (m_goal > 0) {
             state.counters["goal_ms"] = m_goal;
             state.counters["goal_ratio"] = median / m_goal;
+            met = met && median <= m_goal;
         }
         if (floorMs > 0) {
             state.counters["floor_ms"] = floorMs;
             state.counters["ratio"] = median / floorMs;
+            if (ratioGoal > 0) {
+                state.counters["ratio_goal"] = ratioGoal;
+                met = met && median <= floorMs * ratioGoal;
+            }
         }
+        if (m_goal > 0 || ratioGoal > 0)
+            state.counters["met"] = met ? 1 : 0;
     }
 
 private:

@@ -6,6 +6,7 @@
 
 #include <QSqlQuery>
 #include <cstdlib>
+#include <sqlite3.h>
 
 namespace {
 
@@ -85,6 +86,48 @@ void BenchInsertRows(Database& db, const QList<BenchAddedRows>& added)
             if (!insert.exec())
                 std::abort();
         }
+    }
+}
+
+void BenchInsertRowsRaw(Database& db, const QList<BenchAddedRows>& added)
+{
+    sqlite3* handle = db.handle();
+    for (const BenchAddedRows& rows : added) {
+        QStringList names, marks;
+        for (const QString& column : rows.columns) {
+            names << quoted(column);
+            marks << QStringLiteral("?");
+        }
+        const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(quoted(rows.table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
+                                   .toUtf8();
+        sqlite3_stmt* insert = nullptr;
+        if (sqlite3_prepare_v2(handle, sql.constData(), -1, &insert, nullptr) != SQLITE_OK)
+            std::abort();
+        for (const QVariantList& row : rows.rows) {
+            for (int i = 0; i < row.size(); ++i) {
+                const QVariant& value = row[i];
+                const int at = i + 1;
+                if (value.isNull()) {
+                    sqlite3_bind_null(insert, at);
+                } else if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
+                    sqlite3_bind_int64(insert, at, value.toLongLong());
+                } else if (value.typeId() == QMetaType::Double) {
+                    sqlite3_bind_double(insert, at, value.toDouble());
+                } else if (value.typeId() == QMetaType::QByteArray) {
+                    const QByteArray bytes = value.toByteArray();
+                    sqlite3_bind_blob(insert, at, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+                } else {
+                    const QString text = value.toString();
+                    sqlite3_bind_text16(insert, at, text.utf16(),
+                        static_cast<int>(text.size() * static_cast<qsizetype>(sizeof(char16_t))), SQLITE_TRANSIENT);
+                }
+            }
+            if (sqlite3_step(insert) != SQLITE_DONE)
+                std::abort();
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
     }
 }
 

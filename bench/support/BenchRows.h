@@ -27,5 +27,8 @@ QList<BenchAddedRows> BenchRowsAfter(Database& db, const BenchRowMark& mark);
 // Inserts the rows again, one prepared insert per table in the order of the tables' names (a
 // document before its lines), in the caller's transaction.
 void BenchInsertRows(Database& db, const QList<BenchAddedRows>& added);
+// The same straight through SQLite's own statements, each value bound as the type it holds: the
+// tightest copy, for a floor of many rows.
+void BenchInsertRowsRaw(Database& db, const QList<BenchAddedRows>& added);
 // Removes the rows added after a mark.
 void BenchRemoveRowsAfter(Database& db, const BenchRowMark& mark);

@@ -15,6 +15,7 @@
 #include <QLoggingCategory>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <zip.h>
@@ -433,7 +434,12 @@ QString ListCollections(Prompt& prompt, const ProgramFolder& programFolder, bool
         const std::optional<QString> title = packageTitle(package, &why);
         const QString stamp = packageStamp(package);
         if (title) {
-            stamps.removeAll(stamp);
+            // Every earlier stamp of the file goes: a later damage may well restore an old size and time
+            // (file times are coarse), and it must be told all the same.
+            const QString path = stamp.left(stamp.indexOf(u'|') + 1);
+            stamps.erase(std::remove_if(
+                             stamps.begin(), stamps.end(), [&](const QString& kept) { return kept.startsWith(path); }),
+                stamps.end());
         } else if (!reported || !stamps.contains(stamp)) {
             refusePackage(prompt, package, why);
             if (reported)

@@ -141,6 +141,11 @@ bool RowReader::isNull(int column) const
     return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
 }
 
+bool RowReader::isInteger(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_INTEGER;
+}
+
 // Each value is taken with one call into the statement, which checks the statement and its
 // connection each time, and then read from the value: in loops over many rows this halves the calls.
 qint64 RowReader::int64(int column) const

@@ -41,6 +41,8 @@ public:
     [[nodiscard]] bool failed() const { return m_failed; }
 
     [[nodiscard]] bool isNull(int column) const;
+    // The value is stored as a whole number (typeof() 'integer').
+    [[nodiscard]] bool isInteger(int column) const;
     [[nodiscard]] qint64 int64(int column) const;
     [[nodiscard]] double real(int column) const;
     // The number, or nullopt when the value is null.

@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/InfSwitch.h"
+#include "common/Money.h"
 #include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
@@ -141,6 +142,8 @@ std::optional<LineList> readDayMenu(Session& session, const Layout& layout, qint
         return std::nullopt;
     const int digits = session.startup.RoundingDigits;
     DishCosts costs(db, session.prompt, digits, session.today());
+    costs.keepDeliveryLinesWhole();
+    MoneyTotal total;
     LineList list;
     const bool ok = Sql::forEachRow(*q, [&](const QSqlQuery& row) {
         const qint64 card = row.value(u"card"_s).toLongLong();
@@ -157,9 +160,10 @@ std::optional<LineList> readDayMenu(Session& session, const Layout& layout, qint
             cost = row.value(u"card_cost"_s).toDouble() * output / 100.0;
             break;
         }
-        // A dish whose cost cannot be computed shows 0 rather than a neighbour's cost.
-        const double portion = static_cast<float>(cost.value_or(0));
-        const double rowSum = Rounding::roundEven(row.value(u"quantity"_s).toDouble() * portion, digits);
+        // A dish whose cost cannot be computed shows 0 rather than a neighbour's cost. The row's sum is
+        // money: the eaters times the whole cost of a portion, to the kopeck.
+        const double portion = cost.value_or(0);
+        const double rowSum = total.add(row.value(u"quantity"_s).toDouble() * portion);
         QStringList cells;
         for (const Column& c : layout.columns) {
             if (c.field.isEmpty())
@@ -167,17 +171,17 @@ std::optional<LineList> readDayMenu(Session& session, const Layout& layout, qint
             else if (c.field == u"out"_s)
                 cells << outputText(row);
             else if (c.field == u"sum"_s)
-                cells << numberText(Rounding::roundEven(portion, digits));
+                cells << MoneyText(portion);
             else if (c.field == u"summ"_s)
-                cells << numberText(rowSum);
+                cells << MoneyText(rowSum);
             else
                 cells << cellText(row.value(c.field));
         }
         list.rows << cells;
-        list.total += rowSum;
     });
     if (!ok)
         return std::nullopt;
+    list.total = total.value();
     return list;
 }
 
@@ -230,24 +234,28 @@ std::optional<LineList> ReadLines(Session& session, const Layout& layout, qint64
     const int digits = session.startup.RoundingDigits;
     const QString totalField
         = layout.kind == WindowState::Expenses || layout.kind == WindowState::WriteOffs ? u"summ"_s : u"sum"_s;
+    MoneyTotal total;
     LineList list;
     const bool ok = Sql::forEachRow(*q, [&](const QSqlQuery& row) {
         QStringList cells;
         for (const Column& c : layout.columns) {
             const QVariant v = c.field.isEmpty() ? QVariant() : row.value(c.field);
-            if (c.field == u"sum"_s || c.field == u"summ"_s || c.field == u"cost"_s)
-                cells << numberText(Rounding::roundEven(v.toDouble(), digits));
-            else if ((c.field == u"sum_NDS"_s || c.field == u"temphr"_s) && v.isNull())
+            if ((c.field == u"sum_NDS"_s || c.field == u"temphr"_s) && v.isNull())
                 cells << u" "_s;
+            else if (c.field == u"sum"_s || c.field == u"summ"_s || c.field == u"sum_NDS"_s)
+                cells << MoneyText(v.toDouble());
+            else if (c.field == u"cost"_s)
+                cells << numberText(Rounding::roundEven(v.toDouble(), digits));
             else
                 cells << cellText(v);
         }
         list.rows << cells;
         if (!IsNorm(layout))
-            list.total += row.value(totalField).toDouble();
+            static_cast<void>(total.add(row.value(totalField).toDouble()));
     });
     if (!ok)
         return std::nullopt;
+    list.total = total.value();
     return list;
 }
 
@@ -257,9 +265,9 @@ QString TotalText(const Layout& layout, double total, const QString& currency, b
         const QString head = storeAccounting && method == PriceMethod::LastDelivery
             ? u"Итого (c учетом округлений по каждому блюду): "_s
             : u"Итого: "_s;
-        return head + numberText(total) + currency;
+        return head + MoneyText(total) + currency;
     }
-    return u"Итого: "_s + numberText(total > 0 ? total : 0) + u" "_s + currency;
+    return u"Итого: "_s + MoneyText(total > 0 ? total : 0) + u" "_s + currency;
 }
 
 namespace {

@@ -33,7 +33,7 @@ struct DayMenuPricing {
 struct LineList {
     // One row per line; cell k is the text of column k (cell 0 empty).
     QList<QStringList> rows;
-    // The sum of the money column (unrounded for store documents, the rows' rounded sums for a day menu).
+    // The sum of the money column: each row's sum to the kopeck, added (as the rows show them).
     double total = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/InfSwitch.h"
+#include "common/Money.h"
 #include "common/NumberInput.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
@@ -662,7 +663,9 @@ std::optional<double> MenuReqSheet::total(qint64 store) const
     const auto method = priceMethod(m_db, m_dayMenu);
     if (!method)
         return std::nullopt;
-    double sum = 0;
+    // Money: a dish's sum for a type of eaters (at a meal) is rounded to the kopeck and the total adds
+    // those, as the day menu's rows are summed, so that the two agree when they price the same portions.
+    MoneyTotal total;
     switch (*method) {
     case PriceMethod::None:
         return 0.0;
@@ -673,25 +676,35 @@ std::optional<double> MenuReqSheet::total(qint64 store) const
             qint64 product;
             double kolv;
             double koef;
+            QString dish; // the dish, type of eaters and meal whose sum the line belongs to
         };
         QList<Line> lines;
         QSet<qint64> products;
         if (!Sql::forEachRow(m_db,
-                u"SELECT m.id_product, m.kolv, e.koef FROM menutr_point1 m JOIN products p ON p.id = m.id_product "
+                u"SELECT m.id_product, m.kolv, e.koef, m.id_card || '/' || m.id_type_eating || '/' || "
+                "ifnull(m.id_eating, '') FROM menutr_point1 m JOIN products p ON p.id = m.id_product "
                 "LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer WHERE m.IDM1 = ? AND m.id_type_eating IN ("
                 "SELECT q.id_type_eating FROM quantity_eating q JOIN day_menu_point d ON d.id = q.id_day_menu_point "
-                "WHERE d.id_day_menu = ? AND q.quantity > 0)"_s,
+                "WHERE d.id_day_menu = ? AND q.quantity > 0) ORDER BY m.id_card, m.id_type_eating, m.id_eating"_s,
                 { m_work, m_dayMenu }, [&](const QSqlQuery& q) {
-                    lines.append({ q.value(0).toLongLong(), q.value(1).toDouble(), std::round(q.value(2).toDouble()) });
+                    lines.append({ q.value(0).toLongLong(), q.value(1).toDouble(), std::round(q.value(2).toDouble()),
+                        q.value(3).toString() });
                     products.insert(q.value(0).toLongLong());
                 }))
             return std::nullopt;
         const auto prices = DeliveryPrices::load(m_db, m_date, store, &products);
         if (!prices)
             return std::nullopt;
-        for (const Line& l : lines)
+        double dishSum = 0;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const Line& l = lines[i];
             if (const auto price = prices->pricePerGram(l.product))
-                sum += l.kolv * *price * l.koef;
+                dishSum += l.kolv * *price * l.koef;
+            if (i + 1 == lines.size() || lines[i + 1].dish != l.dish) {
+                static_cast<void>(total.add(dishSum));
+                dishSum = 0;
+            }
+        }
         break;
     }
     case PriceMethod::PlannedProducts:
@@ -727,19 +740,19 @@ std::optional<double> MenuReqSheet::total(qint64 store) const
                 if (*n <= 0)
                     continue;
                 if (*method == PriceMethod::PlannedCards) {
-                    sum += *n * p.output * p.cardCost / 100;
+                    static_cast<void>(total.add(*n * p.output * p.cardCost / 100));
                     continue;
                 }
                 const auto cost = costs.CardCostPlanned(
                     pair.dish, p.output, true, m_session.today(), MenuRequirementLines { m_work, p.type, true });
                 if (cost)
-                    sum += *cost * *n;
+                    static_cast<void>(total.add(*cost * *n));
             }
         }
         break;
     }
     }
-    return Rounding::roundEven(sum, m_session.startup.RoundingDigits);
+    return total.value();
 }
 
 std::optional<double> MenuReqPrintCost(

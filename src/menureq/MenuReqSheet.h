@@ -135,7 +135,8 @@ public:
     [[nodiscard]] double eaters(qint64 dish, qint64 meal, qint64 eaterType) const;
 
     // The cost of the menu-requirement by the day menu's price method, at delivery prices of `store`
-    // (0: all stores) or at planned prices; rounded to the money decimals. nullopt on a failed read.
+    // (0: all stores) or at planned prices: each dish's sum for a type of eaters to the kopeck, added.
+    // nullopt on a failed read.
     [[nodiscard]] std::optional<double> total(qint64 store) const;
 
 private:

@@ -71,34 +71,7 @@ QString wholeWords(qint64 whole)
     return s;
 }
 
-// The amount in whole kopecks, its absolute value, and whether it had a fraction of a kopeck or more.
-struct Kopecks {
-    qint64 total = 0;
-    bool fraction = false;
-};
-Kopecks kopecksOf(double amount)
-{
-    const qint64 tenThousandths = std::llround(std::fabs(amount) * 10000.0);
-    return { (tenThousandths + 50) / 100, tenThousandths % 10000 != 0 };
-}
-
 } // namespace
-
-double RoundToKopeck(double amount)
-{
-    if (!std::isfinite(amount) || std::fabs(amount) >= 1e14)
-        return amount;
-    const double kopecks = static_cast<double>(kopecksOf(amount).total) / 100.0;
-    return amount < 0 && kopecks != 0 ? -kopecks : kopecks;
-}
-
-double MoneyTotal::add(double lineSum)
-{
-    const double line = RoundToKopeck(lineSum);
-    // Re-rounded so that many kopeck-exact lines leave no binary residue in the total.
-    m_total = RoundToKopeck(m_total + line);
-    return line;
-}
 
 QString AmountInWords(double amount, bool showKopecks, const QString& currencyShortName)
 {
@@ -107,8 +80,8 @@ QString AmountInWords(double amount, bool showKopecks, const QString& currencySh
         return {};
     // The amount is a money value with four decimals; kopecks are taken from it with a half
     // kopeck rounded up, before the whole part is split off, so 10.995 reads as 11 roubles.
-    const Kopecks rounded = kopecksOf(amount);
-    const qint64 kopecksTotal = rounded.total;
+    const KopeckAmount rounded = KopecksOf(amount);
+    const qint64 kopecksTotal = rounded.kopecks;
     const qint64 whole = kopecksTotal / 100;
     const int kopecks = static_cast<int>(kopecksTotal % 100);
 

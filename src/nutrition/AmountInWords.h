@@ -1,29 +1,13 @@
 // A money amount in Russian words for printed store documents: «Одна тысяча двести пятьдесят руб. 50 коп.».
+// Its kopecks follow the money rule of common/Money.h, so a total's figure and its words always agree.
 #pragma once
+
+#include "common/Money.h"
 
 #include <QString>
 #include <optional>
 
 class Database;
-
-// Money, one rule for every printed sum and its words: an amount is taken to four decimals and rounded
-// to the kopeck with a half kopeck up (away from zero); a line's sum is rounded so, a total is the sum
-// of its rounded lines, and every printed sum shows two decimals. AmountInWords reads its kopecks the
-// same way, so a total's figure and its words always agree.
-[[nodiscard]] double RoundToKopeck(double amount);
-// The number format of a printed sum: always two decimals.
-inline const QString MoneyFormat = QStringLiteral("0.00");
-
-// A total of lines' sums: each line rounded to the kopeck before it is added.
-class MoneyTotal {
-public:
-    // Adds the line and returns it rounded, as it is printed.
-    double add(double lineSum);
-    double value() const { return m_total; }
-
-private:
-    double m_total = 0;
-};
 
 // The amount in words followed by the currency's short name and the kopecks in figures, with a
 // capital first letter. The amount is first rounded to whole kopecks (a half kopeck up), so the

@@ -145,6 +145,7 @@ std::optional<double> DishCosts::CardCostLastDelivery(
     const auto prices = DeliveryPrices::load(m_db, date, store, &products);
     if (!prices)
         return std::nullopt;
+    const auto lineCost = [this](double cost) { return m_wholeDeliveryLines ? cost : roundEven(cost, m_digits); };
     double sum = 0;
     std::optional<qint64> meal;
     for (const CostLine& line : lines) {
@@ -157,10 +158,10 @@ std::optional<double> DishCosts::CardCostLastDelivery(
                 meal = line.meal;
             if (line.meal != *meal)
                 continue;
-            sum += roundEven(line.grams * *price, m_digits);
+            sum += lineCost(line.grams * *price);
         } else {
             const double grams = m_seasonal ? m_season.quantity(date, line.product, line.grams) : line.grams;
-            sum += roundEven(grams * *price, m_digits);
+            sum += lineCost(grams * *price);
         }
     }
     return sum;

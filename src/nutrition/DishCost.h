@@ -43,6 +43,9 @@ public:
     // only the lines of one meal count, the meal of the first priced line in meal order.
     [[nodiscard]] std::optional<double> CardCostLastDelivery(qint64 store, qint64 dish, double output,
         const QDate& date, const std::optional<MenuRequirementLines>& lines = std::nullopt);
+    // CardCostLastDelivery keeps each line's cost whole: for a portion cost that is multiplied by the
+    // eaters, where a line rounded per portion would be rounded once per eater.
+    void keepDeliveryLinesWhole() { m_wholeDeliveryLines = true; }
 
     // 100 g of the dish's output at planned prices, nested dishes by their own (rounded) cost per
     // 100 g, rounded to the money decimals. A dish in a cycle of nested dishes is reported and its
@@ -59,6 +62,7 @@ private:
     RecipeExpansion m_expansion;
     bool m_prepared = false;
     bool m_seasonal = false;
+    bool m_wholeDeliveryLines = false;
     SeasonLosses m_season;
     // Costs per 100 g computed whole (no cycle cut below them), reused within the operation.
     QHash<qint64, double> m_per100g;

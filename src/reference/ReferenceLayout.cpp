@@ -17,14 +17,20 @@ using ListSort::Text;
 ColumnSpec col(const QString& caption, int divisor, int minWidth, ColumnAlign alignment, const QString& field,
     ListSort::KeyKind kind = Text)
 {
-    return { caption, divisor, minWidth, alignment, field, kind, -1 };
+    return { caption, divisor, minWidth, alignment, field, kind, false };
+}
+
+// A journal's sum: money, shown to the kopeck with two decimals.
+ColumnSpec sumColumn(const QString& caption, int divisor, int minWidth, ColumnAlign alignment, const QString& field)
+{
+    return { caption, divisor, minWidth, alignment, field, Number, true };
 }
 
 // The hidden key column that ends every layout.
 ColumnSpec key(
     const QString& caption, const QString& field, ColumnAlign alignment = Left, ListSort::KeyKind kind = Number)
 {
-    return { caption, 0, 0, alignment, field, kind, -1 };
+    return { caption, 0, 0, alignment, field, kind, false };
 }
 
 ColumnSpec name(int divisor, int minWidth, const QString& field)
@@ -69,7 +75,7 @@ QList<ColumnSpec> storeJournal(const QString& dateField, const LayoutContext& c,
     QList<ColumnSpec> result { col(QStringLiteral("Статус"), 15, 1000, Left, QStringLiteral("stat")),
         col(QStringLiteral("Дата и время"), 10, 1500, Left, dateField, Date),
         col(QStringLiteral("Номер"), 9, 1000, Right, QStringLiteral("docum")),
-        col(money(QStringLiteral("Сумма, "), c), 10, receipt ? 1500 : 1000, Right, QStringLiteral("summ"), Number) };
+        sumColumn(money(QStringLiteral("Сумма, "), c), 10, receipt ? 1500 : 1000, Right, QStringLiteral("summ")) };
     if (receipt)
         result << col(QStringLiteral("Поставщик"), 4, 2000, Left, QStringLiteral("sname"))
                << col(QStringLiteral("№ накладной поставщика"), 9, 1500, Left, QStringLiteral("nomerNaklText"));
@@ -334,7 +340,7 @@ ReferenceLayout LayoutFor(WindowState code, const LayoutContext& c)
                           col(QStringLiteral("Тип меню"), 8, 1000, Left, QStringLiteral("idd_tm")),
                           col(QStringLiteral("Дата"), 12, 1000, Centre, QStringLiteral("ddate"), Date),
                           col(QStringLiteral("Номер документа"), 8, 1000, Right, QStringLiteral("nom"), Date),
-                          col(money(QStringLiteral("Сумма, "), c), 8, 1000, Right, QStringLiteral("sum"), Number),
+                          sumColumn(money(QStringLiteral("Сумма, "), c), 8, 1000, Right, QStringLiteral("sum")),
                           col(QStringLiteral("Сформировано по:"), 8, 1000, Left, QStringLiteral("st")),
                           col(QStringLiteral("Комментарий"), 6, 1500, Left, QStringLiteral("comment")), id },
             2);
@@ -390,7 +396,7 @@ ReferenceLayout LayoutFor(WindowState code, const LayoutContext& c)
                           col(QStringLiteral("Статус"), 15, 1000, Left, QStringLiteral("stat")),
                           col(QStringLiteral("Дата"), 12, 1500, Left, QStringLiteral("odate"), Date),
                           col(QStringLiteral("Номер"), 9, 1000, Right, QStringLiteral("docum")),
-                          col(money(QStringLiteral("Сумма, "), c), 10, 2000, Right, QStringLiteral("summ"), Number),
+                          sumColumn(money(QStringLiteral("Сумма, "), c), 10, 2000, Right, QStringLiteral("summ")),
                           col(QStringLiteral("Поставщик"), 4, 2000, Left, QStringLiteral("sname")),
                           col(QStringLiteral("Комментарий"), 4, 0, Left, QStringLiteral("comment")), id },
             2);
@@ -447,7 +453,7 @@ ReferenceLayout LayoutFor(WindowState code, const LayoutContext& c)
     case WindowState::MenuRequirements:
         return simple({ col(QStringLiteral("Статус"), 7, 500, Left, QStringLiteral("st")),
                           col(QStringLiteral("Дата документа (ов) меню"), 5, 500, Left, QStringLiteral("ddate"), Date),
-                          col(QStringLiteral("Стоимость"), 7, 500, Right, QStringLiteral("stoim"), Number),
+                          sumColumn(QStringLiteral("Стоимость"), 7, 500, Right, QStringLiteral("stoim")),
                           col(QStringLiteral("№ документов меню"), 5, 500, Right, QStringLiteral("nom"), Number),
                           col(QStringLiteral("№ документа расхода"), 7, 500, Right, QStringLiteral("nomE")),
                           key(QStringLiteral("IDM"), QStringLiteral("IDM")) },

@@ -23,8 +23,8 @@ struct ColumnSpec {
     // The result column of the list's query whose value the column shows.
     QString field;
     ListSort::KeyKind sortKind = ListSort::Text;
-    // Money shown with this many decimals (the journals' sums); -1 shows the value as it comes.
-    int fixedDecimals = -1;
+    // Money (the journals' sums): shown to the kopeck with two decimals.
+    bool money = false;
 
     bool hidden() const { return widthDivisor == 0 && minWidth == 0; }
 };

@@ -40,13 +40,6 @@ ReferenceList::ReferenceList(Session& session, WindowState code)
     , m_context(ReadLayoutContext(session))
     , m_layout(LayoutFor(code, m_context))
 {
-    if (session.settings)
-        m_rounding = ReadJournalRounding(*session.settings, code);
-    if (code == WindowState::Expenses || code == WindowState::Receipts || code == WindowState::WriteOffs
-        || code == WindowState::Orders)
-        for (ColumnSpec& c : m_layout.main.columns)
-            if (c.field == QStringLiteral("summ"))
-                c.fixedDecimals = m_rounding.decimals;
     m_main.setColumns(m_layout.main.columns);
     m_detail.setColumns(m_layout.detail.columns);
     sortColumn = m_layout.main.sortColumn;
@@ -70,7 +63,7 @@ bool ReferenceList::refresh()
             m_main.sortBy(sortColumn, sortDescending);
         return ok;
     }
-    const auto source = MainListQuery(m_code, filter, m_rounding, tipAndtip);
+    const auto source = MainListQuery(m_code, filter, tipAndtip);
     if (!source || !db) {
         m_main.clearRows();
         return source.has_value() == false;
@@ -116,7 +109,7 @@ bool ReferenceList::fillStock(QList<Row>& rows)
         return false;
     const QList<ColumnSpec>& columns = m_layout.main.columns;
     const auto cell = [&columns](int column, const QVariant& value) {
-        return ReferenceRowModel::cellText(value, columns.value(column).fixedDecimals);
+        return ReferenceRowModel::cellText(value, columns.value(column).money);
     };
     QHash<qint64, QVariant> products;
     QHash<qint64, QString> units; // a few units name thousands of rows: each is made text once

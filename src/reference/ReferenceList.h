@@ -53,7 +53,6 @@ private:
     WindowState m_code;
     LayoutContext m_context;
     ReferenceLayout m_layout;
-    JournalRounding m_rounding;
     ReferenceRowModel m_main;
     ReferenceRowModel m_detail;
 };

@@ -1,6 +1,7 @@
 #include "reference/ReferenceRowModel.h"
 
 #include "common/ListSort.h"
+#include "common/Money.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -81,7 +82,7 @@ void ReferenceRowModel::setLook(int row, Colour colour, bool bold)
     Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1), { ColourRole, BoldRole });
 }
 
-QString ReferenceRowModel::cellText(const QVariant& value, int fixedDecimals)
+QString ReferenceRowModel::cellText(const QVariant& value, bool money)
 {
     if (value.isNull() || !value.isValid())
         return QString();
@@ -90,8 +91,8 @@ QString ReferenceRowModel::cellText(const QVariant& value, int fixedDecimals)
     case QMetaType::Float: {
         static const QLocale locale = plainLocale();
         const double number = value.toDouble();
-        if (fixedDecimals >= 0)
-            return locale.toString(number, 'f', fixedDecimals);
+        if (money)
+            return locale.toString(RoundToKopeck(number), 'f', 2);
         // Fifteen significant digits: a stored sum of decimals shows 65,7, not 65,69999999999999. A
         // number whose shortest form has no more digits is already that (lists show thousands of them).
         if (shortestDigits(number) <= 15)
@@ -102,8 +103,8 @@ QString ReferenceRowModel::cellText(const QVariant& value, int fixedDecimals)
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-        if (fixedDecimals > 0)
-            return plainLocale().toString(value.toDouble(), 'f', fixedDecimals);
+        if (money)
+            return plainLocale().toString(value.toDouble(), 'f', 2);
         return QString::number(value.toLongLong());
     default:
         break;
@@ -132,8 +133,7 @@ bool ReferenceRowModel::appendFromQuery(
         Row r;
         r.cells.reserve(m_columns.size());
         for (int i = 0; i < m_columns.size(); ++i)
-            r.cells.append(
-                fieldIndex[i] < 0 ? QString() : cellText(query.value(fieldIndex[i]), m_columns[i].fixedDecimals));
+            r.cells.append(fieldIndex[i] < 0 ? QString() : cellText(query.value(fieldIndex[i]), m_columns[i].money));
         if (!fieldIndex.isEmpty() && fieldIndex.last() >= 0)
             r.key = query.value(fieldIndex.last()).toLongLong();
         if (each)

@@ -50,8 +50,9 @@ public:
     [[nodiscard]] bool appendFromQuery(
         QSqlQuery& query, QList<Row>& out, const std::function<void(const QSqlQuery&, Row&)>& each = {}) const;
     // The text of a value as a list shows it: empty for null, numbers in the user's notation without
-    // group separators, stored dates as dd.MM.yyyy, line breaks (CR LF) as one blank.
-    static QString cellText(const QVariant& value, int fixedDecimals = -1);
+    // group separators, stored dates as dd.MM.yyyy, line breaks (CR LF) as one blank; `money` shows a
+    // number to the kopeck with two decimals.
+    static QString cellText(const QVariant& value, bool money = false);
 
     // Sorts the rows by the column's keys, keeping the order of equal keys.
     void sortBy(int column, bool descending);

@@ -1,7 +1,6 @@
 #include "reference/ReferenceSources.h"
 
 #include "common/ListCodes.h"
-#include "common/Settings.h"
 #include "common/Sql.h"
 
 namespace {
@@ -56,44 +55,39 @@ ListQuery plain(const QString& sql)
     return { sql, {} };
 }
 
-ListQuery journal(WindowState code, const FilterState& f, const JournalRounding& r)
+ListQuery journal(WindowState code, const FilterState& f)
 {
-    const QVariantList digits { r.digits };
     switch (code) {
     case WindowState::Expenses:
-        return period(
-            QStringLiteral("SELECT %1 AS ddatetime, %2 AS stat, round_even(\"sum\", ?) AS summ, \"№docum\" AS docum, "
-                           "comment, id FROM expence_docum WHERE %3")
-                .arg(dateTime(QStringLiteral("ddate"), QStringLiteral("dtime")),
-                    documentStatus(QStringLiteral("status"), QStringLiteral("Выполнен")),
-                    inPeriod(QStringLiteral("ddate"))),
-            f, digits);
+        return period(QStringLiteral("SELECT %1 AS ddatetime, %2 AS stat, \"sum\" AS summ, \"№docum\" AS docum, "
+                                     "comment, id FROM expence_docum WHERE %3")
+                          .arg(dateTime(QStringLiteral("ddate"), QStringLiteral("dtime")),
+                              documentStatus(QStringLiteral("status"), QStringLiteral("Выполнен")),
+                              inPeriod(QStringLiteral("ddate"))),
+            f);
     case WindowState::Receipts:
-        return period(
-            QStringLiteral(
-                "SELECT %1 AS rdatetime, %2 AS stat, round_even(r.\"sum\", ?) AS summ, r.\"№docum\" AS docum, "
-                "s.sname, r.nomerNaklText, r.comment, r.id FROM receipt r "
-                "LEFT JOIN supplier s ON s.id = r.id_supplier WHERE %3")
-                .arg(dateTime(QStringLiteral("r.rdate"), QStringLiteral("r.rtime")),
-                    documentStatus(QStringLiteral("r.status"), QStringLiteral("Выполнен")),
-                    inPeriod(QStringLiteral("r.rdate"))),
-            f, digits);
+        return period(QStringLiteral("SELECT %1 AS rdatetime, %2 AS stat, r.\"sum\" AS summ, r.\"№docum\" AS docum, "
+                                     "s.sname, r.nomerNaklText, r.comment, r.id FROM receipt r "
+                                     "LEFT JOIN supplier s ON s.id = r.id_supplier WHERE %3")
+                          .arg(dateTime(QStringLiteral("r.rdate"), QStringLiteral("r.rtime")),
+                              documentStatus(QStringLiteral("r.status"), QStringLiteral("Выполнен")),
+                              inPeriod(QStringLiteral("r.rdate"))),
+            f);
     case WindowState::WriteOffs:
-        return period(
-            QStringLiteral("SELECT %1 AS wdatetime, %2 AS stat, round_even(\"sum\", ?) AS summ, \"№docum\" AS docum, "
-                           "comment, id FROM spisanie WHERE %3")
-                .arg(dateTime(QStringLiteral("wdate"), QStringLiteral("wtime")),
-                    documentStatus(QStringLiteral("status"), QStringLiteral("Выполнено")),
-                    inPeriod(QStringLiteral("wdate"))),
-            f, digits);
+        return period(QStringLiteral("SELECT %1 AS wdatetime, %2 AS stat, \"sum\" AS summ, \"№docum\" AS docum, "
+                                     "comment, id FROM spisanie WHERE %3")
+                          .arg(dateTime(QStringLiteral("wdate"), QStringLiteral("wtime")),
+                              documentStatus(QStringLiteral("status"), QStringLiteral("Выполнено")),
+                              inPeriod(QStringLiteral("wdate"))),
+            f);
     default: // 28
         return period(QStringLiteral(
                           "SELECT %1 AS stat, CASE o.status1 WHEN -1 THEN 'Да' WHEN 0 THEN 'Нет' ELSE '' END AS stat1, "
-                          "o.odate, o.\"№docum\" AS docum, round_even(o.\"sum\", ?) AS summ, s.sname, o.comment, "
+                          "o.odate, o.\"№docum\" AS docum, o.\"sum\" AS summ, s.sname, o.comment, "
                           "o.id FROM orders o LEFT JOIN supplier s ON s.id = o.id_supplier WHERE %2")
                           .arg(documentStatus(QStringLiteral("o.status"), QStringLiteral("Утвержден")),
                               inPeriod(QStringLiteral("o.odate"))),
-            f, digits);
+            f);
     }
 }
 
@@ -110,18 +104,7 @@ QString NumberTextSql(const QString& e)
         .arg(e);
 }
 
-JournalRounding ReadJournalRounding(const Settings& settings, WindowState code)
-{
-    JournalRounding r;
-    const int fallback = (code == WindowState::Expenses || code == WindowState::Receipts) ? 3 : 2;
-    r.digits = settings.integer(Settings::User, QStringLiteral("tochOkrugl"), fallback, 0, 10);
-    const int shown = settings.integer(Settings::Main, QStringLiteral("tochOkrugl"), 3, -1000000, 1000000);
-    r.decimals = (shown >= 1 && shown <= 4) ? shown : 5;
-    return r;
-}
-
-std::optional<ListQuery> MainListQuery(
-    WindowState code, const FilterState& f, const JournalRounding& rounding, bool tipAndtip)
+std::optional<ListQuery> MainListQuery(WindowState code, const FilterState& f, bool tipAndtip)
 {
     switch (code) {
     case WindowState::DishCategories:
@@ -202,7 +185,7 @@ std::optional<ListQuery> MainListQuery(
     case WindowState::Receipts:
     case WindowState::WriteOffs:
     case WindowState::Orders:
-        return journal(code, f, rounding);
+        return journal(code, f);
     case WindowState::Suppliers:
         return plain(QStringLiteral("SELECT sname, contact, phone, address, director, notes, id FROM supplier"));
     case WindowState::Units:

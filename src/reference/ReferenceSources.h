@@ -1,4 +1,4 @@
-// The query of each reference list: one SELECT per list with the filter, the period and the rounding
+// The query of each reference list: one SELECT per list with the filter and the period
 // bound as parameters. The texts are SQLite; the result columns carry the layouts' field names.
 #pragma once
 
@@ -8,8 +8,6 @@
 #include <QString>
 #include <QVariantList>
 #include <optional>
-
-class Settings;
 
 struct ListQuery {
     QString sql;
@@ -24,20 +22,10 @@ struct FilterState {
     QDate to;
 };
 
-// How the store journals round their sums (setting tochOkrugl): to `digits`, shown with `decimals`.
-struct JournalRounding {
-    int digits = 3;
-    int decimals = 3;
-};
-// The user's value rounds (a whole number 0..10; otherwise 3 for expense and receipt, 2 for write-off
-// and order), the program's value gives the decimals shown (1..4; any other value 5, absent 3).
-JournalRounding ReadJournalRounding(const Settings& settings, WindowState code);
-
 // The query of the main list of `code`; nullopt for a code whose filter has nothing chosen (no rows)
 // or that has no source (fat kinds, frying kinds, the fry-fat scheme). The stock balances and the norms
 // are queried here as well. `tipAndtip` chooses the label of a type of eaters (physiological norms).
-std::optional<ListQuery> MainListQuery(
-    WindowState code, const FilterState& filter, const JournalRounding& rounding, bool tipAndtip);
+std::optional<ListQuery> MainListQuery(WindowState code, const FilterState& filter, bool tipAndtip);
 
 // An SQL expression showing a number as the user typed it: a whole value without ".0".
 QString NumberTextSql(const QString& expression);

@@ -7,11 +7,16 @@
 #include <QList>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 #include <utility>
 
 class Database;
+struct sqlite3_stmt;
+namespace Sql {
+class StatementCache;
+}
 
 // Thrown by ImportStore when the database refuses a statement; caught by the loader of the file.
 struct ImportAborted {
@@ -57,9 +62,36 @@ public:
     static QString fold(const QString& name);
 
 private:
-    QHash<QString, QList<qint64>>& index(const QString& table, const QString& column);
+    using NameIndex = QHash<QString, QList<qint64>>;
+    // The statement of one shape of insert (a table and its columns in order), and the name indexes
+    // of its columns (null where a column has none) as they stood at `generation`.
+    struct InsertShape {
+        QString sql;
+        QString table;
+        QStringList columns;
+        quint64 generation = 0;
+        QList<NameIndex*> indexes;
+    };
+    // A statement taken from the connection's cache for the whole import (run thousands of times; the
+    // cache finalises it should the connection close first, and it is then not used again).
+    sqlite3_stmt* statement(const QString& sql);
+
+    NameIndex& index(const QString& table, const QString& column);
+    // Runs the statement through the connection's prepared statements, its values bound as the Qt
+    // driver binds them; with `first`, the first column of its first row is read into it (0 when
+    // there is none). False, with nothing run, when a value is of a kind that only the driver binds or
+    // the statement cannot be prepared so: the caller then runs it through Qt. Throws ImportAborted
+    // when the engine refuses it.
+    bool runPlain(const QString& sql, const QVariantList& params, qint64* first = nullptr);
+    InsertShape& shapeOf(const QString& table, const ImportRow& values);
 
     Database& m_db;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
-    QHash<QString, QHash<QString, QList<qint64>>> m_indexes;
+    QHash<QString, NameIndex> m_indexes;
+    // Changes whenever an index is made or dropped, so that the shapes look their indexes up again.
+    quint64 m_generation = 0;
+    // By the hash of the table and the columns; the few shapes of one hash in a list.
+    QHash<size_t, QList<InsertShape>> m_shapes;
+    std::shared_ptr<Sql::StatementCache> m_cache;
+    QHash<QString, sqlite3_stmt*> m_taken;
 };

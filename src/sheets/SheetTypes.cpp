@@ -24,7 +24,7 @@ QString columnLetters(int column)
     return letters;
 }
 
-void appendColumnLetters(QByteArray& text, int column)
+char* putColumnLetters(char* out, int column)
 {
     char letters[8];
     int n = 0;
@@ -33,7 +33,14 @@ void appendColumnLetters(QByteArray& text, int column)
         column = (column - 1) / 26;
     }
     while (n > 0)
-        text += letters[--n];
+        *out++ = letters[--n];
+    return out;
+}
+
+void appendColumnLetters(QByteArray& text, int column)
+{
+    char letters[8];
+    text.append(letters, putColumnLetters(letters, column) - letters);
 }
 
 void appendNumber(QByteArray& text, qint64 number)

@@ -52,6 +52,8 @@ struct Range {
 QString columnLetters(int column);
 // The same appended as bytes, and a whole number in decimal, for writers building text in bulk.
 void appendColumnLetters(QByteArray& text, int column);
+// The same written at `out` (up to 8 characters); the end of what was written.
+char* putColumnLetters(char* out, int column);
 void appendNumber(QByteArray& text, qint64 number);
 QString a1(int row, int column);
 QString a1(const Range& range);

@@ -730,6 +730,14 @@ int Worksheet::lastColumn() const
     return static_cast<int>(last);
 }
 
+size_t Worksheet::heldCells() const
+{
+    size_t held = 0;
+    for (const Row& row : m_rows)
+        held += row.cells.size();
+    return held;
+}
+
 void Worksheet::forEachCell(const std::function<void(int, int, const Cell&)>& f) const
 {
     for (size_t r = 0; r < m_rows.size(); ++r) {

@@ -127,6 +127,9 @@ public:
     int lastColumn() const;
     // Calls f for every stored cell, row by row.
     void forEachCell(const std::function<void(int row, int column, const Cell&)>& f) const;
+    // How many cells the rows hold room for, stored or blank: at least as many as forEachCell visits,
+    // told without visiting them.
+    size_t heldCells() const;
     // The rows and columns with their own height or width.
     std::vector<std::pair<int, double>> rowHeights() const;
     std::vector<std::pair<int, double>> columnWidths() const;

@@ -264,6 +264,13 @@ private:
     }
 
     // One cell as the sheet stores it; `cell` null writes a blank of the format.
+    // Appends the cells put together apart.
+    void flush(QByteArray& out)
+    {
+        out.append(m_pending, static_cast<qsizetype>(m_pendingSize));
+        m_pendingSize = 0;
+    }
+
     bool writeCell(
         QByteArray& out, const Worksheet& sheet, int row, int column, const Cell* cell, int style, QString* /*error*/)
     {
@@ -275,16 +282,39 @@ private:
                     && !(cell->value.typeId() == QMetaType::QString && cell->value.toString().isEmpty())));
         if (!hasValue && s == 0)
             return true;
-        out += "<c r=\"";
-        appendColumnLetters(out, column);
-        appendNumber(out, row);
-        out += '"';
-        if (s != 0)
-            wholeAttribute(out, "s", s);
-        if (!hasValue) {
-            out += "/>";
-            return true;
+        // The cell's opening tag is put together apart, and a blank (a form may hold millions of
+        // bordered ones, each nothing but this tag) stays there with those after it until a cell with
+        // a value or the row's end: one append for many cells.
+        if (m_pendingSize + MaxCellHead > sizeof m_pending)
+            flush(out);
+        char* const head = m_pending + m_pendingSize;
+        char* end = head;
+        const auto put = [&end](std::string_view text) { end = std::copy(text.begin(), text.end(), end); };
+        put("<c r=\"");
+        end = putColumnLetters(end, column);
+        end = std::to_chars(end, end + 11, row).ptr;
+        *end++ = '"';
+        if (s != 0) {
+            put(" s=\"");
+            end = std::to_chars(end, end + 11, s).ptr;
+            *end++ = '"';
         }
+        const QMetaType::Type type
+            = hasValue && !cell->formula ? static_cast<QMetaType::Type>(cell->value.typeId()) : QMetaType::UnknownType;
+        const bool number = type != QMetaType::UnknownType && type != QMetaType::QString && type != QMetaType::Bool
+            && type != QMetaType::QDate && type != QMetaType::QDateTime;
+        if (!hasValue) {
+            put("/>");
+        } else if (number) {
+            // A number goes with them too, written as appendDouble writes it.
+            put("><v>");
+            end = std::to_chars(end, end + 40, cell->value.toDouble(), std::chars_format::general, 16).ptr;
+            put("</v></c>");
+        }
+        m_pendingSize += static_cast<size_t>(end - head);
+        if (!hasValue || number)
+            return true;
+        flush(out);
         if (cell->formula) {
             const QByteArray text = cell->formula->englishUtf8();
             const auto result = m_evaluator.value(sheet, row, column);
@@ -347,7 +377,7 @@ private:
 
     bool writeSheet(const Worksheet& sheet, bool active, QByteArray* xml, QString* error)
     {
-        // The stored cells in row and column order, and apart the blanks that merges need.
+        // The blanks that merges need, written among the stored cells as those come, row by row.
         struct Entry {
             int row;
             int column;
@@ -355,11 +385,6 @@ private:
             int style;
             bool before(const Entry& o) const { return row < o.row || (row == o.row && column < o.column); }
         };
-        size_t cellCount = 0;
-        sheet.forEachCell([&](int, int, const Cell&) { ++cellCount; });
-        std::vector<Entry> cells;
-        cells.reserve(cellCount);
-        sheet.forEachCell([&](int row, int column, const Cell& c) { cells.push_back({ row, column, &c, c.style }); });
         std::vector<Entry> blanks;
         for (const Range& m : sheet.merges()) {
             for (int r = m.top; r <= m.bottom; ++r) {
@@ -381,7 +406,7 @@ private:
                 heights[row] = height;
 
         QByteArray& out = *xml;
-        out.reserve(static_cast<qsizetype>(cellCount) * 32 + 4096);
+        out.reserve(static_cast<qsizetype>(sheet.heldCells()) * 32 + 4096);
         out += partStart("worksheet") + '>';
         const PageSetup& page = sheet.pageSetup();
         if (page.fitToPage)
@@ -402,16 +427,13 @@ private:
             out += "</cols>";
         }
         out += "<sheetData>";
-        size_t i = 0, j = 0;
+        // The rows come from the stored cells, the blanks and the heights, in row order: a row is opened
+        // with its height, and closed after the blanks left in it.
+        size_t j = 0;
         auto height = heights.cbegin();
-        while (i < cells.size() || j < blanks.size() || height != heights.cend()) {
-            int r = std::numeric_limits<int>::max();
-            if (i < cells.size())
-                r = cells[i].row;
-            if (j < blanks.size())
-                r = std::min(r, blanks[j].row);
-            if (height != heights.cend())
-                r = std::min(r, height->first);
+        int open = 0;
+        bool written = true;
+        const auto openRow = [&](int r) {
             out += "<row";
             wholeAttribute(out, "r", r);
             if (height != heights.cend() && height->first == r) {
@@ -420,15 +442,48 @@ private:
                 ++height;
             }
             out += '>';
-            while ((i < cells.size() && cells[i].row == r) || (j < blanks.size() && blanks[j].row == r)) {
-                const bool stored
-                    = i < cells.size() && cells[i].row == r && !(j < blanks.size() && blanks[j].before(cells[i]));
-                const Entry& e = stored ? cells[i++] : blanks[j++];
-                if (!writeCell(out, sheet, r, e.column, e.cell, e.style, error))
-                    return false;
-            }
+            open = r;
+        };
+        // The blanks of the open row before column `column` (all of them for INT_MAX).
+        const auto blanksBefore = [&](int column) {
+            for (; written && j < blanks.size() && blanks[j].row == open && blanks[j].column < column; ++j)
+                written = writeCell(out, sheet, open, blanks[j].column, nullptr, blanks[j].style, error);
+        };
+        const auto closeRow = [&] {
+            if (open == 0)
+                return;
+            blanksBefore(std::numeric_limits<int>::max());
+            flush(out);
             out += "</row>";
-        }
+            open = 0;
+        };
+        // The rows before `row` that only blanks or heights make.
+        const auto rowsBefore = [&](int row) {
+            for (;;) {
+                int r = row;
+                if (j < blanks.size())
+                    r = std::min(r, blanks[j].row);
+                if (height != heights.cend())
+                    r = std::min(r, height->first);
+                if (r >= row)
+                    return;
+                openRow(r);
+                closeRow();
+            }
+        };
+        sheet.forEachCell([&](int row, int column, const Cell& c) {
+            if (row != open) {
+                closeRow();
+                rowsBefore(row);
+                openRow(row);
+            }
+            blanksBefore(column);
+            written = written && writeCell(out, sheet, row, column, &c, c.style, error);
+        });
+        closeRow();
+        rowsBefore(std::numeric_limits<int>::max());
+        if (!written)
+            return false;
         out += "</sheetData>";
         if (!sheet.merges().empty()) {
             out += "<mergeCells";
@@ -733,6 +788,11 @@ private:
     }
 
     const Workbook& m_book;
+    // The longest cell put together apart: `<c r="XFD1048576" s="2147483647"><v>` with a number of up to
+    // 40 characters and `</v></c>`, and room to spare.
+    static constexpr size_t MaxCellHead = 128;
+    char m_pending[16384];
+    size_t m_pendingSize = 0;
     FormulaEvaluator m_evaluator;
     bool m_ownFont = false;
     std::vector<int> m_xf; // by model format: the file's format, -1 until first used

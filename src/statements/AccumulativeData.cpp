@@ -16,7 +16,8 @@ std::optional<AccumulativeStatementData> ReadAccumulativeStatement(Database& db,
     StatementScope scope { request.from, request.to, request.store, std::nullopt };
     if (request.product != 0)
         scope.product = request.product;
-    const auto movements = catalogue ? ReadStockMovements(db, scope) : std::nullopt;
+    const MovementKind kind = request.expense ? MovementKind::Expense : MovementKind::Receipt;
+    const auto movements = catalogue ? ReadStockMovements(db, scope, kind) : std::nullopt;
     if (!movements)
         return std::nullopt;
 
@@ -29,7 +30,6 @@ std::optional<AccumulativeStatementData> ReadAccumulativeStatement(Database& db,
         AccumulativeRow row;
         std::vector<Cell> cells;
     };
-    const MovementKind kind = request.expense ? MovementKind::Expense : MovementKind::Receipt;
     std::vector<Document> documents;
     QHash<qint64, std::size_t> documentIndex;
     QHash<qint64, bool> used;
@@ -74,18 +74,25 @@ std::optional<AccumulativeStatementData> ReadAccumulativeStatement(Database& db,
     // A document's product is a line: its sum is rounded to the kopeck, and every total adds such lines.
     std::vector<MoneyTotal> productSums(n);
     MoneyTotal statementSum;
+    std::vector<int> moved;
     for (Document& d : documents) {
         AccumulativeRow row = std::move(d.row);
         row.quantities.assign(n, 0);
         row.sums.assign(n, 0);
+        moved.clear();
         for (const Cell& cell : d.cells) {
             const int c = column.value(cell.product);
             row.quantities[c] += cell.quantity;
             row.sums[c] += cell.sum;
             data.products[c].quantity += cell.quantity;
+            moved.push_back(c);
         }
+        // A product the document does not move adds 0 to every total: its own are rounded and added, in
+        // the order of the columns.
+        std::sort(moved.begin(), moved.end());
+        moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
         MoneyTotal rowSum;
-        for (std::size_t c = 0; c < n; ++c) {
+        for (const int c : moved) {
             row.sums[c] = rowSum.add(row.sums[c]);
             productSums[c].add(row.sums[c]);
         }

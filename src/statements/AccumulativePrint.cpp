@@ -30,12 +30,19 @@ QString dayText(const QDate& date)
     return date.toString(u"dd.MM.yyyy"_s);
 }
 
+// A large statement takes seconds: its progress is shown in hundredths, reading up to 10, the table
+// up to 40, and saving the rest.
+constexpr int ProgressRead = 10;
+constexpr int ProgressTable = 40;
+constexpr int ProgressAll = 100;
+
 class StatementSheet {
 public:
-    StatementSheet(sheets::Worksheet& sheet, const AccumulativeStatementData& data, bool expense)
+    StatementSheet(sheets::Worksheet& sheet, const AccumulativeStatementData& data, bool expense, Prompt& prompt)
         : m_sheet(sheet)
         , m_data(data)
         , m_expense(expense)
+        , m_prompt(prompt)
     {
     }
 
@@ -48,7 +55,13 @@ public:
         int number = 0;
         const auto days = runningTotals ? AccumulativeRunningTotals(m_data) : std::vector<AccumulativeDayTotal>();
         auto day = days.cbegin();
-        for (int r = 0; r < static_cast<int>(m_data.rows.size()); ++r) {
+        const int rows = static_cast<int>(m_data.rows.size());
+        int shown = ProgressRead;
+        for (int r = 0; r < rows; ++r) {
+            if (const int step = ProgressRead + (ProgressTable - ProgressRead) * r / rows; step != shown) {
+                shown = step;
+                m_prompt.progress(step, ProgressAll);
+            }
             const AccumulativeRow& document = m_data.rows[r];
             ++row;
             m_sheet.setValue(row, 1, ++number);
@@ -135,6 +148,13 @@ private:
     sheets::Worksheet& m_sheet;
     const AccumulativeStatementData& m_data;
     bool m_expense;
+    Prompt& m_prompt;
+};
+
+// Hides the progress however the print ends.
+struct ProgressShown {
+    Prompt& prompt;
+    ~ProgressShown() { prompt.progress(0, 0); }
 };
 
 // The header of the statutory form: the period, the date, the institution and its codes, the structural
@@ -195,6 +215,8 @@ QString PrintAccumulativeStatement(
             return {};
         templatePath = ReportTemplatePath(session.folder, name);
     }
+    const ProgressShown shown { prompt };
+    prompt.progress(0, ProgressAll);
     const auto data = ReadAccumulativeStatement(*db, request);
     if (!data) {
         return PrintReadFailed(prompt, ReportKind::StockReport, u"документы склада"_s);
@@ -212,7 +234,8 @@ QString PrintAccumulativeStatement(
     if (!frame.ok())
         return {};
     sheets::Worksheet& sheet = frame.sheet();
-    StatementSheet table(sheet, *data, request.expense);
+    prompt.progress(ProgressRead, ProgressAll);
+    StatementSheet table(sheet, *data, request.expense, prompt);
     table.widths();
     // The codes stand in a column the table may have narrowed for a product.
     if (okud)
@@ -239,5 +262,6 @@ QString PrintAccumulativeStatement(
         frame.performer(row, frame.name(PlainForm::Signer::Accountant));
     else
         frame.sign(row, table.lastColumn(), { PlainForm::Signer::Responsible, PlainForm::Signer::Accountant });
+    prompt.progress(ProgressTable, ProgressAll);
     return frame.save(title + u' ' + storeName + u' ' + PeriodText(request.from, request.to));
 }

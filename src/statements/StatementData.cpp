@@ -20,26 +20,19 @@ namespace {
 // The lots of the scope's store and product, over "storage s": the condition and its values.
 QString lotFilter(const StatementScope& scope, QVariantList& params)
 {
-    QString sql = u" AND s.IDSS IN (SELECT IDSS FROM STORAGES)"_s;
+    QString sql;
     if (scope.store) {
-        sql += u" AND s.IDSS = ?"_s;
-        params << *scope.store;
+        // One look at the stores for the whole read, not one per line.
+        sql += u" AND s.IDSS = ? AND EXISTS (SELECT 1 FROM STORAGES WHERE IDSS = ?)"_s;
+        params << *scope.store << *scope.store;
+    } else {
+        sql += u" AND s.IDSS IN (SELECT IDSS FROM STORAGES)"_s;
     }
     if (scope.product) {
         sql += u" AND s.id_product = ?"_s;
         params << *scope.product;
     }
     return sql;
-}
-
-LotBalanceOptions balanceOptions(const StatementScope& scope, const QDate& date)
-{
-    LotBalanceOptions options;
-    options.date = date;
-    options.existingStoresOnly = true;
-    options.store = scope.store;
-    options.product = scope.product;
-    return options;
 }
 
 } // namespace
@@ -109,63 +102,153 @@ std::vector<qint64> StatementCatalogue::byName(std::vector<qint64> ids) const
     return ids;
 }
 
+namespace {
+
+// A posted line of a lot as the turnover reads it: an issue or a write-off, and on which side of a day.
+struct PeriodLine {
+    qint64 lot;
+    bool issue;
+    bool flagged; // dated before the period (lines up to its end), or after it (lines from its start)
+    double quantity;
+};
+
+// True when fewer documents are dated before the period than from its first day on (or undated): the
+// lines up to the period's end are then the fewer to read.
+std::optional<bool> fewerEarlier(Database& db, const QDate& from)
+{
+    QString earlier, later;
+    for (const LotRule::Movement& m : LotRule::movements()) {
+        earlier += u" + (SELECT count(*) FROM %1 WHERE %2 < ?)"_s.arg(m.document, m.date);
+        later += u" + (SELECT count(*) FROM %1 WHERE %2 >= ? OR %2 IS NULL)"_s.arg(m.document, m.date);
+    }
+    std::optional<bool> fewer;
+    const QString day = Sql::dateValue(from);
+    if (!Sql::forEachRawRow(db, u"SELECT 0"_s + earlier + u", 0"_s + later, { day, day, day, day },
+            [&](const Sql::RowReader& row) { fewer = row.int64(0) < row.int64(1); }))
+        return std::nullopt;
+    return fewer.value_or(false);
+}
+
+// The posted lines of the scope's lots that tell the period's two ends apart from the running totals:
+// with `upToEnd`, those counted at its end, flagged when dated before it; otherwise those not counted
+// the day before it (dated from its first day on, or undated), flagged when dated after its end. By
+// lot, each lot's lines in the order they came. nullopt when a read fails (logged).
+std::optional<std::vector<PeriodLine>> readPeriodLines(Database& db, const StatementScope& scope, bool upToEnd)
+{
+    std::vector<PeriodLine> lines;
+    const QString from = Sql::dateValue(scope.from);
+    const QString nextDay = Sql::dateValue(scope.to.addDays(1));
+    for (const LotRule::Movement& m : LotRule::movements()) {
+        const bool issue = m.total == u"issued"_s;
+        QVariantList params;
+        QString sql;
+        if (upToEnd) {
+            sql = u"SELECT l.id_storage, l.quantity, d.%1 < ? FROM "_s.arg(m.date);
+            params << from << nextDay;
+        } else {
+            sql = u"SELECT l.id_storage, l.quantity, (d.%1 >= ? OR d.%1 IS NULL) FROM "_s.arg(m.date);
+            params << nextDay << from;
+        }
+        // One product's lines come through its lots; the rest through the documents of the dates.
+        sql += (scope.product ? u"storage s CROSS JOIN %1 l ON l.id_storage = s.id CROSS JOIN %2 d ON d.id = l.%3 "_s
+                              : u"%2 d CROSS JOIN %1 l ON l.%3 = d.id "_s)
+                   .arg(m.lines, m.document, m.link);
+        sql += upToEnd ? u"WHERE d.status <> 0 AND d.%1 < ?"_s.arg(m.date)
+                       : u"WHERE d.status <> 0 AND (d.%1 >= ? OR d.%1 IS NULL)"_s.arg(m.date);
+        // Only whole-number lot ids name a lot, as in the running totals' join.
+        sql += u" AND typeof(l.id_storage) = 'integer'"_s;
+        if (scope.product) {
+            sql += u" AND s.id_product = ?"_s;
+            params << *scope.product;
+        }
+        if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
+                lines.push_back({ row.int64(0), issue, row.int64(2) != 0, row.real(1) });
+            }))
+            return std::nullopt;
+    }
+    std::stable_sort(
+        lines.begin(), lines.end(), [](const PeriodLine& a, const PeriodLine& b) { return a.lot < b.lot; });
+    return lines;
+}
+
+} // namespace
+
 std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const StatementScope& scope)
 {
     if (!scope.from.isValid() || !scope.to.isValid() || scope.from > scope.to) {
         qCWarning(lcStatements) << "statement period" << scope.from << scope.to << "is not a period";
         return std::nullopt;
     }
-    const LotBalances balances(db);
-    const auto before = balances.lots(balanceOptions(scope, scope.from.addDays(-1)));
-    const auto after = before ? balances.lots(balanceOptions(scope, scope.to)) : std::nullopt;
-    if (!after)
+    // The running totals hold every posted line whatever its date. The period's two ends are read in
+    // one pass over the lines on the side of its first day that holds fewer documents: the totals less
+    // the lines from that day on, or the lines up to its end summed.
+    const auto upToEnd = scope.product ? std::optional<bool>(false) : fewerEarlier(db, scope.from);
+    const auto lines = upToEnd ? readPeriodLines(db, scope, *upToEnd) : std::nullopt;
+    if (!lines)
         return std::nullopt;
-    struct Own {
-        double cost = 0;
-        qint64 supplier = 0;
-    };
-    QHash<qint64, Own> own;
-    own.reserve(after->size());
-    QVariantList params;
-    const QString sql = u"SELECT s.id, ifnull(s.cost, 0), CASE WHEN ifnull(s.status, 0) <> 0 THEN 0 "
-                        u"ELSE ifnull(r.id_supplier, 0) END FROM storage s LEFT JOIN receipt r ON r.id = s.id_receipt "
-                        u"WHERE 1 = 1"_s
-        + lotFilter(scope, params);
-    if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
-            own.insert(row.int64(0), { row.real(1), row.int64(2) });
-        }))
-        return std::nullopt;
+    auto line = lines->cbegin();
 
+    // Every lot counted at the period's end, in id order, with its own price and supplier.
+    QVariantList params { Sql::dateValue(scope.from), Sql::dateValue(scope.to) };
+    QString sql = u"SELECT b.id, b.product, b.store, b.unit, b.quantity, b.lot_date < ?, b.issued, b.written_off, "
+                  u"ifnull(s.cost, 0), CASE WHEN ifnull(s.status, 0) <> 0 THEN 0 ELSE ifnull(r.id_supplier, 0) END "
+                  u"FROM lot_totals b JOIN storage s ON s.id = b.id LEFT JOIN receipt r ON r.id = s.id_receipt "
+                  u"WHERE +b.lot_date <= ? AND b.store IN (SELECT IDSS FROM STORAGES)"_s;
+    if (scope.store) {
+        sql += u" AND b.store = ?"_s;
+        params << *scope.store;
+    }
+    if (scope.product) {
+        sql += u" AND b.id IN (SELECT id FROM storage WHERE id_product = ?)"_s;
+        params << *scope.product;
+    }
+    sql += u" ORDER BY b.id"_s;
     // Sums at or below 0 subtract nothing from a lot (the lot rule), so the period's share is the
     // difference of what counts at its two ends.
     const auto counted = [](double sum) { return std::max(sum, 0.0); };
     std::vector<LotTurnover> result;
-    result.reserve(static_cast<size_t>(after->size()));
-    qsizetype b = 0;
-    for (const LotBalance& lot : *after) {
-        while (b < before->size() && before->at(b).lotId < lot.lotId)
-            ++b;
-        const LotBalance* earlier = b < before->size() && before->at(b).lotId == lot.lotId ? &before->at(b) : nullptr;
-        LotTurnover t;
-        t.lot = lot.lotId;
-        t.product = lot.productId;
-        t.store = lot.store;
-        t.unit = lot.unitId;
-        const Own o = own.value(lot.lotId);
-        t.cost = o.cost;
-        t.supplier = o.supplier;
-        t.closing = lot.balance;
-        if (earlier) {
-            t.opening = earlier->balance;
-            t.issued = counted(lot.issued) - counted(earlier->issued);
-            t.writtenOff = counted(lot.writtenOff) - counted(earlier->writtenOff);
-        } else {
-            t.received = lot.quantity;
-            t.issued = counted(lot.issued);
-            t.writtenOff = counted(lot.writtenOff);
-        }
-        result.push_back(t);
-    }
+    if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
+            LotTurnover t;
+            t.lot = row.int64(0);
+            t.product = row.int64(1);
+            t.store = row.int64(2);
+            t.unit = row.int64(3);
+            const double quantity = row.real(4);
+            const bool before = row.int64(5) != 0;
+            // Each kind's sum over all the lot's lines read, and over those flagged.
+            double all[2] = { 0, 0 }, flagged[2] = { 0, 0 };
+            while (line != lines->cend() && line->lot < t.lot)
+                ++line;
+            for (; line != lines->cend() && line->lot == t.lot; ++line) {
+                all[line->issue] += line->quantity;
+                if (line->flagged)
+                    flagged[line->issue] += line->quantity;
+            }
+            const double totals[2] = { row.real(7), row.real(6) };
+            double atEnd[2], atStart[2];
+            for (const int k : { 0, 1 }) {
+                atEnd[k] = *upToEnd ? all[k] : totals[k] - flagged[k];
+                atStart[k] = *upToEnd ? flagged[k] : totals[k] - all[k];
+            }
+            const double issuedAtEnd = atEnd[1];
+            const double writtenOffAtEnd = atEnd[0];
+            t.cost = row.real(8);
+            t.supplier = row.int64(9);
+            t.closing = LotBalances::balanceOf(quantity, issuedAtEnd, writtenOffAtEnd);
+            if (before) {
+                const double issuedBefore = atStart[1];
+                const double writtenOffBefore = atStart[0];
+                t.opening = LotBalances::balanceOf(quantity, issuedBefore, writtenOffBefore);
+                t.issued = counted(issuedAtEnd) - counted(issuedBefore);
+                t.writtenOff = counted(writtenOffAtEnd) - counted(writtenOffBefore);
+            } else {
+                t.received = quantity;
+                t.issued = counted(issuedAtEnd);
+                t.writtenOff = counted(writtenOffAtEnd);
+            }
+            result.push_back(t);
+        }))
+        return std::nullopt;
     return result;
 }
 
@@ -175,7 +258,8 @@ QString MenuRequirementIssue::text() const
     return departments.isEmpty() ? requirement : requirement + u", "_s + departments;
 }
 
-std::optional<QHash<qint64, MenuRequirementIssue>> ReadMenuRequirementIssues(Database& db)
+std::optional<QHash<qint64, MenuRequirementIssue>> ReadMenuRequirementIssues(
+    Database& db, const QDate& from, const QDate& to)
 {
     QHash<qint64, MenuRequirementIssue> issues;
     // The departments with eaters in the requirement's day menus. Ordered by id, so that when two
@@ -185,8 +269,8 @@ std::optional<QHash<qint64, MenuRequirementIssue>> ReadMenuRequirementIssues(Dat
         u"FROM menutm t JOIN day_menu_point d ON d.id_day_menu = t.ID_day_menu "
         u"JOIN quantity_eating q ON q.id_day_menu_point = d.id JOIN OTDELENIA o ON o.IDO = q.ido "
         u"WHERE t.IDM = m.IDM AND q.quantity > 0 ORDER BY o.naim)) FROM MENUTR m "
-        u"WHERE ifnull(m.id_ex, 0) <> 0 ORDER BY m.IDM"_s,
-        {}, [&](const Sql::RowReader& row) {
+        u"WHERE m.id_ex IN (SELECT id FROM expence_docum WHERE ddate >= ? AND ddate < ?) ORDER BY m.IDM"_s,
+        { Sql::dateValue(from), Sql::dateValue(to.addDays(1)) }, [&](const Sql::RowReader& row) {
             issues.insert(row.int64(0), { row.text(1), row.text(2) });
         });
     if (!read)
@@ -194,59 +278,93 @@ std::optional<QHash<qint64, MenuRequirementIssue>> ReadMenuRequirementIssues(Dat
     return issues;
 }
 
-std::optional<std::vector<StockMovement>> ReadStockMovements(Database& db, const StatementScope& scope)
+std::optional<std::vector<StockMovement>> ReadStockMovements(
+    Database& db, const StatementScope& scope, std::optional<MovementKind> only)
 {
     if (!scope.from.isValid() || !scope.to.isValid() || scope.from > scope.to)
         return std::nullopt;
-    const auto issues = ReadMenuRequirementIssues(db);
+    const auto reads = [&](MovementKind kind) { return !only || *only == kind; };
+    std::optional<QHash<qint64, MenuRequirementIssue>> issues = QHash<qint64, MenuRequirementIssue>();
+    if (reads(MovementKind::Expense))
+        issues = ReadMenuRequirementIssues(db, scope.from, scope.to);
     if (!issues)
         return std::nullopt;
     const QString from = Sql::dateValue(scope.from);
     const QString to = Sql::dateValue(scope.to);
     const QString nextDay = Sql::dateValue(scope.to.addDays(1));
     QVariantList params;
-    QString sql = u"SELECT d, kind, doc, who, lot, product, q, ord, docid, unit, cost FROM (SELECT "_s
-        + LotRule::dayExpression()
-        + u" AS d, 0 AS kind, CASE WHEN ifnull(s.status, 0) <> 0 THEN 'Начальный остаток' "
-          u"ELSE 'Приход № ' || ifnull(r.\"№docum\", '') END AS doc, ifnull(sp.sname, '') AS who, s.id AS lot, "
-          u"s.id_product AS product, ifnull(s.quantity, 0) AS q, s.id AS ord, "
-          u"CASE WHEN ifnull(s.status, 0) <> 0 THEN 0 ELSE ifnull(r.id, 0) END AS docid, "
-          u"ifnull(s.id_ed_izmer, 0) AS unit, ifnull(s.cost, 0) AS cost FROM storage s "
-          u"LEFT JOIN receipt r ON r.id = s.id_receipt LEFT JOIN supplier sp ON sp.id = r.id_supplier "
-          u"AND ifnull(s.status, 0) = 0 WHERE "_s
-        + LotRule::countedCondition() + lotFilter(scope, params) + u") WHERE d >= ? AND d <= ?"_s;
-    params << from << to;
-    const QStringList words { u"Расход № "_s, u"Списание № "_s };
+    QStringList selects;
+    if (reads(MovementKind::Receipt)) {
+        selects << u"SELECT d, kind, doc, who, lot, product, q, ord, docid, unit, cost FROM (SELECT "_s
+                + LotRule::dayExpression()
+                + u" AS d, 0 AS kind, r.\"№docum\" AS doc, ifnull(sp.sname, '') AS who, s.id AS lot, "
+                  u"s.id_product AS product, ifnull(s.quantity, 0) AS q, s.id AS ord, "
+                  u"CASE WHEN ifnull(s.status, 0) <> 0 THEN 0 ELSE ifnull(r.id, 0) END AS docid, "
+                  u"ifnull(s.id_ed_izmer, 0) AS unit, ifnull(s.cost, 0) AS cost FROM storage s "
+                  u"LEFT JOIN receipt r ON r.id = s.id_receipt LEFT JOIN supplier sp ON sp.id = r.id_supplier "
+                  u"AND ifnull(s.status, 0) = 0 WHERE "_s
+                + LotRule::countedCondition() + lotFilter(scope, params) + u") WHERE d >= ? AND d <= ?"_s;
+        params << from << to;
+    }
     const QList<LotRule::Movement>& kinds = LotRule::movements();
     for (int k = 0; k < kinds.size(); ++k) {
+        if (!reads(static_cast<MovementKind>(k + 1)))
+            continue;
         const LotRule::Movement& m = kinds.at(k);
         // A write-off line may say why; an expense line says nothing of its own.
         const QString who = m.lines == u"spisanie_point"_s ? u"ifnull(nullif(l.why, ''), ifnull(doc.comment, ''))"_s
                                                            : u"ifnull(doc.comment, '')"_s;
-        sql += u" UNION ALL SELECT substr(doc.%1, 1, 10), %2, '%3' || ifnull(doc.\"№docum\", ''), %4, s.id, "
-               u"s.id_product, ifnull(l.quantity, 0), l.id, doc.id, ifnull(s.id_ed_izmer, 0), ifnull(s.cost, 0) "
-               u"FROM %5 l JOIN %6 doc ON doc.id = l.%7 "
-               u"JOIN storage s ON s.id = l.id_storage LEFT JOIN receipt r ON r.id = s.id_receipt "
-               u"WHERE ifnull(doc.status, 0) <> 0 AND doc.%1 >= ? AND doc.%1 < ? AND "_s.arg(
-                   m.date, QString::number(k + 1), words.value(k), who, m.lines, m.document, m.link)
-            + LotRule::countedCondition() + u" AND "_s + LotRule::dayExpression() + u" <= ?"_s;
+        // The period's documents by their date, then their lines and lots: a store's lots would lead
+        // through every line of their lives. One product's few lots are left to the engine.
+        const QString join = scope.product ? u"JOIN"_s : u"CROSS JOIN"_s;
+        selects << u"SELECT substr(doc.%1, 1, 10), %2, doc.\"№docum\", %3, s.id, "
+                   u"s.id_product, ifnull(l.quantity, 0), l.id, doc.id, ifnull(s.id_ed_izmer, 0), ifnull(s.cost, 0) "
+                   u"FROM %5 doc %7 %4 l ON l.%6 = doc.id %7 storage s ON s.id = l.id_storage "
+                   u"LEFT JOIN receipt r ON r.id = s.id_receipt "
+                   u"WHERE ifnull(doc.status, 0) <> 0 AND doc.%1 >= ? AND doc.%1 < ? AND "_s.arg(
+                       m.date, QString::number(k + 1), who, m.lines, m.document, m.link, join)
+                + LotRule::countedCondition() + u" AND "_s + LotRule::dayExpression() + u" <= ?"_s;
         params << from << nextDay << to;
-        sql += lotFilter(scope, params);
+        selects.last() += lotFilter(scope, params);
     }
+    QString sql = selects.join(u" UNION ALL "_s);
     sql += u" ORDER BY 1, 2, 8"_s;
+    // The documents' numbers come bare: the words are put before them once per document.
+    const QString words[] { u"Приход № "_s, u"Расход № "_s, u"Списание № "_s };
     std::vector<StockMovement> result;
+    // The lines of one document come together: its texts are taken from the line before (shared, not
+    // made again), and so is a day already read.
+    std::string day;
     if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
             StockMovement m;
-            m.date = QDate::fromString(row.text(0), Qt::ISODate);
             m.kind = static_cast<MovementKind>(row.int64(1));
-            m.document = row.text(2);
-            m.counterpart = row.text(3);
             m.lot = row.int64(4);
             m.product = row.int64(5);
             m.quantity = row.real(6);
             m.documentId = row.int64(8);
             m.unit = row.int64(9);
             m.cost = row.real(10);
+            const StockMovement* previous = result.empty() ? nullptr : &result.back();
+            const std::optional<std::string_view> text = row.utf8View(0);
+            if (previous && text && *text == day) {
+                m.date = previous->date;
+            } else {
+                m.date = QDate::fromString(row.text(0), Qt::ISODate);
+                day = text.value_or(std::string_view());
+            }
+            // A write-off's counterpart is its line's own reason; an opening lot is no document.
+            if (previous && m.documentId != 0 && previous->documentId == m.documentId && previous->kind == m.kind
+                && m.kind != MovementKind::WriteOff) {
+                m.document = previous->document;
+                m.counterpart = previous->counterpart;
+                m.menuRequirement = previous->menuRequirement;
+                result.push_back(m);
+                return;
+            }
+            m.document = m.kind == MovementKind::Receipt && m.documentId == 0
+                ? u"Начальный остаток"_s
+                : words[static_cast<int>(m.kind)] + row.text(2);
+            m.counterpart = row.text(3);
             if (m.kind == MovementKind::Expense) {
                 if (const auto issue = issues->constFind(m.documentId); issue != issues->cend()) {
                     m.menuRequirement = issue->number;

@@ -100,8 +100,10 @@ struct StockMovement {
 
 // The movements of the counted lots of the scope within the period, by day, receipts first, then in
 // the order they were written. Every statement that lists lines reads them here: a line counts when
-// its document is posted and its lot counts (LotRule). nullopt when the read fails (logged).
-[[nodiscard]] std::optional<std::vector<StockMovement>> ReadStockMovements(Database& db, const StatementScope& scope);
+// its document is posted and its lot counts (LotRule). With `only`, the lines of that kind alone (receipts
+// with the opening lots). nullopt when the read fails (logged).
+[[nodiscard]] std::optional<std::vector<StockMovement>> ReadStockMovements(
+    Database& db, const StatementScope& scope, std::optional<MovementKind> only = std::nullopt);
 
 // An expense document that issues a menu-requirement: the requirement's number and its departments.
 struct MenuRequirementIssue {
@@ -110,8 +112,10 @@ struct MenuRequirementIssue {
     // "Меню-требование № 5, Терапия".
     QString text() const;
 };
-// The menu-requirements by the expense document that issues them; nullopt when the read fails (logged).
-[[nodiscard]] std::optional<QHash<qint64, MenuRequirementIssue>> ReadMenuRequirementIssues(Database& db);
+// The menu-requirements by the expense document dated from `from` to `to` that issues them; nullopt when
+// the read fails (logged).
+[[nodiscard]] std::optional<QHash<qint64, MenuRequirementIssue>> ReadMenuRequirementIssues(
+    Database& db, const QDate& from, const QDate& to);
 
 // A posted document with a line on a lot that does not count (the lot of a draft or deleted receipt).
 // Such lines move nothing, so no statement counts them.

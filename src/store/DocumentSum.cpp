@@ -1,9 +1,12 @@
 #include "store/DocumentSum.h"
 
+#include "common/Money.h"
+#include "common/Rounding.h"
 #include "common/Sql.h"
 #include "common/TableRegistry.h"
 
 #include <QLoggingCategory>
+#include <QSqlQuery>
 
 Q_LOGGING_CATEGORY(lcDocumentSum, "edokron.store.documentsum")
 
@@ -43,9 +46,19 @@ bool SaveDocumentSum(Database& db, WindowState kind, qint64 documentId, int roun
     const QString from = pricedByLot ? QStringLiteral("%1 AS u JOIN storage AS s ON s.id = u.id_storage").arg(lines)
                                      : QStringLiteral("%1 AS u").arg(lines);
     const QString price = pricedByLot ? QStringLiteral("s.cost") : QStringLiteral("u.cost");
-    return Sql::execute(db,
-        QStringLiteral("UPDATE %1 SET \"SUM\" = (SELECT round_even(sum(%2 * u.quantity), ?) FROM %3 "
-                       "WHERE u.id_%1 = ?) WHERE id = ?")
-            .arg(header, price, from),
-        { roundingDigits, documentId, documentId });
+    // Money: each line's sum to the kopeck, the total the sum of those, as the lists and forms show it.
+    MoneyTotal total;
+    bool any = false;
+    if (!Sql::forEachRow(db,
+            QStringLiteral("SELECT %1 * u.quantity FROM %2 WHERE u.id_%3 = ?").arg(price, from, header), { documentId },
+            [&](const QSqlQuery& q) {
+                any = true;
+                static_cast<void>(total.add(q.value(0).toDouble()));
+            }))
+        return false;
+    // A coarser rounding setting than the kopeck still rounds the stored total.
+    const QVariant sum = any
+        ? QVariant(roundingDigits < 2 ? Rounding::roundEven(total.value(), roundingDigits) : total.value())
+        : QVariant();
+    return Sql::execute(db, QStringLiteral("UPDATE %1 SET \"SUM\" = ? WHERE id = ?").arg(header), { sum, documentId });
 }

@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QSqlQuery>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <tuple>
@@ -77,18 +78,32 @@ QString perLotSum(const Movement& m, const QString& nextDay, QVariantList& param
 // of posted documents dated later (or not dated), and the excluded document and line when they count.
 // With `laterNextDay`, the day after a later day L (no line or document excluded), a third column
 // tells whether the line is not counted at L either.
+// With `byRow` (for a read row by row, which keeps only the lines whose lot id is a whole number), the
+// later and the undated documents are read one after the other, in the order the engine gives them
+// for the two at once but without its merge of the two index searches.
 QString heldNotCounted(const Movement& m, const QString& nextDay, QVariantList& params,
-    const std::optional<QString>& laterNextDay = std::nullopt)
+    const std::optional<QString>& laterNextDay = std::nullopt, bool byRow = false)
 {
-    QString sql = QStringLiteral("SELECT l.id_storage, l.quantity");
-    if (laterNextDay) {
-        sql += QStringLiteral(", (d.%1 >= ? OR d.%1 IS NULL)").arg(m.date);
-        params << *laterNextDay;
+    auto held = [&](const QString& dated) {
+        QString sql = QStringLiteral("SELECT l.id_storage, l.quantity");
+        if (laterNextDay) {
+            sql += QStringLiteral(", (d.%1 >= ? OR d.%1 IS NULL)").arg(m.date);
+            params << *laterNextDay;
+        }
+        return sql
+            + QStringLiteral(" FROM %1 d CROSS JOIN %2 l ON l.%3 = d.id WHERE d.status <> 0 AND ")
+                  .arg(m.document, m.lines, m.link)
+            + dated.arg(m.date);
+    };
+    QString sql;
+    if (byRow) {
+        sql = held(QStringLiteral("d.%1 >= ?"));
+        params << nextDay;
+        sql += QStringLiteral(" UNION ALL ") + held(QStringLiteral("d.%1 IS NULL"));
+    } else {
+        sql = held(QStringLiteral("(d.%1 >= ? OR d.%1 IS NULL)"));
+        params << nextDay;
     }
-    sql += QStringLiteral(" FROM %1 d CROSS JOIN %2 l ON l.%3 = d.id WHERE d.status <> 0 AND (d.%4 >= ? OR d.%4 IS "
-                          "NULL)")
-               .arg(m.document, m.lines, m.link, m.date);
-    params << nextDay;
     if (m.excludedDocument) {
         sql += QStringLiteral(" UNION ALL SELECT l.id_storage, l.quantity FROM %1 d CROSS JOIN %2 l "
                               "ON l.%3 = d.id WHERE d.id = ? AND d.status <> 0 AND d.%4 < ?")
@@ -231,25 +246,56 @@ constexpr double kLeftover = 1e-9;
 // while the scan reads every lot in order. Chosen by counting the lots up to D through the index, up
 // to a sixteenth of all; a file without the index, or a read of a few products (found by their own
 // index), scans.
-LotReach lotReach(Database& db, const LotBalanceOptions& options)
+// The first two whole numbers of the one row of a query asked at every read, from the connection's
+// prepared statements; nullopt when it fails (logged) or gives no row.
+std::optional<std::pair<qint64, qint64>> twoNumbers(Database& db, const QString& sql, const QVariantList& params)
 {
-    if (!options.products.isEmpty())
-        return LotReach::Scan;
-    auto size = Sql::select(db,
+    std::optional<std::pair<qint64, qint64>> numbers;
+    if (!Sql::forEachRawRow(
+            db, sql, params, [&](const Sql::RowReader& row) { numbers = std::pair(row.int64(0), row.int64(1)); }))
+        return std::nullopt;
+    return numbers;
+}
+
+// The number of counted lots below which the date index pays: a sixteenth of all lots; 0 when the file
+// lacks the index. nullopt when the query fails (logged).
+std::optional<qint64> byDateBound(Database& db)
+{
+    const auto size = twoNumbers(db,
         QStringLiteral("SELECT ifnull((SELECT max(id) FROM lot_totals), 0), EXISTS (SELECT 1 FROM sqlite_master "
                        "WHERE type = 'index' AND name = ?)"),
         { kByDateIndex });
-    if (!size || !size->next() || size->value(1).toInt() == 0)
+    if (!size)
+        return std::nullopt;
+    return size->second == 0 ? 0 : size->first / 16;
+}
+
+// With `room`, how many lots the read may give at the most, for the list to be made that large at
+// once (0 when not known).
+LotReach lotReach(Database& db, const LotBalanceOptions& options, qint64* room = nullptr)
+{
+    if (room)
+        *room = 0;
+    if (!options.products.isEmpty())
         return LotReach::Scan;
-    const qint64 bound = size->value(0).toLongLong() / 16;
-    auto counted = Sql::select(db,
-        QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM lot_totals INDEXED BY \"%1\" WHERE lot_date <= ? "
+    const auto bound = byDateBound(db);
+    if (!bound || *bound == 0)
+        return LotReach::Scan;
+    if (room)
+        *room = *bound * 16;
+    const auto counted = twoNumbers(db,
+        QStringLiteral("SELECT count(*), 0 FROM (SELECT 1 FROM lot_totals INDEXED BY \"%1\" WHERE lot_date <= ? "
                        "LIMIT ?)")
             .arg(kByDateIndex),
-        { Sql::dateValue(options.date), bound });
-    if (!counted || !counted->next())
+        { Sql::dateValue(options.date), *bound });
+    if (!counted)
         return LotReach::Scan;
-    return counted->value(0).toLongLong() < bound ? LotReach::ByDate : LotReach::Scan;
+    if (counted->first < *bound) {
+        if (room)
+            *room = counted->first;
+        return LotReach::ByDate;
+    }
+    return LotReach::Scan;
 }
 
 // What a lot has left once its sums are known. Sums at or below 0 (lines with negative quantities)
@@ -274,86 +320,121 @@ LotBalance lotColumns(const Sql::RowReader& row)
     return lot;
 }
 
-// What the running totals of one lot hold and do not count at D, and of that what does not count
-// at a later day either.
-struct HeldSums {
-    double issued = 0;
-    double writtenOff = 0;
-    double issuedLater = 0;
-    double writtenOffLater = 0;
+// Sums of lines by lot in `Columns` columns, added to once per line. Each column is a table by lot id
+// of its own (ids are small whole numbers): lines come at lots at random, and one column of doubles
+// stays in the processor's cache where a row of every column would not. Other ids are hashed. With
+// `listLots`, the lots met are listed in the order they were first met.
+template <size_t Columns> class LotSums {
+public:
+    explicit LotSums(bool listLots = false)
+        : m_listLots(listLots)
+    {
+    }
+    void add(qint64 lot, size_t column, double quantity)
+    {
+        ++m_lines;
+        if (lot >= 0 && lot < kTableIds) {
+            const auto at = static_cast<size_t>(lot);
+            std::vector<double>& table = m_tables[column];
+            if (at >= table.size())
+                table.resize(std::max(at + 1, table.size() * 2), 0.0);
+            table[at] += quantity;
+            if (m_listLots) {
+                if (at >= m_met.size())
+                    m_met.resize(std::max(at + 1, m_met.size() * 2), false);
+                if (!m_met[at]) {
+                    m_met[at] = true;
+                    m_lots.push_back(lot);
+                }
+            }
+            return;
+        }
+        auto it = m_other.find(lot);
+        if (it == m_other.end()) {
+            it = m_other.insert(lot, {});
+            m_lots.push_back(lot);
+        }
+        (*it)[column] += quantity;
+    }
+    // The sum of a lot in a column; 0 when none of its lines was added.
+    double of(qint64 lot, size_t column) const
+    {
+        if (lot >= 0 && lot < kTableIds) {
+            const std::vector<double>& table = m_tables[column];
+            return static_cast<size_t>(lot) < table.size() ? table[static_cast<size_t>(lot)] : 0.0;
+        }
+        const auto it = m_other.constFind(lot);
+        return it == m_other.cend() ? 0.0 : (*it)[column];
+    }
+    // The lots met (when listed).
+    const std::vector<qint64>& lots() const { return m_lots; }
+    // No line was added.
+    bool isEmpty() const { return m_lines == 0; }
+
+private:
+    static constexpr qint64 kTableIds = 1 << 24;
+    bool m_listLots;
+    qint64 m_lines = 0;
+    std::array<std::vector<double>, Columns> m_tables;
+    std::vector<bool> m_met;
+    QHash<qint64, std::array<double, Columns>> m_other;
+    std::vector<qint64> m_lots;
 };
 
+// What the running totals of each lot hold and do not count at D, and of that what does not count at
+// a later day either, by column.
+enum HeldColumn : size_t { HeldIssued, HeldWrittenOff, HeldIssuedLater, HeldWrittenOffLater };
+using HeldByLot = LotSums<4>;
+
 // The lines held in the running totals and not counted at D (see heldNotCounted), summed per lot in
-// the order the engine gives them. With `later`, also those not counted at that day. nullopt when a
-// query fails (logged).
-std::optional<QHash<qint64, HeldSums>> heldNotCountedByLot(
-    Database& db, const LotBalanceOptions& options, const std::optional<QDate>& later)
+// the order the engine gives them, from a plain join. With `later`, also those not counted at that
+// day. The lots met are listed when `listLots`. nullopt when a query fails (logged).
+std::optional<HeldByLot> heldNotCountedByLot(
+    Database& db, const LotBalanceOptions& options, const std::optional<QDate>& later, bool listLots = false)
 {
     const QString nextDay = Sql::dateValue(options.date.addDays(1));
     const std::optional<QString> laterNextDay
         = later ? std::optional<QString>(Sql::dateValue(later->addDays(1))) : std::nullopt;
-    QHash<qint64, HeldSums> held;
+    HeldByLot held(listLots);
     for (const Movement& m : movements(options)) {
         const bool issue = m.total == QLatin1String("issued");
+        const size_t column = issue ? HeldIssued : HeldWrittenOff;
+        const size_t laterColumn = issue ? HeldIssuedLater : HeldWrittenOffLater;
         QVariantList params;
-        // Only whole-number lot ids can name a lot, as in the join of the SQL form.
-        const QString sql = QStringLiteral("SELECT * FROM (%1) WHERE typeof(id_storage) = 'integer'")
-                                .arg(heldNotCounted(m, nextDay, params, laterNextDay));
-        if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
-                HeldSums& h = held[row.int64(0)];
-                const double quantity = row.real(1);
-                (issue ? h.issued : h.writtenOff) += quantity;
-                if (laterNextDay && row.int64(2) != 0)
-                    (issue ? h.issuedLater : h.writtenOffLater) += quantity;
-            }))
+        const QString sql = heldNotCounted(m, nextDay, params, laterNextDay, true);
+        // Only whole-number lot ids can name a lot, as in the join of the SQL form: told here, row by
+        // row, cheaper than by the engine's function.
+        const bool read = laterNextDay ? Sql::forEachRawRow(db, sql, params,
+                              [&](const Sql::RowReader& row) {
+                                  if (!row.isInteger(0))
+                                      return;
+                                  const qint64 lot = row.int64(0);
+                                  const double quantity = row.real(1);
+                                  held.add(lot, column, quantity);
+                                  if (row.int64(2) != 0)
+                                      held.add(lot, laterColumn, quantity);
+                              })
+                                       : Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
+                                             if (row.isInteger(0))
+                                                 held.add(row.int64(0), column, row.real(1));
+                                         });
+        if (!read)
             return std::nullopt;
     }
     return held;
 }
 
-const HeldSums noneHeld;
-
-// The held sums of a lot; zeros when nothing of it is held.
-const HeldSums* heldOf(const QHash<qint64, HeldSums>& held, qint64 lotId)
-{
-    const auto it = held.constFind(lotId);
-    return it == held.cend() ? &noneHeld : &*it;
-}
-
-// The sums of the posted lines up to D by lot, for every lot at once: kept in a table by lot id (ids
-// are small whole numbers), anything else by hashing.
+// The sums of the posted lines up to D by lot, for every lot at once.
 class CountedSums {
 public:
-    void add(qint64 lot, bool issue, double quantity)
-    {
-        Sums* sums = nullptr;
-        if (lot >= 0 && lot < kTableIds) {
-            const auto at = static_cast<size_t>(lot);
-            if (at >= m_table.size())
-                m_table.resize(std::max(at + 1, m_table.size() * 2), Sums {});
-            sums = &m_table[at];
-        } else {
-            sums = &m_other[lot];
-        }
-        (issue ? sums->issued : sums->writtenOff) += quantity;
-    }
-    double issued(qint64 lot) const { return of(lot).issued; }
-    double writtenOff(qint64 lot) const { return of(lot).writtenOff; }
+    void add(qint64 lot, bool issue, double quantity) { m_sums.add(lot, issue ? 0 : 1, quantity); }
+    double issued(qint64 lot) const { return m_sums.of(lot, 0); }
+    double writtenOff(qint64 lot) const { return m_sums.of(lot, 1); }
+    // No line counts.
+    bool isEmpty() const { return m_sums.isEmpty(); }
 
 private:
-    static constexpr qint64 kTableIds = 1 << 24;
-    struct Sums {
-        double issued = 0;
-        double writtenOff = 0;
-    };
-    Sums of(qint64 lot) const
-    {
-        if (lot >= 0 && lot < kTableIds)
-            return static_cast<size_t>(lot) < m_table.size() ? m_table[static_cast<size_t>(lot)] : Sums {};
-        return m_other.value(lot);
-    }
-    std::vector<Sums> m_table;
-    QHash<qint64, Sums> m_other;
+    LotSums<2> m_sums;
 };
 
 // The lines that count at D summed by lot, in one pass over the documents up to D and their lines.
@@ -365,13 +446,15 @@ std::optional<CountedSums> countedByLot(Database& db, const LotBalanceOptions& o
     for (const Movement& m : movements(options)) {
         const bool issue = m.total == QLatin1String("issued");
         QVariantList params;
-        // Only whole-number lot ids can name a lot, as in the join of the SQL form.
         const QString sql = QStringLiteral("SELECT l.id_storage, l.quantity FROM %1 d CROSS JOIN %2 l ON l.%3 = d.id "
-                                           "WHERE typeof(l.id_storage) = 'integer' AND ")
+                                           "WHERE ")
                                 .arg(m.document, m.lines, m.link)
             + countedLines(m, nextDay, params);
-        if (!Sql::forEachRawRow(
-                db, sql, params, [&](const Sql::RowReader& row) { sums.add(row.int64(0), issue, row.real(1)); }))
+        // Only whole-number lot ids can name a lot, as in the join of the SQL form.
+        if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
+                if (row.isInteger(0))
+                    sums.add(row.int64(0), issue, row.real(1));
+            }))
             return std::nullopt;
     }
     return sums;
@@ -459,6 +542,10 @@ QList<LotBalance> inLotOrder(
 // balances read beside them, which is cheaper than the engine's sorter.
 void sortById(QList<LotBalance>& lots, std::vector<std::string>& days, std::vector<double>* later = nullptr)
 {
+    if (days.empty() && (!later || later->empty())) {
+        std::sort(lots.begin(), lots.end(), [](const LotBalance& a, const LotBalance& b) { return a.lotId < b.lotId; });
+        return;
+    }
     std::vector<qsizetype> order(static_cast<size_t>(lots.size()));
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<qsizetype>(i);
@@ -491,19 +578,28 @@ QString inIdOrder(LotReach reach)
 // The same balances as withClause's UpToDate form, with the sums made here: one pass over the posted
 // lines dated up to D into a table by lot, and one ordered scan of the running totals for the lots,
 // where SQLite would group the lines through a sorter and join them lot by lot.
-std::optional<QList<LotBalance>> lotsUpToDate(Database& db, const LotBalanceOptions& options)
+// With `noLineCounts` (no document is dated up to D), no line is read.
+std::optional<QList<LotBalance>> lotsUpToDate(Database& db, const LotBalanceOptions& options, bool noLineCounts = false)
 {
-    const auto counted = countedByLot(db, options);
+    const auto counted = noLineCounts ? std::optional<CountedSums>(CountedSums {}) : countedByLot(db, options);
     if (!counted)
         return std::nullopt;
-    QVariantList params;
-    const LotReach reach = lotReach(db, options);
-    const QString sql = QStringLiteral("WITH ") + lotBase(options, params, true, reach)
-        + QStringLiteral(" SELECT id, id_product, IDSS, id_ed_izmer, lot_date, opening, quantity FROM lot_base")
-        + inIdOrder(reach);
     QList<LotBalance> result;
     std::vector<std::string> days;
-    if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
+    // Reads the lots reached so, at most `limit` of them (none: every one); false when the query fails.
+    auto read = [&](LotReach reach, std::optional<qint64> limit, qint64 room) {
+        QVariantList params;
+        QString sql = QStringLiteral("WITH ") + lotBase(options, params, true, reach)
+            + QStringLiteral(" SELECT id, id_product, IDSS, id_ed_izmer, lot_date, opening, quantity FROM lot_base")
+            + inIdOrder(reach);
+        if (limit) {
+            sql += QStringLiteral(" LIMIT ?");
+            params << *limit;
+        }
+        result.clear();
+        result.reserve(room);
+        days.clear();
+        return Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
             LotBalance lot = lotColumns(row);
             lot.issued = counted->issued(lot.lotId);
             lot.writtenOff = counted->writtenOff(lot.lotId);
@@ -511,11 +607,38 @@ std::optional<QList<LotBalance>> lotsUpToDate(Database& db, const LotBalanceOpti
             result.append(lot);
             if (options.orderByLotDate)
                 days.push_back(row.utf8(4));
-        }))
-        return std::nullopt;
-    if (reach == LotReach::ByDate)
+        });
+    };
+    std::optional<LotReach> reached;
+    if (counted->isEmpty() && options.products.isEmpty()) {
+        // No line counts at D: a day before the documents, when the lots that count are few as a rule.
+        // They are read through the date index at once, up to as many as the index pays for, in place
+        // of a count of them first; only when there are more are they scanned.
+        const auto bound = byDateBound(db);
+        if (!bound)
+            return std::nullopt;
+        if (*bound > 0) {
+            if (!read(LotReach::ByDate, *bound, *bound))
+                return std::nullopt;
+            if (result.size() < *bound)
+                reached = LotReach::ByDate;
+        }
+    }
+    if (!reached) {
+        qint64 room = 0;
+        reached = lotReach(db, options, &room);
+        if (!read(*reached, std::nullopt, room))
+            return std::nullopt;
+    }
+    if (*reached == LotReach::ByDate)
         sortById(result, days);
     return inLotOrder(options, std::move(result), days);
+}
+
+// Only the stocked lots of a few products are read: the held lots are then listed (stockedSets).
+bool listsStocked(const LotBalanceOptions& options)
+{
+    return options.stockedLotsOnly && !options.products.isEmpty();
 }
 
 // The reads of lotBase that give the lots of the options: one of every lot, or, for the stocked
@@ -524,11 +647,10 @@ std::optional<QList<LotBalance>> lotsUpToDate(Database& db, const LotBalanceOpti
 // that is 0 it holds nothing from D on and is left out. The lots that the running totals may not tell
 // are the held ones, read by id. Every lot is read when the held ones are many (an early date), or
 // the file lacks the partial index.
-std::optional<QList<LotSet>> stockedSets(
-    Database& db, const LotBalanceOptions& options, const QHash<qint64, HeldSums>& held)
+std::optional<QList<LotSet>> stockedSets(Database& db, const LotBalanceOptions& options, const HeldByLot& held)
 {
-    constexpr qsizetype kFewHeld = 500;
-    if (!options.stockedLotsOnly || options.products.isEmpty() || held.size() > kFewHeld)
+    constexpr size_t kFewHeld = 500;
+    if (!listsStocked(options) || held.lots().size() > kFewHeld)
         return QList<LotSet> { LotSet {} };
     auto present = Sql::select(db,
         QStringLiteral("SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?)"),
@@ -539,8 +661,8 @@ std::optional<QList<LotSet>> stockedSets(
         return QList<LotSet> { LotSet {} };
     QList<LotSet> sets { LotSet { LotSet::InStock, {} } };
     LotSet listed { LotSet::Listed, {} };
-    for (auto it = held.cbegin(); it != held.cend(); ++it)
-        listed.ids << it.key();
+    for (const qint64 lot : held.lots())
+        listed.ids << lot;
     if (listed.ids.isEmpty())
         return sets;
     // A held lot that the partial index gives as well is read once, by the first read.
@@ -616,8 +738,10 @@ QString LotBalances::inExistingStores(const QDate& date, QVariantList& params)
     return withClause(options, params);
 }
 
-LotBalances::LineSums LotBalances::chooseLineSums(const LotBalanceOptions& options) const
+LotBalances::LineSums LotBalances::chooseLineSums(const LotBalanceOptions& options, bool* noneUpToDate) const
 {
+    if (noneUpToDate)
+        *noneUpToDate = false;
     if (options.product)
         return LineSums::PerLot;
     // Whichever side of D holds fewer documents is read; the running totals stand for the rest. Each
@@ -625,26 +749,41 @@ LotBalances::LineSums LotBalances::chooseLineSums(const LotBalanceOptions& optio
     // after most documents is told from a few of them.
     const QString nextDay = Sql::dateValue(options.date.addDays(1));
     auto sides = [&](qint64 limit) -> std::optional<std::pair<qint64, qint64>> {
-        auto q = Sql::select(m_db,
-            QStringLiteral("SELECT (SELECT count(*) FROM (SELECT 1 FROM expence_docum WHERE ddate < ? LIMIT ?)) "
-                           "+ (SELECT count(*) FROM (SELECT 1 FROM spisanie WHERE wdate < ? LIMIT ?)), "
-                           "(SELECT count(*) FROM (SELECT 1 FROM expence_docum WHERE ddate >= ? OR ddate IS NULL "
-                           "LIMIT ?)) + (SELECT count(*) FROM (SELECT 1 FROM spisanie WHERE wdate >= ? OR wdate IS "
-                           "NULL LIMIT ?))"),
-            { nextDay, limit, nextDay, limit, nextDay, limit, nextDay, limit });
-        if (!q || !q->next())
-            return std::nullopt;
-        return std::pair(q->value(0).toLongLong(), q->value(1).toLongLong());
+        if (limit < 0) {
+            // In full: the earlier documents by a plain range of the index, which the engine counts
+            // without reading its rows (a limit or an OR makes it step through them), and the later
+            // (or undated) ones as the rest of all, which it counts from the pages alone.
+            const auto counted = twoNumbers(m_db,
+                QStringLiteral("SELECT (SELECT count(*) FROM expence_docum WHERE ddate < ?) + (SELECT count(*) FROM "
+                               "spisanie WHERE wdate < ?), (SELECT count(*) FROM expence_docum) + (SELECT count(*) "
+                               "FROM spisanie)"),
+                { nextDay, nextDay });
+            if (!counted)
+                return std::nullopt;
+            return std::pair(counted->first, counted->second - counted->first);
+        }
+        // Each range counted as far as the limit: a side below it is counted whole, one at it or above
+        // holds at least that many.
+        return twoNumbers(m_db,
+            QStringLiteral("SELECT (SELECT count(*) FROM (SELECT 1 FROM expence_docum WHERE ddate < ?1 LIMIT ?2)) "
+                           "+ (SELECT count(*) FROM (SELECT 1 FROM spisanie WHERE wdate < ?1 LIMIT ?2)), "
+                           "(SELECT count(*) FROM (SELECT 1 FROM expence_docum WHERE ddate >= ?1 LIMIT ?2)) "
+                           "+ (SELECT count(*) FROM (SELECT 1 FROM expence_docum WHERE ddate IS NULL LIMIT ?2)) "
+                           "+ (SELECT count(*) FROM (SELECT 1 FROM spisanie WHERE wdate >= ?1 LIMIT ?2)) "
+                           "+ (SELECT count(*) FROM (SELECT 1 FROM spisanie WHERE wdate IS NULL LIMIT ?2))"),
+            { nextDay, limit });
     };
     constexpr qint64 kGlance = 256;
     auto counted = sides(kGlance);
-    // Neither side is small: counted in full (a negative limit is none).
+    // Neither side is small: counted in full.
     if (counted && counted->first >= kGlance && counted->second >= kGlance)
         counted = sides(-1);
     if (!counted)
         return LineSums::UpToDate;
     const auto [earlier, later] = *counted;
     const qint64 all = earlier + later;
+    if (noneUpToDate)
+        *noneUpToDate = earlier == 0;
     // A few products: lot by lot, unless the running totals need only a few later lines.
     if (!options.products.isEmpty())
         return later * 2 <= all ? LineSums::TotalLessLater : LineSums::PerLot;
@@ -655,7 +794,12 @@ std::optional<QList<LotBalance>> LotBalances::lots(const LotBalanceOptions& opti
 {
     if (!hasDate(options))
         return std::nullopt;
-    return lots(options, chooseLineSums(options));
+    bool noneUpToDate = false;
+    const LineSums form = chooseLineSums(options, &noneUpToDate);
+    // No document dated up to D: no line counts, and none need be read.
+    if (form == LineSums::UpToDate && noneUpToDate)
+        return lotsUpToDate(m_db, options, true);
+    return lots(options, form);
 }
 
 std::optional<QList<LotBalance>> LotBalances::lots(const LotBalanceOptions& options, LineSums form) const
@@ -704,15 +848,17 @@ std::optional<QList<LotBalance>> LotBalances::lotsAndLater(
 std::optional<QList<LotBalance>> LotBalances::lotsLessLater(
     const LotBalanceOptions& options, const std::optional<QDate>& later, std::vector<double>* atLater) const
 {
-    const auto held = heldNotCountedByLot(m_db, options, later);
+    const auto held = heldNotCountedByLot(m_db, options, later, listsStocked(options));
     if (!held)
         return std::nullopt;
     const auto sets = stockedSets(m_db, options, *held);
     if (!sets)
         return std::nullopt;
     const bool stockedOnly = sets->front().kind != LotSet::All;
-    const LotReach reach = stockedOnly ? LotReach::Scan : lotReach(m_db, options);
+    qint64 room = 0;
+    const LotReach reach = stockedOnly ? LotReach::Scan : lotReach(m_db, options, &room);
     QList<LotBalance> result;
+    result.reserve(room);
     std::vector<std::string> days;
     std::vector<double> balancesLater;
     for (const LotSet& set : *sets) {
@@ -723,13 +869,12 @@ std::optional<QList<LotBalance>> LotBalances::lotsLessLater(
             + (set.kind == LotSet::All ? inIdOrder(reach) : QString());
         if (!Sql::forEachRawRow(m_db, sql, params, [&](const Sql::RowReader& row) {
                 LotBalance lot = lotColumns(row);
-                const HeldSums* h = heldOf(*held, lot.lotId);
-                lot.issued = row.real(7) - h->issued;
-                lot.writtenOff = row.real(8) - h->writtenOff;
+                lot.issued = row.real(7) - held->of(lot.lotId, HeldIssued);
+                lot.writtenOff = row.real(8) - held->of(lot.lotId, HeldWrittenOff);
                 lot.balance = balanceOf(lot.quantity, lot.issued, lot.writtenOff);
                 if (later)
-                    balancesLater.push_back(
-                        balanceOf(lot.quantity, row.real(7) - h->issuedLater, row.real(8) - h->writtenOffLater));
+                    balancesLater.push_back(balanceOf(lot.quantity, row.real(7) - held->of(lot.lotId, HeldIssuedLater),
+                        row.real(8) - held->of(lot.lotId, HeldWrittenOffLater)));
                 result.append(lot);
                 if (options.orderByLotDate)
                     days.push_back(row.utf8(4));
@@ -788,9 +933,10 @@ std::optional<QList<UnitStock>> LotBalances::unitStock(const LotBalanceOptions& 
                              "lot_base ORDER BY id")
                   .arg(anyHeld ? QStringLiteral(", id") : QString());
         if (!Sql::forEachRawRow(m_db, sql, params, [&](const Sql::RowReader& row) {
-                const HeldSums* h = anyHeld ? heldOf(*held, row.int64(5)) : &noneHeld;
+                const qint64 lot = anyHeld ? row.int64(5) : 0;
                 sums.of(row.int64(0), row.int64(1))
-                    += balanceOf(row.real(2), row.real(3) - h->issued, row.real(4) - h->writtenOff);
+                    += balanceOf(row.real(2), row.real(3) - (anyHeld ? held->of(lot, HeldIssued) : 0.0),
+                        row.real(4) - (anyHeld ? held->of(lot, HeldWrittenOff) : 0.0));
             }))
             return std::nullopt;
     } else {

@@ -138,7 +138,8 @@ public:
         const LotBalanceOptions& options, const QDate& later, std::vector<double>& atLater) const;
 
 private:
-    LineSums chooseLineSums(const LotBalanceOptions& options) const;
+    // With `noneUpToDate`, whether no document (of either kind, posted or not) is dated up to D.
+    LineSums chooseLineSums(const LotBalanceOptions& options, bool* noneUpToDate = nullptr) const;
     std::optional<QList<ProductStock>> stockedProducts(
         const LotBalanceOptions& options, std::optional<int> gramDigits) const;
     std::optional<QList<LotBalance>> lotsLessLater(const LotBalanceOptions& options,

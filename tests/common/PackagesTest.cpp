@@ -209,6 +209,7 @@ TEST_F(PackagesTest, ARefusedPackageIsReportedOncePerPackageFile)
         junk.write(bytes);
     };
     write("garbage");
+    const QDateTime firstDamage = QFileInfo(damaged).lastModified();
     const struct {
         const char* step;
         QByteArray contents; // empty: left as it is
@@ -234,7 +235,13 @@ TEST_F(PackagesTest, ARefusedPackageIsReportedOncePerPackageFile)
     // A package that reads again is forgotten, so that a later damage is told.
     makeZip(damaged, { { "Сборник.xml", collection(QStringLiteral("x")) } });
     static_cast<void>(ListCollections(env.prompt(), env.session().folder, true, false, {}, &env.settings()));
+    // The same damage again, down to its size and time (file times are coarse): still told.
     write("garbage");
+    {
+        QFile again(damaged);
+        ASSERT_TRUE(again.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(again.setFileTime(firstDamage, QFileDevice::FileModificationTime));
+    }
     env.prompt().messages.clear();
     static_cast<void>(ListCollections(env.prompt(), env.session().folder, true, false, {}, &env.settings()));
     expectRefused(env.prompt(), damaged, QStringLiteral("Not a zip archive"));

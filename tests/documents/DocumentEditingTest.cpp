@@ -289,8 +289,8 @@ TEST_F(DocumentEditingTest, ADayMenuIsPricedOnReadingAndStoredOnlyBySaving)
     const auto list = ReadLines(env.session(), l, menu, { PriceMethod::PlannedCards, Day });
     ASSERT_TRUE(list.has_value());
     ASSERT_EQ(list->rows.size(), 1);
-    EXPECT_EQ(list->rows[0][7], u"60"_s);
-    EXPECT_EQ(list->rows[0][8], u"600"_s);
+    EXPECT_EQ(list->rows[0][7], u"60,00"_s);
+    EXPECT_EQ(list->rows[0][8], u"600,00"_s);
     EXPECT_DOUBLE_EQ(list->total, 600);
     EXPECT_DOUBLE_EQ(LookupValue(db, u"SELECT sum FROM day_menu WHERE id = ?"_s, u"sum"_s, { menu }).number(), 0);
 
@@ -376,8 +376,8 @@ TEST_F(DocumentEditingTest, AFailedWriteIsReportedAndStoresNothing)
     EXPECT_EQ(LoadHeader(*db, l, id)->values.comment, QString());
 }
 
-// A total is a sum of unrounded line sums: it is shown without the noise of binary fractions.
-TEST(DocumentTotalTest, TheTotalReadsAsItsDecimalSum)
+// A total is money: shown to the kopeck with two decimals, without the noise of binary fractions.
+TEST(DocumentTotalTest, TheTotalReadsAsMoney)
 {
     struct Case {
         WindowState kind;
@@ -385,10 +385,10 @@ TEST(DocumentTotalTest, TheTotalReadsAsItsDecimalSum)
         const char16_t* text;
     };
     const Case cases[] = {
-        { WindowState::Receipts, 8.35 * 489.9 + 12.5 * 23.4 + 20 * 65.9, u"Итого: 5701,165 руб." },
-        { WindowState::Expenses, 0.1 + 0.2, u"Итого: 0,3 руб." },
-        { WindowState::WriteOffs, -1.5, u"Итого: 0 руб." },
-        { WindowState::DayMenus, 0.1 + 0.2, u"Итого: 0,3руб." },
+        { WindowState::Receipts, 8.35 * 489.9 + 12.5 * 23.4 + 20 * 65.9, u"Итого: 5701,17 руб." },
+        { WindowState::Expenses, 0.1 + 0.2, u"Итого: 0,30 руб." },
+        { WindowState::WriteOffs, -1.5, u"Итого: 0,00 руб." },
+        { WindowState::DayMenus, 0.1 + 0.2, u"Итого: 0,30руб." },
     };
     for (const Case& c : cases) {
         const Layout l = LayoutOf(c.kind, u"руб."_s, u"Стоимость"_s);

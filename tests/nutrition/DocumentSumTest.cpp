@@ -42,7 +42,7 @@ TEST_F(DocumentSumTest, ExpenseAndWriteOffTakeTheLotsPrices)
         { { QStringLiteral("id_expence_docum"), expense }, { QStringLiteral("id_storage"), lotId },
             { QStringLiteral("quantity"), 4 } });
     ASSERT_TRUE(SaveDocumentSum(data.db(), WindowState::Expenses, expense, 3));
-    EXPECT_DOUBLE_EQ(sum(QStringLiteral("expence_docum"), expense).toDouble(), 49.382);
+    EXPECT_DOUBLE_EQ(sum(QStringLiteral("expence_docum"), expense).toDouble(), 49.38);
 
     const qint64 writeOff = data.insert(QStringLiteral("spisanie"), { { QStringLiteral("status"), 0 } });
     data.insert(QStringLiteral("spisanie_point"),
@@ -50,6 +50,23 @@ TEST_F(DocumentSumTest, ExpenseAndWriteOffTakeTheLotsPrices)
             { QStringLiteral("quantity"), 2 } });
     ASSERT_TRUE(SaveDocumentSum(data.db(), WindowState::WriteOffs, writeOff, 2));
     EXPECT_DOUBLE_EQ(sum(QStringLiteral("spisanie"), writeOff).toDouble(), 24.69);
+}
+
+// The total is money: each line to the kopeck, then added, so that the journal's two decimals are
+// the sum of the lines the document shows (three lines of 0,335 are 0,34 each: 1,02, not 1,01).
+TEST_F(DocumentSumTest, TheTotalIsTheSumOfTheLinesRoundedToTheKopeck)
+{
+    const qint64 receipt = data.insert(QStringLiteral("receipt"), { { QStringLiteral("status"), 0 } });
+    for (int i = 0; i < 3; ++i)
+        lot(receipt, 1, 0.335);
+    const struct {
+        int digits;
+        double total;
+    } cases[] = { { 3, 1.02 }, { 2, 1.02 }, { 0, 1 } };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(SaveDocumentSum(data.db(), WindowState::Receipts, receipt, c.digits));
+        EXPECT_DOUBLE_EQ(sum(QStringLiteral("receipt"), receipt).toDouble(), c.total) << c.digits;
+    }
 }
 
 TEST_F(DocumentSumTest, OrderTakesItsLinesPrices)

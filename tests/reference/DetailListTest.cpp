@@ -189,26 +189,28 @@ TEST(ReferenceCellTextTest, NumbersReadWithoutBinaryNoise)
 {
     struct Case {
         QVariant value;
-        int decimals;
+        bool money;
         const char* text;
     };
     const Case cases[] = {
-        { 65.7 - 1e-14, -1, "65,7" },
-        { 0.1 + 0.2, -1, "0,3" },
-        { 1e-7, -1, "0,0000001" },
-        { 2.5, 2, "2,50" },
-        { qint64(12), -1, "12" },
-        { 0.1 + 0.7, -1, "0,8" }, // 0.7999999999999999: more than fifteen digits
-        { 123456.789012345, -1, "123456,789012345" }, // exactly fifteen
-        { -8.766, -1, "-8,766" },
-        { 1e22, -1, "10000000000000000000000" },
-        { QStringLiteral("2026-03-05"), -1, "05.03.2026" },
-        { QStringLiteral("2026-03-05 18:30"), -1, "05.03.2026 18:30" },
-        { QStringLiteral("2026-3-5"), -1, "2026-3-5" },
-        { QStringLiteral("Лук\r\nрепчатый"), -1, "Лук репчатый" },
+        { 65.7 - 1e-14, false, "65,7" },
+        { 0.1 + 0.2, false, "0,3" },
+        { 1e-7, false, "0,0000001" },
+        { 2.5, true, "2,50" },
+        { 12.345, true, "12,35" }, // money: a half kopeck up
+        { qint64(7), true, "7,00" },
+        { qint64(12), false, "12" },
+        { 0.1 + 0.7, false, "0,8" }, // 0.7999999999999999: more than fifteen digits
+        { 123456.789012345, false, "123456,789012345" }, // exactly fifteen
+        { -8.766, false, "-8,766" },
+        { 1e22, false, "10000000000000000000000" },
+        { QStringLiteral("2026-03-05"), false, "05.03.2026" },
+        { QStringLiteral("2026-03-05 18:30"), false, "05.03.2026 18:30" },
+        { QStringLiteral("2026-3-5"), false, "2026-3-5" },
+        { QStringLiteral("Лук\r\nрепчатый"), false, "Лук репчатый" },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ReferenceRowModel::cellText(c.value, c.decimals), QString::fromUtf8(c.text)) << c.text;
+        EXPECT_EQ(ReferenceRowModel::cellText(c.value, c.money), QString::fromUtf8(c.text)) << c.text;
 }
 
 } // namespace

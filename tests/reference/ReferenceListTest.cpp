@@ -149,7 +149,7 @@ TEST_F(ReferenceListTest, EveryCodeShowsItsColumnsAndRowsInOrder)
             } },
         { "expenses", WindowState::Expenses, none,
             { s("Статус"), s("Дата и время"), s("Номер"), s("Сумма, руб."), s("Комментарий"), s("id") }, 3,
-            { s("12,346") }, noKeys },
+            { s("12,35") }, noKeys },
         { "receipts", WindowState::Receipts, none,
             { s("Статус"), s("Дата и время"), s("Номер"), s("Сумма, руб."), s("Поставщик"), s("№ накладной поставщика"),
                 s("Комментарий"), s("id") },
@@ -160,7 +160,7 @@ TEST_F(ReferenceListTest, EveryCodeShowsItsColumnsAndRowsInOrder)
         { "orders", WindowState::Orders, none,
             { s("Поставлено"), s("Статус"), s("Дата"), s("Номер"), s("Сумма, руб."), s("Поставщик"), s("Комментарий"),
                 s("id") },
-            4, { s("100,000") }, noKeys },
+            4, { s("100,00") }, noKeys },
         { "units", WindowState::Units, none, { s("Наименование"), s("Коэффициент пересчета в граммы"), s("id") }, 0,
             { s("г"), s("кг") }, noKeys },
         { "planned days", WindowState::PlannedDays, [](const ReferenceData& d) { return std::optional(d.menuType); },
@@ -271,15 +271,25 @@ TEST_F(ReferenceListTest, ColumnWidthIsTheShareRaisedToTheMinimum)
     EXPECT_EQ(width(4, 0, 10), 2);
 }
 
-TEST_F(ReferenceListTest, JournalSumsAreRoundedByTheUserAndShownByTheProgramSetting)
+// Money in every journal to the kopeck with two decimals, whatever the rounding of quantities is set to.
+TEST_F(ReferenceListTest, JournalSumsAreMoneyToTheKopeck)
 {
-    env.settings().setValue(Settings::User, s("tochOkrugl"), 2);
+    env.settings().setValue(Settings::User, s("tochOkrugl"), 4);
     env.settings().setValue(Settings::Main, s("tochOkrugl"), 4);
-    EXPECT_EQ(column(open(WindowState::Expenses)->mainModel(), 3), QStringList { s("12,3500") });
-    // A value that is no whole number in range is not put into the query: the default applies.
-    env.settings().setValue(Settings::User, s("tochOkrugl"), s("2); DROP TABLE receipt; --"));
-    env.settings().setValue(Settings::Main, s("tochOkrugl"), 7);
-    EXPECT_EQ(column(open(WindowState::Receipts)->mainModel(), 3), QStringList { s("12,34600") });
+    const struct {
+        WindowState code;
+        int column;
+        QStringList texts;
+    } cases[] = {
+        { WindowState::Expenses, 3, { s("12,35") } },
+        { WindowState::Receipts, 3, { s("12,35") } },
+        { WindowState::WriteOffs, 3, { s("7,00") } },
+        { WindowState::Orders, 4, { s("100,00") } },
+        { WindowState::DayMenus, 4, { s("1520,50") } },
+        { WindowState::MenuRequirements, 2, { s("500,00") } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(column(open(c.code)->mainModel(), c.column), c.texts) << stateNumber(c.code);
 }
 
 TEST_F(ReferenceListTest, NormsRefreshWritesNothing)
@@ -322,7 +332,7 @@ TEST_F(ReferenceListTest, UsersListHoldsNoPassword)
     auto list = open(WindowState::Users);
     for (const ColumnSpec& c : list->layout().main.columns)
         EXPECT_NE(c.field.toUpper(), s("PSSW"));
-    const auto query = MainListQuery(WindowState::Users, {}, {}, false);
+    const auto query = MainListQuery(WindowState::Users, {}, false);
     ASSERT_TRUE(query);
     EXPECT_FALSE(query->sql.contains(s("PSSW"), Qt::CaseInsensitive));
     EXPECT_FALSE(query->sql.contains(QLatin1Char('*')));

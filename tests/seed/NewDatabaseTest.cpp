@@ -5,6 +5,7 @@
 #include "StdData.h"
 #include "app/Startup.h"
 #include "common/Database.h"
+#include "common/Money.h"
 #include "common/Packages.h"
 #include "common/Session.h"
 #include "common/Sql.h"
@@ -17,6 +18,7 @@
 #include "SourceDataDir.h"
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <functional>
 
 namespace {
@@ -325,22 +327,27 @@ TEST_P(ShippedNewDatabaseTest, ANewUserStartsOnTheStandardData)
         const char* header;
         const char* lines;
     } totals[] = { { "SELECT \"SUM\" FROM expence_docum",
-                       "SELECT sum(s.cost * e.quantity) FROM expense e JOIN storage s ON s.id = e.id_storage" },
-        { "SELECT \"SUM\" FROM receipt", "SELECT sum(cost * quantity) FROM storage" },
+                       "SELECT s.cost * e.quantity FROM expense e JOIN storage s ON s.id = e.id_storage" },
+        { "SELECT \"SUM\" FROM receipt", "SELECT cost * quantity FROM storage" },
         { "SELECT \"SUM\" FROM spisanie",
-            "SELECT sum(s.cost * w.quantity) FROM spisanie_point w JOIN storage s ON s.id = w.id_storage" },
-        { "SELECT \"SUM\" FROM orders", "SELECT sum(cost * quantity) FROM order_point" },
-        { "SELECT \"SUM\" FROM day_menu", "SELECT \"SUM\" FROM expence_docum" },
-        { "SELECT STOIM FROM menutr", "SELECT \"SUM\" FROM expence_docum" } };
+            "SELECT s.cost * w.quantity FROM spisanie_point w JOIN storage s ON s.id = w.id_storage" },
+        { "SELECT \"SUM\" FROM orders", "SELECT cost * quantity FROM order_point" },
+        { "SELECT \"SUM\" FROM day_menu", "SELECT \"SUM\" FROM expence_docum" } };
+    // A total is money: the sum of its lines, each to the kopeck.
     auto total = [&](const char* sql) {
-        const LookupResult v = LookupValue(
-            &created, QStringLiteral("SELECT ifnull((%1), 0) AS v").arg(QString::fromUtf8(sql)), QStringLiteral("v"));
-        EXPECT_TRUE(v.hasValue()) << sql;
-        return v.number();
+        MoneyTotal sum;
+        EXPECT_TRUE(Sql::forEachRow(created, QString::fromUtf8(sql), {}, [&](const QSqlQuery& q) {
+            static_cast<void>(sum.add(q.value(0).toDouble()));
+        })) << sql;
+        return sum.value();
     };
     for (const auto& t : totals) {
-        EXPECT_NEAR(total(t.header), total(t.lines), 0.01) << t.header;
+        EXPECT_DOUBLE_EQ(total(t.header), total(t.lines)) << t.header;
     }
+    // The menu-requirement is priced at the last delivery, its dishes to the kopeck; the expense at
+    // the prices of the lots issued (here that delivery), its lines to the kopeck: rounded apart, they
+    // may part by a kopeck.
+    EXPECT_NEAR(total("SELECT STOIM FROM menutr"), total("SELECT \"SUM\" FROM expence_docum"), 0.01);
     LotBalanceOptions today;
     today.date = env.session().today();
     const auto lots = LotBalances(created).lots(today);

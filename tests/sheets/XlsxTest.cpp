@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <zip.h>
 
 using namespace Qt::StringLiterals;
 using namespace sheets;
@@ -441,3 +442,51 @@ TEST(Xlsx, LibreOfficeShowsTheComputedNumbers)
 }
 
 } // namespace
+
+namespace {
+
+// The rows of the first sheet of a written workbook, as its file holds them.
+QByteArray sheetRows(const QString& path)
+{
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!z)
+        return {};
+    QByteArray xml;
+    if (zip_file_t* f = zip_fopen(z, "xl/worksheets/sheet1.xml", 0)) {
+        char buffer[4096];
+        zip_int64_t n = 0;
+        while ((n = zip_fread(f, buffer, sizeof buffer)) > 0)
+            xml.append(buffer, static_cast<qsizetype>(n));
+        zip_fclose(f);
+    }
+    zip_close(z);
+    const qsizetype from = xml.indexOf("<sheetData>");
+    const qsizetype to = xml.indexOf("</sheetData>");
+    return from < 0 || to < 0 ? QByteArray() : xml.mid(from + 11, to - from - 11);
+}
+
+} // namespace
+
+TEST(Xlsx, RowsOfCellsMergesAndHeightsAreWrittenInRowOrder)
+{
+    QTemporaryDir dir;
+    Workbook book;
+    // A font of the book's own: the blanks of the merges take a format of the file, so they are written.
+    book.setDefaultFont(u"Times New Roman"_s, 12);
+    Worksheet& s = book.sheet(0);
+    ASSERT_TRUE(s.setValue(2, 2, 1.5));
+    ASSERT_TRUE(s.setValue(3, 1, 2));
+    ASSERT_TRUE(s.setValue(3, 5, 3));
+    s.merge({ 2, 3, 3, 4 }); // blanks after a stored cell, and between two
+    s.merge({ 5, 1, 5, 2 }); // a row of blanks alone
+    s.setRowHeight(4, 30); // a row of a height alone, between
+    s.setRowHeight(7, 20); // and after the last cell
+    const QString path = dir.filePath(u"rows.xlsx"_s);
+    ASSERT_TRUE(writeXlsx(book, path));
+    EXPECT_EQ(sheetRows(path).toStdString(),
+        R"(<row r="2"><c r="B2" s="1"><v>1.5</v></c><c r="C2" s="1"/><c r="D2" s="1"/></row>)"
+        R"(<row r="3"><c r="A3" s="1"><v>2</v></c><c r="C3" s="1"/><c r="D3" s="1"/><c r="E3" s="1"><v>3</v></c></row>)"
+        R"(<row r="4" ht="30" customHeight="1"></row><row r="5"><c r="A5" s="1"/><c r="B5" s="1"/></row>)"
+        R"(<row r="7" ht="20" customHeight="1"></row>)");
+}

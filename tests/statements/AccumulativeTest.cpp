@@ -240,6 +240,30 @@ TEST_F(AccumulativeTest, PrintedFormsShowTheSameFiguresAsNumbers)
     }
 }
 
+TEST_F(AccumulativeTest, ThePrintShowsItsProgressAndHidesItAtTheEnd)
+{
+    env.prompt().progressSteps.clear();
+    ASSERT_FALSE(
+        PrintAccumulativeStatement(env.session(), month(true, store), AccumulativeForm::Plain, "Основной").isEmpty());
+    const QList<std::pair<int, int>>& steps = env.prompt().progressSteps;
+    ASSERT_GE(steps.size(), 4);
+    EXPECT_EQ(steps.front(), std::pair(0, 100));
+    EXPECT_EQ(steps.back(), std::pair(0, 0));
+    // Up to the save, each step a further one of the same whole.
+    for (qsizetype i = 1; i + 1 < steps.size(); ++i) {
+        EXPECT_EQ(steps[i].second, 100);
+        EXPECT_GT(steps[i].first, steps[i - 1].first);
+    }
+    // A print that ends early hides it too.
+    env.prompt().progressSteps.clear();
+    AccumulativeRequest empty = month(true, otherStore);
+    empty.from = QDate(2026, 11, 1);
+    empty.to = QDate(2026, 11, 30);
+    EXPECT_TRUE(PrintAccumulativeStatement(env.session(), empty, AccumulativeForm::Plain, "Овощной").isEmpty());
+    ASSERT_FALSE(steps.isEmpty());
+    EXPECT_EQ(steps.back(), std::pair(0, 0));
+}
+
 TEST_F(AccumulativeTest, NothingToPrintIsSaidAndNoFileIsLeft)
 {
     AccumulativeRequest empty = month(true, otherStore);

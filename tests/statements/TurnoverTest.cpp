@@ -89,6 +89,84 @@ TEST_F(StatementsTest, OpeningPlusMovementsIsClosingAndBothEndsAreTheStockBalanc
     }
 }
 
+TEST_F(StatementsTest, EachLotsTurnoverIsItsBalancesAtBothEndsSummedLotByLot)
+{
+    // Beside the month's lines: an issue after it, a posted issue without a date (counted at no date), a
+    // lot whose lines sum below 0 (they subtract nothing), and a lot of a store that is gone. Early
+    // periods are read from the lines up to their end, late ones from the totals less the later lines.
+    expenseLine(expenseDocument(QDate(2026, 4, 2), true), potatoLot, 1);
+    const qint64 undated = InsertRow(*db, u"expence_docum"_s, { { u"status"_s, Sql::boolValue(true) } });
+    expenseLine(undated, milkLot, 0.25);
+    const qint64 returned = lot(milk, 2, {}, receiptOf(QDate(2026, 2, 6), true, supplierB, u"П-5"_s), 70);
+    expenseLine(expenseDocument(QDate(2026, 3, 10), true), returned, -1);
+    const qint64 goneStore = lot(egg, 7, {}, receiptOf(QDate(2026, 3, 4), true, supplierB, u"П-6"_s), 9);
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE storage SET IDSS = 999 WHERE id = ?"_s, { goneStore }));
+
+    struct Period {
+        QDate from, to;
+    };
+    const Period periods[] = { { march1, march31 }, { QDate(2026, 2, 20), QDate(2026, 3, 12) },
+        { QDate(2026, 3, 12), QDate(2026, 3, 12) }, { QDate(2026, 1, 1), QDate(2026, 4, 30) },
+        { QDate(2026, 3, 20), QDate(2026, 3, 31) }, { QDate(2026, 4, 1), QDate(2026, 4, 30) } };
+    const std::pair<std::optional<qint64>, std::optional<qint64>> scopes[] = { { std::nullopt, std::nullopt },
+        { store, std::nullopt }, { otherStore, std::nullopt }, { std::nullopt, potato }, { store, potato } };
+    // Each lot's own lines summed up to a day: the lot balances read lot by lot.
+    const auto at
+        = [&](const QDate& date, const std::optional<qint64>& ofStore, const std::optional<qint64>& ofProduct) {
+              LotBalanceOptions options;
+              options.date = date;
+              options.existingStoresOnly = true;
+              options.store = ofStore;
+              options.product = ofProduct;
+              QMap<qint64, LotBalance> lots;
+              for (const LotBalance& l :
+                  LotBalances(*db).lots(options, LotBalances::LineSums::PerLot).value_or(QList<LotBalance>()))
+                  lots.insert(l.lotId, l);
+              return lots;
+          };
+    const auto counted = [](double sum) { return std::max(sum, 0.0); };
+    for (const Period& p : periods) {
+        for (const auto& [ofStore, ofProduct] : scopes) {
+            SCOPED_TRACE((p.from.toString(Qt::ISODate) + u' ' + p.to.toString(Qt::ISODate) + u' '
+                + QString::number(ofStore.value_or(0)) + u' ' + QString::number(ofProduct.value_or(0)))
+                             .toStdString());
+            const auto lots = ReadLotTurnover(*db, { p.from, p.to, ofStore, ofProduct });
+            ASSERT_TRUE(lots);
+            const QMap<qint64, LotBalance> before = at(p.from.addDays(-1), ofStore, ofProduct);
+            const QMap<qint64, LotBalance> after = at(p.to, ofStore, ofProduct);
+            QList<qint64> ids;
+            for (const LotTurnover& t : *lots) {
+                ids << t.lot;
+                const LotBalance& end = after[t.lot];
+                EXPECT_EQ(t.product, end.productId);
+                EXPECT_EQ(t.store, end.store);
+                EXPECT_EQ(t.unit, end.unitId);
+                EXPECT_NEAR(t.closing, end.balance, 1e-9) << t.lot;
+                if (before.contains(t.lot)) {
+                    const LotBalance& start = before[t.lot];
+                    EXPECT_NEAR(t.opening, start.balance, 1e-9) << t.lot;
+                    EXPECT_EQ(t.received, 0) << t.lot;
+                    EXPECT_NEAR(t.issued, counted(end.issued) - counted(start.issued), 1e-9) << t.lot;
+                    EXPECT_NEAR(t.writtenOff, counted(end.writtenOff) - counted(start.writtenOff), 1e-9) << t.lot;
+                } else {
+                    EXPECT_EQ(t.opening, 0) << t.lot;
+                    EXPECT_EQ(t.received, end.quantity) << t.lot;
+                    EXPECT_NEAR(t.issued, counted(end.issued), 1e-9) << t.lot;
+                    EXPECT_NEAR(t.writtenOff, counted(end.writtenOff), 1e-9) << t.lot;
+                }
+            }
+            EXPECT_EQ(ids, after.keys());
+        }
+    }
+    // The lot whose line is below 0 keeps its 2 kg; the undated issue moves nothing.
+    const auto march = ReadLotTurnover(*db, { march1, march31, std::nullopt, milk });
+    ASSERT_TRUE(march);
+    QMap<qint64, double> closing;
+    for (const LotTurnover& t : *march)
+        closing.insert(t.lot, t.closing);
+    EXPECT_EQ(closing, (QMap<qint64, double> { { milkLot, 2 }, { returned, 2 } }));
+}
+
 TEST_F(StatementsTest, SumsFollowTheLotsPrices)
 {
     const auto plain = turnover(*db, { march1, march31, std::nullopt, std::nullopt });

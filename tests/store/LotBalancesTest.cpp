@@ -444,6 +444,40 @@ TEST_F(LotBalancesTest, EarlyDatesReadThroughTheDateIndexGiveTheScansBalances)
     EXPECT_EQ(balances(at(QDate(2025, 12, 31))), (QMap<qint64, double> { { openingWithoutDate, 5 } }));
 }
 
+// A day before every document: no line counts, and the lots are read through the date index while
+// they are few and scanned once they are many; in id order or by lot date, the lots and balances are
+// those the per-lot form reads.
+TEST_F(LotBalancesTest, ADayBeforeEveryDocumentGivesThePerLotBalancesHoweverManyLotsCount)
+{
+    const qint64 kg = LookupValue(
+        db, QStringLiteral("SELECT id_ed_izmer FROM products WHERE id = ?"), QStringLiteral("id_ed_izmer"), { p1 })
+                          .id();
+    const qint64 april = receipt(QStringLiteral("2026-04-01"), true);
+    for (int i = 0; i < 160; ++i)
+        lot(i % 2 ? p1 : p3, kg, 10 + i, s1, april);
+    auto check = [&](int counted) {
+        for (const bool byLotDate : { false, true }) {
+            LotBalanceOptions options = at(QDate(2025, 12, 31));
+            options.orderByLotDate = byLotDate;
+            const auto lots = LotBalances(*db).lots(options);
+            const auto perLot = LotBalances(*db).lots(options, LotBalances::LineSums::PerLot);
+            ASSERT_TRUE(lots && perLot);
+            ASSERT_EQ(lots->size(), counted);
+            ASSERT_EQ(lots->size(), perLot->size());
+            for (qsizetype i = 0; i < lots->size(); ++i) {
+                EXPECT_EQ((*lots)[i].lotId, (*perLot)[i].lotId);
+                EXPECT_EQ((*lots)[i].balance, (*perLot)[i].balance);
+            }
+        }
+    };
+    // Of 172 lots, the opening one without a date: fewer than a sixteenth.
+    check(1);
+    // Forty opening lots, with a day before it or none: more than a sixteenth count.
+    for (int i = 0; i < 40; ++i)
+        lot(p2, kg, 1 + i, s2, {}, i % 2 ? QStringLiteral("2025-06-01") : QString());
+    check(41);
+}
+
 // Lots emptied before, on and after the date, by back-dated documents, by corrections and to the last
 // binary crumb: reading only the lots that can hold stock gives the stock of each product and the
 // issue that reading every lot gives, at every date and in every store.

@@ -4,6 +4,7 @@
 #include "common/Database.h"
 #include "common/DocumentOpening.h"
 #include "common/ListCodes.h"
+#include "common/Money.h"
 #include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
@@ -417,7 +418,7 @@ void frmHPos::ref()
     клик1();
     const auto total = m_sheet.total(currentStore());
     if (total)
-        m_summ->setText(MenuReqNumberText(*total));
+        m_summ->setText(MoneyText(*total));
     m_session.prompt->status(u"Готово"_s);
 }
 

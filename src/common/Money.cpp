@@ -1,0 +1,36 @@
+#include "common/Money.h"
+
+#include <QLocale>
+#include <cmath>
+
+KopeckAmount KopecksOf(double amount)
+{
+    const qint64 tenThousandths = std::llround(std::fabs(amount) * 10000.0);
+    return { (tenThousandths + 50) / 100, tenThousandths % 10000 != 0 };
+}
+
+double RoundToKopeck(double amount)
+{
+    if (!std::isfinite(amount) || std::fabs(amount) >= 1e14)
+        return amount;
+    const double kopecks = static_cast<double>(KopecksOf(amount).kopecks) / 100.0;
+    return amount < 0 && kopecks != 0 ? -kopecks : kopecks;
+}
+
+QString MoneyText(double amount)
+{
+    static const QLocale russian = [] {
+        QLocale l(QLocale::Russian, QLocale::Russia);
+        l.setNumberOptions(QLocale::OmitGroupSeparator);
+        return l;
+    }();
+    return russian.toString(RoundToKopeck(amount), 'f', 2);
+}
+
+double MoneyTotal::add(double lineSum)
+{
+    const double line = RoundToKopeck(lineSum);
+    // Re-rounded so that many kopeck-exact lines leave no binary residue in the total.
+    m_total = RoundToKopeck(m_total + line);
+    return line;
+}
