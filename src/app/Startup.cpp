@@ -102,15 +102,15 @@ void Startup::stageOne(const QStringList& arguments)
     if (m_session.folder.isSet())
         for (const QString& folder : { m_session.folder.path(), m_session.folder.file(QStringLiteral("Документы")) })
             PendingFile::RemoveLeftovers(folder);
-    m_session.RoundingDigits = StartupSettings::roundingDigits(settings);
+    m_session.startup.RoundingDigits = StartupSettings::roundingDigits(settings);
     // Only the messages of the package check matter here; its answer is not kept. A package that
     // cannot be read is told about once, not at every start.
     ListCollections(*m_session.prompt, m_session.folder, true, false, QString(), &settings);
-    m_session.DishVolumeTitle = QStringLiteral("Суммарный объем блюд");
+    m_session.startup.DishVolumeTitle = QStringLiteral("Суммарный объем блюд");
     // Every open is exclusive in any case; the switch is only noted.
-    m_session.ExclusiveSwitch = hasExclusiveSwitch(arguments);
-    m_session.TypeAheadEnabled = true;
-    m_session.AssistantPagePath = m_session.folder.resource(QStringLiteral("Помощник/index.htm"));
+    m_session.startup.ExclusiveSwitch = hasExclusiveSwitch(arguments);
+    m_session.startup.TypeAheadEnabled = true;
+    m_session.startup.AssistantPagePath = m_session.folder.resource(QStringLiteral("Помощник/index.htm"));
     m_session.DatabasePath = databasePath(m_session.folder, settings.text(Settings::User, kDatabaseKey));
     // The table registry is fixed data and needs no building.
     QElapsedTimer waiting;
@@ -139,7 +139,7 @@ Startup::Outcome Startup::run(const QStringList& arguments)
     if (!passwordOk)
         return Outcome::Ended;
 
-    m_session.MainWindowCaption = ApplicationTitle;
+    m_session.startup.MainWindowCaption = ApplicationTitle;
     guarded([&] { m_host.showSplash(false); });
 
     // The start-up trace: where the time between the splash and a usable main window goes.
@@ -147,7 +147,7 @@ Startup::Outcome Startup::run(const QStringList& arguments)
     step.start();
     if (!openDatabase())
         return Outcome::Ended;
-    m_session.NewDatabaseCreated = true;
+    m_session.databaseLife.NewDatabaseCreated = true;
     qCInfo(lcStartup).noquote() << "database open in" << step.restart() << "ms";
 
     if (!guarded([&] { m_host.showMainWindow(); }))

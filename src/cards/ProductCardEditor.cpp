@@ -41,7 +41,7 @@ ProductCardEditor::LoadStatus ProductCardEditor::load(qint64 productId, qint64 p
     m_presetGroup = presetGroup;
     m_copy = copy && productId > 0;
     const QString plural = TableRegistry::TableListCaptions(WindowState::ProductCardEditor);
-    m_session.DialogResult = false;
+    m_session.cardEditor.DialogResult = false;
     // A new product counts as edited from the start: saving it checks and writes it whole.
     m_changed = m_copy || productId <= 0;
     if (productId > 0) {
@@ -204,7 +204,7 @@ bool ProductCardEditor::save()
     if (m_changed && !checkFields())
         return false;
     if (const auto group = fields.key(GroupField))
-        m_session.PresetProductGroup = *group;
+        m_session.cardEditor.PresetProductGroup = *group;
     qint64 id = m_productId;
     QString error;
     bool ok = false;
@@ -223,9 +223,9 @@ bool ProductCardEditor::save()
     m_changed = false;
     if (m_caption.endsWith(QLatin1Char('*')))
         m_caption.chop(2);
-    m_session.DialogResult = true;
-    m_session.ListNeedsRefresh = false;
-    m_session.RecipeListNeedsRefresh = false;
+    m_session.cardEditor.DialogResult = true;
+    m_session.savedCard.ListNeedsRefresh = false;
+    m_session.savedCard.RecipeListNeedsRefresh = false;
     m_saved = true;
     return true;
 }

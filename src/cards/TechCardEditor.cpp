@@ -54,7 +54,7 @@ TechCardEditor::LoadStatus TechCardEditor::load(qint64 cardId, qint64 presetCate
     m_copy = copy && cardId > 0;
     m_pluralCaption = TableRegistry::TableListCaptions(WindowState::TechCardEditor);
     m_loading = true;
-    m_session.DialogResult = false;
+    m_session.cardEditor.DialogResult = false;
     // A new card counts as edited from the start: its first save checks and writes it whole.
     m_changed = m_copy || cardId <= 0;
     if (cardId > 0) {
@@ -359,7 +359,7 @@ bool TechCardEditor::checkFields()
             return false;
         }
     }
-    m_session.DialogResult = false;
+    m_session.cardEditor.DialogResult = false;
     if (const auto problem = CheckChemistryFields(composition, chemistry))
         return m_focus.refuse(problem->message, CardFocus::Chemistry, problem->index);
     if (const auto problem = CheckChemistryFields(composition, losses))
@@ -520,9 +520,9 @@ bool TechCardEditor::save()
     {
         TransactionGuard tx(*m_db);
         ok = tx.active() && writeCard(id, error);
-        if (ok && inserting && m_session.AddCardToPlanMenu && m_session.PlanCellEaterType != 0)
+        if (ok && inserting && m_session.cardEditor.AddCardToPlanMenu && m_session.cardEditor.PlanCellEaterType != 0)
             ok = Sql::execute(*m_db, u"INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?, ?, 0)"_s,
-                { id, m_session.PlanCellEaterType }, &error);
+                { id, m_session.cardEditor.PlanCellEaterType }, &error);
         if (ok && m_copy)
             ok = copyRows(m_sourceId, id, error);
         ok = ok && tx.commit();
@@ -537,9 +537,9 @@ bool TechCardEditor::save()
     m_copy = false;
     m_sourceId = 0;
     m_changed = true;
-    m_session.DialogResult = true;
-    m_session.ListNeedsRefresh = false;
-    m_session.RecipeListNeedsRefresh = false;
+    m_session.cardEditor.DialogResult = true;
+    m_session.savedCard.ListNeedsRefresh = false;
+    m_session.savedCard.RecipeListNeedsRefresh = false;
     if (const auto category = fields.key(1))
         m_presetCategory = *category;
     // What is stored now is the loaded state of every field and box.

@@ -131,8 +131,8 @@ std::optional<ChoiceRefusal> ApplyChoiceOk(int mode, const ChoiceControls& c, Ch
         }
         if (!c.Check1 && !c.Check2)
             return refuse(u"Выберите по какому принципу формировать ведомость.", u"Check1");
-        session.StatementLastSum = c.Check1;
-        session.StatementLastQuantity = c.Check2;
+        session.statementRequests.StatementLastSum = c.Check1;
+        session.statementRequests.StatementLastQuantity = c.Check2;
         break;
     case ChoiceMode::StoreProduct:
         SetOrderedPeriod(result, c.DTP3, c.DTP1);
@@ -253,9 +253,9 @@ CalculationCosting CalculationCostingOf(const ChoiceResult& result, bool storeAc
 
 std::pair<bool, bool> StatementTicksAtLoad(const Session& session)
 {
-    if (session.StatementRequestCount == 1)
+    if (session.statementRequests.StatementRequestCount == 1)
         return { false, false };
-    return { session.StatementLastSum, session.StatementLastQuantity };
+    return { session.statementRequests.StatementLastSum, session.statementRequests.StatementLastQuantity };
 }
 
 ListResult StoreProducts(Database* db, qint64 store)

@@ -287,7 +287,7 @@ bool IsGroupedTable(int code)
 FindOutcome FindInList(Session& session, FindTarget& target, const QString& pattern, qint64 fieldId, bool backward,
     bool acrossGroups, bool asTyped)
 {
-    const bool grouped = IsGroupedTable(session.FindTableIndex);
+    const bool grouped = IsGroupedTable(session.search.FindTableIndex);
     if (grouped && target.groupCount() == 0) {
         session.prompt->message(kEmptyBook, Prompt::Icon::Warning);
         return FindOutcome::NotSearched;
@@ -305,5 +305,5 @@ FindOutcome FindInList(Session& session, FindTarget& target, const QString& patt
     request.acrossGroups = acrossGroups;
     request.asTyped = asTyped;
     request.grouped = grouped;
-    return FindInList(target, session.Find, request, *session.prompt);
+    return FindInList(target, session.search.Find, request, *session.prompt);
 }

@@ -186,11 +186,11 @@ bool ShowAssistant(Session& session, bool explicitly)
 {
     if (!AssistantAtStart(*session.settings) && !explicitly)
         return false;
-    if (!QFileInfo::exists(session.AssistantPagePath)) {
+    if (!QFileInfo::exists(session.startup.AssistantPagePath)) {
         if (explicitly)
             session.prompt->message(
                 QStringLiteral("Файл страницы Помощника не найден. Он должен находится в папке программы в файле: ")
-                    + QDir::toNativeSeparators(session.AssistantPagePath)
+                    + QDir::toNativeSeparators(session.startup.AssistantPagePath)
                     + QStringLiteral(" Вы можете воспользоваться руководством пользователя (Справка - Руководство "
                                      "пользователя)."),
                 Prompt::Icon::Warning);

@@ -462,7 +462,7 @@ QString ListCollections(Prompt& prompt, const ProgramFolder& programFolder, bool
 
 QString SetDefaultCollection(Session& session)
 {
-    if (!session.NewDatabaseCreated || !session.db())
+    if (!session.databaseLife.NewDatabaseCreated || !session.db())
         return {};
     // Every start that opens a database counts as one that created it, so a title already stored
     // (the database's own collection, or the one its creation imported) is spared.

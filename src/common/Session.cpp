@@ -8,7 +8,7 @@ Session::~Session() = default;
 
 bool AdministratorSignedIn(Session& session)
 {
-    if (!session.SignedInUserRole && session.db()) {
+    if (!session.signIn.SignedInUserRole && session.db()) {
         // A database with no administrator yet (a new one has only an operator and a user) is being
         // set up: the person at the program may fill the organisation card and add the administrator.
         // Once one exists, only a signed-in administrator may; a count that fails grants nothing.
@@ -16,9 +16,9 @@ bool AdministratorSignedIn(Session& session)
         if (administrators && *administrators == 0)
             return true;
     }
-    if (!session.SignedInUserRole && session.RequestSignIn)
+    if (!session.signIn.SignedInUserRole && session.RequestSignIn)
         (void)session.RequestSignIn();
-    return session.SignedInUserRole == 0;
+    return session.signIn.SignedInUserRole == 0;
 }
 
 void CloseDatabase(Session& session)

@@ -36,65 +36,114 @@ public:
     // The open database (null when none is open).
     std::unique_ptr<Database> CurrentDatabase;
     QString DatabasePath;
-    // Digits to which printed quantities are rounded (setting tochOkrugl).
-    int RoundingDigits = 3;
-    QString DishVolumeTitle;
-    bool ExclusiveSwitch = false;
-    bool TypeAheadEnabled = true;
-    QString AssistantPagePath;
-    QString MainWindowCaption;
-    bool NewDatabaseCreated = false;
-    // True while a new database is being filled with its data (the menu-requirement computation of
-    // its sample documents then leaves the status bar alone).
-    bool SeedingDatabase = false;
-    // Set by the main window's load and never cleared: the consistency repair runs only from then on.
-    bool DatabaseCheckPending = false;
 
-    // Values a caller sets just before it calls the window opener.
-    qint64 CurrentCardId = 0;
-    // The menu type a new analysis window analyses (the window keeps its own copy).
-    qint64 AnalysisMenuType = 0;
-    // A window found open is re-activated (its lists re-read) as well as brought forward.
-    bool RefreshOnActivate = false;
-    // A window shows one row when it is activated while RefreshOnActivate is set: the row's key and
-    // the key of its filter entry (a product and its group, a dish and its category).
-    qint64 ReturnRowValue = 0;
-    qint64 ReturnRowKey = 0;
-    // The record card has added a technological card: the recipe and output lists choose its
-    // category (ListNeedsRefresh) and select its row once (RecipeListNeedsRefresh).
-    bool ListNeedsRefresh = false;
-    bool RecipeListNeedsRefresh = false;
-    qint64 LastSavedRowId = 0;
-    // The card editors' exchange with their callers: what to open (a card with the category to
-    // preselect, a product with its group, a copy) and, once closed, what was saved.
-    qint64 PresetCardCategory = 0;
-    qint64 CurrentProductId = 0;
-    qint64 PresetProductGroup = 0;
-    bool CopyMode = false;
-    bool DialogResult = false;
-    // The plan-menu's dish picker has the technological card editor open for a new card; the type of
-    // eaters chosen in the plan-menu window (0 for none) then gets the card's first output.
-    bool AddCardToPlanMenu = false;
-    qint64 PlanCellEaterType = 0;
-    // The technological card whose lines were shown last.
-    qint64 DocumentId = 0;
-    // Role (USERS.ROLE) of the user signed in with a checked password; none while nobody is.
-    std::optional<int> SignedInUserRole;
-    // Stock shortages were found: the stock and receipt lists open modally.
-    bool ShortageFound = false;
-    // The journal of menu-requirements was asked for by an expense; the opener clears it.
-    bool ExpenseFromMenuReq = false;
+    // The start-up values: read from the settings by the program's start (app) and the main window's
+    // load; every window reads them.
+    struct StartupValues {
+        // Digits to which printed quantities are rounded (setting tochOkrugl).
+        int RoundingDigits = 3;
+        // The caption of the dishes' summed volume in the reference lists.
+        QString DishVolumeTitle;
+        // The program was started with the "/m" switch.
+        bool ExclusiveSwitch = false;
+        // Lists choose an entry as its first letters are typed (the list controls, the record card).
+        bool TypeAheadEnabled = true;
+        // The assistant's page (the main window, its browser and the manual) and the main window's caption.
+        QString AssistantPagePath;
+        QString MainWindowCaption;
+    } startup;
 
-    // Window-state code of the table being searched; reset by the main window when it loads.
-    int FindTableIndex = -1;
-    // Where the search in a reference list stands between two calls.
-    FindState Find;
-    // The stock statement requests of this run, counted from the main window's load: the first one
-    // opens with its ticks clear.
-    int StatementRequestCount = 0;
-    // The ticks of the last accepted stock statement request of this run, shown at the next one.
-    bool StatementLastSum = false;
-    bool StatementLastQuantity = false;
+    // The life of the open database: the main window, the move to a new database and the filling of a
+    // new one with its data speak through it.
+    struct DatabaseLife {
+        bool NewDatabaseCreated = false;
+        // True while a new database is being filled with its data (the menu-requirement computation of
+        // its sample documents then leaves the status bar alone).
+        bool SeedingDatabase = false;
+        // Set by the main window's load and never cleared: the consistency repair runs only from then on.
+        bool DatabaseCheckPending = false;
+    } databaseLife;
+
+    // The card editors' exchange with their callers (the reference lists, the plan-menu window and its
+    // dish picker, the record card's dish links): what to open (a card with the category to preselect, a
+    // product with its group, a copy) and, once closed, what was saved.
+    struct CardEditorExchange {
+        qint64 CurrentCardId = 0;
+        qint64 PresetCardCategory = 0;
+        qint64 CurrentProductId = 0;
+        qint64 PresetProductGroup = 0;
+        bool CopyMode = false;
+        bool DialogResult = false;
+        // The plan-menu's dish picker has the technological card editor open for a new card; the type of
+        // eaters chosen in the plan-menu window (0 for none) then gets the card's first output.
+        bool AddCardToPlanMenu = false;
+        qint64 PlanCellEaterType = 0;
+    } cardEditor;
+
+    // A window found open by the window opener is re-activated (its lists re-read) as well as brought
+    // forward; the plan-menu window and the reference lists ask the products and dishes books so.
+    struct Activation {
+        bool RefreshOnActivate = false;
+        // A window shows one row when it is activated while RefreshOnActivate is set: the row's key and
+        // the key of its filter entry (a product and its group, a dish and its category).
+        qint64 ReturnRowValue = 0;
+        qint64 ReturnRowKey = 0;
+    } activation;
+
+    // The record card's dish-output rules have added a technological card; the reference lists follow it
+    // when they are refilled, and the card editors' and the record card's saves clear it.
+    struct SavedCard {
+        // A technological card was added: the recipe and output lists choose its category
+        // (ListNeedsRefresh) and select its row once (RecipeListNeedsRefresh).
+        bool ListNeedsRefresh = false;
+        bool RecipeListNeedsRefresh = false;
+        // The technological card added last.
+        qint64 LastSavedRowId = 0;
+    } savedCard;
+
+    // The windows of the analysis: the plan-menu window opens the analysis of a menu type; the document
+    // editor and the reference lists leave the document shown or saved last, on which the products
+    // analysis of a day menu opens.
+    struct AnalysisExchange {
+        // The menu type a new analysis window analyses (the window keeps its own copy).
+        qint64 AnalysisMenuType = 0;
+        // The document whose lines were shown or saved last (a day menu, a technological card).
+        qint64 DocumentId = 0;
+    } analysis;
+
+    // The store's windows: the products analysis of a day menu and the journals it opens.
+    struct StoreExchange {
+        // Stock shortages were found: the stock and receipt lists open modally.
+        bool ShortageFound = false;
+        // The journal of menu-requirements was asked for by an expense; the opener clears it.
+        bool ExpenseFromMenuReq = false;
+    } store;
+
+    // Who is signed in: the main window's sign-in, the administrators' commands and the record card.
+    struct SignIn {
+        // Role (USERS.ROLE) of the user signed in with a checked password; none while nobody is.
+        std::optional<int> SignedInUserRole;
+        // The person signed in by name; unknown while start-up asks only for the program password.
+        std::optional<QString> SignedInUserName;
+    } signIn;
+
+    // The Find command's search in the list windows and the record card, between two calls.
+    struct Search {
+        // Window-state code of the table being searched; reset by the main window when it loads.
+        int FindTableIndex = -1;
+        // Where the search in a reference list stands between two calls.
+        FindState Find;
+    } search;
+
+    // The stock statements' request dialog, between its showings in one run.
+    struct StatementRequests {
+        // The requests of this run, counted from the main window's load: the first one opens with its
+        // ticks clear.
+        int StatementRequestCount = 0;
+        // The ticks of the last accepted request of this run, shown at the next one.
+        bool StatementLastSum = false;
+        bool StatementLastQuantity = false;
+    } statementRequests;
 
     // The answer of the choice dialog while it is open (ChosenIds, DateFrom, ...); null otherwise.
     ChoiceResult* Choice = nullptr;
@@ -106,8 +155,6 @@ public:
     // The modal exchange of the record card while one is open (null otherwise).
     const CardRequest* CardExchangeRequest = nullptr;
     CardResult* CardExchangeResult = nullptr;
-    // The person signed in by name; unknown while start-up asks only for the program password.
-    std::optional<QString> SignedInUserName;
 
     Settings* settings = nullptr;
     Prompt* prompt = nullptr;

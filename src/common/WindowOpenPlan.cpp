@@ -22,9 +22,9 @@ WindowOpenPlan planWindowOpen(WindowState state, const Session& session)
     case WindowState::TechCardEditor:
         plan.kind = WindowKind::CardEditor;
         plan.modal = true;
-        plan.record = session.CurrentCardId;
+        plan.record = session.cardEditor.CurrentCardId;
         // A new card (id 0) is never one that is already open.
-        plan.reuseOpen = session.CurrentCardId != 0;
+        plan.reuseOpen = session.cardEditor.CurrentCardId != 0;
         break;
     case WindowState::ProductCardEditor:
         // The product card is always opened afresh.
@@ -42,8 +42,8 @@ WindowOpenPlan planWindowOpen(WindowState state, const Session& session)
         break;
     case WindowState::StockLots:
     case WindowState::Receipts:
-        plan.modal = session.ShortageFound;
-        plan.modalWhenFound = session.ShortageFound;
+        plan.modal = session.store.ShortageFound;
+        plan.modalWhenFound = session.store.ShortageFound;
         break;
     default:
         break;

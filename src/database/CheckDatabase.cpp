@@ -171,7 +171,7 @@ bool CheckDatabase(Database& db, Prompt& prompt, bool silent, bool skipDuplicate
 
 bool CheckDatabase(Session& session, bool silent, bool skipDuplicates, CheckFindings* found)
 {
-    if (!session.DatabaseCheckPending || !session.db() || !session.prompt)
+    if (!session.databaseLife.DatabaseCheckPending || !session.db() || !session.prompt)
         return true;
     return CheckDatabase(*session.db(), *session.prompt, silent, skipDuplicates, found);
 }

@@ -128,7 +128,7 @@ CopyOutcome CopyDocument(Session& session, const Layout& layout, const SaveReque
             ++out.linesCopied;
     }
     if (ok && layout.kind != WindowState::DayMenus && !IsNorm(layout) && out.linesCopied > 0)
-        ok = SaveDocumentSum(db, layout.kind, copy, session.RoundingDigits);
+        ok = SaveDocumentSum(db, layout.kind, copy, session.startup.RoundingDigits);
     if (!ok || !guard.commit()) {
         if (session.prompt)
             session.prompt->message(u"Не удалось скопировать документ."_s, Prompt::Icon::Warning);

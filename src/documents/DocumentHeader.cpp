@@ -430,7 +430,7 @@ SaveOutcome SaveHeader(Session& session, const Layout& layout, const SaveRequest
         out.id = 0;
         return out;
     }
-    session.DocumentId = out.id;
+    session.analysis.DocumentId = out.id;
     out.status = SaveOutcome::Status::Saved;
     return out;
 }

@@ -140,7 +140,7 @@ std::optional<LineList> readDayMenu(Session& session, const Layout& layout, qint
     auto q = Sql::select(db, dayMenuQuery(byCategories, tipAndTip(db)), { id });
     if (!q)
         return std::nullopt;
-    const int digits = session.RoundingDigits;
+    const int digits = session.startup.RoundingDigits;
     DishCosts costs(db, session.prompt, digits, session.today());
     costs.keepDeliveryLinesWhole();
     MoneyTotal total;
@@ -231,7 +231,7 @@ std::optional<LineList> ReadLines(Session& session, const Layout& layout, qint64
                             : Sql::select(db, storeQuery(layout, tipAndTip(db)), { id });
     if (!q)
         return std::nullopt;
-    const int digits = session.RoundingDigits;
+    const int digits = session.startup.RoundingDigits;
     const QString totalField
         = layout.kind == WindowState::Expenses || layout.kind == WindowState::WriteOffs ? u"summ"_s : u"sum"_s;
     MoneyTotal total;
@@ -301,7 +301,7 @@ bool storeSum(Session& session, const Layout& layout, qint64 id)
 {
     if (layout.kind == WindowState::DayMenus || IsNorm(layout))
         return true;
-    return SaveDocumentSum(*session.db(), layout.kind, id, session.RoundingDigits);
+    return SaveDocumentSum(*session.db(), layout.kind, id, session.startup.RoundingDigits);
 }
 
 void reportFailure(Session& session)

@@ -18,10 +18,10 @@ Q_LOGGING_CATEGORY(lcMainLoad, "edokron.mainwindow.load")
 MainWindowLoadResult MainWindowLoad(Session& session, const QString& programFolder)
 {
     MainWindowLoadResult result;
-    session.FindTableIndex = -1;
-    session.StatementRequestCount = 0;
-    session.DatabaseCheckPending = true;
-    session.Find.FindActive = false;
+    session.search.FindTableIndex = -1;
+    session.statementRequests.StatementRequestCount = 0;
+    session.databaseLife.DatabaseCheckPending = true;
+    session.search.Find.FindActive = false;
 
     if (const Settings* settings = session.settings) {
         result.toolbarChecked = settings->flag(Settings::Main, QStringLiteral("Tool0"), true);
@@ -29,7 +29,7 @@ MainWindowLoadResult MainWindowLoad(Session& session, const QString& programFold
         result.statusBarChecked = settings->flag(Settings::Main, QStringLiteral("StBar"), true);
     }
 
-    result.databaseMenus = session.NewDatabaseCreated;
+    result.databaseMenus = session.databaseLife.NewDatabaseCreated;
 
     // Something of that name, folder or file, counts as present.
     for (const char* folder : MainMenu::WorkingFolders) {
@@ -40,14 +40,14 @@ MainWindowLoadResult MainWindowLoad(Session& session, const QString& programFold
         }
     }
 
-    if (session.NewDatabaseCreated) {
+    if (session.databaseLife.NewDatabaseCreated) {
         const OpenedDatabaseState opened = PrepareOpenedDatabase(session);
         result.normsOn = opened.normsOn;
         result.storeAccounting = opened.storeAccounting;
     } else {
         result.normsOn = InfSwitch(session.db(), QStringLiteral("norms")).value_or(false);
     }
-    result.assistantAvailable = QFileInfo::exists(session.AssistantPagePath);
+    result.assistantAvailable = QFileInfo::exists(session.startup.AssistantPagePath);
     return result;
 }
 

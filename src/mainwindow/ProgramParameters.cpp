@@ -77,7 +77,7 @@ ParameterValues LoadParameters(Session& session)
     v.login = settings.text(Settings::Main, kLogin);
     v.password = Secrets::read(settings, session.secrets, kPassword);
 
-    Database* db = session.NewDatabaseCreated ? session.db() : nullptr;
+    Database* db = session.databaseLife.NewDatabaseCreated ? session.db() : nullptr;
     if (!db)
         return v;
     auto row = Sql::select(*db,
@@ -132,7 +132,7 @@ ParametersSaveResult SaveParameters(Session& session, const ParameterValues& v)
             Prompt::Icon::Warning);
         return result;
     }
-    Database* db = session.NewDatabaseCreated ? session.db() : nullptr;
+    Database* db = session.databaseLife.NewDatabaseCreated ? session.db() : nullptr;
     // A precision that is no whole number of 1 to 5 would round every quantity to nothing.
     const std::optional<int> digits = ProgramParameters::ParseRoundingDigits(v.rounding);
     if (db && !digits) {
@@ -160,7 +160,7 @@ ParametersSaveResult SaveParameters(Session& session, const ParameterValues& v)
     settings.setValue(Settings::User, kRounding, QString::number(*digits));
     settings.setValue(Settings::User, QStringLiteral("ispAvtRas"), flagText(v.ispAvtRas));
     settings.setValue(Settings::Main, kRounding, QString::number(*digits));
-    session.RoundingDigits = *digits;
+    session.startup.RoundingDigits = *digits;
     settings.setValue(Settings::User, QStringLiteral("ChOdin"), flagText(v.chOdin));
     settings.sync();
 

@@ -40,8 +40,8 @@ SignInResult SignIn(Session& session, const QString& name, const QString& passwo
     bool ok = false;
     const int value = role->toInt(&ok);
     // A user without a readable role has no rights: -1 is no role of the table.
-    session.SignedInUserRole = ok && !role->isNull() ? value : -1;
-    session.SignedInUserName = name;
+    session.signIn.SignedInUserRole = ok && !role->isNull() ? value : -1;
+    session.signIn.SignedInUserName = name;
     if (session.settings)
         session.settings->setValue(Settings::User, kLoginKey, name);
     out.signedIn = true;

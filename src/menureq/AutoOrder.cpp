@@ -331,7 +331,7 @@ std::optional<qint64> AutoOrderRun::writeOrder(const QList<std::pair<qint64, qin
                 { menuType, day, order }))
             return std::nullopt;
     }
-    if (!SaveDocumentSum(m_db, WindowState::Orders, order, m_session.RoundingDigits) || !guard.commit())
+    if (!SaveDocumentSum(m_db, WindowState::Orders, order, m_session.startup.RoundingDigits) || !guard.commit())
         return std::nullopt;
     return order;
 }

@@ -69,7 +69,7 @@ std::optional<DayMenuExpenseResult> DayMenuExpense(Session& session, qint64 dayM
     }
     const int defaultDigits = session.settings ? StartupSettings::roundingDigits(*session.settings) : 3;
     const auto notIssued = IssueToExpense(db, result.documentId, date, std::nullopt, needs, defaultDigits);
-    if (!notIssued || !SaveDocumentSum(db, WindowState::Expenses, result.documentId, session.RoundingDigits)
+    if (!notIssued || !SaveDocumentSum(db, WindowState::Expenses, result.documentId, session.startup.RoundingDigits)
         || !guard.commit())
         return fail();
     result.notIssued = *notIssued;

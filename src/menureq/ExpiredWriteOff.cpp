@@ -117,7 +117,7 @@ ExpiredWriteOffResult WriteOffExpiredBatches(Session& session)
             { Sql::dateValue(today), Sql::dateTimeValue(session.now()), *number });
     const qint64 document = ok ? Sql::lastInsertId(db) : 0;
     ok = ok && writeLines(db, document, *lots, {}, 3)
-        && SaveDocumentSum(db, WindowState::WriteOffs, document, session.RoundingDigits)
+        && SaveDocumentSum(db, WindowState::WriteOffs, document, session.startup.RoundingDigits)
         && RepostPending::record(db, today) && guard.commit();
     if (!ok) {
         prompt.message(failed, Prompt::Icon::Warning);

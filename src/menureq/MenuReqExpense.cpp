@@ -84,7 +84,7 @@ std::optional<Filled> fillExpense(Session& session, Database& db, qint64 linked,
     const int defaultDigits = session.settings ? StartupSettings::roundingDigits(*session.settings) : 3;
     const auto notIssued = IssueToExpense(db, filled.document, day,
         store > 0 ? std::optional<qint64>(store) : std::nullopt, needs, defaultDigits, ledger);
-    if (!notIssued || !SaveDocumentSum(db, WindowState::Expenses, filled.document, session.RoundingDigits))
+    if (!notIssued || !SaveDocumentSum(db, WindowState::Expenses, filled.document, session.startup.RoundingDigits))
         return std::nullopt;
     filled.notIssued = *notIssued;
     return filled;

@@ -52,7 +52,7 @@ private:
     void groups();
     [[nodiscard]] bool products(int types);
     [[nodiscard]] bool quantities(int types);
-    double round(double x) const { return Rounding::roundEven(x, m_session.RoundingDigits); }
+    double round(double x) const { return Rounding::roundEven(x, m_session.startup.RoundingDigits); }
 
     QDate m_date;
     // What the right of the header shows; it is laid out once the table's width is known.

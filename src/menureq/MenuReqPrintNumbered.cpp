@@ -257,10 +257,10 @@ bool NumberedForm::eaters()
         const auto planned = PlannedCost(m_db, type.id, m_date);
         if (!planned)
             return false;
-        m_sheet.setValue(i, 13, Rounding::roundEven(*planned, m_session.RoundingDigits));
+        m_sheet.setValue(i, 13, Rounding::roundEven(*planned, m_session.startup.RoundingDigits));
         general(i, 13);
         status(u"3%"_s);
-        m_sheet.setValue(i, 17, Rounding::roundEven(actual, m_session.RoundingDigits));
+        m_sheet.setValue(i, 17, Rounding::roundEven(actual, m_session.startup.RoundingDigits));
         general(i, 17);
         ++i;
     }
@@ -431,7 +431,7 @@ bool NumberedForm::products(PriceMethod method)
     const int issue = m_S - 1;
     for (int column = m_L - 8; column <= sum; ++column)
         m_sheet.setColumnWidth(column, 10);
-    const QString sumFormat = u"#0."_s + QString(qMax(0, m_session.RoundingDigits), u'0');
+    const QString sumFormat = u"#0."_s + QString(qMax(0, m_session.startup.RoundingDigits), u'0');
     m_first = at(23);
     m_last = m_first - 1;
     for (size_t k = 0; k < m_products.size(); ++k) {
@@ -464,7 +464,7 @@ bool NumberedForm::products(PriceMethod method)
             value = f.planned;
         }
         if (value)
-            m_sheet.setValue(r, price, Rounding::roundEven(*value, m_session.RoundingDigits));
+            m_sheet.setValue(r, price, Rounding::roundEven(*value, m_session.startup.RoundingDigits));
         general(r, price);
         general(r, sum);
         mergeCells(m_sheet, r, price, r + 1, price);

@@ -61,7 +61,7 @@ private:
     void totals();
     [[nodiscard]] bool finish();
 
-    double round(double x) const { return Rounding::roundEven(x, m_session.RoundingDigits); }
+    double round(double x) const { return Rounding::roundEven(x, m_session.startup.RoundingDigits); }
     // F: the first staff dish column, right after the patients' ones.
     int staffColumn() const { return FirstDishColumn + static_cast<int>(m_patients.size()); }
     // P: the first column of the pairs of the types of eaters, right after the last dish column.

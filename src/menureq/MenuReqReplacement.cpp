@@ -189,7 +189,7 @@ std::pair<QString, double> MenuReqReplacement::unitOf(qint64 product) const
 std::optional<SubstituteQuantities> MenuReqReplacement::quantities(SubstituteSource source, qint64 substitute) const
 {
     const int digits = roundingDigits(substitute);
-    const int precision = m_session.RoundingDigits;
+    const int precision = m_session.startup.RoundingDigits;
     const auto round = [&](double x) { return RoundQty(x, digits, precision); };
     const double grams = unitOf(substitute).second;
     // Totals are in the substitute's unit; without a unit they stay in grams.

@@ -392,7 +392,7 @@ bool MenuReqSheet::refreshStock(qint64 store)
 std::optional<QList<MenuReqProduct>> MenuReqSheet::products(ProductFilter filter) const
 {
     QList<MenuReqProduct> list;
-    const int precision = m_session.RoundingDigits;
+    const int precision = m_session.startup.RoundingDigits;
     const bool ok = Sql::forEachRow(m_db,
         u"SELECT m.id_product, p.pname, p.rule_okr, max(m.ost) - sum(m.kolv) FROM menutr_point1 m "
         "JOIN products p ON p.id = m.id_product WHERE m.IDM1 = ? GROUP BY m.id_product, p.pname, p.rule_okr "
@@ -601,13 +601,14 @@ MenuReqCellInfo MenuReqSheet::cellInfo(
             ost = q->value(4).toDouble();
         }
     }
-    const int digits = rule == -1 || rule == 0 ? m_session.RoundingDigits : rule;
+    const int digits = rule == -1 || rule == 0 ? m_session.startup.RoundingDigits : rule;
     const auto stockText = [&](bool withGrams) {
         if (!m_storeAccounting || !hasLine)
             return none;
-        QString text = MenuReqNumberText(RoundQty(ost, digits, m_session.RoundingDigits)) + u" "_s + unit;
+        QString text = MenuReqNumberText(RoundQty(ost, digits, m_session.startup.RoundingDigits)) + u" "_s + unit;
         if (withGrams)
-            text += u" ("_s + MenuReqNumberText(RoundQty(koef * ost, digits, m_session.RoundingDigits)) + u"г)"_s;
+            text += u" ("_s + MenuReqNumberText(RoundQty(koef * ost, digits, m_session.startup.RoundingDigits))
+                + u"г)"_s;
         return text;
     };
     if (grid.isTotalRow(row) || column == last) {
@@ -711,7 +712,7 @@ std::optional<double> MenuReqSheet::total(qint64 store) const
         const auto pairs = mealDishes(m_db, m_dayMenu, false);
         if (!pairs)
             return std::nullopt;
-        DishCosts costs(m_db, m_session.prompt, m_session.RoundingDigits, m_session.today());
+        DishCosts costs(m_db, m_session.prompt, m_session.startup.RoundingDigits, m_session.today());
         // Each (meal, dish) of the day menu once, with the eaters of that meal.
         for (const MealDish& pair : *pairs) {
             QString sql = u"SELECT DISTINCT m.output, m.id_type_eating, c.cost FROM menutr_point1 m "
@@ -780,7 +781,7 @@ std::optional<double> MenuReqPrintCost(
         for (const auto& [product, kol] : lines)
             if (const auto price = prices->pricePerGram(product))
                 sum += kol * *price;
-        return Rounding::roundEven(sum, session.RoundingDigits);
+        return Rounding::roundEven(sum, session.startup.RoundingDigits);
     }
     case PriceMethod::PlannedProducts:
     case PriceMethod::PlannedCards: {

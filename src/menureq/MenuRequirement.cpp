@@ -107,7 +107,7 @@ std::optional<MenuReqCopy> ComputeMenuRequirement(Session& session, qint64 dayMe
 std::optional<MenuReqCopy> ComputeMenuRequirement(Session& session, Database& db, qint64 dayMenu)
 {
     auto status = [&](const QString& text) {
-        if (!session.SeedingDatabase && session.prompt)
+        if (!session.databaseLife.SeedingDatabase && session.prompt)
             session.prompt->status(text);
     };
     status(kBuilding);

@@ -97,7 +97,7 @@ RecipeChangeResult AfterRecipeChange(Session& session, const QString& cardName, 
     if (*exists == 0)
         return result;
     const auto cost = CardCostByPlannedPrices(session, idCard);
-    if (cost && storeCost(*db, idCard, Rounding::roundEven(*cost, session.RoundingDigits)))
+    if (cost && storeCost(*db, idCard, Rounding::roundEven(*cost, session.startup.RoundingDigits)))
         result.costRecalculated = true;
     else
         result.failed = true;
@@ -136,7 +136,7 @@ void RecalcCardCosts(Session& session, qint64 category)
         return;
 
     const int total = static_cast<int>(dishes.size());
-    const int failed = StoreCardCosts(*db, costs, dishes, session.RoundingDigits,
+    const int failed = StoreCardCosts(*db, costs, dishes, session.startup.RoundingDigits,
         [&](int done) { prompt.status(QStringLiteral("Пересчитана стоимость карт %1 из %2").arg(done).arg(total)); });
     if (failed == 0) {
         prompt.message(QStringLiteral("Пересчет выполнен."), Prompt::Icon::Information);

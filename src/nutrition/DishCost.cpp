@@ -79,7 +79,7 @@ DishCosts::DishCosts(Database& db, Prompt* prompt, int roundingDigits, const QDa
 }
 
 DishCosts::DishCosts(Session& session)
-    : DishCosts(*session.db(), session.prompt, session.RoundingDigits, session.today())
+    : DishCosts(*session.db(), session.prompt, session.startup.RoundingDigits, session.today())
 {
 }
 

@@ -197,6 +197,6 @@ std::optional<PlanMenuCostResult> PlanMenuCost(Session& session, qint64 menuOrDa
 {
     if (!session.db() || !session.db()->isOpen())
         return std::nullopt;
-    return PlanMenuCost(*session.db(), session.prompt, session.RoundingDigits, session.today(), menuOrDay, typeEating,
-        mode, mealOrCategory, dish);
+    return PlanMenuCost(*session.db(), session.prompt, session.startup.RoundingDigits, session.today(), menuOrDay,
+        typeEating, mode, mealOrCategory, dish);
 }

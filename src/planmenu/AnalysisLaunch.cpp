@@ -115,7 +115,7 @@ bool PrepareAnalysis(Session& session, PlanMenuAnalysis kind, std::optional<qint
         if (session.settings)
             session.settings->setValue(Settings::User, LastMenuTypeKey, QString::number(*menuType));
     }
-    session.AnalysisMenuType = *menuType;
+    session.analysis.AnalysisMenuType = *menuType;
     session.log().write(AnalysisStartLogLine(kind));
     session.CurrentWindowState = AnalysisWindowState(kind);
 

@@ -438,7 +438,7 @@ std::optional<PlanMenuSummary> PMSummary(Session& session, const SummaryRequest&
     if (!status)
         return std::nullopt;
     SummaryBuild b(session, *db, request, out);
-    b.digits = session.RoundingDigits;
+    b.digits = session.startup.RoundingDigits;
     b.byMeals = *status == MenuComposition::ByMeals;
     out.dayCaption = LookupValue(db, u"SELECT dname FROM days WHERE id = ?"_s, u"dname"_s, { request.day }).text();
     if (!readSelectedGroup(b))
@@ -702,7 +702,7 @@ struct DetailsBuild {
     const DetailsRequest& request = b.request;
     Session& session = b.session;
     const qint64 t = request.eaterType;
-    const int rd = session.RoundingDigits;
+    const int rd = session.startup.RoundingDigits;
     const int costColumn = b.costColumn();
     const LookupResult fixed = LookupValue(&b.db,
         u"SELECT stoim FROM PLSTOIM WHERE id_type_eating = ? AND date(pldate) <= ? "

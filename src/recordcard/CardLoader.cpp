@@ -227,7 +227,7 @@ void Loader::textField(int i)
         m.CardRecordName = f.value.toString();
     if (f.d.name.compare(u"sum"_s, Qt::CaseInsensitive) == 0 && existing() && i >= 2) {
         const double product = number(column(m, m.fields[i - 2].d.name)) * number(column(m, m.fields[i - 1].d.name));
-        f.value = DisplayText(Rounding::roundEven(product, s.RoundingDigits));
+        f.value = DisplayText(Rounding::roundEven(product, s.startup.RoundingDigits));
     }
     if (mode == WindowState::CategoryOutputs)
         f.value = u"0"_s;
@@ -581,7 +581,7 @@ void Loader::setCaption()
 
 SignedInUser SessionUser(const Session& session)
 {
-    return SignedInUser { session.SignedInUserName };
+    return SignedInUser { session.signIn.SignedInUserName };
 }
 
 QTime StoredTime(const QVariant& value)

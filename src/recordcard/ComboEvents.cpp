@@ -381,7 +381,7 @@ void comboTyped(Session& session, CardModel& card, int index, const QString& tex
         return;
     MarkChanged(card);
     // Type-ahead: the first item that begins with the typed text is chosen.
-    if (session.TypeAheadEnabled && !text.isEmpty()) {
+    if (session.startup.TypeAheadEnabled && !text.isEmpty()) {
         for (int p = 0; p < f.items.size(); ++p) {
             if (f.items[p].text.startsWith(text, Qt::CaseInsensitive)) {
                 f.value = p;
@@ -423,7 +423,7 @@ Reaction comboLeft(Session& session, CardModel& card, int index)
     const bool commentLine = mode == WindowState::Recipes && card.RecipeLineIsComment;
     const bool newGroup = mode == WindowState::Norms && index == 1 && !f.key() && !f.typedText.isEmpty();
     // A typed text stays only when it is one of the items.
-    if (!commentLine && !newGroup && session.TypeAheadEnabled && !f.key()) {
+    if (!commentLine && !newGroup && session.startup.TypeAheadEnabled && !f.key()) {
         f.value = -1;
         for (int p = 0; p < f.items.size(); ++p) {
             if (f.items[p].text == f.typedText) {

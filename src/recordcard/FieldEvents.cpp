@@ -49,7 +49,7 @@ namespace Detail {
 
 int decimals(const Session& session)
 {
-    return session.settings ? StartupSettings::roundingDigits(*session.settings) : session.RoundingDigits;
+    return session.settings ? StartupSettings::roundingDigits(*session.settings) : session.startup.RoundingDigits;
 }
 
 bool holdsText(const CardModel& card, int index)
@@ -67,7 +67,7 @@ void put(CardModel& card, int index, const QVariant& value)
 
 void resetSearch(Session& session)
 {
-    session.Find.patternChanged();
+    session.search.Find.patternChanged();
 }
 
 namespace {

@@ -235,7 +235,7 @@ void SaveRun::completeLists()
 {
     // A list whose typed text is the beginning of one of its rows gets that row, as typing would. The
     // find card's pattern is free text: a pattern that differs in letter case is another pattern.
-    if (!s.TypeAheadEnabled || m.CardMode == WindowState::Search)
+    if (!s.startup.TypeAheadEnabled || m.CardMode == WindowState::Search)
         return;
     for (CardField& f : m.fields) {
         if (f.d.kind != FieldKind::List || f.value.toInt() >= 0 || f.typedText.isEmpty())
@@ -699,8 +699,8 @@ SaveOutcome SaveRun::run()
     if (ctx.mode != WindowState::Search)
         ctx.result.DialogResult = true;
     keepChoicesAtEnd();
-    s.ListNeedsRefresh = false;
-    s.RecipeListNeedsRefresh = false;
+    s.savedCard.ListNeedsRefresh = false;
+    s.savedCard.RecipeListNeedsRefresh = false;
     for (const auto& rule : rules)
         rule->handBack(ctx);
     if (!guard.commit()) {

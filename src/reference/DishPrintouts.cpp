@@ -245,12 +245,12 @@ QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const 
         sheet.setValue(row, 1, ++number);
         text(sheet, row, 2, name(product));
         if (price)
-            sheet.setValue(row, 3, Rounding::roundEven(*price * 1000, session.RoundingDigits));
+            sheet.setValue(row, 3, Rounding::roundEven(*price * 1000, session.startup.RoundingDigits));
         for (int g = 0; g < groups; ++g) {
             const double gross = r2(grams.at(g).value(product));
             sheet.setValue(row, 4 + 2 * g, gross);
             if (price) {
-                const double sum = Rounding::roundEven(gross * *price, session.RoundingDigits);
+                const double sum = Rounding::roundEven(gross * *price, session.startup.RoundingDigits);
                 sheet.setValue(row, 5 + 2 * g, sum);
                 totals[g] += sum;
             }
@@ -269,10 +269,11 @@ QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const 
         ++row;
     };
     footer(u"Общая стоимость сырьевого набора, руб."_s,
-        [&](int g) { return Rounding::roundEven(totals.at(g), session.RoundingDigits); });
+        [&](int g) { return Rounding::roundEven(totals.at(g), session.startup.RoundingDigits); });
     footer(u"Наценка, %"_s, [&](int) { return d.markup; });
-    footer(u"Продажная цена блюда, руб."_s,
-        [&](int g) { return Rounding::roundEven(totals.at(g) * (1 + d.markup / 100), session.RoundingDigits); });
+    footer(u"Продажная цена блюда, руб."_s, [&](int g) {
+        return Rounding::roundEven(totals.at(g) * (1 + d.markup / 100), session.startup.RoundingDigits);
+    });
     footer(u"Выход блюда в готовом виде, г"_s, [&](int g) { return QVariant(u'\'' + portions->at(g).outputText); });
     sheets::ExcelBorders(sheet, { top, 1, row - 1, width });
     if (lastLine >= top + 2)
@@ -292,6 +293,158 @@ QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const 
     return save(
         session, *book, u"Калькуляционная карточка "_s + d.name + (per100g ? u" на 100 г"_s : u" по выходам"_s));
 }
+
+namespace {
+
+// The sheet of one dish, named after it (a number follows a name already taken); the first dish takes
+// the workbook's own sheet, which keeps its name when the dish's is not allowed.
+sheets::Worksheet& dishSheet(sheets::Workbook& book, const QString& name, bool first)
+{
+    QString sheetName = Cut31(SheetName(name));
+    if (sheetName.isEmpty())
+        sheetName = u"Блюдо"_s;
+    sheets::Worksheet* sheet = nullptr;
+    if (first) {
+        sheet = &book.activeSheet();
+        static_cast<void>(book.renameSheet(sheet->name(), sheetName));
+    } else {
+        for (int n = 2; !(sheet = book.addSheet(sheetName)); ++n)
+            sheetName = Cut31(SheetName(name)).left(25) + u" (%1)"_s.arg(n);
+    }
+    return *sheet;
+}
+
+// The card's head and its sections 1 and 2 (scope, raw materials); the next free row.
+int writeCardHead(sheets::Worksheet& sheet, const Dish& d, const QList<ListedLine>& own, const QString& org,
+    const QString& director, int width)
+{
+    text(sheet, 1, 1, org);
+    sheet.merge({ 1, 1, 1, 2 });
+    text(sheet, 1, 3, u"УТВЕРЖДАЮ"_s);
+    sheet.merge({ 1, 3, 1, width });
+    text(sheet, 2, 3, u"Руководитель ________ "_s + director);
+    sheet.merge({ 2, 3, 2, width });
+    int row = 4;
+    line(sheet, row++, width,
+        u"ТЕХНОЛОГИЧЕСКАЯ КАРТА"_s + (d.number.trimmed().isEmpty() ? QString() : u" № "_s + d.number.trimmed()), true,
+        14);
+    sheet.setHorizontalAlignment(Range::cell(row - 1, 1), sheets::HAlign::Center);
+    line(sheet, row++, width, u"Наименование изделия: "_s + d.name, true);
+    if (!d.collectionNumber.trimmed().isEmpty())
+        line(sheet, row++, width, u"Номер рецептуры по сборнику: "_s + d.collectionNumber.trimmed());
+    ++row;
+    line(sheet, row++, width, u"1. Область применения"_s, true);
+    line(sheet, row++, width,
+        u"Настоящая технологическая карта распространяется на "_s + d.name + u", вырабатываемое "_s + org + u"."_s);
+    sheet.setWrap(Range::cell(row - 1, 1), true);
+    sheet.setRowHeight(row - 1, 30);
+    ++row;
+
+    QStringList raw;
+    for (const ListedLine& l : own)
+        if (!l.comment && !l.variant && !raw.contains(l.name))
+            raw << l.name;
+    line(sheet, row++, width, u"2. Перечень сырья"_s, true);
+    line(sheet, row++, width,
+        u"Для приготовления изделия используют: "_s + raw.join(u", "_s)
+            + u". Сырье должно соответствовать требованиям нормативных и технических документов и иметь "
+              u"документы, подтверждающие его безопасность и качество."_s);
+    sheet.setWrap(Range::cell(row - 1, 1), true);
+    sheet.setRowHeight(row - 1, 15.0 * std::max(2, static_cast<int>(raw.join(u", "_s).size() / 70 + 2)));
+    return row + 1;
+}
+
+// Section 3: the recipe per 100 g and per portion of each type, gross and net, and the outputs; the
+// next free row.
+int writeRecipe(
+    sheets::Worksheet& sheet, int row, const QList<ListedLine>& own, const QList<Portion>& columns, int width)
+{
+    const int groups = static_cast<int>(columns.size());
+    line(sheet, row++, width, u"3. Рецептура"_s, true);
+    const int top = row;
+    captions(sheet, top, 1, { u"№ п/п"_s, u"Наименование сырья"_s });
+    sheet.merge({ top, 1, top + 1, 1 });
+    sheet.merge({ top, 2, top + 1, 2 });
+    for (int g = 0; g < groups; ++g) {
+        const Portion& p = columns.at(g);
+        const int column = 3 + 2 * g;
+        captions(sheet, top, column,
+            { g == 0 ? u"Расход на 100 г, г"_s : p.caption + u", выход "_s + p.outputText + u" г"_s, QString() });
+        sheet.merge({ top, column, top, column + 1 });
+        captions(sheet, top + 1, column, { u"Брутто"_s, u"Нетто"_s });
+    }
+    row = top + 2;
+    int number = 0;
+    for (const ListedLine& l : own) {
+        if (l.comment) {
+            text(sheet, row, 2, l.commentText);
+            ++row;
+            continue;
+        }
+        if (!l.variant)
+            sheet.setValue(row, 1, ++number);
+        text(sheet, row, 2, (l.variant ? u"или "_s : QString()) + l.name);
+        for (int g = 0; g < groups; ++g) {
+            const double factor = columns.at(g).grams / 100;
+            if (!l.nested)
+                sheet.setValue(row, 3 + 2 * g, r2(l.brutto * factor));
+            sheet.setValue(row, 4 + 2 * g, r2(l.netto * factor));
+        }
+        ++row;
+    }
+    text(sheet, row, 2, u"Выход"_s);
+    sheet.setBold(Range::cell(row, 2), true);
+    for (int g = 0; g < groups; ++g) {
+        text(sheet, row, 3 + 2 * g, columns.at(g).outputText);
+        sheet.merge({ row, 3 + 2 * g, row, 4 + 2 * g });
+        sheet.setHorizontalAlignment(Range::cell(row, 3 + 2 * g), sheets::HAlign::Center);
+    }
+    sheets::ExcelBorders(sheet, { top, 1, row, width });
+    sheet.setWrap({ top + 2, 2, row, 2 }, true);
+    return row + 2;
+}
+
+// Sections 4 to 7 (process, requirements, quality, nutritional value per portion), the signature line
+// and the column widths.
+void writeCardEnd(sheets::Worksheet& sheet, int row, const Dish& d, const QList<Portion>& columns, int width)
+{
+    line(sheet, row++, width, u"4. Технологический процесс"_s, true);
+    line(sheet, row++, width, d.technology.simplified());
+    sheet.setWrap(Range::cell(row - 1, 1), true);
+    sheet.setRowHeight(row - 1, 15.0 * std::max(1, static_cast<int>(d.technology.size() / 80 + 1)));
+    ++row;
+    line(sheet, row++, width, u"5. Требования к оформлению, реализации и хранению"_s, true);
+    line(sheet, row++, width, QString());
+    ++row;
+    line(sheet, row++, width, u"6. Показатели качества и безопасности"_s, true);
+    line(sheet, row++, width, u"Органолептические показатели: "_s + d.quality.simplified());
+    sheet.setWrap(Range::cell(row - 1, 1), true);
+    ++row;
+
+    line(sheet, row++, width, u"7. Пищевая ценность"_s, true);
+    const int valueTop = row;
+    captions(sheet, valueTop, 1,
+        { u"Выход, г"_s, u"Белки, г"_s, u"Жиры, г"_s, u"Углеводы, г"_s, u"Энергетическая ценность, ккал"_s });
+    row = valueTop + 1;
+    for (const Portion& p : columns) {
+        const double f = p.grams / 100;
+        text(sheet, row, 1, p.grams == 100 && p.outputText == u"100"_s ? u"100"_s : p.caption + u' ' + p.outputText);
+        sheet.setValue(row, 2, r2(d.protein * f));
+        sheet.setValue(row, 3, r2(d.fat * f));
+        sheet.setValue(row, 4, r2(d.carbohyd * f));
+        sheet.setValue(row, 5, r2(d.calories * f));
+        ++row;
+    }
+    sheets::ExcelBorders(sheet, { valueTop, 1, row - 1, 5 });
+    row += 1;
+    signatures(sheet, row, width, { { u"Ответственный за оформление технологической карты"_s, QString() } });
+    sheet.setColumnWidth(1, 12);
+    sheet.setColumnWidth(2, 34);
+    for (int c = 3; c <= std::max(width, 5); ++c)
+        sheet.setColumnWidth(c, 10);
+}
+
+} // namespace
 
 QString PrintTechnologicalCards(Session& session, const QList<qint64>& dishes)
 {
@@ -322,145 +475,19 @@ QString PrintTechnologicalCards(Session& session, const QList<qint64>& dishes)
         if (!card)
             continue;
         const Dish& d = *card;
-        // One sheet per dish, named after it (a number follows a name already taken).
-        QString sheetName = Cut31(SheetName(d.name));
-        if (sheetName.isEmpty())
-            sheetName = u"Блюдо"_s;
-        sheets::Worksheet* sheet = nullptr;
-        if (first) {
-            sheet = &book->activeSheet();
-            if (!book->renameSheet(sheet->name(), sheetName))
-                sheetName = sheet->name();
+        sheets::Worksheet& sheet = dishSheet(*book, d.name, first);
+        if (first)
             firstName = d.name;
-        } else {
-            for (int n = 2; !(sheet = book->addSheet(sheetName)); ++n)
-                sheetName = Cut31(SheetName(d.name)).left(25) + u" (%1)"_s.arg(n);
-        }
         first = false;
-        setupPage(*sheet, false);
+        setupPage(sheet, false);
         QList<Portion> columns = *portions;
         columns.prepend({ u"На 100 г"_s, 100, u"100"_s });
-        const int groups = static_cast<int>(columns.size());
-        const int width = 2 + 2 * groups;
-
-        text(*sheet, 1, 1, org);
-        sheet->merge({ 1, 1, 1, 2 });
-        text(*sheet, 1, 3, u"УТВЕРЖДАЮ"_s);
-        sheet->merge({ 1, 3, 1, width });
-        text(*sheet, 2, 3, u"Руководитель ________ "_s + director);
-        sheet->merge({ 2, 3, 2, width });
-        int row = 4;
-        line(*sheet, row++, width,
-            u"ТЕХНОЛОГИЧЕСКАЯ КАРТА"_s + (d.number.trimmed().isEmpty() ? QString() : u" № "_s + d.number.trimmed()),
-            true, 14);
-        sheet->setHorizontalAlignment(Range::cell(row - 1, 1), sheets::HAlign::Center);
-        line(*sheet, row++, width, u"Наименование изделия: "_s + d.name, true);
-        if (!d.collectionNumber.trimmed().isEmpty())
-            line(*sheet, row++, width, u"Номер рецептуры по сборнику: "_s + d.collectionNumber.trimmed());
-        ++row;
-        line(*sheet, row++, width, u"1. Область применения"_s, true);
-        line(*sheet, row++, width,
-            u"Настоящая технологическая карта распространяется на "_s + d.name + u", вырабатываемое "_s + org + u"."_s);
-        sheet->setWrap(Range::cell(row - 1, 1), true);
-        sheet->setRowHeight(row - 1, 30);
-        ++row;
-
-        const QList<ListedLine> own = [&] {
-            QList<ListedLine> l = lines->value(id);
-            OrderListedLines(l, false);
-            return l;
-        }();
-        QStringList raw;
-        for (const ListedLine& l : own)
-            if (!l.comment && !l.variant && !raw.contains(l.name))
-                raw << l.name;
-        line(*sheet, row++, width, u"2. Перечень сырья"_s, true);
-        line(*sheet, row++, width,
-            u"Для приготовления изделия используют: "_s + raw.join(u", "_s)
-                + u". Сырье должно соответствовать требованиям нормативных и технических документов и иметь "
-                  u"документы, подтверждающие его безопасность и качество."_s);
-        sheet->setWrap(Range::cell(row - 1, 1), true);
-        sheet->setRowHeight(row - 1, 15.0 * std::max(2, static_cast<int>(raw.join(u", "_s).size() / 70 + 2)));
-        ++row;
-
-        line(*sheet, row++, width, u"3. Рецептура"_s, true);
-        const int top = row;
-        captions(*sheet, top, 1, { u"№ п/п"_s, u"Наименование сырья"_s });
-        sheet->merge({ top, 1, top + 1, 1 });
-        sheet->merge({ top, 2, top + 1, 2 });
-        for (int g = 0; g < groups; ++g) {
-            const Portion& p = columns.at(g);
-            const int column = 3 + 2 * g;
-            captions(*sheet, top, column,
-                { g == 0 ? u"Расход на 100 г, г"_s : p.caption + u", выход "_s + p.outputText + u" г"_s, QString() });
-            sheet->merge({ top, column, top, column + 1 });
-            captions(*sheet, top + 1, column, { u"Брутто"_s, u"Нетто"_s });
-        }
-        row = top + 2;
-        int number = 0;
-        for (const ListedLine& l : own) {
-            if (l.comment) {
-                text(*sheet, row, 2, l.commentText);
-                ++row;
-                continue;
-            }
-            if (!l.variant)
-                sheet->setValue(row, 1, ++number);
-            text(*sheet, row, 2, (l.variant ? u"или "_s : QString()) + l.name);
-            for (int g = 0; g < groups; ++g) {
-                const double factor = columns.at(g).grams / 100;
-                if (!l.nested)
-                    sheet->setValue(row, 3 + 2 * g, r2(l.brutto * factor));
-                sheet->setValue(row, 4 + 2 * g, r2(l.netto * factor));
-            }
-            ++row;
-        }
-        text(*sheet, row, 2, u"Выход"_s);
-        sheet->setBold(Range::cell(row, 2), true);
-        for (int g = 0; g < groups; ++g) {
-            text(*sheet, row, 3 + 2 * g, columns.at(g).outputText);
-            sheet->merge({ row, 3 + 2 * g, row, 4 + 2 * g });
-            sheet->setHorizontalAlignment(Range::cell(row, 3 + 2 * g), sheets::HAlign::Center);
-        }
-        sheets::ExcelBorders(*sheet, { top, 1, row, width });
-        sheet->setWrap({ top + 2, 2, row, 2 }, true);
-        row += 2;
-
-        line(*sheet, row++, width, u"4. Технологический процесс"_s, true);
-        line(*sheet, row++, width, d.technology.simplified());
-        sheet->setWrap(Range::cell(row - 1, 1), true);
-        sheet->setRowHeight(row - 1, 15.0 * std::max(1, static_cast<int>(d.technology.size() / 80 + 1)));
-        ++row;
-        line(*sheet, row++, width, u"5. Требования к оформлению, реализации и хранению"_s, true);
-        line(*sheet, row++, width, QString());
-        ++row;
-        line(*sheet, row++, width, u"6. Показатели качества и безопасности"_s, true);
-        line(*sheet, row++, width, u"Органолептические показатели: "_s + d.quality.simplified());
-        sheet->setWrap(Range::cell(row - 1, 1), true);
-        ++row;
-
-        line(*sheet, row++, width, u"7. Пищевая ценность"_s, true);
-        const int valueTop = row;
-        captions(*sheet, valueTop, 1,
-            { u"Выход, г"_s, u"Белки, г"_s, u"Жиры, г"_s, u"Углеводы, г"_s, u"Энергетическая ценность, ккал"_s });
-        row = valueTop + 1;
-        for (const Portion& p : columns) {
-            const double f = p.grams / 100;
-            text(*sheet, row, 1,
-                p.grams == 100 && p.outputText == u"100"_s ? u"100"_s : p.caption + u' ' + p.outputText);
-            sheet->setValue(row, 2, r2(d.protein * f));
-            sheet->setValue(row, 3, r2(d.fat * f));
-            sheet->setValue(row, 4, r2(d.carbohyd * f));
-            sheet->setValue(row, 5, r2(d.calories * f));
-            ++row;
-        }
-        sheets::ExcelBorders(*sheet, { valueTop, 1, row - 1, 5 });
-        row += 1;
-        signatures(*sheet, row, width, { { u"Ответственный за оформление технологической карты"_s, QString() } });
-        sheet->setColumnWidth(1, 12);
-        sheet->setColumnWidth(2, 34);
-        for (int c = 3; c <= std::max(width, 5); ++c)
-            sheet->setColumnWidth(c, 10);
+        const int width = 2 + 2 * static_cast<int>(columns.size());
+        QList<ListedLine> own = lines->value(id);
+        OrderListedLines(own, false);
+        int row = writeCardHead(sheet, d, own, org, director, width);
+        row = writeRecipe(sheet, row, own, columns, width);
+        writeCardEnd(sheet, row, d, columns, width);
     }
     if (first) {
         prompt.message(u"Выбранные блюда не найдены. Обновите окно (F5)."_s, Prompt::Icon::Warning);

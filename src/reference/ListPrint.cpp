@@ -413,7 +413,7 @@ void fillBody(Session& session, const ListPrintRequest& request, const PrintedLi
     body.caption = TableRegistry::TableListCaptions(code);
     if (code == W::PhysiologicalNorms)
         body.vitaminCaptions = list.captions.mid(5, std::max<qsizetype>(0, list.captions.size() - 6));
-    body.roundingDigits = session.RoundingDigits;
+    body.roundingDigits = session.startup.RoundingDigits;
     FillListSheet(sheet, body);
 }
 

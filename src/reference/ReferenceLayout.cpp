@@ -244,8 +244,8 @@ LayoutContext ReadLayoutContext(Session& session)
 {
     LayoutContext c;
     Database* db = session.db();
-    c.dishVolumeTitle
-        = session.DishVolumeTitle.isEmpty() ? QStringLiteral("Суммарный объем блюд") : session.DishVolumeTitle;
+    c.dishVolumeTitle = session.startup.DishVolumeTitle.isEmpty() ? QStringLiteral("Суммарный объем блюд")
+                                                                  : session.startup.DishVolumeTitle;
     if (!db)
         return c;
     c.currency

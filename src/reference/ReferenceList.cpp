@@ -392,7 +392,7 @@ ReferenceList::DetailResult ReferenceList::fillDetail(int row)
     bool ok = true;
     if (m_code == WindowState::Dishes) {
         DishDetailOptions options;
-        options.roundingDigits = m_session.RoundingDigits;
+        options.roundingDigits = m_session.startup.RoundingDigits;
         options.today = m_session.today();
         options.tipAndtip = m_context.tipAndtip;
         options.vitamins = m_context.cardVitamins;
@@ -406,7 +406,7 @@ ReferenceList::DetailResult ReferenceList::fillDetail(int row)
             return DetailResult::NoProducts;
         ok = fillRecipeLines(key, rows);
         if (ok)
-            m_session.DocumentId = key;
+            m_session.analysis.DocumentId = key;
     } else if (const auto q = detailQuery(key, secondKey)) {
         auto query = Sql::select(*m_session.db(), q->sql, q->params);
         ok = query.has_value();

@@ -210,7 +210,7 @@ QString PrintStockBalances(Session& session, qint64 store, const QString& storeN
         sheet.setValue(row, 4, lot.lotDate);
         sheet.setValue(row, 5, t.cost);
         sheet.setValue(row, 6, q3(lot.balance));
-        const double sum = Rounding::roundEven(lot.balance * t.cost, session.RoundingDigits);
+        const double sum = Rounding::roundEven(lot.balance * t.cost, session.startup.RoundingDigits);
         sheet.setValue(row, 7, sum);
         total += sum;
     }
@@ -218,7 +218,7 @@ QString PrintStockBalances(Session& session, qint64 store, const QString& storeN
     text(sheet, row, 1, u"Итого"_s);
     sheet.merge({ row, 1, row, 6 });
     sheet.setBold({ row, 1, row, Width }, true);
-    sheet.setValue(row, 7, Rounding::roundEven(total, session.RoundingDigits));
+    sheet.setValue(row, 7, Rounding::roundEven(total, session.startup.RoundingDigits));
     sheets::ExcelBorders(sheet, { top, 1, row, Width });
     const double widths[] = { 6, 34, 9, 12, 11, 11, 12 };
     for (int c = 0; c < Width; ++c)

@@ -152,9 +152,9 @@ struct SeedingMark {
     explicit SeedingMark(Session& s)
         : session(s)
     {
-        session.SeedingDatabase = true;
+        session.databaseLife.SeedingDatabase = true;
     }
-    ~SeedingMark() { session.SeedingDatabase = false; }
+    ~SeedingMark() { session.databaseLife.SeedingDatabase = false; }
     SeedingMark(const SeedingMark&) = delete;
     SeedingMark& operator=(const SeedingMark&) = delete;
     Session& session;
@@ -279,7 +279,7 @@ int CreateNewDatabase(Session& session, const QString& path, NewDatabaseHost& ho
     Prompt& prompt = *session.prompt;
     bool progressShown = false;
     const bool created = CreateDatabaseFile(path, prompt, [&](const QString& temporary) {
-        session.SeedingDatabase = false;
+        session.databaseLife.SeedingDatabase = false;
         if (!OpenOrCreateDatabase(temporary, false, prompt))
             return false;
         std::unique_ptr<Database> db = OpenExclusive(prompt, temporary);

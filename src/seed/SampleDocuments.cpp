@@ -178,7 +178,7 @@ bool addWriteOff(Session& session, Database& db, qint64 receipt, const QDate& to
                QStringLiteral(
                    "INSERT INTO spisanie_point (id_spisanie, id_storage, quantity, why) VALUES (?, ?, ?, ?)"),
                { writeOff, lotId, quantity, QStringLiteral("Истек срок реализации") })
-        && SaveDocumentSum(db, WindowState::WriteOffs, writeOff, session.RoundingDigits)
+        && SaveDocumentSum(db, WindowState::WriteOffs, writeOff, session.startup.RoundingDigits)
         && SetDocumentStatus(db, WindowState::WriteOffs, writeOff, true);
 }
 
@@ -215,11 +215,11 @@ bool FillSampleDocuments(Session& session, Database& db)
                 QStringLiteral("ул. Полевая 12"), QStringLiteral("Орлов Д.Н.") }))
         return false;
 
-    const auto order = addOrder(db, *menuReq, supplier, today, session.RoundingDigits);
+    const auto order = addOrder(db, *menuReq, supplier, today, session.startup.RoundingDigits);
     if (!order)
         return false;
     const auto receipt = CreateReceiptFromOrder(session, db, *order, true);
-    if (!receipt || !SaveDocumentSum(db, WindowState::Receipts, *receipt, session.RoundingDigits)
+    if (!receipt || !SaveDocumentSum(db, WindowState::Receipts, *receipt, session.startup.RoundingDigits)
         || !SetDocumentStatus(db, WindowState::Receipts, *receipt, true))
         return false;
 

@@ -339,7 +339,7 @@ TEST_F(AnalysisTest, LaunchAsksForThePlanMenuAndChecksItsData)
         EXPECT_EQ(shown.isEmpty(), c.message.isEmpty()) << shown.toStdString();
         EXPECT_TRUE(shown.contains(c.message)) << shown.toStdString();
     }
-    EXPECT_EQ(session.AnalysisMenuType, 1);
+    EXPECT_EQ(session.analysis.AnalysisMenuType, 1);
     EXPECT_EQ(session.CurrentWindowState, WindowState::DistributionAnalysis);
     EXPECT_EQ(env.settings().text(Settings::User, u"an"_s), u"1"_s);
     // A caller that names its menu type is not asked; norms of the inactive type of eaters do not count.

@@ -46,7 +46,7 @@ protected:
     frmRashod* open(WindowState code)
     {
         env.session().CurrentWindowState = code;
-        env.session().AnalysisMenuType = menu;
+        env.session().analysis.AnalysisMenuType = menu;
         auto* sub = qobject_cast<QMdiSubWindow*>(opener.OpenTableWindow());
         QApplication::processEvents();
         return sub ? qobject_cast<frmRashod*>(sub->widget()) : nullptr;
@@ -106,7 +106,7 @@ TEST_F(frmRashodTest, NormsComparisonByTheChosenDay)
     const QStringList all = column(w->detailList(), 0);
     EXPECT_TRUE(all.contains(days->itemText(0)) && all.contains(days->itemText(1)));
     // Another analysis opened since then does not change what this window analyses.
-    env.session().AnalysisMenuType = menu + 1000;
+    env.session().analysis.AnalysisMenuType = menu + 1000;
     w->ref();
     EXPECT_EQ(w->menuType(), menu);
     EXPECT_TRUE(column(w->mainList(), 0).contains(u"Итог"_s));

@@ -16,7 +16,7 @@ protected:
     {
         db = &env.createDatabase();
         env.prompt().statuses.clear();
-        env.session().DatabaseCheckPending = true;
+        env.session().databaseLife.DatabaseCheckPending = true;
     }
 
     void run(const QStringList& statements)
@@ -232,7 +232,7 @@ TEST_F(CheckDatabaseTest, DoesNothingBeforeTheMainWindowHasLoaded)
 {
     menuRequirements();
     duplicates();
-    env.session().DatabaseCheckPending = false;
+    env.session().databaseLife.DatabaseCheckPending = false;
     EXPECT_TRUE(CheckDatabase(env.session(), false, false));
     EXPECT_EQ(ids("SELECT IDM FROM MENUTR ORDER BY IDM"), "1,2,3,4");
     EXPECT_EQ(ids("SELECT id FROM plan_menu ORDER BY id"), "1,2,3");

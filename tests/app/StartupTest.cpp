@@ -61,11 +61,11 @@ TEST(StartupTest, OpensTheDatabaseAndShowsTheMainWindow)
     EXPECT_EQ(s.DatabasePath, path);
     ASSERT_TRUE(s.db());
     EXPECT_TRUE(s.db()->isOpen());
-    EXPECT_TRUE(s.NewDatabaseCreated);
-    EXPECT_EQ(s.MainWindowCaption, QStringLiteral("Едокрон"));
-    EXPECT_EQ(s.DishVolumeTitle, QStringLiteral("Суммарный объем блюд"));
-    EXPECT_TRUE(s.TypeAheadEnabled);
-    EXPECT_TRUE(s.AssistantPagePath.endsWith(QStringLiteral("Помощник/index.htm")));
+    EXPECT_TRUE(s.databaseLife.NewDatabaseCreated);
+    EXPECT_EQ(s.startup.MainWindowCaption, QStringLiteral("Едокрон"));
+    EXPECT_EQ(s.startup.DishVolumeTitle, QStringLiteral("Суммарный объем блюд"));
+    EXPECT_TRUE(s.startup.TypeAheadEnabled);
+    EXPECT_TRUE(s.startup.AssistantPagePath.endsWith(QStringLiteral("Помощник/index.htm")));
     // The shipped standard data package stands in for the empty program folder's: nothing to report.
     EXPECT_EQ(env.prompt().messageTexts(), QStringList {});
     // The application's own open is exclusive: nobody else gets the file.
@@ -110,7 +110,7 @@ TEST(StartupTest, RoundingDigitsFromTheSetting)
             env.settings().setValue(Settings::Main, QStringLiteral("tochOkrugl"), QString::fromUtf8(c.stored));
         RecordingHost host;
         Startup(env.session(), host).run({});
-        EXPECT_EQ(env.session().RoundingDigits, c.digits);
+        EXPECT_EQ(env.session().startup.RoundingDigits, c.digits);
     }
 }
 
@@ -174,7 +174,7 @@ TEST(StartupTest, ExclusiveSwitchAnywhereInTheCommandLineWithCase)
     makeDatabaseFile(env);
     RecordingHost host;
     Startup(env.session(), host).run({ QStringLiteral("/m") });
-    EXPECT_TRUE(env.session().ExclusiveSwitch);
+    EXPECT_TRUE(env.session().startup.ExclusiveSwitch);
 }
 
 TEST(StartupTest, PasswordWindowOnlyWhenAPasswordIsSet)
@@ -196,7 +196,7 @@ TEST(StartupTest, PasswordWindowOnlyWhenAPasswordIsSet)
             EXPECT_EQ(outcome, Startup::Outcome::Ended);
             EXPECT_EQ(host.calls, (QStringList { "splash-wait", "password" }));
             EXPECT_FALSE(env.session().db());
-            EXPECT_FALSE(env.session().NewDatabaseCreated);
+            EXPECT_FALSE(env.session().databaseLife.NewDatabaseCreated);
         }
     }
 }
@@ -221,12 +221,12 @@ TEST(StartupTest, MissingDatabaseFileOffersANewOne)
             EXPECT_EQ(outcome, Startup::Outcome::MainWindowShown);
             EXPECT_EQ(host.calls, kPlainStart);
             EXPECT_TRUE(s.db());
-            EXPECT_TRUE(s.NewDatabaseCreated);
+            EXPECT_TRUE(s.databaseLife.NewDatabaseCreated);
         } else {
             EXPECT_EQ(outcome, Startup::Outcome::Ended);
             EXPECT_EQ(host.calls, (QStringList { "splash-wait", "splash" }));
             EXPECT_FALSE(s.db());
-            EXPECT_FALSE(s.NewDatabaseCreated);
+            EXPECT_FALSE(s.databaseLife.NewDatabaseCreated);
         }
     }
 }
@@ -271,7 +271,7 @@ TEST(StartupTest, DatabaseInUseEndsTheStart)
     EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::Ended);
     EXPECT_FALSE(host.calls.contains(QStringLiteral("main")));
     EXPECT_FALSE(env.session().db());
-    EXPECT_FALSE(env.session().NewDatabaseCreated);
+    EXPECT_FALSE(env.session().databaseLife.NewDatabaseCreated);
     EXPECT_FALSE(env.prompt().messages.isEmpty());
 }
 

@@ -80,7 +80,7 @@ TEST_F(CardEditorWindowTest, ProductAddedThroughItsCardShowsInTheBook)
         = LookupValue(env.session().db(), u"SELECT id FROM products WHERE pname = ?"_s, u"id"_s, { u"Лук репчатый"_s })
               .id();
     ASSERT_GT(onion, 0);
-    EXPECT_TRUE(env.session().DialogResult);
+    EXPECT_TRUE(env.session().cardEditor.DialogResult);
     EXPECT_EQ(selectedKey(list), onion);
     EXPECT_EQ(list->model()->rowCount(), rows + 1);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

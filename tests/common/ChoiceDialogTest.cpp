@@ -230,13 +230,13 @@ TEST_F(ChoiceOkTest, StockStatementSavesTicksBeforeRefusingAndRemembersAcceptedO
     EXPECT_FALSE(result.StatementOptions.sum);
     EXPECT_TRUE(result.StatementOptions.quantity);
     EXPECT_EQ(settings.text(Settings::User, QStringLiteral("pk")), QStringLiteral("1"));
-    EXPECT_FALSE(session.StatementLastSum);
-    EXPECT_TRUE(session.StatementLastQuantity);
+    EXPECT_FALSE(session.statementRequests.StatementLastSum);
+    EXPECT_TRUE(session.statementRequests.StatementLastQuantity);
 
     // The first request of a run shows no ticks; the next ones those of the last accepted request.
-    session.StatementRequestCount = 1;
+    session.statementRequests.StatementRequestCount = 1;
     EXPECT_EQ(StatementTicksAtLoad(session), std::make_pair(false, false));
-    session.StatementRequestCount = 2;
+    session.statementRequests.StatementRequestCount = 2;
     EXPECT_EQ(StatementTicksAtLoad(session), std::make_pair(false, true));
 }
 

@@ -182,9 +182,9 @@ TEST(ManualTest, AssistantWantedBySettingOrExplicitly)
         SCOPED_TRACE(c.name);
         TestEnvironment env;
         Session& s = env.session();
-        s.AssistantPagePath = env.file(QStringLiteral("Помощник/index.htm"));
+        s.startup.AssistantPagePath = env.file(QStringLiteral("Помощник/index.htm"));
         if (c.pagePresent)
-            touch(s.AssistantPagePath);
+            touch(s.startup.AssistantPagePath);
         if (c.stored)
             env.settings().setValue(Settings::User, QStringLiteral("IsOurHelp"), QString::fromUtf8(c.stored));
 
@@ -193,7 +193,7 @@ TEST(ManualTest, AssistantWantedBySettingOrExplicitly)
         EXPECT_EQ(env.settings().text(Settings::User, QStringLiteral("IsOurHelp")), QString::fromUtf8(c.storedAfter));
         ASSERT_EQ(env.prompt().messages.size(), c.warnings);
         if (c.warnings) {
-            EXPECT_TRUE(env.prompt().messages[0].text.contains(QDir::toNativeSeparators(s.AssistantPagePath)));
+            EXPECT_TRUE(env.prompt().messages[0].text.contains(QDir::toNativeSeparators(s.startup.AssistantPagePath)));
         }
     }
 }

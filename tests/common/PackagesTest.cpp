@@ -341,7 +341,7 @@ TEST(SetDefaultCollectionTest, OnlyANewDatabaseGetsTheTitle)
     EXPECT_EQ(SetDefaultCollection(env.session()), QString());
     EXPECT_EQ(collectionTitle(db), QString());
 
-    env.session().NewDatabaseCreated = true;
+    env.session().databaseLife.NewDatabaseCreated = true;
     EXPECT_EQ(SetDefaultCollection(env.session()), QStringLiteral("160 блюд, мет. указания, Москва"));
     EXPECT_EQ(collectionTitle(db), QStringLiteral("160 блюд, мет. указания, Москва"));
 

@@ -35,8 +35,8 @@ TEST(WindowOpenPlanTest, KindAndModeByCode)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.code << " shortage " << c.shortage << " card " << c.card);
         Session s;
-        s.ShortageFound = c.shortage;
-        s.CurrentCardId = c.card;
+        s.store.ShortageFound = c.shortage;
+        s.cardEditor.CurrentCardId = c.card;
         const WindowOpenPlan plan = planWindowOpen(toWindowState(c.code), s);
         EXPECT_EQ(plan.kind, c.kind);
         EXPECT_EQ(plan.modal, c.modal);

@@ -97,7 +97,7 @@ TEST_F(Combo, LeavingKeepsOnlyAnExactItem)
 
 TEST_F(Combo, NothingWhileTypeAheadIsOff)
 {
-    env.session().TypeAheadEnabled = false;
+    env.session().startup.TypeAheadEnabled = false;
     type(edit(), QStringLiteral("мол"));
     EXPECT_EQ(combo.currentText(), QStringLiteral("мол"));
     leave();

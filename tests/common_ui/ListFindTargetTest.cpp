@@ -23,7 +23,7 @@ struct MiniWindow {
         groups.addItems({ QStringLiteral("Овощи"), QStringLiteral("Фрукты") });
         QObject::connect(&groups, &QComboBox::currentIndexChanged, [this](int index) {
             fill(index);
-            session.Find.groupChanged();
+            session.search.Find.groupChanged();
         });
         fill(0);
     }
@@ -46,7 +46,7 @@ TEST(ListFindTargetTest, FindsAcrossGroupsInTheNamedColumnAndMovesTheMark)
     TestEnvironment env;
     Database& db = env.createDatabase();
     Session& session = env.session();
-    session.FindTableIndex = stateNumber(WindowState::Products);
+    session.search.FindTableIndex = stateNumber(WindowState::Products);
     const auto field = LookupValue(&db,
         QStringLiteral("SELECT IDNT FROM nametable WHERE nomTable = 12 AND namePole = 'Наименование'"),
         QStringLiteral("IDNT"));
@@ -58,14 +58,14 @@ TEST(ListFindTargetTest, FindsAcrossGroupsInTheNamedColumnAndMovesTheMark)
     ListFindTarget target(&window.list, &window.groups);
     EXPECT_TRUE(target.isMarked(1));
 
-    session.Find.rowChosen(1);
-    session.Find.patternChanged();
+    session.search.Find.rowChosen(1);
+    session.search.Find.patternChanged();
     EXPECT_EQ(
         FindInList(session, target, QStringLiteral("груш"), field.id(), false, true, false), FindOutcome::Searched);
     EXPECT_EQ(window.groups.currentIndex(), 1);
     EXPECT_EQ(window.list.currentIndex().row(), 1);
-    EXPECT_FALSE(session.Find.FindActive);
-    EXPECT_EQ(session.Find.FindNextRow, 3) << "the engine's own switch did not reset the search";
+    EXPECT_FALSE(session.search.Find.FindActive);
+    EXPECT_EQ(session.search.Find.FindNextRow, 3) << "the engine's own switch did not reset the search";
     EXPECT_TRUE(env.prompt().messages.isEmpty());
 
     // The mark moves to the found row: red and bold.

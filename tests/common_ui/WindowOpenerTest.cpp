@@ -27,7 +27,7 @@ struct OpenerFixture : ::testing::Test {
         for (WindowKind kind : { WindowKind::Reference, WindowKind::CardEditor, WindowKind::MenuRequirement })
             opener.registerWindow(kind, [](Session& s) {
                 return new TestChildWindow(stateNumber(s.CurrentWindowState),
-                    s.CurrentWindowState == WindowState::TechCardEditor ? s.CurrentCardId : 0);
+                    s.CurrentWindowState == WindowState::TechCardEditor ? s.cardEditor.CurrentCardId : 0);
             });
     }
 
@@ -62,7 +62,7 @@ TEST_F(OpenerFixture, SameCodeBringsTheOpenWindowForward)
     auto* list = static_cast<TestChildWindow*>(windowContent(products));
     EXPECT_EQ(open(12), products);
     EXPECT_TRUE(list->calls.isEmpty());
-    env.session().RefreshOnActivate = true;
+    env.session().activation.RefreshOnActivate = true;
     EXPECT_EQ(open(12), products);
     EXPECT_EQ(list->calls, QStringList { "activate" });
 
@@ -89,10 +89,10 @@ TEST_F(OpenerFixture, CardEditorsAreFoundByRecordAndShownModally)
     int sameCard = -1, twoCards = -1;
     QTimer::singleShot(0, [&] {
         // Card 1 is open and modal: asking for it again brings it forward; card 2 opens beside it.
-        s.CurrentCardId = 1;
+        s.cardEditor.CurrentCardId = 1;
         open(54);
         sameCard = static_cast<int>(windowsOf(54).size());
-        s.CurrentCardId = 2;
+        s.cardEditor.CurrentCardId = 2;
         QTimer::singleShot(0, [&] {
             twoCards = static_cast<int>(windowsOf(54).size());
             for (TestChildWindow* w : windowsOf(54))
@@ -100,7 +100,7 @@ TEST_F(OpenerFixture, CardEditorsAreFoundByRecordAndShownModally)
         });
         open(54);
     });
-    s.CurrentCardId = 1;
+    s.cardEditor.CurrentCardId = 1;
     EXPECT_EQ(open(54), nullptr); // returns once the card has closed
     EXPECT_EQ(sameCard, 1);
     EXPECT_EQ(twoCards, 2);
@@ -112,7 +112,7 @@ TEST_F(OpenerFixture, StockListFoundOpenIsShownModallyWhileShortagesAreShown)
 {
     QWidget* list = open(19);
     ASSERT_TRUE(list); // no shortages: modeless, the call returns at once
-    env.session().ShortageFound = true;
+    env.session().store.ShortageFound = true;
     bool waited = false;
     QTimer::singleShot(0, [&] {
         // Still inside the second request: the open list is the one shown, no second list opened.
@@ -137,11 +137,11 @@ TEST_F(OpenerFixture, MenuRequirementWindowsAreNeverReusedAndMayStayHidden)
 TEST_F(OpenerFixture, JournalOfMenuRequirementsClearsTheExpenseFlag)
 {
     Session& s = env.session();
-    s.ExpenseFromMenuReq = true;
+    s.store.ExpenseFromMenuReq = true;
     open(12);
-    EXPECT_TRUE(s.ExpenseFromMenuReq);
+    EXPECT_TRUE(s.store.ExpenseFromMenuReq);
     open(44);
-    EXPECT_FALSE(s.ExpenseFromMenuReq);
+    EXPECT_FALSE(s.store.ExpenseFromMenuReq);
 }
 
 TEST_F(OpenerFixture, ShowDishesWindowActivatesTheFirstDishList)

@@ -259,7 +259,7 @@ TEST_F(FrmInputTest, StockStatementRemembersTicksForTheNextRequest)
     r.mode = ChoiceMode::StockStatement;
     r.items = { { QStringLiteral("Основной"), 1 }, { QStringLiteral("Пустой"), 2 } };
     r.selectKey = 2;
-    session.StatementRequestCount = 1;
+    session.statementRequests.StatementRequestCount = 1;
     env.settings().setValue(Settings::User, QStringLiteral("ps"), QStringLiteral("1"));
     ChoiceResult result = ask(r, [&](frmInput& d) {
         EXPECT_FALSE(control<QCheckBox>(&d, "Check1")->isChecked()) << "the first request shows no ticks";
@@ -277,7 +277,7 @@ TEST_F(FrmInputTest, StockStatementRemembersTicksForTheNextRequest)
     EXPECT_TRUE(result.StatementOptions.sum);
     EXPECT_FALSE(result.StatementOptions.quantity);
 
-    session.StatementRequestCount = 2;
+    session.statementRequests.StatementRequestCount = 2;
     r.selectKey = 99;
     result = ask(r, [&](frmInput& d) {
         EXPECT_TRUE(control<QCheckBox>(&d, "Check1")->isChecked());

@@ -33,13 +33,13 @@ TEST(MainWindowLoadTest, SwitchesDecideWhatTheWindowShows)
         Database& db = env.createDatabase();
         ASSERT_TRUE(Sql::execute(db, c.inf ? QString::fromUtf8(c.inf) : QStringLiteral("DELETE FROM INF")));
         Session& s = env.session();
-        s.NewDatabaseCreated = c.newDatabase;
+        s.databaseLife.NewDatabaseCreated = c.newDatabase;
         const MainWindowLoadResult r = MainWindowLoad(s, env.file(QString()));
         EXPECT_EQ(r.normsOn, c.normsOn);
         EXPECT_EQ(r.storeAccounting, c.store);
         EXPECT_EQ(r.databaseMenus, c.newDatabase);
-        EXPECT_TRUE(s.DatabaseCheckPending);
-        EXPECT_EQ(s.FindTableIndex, -1);
+        EXPECT_TRUE(s.databaseLife.DatabaseCheckPending);
+        EXPECT_EQ(s.search.FindTableIndex, -1);
     }
 }
 

@@ -17,7 +17,7 @@ struct Parameters : ::testing::Test {
     void SetUp() override
     {
         db = &env.createDatabase();
-        env.session().NewDatabaseCreated = true;
+        env.session().databaseLife.NewDatabaseCreated = true;
     }
     // Values that pass the checks.
     static ParameterValues valid()
@@ -94,7 +94,7 @@ TEST_F(Parameters, EverySwitchRoundTrips)
     EXPECT_TRUE(env.prompt().messages.isEmpty());
     EXPECT_EQ(inf("NDS_PR").toDouble(), 18.5);
     EXPECT_EQ(inf("5week").toInt(), 2);
-    EXPECT_EQ(env.session().RoundingDigits, 5);
+    EXPECT_EQ(env.session().startup.RoundingDigits, 5);
     EXPECT_EQ(env.settings().text(Settings::Main, "tochOkrugl"), "5");
 }
 
@@ -152,7 +152,7 @@ TEST_F(Parameters, RoundingTextMustBeAWholeNumberFromOneToFive)
         const ParametersSaveResult r = SaveParameters(env.session(), v);
         EXPECT_EQ(r.saved, c.digits.has_value());
         if (c.digits) {
-            EXPECT_EQ(env.session().RoundingDigits, *c.digits);
+            EXPECT_EQ(env.session().startup.RoundingDigits, *c.digits);
             EXPECT_TRUE(env.prompt().messages.isEmpty());
         } else {
             // Refused before anything is written.
@@ -196,7 +196,7 @@ TEST_F(Parameters, LoginAndPasswordAreRequiredOnlyWithAnUpdateServiceAddress)
 
 TEST_F(Parameters, WithoutADatabaseOnlyTheAccountIsWritten)
 {
-    env.session().NewDatabaseCreated = false;
+    env.session().databaseLife.NewDatabaseCreated = false;
     ParameterValues v = valid();
     v.rounding = "не число"; // not looked at: it belongs to the database controls
     v.printPMSogls = false;

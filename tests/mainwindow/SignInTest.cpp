@@ -44,19 +44,19 @@ TEST(SignInTest, ChecksThePasswordOfTheNamedUser)
         const QString name = QString::fromUtf8(c.name);
         SCOPED_TRACE(std::string(c.name) + " / " + c.password);
         Session& s = env.session();
-        s.SignedInUserRole.reset();
-        s.SignedInUserName.reset();
+        s.signIn.SignedInUserRole.reset();
+        s.signIn.SignedInUserName.reset();
         env.settings().setValue(Settings::User, QStringLiteral("Login"), QStringLiteral("прежний"));
         const SignInResult r = SignIn(s, name, QString::fromUtf8(c.password));
         EXPECT_EQ(r.signedIn, c.role.has_value());
-        EXPECT_EQ(s.SignedInUserRole, c.role);
+        EXPECT_EQ(s.signIn.SignedInUserRole, c.role);
         if (c.role) {
             EXPECT_TRUE(r.refusal.isEmpty());
-            EXPECT_EQ(s.SignedInUserName, name);
+            EXPECT_EQ(s.signIn.SignedInUserName, name);
             EXPECT_EQ(LastSignedInUser(s), name);
         } else {
             EXPECT_EQ(r.refusal, QStringLiteral("Неверный пароль, введите заново!"));
-            EXPECT_FALSE(s.SignedInUserName);
+            EXPECT_FALSE(s.signIn.SignedInUserName);
             EXPECT_EQ(LastSignedInUser(s), QStringLiteral("прежний"));
         }
     }
@@ -70,7 +70,7 @@ TEST(SignInTest, AdministratorIsAskedForOnlyWhileNobodySignedIn)
     std::optional<int> roleGiven;
     s.RequestSignIn = [&] {
         ++asked;
-        s.SignedInUserRole = roleGiven;
+        s.signIn.SignedInUserRole = roleGiven;
         return roleGiven.has_value();
     };
     EXPECT_FALSE(AdministratorSignedIn(s)); // cancelled
@@ -78,7 +78,7 @@ TEST(SignInTest, AdministratorIsAskedForOnlyWhileNobodySignedIn)
     EXPECT_FALSE(AdministratorSignedIn(s));
     EXPECT_FALSE(AdministratorSignedIn(s)); // a signed-in operator is not asked again
     EXPECT_EQ(asked, 2);
-    s.SignedInUserRole.reset();
+    s.signIn.SignedInUserRole.reset();
     roleGiven = 0;
     EXPECT_TRUE(AdministratorSignedIn(s));
     EXPECT_TRUE(AdministratorSignedIn(s));

@@ -39,8 +39,8 @@ struct DatabaseFileWindow : ::testing::Test {
         drive = env.file("drive");
         ASSERT_TRUE(QDir().mkpath(drive));
         Session& s = env.session();
-        s.NewDatabaseCreated = true;
-        s.MainWindowCaption = "Едокрон";
+        s.databaseLife.NewDatabaseCreated = true;
+        s.startup.MainWindowCaption = "Едокрон";
         window = std::make_unique<frmMain>(s);
         DatabaseFileChoosers& c = window->fileChoosers();
         c.openFile = [this](const QString& caption, const QString& folder, const QString&) {

@@ -40,8 +40,8 @@ struct FindCommandsTest : ::testing::Test {
             ASSERT_TRUE(
                 Sql::execute(db, u"INSERT INTO ed_izmer (ename, koef) VALUES (?, 1)"_s, { QString::fromUtf8(name) }));
         Session& s = env.session();
-        s.NewDatabaseCreated = true;
-        s.MainWindowCaption = u"Едокрон"_s;
+        s.databaseLife.NewDatabaseCreated = true;
+        s.startup.MainWindowCaption = u"Едокрон"_s;
         window = std::make_unique<frmMain>(s);
         window->show();
     }

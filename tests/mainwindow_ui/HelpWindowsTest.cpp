@@ -39,11 +39,11 @@ struct HelpWindows : ::testing::Test {
         Database& db = env.createDatabase();
         EXPECT_TRUE(Sql::execute(db, "UPDATE INF SET norms = -1, VestSkl = 0"));
         Session& s = env.session();
-        s.NewDatabaseCreated = true;
-        s.MainWindowCaption = "Едокрон";
-        s.AssistantPagePath = env.file("Помощник/index.htm");
+        s.databaseLife.NewDatabaseCreated = true;
+        s.startup.MainWindowCaption = "Едокрон";
+        s.startup.AssistantPagePath = env.file("Помощник/index.htm");
         QDir().mkpath(env.file("Помощник"));
-        QFile page(s.AssistantPagePath);
+        QFile page(s.startup.AssistantPagePath);
         EXPECT_TRUE(page.open(QIODevice::WriteOnly));
         page.write(QStringLiteral("<html><body><a href=\"Приходы\">Приходы</a> <a href=\"Инвентаризация\">Опись</a> "
                                   "<a href=\"Ссылка\">проба</a></body></html>")

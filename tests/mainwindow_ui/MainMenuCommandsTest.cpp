@@ -37,9 +37,9 @@ struct MainMenuCommands : ::testing::Test {
         ASSERT_TRUE(Sql::execute(db, "DELETE FROM type_menu"));
         ASSERT_TRUE(Sql::execute(db, "INSERT INTO type_menu (tname) VALUES ('Основное')"));
         Session& s = env.session();
-        s.NewDatabaseCreated = true;
-        s.MainWindowCaption = "Едокрон";
-        s.AssistantPagePath = env.file("Помощник/index.htm");
+        s.databaseLife.NewDatabaseCreated = true;
+        s.startup.MainWindowCaption = "Едокрон";
+        s.startup.AssistantPagePath = env.file("Помощник/index.htm");
         window = std::make_unique<frmMain>(s);
         // The mail command must not start a mail program of the machine.
         window->fileChoosers().runProgram

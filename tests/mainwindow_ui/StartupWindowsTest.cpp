@@ -108,7 +108,7 @@ TEST(StartupWindowsTest, FirstStartCreatesTheDatabaseAndTheNextOpensIt)
         if (first)
             env.prompt().answer(Prompt::Answer::Yes, QStringLiteral("Создать новую базу данных"));
         Session& s = env.session();
-        s.NewDatabaseCreated = false;
+        s.databaseLife.NewDatabaseCreated = false;
         StartupWindows windows(s, nullptr);
         Person person({});
         EXPECT_EQ(Startup(s, windows).run({}), Startup::Outcome::MainWindowShown);

@@ -46,14 +46,14 @@ struct Harness {
         ASSERT_TRUE(Sql::execute(db, "UPDATE INF SET norms = ?, VestSkl = ?", { norms, vestSkl }));
         for (const char* table : { "MENUTR1", "MENUTM1", "MENUTR_POINT1" })
             ASSERT_TRUE(Sql::execute(db, QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)));
-        env.session().NewDatabaseCreated = true;
+        env.session().databaseLife.NewDatabaseCreated = true;
     }
 
     frmMain& load()
     {
         Session& s = env.session();
-        s.MainWindowCaption = QStringLiteral("Едокрон");
-        s.AssistantPagePath = env.file(QStringLiteral("Помощник/index.htm"));
+        s.startup.MainWindowCaption = QStringLiteral("Едокрон");
+        s.startup.AssistantPagePath = env.file(QStringLiteral("Помощник/index.htm"));
         window = std::make_unique<frmMain>(s);
         return *window;
     }
@@ -104,8 +104,8 @@ TEST_F(MainWindow, LoadPreparesTheWindow)
         EXPECT_TRUE(QFileInfo(env.file(QString::fromUtf8(folder))).isDir()) << folder;
     const Session& s = env.session();
     EXPECT_EQ(ActionLogLines(env.session()), QStringList { "Открыто главное окно" });
-    EXPECT_EQ(s.FindTableIndex, -1);
-    EXPECT_TRUE(s.DatabaseCheckPending);
+    EXPECT_EQ(s.search.FindTableIndex, -1);
+    EXPECT_TRUE(s.databaseLife.DatabaseCheckPending);
     EXPECT_EQ(LookupValue(s.db(), QStringLiteral("SELECT nazvSbornik FROM INF"), QStringLiteral("nazvSbornik")).text(),
         QStringLiteral("160 блюд, мет. указания, Москва"));
 

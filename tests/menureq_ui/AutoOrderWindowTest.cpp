@@ -182,9 +182,9 @@ TEST_F(AutoOrderWindowTest, TheMenuItemRunsTheOrderAfterOkAndShowsIt)
         = InsertRow(*db, t("AVTZAK"), { { t("id_storge"), store }, { t("id_type_menu"), menuType }, { t("day"), 1 } });
     InsertRow(*db, t("AVTZAK_POINT"), { { t("IDAvt"), row }, { t("id_type_eating"), kids }, { t("kol"), 10 } });
     Session& s = env.session();
-    s.NewDatabaseCreated = true;
-    s.MainWindowCaption = t("Едокрон");
-    s.AssistantPagePath = env.file(t("Помощник/index.htm"));
+    s.databaseLife.NewDatabaseCreated = true;
+    s.startup.MainWindowCaption = t("Едокрон");
+    s.startup.AssistantPagePath = env.file(t("Помощник/index.htm"));
     frmMain main(s);
     main.show();
     ASSERT_TRUE(main.item(t("mnuAvtPrich"))->isEnabled());

@@ -92,8 +92,8 @@ TEST_F(DishOutputRulesTest, ANewTechCardGetsAnOutputForEveryTypeOfEaters)
             (QStringList { u"Вы добавили технологическую карту. Необходимо добавить выходы для каждого типа "
                            "довольствующихся."_s,
                 u"Для корректной работы программы необходимо добавить ингредиенты в справочник \"Рецептуры\"."_s }));
-        EXPECT_EQ(env.session().LastSavedRowId, 9);
-        EXPECT_TRUE(env.session().RecipeListNeedsRefresh);
+        EXPECT_EQ(env.session().savedCard.LastSavedRowId, 9);
+        EXPECT_TRUE(env.session().savedCard.RecipeListNeedsRefresh);
         exec(u"DELETE FROM card_recipes WHERE id = 9"_s);
     }
 }

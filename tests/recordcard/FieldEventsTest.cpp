@@ -403,16 +403,16 @@ TEST_F(FieldEventsTest, SearchCardChoicesResetTheSearchWithoutAMark)
     CardRequest r = request(WindowState::Search);
     r.SearchTableIndex = 0;
     CardModel m = load(r);
-    env.session().Find.FindMatchCount = 4;
-    env.session().Find.FindPatternChanged = false;
+    env.session().search.Find.FindMatchCount = 4;
+    env.session().search.Find.FindPatternChanged = false;
     comboTyped(env.session(), m, 0, u"борщ"_s);
-    EXPECT_EQ(env.session().Find.FindMatchCount, 0);
-    EXPECT_TRUE(env.session().Find.FindPatternChanged);
+    EXPECT_EQ(env.session().search.Find.FindMatchCount, 0);
+    EXPECT_TRUE(env.session().search.Find.FindPatternChanged);
     EXPECT_EQ(m.fields[0].text(), u"борщ"_s);
     EXPECT_FALSE(m.captionStar);
-    env.session().Find.FindMatchCount = 2;
+    env.session().search.Find.FindMatchCount = 2;
     checkClicked(env.session(), m, 4, false);
-    EXPECT_EQ(env.session().Find.FindMatchCount, 0);
+    EXPECT_EQ(env.session().search.Find.FindMatchCount, 0);
 }
 
 TEST_F(FieldEventsTest, LoadedChoicesBringTheirValuesUnmarked)

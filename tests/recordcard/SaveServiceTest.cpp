@@ -555,11 +555,11 @@ TEST_F(SaveServiceTest, UsersAndOrganisationNeedASignedInAdministrator)
     choose(user, 1, 1);
     user.setValue(2, u"тайна"_s);
     user.setValue(3, u"тайна"_s);
-    env.session().SignedInUserRole = 1;
+    env.session().signIn.SignedInUserRole = 1;
     EXPECT_FALSE(save(user).saved);
     EXPECT_EQ(count(u"users"_s), 1);
 
-    env.session().SignedInUserRole = 0;
+    env.session().signIn.SignedInUserRole = 0;
     user.setValue(3, u"тайна!"_s);
     const SaveOutcome mismatch = save(user);
     EXPECT_FALSE(mismatch.saved);
@@ -661,11 +661,11 @@ TEST_F(SaveServiceTest, TheFindCardKeepsItsPatternAndOptions)
     ASSERT_TRUE(out.saved) << lastMessage().toStdString();
     // The find card leaves the result alone and writes nothing.
     EXPECT_FALSE(out.result.DialogResult);
-    const FindState& f = env.session().Find;
+    const FindState& f = env.session().search.Find;
     EXPECT_EQ(f.FindPattern, u"мол"_s);
     EXPECT_TRUE(f.FindAllSections);
     EXPECT_FALSE(f.FindDirection);
-    EXPECT_EQ(env.session().FindTableIndex, 12);
+    EXPECT_EQ(env.session().search.FindTableIndex, 12);
 
     // A pattern is listed once; one that differs in letter case is another pattern.
     for (const QString& pattern : { u"мол"_s, u"Мол"_s }) {

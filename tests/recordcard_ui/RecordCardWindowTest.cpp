@@ -286,7 +286,7 @@ TEST_F(RecordCardWindowTest, OrganisationSaveAsksForASignIn)
     ASSERT_TRUE(shown);
     EXPECT_EQ(users, QStringList({ u"Администратор"_s, u"Оператор"_s }));
     EXPECT_EQ(chosen, u"Администратор"_s);
-    EXPECT_EQ(env.session().SignedInUserRole, 0);
+    EXPECT_EQ(env.session().signIn.SignedInUserRole, 0);
     EXPECT_FALSE(card.isVisible());
     EXPECT_TRUE(card.result().DialogResult);
     EXPECT_EQ(value(u"SELECT struktur FROM inf WHERE idlu = 1"_s).toString(), u"Pishcheblok"_s);
@@ -321,5 +321,5 @@ TEST_F(RecordCardWindowTest, FirstAdministratorIsMadeThroughTheUsersCard)
 
     const SignInResult signIn = SignIn(env.session(), u"Glavny"_s, u"tajna"_s);
     EXPECT_TRUE(signIn.signedIn) << signIn.refusal.toStdString();
-    EXPECT_EQ(env.session().SignedInUserRole, 0);
+    EXPECT_EQ(env.session().signIn.SignedInUserRole, 0);
 }

@@ -48,7 +48,7 @@ protected:
 
 TEST_F(DetailListTest, DishCardByTypesOfEatersWithNestedDishVariantsVitaminsAndOutputs)
 {
-    env.session().RoundingDigits = 2;
+    env.session().startup.RoundingDigits = 2;
     ReferenceList dishes(env.session(), WindowState::Dishes);
     dishes.filter.key = data.soups;
     ASSERT_TRUE(dishes.refresh());

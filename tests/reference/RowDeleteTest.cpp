@@ -13,7 +13,7 @@ using A = Prompt::Answer;
 using W = WindowState;
 
 struct RowDeleteTest : ReferenceDbTest {
-    RowDeleteTest() { env.session().SignedInUserRole = 0; }
+    RowDeleteTest() { env.session().signIn.SignedInUserRole = 0; }
 
     // Runs the delete command over the listed rows, every one of them selected.
     DeleteResult remove(W code, const QList<DeleteListRow>& rows, qint64 filter = 0, int focused = -1)
@@ -448,13 +448,13 @@ TEST_F(RowDeleteTest, UsersNeedASignedInAdministratorAndKeepTheLastOne)
     const qint64 admin = LookupValue(db, u"SELECT IDU FROM users WHERE ROLE = 0"_s, u"IDU"_s).id();
     // The settings value names an administrator, but nobody has signed in: no rights.
     env.settings().setValue(Settings::User, u"Login"_s, u"Админ"_s);
-    env.session().SignedInUserRole.reset();
+    env.session().signIn.SignedInUserRole.reset();
     prompt().answer(A::Yes);
     EXPECT_EQ(remove(W::Users, { row(operatorId, { u"Оператор"_s }), row(admin, { u"Админ"_s }) }).deleted, 0);
     EXPECT_EQ(lastMessage(), u"Невозможно удалить пользователя \"Оператор\". Недостаточно прав."_s);
     EXPECT_EQ(prompt().messages.size(), 1);
 
-    env.session().SignedInUserRole = 0;
+    env.session().signIn.SignedInUserRole = 0;
     prompt().answer(A::Yes);
     prompt().answer(A::Yes, u"Невозможно удалить пользователя \"Админ\", так как он единственный администратор."_s);
     EXPECT_EQ(remove(W::Users, { row(admin, { u"Админ"_s }), row(operatorId, { u"Оператор"_s }) }).deleted, 1);

@@ -377,7 +377,7 @@ TEST_F(ReferenceCommandsTest, OfferedBookOpensOnTheSameFilterEntry)
 // No button of any book does nothing: a button whose command the program lacks is disabled.
 TEST_F(ReferenceCommandsTest, EveryEnabledButtonHasItsCommand)
 {
-    env.session().SignedInUserRole = 0;
+    env.session().signIn.SignedInUserRole = 0;
     for (WindowState code : ReferenceCodes::all()) {
         // A type of menu without planned days asks for them as their list opens.
         if (code == WindowState::PlannedDays)

@@ -214,14 +214,14 @@ TEST_F(ReferenceWindowTest, AResizeKeepsTheReturnRowSelected)
     const int carrot = model.rowOfKey(data.carrot);
     ASSERT_GE(carrot, 0);
     window->mainList()->setCurrentIndex(window->mainList()->model()->index(carrot == 0 ? 1 : 0, 0));
-    env.session().RefreshOnActivate = true;
-    env.session().ReturnRowValue = data.carrot;
+    env.session().activation.RefreshOnActivate = true;
+    env.session().activation.ReturnRowValue = data.carrot;
     auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     ASSERT_TRUE(sub);
     sub->resize(sub->width() - 40, sub->height() - 30);
     QApplication::processEvents();
     EXPECT_EQ(window->mainList()->currentIndex().row(), carrot);
-    env.session().RefreshOnActivate = false;
+    env.session().activation.RefreshOnActivate = false;
 }
 
 TEST_F(ReferenceWindowTest, RecipesWithoutProductsTellAndCloseAfterTheFill)
@@ -254,7 +254,7 @@ TEST_F(ReferenceWindowTest, OnlyASignedInAdministratorEditsUsers)
     for (QMdiSubWindow* sub : area->subWindowList())
         delete sub;
 
-    env.session().SignedInUserRole = 0;
+    env.session().signIn.SignedInUserRole = 0;
     window = open(WindowState::Users);
     ASSERT_TRUE(window);
     EXPECT_TRUE(enabled(window, "keyAdd"));

@@ -149,7 +149,7 @@ TEST_F(NewDatabaseTest, TheDefaultPackageIsImportedLinkedOnceAndTheBarEndsAt13)
     EXPECT_EQ(host.steps, (QList<int> { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13 }));
     EXPECT_TRUE(host.labels.contains(NewDatabaseProgressText()));
     EXPECT_TRUE(host.closed);
-    EXPECT_FALSE(env.session().SeedingDatabase);
+    EXPECT_FALSE(env.session().databaseLife.SeedingDatabase);
     EXPECT_FALSE(QFileInfo::exists(TemporaryDatabasePath(path)));
 }
 

@@ -14,9 +14,11 @@
 #include "support/LibreOffice.h"
 
 #include <QDir>
+#include <algorithm>
 #include <functional>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -63,132 +65,108 @@ protected:
     StoreProductRequest ofStore() const { return { { march1, march31, store, std::nullopt } }; }
 };
 
+// A cell of a printed form: found by a chain of (column, text) anchors, each searched from the row of the
+// one before (none: from the top), then `down` rows below; it holds `expected` (a number in a numeric
+// cell, or a text). `shown`, when set, is how LibreOffice must show it.
+struct FormCell {
+    FormCell(QList<std::pair<int, QString>> at, int below, int in, QVariant value, QString shownAs = {})
+        : anchors(std::move(at))
+        , down(below)
+        , column(in)
+        , expected(std::move(value))
+        , shown(std::move(shownAs))
+    {
+    }
+    QList<std::pair<int, QString>> anchors;
+    int down = 0;
+    int column = 0;
+    QVariant expected;
+    QString shown;
+};
+
 TEST_F(StatementPrintTest, EveryStatementSavesItsFiguresInNumericCellsThatLibreOfficeShows)
 {
-    QList<Shown> shown;
-
-    // The turnover statement over every store, says so, and its totals are the OKUD form's.
-    const QString plainPath = PrintTurnoverStatement(env.session(), everyStore());
-    const auto plain = read(plainPath);
-    ASSERT_TRUE(plain);
-    const sheets::Worksheet& p = plain->activeSheet();
-    EXPECT_EQ(p.value(5, 1).toString(), u"Склад: все склады"_s);
-    const int plainTotal = rowOf(p, 1, u"Итого"_s);
-    ASSERT_GT(plainTotal, 0);
-    const QList<double> plainSums { 540, 1092, 430, 40, 1162 };
-    for (int i = 0; i < plainSums.size(); ++i)
-        EXPECT_DOUBLE_EQ(number(p, plainTotal, 5 + 2 * i), plainSums[i]);
-    const int potatoRow = rowOf(p, 2, u"Картофель"_s);
-    ASSERT_GT(potatoRow, 0);
-    EXPECT_DOUBLE_EQ(number(p, potatoRow, 12), 12.75);
-    shown << Shown { plainPath, plainTotal, 13, u"1162"_s };
-
-    const QString okudPath = PrintTurnoverOkud(env.session(), everyStore());
-    const auto okud = read(okudPath);
-    ASSERT_TRUE(okud);
-    const sheets::Worksheet& o = okud->activeSheet();
-    EXPECT_EQ(o.value(2, 13).toString(), u"0504035"_s);
-    const int okudTotal = rowOf(o, 1, u"Всего"_s);
-    ASSERT_GT(okudTotal, 0);
-    EXPECT_DOUBLE_EQ(number(o, okudTotal, 7), number(p, plainTotal, 5));
-    EXPECT_DOUBLE_EQ(number(o, okudTotal, 9), number(p, plainTotal, 7));
-    EXPECT_DOUBLE_EQ(number(o, okudTotal, 11), number(p, plainTotal, 9) + number(p, plainTotal, 11));
-    EXPECT_DOUBLE_EQ(number(o, okudTotal, 13), number(p, plainTotal, 13));
-    shown << Shown { okudPath, okudTotal, 11, u"470"_s };
-
-    // Only the sums asked for: no quantity columns.
     TurnoverRequest sumsOnly = everyStore();
     sumsOnly.quantities = false;
-    const auto sums = read(PrintTurnoverStatement(env.session(), sumsOnly));
-    ASSERT_TRUE(sums);
-    EXPECT_DOUBLE_EQ(number(sums->activeSheet(), rowOf(sums->activeSheet(), 1, u"Итого"_s), 8), 1162);
+    const std::pair<int, QString> total { 1, u"Итого"_s };
+    const struct {
+        const char* name;
+        std::function<QString()> print;
+        QList<FormCell> cells;
+    } cases[] = {
+        // The turnover statement over every store, says so, and its totals are the OKUD form's.
+        { "turnover", [&] { return PrintTurnoverStatement(env.session(), everyStore()); },
+            { { {}, 5, 1, u"Склад: все склады"_s }, { { total }, 0, 5, 540.0 }, { { total }, 0, 7, 1092.0 },
+                { { total }, 0, 9, 430.0 }, { { total }, 0, 11, 40.0 }, { { total }, 0, 13, 1162.0, u"1162"_s },
+                { { { 2, u"Картофель"_s } }, 0, 12, 12.75 } } },
+        { "turnover by OKUD", [&] { return PrintTurnoverOkud(env.session(), everyStore()); },
+            { { {}, 2, 13, u"0504035"_s }, { { { 1, u"Всего"_s } }, 0, 7, 540.0 },
+                { { { 1, u"Всего"_s } }, 0, 9, 1092.0 }, { { { 1, u"Всего"_s } }, 0, 11, 430.0 + 40, u"470"_s },
+                { { { 1, u"Всего"_s } }, 0, 13, 1162.0 } } },
+        // Only the sums asked for: no quantity columns.
+        { "turnover of sums", [&] { return PrintTurnoverStatement(env.session(), sumsOnly); },
+            { { { total }, 0, 8, 1162.0 } } },
+        // The journal of the store: the potato from 12 kg to 8.
+        { "journal", [&] { return PrintStockJournal(env.session(), ofStore()); },
+            { { { { 1, u"Продукт: Картофель, ед. изм.: кг"_s } }, 2, 7, 12.0 },
+                { { { 1, u"Продукт: Картофель, ед. изм.: кг"_s } }, 3, 3, u"Расход № "_s },
+                { { { 1, u"Продукт: Картофель, ед. изм.: кг"_s } }, 3, 6, 4.0 },
+                { { { 1, u"Продукт: Картофель, ед. изм.: кг"_s }, total }, 0, 7, 8.0, u"8"_s },
+                { { { 1, u"Продукт: Молоко, ед. изм.: кг"_s } }, 3, 4, u"Истек срок годности"_s } } },
+        // The book: a card a product, at the average price of its balance: (2 x 20 + 6 x 30) / 8.
+        { "book", [&] { return PrintMaterialBook(env.session(), ofStore()); },
+            { { {}, 2, 7, u"0504042"_s }, { { { 1, u"Картофель"_s } }, 0, 5, 27.5, u"27.5"_s },
+                { { { 1, u"Картофель"_s } }, 2, 6, 12.0 },
+                { { { 1, u"Картофель"_s }, { 1, u"Итого за период"_s } }, 0, 6, 8.0 } } },
+        // The statement of balances: a column a day; the potato has 12 kg until the 12th, then 8. Under each
+        // day the store's worth: 540 at the start, the eggs' 900 from the 3rd, less the issues of the 12th
+        // and the write-off of the 20th.
+        { "balances statement", [&] { return PrintBalanceStatement(env.session(), ofStore()); },
+            { { { { 2, u"Картофель"_s } }, 0, 7 + 10, 12.0, u"12"_s }, { { { 2, u"Картофель"_s } }, 0, 7 + 11, 8.0 },
+                { { { 2, u"Картофель"_s } }, 0, 7 + 30, 8.0 }, { { { 1, u"Итого, руб. коп."_s } }, 0, 7, 540.0 },
+                { { { 1, u"Итого, руб. коп."_s } }, 0, 7 + 2, 540.0 + 900 },
+                { { { 1, u"Итого, руб. коп."_s } }, 0, 7 + 11, 540.0 + 900 - 120 - 270 },
+                { { { 1, u"Итого, руб. коп."_s } }, 0, 7 + 30, 540.0 + 900 - 120 - 270 - 40 } } },
+        // The suppliers: March's receipts, and the card of the first supplier.
+        { "suppliers", [&] { return PrintSupplierTurnover(env.session(), march1, march31); },
+            { { { { 2, u"Молзавод"_s } }, 0, 4, 1092.0, u"1092"_s } } },
+        { "supplier card", [&] { return PrintSupplierCard(env.session(), supplierA, QDate(2026, 1, 1), march31); },
+            { { { { 1, u"Итого, документов: 1"_s } }, 0, 8, 620.0, u"620"_s } } },
+        // The balances at a date over every store: a section a store, a row a product, and the total of
+        // them all; on the main store 2 kg at 20 and 6 kg at 30: 8 kg at 27.5.
+        { "balances at a date", [&] { return PrintBalancesAtDate(env.session(), std::nullopt, march31); },
+            { { {}, 5, 1, u"Склад: все склады"_s }, { { { 1, u"Склад: Овощной"_s } }, 1, 2, u"Картофель"_s },
+                { { { 1, u"Склад: Овощной"_s } }, 1, 4, 4.75 }, { { { 1, u"Склад: Овощной"_s } }, 1, 6, 152.0 },
+                { { { 1, u"Склад: Овощной"_s }, { 1, u"Склад: Основной"_s } }, 1, 4, 8.0 },
+                { { { 1, u"Склад: Овощной"_s }, { 1, u"Склад: Основной"_s } }, 1, 5, 27.5 },
+                { { { 1, u"Склад: Основной"_s }, { 1, u"Итого по складу"_s } }, 0, 6, 1010.0 },
+                { { total }, 0, 6, 1162.0, u"1162"_s } } },
+    };
 
-    // The journal of the store: the potato from 12 kg to 8.
-    const QString journalPath = PrintStockJournal(env.session(), ofStore());
-    const auto journal = read(journalPath);
-    ASSERT_TRUE(journal);
-    const sheets::Worksheet& j = journal->activeSheet();
-    const int potatoHead = rowOf(j, 1, u"Продукт: Картофель, ед. изм.: кг"_s);
-    ASSERT_GT(potatoHead, 0);
-    EXPECT_DOUBLE_EQ(number(j, potatoHead + 2, 7), 12);
-    EXPECT_EQ(j.value(potatoHead + 3, 3).toString(), u"Расход № "_s);
-    EXPECT_DOUBLE_EQ(number(j, potatoHead + 3, 6), 4);
-    const int potatoTotal = rowOf(j, 1, u"Итого"_s, potatoHead);
-    EXPECT_DOUBLE_EQ(number(j, potatoTotal, 7), 8);
-    const int milkHead = rowOf(j, 1, u"Продукт: Молоко, ед. изм.: кг"_s);
-    ASSERT_GT(milkHead, 0);
-    EXPECT_EQ(j.value(milkHead + 3, 4).toString(), u"Истек срок годности"_s);
-    shown << Shown { journalPath, potatoTotal, 7, u"8"_s };
-
-    // The book: a card a product, at the average price of its balance: (2 x 20 + 6 x 30) / 8.
-    const QString bookPath = PrintMaterialBook(env.session(), ofStore());
-    const auto book = read(bookPath);
-    ASSERT_TRUE(book);
-    const sheets::Worksheet& b = book->activeSheet();
-    EXPECT_EQ(b.value(2, 7).toString(), u"0504042"_s);
-    const int bookCard = rowOf(b, 1, u"Картофель"_s);
-    ASSERT_GT(bookCard, 0);
-    EXPECT_DOUBLE_EQ(number(b, bookCard, 5), 27.5);
-    EXPECT_DOUBLE_EQ(number(b, bookCard + 2, 6), 12);
-    EXPECT_DOUBLE_EQ(number(b, rowOf(b, 1, u"Итого за период"_s, bookCard), 6), 8);
-    shown << Shown { bookPath, bookCard, 5, u"27.5"_s };
-
-    // The statement of balances: a column a day; the potato has 12 kg until the 12th, then 8. Under each day
-    // the store's worth: 540 at the start, the eggs' 900 from the 3rd, less the issues of the 12th and the
-    // write-off of the 20th.
-    const QString statementPath = PrintBalanceStatement(env.session(), ofStore());
-    const auto statement = read(statementPath);
-    ASSERT_TRUE(statement);
-    const sheets::Worksheet& s = statement->activeSheet();
-    const int potatoLine = rowOf(s, 2, u"Картофель"_s);
-    ASSERT_GT(potatoLine, 0);
-    EXPECT_DOUBLE_EQ(number(s, potatoLine, 7 + 10), 12);
-    EXPECT_DOUBLE_EQ(number(s, potatoLine, 7 + 11), 8);
-    EXPECT_DOUBLE_EQ(number(s, potatoLine, 7 + 30), 8);
-    const int worth = rowOf(s, 1, u"Итого, руб. коп."_s);
-    ASSERT_GT(worth, 0);
-    EXPECT_DOUBLE_EQ(number(s, worth, 7), 540);
-    EXPECT_DOUBLE_EQ(number(s, worth, 7 + 2), 540 + 900);
-    EXPECT_DOUBLE_EQ(number(s, worth, 7 + 11), 540 + 900 - 120 - 270);
-    EXPECT_DOUBLE_EQ(number(s, worth, 7 + 30), 540 + 900 - 120 - 270 - 40);
-    shown << Shown { statementPath, potatoLine, 17, u"12"_s };
-
-    // The suppliers: March's receipts, and the card of the first supplier.
-    const QString suppliersPath = PrintSupplierTurnover(env.session(), march1, march31);
-    const auto suppliers = read(suppliersPath);
-    ASSERT_TRUE(suppliers);
-    const int supplierRow = rowOf(suppliers->activeSheet(), 2, u"Молзавод"_s);
-    ASSERT_GT(supplierRow, 0);
-    EXPECT_DOUBLE_EQ(number(suppliers->activeSheet(), supplierRow, 4), 1092);
-    shown << Shown { suppliersPath, supplierRow, 4, u"1092"_s };
-    const QString cardPath = PrintSupplierCard(env.session(), supplierA, QDate(2026, 1, 1), march31);
-    const auto card = read(cardPath);
-    ASSERT_TRUE(card);
-    const int cardTotal = rowOf(card->activeSheet(), 1, u"Итого, документов: 1"_s);
-    ASSERT_GT(cardTotal, 0);
-    EXPECT_DOUBLE_EQ(number(card->activeSheet(), cardTotal, 8), 620);
-    shown << Shown { cardPath, cardTotal, 8, u"620"_s };
-
-    // The balances at a date over every store: a section a store, a row a product, and the total of them all.
-    const QString balancesPath = PrintBalancesAtDate(env.session(), std::nullopt, march31);
-    const auto balances = read(balancesPath);
-    ASSERT_TRUE(balances);
-    const sheets::Worksheet& a = balances->activeSheet();
-    EXPECT_EQ(a.value(5, 1).toString(), u"Склад: все склады"_s);
-    const int vegetables = rowOf(a, 1, u"Склад: Овощной"_s);
-    ASSERT_GT(vegetables, 0);
-    EXPECT_EQ(a.value(vegetables + 1, 2).toString(), u"Картофель"_s);
-    EXPECT_DOUBLE_EQ(number(a, vegetables + 1, 4), 4.75);
-    EXPECT_DOUBLE_EQ(number(a, vegetables + 1, 6), 152);
-    const int main = rowOf(a, 1, u"Склад: Основной"_s);
-    ASSERT_GT(main, vegetables);
-    // 2 kg at 20 and 6 kg at 30: 8 kg at 27.5.
-    EXPECT_DOUBLE_EQ(number(a, main + 1, 4), 8);
-    EXPECT_DOUBLE_EQ(number(a, main + 1, 5), 27.5);
-    EXPECT_DOUBLE_EQ(number(a, rowOf(a, 1, u"Итого по складу"_s, main), 6), 1010);
-    const int allTotal = rowOf(a, 1, u"Итого"_s);
-    EXPECT_DOUBLE_EQ(number(a, allTotal, 6), 1162);
-    shown << Shown { balancesPath, allTotal, 6, u"1162"_s };
+    QList<Shown> shown;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = c.print();
+        const auto book = read(path);
+        ASSERT_TRUE(book);
+        const sheets::Worksheet& sheet = book->activeSheet();
+        for (const FormCell& cell : c.cells) {
+            int row = 0;
+            for (const auto& [column, text] : cell.anchors) {
+                row = rowOf(sheet, column, text, std::max(row, 1));
+                ASSERT_GT(row, 0) << text.toStdString();
+            }
+            row += cell.down;
+            if (cell.expected.typeId() == QMetaType::Double)
+                EXPECT_DOUBLE_EQ(number(sheet, row, cell.column), cell.expected.toDouble())
+                    << row << ":" << cell.column;
+            else
+                EXPECT_EQ(sheet.value(row, cell.column).toString(), cell.expected.toString())
+                    << row << ":" << cell.column;
+            if (!cell.shown.isEmpty())
+                shown << Shown { path, row, cell.column, cell.shown };
+        }
+    }
 
     QStringList paths;
     for (const Shown& f : shown)

@@ -28,9 +28,9 @@ protected:
         EXPECT_TRUE(Sql::execute(db, QStringLiteral("INSERT INTO STORAGES (name) VALUES ('Основной')")));
         env.settings().setValue(Settings::Main, QStringLiteral("OpenPrintedForms"), QStringLiteral("0"));
         Session& s = env.session();
-        s.NewDatabaseCreated = true;
-        s.MainWindowCaption = QStringLiteral("Едокрон");
-        s.AssistantPagePath = env.file(QStringLiteral("Помощник/index.htm"));
+        s.databaseLife.NewDatabaseCreated = true;
+        s.startup.MainWindowCaption = QStringLiteral("Едокрон");
+        s.startup.AssistantPagePath = env.file(QStringLiteral("Помощник/index.htm"));
         window = std::make_unique<frmMain>(s);
     }
 
@@ -55,7 +55,7 @@ TEST_F(StockStatementsCommandsTest, EveryStatementItemAndToolbarKeyActs)
 TEST_F(StockStatementsCommandsTest, TheTurnoverStatementsCountTheirRequestsAndMakeTheStatementOfEveryStore)
 {
     Session& s = env.session();
-    ASSERT_EQ(s.StatementRequestCount, 0);
+    ASSERT_EQ(s.statementRequests.StatementRequestCount, 0);
     QString caption;
     bool tickedAtLoad = true;
     QString store;
@@ -70,7 +70,7 @@ TEST_F(StockStatementsCommandsTest, TheTurnoverStatementsCountTheirRequestsAndMa
     EXPECT_EQ(caption, QStringLiteral("Оборотно-сальдовая ведомость (ОКУД 0504035)"));
     EXPECT_FALSE(tickedAtLoad);
     EXPECT_EQ(store, QStringLiteral("Все"));
-    EXPECT_EQ(s.StatementRequestCount, 1);
+    EXPECT_EQ(s.statementRequests.StatementRequestCount, 1);
     EXPECT_EQ(saved(), QStringList { QStringLiteral("Оборотная ведомость (ОКУД 0504035) все склады.xlsx") });
 
     // The next request shows the ticks of the last one; cancelled, it makes nothing.
@@ -80,7 +80,7 @@ TEST_F(StockStatementsCommandsTest, TheTurnoverStatementsCountTheirRequestsAndMa
     });
     window->toolButton(QStringLiteral("kyeObr"))->trigger();
     EXPECT_TRUE(tickedAtLoad);
-    EXPECT_EQ(s.StatementRequestCount, 2);
+    EXPECT_EQ(s.statementRequests.StatementRequestCount, 2);
     EXPECT_EQ(saved().size(), 1);
 }
 

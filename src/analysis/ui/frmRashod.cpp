@@ -56,7 +56,7 @@ frmRashod::frmRashod(Session& session, WindowOpener* opener, QWidget* parent)
     , m_session(session)
     , m_opener(opener)
     , m_mode(session.CurrentWindowState)
-    , m_menuType(session.AnalysisMenuType)
+    , m_menuType(session.analysis.AnalysisMenuType)
 {
     setObjectName(QStringLiteral("frmRashod"));
     build();
@@ -64,7 +64,7 @@ frmRashod::frmRashod(Session& session, WindowOpener* opener, QWidget* parent)
     switch (m_mode) {
     case WindowState::ProductCalculation:
         setWindowTitle(QStringLiteral("Расход продуктов питания"));
-        m_dayMenu = session.DocumentId;
+        m_dayMenu = session.analysis.DocumentId;
         break;
     case WindowState::NutrientAnalysis:
         setWindowTitle(QStringLiteral("Анализ плана-меню ") + name + QStringLiteral(" на соответствие нормам питания"));
@@ -333,7 +333,7 @@ void frmRashod::ref()
         if (needs && needs->date.isValid())
             m_date = needs->date;
         fill(m_list, needs ? needs->rows : AnalysisRows());
-        m_session.ShortageFound = needs && needs->shortage;
+        m_session.store.ShortageFound = needs && needs->shortage;
     } else if (m_mode == WindowState::ProductsAnalysis) {
         RecipeGraph graph(*db, m_session.prompt);
         m_uses = PlanProductUses(*db, graph, m_menuType).value_or(std::vector<ProductUse>());
@@ -392,7 +392,7 @@ void frmRashod::Ok_Click()
         close();
         return;
     }
-    if (m_session.ShortageFound) {
+    if (m_session.store.ShortageFound) {
         // Nothing is issued while a needed product has no stock at all; Cancel keeps the window.
         if (offerStockFirst())
             close();
@@ -631,7 +631,7 @@ void RegisterAnalysisWindow(WindowOpener& opener)
         }
         if (!at)
             return;
-        session.DocumentId = dayMenu;
+        session.analysis.DocumentId = dayMenu;
         session.CurrentWindowState = WindowState::ProductCalculation;
         at->OpenTableWindow();
         session.CurrentWindowState = window.windowState();

@@ -30,13 +30,13 @@ void RegisterCardEditorMenu(CommandHost& host)
     RegisterCardEditorWindows(host.opener());
     host.setCommand(QStringLiteral("mnuNovCard"), [&host] {
         Session& session = host.commandSession();
-        session.CurrentCardId = 0;
-        session.PresetCardCategory = 0;
-        session.CopyMode = false;
-        session.DialogResult = false;
+        session.cardEditor.CurrentCardId = 0;
+        session.cardEditor.PresetCardCategory = 0;
+        session.cardEditor.CopyMode = false;
+        session.cardEditor.DialogResult = false;
         host.openWindow(WindowState::TechCardEditor);
         // An open plan-menu shows the dishes' names and values: it shows the saved card too.
-        if (session.DialogResult)
+        if (session.cardEditor.DialogResult)
             host.opener().RefreshWindows(WindowState::PlanMenu);
     });
 }

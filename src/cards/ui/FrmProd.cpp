@@ -28,7 +28,8 @@ FrmProd::FrmProd(Session& session, QWidget* parent)
     , m_model(session)
 {
     setObjectName(u"FrmProd"_s);
-    m_loaded = m_model.load(session.CurrentProductId, session.PresetProductGroup, session.CopyMode)
+    m_loaded = m_model.load(session.cardEditor.CurrentProductId, session.cardEditor.PresetProductGroup,
+                   session.cardEditor.CopyMode)
         == ProductCardEditor::LoadStatus::Loaded;
     if (!m_loaded)
         return;
@@ -149,7 +150,7 @@ void FrmProd::applyFocus()
 void FrmProd::Ok_Click()
 {
     if (m_model.save()) {
-        m_session.CurrentProductId = m_model.productId();
+        m_session.cardEditor.CurrentProductId = m_model.productId();
         close();
         return;
     }
@@ -180,13 +181,13 @@ void FrmProd::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    m_session.CurrentProductId = m_model.productId();
+    m_session.cardEditor.CurrentProductId = m_model.productId();
     if (!m_model.mayClose()) {
         setWindowTitle(m_model.caption());
         applyFocus();
         event->ignore();
         return;
     }
-    m_session.CurrentProductId = m_model.productId();
+    m_session.cardEditor.CurrentProductId = m_model.productId();
     event->accept();
 }

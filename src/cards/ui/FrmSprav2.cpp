@@ -68,10 +68,10 @@ FrmSprav2::FrmSprav2(Session& session, QWidget* parent)
     , m_model(session)
 {
     setObjectName(u"FrmSprav2"_s);
-    const bool copy = session.CopyMode;
-    session.CopyMode = false;
-    m_loaded
-        = m_model.load(session.CurrentCardId, session.PresetCardCategory, copy) == TechCardEditor::LoadStatus::Loaded;
+    const bool copy = session.cardEditor.CopyMode;
+    session.cardEditor.CopyMode = false;
+    m_loaded = m_model.load(session.cardEditor.CurrentCardId, session.cardEditor.PresetCardCategory, copy)
+        == TechCardEditor::LoadStatus::Loaded;
     if (!m_loaded)
         return;
     RememberWindowSize(this, m_session.settings, u"FrmSprav2"_s, QSize(1100, 700));
@@ -602,8 +602,8 @@ void FrmSprav2::closeEvent(QCloseEvent* event)
     }
     const auto handBack = [this] {
         if (const auto category = m_model.fields.key(1))
-            m_session.PresetCardCategory = *category;
-        m_session.CurrentCardId = m_model.cardId();
+            m_session.cardEditor.PresetCardCategory = *category;
+        m_session.cardEditor.CurrentCardId = m_model.cardId();
     };
     handBack();
     if (!m_model.mayClose()) {

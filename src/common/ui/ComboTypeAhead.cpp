@@ -51,7 +51,7 @@ void choose(QComboBox* combo, int index)
 void ComboAutoComplete(QComboBox* combo, const Session& session)
 {
     QLineEdit* edit = combo->lineEdit();
-    if (!session.TypeAheadEnabled || !edit)
+    if (!session.startup.TypeAheadEnabled || !edit)
         return;
     const QString typed = edit->text();
     if (typed.isEmpty())
@@ -71,7 +71,7 @@ void ComboAutoComplete(QComboBox* combo, const Session& session)
 void ComboBackspace(QComboBox* combo, const Session& session)
 {
     QLineEdit* edit = combo->lineEdit();
-    if (!session.TypeAheadEnabled || !edit)
+    if (!session.startup.TypeAheadEnabled || !edit)
         return;
     const QString selected = edit->selectedText();
     if (selected == edit->text())
@@ -83,7 +83,7 @@ void ComboBackspace(QComboBox* combo, const Session& session)
 
 void ComboValidate(QComboBox* combo, const Session& session)
 {
-    if (!session.TypeAheadEnabled || !combo->isEditable())
+    if (!session.startup.TypeAheadEnabled || !combo->isEditable())
         return;
     const QString text = combo->currentText();
     for (int i = 0; i < combo->count(); ++i) {

@@ -77,7 +77,7 @@ void WindowOpener::bringForward(QWidget* window, bool modal)
         waitUntilClosed(window);
         return;
     }
-    if (m_session.RefreshOnActivate) {
+    if (m_session.activation.RefreshOnActivate) {
         window->update();
         if (ChildWindow* child = childWindowOf(window))
             child->activate();
@@ -146,7 +146,7 @@ QWidget* WindowOpener::OpenTableWindow(bool hidden)
     if (!found)
         result = create(plan, hidden && plan.kind == WindowKind::MenuRequirement);
     if (code == WindowState::MenuRequirements)
-        m_session.ExpenseFromMenuReq = false;
+        m_session.store.ExpenseFromMenuReq = false;
     return result;
 }
 

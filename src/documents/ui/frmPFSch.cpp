@@ -852,7 +852,8 @@ void frmPFSch::fillExpiredWriteOff()
     // A refused or failed header has told why; the write-off stays new and empty.
     if (!SaveHeader())
         return;
-    if (FillExpiredWriteOff(db, m_id, today, m_session.RoundingDigits, m_session.RoundingDigits) && guard.commit()) {
+    if (FillExpiredWriteOff(db, m_id, today, m_session.startup.RoundingDigits, m_session.startup.RoundingDigits)
+        && guard.commit()) {
         setWindowTitle(m_baseCaption + u": "_s + controlValue(FieldIndex(m_layout, u"Номер"_s)).toString());
         return;
     }
@@ -1129,7 +1130,7 @@ void frmPFSch::OkClick()
         // stay. A status that cannot be stored is told and the window stays open. The expense a
         // menu-requirement window has just posted leaves that day menu out of the re-posting: it
         // was issued from the current lots a moment ago.
-        const bool fromMenuReq = kind == WindowState::Expenses && m_session.ExpenseFromMenuReq;
+        const bool fromMenuReq = kind == WindowState::Expenses && m_session.store.ExpenseFromMenuReq;
         const auto refresh = [this] { refreshStockWindows(); };
         if (!ExecuteDocument(m_session,
                 { kind, m_id, answer == Prompt::Answer::Yes, fromMenuReq, m_session.CloseMenuReqWindows, refresh,

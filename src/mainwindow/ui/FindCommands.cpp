@@ -134,7 +134,7 @@ void FindCommands::searchFromCard()
 
 void FindCommands::search()
 {
-    const FindState& f = m_session.Find;
+    const FindState& f = m_session.search.Find;
     const std::unique_ptr<FindTarget> target = targetOf(m_target);
     if (!target)
         return;

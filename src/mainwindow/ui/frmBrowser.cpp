@@ -48,11 +48,11 @@ frmBrowser::frmBrowser(Session& session, std::function<bool(const QString& item)
 
 bool frmBrowser::loadPage()
 {
-    QFile page(m_session.AssistantPagePath);
+    QFile page(m_session.startup.AssistantPagePath);
     if (!page.open(QIODevice::ReadOnly))
         return false;
     const QString html = AssistantPage::MarkUnbuiltLinks(QString::fromUtf8(page.readAll()), m_built);
-    m_browser->document()->setBaseUrl(QUrl::fromLocalFile(m_session.AssistantPagePath));
+    m_browser->document()->setBaseUrl(QUrl::fromLocalFile(m_session.startup.AssistantPagePath));
     m_browser->setHtml(html);
     return true;
 }
@@ -61,7 +61,7 @@ void frmBrowser::navigate(const QUrl& link)
 {
     const QString word = AssistantPage::LinkWord(QUrl::fromPercentEncoding(link.toEncoded()));
     // The page is shown once; a link back to it changes nothing.
-    if (word == AssistantPage::LinkWord(m_session.AssistantPagePath))
+    if (word == AssistantPage::LinkWord(m_session.startup.AssistantPagePath))
         return;
     if (const std::optional<QString> item = AssistantPage::CommandForLink(word)) {
         if (m_built(*item))
@@ -85,10 +85,10 @@ void frmBrowser::navigate(const QUrl& link)
         m_session.prompt->message(AssistantPage::ThanksMessage(), Prompt::Icon::Information);
         return;
     }
-    const QUrl target = QUrl::fromLocalFile(m_session.AssistantPagePath).resolved(link);
+    const QUrl target = QUrl::fromLocalFile(m_session.startup.AssistantPagePath).resolved(link);
     if (target.isLocalFile()) {
         // Another page of the guide opens here; the rest of the disk stays out of it.
-        const QString folder = QFileInfo(m_session.AssistantPagePath).absolutePath() + u'/';
+        const QString folder = QFileInfo(m_session.startup.AssistantPagePath).absolutePath() + u'/';
         const QString path = QFileInfo(target.toLocalFile()).absoluteFilePath();
         if (path.startsWith(folder) && QFileInfo(path).isFile())
             m_browser->setSource(target);

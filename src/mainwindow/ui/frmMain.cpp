@@ -746,12 +746,12 @@ void frmMain::Form_Load()
         m_buttons.value(QStringLiteral("keyStart"))->setVisible(false);
     }
 
-    setWindowTitle(m_session.MainWindowCaption);
+    setWindowTitle(m_session.startup.MainWindowCaption);
 
     if (load.storeAccounting)
         ВключениеВыключениеСклада(*load.storeAccounting);
 
-    setWindowTitle(m_session.MainWindowCaption);
+    setWindowTitle(m_session.startup.MainWindowCaption);
     m_session.log().write(QStringLiteral("Открыто главное окно"));
     m_status->setText(QStringLiteral("Готово"));
 }
@@ -820,7 +820,7 @@ void frmMain::databaseChanged()
         return;
     }
     m_session.settings->setValue(Settings::User, StartupSettings::DatabaseSettingKey, m_session.DatabasePath);
-    m_session.NewDatabaseCreated = true;
+    m_session.databaseLife.NewDatabaseCreated = true;
     const OpenedDatabaseState state = PrepareOpenedDatabase(m_session);
     EnableMenusByDatabase(true);
     for (const char* name : MainMenu::NormItems)

@@ -651,7 +651,7 @@ void frmHPos::showExpense(Session& session, QPointer<WindowOpener> opener, qint6
     // of menu-requirements.
     if (!opener)
         return;
-    session.ExpenseFromMenuReq = true;
+    session.store.ExpenseFromMenuReq = true;
     DocumentOpening opening;
     opening.kind = WindowState::Expenses;
     opening.RecordId = document;
@@ -665,7 +665,7 @@ void frmHPos::showExpense(Session& session, QPointer<WindowOpener> opener, qint6
     if (!opener)
         return;
     showInJournal(session, *opener, WindowState::MenuRequirements, back.menuReq);
-    session.ExpenseFromMenuReq = false;
+    session.store.ExpenseFromMenuReq = false;
     returnTo(session, opener, back);
 }
 

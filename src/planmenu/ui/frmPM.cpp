@@ -834,7 +834,7 @@ void frmPM::PMAnalyse(PlanMenuAnalysis kind)
         return;
     }
     const qint64 menu = menuType();
-    m_session.AnalysisMenuType = menu;
+    m_session.analysis.AnalysisMenuType = menu;
     // Only a plan-menu placed by meals has meals to distribute over.
     if (kind == PlanMenuAnalysis::Distribution
         && LookupValue(db, u"SELECT status FROM type_menu WHERE id = ?"_s, u"status"_s, { menu }).id()
@@ -1036,15 +1036,15 @@ void frmPM::PMOpenDish()
     const qint64 dish = chosenDish();
     if (dish < 1)
         return;
-    m_session.RefreshOnActivate = true;
-    m_session.ReturnRowValue = dish;
-    m_session.ReturnRowKey
+    m_session.activation.RefreshOnActivate = true;
+    m_session.activation.ReturnRowValue = dish;
+    m_session.activation.ReturnRowKey
         = LookupValue(db, u"SELECT id_type_meal FROM card_recipes WHERE id = ?"_s, u"id_type_meal"_s, { dish }).id();
     m_session.CurrentWindowState = WindowState::Dishes;
     m_opener->OpenTableWindow();
-    m_session.RefreshOnActivate = false;
-    m_session.ReturnRowValue = 0;
-    m_session.ReturnRowKey = 0;
+    m_session.activation.RefreshOnActivate = false;
+    m_session.activation.ReturnRowValue = 0;
+    m_session.activation.ReturnRowKey = 0;
     m_session.CurrentWindowState = WindowState::PlanMenu;
 }
 
@@ -1056,7 +1056,7 @@ void frmPM::openCard()
     const qint64 card = modelOf(m_dishes)->item(row, 0)->data(CardRole).toLongLong();
     if (card < 1)
         return;
-    m_session.CurrentCardId = card;
+    m_session.cardEditor.CurrentCardId = card;
     m_session.CurrentWindowState = WindowState::TechCardEditor;
     m_opener->OpenTableWindow();
     m_session.CurrentWindowState = WindowState::PlanMenu;

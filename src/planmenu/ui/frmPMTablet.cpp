@@ -541,7 +541,7 @@ void frmPM::openTabletCard()
     const TabletCellIds ids = currentCell();
     if (ids.dish < 1 || !m_opener || !m_opener->canOpen(WindowState::TechCardEditor))
         return;
-    m_session.CurrentCardId = ids.dish;
+    m_session.cardEditor.CurrentCardId = ids.dish;
     m_session.CurrentWindowState = WindowState::TechCardEditor;
     m_opener->OpenTableWindow();
     m_session.CurrentWindowState = WindowState::PlanMenu;

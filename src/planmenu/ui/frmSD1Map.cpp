@@ -358,11 +358,11 @@ void frmSD1Map::addCard()
 {
     if (!m_opener || !m_opener->canOpen(WindowState::TechCardEditor))
         return;
-    m_session.CurrentCardId = 0;
+    m_session.cardEditor.CurrentCardId = 0;
     m_session.CurrentWindowState = WindowState::TechCardEditor;
     m_opener->OpenTableWindow();
     m_session.CurrentWindowState = WindowState::PlanMenu;
-    const qint64 card = m_session.CurrentCardId;
+    const qint64 card = m_session.cardEditor.CurrentCardId;
     Database* db = m_session.db();
     if (!db)
         return;

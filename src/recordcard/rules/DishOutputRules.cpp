@@ -70,8 +70,8 @@ public:
         if (m_newCard <= 0)
             return;
         Session& session = ctx.session;
-        session.ListNeedsRefresh = true;
-        session.LastSavedRowId = m_newCard;
+        session.savedCard.ListNeedsRefresh = true;
+        session.savedCard.LastSavedRowId = m_newCard;
         m_newCard = 0;
         if (session.OpenTableWindow)
             session.OpenTableWindow(WindowState::Outputs);
@@ -80,8 +80,8 @@ public:
             Prompt::Icon::Information);
         if (session.OpenTableWindow)
             session.OpenTableWindow(WindowState::Recipes);
-        session.ListNeedsRefresh = false;
-        session.RecipeListNeedsRefresh = true;
+        session.savedCard.ListNeedsRefresh = false;
+        session.savedCard.RecipeListNeedsRefresh = true;
     }
 
 private:

@@ -93,7 +93,7 @@ bool saveOutputCell(SaveContext& ctx)
     if (!lines)
         return checkFailed(ctx);
     const double output = number(ctx.model, u"output"_s);
-    const int precision = ctx.session.RoundingDigits;
+    const int precision = ctx.session.startup.RoundingDigits;
     QStringList skipped;
     for (const CellLine& line : *lines) {
         if (line.output == 0) {
@@ -155,7 +155,7 @@ bool saveProductCell(SaveContext& ctx)
     // The new totals are spread over the lines in the shares they had when the card opened.
     const double gross = number(m, u"kv"_s);
     const double net = number(m, u"nv"_s);
-    const int precision = ctx.session.RoundingDigits;
+    const int precision = ctx.session.startup.RoundingDigits;
     QStringList skipped;
     for (int i = 1; i <= lines->size(); ++i) {
         const CellLine& line = lines->at(i - 1);

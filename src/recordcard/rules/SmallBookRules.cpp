@@ -108,16 +108,16 @@ public:
         const bool backward = m.fields[3].key().value_or(0) == 1;
         const bool wholeWord = m.fields[4].value.toBool();
         const bool allSections = m.fields[5].value.toBool();
-        FindState& f = s.Find;
+        FindState& f = s.search.Find;
         const bool same = f.FindPattern == pattern && f.FindField == field && f.FindDirection == backward
             && f.FindWholeWordOption == wholeWord && f.FindAllSections == allSections
-            && s.FindTableIndex == m.request.SearchTableIndex;
+            && s.search.FindTableIndex == m.request.SearchTableIndex;
         f.FindPattern = pattern;
         f.FindField = field;
         f.FindDirection = backward;
         f.FindWholeWordOption = wholeWord;
         f.FindAllSections = allSections;
-        s.FindTableIndex = m.request.SearchTableIndex;
+        s.search.FindTableIndex = m.request.SearchTableIndex;
         if (!same)
             f.patternChanged();
     }

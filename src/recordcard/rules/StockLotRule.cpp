@@ -45,7 +45,7 @@ bool StockLotRule::afterStore(SaveContext& ctx)
         return refuseUnsaved(ctx, kReceiptTotalFailed);
     if (!lot->next() || Sql::toBool(lot->value(0)) || lot->value(1).toLongLong() <= 0)
         return true;
-    if (!SaveDocumentSum(ctx.db, WindowState::Receipts, lot->value(1).toLongLong(), ctx.session.RoundingDigits))
+    if (!SaveDocumentSum(ctx.db, WindowState::Receipts, lot->value(1).toLongLong(), ctx.session.startup.RoundingDigits))
         return refuseUnsaved(ctx, kReceiptTotalFailed);
     return true;
 }

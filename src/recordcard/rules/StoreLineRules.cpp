@@ -132,7 +132,7 @@ bool StoreLineRule::afterStore(SaveContext& ctx)
     const qint64 document = ctx.model.request.DocumentId;
     if (document == 0)
         return true;
-    if (!SaveDocumentSum(ctx.db, ctx.mode, document, ctx.session.RoundingDigits))
+    if (!SaveDocumentSum(ctx.db, ctx.mode, document, ctx.session.startup.RoundingDigits))
         return refuse(ctx, u"Не удалось пересчитать сумму документа."_s);
     return true;
 }

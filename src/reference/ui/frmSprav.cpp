@@ -200,7 +200,7 @@ void frmSprav::searchFromCurrentRow()
 {
     // A search started later begins its cycle at the row the person chose.
     const QModelIndex current = m_list->currentIndex();
-    m_session.Find.rowChosen(
+    m_session.search.Find.rowChosen(
         current.isValid() && m_list->selectionModel()->isSelected(current) ? current.row() + 1 : 0);
 }
 
@@ -442,12 +442,13 @@ void frmSprav::fillFilter()
         m_filter->addItem(item.text, QVariant::fromValue<qint64>(item.data));
     // The choice is kept by key, so that a list that changed keeps the same entry.
     std::optional<qint64> wanted;
-    if (m_session.ListNeedsRefresh && (m_code == WindowState::Recipes || m_code == WindowState::Outputs))
+    if (m_session.savedCard.ListNeedsRefresh && (m_code == WindowState::Recipes || m_code == WindowState::Outputs))
         wanted = LookupValue(m_session.db(), QStringLiteral("SELECT id_type_meal FROM card_recipes WHERE id = ?"),
-            QStringLiteral("id_type_meal"), { m_session.LastSavedRowId })
+            QStringLiteral("id_type_meal"), { m_session.savedCard.LastSavedRowId })
                      .id();
-    else if (m_session.RefreshOnActivate && (m_code == WindowState::Dishes || m_code == WindowState::Products))
-        wanted = m_session.ReturnRowKey;
+    else if (m_session.activation.RefreshOnActivate
+        && (m_code == WindowState::Dishes || m_code == WindowState::Products))
+        wanted = m_session.activation.ReturnRowKey;
     else if (m_session.settings && m_session.settings->contains(Settings::User, FilterSettingKey(m_code)))
         wanted = m_session.settings->value(Settings::User, FilterSettingKey(m_code)).toLongLong();
     int index = wanted ? m_filter->findData(QVariant::fromValue<qint64>(*wanted)) : -1;
@@ -463,7 +464,7 @@ void frmSprav::filterChosen()
     // The status line counts the rows of the entry now chosen.
     showRowStatus(m_list);
     // A group chosen by the person restarts the search at its first row; the search's own switch does not.
-    m_session.Find.groupChanged();
+    m_session.search.Find.groupChanged();
 }
 
 void frmSprav::saveFilterChoice()
@@ -609,11 +610,13 @@ void frmSprav::activate()
     refresh();
     ReferenceRowModel& model = m_lists->mainModel();
     int row = -1;
-    if ((m_code == WindowState::Recipes || m_code == WindowState::Outputs) && m_session.RecipeListNeedsRefresh) {
-        row = model.rowOfKey(m_session.LastSavedRowId);
-        m_session.RecipeListNeedsRefresh = false;
-    } else if ((m_code == WindowState::Dishes || m_code == WindowState::Products) && m_session.RefreshOnActivate) {
-        row = model.rowOfKey(m_session.ReturnRowValue);
+    if ((m_code == WindowState::Recipes || m_code == WindowState::Outputs)
+        && m_session.savedCard.RecipeListNeedsRefresh) {
+        row = model.rowOfKey(m_session.savedCard.LastSavedRowId);
+        m_session.savedCard.RecipeListNeedsRefresh = false;
+    } else if ((m_code == WindowState::Dishes || m_code == WindowState::Products)
+        && m_session.activation.RefreshOnActivate) {
+        row = model.rowOfKey(m_session.activation.ReturnRowValue);
     } else if (keptRow != 0) {
         row = model.rowOfKey(keptRow);
     }
@@ -652,7 +655,7 @@ void frmSprav::requestActivation()
 bool frmSprav::mayEditUsers() const
 {
     // Nobody signed in yet may still sign in as an administrator when the command is given.
-    return m_session.SignedInUserRole == 0 || (!m_session.SignedInUserRole && m_session.RequestSignIn);
+    return m_session.signIn.SignedInUserRole == 0 || (!m_session.signIn.SignedInUserRole && m_session.RequestSignIn);
 }
 
 void frmSprav::print()
@@ -695,8 +698,8 @@ void frmSprav::resizeEvent(QResizeEvent* event)
     applyColumnWidths();
     // On the return to a product the row it names stays the one selected and in view, whatever
     // the new size scrolled away.
-    if (m_code == WindowState::Products && m_session.RefreshOnActivate) {
-        const int row = m_lists->mainModel().rowOfKey(m_session.ReturnRowValue);
+    if (m_code == WindowState::Products && m_session.activation.RefreshOnActivate) {
+        const int row = m_lists->mainModel().rowOfKey(m_session.activation.ReturnRowValue);
         if (row >= 0) {
             selectMainRow(row);
             if (inFront())

@@ -59,7 +59,7 @@ void balancesAtDate(CommandHost& host)
 void turnover(CommandHost& host, bool okud)
 {
     Session& session = host.commandSession();
-    ++session.StatementRequestCount;
+    ++session.statementRequests.StatementRequestCount;
     ChoiceRequest request;
     request.mode = ChoiceMode::StockStatement;
     request.caption = okud ? u"Оборотно-сальдовая ведомость (ОКУД 0504035)"_s : u"Оборотно-сальдовая ведомость"_s;
