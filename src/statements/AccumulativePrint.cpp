@@ -92,6 +92,9 @@ public:
             m_sheet.setValue(totals + 2, column, money(p.sum));
         }
         m_sheet.setValue(totals + 2, lastColumn(), money(m_data.sum));
+        // Money shows its kopecks: the documents' sums, the prices and the sums per product.
+        m_sheet.setNumberFormat({ top + 2, lastColumn(), totals + 2, lastColumn() }, MoneyFormat);
+        m_sheet.setNumberFormat({ totals + 1, firstProduct(), totals + 2, lastColumn() }, MoneyFormat);
         m_sheet.setBold({ totals, 1, totals + 2, lastColumn() }, true);
         sheets::ExcelBorders(m_sheet, { top, 1, totals + 2, lastColumn() });
         return totals + 3;

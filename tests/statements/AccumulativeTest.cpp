@@ -217,6 +217,10 @@ TEST_F(AccumulativeTest, PrintedFormsShowTheSameFiguresAsNumbers)
             for (int c = first; c < last; ++c)
                 EXPECT_EQ(sheet.value(total, c).typeId(), QMetaType::Double) << c;
             EXPECT_EQ(sheet.value(total + 2, last).toDouble(), expense ? 782.5 : 1800);
+            // Money with its kopecks, as every statement shows it.
+            for (const auto& [r, c] :
+                { std::pair { total - 1, last }, { total + 1, first }, { total + 2, first }, { total + 2, last } })
+                EXPECT_EQ(sheet.format(r, c).numberFormat, "0.00") << r << "," << c;
             const int runningRows = [&] {
                 int n = 0;
                 for (int r = 1; r <= sheet.lastRow(); ++r)
