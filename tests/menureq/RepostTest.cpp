@@ -42,30 +42,9 @@ public:
     // Every day's menu-requirement built, expensed and executed, the days in date order.
     void postDayByDay()
     {
-        for (int day = 0; day < kDays; ++day) {
-            const qint64 menu = dayMenu(D.addDays(day), 4 + day, 3, QString::number(day + 1));
-            const auto copy = ComputeMenuRequirement(env.session(), menu);
-            ASSERT_TRUE(copy);
-            MenuReqExpenseRequest request;
-            request.dayMenuId = menu;
-            request.workId = copy->workId;
-            const auto done = PerformMenuReqExpense(env.session(), request);
-            ASSERT_TRUE(done && done->performed);
-            ASSERT_TRUE(ClearMenuReqWorkingCopy(*db, copy->workId));
-            ASSERT_TRUE(ExecuteDocument(env.session(), { WindowState::Expenses, done->documentId, true, true, {} }));
-        }
-    }
-
-    QList<QVariantList> rows(const QString& sql)
-    {
-        QList<QVariantList> out;
-        EXPECT_TRUE(Sql::forEachRow(*db, sql, {}, [&](const QSqlQuery& q) {
-            QVariantList row;
-            for (int i = 0; i < q.record().count(); ++i)
-                row << q.value(i);
-            out << row;
-        }));
-        return out;
+        for (int day = 0; day < kDays; ++day)
+            ASSERT_NO_FATAL_FAILURE(
+                executeMenuRequirement(dayMenu(D.addDays(day), 4 + day, 3, QString::number(day + 1))));
     }
 
     // The posted lines in the order they were issued, and the documents with their totals.

@@ -2,10 +2,15 @@
 
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "menureq/DocumentExecution.h"
+#include "menureq/MenuReqExpense.h"
+#include "menureq/MenuReqWorkingCopy.h"
+#include "menureq/MenuRequirement.h"
 #include "store/LotBalances.h"
 #include "support/ReferenceData.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,4 +121,32 @@ QVariant StoreFixture::value(const QString& sql, const QVariantList& params)
     if (!q || !q->next())
         return {};
     return q->value(0);
+}
+
+QList<QVariantList> StoreFixture::rows(const QString& sql)
+{
+    QList<QVariantList> out;
+    EXPECT_TRUE(Sql::forEachRow(*db, sql, {}, [&](const QSqlQuery& q) {
+        QVariantList row;
+        for (int i = 0; i < q.record().count(); ++i)
+            row << q.value(i);
+        out << row;
+    }));
+    return out;
+}
+
+void StoreFixture::executeMenuRequirement(qint64 dayMenu, bool wholly)
+{
+    const auto copy = ComputeMenuRequirement(env.session(), dayMenu);
+    ASSERT_TRUE(copy);
+    MenuReqExpenseRequest request;
+    request.dayMenuId = dayMenu;
+    request.workId = copy->workId;
+    const auto done = PerformMenuReqExpense(env.session(), request);
+    ASSERT_TRUE(done && done->performed);
+    if (wholly) {
+        ASSERT_TRUE(done->notIssued.isEmpty());
+    }
+    ASSERT_TRUE(ClearMenuReqWorkingCopy(*db, copy->workId));
+    ASSERT_TRUE(ExecuteDocument(env.session(), { WindowState::Expenses, done->documentId, true, true, {} }));
 }

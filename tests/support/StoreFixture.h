@@ -5,6 +5,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QDate>
+#include <QList>
 #include <QMap>
 #include <QVariant>
 
@@ -29,6 +30,11 @@ public:
     // The expense lines of a document: lot -> quantity, summed per lot.
     QMap<qint64, double> lines(qint64 document);
     QVariant value(const QString& sql, const QVariantList& params = {});
+    // Every row of `sql`, its columns in order.
+    QList<QVariantList> rows(const QString& sql);
+    // The day menu's menu-requirement built, expensed from the lots and executed, as the windows do it;
+    // with `wholly`, every product must have been issued.
+    void executeMenuRequirement(qint64 dayMenu, bool wholly = false);
 
     TestEnvironment env;
     Database* db = nullptr;

@@ -31,28 +31,7 @@ public:
     // The day menu of `day` with its menu-requirement, issued and executed.
     void postDay(const QDate& day, qint64 kidsEaters, qint64 staffEaters, const QString& number)
     {
-        const qint64 menu = dayMenu(day, kidsEaters, staffEaters, number);
-        const auto copy = ComputeMenuRequirement(env.session(), menu);
-        ASSERT_TRUE(copy);
-        MenuReqExpenseRequest request;
-        request.dayMenuId = menu;
-        request.workId = copy->workId;
-        const auto done = PerformMenuReqExpense(env.session(), request);
-        ASSERT_TRUE(done && done->performed && done->notIssued.isEmpty());
-        ASSERT_TRUE(ClearMenuReqWorkingCopy(*db, copy->workId));
-        ASSERT_TRUE(ExecuteDocument(env.session(), { WindowState::Expenses, done->documentId, true, true, {} }));
-    }
-
-    QList<QVariantList> rows(const QString& sql)
-    {
-        QList<QVariantList> out;
-        EXPECT_TRUE(Sql::forEachRow(*db, sql, {}, [&](const QSqlQuery& q) {
-            QVariantList row;
-            for (int i = 0; i < q.record().count(); ++i)
-                row << q.value(i);
-            out << row;
-        }));
-        return out;
+        ASSERT_NO_FATAL_FAILURE(executeMenuRequirement(dayMenu(day, kidsEaters, staffEaters, number), true));
     }
 
     // The posted issue in the order it was written.
