@@ -45,7 +45,8 @@ void FitCaptions(Worksheet& sheet, const Range& area)
     for (int row = area.top; row <= area.bottom; ++row)
         for (int column = area.left; column <= area.right; ++column) {
             const QString text = sheet.text(row, column);
-            const CellFormat& format = sheet.format(row, column);
+            // A copy: setting the wrap below may move the sheet's formats.
+            const CellFormat format = sheet.format(row, column);
             if (text.trimmed().isEmpty() || format.orientation != 0)
                 continue;
             const Range r = sheet.mergeAt(row, column).value_or(Range::cell(row, column));
