@@ -199,7 +199,8 @@ TEST_F(DatabaseFileWindow, NewPeriodDatabaseOpensTheNewFileWithTheStockOfTheDay)
     EXPECT_TRUE(asked.isEmpty());
 
     const QPointer<TestChildWindow> open = addChild();
-    saveAnswer = env.file("Новый год");
+    // A name ending in a date, as the program proposes it: its dots are no suffix.
+    saveAnswer = env.file("zmt с 11.12.2026");
     QString caption;
     onModal<frmInput>(window.get(), [&](frmInput& d) {
         caption = d.windowTitle();
@@ -209,7 +210,7 @@ TEST_F(DatabaseFileWindow, NewPeriodDatabaseOpensTheNewFileWithTheStockOfTheDay)
     window->runCommand("mnuNevDB");
     EXPECT_EQ(caption, "Переход на новую базу данных");
     EXPECT_EQ(asked, QStringList { "save Новая база данных" });
-    const QString made = env.file("Новый год.db");
+    const QString made = env.file("zmt с 11.12.2026.db");
     EXPECT_TRUE(open.isNull());
     ASSERT_TRUE(env.session().db());
     EXPECT_EQ(env.session().db()->path(), made);

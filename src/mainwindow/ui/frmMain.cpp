@@ -71,6 +71,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -92,7 +93,10 @@ QString chosenDatabaseFile(
     const DatabaseFileChoosers& choosers, const QString& caption, const QString& proposed, const QString& filter)
 {
     QString path = choosers.saveFile(caption, proposed, filter);
-    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+    // A name ending in a date ("zmt с 15.12.2026") has dots but no suffix: a file left without ".db"
+    // would not be listed where databases are opened.
+    static const QRegularExpression digits(QStringLiteral("^[0-9]*$"));
+    if (!path.isEmpty() && digits.match(QFileInfo(path).suffix()).hasMatch())
         path += QStringLiteral(".db");
     return path;
 }
@@ -938,8 +942,8 @@ void frmMain::NewPeriodDatabaseCommand()
         return;
     const QDate date = chosen.DateFrom;
     const QFileInfo current(m_session.DatabasePath);
-    const QString proposed = current.dir().filePath(
-        current.completeBaseName() + QStringLiteral(" с ") + date.addDays(1).toString(QStringLiteral("dd.MM.yyyy")));
+    const QString proposed = current.dir().filePath(current.completeBaseName() + QStringLiteral(" с ")
+        + date.addDays(1).toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(".db"));
     const QString path = chosenDatabaseFile(m_choosers, QStringLiteral("Новая база данных"), proposed, kDatabaseFilter);
     if (path.isEmpty())
         return;
