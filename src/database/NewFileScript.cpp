@@ -298,6 +298,7 @@ CREATE INDEX "spisanie.by_date" ON "spisanie" (wdate, status);
 CREATE INDEX "output.by_card" ON "output" (id_card_recipe, id_type_eating, id);
 CREATE TABLE lot_totals (id INTEGER PRIMARY KEY, issued DOUBLE NOT NULL DEFAULT 0, written_off DOUBLE NOT NULL DEFAULT 0, product INTEGER, store INTEGER, unit INTEGER, quantity FLOAT, opening INTEGER, lot_date TEXT);
 CREATE INDEX "lot_totals.by_date" ON lot_totals (lot_date);
+CREATE INDEX "lot_totals.lots_by_date" ON lot_totals (lot_date, product, store, unit, opening, quantity) WHERE opening IS NOT NULL;
 CREATE INDEX "lot_totals.stocked" ON lot_totals (product, lot_date, store, unit, opening, quantity, issued, written_off) WHERE abs(quantity - max(issued, 0) - max(written_off, 0)) >= 5e-10;
 INSERT INTO "INF" VALUES(1,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,0,-1,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,-1,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,1,1,0,0,0,0,-1,0,-1,0,0.0,0,150,NULL,0,0,1,NULL);
 INSERT INTO "STORAGES" VALUES(1,'Склад №1');

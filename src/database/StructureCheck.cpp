@@ -176,6 +176,16 @@ bool UpdateStoreIndexes(Database& db)
                 .arg(SchemaCatalog::identifier(SchemaCatalog::storedIndexName(lotTotals, QStringLiteral("by_date"))),
                     lotTotals)))
         return false;
+    // The lot's own columns by lot date: the lots of an early date are read from it alone, without a
+    // look-up in the table per lot. Partial on a term only those reads state, so that the engine never
+    // scans it in place of the table for another read.
+    if (!ExecuteStructure(db,
+            QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (lot_date, product, store, unit, opening, quantity) "
+                           "WHERE opening IS NOT NULL")
+                .arg(SchemaCatalog::identifier(
+                         SchemaCatalog::storedIndexName(lotTotals, QStringLiteral("lots_by_date"))),
+                    lotTotals)))
+        return false;
     // The lots that may still hold stock, by product: the stock of a few products skips their emptied lots.
     // It carries every column the stock reads, so that those lots are read from it alone (a look-up in
     // the table per lot cost several times the read); it replaces the earlier index of the product only.

@@ -164,10 +164,16 @@ QString lotFilters(const LotBalanceOptions& options, const QString& store, const
 }
 
 // How the running totals are reached: every row in id order, or the few counted at an early date
-// through the index by lot date.
-enum class LotReach { Scan, ByDate };
+// through an index by lot date: the one of the date alone, or, for a read of the lot's own columns
+// without its totals, the one that carries those columns, read without a look at the table per lot.
+enum class LotReach { Scan, ByDate, LotsByDate };
 
 const QString kByDateIndex = QStringLiteral("lot_totals.by_date");
+const QString kLotsByDateIndex = QStringLiteral("lot_totals.lots_by_date");
+// The term the index of the lot's columns is partial on, stated by the reads that take it: no other
+// read implies it, so the engine never scans that index in place of the table, which would give
+// their rows in another order.
+const QString kLotsByDateTerm = QStringLiteral(" AND b.opening IS NOT NULL");
 
 // The CTE lot_base: one row per lot that counts at D, with the columns of LotRule::lotColumns.
 // With `kept`, read from the running totals, which hold the same columns and add the lot's totals
@@ -187,14 +193,19 @@ QString lotBase(const LotBalanceOptions& options, QVariantList& params, bool kep
     if (kept) {
         // The unary plus keeps the engine from taking the date index on its own: it cannot tell how
         // many lots lie before a date, and through the index every lot of a late date costs a search.
-        QString sql = QStringLiteral("lot_base AS (SELECT b.id, %1, b.issued AS total_issued, b.written_off AS "
-                                     "total_written_off FROM lot_totals b %2 WHERE %3b.lot_date <= ?")
-                          .arg(LotTotals::lotColumns(QStringLiteral("b")),
-                              reach == LotReach::ByDate         ? QStringLiteral("INDEXED BY \"%1\"").arg(kByDateIndex)
-                                  : set.kind == LotSet::InStock ? QStringLiteral("INDEXED BY \"%1\"").arg(kInStockIndex)
-                                                                : QString(),
-                              reach == LotReach::ByDate ? QString() : QStringLiteral("+"));
+        QString sql
+            = QStringLiteral("lot_base AS (SELECT b.id, %1, b.issued AS total_issued, b.written_off AS "
+                             "total_written_off FROM lot_totals b %2 WHERE %3b.lot_date <= ?")
+                  .arg(LotTotals::lotColumns(QStringLiteral("b")),
+                      reach == LotReach::ByDate           ? QStringLiteral("INDEXED BY \"%1\"").arg(kByDateIndex)
+                          : reach == LotReach::LotsByDate ? QStringLiteral("INDEXED BY \"%1\"").arg(kLotsByDateIndex)
+                          : set.kind == LotSet::InStock   ? QStringLiteral("INDEXED BY \"%1\"").arg(kInStockIndex)
+                                                          : QString(),
+                      reach == LotReach::Scan ? QStringLiteral("+") : QString());
         params << Sql::dateValue(options.date);
+        // Every lot whose date is known has its opening flag.
+        if (reach == LotReach::LotsByDate)
+            sql += kLotsByDateTerm;
         if (options.existingStoresOnly && options.store) {
             // One look at the stores for the whole read, not one per lot.
             sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM storages WHERE IDSS = ?)");
@@ -242,10 +253,6 @@ QString lotBase(const LotBalanceOptions& options, QVariantList& params, bool kep
 // would still count as stock. Written into the SQL form with every digit, so both forms agree.
 constexpr double kLeftover = 1e-9;
 
-// The date index pays when few lots count at D (an early date): each lot it finds costs a search,
-// while the scan reads every lot in order. Chosen by counting the lots up to D through the index, up
-// to a sixteenth of all; a file without the index, or a read of a few products (found by their own
-// index), scans.
 // The first two whole numbers of the one row of a query asked at every read, from the connection's
 // prepared statements; nullopt when it fails (logged) or gives no row.
 std::optional<std::pair<qint64, qint64>> twoNumbers(Database& db, const QString& sql, const QVariantList& params)
@@ -257,43 +264,74 @@ std::optional<std::pair<qint64, qint64>> twoNumbers(Database& db, const QString&
     return numbers;
 }
 
-// The number of counted lots below which the date index pays: a sixteenth of all lots; 0 when the file
-// lacks the index. nullopt when the query fails (logged).
-std::optional<qint64> byDateBound(Database& db)
+// The indexes by lot date a file holds. A date index pays when few lots count at D (an early date):
+// each lot it finds costs a search, while the scan reads every lot in order; it is taken below a
+// sixteenth of all lots.
+struct DateIndexes {
+    qint64 bound = 0; // the number of counted lots below which an index pays; 0 when there is none
+    bool ofDate = false; // kByDateIndex
+    bool ofLots = false; // kLotsByDateIndex
+
+    // The index for a read of the running totals, or of the lot's own columns alone; Scan when the
+    // file lacks it.
+    LotReach reach(bool lotColumnsOnly) const
+    {
+        if (bound == 0)
+            return LotReach::Scan;
+        if (lotColumnsOnly && ofLots)
+            return LotReach::LotsByDate;
+        return ofDate ? LotReach::ByDate : LotReach::Scan;
+    }
+};
+
+// nullopt when the query fails (logged).
+std::optional<DateIndexes> dateIndexes(Database& db)
 {
-    const auto size = twoNumbers(db,
-        QStringLiteral("SELECT ifnull((SELECT max(id) FROM lot_totals), 0), EXISTS (SELECT 1 FROM sqlite_master "
-                       "WHERE type = 'index' AND name = ?)"),
-        { kByDateIndex });
-    if (!size)
+    std::optional<DateIndexes> found;
+    if (!Sql::forEachRawRow(db,
+            QStringLiteral("SELECT ifnull((SELECT max(id) FROM lot_totals), 0), EXISTS (SELECT 1 FROM sqlite_master "
+                           "WHERE type = 'index' AND name = ?1), EXISTS (SELECT 1 FROM sqlite_master WHERE type = "
+                           "'index' AND name = ?2)"),
+            { kByDateIndex, kLotsByDateIndex }, [&](const Sql::RowReader& row) {
+                found = DateIndexes { 0, row.int64(1) != 0, row.int64(2) != 0 };
+                if (found->ofDate || found->ofLots)
+                    found->bound = row.int64(0) / 16;
+            }))
         return std::nullopt;
-    return size->second == 0 ? 0 : size->first / 16;
+    return found;
 }
 
-// With `room`, how many lots the read may give at the most, for the list to be made that large at
-// once (0 when not known).
-LotReach lotReach(Database& db, const LotBalanceOptions& options, qint64* room = nullptr)
+// Whether the index of `reach` pays at D, told by counting the lots up to D through it as far as its
+// bound; a file without the index, or a read of a few products (found by their own index), scans.
+// `lotColumnsOnly` for a read that needs no totals. With `room`, how many lots the read may give at
+// the most, for the list to be made that large at once (0 when not known).
+LotReach lotReach(Database& db, const LotBalanceOptions& options, qint64* room = nullptr, bool lotColumnsOnly = false)
 {
     if (room)
         *room = 0;
     if (!options.products.isEmpty())
         return LotReach::Scan;
-    const auto bound = byDateBound(db);
-    if (!bound || *bound == 0)
+    const auto indexes = dateIndexes(db);
+    if (!indexes)
         return LotReach::Scan;
+    const LotReach through = indexes->reach(lotColumnsOnly);
+    if (through == LotReach::Scan)
+        return LotReach::Scan;
+    const qint64 bound = indexes->bound;
     if (room)
-        *room = *bound * 16;
+        *room = bound * 16;
+    const bool ofLots = through == LotReach::LotsByDate;
     const auto counted = twoNumbers(db,
-        QStringLiteral("SELECT count(*), 0 FROM (SELECT 1 FROM lot_totals INDEXED BY \"%1\" WHERE lot_date <= ? "
+        QStringLiteral("SELECT count(*), 0 FROM (SELECT 1 FROM lot_totals b INDEXED BY \"%1\" WHERE b.lot_date <= ?%2 "
                        "LIMIT ?)")
-            .arg(kByDateIndex),
-        { Sql::dateValue(options.date), *bound });
+            .arg(ofLots ? kLotsByDateIndex : kByDateIndex, ofLots ? kLotsByDateTerm : QString()),
+        { Sql::dateValue(options.date), bound });
     if (!counted)
         return LotReach::Scan;
-    if (counted->first < *bound) {
+    if (counted->first < bound) {
         if (room)
             *room = counted->first;
-        return LotReach::ByDate;
+        return through;
     }
     return LotReach::Scan;
 }
@@ -569,10 +607,10 @@ void sortById(QList<LotBalance>& lots, std::vector<std::string>& days, std::vect
         permute(*later);
 }
 
-// " ORDER BY id" where the engine gives the lots in id order anyway; nothing for the date index.
+// " ORDER BY id" where the engine gives the lots in id order anyway; nothing for a date index.
 QString inIdOrder(LotReach reach)
 {
-    return reach == LotReach::ByDate ? QString() : QStringLiteral(" ORDER BY id");
+    return reach == LotReach::Scan ? QStringLiteral(" ORDER BY id") : QString();
 }
 
 // The same balances as withClause's UpToDate form, with the sums made here: one pass over the posted
@@ -612,25 +650,26 @@ std::optional<QList<LotBalance>> lotsUpToDate(Database& db, const LotBalanceOpti
     std::optional<LotReach> reached;
     if (counted->isEmpty() && options.products.isEmpty()) {
         // No line counts at D: a day before the documents, when the lots that count are few as a rule.
-        // They are read through the date index at once, up to as many as the index pays for, in place
+        // They are read through a date index at once, up to as many as the index pays for, in place
         // of a count of them first; only when there are more are they scanned.
-        const auto bound = byDateBound(db);
-        if (!bound)
+        const auto indexes = dateIndexes(db);
+        if (!indexes)
             return std::nullopt;
-        if (*bound > 0) {
-            if (!read(LotReach::ByDate, *bound, *bound))
+        const LotReach through = indexes->reach(true);
+        if (through != LotReach::Scan) {
+            if (!read(through, indexes->bound, indexes->bound))
                 return std::nullopt;
-            if (result.size() < *bound)
-                reached = LotReach::ByDate;
+            if (result.size() < indexes->bound)
+                reached = through;
         }
     }
     if (!reached) {
         qint64 room = 0;
-        reached = lotReach(db, options, &room);
+        reached = lotReach(db, options, &room, true);
         if (!read(*reached, std::nullopt, room))
             return std::nullopt;
     }
-    if (*reached == LotReach::ByDate)
+    if (*reached != LotReach::Scan)
         sortById(result, days);
     return inLotOrder(options, std::move(result), days);
 }
@@ -882,7 +921,7 @@ std::optional<QList<LotBalance>> LotBalances::lotsLessLater(
             return std::nullopt;
     }
     // The stocked lots come by product: put in id order like the rest.
-    if (reach == LotReach::ByDate || stockedOnly)
+    if (reach != LotReach::Scan || stockedOnly)
         sortById(result, days, &balancesLater);
     if (atLater)
         *atLater = std::move(balancesLater);

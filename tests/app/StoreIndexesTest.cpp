@@ -37,7 +37,7 @@ void run(Database& db, const QStringList& statements)
         ASSERT_TRUE(Sql::execute(db, sql)) << sql.toStdString();
 }
 
-TEST(StoreIndexes, PreviousStructureGetsTheDateIndexAndLosesTheDoubledOnesWithItsRowsIntact)
+TEST(StoreIndexes, PreviousStructureGetsTheDateIndexesAndLosesTheDoubledOnesWithItsRowsIntact)
 {
     TestEnvironment env;
     const QString path = env.file(QStringLiteral("old.db"));
@@ -53,6 +53,7 @@ TEST(StoreIndexes, PreviousStructureGetsTheDateIndexAndLosesTheDoubledOnesWithIt
             { QStringLiteral("CREATE INDEX \"expense.id_storage\" ON \"expense\" (\"id_storage\")"),
                 QStringLiteral("CREATE INDEX \"expense.id_expence_docum\" ON \"expense\" (\"id_expence_docum\")"),
                 QStringLiteral("DROP INDEX \"lot_totals.by_date\""),
+                QStringLiteral("DROP INDEX \"lot_totals.lots_by_date\""),
                 QStringLiteral("DROP INDEX \"lot_totals.stocked\""),
                 QStringLiteral("CREATE INDEX \"lot_totals.in_stock\" ON lot_totals (product) WHERE abs(quantity - "
                                "max(issued, 0) - max(written_off, 0)) >= 5e-10"),
@@ -77,8 +78,8 @@ TEST(StoreIndexes, PreviousStructureGetsTheDateIndexAndLosesTheDoubledOnesWithIt
         ASSERT_TRUE(db);
         EXPECT_EQ(indexesOf(*db, QStringLiteral("expense")),
             QStringLiteral("expense.PrimaryKey;expense.by_document;expense.by_lot;expense.id_type_eating"));
-        EXPECT_EQ(
-            indexesOf(*db, QStringLiteral("lot_totals")), QStringLiteral("lot_totals.by_date;lot_totals.stocked"));
+        EXPECT_EQ(indexesOf(*db, QStringLiteral("lot_totals")),
+            QStringLiteral("lot_totals.by_date;lot_totals.lots_by_date;lot_totals.stocked"));
         EXPECT_EQ(storeRows(*db), before);
         upgradedCatalogue = rowsOf(*db, QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name"));
     }

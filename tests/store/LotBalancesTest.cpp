@@ -386,8 +386,8 @@ TEST_F(LotBalancesTest, StockPerProductAndUnitOfAStore)
 }
 
 // Many lots received after the fixture's days leave few counted at its early dates, which are then
-// reached through the running totals' date index: the balances, their order and the sums per unit
-// are those of the scan of every lot that a file without the index gets.
+// reached through the running totals' date indexes: the balances, their order and the sums per unit
+// are those of the scan of every lot that a file without the indexes gets.
 TEST_F(LotBalancesTest, EarlyDatesReadThroughTheDateIndexGiveTheScansBalances)
 {
     const qint64 kg = LookupValue(
@@ -433,6 +433,7 @@ TEST_F(LotBalancesTest, EarlyDatesReadThroughTheDateIndexGiveTheScansBalances)
             throughIndex << read(options);
         }
     insert(QStringLiteral("DROP INDEX \"lot_totals.by_date\""));
+    insert(QStringLiteral("DROP INDEX \"lot_totals.lots_by_date\""));
     qsizetype n = 0;
     for (const QDate& date : dates)
         for (const auto& set : variants) {
@@ -444,9 +445,10 @@ TEST_F(LotBalancesTest, EarlyDatesReadThroughTheDateIndexGiveTheScansBalances)
     EXPECT_EQ(balances(at(QDate(2025, 12, 31))), (QMap<qint64, double> { { openingWithoutDate, 5 } }));
 }
 
-// A day before every document: no line counts, and the lots are read through the date index while
-// they are few and scanned once they are many; in id order or by lot date, the lots and balances are
-// those the per-lot form reads.
+// A day before every document: no line counts, and the lots are read through a date index while
+// they are few (the one carrying the lot's columns, or the one of the date alone in a file without
+// it) and scanned once they are many; in id order or by lot date, of one store or of the existing
+// stores, the lots and balances are those the per-lot form reads. Before the first lot none counts.
 TEST_F(LotBalancesTest, ADayBeforeEveryDocumentGivesThePerLotBalancesHoweverManyLotsCount)
 {
     const qint64 kg = LookupValue(
@@ -455,27 +457,66 @@ TEST_F(LotBalancesTest, ADayBeforeEveryDocumentGivesThePerLotBalancesHoweverMany
     const qint64 april = receipt(QStringLiteral("2026-04-01"), true);
     for (int i = 0; i < 160; ++i)
         lot(i % 2 ? p1 : p3, kg, 10 + i, s1, april);
-    auto check = [&](int counted) {
-        for (const bool byLotDate : { false, true }) {
-            LotBalanceOptions options = at(QDate(2025, 12, 31));
-            options.orderByLotDate = byLotDate;
+    const std::function<void(LotBalanceOptions&)> variants[] = {
+        [](LotBalanceOptions&) {},
+        [](LotBalanceOptions& o) { o.orderByLotDate = true; },
+        [&](LotBalanceOptions& o) { o.store = s2; },
+        [](LotBalanceOptions& o) {
+            o.existingStoresOnly = true;
+            o.orderByLotDate = true;
+        },
+    };
+    auto check = [&](const QDate& date, int counted) {
+        for (const auto& set : variants) {
+            LotBalanceOptions options = at(date);
+            set(options);
             const auto lots = LotBalances(*db).lots(options);
             const auto perLot = LotBalances(*db).lots(options, LotBalances::LineSums::PerLot);
             ASSERT_TRUE(lots && perLot);
-            ASSERT_EQ(lots->size(), counted);
+            if (!options.store) {
+                ASSERT_EQ(lots->size(), counted);
+            }
             ASSERT_EQ(lots->size(), perLot->size());
             for (qsizetype i = 0; i < lots->size(); ++i) {
-                EXPECT_EQ((*lots)[i].lotId, (*perLot)[i].lotId);
-                EXPECT_EQ((*lots)[i].balance, (*perLot)[i].balance);
+                const LotBalance& a = (*lots)[i];
+                const LotBalance& b = (*perLot)[i];
+                EXPECT_EQ(std::tuple(a.lotId, a.productId, a.store, a.unitId, a.lotDate, a.opening, a.quantity,
+                              a.issued, a.writtenOff, a.balance),
+                    std::tuple(b.lotId, b.productId, b.store, b.unitId, b.lotDate, b.opening, b.quantity, b.issued,
+                        b.writtenOff, b.balance))
+                    << i;
             }
         }
     };
-    // Of 172 lots, the opening one without a date: fewer than a sixteenth.
-    check(1);
-    // Forty opening lots, with a day before it or none: more than a sixteenth count.
-    for (int i = 0; i < 40; ++i)
-        lot(p2, kg, 1 + i, s2, {}, i % 2 ? QStringLiteral("2025-06-01") : QString());
-    check(41);
+    // Through each date index, then with neither (every lot scanned); the indexes are made again after.
+    auto checkEachIndex = [&](int counted) {
+        QStringList made;
+        for (const QString& index :
+            { QStringLiteral("lot_totals.lots_by_date"), QStringLiteral("lot_totals.by_date") }) {
+            check(QDate(2025, 12, 31), counted);
+            check(QDate(1989, 12, 31), 0);
+            const LookupResult sql = LookupValue(
+                db, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), QStringLiteral("sql"), { index });
+            ASSERT_TRUE(sql.hasValue());
+            made << sql.text();
+            insert(QStringLiteral("DROP INDEX \"%1\"").arg(index));
+        }
+        check(QDate(2025, 12, 31), counted);
+        for (const QString& sql : std::as_const(made))
+            insert(sql);
+    };
+    // Opening lots with a day before it or none, of two products in two stores: the index gives them
+    // in another order than their ids.
+    auto addOpening = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            lot(i % 2 ? p1 : p2, kg, 1 + i, i % 3 ? s1 : s2, {}, i % 3 ? QStringLiteral("2025-06-01") : QString());
+    };
+    // Of 177 lots, the opening one without a date and five more: fewer than a sixteenth.
+    addOpening(5);
+    checkEachIndex(6);
+    // Forty more: more than a sixteenth count.
+    addOpening(40);
+    checkEachIndex(46);
 }
 
 // Lots emptied before, on and after the date, by back-dated documents, by corrections and to the last
