@@ -1,11 +1,12 @@
 // Opening the record card (row, layout, lists, values, completion) on a database of a large
 // kitchen: 2,000 products with 7 vitamins each, 1,000 dishes of 8 lines, 6,000 stock lots.
-//  - BM_OpenCard/<mode>: a card of that mode editing an existing row (a new row where the mode
-//    has none to edit); every mode must open in under 50 ms.
-//  - BM_OpenExpenseCard: the card of an expense line (mode 22), with a floor taken in turn: every
-//    query the card runs (recorded from the engine on a first opening), each run by a plain prepared
-//    statement reading every column of every row. Goal: no more than 1.3 times the floor.
-// Each prints its median beside its goal (and its floor where it has one).
+//  - BM_OpenCard/<mode>: a card of that mode editing an existing row (a new row where the mode has
+//    none to edit). Floor, taken in turn with the openings: every query the card runs (recorded from
+//    the engine on an opening after the first), each run by a plain prepared statement reading every
+//    column of as many rows as the card reads. Goal: no more than 1.3 times the floor (a card that
+//    runs no query has none), and under 50 ms.
+// Each prints its median beside its goals and its floor (median_ms, goal_ms, floor_ms, ratio,
+// ratio_goal, met) and the number of queries the floor runs.
 #include "BenchDatabase.h"
 #include "BenchGoal.h"
 #include "common/Database.h"
@@ -22,6 +23,7 @@
 #include <random>
 #include <sqlite3.h>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -29,6 +31,9 @@ namespace {
 constexpr int kProducts = 2000;
 constexpr int kDishes = 1000;
 constexpr int kVitamins = 7;
+// The goals of an opening: a ratio to its floor, and an absolute time.
+constexpr double kRatioGoal = 1.3;
+constexpr double kGoalMs = 50;
 
 struct Fixture {
     QTemporaryDir dir;
@@ -147,15 +152,93 @@ void openCard(benchmark::State& state, Fixture& f, const CardRequest& request, B
     benchmark::DoNotOptimize(model.fields.size());
 }
 
+// A query the card runs: its text with its values in place, and how many of its rows it reads.
+struct CardQuery {
+    std::string text;
+    qint64 rows = 0;
+};
+
+// The queries the engine runs while `work` runs, each with the rows stepped to.
+std::vector<CardQuery> queriesOf(Database& db, const std::function<void()>& work)
+{
+    struct Trace {
+        std::vector<CardQuery> queries;
+        // The latest query of each running statement.
+        std::unordered_map<sqlite3_stmt*, size_t> running;
+    } trace;
+    auto onEvent = [](unsigned event, void* context, void* statement, void*) -> int {
+        auto* t = static_cast<Trace*>(context);
+        auto* s = static_cast<sqlite3_stmt*>(statement);
+        if (event == SQLITE_TRACE_ROW) {
+            const auto it = t->running.find(s);
+            if (it != t->running.end())
+                ++t->queries[it->second].rows;
+            return 0;
+        }
+        if (sqlite3_stmt_readonly(s)) {
+            char* text = sqlite3_expanded_sql(s);
+            if (text) {
+                t->running[s] = t->queries.size();
+                t->queries.push_back({ text, 0 });
+            }
+            sqlite3_free(text);
+        }
+        return 0;
+    };
+    sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT | SQLITE_TRACE_ROW, onEvent, &trace);
+    work();
+    sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
+    return trace.queries;
+}
+
+// Milliseconds of the queries run by plain prepared statements, every column of each row the card
+// reads read.
+double plainQueriesMs(Database& db, const std::vector<CardQuery>& queries)
+{
+    QElapsedTimer timer;
+    timer.start();
+    double sum = 0;
+    for (const CardQuery& query : queries) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db.handle(), query.text.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+            std::abort();
+        for (qint64 row = 0; row < query.rows && sqlite3_step(statement) == SQLITE_ROW; ++row)
+            for (int column = 0; column < sqlite3_column_count(statement); ++column)
+                sum += sqlite3_column_type(statement, column) == SQLITE_TEXT ? sqlite3_column_bytes16(statement, column)
+                                                                             : sqlite3_column_double(statement, column);
+        sqlite3_finalize(statement);
+    }
+    benchmark::DoNotOptimize(sum);
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
 void BM_OpenCard(benchmark::State& state)
 {
     Fixture& f = fixture();
     const WindowState mode = toWindowState(static_cast<int>(state.range(0)));
     const CardRequest request = requestFor(mode, f);
-    BenchGoalTimer timer(50);
-    for (auto _ : state)
+    Database& db = *f.session.db();
+    auto open = [&] {
+        CardModel model;
+        if (LoadCard(f.session, request, model) != CardLoadStatus::Loaded)
+            std::abort();
+    };
+    // The queries of an opening after the first, as every timed one runs them: what the first fills
+    // in the connection's caches is not asked again.
+    open();
+    const std::vector<CardQuery> queries = queriesOf(db, open);
+    BenchGoalTimer timer(kGoalMs);
+    std::vector<double> floors;
+    // The floor and the opening take turns, so that a machine busier in one moment than the next moves both.
+    for (auto _ : state) {
+        state.PauseTiming();
+        floors.push_back(plainQueriesMs(db, queries));
+        state.ResumeTiming();
         openCard(state, f, request, timer);
-    timer.report(state);
+    }
+    state.counters["queries"] = static_cast<double>(queries.size());
+    // A card that runs no query has no floor: its absolute goal alone.
+    timer.report(state, queries.empty() ? 0.0 : BenchMedianMs(floors), kRatioGoal);
 }
 BENCHMARK(BM_OpenCard)
     ->ArgName("mode")
@@ -180,70 +263,8 @@ BENCHMARK(BM_OpenCard)
     ->Arg(stateNumber(WindowState::Search))
     ->Arg(stateNumber(WindowState::DishDiets))
     ->Arg(stateNumber(WindowState::SeasonalLosses))
-    ->Unit(benchmark::kMillisecond);
-
-// The texts of the queries the engine runs while `work` runs, with their values in place.
-std::vector<std::string> queriesOf(Database& db, const std::function<void()>& work)
-{
-    std::vector<std::string> texts;
-    auto trace = [](unsigned, void* context, void* statement, void*) -> int {
-        auto* list = static_cast<std::vector<std::string>*>(context);
-        auto* s = static_cast<sqlite3_stmt*>(statement);
-        if (sqlite3_stmt_readonly(s)) {
-            char* text = sqlite3_expanded_sql(s);
-            if (text)
-                list->emplace_back(text);
-            sqlite3_free(text);
-        }
-        return 0;
-    };
-    sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, trace, &texts);
-    work();
-    sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
-    return texts;
-}
-
-// Milliseconds of the queries run by plain prepared statements, every column of every row read.
-double plainQueriesMs(Database& db, const std::vector<std::string>& texts)
-{
-    QElapsedTimer timer;
-    timer.start();
-    double sum = 0;
-    for (const std::string& text : texts) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db.handle(), text.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-            std::abort();
-        while (sqlite3_step(statement) == SQLITE_ROW)
-            for (int column = 0; column < sqlite3_column_count(statement); ++column)
-                sum += sqlite3_column_type(statement, column) == SQLITE_TEXT ? sqlite3_column_bytes16(statement, column)
-                                                                             : sqlite3_column_double(statement, column);
-        sqlite3_finalize(statement);
-    }
-    benchmark::DoNotOptimize(sum);
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
-void BM_OpenExpenseCard(benchmark::State& state)
-{
-    Fixture& f = fixture();
-    const CardRequest request = requestFor(WindowState::Expenses, f);
-    Database& db = *f.session.db();
-    const std::vector<std::string> queries = queriesOf(db, [&] {
-        CardModel model;
-        if (LoadCard(f.session, request, model) != CardLoadStatus::Loaded)
-            std::abort();
-    });
-    BenchGoalTimer timer(0);
-    std::vector<double> floors;
-    for (auto _ : state) {
-        state.PauseTiming();
-        floors.push_back(plainQueriesMs(db, queries));
-        state.ResumeTiming();
-        openCard(state, f, request, timer);
-    }
-    state.counters["queries"] = static_cast<double>(queries.size());
-    timer.report(state, BenchMedianMs(floors), 1.3);
-}
-BENCHMARK(BM_OpenExpenseCard)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(21);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(21);
 
 } // namespace

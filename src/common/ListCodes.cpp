@@ -3,10 +3,9 @@
 
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "common/SqlRows.h"
 
 #include <QLoggingCategory>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <limits>
 
 Q_LOGGING_CATEGORY(lcLists, "edokron.lists")
@@ -508,7 +507,8 @@ ListResult ListItems(Database* db, ListCode kind, const ListFilters& filters, co
         result.failed = true;
         return result;
     }
-    auto q = Sql::select(*db, definition->sql, definition->params);
+    // Through the connection's prepared statements: a card fills several lists at each opening.
+    auto q = Sql::RowReader::open(*db, definition->sql, definition->params);
     if (!q) {
         result.failed = true;
         return result;
@@ -523,9 +523,9 @@ ListResult ListItems(Database* db, ListCode kind, const ListFilters& filters, co
         result.items.append({ q->value(1).toString(), data });
         ++rows;
     }
-    // A query that stopped on an error did not reach its last row.
-    if (q->lastError().isValid()) {
-        qCWarning(lcLists).noquote() << "list" << listNumber(kind) << "failed:" << q->lastError().text();
+    // A query that stopped on an error did not reach its last row (logged by the reader).
+    if (q->failed()) {
+        qCWarning(lcLists).noquote() << "list" << listNumber(kind) << "failed";
         result.failed = true;
     }
     return result;

@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/SqlCache.h"
+#include "common/SqlRows.h"
 
 #include <QLoggingCategory>
 #include <QSqlError>
@@ -174,25 +175,25 @@ LookupResult LookupValue(Database* db, const QString& sql, const QString& field,
         qCWarning(lcSql).noquote() << "no open database for" << sql;
         return { LookupResult::State::Failed };
     }
-    auto q = Sql::select(*db, sql, params);
+    // Through the connection's prepared statements: a card or a check asks many small lookups, and
+    // preparing each anew cost more than reading it.
+    auto q = Sql::RowReader::open(*db, sql, params);
     if (!q)
         return { LookupResult::State::Failed };
-    const int index = q->record().indexOf(field);
+    int index = -1;
+    for (int c = 0; c < q->columnCount() && index < 0; ++c)
+        if (q->columnName(c).compare(field, Qt::CaseInsensitive) == 0)
+            index = c;
     if (index < 0) {
         qCWarning(lcSql).noquote() << "field" << field << "not returned by" << sql;
         return { LookupResult::State::Failed };
     }
-    if (!q->next()) {
-        if (q->lastError().isValid()) {
-            qCWarning(lcSql).noquote() << "failed:" << q->lastError().text() << "in" << sql;
-            return { LookupResult::State::Failed };
-        }
-        return { LookupResult::State::NoRow };
-    }
-    const QVariant v = q->value(index);
-    if (v.isNull())
+    // A failure while stepping is logged by the reader.
+    if (!q->next())
+        return { q->failed() ? LookupResult::State::Failed : LookupResult::State::NoRow };
+    if (q->isNull(index))
         return { LookupResult::State::Null };
-    return { LookupResult::State::Value, v };
+    return { LookupResult::State::Value, q->value(index) };
 }
 
 std::optional<qint64> CountRows(Database* db, const QString& sql, const QVariantList& params)

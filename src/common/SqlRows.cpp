@@ -267,6 +267,17 @@ QVariant RowReader::value(int column) const
     }
 }
 
+int RowReader::columnCount() const
+{
+    return sqlite3_column_count(m_statement);
+}
+
+QString RowReader::columnName(int column) const
+{
+    const auto* name = static_cast<const char16_t*>(sqlite3_column_name16(m_statement, column));
+    return name ? QString::fromUtf16(name).remove(u'"') : QString();
+}
+
 bool forEachRawRow(
     Database& db, const QString& sql, const QVariantList& params, const std::function<void(const RowReader&)>& row)
 {

@@ -61,6 +61,10 @@ public:
     [[nodiscard]] bool boolean(int column) const;
     // The value as the Qt driver gives it (a null value is a null text).
     [[nodiscard]] QVariant value(int column) const;
+    // The number of columns, and a column's name as the Qt driver gives it in a record (without
+    // double quotes).
+    [[nodiscard]] int columnCount() const;
+    [[nodiscard]] QString columnName(int column) const;
 
 private:
     RowReader(std::shared_ptr<StatementCache> cache, QString sql, sqlite3_stmt* statement);

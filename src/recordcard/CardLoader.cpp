@@ -6,24 +6,23 @@
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "common/SqlRows.h"
 #include "common/TableRegistry.h"
 #include "recordcard/ExactOrInterval.h"
 #include "recordcard/FieldEvents.h"
 #include "store/LotBalances.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QVariantMap readRecord(const QSqlQuery& q)
+QVariantMap readRecord(const Sql::RowReader& q)
 {
     QVariantMap row;
-    const QSqlRecord rec = q.record();
-    for (int c = 0; c < rec.count(); ++c)
-        row.insert(rec.fieldName(c).toLower(), q.value(c));
+    for (int c = 0; c < q.columnCount(); ++c)
+        row.insert(q.columnName(c).toLower(), q.value(c));
     return row;
 }
 
@@ -639,9 +638,12 @@ void FillCardList(Session& session, CardModel& m, int i, qint64 param)
     filters.CopyMode = r.CopyMode;
     filters.SearchTableIndex = r.SearchTableIndex;
     // A store line offers each lot with its balance at its document's date, the date its own check
-    // counts at; a card outside a document counts at today's.
-    filters.today = m.CardDocumentDate.isValid() ? m.CardDocumentDate : session.today();
-    filters.lotBalances = LotBalances::inExistingStores;
+    // counts at; a card outside a document counts at today's. Only that list asks the date: the
+    // clock is read for it alone, as reading it costs more than a small list.
+    if (code == ListCode::ListStockLots) {
+        filters.today = m.CardDocumentDate.isValid() ? m.CardDocumentDate : session.today();
+        filters.lotBalances = LotBalances::inExistingStores;
+    }
     ListArguments args;
     args.param = param;
     if (m.CardMode == WindowState::DayMenus && f.d.name == u"id_type_eating"_s)
@@ -693,13 +695,14 @@ CardLoadStatus LoadCard(Session& session, const CardRequest& request, CardModel&
         return CardLoadStatus::NoLayout;
 
     m.rowQuery = RecordSql(mode, request);
+    // The rows through the connection's prepared statements: a card is opened again and again.
     if (mode == WindowState::MenuReqEaterTypes || mode == WindowState::MenuReqLines) {
-        if (auto q = Sql::select(*db, m.rowQuery.sql, m.rowQuery.params)) {
+        if (auto q = Sql::RowReader::open(*db, m.rowQuery.sql, m.rowQuery.params)) {
             while (q->next())
                 m.cellRows << readRecord(*q);
         }
     } else if (mode != WindowState::Search && mode != WindowState::CategoryOutputs && request.RecordId > 0) {
-        auto q = Sql::select(*db, m.rowQuery.sql, m.rowQuery.params);
+        auto q = Sql::RowReader::open(*db, m.rowQuery.sql, m.rowQuery.params);
         if (q && q->next()) {
             m.row = readRecord(*q);
             m.hasRow = true;
@@ -739,7 +742,7 @@ void ComputeCellShares(Session& session, CardModel& m)
         return;
     const RowQuery cell = CellRowsQuery(m.request);
     QList<double> kol, kolv, kolN, kolNv;
-    auto q = Sql::select(*session.db(), cell.sql, cell.params);
+    auto q = Sql::RowReader::open(*session.db(), cell.sql, cell.params);
     if (!q)
         return;
     m.cellRows.clear();

@@ -46,6 +46,16 @@ TEST_F(SqlHelpers, LookupValueTellsValueNullNoRowAndFailure)
     EXPECT_TRUE(wrongField.failed());
 
     EXPECT_TRUE(LookupValue(nullptr, QStringLiteral("SELECT 1 AS x"), QStringLiteral("x")).failed());
+
+    // The field is found by the name the query gives it, in any case.
+    EXPECT_EQ(LookupValue(db, QStringLiteral("SELECT pname AS \"PName\" FROM p WHERE id = 1"), QStringLiteral("pname"))
+                  .text(),
+        QStringLiteral("Хлеб"));
+    // A query that fails on stepping to its first row fails; it has not found no row.
+    const auto overflow
+        = LookupValue(db, QStringLiteral("SELECT abs(-9223372036854775807 - 1) AS x"), QStringLiteral("x"));
+    EXPECT_TRUE(overflow.failed());
+    EXPECT_FALSE(overflow.noRow());
 }
 
 TEST_F(SqlHelpers, LookupValueTakesFirstRowInQueryOrder)
