@@ -11,6 +11,7 @@
 #include "menureq/MenuRequirement.h"
 #include "store/DocumentNumbers.h"
 #include "store/DocumentSum.h"
+#include "store/LotIssue.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -63,8 +64,9 @@ std::optional<Filled> fillExpense(Session& session, Database& db, qint64 linked,
     filled.document = linked;
     if (*exists > 0) {
         // The document follows the day menu's date, so its lines and the balances they were taken
-        // from are of the same day.
-        if (!Sql::execute(db, QStringLiteral("DELETE FROM expense WHERE id_expence_docum = ?"), { linked })
+        // from are of the same day. Lines a re-posting holds are its issue's to keep or delete.
+        const bool held = ledger && ledger->heldLines(linked);
+        if ((!held && !Sql::execute(db, QStringLiteral("DELETE FROM expense WHERE id_expence_docum = ?"), { linked }))
             || !Sql::execute(
                 db, QStringLiteral("UPDATE expence_docum SET ddate = ? WHERE id = ?"), { Sql::dateValue(day), linked })
             || (status

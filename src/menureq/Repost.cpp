@@ -182,20 +182,36 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
     if (!guard.active())
         return std::nullopt;
     // The old lines of every expense to re-post go first, so that a later one's old issue does not
-    // hold lots that an earlier one may now take. They are kept aside, so that only what the
-    // re-posting takes from a day is told short.
+    // hold lots that an earlier one may now take: the ledger counts them gone from the start, while
+    // the file keeps them until their document is written, and keeps those of a document that comes
+    // out the same. They are kept aside, so that only what the re-posting takes from a day is told short.
     std::vector<OldLine> oldLines;
+    std::vector<HeldExpenseLine> held;
+    QSet<qint64> heldDocuments;
     for (const RepostItem& item : asked.items) {
+        qint64 document = 0;
         if (!Sql::forEachRawRow(db,
-                QStringLiteral("DELETE FROM expense WHERE id_expence_docum IN (SELECT id_ex FROM menutr WHERE IDM = ?) "
-                               "RETURNING id_expence_docum, ifnull(id_type_eating, 0), id_storage, quantity"),
+                QStringLiteral("SELECT id_expence_docum, ifnull(id_type_eating, 0), id_storage, quantity, "
+                               "typeof(id_storage) = 'integer', typeof(id_type_eating) = 'integer' AND "
+                               "typeof(quantity) = 'real', id FROM expense WHERE id_expence_docum IN (SELECT id_ex "
+                               "FROM menutr WHERE IDM = ?) ORDER BY id"),
                 { item.menuReq }, [&](const Sql::RowReader& row) {
-                    oldLines.push_back({ row.int64(0), row.int64(1), row.int64(2), row.real(3) });
+                    document = row.int64(0);
+                    // A document two menu-requirements share: its lines once, as one deletion took them.
+                    if (heldDocuments.contains(document))
+                        return;
+                    oldLines.push_back({ document, row.int64(1), row.int64(2), row.real(3) });
+                    held.push_back({ row.int64(6), document, row.int64(2), row.real(3), row.int64(1), row.int64(4) != 0,
+                        row.int64(5) != 0 });
                 }))
             return std::nullopt;
+        if (document != 0)
+            heldDocuments.insert(document);
     }
-    // The lots are read once, after the old lines went, and followed day by day in memory.
+    // The lots are read once and followed day by day in memory.
     LotLedger ledger(db, asked.from, session.settings ? StartupSettings::roundingDigits(*session.settings) : 3);
+    if (!ledger.hold(held))
+        return std::nullopt;
     QList<qint64> documents;
     RepostedExpenses done;
     int n = 0;
@@ -215,7 +231,8 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
             done.shortages.append({ expense->documentId, expense->notIssued });
     }
     prompt.progress(0, 0);
-    if (!ok || !RepostPending::clearFrom(db, asked.from))
+    // The old lines of an expense the run did not write again go, as those of the others did.
+    if (!ok || !ledger.deleteHeld() || !RepostPending::clearFrom(db, asked.from))
         return std::nullopt;
     // A day short already before the re-posting (no lots for it then either) is not its doing:
     // only what it issues less of than the old lines did is told.

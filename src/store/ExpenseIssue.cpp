@@ -56,11 +56,25 @@ std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, co
         if (shortGrams > 0)
             notIssued.append({ need.typeEating, need.productId, shortGrams, need.grams });
     }
+    // A document a run writes anew whose lines come out as the file holds them keeps them: deleted and
+    // written again they would be the same lines.
+    bool write = true;
+    if (const std::vector<HeldExpenseLine>* held = ledger ? ledger->heldLines(document) : nullptr) {
+        write = !ledger->mayKeep(document)
+            || !std::equal(held->cbegin(), held->cend(), written.cbegin(), written.cend(),
+                [](const HeldExpenseLine& was, const Line& is) {
+                    return was.asIssued && was.lot == is.issue.lotId && was.quantity == is.issue.quantity
+                        && was.typeEating == is.typeEating;
+                });
+        if (write && !Sql::execute(db, QStringLiteral("DELETE FROM expense WHERE id_expence_docum = ?"), { document }))
+            return std::nullopt;
+        ledger->release(document, !write);
+    }
     // Many lines to a statement: each statement that fires the totals' triggers inside an enclosing
     // transaction costs the engine a walk over its statement journal, which a re-posting of many days
     // makes long.
     constexpr qsizetype kRowsPerStatement = 100;
-    for (qsizetype first = 0; first < written.size(); first += kRowsPerStatement) {
+    for (qsizetype first = 0; write && first < written.size(); first += kRowsPerStatement) {
         const qsizetype count = std::min(kRowsPerStatement, written.size() - first);
         QStringList rows;
         QVariantList params;

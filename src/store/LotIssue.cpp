@@ -245,6 +245,7 @@ bool LotLedger::load(const QList<qint64>& products)
             }))
         return false;
     // The posted lines that a day from the first on may not count yet; the earlier ones count on every day.
+    // The held lines are left out once these are read.
     const QString firstNextDay = Sql::dateValue(m_from.addDays(1));
     for (const LotRule::Movement& m : LotRule::movements()) {
         const bool issue = m.total == QLatin1String("issued");
@@ -262,13 +263,106 @@ bool LotLedger::load(const QList<qint64>& products)
                 }))
             return false;
     }
+    if (!m_heldOnLot.isEmpty())
+        for (const qint64 product : std::as_const(missing))
+            for (const qint64 id : m_lotsOf.value(product))
+                leaveOutHeld(m_lots[id]);
+    return true;
+}
+
+void LotLedger::leaveOutHeld(Lot& lot) const
+{
+    const auto held = m_heldOnLot.constFind(lot.id);
+    if (held == m_heldOnLot.cend())
+        return;
+    // As the totals' trigger takes a deleted line out, one line after the other.
+    for (const HeldOnLot& line : *held) {
+        if (!line.posted)
+            continue;
+        lot.issued += -line.quantity;
+        // The same day and quantity make the same later line, whichever of equal ones goes.
+        const auto later = std::find_if(lot.lines.begin(), lot.lines.end(),
+            [&](const Line& l) { return l.issue && l.day == line.day && l.quantity == line.quantity; });
+        if (later != lot.lines.end())
+            lot.lines.erase(later);
+    }
+}
+
+bool LotLedger::hold(const std::vector<HeldExpenseLine>& lines)
+{
+    QList<qint64> documents;
+    for (const HeldExpenseLine& line : lines) {
+        auto it = m_held.find(line.document);
+        if (it == m_held.end()) {
+            it = m_held.insert(line.document, {});
+            documents << line.document;
+        }
+        it->push_back(line);
+    }
+    m_heldOrder += documents;
+    if (documents.isEmpty())
+        return true;
+    // Whether each document counts, and its day, as the totals' trigger and load() read them.
+    QVariantList params;
+    const QString marks = Sql::idMarks(documents, params);
+    QHash<qint64, HeldOnLot> ofDocument;
+    if (!Sql::forEachRawRow(m_db,
+            QStringLiteral("SELECT id, ifnull(status, 0) <> 0, ddate FROM expence_docum WHERE id IN (%1)").arg(marks),
+            params, [&](const Sql::RowReader& row) {
+                ofDocument.insert(
+                    row.int64(0), { row.int64(1) != 0, row.isNull(2) ? std::string() : row.utf8(2), 0.0 });
+            }))
+        return false;
+    for (const HeldExpenseLine& line : lines) {
+        if (!line.wholeLot)
+            continue;
+        HeldOnLot onLot = ofDocument.value(line.document);
+        onLot.quantity = line.quantity;
+        m_heldOnLot[line.lot].push_back(std::move(onLot));
+    }
+    return true;
+}
+
+const std::vector<HeldExpenseLine>* LotLedger::heldLines(qint64 document) const
+{
+    const auto it = m_held.constFind(document);
+    return it == m_held.cend() ? nullptr : &*it;
+}
+
+bool LotLedger::mayKeep(qint64 document) const
+{
+    const auto it = m_held.constFind(document);
+    return m_keeping && it != m_held.cend() && !it->empty() && it->front().id > m_lastKept;
+}
+
+void LotLedger::release(qint64 document, bool kept)
+{
+    const auto it = m_held.find(document);
+    if (it == m_held.end())
+        return;
+    if (kept && !it->empty())
+        m_lastKept = it->back().id;
+    m_keeping = m_keeping && kept;
+    m_held.erase(it);
+}
+
+bool LotLedger::deleteHeld()
+{
+    for (const qint64 document : std::as_const(m_heldOrder)) {
+        if (!m_held.contains(document))
+            continue;
+        if (!Sql::execute(m_db, QStringLiteral("DELETE FROM expense WHERE id_expence_docum = ?"), { document }))
+            return false;
+        m_held.remove(document);
+    }
     return true;
 }
 
 std::optional<LotStock> LotLedger::stock(const QDate& day, std::optional<qint64> store, const QList<qint64>& products)
 {
+    // A day before the first is read from the file, which then must no longer hold the held lines.
     if (!day.isValid() || day < m_from)
-        return LotStock::read(m_db, day, store, products, LotReading::AtDay);
+        return deleteHeld() ? LotStock::read(m_db, day, store, products, LotReading::AtDay) : std::nullopt;
     if (!load(products))
         return std::nullopt;
     if (!m_gramsRead) {

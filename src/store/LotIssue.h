@@ -79,6 +79,19 @@ private:
     QHash<qint64, QList<IssueLot>> m_lots;
 };
 
+// A line of an expense document as the file holds it when a run of issues (a re-posting) starts.
+struct HeldExpenseLine {
+    qint64 id = 0;
+    qint64 document = 0;
+    qint64 lot = 0;
+    double quantity = 0;
+    qint64 typeEating = 0;
+    // The lot id is a whole number: the running totals count the line.
+    bool wholeLot = false;
+    // Stored as an issue writes a line: whole-number lot and type of eaters, a decimal quantity.
+    bool asIssued = false;
+};
+
 // The lots of the products issued by a run of issues over many days (a re-posting), read once and
 // then kept in memory: each day's stock is worked out from the lots' running totals and their lines
 // dated from the first day on, and every line the run writes into a posted document is added as it
@@ -96,6 +109,23 @@ public:
     [[nodiscard]] const QHash<qint64, int>* digits();
     // Lines just written into expense document `document`: counted from its date on when it is posted.
     [[nodiscard]] bool written(qint64 document, const QList<IssueLine>& lines);
+
+    // The lines of the expense documents the run writes anew, as the file holds them at its start, in
+    // the order a deletion of them all would take them (document by document in the run's order, each
+    // in id order): counted as gone from the start, as if deleted then, while the file keeps them until
+    // the run writes their document, so that a document that comes out the same need not be written
+    // again. Before any stock is asked. False when their documents cannot be read (logged).
+    [[nodiscard]] bool hold(const std::vector<HeldExpenseLine>& lines);
+    // The held lines of `document` the file still holds, in id order; null when there are none.
+    [[nodiscard]] const std::vector<HeldExpenseLine>* heldLines(qint64 document) const;
+    // Whether the held lines of `document` may stand for the lines the run writes into it, when they
+    // are the same: while every document before it in the run was kept, and its lines follow theirs,
+    // so that the run's lines stand in the order of their ids as a run that writes every line gives.
+    [[nodiscard]] bool mayKeep(qint64 document) const;
+    // The run has deleted the held lines of `document`, or kept them as the lines it writes.
+    void release(qint64 document, bool kept);
+    // Deletes from the file the held lines of every document not released. False on failure (logged).
+    [[nodiscard]] bool deleteHeld();
 
 private:
     struct Line {
@@ -117,6 +147,14 @@ private:
         std::vector<Line> lines; // the posted lines dated on or after the first day, or undated
     };
     [[nodiscard]] bool load(const QList<qint64>& products);
+    // A held line as the lot's totals and later lines count it.
+    struct HeldOnLot {
+        bool posted = false;
+        std::string day;
+        double quantity = 0;
+    };
+    // Takes the held lines of a lot just read out of its totals and its later lines.
+    void leaveOutHeld(Lot& lot) const;
 
     Database& m_db;
     QDate m_from;
@@ -126,4 +164,9 @@ private:
     bool m_gramsRead = false;
     QHash<qint64, std::vector<qint64>> m_lotsOf; // lot ids by product, for the products read
     QHash<qint64, Lot> m_lots;
+    QHash<qint64, std::vector<HeldExpenseLine>> m_held; // by document, while the file holds them
+    QList<qint64> m_heldOrder; // the documents in the order of the run
+    bool m_keeping = true; // no document of the run has been written anew
+    qint64 m_lastKept = 0; // the id of the last line kept
+    QHash<qint64, std::vector<HeldOnLot>> m_heldOnLot; // by lot, in the order of a deletion
 };

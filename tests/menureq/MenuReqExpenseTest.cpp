@@ -154,7 +154,7 @@ TEST_F(MenuReqExpenseTest, ADeclinedOrFailedRepostingKeepsTheDayPendingAndTellsS
     const QMap<qint64, double> before = lines(first.documentId);
     ASSERT_TRUE(Sql::execute(*db,
         QStringLiteral(
-            "CREATE TRIGGER fail_issue BEFORE INSERT ON expense BEGIN SELECT RAISE(ABORT, 'injected'); END")));
+            "CREATE TRIGGER fail_issue BEFORE UPDATE ON expence_docum BEGIN SELECT RAISE(ABORT, 'injected'); END")));
     env.prompt().answer(Prompt::Answer::Yes);
     env.prompt().answer(Prompt::Answer::Yes);
     EXPECT_EQ(RepostPendingChanges(env.session()), RepostOutcome::Failed);

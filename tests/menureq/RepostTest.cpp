@@ -54,6 +54,12 @@ public:
                                    "FROM expense e JOIN expence_docum d ON d.id = e.id_expence_docum ORDER BY e.id"));
     }
 
+    // The ids of the posted lines with their documents.
+    QList<QVariantList> lineIds()
+    {
+        return rows(QStringLiteral("SELECT id, id_expence_docum FROM expense ORDER BY id"));
+    }
+
     QList<QVariantList> menuRequirements()
     {
         return rows(QStringLiteral("SELECT * FROM menutr ORDER BY IDM"))
@@ -89,12 +95,23 @@ TEST(RepostTest, ARepostingAfterAnEarlierReceiptGivesTheLinesOfPostingDayByDay)
     Month later(false);
     ASSERT_NO_FATAL_FAILURE(later.postDayByDay());
     const QList<QVariantList> saved = later.menuRequirements();
+    const QList<QVariantList> idsBefore = later.lineIds();
     ASSERT_TRUE(
         Sql::execute(*later.db, QStringLiteral("UPDATE receipt SET status = -1 WHERE id = ?"), { later.laterReceipt }));
     ASSERT_TRUE(RepostPending::record(*later.db, D.addDays(-1)));
     ASSERT_EQ(RepostPendingChanges(later.env.session()), RepostOutcome::Reposted);
 
     expectSameLines(expected, later.issued());
+    // The first days, which the receipt does not change, keep their lines; the days from the first it
+    // changes on are written anew.
+    const QList<QVariantList> idsAfter = later.lineIds();
+    qsizetype kept = 0;
+    while (kept < idsBefore.size() && kept < idsAfter.size() && idsBefore[kept] == idsAfter[kept])
+        ++kept;
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, idsAfter.size());
+    for (qsizetype i = kept; i < idsAfter.size(); ++i)
+        EXPECT_GT(idsAfter[i][0].toLongLong(), idsBefore.last()[0].toLongLong()) << i;
     EXPECT_EQ(later.menuRequirements(), saved);
     const QMap<qint64, double> balances = later.balances(D.addDays(kDays));
     const QMap<qint64, double> plain = direct.balances(D.addDays(kDays));
@@ -102,6 +119,22 @@ TEST(RepostTest, ARepostingAfterAnEarlierReceiptGivesTheLinesOfPostingDayByDay)
     for (auto it = plain.cbegin(); it != plain.cend(); ++it)
         EXPECT_NEAR(balances.value(it.key()), it.value(), 1e-9) << it.key();
     EXPECT_EQ(RepostPending::earliest(*later.db), QDate());
+}
+
+// Nothing changed since the days were posted: every document comes out as it stands, and the file is
+// left as it was, its lines and the lots' running totals to the last bit.
+TEST(RepostTest, ARepostingThatChangesNothingLeavesEveryLineAndTotalAsItWas)
+{
+    Month month(true);
+    ASSERT_NO_FATAL_FAILURE(month.postDayByDay());
+    const auto file = [&] {
+        return month.rows(QStringLiteral("SELECT * FROM expense ORDER BY id"))
+            + month.rows(QStringLiteral("SELECT * FROM lot_totals ORDER BY id"))
+            + month.rows(QStringLiteral("SELECT * FROM expence_docum ORDER BY id"));
+    };
+    const QList<QVariantList> before = file();
+    ASSERT_EQ(RepostAfterChange(month.env.session(), { D.addDays(-1), std::nullopt, {} }), RepostOutcome::Reposted);
+    EXPECT_EQ(file(), before);
 }
 
 TEST(RepostTest, EveryRunRefreshesTheOpenReferenceWindowWhateverItsOutcome)
