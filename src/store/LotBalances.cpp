@@ -1,6 +1,7 @@
 #include "store/LotBalances.h"
 
 #include "common/Database.h"
+#include "common/IdSlots.h"
 #include "common/Rounding.h"
 #include "common/Sql.h"
 #include "common/SqlCache.h"
@@ -504,7 +505,7 @@ class UnitSums {
 public:
     double& of(qint64 product, qint64 unit)
     {
-        int* link = slotOf(product);
+        int* link = &m_slots[product];
         while (*link >= 0) {
             Entry& e = m_entries[static_cast<size_t>(*link)];
             if (e.stock.unitId == unit)
@@ -531,29 +532,12 @@ public:
     }
 
 private:
-    static constexpr qint64 kTableIds = 1 << 20;
-
     struct Entry {
         UnitStock stock;
         int next; // the next unit of the product, -1 at the end
     };
 
-    int* slotOf(qint64 product)
-    {
-        if (product < 0 || product >= kTableIds) {
-            auto it = m_otherSlots.find(product);
-            if (it == m_otherSlots.end())
-                it = m_otherSlots.insert(product, -1);
-            return &it.value();
-        }
-        const auto at = static_cast<size_t>(product);
-        if (at >= m_slots.size())
-            m_slots.resize(at + 1, -1);
-        return &m_slots[at];
-    }
-
-    std::vector<int> m_slots;
-    QHash<qint64, int> m_otherSlots;
+    IdSlots m_slots;
     std::vector<Entry> m_entries;
 };
 
