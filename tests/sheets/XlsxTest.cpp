@@ -520,4 +520,14 @@ TEST(Xlsx, ALongSheetIsCompressedInPiecesThatReadBackAsItsWholeText)
     const auto back = readXlsx(path, &error);
     ASSERT_TRUE(back) << error.toStdString();
     EXPECT_EQ(back->sheet(0).value(Rows, Columns), QVariant(Rows * 10.0 + Columns));
+
+    // LibreOffice reads the joined stream to its last row.
+    const LibreOfficeConverter office;
+    if (!office.available())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    QFile csv(office.convert(path, u"csv"_s, dir.path(), &error));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << error.toStdString();
+    const QList<QByteArray> lines = csv.readAll().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), Rows);
+    EXPECT_EQ(lines.back().trimmed(), "400001,400002,400003,400004,400005,400006");
 }
