@@ -165,8 +165,18 @@ public:
     // The last row and column holding a stored cell (0 when the sheet is empty).
     int lastRow() const;
     int lastColumn() const;
-    // Calls f for every stored cell, row by row.
-    void forEachCell(const std::function<void(int row, int column, const Cell&)>& f) const;
+    // Calls f(row, column, cell) for every stored cell, row by row; inline, as a writer calls it for
+    // millions of cells.
+    template <typename F> void forEachCell(F&& f) const
+    {
+        for (size_t r = 0; r < m_rows.size(); ++r) {
+            const auto& cells = m_rows[r].cells;
+            for (size_t col = 0; col < cells.size(); ++col) {
+                if (!cells[col].blank() || cells[col].style != 0)
+                    f(static_cast<int>(r + 1), static_cast<int>(col + 1), cells[col]);
+            }
+        }
+    }
     // How many cells the rows hold room for, stored or blank: at least as many as forEachCell visits,
     // told without visiting them.
     size_t heldCells() const;

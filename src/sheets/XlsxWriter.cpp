@@ -270,6 +270,27 @@ private:
         return *it;
     }
 
+    // A column's letters and a row's number, as each cell's reference repeats them: made once.
+    std::string_view columnText(int column)
+    {
+        const auto index = static_cast<size_t>(column);
+        if (index >= m_columnTexts.size())
+            m_columnTexts.resize(index + 1);
+        ColumnText& text = m_columnTexts[index];
+        if (text.length == 0)
+            text.length = static_cast<char>(putColumnLetters(text.letters, column) - text.letters);
+        return { text.letters, static_cast<size_t>(text.length) };
+    }
+    std::string_view rowText(int row)
+    {
+        if (row != m_rowTextOf) {
+            m_rowTextOf = row;
+            m_rowTextLength
+                = static_cast<size_t>(std::to_chars(m_rowText, m_rowText + sizeof m_rowText, row).ptr - m_rowText);
+        }
+        return { m_rowText, m_rowTextLength };
+    }
+
     // One cell as the sheet stores it; `cell` null writes a blank of the format.
     // Appends the cells put together apart.
     void flush(QByteArray& out)
@@ -298,8 +319,8 @@ private:
         char* end = head;
         const auto put = [&end](std::string_view text) { end = std::copy(text.begin(), text.end(), end); };
         put("<c r=\"");
-        end = putColumnLetters(end, column);
-        end = std::to_chars(end, end + 11, row).ptr;
+        put(columnText(column));
+        put(rowText(row));
         *end++ = '"';
         if (s != 0) {
             put(" s=\"");
@@ -810,6 +831,14 @@ private:
     static constexpr size_t MaxCellHead = 128;
     char m_pending[16384];
     size_t m_pendingSize = 0;
+    struct ColumnText {
+        char letters[7];
+        char length = 0; // 0 until made
+    };
+    std::vector<ColumnText> m_columnTexts; // by column
+    char m_rowText[12];
+    size_t m_rowTextLength = 0;
+    int m_rowTextOf = 0; // the row m_rowText holds
     FormulaEvaluator m_evaluator;
     bool m_ownFont = false;
     std::vector<int> m_xf; // by model format: the file's format, -1 until first used
