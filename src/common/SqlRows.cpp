@@ -136,18 +136,18 @@ bool RowReader::next()
     return false;
 }
 
+// Each value is taken with one call into the statement, which locks the connection and checks the
+// statement each time, and then read from the value: in loops over many rows this halves the calls.
 bool RowReader::isNull(int column) const
 {
-    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+    return sqlite3_value_type(sqlite3_column_value(m_statement, column)) == SQLITE_NULL;
 }
 
 bool RowReader::isInteger(int column) const
 {
-    return sqlite3_column_type(m_statement, column) == SQLITE_INTEGER;
+    return sqlite3_value_type(sqlite3_column_value(m_statement, column)) == SQLITE_INTEGER;
 }
 
-// Each value is taken with one call into the statement, which checks the statement and its
-// connection each time, and then read from the value: in loops over many rows this halves the calls.
 qint64 RowReader::int64(int column) const
 {
     sqlite3_value* v = sqlite3_column_value(m_statement, column);
@@ -161,67 +161,83 @@ qint64 RowReader::int64(int column) const
     }
 }
 
-double RowReader::real(int column) const
+namespace {
+
+// A number read as QVariant::toDouble reads the driver's value of it; nullopt for a null.
+template <typename Converted> std::optional<double> realOf(sqlite3_value* v, const Converted& converted)
 {
-    sqlite3_value* v = sqlite3_column_value(m_statement, column);
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
         return static_cast<double>(sqlite3_value_int64(v));
     case SQLITE_FLOAT:
         return sqlite3_value_double(v);
     case SQLITE_NULL:
-        return 0;
+        return std::nullopt;
     default:
-        return value(column).toDouble();
+        return converted();
     }
+}
+
+} // namespace
+
+double RowReader::real(int column) const
+{
+    return realOf(sqlite3_column_value(m_statement, column), [&] { return value(column).toDouble(); }).value_or(0);
 }
 
 std::optional<double> RowReader::optionalReal(int column) const
 {
-    if (isNull(column))
-        return std::nullopt;
-    return real(column);
+    return realOf(sqlite3_column_value(m_statement, column), [&] { return value(column).toDouble(); });
 }
 
 std::optional<double> RowReader::number(int column) const
 {
-    const int type = sqlite3_column_type(m_statement, column);
+    sqlite3_value* v = sqlite3_column_value(m_statement, column);
+    const int type = sqlite3_value_type(v);
     if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
         return std::nullopt;
-    return real(column);
+    return realOf(v, [] { return 0.0; });
 }
+
+namespace {
+
+// The bytes of a text value; nullopt for any other.
+std::optional<std::string_view> textOf(sqlite3_value* v)
+{
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return std::nullopt;
+    const auto* chars = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return std::string_view(chars, static_cast<std::size_t>(sqlite3_value_bytes(v)));
+}
+
+} // namespace
 
 QString RowReader::text(int column) const
 {
-    if (sqlite3_column_type(m_statement, column) != SQLITE_TEXT)
-        return value(column).toString();
     // The file keeps UTF-8: decoded here once, not converted by the engine first.
-    const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-    return QString::fromUtf8(chars, sqlite3_column_bytes(m_statement, column));
+    if (const auto bytes = textOf(sqlite3_column_value(m_statement, column)))
+        return QString::fromUtf8(bytes->data(), static_cast<qsizetype>(bytes->size()));
+    return value(column).toString();
 }
 
 std::string RowReader::utf8(int column) const
 {
-    if (sqlite3_column_type(m_statement, column) != SQLITE_TEXT)
-        return value(column).toString().toStdString();
-    const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-    return std::string(chars, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
+    if (const auto bytes = textOf(sqlite3_column_value(m_statement, column)))
+        return std::string(*bytes);
+    return value(column).toString().toStdString();
 }
 
 std::optional<std::string_view> RowReader::utf8View(int column) const
 {
-    if (sqlite3_column_type(m_statement, column) != SQLITE_TEXT)
-        return std::nullopt;
-    const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-    return std::string_view(chars, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
+    return textOf(sqlite3_column_value(m_statement, column));
 }
 
 QDate RowReader::date(int column) const
 {
     // A stored day "YYYY-MM-DD..." is read without a text made for it; anything else as Sql::toDate.
-    if (sqlite3_column_type(m_statement, column) == SQLITE_TEXT) {
-        const auto* c = sqlite3_column_text(m_statement, column);
-        const int length = sqlite3_column_bytes(m_statement, column);
+    if (const auto bytes = textOf(sqlite3_column_value(m_statement, column))) {
+        const char* c = bytes->data();
+        const auto length = bytes->size();
         const auto digit = [&](int i) { return c[i] >= '0' && c[i] <= '9'; };
         const auto number = [&](int from, int count) {
             int n = 0;
@@ -238,11 +254,12 @@ QDate RowReader::date(int column) const
 
 bool RowReader::boolean(int column) const
 {
-    switch (sqlite3_column_type(m_statement, column)) {
+    sqlite3_value* v = sqlite3_column_value(m_statement, column);
+    switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-        return sqlite3_column_int64(m_statement, column) != 0;
+        return sqlite3_value_int64(v) != 0;
     case SQLITE_FLOAT:
-        return sqlite3_column_double(m_statement, column) != 0;
+        return sqlite3_value_double(v) != 0;
     case SQLITE_NULL:
         return false;
     default:
@@ -252,18 +269,20 @@ bool RowReader::boolean(int column) const
 
 QVariant RowReader::value(int column) const
 {
-    switch (sqlite3_column_type(m_statement, column)) {
+    sqlite3_value* v = sqlite3_column_value(m_statement, column);
+    switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(m_statement, column)));
+        return QVariant(static_cast<qlonglong>(sqlite3_value_int64(v)));
     case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(m_statement, column));
+        return QVariant(sqlite3_value_double(v));
     case SQLITE_NULL:
         return QVariant(QMetaType::fromType<QString>());
     case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, column)),
-            sqlite3_column_bytes(m_statement, column)));
-    default:
-        return QVariant(text(column));
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
+    default: {
+        const auto* chars = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return QVariant(QString::fromUtf8(chars, sqlite3_value_bytes(v)));
+    }
     }
 }
 

@@ -131,7 +131,23 @@ bool ensureCounted(Database& db, sqlite3* handle, TableChangeState& state, const
         state.writes.push_back(0);
     }
     state.checkedSchema = schema;
+    state.unwrittenChanges.reset();
+    state.triggersMade = true;
     return true;
+}
+
+// While the connection has written nothing since its first stamp, the rows it has changed (taken as
+// that stamp's); nullopt once it has written, or the triggers count.
+std::optional<qint64> unwritten(sqlite3* handle, TableChangeState& state)
+{
+    if (state.triggersMade)
+        return std::nullopt;
+    const qint64 changes = sqlite3_total_changes64(handle);
+    if (!state.unwrittenChanges)
+        state.unwrittenChanges = changes;
+    if (*state.unwrittenChanges != changes)
+        return std::nullopt;
+    return changes;
 }
 
 } // namespace
@@ -147,7 +163,9 @@ bool watch(Database& db, const QList<WatchedTable>& tables)
     if (!state)
         state = std::make_shared<TableChangeState>();
     const auto schema = pragma(db, QStringLiteral("PRAGMA main.schema_version"));
-    return schema && ensureCounted(db, handle, *state, tables, *schema, nullptr);
+    if (!schema)
+        return false;
+    return unwritten(handle, *state) || ensureCounted(db, handle, *state, tables, *schema, nullptr);
 }
 
 std::optional<ChangeStamp> stamp(Database& db, const QList<WatchedTable>& tables)
@@ -162,6 +180,13 @@ std::optional<ChangeStamp> stamp(Database& db, const QList<WatchedTable>& tables
     const auto data = pragma(db, QStringLiteral("PRAGMA main.data_version"));
     if (!schema || !data)
         return std::nullopt;
+    if (const auto changes = unwritten(handle, *state)) {
+        ChangeStamp result;
+        result.dataVersion = *data;
+        result.schemaVersion = *schema;
+        result.connectionChanges = *changes;
+        return result;
+    }
     QList<qsizetype> indexes;
     if (!ensureCounted(db, handle, *state, tables, *schema, &indexes))
         return std::nullopt;

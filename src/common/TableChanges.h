@@ -3,6 +3,11 @@
 // with the connection and leave the file as it is); commits by other connections show in the
 // engine's data version, and a change of the file's structure in its schema version.
 //
+// Until the connection first writes after its first stamp, no trigger is made: the engine's count of
+// rows the connection changed stands for every table at once, so that a connection opened to read
+// does not pay for triggers it never needs. The first stamp after a write makes the triggers, and
+// what was kept before is read again once.
+//
 // Kept data is taken only when it was read outside a transaction: a write inside one that is then
 // rolled back would otherwise leave data kept that the file no longer holds.
 #pragma once
@@ -27,6 +32,9 @@ struct ChangeStamp {
     quint64 writes = 0; // writes to the watched tables on this connection
     qint64 dataVersion = 0; // commits by other connections
     qint64 schemaVersion = 0;
+    // The rows changed by this connection, while it has written nothing since its first stamp; -1
+    // once the triggers count.
+    qint64 connectionChanges = -1;
     bool operator==(const ChangeStamp&) const = default;
 };
 
@@ -36,14 +44,18 @@ struct TableChangeState {
     std::vector<quint64> writes;
     qint64 checkedSchema = -1; // the schema version at which every trigger was last made sure of
     bool functionRegistered = false;
+    // The rows the connection had changed at its first stamp, while it has changed no more since and
+    // no trigger is made; nullopt before the first stamp and once the triggers count.
+    std::optional<qint64> unwrittenChanges;
+    bool triggersMade = false;
     QHash<QString, std::shared_ptr<const void>> kept;
 };
 
 namespace TableChanges {
 
-// Makes sure the writes to the tables are counted and gives the current stamp; nullopt when the
-// counting cannot be set up (also inside a transaction, where it is never set up) or the versions
-// cannot be read: nothing is then kept or taken from what is kept.
+// Makes sure the writes to the tables are counted (see above) and gives the current stamp; nullopt
+// when the counting cannot be set up (also inside a transaction, where it is never set up) or the
+// versions cannot be read: nothing is then kept or taken from what is kept.
 [[nodiscard]] std::optional<ChangeStamp> stamp(Database& db, const QList<WatchedTable>& tables);
 
 // Makes sure the writes to the tables are counted, all the triggers missing made at once: for an

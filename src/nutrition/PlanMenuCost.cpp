@@ -1,6 +1,7 @@
 #include "nutrition/PlanMenuCost.h"
 
 #include "common/Database.h"
+#include "common/IdSlots.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
@@ -75,6 +76,39 @@ std::optional<std::vector<PlanRow>> selectPlanRows(Database& db, qint64 menuOrDa
     return rows;
 }
 
+// Each product's planned price per gram, none when it has no unit (or its unit no factor): all the
+// cost asks of a product, read without the names and composition the recipe graph's products carry.
+using PlannedPrices = QHash<qint64, std::optional<double>>;
+
+const QList<WatchedTable>& plannedPriceTables()
+{
+    static const QList<WatchedTable> tables {
+        { QStringLiteral("products"),
+            { QStringLiteral("id"), QStringLiteral("id_ed_izmer"), QStringLiteral("plpris") } },
+        { QStringLiteral("ed_izmer"), { QStringLiteral("id"), QStringLiteral("koef") } },
+    };
+    return tables;
+}
+
+std::optional<PlannedPrices> keptPlannedPrices(Database& db)
+{
+    return TableChanges::keptOrRead<PlannedPrices>(
+        db, QStringLiteral("plannedPricesPerGram"), plannedPriceTables(), [&]() -> std::optional<PlannedPrices> {
+            PlannedPrices prices;
+            const bool read = Sql::forEachRawRow(db,
+                QStringLiteral("SELECT p.id, p.plpris, e.koef FROM products AS p "
+                               "LEFT JOIN ed_izmer AS e ON e.id = p.id_ed_izmer"),
+                {}, [&](const Sql::RowReader& row) {
+                    const auto koef = row.optionalReal(2);
+                    prices.insert(
+                        row.int64(0), koef && *koef != 0 ? std::optional<double>(row.real(1) / *koef) : std::nullopt);
+                });
+            if (!read)
+                return std::nullopt;
+            return prices;
+        });
+}
+
 } // namespace
 
 std::optional<PlanMenuCostResult> PlanMenuCost(Database& db, Prompt* prompt, int roundingDigits, const QDate& today,
@@ -85,7 +119,7 @@ std::optional<PlanMenuCostResult> PlanMenuCost(Database& db, Prompt* prompt, int
     static const QList<WatchedTable> watched = [] {
         QList<WatchedTable> all = DishPortionTables();
         all += RecipeGraph::keptDishTables();
-        all += RecipeGraph::keptProductTables();
+        all += plannedPriceTables();
         all += SeasonLosses::keptTables();
         all += DeliveryPrices::keptTables();
         return all;
@@ -117,6 +151,9 @@ std::optional<PlanMenuCostResult> PlanMenuCost(Database& db, Prompt* prompt, int
     const auto prices = DeliveryPrices::kept(db, today);
     if (!prices)
         return std::nullopt;
+    const auto plannedPrices = keptPlannedPrices(db);
+    if (!plannedPrices)
+        return std::nullopt;
     RecipeExpansion expansion(db, std::move(*keptGraph));
     RecipeGraph& graph = expansion.graph();
 
@@ -128,31 +165,17 @@ std::optional<PlanMenuCostResult> PlanMenuCost(Database& db, Prompt* prompt, int
         const QList<SeasonPeriod>* periods = nullptr; // its seasonal losses, when they apply
     };
     std::vector<ProductCost> productCosts;
-    // Where each product's entry is: by its id while ids are small (they are row ids), else hashed.
-    constexpr qint64 kIndexedIds = qint64(1) << 18;
-    std::vector<int> slotById;
-    QHash<qint64, int> slotByLargeId;
-    const auto slotOf = [&](qint64 product) -> int& {
-        if (product < 0 || product >= kIndexedIds) {
-            auto it = slotByLargeId.find(product);
-            if (it == slotByLargeId.end())
-                it = slotByLargeId.insert(product, -1);
-            return *it;
-        }
-        if (static_cast<size_t>(product) >= slotById.size())
-            slotById.resize(std::max<size_t>(static_cast<size_t>(product) + 1, slotById.size() * 2), -1);
-        return slotById[static_cast<size_t>(product)];
-    };
+    IdSlots slotOf;
     // A plan-menu holds tens of thousands of product lines: each is costed as the walk meets it, in
     // the order of the walk. A line of a nested dish counts only when its product exists.
     const auto addLine = [&](qint64 product, bool nested, double brutto) {
-        int& slot = slotOf(product);
+        int& slot = slotOf[product];
         if (slot < 0) {
             ProductCost c;
-            const ProductInfo* info = graph.product(product);
-            c.exists = info != nullptr;
-            if (info && info->koef)
-                c.planned = info->plpris.value_or(0) / *info->koef;
+            const auto planned = plannedPrices->constFind(product);
+            c.exists = planned != plannedPrices->constEnd();
+            if (c.exists)
+                c.planned = *planned;
             c.actual = prices->pricePerGram(product).value_or(0);
             if (*seasonal)
                 c.periods = season.periods(product);

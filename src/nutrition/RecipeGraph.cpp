@@ -8,7 +8,9 @@
 
 #include <QLoggingCategory>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 Q_LOGGING_CATEGORY(lcRecipes, "edokron.nutrition.recipes")
 
@@ -181,6 +183,21 @@ bool RecipeGraph::takeKept()
         });
     if (!dishes)
         return false;
+    m_keptDishes = std::move(dishes);
+    m_keptNames.reset();
+    m_dishes.clear();
+    m_allDishesLoaded = true;
+    // Some operations (the cost of a plan-menu) walk the recipes without asking for a product.
+    m_products.clear();
+    m_productsLoaded = false;
+    m_productsKept = true;
+    return true;
+}
+
+bool RecipeGraph::takeKeptProducts()
+{
+    Database& db = *m_db;
+    m_productsLoaded = true;
     auto products = keptShared<QHash<qint64, ProductInfo>>(
         db, QStringLiteral("recipeProducts"), keptProductTables(), [&]() -> std::optional<QHash<qint64, ProductInfo>> {
             RecipeGraph read(db, nullptr);
@@ -188,14 +205,11 @@ bool RecipeGraph::takeKept()
                 return std::nullopt;
             return read.m_products;
         });
-    if (!products)
+    if (!products) {
+        m_failed = true;
         return false;
-    m_keptDishes = std::move(dishes);
-    m_keptNames.reset();
-    m_dishes.clear();
+    }
     m_products = *products;
-    m_allDishesLoaded = true;
-    m_productsLoaded = true;
     return true;
 }
 
@@ -346,7 +360,7 @@ bool RecipeGraph::loadProducts()
 const ProductInfo* RecipeGraph::product(qint64 id)
 {
     // A failed load is recorded in failed(); the product is then not found.
-    if (!m_productsLoaded && m_db && !loadProducts())
+    if (!m_productsLoaded && m_db && !(m_productsKept ? takeKeptProducts() : loadProducts()))
         return nullptr;
     auto it = m_products.constFind(id);
     return it == m_products.constEnd() ? nullptr : &*it;
@@ -369,8 +383,16 @@ void RecipeGraph::reportCycle(qint64 dish)
 
 bool DishPath::enter(qint64 dish)
 {
-    if (m_path.contains(dish))
+    if (std::find(m_path.begin(), m_path.end(), dish) != m_path.end())
         return false;
-    m_path.insert(dish);
+    m_path.push_back(dish);
     return true;
+}
+
+void DishPath::leave(qint64 dish)
+{
+    // Dishes are left in the reverse order they were entered: the one left is mostly the last.
+    const auto at = std::find(m_path.rbegin(), m_path.rend(), dish);
+    if (at != m_path.rend())
+        m_path.erase(std::next(at).base());
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 class Database;
 struct WatchedTable;
@@ -60,10 +61,10 @@ public:
     void addLine(const RecipeLine& line);
     void addProduct(const ProductInfo& product);
 
-    // Every dish, line and product read at once, as the connection keeps them between operations:
-    // the dishes and their lines until a write to recipes or cards, the products until a write to
-    // products or units (so that a price changed reads only the products again). nullopt when they
-    // cannot be read.
+    // Every dish and line read at once, and every product on the first one asked for, as the
+    // connection keeps them between operations: the dishes and their lines until a write to recipes
+    // or cards, the products until a write to products or units (so that a price changed reads only
+    // the products again). nullopt when they cannot be read.
     [[nodiscard]] static std::optional<RecipeGraph> kept(Database& db, Prompt* prompt);
     // The tables whose writes make kept read again: those of the dishes, then those of the products.
     static const QList<WatchedTable>& keptDishTables();
@@ -102,6 +103,8 @@ private:
     // Takes the dishes and products the connection keeps, reading what is not kept.
     [[nodiscard]] bool takeKept();
     [[nodiscard]] bool loadProducts();
+    // Takes the products the connection keeps, reading them when they are not kept.
+    [[nodiscard]] bool takeKeptProducts();
     void takeProduct(ProductInfo&& product);
 
     Database* m_db = nullptr;
@@ -116,6 +119,8 @@ private:
     QHash<qint64, ProductInfo> m_products;
     bool m_allDishesLoaded = false;
     bool m_productsLoaded = false;
+    // The products are to be taken from what the connection keeps, on the first one asked for.
+    bool m_productsKept = false;
     bool m_failed = false;
     QSet<qint64> m_reported;
     QList<qint64> m_cycles;
@@ -126,8 +131,9 @@ class DishPath {
 public:
     // False when the dish is already on the path (a cycle): it is then not entered.
     [[nodiscard]] bool enter(qint64 dish);
-    void leave(qint64 dish) { m_path.remove(dish); }
+    void leave(qint64 dish);
 
 private:
-    QSet<qint64> m_path;
+    // A path is a few dishes deep: a short list searched through beats hashing on every step.
+    std::vector<qint64> m_path;
 };

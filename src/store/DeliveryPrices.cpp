@@ -1,5 +1,6 @@
 #include "store/DeliveryPrices.h"
 
+#include "common/IdSlots.h"
 #include "common/Sql.h"
 #include "common/SqlRows.h"
 #include "common/TableChanges.h"
@@ -10,10 +11,12 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
 struct LastDelivery {
+    qint64 product = 0;
     std::string date; // ISO day of the last delivery (with a date limit), as UTF-8
     qint64 lot = 0; // the last counted lot (without a date limit)
     std::optional<double> price;
@@ -87,7 +90,20 @@ std::optional<DeliveryPrices> DeliveryPrices::load(
     } else {
         chunks.append(QList<qint64>());
     }
-    QHash<qint64, LastDelivery> last;
+    // Every counted lot passes through here: each product's entry is found by index, not hashed.
+    std::vector<LastDelivery> last;
+    IdSlots slots;
+    const auto entryOf = [&](qint64 product) -> LastDelivery* {
+        int& slot = slots[product];
+        if (slot < 0)
+            return nullptr;
+        return &last[static_cast<size_t>(slot)];
+    };
+    const auto addEntry = [&](qint64 product) -> LastDelivery& {
+        slots[product] = static_cast<int>(last.size());
+        last.push_back({ product, {}, 0, std::nullopt });
+        return last.back();
+    };
     for (const QList<qint64>& chunk : chunks) {
         QString sql = base;
         QVariantList params;
@@ -109,10 +125,12 @@ std::optional<DeliveryPrices> DeliveryPrices::load(
             const auto price = [&row] { return lotPrice(row.optionalReal(2), row.optionalReal(3)); };
             if (!limited) {
                 const qint64 lot = row.int64(1);
-                LastDelivery& d = last[product];
-                if (lot > d.lot) {
-                    d.lot = lot;
-                    d.price = price();
+                LastDelivery* d = entryOf(product);
+                if (!d)
+                    d = &addEntry(product);
+                if (lot > d->lot) {
+                    d->lot = lot;
+                    d->price = price();
                 }
                 return;
             }
@@ -125,24 +143,28 @@ std::optional<DeliveryPrices> DeliveryPrices::load(
             const std::string_view day = *taken;
             if (day.empty() || day > limit)
                 return;
-            auto it = last.find(product);
-            if (it == last.end()) {
-                last.insert(product, { std::string(day), 0, price() });
-            } else if (day > it->date) {
-                *it = { std::string(day), 0, price() };
-            } else if (day == it->date) {
+            LastDelivery* d = entryOf(product);
+            if (!d) {
+                d = &addEntry(product);
+                d->date.assign(day);
+                d->price = price();
+            } else if (day > d->date) {
+                d->date.assign(day);
+                d->price = price();
+            } else if (day == d->date) {
                 const std::optional<double> same = price();
-                if (same && (!it->price || *same > *it->price))
-                    it->price = same;
+                if (same && (!d->price || *same > *d->price))
+                    d->price = same;
             }
         });
         if (!read || unreadDay)
             return std::nullopt;
     }
     DeliveryPrices prices;
-    for (auto it = last.cbegin(); it != last.cend(); ++it)
-        if (it->price)
-            prices.m_prices.insert(it.key(), *it->price);
+    prices.m_prices.reserve(static_cast<qsizetype>(last.size()));
+    for (const LastDelivery& d : last)
+        if (d.price)
+            prices.m_prices.insert(d.product, *d.price);
     return prices;
 }
 

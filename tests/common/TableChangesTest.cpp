@@ -2,6 +2,7 @@
 #include "common/TableChanges.h"
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "common/SqlRows.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,25 @@ protected:
         ASSERT_TRUE(Sql::execute(*db, QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, a, b)")));
         ASSERT_TRUE(Sql::execute(*db, QStringLiteral("CREATE TABLE other (id INTEGER PRIMARY KEY, a)")));
         ASSERT_TRUE(Sql::execute(*db, QStringLiteral("INSERT INTO t (a, b) VALUES (1, 1)")));
+        // A stamp, a write and a stamp again: the triggers count from here on (see the test of a
+        // connection that has not written).
+        ASSERT_TRUE(stamp(*db));
+        ASSERT_TRUE(Sql::execute(*db, QStringLiteral("UPDATE t SET b = b")));
+        ASSERT_TRUE(stamp(*db));
+    }
+    int triggers(Database& on)
+    {
+        int count = -1;
+        EXPECT_TRUE(
+            Sql::forEachRawRow(on, QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type = 'trigger'"), {},
+                [&](const Sql::RowReader& row) { count = static_cast<int>(row.int64(0)); }));
+        return count;
+    }
+    std::unique_ptr<Database> openAgain()
+    {
+        Database::Options options;
+        options.exclusive = false;
+        return Database::open(path, options);
     }
     std::optional<ChangeStamp> stamp(Database& on)
     {
@@ -126,10 +146,12 @@ TEST_F(TableChangesTest, TablesWatchedAtOnceCountTheirWritesEach)
 // Inside a transaction nothing is set up (a rollback would take the triggers with it) and nothing is kept.
 TEST_F(TableChangesTest, NothingIsSetUpOrKeptInsideATransaction)
 {
+    const QList<WatchedTable> b { { QStringLiteral("t"), { QStringLiteral("b") } } };
     {
         TransactionGuard tx(*db);
-        EXPECT_FALSE(stamp(*db));
+        EXPECT_FALSE(TableChanges::stamp(*db, b));
     }
+    ASSERT_TRUE(TableChanges::stamp(*db, b));
     const auto outside = stamp(*db);
     ASSERT_TRUE(outside);
     TransactionGuard tx(*db);
@@ -143,6 +165,58 @@ TEST_F(TableChangesTest, NothingIsSetUpOrKeptInsideATransaction)
     const auto kept = TableChanges::find<int>(*db, QStringLiteral("x"), *outside);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->data, 1);
+}
+
+// A connection opened to read makes no trigger until it writes: while it has written nothing, the
+// stamp stands for every table at once and kept data is taken, inside a transaction too. Its first
+// write (to any table) changes the stamp; the triggers then count each table's writes. A commit of
+// another connection changes the stamp either way, and a write rolled back still counts.
+TEST_F(TableChangesTest, AConnectionThatHasNotWrittenIsStampedWithoutTriggers)
+{
+    auto reader = openAgain();
+    ASSERT_TRUE(reader);
+    const auto first = stamp(*reader);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(triggers(*reader), 0);
+    static_cast<void>(TableChanges::keep(*reader, QStringLiteral("x"), *first, 1));
+    {
+        TransactionGuard tx(*reader);
+        const auto inside = stamp(*reader);
+        ASSERT_TRUE(inside);
+        EXPECT_TRUE(TableChanges::find<int>(*reader, QStringLiteral("x"), *inside));
+    }
+    EXPECT_EQ(triggers(*reader), 0);
+
+    ASSERT_TRUE(Sql::execute(*db, QStringLiteral("UPDATE t SET a = 9")));
+    const auto committed = stamp(*reader);
+    ASSERT_TRUE(committed);
+    EXPECT_NE(*committed, *first);
+    EXPECT_EQ(triggers(*reader), 0);
+
+    ASSERT_TRUE(Sql::execute(*reader, QStringLiteral("INSERT INTO other (a) VALUES (1)")));
+    const auto written = stamp(*reader);
+    ASSERT_TRUE(written);
+    EXPECT_NE(*written, *committed);
+    EXPECT_GT(triggers(*reader), 0);
+    ASSERT_TRUE(Sql::execute(*reader, QStringLiteral("INSERT INTO other (a) VALUES (2)")));
+    EXPECT_EQ(stamp(*reader), written); // counted per table now
+    ASSERT_TRUE(Sql::execute(*reader, QStringLiteral("UPDATE t SET a = 10")));
+    EXPECT_NE(stamp(*reader), written);
+
+    auto rolledBack = openAgain();
+    ASSERT_TRUE(rolledBack);
+    const auto before = stamp(*rolledBack);
+    ASSERT_TRUE(before);
+    static_cast<void>(TableChanges::keep(*rolledBack, QStringLiteral("x"), *before, 1));
+    {
+        TransactionGuard tx(*rolledBack);
+        ASSERT_TRUE(Sql::execute(*rolledBack, QStringLiteral("UPDATE t SET a = 11")));
+        EXPECT_FALSE(stamp(*rolledBack)); // no triggers are made inside a transaction
+    }
+    const auto after = stamp(*rolledBack);
+    ASSERT_TRUE(after);
+    EXPECT_NE(*after, *before);
+    EXPECT_FALSE(TableChanges::find<int>(*rolledBack, QStringLiteral("x"), *after));
 }
 
 } // namespace
