@@ -738,17 +738,6 @@ size_t Worksheet::heldCells() const
     return held;
 }
 
-void Worksheet::forEachCell(const std::function<void(int, int, const Cell&)>& f) const
-{
-    for (size_t r = 0; r < m_rows.size(); ++r) {
-        const auto& cells = m_rows[r].cells;
-        for (size_t col = 0; col < cells.size(); ++col) {
-            if (!cells[col].blank() || cells[col].style != 0)
-                f(static_cast<int>(r + 1), static_cast<int>(col + 1), cells[col]);
-        }
-    }
-}
-
 std::vector<std::pair<int, double>> Worksheet::rowHeights() const
 {
     std::vector<std::pair<int, double>> out;

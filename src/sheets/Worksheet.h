@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,11 +16,50 @@ namespace sheets {
 
 class Workbook;
 
+// A cell's formula, or none, used as an optional one. It is held apart: a form's sheet may hold millions
+// of cells, nearly all without a formula, and a formula in place would make every cell half as large again.
+class CellFormula {
+public:
+    CellFormula() = default;
+    CellFormula(const CellFormula& other)
+        : m_formula(other.m_formula ? std::make_unique<Formula>(*other.m_formula) : nullptr)
+    {
+    }
+    CellFormula(CellFormula&&) noexcept = default;
+    CellFormula& operator=(const CellFormula& other)
+    {
+        if (this != &other)
+            m_formula = other.m_formula ? std::make_unique<Formula>(*other.m_formula) : nullptr;
+        return *this;
+    }
+    CellFormula& operator=(CellFormula&&) noexcept = default;
+    CellFormula& operator=(Formula formula)
+    {
+        m_formula = std::make_unique<Formula>(std::move(formula));
+        return *this;
+    }
+    CellFormula& operator=(std::optional<Formula> formula)
+    {
+        m_formula = formula ? std::make_unique<Formula>(std::move(*formula)) : nullptr;
+        return *this;
+    }
+
+    explicit operator bool() const { return m_formula != nullptr; }
+    Formula* operator->() { return m_formula.get(); }
+    const Formula* operator->() const { return m_formula.get(); }
+    Formula& operator*() { return *m_formula; }
+    const Formula& operator*() const { return *m_formula; }
+    void reset() { m_formula.reset(); }
+
+private:
+    std::unique_ptr<Formula> m_formula;
+};
+
 struct Cell {
     // Invalid: empty; otherwise QString, double, bool, QDate or QDateTime. With a formula: the result a
     // file held for it, if any (value() computes it afresh).
     QVariant value;
-    std::optional<Formula> formula;
+    CellFormula formula;
     int style = 0; // index into the workbook's formats
 
     bool blank() const { return !value.isValid() && !formula; }
@@ -125,8 +165,18 @@ public:
     // The last row and column holding a stored cell (0 when the sheet is empty).
     int lastRow() const;
     int lastColumn() const;
-    // Calls f for every stored cell, row by row.
-    void forEachCell(const std::function<void(int row, int column, const Cell&)>& f) const;
+    // Calls f(row, column, cell) for every stored cell, row by row; inline, as a writer calls it for
+    // millions of cells.
+    template <typename F> void forEachCell(F&& f) const
+    {
+        for (size_t r = 0; r < m_rows.size(); ++r) {
+            const auto& cells = m_rows[r].cells;
+            for (size_t col = 0; col < cells.size(); ++col) {
+                if (!cells[col].blank() || cells[col].style != 0)
+                    f(static_cast<int>(r + 1), static_cast<int>(col + 1), cells[col]);
+            }
+        }
+    }
     // How many cells the rows hold room for, stored or blank: at least as many as forEachCell visits,
     // told without visiting them.
     size_t heldCells() const;

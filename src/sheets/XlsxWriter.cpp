@@ -3,6 +3,7 @@
 #include "common/XmlText.h"
 #include "sheets/FormulaEvaluator.h"
 #include "sheets/NumberText.h"
+#include "sheets/ParallelDeflate.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <map>
 #include <zip.h>
@@ -21,7 +23,8 @@ using namespace Qt::StringLiterals;
 
 // The package is built as text in memory and zipped with libzip at a fast compression level: the
 // printed forms hold hundreds of thousands of bordered cells, and a general-purpose writer spent most
-// of a print on per-cell allocations and on maximal compression.
+// of a print on per-cell allocations and on maximal compression. A sheet, which may run to hundreds of
+// megabytes of text, is compressed piece by piece on other threads while the rest of it is written.
 
 namespace sheets {
 
@@ -31,6 +34,11 @@ constexpr const char* Head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalon
 constexpr const char* MainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 constexpr const char* RelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr int MaxStringLength = 32767;
+// The fastest deflate level: the sheets are long runs of alike markup, which it packs nearly as well.
+constexpr int CompressionLevel = 1;
+// The text of a sheet handed to the compression at a time: large enough that the pieces pack about as
+// well as the whole, small enough that the compression keeps up with the writing.
+constexpr qsizetype SheetPiece = 2 << 20;
 // The reading program's default font: format 0 of the file uses it, so that a cell without a format of
 // its own shows as it always did.
 const QString FileFontName = u"Calibri"_s;
@@ -184,14 +192,15 @@ public:
         m_xfs.push_back({ 0, 0, 0, 0 });
     }
 
-    bool run(std::vector<std::pair<QString, QByteArray>>* parts, QString* error)
+    // The parts, and the sheets compressed already.
+    bool run(std::vector<std::pair<QString, QByteArray>>* parts, std::vector<std::pair<QString, DeflatedPart>>* sheets,
+        QString* error)
     {
-        std::vector<QByteArray> sheets;
         for (int i = 0; i < m_book.sheetCount(); ++i) {
-            QByteArray xml;
+            DeflatedPart xml;
             if (!writeSheet(m_book.sheet(i), i == m_book.activeIndex(), &xml, error))
                 return false;
-            sheets.push_back(std::move(xml));
+            sheets->push_back({ u"xl/worksheets/sheet%1.xml"_s.arg(i + 1), std::move(xml) });
         }
         const int count = m_book.sheetCount();
         parts->push_back({ u"[Content_Types].xml"_s, contentTypes(count) });
@@ -200,8 +209,6 @@ public:
         parts->push_back({ u"xl/_rels/workbook.xml.rels"_s, workbookRelations(count) });
         parts->push_back({ u"xl/styles.xml"_s, styles() });
         parts->push_back({ u"xl/sharedStrings.xml"_s, sharedStrings() });
-        for (int i = 0; i < count; ++i)
-            parts->push_back({ u"xl/worksheets/sheet%1.xml"_s.arg(i + 1), std::move(sheets[static_cast<size_t>(i)]) });
         return true;
     }
 
@@ -263,6 +270,27 @@ private:
         return *it;
     }
 
+    // A column's letters and a row's number, as each cell's reference repeats them: made once.
+    std::string_view columnText(int column)
+    {
+        const auto index = static_cast<size_t>(column);
+        if (index >= m_columnTexts.size())
+            m_columnTexts.resize(index + 1);
+        ColumnText& text = m_columnTexts[index];
+        if (text.length == 0)
+            text.length = static_cast<char>(putColumnLetters(text.letters, column) - text.letters);
+        return { text.letters, static_cast<size_t>(text.length) };
+    }
+    std::string_view rowText(int row)
+    {
+        if (row != m_rowTextOf) {
+            m_rowTextOf = row;
+            m_rowTextLength
+                = static_cast<size_t>(std::to_chars(m_rowText, m_rowText + sizeof m_rowText, row).ptr - m_rowText);
+        }
+        return { m_rowText, m_rowTextLength };
+    }
+
     // One cell as the sheet stores it; `cell` null writes a blank of the format.
     // Appends the cells put together apart.
     void flush(QByteArray& out)
@@ -291,8 +319,8 @@ private:
         char* end = head;
         const auto put = [&end](std::string_view text) { end = std::copy(text.begin(), text.end(), end); };
         put("<c r=\"");
-        end = putColumnLetters(end, column);
-        end = std::to_chars(end, end + 11, row).ptr;
+        put(columnText(column));
+        put(rowText(row));
         *end++ = '"';
         if (s != 0) {
             put(" s=\"");
@@ -375,7 +403,7 @@ private:
         return true;
     }
 
-    bool writeSheet(const Worksheet& sheet, bool active, QByteArray* xml, QString* error)
+    bool writeSheet(const Worksheet& sheet, bool active, DeflatedPart* xml, QString* error)
     {
         // The blanks that merges need, written among the stored cells as those come, row by row.
         struct Entry {
@@ -405,8 +433,9 @@ private:
             if (height != Worksheet::DefaultRowHeight)
                 heights[row] = height;
 
-        QByteArray& out = *xml;
-        out.reserve(static_cast<qsizetype>(sheet.heldCells()) * 32 + 4096);
+        ParallelDeflate deflate(CompressionLevel);
+        QByteArray out;
+        out.reserve(std::min(static_cast<qsizetype>(sheet.heldCells()) * 32, SheetPiece) + 4096);
         out += partStart("worksheet") + '>';
         const PageSetup& page = sheet.pageSetup();
         if (page.fitToPage)
@@ -456,6 +485,11 @@ private:
             flush(out);
             out += "</row>";
             open = 0;
+            if (out.size() >= SheetPiece) {
+                deflate.add(std::move(out));
+                out = QByteArray();
+                out.reserve(SheetPiece + 4096);
+            }
         };
         // The rows before `row` that only blanks or heights make.
         const auto rowsBefore = [&](int row) {
@@ -531,6 +565,10 @@ private:
             out += "</rowBreaks>";
         }
         out += "</worksheet>";
+        if (!deflate.finish(std::move(out), xml)) {
+            *error = u"%1: compression failed"_s.arg(sheet.name());
+            return false;
+        }
         return true;
     }
 
@@ -793,6 +831,14 @@ private:
     static constexpr size_t MaxCellHead = 128;
     char m_pending[16384];
     size_t m_pendingSize = 0;
+    struct ColumnText {
+        char letters[7];
+        char length = 0; // 0 until made
+    };
+    std::vector<ColumnText> m_columnTexts; // by column
+    char m_rowText[12];
+    size_t m_rowTextLength = 0;
+    int m_rowTextOf = 0; // the row m_rowText holds
     FormulaEvaluator m_evaluator;
     bool m_ownFont = false;
     std::vector<int> m_xf; // by model format: the file's format, -1 until first used
@@ -805,8 +851,75 @@ private:
     qint64 m_stringUses = 0;
 };
 
-// Writes the parts into a new package at `path`; false with *error on failure.
-bool writePackage(const QString& path, const std::vector<std::pair<QString, QByteArray>>& parts, QString* error)
+// A part compressed already, served to libzip as it is: the stat tells it the data is deflated, with
+// its CRC, so that it is copied into the package rather than compressed again.
+struct DeflatedSource {
+    explicit DeflatedSource(const DeflatedPart& compressed)
+        : part(compressed)
+    {
+        zip_error_init(&error);
+    }
+    ~DeflatedSource() { zip_error_fini(&error); }
+    DeflatedSource(const DeflatedSource&) = delete;
+    DeflatedSource& operator=(const DeflatedSource&) = delete;
+
+    const DeflatedPart& part;
+    qsizetype read = 0;
+    zip_error_t error;
+
+    static zip_int64_t callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        auto& self = *static_cast<DeflatedSource*>(state);
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            self.read = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const auto n = std::min(
+                static_cast<qsizetype>(std::min<zip_uint64_t>(length, INT64_MAX)), self.part.data.size() - self.read);
+            std::copy_n(self.part.data.constData() + self.read, n, static_cast<char*>(data));
+            self.read += n;
+            return n;
+        }
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_FREE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* st = static_cast<zip_stat_t*>(data);
+            zip_stat_init(st);
+            st->valid
+                = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
+            st->size = self.part.size;
+            st->comp_size = static_cast<zip_uint64_t>(self.part.data.size());
+            st->comp_method = ZIP_CM_DEFLATE;
+            st->encryption_method = ZIP_EM_NONE;
+            st->crc = self.part.crc;
+            return sizeof(*st);
+        }
+        case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
+            // What libzip's own deflate says of the fastest levels, as the other parts have it: "fast".
+            auto* attributes = static_cast<zip_file_attributes_t*>(data);
+            attributes->valid |= ZIP_FILE_ATTRIBUTES_VERSION_NEEDED | ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
+            attributes->version_needed = 20;
+            attributes->general_purpose_bit_flags = 2 << 1;
+            attributes->general_purpose_bit_mask = 3 << 1;
+            return 0;
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&self.error, data, length);
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                ZIP_SOURCE_GET_FILE_ATTRIBUTES, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            zip_error_set(&self.error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+};
+
+// Writes the parts, then the compressed ones, into a new package at `path`; false with *error on failure.
+bool writePackage(const QString& path, const std::vector<std::pair<QString, QByteArray>>& parts,
+    const std::vector<std::pair<QString, DeflatedPart>>& deflated, QString* error)
 {
     int code = 0;
     zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
@@ -817,9 +930,7 @@ bool writePackage(const QString& path, const std::vector<std::pair<QString, QByt
         zip_error_fini(&why);
         return false;
     }
-    for (const auto& [name, data] : parts) {
-        // The buffers outlive the archive's closing, where they are read.
-        zip_source_t* source = zip_source_buffer(zip, data.constData(), static_cast<zip_uint64_t>(data.size()), 0);
+    const auto add = [&](const QString& name, zip_source_t* source) {
         const zip_int64_t index
             = source ? zip_file_add(zip, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
         if (index < 0) {
@@ -827,17 +938,31 @@ bool writePackage(const QString& path, const std::vector<std::pair<QString, QByt
                 zip_source_free(source);
             *error = u"%1: %2"_s.arg(path, QString::fromUtf8(zip_strerror(zip)));
             zip_discard(zip);
-            return false;
         }
-        // The fastest deflate level: the sheets are long runs of alike markup, which it packs nearly as well.
-        static_cast<void>(zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1));
+        return index;
+    };
+    for (const auto& [name, data] : parts) {
+        // The buffers outlive the archive's closing, where they are read.
+        const zip_int64_t index
+            = add(name, zip_source_buffer(zip, data.constData(), static_cast<zip_uint64_t>(data.size()), 0));
+        if (index < 0)
+            return false;
+        static_cast<void>(
+            zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, CompressionLevel));
     }
-    if (zip_close(zip) != 0) {
+    // The sources' states too outlive the closing.
+    std::deque<DeflatedSource> sources;
+    for (const auto& [name, part] : deflated) {
+        DeflatedSource& state = sources.emplace_back(part);
+        if (add(name, zip_source_function(zip, &DeflatedSource::callback, &state)) < 0)
+            return false;
+    }
+    const bool closed = zip_close(zip) == 0;
+    if (!closed) {
         *error = u"%1: %2"_s.arg(path, QString::fromUtf8(zip_strerror(zip)));
         zip_discard(zip);
-        return false;
     }
-    return true;
+    return closed;
 }
 
 } // namespace
@@ -846,7 +971,8 @@ bool writeXlsx(const Workbook& book, const QString& path, QString* error)
 {
     QString why;
     std::vector<std::pair<QString, QByteArray>> parts;
-    if (!Writer(book).run(&parts, &why) || !writePackage(path, parts, &why)) {
+    std::vector<std::pair<QString, DeflatedPart>> sheets;
+    if (!Writer(book).run(&parts, &sheets, &why) || !writePackage(path, parts, sheets, &why)) {
         qWarning().noquote() << "Workbook not saved:" << why;
         if (error)
             *error = why;

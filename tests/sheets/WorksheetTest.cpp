@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace Qt::StringLiterals;
 using namespace sheets;
@@ -230,6 +231,51 @@ TEST(Borders, TheStandardFrame)
     ASSERT_TRUE(sheet.setBorder(at(u"C5"_s), 8, thin));
     EXPECT_EQ(sheet.edge(4, 3, Side::Bottom), thin);
     EXPECT_FALSE(sheet.setBorder(at(u"C5"_s), 4, thin));
+}
+
+TEST(Borders, TheFrameIsWhatTheEightBorderCallsInTurnGive)
+{
+    // Cells in and around the frame with lines of their own on every side, some cells never stored:
+    // the frame gives each the format the application's calls give, and stores no other cell.
+    const Border none, thin { LineStyle::Continuous, LineWeight::Thin },
+        medium { LineStyle::Continuous, LineWeight::Medium };
+    const auto fill = [&](Worksheet& sheet) {
+        std::mt19937 random(7);
+        for (int row = 1; row <= 10; ++row) {
+            for (int column = 1; column <= 10; ++column) {
+                if (random() % 5 == 0)
+                    continue;
+                CellFormat f;
+                f.bold = random() % 2 == 0;
+                for (Side side :
+                    { Side::Left, Side::Top, Side::Bottom, Side::Right, Side::DiagonalDown, Side::DiagonalUp }) {
+                    const unsigned kind = random() % 3;
+                    f.border(side) = kind == 0 ? none : kind == 1 ? thin : medium;
+                }
+                sheet.setFormat(row, column, f);
+            }
+        }
+    };
+    for (const QString& range : { u"A1"_s, u"E5"_s, u"A1:I1"_s, u"C3:C8"_s, u"B2:H9"_s, u"A1:J10"_s, u"D1:F10"_s }) {
+        Workbook drawn, called;
+        fill(drawn.sheet(0));
+        fill(called.sheet(0));
+        ExcelBorders(drawn.sheet(0), at(range));
+        Worksheet& sheet = called.sheet(0);
+        ASSERT_TRUE(sheet.setBorder(at(range), 5, none));
+        ASSERT_TRUE(sheet.setBorder(at(range), 6, none));
+        for (int index = 7; index <= 10; ++index)
+            ASSERT_TRUE(sheet.setBorder(at(range), index, medium));
+        ASSERT_TRUE(sheet.setBorder(at(range), 11, thin));
+        ASSERT_TRUE(sheet.setBorder(at(range), 12, thin));
+        for (int row = 1; row <= 11; ++row) {
+            for (int column = 1; column <= 11; ++column) {
+                const std::string where = range.toStdString() + " " + a1(row, column).toStdString();
+                EXPECT_EQ(drawn.sheet(0).cell(row, column) != nullptr, sheet.cell(row, column) != nullptr) << where;
+                EXPECT_EQ(drawn.sheet(0).format(row, column), sheet.format(row, column)) << where;
+            }
+        }
+    }
 }
 
 TEST(Copies, ARangeKeepsValuesFormulasFormatsMergesAndBorders)

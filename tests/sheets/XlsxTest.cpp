@@ -490,3 +490,44 @@ TEST(Xlsx, RowsOfCellsMergesAndHeightsAreWrittenInRowOrder)
         R"(<row r="4" ht="30" customHeight="1"></row><row r="5"><c r="A5" s="1"/><c r="B5" s="1"/></row>)"
         R"(<row r="7" ht="20" customHeight="1"></row>)");
 }
+
+TEST(Xlsx, ALongSheetIsCompressedInPiecesThatReadBackAsItsWholeText)
+{
+    // Megabytes of text: the sheet goes to the compression in several pieces, joined in order.
+    QTemporaryDir dir;
+    Workbook book;
+    Worksheet& s = book.sheet(0);
+    constexpr int Rows = 40000;
+    constexpr int Columns = 6;
+    QByteArray expected;
+    for (int row = 1; row <= Rows; ++row) {
+        expected += "<row r=\"" + QByteArray::number(row) + "\">";
+        for (int column = 1; column <= Columns; ++column) {
+            ASSERT_TRUE(s.setValue(row, column, row * 10 + column));
+            expected += "<c r=\"" + columnLetters(column).toLatin1() + QByteArray::number(row) + "\"><v>"
+                + QByteArray::number(row * 10 + column) + "</v></c>";
+        }
+        expected += "</row>";
+    }
+    ASSERT_GT(expected.size(), 5 << 20);
+    const QString path = dir.filePath(u"long.xlsx"_s);
+    ASSERT_TRUE(writeXlsx(book, path));
+    // libzip checks the part's CRC as it reads it to the end.
+    const QByteArray rows = sheetRows(path);
+    EXPECT_EQ(rows.size(), expected.size());
+    EXPECT_TRUE(rows == expected);
+    QString error;
+    const auto back = readXlsx(path, &error);
+    ASSERT_TRUE(back) << error.toStdString();
+    EXPECT_EQ(back->sheet(0).value(Rows, Columns), QVariant(Rows * 10.0 + Columns));
+
+    // LibreOffice reads the joined stream to its last row.
+    const LibreOfficeConverter office;
+    if (!office.available())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    QFile csv(office.convert(path, u"csv"_s, dir.path(), &error));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << error.toStdString();
+    const QList<QByteArray> lines = csv.readAll().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), Rows);
+    EXPECT_EQ(lines.back().trimmed(), "400001,400002,400003,400004,400005,400006");
+}
