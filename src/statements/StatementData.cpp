@@ -10,6 +10,9 @@
 
 #include <QLoggingCategory>
 #include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcStatements, "edokron.statements")
 
@@ -327,8 +330,21 @@ std::optional<std::vector<StockMovement>> ReadStockMovements(
         params << from << nextDay << to;
         selects.last() += lotFilter(scope, params);
     }
-    QString sql = selects.join(u" UNION ALL "_s);
-    sql += u" ORDER BY 1, 2, 8"_s;
+    // Read in the order the engine finds them, then put in order of day, kind and line here: the
+    // engine's sorter copied every row of the period, a quarter of the read. The three make a key of
+    // its own for every row (a line's id within its kind), so the order is the one ORDER BY 1, 2, 8
+    // would give.
+    const QString sql = selects.join(u" UNION ALL "_s);
+    struct Key {
+        std::string day;
+        int kind = 0;
+        qint64 line = 0;
+        bool operator<(const Key& other) const
+        {
+            return std::tie(day, kind, line) < std::tie(other.day, other.kind, other.line);
+        }
+    };
+    std::vector<Key> keys;
     // The documents' numbers come bare: the words are put before them once per document.
     const QString words[] { u"Приход № "_s, u"Расход № "_s, u"Списание № "_s };
     std::vector<StockMovement> result;
@@ -336,6 +352,8 @@ std::optional<std::vector<StockMovement>> ReadStockMovements(
     // made again), and so is a day already read.
     std::string day;
     if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
+            keys.push_back({ std::string(row.utf8View(0).value_or(std::string_view())), static_cast<int>(row.int64(1)),
+                row.int64(7) });
             StockMovement m;
             m.kind = static_cast<MovementKind>(row.int64(1));
             m.lot = row.int64(4);
@@ -374,7 +392,18 @@ std::optional<std::vector<StockMovement>> ReadStockMovements(
             result.push_back(m);
         }))
         return std::nullopt;
-    return result;
+    // The documents mostly come by date already.
+    if (std::is_sorted(keys.cbegin(), keys.cend()))
+        return result;
+    std::vector<std::size_t> order(keys.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::vector<StockMovement> sorted;
+    sorted.reserve(result.size());
+    for (const std::size_t i : order)
+        sorted.push_back(std::move(result[i]));
+    return sorted;
 }
 
 std::optional<std::vector<UncountedLotDocument>> DocumentsWithUncountedLots(

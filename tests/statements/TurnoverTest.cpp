@@ -352,3 +352,35 @@ TEST_F(StatementsTest, AStatementWithNoStoreChosenIsOfEveryStore)
 }
 
 } // namespace
+
+// The movements come by day, receipts before expenses before write-offs, and each kind in the order its
+// lines were written, whatever order the documents were written in: here the later day's expense and a
+// write-off come first, and two expenses of one day have their lines written turn about.
+TEST_F(StatementsTest, MovementsComeByDayThenKindThenLine)
+{
+    const qint64 late = expenseDocument(QDate(2026, 3, 25), true);
+    const qint64 writtenOff = writeOff(QDate(2026, 3, 22), true);
+    expenseLine(late, potatoLot, 0.5);
+    writeOffLine(writtenOff, potatoLot, 0.25, u"Порча"_s);
+    const qint64 first = expenseDocument(QDate(2026, 3, 22), true);
+    const qint64 second = expenseDocument(QDate(2026, 3, 22), true);
+    expenseLine(second, potatoLot, 0.1);
+    expenseLine(first, milkLot, 0.2);
+    expenseLine(second, eggLot, 3);
+    const qint64 sameDay = lot(egg, 20, {}, receiptOf(QDate(2026, 3, 22), true, supplierA, u"П-7"_s), 9);
+
+    const auto movements = ReadStockMovements(*db, { QDate(2026, 3, 22), march31, std::nullopt, std::nullopt });
+    ASSERT_TRUE(movements);
+    const std::vector<std::pair<MovementKind, qint64>> expected = { { MovementKind::Receipt, sameDay },
+        { MovementKind::Expense, potatoLot }, { MovementKind::Expense, milkLot }, { MovementKind::Expense, eggLot },
+        { MovementKind::WriteOff, potatoLot }, { MovementKind::Expense, potatoLot } };
+    std::vector<std::pair<MovementKind, qint64>> got;
+    for (const StockMovement& m : *movements)
+        got.emplace_back(m.kind, m.lot);
+    EXPECT_EQ(got, expected);
+    ASSERT_EQ(movements->size(), expected.size());
+    EXPECT_EQ(movements->at(1).documentId, second);
+    EXPECT_EQ(movements->at(2).documentId, first);
+    EXPECT_EQ(movements->at(5).documentId, late);
+    EXPECT_EQ(movements->at(5).date, QDate(2026, 3, 25));
+}
