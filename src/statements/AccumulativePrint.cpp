@@ -211,6 +211,9 @@ QString PrintAccumulativeStatement(
         prompt.message(u"Выберите склад, по которому составить ведомость."_s, Prompt::Icon::Warning);
         return {};
     }
+    // A store deleted meanwhile has no documents: say so rather than that none was posted.
+    if (!StockStatementsForm::RequireStore(*db, prompt, request.store))
+        return {};
     QString templatePath;
     if (form == AccumulativeForm::Okud) {
         const QString name = AccumulativeOkudTemplate(request.expense);

@@ -1,10 +1,14 @@
 #include "StatementsFixture.h"
+#include "common/Money.h"
 #include "printing/ReportConvention.h"
+#include "sheets/NumberText.h"
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
+#include "statements/AccumulativePrint.h"
 #include "statements/BalanceStatement.h"
+#include "statements/InventoryPrint.h"
 #include "statements/MaterialBook.h"
 #include "statements/StockJournal.h"
 #include "statements/StockStatements.h"
@@ -179,6 +183,23 @@ TEST_F(StatementPrintTest, EveryStatementSavesItsFiguresInNumericCellsThatLibreO
             << shown[i].path.toStdString();
 }
 
+// A price keeps the decimals it has, so that its line multiplies on paper; a sum shows two.
+TEST_F(StatementPrintTest, TheSupplierCardPrintsAPriceWithItsDecimals)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE storage SET cost = 0.412 WHERE id = ?"_s, { potatoLot }));
+    const auto book = read(PrintSupplierCard(env.session(), supplierA, QDate(2026, 1, 1), march31));
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    const int row = rowOf(sheet, 4, u"Картофель"_s, 1);
+    ASSERT_GT(row, 0);
+    EXPECT_DOUBLE_EQ(number(sheet, row, 7), 0.412);
+    EXPECT_EQ(sheet.format(row, 7).numberFormat, PriceFormat);
+    EXPECT_EQ(sheet.format(row, 8).numberFormat, MoneyFormat);
+    // As the spreadsheet shows them.
+    EXPECT_EQ(sheets::displayText(0.412, PriceFormat), u"0,412"_s);
+    EXPECT_EQ(sheets::displayText(268.6, PriceFormat), u"268,60"_s);
+}
+
 TEST_F(StatementPrintTest, AStoreThatDoesNotExistIsRefusedAndNothingIsSaved)
 {
     const qint64 gone = otherStore + 1000;
@@ -186,14 +207,25 @@ TEST_F(StatementPrintTest, AStoreThatDoesNotExistIsRefusedAndNothingIsSaved)
     ofGone.scope.store = gone;
     TurnoverRequest turnoverOfGone = everyStore();
     turnoverOfGone.scope.store = gone;
-    const std::vector<std::pair<const char*, std::function<QString()>>> forms {
+    std::vector<std::pair<const char*, std::function<QString()>>> forms {
         { "turnover", [&] { return PrintTurnoverStatement(env.session(), turnoverOfGone); } },
         { "turnover by OKUD", [&] { return PrintTurnoverOkud(env.session(), turnoverOfGone); } },
         { "journal", [&] { return PrintStockJournal(env.session(), ofGone); } },
         { "balances at a date", [&] { return PrintBalancesAtDate(env.session(), gone, march31); } },
         { "book", [&] { return PrintMaterialBook(env.session(), ofGone); } },
         { "balances statement", [&] { return PrintBalanceStatement(env.session(), ofGone); } },
+        { "inventory", [&] { return PrintInventoryList(env.session(), gone, u"Удаленный"_s, march31); } },
     };
+    for (const bool expense : { true, false })
+        for (const AccumulativeForm form : { AccumulativeForm::Plain, AccumulativeForm::Okud })
+            forms.emplace_back(expense ? "accumulative of expense" : "accumulative of receipts", [=, this] {
+                AccumulativeRequest r;
+                r.expense = expense;
+                r.from = march31.addDays(-30);
+                r.to = march31;
+                r.store = gone;
+                return PrintAccumulativeStatement(env.session(), r, form, u"Удаленный"_s);
+            });
     const QString folder = ReportResultsFolder(env.session().folder);
     const QStringList before = QDir(folder).entryList(QDir::Files);
     for (const auto& [name, print] : forms) {
