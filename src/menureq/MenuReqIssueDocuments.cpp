@@ -390,7 +390,8 @@ bool FillIssueDocument(Session& session, sheets::Workbook& book, IssueDocument d
     return IssueForm(session, book.activeSheet(), request).fill(document, withCosts);
 }
 
-QString PrintIssueDocument(Session& session, IssueDocument document, const MenuReqPrintRequest& request, bool withCosts)
+QString PrintIssueDocument(
+    Session& session, IssueDocument document, const MenuReqPrintRequest& request, bool withCosts, bool announce)
 {
     Prompt& prompt = *session.prompt;
     const QString name = titleOf(document);
@@ -409,5 +410,5 @@ QString PrintIssueDocument(Session& session, IssueDocument document, const MenuR
         prompt.message(u"Не удалось прочитать меню-требование. Печать невозможна."_s, Prompt::Icon::Warning);
         return {};
     }
-    return SaveMenuReqPrint(session, *book, name + u" на "_s, request.dayMenuId);
+    return SaveMenuReqPrint(session, *book, name + u" на "_s, request.dayMenuId, announce);
 }
