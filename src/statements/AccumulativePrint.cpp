@@ -67,8 +67,11 @@ public:
             m_sheet.setValue(row, 1, ++number);
             m_sheet.setValue(row, 2, document.date);
             PlainForm::text(m_sheet, row, 3, document.document);
-            if (!m_expense)
+            if (!m_expense) {
                 PlainForm::text(m_sheet, row, 4, document.supplier);
+                // A long name takes more lines of its column rather than being cut at the next one.
+                PlainForm::wrapOver(m_sheet, row, 4, 4);
+            }
             figures(row, document.quantities, document.sum);
             if (day != days.cend() && day->lastRow == r) {
                 ++row;

@@ -200,6 +200,37 @@ TEST_F(StatementPrintTest, TheSupplierCardPrintsAPriceWithItsDecimals)
     EXPECT_EQ(sheets::displayText(268.6, PriceFormat), u"268,60"_s);
 }
 
+// The book's cards on paper: a card that fits a page is never split; the potato's card of seventy issues
+// is longer than a page, and each page it runs on to begins with its head and captions again.
+TEST_F(StatementPrintTest, TheBookKeepsACardTogetherOrRepeatsItsHeadOnTheNextPage)
+{
+    for (int k = 0; k < 70; ++k)
+        expenseLine(expenseDocument(QDate(2026, 3, 1 + k % 28), true), potatoLot, 0.01);
+    const auto book = read(PrintMaterialBook(env.session(), ofStore()));
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    const std::vector<int>& breaks = sheet.pageSetup().rowBreaks;
+    ASSERT_GE(breaks.size(), 1u);
+    int repeated = 0;
+    for (const int b : breaks) {
+        // Every page after a break opens with a card's head and its captions.
+        EXPECT_TRUE(sheet.format(b + 1, 1).bold) << b;
+        EXPECT_FALSE(sheet.text(b + 1, 1).isEmpty()) << b;
+        EXPECT_EQ(sheet.text(b + 2, 1), u"Дата"_s) << b;
+        repeated += sheet.text(b + 1, 1) == u"Картофель"_s && sheet.text(b, 1) != u"Итого за период"_s
+            && !sheet.text(b, 1).isEmpty();
+    }
+    EXPECT_GE(repeated, 1);
+    // The cards of the milk and the eggs are short: each whole on its page.
+    for (const QString& name : { u"Молоко"_s, u"Яйцо"_s }) {
+        const int head = rowOf(sheet, 1, name);
+        ASSERT_GT(head, 0) << name.toStdString();
+        const int last = rowOf(sheet, 1, u"Итого за период"_s, head);
+        for (const int b : breaks)
+            EXPECT_FALSE(b >= head && b < last) << name.toStdString() << " " << b;
+    }
+}
+
 TEST_F(StatementPrintTest, AStoreThatDoesNotExistIsRefusedAndNothingIsSaved)
 {
     const qint64 gone = otherStore + 1000;
