@@ -16,6 +16,19 @@ using namespace sheets;
 
 namespace {
 
+// An A4 landscape form: 8 title columns of 6 characters, then `columns` of 5. Its last column.
+int wideForm(Worksheet& sheet, int columns)
+{
+    sheet.pageSetup().landscape = true;
+    sheet.pageSetup().paperSize = 9;
+    sheet.pageSetup().marginLeft = sheet.pageSetup().marginRight = 0.4;
+    for (int col = 1; col <= 8; ++col)
+        sheet.setColumnWidth(col, 6);
+    for (int col = 9; col < 9 + columns; ++col)
+        sheet.setColumnWidth(col, 5);
+    return 8 + columns;
+}
+
 TEST(PageLayout, AWideFormRunsAcrossPagesAtAReadableScale)
 {
     const struct {
@@ -32,14 +45,7 @@ TEST(PageLayout, AWideFormRunsAcrossPagesAtAReadableScale)
         SCOPED_TRACE(c.name);
         Workbook book;
         Worksheet& sheet = book.sheet(0);
-        sheet.pageSetup().landscape = true;
-        sheet.pageSetup().paperSize = 9;
-        sheet.pageSetup().marginLeft = sheet.pageSetup().marginRight = 0.4;
-        for (int col = 1; col <= 8; ++col)
-            sheet.setColumnWidth(col, 6);
-        for (int col = 9; col < 9 + c.columns; ++col)
-            sheet.setColumnWidth(col, 5);
-        const int last = 8 + c.columns;
+        const int last = wideForm(sheet, c.columns);
         EXPECT_EQ(LayOutPagesAcross(sheet, 1, last, 1, 8), c.across);
         const PageSetup& page = sheet.pageSetup();
         EXPECT_TRUE(page.fitToPage);
@@ -77,14 +83,7 @@ TEST(PageLayout, TheFirstPageHoldsAWideHead)
         SCOPED_TRACE(c.name);
         Workbook book;
         Worksheet& sheet = book.sheet(0);
-        sheet.pageSetup().landscape = true;
-        sheet.pageSetup().paperSize = 9;
-        sheet.pageSetup().marginLeft = sheet.pageSetup().marginRight = 0.4;
-        for (int col = 1; col <= 8; ++col)
-            sheet.setColumnWidth(col, 6);
-        for (int col = 9; col < 9 + c.columns; ++col)
-            sheet.setColumnWidth(col, 5);
-        const int last = 8 + c.columns;
+        const int last = wideForm(sheet, c.columns);
         LayOutPagesAcross(sheet, 1, last, 1, 8);
         EXPECT_EQ(HoldOnFirstPage(sheet, 1, last, c.through), c.held);
         const PageSetup& page = sheet.pageSetup();
