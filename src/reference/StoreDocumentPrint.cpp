@@ -245,9 +245,13 @@ QString PrintStoreDocument(
         sheet.setVerticalAlignment(sheets::Range::cell(row, NameColumn), sheets::VAlign::Center);
         sheet.setValue(row, UnitColumn, line.unit);
         // The list's price text is printed as the number it reads, in the format of a price.
-        const auto price = line.price.typeId() == QMetaType::QString
-            ? NumberInput::regionalNumber(line.price.toString().remove(u' '))
-            : std::optional<double>(line.price.toDouble());
+        std::optional<double> price = line.price.toDouble();
+        if (line.price.typeId() == QMetaType::QString) {
+            const QString typed = line.price.toString().remove(u' ').remove(QChar(0xA0));
+            bool point = false;
+            const double read = typed.toDouble(&point);
+            price = point ? std::optional<double>(read) : NumberInput::regionalNumber(typed);
+        }
         sheet.setValue(row, PriceColumn, price ? QVariant(*price) : line.price);
         sheet.setNumberFormat(sheets::Range::cell(row, PriceColumn), PriceFormat);
         sheet.setValue(row, SumColumn, line.sum);
