@@ -23,9 +23,9 @@ struct Card {
     int last = 0;
 };
 
-// Pages the cards: a card that fits the room left on a page is kept whole, starting a new page when
-// it does not fit there; a card longer than a page runs on over pages, each continuing with its head
-// and captions again. The rows inserted for those repeats.
+// Pages the cards: a card that fits a page is kept whole, starting a new page when it does not fit the
+// room left; a card longer than a page runs on over pages, each continuing with its head and captions
+// again. The rows inserted for those repeats.
 int PageCards(sheets::Worksheet& sheet, std::vector<Card> cards, int width)
 {
     sheets::PageSetup& page = sheet.pageSetup();
@@ -51,7 +51,9 @@ int PageCards(sheets::Worksheet& sheet, std::vector<Card> cards, int width)
         double whole = 0;
         for (int r = card.head; r <= card.last; ++r)
             whole += sheet.rowHeight(r);
-        if (used > 0 && used + whole > height) {
+        // A card longer than a page begins where its head, opening and first line still fit.
+        const double start = head + sheet.rowHeight(captions + 1) + sheet.rowHeight(captions + 2);
+        if (used > 0 && used + (whole <= height ? whole : start) > height) {
             page.rowBreaks.push_back(card.head - 1);
             used = 0;
         }

@@ -206,7 +206,8 @@ TEST_F(StatementPrintTest, TheBookKeepsACardTogetherOrRepeatsItsHeadOnTheNextPag
 {
     for (int k = 0; k < 70; ++k)
         expenseLine(expenseDocument(QDate(2026, 3, 1 + k % 28), true), potatoLot, 0.01);
-    const auto book = read(PrintMaterialBook(env.session(), ofStore()));
+    const QString path = PrintMaterialBook(env.session(), ofStore());
+    const auto book = read(path);
     ASSERT_TRUE(book);
     const sheets::Worksheet& sheet = book->activeSheet();
     const std::vector<int>& breaks = sheet.pageSetup().rowBreaks;
@@ -228,6 +229,18 @@ TEST_F(StatementPrintTest, TheBookKeepsACardTogetherOrRepeatsItsHeadOnTheNextPag
         const int last = rowOf(sheet, 1, u"Итого за период"_s, head);
         for (const int b : breaks)
             EXPECT_FALSE(b >= head && b < last) << name.toStdString() << " " << b;
+    }
+
+    const auto pages = LibreOfficePrintedPages(path);
+    if (!pages)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_EQ(pages->size(), static_cast<qsizetype>(breaks.size()) + 1);
+    // The potato's card begins on the first page, under the heading; every later page opens with a card.
+    EXPECT_TRUE(pages->first().contains(u"Картофель"_s));
+    for (qsizetype i = 1; i < pages->size(); ++i) {
+        const QString top = pages->at(i).trimmed();
+        EXPECT_TRUE(top.startsWith(u"Картофель"_s) || top.startsWith(u"Молоко"_s) || top.startsWith(u"Яйцо"_s))
+            << top.left(80).toStdString();
     }
 }
 
