@@ -293,10 +293,11 @@ void frmInput::setUp(const ChoiceRequest& r)
             = m_session.settings ? m_session.settings->text(Settings::User, CalculationCardKeys::Store) : QString();
         const QString rememberedPrice
             = m_session.settings ? m_session.settings->text(Settings::User, CalculationCardKeys::Price) : QString();
-        const QList<ListItem> stores = CalculationCardStores(db).items;
+        const QList<ListItem> stores = listed(CalculationCardStores(db), QStringLiteral("складов"));
         fill(Combo5, stores);
         Combo5->setCurrentIndex(RememberedItemIndex(stores, rememberedStore));
-        const QList<ListItem> prices = ListItems(db, ListCode::ListPriceMethodsShort, {}).items;
+        const QList<ListItem> prices
+            = listed(ListItems(db, ListCode::ListPriceMethodsShort, {}), QStringLiteral("способов расчета цены"));
         fill(Combo4, prices);
         Combo4->setCurrentIndex(RememberedItemIndex(prices, rememberedPrice));
         priceMethodChanged();
@@ -316,12 +317,12 @@ void frmInput::setUp(const ChoiceRequest& r)
     }
     case ChoiceMode::RecipeCopy: {
         // Selecting the category at set-up must not refill the dishes: only the user's choice does.
-        fill(Combo1, ListItems(db, ListCode::ListDishCategories, {}).items);
+        fill(Combo1, listed(ListItems(db, ListCode::ListDishCategories, {}), QStringLiteral("категорий блюд")));
         Combo1->setCurrentIndex(Combo1->findData(QVariant::fromValue<qint64>(m_result.CopyCategoryId)));
         ListFilters filters;
         filters.CopyDishCategory = m_result.CopyCategoryId;
         filters.CopySourceDish = m_copySourceDish;
-        fill(Combo2, ListItems(db, ListCode::ListCopyTargetDishes, filters).items);
+        fill(Combo2, listed(ListItems(db, ListCode::ListCopyTargetDishes, filters), QStringLiteral("блюд")));
         Combo2->setCurrentIndex(Combo2->count() > 0 ? 0 : -1);
         break;
     }
@@ -438,8 +439,15 @@ void frmInput::categoryChanged()
     ListFilters filters;
     filters.CopyDishCategory = *category;
     filters.CopySourceDish = m_copySourceDish;
-    fill(Combo2, ListItems(m_session.db(), ListCode::ListCopyTargetDishes, filters).items);
+    fill(Combo2, listed(ListItems(m_session.db(), ListCode::ListCopyTargetDishes, filters), QStringLiteral("блюд")));
     Combo2->setCurrentIndex(Combo2->count() > 0 ? 0 : -1);
+}
+
+QList<ListItem> frmInput::listed(const ListResult& list, const QString& of)
+{
+    if (list.failed && m_session.prompt)
+        m_session.prompt->message(ListReadFailedText(of), Prompt::Icon::Warning);
+    return list.items;
 }
 
 ChoiceResult AskChoice(Session& session, const ChoiceRequest& request, QWidget* parent)

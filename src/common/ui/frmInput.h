@@ -57,6 +57,8 @@ public:
 
 private:
     void build();
+    // The list's items; a list that cannot be read is said (`of`: its entries, in the genitive).
+    QList<ListItem> listed(const ListResult& list, const QString& of);
     void layOut(int mode);
     void setUp(const ChoiceRequest& request);
     int mode() const;

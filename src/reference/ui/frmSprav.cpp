@@ -437,6 +437,8 @@ void frmSprav::fillFilter()
         return;
     QSignalBlocker block(m_filter);
     const ListResult items = ListItems(m_session.db(), spec->list, ListFilters {});
+    if (items.failed && m_session.prompt)
+        m_session.prompt->message(ListReadFailedText(QStringLiteral("для выбора")), Prompt::Icon::Warning);
     m_filter->clear();
     for (const ListItem& item : items.items)
         m_filter->addItem(item.text, QVariant::fromValue<qint64>(item.data));

@@ -48,6 +48,8 @@ TransferWaybillDialog::TransferWaybillDialog(Session& session, const QDate& from
     m_department->setObjectName(u"cmbDepartment"_s);
     m_department->addItem(QString(), QVariant::fromValue<qint64>(0));
     const ListResult departments = ListItems(session.db(), ListCode::ListDepartments, {});
+    if (departments.failed && session.prompt)
+        session.prompt->message(ListReadFailedText(u"отделений"_s), Prompt::Icon::Warning);
     for (const ListItem& item : departments.items)
         m_department->addItem(item.text, QVariant::fromValue(item.data));
     form->addRow(u"Получатель (отделение):"_s, m_department);
