@@ -78,7 +78,7 @@ TEST(StartupTest, OpensTheDatabaseAndShowsTheMainWindow)
 TEST(StartupTest, AWritePastTheFileSizeLimitFailsInsteadOfEndingTheProgram)
 {
     TestEnvironment env;
-    makeDatabaseFile(env);
+    MakeDatabaseFile(env);
     RecordingHost host;
     const auto before = std::signal(SIGXFSZ, SIG_DFL);
     EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::MainWindowShown);
