@@ -8,10 +8,17 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -63,6 +70,36 @@ TEST(StartupTest, OpensTheDatabaseAndShowsTheMainWindow)
     bool locked = false;
     EXPECT_FALSE(Database::open(path, {}, nullptr, &locked));
     EXPECT_TRUE(locked);
+}
+
+// Under a file-size limit a write past it fails with its reason, as on a full disk, rather than the
+// system's signal ending the program: the start sets that signal aside. A child process (which keeps
+// the signal's disposition) writes past a small limit.
+TEST(StartupTest, AWritePastTheFileSizeLimitFailsInsteadOfEndingTheProgram)
+{
+    TestEnvironment env;
+    MakeDatabaseFile(env);
+    RecordingHost host;
+    const auto before = std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::MainWindowShown);
+    const QByteArray path = QFile::encodeName(env.file(QStringLiteral("большой.bin")));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit { 100, 100 };
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(2);
+        const char block[64] = {};
+        ssize_t written = 0;
+        while ((written = ::write(fd, block, sizeof block)) > 0) { }
+        _exit(written < 0 && errno == EFBIG ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::signal(SIGXFSZ, before);
+    EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // Printed forms and HACCP documents killed mid-write leave hidden files where they are saved; the next
