@@ -17,8 +17,14 @@ QString reason(const std::error_code& code);
 // one SQLite's words stand for ("database or disk is full"); 0 when none is recognised.
 int codeIn(const QString& text);
 
-// reason(codeIn(text)), or `fallback` when no system error is recognised in `text`.
+// reason(codeIn(text)); else the reason for the failure of the database engine that `text` words in
+// SQLite's own English ("database disk image is malformed", ...); else `fallback`.
 QString reasonIn(const QString& text, const QString& fallback);
+
+// The reason for a failure of the database engine: its primary result code (0 when not known) and
+// its text. A system error the text names comes first; a code without a reason of its own gives
+// "ошибка базы данных (код N)", never the engine's English.
+QString engineReason(int engineCode, const QString& text);
 
 // The reason for a libzip error: its own code and, for a failed read, write or open, the system's
 // error number behind it (0 when none).
