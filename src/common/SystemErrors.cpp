@@ -181,6 +181,12 @@ QString zipReason(int zipCode, int systemCode)
     }
 }
 
+QString zipReason(const zip_error* error)
+{
+    return zipReason(
+        zip_error_code_zip(error), zip_error_system_type(error) == ZIP_ET_SYS ? zip_error_code_system(error) : 0);
+}
+
 bool isDiskFull(int code)
 {
     return code == ENOSPC || code == EDQUOT;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <system_error>
 
+struct zip_error;
+
 namespace SystemErrors {
 
 // The reason for a system error number ("на диске нет свободного места" for ENOSPC, ...); a number
@@ -29,6 +31,9 @@ QString engineReason(int engineCode, const QString& text);
 // The reason for a libzip error: its own code and, for a failed read, write or open, the system's
 // error number behind it (0 when none).
 QString zipReason(int zipCode, int systemCode);
+
+// The same for libzip's error record: its code and, where it is the system's, the system's number.
+QString zipReason(const zip_error* error);
 
 // Whether the error number says the disk is full (no space, or the user's quota used up).
 bool isDiskFull(int code);

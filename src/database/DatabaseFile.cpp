@@ -247,6 +247,12 @@ struct ZipCloser {
     void operator()(zip_t* archive) const { zip_discard(archive); }
 };
 
+// Why libzip failed on `zip`, in Russian.
+QString zipFailure(zip_t* zip)
+{
+    return SystemErrors::zipReason(zip_get_error(zip));
+}
+
 // The archive is written by libzip under a temporary name beside it and renamed on closing, so a
 // failure leaves nothing at `archive` (and an older archive there untouched).
 bool zipFile(const QString& archive, const QString& file, const QString& entryName, Prompt& prompt, QString* error)
@@ -257,7 +263,7 @@ bool zipFile(const QString& archive, const QString& file, const QString& entryNa
     if (!zip) {
         zip_error_t reason;
         zip_error_init_with_code(&reason, code);
-        *error = QString::fromLocal8Bit(zip_error_strerror(&reason));
+        *error = SystemErrors::zipReason(&reason);
         zip_error_fini(&reason);
         return false;
     }
@@ -273,11 +279,11 @@ bool zipFile(const QString& archive, const QString& file, const QString& entryNa
         || zip_file_add(zip.get(), entryName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
         if (source)
             zip_source_free(source);
-        *error = QString::fromLocal8Bit(zip_strerror(zip.get()));
+        *error = zipFailure(zip.get());
         return false;
     }
     if (zip_close(zip.get()) != 0) {
-        *error = QString::fromLocal8Bit(zip_strerror(zip.get()));
+        *error = zipFailure(zip.get());
         return false;
     }
     static_cast<void>(zip.release()); // closed: nothing left to discard
@@ -591,7 +597,7 @@ bool ArchiveDatabase(Session& session, const QString& archive)
     const QString copy = work.filePath(name);
     bool archived = work.isValid();
     if (!archived)
-        error = work.errorString();
+        error = SystemErrors::reasonIn(work.errorString(), QStringLiteral("папка в этом месте не создается"));
     archived = archived && backupInto(*db, copy, prompt, &error);
     if (archived) {
         prompt.status(QStringLiteral("Сжатие архива базы данных..."));
