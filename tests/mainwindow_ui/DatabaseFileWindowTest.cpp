@@ -74,6 +74,27 @@ struct DatabaseFileWindow : ::testing::Test {
             names << q->value(0).toString();
         return names;
     }
+    // A lot of 12.5 kg received on 01.12.2026, its id 1.
+    void addLot()
+    {
+        Database& db = *env.session().db();
+        ASSERT_TRUE(Sql::execute(db, "INSERT INTO products (id, pname) VALUES (1, 'Мука')"));
+        ASSERT_TRUE(Sql::execute(db, "INSERT INTO ed_izmer (id, ename, koef) VALUES (1, 'кг', 1000)"));
+        ASSERT_TRUE(Sql::execute(db, "INSERT INTO receipt (id, rdate, status) VALUES (1, '2026-12-01', -1)"));
+        ASSERT_TRUE(Sql::execute(db,
+            "INSERT INTO storage (id, id_product, quantity, id_receipt, status, IDSS, id_ed_izmer) "
+            "VALUES (1, 1, 12.5, 1, 0, 1, 1)"));
+    }
+    // The move's day, chosen when its dialog comes up.
+    void chooseDay(const QDate& day, QString* caption = nullptr)
+    {
+        onModal<frmInput>(window.get(), [day, caption](frmInput& d) {
+            if (caption)
+                *caption = d.windowTitle();
+            child<QDateEdit>(d, "DTPicker2")->setDate(day);
+            click(d, "bPrint");
+        });
+    }
     QPointer<TestChildWindow> addChild()
     {
         QPointer<TestChildWindow> child = new TestChildWindow(41);
@@ -186,13 +207,7 @@ TEST_F(DatabaseFileWindow, SaveAsAsksBeforeReplacingTheFileItsNameLeadsTo)
 
 TEST_F(DatabaseFileWindow, NewPeriodDatabaseOpensTheNewFileWithTheStockOfTheDay)
 {
-    Database& db = *env.session().db();
-    ASSERT_TRUE(Sql::execute(db, "INSERT INTO products (id, pname) VALUES (1, 'Мука')"));
-    ASSERT_TRUE(Sql::execute(db, "INSERT INTO ed_izmer (id, ename, koef) VALUES (1, 'кг', 1000)"));
-    ASSERT_TRUE(Sql::execute(db, "INSERT INTO receipt (id, rdate, status) VALUES (1, '2026-12-01', -1)"));
-    ASSERT_TRUE(Sql::execute(db,
-        "INSERT INTO storage (id_product, quantity, id_receipt, status, IDSS, id_ed_izmer) "
-        "VALUES (1, 12.5, 1, 0, 1, 1)"));
+    addLot();
     // Cancelling the date asks nothing more.
     onModal<frmInput>(window.get(), [](frmInput& d) { click(d, "bCancel"); });
     window->runCommand("mnuNevDB");
@@ -203,11 +218,7 @@ TEST_F(DatabaseFileWindow, NewPeriodDatabaseOpensTheNewFileWithTheStockOfTheDay)
     saveAnswer = env.file("zmt с 11.12.2026");
     env.prompt().answer(Prompt::Answer::Yes, "Продолжить?");
     QString caption;
-    onModal<frmInput>(window.get(), [&](frmInput& d) {
-        caption = d.windowTitle();
-        child<QDateEdit>(d, "DTPicker2")->setDate(QDate(2026, 12, 10));
-        click(d, "bPrint");
-    });
+    chooseDay(QDate(2026, 12, 10), &caption);
     window->runCommand("mnuNevDB");
     EXPECT_EQ(caption, "Переход на новую базу данных");
     EXPECT_EQ(asked, QStringList { "save Новая база данных" });
@@ -241,13 +252,8 @@ TEST_F(DatabaseFileWindow, NewPeriodDatabaseOpensTheNewFileWithTheStockOfTheDay)
 // A move that is refused or declined leaves every window open: the checks come first.
 TEST_F(DatabaseFileWindow, NewPeriodDatabaseChecksBeforeItClosesTheWindows)
 {
+    addLot();
     Database& db = *env.session().db();
-    ASSERT_TRUE(Sql::execute(db, "INSERT INTO products (id, pname) VALUES (1, 'Мука')"));
-    ASSERT_TRUE(Sql::execute(db, "INSERT INTO ed_izmer (id, ename, koef) VALUES (1, 'кг', 1000)"));
-    ASSERT_TRUE(Sql::execute(db, "INSERT INTO receipt (id, rdate, status) VALUES (1, '2026-12-01', -1)"));
-    ASSERT_TRUE(Sql::execute(db,
-        "INSERT INTO storage (id, id_product, quantity, id_receipt, status, IDSS, id_ed_izmer) "
-        "VALUES (1, 1, 12.5, 1, 0, 1, 1)"));
     ASSERT_TRUE(Sql::execute(db, "INSERT INTO expence_docum (id, ddate, status) VALUES (1, '2026-12-05', -1)"));
     const QPointer<TestChildWindow> open = addChild();
     const struct {
@@ -270,10 +276,7 @@ TEST_F(DatabaseFileWindow, NewPeriodDatabaseChecksBeforeItClosesTheWindows)
         if (c.declined)
             env.prompt().answer(Prompt::Answer::No, "Продолжить?");
         saveAnswer = c.target;
-        onModal<frmInput>(window.get(), [](frmInput& d) {
-            child<QDateEdit>(d, "DTPicker2")->setDate(QDate(2026, 12, 10));
-            click(d, "bPrint");
-        });
+        chooseDay(QDate(2026, 12, 10));
         window->runCommand("mnuNevDB");
         EXPECT_FALSE(open.isNull());
         EXPECT_EQ(env.session().db()->path(), env.file("zmt.db"));
@@ -297,12 +300,6 @@ TEST_F(DatabaseFileWindow, ReplacingAFileIsNotTheProposedAnswer)
         QFile existing(file);
         ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     }
-    const auto chooseDay = [this] {
-        onModal<frmInput>(window.get(), [](frmInput& d) {
-            child<QDateEdit>(d, "DTPicker2")->setDate(QDate(2026, 12, 10));
-            click(d, "bPrint");
-        });
-    };
     const struct {
         const char* item;
         QString* answer;
@@ -321,7 +318,7 @@ TEST_F(DatabaseFileWindow, ReplacingAFileIsNotTheProposedAnswer)
             env.prompt().answer(Prompt::Answer::Yes);
         env.prompt().answer(Prompt::Answer::No, "уже есть. Заменить его?");
         if (QLatin1String(c.item) == QLatin1String("mnuNevDB"))
-            chooseDay();
+            chooseDay(QDate(2026, 12, 10));
         window->runCommand(c.item);
         ASSERT_FALSE(env.prompt().questions.isEmpty());
         EXPECT_EQ(env.prompt().questions.last().defaultAnswer, Prompt::Answer::No);
