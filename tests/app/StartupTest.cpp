@@ -96,7 +96,7 @@ TEST(StartupTest, LeftoversOfAKilledNewDatabaseAreRemovedWhereverTheyLie)
     // The child is a fork of this test: it works on this test's files.
     GTEST_FLAG_SET(death_test_style, "fast");
     TestEnvironment env;
-    const QString path = makeDatabaseFile(env);
+    const QString path = MakeDatabaseFile(env);
     const QString folder = env.file(QStringLiteral("Новый год"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString kept = QDir(folder).filePath(QStringLiteral("заметки.txt"));
