@@ -169,6 +169,8 @@ bool Startup::openDatabase()
         Prompt& prompt = *m_session.prompt;
         if (!path.isEmpty())
             RemoveTemporaryLeftovers(path);
+        if (m_session.settings)
+            RemoveUnfinishedDerivedDatabase(*m_session.settings);
         if (!path.isEmpty() && !QFileInfo::exists(path)) {
             if (const auto restored = putBackKeptFile(path)) {
                 opened = *restored && OpenDatabaseForUse(m_session, path);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
@@ -122,6 +123,52 @@ TEST(StartupTest, LeftoversOfKilledPrintsAreRemoved)
         EXPECT_FALSE(QFileInfo::exists(env.file(name))) << name.toStdString();
     for (const QString& name : kept)
         EXPECT_TRUE(QFileInfo::exists(env.file(name))) << name.toStdString();
+}
+
+// A new database made from the open one (the move to a new period) and killed half-way leaves its
+// hidden copy and the copy's journal beside its target, in whatever folder; the next start removes
+// them, and only them.
+TEST(StartupTest, LeftoversOfAKilledNewDatabaseAreRemovedWhereverTheyLie)
+{
+    // The child is a fork of this test: it works on this test's files.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    TestEnvironment env;
+    const QString path = MakeDatabaseFile(env);
+    const QString folder = env.file(QStringLiteral("Новый год"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString kept = QDir(folder).filePath(QStringLiteral("заметки.txt"));
+    QFile(kept).open(QIODevice::WriteOnly);
+    EXPECT_EXIT(
+        {
+            if (!OpenDatabaseForUse(env.session(), path))
+                std::exit(1);
+            QString error;
+            static_cast<void>(WriteDerivedDatabase(
+                env.session(), QDir(folder).filePath(QStringLiteral("new.db")),
+                [](const QString& staged, QString*) {
+                    // Killed while the copy is being changed: its journal is on the disk.
+                    auto db = Database::open(staged, Database::Options {});
+                    QSqlQuery q(db->connection());
+                    if (q.exec(QStringLiteral("BEGIN")) && q.exec(QStringLiteral("DELETE FROM type_menu"))
+                        && q.exec(QStringLiteral("CREATE TABLE filler (x)")))
+                        std::_Exit(9);
+                    return false;
+                },
+                &error));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(9), "");
+    const auto inFolder
+        = [&] { return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name); };
+    ASSERT_EQ(inFolder().size(), 3) << inFolder().join(u' ').toStdString();
+    EXPECT_EQ(inFolder().filter(QStringLiteral("-journal")).size(), 1);
+
+    // The start's settings, read anew from the file as a new process reads them.
+    Settings settings(env.settings().fileName());
+    env.session().settings = &settings;
+    RecordingHost host;
+    EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::MainWindowShown);
+    EXPECT_EQ(inFolder(), QStringList { QStringLiteral("заметки.txt") });
 }
 
 TEST(StartupTest, RoundingDigitsFromTheSetting)

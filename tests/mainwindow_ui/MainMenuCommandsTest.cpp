@@ -269,6 +269,30 @@ TEST_F(MainMenuCommands, ParametersApplyTheNormsSwitchAtOnce)
     EXPECT_EQ(LookupValue(env.session().db(), "SELECT norms FROM INF", "norms").value().toInt(), 0);
 }
 
+// Without the organisation's row nothing can be kept: OK says so and the dialog stays open.
+TEST_F(MainMenuCommands, ParametersThatCannotBeKeptLeaveTheDialogOpen)
+{
+    ASSERT_TRUE(Sql::execute(*env.session().db(), "DELETE FROM INF"));
+    env.settings().setValue(Settings::Main, "Логин", "kuhnya");
+    closer.stop();
+    bool stillOpen = false;
+    QTimer::singleShot(50, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_TRUE(dialog);
+        dialog->findChild<QLineEdit*>("Text5")->setText("секрет");
+        dialog->findChild<QAbstractButton*>("OKButton")->click();
+        stillOpen = dialog->isVisible();
+        dialog->findChild<QAbstractButton*>("CancelButton")->click();
+    });
+    window->runCommand("mnuToolsOptions");
+    settle();
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(env.prompt().messages.size(), 1);
+    EXPECT_TRUE(env.prompt().messages[0].text.startsWith("Параметры не сохранены: в базе данных нет записи об "
+                                                         "организации"))
+        << env.prompt().messages[0].text.toStdString();
+}
+
 } // namespace
 
 // The entries of "Действия" are enabled exactly as the buttons of the reference window in front.
