@@ -10,7 +10,7 @@
 #include "support/ui/TestChildWindow.h"
 #include "support/ui/WidgetLookup.h"
 
-#include <QDateEdit>
+#include "common/ui/DateField.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -204,7 +204,7 @@ TEST_F(DatabaseFileWindow, NewPeriodDatabaseOpensTheNewFileWithTheStockOfTheDay)
     QString caption;
     onModal<frmInput>(window.get(), [&](frmInput& d) {
         caption = d.windowTitle();
-        child<QDateEdit>(d, "DTPicker2")->setDate(QDate(2026, 12, 10));
+        child<DateField>(d, "DTPicker2")->setDate(QDate(2026, 12, 10));
         click(d, "bPrint");
     });
     window->runCommand("mnuNevDB");

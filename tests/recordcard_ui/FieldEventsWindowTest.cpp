@@ -66,4 +66,43 @@ TEST_F(FieldEventsWindowTest, TypingQuantityAndPriceFillsTheSum)
     card.model().CardChanged = false;
 }
 
+// A receipt line's dates are typed as a document's header takes them: day and month of one or two
+// digits; half a date gives way to the date the field held.
+TEST_F(FieldEventsWindowTest, TypedDatesOfALotAreTakenAsTyped)
+{
+    CardRequest r;
+    r.CurrentWindowState = WindowState::Receipts;
+    frmSD1 card(env.session(), r);
+    ASSERT_EQ(card.loadStatus(), CardLoadStatus::Loaded);
+    card.show();
+    card.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&card));
+    const int produced = card.model().FieldIndex(u"Дата выработки"_s);
+    const int saleBy = card.model().FieldIndex(u"Реализовать до"_s);
+    auto* date = qobject_cast<QLineEdit*>(card.FieldControl(produced));
+    auto* other = qobject_cast<QLineEdit*>(card.FieldControl(saleBy));
+    ASSERT_TRUE(date && other);
+    struct Case {
+        const char* typed;
+        QDate taken;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { "5.1.2027", QDate(2027, 1, 5), "05.01.2027" },
+        { "01.11.2026", QDate(2026, 11, 1), "01.11.2026" },
+        { "7.3.20", QDate(2026, 11, 1), "01.11.2026" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        date->setFocus();
+        date->selectAll();
+        QTest::keyClicks(date, QString::fromLatin1(c.typed));
+        other->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(card.model().fields[produced].value.toDate(), c.taken);
+        EXPECT_EQ(date->text(), QString::fromLatin1(c.shown));
+    }
+    card.model().CardChanged = false;
+}
+
 } // namespace

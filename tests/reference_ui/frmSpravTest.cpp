@@ -8,6 +8,7 @@
 #include "common/Settings.h"
 #include "common/Sql.h"
 #include "common/TableRegistry.h"
+#include "common/ui/DateField.h"
 #include "common/ui/WindowOpener.h"
 #include "reference/ReferenceLayout.h"
 #include "reference/ReferenceList.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -202,6 +204,28 @@ TEST_F(ReferenceWindowTest, CaptionsEllipsisAtTheRightAndTheLastColumnTakesTheRe
         }
     ASSERT_GE(lastShown, 0);
     EXPECT_GE(used, window->mainList()->viewport()->width());
+}
+
+// A journal's period is typed as a document's date is: "01.11.2026" and "5.11.2026" are taken as typed
+// and the journal shows the documents between them.
+TEST_F(ReferenceWindowTest, AJournalsPeriodIsTakenAsTyped)
+{
+    ASSERT_TRUE(Sql::execute(*env.session().db(),
+        s("INSERT INTO expence_docum (\"№docum\", ddate, status) VALUES ('1', '2026-11-02', 0), "
+          "('2', '2026-11-06', 0)")));
+    frmSprav* window = open(WindowState::Expenses);
+    ASSERT_TRUE(window);
+    for (const auto& [field, typed] :
+        { std::pair { window->periodStart(), s("01.11.2026") }, std::pair { window->periodEnd(), s("5.11.2026") } }) {
+        field->textEdit()->setFocus();
+        field->textEdit()->selectAll();
+        QTest::keyClicks(field->textEdit(), typed);
+        QMetaObject::invokeMethod(field->textEdit(), "editingFinished");
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(window->periodStart()->date(), QDate(2026, 11, 1));
+    EXPECT_EQ(window->periodEnd()->textEdit()->text(), s("05.11.2026"));
+    EXPECT_EQ(window->mainList()->model()->rowCount(), 1);
 }
 
 // On the return to a product a resize brings its row back as the selected one.

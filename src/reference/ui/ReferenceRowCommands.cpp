@@ -4,6 +4,7 @@
 #include "common/Prerequisites.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "common/ui/DateField.h"
 #include "common/ui/WindowOpener.h"
 #include "nutrition/CardRecalculation.h"
 #include "planmenu/PlanDays.h"
@@ -18,7 +19,6 @@
 #include "store/ReceiptFromOrder.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QTreeView>
 
 using namespace Qt::StringLiterals;

@@ -10,6 +10,7 @@
 #include "common/Sql.h"
 #include "common/TableRegistry.h"
 #include "common/ui/ComboTypeAhead.h"
+#include "common/ui/DateField.h"
 #include "common/ui/ElidingHeaderView.h"
 #include "common/ui/Pictures.h"
 #include "common/ui/WindowOpener.h"
@@ -23,7 +24,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
@@ -398,13 +398,11 @@ void frmSprav::buildFilterBar()
     m_filter = new QComboBox(m_frame);
     m_filter->setObjectName(QStringLiteral("Cm1"));
     m_filter->setMinimumWidth(frame.comboWidth / TwipsPerPixel);
-    m_from = new QDateEdit(m_frame);
+    m_from = new DateField(m_frame);
     m_from->setObjectName(QStringLiteral("DTPicker2"));
-    m_from->setCalendarPopup(true);
     m_from->setToolTip(QStringLiteral("Начало периода"));
-    m_to = new QDateEdit(m_frame);
+    m_to = new DateField(m_frame);
     m_to->setObjectName(QStringLiteral("DTPicker3"));
-    m_to->setCalendarPopup(true);
     m_to->setToolTip(QStringLiteral("Конец периода"));
     m_from->setDate(m_lists->filter.from);
     m_to->setDate(m_lists->filter.to);
@@ -426,8 +424,8 @@ void frmSprav::buildFilterBar()
         m_from->setToolTip(QString());
 
     connect(m_filter, &QComboBox::currentIndexChanged, this, [this] { filterChosen(); });
-    connect(m_from, &QDateEdit::dateChanged, this, [this] { refresh(); });
-    connect(m_to, &QDateEdit::dateChanged, this, [this] { refresh(); });
+    connect(m_from, &DateField::dateChanged, this, [this] { refresh(); });
+    connect(m_to, &DateField::dateChanged, this, [this] { refresh(); });
 }
 
 void frmSprav::fillFilter()

@@ -12,7 +12,7 @@
 #include <memory>
 
 class QComboBox;
-class QDateEdit;
+class DateField;
 class QMdiSubWindow;
 class QToolBar;
 class QTreeView;
@@ -63,8 +63,8 @@ public:
     QTreeView* mainList() const override { return m_list; }
     QTreeView* detailList() const { return m_detail; }
     QComboBox* filterCombo() const { return m_filter; }
-    QDateEdit* periodStart() const { return m_from; }
-    QDateEdit* periodEnd() const { return m_to; }
+    DateField* periodStart() const { return m_from; }
+    DateField* periodEnd() const { return m_to; }
     QToolBar* toolbar() const { return m_toolbar; }
 
     // What the record commands do with a toolbar key; they are supplied by the commands' module.
@@ -114,8 +114,8 @@ private:
     QToolBar* m_toolbar = nullptr;
     QWidget* m_frame = nullptr;
     QComboBox* m_filter = nullptr;
-    QDateEdit* m_from = nullptr;
-    QDateEdit* m_to = nullptr;
+    DateField* m_from = nullptr;
+    DateField* m_to = nullptr;
     QTreeView* m_list = nullptr;
     QTreeView* m_detail = nullptr;
     QMdiSubWindow* m_frameWindow = nullptr;
