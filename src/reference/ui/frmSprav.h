@@ -66,6 +66,9 @@ public:
     DateField* periodStart() const { return m_from; }
     DateField* periodEnd() const { return m_to; }
     QToolBar* toolbar() const { return m_toolbar; }
+    // The size the window first opens at, before the screen bounds it: a screenful of rows, as wide as
+    // the shared columns need for their captions and a typical value.
+    QSize openingWanted() const;
 
     // What the record commands do with a toolbar key; they are supplied by the commands' module.
     using CommandHandler = std::function<bool(frmSprav&, const QString& key)>;
