@@ -97,4 +97,25 @@ TEST_F(ExpiredWriteOffWindowTest, NothingIsStoredWithoutConsentExpiredStockOrAWr
     }
 }
 
+// An executed write-off says in the status line which journal holds it: a re-posting that follows
+// brings another journal to the front.
+TEST_F(ExpiredWriteOffWindowTest, AnExecutedWriteOffSaysWhereItWent)
+{
+    env.prompt().answer(Prompt::Answer::Yes, u"Выполнить автоматическое списание?"_s);
+    DocumentOpening opening;
+    opening.kind = WindowState::WriteOffs;
+    frmPFSch window(env.session(), opening);
+    ASSERT_TRUE(window.loaded());
+    const qint64 document = window.documentId();
+    ASSERT_GT(document, 0);
+    const QString number = value(u"SELECT \"№docum\" FROM spisanie WHERE id = ?"_s, { document }).toString();
+    env.prompt().answer(Prompt::Answer::Yes, u"Выполнить списание?"_s);
+    window.OkClick();
+    EXPECT_NE(value(u"SELECT status FROM spisanie WHERE id = ?"_s, { document }).toInt(), 0);
+    ASSERT_FALSE(env.prompt().statuses.isEmpty());
+    EXPECT_EQ(env.prompt().statuses.last(),
+        u"Списание № "_s + number + u" от "_s + today.toString(u"dd.MM.yyyy"_s)
+            + u" выполнено; оно в журнале \"Склад — Операции — Списание\"."_s);
+}
+
 } // namespace
