@@ -20,6 +20,8 @@ namespace {
 // twice as its first and last day.
 const QString kPeriodMenuReqs = u"SELECT t.IDM FROM menutm t JOIN day_menu d ON d.id = t.ID_day_menu "
                                 u"WHERE substr(d.ddate, 1, 10) BETWEEN ? AND ?"_s;
+// Their expense documents, the period bound the same way.
+const QString kPeriodExpenses = u"SELECT r.id_ex FROM menutr r WHERE r.IDM IN ("_s + kPeriodMenuReqs + u")"_s;
 
 struct Counted {
     qint64 dayMenu = 0;
@@ -136,9 +138,8 @@ std::optional<IssuedRations> LoadIssuedRations(
     QHash<qint64, std::map<TypeProduct, Issue>> issuedOf; // expense document -> its issues
     if (count == IssuedCount::ByPostedExpense) {
         const bool postedRead = Sql::forEachRow(db,
-            u"SELECT x.id FROM expence_docum x WHERE ifnull(x.status, 0) <> 0 AND x.id IN "
-            u"(SELECT r.id_ex FROM menutr r WHERE r.IDM IN ("_s
-                + kPeriodMenuReqs + u"))"_s,
+            u"SELECT x.id FROM expence_docum x WHERE ifnull(x.status, 0) <> 0 AND x.id IN ("_s + kPeriodExpenses
+                + u")"_s,
             period, [&](const QSqlQuery& q) { issuedOf.insert(q.value(0).toLongLong(), {}); });
         const bool issuesRead = postedRead
             && Sql::forEachRow(db,
@@ -146,9 +147,8 @@ std::optional<IssuedRations> LoadIssuedRations(
                 u"ifnull(u.koef, 0) FROM expense e JOIN storage s ON s.id = e.id_storage "
                 u"LEFT JOIN receipt rc ON rc.id = s.id_receipt LEFT JOIN products p ON p.id = s.id_product "
                 u"LEFT JOIN ed_izmer u ON u.id = p.id_ed_izmer WHERE "_s
-                    + LotRule::countedCondition(u"s"_s, u"rc"_s)
-                    + u" AND e.id_expence_docum IN (SELECT r.id_ex FROM menutr r WHERE r.IDM IN ("_s + kPeriodMenuReqs
-                    + u")) GROUP BY e.id_expence_docum, e.id_type_eating, s.id_product"_s,
+                    + LotRule::countedCondition(u"s"_s, u"rc"_s) + u" AND e.id_expence_docum IN ("_s + kPeriodExpenses
+                    + u") GROUP BY e.id_expence_docum, e.id_type_eating, s.id_product"_s,
                 period, [&](const QSqlQuery& q) {
                     const auto doc = issuedOf.find(q.value(0).toLongLong());
                     if (doc != issuedOf.end())
@@ -197,9 +197,8 @@ std::optional<IssuedRations> LoadIssuedRations(
             u"FROM expense e JOIN expence_docum x ON x.id = e.id_expence_docum "
             u"JOIN storage s ON s.id = e.id_storage LEFT JOIN receipt rc ON rc.id = s.id_receipt "
             u"WHERE ifnull(x.status, 0) <> 0 AND "_s
-                + LotRule::countedCondition(u"s"_s, u"rc"_s)
-                + u" AND e.id_expence_docum IN (SELECT r.id_ex FROM menutr r WHERE r.IDM IN ("_s + kPeriodMenuReqs
-                + u")) GROUP BY e.id_expence_docum, e.id_type_eating"_s,
+                + LotRule::countedCondition(u"s"_s, u"rc"_s) + u" AND e.id_expence_docum IN ("_s + kPeriodExpenses
+                + u") GROUP BY e.id_expence_docum, e.id_type_eating"_s,
             period, [&](const QSqlQuery& q) {
                 const auto day = dayOfExpense.constFind(q.value(0).toLongLong());
                 if (day != dayOfExpense.cend())
