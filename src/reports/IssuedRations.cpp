@@ -39,10 +39,11 @@ struct RequestedLine {
     double quantity = 0;
 };
 
-// What an expense issued of a product for a type of eaters, in the product's unit, and the unit's grams.
+// What an expense issued of a product for a type of eaters: the grams of its lines in units with a
+// weight, and the quantity of those in a unit without one (read in proportion to the menu-requirement).
 struct Issue {
-    double quantity = 0;
-    double koef = 0;
+    double grams = 0;
+    double unweighed = 0;
 };
 
 } // namespace
@@ -143,10 +144,13 @@ std::optional<IssuedRations> LoadIssuedRations(
             period, [&](const QSqlQuery& q) { issuedOf.insert(q.value(0).toLongLong(), {}); });
         const bool issuesRead = postedRead
             && Sql::forEachRow(db,
-                u"SELECT e.id_expence_docum, e.id_type_eating, s.id_product, sum(ifnull(e.quantity, 0)), "
-                u"ifnull(u.koef, 0) FROM expense e JOIN storage s ON s.id = e.id_storage "
+                // A line is in its lot's own unit, which need not be the product's.
+                u"SELECT e.id_expence_docum, e.id_type_eating, s.id_product, "
+                u"sum(CASE WHEN ifnull(u.koef, 0) > 0 THEN ifnull(e.quantity, 0) * u.koef ELSE 0 END), "
+                u"sum(CASE WHEN ifnull(u.koef, 0) > 0 THEN 0 ELSE ifnull(e.quantity, 0) END) "
+                u"FROM expense e JOIN storage s ON s.id = e.id_storage "
                 u"LEFT JOIN receipt rc ON rc.id = s.id_receipt LEFT JOIN products p ON p.id = s.id_product "
-                u"LEFT JOIN ed_izmer u ON u.id = p.id_ed_izmer WHERE "_s
+                u"LEFT JOIN ed_izmer u ON u.id = coalesce(s.id_ed_izmer, p.id_ed_izmer) WHERE "_s
                     + LotRule::countedCondition(u"s"_s, u"rc"_s) + u" AND e.id_expence_docum IN ("_s + kPeriodExpenses
                     + u") GROUP BY e.id_expence_docum, e.id_type_eating, s.id_product"_s,
                 period, [&](const QSqlQuery& q) {
@@ -175,11 +179,9 @@ std::optional<IssuedRations> LoadIssuedRations(
         for (const auto& [key, issue] : *issues) {
             const auto asked = lines.find(key);
             const RequestedLine line = asked != lines.end() ? asked->second : RequestedLine {};
-            double gross = 0;
-            if (issue.koef > 0)
-                gross = issue.quantity * issue.koef;
-            else if (line.quantity > 0)
-                gross = line.grams.gross * issue.quantity / line.quantity;
+            double gross = issue.grams;
+            if (issue.unweighed > 0 && line.quantity > 0)
+                gross += line.grams.gross * issue.unweighed / line.quantity;
             const double net = line.grams.gross > 0 ? gross * line.grams.net / line.grams.gross : gross;
             IssuedGrams& g = out.grams[{ key.first, it->date }][key.second];
             g.gross += gross;

@@ -47,10 +47,10 @@ enum class IssuedCount { Requested, ByPostedExpense };
 // grams are its quantity for all eaters in the product's unit times the unit's grams; a line whose unit
 // has no weight counts its grams per portion for every eater of its type. `ByPostedExpense` counts
 // instead, for a menu-requirement whose expense is posted, the quantities of the expense's lines (from
-// lots that count) by type of eaters and product: gross by the unit's grams (or in the line's own
-// proportion where the unit has no weight), net by the menu-requirement's own net to gross of the
-// product; a product it asked for and the expense did not issue counts nothing. The cost is read only
-// `withCost`. nullopt when something cannot be read (logged).
+// lots that count) by type of eaters and product: gross by the grams of each lot's unit (in proportion
+// to the menu-requirement's quantity where the unit has no weight), net by the menu-requirement's own
+// net to gross of the product; a product it asked for and the expense did not issue counts nothing. The cost is read
+// only `withCost`. nullopt when something cannot be read (logged).
 [[nodiscard]] std::optional<IssuedRations> LoadIssuedRations(
     Database& db, const QDate& from, const QDate& to, bool withCost, IssuedCount count = IssuedCount::Requested);
 

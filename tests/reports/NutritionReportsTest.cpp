@@ -94,6 +94,17 @@ TEST_F(ReportsTest, RationControlLeavesOutTypesWithoutNormsAndProductsOutsideThe
 TEST_F(ReportsTest, RationControlCountsWhatThePostedExpenseIssued)
 {
     expense(0, true, 1.5, 1); // kids 1.5 kg of the 3 asked for, staff 1 kg; no milk nor eggs
+    // and 200 g more to the staff from a lot kept in grams: its own unit, not the product's.
+    const qint64 grams = InsertRow(*db, QStringLiteral("ed_izmer"),
+        { { QStringLiteral("ename"), QStringLiteral("г") }, { QStringLiteral("koef"), 1 } });
+    const qint64 gramLot = lot(potato, 500, {}, 0, 0.05, FirstDay.addDays(-10));
+    ASSERT_TRUE(
+        Sql::execute(*db, QStringLiteral("UPDATE storage SET id_ed_izmer = ? WHERE id = ?"), { grams, gramLot }));
+    InsertRow(*db, QStringLiteral("expense"),
+        { { QStringLiteral("id_expence_docum"),
+              value(QStringLiteral("SELECT id_ex FROM menutr WHERE IDM = ?"), { menuReqs[0] }) },
+            { QStringLiteral("id_storage"), gramLot }, { QStringLiteral("quantity"), 200 },
+            { QStringLiteral("id_type_eating"), staff } });
     expense(1, false, 0.5, 0.5); // a draft issues nothing: the second day counts what was asked for
     struct Case {
         const char* name;
@@ -105,7 +116,7 @@ TEST_F(ReportsTest, RationControlCountsWhatThePostedExpenseIssued)
     const Case cases[] = {
         { "kids potato issued gross", true, true, kids, 0, 0, 150 },
         { "kids potato issued net", true, false, kids, 0, 0, 120 },
-        { "staff potato issued net", true, false, staff, 0, 0, 200 },
+        { "staff potato issued net, in two units", true, false, staff, 0, 0, 240 },
         { "milk and eggs asked for, none issued", true, true, kids, 1, 0, 0 },
         { "a draft expense: as asked", true, true, kids, 0, 1, 300 },
         { "store not kept: as asked", false, false, kids, 0, 0, 240 },
