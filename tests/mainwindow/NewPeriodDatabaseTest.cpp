@@ -185,6 +185,22 @@ TEST_F(NewPeriodDatabaseTest, TheNewFileHoldsTheStockOfTheDateLotByLotAndNoJourn
     EXPECT_FALSE(f.env.prompt().progressSteps.isEmpty()) << "the long work shows its progress";
 }
 
+// A balance its movements leave with a binary residue (3.3 less 1.1) is carried as the quantity a person
+// would have typed.
+TEST_F(NewPeriodDatabaseTest, ACarriedBalanceKeepsNoBinaryResidue)
+{
+    const qint64 eggs = lot(f.egg, f.kg, 3.3, f.store, f.receipt(QDate(2026, 3, 3), true), {}, 1.25);
+    f.expenseLine(f.expenseDocument(QDate(2026, 3, 4), true), eggs, 1.1);
+    f.env.prompt().answer(Prompt::Answer::Yes, "датированных позже 10.03.2026");
+    ASSERT_TRUE(MakeNewPeriodDatabase(f.env.session(), D, target));
+    auto moved = Database::open(target, Database::Options {});
+    ASSERT_TRUE(moved);
+    const LookupResult carried = LookupValue(
+        moved.get(), "SELECT quantity FROM storage WHERE id_product = ? AND cost = 1.25", "quantity", { f.egg });
+    ASSERT_TRUE(carried.hasValue());
+    EXPECT_EQ(carried.number(), 2.2);
+}
+
 TEST_F(NewPeriodDatabaseTest, ALotBelowZeroStopsTheMoveNamingIt)
 {
     f.expenseLine(f.expenseDocument(QDate(2026, 3, 6), true), potatoLot, 20);

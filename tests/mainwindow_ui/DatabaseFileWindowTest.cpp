@@ -10,7 +10,7 @@
 #include "support/ui/TestChildWindow.h"
 #include "support/ui/WidgetLookup.h"
 
-#include <QDateEdit>
+#include "common/ui/DateField.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -91,7 +91,7 @@ struct DatabaseFileWindow : ::testing::Test {
         onModal<frmInput>(window.get(), [day, caption](frmInput& d) {
             if (caption)
                 *caption = d.windowTitle();
-            child<QDateEdit>(d, "DTPicker2")->setDate(day);
+            child<DateField>(d, "DTPicker2")->setDate(day);
             click(d, "bPrint");
         });
     }

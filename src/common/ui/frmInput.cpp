@@ -5,13 +5,13 @@
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Settings.h"
+#include "common/ui/DateField.h"
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/FixedDialog.h"
 #include "common/ui/ListFiller.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,12 +25,10 @@ namespace {
 
 constexpr int kTwipsPerPixel = 15;
 
-QDateEdit* datePicker(const QString& name, QWidget* parent)
+DateField* datePicker(const QString& name, QWidget* parent)
 {
-    auto* picker = new QDateEdit(parent);
+    auto* picker = new DateField(parent);
     picker->setObjectName(name);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     return picker;
 }
 
@@ -245,7 +243,7 @@ void frmInput::build()
         if (m_session.prompt)
             OpenManualOnDesktop(m_session);
     });
-    connect(DT1, &QDateEdit::dateChanged, this, &frmInput::startDateChanged);
+    connect(DT1, &DateField::dateChanged, this, &frmInput::startDateChanged);
     connect(UpDown1, &QSpinBox::valueChanged, this, [this](int year) {
         if (mode() == int(ChoiceMode::Year))
             Txt1->setText(QString::number(year));
@@ -279,7 +277,7 @@ void frmInput::setUp(const ChoiceRequest& r)
     {
         // Pickers the opener leaves alone show today.
         const QSignalBlocker blocker(DT1);
-        for (QDateEdit* picker : { DT1, DT2, DTP3, DTP1, DTPicker2, DTPicker3 })
+        for (DateField* picker : { DT1, DT2, DTP3, DTP1, DTPicker2, DTPicker3 })
             picker->setDate(m_session.today());
     }
     switch (static_cast<ChoiceMode>(mode())) {
@@ -342,11 +340,11 @@ void frmInput::setUp(const ChoiceRequest& r)
     }
     if (r.first.isValid()) {
         const QSignalBlocker blocker(DT1);
-        for (QDateEdit* picker : { DT1, DTP3, DTPicker2 })
+        for (DateField* picker : { DT1, DTP3, DTPicker2 })
             picker->setDate(r.first);
     }
     if (r.second.isValid()) {
-        for (QDateEdit* picker : { DT2, DTP1 })
+        for (DateField* picker : { DT2, DTP1 })
             picker->setDate(r.second);
     }
     Check3->setVisible(r.withPrice);
