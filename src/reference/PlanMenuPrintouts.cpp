@@ -52,6 +52,8 @@ int head(sheets::Worksheet& sheet, Database& db, int width, const QString& title
 std::optional<PlanMenuPrint> readFigures(
     Session& session, qint64 menuType, const std::optional<CalculationCosting>& costing)
 {
+    if (!session.db() || !session.prompt)
+        return std::nullopt;
     Prompt& prompt = *session.prompt;
     auto figures = ReadPlanMenuPrint(session, menuType, costing);
     if (!figures) {
@@ -84,6 +86,24 @@ void sign(sheets::Worksheet& sheet, Database& db, int row, int width)
         { { u"Диетсестра"_s, names ? names->dietitian : QString() }, { u"Руководитель"_s, directorName(db) } }));
 }
 
+// The sheet of a type of eaters, on A4.
+sheets::Worksheet& typeSheet(sheets::Workbook& book, const PrintedEaters& type, bool first, bool landscape)
+{
+    sheets::Worksheet& sheet
+        = formSheet(book, type.shortName.isEmpty() ? type.name : type.shortName, first, u"План-меню"_s);
+    setupPage(sheet, landscape);
+    return sheet;
+}
+
+// The lines under the title: the menu type, the type of eaters and, priced, how.
+QStringList headLines(const PlanMenuPrint& figures, const PrintedEaters& type)
+{
+    QStringList lines { u"Тип меню: "_s + figures.menuName, u"Тип довольствующихся: "_s + type.name };
+    if (figures.priced)
+        lines << figures.pricingLine;
+    return lines;
+}
+
 // The heading's width: the whole table on one page across, the repeated columns when it runs over more.
 int headWidth(sheets::Worksheet& sheet, int width, int repeated)
 {
@@ -95,12 +115,10 @@ int headWidth(sheets::Worksheet& sheet, int width, int repeated)
 QString PrintPlanMenuByDishes(
     Session& session, qint64 menuType, bool sanPin, const std::optional<CalculationCosting>& costing)
 {
-    Database* db = session.db();
-    if (!db || !session.prompt)
-        return {};
     const auto figures = readFigures(session, menuType, costing);
     if (!figures)
         return {};
+    Database* db = session.db();
     const bool priced = figures->priced;
     const bool byMeals = figures->status == MenuComposition::ByMeals;
     const QString title = sanPin ? u"Примерное меню и пищевая ценность приготавливаемых блюд"_s
@@ -115,10 +133,8 @@ QString PrintPlanMenuByDishes(
     auto book = newForm(*session.prompt, ReportKind::ReferenceBook);
     bool first = true;
     for (const PrintedEaters& type : figures->types) {
-        sheets::Worksheet& sheet
-            = formSheet(*book, type.shortName.isEmpty() ? type.name : type.shortName, first, u"План-меню"_s);
+        sheets::Worksheet& sheet = typeSheet(*book, type, first, sanPin);
         first = false;
-        setupPage(sheet, sanPin);
         sheet.setColumnWidth(1, 14);
         sheet.setColumnWidth(2, 34);
         sheet.setColumnWidth(outputColumn, 9);
@@ -130,10 +146,7 @@ QString PrintPlanMenuByDishes(
         }
         if (priced)
             sheet.setColumnWidth(priceColumn, 11);
-        QStringList lines { u"Тип меню: "_s + figures->menuName, u"Тип довольствующихся: "_s + type.name };
-        if (priced)
-            lines << figures->pricingLine;
-        int row = head(sheet, *db, headWidth(sheet, width, 2), title, lines);
+        int row = head(sheet, *db, headWidth(sheet, width, 2), title, headLines(*figures, type));
 
         const int top = row;
         const QString groupCaption = byMeals ? u"Прием пищи"_s : u"Категория блюд"_s;
@@ -207,12 +220,10 @@ QString PrintPlanMenuByDishes(
 QString PrintPlanMenuByProducts(
     Session& session, qint64 menuType, bool sanPin, const std::optional<CalculationCosting>& costing)
 {
-    Database* db = session.db();
-    if (!db || !session.prompt)
-        return {};
     const auto figures = readFigures(session, menuType, costing);
     if (!figures)
         return {};
+    Database* db = session.db();
     const bool priced = figures->priced;
     // Columns: the number, the name; the norm; the price per kilogram; a column per day, the average; the
     // deviation of the average from the norm.
@@ -232,10 +243,8 @@ QString PrintPlanMenuByProducts(
     auto book = newForm(*session.prompt, ReportKind::ReferenceBook);
     bool first = true;
     for (const PrintedEaters& type : figures->types) {
-        sheets::Worksheet& sheet
-            = formSheet(*book, type.shortName.isEmpty() ? type.name : type.shortName, first, u"План-меню"_s);
+        sheets::Worksheet& sheet = typeSheet(*book, type, first, true);
         first = false;
-        setupPage(sheet, true);
         sheet.setColumnWidth(1, 5);
         sheet.setColumnWidth(2, 34);
         if (sanPin)
@@ -247,10 +256,7 @@ QString PrintPlanMenuByProducts(
         sheet.setColumnWidth(averageColumn, 10);
         if (sanPin)
             sheet.setColumnWidth(deviationColumn, 11);
-        QStringList lines { u"Тип меню: "_s + figures->menuName, u"Тип довольствующихся: "_s + type.name };
-        if (priced)
-            lines << figures->pricingLine;
-        int row = head(sheet, *db, headWidth(sheet, width, leading), title, lines);
+        int row = head(sheet, *db, headWidth(sheet, width, leading), title, headLines(*figures, type));
 
         const int top = row;
         captions(sheet, top, 1,

@@ -11,6 +11,7 @@
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
 #include "support/GoldenFile.h"
+#include "support/LibreOffice.h"
 #include "support/PlanMenuFixture.h"
 #include "support/PlanMenuPrintFixture.h"
 #include "support/TestEnvironment.h"
@@ -93,12 +94,24 @@ TEST_F(PlanMenuPrintoutsTest, AMonthsCycleRunsAcrossPagesWithTheLeadingColumnsRe
     for (int day = 14; day < 44; ++day)
         ASSERT_TRUE(Sql::execute(*db, u"INSERT INTO days (id, dname, id_type_menu) VALUES (?, ?, 1)"_s,
             { day, u"День "_s + QString::number(day - 10) }));
-    const auto book = sheets::readXlsx(PrintPlanMenuByProducts(env.session(), PlanMenuFixture::Menu, true, Planned));
+    const QString path = PrintPlanMenuByProducts(env.session(), PlanMenuFixture::Menu, true, Planned);
+    const auto book = sheets::readXlsx(path);
     ASSERT_TRUE(book);
     const sheets::PageSetup& page = book->sheet(0).pageSetup();
     EXPECT_GT(page.fitWidth, 1);
     EXPECT_EQ(page.titleFirstColumn, 1);
     EXPECT_EQ(page.titleLastColumn, 4);
+
+    // As LibreOffice prints it: every page holds the groups, no figure is too wide for its cell.
+    const auto pages = LibreOfficePrintedPages(path);
+    if (!pages)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_GT(pages->size(), 1);
+    for (const QString& printed : *pages) {
+        EXPECT_TRUE(printed.contains(u"Продукция без нормы"_s)) << printed.toStdString();
+        EXPECT_FALSE(printed.contains(u"###"_s));
+    }
+    EXPECT_TRUE(pages->join(QString()).contains(u"День 33"_s));
 }
 
 TEST_F(PlanMenuPrintoutsTest, NothingToPrintIsSaidAndNothingIsSaved)

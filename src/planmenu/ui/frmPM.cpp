@@ -837,7 +837,6 @@ qint64 frmPM::SetIds() const
 
 void frmPM::bPrint_Click()
 {
-    m_session.log().write(u"Печать ("_s + windowTitle() + u")"_s);
     PrintQuestion();
 }
 
