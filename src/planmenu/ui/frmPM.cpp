@@ -883,12 +883,11 @@ void frmPM::printTechCards()
     std::optional<QList<qint64>> dishes;
     switch (chosen.id()) {
     case 1:
+        dishes = QList<qint64>();
         if (m_tabletView) {
-            dishes = QList<qint64>();
             if (currentCell().dish > 0)
                 dishes->append(currentCell().dish);
         } else {
-            dishes = QList<qint64>();
             for (const QModelIndex& i : m_dishes->selectionModel()->selectedRows()) {
                 const qint64 card = modelOf(m_dishes)->item(i.row(), 0)->data(CardRole).toLongLong();
                 if (card > 0 && !dishes->contains(card))
