@@ -345,6 +345,10 @@ TEST_F(MainMenuCommands, AmmyyAdminRemindsAndOpensItsPageInTheBrowser)
     ASSERT_FALSE(env.prompt().messages.isEmpty());
     EXPECT_EQ(env.prompt().messages.last().text,
         QStringLiteral("Не удалось открыть страницу программы в браузере: https://example.org/aa"));
+    // A setting that is no web address opens the program's own page, never a file or a program.
+    env.settings().setValue(Settings::Main, QStringLiteral("СтраницаAmmyyAdmin"), QStringLiteral("file:///bin/sh"));
+    w.runCommand(QStringLiteral("mnuAA"));
+    EXPECT_EQ(opened.last(), QStringLiteral("https://www.ammyy.com/ru/"));
 }
 
 // With the plan-menu window in front, Файл - Печать and the toolbar's print button ask the plan-menu's

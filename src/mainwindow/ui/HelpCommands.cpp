@@ -16,6 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QUrl>
 
 namespace {
 
@@ -27,11 +28,15 @@ QString remoteAccessInstructionsUrl(const Settings& settings)
         ProgramParameters::UpdateSite + QStringLiteral("/support/remote-access"));
 }
 
-// The page of the AmmyyAdmin program, from which the person downloads it: a setting too.
+// The page of the AmmyyAdmin program, from which the person downloads it: a setting too. Only a web
+// address is opened: anything else the desktop would open (a file, a program) falls back to the page.
 QString ammyyAdminUrl(const Settings& settings)
 {
-    return settings.text(
-        Settings::Main, QStringLiteral("СтраницаAmmyyAdmin"), QStringLiteral("https://www.ammyy.com/ru/"));
+    const QString page = QStringLiteral("https://www.ammyy.com/ru/");
+    const QUrl url(settings.text(Settings::Main, QStringLiteral("СтраницаAmmyyAdmin"), page).trimmed());
+    const bool web = url.isValid() && !url.host().isEmpty()
+        && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+    return web ? url.toString() : page;
 }
 
 // The support service's free telephone number as the reminders give it: a setting; where none is set,
