@@ -8,6 +8,7 @@
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "nutrition/CalculationPrices.h"
 #include "nutrition/RecipeExpansion.h"
 #include "printing/PlainForm.h"
 #include "printing/ReportConvention.h"
@@ -19,7 +20,6 @@
 #include "sheets/SignatureBlock.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
-#include "store/DeliveryPrices.h"
 
 #include <QDir>
 #include <QHash>
@@ -114,46 +114,6 @@ std::optional<QList<Portion>> typePortions(Database& db, qint64 dish)
     return portions;
 }
 
-// The price per gram of each product by the card's price method.
-class Prices {
-public:
-    static std::optional<Prices> load(Database& db, const CalculationCosting& costing, const QSet<qint64>& products)
-    {
-        Prices p;
-        if (!costing.lastDelivery)
-            return p;
-        auto delivered = DeliveryPrices::load(db, costing.date, costing.store, &products);
-        if (!delivered)
-            return std::nullopt;
-        p.m_delivered = std::move(*delivered);
-        return p;
-    }
-    std::optional<double> perGram(qint64 product, const ProductInfo* info) const
-    {
-        if (m_delivered)
-            return m_delivered->pricePerGram(product);
-        if (info && info->plpris && info->koef && *info->koef != 0)
-            return *info->plpris / *info->koef;
-        return std::nullopt;
-    }
-
-private:
-    std::optional<DeliveryPrices> m_delivered;
-};
-
-// The line of the card that says how it is priced.
-QString pricingLine(Database& db, const CalculationCosting& costing)
-{
-    if (!costing.lastDelivery)
-        return u"Цены: по плановой цене продуктов"_s;
-    if (costing.store == 0)
-        return u"Цены: по последней поставке, все склады"_s;
-    const LookupResult name
-        = LookupValue(&db, u"SELECT name FROM STORAGES WHERE IDSS = ?"_s, u"name"_s, { costing.store });
-    return u"Цены: по последней поставке, склад «"_s + (name.hasValue() ? name.text() : QString::number(costing.store))
-        + u'»';
-}
-
 // The products of `grams` of the dish through its nested dishes, gross grams by product.
 std::optional<QMap<qint64, double>> productGrams(RecipeExpansion& expansion, qint64 dish, double grams)
 {
@@ -202,7 +162,7 @@ QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const 
             products.insert(it.key());
         grams << *byProduct;
     }
-    const auto prices = Prices::load(*db, costing, products);
+    const auto prices = CalculationPrices::load(*db, costing, products);
     if (!prices)
         return PrintReadFailed(prompt, ReportKind::ReferenceBook, u"цены продуктов"_s);
     // Products in the order of their names.
@@ -226,7 +186,7 @@ QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const 
     if (!d.collectionNumber.trimmed().isEmpty())
         line(sheet, row++, width, u"Номер рецептуры по сборнику: "_s + d.collectionNumber.trimmed());
     line(sheet, row++, width, u"Дата: "_s + costing.date.toString(u"dd.MM.yyyy"_s));
-    line(sheet, row++, width, pricingLine(*db, costing));
+    line(sheet, row++, width, CalculationPricingLine(*db, costing));
     ++row;
 
     // Two caption rows: the portions over their columns, then the columns.
@@ -318,24 +278,6 @@ QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const 
 }
 
 namespace {
-
-// The sheet of one dish, named after it (a number follows a name already taken); the first dish takes
-// the workbook's own sheet, which keeps its name when the dish's is not allowed.
-sheets::Worksheet& dishSheet(sheets::Workbook& book, const QString& name, bool first)
-{
-    QString sheetName = Cut31(SheetName(name));
-    if (sheetName.isEmpty())
-        sheetName = u"Блюдо"_s;
-    sheets::Worksheet* sheet = nullptr;
-    if (first) {
-        sheet = &book.activeSheet();
-        static_cast<void>(book.renameSheet(sheet->name(), sheetName));
-    } else {
-        for (int n = 2; !(sheet = book.addSheet(sheetName)); ++n)
-            sheetName = Cut31(SheetName(name)).left(25) + u" (%1)"_s.arg(n);
-    }
-    return *sheet;
-}
 
 // The card's head and its sections 1 and 2 (scope, raw materials); the next free row.
 int writeCardHead(sheets::Worksheet& sheet, const Dish& d, const QList<ListedLine>& own, const QString& org,
@@ -498,7 +440,7 @@ QString PrintTechnologicalCards(Session& session, const QList<qint64>& dishes)
         if (!card)
             continue;
         const Dish& d = *card;
-        sheets::Worksheet& sheet = dishSheet(*book, d.name, first);
+        sheets::Worksheet& sheet = formSheet(*book, d.name, first, u"Блюдо"_s);
         if (first)
             firstName = d.name;
         first = false;
