@@ -214,10 +214,11 @@ bool AppendPostedLots(Database& db, const QString& balanceSql, const QVariantLis
     // worked out of many movements carries a binary residue (3.3 less 1.1 is 2.1999999999999997): it is
     // stored at the three decimals the store keeps quantities with, and a lot left with dust is none.
     return Sql::execute(db,
-        QStringLiteral("INSERT INTO storage (id_product, quantity, date_realization, id_receipt, cost, id_ed_izmer, "
-                       "NDS, status, IDSS, rddate, rdtime, sum_NDS) SELECT q.id_product, round_even(q.ost, 3), "
-                       "q.date_realization, NULL, q.cost, q.id_ed_izmer, q.NDS, ?, q.IDSS, q.rdate22, q.rdtime, q.sum_NDS "
-                       "FROM (%1) AS q WHERE round_even(q.ost, 3) <> 0")
+        QStringLiteral(
+            "INSERT INTO storage (id_product, quantity, date_realization, id_receipt, cost, id_ed_izmer, "
+            "NDS, status, IDSS, rddate, rdtime, sum_NDS) SELECT q.id_product, round_even(q.ost, 3), "
+            "q.date_realization, NULL, q.cost, q.id_ed_izmer, q.NDS, ?, q.IDSS, q.rdate22, q.rdtime, q.sum_NDS "
+            "FROM (%1) AS q WHERE round_even(q.ost, 3) <> 0")
             .arg(balanceSql),
         QVariantList { Sql::boolValue(true) } + params);
 }
