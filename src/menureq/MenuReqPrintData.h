@@ -3,6 +3,7 @@
 #pragma once
 
 #include "menureq/MenuReqPrint.h"
+#include "printing/ReportConvention.h"
 
 #include <QDate>
 #include <QHash>
@@ -161,9 +162,13 @@ struct PrintedProduct {
 
 // The frame of a form: its template exists and some type of eaters has eaters (the messages of both),
 // the workbook from the template, the form filled by `fill`, the save under "<title><date of the day
-// menu>" with the closing messages. The saved file's path, or empty.
+// menu>" with the closing messages. The saved file's path, or empty. The refusal for want of the
+// template ends without a full stop unless `templateRefusal` keeps it (the numbered-template form).
 QString RunMenuReqPrint(Session& session, const QString& templateName, const QString& title, qint64 dayMenu,
-    const std::function<bool(sheets::Workbook&)>& fill);
+    const std::function<bool(sheets::Workbook&)>& fill, FinalStop templateRefusal = FinalStop::Left);
+
+// A form that stops because the menu-requirement cannot be read: said, the status closed; empty.
+QString MenuReqReadFailed(Session& session);
 
 // The save under "<title><date of the day menu>" with the closing messages; the path, or empty.
 QString SaveMenuReqPrint(
