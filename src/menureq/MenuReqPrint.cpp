@@ -68,12 +68,8 @@ private:
 
 bool ByProductsForm::fill()
 {
-    if (!m_captions.load(m_db))
-        return false;
-    const auto types = EaterTypes(m_db, m_request.dayMenuId);
+    const auto types = startTypes();
     if (!types)
-        return false;
-    if (types->empty())
         return false;
     status(u"1%"_s);
     const int t = static_cast<int>(types->size());
@@ -565,8 +561,7 @@ bool FillMenuReqByProducts(
 {
     if (!session.db() || !session.settings)
         return false;
-    sheets::Worksheet* sheet = book.sheet(u"Лист1"_s);
-    return ByProductsForm(session, sheet ? *sheet : book.activeSheet(), request, options).fill();
+    return ByProductsForm(session, FormSheet(book), request, options).fill();
 }
 
 QString PrintMenuReqByProducts(Session& session, const MenuReqPrintRequest& request)

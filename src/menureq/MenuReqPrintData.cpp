@@ -64,6 +64,22 @@ void FormFrame::status(const QString& percent)
         m_session.prompt->status(Progress + percent);
 }
 
+std::optional<std::vector<EaterType>> FormFrame::startTypes()
+{
+    if (!m_captions.load(m_db))
+        return std::nullopt;
+    auto types = EaterTypes(m_db, m_request.dayMenuId);
+    if (!types || types->empty())
+        return std::nullopt;
+    return types;
+}
+
+sheets::Worksheet& FormSheet(sheets::Workbook& book)
+{
+    sheets::Worksheet* sheet = book.sheet(u"Лист1"_s);
+    return sheet ? *sheet : book.activeSheet();
+}
+
 std::optional<std::vector<EaterType>> EaterTypes(Database& db, qint64 dayMenu)
 {
     std::vector<EaterType> types;

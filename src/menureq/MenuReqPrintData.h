@@ -70,6 +70,9 @@ struct DishRow {
 [[nodiscard]] std::optional<std::vector<DishRow>> DishRows(
     Database& db, const MenuReqPrintRequest& request, const QString& order, bool allowanceOnly);
 
+// The sheet a form fills: the template's "Лист1", or the active sheet of a workbook without it.
+sheets::Worksheet& FormSheet(sheets::Workbook& book);
+
 // What a form holds while it fills its sheet.
 class FormFrame {
 public:
@@ -80,6 +83,9 @@ protected:
     void general(int row, int column) { setSize(m_sheet, row, column, m_options.general); }
     // The progress text with a percentage.
     void status(const QString& percent);
+    // The start of every form: the captions of the types of eaters read, and the types with eaters in
+    // the day menu; nullopt when either cannot be read or no type has eaters.
+    [[nodiscard]] std::optional<std::vector<EaterType>> startTypes();
 
     Session& m_session;
     Database& m_db;

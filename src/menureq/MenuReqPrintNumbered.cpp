@@ -154,10 +154,8 @@ void NumberedForm::totalSize(int row, int column)
 
 bool NumberedForm::fill(PriceMethod method)
 {
-    if (!m_captions.load(m_db))
-        return false;
-    const auto types = EaterTypes(m_db, m_request.dayMenuId);
-    if (!types || types->empty())
+    const auto types = startTypes();
+    if (!types)
         return false;
     m_types = *types;
     QSet<qint64> patients;
@@ -563,8 +561,7 @@ bool FillMenuReqNumbered(
     const LookupResult method = dayMenuMethod(session.db(), request.dayMenuId);
     if (method.failed())
         return false;
-    sheets::Worksheet* sheet = book.sheet(u"Лист1"_s);
-    return NumberedForm(session, sheet ? *sheet : book.activeSheet(), request, options).fill(priceMethod(method));
+    return NumberedForm(session, FormSheet(book), request, options).fill(priceMethod(method));
 }
 
 QString PrintMenuReqNumbered(Session& session, const MenuReqPrintRequest& request)

@@ -88,10 +88,8 @@ private:
 
 bool OkudForm::fill()
 {
-    if (!m_captions.load(m_db))
-        return false;
-    const auto types = EaterTypes(m_db, m_request.dayMenuId);
-    if (!types || types->empty())
+    const auto types = startTypes();
+    if (!types)
         return false;
     if (!Sql::forEachRow(m_db, u"SELECT id FROM type_eating WHERE ifnull(Pes, 0) <> 0 ORDER BY id"_s, {},
             [&](const QSqlQuery& q) { m_staffTypes.insert(q.value(0).toLongLong()); }))
@@ -569,8 +567,7 @@ bool FillMenuReq0504202(
 {
     if (!session.db() || !session.settings)
         return false;
-    sheets::Worksheet* sheet = book.sheet(u"Лист1"_s);
-    return OkudForm(session, sheet ? *sheet : book.activeSheet(), request, options).fill();
+    return OkudForm(session, FormSheet(book), request, options).fill();
 }
 
 QString PrintMenuReq0504202(Session& session, const MenuReqPrintRequest& request)
