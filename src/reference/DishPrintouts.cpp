@@ -1,6 +1,7 @@
 #include "reference/DishPrintouts.h"
 
 #include "common/Database.h"
+#include "common/Money.h"
 #include "common/NameHelpers.h"
 #include "common/NumberInput.h"
 #include "common/Prompt.h"
@@ -127,6 +128,11 @@ std::optional<QMap<qint64, double>> productGrams(RecipeExpansion& expansion, qin
 
 } // namespace
 
+QString UnpricedProductsText(const QStringList& products)
+{
+    return u"Продукты без цены, не вошедшие в общую стоимость: "_s + products.join(u", "_s) + u'.';
+}
+
 QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const CalculationCosting& costing)
 {
     Prompt& prompt = *session.prompt;
@@ -197,7 +203,9 @@ QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const 
         captions(sheet, top + 1, column, { u"Норма, г"_s, u"Сумма, руб."_s });
     }
     row = top + 2;
-    QList<double> totals(groups, 0);
+    // Each line's sum to the kopeck, as printed; the set's cost is the sum of the printed lines.
+    QList<MoneyTotal> totals(groups);
+    QStringList unpriced;
     int number = 0;
     for (const qint64 product : order) {
         const ProductInfo* info = expansion.graph().product(product);
@@ -206,44 +214,59 @@ QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const 
         text(sheet, row, 2, name(product));
         if (price)
             sheet.setValue(row, 3, Rounding::roundEven(*price * 1000, session.startup.RoundingDigits));
+        else
+            unpriced << name(product);
         for (int g = 0; g < groups; ++g) {
             const double gross = r2(grams.at(g).value(product));
             sheet.setValue(row, 4 + 2 * g, gross);
-            if (price) {
-                const double sum = Rounding::roundEven(gross * *price, session.startup.RoundingDigits);
-                sheet.setValue(row, 5 + 2 * g, sum);
-                totals[g] += sum;
-            }
+            if (price)
+                sheet.setValue(row, 5 + 2 * g, totals[g].add(gross * *price));
         }
         ++row;
     }
     const int lastLine = row - 1;
-    const auto footer = [&](const QString& caption, const std::function<QVariant(int)>& value) {
-        text(sheet, row, 1, caption);
-        sheet.merge({ row, 1, row, 3 });
-        sheet.setBold(Range::cell(row, 1), true);
-        for (int g = 0; g < groups; ++g) {
-            sheet.setValue(row, 4 + 2 * g, value(g));
-            sheet.merge({ row, 4 + 2 * g, row, 5 + 2 * g });
-        }
-        ++row;
-    };
-    footer(u"Общая стоимость сырьевого набора, руб."_s,
-        [&](int g) { return Rounding::roundEven(totals.at(g), session.startup.RoundingDigits); });
+    const auto footer
+        = [&](const QString& caption, const std::function<QVariant(int)>& value, const QString& format = QString()) {
+              text(sheet, row, 1, caption);
+              sheet.merge({ row, 1, row, 3 });
+              sheet.setBold(Range::cell(row, 1), true);
+              for (int g = 0; g < groups; ++g) {
+                  sheet.setValue(row, 4 + 2 * g, value(g));
+                  sheet.merge({ row, 4 + 2 * g, row, 5 + 2 * g });
+              }
+              if (!format.isEmpty())
+                  sheet.setNumberFormat({ row, 4, row, width }, format);
+              ++row;
+          };
+    footer(
+        u"Общая стоимость сырьевого набора, руб."_s, [&](int g) { return totals.at(g).value(); }, MoneyFormat);
     footer(u"Наценка, %"_s, [&](int) { return d.markup; });
-    footer(u"Продажная цена блюда, руб."_s, [&](int g) {
-        return Rounding::roundEven(totals.at(g) * (1 + d.markup / 100), session.startup.RoundingDigits);
-    });
+    footer(
+        u"Продажная цена блюда, руб."_s,
+        [&](int g) { return RoundToKopeck(totals.at(g).value() * (1 + d.markup / 100)); }, MoneyFormat);
     footer(u"Выход блюда в готовом виде, г"_s, [&](int g) { return QVariant(u'\'' + portions->at(g).outputText); });
     sheets::ExcelBorders(sheet, { top, 1, row - 1, width });
-    if (lastLine >= top + 2)
-        sheet.setNumberFormat({ top + 2, 3, lastLine, width }, u"0.00"_s);
+    if (lastLine >= top + 2) {
+        sheet.setNumberFormat({ top + 2, 3, lastLine, 3 }, PriceFormat);
+        for (int g = 0; g < groups; ++g) {
+            sheet.setNumberFormat({ top + 2, 4 + 2 * g, lastLine, 4 + 2 * g }, u"0.00"_s);
+            sheet.setNumberFormat({ top + 2, 5 + 2 * g, lastLine, 5 + 2 * g }, MoneyFormat);
+        }
+    }
     sheet.setColumnWidth(1, 6);
     sheet.setColumnWidth(2, 34);
     sheet.setColumnWidth(3, 11);
     for (int c = 4; c <= width; ++c)
         sheet.setColumnWidth(c, 11);
     sheet.setWrap({ top + 2, 2, row - 1, 2 }, true);
+    // The organisation's name with its address wraps over the card's width rather than being cut at it.
+    wrapOver(sheet, 1, 1, width);
+    // A product without a price adds nothing: the card says so rather than show a cost short of it.
+    if (!unpriced.isEmpty()) {
+        text(sheet, row, 1, UnpricedProductsText(unpriced));
+        wrapOver(sheet, row, 1, width);
+        ++row;
+    }
 
     const auto names = ReadSignerNames(db);
     signatures(sheet, row + 1, width,

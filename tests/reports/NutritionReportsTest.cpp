@@ -1,6 +1,7 @@
 // The ration control statement, the chemical composition, the bed-days and the cost deviation over ten
 // days of menu-requirements, against hand arithmetic and the nutrient calculation of the cards.
 #include "common/ChoiceDialog.h"
+#include "common/Money.h"
 #include "common/Rounding.h"
 #include "nutrition/CardNutrients.h"
 #include "nutrition/PlanMenuCost.h"
@@ -237,6 +238,9 @@ TEST_F(ReportsTest, BedDaysAndTheirCostFollowThePostedExpensesAndThePlan)
     ASSERT_TRUE(menuCost && k.planMenu);
     EXPECT_GT(*k.planMenu, 0);
     EXPECT_DOUBLE_EQ(*k.planMenu, Rounding::roundEven(menuCost->PlanMenuCostTotal / 2, 2));
+    // Every row has a plan-menu: the total's is theirs weighted by the eater-days.
+    ASSERT_TRUE(s.planMenu && report->total.planMenu);
+    EXPECT_DOUBLE_EQ(*report->total.planMenu, RoundToKopeck((*k.planMenu * 145 + *s.planMenu * 40) / 185));
 
     // Printed: where no plan exists it says so and shows no deviation.
     const auto book = sheets::readXlsx(reports::PrintCostDeviation(env.session(), FirstDay, LastDay));
@@ -254,6 +258,10 @@ TEST_F(ReportsTest, BedDaysAndTheirCostFollowThePostedExpensesAndThePlan)
     EXPECT_EQ(sheet.text(staffRow, 6), QStringLiteral("план не задан"));
     EXPECT_FALSE(sheet.value(staffRow, 7).isValid());
     EXPECT_FALSE(sheet.value(staffRow, 8).isValid());
+    const int totalRow = staffRow + 1; // the staff's row is the last
+    ASSERT_EQ(sheet.text(totalRow, 1), QStringLiteral("Итого"));
+    EXPECT_DOUBLE_EQ(sheet.value(totalRow, 9).toDouble(), *report->total.planMenu);
+    EXPECT_EQ(sheet.text(totalRow, 6), QStringLiteral("план не задан"));
 }
 
 TEST_F(ReportsTest, TheStatementIsAWorkbookLibreOfficeReads)
