@@ -180,6 +180,17 @@ TEST_F(MenuReqPrintCommandsTest, TheOkudFormAsksForItsOptionsFirst)
     EXPECT_EQ(QFileInfo(shown.at(1)).fileName(), u"Меню-требование (ОКУД 0504202) на 10.03.2026 (1).xlsx"_s);
     EXPECT_DOUBLE_EQ(sheets::readXlsx(shown.at(1))->sheet(0).value(21, 8).toDouble(), 2.4);
     EXPECT_FALSE(env.prompt().pendingAnswers());
+
+    // Print all with the form's options cancelled makes the distribution sheet alone and does not call
+    // the documents done.
+    onOptions([](FrmParamMT& options) { options.reject(); });
+    const qsizetype before = env.prompt().messageTexts().size();
+    w->action(u"keyVse"_s)->trigger();
+    ASSERT_EQ(shown.size(), 4);
+    EXPECT_TRUE(QFileInfo(shown.at(3)).fileName().startsWith(u"Раздаточная ведомость"_s));
+    for (const QString& told : env.prompt().messageTexts().mid(before))
+        EXPECT_FALSE(told.startsWith(u"Печатные формы документов на выдачу продуктов выполнены"_s))
+            << told.toStdString();
 }
 
 // Both layouts of the options show every caption whole, the sizes' wrapped labels included.
