@@ -23,6 +23,7 @@
 #include "menureq/DocumentExecution.h"
 #include "menureq/ExpiredWriteOff.h"
 #include "menureq/MenuReqFromDayMenu.h"
+#include "menureq/Repost.h"
 #include "nutrition/NormGroups.h"
 #include "reference/DishPrintouts.h"
 #include "reference/StoreDocumentPrint.h"
@@ -1122,6 +1123,10 @@ void frmPFSch::OkClick()
         if (answer != Prompt::Answer::Yes && answer != Prompt::Answer::No) {
             if (storing)
                 m_opening.DialogResult = true;
+            // The stored move of a posted document's date left its re-posting pending.
+            if (previousDate.isValid() && previousDate != controlValue(1).toDate()
+                && Documents::IsPosted(*m_session.db(), m_layout, m_id).value_or(false))
+                promptOf(m_session).message(RepostDeclinedText(), Prompt::Icon::Information);
             return;
         }
         // The open menu-requirement windows close before the store is re-posted, each asking its
