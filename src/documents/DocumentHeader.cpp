@@ -303,8 +303,10 @@ int dateFieldIndex(const Layout& layout)
 // the date, no re-posting follows at once (the status question comes first, and "Отмена" keeps the
 // header), so a line that would stand before its lot, or on a lot short of it, with no re-posting to
 // move it refuses the move; a move that stands leaves the re-posting pending from the earlier day.
-// The refusal to tell, an empty text when the move stands; nullopt on failure (logged).
-std::optional<QString> movedPostedDate(Session& session, const Layout& layout, qint64 id, const QDate& formerDay)
+// The refusal to tell, an empty text when the move stands; nullopt on failure (logged). `pending` tells
+// whether a move that stands left menu-requirements to re-post.
+std::optional<QString> movedPostedDate(
+    Session& session, const Layout& layout, qint64 id, const QDate& formerDay, bool& pending)
 {
     Database& db = *session.db();
     const LookupResult stored = LookupValue(
@@ -329,6 +331,7 @@ std::optional<QString> movedPostedDate(Session& session, const Layout& layout, q
     const auto refusal = ok ? check.refusal(db, u"Документ не изменен"_s) : std::nullopt;
     if (!refusal || (refusal->isEmpty() && !RepostPending::record(db, from)))
         return std::nullopt;
+    pending = refusal->isEmpty() && check.repostsAny();
     return refusal;
 }
 
@@ -483,7 +486,7 @@ SaveOutcome SaveHeader(Session& session, const Layout& layout, const SaveRequest
             db, u"UPDATE %1 SET %2 WHERE id = ?"_s.arg(layout.headerTable, sets.join(u", "_s)), params, &error);
         out.id = request.id;
         if (written && formerDay.isValid()) {
-            const auto moved = movedPostedDate(session, layout, request.id, formerDay);
+            const auto moved = movedPostedDate(session, layout, request.id, formerDay, out.repostLeftPending);
             if (!moved) {
                 written = false;
             } else if (!moved->isEmpty()) {

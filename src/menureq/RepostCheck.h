@@ -89,6 +89,8 @@ public:
     // After the move: the refusal to tell, beginning with `lead` and naming the product, the lot, the
     // day and the document the lot could not cover; an empty text when none. nullopt on failure.
     [[nodiscard]] std::optional<QString> refusal(Database& db, const QString& lead);
+    // After before(): whether approved menu-requirements from that day are to be re-posted.
+    [[nodiscard]] bool repostsAny() const { return !m_asked.items.isEmpty(); }
 
 private:
     // Runs `step` with the lines of the expenses the re-posting refills left out, then puts them back.

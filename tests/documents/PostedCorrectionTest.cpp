@@ -785,6 +785,7 @@ TEST(PostedCorrectionTest, AMovedDateStoredWithoutTheStatusLeavesItsRepostingPen
             EXPECT_EQ(store.env.prompt().messageTexts(), QStringList { QString::fromUtf8(c.refusal) });
             continue;
         }
+        EXPECT_TRUE(out.repostLeftPending);
         EXPECT_TRUE(store.env.prompt().messageTexts().isEmpty());
         EXPECT_EQ(RepostPending::earliest(*store.db), D.addDays(-5));
         // The next re-posting starts there: no line is left on a lot before the lot's day.

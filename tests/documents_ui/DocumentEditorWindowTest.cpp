@@ -400,6 +400,8 @@ TEST_F(DocumentEditorWindowTest, CancelAfterMovingAPostedReceiptsDateLeavesItsRe
 {
     Database& db = *env.session().db();
     const qint64 receipt = LookupValue(&db, u"SELECT id FROM receipt WHERE status <> 0"_s, u"id"_s).id();
+    // An approved menu-requirement of 02.03, which the pending re-posting is to issue anew.
+    ASSERT_TRUE(Sql::execute(db, u"INSERT INTO menutr (date, status) VALUES ('2026-03-02', -1)"_s));
     DocumentOpening opening;
     opening.kind = WindowState::Receipts;
     opening.RecordId = receipt;

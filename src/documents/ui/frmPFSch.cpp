@@ -741,6 +741,7 @@ bool frmPFSch::SaveHeader()
 {
     const SaveRequest r = saveRequest();
     const SaveOutcome out = Documents::SaveHeader(m_session, m_layout, r);
+    m_repostLeftPending = out.repostLeftPending;
     if (isNorm())
         showGroupOutcome(out.normGroup, r.values.fields.value(1).toString().trimmed());
     if (out.closeWindow) {
@@ -1124,8 +1125,7 @@ void frmPFSch::OkClick()
             if (storing)
                 m_opening.DialogResult = true;
             // The stored move of a posted document's date left its re-posting pending.
-            if (previousDate.isValid() && previousDate != controlValue(1).toDate()
-                && Documents::IsPosted(*m_session.db(), m_layout, m_id).value_or(false))
+            if (storing && m_repostLeftPending)
                 promptOf(m_session).message(RepostDeclinedText(), Prompt::Icon::Information);
             return;
         }
