@@ -5,6 +5,7 @@
 #include "common/ui/WindowOpener.h"
 #include "reference/RecordCommands.h"
 #include "reference/ui/CalculationCardPrint.h"
+#include "reference/ui/PlanMenuPrintCommands.h"
 #include "reference/ui/ReferenceCommandContext.h"
 #include "reference/ui/ReferenceCopyCommands.h"
 #include "reference/ui/ReferenceDeleteCommands.h"
@@ -94,6 +95,9 @@ void InstallReferenceCommands(WindowOpener* opener)
     InstallRowEditors(opener);
     InstallCalculationCardPrinting([](Session& session, QWidget* owner, qint64 dish) {
         static_cast<void>(AskCalculationCard(session, owner, dish)); // it opens what it saved
+    });
+    InstallPlanMenuPrinting([](Session& session, QWidget* owner, const PlanMenuPrintRequest& request) {
+        static_cast<void>(RunPlanMenuPrintout(session, owner, request)); // it opens what it saved
     });
     frmSprav::setCommandHandler([held](frmSprav& window, const QString& key) {
         // The button's caption (its tool tip; a drop-down entry's text), then the window's.

@@ -6,6 +6,7 @@
 #include "common/Prerequisites.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "common/ui/DateField.h"
 #include "common/ui/WindowOpener.h"
 #include "nutrition/CardRecalculation.h"
 #include "planmenu/PlanDays.h"
@@ -20,7 +21,6 @@
 #include "store/ReceiptFromOrder.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QTreeView>
 
 using namespace Qt::StringLiterals;
