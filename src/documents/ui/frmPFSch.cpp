@@ -23,6 +23,7 @@
 #include "menureq/DocumentExecution.h"
 #include "menureq/ExpiredWriteOff.h"
 #include "menureq/MenuReqFromDayMenu.h"
+#include "menureq/Repost.h"
 #include "nutrition/NormGroups.h"
 #include "reference/DishPrintouts.h"
 #include "reference/StoreDocumentPrint.h"
@@ -740,6 +741,7 @@ bool frmPFSch::SaveHeader()
 {
     const SaveRequest r = saveRequest();
     const SaveOutcome out = Documents::SaveHeader(m_session, m_layout, r);
+    m_repostLeftPending = out.repostLeftPending;
     if (isNorm())
         showGroupOutcome(out.normGroup, r.values.fields.value(1).toString().trimmed());
     if (out.closeWindow) {
@@ -1122,6 +1124,9 @@ void frmPFSch::OkClick()
         if (answer != Prompt::Answer::Yes && answer != Prompt::Answer::No) {
             if (storing)
                 m_opening.DialogResult = true;
+            // The stored move of a posted document's date left its re-posting pending.
+            if (storing && m_repostLeftPending)
+                promptOf(m_session).message(RepostDeclinedText(), Prompt::Icon::Information);
             return;
         }
         // The open menu-requirement windows close before the store is re-posted, each asking its

@@ -9,6 +9,7 @@
 #include "menureq/MenuReqFromDayMenu.h"
 #include "menureq/MenuReqOpening.h"
 #include "menureq/MenuReqWorkingCopy.h"
+#include "menureq/StockLotChange.h"
 #include "menureq/ui/frmHPos.h"
 
 #include <QPointer>
@@ -74,6 +75,9 @@ void RegisterMenuReqWindows(Session& programSession, WindowOpener& opener)
         return at && EnterDayMenuRequirement(programSession, *at, dayMenu, DayMenuStatus::Unchanged);
     };
     programSession.CloseMenuReqWindows = [at] { return !at || at->CloseWindows(WindowState::MenuRequirementWindow); };
+    programSession.SaveStockLot = [&programSession](qint64 lot, const std::function<bool()>& save) {
+        return ChangeStockLot(programSession, { lot, programSession.CloseMenuReqWindows }, save);
+    };
     opener.registerWindow(WindowKind::MenuRequirement, [at](Session& session) -> QWidget* {
         if (!session.MenuReqExchange)
             return nullptr;

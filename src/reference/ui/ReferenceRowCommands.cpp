@@ -515,7 +515,21 @@ private:
         }
         if (code == W::Norms && opener && opener->hasWindow(WindowKind::DocumentEditor))
             return openNorm(list, request);
-        const CardResult result = OpenRecordCard(session, request, &w);
+        CardResult result;
+        if (code == W::StockLots && session.SaveStockLot) {
+            // Saved with the store re-posted from the lot's day; a refused save was taken back and told.
+            if (!session.SaveStockLot(request.CopyMode ? 0 : request.RecordId,
+                    [&] {
+                        result = OpenRecordCard(session, request, &w);
+                        return result.DialogResult;
+                    })
+                && result.DialogResult) {
+                result.DialogResult = false;
+                w.refresh();
+            }
+        } else {
+            result = OpenRecordCard(session, request, &w);
+        }
         if (result.DialogResult)
             afterSave(list, request, result.RecordId);
         else
