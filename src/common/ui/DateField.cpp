@@ -47,6 +47,11 @@ DateField::DateField(QWidget* parent)
     connect(m_button, &QToolButton::clicked, this, &DateField::showCalendar);
 }
 
+DateField::~DateField()
+{
+    m_edit->disconnect(this);
+}
+
 void DateField::setDate(const QDate& date)
 {
     m_edit->setText(date.isValid() ? date.toString(Shown) : QString());

@@ -17,6 +17,9 @@ class DateField : public QWidget {
     Q_OBJECT
 public:
     explicit DateField(QWidget* parent = nullptr);
+    // The text field outlives this part of the object while QWidget takes the focus away from it: its
+    // "editing finished" must not reach a field half destroyed.
+    ~DateField() override;
 
     QDate date() const { return m_date; }
     // Shows `date`; dateChanged follows when it differs from the date shown before.
