@@ -3,9 +3,11 @@
 //  - BM_MenuReqBuildSaveExpense: a day menu of the 40 dishes for 500 eaters (100 of each type)
 //    built into a working copy, saved, and expensed from the lots. Goal: under 150 ms, however large
 //    the store (its stock column reads the lots of the day's products only), and no more than 1.2
-//    times its floor: the rows it leaves written by plain prepared inserts, with the stock of the
-//    day's products at the day read by one plain query. Both start from the same file (the rows
-//    either wrote removed outside the timings), so neither deletes what the other wrote.
+//    times its floor: the rows it leaves written by prepared inserts through SQLite's own
+//    statements, with the stock of the day's products at the day read once (the later lines summed by
+//    lot, then the products' lots from the running totals), checked to be the build's. Both start
+//    from the same file (the rows either wrote removed outside the timings), so neither deletes what
+//    the other wrote.
 //  - BM_MenuReqSheetOpen: the window's opening on such a copy: the stock of its lines, the product
 //    list, the three grids and the total. Goal: under 150 ms.
 //  - BM_MenuReqCellEdit: the total of one product in one dish for all eaters changed in the
@@ -39,10 +41,14 @@
 #include "recordcard/CardLoader.h"
 #include "recordcard/FieldEvents.h"
 #include "recordcard/RecordSaveService.h"
+#include "store/LotBalances.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <random>
 
@@ -110,29 +116,52 @@ template <typename Work> double committedMs(Database& db, Work work)
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-// The balance of every lot of the products at a day, each sum grouped once over its lines.
-double readStock(Database& db, const QDate& day, const QList<qint64>& products)
+// The stock of the products at a day in grams, as the build's stock column sums it: the lines of
+// posted documents dated after the day (or not dated) read once and summed by lot, then the products'
+// lots read once from the running totals (found through the lots' index by product), less those sums,
+// times the grams of the lot's unit.
+QHash<qint64, double> readStock(Database& db, const QDate& day, const QList<qint64>& products)
 {
+    const QString nextDay = Sql::dateValue(day.addDays(1));
+    QHash<qint64, std::pair<double, double>> later;
+    const char* const kinds[][4] = { { "expence_docum", "expense", "id_expence_docum", "ddate" },
+        { "spisanie", "spisanie_point", "id_spisanie", "wdate" } };
+    for (int k = 0; k < 2; ++k) {
+        const QString sql = QStringLiteral("SELECT l.id_storage, l.quantity FROM %1 d CROSS JOIN %2 l ON l.%3 = d.id "
+                                           "WHERE d.status <> 0 AND (d.%4 >= ? OR d.%4 IS NULL)")
+                                .arg(QString::fromLatin1(kinds[k][0]), QString::fromLatin1(kinds[k][1]),
+                                    QString::fromLatin1(kinds[k][2]), QString::fromLatin1(kinds[k][3]));
+        if (!Sql::forEachRawRow(db, sql, { nextDay }, [&](const Sql::RowReader& row) {
+                auto& sums = later[row.int64(0)];
+                (k == 0 ? sums.first : sums.second) += row.real(1);
+            }))
+            std::abort();
+    }
+    QHash<qint64, double> koef;
+    if (!Sql::forEachRawRow(db, QStringLiteral("SELECT id, koef FROM ed_izmer"), {},
+            [&](const Sql::RowReader& row) { koef.insert(row.int64(0), row.real(1)); }))
+        std::abort();
     QStringList marks;
-    QVariantList params { Sql::dateValue(day.addDays(1)), Sql::dateValue(day.addDays(1)) };
+    QVariantList params { Sql::dateValue(day) };
     for (const qint64 product : products) {
         marks << QStringLiteral("?");
         params << product;
     }
-    params << Sql::dateValue(day.addDays(1));
-    const QString sql = QStringLiteral(
-        "SELECT s.quantity - max(ifnull((SELECT sum(e.quantity) FROM expense e JOIN expence_docum d ON d.id = "
-        "e.id_expence_docum WHERE e.id_storage = s.id AND d.status <> 0 AND d.ddate < ?), 0), 0) - "
-        "max(ifnull((SELECT sum(p.quantity) FROM spisanie_point p JOIN spisanie d ON d.id = p.id_spisanie "
-        "WHERE p.id_storage = s.id AND d.status <> 0 AND d.wdate < ?), 0), 0) FROM storage s "
-        "LEFT JOIN receipt r ON r.id = s.id_receipt WHERE s.id_product IN (%1) AND (s.status <> 0 OR "
-        "r.status <> 0) AND CASE WHEN s.status <> 0 THEN ifnull(nullif(s.rddate, ''), '1990-01-01') ELSE "
-        "r.rdate END < ?")
-                            .arg(marks.join(QLatin1Char(',')));
-    double sum = 0;
-    if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) { sum += row.real(0); }))
+    QHash<qint64, double> grams;
+    if (!Sql::forEachRawRow(db,
+            QStringLiteral("SELECT id, product, unit, quantity, issued, written_off FROM lot_totals WHERE lot_date <= "
+                           "? AND id IN (SELECT id FROM storage WHERE id_product IN (%1))")
+                .arg(marks.join(QLatin1Char(','))),
+            params, [&](const Sql::RowReader& row) {
+                const auto held = later.value(row.int64(0));
+                const double balance
+                    = LotBalances::balanceOf(row.real(3), row.real(4) - held.first, row.real(5) - held.second);
+                const auto unit = koef.constFind(row.int64(2));
+                if (unit != koef.cend())
+                    grams[row.int64(1)] += balance * *unit;
+            }))
         std::abort();
-    return sum;
+    return grams;
 }
 
 // The products of the dishes of a day menu.
@@ -175,6 +204,22 @@ void BM_MenuReqBuildSaveExpense(benchmark::State& state)
     const QDate day = kMonth.addDays(35);
     const qint64 menu = addDayMenu(f, day, 100);
     const QList<qint64> products = menuProducts(db, menu);
+    // The floor's stock is the build's, product by product (to the gram, which the build rounds to).
+    LotBalanceOptions options;
+    options.date = day;
+    options.products = products;
+    options.stockedLotsOnly = true;
+    const auto stock = LotBalances(db).products(options);
+    const QHash<qint64, double> floorStock = readStock(db, day, products);
+    if (!stock)
+        std::abort();
+    for (const ProductStock& p : *stock)
+        if (std::abs(floorStock.value(p.productId) - p.grams) > 1e-6)
+            std::abort();
+    for (auto it = floorStock.cbegin(); it != floorStock.cend(); ++it)
+        if (std::abs(it.value()) > 1e-6
+            && std::none_of(stock->cbegin(), stock->cend(), [&](const ProductStock& p) { return p.productId == it.key(); }))
+            std::abort();
     // The floor: what one build leaves (its working copy included), written again.
     const BenchRowMark mark = BenchMarkRows(db);
     buildSaveExpense(f, menu);
@@ -195,7 +240,7 @@ void BM_MenuReqBuildSaveExpense(benchmark::State& state)
         restore();
         floorTimes.push_back(committedMs(db, [&] {
             benchmark::DoNotOptimize(readStock(db, day, products));
-            BenchInsertRows(db, written);
+            BenchInsertRowsRaw(db, written);
         }));
         restore();
         state.ResumeTiming();
