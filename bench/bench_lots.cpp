@@ -135,8 +135,8 @@ enum class LotRead { Scan, ByDate, LotsByDate };
 // The counted lots at the day from the running totals, with the sums of their lines: those dated
 // after the day taken from the totals (`later`), or those up to it as they are. Read by `reach`, and
 // put in id order here when it is an index by date.
-QList<LotBalance> readLots(Database& db, const QDate& date, LotRead reach, bool later, const std::vector<double>& issued,
-    const std::vector<double>& writtenOff)
+QList<LotBalance> readLots(Database& db, const QDate& date, LotRead reach, bool later,
+    const std::vector<double>& issued, const std::vector<double>& writtenOff)
 {
     const QString sql = reach == LotRead::ByDate
         ? QStringLiteral("SELECT id, product, store, unit, lot_date, opening, quantity, issued, written_off FROM "
@@ -271,7 +271,7 @@ void BM_AllLots(benchmark::State& state)
     }
     state.counters["lots"] = static_cast<double>(count);
     state.SetLabel(std::string("floor: ") + (form.later ? "later lines" : "lines up to the day")
-        + (form.reach == LotRead::Scan         ? ", lots scanned"
+        + (form.reach == LotRead::Scan          ? ", lots scanned"
                 : form.reach == LotRead::ByDate ? ", lots by date"
                                                 : ", lots' columns by date"));
     timer.report(state, BenchMedianMs(floors), state.range(0) < 0 ? 1.0 : 1.2);
