@@ -8,7 +8,9 @@
 // lines and lots read in one plain pass by date and summed per document and product, timed in turn with the work and
 // checked to give the same figures.
 //  - BM_PrintAccumulativeLarge: 3,062 documents x 3,459 products printed (goal_ms 3 s), the saved
-//    workbook's size beside it; the progress the print reports is counted (progress_steps).
+//    workbook's size beside it; the progress the print reports is counted (progress_steps). The resident
+//    memory the print adds at its peak (peak_mb, sampled every 5 ms; goal under 300 MB) and still holds
+//    when it returns (held_mb, to be a tenth of that at most) are printed, with memory_met.
 #include "BenchDatabase.h"
 #include "BenchGoal.h"
 #include "BenchStore.h"
@@ -26,9 +28,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
 #include <random>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -309,6 +315,48 @@ void generateLarge(LargeFixture& f)
         std::abort();
 }
 
+constexpr double kPeakGoalMb = 300;
+
+// The process's resident memory in megabytes, from the kernel's count of its pages.
+double residentMb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024 * 1024) : 0;
+}
+
+// The highest resident memory while it lives, read every few milliseconds on a thread of its own.
+class ResidentPeak {
+public:
+    ResidentPeak()
+        : m_thread([this] {
+            while (!m_done.load()) {
+                m_peak = std::max(m_peak.load(), residentMb());
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        })
+    {
+    }
+    ~ResidentPeak()
+    {
+        if (m_thread.joinable())
+            stop();
+    }
+    double stop()
+    {
+        m_done = true;
+        m_thread.join();
+        return std::max(m_peak.load(), residentMb());
+    }
+
+private:
+    std::atomic<bool> m_done { false };
+    std::atomic<double> m_peak { 0 };
+    std::thread m_thread;
+};
+
 void BM_PrintAccumulativeLarge(benchmark::State& state)
 {
     LargeFixture& f = BenchFixture<LargeFixture>(generateLarge);
@@ -319,12 +367,17 @@ void BM_PrintAccumulativeLarge(benchmark::State& state)
     request.store = f.store;
     BenchGoalTimer timer(3000);
     double kb = 0;
+    std::vector<double> peaks, held;
     for (auto _ : state) {
         f.counted.steps = 0;
+        const double before = residentMb();
+        ResidentPeak peak;
         timer.start();
         const QString path = PrintAccumulativeStatement(
             f.session, request, static_cast<AccumulativeForm>(state.range(0)), QStringLiteral("Основной"));
         timer.stop();
+        peaks.push_back(peak.stop() - before);
+        held.push_back(residentMb() - before);
         if (path.isEmpty()) {
             state.SkipWithError("print failed");
             break;
@@ -341,6 +394,14 @@ void BM_PrintAccumulativeLarge(benchmark::State& state)
     timer.report(state);
     state.counters["file_kb"] = kb;
     state.counters["progress_steps"] = f.counted.steps;
+    // The memory the print takes at its peak and still holds when it returns, above what the process held
+    // before it: the goal is a peak under 300 MB, given back.
+    const double peakMb = *std::max_element(peaks.begin(), peaks.end());
+    const double heldMb = *std::max_element(held.begin(), held.end());
+    state.counters["peak_mb"] = peakMb;
+    state.counters["peak_goal_mb"] = kPeakGoalMb;
+    state.counters["held_mb"] = heldMb;
+    state.counters["memory_met"] = peakMb < kPeakGoalMb && heldMb < kPeakGoalMb / 10 ? 1 : 0;
 }
 // The plain form and the one with running totals.
 BENCHMARK(BM_PrintAccumulativeLarge)
