@@ -1,6 +1,7 @@
 #include "menureq/DishComposition.h"
 
 #include "common/Database.h"
+#include "common/Money.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Settings.h"
@@ -161,7 +162,7 @@ double DishCompositionWriter::Impl::writeProducts(
         centred(row, 7, all);
         if (withCosts) {
             const double unitPrice = priceOf(id);
-            const double sum = Rounding::roundEven(all * unitPrice, 2);
+            const double sum = RoundToKopeck(all * unitPrice);
             centred(row, 8, Rounding::roundEven(unitPrice, 4));
             centred(row, 9, sum);
             total += sum;
@@ -344,8 +345,8 @@ bool DishCompositionWriter::caption(
     d->centred(row, 4, portions);
     d->centred(row, 5, u"пор"_s);
     if (portionPrice) {
-        d->centred(row, 8, Rounding::roundEven(*portionPrice, 2));
-        d->centred(row, 9, Rounding::roundEven(*portionPrice * portions, 2));
+        d->centred(row, 8, RoundToKopeck(*portionPrice));
+        d->centred(row, 9, RoundToKopeck(*portionPrice * portions));
     }
     d->centred(row, 10, QString(u'\'' + d->outputText(dish, type)));
     return !d->graph.failed();

@@ -1,6 +1,7 @@
 #include "menureq/MenuReqIssueDocuments.h"
 
 #include "common/Database.h"
+#include "common/Money.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
@@ -191,12 +192,12 @@ bool IssueForm::dayMenu(bool withCosts)
                 dish.eaters.isEmpty() ? 0 : dish.eaters.first().first, portionPrice))
             return false;
         if (portionPrice)
-            total += Rounding::roundEven(*portionPrice * dish.portions, 2);
+            total += RoundToKopeck(*portionPrice * dish.portions);
         row = written->nextRow;
     }
     if (withCosts) {
         text(row, 2, u"Итого"_s);
-        m_sheet.setValue(row, 9, Rounding::roundEven(total, 2));
+        m_sheet.setValue(row, 9, RoundToKopeck(total));
         m_sheet.setBold({ row, 1, row, 10 }, true);
         ++row;
     }
@@ -305,7 +306,7 @@ bool IssueForm::requirement()
     for (const PrintedProduct& p : *products) {
         const double quantity = quantities.value(p.id);
         const double price = prices.unitPrice(p.id);
-        const double sum = Rounding::roundEven(quantity * price, 2);
+        const double sum = RoundToKopeck(quantity * price);
         m_sheet.setValue(row, 1, ++number);
         text(row, 2, p.name);
         text(row, 3, p.code);
@@ -317,7 +318,7 @@ bool IssueForm::requirement()
         ++row;
     }
     text(row, 2, u"Итого"_s);
-    m_sheet.setValue(row, 7, Rounding::roundEven(total, 2));
+    m_sheet.setValue(row, 7, RoundToKopeck(total));
     m_sheet.setBold({ row, 1, row, 7 }, true);
     close(row, static_cast<int>(captions.size()));
     return true;
@@ -389,7 +390,8 @@ bool FillIssueDocument(Session& session, sheets::Workbook& book, IssueDocument d
     return IssueForm(session, book.activeSheet(), request).fill(document, withCosts);
 }
 
-QString PrintIssueDocument(Session& session, IssueDocument document, const MenuReqPrintRequest& request, bool withCosts)
+QString PrintIssueDocument(
+    Session& session, IssueDocument document, const MenuReqPrintRequest& request, bool withCosts, bool announce)
 {
     Prompt& prompt = *session.prompt;
     const QString name = titleOf(document);
@@ -408,5 +410,5 @@ QString PrintIssueDocument(Session& session, IssueDocument document, const MenuR
         prompt.message(u"Не удалось прочитать меню-требование. Печать невозможна."_s, Prompt::Icon::Warning);
         return {};
     }
-    return SaveMenuReqPrint(session, *book, name + u" на "_s, request.dayMenuId);
+    return SaveMenuReqPrint(session, *book, name + u" на "_s, request.dayMenuId, announce);
 }

@@ -348,13 +348,14 @@ QString RunMenuReqPrint(Session& session, const QString& templateName, const QSt
     return SaveMenuReqPrint(session, *book, title, dayMenu);
 }
 
-QString SaveMenuReqPrint(Session& session, const sheets::Workbook& book, const QString& title, qint64 dayMenu)
+QString SaveMenuReqPrint(
+    Session& session, const sheets::Workbook& book, const QString& title, qint64 dayMenu, bool announce)
 {
     const LookupResult date
         = LookupValue(session.db(), u"SELECT ddate FROM day_menu WHERE id = ?"_s, u"ddate"_s, { dayMenu });
     const QString folder = ReportResultsFolder(session.folder);
     const QString fileName = FirstFreeResultName(folder, title + Sql::toDate(date.value()).toString(u"dd.MM.yyyy"_s));
-    if (!SaveReport(*session.prompt, book, folder, fileName, ReportKind::MenuRequirement))
+    if (!SaveReport(*session.prompt, book, folder, fileName, ReportKind::MenuRequirement, {}, announce))
         return {};
     return QDir(folder).filePath(fileName);
 }

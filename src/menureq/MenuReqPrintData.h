@@ -166,6 +166,7 @@ QString RunMenuReqPrint(Session& session, const QString& templateName, const QSt
     const std::function<bool(sheets::Workbook&)>& fill);
 
 // The save under "<title><date of the day menu>" with the closing messages; the path, or empty.
-QString SaveMenuReqPrint(Session& session, const sheets::Workbook& book, const QString& title, qint64 dayMenu);
+QString SaveMenuReqPrint(
+    Session& session, const sheets::Workbook& book, const QString& title, qint64 dayMenu, bool announce = true);
 
 } // namespace menureqprint

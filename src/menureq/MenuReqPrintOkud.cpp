@@ -36,6 +36,8 @@ constexpr int FirstDishColumn = 9;
 constexpr int HeadRows = 9;
 constexpr int PrintedHeadRows = 7;
 constexpr double DishNameRowHeight = 75;
+// The header's last column: the box of codes.
+constexpr int HeadLastColumn = 32;
 
 QString text(const QVariant& value)
 {
@@ -288,7 +290,10 @@ void OkudForm::productHead()
     const int r = m_r;
     const int p = blockColumn();
     const int e = lastColumn();
-    m_sheet.setValue(r + 1, p, u"Расход продуктов питания (количество)"_s);
+    // The form says which quantities it carries: the window's own print takes the net ones.
+    m_sheet.setValue(r + 1, p,
+        m_request.gross ? u"Расход продуктов питания (количество, брутто)"_s
+                        : u"Расход продуктов питания (количество, нетто)"_s);
     m_sheet.setBold(Range::cell(r + 1, p), true);
     general(r + 1, p);
     m_sheet.setHorizontalAlignment(Range::cell(r + 1, p), sheets::HAlign::Center);
@@ -343,6 +348,9 @@ bool OkudForm::products()
     // The printed columns, the working column aside, in points. A form too wide for a readable page runs
     // over several pages across, the product's name, code and unit repeated on each.
     sheets::LayOutPagesAcross(m_sheet, 2, lastColumn(), 2, 8);
+    // The number, the box of codes and the head stand on the first page however wide the day: a scale
+    // below the readable one would not serve either, so a head that still does not fit is left so.
+    static_cast<void>(sheets::HoldOnFirstPage(m_sheet, 2, lastColumn(), HeadLastColumn));
     double width = 0;
     for (int c = 2; c <= lastColumn(); ++c)
         width += sheets::ColumnPoints(m_sheet.columnWidth(c));

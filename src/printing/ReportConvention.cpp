@@ -222,7 +222,7 @@ WorkbookWriter SetWorkbookWriter(WorkbookWriter writer)
 }
 
 bool SaveReport(Prompt& prompt, const sheets::Workbook& book, const QString& folder, const QString& fileName,
-    ReportKind kind, const std::function<bool(const QString&)>& openSaved)
+    ReportKind kind, const std::function<bool(const QString&)>& openSaved, bool announce)
 {
     const QString word = ReportWordsFor(kind).closing;
     const QString path = QDir(folder).filePath(fileName);
@@ -234,9 +234,10 @@ bool SaveReport(Prompt& prompt, const sheets::Workbook& book, const QString& fol
         return false;
     }
     // The folder too: the person looks for the file there, not only in the program that shows it.
-    prompt.message(u"Печатная форма "_s + word + u"выполнена и сохранена в файле \""_s + fileName + u"\" в папке \""_s
-            + QDir::toNativeSeparators(QFileInfo(path).absolutePath()) + u"\"."_s,
-        Prompt::Icon::Information);
+    if (announce)
+        prompt.message(u"Печатная форма "_s + word + u"выполнена и сохранена в файле \""_s + fileName
+                + u"\" в папке \""_s + QDir::toNativeSeparators(QFileInfo(path).absolutePath()) + u"\"."_s,
+            Prompt::Icon::Information);
     prompt.status(u"Печатная форма "_s + word + u"выполнена."_s);
     if (openSaved && !openSaved(path))
         qWarning().noquote() << "No program opened" << path;

@@ -95,6 +95,7 @@ WorkbookWriter SetWorkbookWriter(WorkbookWriter writer);
 // Saves the workbook as folder/fileName (through a temporary file, so a failed save leaves nothing under
 // that name) and reports: the closing message and status text for success or failure. On success the
 // file is handed to `openSaved` when it is given. True when saved. A failure names its reason (a full
-// disk, a folder that cannot be written).
+// disk, a folder that cannot be written). Without `announce` a success is told in the status text only,
+// for a form printed among others that a message of their own closes; a failure is always said.
 bool SaveReport(Prompt& prompt, const sheets::Workbook& book, const QString& folder, const QString& fileName,
-    ReportKind kind, const std::function<bool(const QString&)>& openSaved = {});
+    ReportKind kind, const std::function<bool(const QString&)>& openSaved = {}, bool announce = true);

@@ -1,8 +1,10 @@
 #include "statements/StockStatementsForm.h"
 
 #include "common/Database.h"
+#include "common/Prompt.h"
 #include "common/Sql.h"
-#include "reference/PlainForm.h"
+#include "printing/PlainForm.h"
+#include "printing/ReportConvention.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/SignatureBlock.h"
 #include "sheets/Worksheet.h"
@@ -15,6 +17,20 @@
 using namespace Qt::StringLiterals;
 
 namespace StockStatementsForm {
+
+bool RequireStore(Database& db, Prompt& prompt, qint64 store)
+{
+    const auto found = CountRows(&db, u"SELECT IDSS FROM STORAGES WHERE IDSS = ?"_s, { store });
+    if (!found) {
+        PrintReadFailed(prompt, ReportKind::StockReport, u"склады"_s);
+        return false;
+    }
+    if (*found == 0) {
+        prompt.message(NoSuchStoreText, Prompt::Icon::Warning);
+        return false;
+    }
+    return true;
+}
 
 QString storeLine(const StatementCatalogue& catalogue, const std::optional<qint64>& store)
 {

@@ -4,13 +4,22 @@
 #include "common/ProgramPassword.h"
 #include "database/DatabaseFile.h"
 #include "database/OpenOrCreateDatabase.h"
+#include "support/StandardDatabase.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,16 +43,6 @@ struct RecordingHost : StartupHost {
     void showMainWindow() override { record(QStringLiteral("main")); }
 };
 
-// A database file of the program that is not in use, named by the setting DB.
-QString makeDatabaseFile(TestEnvironment& env)
-{
-    const QString path = env.file(QStringLiteral("base.db"));
-    SilentPrompt quiet;
-    EXPECT_TRUE(OpenOrCreateDatabase(path, true, quiet) && OpenOrCreateDatabase(path, false, quiet));
-    env.settings().setValue(Settings::User, QStringLiteral("DB"), path);
-    return path;
-}
-
 const QString kWindowFailure = QStringLiteral("Произошла непредвиденная ошибка. сбой окна");
 
 const QStringList kPlainStart = { "splash-wait", "splash", "main" };
@@ -51,7 +50,7 @@ const QStringList kPlainStart = { "splash-wait", "splash", "main" };
 TEST(StartupTest, OpensTheDatabaseAndShowsTheMainWindow)
 {
     TestEnvironment env;
-    const QString path = makeDatabaseFile(env);
+    const QString path = MakeDatabaseFile(env);
     RecordingHost host;
     Session& s = env.session();
 
@@ -74,12 +73,42 @@ TEST(StartupTest, OpensTheDatabaseAndShowsTheMainWindow)
     EXPECT_TRUE(locked);
 }
 
+// Under a file-size limit a write past it fails with its reason, as on a full disk, rather than the
+// system's signal ending the program: the start sets that signal aside. A child process (which keeps
+// the signal's disposition) writes past a small limit.
+TEST(StartupTest, AWritePastTheFileSizeLimitFailsInsteadOfEndingTheProgram)
+{
+    TestEnvironment env;
+    MakeDatabaseFile(env);
+    RecordingHost host;
+    const auto before = std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::MainWindowShown);
+    const QByteArray path = QFile::encodeName(env.file(QStringLiteral("большой.bin")));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit { 100, 100 };
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(2);
+        const char block[64] = {};
+        ssize_t written = 0;
+        while ((written = ::write(fd, block, sizeof block)) > 0) { }
+        _exit(written < 0 && errno == EFBIG ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::signal(SIGXFSZ, before);
+    EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 // Printed forms and HACCP documents killed mid-write leave hidden files where they are saved; the next
 // start removes them, and only them.
 TEST(StartupTest, LeftoversOfKilledPrintsAreRemoved)
 {
     TestEnvironment env;
-    makeDatabaseFile(env);
+    MakeDatabaseFile(env);
     ASSERT_TRUE(QDir(env.folder()).mkpath(QStringLiteral("Документы")));
     const QStringList leftovers { ".~a1B2c3.xlsx", ".~a1B2c3.xlsx.Zx9Yw8", "Документы/.~Qq1Ww2.docx.Ee3Rr4",
         "Документы/.~Qq1Ww2.xlsx" };
@@ -96,6 +125,52 @@ TEST(StartupTest, LeftoversOfKilledPrintsAreRemoved)
         EXPECT_TRUE(QFileInfo::exists(env.file(name))) << name.toStdString();
 }
 
+// A new database made from the open one (the move to a new period) and killed half-way leaves its
+// hidden copy and the copy's journal beside its target, in whatever folder; the next start removes
+// them, and only them.
+TEST(StartupTest, LeftoversOfAKilledNewDatabaseAreRemovedWhereverTheyLie)
+{
+    // The child is a fork of this test: it works on this test's files.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    TestEnvironment env;
+    const QString path = MakeDatabaseFile(env);
+    const QString folder = env.file(QStringLiteral("Новый год"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString kept = QDir(folder).filePath(QStringLiteral("заметки.txt"));
+    QFile(kept).open(QIODevice::WriteOnly);
+    EXPECT_EXIT(
+        {
+            if (!OpenDatabaseForUse(env.session(), path))
+                std::exit(1);
+            QString error;
+            static_cast<void>(WriteDerivedDatabase(
+                env.session(), QDir(folder).filePath(QStringLiteral("new.db")),
+                [](const QString& staged, QString*) {
+                    // Killed while the copy is being changed: its journal is on the disk.
+                    auto db = Database::open(staged, Database::Options {});
+                    QSqlQuery q(db->connection());
+                    if (q.exec(QStringLiteral("BEGIN")) && q.exec(QStringLiteral("DELETE FROM type_menu"))
+                        && q.exec(QStringLiteral("CREATE TABLE filler (x)")))
+                        std::_Exit(9);
+                    return false;
+                },
+                &error));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(9), "");
+    const auto inFolder
+        = [&] { return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name); };
+    ASSERT_EQ(inFolder().size(), 3) << inFolder().join(u' ').toStdString();
+    EXPECT_EQ(inFolder().filter(QStringLiteral("-journal")).size(), 1);
+
+    // The start's settings, read anew from the file as a new process reads them.
+    Settings settings(env.settings().fileName());
+    env.session().settings = &settings;
+    RecordingHost host;
+    EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::MainWindowShown);
+    EXPECT_EQ(inFolder(), QStringList { QStringLiteral("заметки.txt") });
+}
+
 TEST(StartupTest, RoundingDigitsFromTheSetting)
 {
     const struct {
@@ -105,7 +180,7 @@ TEST(StartupTest, RoundingDigitsFromTheSetting)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "(absent)");
         TestEnvironment env;
-        makeDatabaseFile(env);
+        MakeDatabaseFile(env);
         if (c.stored)
             env.settings().setValue(Settings::Main, QStringLiteral("tochOkrugl"), QString::fromUtf8(c.stored));
         RecordingHost host;
@@ -118,7 +193,7 @@ TEST(StartupTest, RoundingDigitsFromTheSetting)
 TEST(StartupTest, RelativeDatabasePathIsTakenInTheProgramFolder)
 {
     TestEnvironment env;
-    const QString path = makeDatabaseFile(env);
+    const QString path = MakeDatabaseFile(env);
     env.settings().setValue(Settings::User, QStringLiteral("DB"), QStringLiteral("./base.db"));
     QTemporaryDir elsewhere;
     const QString launchedFrom = QDir::currentPath();
@@ -136,7 +211,7 @@ TEST(StartupTest, RelativeDatabasePathIsTakenInTheProgramFolder)
 TEST(StartupTest, ProgramFolderThatCannotBeWrittenIsReportedOnce)
 {
     TestEnvironment env;
-    makeDatabaseFile(env);
+    MakeDatabaseFile(env);
     // A folder below a plain file cannot be made, whoever runs the program.
     const QString blocked = env.file(QStringLiteral("plain.txt"));
     QFile plain(blocked);
@@ -171,7 +246,7 @@ TEST(StartupTest, ExclusiveSwitchAnywhereInTheCommandLineWithCase)
         EXPECT_EQ(Startup::hasExclusiveSwitch(c.arguments), c.exclusive);
     }
     TestEnvironment env;
-    makeDatabaseFile(env);
+    MakeDatabaseFile(env);
     RecordingHost host;
     Startup(env.session(), host).run({ QStringLiteral("/m") });
     EXPECT_TRUE(env.session().startup.ExclusiveSwitch);
@@ -182,7 +257,7 @@ TEST(StartupTest, PasswordWindowOnlyWhenAPasswordIsSet)
     for (const bool typedRight : { true, false }) {
         SCOPED_TRACE(typedRight ? "right password" : "cancelled");
         TestEnvironment env;
-        makeDatabaseFile(env);
+        MakeDatabaseFile(env);
         ASSERT_TRUE(ProgramPassword::store(env.settings(), QStringLiteral("секрет")));
         RecordingHost host;
         host.passwordAnswer = typedRight;
@@ -238,7 +313,7 @@ TEST(StartupTest, MissingDatabaseWithAKeptFileOffersToPutItBack)
     for (const bool putBack : { true, false }) {
         SCOPED_TRACE(putBack ? "put back" : "declined");
         TestEnvironment env;
-        const QString path = makeDatabaseFile(env);
+        const QString path = MakeDatabaseFile(env);
         const QString older = RestoreBackupPath(path, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
         const QString newer = RestoreBackupPath(path, QDateTime(QDate(2026, 11, 2), QTime(3, 4, 5)));
         ASSERT_TRUE(QFile::copy(path, older));
@@ -263,7 +338,7 @@ TEST(StartupTest, MissingDatabaseWithAKeptFileOffersToPutItBack)
 TEST(StartupTest, DatabaseInUseEndsTheStart)
 {
     TestEnvironment env;
-    const QString path = makeDatabaseFile(env);
+    const QString path = MakeDatabaseFile(env);
     auto other = Database::open(path, {});
     ASSERT_TRUE(other);
     RecordingHost host;
@@ -280,7 +355,7 @@ TEST(StartupTest, FailuresOfEachStage)
     {
         SCOPED_TRACE("stage one: reported, stage two goes on");
         TestEnvironment env;
-        makeDatabaseFile(env);
+        MakeDatabaseFile(env);
         RecordingHost host;
         host.failOn = QStringLiteral("splash-wait");
         EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::MainWindowShown);
@@ -290,7 +365,7 @@ TEST(StartupTest, FailuresOfEachStage)
     {
         SCOPED_TRACE("stage two: the next step runs");
         TestEnvironment env;
-        makeDatabaseFile(env);
+        MakeDatabaseFile(env);
         RecordingHost host;
         host.failOn = QStringLiteral("splash");
         EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::MainWindowShown);
@@ -301,7 +376,7 @@ TEST(StartupTest, FailuresOfEachStage)
     {
         SCOPED_TRACE("a password window that fails counts as refused");
         TestEnvironment env;
-        makeDatabaseFile(env);
+        MakeDatabaseFile(env);
         ASSERT_TRUE(ProgramPassword::store(env.settings(), QStringLiteral("секрет")));
         RecordingHost host;
         host.failOn = QStringLiteral("password");

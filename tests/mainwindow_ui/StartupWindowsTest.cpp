@@ -5,9 +5,11 @@
 #include "common/ProgramPassword.h"
 #include "database/OpenOrCreateDatabase.h"
 #include "mainwindow/ui/frmMain.h"
+#include "support/StandardDatabase.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +17,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,19 +78,10 @@ private:
     QTimer m_timer;
 };
 
-QString makeDatabaseFile(TestEnvironment& env)
-{
-    const QString path = env.file(QStringLiteral("base.db"));
-    SilentPrompt quiet;
-    EXPECT_TRUE(OpenOrCreateDatabase(path, true, quiet) && OpenOrCreateDatabase(path, false, quiet));
-    env.settings().setValue(Settings::User, QStringLiteral("DB"), path);
-    return path;
-}
-
 TEST(StartupWindowsTest, StartsToTheMainWindow)
 {
     TestEnvironment env;
-    makeDatabaseFile(env);
+    MakeDatabaseFile(env);
     StartupWindows windows(env.session(), nullptr);
     Person person({});
     EXPECT_EQ(Startup(env.session(), windows).run({}), Startup::Outcome::MainWindowShown);
@@ -124,7 +118,7 @@ TEST(StartupWindowsTest, FirstStartCreatesTheDatabaseAndTheNextOpensIt)
 TEST(StartupWindowsTest, PasswordWrongThenRight)
 {
     TestEnvironment env;
-    makeDatabaseFile(env);
+    MakeDatabaseFile(env);
     ASSERT_TRUE(ProgramPassword::store(env.settings(), QStringLiteral("Секрет")));
     StartupWindows windows(env.session(), nullptr);
     Person person({ QStringLiteral("неверно"), QStringLiteral("Секрет") });
@@ -138,7 +132,7 @@ TEST(StartupWindowsTest, PasswordWrongThenRight)
 TEST(StartupWindowsTest, PasswordCancelledEndsWithoutAMainWindow)
 {
     TestEnvironment env;
-    makeDatabaseFile(env);
+    MakeDatabaseFile(env);
     ASSERT_TRUE(ProgramPassword::store(env.settings(), QStringLiteral("Секрет")));
     StartupWindows windows(env.session(), nullptr);
     Person person({});
@@ -158,6 +152,26 @@ QStringList visibleWindows()
     return names;
 }
 
+// Qt's own buttons and dialogs speak Russian once the application is prepared, as the rest of the program.
+TEST(ProgramRunTest, QtsOwnTextsAreRussian)
+{
+    const QLocale locale;
+    const QString organisation = QApplication::organizationName();
+    const QString application = QApplication::applicationName();
+    const QString display = QApplication::applicationDisplayName();
+    {
+        QTranslator translator;
+        PrepareApplication(translator);
+        QDialogButtonBox buttons(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
+        EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
+        EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Перейти к:"));
+    }
+    QLocale::setDefault(locale);
+    QApplication::setOrganizationName(organisation);
+    QApplication::setApplicationName(application);
+    QApplication::setApplicationDisplayName(display);
+}
+
 // The whole run, as the process runs it: its exit status, and no window left behind.
 TEST(ProgramRunTest, NormalRunEndsWithZeroAndAFailedStartWithOne)
 {
@@ -171,7 +185,7 @@ TEST(ProgramRunTest, NormalRunEndsWithZeroAndAFailedStartWithOne)
     } cases[] = {
         { "main window shown and closed", Setup::Plain, 0, {} },
         { "password cancelled", Setup::Password, 1, {} },
-        { "damaged file", Setup::DamagedFile, 1, "file is not a database" },
+        { "damaged file", Setup::DamagedFile, 1, "Файл поврежден или не является базой данных" },
         { "foreign file", Setup::ForeignFile, 1, "Отсутствует таблица" },
         { "file in use", Setup::LockedFile, 1, "монопольный доступ" },
         { "creation declined", Setup::NoFile, 1, {} },
@@ -179,7 +193,7 @@ TEST(ProgramRunTest, NormalRunEndsWithZeroAndAFailedStartWithOne)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestEnvironment env;
-        const QString path = c.setup == Setup::NoFile ? env.file(QStringLiteral("zmt.db")) : makeDatabaseFile(env);
+        const QString path = c.setup == Setup::NoFile ? env.file(QStringLiteral("zmt.db")) : MakeDatabaseFile(env);
         std::unique_ptr<Database> holder;
         switch (c.setup) {
         case Setup::Plain:

@@ -14,6 +14,7 @@
 #include "sheets/XlsxReader.h"
 #include "support/StoreFixture.h"
 #include "support/ui/CaptionCheck.h"
+#include "support/ui/MenuReqWindowOpening.h"
 #include "support/ui/WidgetLookup.h"
 
 #include <QAction>
@@ -55,20 +56,7 @@ struct MenuReqPrintCommandsTest : ::testing::Test, StoreFixture {
         for (QMdiSubWindow* sub : area->subWindowList())
             delete sub;
     }
-    frmHPos* open(qint64 menu)
-    {
-        const auto copy = ComputeMenuRequirement(env.session(), menu);
-        EXPECT_TRUE(copy);
-        if (!copy)
-            return nullptr;
-        MenuReqOpening opening;
-        opening.dayMenu = menu;
-        opening.copy = *copy;
-        EXPECT_TRUE(OpenMenuReqWindow(env.session(), opener, opening));
-        QApplication::processEvents();
-        auto* sub = area->activeSubWindow();
-        return sub ? qobject_cast<frmHPos*>(sub->widget()) : nullptr;
-    }
+    frmHPos* open(qint64 menu) { return OpenMenuReqForTest(env.session(), opener, *area, menu); }
     // Acts on the print options dialog once it is shown.
     void onOptions(std::function<void(FrmParamMT&)> act) { onModal<FrmParamMT>(&main, std::move(act)); }
 };
@@ -111,12 +99,16 @@ TEST_F(MenuReqPrintCommandsTest, PrintAllMakesTheFormAndTheDistributionSheet)
     ASSERT_TRUE(w);
     env.prompt().answer(Prompt::Answer::Yes, u"перед печатью"_s);
     env.prompt().answer(Prompt::Answer::No, u"Утвердить"_s);
+    const qsizetype before = env.prompt().messageTexts().size();
     w->action(u"keyVse"_s)->trigger();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(QFileInfo(shown.at(0)).fileName(), u"Меню-требование на 10.03.2026.xlsx"_s);
     EXPECT_EQ(QFileInfo(shown.at(1)).fileName(), u"Раздаточная ведомость на 10.03.2026.xlsx"_s);
-    EXPECT_TRUE(env.prompt().messageTexts().last().startsWith(
-        u"Печатные формы документов на выдачу продуктов выполнены и сохранена в  \""_s));
+    // Two messages: the form's own and the closing one; the distribution sheet says nothing of its own.
+    const QStringList told = env.prompt().messageTexts().mid(before);
+    ASSERT_EQ(told.size(), 2) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told.first().contains(u"Меню-требование на 10.03.2026.xlsx"_s));
+    EXPECT_TRUE(told.last().startsWith(u"Печатные формы документов на выдачу продуктов выполнены и сохранена в  \""_s));
 
     // The organisation's form "Требование №45-МЗ": the menu layout, the requirement and the distribution sheet.
     ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET schab = 3"_s));

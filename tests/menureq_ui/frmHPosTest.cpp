@@ -18,7 +18,9 @@
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
 #include "support/ui/ListCutCheck.h"
+#include "support/ui/MenuReqWindowOpening.h"
 #include "support/ui/TestChildWindow.h"
+#include "support/ui/WidgetLookup.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,6 +32,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -63,35 +66,12 @@ struct MenuReqWindowTest : ::testing::Test, StoreFixture {
             delete sub;
     }
 
-    frmHPos* open()
-    {
-        const auto copy = ComputeMenuRequirement(env.session(), menu);
-        EXPECT_TRUE(copy);
-        if (!copy)
-            return nullptr;
-        MenuReqOpening opening;
-        opening.dayMenu = menu;
-        opening.copy = *copy;
-        EXPECT_TRUE(OpenMenuReqWindow(env.session(), opener, opening));
-        QApplication::processEvents();
-        auto* sub = area->activeSubWindow();
-        return sub ? qobject_cast<frmHPos*>(sub->widget()) : nullptr;
-    }
+    frmHPos* open() { return OpenMenuReqForTest(env.session(), opener, *area, menu); }
 
     // When a modal window of type T is up, hands it to `act` once.
     template <typename T> void whenModal(std::function<void(T&)> act, int* seen)
     {
-        auto* poll = new QTimer(&main);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, act, seen] {
-            auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
-            if (!window)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            ++*seen;
-            act(*window);
-        });
-        poll->start(10);
+        onModal<T>(&main, std::move(act), seen);
     }
 
     // Store accounting on, with enough of every product in one receipt; the potato lot.
@@ -232,6 +212,17 @@ TEST_F(MenuReqWindowTest, WithStoreAccountingSavingExpensesTheProductsFromTheLot
                          .toDouble(),
         4.5);
     EXPECT_EQ(value(u"SELECT count(*) FROM menutr_point1"_s).toInt(), 0);
+}
+
+// The sum on the toolbar reads as every journal shows a sum: two decimals after a comma.
+TEST_F(MenuReqWindowTest, TheSumShowsWithADecimalComma)
+{
+    stockEverything();
+    frmHPos* w = open();
+    ASSERT_TRUE(w);
+    const auto* sum = w->findChild<QLineEdit*>(u"SummText"_s);
+    ASSERT_TRUE(sum);
+    EXPECT_TRUE(QRegularExpression(u"^[0-9]+,[0-9]{2}$"_s).match(sum->text()).hasMatch()) << sum->text().toStdString();
 }
 
 // The expense window closed with the expense unexecuted is no success: the person is told that it

@@ -1140,6 +1140,11 @@ void frmPFSch::OkClick()
                 m_modified = true;
             return;
         }
+        // A re-posting brings a journal to the front, often not the write-offs' own: say where it went.
+        if (kind == WindowState::WriteOffs && answer == Prompt::Answer::Yes)
+            promptOf(m_session).status(u"Списание № %1 от %2 выполнено; оно в журнале \"Склад — Операции — "
+                                       u"Списание\"."_s.arg(controlValue(FieldIndex(m_layout, u"Номер"_s)).toString(),
+                                           controlValue(1).toDate().toString(u"dd.MM.yyyy"_s)));
     }
     if (kind == WindowState::DayMenus && m_id > 0 && m_session.EnterDayMenuRequirement) {
         dayMenuOk(storing);

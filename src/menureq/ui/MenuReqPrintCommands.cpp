@@ -121,9 +121,10 @@ void printMenuRequirement(Session& session, const MenuReqPrintRequest& request, 
     }
 }
 
-void printDocument(Session& session, IssueDocument document, const MenuReqPrintRequest& request, bool withCosts = true)
+void printDocument(Session& session, IssueDocument document, const MenuReqPrintRequest& request, bool withCosts = true,
+    bool announce = true)
 {
-    show(session, PrintIssueDocument(session, document, request, withCosts));
+    show(session, PrintIssueDocument(session, document, request, withCosts, announce));
 }
 
 void install(const char* key, std::function<void(Session&, const MenuReqPrintRequest&)> form)
@@ -149,7 +150,8 @@ void InstallMenuReqPrintCommands(std::function<bool(const QString&)> open)
         } else {
             printMenuRequirement(session, request, false);
         }
-        printDocument(session, IssueDocument::Distribution, request);
+        // The closing message below names the folder of every document: the sheet says nothing of its own.
+        printDocument(session, IssueDocument::Distribution, request, true, false);
         session.prompt->message(u"Печатные формы документов на выдачу продуктов выполнены и сохранена в  \""_s
                 + QDir::toNativeSeparators(ReportResultsFolder(session.folder)) + u"\"."_s,
             Prompt::Icon::Information);

@@ -46,6 +46,10 @@ void addFromJournal(Session& session, WindowOpener& opener)
 {
     Prompt& prompt = *session.prompt;
     const ListResult menus = ListItems(session.db(), ListCode::ListDayMenus, {});
+    if (menus.failed) {
+        prompt.message(ListReadFailedText(u"меню на день"_s), Prompt::Icon::Warning);
+        return;
+    }
     if (menus.items.isEmpty()) {
         prompt.message(u"Нет документов меню на день. Создание меню-требования невозможно."_s, Prompt::Icon::Warning);
         return;

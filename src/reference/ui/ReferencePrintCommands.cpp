@@ -1,6 +1,7 @@
 #include "reference/ui/ReferencePrintCommands.h"
 
 #include "common/Session.h"
+#include "common/ui/DateField.h"
 #include "common/ui/PrintCommands.h"
 #include "common/ui/frmInput.h"
 #include "haccp/HaccpDocuments.h"
@@ -14,7 +15,6 @@
 #include "reference/ui/frmUrDial.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QTreeView>
 #include <algorithm>
 
