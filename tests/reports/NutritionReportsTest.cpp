@@ -320,11 +320,12 @@ TEST_F(ReportsTest, TheReportsReadOnPaperInThePublishedLayout)
     });
     EXPECT_TRUE(vitaminCaption);
 
-    const auto pages = LibreOfficePrintedPages(ration);
+    // Read cell by cell: a caption wrapped where the machine's font for the form's is wider reads whole.
+    const auto pages = LibreOfficePrintedPages(ration, PrintedText::Drawn);
     if (!pages)
         GTEST_SKIP() << "LibreOffice is not installed";
     ASSERT_FALSE(pages->isEmpty());
-    const QString first = pages->first();
+    const QString first = pages->first().simplified();
     for (const char* whole : { "(брутто)", "Наименование", "продукции", "Отклонение", "неделю", "(10 дней)",
              "Режим питания", "Возрастная категория" })
         EXPECT_TRUE(first.contains(QString::fromUtf8(whole))) << whole;

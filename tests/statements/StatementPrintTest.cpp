@@ -364,21 +364,25 @@ TEST_F(StatementPrintTest, TheBalanceStatementOfAMonthReadsOnPaper)
     EXPECT_EQ(page.titleLastColumn, 6);
     EXPECT_GE(sheets::PrintScale(page, width + titles * (page.fitWidth - 1)), sheets::ReadableScale - 0.01);
 
-    const auto pages = LibreOfficePrintedPages(path);
+    // Read cell by cell: where the machine's font for the form's is wider, the title wraps in its row
+    // (made tall enough for that) and reads whole all the same.
+    const auto pages = LibreOfficePrintedPages(path, PrintedText::Drawn);
     if (!pages)
         GTEST_SKIP() << "LibreOffice is not installed";
     ASSERT_FALSE(pages->isEmpty());
     EXPECT_LE(pages->size(), 6);
-    const QString first = pages->first();
-    for (const char* whole : { "ВЕДОМОСТЬ УЧЕТА ОСТАТКОВ ПРОДУКТОВ И ТОВАРОВ НА СКЛАДЕ (КЛАДОВОЙ)", "Форма по ОКУД",
-             "0330516", "12345678901234", "по ОКПО", "01.03", "02.03", "03.03", "04.03", "05.03" })
+    const QString title = QStringLiteral("ВЕДОМОСТЬ УЧЕТА ОСТАТКОВ ПРОДУКТОВ И ТОВАРОВ НА СКЛАДЕ (КЛАДОВОЙ)");
+    const QString first = pages->first().simplified();
+    EXPECT_TRUE(first.contains(title));
+    for (const char* whole :
+        { "Форма по ОКУД", "0330516", "12345678901234", "по ОКПО", "01.03", "02.03", "03.03", "04.03", "05.03" })
         EXPECT_TRUE(first.contains(QString::fromUtf8(whole))) << whole;
     const QString all = pages->join(QString());
     EXPECT_FALSE(all.contains(QStringLiteral("###")));
     EXPECT_FALSE(all.contains(QStringLiteral("наименова\n")));
     // Later pages repeat the products' columns and with them the head's texts, whole.
-    EXPECT_EQ(all.count(QStringLiteral("ВЕДОМОСТЬ УЧЕТА ОСТАТКОВ ПРОДУКТОВ И ТОВАРОВ НА СКЛАДЕ")),
-        all.count(QStringLiteral("ВЕДОМОСТЬ УЧЕТА")));
+    const QString read = all.simplified();
+    EXPECT_EQ(read.count(title), read.count(QStringLiteral("ВЕДОМОСТЬ УЧЕТА")));
 }
 
 // The statements end with their signers' lines and the names the organisation's row gives them (the
