@@ -1,6 +1,7 @@
 #include "menureq/DishComposition.h"
 
 #include "common/Database.h"
+#include "common/InfSwitch.h"
 #include "common/Money.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
@@ -92,12 +93,12 @@ bool DishCompositionWriter::Impl::prepare()
 {
     auto menu = Sql::select(db, u"SELECT ddate, ifnull(filtr, 0) FROM day_menu WHERE id = ?"_s, { dayMenu });
     const auto seasonal = SeasonalLossesEnabled(db);
-    const LookupResult store = LookupValue(&db, u"SELECT VestSkl FROM INF LIMIT 1"_s, u"VestSkl"_s);
-    if (!menu || !menu->next() || !seasonal || store.failed())
+    const std::optional<bool> store = InfSwitch(&db, u"VestSkl"_s);
+    if (!menu || !menu->next() || !seasonal || !store)
         return false;
     date = Sql::toDate(menu->value(0));
     precision = session.settings ? StartupSettings::roundingDigits(*session.settings) : 3;
-    deliveryPrices = store.hasValue() && Sql::toBool(store.value()) && menu->value(1).toInt() == 0;
+    deliveryPrices = *store && menu->value(1).toInt() == 0;
     if (deliveryPrices) {
         prices = DeliveryPrices::load(db, date);
         if (!prices)

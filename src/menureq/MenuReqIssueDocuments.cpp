@@ -1,6 +1,7 @@
 #include "menureq/MenuReqIssueDocuments.h"
 
 #include "common/Database.h"
+#include "common/InfSwitch.h"
 #include "common/Money.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
@@ -138,7 +139,7 @@ bool IssueForm::fill(IssueDocument document, bool withCosts)
 bool IssueForm::heading(const QString& title, const QStringList& captions)
 {
     auto menu = Sql::select(m_db, u"SELECT nom, ddate FROM day_menu WHERE id = ?"_s, { m_request.dayMenuId });
-    const LookupResult organisation = LookupValue(&m_db, u"SELECT Naim FROM INF LIMIT 1"_s, u"Naim"_s);
+    const LookupResult organisation = InfValue(&m_db, u"Naim"_s);
     if (!menu || !menu->next() || organisation.failed())
         return false;
     const int width = static_cast<int>(captions.size());
@@ -406,9 +407,7 @@ QString PrintIssueDocument(
         ReportKind::MenuRequirement);
     if (!book)
         return {};
-    if (!FillIssueDocument(session, *book, document, request, withCosts)) {
-        prompt.message(u"Не удалось прочитать меню-требование. Печать невозможна."_s, Prompt::Icon::Warning);
-        return {};
-    }
+    if (!FillIssueDocument(session, *book, document, request, withCosts))
+        return MenuReqReadFailed(session);
     return SaveMenuReqPrint(session, *book, name + u" на "_s, request.dayMenuId, announce);
 }

@@ -1,6 +1,7 @@
 #include "menureq/MenuReqPrintOkud.h"
 
 #include "common/Database.h"
+#include "common/InfSwitch.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
@@ -87,10 +88,8 @@ private:
 
 bool OkudForm::fill()
 {
-    if (!m_captions.load(m_db))
-        return false;
-    const auto types = EaterTypes(m_db, m_request.dayMenuId);
-    if (!types || types->empty())
+    const auto types = startTypes();
+    if (!types)
         return false;
     if (!Sql::forEachRow(m_db, u"SELECT id FROM type_eating WHERE ifnull(Pes, 0) <> 0 ORDER BY id"_s, {},
             [&](const QSqlQuery& q) { m_staffTypes.insert(q.value(0).toLongLong()); }))
@@ -115,25 +114,26 @@ bool OkudForm::fill()
 
 bool OkudForm::header()
 {
-    auto inf = Sql::select(
-        m_db, u"SELECT Naim, FamDir, ImDir, OtchDir, famMat, ImMat, OtchMat, okpo, struktur, INN FROM INF LIMIT 1"_s);
+    const Sql::RowRead inf
+        = InfRow(m_db, u"Naim, FamDir, ImDir, OtchDir, famMat, ImMat, OtchMat, okpo, struktur, INN"_s);
     // The number is the menu-requirement's; a menu-requirement without one shows its day menu's.
     auto menu = Sql::select(m_db,
         u"SELECT d.ddate, coalesce(nullif(trim((SELECT nom_m FROM menutr WHERE IDM = ?)), ''), d.nom) "
         u"FROM day_menu d WHERE d.id = ?"_s,
         { m_request.menuReqId, m_request.dayMenuId });
-    if (!inf || !menu || !menu->next())
+    if (inf.failed || !menu || !menu->next())
         return false;
     m_date = Sql::toDate(menu->value(0));
     general(6, 22);
     general(2, 10);
-    if (inf->next()) {
-        m_sheet.setValue(6, 22, text(inf->value(0).toString().replace(u"\r\n"_s, u" "_s)));
-        m_sheet.setValue(2, 10, text(sheets::SignerName(inf->value(1), inf->value(2), inf->value(3))));
-        m_sheet.setValue(9, 25, text(sheets::SignerName(inf->value(4), inf->value(5), inf->value(6))));
-        m_sheet.setValue(7, 32, text(inf->value(7)));
-        m_sheet.setValue(8, 24, text(inf->value(8)));
-        m_sheet.setValue(7, 24, text(inf->value(9)));
+    if (inf.row) {
+        const QSqlRecord& r = *inf.row;
+        m_sheet.setValue(6, 22, text(r.value(0).toString().replace(u"\r\n"_s, u" "_s)));
+        m_sheet.setValue(2, 10, text(sheets::SignerName(r.value(1), r.value(2), r.value(3))));
+        m_sheet.setValue(9, 25, text(sheets::SignerName(r.value(4), r.value(5), r.value(6))));
+        m_sheet.setValue(7, 32, text(r.value(7)));
+        m_sheet.setValue(8, 24, text(r.value(8)));
+        m_sheet.setValue(7, 24, text(r.value(9)));
     }
     m_sheet.setValue(5, 21, m_date);
     m_sheet.setValue(6, 32, m_date);
@@ -567,8 +567,7 @@ bool FillMenuReq0504202(
 {
     if (!session.db() || !session.settings)
         return false;
-    sheets::Worksheet* sheet = book.sheet(u"Лист1"_s);
-    return OkudForm(session, sheet ? *sheet : book.activeSheet(), request, options).fill();
+    return OkudForm(session, FormSheet(book), request, options).fill();
 }
 
 QString PrintMenuReq0504202(Session& session, const MenuReqPrintRequest& request)

@@ -1,6 +1,7 @@
 #include "statements/StockStatementsForm.h"
 
 #include "common/Database.h"
+#include "common/InfSwitch.h"
 #include "common/Prompt.h"
 #include "common/Sql.h"
 #include "printing/PlainForm.h"
@@ -47,12 +48,13 @@ Institution ReadInstitution(Database& db)
     Institution i;
     i.name = PlainForm::organisation(db);
     // An older file may lack a column: the form then leaves its line blank.
-    static_cast<void>(Sql::forEachRow(
-        db, u"SELECT okpo, struktur, famMat, ImMat, OtchMat FROM INF LIMIT 1"_s, {}, [&](const QSqlQuery& q) {
-            i.okpo = q.value(0).toString().trimmed();
-            i.unit = q.value(1).toString().trimmed();
-            i.responsible = sheets::SignerName(q.value(2), q.value(3), q.value(4));
-        }));
+    const Sql::RowRead inf = InfRow(db, u"okpo, struktur, famMat, ImMat, OtchMat"_s);
+    if (inf.row) {
+        const QSqlRecord& r = *inf.row;
+        i.okpo = r.value(0).toString().trimmed();
+        i.unit = r.value(1).toString().trimmed();
+        i.responsible = sheets::SignerName(r.value(2), r.value(3), r.value(4));
+    }
     return i;
 }
 

@@ -1,5 +1,6 @@
 #include "menureq/ui/MenuReqPrintCommands.h"
 
+#include "common/InfSwitch.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
@@ -38,7 +39,7 @@ constexpr int IssueRequirement = 3;
 // The organisation's printed form of the menu-requirement (INF.schab); 0 when it cannot be read.
 int chosenForm(Session& session)
 {
-    return static_cast<int>(LookupValue(session.db(), u"SELECT schab FROM INF LIMIT 1"_s, u"schab"_s).number(0));
+    return static_cast<int>(InfValue(session.db(), u"schab"_s).number(0));
 }
 
 // The request of the window's saved menu-requirement. The forms read the saved lines, so changes not

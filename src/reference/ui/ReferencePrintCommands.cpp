@@ -5,6 +5,7 @@
 #include "common/ui/PrintCommands.h"
 #include "common/ui/frmInput.h"
 #include "haccp/HaccpDocuments.h"
+#include "printing/ReportConvention.h"
 #include "reference/BookPrintouts.h"
 #include "reference/DishPrintouts.h"
 #include "reference/ListPrint.h"
@@ -127,7 +128,7 @@ private:
                             : QString()) });
         } else if (code == W::VitaminJournal) {
             if (mainRows == 0)
-                return warn(QStringLiteral("Справочник пуст. Печать невозможна."));
+                return warn(EmptyBookText);
             if (session.prompt->ask(u"Печатать журнал витаминизации в Excel?"_s, Prompt::Buttons::YesNo,
                     Prompt::Icon::Question, {}, Prompt::Answer::Yes)
                 != Prompt::Answer::Yes)
