@@ -5,10 +5,13 @@
 //  - BM_PrintAccumulativeMonth: the whole print of the statement with running totals, saved as a workbook.
 // Goal: a month's accumulative statement for 300 products and 31 days under 1 s (goal_ms), and its figures
 // at most 1.5 times their floor (ratio against ratio_goal; met 1 when every goal holds): the month's documents, their
-// lines and lots read in one plain pass by date and summed per document and product, timed in turn with the work and
-// checked to give the same figures.
+// lines and lots read in one plain pass by date (no sorter, no second read) and summed per document and product as
+// the products are met, then put in the statement's order of products, timed in turn with the work and checked to
+// give the same figures.
 //  - BM_PrintAccumulativeLarge: 3,062 documents x 3,459 products printed (goal_ms 3 s), the saved
-//    workbook's size beside it; the progress the print reports is counted (progress_steps).
+//    workbook's size beside it; the progress the print reports is counted (progress_steps). The resident
+//    memory the print adds at its peak (peak_mb, sampled every 5 ms; goal under 300 MB) and still holds
+//    when it returns (held_mb, to be a tenth of that at most) are printed, with memory_met.
 #include "BenchDatabase.h"
 #include "BenchGoal.h"
 #include "BenchStore.h"
@@ -26,9 +29,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
+#include <malloc.h>
 #include <random>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -110,54 +118,77 @@ AccumulativeRequest monthRequest(const Fixture& f)
     return request;
 }
 
-// The floor of the month's figures: the posted expense documents of the month by date, their lines and
-// the store's counted lots, summed per document and product (every unit of the fixture is the product's).
+// The floor of the month's figures in one plain pass: the posted expense documents of the month by date
+// (the index by date gives them in date and id order), their lines (in id order, by the index by
+// document) and the store's counted lots, summed per document and product as the products are met;
+// then the names of the products met, in the statement's order, and each row's figures put in it
+// (every unit of the fixture is the product's).
 AccumulativeStatementData floorFigures(Database& db, const AccumulativeRequest& request)
 {
     AccumulativeStatementData data;
-    std::vector<int> column;
-    const bool named = Sql::forEachRawRow(db,
-        QStringLiteral("SELECT p.id, p.pname, e.ename FROM products p JOIN ed_izmer e ON e.id = p.id_ed_izmer "
-                       "WHERE p.id IN (SELECT DISTINCT s.id_product FROM expence_docum d CROSS JOIN expense l ON "
-                       "l.id_expence_docum = d.id CROSS JOIN storage s ON s.id = l.id_storage WHERE d.status <> 0 "
-                       "AND d.ddate >= ? AND d.ddate < ? AND s.IDSS = ?) ORDER BY lower(p.pname), p.id"),
+    std::vector<int> slot; // by product id: its place in the order met, -1 when not met
+    std::vector<qint64> met;
+    std::vector<double> metQuantity; // by place met: the product's quantity, added line by line
+    const bool read = Sql::forEachRawRow(db,
+        QStringLiteral("SELECT d.id, d.ddate, ifnull(m.nom_m, d.\"№docum\"), m.nom_m IS NOT NULL, s.id_product, "
+                       "l.quantity, s.cost FROM expence_docum d CROSS JOIN expense l ON l.id_expence_docum = d.id "
+                       "CROSS JOIN storage s ON s.id = l.id_storage LEFT JOIN receipt r ON r.id = s.id_receipt "
+                       "LEFT JOIN MENUTR m ON m.id_ex = d.id WHERE d.status <> 0 AND d.ddate >= ? AND d.ddate < ? "
+                       "AND s.IDSS = ? AND (s.status <> 0 OR r.status <> 0)"),
         { Sql::dateValue(request.from), Sql::dateValue(request.to.addDays(1)), request.store },
         [&](const Sql::RowReader& row) {
-            const auto id = static_cast<std::size_t>(row.int64(0));
-            if (id >= column.size())
-                column.resize(id + 1, -1);
-            column[id] = static_cast<int>(data.products.size());
-            data.products.push_back({ row.int64(0), row.text(1), row.text(2), 0, 0 });
+            if (data.rows.empty() || data.rows.back().documentId != row.int64(0)) {
+                AccumulativeRow r;
+                r.documentId = row.int64(0);
+                r.date = row.date(1);
+                r.document = (row.int64(3) != 0 ? QStringLiteral("Меню-требование № ") : QStringLiteral("Расход № "))
+                    + row.text(2);
+                data.rows.push_back(std::move(r));
+            }
+            const auto product = static_cast<std::size_t>(row.int64(4));
+            if (product >= slot.size())
+                slot.resize(product + 1, -1);
+            if (slot[product] < 0) {
+                slot[product] = static_cast<int>(met.size());
+                met.push_back(row.int64(4));
+                metQuantity.push_back(0);
+            }
+            const auto c = static_cast<std::size_t>(slot[product]);
+            AccumulativeRow& r = data.rows.back();
+            if (c >= r.quantities.size()) {
+                r.quantities.resize(met.size(), 0);
+                r.sums.resize(met.size(), 0);
+            }
+            r.quantities[c] += row.real(5);
+            r.sums[c] += row.real(5) * row.real(6);
+            metQuantity[c] += row.real(5);
         });
-    const std::size_t n = data.products.size();
-    const bool read = named
-        && Sql::forEachRawRow(db,
-            QStringLiteral("SELECT d.id, d.ddate, ifnull(m.nom_m, d.\"№docum\"), m.nom_m IS NOT NULL, s.id_product, "
-                           "l.quantity, s.cost FROM expence_docum d CROSS JOIN expense l ON l.id_expence_docum = d.id "
-                           "CROSS JOIN storage s ON s.id = l.id_storage LEFT JOIN receipt r ON r.id = s.id_receipt "
-                           "LEFT JOIN MENUTR m ON m.id_ex = d.id WHERE d.status <> 0 AND d.ddate >= ? AND d.ddate < ? "
-                           "AND s.IDSS = ? AND (s.status <> 0 OR r.status <> 0) ORDER BY d.ddate, d.id, l.id"),
-            { Sql::dateValue(request.from), Sql::dateValue(request.to.addDays(1)), request.store },
-            [&](const Sql::RowReader& row) {
-                if (data.rows.empty() || data.rows.back().documentId != row.int64(0)) {
-                    AccumulativeRow r;
-                    r.documentId = row.int64(0);
-                    r.date = row.date(1);
-                    r.document
-                        = (row.int64(3) != 0 ? QStringLiteral("Меню-требование № ") : QStringLiteral("Расход № "))
-                        + row.text(2);
-                    r.quantities.assign(n, 0);
-                    r.sums.assign(n, 0);
-                    data.rows.push_back(std::move(r));
-                }
-                AccumulativeRow& r = data.rows.back();
-                const int c = column[static_cast<std::size_t>(row.int64(4))];
-                r.quantities[static_cast<std::size_t>(c)] += row.real(5);
-                r.sums[static_cast<std::size_t>(c)] += row.real(5) * row.real(6);
-                data.products[static_cast<std::size_t>(c)].quantity += row.real(5);
-            });
-    if (!read)
+    // The products met, in the statement's order.
+    QVariantList params;
+    const QString marks = Sql::idMarks(QList<qint64>(met.cbegin(), met.cend()), params);
+    std::vector<std::size_t> from; // by column: the product's place in the order met
+    if (!read
+        || !Sql::forEachRawRow(db,
+            QStringLiteral("SELECT p.id, p.pname, e.ename FROM products p JOIN ed_izmer e ON e.id = p.id_ed_izmer "
+                           "WHERE p.id IN (%1) ORDER BY lower(p.pname), p.id")
+                .arg(marks),
+            params, [&](const Sql::RowReader& row) {
+                const auto at = static_cast<std::size_t>(slot[static_cast<std::size_t>(row.int64(0))]);
+                from.push_back(at);
+                data.products.push_back({ row.int64(0), row.text(1), row.text(2), metQuantity[at], 0 });
+            }))
         std::abort();
+    const std::size_t n = data.products.size();
+    for (AccumulativeRow& r : data.rows) {
+        std::vector<double> quantities(n, 0), sums(n, 0);
+        for (std::size_t c = 0; c < n; ++c)
+            if (from[c] < r.quantities.size()) {
+                quantities[c] = r.quantities[from[c]];
+                sums[c] = r.sums[from[c]];
+            }
+        r.quantities = std::move(quantities);
+        r.sums = std::move(sums);
+    }
     std::vector<MoneyTotal> productSums(n);
     MoneyTotal total;
     for (AccumulativeRow& r : data.rows) {
@@ -309,6 +340,48 @@ void generateLarge(LargeFixture& f)
         std::abort();
 }
 
+constexpr double kPeakGoalMb = 300;
+
+// The process's resident memory in megabytes, from the kernel's count of its pages.
+double residentMb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024 * 1024) : 0;
+}
+
+// The highest resident memory while it lives, read every few milliseconds on a thread of its own.
+class ResidentPeak {
+public:
+    ResidentPeak()
+        : m_thread([this] {
+            while (!m_done.load()) {
+                m_peak = std::max(m_peak.load(), residentMb());
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        })
+    {
+    }
+    ~ResidentPeak()
+    {
+        if (m_thread.joinable())
+            stop();
+    }
+    double stop()
+    {
+        m_done = true;
+        m_thread.join();
+        return std::max(m_peak.load(), residentMb());
+    }
+
+private:
+    std::atomic<bool> m_done { false };
+    std::atomic<double> m_peak { 0 };
+    std::thread m_thread;
+};
+
 void BM_PrintAccumulativeLarge(benchmark::State& state)
 {
     LargeFixture& f = BenchFixture<LargeFixture>(generateLarge);
@@ -319,12 +392,20 @@ void BM_PrintAccumulativeLarge(benchmark::State& state)
     request.store = f.store;
     BenchGoalTimer timer(3000);
     double kb = 0;
+    std::vector<double> peaks, held;
     for (auto _ : state) {
         f.counted.steps = 0;
+        // What an earlier print left in the allocator's free lists is handed back first, so that neither
+        // the peak nor what is held after is hidden by memory the process already had.
+        malloc_trim(0);
+        const double before = residentMb();
+        ResidentPeak peak;
         timer.start();
         const QString path = PrintAccumulativeStatement(
             f.session, request, static_cast<AccumulativeForm>(state.range(0)), QStringLiteral("Основной"));
         timer.stop();
+        peaks.push_back(peak.stop() - before);
+        held.push_back(residentMb() - before);
         if (path.isEmpty()) {
             state.SkipWithError("print failed");
             break;
@@ -341,6 +422,14 @@ void BM_PrintAccumulativeLarge(benchmark::State& state)
     timer.report(state);
     state.counters["file_kb"] = kb;
     state.counters["progress_steps"] = f.counted.steps;
+    // The memory the print takes at its peak and still holds when it returns, above what the process held
+    // before it: the goal is a peak under 300 MB, given back.
+    const double peakMb = *std::max_element(peaks.begin(), peaks.end());
+    const double heldMb = *std::max_element(held.begin(), held.end());
+    state.counters["peak_mb"] = peakMb;
+    state.counters["peak_goal_mb"] = kPeakGoalMb;
+    state.counters["held_mb"] = heldMb;
+    state.counters["memory_met"] = peakMb < kPeakGoalMb && heldMb < kPeakGoalMb / 10 ? 1 : 0;
 }
 // The plain form and the one with running totals.
 BENCHMARK(BM_PrintAccumulativeLarge)

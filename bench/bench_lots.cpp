@@ -6,10 +6,12 @@
 //    and after it (760). Floor: the tightest C++ pass for the same figures, timed in turn with the
 //    reads: the posted lines dated after the day (subtracted from the running totals) or those up to
 //    it, summed from a plain join into a table by lot id, and one read of the running totals of the
-//    lots counted at the day, by a scan in id order or through the index by lot date: of the four
-//    forms the quickest (the median of three runs each, before the turns; its name is the label),
-//    each checked to give the reads' figures. Goal: no more than 1.2 times the floor, and no more
-//    than 1.0 times it the day before the data.
+//    lots counted at the day, by a scan in id order, through the index by lot date, or (with the lines
+//    up to the day, which need no running totals) through the index by lot date that carries the
+//    lot's own columns, as the program reads them: of the five forms the quickest (the median of
+//    three runs each, before the turns; its name is the label), each checked to give the reads'
+//    figures. Goal: no more than 1.2 times the floor, and no more than 1.0 times it the day before
+//    the data.
 //  - BM_OneProduct: the stock of one product at a recent date (the record checks ask it per line),
 //    each of the 2,000 products once. Floor: the product's plain query for the same figures (the
 //    balance of each of its lots read through its lines, times the grams of the lot's unit, summed),
@@ -125,15 +127,23 @@ bool sumLines(Database& db, const QDate& date, bool later, std::vector<double>& 
     return true;
 }
 
+// How the lots are reached: a scan in id order, the index by lot date, or the index by lot date that
+// carries the lot's own columns (partial on the opening flag, which every dated lot has), read without
+// a look at the table.
+enum class LotRead { Scan, ByDate, LotsByDate };
+
 // The counted lots at the day from the running totals, with the sums of their lines: those dated
-// after the day taken from the totals (`later`), or those up to it as they are. Read by a scan in id
-// order, or through the index by lot date and put in id order here.
-QList<LotBalance> readLots(Database& db, const QDate& date, bool byDate, bool later, const std::vector<double>& issued,
-    const std::vector<double>& writtenOff)
+// after the day taken from the totals (`later`), or those up to it as they are. Read by `reach`, and
+// put in id order here when it is an index by date.
+QList<LotBalance> readLots(Database& db, const QDate& date, LotRead reach, bool later,
+    const std::vector<double>& issued, const std::vector<double>& writtenOff)
 {
-    const QString sql = byDate
+    const QString sql = reach == LotRead::ByDate
         ? QStringLiteral("SELECT id, product, store, unit, lot_date, opening, quantity, issued, written_off FROM "
                          "lot_totals INDEXED BY \"lot_totals.by_date\" WHERE lot_date <= ?")
+        : reach == LotRead::LotsByDate
+        ? QStringLiteral("SELECT id, product, store, unit, lot_date, opening, quantity FROM lot_totals INDEXED BY "
+                         "\"lot_totals.lots_by_date\" WHERE lot_date <= ? AND opening IS NOT NULL")
         : QStringLiteral("SELECT id, product, store, unit, lot_date, opening, quantity, issued, written_off FROM "
                          "lot_totals WHERE +lot_date <= ? ORDER BY id");
     auto sumOf = [](const std::vector<double>& sums, qint64 lot) {
@@ -156,7 +166,7 @@ QList<LotBalance> readLots(Database& db, const QDate& date, bool byDate, bool la
             lots.append(lot);
         }))
         std::abort();
-    if (byDate)
+    if (reach != LotRead::Scan)
         std::sort(lots.begin(), lots.end(), [](const LotBalance& a, const LotBalance& b) { return a.lotId < b.lotId; });
     return lots;
 }
@@ -167,10 +177,10 @@ double msSince(const QElapsedTimer& timer)
 }
 
 // One form of the floor: the lines dated after the day (taken from the running totals) or those up
-// to it; the lots by a scan or through the index by lot date.
+// to it; the lots by a scan or through an index by lot date.
 struct FloorForm {
     bool later = true;
-    bool byDate = false;
+    LotRead reach = LotRead::Scan;
 };
 
 // One run of a form of the floor; its figures in `lots` when asked.
@@ -181,7 +191,7 @@ double floorRunMs(Database& db, const QDate& date, FloorForm form, QList<LotBala
     std::vector<double> issued, writtenOff;
     if (!sumLines(db, date, form.later, issued, writtenOff))
         std::abort();
-    QList<LotBalance> result = readLots(db, date, form.byDate, form.later, issued, writtenOff);
+    QList<LotBalance> result = readLots(db, date, form.reach, form.later, issued, writtenOff);
     const double ms = msSince(timer);
     benchmark::DoNotOptimize(result);
     if (lots)
@@ -213,8 +223,11 @@ FloorForm tightestForm(Database& db, const QDate& date, const QList<LotBalance>&
     FloorForm best;
     double bestMs = 1e300;
     for (const bool later : { true, false }) {
-        for (const bool byDate : { false, true }) {
-            const FloorForm form { later, byDate };
+        for (const LotRead reach : { LotRead::Scan, LotRead::ByDate, LotRead::LotsByDate }) {
+            // The index of the lot's own columns carries no running totals.
+            if (later && reach == LotRead::LotsByDate)
+                continue;
+            const FloorForm form { later, reach };
             QList<LotBalance> lots;
             std::vector<double> times { floorRunMs(db, date, form, &lots) };
             if (differingRows(read, lots) != 0)
@@ -258,7 +271,9 @@ void BM_AllLots(benchmark::State& state)
     }
     state.counters["lots"] = static_cast<double>(count);
     state.SetLabel(std::string("floor: ") + (form.later ? "later lines" : "lines up to the day")
-        + (form.byDate ? ", lots by date" : ", lots scanned"));
+        + (form.reach == LotRead::Scan          ? ", lots scanned"
+                : form.reach == LotRead::ByDate ? ", lots by date"
+                                                : ", lots' columns by date"));
     timer.report(state, BenchMedianMs(floors), state.range(0) < 0 ? 1.0 : 1.2);
 }
 BENCHMARK(BM_AllLots)

@@ -3,21 +3,26 @@
 //  - BM_MenuReqBuildSaveExpense: a day menu of the 40 dishes for 500 eaters (100 of each type)
 //    built into a working copy, saved, and expensed from the lots. Goal: under 150 ms, however large
 //    the store (its stock column reads the lots of the day's products only), and no more than 1.2
-//    times its floor: the rows it leaves written by plain prepared inserts, with the stock of the
-//    day's products at the day read by one plain query. Both start from the same file (the rows
-//    either wrote removed outside the timings), so neither deletes what the other wrote.
+//    times its floor: the rows it leaves written by prepared inserts through SQLite's own
+//    statements, with the stock of the day's products at the day read once (the later lines summed by
+//    lot, then the products' lots from the running totals), checked to be the build's. Both start
+//    from the same file (the rows either wrote removed outside the timings), so neither deletes what
+//    the other wrote.
 //  - BM_MenuReqSheetOpen: the window's opening on such a copy: the stock of its lines, the product
 //    list, the three grids and the total. Goal: under 150 ms.
 //  - BM_MenuReqCellEdit: the total of one product in one dish for all eaters changed in the
 //    cell's card and saved, then the window's recount (product list, grid, panel and total; the
 //    stock stays as the modal card found it). Goal: under 20 ms.
-//  - BM_RepostMonth: a month of daily approved menu-requirements with executed expenses re-posted
-//    from its first day. Goal: under 1 s and no more than 1.2 times its floor, taken in turn: the
-//    month's old expense lines removed and the lines a re-posting gives inserted again by one prepared
-//    insert, after one read of every lot's running totals, of the lines dated from the first day and
-//    of the month's menu-requirement lines. Nothing changed since the month was posted, so every
-//    document comes out as it stands: the re-posting keeps such a document's lines where the floor
-//    writes every line again.
+//  - BM_RepostMonth/0: a month of daily approved menu-requirements with executed expenses re-posted
+//    from its first day, nothing changed since it was posted. Goal: under 1 s and no more than 1.5
+//    times its floor, taken in turn: the month issued in memory by the issue rule from one read of
+//    its menu-requirements, of their needs, of the lots of their products with the posted lines dated
+//    from the first day, and of the products' digits, compared with the stored lines; nothing written.
+//  - BM_RepostMonth/1: the same with every document changed (its lines' type of eaters moved, outside
+//    the timings), so that each is written anew. Goal: under 1 s and no more than 1.2 times its floor:
+//    the same read, the month's lines deleted, issued in memory, inserted through SQLite's own
+//    statements, and the heads written (each document's date and total, each menu-requirement's link
+//    and date). Each floor is checked to give the re-posting's lines and heads.
 // Each prints its median beside its goal (median_ms, goal_ms) and its floor of the same run
 // (floor_ms, ratio).
 #include "BenchDatabase.h"
@@ -26,10 +31,13 @@
 #include "BenchRows.h"
 #include "BenchStore.h"
 #include "common/Database.h"
+#include "common/Money.h"
 #include "common/Prompt.h"
+#include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/SqlRows.h"
+#include "common/StartupSettings.h"
 #include "menureq/DocumentExecution.h"
 #include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqSheet.h"
@@ -39,12 +47,24 @@
 #include "recordcard/CardLoader.h"
 #include "recordcard/FieldEvents.h"
 #include "recordcard/RecordSaveService.h"
+#include "store/ExpenseIssue.h"
+#include "store/LotBalances.h"
+#include "store/LotIssue.h"
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <random>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -110,29 +130,52 @@ template <typename Work> double committedMs(Database& db, Work work)
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-// The balance of every lot of the products at a day, each sum grouped once over its lines.
-double readStock(Database& db, const QDate& day, const QList<qint64>& products)
+// The stock of the products at a day in grams, as the build's stock column sums it: the lines of
+// posted documents dated after the day (or not dated) read once and summed by lot, then the products'
+// lots read once from the running totals (found through the lots' index by product), less those sums,
+// times the grams of the lot's unit.
+QHash<qint64, double> readStock(Database& db, const QDate& day, const QList<qint64>& products)
 {
+    const QString nextDay = Sql::dateValue(day.addDays(1));
+    QHash<qint64, std::pair<double, double>> later;
+    const char* const kinds[][4] = { { "expence_docum", "expense", "id_expence_docum", "ddate" },
+        { "spisanie", "spisanie_point", "id_spisanie", "wdate" } };
+    for (int k = 0; k < 2; ++k) {
+        const QString sql = QStringLiteral("SELECT l.id_storage, l.quantity FROM %1 d CROSS JOIN %2 l ON l.%3 = d.id "
+                                           "WHERE d.status <> 0 AND (d.%4 >= ? OR d.%4 IS NULL)")
+                                .arg(QString::fromLatin1(kinds[k][0]), QString::fromLatin1(kinds[k][1]),
+                                    QString::fromLatin1(kinds[k][2]), QString::fromLatin1(kinds[k][3]));
+        if (!Sql::forEachRawRow(db, sql, { nextDay }, [&](const Sql::RowReader& row) {
+                auto& sums = later[row.int64(0)];
+                (k == 0 ? sums.first : sums.second) += row.real(1);
+            }))
+            std::abort();
+    }
+    QHash<qint64, double> koef;
+    if (!Sql::forEachRawRow(db, QStringLiteral("SELECT id, koef FROM ed_izmer"), {},
+            [&](const Sql::RowReader& row) { koef.insert(row.int64(0), row.real(1)); }))
+        std::abort();
     QStringList marks;
-    QVariantList params { Sql::dateValue(day.addDays(1)), Sql::dateValue(day.addDays(1)) };
+    QVariantList params { Sql::dateValue(day) };
     for (const qint64 product : products) {
         marks << QStringLiteral("?");
         params << product;
     }
-    params << Sql::dateValue(day.addDays(1));
-    const QString sql = QStringLiteral(
-        "SELECT s.quantity - max(ifnull((SELECT sum(e.quantity) FROM expense e JOIN expence_docum d ON d.id = "
-        "e.id_expence_docum WHERE e.id_storage = s.id AND d.status <> 0 AND d.ddate < ?), 0), 0) - "
-        "max(ifnull((SELECT sum(p.quantity) FROM spisanie_point p JOIN spisanie d ON d.id = p.id_spisanie "
-        "WHERE p.id_storage = s.id AND d.status <> 0 AND d.wdate < ?), 0), 0) FROM storage s "
-        "LEFT JOIN receipt r ON r.id = s.id_receipt WHERE s.id_product IN (%1) AND (s.status <> 0 OR "
-        "r.status <> 0) AND CASE WHEN s.status <> 0 THEN ifnull(nullif(s.rddate, ''), '1990-01-01') ELSE "
-        "r.rdate END < ?")
-                            .arg(marks.join(QLatin1Char(',')));
-    double sum = 0;
-    if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) { sum += row.real(0); }))
+    QHash<qint64, double> grams;
+    if (!Sql::forEachRawRow(db,
+            QStringLiteral("SELECT id, product, unit, quantity, issued, written_off FROM lot_totals WHERE lot_date <= "
+                           "? AND id IN (SELECT id FROM storage WHERE id_product IN (%1))")
+                .arg(marks.join(QLatin1Char(','))),
+            params, [&](const Sql::RowReader& row) {
+                const auto held = later.value(row.int64(0));
+                const double balance
+                    = LotBalances::balanceOf(row.real(3), row.real(4) - held.first, row.real(5) - held.second);
+                const auto unit = koef.constFind(row.int64(2));
+                if (unit != koef.cend())
+                    grams[row.int64(1)] += balance * *unit;
+            }))
         std::abort();
-    return sum;
+    return grams;
 }
 
 // The products of the dishes of a day menu.
@@ -175,6 +218,23 @@ void BM_MenuReqBuildSaveExpense(benchmark::State& state)
     const QDate day = kMonth.addDays(35);
     const qint64 menu = addDayMenu(f, day, 100);
     const QList<qint64> products = menuProducts(db, menu);
+    // The floor's stock is the build's, product by product (to the gram, which the build rounds to).
+    LotBalanceOptions options;
+    options.date = day;
+    options.products = products;
+    options.stockedLotsOnly = true;
+    const auto stock = LotBalances(db).products(options);
+    const QHash<qint64, double> floorStock = readStock(db, day, products);
+    if (!stock)
+        std::abort();
+    for (const ProductStock& p : *stock)
+        if (std::abs(floorStock.value(p.productId) - p.grams) > 1e-6)
+            std::abort();
+    for (auto it = floorStock.cbegin(); it != floorStock.cend(); ++it)
+        if (std::abs(it.value()) > 1e-6 && std::none_of(stock->cbegin(), stock->cend(), [&](const ProductStock& p) {
+                return p.productId == it.key();
+            }))
+            std::abort();
     // The floor: what one build leaves (its working copy included), written again.
     const BenchRowMark mark = BenchMarkRows(db);
     buildSaveExpense(f, menu);
@@ -195,7 +255,7 @@ void BM_MenuReqBuildSaveExpense(benchmark::State& state)
         restore();
         floorTimes.push_back(committedMs(db, [&] {
             benchmark::DoNotOptimize(readStock(db, day, products));
-            BenchInsertRows(db, written);
+            BenchInsertRowsRaw(db, written);
         }));
         restore();
         state.ResumeTiming();
@@ -295,59 +355,302 @@ void BM_MenuReqCellEdit(benchmark::State& state)
 }
 BENCHMARK(BM_MenuReqCellEdit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
+// The month's re-posting done the plain way, in memory: the floor of BM_RepostMonth.
+struct RepostFloor {
+    struct Item {
+        qint64 menuReq = 0;
+        qint64 document = 0;
+        qint64 store = 0;
+        QDate day;
+        QList<IssueNeed> needs;
+    };
+    struct Line {
+        qint64 lot = 0;
+        double quantity = 0;
+        qint64 typeEating = 0;
+        bool operator==(const Line&) const = default;
+    };
+    struct Lot {
+        qint64 product = 0;
+        qint64 store = 0;
+        std::string lotDate;
+        QDate lotDay, saleBy;
+        double quantity = 0, koef = 0, cost = 0;
+        double issued = 0, writtenOff = 0; // counted before the first day, the month's documents left out
+        std::vector<std::tuple<std::string, double, bool>> later; // other posted lines from the first day on
+    };
+    QList<Item> items;
+    QHash<qint64, Lot> lots;
+    QHash<qint64, std::vector<Line>> stored; // the month's documents' lines, in id order
+    QHash<qint64, int> digits;
+    QHash<qint64, std::vector<Line>> issued; // what the month's issue gives, by document
+};
+
+// Everything the month's issue needs, each read once: its menu-requirements with their documents and
+// days, their needs, the lots of their products with the posted lines dated from the first day on (the
+// month's documents' own lines kept apart), and the products' digits.
+void readRepostFloor(Database& db, const QDate& from, int defaultDigits, RepostFloor& f)
+{
+    const QString first = Sql::dateValue(from);
+    f = RepostFloor {};
+    QHash<qint64, qsizetype> itemOf;
+    QHash<qint64, qint64> dayMenuOf;
+    if (!Sql::forEachRawRow(db,
+            QStringLiteral("SELECT r.IDM, ifnull(r.id_ex, 0), ifnull(m.IDSkl, 0), d.ddate, d.id FROM menutr r JOIN "
+                           "menutm m ON m.IDTM = (SELECT min(IDTM) FROM menutm WHERE IDM = r.IDM) JOIN day_menu d ON "
+                           "d.id = m.ID_day_menu WHERE r.date >= ? AND r.status <> 0 ORDER BY r.date, r.IDM"),
+            { first }, [&](const Sql::RowReader& row) {
+                itemOf.insert(row.int64(0), f.items.size());
+                dayMenuOf.insert(row.int64(0), row.int64(4));
+                f.items.append({ row.int64(0), row.int64(1), row.int64(2), row.date(3), {} });
+            }))
+        std::abort();
+    // The types of eaters each day menu serves.
+    QVariantList menuParams, dayParams;
+    const QString menuMarks = Sql::idMarks(QList<qint64>(itemOf.keyBegin(), itemOf.keyEnd()), menuParams);
+    const QString dayMarks = Sql::idMarks(QList<qint64>(dayMenuOf.cbegin(), dayMenuOf.cend()), dayParams);
+    QSet<std::pair<qint64, qint64>> served;
+    if (!Sql::forEachRawRow(db,
+            QStringLiteral("SELECT dp.id_day_menu, q.id_type_eating FROM day_menu_point dp JOIN quantity_eating q ON "
+                           "q.id_day_menu_point = dp.id WHERE dp.id_day_menu IN (%1) AND q.quantity > 0")
+                .arg(dayMarks),
+            dayParams,
+            [&](const Sql::RowReader& row) {
+                served.insert({ row.int64(0), row.int64(1) });
+            })
+        || !Sql::forEachRawRow(db,
+            QStringLiteral(
+                "SELECT m.IDM, m.id_type_eating, m.id_product, sum(m.kolv) * ifnull(e.koef, 0) FROM "
+                "menutr_point m CROSS JOIN type_eating t ON t.id = m.id_type_eating LEFT JOIN products p ON "
+                "p.id = m.id_product LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer WHERE m.IDM IN (%1) GROUP BY "
+                "m.IDM, m.id_type_eating, m.id_product ORDER BY m.IDM, t.shname, t.id, m.id_product")
+                .arg(menuMarks),
+            menuParams, [&](const Sql::RowReader& row) {
+                if (served.contains({ dayMenuOf.value(row.int64(0)), row.int64(1) }))
+                    f.items[itemOf.value(row.int64(0))].needs.append({ row.int64(1), row.int64(2), row.real(3) });
+            }))
+        std::abort();
+    QSet<qint64> documents;
+    QList<qint64> products;
+    for (const RepostFloor::Item& item : std::as_const(f.items)) {
+        documents.insert(item.document);
+        for (const IssueNeed& need : item.needs)
+            if (!products.contains(need.productId))
+                products << need.productId;
+    }
+    QVariantList params;
+    const QString marks = Sql::idMarks(products, params);
+    QHash<qint64, std::vector<std::pair<qint64, RepostFloor::Line>>> storedById;
+    if (!Sql::forEachRawRow(db,
+            QStringLiteral("SELECT b.id, b.product, b.store, ifnull(e.koef, 0), b.lot_date, s.date_realization, "
+                           "b.quantity, b.issued, b.written_off, ifnull(s.cost, 0) FROM lot_totals b JOIN storage s ON "
+                           "s.id = b.id LEFT JOIN ed_izmer e ON e.id = b.unit WHERE b.lot_date IS NOT NULL AND b.id IN "
+                           "(SELECT id FROM storage WHERE id_product IN (%1))")
+                .arg(marks),
+            params,
+            [&](const Sql::RowReader& row) {
+                f.lots.insert(row.int64(0),
+                    { row.int64(1), row.int64(2), row.utf8(4), row.date(4), row.isNull(5) ? QDate() : row.date(5),
+                        row.real(6), row.real(3), row.real(9), row.real(7), row.real(8), {} });
+            })
+        || !Sql::forEachRawRow(db,
+            QStringLiteral(
+                "SELECT l.id_storage, l.quantity, ifnull(l.id_type_eating, 0), d.ddate, d.id, 1, l.id FROM "
+                "expence_docum d CROSS JOIN expense l ON l.id_expence_docum = d.id WHERE d.status <> 0 AND "
+                "(d.ddate >= ?1 OR d.ddate IS NULL) UNION ALL SELECT l.id_storage, l.quantity, 0, d.wdate, "
+                "0, 0, 0 FROM spisanie d CROSS JOIN spisanie_point l ON l.id_spisanie = d.id WHERE d.status <> "
+                "0 AND (d.wdate >= ?1 OR d.wdate IS NULL)"),
+            { first }, [&](const Sql::RowReader& row) {
+                const bool issue = row.int64(5) != 0;
+                const qint64 id = row.int64(0);
+                if (issue && documents.contains(row.int64(4))) {
+                    storedById[row.int64(4)].push_back({ row.int64(6), { id, row.real(1), row.int64(2) } });
+                    const auto lot = f.lots.find(id);
+                    if (lot != f.lots.end())
+                        lot->issued -= row.real(1);
+                    return;
+                }
+                const auto lot = f.lots.find(id);
+                if (lot == f.lots.end())
+                    return;
+                (issue ? lot->issued : lot->writtenOff) -= row.real(1);
+                lot->later.emplace_back(row.isNull(3) ? std::string() : row.utf8(3), row.real(1), issue);
+            }))
+        std::abort();
+    // Each document's lines in id order, as a re-posting compares them.
+    for (auto it = storedById.begin(); it != storedById.end(); ++it) {
+        std::sort(it->begin(), it->end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<RepostFloor::Line>& lines = f.stored[it.key()];
+        for (const auto& line : *it)
+            lines.push_back(line.second);
+    }
+    const auto productDigits = LotIssue::productDigits(db, defaultDigits);
+    if (!productDigits)
+        std::abort();
+    f.digits = *productDigits;
+}
+
+// Issues the month in memory, day by day in the order of the re-posting: each lot's balance at a day
+// is what it held before the first day, less the other posted lines dated up to the day and what the
+// month issued before it.
+void issueRepostFloor(RepostFloor& f)
+{
+    f.issued.clear();
+    QHash<qint64, double> taken;
+    for (const RepostFloor::Item& item : std::as_const(f.items)) {
+        const std::string day = Sql::dateValue(item.day).toStdString();
+        QHash<qint64, QList<IssueLot>> ofProduct;
+        for (const IssueNeed& need : item.needs)
+            ofProduct.insert(need.productId, {});
+        for (auto it = f.lots.cbegin(); it != f.lots.cend(); ++it) {
+            const RepostFloor::Lot& lot = *it;
+            const auto product = ofProduct.find(lot.product);
+            if (product == ofProduct.end() || lot.lotDate > day || (item.store > 0 && lot.store != item.store))
+                continue;
+            double issuedAt = lot.issued + taken.value(it.key()), writtenOffAt = lot.writtenOff;
+            for (const auto& [lineDay, quantity, issue] : lot.later)
+                if (!lineDay.empty() && lineDay <= day)
+                    (issue ? issuedAt : writtenOffAt) += quantity;
+            const double available = LotBalances::balanceOf(lot.quantity, issuedAt, writtenOffAt);
+            if (available > 0)
+                product->append({ it.key(), lot.product, available, lot.koef, lot.saleBy, lot.lotDay });
+        }
+        for (auto it = ofProduct.begin(); it != ofProduct.end(); ++it)
+            *it = LotIssue::issueOrder(*it, item.day);
+        std::vector<RepostFloor::Line>& lines = f.issued[item.document];
+        for (const IssueNeed& need : item.needs) {
+            double shortGrams = 0;
+            for (const IssueLine& line :
+                LotIssue::take(ofProduct[need.productId], need.grams, f.digits.value(need.productId, 3), shortGrams)) {
+                lines.push_back({ line.lotId, line.quantity, need.typeEating });
+                taken[line.lotId] += line.quantity;
+            }
+        }
+    }
+}
+
+// The documents whose issued lines differ from those the file holds.
+int changedDocuments(const RepostFloor& f)
+{
+    int changed = 0;
+    for (auto it = f.issued.cbegin(); it != f.issued.cend(); ++it)
+        if (f.stored.value(it.key()) != *it)
+            ++changed;
+    return changed;
+}
+
+// The month's expense lines (document, lot, quantity, type of eaters) in id order, and the heads of
+// its documents and menu-requirements: what a re-posting leaves.
+QList<QVariantList> monthState(Database& db, const QString& from)
+{
+    QList<QVariantList> rows;
+    for (const QString& sql :
+        { QStringLiteral("SELECT id_expence_docum, id_storage, quantity, id_type_eating FROM expense WHERE "
+                         "id_expence_docum IN (SELECT id_ex FROM menutr WHERE date >= ? AND status <> 0) ORDER BY id"),
+            QStringLiteral("SELECT d.id, d.ddate, d.\"SUM\", r.IDM, r.id_ex, r.date_m FROM menutr r JOIN expence_docum "
+                           "d ON d.id = r.id_ex WHERE r.date >= ? AND r.status <> 0 ORDER BY r.IDM") })
+        if (!Sql::forEachRow(db, sql, { from }, [&](const QSqlQuery& q) {
+                QVariantList row;
+                for (int i = 0; i < q.record().count(); ++i)
+                    row << q.value(i);
+                rows << row;
+            }))
+            std::abort();
+    return rows;
+}
+
+// Every document of the month made to differ from what a re-posting gives (the type of eaters of its
+// lines moved), so that the re-posting writes each anew; the lots' balances stay.
+void changeEveryDocument(Database& db, const QString& from)
+{
+    TransactionGuard tx(db);
+    BenchRun(db,
+        QStringLiteral("UPDATE expense SET id_type_eating = id_type_eating + 1000000 WHERE id_expence_docum IN "
+                       "(SELECT id_ex FROM menutr WHERE date >= ? AND status <> 0)"),
+        { from });
+    if (!tx.commit())
+        std::abort();
+}
+
 void BM_RepostMonth(benchmark::State& state)
 {
     Fixture& f = fixture();
     Database& db = *f.session.db();
-    // The floor: the lines a re-posting gives, written again in place of the month's lines.
+    const bool everyChanged = state.range(0) != 0;
+    const QString from = Sql::dateValue(kMonth);
+    const int defaultDigits = f.session.settings ? StartupSettings::roundingDigits(*f.session.settings) : 3;
+    const int sumDigits = f.session.startup.RoundingDigits;
+    // The month as a re-posting leaves it.
     if (RepostAfterChange(f.session, { kMonth, std::nullopt, {} }) != RepostOutcome::Reposted)
         std::abort();
-    const QString from = Sql::dateValue(kMonth);
-    BenchAddedRows lines { QStringLiteral("expense"),
-        { QStringLiteral("id"), QStringLiteral("id_storage"), QStringLiteral("quantity"),
-            QStringLiteral("id_expence_docum"), QStringLiteral("id_type_eating") },
-        {} };
-    if (!Sql::forEachRow(db,
-            QStringLiteral(
-                "SELECT id, id_storage, quantity, id_expence_docum, id_type_eating FROM expense WHERE "
-                "id_expence_docum IN (SELECT id_ex FROM menutr WHERE date >= ? AND status <> 0) ORDER BY id"),
-            { from },
-            [&](const QSqlQuery& q) {
-                lines.rows << QVariantList { q.value(0), q.value(1), q.value(2), q.value(3), q.value(4) };
-            })
-        || lines.rows.isEmpty())
-        std::abort();
-    const QList<BenchAddedRows> written { lines };
-    std::vector<double> floorTimes;
-    auto floor = [&] {
-        floorTimes.push_back(committedMs(db, [&] {
-            double read = 0;
-            if (!Sql::forEachRawRow(db,
-                    QStringLiteral("SELECT id, product, quantity, issued, written_off, lot_date FROM lot_totals"), {},
-                    [&](const Sql::RowReader& row) { read += row.real(2) - row.real(3) - row.real(4); })
-                || !Sql::forEachRawRow(db,
-                    QStringLiteral("SELECT l.id_storage, l.quantity, d.ddate FROM expence_docum d CROSS JOIN expense "
-                                   "l ON l.id_expence_docum = d.id WHERE d.status <> 0 AND d.ddate >= ?"),
-                    { from }, [&](const Sql::RowReader& row) { read += row.real(1); })
-                || !Sql::forEachRawRow(db,
-                    QStringLiteral("SELECT p.IDM, p.id_type_eating, p.id_product, p.kolv FROM menutr r JOIN "
-                                   "menutr_point p ON p.IDM = r.IDM WHERE r.date >= ? AND r.status <> 0"),
-                    { from }, [&](const Sql::RowReader& row) { read += row.real(3); }))
-                std::abort();
-            benchmark::DoNotOptimize(read);
-            BenchRun(db,
-                QStringLiteral("DELETE FROM expense WHERE id_expence_docum IN (SELECT id_ex FROM menutr WHERE date >= "
-                               "? AND status <> 0)"),
-                { from });
-            BenchInsertRows(db, written);
-        }));
+    const QList<QVariantList> reposted = monthState(db, from);
+    RepostFloor plain;
+    // Nothing changed: read, issued in memory, compared with the stored lines, nothing written. The
+    // floor's issue is the re-posting's, line for line.
+    auto unchangedFloor = [&] {
+        readRepostFloor(db, kMonth, defaultDigits, plain);
+        issueRepostFloor(plain);
+        return changedDocuments(plain);
     };
+    // Every document changed: the month's lines deleted, issued in memory, inserted, and the heads of
+    // the documents and menu-requirements written.
+    auto changedFloor = [&] {
+        readRepostFloor(db, kMonth, defaultDigits, plain);
+        BenchRun(db,
+            QStringLiteral("DELETE FROM expense WHERE id_expence_docum IN (SELECT id_ex FROM menutr WHERE date >= ? "
+                           "AND status <> 0)"),
+            { from });
+        issueRepostFloor(plain);
+        BenchAddedRows lines { QStringLiteral("expense"),
+            { QStringLiteral("id_storage"), QStringLiteral("quantity"), QStringLiteral("id_expence_docum"),
+                QStringLiteral("id_type_eating") },
+            {} };
+        QSqlQuery head(db.connection()), menuReq(db.connection());
+        if (!head.prepare(QStringLiteral("UPDATE expence_docum SET ddate = ?, \"SUM\" = ? WHERE id = ?"))
+            || !menuReq.prepare(QStringLiteral("UPDATE menutr SET id_ex = ?, date_m = ? WHERE IDM = ?")))
+            std::abort();
+        for (const RepostFloor::Item& item : std::as_const(plain.items)) {
+            MoneyTotal sum;
+            for (const RepostFloor::Line& line : plain.issued.value(item.document)) {
+                lines.rows << QVariantList { line.lot, line.quantity, item.document, line.typeEating };
+                static_cast<void>(sum.add(plain.lots.value(line.lot).cost * line.quantity)); // the total is enough
+            }
+            const QVariant total = lines.rows.isEmpty() ? QVariant()
+                : sumDigits < 2                         ? QVariant(Rounding::roundEven(sum.value(), sumDigits))
+                                                        : QVariant(sum.value());
+            BenchInsertRowsRaw(db, { lines });
+            lines.rows.clear();
+            head.addBindValue(Sql::dateValue(item.day));
+            head.addBindValue(total);
+            head.addBindValue(item.document);
+            menuReq.addBindValue(item.document);
+            menuReq.addBindValue(Sql::dateValue(item.day));
+            menuReq.addBindValue(item.menuReq);
+            if (!head.exec() || !menuReq.exec())
+                std::abort();
+        }
+        return 0;
+    };
+    // Each floor gives the re-posting's lines and heads.
+    if (unchangedFloor() != 0)
+        std::abort();
+    if (everyChanged) {
+        changeEveryDocument(db, from);
+        if (committedMs(db, changedFloor) < 0 || monthState(db, from) != reposted)
+            std::abort();
+    }
+    const std::function<int()> floor = everyChanged ? std::function<int()>(changedFloor) : unchangedFloor;
+    std::vector<double> floorTimes;
     BenchGoalTimer timer(1000);
-    // The floor and the re-posting take turns (each leaves the lines the other leaves), so that a machine
-    // busier in one moment than the next moves both.
+    // The floor and the re-posting take turns, each from the same file, so that a machine busier in one
+    // moment than the next moves both.
     for (auto _ : state) {
         state.PauseTiming();
-        floor();
+        if (everyChanged)
+            changeEveryDocument(db, from);
+        floorTimes.push_back(committedMs(db, floor));
+        if (everyChanged)
+            changeEveryDocument(db, from);
         state.ResumeTiming();
         timer.start();
         const RepostOutcome outcome = RepostAfterChange(f.session, { kMonth, std::nullopt, {} });
@@ -355,8 +658,11 @@ void BM_RepostMonth(benchmark::State& state)
         if (outcome != RepostOutcome::Reposted)
             std::abort();
     }
-    timer.report(state, BenchMedianMs(floorTimes), 1.2);
+    if (monthState(db, from) != reposted)
+        std::abort();
+    timer.report(state, BenchMedianMs(floorTimes), everyChanged ? 1.2 : 1.5);
 }
-BENCHMARK(BM_RepostMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
+// 0: nothing changed since the month was posted; 1: every document changed.
+BENCHMARK(BM_RepostMonth)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
 
 } // namespace

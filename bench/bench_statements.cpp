@@ -10,12 +10,18 @@
 // 1.5 times the floor (ratio against ratio_goal; met is 1 when every goal holds), under 1 s at 300,000
 // lots, and linear in the lots (us_per_lot alike at every size); BM_TurnoverAt/300000 prints it on the
 // largest store.
+// BM_TurnoverStatementFigures/N: the statement's figures as its print makes them (the catalogue, every lot's
+// turnover, the product rows and their total) on a store of N lots, timed in turn with its floor: the same
+// product rows in one pass (the period's lines summed by lot, one scan of the running totals with the lots'
+// prices, each lot added straight into its product's row, no list of lots), checked to give the same rows.
+// Goal: at most 1.5 times the floor, and linear in the lots (us_per_lot alike at both sizes).
 // Set EDOKRON_BENCH_LOTS to a smaller number of lots to try a smaller store (lines scale with it).
 #include "BenchDatabase.h"
 #include "BenchGoal.h"
 #include "BenchLots.h"
 #include "BenchStore.h"
 #include "common/Database.h"
+#include "common/Money.h"
 #include "common/ProgramFolder.h"
 #include "common/Sql.h"
 #include "common/SqlRows.h"
@@ -27,6 +33,7 @@
 #include "statements/StockStatements.h"
 #include "statements/SupplierTurnover.h"
 #include "statements/TurnoverStatement.h"
+#include "store/LotBalances.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -250,6 +257,179 @@ void BM_TurnoverFigures(benchmark::State& state)
     state.counters["us_per_lot"] = work.median() * 1000 / lots;
 }
 BENCHMARK(BM_TurnoverFigures)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// The floor of the statement's figures: the same product rows in one pass. The units' weights and the
+// products' names and units read plainly, the period's lines summed by lot id, then one scan of the
+// running totals with each lot's price, every lot's figures added straight into its product's row (a
+// table by product id: no list of lots kept); the rows that moved or hold stock put in the order of
+// their names, and the total of their sums.
+TurnoverStatement turnoverStatementFloor(Database& db, const QDate& from, const QDate& to)
+{
+    QHash<qint64, double> unitGrams;
+    struct Product {
+        QString key;
+        qint64 unit = 0;
+        double grams = 1;
+        bool known = false;
+    };
+    std::vector<Product> products;
+    if (!Sql::forEachRawRow(db, QStringLiteral("SELECT id, koef FROM ed_izmer"), {},
+            [&](const Sql::RowReader& row) { unitGrams.insert(row.int64(0), row.real(1)); })
+        || !Sql::forEachRawRow(db,
+            QStringLiteral("SELECT p.id, p.pname, ifnull(p.id_ed_izmer, 0), ifnull(e.koef, 0) FROM products p LEFT "
+                           "JOIN ed_izmer e ON e.id = p.id_ed_izmer"),
+            {}, [&](const Sql::RowReader& row) {
+                const auto id = static_cast<size_t>(row.int64(0));
+                if (id >= products.size())
+                    products.resize(id + 1);
+                products[id] = { row.text(1).toLower(), row.int64(2), row.real(3) > 0 ? row.real(3) : 1, true };
+            }))
+        std::abort();
+    struct Sums {
+        double issuedFrom = 0, writtenOffFrom = 0, issuedAfter = 0, writtenOffAfter = 0;
+    };
+    std::vector<Sums> sums;
+    for (const bool issue : { true, false }) {
+        const QString sql = issue
+            ? QStringLiteral("SELECT l.id_storage, l.quantity, (d.ddate >= ? OR d.ddate IS NULL) FROM expence_docum d "
+                             "JOIN expense l ON l.id_expence_docum = d.id WHERE d.status <> 0 AND (d.ddate >= ? OR "
+                             "d.ddate IS NULL)")
+            : QStringLiteral("SELECT l.id_storage, l.quantity, (d.wdate >= ? OR d.wdate IS NULL) FROM spisanie d "
+                             "JOIN spisanie_point l ON l.id_spisanie = d.id WHERE d.status <> 0 AND (d.wdate >= ? OR "
+                             "d.wdate IS NULL)");
+        if (!Sql::forEachRawRow(
+                db, sql, { Sql::dateValue(to.addDays(1)), Sql::dateValue(from) }, [&](const Sql::RowReader& row) {
+                    const auto lot = static_cast<size_t>(row.int64(0));
+                    if (lot >= sums.size())
+                        sums.resize(lot + 1024);
+                    Sums& s = sums[lot];
+                    (issue ? s.issuedFrom : s.writtenOffFrom) += row.real(1);
+                    if (row.int64(2) != 0)
+                        (issue ? s.issuedAfter : s.writtenOffAfter) += row.real(1);
+                }))
+            std::abort();
+    }
+    const auto counted = [](double x) { return std::max(x, 0.0); };
+    std::vector<TurnoverRow> rows(products.size());
+    std::vector<char> met(products.size(), 0);
+    const Sums none;
+    if (!Sql::forEachRawRow(db,
+            QStringLiteral("SELECT b.id, b.product, b.unit, b.quantity, b.lot_date < ?, b.issued, b.written_off, "
+                           "ifnull(s.cost, 0) FROM lot_totals b JOIN storage s ON s.id = b.id WHERE +b.lot_date <= ? "
+                           "AND b.store IN (SELECT IDSS FROM STORAGES) ORDER BY b.id"),
+            { Sql::dateValue(from), Sql::dateValue(to) }, [&](const Sql::RowReader& row) {
+                LotTurnover t;
+                t.product = row.int64(1);
+                t.cost = row.real(7);
+                const auto lot = static_cast<size_t>(row.int64(0));
+                const Sums& s = lot < sums.size() ? sums[lot] : none;
+                const double quantity = row.real(3);
+                const double issuedEnd = row.real(5) - s.issuedAfter;
+                const double writtenOffEnd = row.real(6) - s.writtenOffAfter;
+                t.closing = LotBalances::balanceOf(quantity, issuedEnd, writtenOffEnd);
+                if (row.int64(4) != 0) {
+                    const double issuedStart = row.real(5) - s.issuedFrom;
+                    const double writtenOffStart = row.real(6) - s.writtenOffFrom;
+                    t.opening = LotBalances::balanceOf(quantity, issuedStart, writtenOffStart);
+                    t.issued = counted(issuedEnd) - counted(issuedStart);
+                    t.writtenOff = counted(writtenOffEnd) - counted(writtenOffStart);
+                } else {
+                    t.received = quantity;
+                    t.issued = counted(issuedEnd);
+                    t.writtenOff = counted(writtenOffEnd);
+                }
+                const auto product = static_cast<size_t>(t.product);
+                if (product >= rows.size()) {
+                    rows.resize(product + 1);
+                    met.resize(product + 1, 0);
+                    products.resize(product + 1);
+                }
+                const Product& p = products[product];
+                const double lotGrams = unitGrams.value(row.int64(2), 0);
+                const double factor = lotGrams <= 0 || !p.known || row.int64(2) == p.unit ? 1 : lotGrams / p.grams;
+                TurnoverRow& r = rows[product];
+                r.product = t.product;
+                met[product] = 1;
+                r.figures.add(t, factor);
+                if (t.opening != 0 || t.received != 0 || t.issued != 0 || t.writtenOff != 0 || t.closing != 0)
+                    r.prices.add(t.cost / factor);
+            }))
+        std::abort();
+    std::vector<qint64> shown;
+    for (size_t id = 0; id < rows.size(); ++id)
+        if (met[id] && !rows[id].figures.empty())
+            shown.push_back(static_cast<qint64>(id));
+    std::sort(shown.begin(), shown.end(), [&](qint64 a, qint64 b) {
+        const QString& ka = products[static_cast<size_t>(a)].key;
+        const QString& kb = products[static_cast<size_t>(b)].key;
+        return ka != kb ? ka < kb : a < b;
+    });
+    TurnoverStatement statement;
+    MoneyTotal totals[5];
+    double TurnoverFigures::*const sumsOf[5] = { &TurnoverFigures::openingSum, &TurnoverFigures::receivedSum,
+        &TurnoverFigures::issuedSum, &TurnoverFigures::writtenOffSum, &TurnoverFigures::closingSum };
+    for (const qint64 id : shown) {
+        statement.rows.push_back(rows[static_cast<size_t>(id)]);
+        for (int i = 0; i < 5; ++i)
+            totals[i].add(statement.rows.back().figures.*sumsOf[i]);
+    }
+    for (int i = 0; i < 5; ++i)
+        statement.total.*sumsOf[i] = totals[i].value();
+    return statement;
+}
+
+// The product rows whose figures differ between two statements (or are missing from one), and the total.
+std::size_t differingRows(const TurnoverStatement& a, const TurnoverStatement& b)
+{
+    const auto same = [](const TurnoverFigures& x, const TurnoverFigures& y) {
+        return x.opening == y.opening && x.received == y.received && x.issued == y.issued
+            && x.writtenOff == y.writtenOff && x.closing == y.closing && x.openingSum == y.openingSum
+            && x.receivedSum == y.receivedSum && x.issuedSum == y.issuedSum && x.writtenOffSum == y.writtenOffSum
+            && x.closingSum == y.closingSum;
+    };
+    std::size_t differing
+        = (a.rows.size() > b.rows.size() ? a.rows.size() - b.rows.size() : b.rows.size() - a.rows.size())
+        + (same(a.total, b.total) ? 0 : 1);
+    for (std::size_t i = 0; i < std::min(a.rows.size(), b.rows.size()); ++i) {
+        const TurnoverRow& x = a.rows[i];
+        const TurnoverRow& y = b.rows[i];
+        if (x.product != y.product || !same(x.figures, y.figures) || x.prices.low != y.prices.low
+            || x.prices.high != y.prices.high || x.prices.empty != y.prices.empty)
+            ++differing;
+    }
+    return differing;
+}
+
+// The statement's figures (the catalogue, every lot's turnover and the product rows) on a store of
+// state.range(0) lots, in turn with their floor.
+void BM_TurnoverStatementFigures(benchmark::State& state)
+{
+    const int lots = static_cast<int>(state.range(0));
+    Database& db = *sessionOf(lots).db();
+    BenchGoalTimer work(0);
+    BenchGoalTimer floor(0);
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        work.start();
+        const auto catalogue = StatementCatalogue::read(db);
+        const auto figures = catalogue ? ReadLotTurnover(db, { kFrom, kTo, std::nullopt, std::nullopt }) : std::nullopt;
+        const std::optional<TurnoverStatement> statement
+            = figures ? std::optional<TurnoverStatement>(ComputeTurnover(*figures, *catalogue)) : std::nullopt;
+        work.stop();
+        floor.start();
+        const TurnoverStatement expected = turnoverStatementFloor(db, kFrom, kTo);
+        floor.stop();
+        if (!statement || differingRows(*statement, expected) != 0) {
+            state.SkipWithError("the statement differs from the floor's");
+            return;
+        }
+        rows = statement->rows.size();
+    }
+    work.report(state, floor.median(), 1.5);
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["us_per_lot"] = work.median() * 1000 / lots;
+}
+BENCHMARK(BM_TurnoverStatementFigures)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 void BM_BalancesAtDate(benchmark::State& state)
 {

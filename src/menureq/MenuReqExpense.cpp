@@ -24,11 +24,13 @@ namespace {
 std::optional<QList<IssueNeed>> linesNeeds(Database& db, qint64 dayMenu, const QString& table, qint64 id)
 {
     QList<IssueNeed> needs;
-    // Straight from the engine: a re-posting reads these for every day of its span.
+    // Straight from the engine: a re-posting reads these for every day of its span. The lines are
+    // found by their document first: the engine would otherwise start from the types of eaters and
+    // read every document's lines of each.
     const bool read = Sql::forEachRawRow(db,
         QStringLiteral(
             "SELECT m.id_type_eating, m.id_product, sum(m.kolv) * ifnull(e.koef, 0) FROM %1 m "
-            "JOIN type_eating t ON t.id = m.id_type_eating "
+            "CROSS JOIN type_eating t ON t.id = m.id_type_eating "
             "LEFT JOIN products p ON p.id = m.id_product LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer "
             "WHERE m.%2 = ? AND m.id_type_eating IN (SELECT q.id_type_eating FROM quantity_eating q "
             "JOIN day_menu_point d ON d.id = q.id_day_menu_point WHERE d.id_day_menu = ? AND q.quantity > 0) "
@@ -65,13 +67,16 @@ std::optional<Filled> fillExpense(Session& session, Database& db, qint64 linked,
     if (*exists > 0) {
         // The document follows the day menu's date, so its lines and the balances they were taken
         // from are of the same day. Lines a re-posting holds are its issue's to keep or delete.
+        // A head that already holds the values is left unwritten: a re-posting in which nothing
+        // changed writes nothing.
         const bool held = ledger && ledger->heldLines(linked);
         if ((!held && !Sql::execute(db, QStringLiteral("DELETE FROM expense WHERE id_expence_docum = ?"), { linked }))
-            || !Sql::execute(
-                db, QStringLiteral("UPDATE expence_docum SET ddate = ? WHERE id = ?"), { Sql::dateValue(day), linked })
+            || !Sql::execute(db, QStringLiteral("UPDATE expence_docum SET ddate = ? WHERE id = ? AND ddate IS NOT ?"),
+                { Sql::dateValue(day), linked, Sql::dateValue(day) })
             || (status
-                && !Sql::execute(
-                    db, QStringLiteral("UPDATE expence_docum SET status = ? WHERE id = ?"), { *status, linked })))
+                && !Sql::execute(db,
+                    QStringLiteral("UPDATE expence_docum SET status = ? WHERE id = ? AND status IS NOT ?"),
+                    { *status, linked, *status })))
             return std::nullopt;
     } else {
         const auto number = DocumentNumbers(db).next(DocumentNumbers::Kind::Expense, day);
@@ -225,8 +230,10 @@ std::optional<MenuReqExpenseResult> RepostMenuReqExpense(
     const auto filled = fillExpense(session, db, linked.id(0), day, store, std::nullopt, *needs, ledger);
     // The menu-requirement keeps its lines; it follows its expense document and its day menu's date.
     if (!filled
-        || !Sql::execute(db, QStringLiteral("UPDATE menutr SET id_ex = ?, date_m = ? WHERE IDM = ?"),
-            { filled->document, menuDate.value(), menuReqId })
+        || !Sql::execute(db,
+            QStringLiteral(
+                "UPDATE menutr SET id_ex = ?, date_m = ? WHERE IDM = ? AND (id_ex IS NOT ? OR date_m IS NOT ?)"),
+            { filled->document, menuDate.value(), menuReqId, filled->document, menuDate.value() })
         || !guard.commit())
         return std::nullopt;
     return MenuReqExpenseResult { true, filled->document, menuReqId, filled->notIssued };

@@ -14,6 +14,9 @@
 #include "statements/StockStatementsForm.h"
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using sheets::Range;
@@ -203,7 +206,9 @@ QString AccumulativeOkudTemplate(bool expense)
                    : u"Накопительная ведомость по приходу продуктов питания (ОКУД 0504037)"_s;
 }
 
-QString PrintAccumulativeStatement(
+namespace {
+
+QString printStatement(
     Session& session, const AccumulativeRequest& request, AccumulativeForm form, const QString& storeName)
 {
     Prompt& prompt = *session.prompt;
@@ -273,4 +278,18 @@ QString PrintAccumulativeStatement(
         frame.sign(row, table.lastColumn(), { PlainForm::Signer::Responsible, PlainForm::Signer::Accountant });
     prompt.progress(ProgressTable, ProgressAll);
     return frame.save(title + u' ' + storeName + u' ' + PeriodText(request.from, request.to));
+}
+
+} // namespace
+
+QString PrintAccumulativeStatement(
+    Session& session, const AccumulativeRequest& request, AccumulativeForm form, const QString& storeName)
+{
+    const QString path = printStatement(session, request, form, storeName);
+    // A large statement's sheet takes hundreds of megabytes in many small pieces, which the allocator
+    // keeps for the process once they are freed: they are handed back to the system when the print ends.
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    return path;
 }

@@ -290,9 +290,10 @@ std::optional<DateIndexes> dateIndexes(Database& db)
 {
     std::optional<DateIndexes> found;
     if (!Sql::forEachRawRow(db,
-            QStringLiteral("SELECT ifnull((SELECT max(id) FROM lot_totals), 0), EXISTS (SELECT 1 FROM sqlite_master "
-                           "WHERE type = 'index' AND name = ?1), EXISTS (SELECT 1 FROM sqlite_master WHERE type = "
-                           "'index' AND name = ?2)"),
+            // An index's columns are found by its name in the engine's schema, where the schema table
+            // would be scanned.
+            QStringLiteral("SELECT ifnull((SELECT max(id) FROM lot_totals), 0), EXISTS (SELECT 1 FROM "
+                           "pragma_index_info(?1)), EXISTS (SELECT 1 FROM pragma_index_info(?2))"),
             { kByDateIndex, kLotsByDateIndex }, [&](const Sql::RowReader& row) {
                 found = DateIndexes { 0, row.int64(1) != 0, row.int64(2) != 0 };
                 if (found->ofDate || found->ofLots)
@@ -786,15 +787,18 @@ LotBalances::LineSums LotBalances::chooseLineSums(const LotBalanceOptions& optio
             return std::pair(counted->first, counted->second - counted->first);
         }
         // Each range counted as far as the limit: a side below it is counted whole, one at it or above
-        // holds at least that many.
+        // holds at least that many. With no earlier document and every lot asked, the later side
+        // decides nothing and is not counted (0).
         return twoNumbers(m_db,
-            QStringLiteral("SELECT (SELECT count(*) FROM (SELECT 1 FROM expence_docum WHERE ddate < ?1 LIMIT ?2)) "
-                           "+ (SELECT count(*) FROM (SELECT 1 FROM spisanie WHERE wdate < ?1 LIMIT ?2)), "
+            QStringLiteral("SELECT earlier, CASE WHEN earlier = 0 AND ?3 THEN 0 ELSE "
                            "(SELECT count(*) FROM (SELECT 1 FROM expence_docum WHERE ddate >= ?1 LIMIT ?2)) "
                            "+ (SELECT count(*) FROM (SELECT 1 FROM expence_docum WHERE ddate IS NULL LIMIT ?2)) "
                            "+ (SELECT count(*) FROM (SELECT 1 FROM spisanie WHERE wdate >= ?1 LIMIT ?2)) "
-                           "+ (SELECT count(*) FROM (SELECT 1 FROM spisanie WHERE wdate IS NULL LIMIT ?2))"),
-            { nextDay, limit });
+                           "+ (SELECT count(*) FROM (SELECT 1 FROM spisanie WHERE wdate IS NULL LIMIT ?2)) END "
+                           "FROM (SELECT (SELECT count(*) FROM (SELECT 1 FROM expence_docum WHERE ddate < ?1 LIMIT "
+                           "?2)) + (SELECT count(*) FROM (SELECT 1 FROM spisanie WHERE wdate < ?1 LIMIT ?2)) AS "
+                           "earlier)"),
+            { nextDay, limit, Sql::boolValue(options.products.isEmpty()) });
     };
     constexpr qint64 kGlance = 256;
     auto counted = sides(kGlance);
@@ -803,6 +807,12 @@ LotBalances::LineSums LotBalances::chooseLineSums(const LotBalanceOptions& optio
         counted = sides(-1);
     if (!counted)
         return LineSums::UpToDate;
+    // No line counts at D: the lines up to it are none to read.
+    if (counted->first == 0 && options.products.isEmpty()) {
+        if (noneUpToDate)
+            *noneUpToDate = true;
+        return LineSums::UpToDate;
+    }
     const auto [earlier, later] = *counted;
     const qint64 all = earlier + later;
     if (noneUpToDate)
