@@ -1,6 +1,7 @@
 #include "reference/StockPrintouts.h"
 
 #include "common/Database.h"
+#include "common/Money.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
@@ -10,6 +11,7 @@
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "store/LotBalances.h"
+#include "store/LotMoney.h"
 #include "store/LotRule.h"
 
 #include <QHash>
@@ -199,7 +201,11 @@ QString PrintStockBalances(Session& session, qint64 store, const QString& storeN
     captions(sheet, top, 1,
         { u"№ п/п"_s, u"Продукт"_s, u"Ед. изм."_s, u"Дата поступления"_s, u"Цена, руб."_s, u"Остаток"_s,
             u"Сумма, руб."_s });
-    double total = 0;
+    // Each lot's worth by the lots' one rule: its amount less the amounts drawn from it up to the day.
+    const auto drawn = LotMoney::read(*db, { date, store, std::nullopt, {} });
+    if (!drawn)
+        return PrintReadFailed(prompt, ReportKind::StockReport, u"остатки продуктов"_s);
+    MoneyTotal total;
     int number = 0;
     for (const LotBalance& lot : shown) {
         const LotText& t = texts.value(lot.lotId);
@@ -210,15 +216,16 @@ QString PrintStockBalances(Session& session, qint64 store, const QString& storeN
         sheet.setValue(row, 4, lot.lotDate);
         sheet.setValue(row, 5, t.cost);
         sheet.setValue(row, 6, q3(lot.balance));
-        const double sum = Rounding::roundEven(lot.balance * t.cost, session.startup.RoundingDigits);
-        sheet.setValue(row, 7, sum);
-        total += sum;
+        const auto lines = drawn->constFind(lot.lotId);
+        const double sum = LotMoney::money(
+            lines != drawn->cend() ? LotMoney::valueAfter(*lines) : LotMoney::kopecks(lot.quantity, t.cost));
+        sheet.setValue(row, 7, total.add(sum));
     }
     ++row;
     text(sheet, row, 1, u"Итого"_s);
     sheet.merge({ row, 1, row, 6 });
     sheet.setBold({ row, 1, row, Width }, true);
-    sheet.setValue(row, 7, Rounding::roundEven(total, session.startup.RoundingDigits));
+    sheet.setValue(row, 7, total.value());
     sheets::ExcelBorders(sheet, { top, 1, row, Width });
     const double widths[] = { 6, 34, 9, 12, 11, 11, 12 };
     for (int c = 0; c < Width; ++c)

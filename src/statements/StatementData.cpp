@@ -6,10 +6,12 @@
 #include "common/SqlRows.h"
 #include "nutrition/AmountInWords.h"
 #include "store/LotBalances.h"
+#include "store/LotMoney.h"
 #include "store/LotRule.h"
 
 #include <QLoggingCategory>
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -44,27 +46,42 @@ std::optional<StatementCatalogue> StatementCatalogue::read(Database& db)
 {
     StatementCatalogue c;
     c.m_unknown.unit = u"г"_s;
-    bool read = Sql::forEachRawRow(db, u"SELECT id, koef FROM ed_izmer"_s, {},
-        [&](const Sql::RowReader& row) { c.m_unitGrams.insert(row.int64(0), row.real(1)); });
+    bool read = Sql::forEachRawRow(
+        db, u"SELECT id, koef, ifnull(ename, '') FROM ed_izmer"_s, {}, [&](const Sql::RowReader& row) {
+            c.m_unitGrams.insert(row.int64(0), row.real(1));
+            c.m_unitNames.insert(row.int64(0), row.text(2));
+        });
     read = read
         && Sql::forEachRawRow(db,
-            u"SELECT p.id, p.pname, p.schif, e.ename, e.koef, ifnull(p.id_ed_izmer, 0), CASE WHEN e.koef > 0 THEN 0 "
-            u"ELSE EXISTS (SELECT 1 FROM storage s JOIN ed_izmer le ON le.id = s.id_ed_izmer "
-            u"WHERE s.id_product = p.id AND le.koef > 0) END FROM products p LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer"_s,
+            u"SELECT p.id, p.pname, p.schif, e.ename, e.koef, ifnull(p.id_ed_izmer, 0) "
+            u"FROM products p LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer"_s,
             {}, [&](const Sql::RowReader& row) {
                 StatementProduct p;
                 p.name = row.text(1);
                 p.code = row.text(2);
                 p.unit = row.text(3);
                 p.unitId = row.int64(5);
-                if (row.real(4) > 0) {
-                    p.grams = row.real(4);
-                } else if (row.int64(6) != 0) {
-                    // A unit without a weight cannot take a lot that has one: such a product counts grams.
-                    p.unit = u"г"_s;
-                    p.unitId = 0;
-                }
+                p.grams = std::max(row.real(4), 0.0);
                 c.m_products.insert(row.int64(0), p);
+            });
+    // The units the products' lots are kept in that do not convert into the products' own.
+    read = read
+        && Sql::forEachRawRow(db,
+            u"SELECT DISTINCT id_product, ifnull(id_ed_izmer, 0) FROM storage ORDER BY id_product, 2"_s, {},
+            [&](const Sql::RowReader& row) {
+                const qint64 product = row.int64(0);
+                const qint64 unit = row.int64(1);
+                const auto it = c.m_products.constFind(product);
+                if (it == c.m_products.cend() || c.converts(*it, unit))
+                    return;
+                const qint64 id = -(c.m_ownUnitRows.size() + 1);
+                c.m_ownUnitRows.insert(id, { product, unit });
+                c.m_ownUnitRowIds.insert({ product, unit }, id);
+                StatementProduct own = *it;
+                own.unit = c.m_unitNames.value(unit);
+                own.unitId = unit;
+                own.grams = std::max(c.m_unitGrams.value(unit, 0), 0.0);
+                c.m_ownUnitProducts.insert(id, own);
             });
     read = read && Sql::forEachRawRow(db, u"SELECT IDSS, name FROM STORAGES"_s, {}, [&](const Sql::RowReader& row) {
         c.m_stores.insert(row.int64(0), row.text(1));
@@ -77,17 +94,31 @@ std::optional<StatementCatalogue> StatementCatalogue::read(Database& db)
     return c;
 }
 
+bool StatementCatalogue::converts(const StatementProduct& product, qint64 lotUnit) const
+{
+    return lotUnit == product.unitId || (product.grams > 0 && m_unitGrams.value(lotUnit, 0) > 0);
+}
+
 const StatementProduct& StatementCatalogue::product(qint64 id) const
 {
+    if (id < 0) {
+        const auto own = m_ownUnitProducts.constFind(id);
+        return own == m_ownUnitProducts.cend() ? m_unknown : *own;
+    }
     const auto it = m_products.constFind(id);
     return it == m_products.cend() ? m_unknown : *it;
+}
+
+qint64 StatementCatalogue::rowOf(qint64 productId, qint64 lotUnit) const
+{
+    return m_ownUnitRowIds.value({ productId, lotUnit }, productId);
 }
 
 double StatementCatalogue::toProductUnit(qint64 productId, qint64 lotUnit) const
 {
     const double lotGrams = m_unitGrams.value(lotUnit, 0);
     const auto it = m_products.constFind(productId);
-    if (lotGrams <= 0 || it == m_products.cend() || lotUnit == it->unitId)
+    if (lotGrams <= 0 || it == m_products.cend() || lotUnit == it->unitId || !converts(*it, lotUnit))
         return 1;
     return lotGrams / it->grams;
 }
@@ -100,81 +131,14 @@ std::vector<qint64> StatementCatalogue::byName(std::vector<qint64> ids) const
     std::sort(ids.begin(), ids.end(), [&](qint64 a, qint64 b) {
         const QString& ka = keys[a];
         const QString& kb = keys[b];
-        return ka != kb ? ka < kb : a < b;
+        if (ka != kb)
+            return ka < kb;
+        // A product's rows stay together, its own unit's first.
+        const qint64 pa = productOfRow(a), pb = productOfRow(b);
+        return std::tuple(pa, a < 0, std::abs(a)) < std::tuple(pb, b < 0, std::abs(b));
     });
     return ids;
 }
-
-namespace {
-
-// A posted line of a lot as the turnover reads it: an issue or a write-off, and on which side of a day.
-struct PeriodLine {
-    qint64 lot;
-    bool issue;
-    bool flagged; // dated before the period (lines up to its end), or after it (lines from its start)
-    double quantity;
-};
-
-// True when fewer documents are dated before the period than from its first day on (or undated): the
-// lines up to the period's end are then the fewer to read.
-std::optional<bool> fewerEarlier(Database& db, const QDate& from)
-{
-    QString earlier, later;
-    for (const LotRule::Movement& m : LotRule::movements()) {
-        earlier += u" + (SELECT count(*) FROM %1 WHERE %2 < ?)"_s.arg(m.document, m.date);
-        later += u" + (SELECT count(*) FROM %1 WHERE %2 >= ? OR %2 IS NULL)"_s.arg(m.document, m.date);
-    }
-    std::optional<bool> fewer;
-    const QString day = Sql::dateValue(from);
-    if (!Sql::forEachRawRow(db, u"SELECT 0"_s + earlier + u", 0"_s + later, { day, day, day, day },
-            [&](const Sql::RowReader& row) { fewer = row.int64(0) < row.int64(1); }))
-        return std::nullopt;
-    return fewer.value_or(false);
-}
-
-// The posted lines of the scope's lots that tell the period's two ends apart from the running totals:
-// with `upToEnd`, those counted at its end, flagged when dated before it; otherwise those not counted
-// the day before it (dated from its first day on, or undated), flagged when dated after its end. By
-// lot, each lot's lines in the order they came. nullopt when a read fails (logged).
-std::optional<std::vector<PeriodLine>> readPeriodLines(Database& db, const StatementScope& scope, bool upToEnd)
-{
-    std::vector<PeriodLine> lines;
-    const QString from = Sql::dateValue(scope.from);
-    const QString nextDay = Sql::dateValue(scope.to.addDays(1));
-    for (const LotRule::Movement& m : LotRule::movements()) {
-        const bool issue = m.total == u"issued"_s;
-        QVariantList params;
-        QString sql;
-        if (upToEnd) {
-            sql = u"SELECT l.id_storage, l.quantity, d.%1 < ? FROM "_s.arg(m.date);
-            params << from << nextDay;
-        } else {
-            sql = u"SELECT l.id_storage, l.quantity, (d.%1 >= ? OR d.%1 IS NULL) FROM "_s.arg(m.date);
-            params << nextDay << from;
-        }
-        // One product's lines come through its lots; the rest through the documents of the dates.
-        sql += (scope.product ? u"storage s CROSS JOIN %1 l ON l.id_storage = s.id CROSS JOIN %2 d ON d.id = l.%3 "_s
-                              : u"%2 d CROSS JOIN %1 l ON l.%3 = d.id "_s)
-                   .arg(m.lines, m.document, m.link);
-        sql += upToEnd ? u"WHERE d.status <> 0 AND d.%1 < ?"_s.arg(m.date)
-                       : u"WHERE d.status <> 0 AND (d.%1 >= ? OR d.%1 IS NULL)"_s.arg(m.date);
-        // Only whole-number lot ids name a lot, as in the running totals' join.
-        sql += u" AND typeof(l.id_storage) = 'integer'"_s;
-        if (scope.product) {
-            sql += u" AND s.id_product = ?"_s;
-            params << *scope.product;
-        }
-        if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
-                lines.push_back({ row.int64(0), issue, row.int64(2) != 0, row.real(1) });
-            }))
-            return std::nullopt;
-    }
-    std::stable_sort(
-        lines.begin(), lines.end(), [](const PeriodLine& a, const PeriodLine& b) { return a.lot < b.lot; });
-    return lines;
-}
-
-} // namespace
 
 std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const StatementScope& scope)
 {
@@ -182,18 +146,16 @@ std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const Stat
         qCWarning(lcStatements) << "statement period" << scope.from << scope.to << "is not a period";
         return std::nullopt;
     }
-    // The running totals hold every posted line whatever its date. The period's two ends are read in
-    // one pass over the lines on the side of its first day that holds fewer documents: the totals less
-    // the lines from that day on, or the lines up to its end summed.
-    const auto upToEnd = scope.product ? std::optional<bool>(false) : fewerEarlier(db, scope.from);
-    const auto lines = upToEnd ? readPeriodLines(db, scope, *upToEnd) : std::nullopt;
-    if (!lines)
+    // Every posted line up to the period's end, with its amount: the amounts of the lines before a day
+    // never depend on the lines after it, and both ends of the period are sums over these lines.
+    const auto drawn = LotMoney::read(db, { scope.to, scope.store, scope.product, {} });
+    if (!drawn)
         return std::nullopt;
-    auto line = lines->cbegin();
+    const QString start = Sql::dateValue(scope.from);
 
     // Every lot counted at the period's end, in id order, with its own price and supplier.
-    QVariantList params { Sql::dateValue(scope.from), Sql::dateValue(scope.to) };
-    QString sql = u"SELECT b.id, b.product, b.store, b.unit, b.quantity, b.lot_date < ?, b.issued, b.written_off, "
+    QVariantList params { start, Sql::dateValue(scope.to) };
+    QString sql = u"SELECT b.id, b.product, b.store, b.unit, b.quantity, b.lot_date < ?, "
                   u"ifnull(s.cost, 0), CASE WHEN ifnull(s.status, 0) <> 0 THEN 0 ELSE ifnull(r.id_supplier, 0) END "
                   u"FROM lot_totals b JOIN storage s ON s.id = b.id LEFT JOIN receipt r ON r.id = s.id_receipt "
                   u"WHERE +b.lot_date <= ? AND b.store IN (SELECT IDSS FROM STORAGES)"_s;
@@ -206,9 +168,6 @@ std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const Stat
         params << *scope.product;
     }
     sql += u" ORDER BY b.id"_s;
-    // Sums at or below 0 subtract nothing from a lot (the lot rule), so the period's share is the
-    // difference of what counts at its two ends.
-    const auto counted = [](double sum) { return std::max(sum, 0.0); };
     std::vector<LotTurnover> result;
     if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
             LotTurnover t;
@@ -218,36 +177,51 @@ std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const Stat
             t.unit = row.int64(3);
             const double quantity = row.real(4);
             const bool before = row.int64(5) != 0;
-            // Each kind's sum over all the lot's lines read, and over those flagged.
-            double all[2] = { 0, 0 }, flagged[2] = { 0, 0 };
-            while (line != lines->cend() && line->lot < t.lot)
-                ++line;
-            for (; line != lines->cend() && line->lot == t.lot; ++line) {
-                all[line->issue] += line->quantity;
-                if (line->flagged)
-                    flagged[line->issue] += line->quantity;
+            t.cost = row.real(6);
+            t.supplier = row.int64(7);
+            const qint64 amount = LotMoney::kopecks(quantity, t.cost);
+            // Each kind's quantities and amounts over the lines up to the end, and over those before the period.
+            double atEnd[3] = { 0, 0, 0 }, atStart[3] = { 0, 0, 0 };
+            qint64 moneyAtEnd[3] = { 0, 0, 0 }, moneyAtStart[3] = { 0, 0, 0 };
+            if (const auto lot = drawn->constFind(t.lot); lot != drawn->cend()) {
+                for (const LotMoney::Line& line : lot->lines) {
+                    atEnd[line.kind] += line.quantity;
+                    moneyAtEnd[line.kind] += line.amount;
+                    if (line.day < start) {
+                        atStart[line.kind] += line.quantity;
+                        moneyAtStart[line.kind] += line.amount;
+                    }
+                }
             }
-            const double totals[2] = { row.real(7), row.real(6) };
-            double atEnd[2], atStart[2];
-            for (const int k : { 0, 1 }) {
-                atEnd[k] = *upToEnd ? all[k] : totals[k] - flagged[k];
-                atStart[k] = *upToEnd ? flagged[k] : totals[k] - all[k];
+            // Sums at or below 0 subtract nothing from a lot (the lot rule), its money neither, so that the
+            // period's share is the difference of what counts at its two ends.
+            for (const int k : { int(LotMoney::Issue), int(LotMoney::WriteOff) }) {
+                if (atEnd[k] <= 0) {
+                    atEnd[k] = 0;
+                    moneyAtEnd[k] = 0;
+                }
+                if (atStart[k] <= 0) {
+                    atStart[k] = 0;
+                    moneyAtStart[k] = 0;
+                }
             }
-            const double issuedAtEnd = atEnd[1];
-            const double writtenOffAtEnd = atEnd[0];
-            t.cost = row.real(8);
-            t.supplier = row.int64(9);
-            t.closing = LotBalances::balanceOf(quantity, issuedAtEnd, writtenOffAtEnd);
+            const int i = LotMoney::Issue, w = LotMoney::WriteOff;
+            t.closing = LotBalances::balanceOf(quantity, atEnd[i], atEnd[w]);
+            t.closingSum = LotMoney::money(amount - moneyAtEnd[i] - moneyAtEnd[w]);
             if (before) {
-                const double issuedBefore = atStart[1];
-                const double writtenOffBefore = atStart[0];
-                t.opening = LotBalances::balanceOf(quantity, issuedBefore, writtenOffBefore);
-                t.issued = counted(issuedAtEnd) - counted(issuedBefore);
-                t.writtenOff = counted(writtenOffAtEnd) - counted(writtenOffBefore);
+                t.opening = LotBalances::balanceOf(quantity, atStart[i], atStart[w]);
+                t.openingSum = LotMoney::money(amount - moneyAtStart[i] - moneyAtStart[w]);
+                t.issued = atEnd[i] - atStart[i];
+                t.writtenOff = atEnd[w] - atStart[w];
+                t.issuedSum = LotMoney::money(moneyAtEnd[i] - moneyAtStart[i]);
+                t.writtenOffSum = LotMoney::money(moneyAtEnd[w] - moneyAtStart[w]);
             } else {
                 t.received = quantity;
-                t.issued = counted(issuedAtEnd);
-                t.writtenOff = counted(writtenOffAtEnd);
+                t.receivedSum = LotMoney::money(amount);
+                t.issued = atEnd[i];
+                t.writtenOff = atEnd[w];
+                t.issuedSum = LotMoney::money(moneyAtEnd[i]);
+                t.writtenOffSum = LotMoney::money(moneyAtEnd[w]);
             }
             result.push_back(t);
         }))
@@ -292,6 +266,16 @@ std::optional<std::vector<StockMovement>> ReadStockMovements(
         issues = ReadMenuRequirementIssues(db, scope.from, scope.to);
     if (!issues)
         return std::nullopt;
+    // The lines' amounts: each line's by the lot's one rule, read over the lines up to the period's end.
+    QHash<qint64, qint64> amounts[3];
+    if (reads(MovementKind::Expense) || reads(MovementKind::WriteOff)) {
+        const auto drawn = LotMoney::read(db, { scope.to, scope.store, scope.product, {} });
+        if (!drawn)
+            return std::nullopt;
+        for (const LotMoney::Lot& lot : *drawn)
+            for (const LotMoney::Line& line : lot.lines)
+                amounts[line.kind].insert(line.id, line.amount);
+    }
     const QString from = Sql::dateValue(scope.from);
     const QString to = Sql::dateValue(scope.to);
     const QString nextDay = Sql::dateValue(scope.to.addDays(1));
@@ -362,6 +346,9 @@ std::optional<std::vector<StockMovement>> ReadStockMovements(
             m.documentId = row.int64(8);
             m.unit = row.int64(9);
             m.cost = row.real(10);
+            m.amount = LotMoney::money(m.kind == MovementKind::Receipt
+                    ? LotMoney::kopecks(m.quantity, m.cost)
+                    : amounts[static_cast<int>(m.kind)].value(row.int64(7), LotMoney::kopecks(m.quantity, m.cost)));
             const StockMovement* previous = result.empty() ? nullptr : &result.back();
             const std::optional<std::string_view> text = row.utf8View(0);
             if (previous && text && *text == day) {

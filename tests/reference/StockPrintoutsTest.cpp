@@ -88,8 +88,9 @@ TEST_F(StockPrintoutsTest, BalancesAtADateArePricedByTheirLots)
     const Case cases[] = {
         { QDate(2026, 2, 15), { { u"Картофель"_s, u"г"_s, 0.2, 500.0, 100.0 } }, 100 },
         { QDate(2026, 3, 6),
-            { { u"Картофель"_s, u"г"_s, 0.2, 500.0, 100.0 }, { u"Картофель"_s, u"кг"_s, 118.0, 8.766, 1034.341 } },
-            1134.341 },
+            // A lot's worth is money: its amount less the amounts issued from it, to the kopeck.
+            { { u"Картофель"_s, u"г"_s, 0.2, 500.0, 100.0 }, { u"Картофель"_s, u"кг"_s, 118.0, 8.766, 1034.34 } },
+            1134.34 },
     };
     for (const Case& c : cases) {
         const auto book = sheets::readXlsx(PrintStockBalances(env.session(), d.store, u"Основной"_s, c.date));

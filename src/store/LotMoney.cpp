@@ -1,0 +1,162 @@
+#include "store/LotMoney.h"
+
+#include "common/Money.h"
+#include "common/Sql.h"
+#include "common/SqlRows.h"
+#include "store/LotBalances.h"
+#include "store/LotRule.h"
+
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+using namespace Qt::StringLiterals;
+
+namespace LotMoney {
+
+qint64 kopecks(double quantity, double cost)
+{
+    const double amount = quantity * cost;
+    if (!std::isfinite(amount))
+        return 0;
+    const qint64 whole = KopecksOf(amount).kopecks;
+    return amount < 0 ? -whole : whole;
+}
+
+double money(qint64 kopecks)
+{
+    return static_cast<double>(kopecks) / 100.0;
+}
+
+void assign(Lot& lot)
+{
+    std::stable_sort(lot.lines.begin(), lot.lines.end(),
+        [](const Line& a, const Line& b) { return std::tie(a.day, a.kind, a.id) < std::tie(b.day, b.kind, b.id); });
+    const qint64 whole = lot.amount();
+    qint64 drawn = 0;
+    double issued = 0, writtenOff = 0;
+    bool ended = false;
+    for (Line& line : lot.lines) {
+        (line.kind == WriteOff ? writtenOff : issued) += line.quantity;
+        // The balance as every form reads it: the line after which it is nothing takes the rest.
+        if (!ended && line.quantity > 0 && LotBalances::balanceOf(lot.quantity, issued, writtenOff) == 0) {
+            line.amount = whole - drawn;
+            line.ending = true;
+            ended = true;
+        } else {
+            line.amount = kopecks(line.quantity, lot.cost);
+        }
+        drawn += line.amount;
+    }
+}
+
+qint64 valueAfter(const Lot& lot)
+{
+    double quantities[3] = { 0, 0, 0 };
+    qint64 amounts[3] = { 0, 0, 0 };
+    for (const Line& line : lot.lines) {
+        quantities[line.kind] += line.quantity;
+        amounts[line.kind] += line.amount;
+    }
+    qint64 value = lot.amount();
+    for (const int kind : { int(Issue), int(WriteOff) })
+        if (quantities[kind] > 0)
+            value -= amounts[kind];
+    return value;
+}
+
+namespace {
+
+// Bound parameters per query when lots are named: well under the engine's limit.
+constexpr qsizetype kLotsPerRead = 500;
+
+bool readChunk(Database& db, const LineFilter& filter, const QList<qint64>& lots, QHash<qint64, Lot>& out)
+{
+    const QList<LotRule::Movement>& kinds = LotRule::movements();
+    for (int k = 0; k < kinds.size(); ++k) {
+        const LotRule::Movement& m = kinds.at(k);
+        QVariantList params;
+        // Without named lots the documents are found by their date first, as the statements do.
+        QString sql = u"SELECT l.id_storage, l.id, d.id, substr(d.%1, 1, 10), ifnull(l.quantity, 0), "
+                      u"ifnull(s.quantity, 0), ifnull(s.cost, 0) FROM %2 d %5 %3 l ON l.%4 = d.id "
+                      u"%5 storage s ON s.id = l.id_storage "
+                      u"WHERE ifnull(d.status, 0) <> 0 AND typeof(l.id_storage) = 'integer'"_s.arg(
+                          m.date, m.document, m.lines, m.link, lots.isEmpty() ? u"CROSS JOIN"_s : u"JOIN"_s);
+        if (filter.upTo) {
+            sql += u" AND d.%1 < ?"_s.arg(m.date);
+            params << Sql::dateValue(filter.upTo->addDays(1));
+        }
+        if (filter.store) {
+            sql += u" AND s.IDSS = ?"_s;
+            params << *filter.store;
+        }
+        if (filter.product) {
+            sql += u" AND s.id_product = ?"_s;
+            params << *filter.product;
+        }
+        if (!lots.isEmpty()) {
+            QStringList marks;
+            for (const qint64 lot : lots) {
+                marks << u"?"_s;
+                params << lot;
+            }
+            sql += u" AND l.id_storage IN (%1)"_s.arg(marks.join(u", "_s));
+        }
+        if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
+                Lot& lot = out[row.int64(0)];
+                lot.quantity = row.real(5);
+                lot.cost = row.real(6);
+                lot.lines.push_back({ k + 1, row.int64(1), row.int64(2), row.text(3), row.real(4), 0, false });
+            }))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<QHash<qint64, Lot>> read(Database& db, const LineFilter& filter)
+{
+    QHash<qint64, Lot> lots;
+    if (filter.lots.isEmpty()) {
+        if (!readChunk(db, filter, {}, lots))
+            return std::nullopt;
+    } else {
+        for (qsizetype i = 0; i < filter.lots.size(); i += kLotsPerRead)
+            if (!readChunk(db, filter, filter.lots.mid(i, kLotsPerRead), lots))
+                return std::nullopt;
+    }
+    for (Lot& lot : lots)
+        assign(lot);
+    return lots;
+}
+
+std::optional<QHash<qint64, qint64>> lineAmounts(Database& db, int kind, const std::vector<DraftLine>& lines)
+{
+    QList<qint64> lots;
+    QSet<qint64> seen;
+    for (const DraftLine& line : lines)
+        if (line.lot > 0 && !seen.contains(line.lot)) {
+            seen.insert(line.lot);
+            lots << line.lot;
+        }
+    QHash<qint64, qint64> posted;
+    if (!lots.isEmpty()) {
+        const auto read = LotMoney::read(db, { std::nullopt, std::nullopt, std::nullopt, lots });
+        if (!read)
+            return std::nullopt;
+        for (const Lot& lot : *read)
+            for (const Line& line : lot.lines)
+                if (line.kind == kind)
+                    posted.insert(line.id, line.amount);
+    }
+    QHash<qint64, qint64> amounts;
+    for (const DraftLine& line : lines) {
+        const auto it = posted.constFind(line.id);
+        amounts.insert(line.id, it != posted.cend() ? *it : kopecks(line.quantity, line.cost));
+    }
+    return amounts;
+}
+
+} // namespace LotMoney
