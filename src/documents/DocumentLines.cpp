@@ -78,7 +78,7 @@ QString storeQuery(const Layout& layout, bool withMenuType)
                "JOIN products p ON p.id = s.id_product WHERE r.id = ? ORDER BY p.pname, s.id"_s;
     case WindowState::WriteOffs:
         return u"SELECT p.pname, spp.quantity AS quantity, e.ename, s.cost, s.cost * spp.quantity AS summ, spp.why, "
-               "ss.name, sp.id AS sp_id, spp.id AS spp_id FROM spisanie_point spp "
+               "ss.name, sp.id AS sp_id, spp.id AS spp_id, s.id AS s_id FROM spisanie_point spp "
                "JOIN spisanie sp ON sp.id = spp.id_spisanie JOIN storage s ON s.id = spp.id_storage "
                "JOIN STORAGES ss ON ss.IDSS = s.IDSS JOIN ed_izmer e ON e.id = s.id_ed_izmer "
                "JOIN products p ON p.id = s.id_product WHERE sp.id = ? ORDER BY p.pname, spp.id"_s;
