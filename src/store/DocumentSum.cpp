@@ -72,17 +72,14 @@ bool saveLotPricedSums(Database& db, int lotKind, const QList<qint64>& documents
     std::map<qint64, std::vector<qint64>> linesOf;
     for (qsizetype i = 0; i < documents.size(); i += 500) {
         const QList<qint64> chunk = documents.mid(i, 500);
-        QStringList marks;
         QVariantList params;
-        for (const qint64 id : chunk) {
-            marks << u"?"_s;
-            params << id;
+        for (const qint64 id : chunk)
             linesOf[id];
-        }
+        const QString marks = Sql::idMarks(chunk, params);
         if (!Sql::forEachRawRow(db,
                 u"SELECT u.id_%1, u.id, CASE WHEN typeof(u.id_storage) = 'integer' THEN u.id_storage ELSE 0 END, "
                 u"ifnull(u.quantity, 0), ifnull(s.cost, 0) FROM %2 u LEFT JOIN storage s ON s.id = u.id_storage "
-                u"WHERE u.id_%1 IN (%3)"_s.arg(header, lines, marks.join(u", "_s)),
+                u"WHERE u.id_%1 IN (%3)"_s.arg(header, lines, marks),
                 params, [&](const Sql::RowReader& row) {
                     linesOf[row.int64(0)].push_back(row.int64(1));
                     drafts.push_back({ row.int64(1), row.int64(2), row.real(3), row.real(4) });
@@ -129,16 +126,11 @@ bool RefreshDocumentSumsOnLots(Database& db, const QList<qint64>& lots, int roun
         QList<qint64> documents;
         QSet<qint64> seen;
         for (qsizetype i = 0; i < lots.size(); i += 500) {
-            const QList<qint64> chunk = lots.mid(i, 500);
-            QStringList marks;
             QVariantList params;
-            for (const qint64 id : chunk) {
-                marks << u"?"_s;
-                params << id;
-            }
+            const QString marks = Sql::idMarks(lots.mid(i, 500), params);
             if (!Sql::forEachRawRow(db,
                     u"SELECT DISTINCT id_%1 FROM %2 WHERE id_storage IN (%3) AND id_%1 IS NOT NULL"_s.arg(
-                        header, lines, marks.join(u", "_s)),
+                        header, lines, marks),
                     params, [&](const Sql::RowReader& row) {
                         if (!seen.contains(row.int64(0))) {
                             seen.insert(row.int64(0));

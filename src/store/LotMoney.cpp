@@ -95,14 +95,8 @@ bool readChunk(Database& db, const LineFilter& filter, const QList<qint64>& lots
             sql += u" AND s.id_product = ?"_s;
             params << *filter.product;
         }
-        if (!lots.isEmpty()) {
-            QStringList marks;
-            for (const qint64 lot : lots) {
-                marks << u"?"_s;
-                params << lot;
-            }
-            sql += u" AND l.id_storage IN (%1)"_s.arg(marks.join(u", "_s));
-        }
+        if (!lots.isEmpty())
+            sql += u" AND l.id_storage IN (%1)"_s.arg(Sql::idMarks(lots, params));
         if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
                 Lot& lot = out[row.int64(0)];
                 lot.quantity = row.real(5);
