@@ -20,10 +20,10 @@ QString errorOf(sqlite3_stmt* statement)
     return QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(statement)));
 }
 
-// Binds as the Qt driver does, so that a value compares and is stored the same either way.
-int bind(sqlite3_stmt* statement, int index, const QVariant& given)
+} // namespace
+
+int bindAsDriver(sqlite3_stmt* statement, int index, const QVariant& value)
 {
-    const QVariant value = bindable(given);
     if (value.isNull())
         return sqlite3_bind_null(statement, index);
     switch (value.typeId()) {
@@ -36,8 +36,18 @@ int bind(sqlite3_stmt* statement, int index, const QVariant& given)
     case QMetaType::LongLong:
         return sqlite3_bind_int64(statement, index, value.toLongLong());
     case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        return sqlite3_bind_blob(statement, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        const auto* bytes = static_cast<const QByteArray*>(value.constData());
+        if (bytes->isNull())
+            return sqlite3_bind_null(statement, index);
+        return sqlite3_bind_blob(
+            statement, index, bytes->constData(), static_cast<int>(bytes->size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QString: {
+        const auto* text = static_cast<const QString*>(value.constData());
+        if (text->isNull())
+            return sqlite3_bind_null(statement, index);
+        return sqlite3_bind_text16(
+            statement, index, text->utf16(), static_cast<int>(text->size() * sizeof(char16_t)), SQLITE_TRANSIENT);
     }
     default: {
         const QString text = value.toString();
@@ -47,8 +57,6 @@ int bind(sqlite3_stmt* statement, int index, const QVariant& given)
     }
 }
 
-} // namespace
-
 std::optional<RowReader> RowReader::open(Database& db, const QString& sql, const QVariantList& params, QString* error)
 {
     const std::shared_ptr<StatementCache>& cache = db.statementCache();
@@ -57,7 +65,7 @@ std::optional<RowReader> RowReader::open(Database& db, const QString& sql, const
         return std::nullopt;
     RowReader reader(cache, sql, statement);
     for (qsizetype i = 0; i < params.size(); ++i) {
-        if (bind(statement, static_cast<int>(i + 1), params[i]) != SQLITE_OK) {
+        if (bindAsDriver(statement, static_cast<int>(i + 1), bindable(params[i])) != SQLITE_OK) {
             const QString text = errorOf(statement);
             if (error)
                 *error = text;

@@ -22,6 +22,12 @@ namespace Sql {
 
 class StatementCache;
 
+// Binds `value` to parameter `index` (from 1) as the Qt driver binds it, so that a value compares and is
+// stored the same either way: a null value, null text or null bytes are NULL; booleans and whole numbers
+// are integers, bytes a blob, anything else its text. The driver's form, not Sql::bindable's: callers
+// that want the program's booleans and dates pass bindable(value).
+int bindAsDriver(sqlite3_stmt* statement, int index, const QVariant& value);
+
 class RowReader {
 public:
     // Prepares (or takes from the connection's cache) and binds the statement, positioned before its

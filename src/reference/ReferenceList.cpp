@@ -10,6 +10,7 @@
 #include "reference/DishDetail.h"
 #include "reference/ListedLines.h"
 #include "store/LotBalances.h"
+#include "store/LotRule.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -292,16 +293,12 @@ std::optional<ListQuery> ReferenceList::detailQuery(qint64 key, qint64 secondKey
         q.sql = LotBalances::withClause(options, q.params)
             + QStringLiteral(
                 "SELECT p.pname, e.ename, s.quantity, round_even(b.ostatok, 3) AS ost, s.cost, s.tempHr AS temphr, "
-                "strftime('%d.%m.%Y', s.date_realization) AS date_realization1, CASE WHEN ifnull(s.status, 0) = 0 THEN "
-                "rtrim(strftime('%d.%m.%Y', r.rdate) || ' ' || ifnull(substr(r.rtime, -8), '')) WHEN s.rddate IS NOT "
-                "NULL "
-                "AND s.rddate <> '' THEN rtrim(strftime('%d.%m.%Y', s.rddate) || ' ' || ifnull(substr(s.rdtime, -8), "
-                "'')) "
-                "ELSE '01.01.1990' END AS rdate22, r.\"№docum\" AS docum, s.date_izg, s.izg, s.nom_sert, s.id_receipt, "
-                "s.id "
+                "strftime('%d.%m.%Y', s.date_realization) AS date_realization1, %1 AS rdate22, r.\"№docum\" AS docum, "
+                "s.date_izg, s.izg, s.nom_sert, s.id_receipt, s.id "
                 "FROM lot_balance b JOIN storage s ON s.id = b.id LEFT JOIN products p ON p.id = s.id_product "
                 "LEFT JOIN ed_izmer e ON e.id = s.id_ed_izmer LEFT JOIN receipt r ON r.id = s.id_receipt "
-                "WHERE s.id_ed_izmer = ?");
+                "WHERE s.id_ed_izmer = ?")
+                  .arg(LotRule::shownDayExpression());
         q.params << secondKey;
         return q;
     }

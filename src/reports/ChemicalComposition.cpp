@@ -6,7 +6,7 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "nutrition/VitaminColumns.h"
-#include "reference/PlainForm.h"
+#include "printing/PlainForm.h"
 #include "reports/ReportSheets.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"

@@ -7,7 +7,7 @@
 #include "common/Sql.h"
 #include "nutrition/AmountInWords.h"
 #include "nutrition/PlanMenuCost.h"
-#include "reference/PlainForm.h"
+#include "printing/PlainForm.h"
 #include "reports/ReportSheets.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"

@@ -5,7 +5,7 @@
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
-#include "reference/PlainForm.h"
+#include "printing/PlainForm.h"
 #include "reports/ReportSheets.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"

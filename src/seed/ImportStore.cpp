@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/SqlCache.h"
+#include "common/SqlRows.h"
 
 #include <QSqlError>
 #include <QStringList>
@@ -24,32 +25,6 @@ bool plainValue(const QVariant& value)
         return true;
     default:
         return false;
-    }
-}
-
-// As the driver: a null value (a null text too) is NULL; whole numbers and booleans are numbers.
-int bindPlain(sqlite3_stmt* statement, int index, const QVariant& value)
-{
-    if (value.isNull())
-        return sqlite3_bind_null(statement, index);
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::Bool:
-        return sqlite3_bind_int(statement, index, value.toInt());
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-        return sqlite3_bind_int64(statement, index, value.toLongLong());
-    case QMetaType::Double:
-        return sqlite3_bind_double(statement, index, value.toDouble());
-    case QMetaType::QString: {
-        const auto* text = static_cast<const QString*>(value.constData());
-        if (text->isNull())
-            return sqlite3_bind_null(statement, index);
-        return sqlite3_bind_text16(statement, index, text->utf16(),
-            static_cast<int>(text->size() * static_cast<qsizetype>(sizeof(char16_t))), SQLITE_TRANSIENT);
-    }
-    default:
-        return sqlite3_bind_null(statement, index);
     }
 }
 
@@ -151,7 +126,7 @@ bool ImportStore::runPlain(const QString& sql, const QVariantList& params, qint6
     if (sqlite3_bind_parameter_count(statement) != params.size())
         return false;
     for (int i = 0; i < params.size(); ++i)
-        if (bindPlain(statement, i + 1, params[i]) != SQLITE_OK)
+        if (Sql::bindAsDriver(statement, i + 1, params[i]) != SQLITE_OK)
             return false;
     const int stepped = sqlite3_step(statement);
     if (stepped == SQLITE_ROW || stepped == SQLITE_DONE) {

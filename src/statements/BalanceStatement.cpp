@@ -3,7 +3,7 @@
 #include "common/Database.h"
 #include "common/Session.h"
 #include "nutrition/AmountInWords.h"
-#include "reference/PlainForm.h"
+#include "printing/PlainForm.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"

@@ -5,7 +5,7 @@
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "nutrition/AmountInWords.h"
-#include "reference/PlainForm.h"
+#include "printing/PlainForm.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"

@@ -2,7 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Sql.h"
-#include "reference/PlainForm.h"
+#include "printing/PlainForm.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/SignatureBlock.h"
 #include "sheets/Worksheet.h"

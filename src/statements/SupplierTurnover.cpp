@@ -6,7 +6,7 @@
 #include "common/Sql.h"
 #include "common/SqlRows.h"
 #include "nutrition/AmountInWords.h"
-#include "reference/PlainForm.h"
+#include "printing/PlainForm.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"

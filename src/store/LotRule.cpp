@@ -13,6 +13,16 @@ QString dayExpression(const QString& lot, const QString& receipt)
             QLatin1StringView(kUndatedOpeningDay.data(), static_cast<qsizetype>(kUndatedOpeningDay.size())));
 }
 
+QString shownDayExpression(const QString& lot, const QString& receipt)
+{
+    return QStringLiteral("CASE WHEN ifnull(%1.status, 0) = 0 THEN rtrim(strftime('%d.%m.%Y', %2.rdate) || ' ' || "
+                          "ifnull(substr(%2.rtime, -8), '')) WHEN nullif(%1.rddate, '') IS NOT NULL THEN "
+                          "rtrim(strftime('%d.%m.%Y', %1.rddate) || ' ' || ifnull(substr(%1.rdtime, -8), '')) "
+                          "ELSE strftime('%d.%m.%Y', '%3') END")
+        .arg(lot, receipt,
+            QLatin1StringView(kUndatedOpeningDay.data(), static_cast<qsizetype>(kUndatedOpeningDay.size())));
+}
+
 QString dayParts(const QString& lot, const QString& receipt)
 {
     return QStringLiteral(

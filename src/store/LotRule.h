@@ -18,6 +18,10 @@ extern const std::string_view kUndatedOpeningDay;
 // `lot` and `receipt` are the aliases of the two tables in the caller's query.
 QString dayExpression(const QString& lot = QStringLiteral("s"), const QString& receipt = QStringLiteral("r"));
 
+// A lot's day as the lists of lots show it, "DD.MM.YYYY" followed by the stored time when there is one:
+// a received lot's receipt date and time, an opening lot's own date and time, or the undated opening day.
+QString shownDayExpression(const QString& lot = QStringLiteral("s"), const QString& receipt = QStringLiteral("r"));
+
 // The values dayExpression is made of, for a reader that takes the day itself: whether the lot is an
 // opening one (1/0), and its own date (an opening lot) or its receipt's date (any other), as stored.
 QString dayParts(const QString& lot = QStringLiteral("s"), const QString& receipt = QStringLiteral("r"));

@@ -4,6 +4,7 @@
 #include "common/ProgramPassword.h"
 #include "database/DatabaseFile.h"
 #include "database/OpenOrCreateDatabase.h"
+#include "support/StandardDatabase.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -34,16 +35,6 @@ struct RecordingHost : StartupHost {
     void showMainWindow() override { record(QStringLiteral("main")); }
 };
 
-// A database file of the program that is not in use, named by the setting DB.
-QString makeDatabaseFile(TestEnvironment& env)
-{
-    const QString path = env.file(QStringLiteral("base.db"));
-    SilentPrompt quiet;
-    EXPECT_TRUE(OpenOrCreateDatabase(path, true, quiet) && OpenOrCreateDatabase(path, false, quiet));
-    env.settings().setValue(Settings::User, QStringLiteral("DB"), path);
-    return path;
-}
-
 const QString kWindowFailure = QStringLiteral("Произошла непредвиденная ошибка. сбой окна");
 
 const QStringList kPlainStart = { "splash-wait", "splash", "main" };
@@ -51,7 +42,7 @@ const QStringList kPlainStart = { "splash-wait", "splash", "main" };
 TEST(StartupTest, OpensTheDatabaseAndShowsTheMainWindow)
 {
     TestEnvironment env;
-    const QString path = makeDatabaseFile(env);
+    const QString path = MakeDatabaseFile(env);
     RecordingHost host;
     Session& s = env.session();
 
@@ -79,7 +70,7 @@ TEST(StartupTest, OpensTheDatabaseAndShowsTheMainWindow)
 TEST(StartupTest, LeftoversOfKilledPrintsAreRemoved)
 {
     TestEnvironment env;
-    makeDatabaseFile(env);
+    MakeDatabaseFile(env);
     ASSERT_TRUE(QDir(env.folder()).mkpath(QStringLiteral("Документы")));
     const QStringList leftovers { ".~a1B2c3.xlsx", ".~a1B2c3.xlsx.Zx9Yw8", "Документы/.~Qq1Ww2.docx.Ee3Rr4",
         "Документы/.~Qq1Ww2.xlsx" };
@@ -105,7 +96,7 @@ TEST(StartupTest, RoundingDigitsFromTheSetting)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "(absent)");
         TestEnvironment env;
-        makeDatabaseFile(env);
+        MakeDatabaseFile(env);
         if (c.stored)
             env.settings().setValue(Settings::Main, QStringLiteral("tochOkrugl"), QString::fromUtf8(c.stored));
         RecordingHost host;
@@ -118,7 +109,7 @@ TEST(StartupTest, RoundingDigitsFromTheSetting)
 TEST(StartupTest, RelativeDatabasePathIsTakenInTheProgramFolder)
 {
     TestEnvironment env;
-    const QString path = makeDatabaseFile(env);
+    const QString path = MakeDatabaseFile(env);
     env.settings().setValue(Settings::User, QStringLiteral("DB"), QStringLiteral("./base.db"));
     QTemporaryDir elsewhere;
     const QString launchedFrom = QDir::currentPath();
@@ -136,7 +127,7 @@ TEST(StartupTest, RelativeDatabasePathIsTakenInTheProgramFolder)
 TEST(StartupTest, ProgramFolderThatCannotBeWrittenIsReportedOnce)
 {
     TestEnvironment env;
-    makeDatabaseFile(env);
+    MakeDatabaseFile(env);
     // A folder below a plain file cannot be made, whoever runs the program.
     const QString blocked = env.file(QStringLiteral("plain.txt"));
     QFile plain(blocked);
@@ -171,7 +162,7 @@ TEST(StartupTest, ExclusiveSwitchAnywhereInTheCommandLineWithCase)
         EXPECT_EQ(Startup::hasExclusiveSwitch(c.arguments), c.exclusive);
     }
     TestEnvironment env;
-    makeDatabaseFile(env);
+    MakeDatabaseFile(env);
     RecordingHost host;
     Startup(env.session(), host).run({ QStringLiteral("/m") });
     EXPECT_TRUE(env.session().startup.ExclusiveSwitch);
@@ -182,7 +173,7 @@ TEST(StartupTest, PasswordWindowOnlyWhenAPasswordIsSet)
     for (const bool typedRight : { true, false }) {
         SCOPED_TRACE(typedRight ? "right password" : "cancelled");
         TestEnvironment env;
-        makeDatabaseFile(env);
+        MakeDatabaseFile(env);
         ASSERT_TRUE(ProgramPassword::store(env.settings(), QStringLiteral("секрет")));
         RecordingHost host;
         host.passwordAnswer = typedRight;
@@ -238,7 +229,7 @@ TEST(StartupTest, MissingDatabaseWithAKeptFileOffersToPutItBack)
     for (const bool putBack : { true, false }) {
         SCOPED_TRACE(putBack ? "put back" : "declined");
         TestEnvironment env;
-        const QString path = makeDatabaseFile(env);
+        const QString path = MakeDatabaseFile(env);
         const QString older = RestoreBackupPath(path, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
         const QString newer = RestoreBackupPath(path, QDateTime(QDate(2026, 11, 2), QTime(3, 4, 5)));
         ASSERT_TRUE(QFile::copy(path, older));
@@ -263,7 +254,7 @@ TEST(StartupTest, MissingDatabaseWithAKeptFileOffersToPutItBack)
 TEST(StartupTest, DatabaseInUseEndsTheStart)
 {
     TestEnvironment env;
-    const QString path = makeDatabaseFile(env);
+    const QString path = MakeDatabaseFile(env);
     auto other = Database::open(path, {});
     ASSERT_TRUE(other);
     RecordingHost host;
@@ -280,7 +271,7 @@ TEST(StartupTest, FailuresOfEachStage)
     {
         SCOPED_TRACE("stage one: reported, stage two goes on");
         TestEnvironment env;
-        makeDatabaseFile(env);
+        MakeDatabaseFile(env);
         RecordingHost host;
         host.failOn = QStringLiteral("splash-wait");
         EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::MainWindowShown);
@@ -290,7 +281,7 @@ TEST(StartupTest, FailuresOfEachStage)
     {
         SCOPED_TRACE("stage two: the next step runs");
         TestEnvironment env;
-        makeDatabaseFile(env);
+        MakeDatabaseFile(env);
         RecordingHost host;
         host.failOn = QStringLiteral("splash");
         EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::MainWindowShown);
@@ -301,7 +292,7 @@ TEST(StartupTest, FailuresOfEachStage)
     {
         SCOPED_TRACE("a password window that fails counts as refused");
         TestEnvironment env;
-        makeDatabaseFile(env);
+        MakeDatabaseFile(env);
         ASSERT_TRUE(ProgramPassword::store(env.settings(), QStringLiteral("секрет")));
         RecordingHost host;
         host.failOn = QStringLiteral("password");

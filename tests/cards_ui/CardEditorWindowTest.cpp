@@ -23,17 +23,7 @@ struct CardEditorWindowTest : ReferenceCommandsTest {
     // When a window of type T comes up modal, hands it to `act` once it has settled.
     template <typename T> void onNextModal(std::function<void(T&)> act, int* opened)
     {
-        auto* poll = new QTimer(&main);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, act, opened] {
-            auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
-            if (!window)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            ++*opened;
-            act(*window);
-        });
-        poll->start(10);
+        onModal<T>(&main, std::move(act), opened);
     }
 
     static void type(QWidget* control, const QString& text)

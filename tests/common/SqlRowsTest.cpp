@@ -63,7 +63,7 @@ TEST_F(SqlRows, ReadsEveryValueAsTheQtDriverDoes)
 TEST_F(SqlRows, BindsAsTheHelpers)
 {
     const QVariantList values { 7, qint64(1) << 40, 2.5, QStringLiteral("Хлеб"), true, false, QDate(2026, 3, 1),
-        QVariant(), QByteArray("\x01\x02", 2), 3u };
+        QVariant(), QByteArray("\x01\x02", 2), 3u, QString(), QStringLiteral(""), QByteArray() };
     for (const QVariant& value : values) {
         SCOPED_TRACE(value.toString().toStdString());
         const QString sql = QStringLiteral("SELECT typeof(?), quote(?)");

@@ -32,17 +32,7 @@ struct DocumentEditorWindowTest : ReferenceCommandsTest {
     // When the document editor is up, hands it to `act` (once).
     void onDocument(std::function<void(frmPFSch&)> act, int* opened)
     {
-        auto* poll = new QTimer(&main);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, act, opened] {
-            auto* window = qobject_cast<frmPFSch*>(QApplication::activeModalWidget());
-            if (!window)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            ++*opened;
-            act(*window);
-        });
-        poll->start(10);
+        onModal<frmPFSch>(&main, std::move(act), opened);
     }
 
     // Fills a new lot in the receipt's record card: product, unit, quantity, price, store; then OK.

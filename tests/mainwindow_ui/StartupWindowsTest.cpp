@@ -5,6 +5,7 @@
 #include "common/ProgramPassword.h"
 #include "database/OpenOrCreateDatabase.h"
 #include "mainwindow/ui/frmMain.h"
+#include "support/StandardDatabase.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -75,19 +76,10 @@ private:
     QTimer m_timer;
 };
 
-QString makeDatabaseFile(TestEnvironment& env)
-{
-    const QString path = env.file(QStringLiteral("base.db"));
-    SilentPrompt quiet;
-    EXPECT_TRUE(OpenOrCreateDatabase(path, true, quiet) && OpenOrCreateDatabase(path, false, quiet));
-    env.settings().setValue(Settings::User, QStringLiteral("DB"), path);
-    return path;
-}
-
 TEST(StartupWindowsTest, StartsToTheMainWindow)
 {
     TestEnvironment env;
-    makeDatabaseFile(env);
+    MakeDatabaseFile(env);
     StartupWindows windows(env.session(), nullptr);
     Person person({});
     EXPECT_EQ(Startup(env.session(), windows).run({}), Startup::Outcome::MainWindowShown);
@@ -124,7 +116,7 @@ TEST(StartupWindowsTest, FirstStartCreatesTheDatabaseAndTheNextOpensIt)
 TEST(StartupWindowsTest, PasswordWrongThenRight)
 {
     TestEnvironment env;
-    makeDatabaseFile(env);
+    MakeDatabaseFile(env);
     ASSERT_TRUE(ProgramPassword::store(env.settings(), QStringLiteral("Секрет")));
     StartupWindows windows(env.session(), nullptr);
     Person person({ QStringLiteral("неверно"), QStringLiteral("Секрет") });
@@ -138,7 +130,7 @@ TEST(StartupWindowsTest, PasswordWrongThenRight)
 TEST(StartupWindowsTest, PasswordCancelledEndsWithoutAMainWindow)
 {
     TestEnvironment env;
-    makeDatabaseFile(env);
+    MakeDatabaseFile(env);
     ASSERT_TRUE(ProgramPassword::store(env.settings(), QStringLiteral("Секрет")));
     StartupWindows windows(env.session(), nullptr);
     Person person({});
@@ -179,7 +171,7 @@ TEST(ProgramRunTest, NormalRunEndsWithZeroAndAFailedStartWithOne)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestEnvironment env;
-        const QString path = c.setup == Setup::NoFile ? env.file(QStringLiteral("zmt.db")) : makeDatabaseFile(env);
+        const QString path = c.setup == Setup::NoFile ? env.file(QStringLiteral("zmt.db")) : MakeDatabaseFile(env);
         std::unique_ptr<Database> holder;
         switch (c.setup) {
         case Setup::Plain:

@@ -14,6 +14,7 @@
 #include "sheets/XlsxReader.h"
 #include "support/StoreFixture.h"
 #include "support/ui/CaptionCheck.h"
+#include "support/ui/MenuReqWindowOpening.h"
 #include "support/ui/WidgetLookup.h"
 
 #include <QAction>
@@ -55,20 +56,7 @@ struct MenuReqPrintCommandsTest : ::testing::Test, StoreFixture {
         for (QMdiSubWindow* sub : area->subWindowList())
             delete sub;
     }
-    frmHPos* open(qint64 menu)
-    {
-        const auto copy = ComputeMenuRequirement(env.session(), menu);
-        EXPECT_TRUE(copy);
-        if (!copy)
-            return nullptr;
-        MenuReqOpening opening;
-        opening.dayMenu = menu;
-        opening.copy = *copy;
-        EXPECT_TRUE(OpenMenuReqWindow(env.session(), opener, opening));
-        QApplication::processEvents();
-        auto* sub = area->activeSubWindow();
-        return sub ? qobject_cast<frmHPos*>(sub->widget()) : nullptr;
-    }
+    frmHPos* open(qint64 menu) { return OpenMenuReqForTest(env.session(), opener, *area, menu); }
     // Acts on the print options dialog once it is shown.
     void onOptions(std::function<void(FrmParamMT&)> act) { onModal<FrmParamMT>(&main, std::move(act)); }
 };

@@ -18,7 +18,9 @@
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
 #include "support/ui/ListCutCheck.h"
+#include "support/ui/MenuReqWindowOpening.h"
 #include "support/ui/TestChildWindow.h"
+#include "support/ui/WidgetLookup.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -63,35 +65,12 @@ struct MenuReqWindowTest : ::testing::Test, StoreFixture {
             delete sub;
     }
 
-    frmHPos* open()
-    {
-        const auto copy = ComputeMenuRequirement(env.session(), menu);
-        EXPECT_TRUE(copy);
-        if (!copy)
-            return nullptr;
-        MenuReqOpening opening;
-        opening.dayMenu = menu;
-        opening.copy = *copy;
-        EXPECT_TRUE(OpenMenuReqWindow(env.session(), opener, opening));
-        QApplication::processEvents();
-        auto* sub = area->activeSubWindow();
-        return sub ? qobject_cast<frmHPos*>(sub->widget()) : nullptr;
-    }
+    frmHPos* open() { return OpenMenuReqForTest(env.session(), opener, *area, menu); }
 
     // When a modal window of type T is up, hands it to `act` once.
     template <typename T> void whenModal(std::function<void(T&)> act, int* seen)
     {
-        auto* poll = new QTimer(&main);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, act, seen] {
-            auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
-            if (!window)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            ++*seen;
-            act(*window);
-        });
-        poll->start(10);
+        onModal<T>(&main, std::move(act), seen);
     }
 
     // Store accounting on, with enough of every product in one receipt; the potato lot.

@@ -184,6 +184,48 @@ TEST_F(DetailListTest, StockRowsNameEachProductAndUnitOfTheStore)
     EXPECT_EQ(stock.mainModel().row(0).secondKey, data.kg);
 }
 
+// Each lot shows its day as the lot rule has it: the receipt's date and time, an opening lot's own date
+// and time, the undated opening day.
+TEST_F(DetailListTest, StockLotsShowTheirDayByTheLotRule)
+{
+    ASSERT_TRUE(Sql::execute(*db, s("DELETE FROM storage")));
+    ASSERT_TRUE(Sql::execute(*db,
+        s("INSERT INTO receipt (id, rdate, rtime, status) VALUES (900, '2026-03-02', '1899-12-30 09:15:00', -1)")));
+    const struct {
+        const char* values;
+        const char* shown;
+    } lots[] = {
+        { "900, 0, NULL, NULL", "02.03.2026 09:15:00" },
+        { "NULL, -1, '2026-01-05', '10:20:30'", "05.01.2026 10:20:30" },
+        { "NULL, -1, '2026-01-06', NULL", "06.01.2026" },
+        { "NULL, -1, '', NULL", "01.01.1990" },
+    };
+    QMap<qint64, QString> shown;
+    for (const auto& lot : lots) {
+        ASSERT_TRUE(Sql::execute(*db,
+            s("INSERT INTO storage (id_product, id_ed_izmer, IDSS, quantity, cost, id_receipt, status, rddate, rdtime) "
+              "VALUES (?, ?, ?, 1, 10, %1)")
+                .arg(s(lot.values)),
+            { data.potato, data.kg, data.store }));
+        auto last = Sql::select(*db, s("SELECT max(id) FROM storage"));
+        ASSERT_TRUE(last && last->next());
+        shown.insert(last->value(0).toLongLong(), s(lot.shown));
+    }
+    ReferenceList stock(env.session(), WindowState::StockLots);
+    stock.filter.key = data.store;
+    stock.filter.from = Today;
+    ASSERT_TRUE(stock.refresh());
+    ASSERT_EQ(stock.mainModel().rowCount(), 1);
+    ASSERT_EQ(stock.fillDetail(0), ReferenceList::DetailResult::Filled);
+    ReferenceRowModel& detail = stock.detailModel();
+    ASSERT_EQ(detail.rowCount(), shown.size());
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+        const int at = detail.rowOfKey(it.key());
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(detail.index(at, 7).data().toString(), it.value()) << it.key();
+    }
+}
+
 // A stored sum of decimals (a lot of 65,7 made of smaller amounts) reads as the decimal it is.
 TEST(ReferenceCellTextTest, NumbersReadWithoutBinaryNoise)
 {

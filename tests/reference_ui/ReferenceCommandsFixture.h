@@ -15,6 +15,7 @@
 #include "reference/ui/frmSprav.h"
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
+#include "support/ui/WidgetLookup.h"
 
 #include <QApplication>
 #include <QComboBox>

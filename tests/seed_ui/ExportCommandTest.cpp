@@ -2,41 +2,19 @@
 // program folder's "Экспорт"; cancelled, nothing is written.
 #include "common/Database.h"
 #include "common/Sql.h"
-#include "common/ui/CommandHost.h"
-#include "common/ui/WindowOpener.h"
 #include "exchange/ui/ExchangeCommands.h"
 #include "support/TestEnvironment.h"
+#include "support/ui/TestCommandHost.h"
 #include "support/ui/WidgetLookup.h"
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
-#include <QMdiArea>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <map>
 
 namespace {
-
-struct Host : CommandHost {
-    explicit Host(Session& s)
-        : session(s)
-    {
-    }
-    Session& commandSession() override { return session; }
-    WindowOpener& opener() override { return windows; }
-    QWidget* commandOwner() override { return &area; }
-    void setCommand(const QString& itemName, std::function<void()> command) override
-    {
-        commands[itemName] = std::move(command);
-    }
-
-    Session& session;
-    QMdiArea area;
-    WindowOpener windows { session, &area };
-    std::map<QString, std::function<void()>> commands;
-};
 
 // When the parameters dialog opens, sets its period and presses `button`.
 void answerParameters(const char* button)
@@ -58,7 +36,7 @@ TEST(ExportCommand, TheParametersThenTheFileInTheExportFolder)
     ASSERT_TRUE(Sql::execute(db, QStringLiteral("UPDATE INF SET VestSkl = -1")));
     ASSERT_TRUE(Sql::execute(
         db, QStringLiteral("INSERT INTO receipt (\"№docum\", rdate, status) VALUES ('1', '2026-03-05', -1)")));
-    Host host(env.session());
+    TestCommandHost host(env.session());
     RegisterExchangeCommands(host);
     ASSERT_EQ(host.commands.count(QStringLiteral("mnu1C")), 1U);
     const QString file = QDir(env.session().folder.file(QStringLiteral("Экспорт")))

@@ -3,6 +3,8 @@
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
+#include "common/Settings.h"
+#include "database/OpenOrCreateDatabase.h"
 #include "seed/NewDatabase.h"
 #include "support/TestEnvironment.h"
 
@@ -46,4 +48,13 @@ Database& OpenStandardDatabase(TestEnvironment& env, const QString& name)
     if (!session.CurrentDatabase)
         ADD_FAILURE() << "cannot open the standard database: " << error.toStdString();
     return *session.CurrentDatabase;
+}
+
+QString MakeDatabaseFile(TestEnvironment& env)
+{
+    const QString path = env.file(QStringLiteral("base.db"));
+    SilentPrompt quiet;
+    EXPECT_TRUE(OpenOrCreateDatabase(path, true, quiet) && OpenOrCreateDatabase(path, false, quiet));
+    env.settings().setValue(Settings::User, QStringLiteral("DB"), path);
+    return path;
 }

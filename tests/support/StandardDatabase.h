@@ -9,3 +9,7 @@ class TestEnvironment;
 
 // Copies the standard database into the environment's folder and opens it as the session's database.
 Database& OpenStandardDatabase(TestEnvironment& env, const QString& name = QStringLiteral("standard.db"));
+
+// A database file of the program made by the program's own first open and then closed, so not in use,
+// named by the setting DB as the start-up reads it; its path.
+QString MakeDatabaseFile(TestEnvironment& env);

@@ -1,4 +1,4 @@
-#include "reference/PlainForm.h"
+#include "printing/PlainForm.h"
 
 #include "common/Database.h"
 #include "common/InfSwitch.h"
