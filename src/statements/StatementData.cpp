@@ -10,6 +10,7 @@
 #include "store/LotRule.h"
 
 #include <QLoggingCategory>
+#include <QSet>
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -140,22 +141,154 @@ std::vector<qint64> StatementCatalogue::byName(std::vector<qint64> ids) const
     return ids;
 }
 
+namespace {
+
+// A posted line of a lot as the turnover reads it: an issue or a write-off, and on which side of a day.
+struct PeriodLine {
+    qint64 lot;
+    bool issue;
+    bool flagged; // dated before the period (lines up to its end), or after it (lines from its start)
+    double quantity;
+};
+
+// True when fewer documents are dated before the period than from its first day on (or undated): the
+// lines up to the period's end are then the fewer to read.
+std::optional<bool> fewerEarlier(Database& db, const QDate& from)
+{
+    QString earlier, later;
+    for (const LotRule::Movement& m : LotRule::movements()) {
+        earlier += u" + (SELECT count(*) FROM %1 WHERE %2 < ?)"_s.arg(m.document, m.date);
+        later += u" + (SELECT count(*) FROM %1 WHERE %2 >= ? OR %2 IS NULL)"_s.arg(m.document, m.date);
+    }
+    std::optional<bool> fewer;
+    const QString day = Sql::dateValue(from);
+    if (!Sql::forEachRawRow(db, u"SELECT 0"_s + earlier + u", 0"_s + later, { day, day, day, day },
+            [&](const Sql::RowReader& row) { fewer = row.int64(0) < row.int64(1); }))
+        return std::nullopt;
+    return fewer.value_or(false);
+}
+
+// The posted lines of the scope's lots that tell the period's two ends apart from the running totals:
+// with `upToEnd`, those counted at its end, flagged when dated before it; otherwise those not counted
+// the day before it (dated from its first day on, or undated), flagged when dated after its end. By
+// lot, each lot's lines in the order they came. nullopt when a read fails (logged).
+std::optional<std::vector<PeriodLine>> readPeriodLines(Database& db, const StatementScope& scope, bool upToEnd)
+{
+    std::vector<PeriodLine> lines;
+    const QString from = Sql::dateValue(scope.from);
+    const QString nextDay = Sql::dateValue(scope.to.addDays(1));
+    for (const LotRule::Movement& m : LotRule::movements()) {
+        const bool issue = m.total == u"issued"_s;
+        QVariantList params;
+        QString sql;
+        if (upToEnd) {
+            sql = u"SELECT l.id_storage, l.quantity, d.%1 < ? FROM "_s.arg(m.date);
+            params << from << nextDay;
+        } else {
+            sql = u"SELECT l.id_storage, l.quantity, (d.%1 >= ? OR d.%1 IS NULL) FROM "_s.arg(m.date);
+            params << nextDay << from;
+        }
+        // One product's lines come through its lots; the rest through the documents of the dates.
+        sql += (scope.product ? u"storage s CROSS JOIN %1 l ON l.id_storage = s.id CROSS JOIN %2 d ON d.id = l.%3 "_s
+                              : u"%2 d CROSS JOIN %1 l ON l.%3 = d.id "_s)
+                   .arg(m.lines, m.document, m.link);
+        sql += upToEnd ? u"WHERE d.status <> 0 AND d.%1 < ?"_s.arg(m.date)
+                       : u"WHERE d.status <> 0 AND (d.%1 >= ? OR d.%1 IS NULL)"_s.arg(m.date);
+        // Only whole-number lot ids name a lot, as in the running totals' join.
+        sql += u" AND typeof(l.id_storage) = 'integer'"_s;
+        if (scope.product) {
+            sql += u" AND s.id_product = ?"_s;
+            params << *scope.product;
+        }
+        if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
+                lines.push_back({ row.int64(0), issue, row.int64(2) != 0, row.real(1) });
+            }))
+            return std::nullopt;
+    }
+    std::stable_sort(
+        lines.begin(), lines.end(), [](const PeriodLine& a, const PeriodLine& b) { return a.lot < b.lot; });
+    return lines;
+}
+
+// The lots' money over the period, by the lots' one rule (LotMoney). A lot that holds nothing at an end is
+// worth nothing there; only the lots that hold stock or move within the period have their lines read, each
+// lot's up to the period's end (the lines after a day never change the amounts up to it).
+bool addMoney(Database& db, const StatementScope& scope, std::vector<LotTurnover>& lots)
+{
+    QList<qint64> ids;
+    for (const LotTurnover& t : lots)
+        if (t.opening != 0 || t.received != 0 || t.issued != 0 || t.writtenOff != 0 || t.closing != 0)
+            ids << t.lot;
+    const auto drawn
+        = ids.isEmpty() ? std::optional(QHash<qint64, LotMoney::Lot>()) : LotMoney::read(db, { scope.to, {}, {}, ids });
+    if (!drawn)
+        return false;
+    const std::string start = Sql::dateValue(scope.from).toStdString();
+    for (LotTurnover& t : lots) {
+        if (t.opening == 0 && t.received == 0 && t.issued == 0 && t.writtenOff == 0 && t.closing == 0)
+            continue;
+        const auto lot = drawn->constFind(t.lot);
+        // Each kind's amounts up to the end, and before the period.
+        qint64 atEnd[3] = { 0, 0, 0 }, atStart[3] = { 0, 0, 0 };
+        double quantityAtEnd[3] = { 0, 0, 0 }, quantityAtStart[3] = { 0, 0, 0 };
+        qint64 amount = 0;
+        if (lot != drawn->cend()) {
+            amount = lot->amount();
+            for (const LotMoney::Line& line : lot->lines) {
+                atEnd[line.kind] += line.amount;
+                quantityAtEnd[line.kind] += line.quantity;
+                if (line.day < start) {
+                    atStart[line.kind] += line.amount;
+                    quantityAtStart[line.kind] += line.quantity;
+                }
+            }
+        } else {
+            // No line drawn on it: the whole lot (its quantity at either end).
+            amount = LotMoney::kopecks(t.opening != 0 ? t.opening : t.received, t.cost);
+        }
+        // As the lot rule reads a balance: a kind whose quantities add to 0 or less takes nothing.
+        for (const int k : { int(LotMoney::Issue), int(LotMoney::WriteOff) }) {
+            if (quantityAtEnd[k] <= 0)
+                atEnd[k] = 0;
+            if (quantityAtStart[k] <= 0)
+                atStart[k] = 0;
+        }
+        const int i = LotMoney::Issue, w = LotMoney::WriteOff;
+        const bool before = t.received == 0;
+        t.closingSum = t.closing == 0 ? 0 : LotMoney::money(amount - atEnd[i] - atEnd[w]);
+        if (before) {
+            t.openingSum = t.opening == 0 ? 0 : LotMoney::money(amount - atStart[i] - atStart[w]);
+            t.issuedSum = LotMoney::money(atEnd[i] - atStart[i]);
+            t.writtenOffSum = LotMoney::money(atEnd[w] - atStart[w]);
+        } else {
+            t.receivedSum = LotMoney::money(amount);
+            t.issuedSum = LotMoney::money(atEnd[i]);
+            t.writtenOffSum = LotMoney::money(atEnd[w]);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const StatementScope& scope)
 {
     if (!scope.from.isValid() || !scope.to.isValid() || scope.from > scope.to) {
         qCWarning(lcStatements) << "statement period" << scope.from << scope.to << "is not a period";
         return std::nullopt;
     }
-    // Every posted line up to the period's end, with its amount: the amounts of the lines before a day
-    // never depend on the lines after it, and both ends of the period are sums over these lines.
-    const auto drawn = LotMoney::read(db, { scope.to, scope.store, scope.product, {} });
-    if (!drawn)
+    // The running totals hold every posted line whatever its date. The period's two ends are read in
+    // one pass over the lines on the side of its first day that holds fewer documents: the totals less
+    // the lines from that day on, or the lines up to its end summed.
+    const auto upToEnd = scope.product ? std::optional<bool>(false) : fewerEarlier(db, scope.from);
+    const auto lines = upToEnd ? readPeriodLines(db, scope, *upToEnd) : std::nullopt;
+    if (!lines)
         return std::nullopt;
-    const QString start = Sql::dateValue(scope.from);
+    auto line = lines->cbegin();
 
     // Every lot counted at the period's end, in id order, with its own price and supplier.
-    QVariantList params { start, Sql::dateValue(scope.to) };
-    QString sql = u"SELECT b.id, b.product, b.store, b.unit, b.quantity, b.lot_date < ?, "
+    QVariantList params { Sql::dateValue(scope.from), Sql::dateValue(scope.to) };
+    QString sql = u"SELECT b.id, b.product, b.store, b.unit, b.quantity, b.lot_date < ?, b.issued, b.written_off, "
                   u"ifnull(s.cost, 0), CASE WHEN ifnull(s.status, 0) <> 0 THEN 0 ELSE ifnull(r.id_supplier, 0) END "
                   u"FROM lot_totals b JOIN storage s ON s.id = b.id LEFT JOIN receipt r ON r.id = s.id_receipt "
                   u"WHERE +b.lot_date <= ? AND b.store IN (SELECT IDSS FROM STORAGES)"_s;
@@ -168,6 +301,9 @@ std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const Stat
         params << *scope.product;
     }
     sql += u" ORDER BY b.id"_s;
+    // Sums at or below 0 subtract nothing from a lot (the lot rule), so the period's share is the
+    // difference of what counts at its two ends.
+    const auto counted = [](double sum) { return std::max(sum, 0.0); };
     std::vector<LotTurnover> result;
     if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
             LotTurnover t;
@@ -177,54 +313,42 @@ std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const Stat
             t.unit = row.int64(3);
             const double quantity = row.real(4);
             const bool before = row.int64(5) != 0;
-            t.cost = row.real(6);
-            t.supplier = row.int64(7);
-            const qint64 amount = LotMoney::kopecks(quantity, t.cost);
-            // Each kind's quantities and amounts over the lines up to the end, and over those before the period.
-            double atEnd[3] = { 0, 0, 0 }, atStart[3] = { 0, 0, 0 };
-            qint64 moneyAtEnd[3] = { 0, 0, 0 }, moneyAtStart[3] = { 0, 0, 0 };
-            if (const auto lot = drawn->constFind(t.lot); lot != drawn->cend()) {
-                for (const LotMoney::Line& line : lot->lines) {
-                    atEnd[line.kind] += line.quantity;
-                    moneyAtEnd[line.kind] += line.amount;
-                    if (line.day < start) {
-                        atStart[line.kind] += line.quantity;
-                        moneyAtStart[line.kind] += line.amount;
-                    }
-                }
+            // Each kind's sum over all the lot's lines read, and over those flagged.
+            double all[2] = { 0, 0 }, flagged[2] = { 0, 0 };
+            while (line != lines->cend() && line->lot < t.lot)
+                ++line;
+            for (; line != lines->cend() && line->lot == t.lot; ++line) {
+                all[line->issue] += line->quantity;
+                if (line->flagged)
+                    flagged[line->issue] += line->quantity;
             }
-            // Sums at or below 0 subtract nothing from a lot (the lot rule), its money neither, so that the
-            // period's share is the difference of what counts at its two ends.
-            for (const int k : { int(LotMoney::Issue), int(LotMoney::WriteOff) }) {
-                if (atEnd[k] <= 0) {
-                    atEnd[k] = 0;
-                    moneyAtEnd[k] = 0;
-                }
-                if (atStart[k] <= 0) {
-                    atStart[k] = 0;
-                    moneyAtStart[k] = 0;
-                }
+            const double totals[2] = { row.real(7), row.real(6) };
+            double atEnd[2], atStart[2];
+            for (const int k : { 0, 1 }) {
+                atEnd[k] = *upToEnd ? all[k] : totals[k] - flagged[k];
+                atStart[k] = *upToEnd ? flagged[k] : totals[k] - all[k];
             }
-            const int i = LotMoney::Issue, w = LotMoney::WriteOff;
-            t.closing = LotBalances::balanceOf(quantity, atEnd[i], atEnd[w]);
-            t.closingSum = LotMoney::money(amount - moneyAtEnd[i] - moneyAtEnd[w]);
+            const double issuedAtEnd = atEnd[1];
+            const double writtenOffAtEnd = atEnd[0];
+            t.cost = row.real(8);
+            t.supplier = row.int64(9);
+            t.closing = LotBalances::balanceOf(quantity, issuedAtEnd, writtenOffAtEnd);
+            t.openingSum = t.closingSum = 0;
             if (before) {
-                t.opening = LotBalances::balanceOf(quantity, atStart[i], atStart[w]);
-                t.openingSum = LotMoney::money(amount - moneyAtStart[i] - moneyAtStart[w]);
-                t.issued = atEnd[i] - atStart[i];
-                t.writtenOff = atEnd[w] - atStart[w];
-                t.issuedSum = LotMoney::money(moneyAtEnd[i] - moneyAtStart[i]);
-                t.writtenOffSum = LotMoney::money(moneyAtEnd[w] - moneyAtStart[w]);
+                const double issuedBefore = atStart[1];
+                const double writtenOffBefore = atStart[0];
+                t.opening = LotBalances::balanceOf(quantity, issuedBefore, writtenOffBefore);
+                t.issued = counted(issuedAtEnd) - counted(issuedBefore);
+                t.writtenOff = counted(writtenOffAtEnd) - counted(writtenOffBefore);
             } else {
                 t.received = quantity;
-                t.receivedSum = LotMoney::money(amount);
-                t.issued = atEnd[i];
-                t.writtenOff = atEnd[w];
-                t.issuedSum = LotMoney::money(moneyAtEnd[i]);
-                t.writtenOffSum = LotMoney::money(moneyAtEnd[w]);
+                t.issued = counted(issuedAtEnd);
+                t.writtenOff = counted(writtenOffAtEnd);
             }
             result.push_back(t);
         }))
+        return std::nullopt;
+    if (!addMoney(db, scope, result))
         return std::nullopt;
     return result;
 }
@@ -266,16 +390,6 @@ std::optional<std::vector<StockMovement>> ReadStockMovements(
         issues = ReadMenuRequirementIssues(db, scope.from, scope.to);
     if (!issues)
         return std::nullopt;
-    // The lines' amounts: each line's by the lot's one rule, read over the lines up to the period's end.
-    QHash<qint64, qint64> amounts[3];
-    if (reads(MovementKind::Expense) || reads(MovementKind::WriteOff)) {
-        const auto drawn = LotMoney::read(db, { scope.to, scope.store, scope.product, {} });
-        if (!drawn)
-            return std::nullopt;
-        for (const LotMoney::Lot& lot : *drawn)
-            for (const LotMoney::Line& line : lot.lines)
-                amounts[line.kind].insert(line.id, line.amount);
-    }
     const QString from = Sql::dateValue(scope.from);
     const QString to = Sql::dateValue(scope.to);
     const QString nextDay = Sql::dateValue(scope.to.addDays(1));
@@ -346,9 +460,7 @@ std::optional<std::vector<StockMovement>> ReadStockMovements(
             m.documentId = row.int64(8);
             m.unit = row.int64(9);
             m.cost = row.real(10);
-            m.amount = LotMoney::money(m.kind == MovementKind::Receipt
-                    ? LotMoney::kopecks(m.quantity, m.cost)
-                    : amounts[static_cast<int>(m.kind)].value(row.int64(7), LotMoney::kopecks(m.quantity, m.cost)));
+            m.amount = LotMoney::money(LotMoney::kopecks(m.quantity, m.cost));
             const StockMovement* previous = result.empty() ? nullptr : &result.back();
             const std::optional<std::string_view> text = row.utf8View(0);
             if (previous && text && *text == day) {
@@ -379,6 +491,31 @@ std::optional<std::vector<StockMovement>> ReadStockMovements(
             result.push_back(m);
         }))
         return std::nullopt;
+    // The lines' amounts by the lots' one rule: the lots the period's lines draw on, read up to its end.
+    QList<qint64> drawnLots;
+    QSet<qint64> seen;
+    for (const StockMovement& m : result)
+        if (m.kind != MovementKind::Receipt && !seen.contains(m.lot)) {
+            seen.insert(m.lot);
+            drawnLots << m.lot;
+        }
+    if (!drawnLots.isEmpty()) {
+        const auto drawn = LotMoney::read(db, { scope.to, {}, {}, drawnLots });
+        if (!drawn)
+            return std::nullopt;
+        QHash<qint64, qint64> amounts[3];
+        for (const LotMoney::Lot& lot : *drawn)
+            for (const LotMoney::Line& line : lot.lines)
+                amounts[line.kind].insert(line.id, line.amount);
+        for (std::size_t i = 0; i < result.size(); ++i) {
+            StockMovement& m = result[i];
+            if (m.kind == MovementKind::Receipt)
+                continue;
+            const auto amount = amounts[static_cast<int>(m.kind)].constFind(keys[i].line);
+            if (amount != amounts[static_cast<int>(m.kind)].cend())
+                m.amount = LotMoney::money(*amount);
+        }
+    }
     // The documents mostly come by date already.
     if (std::is_sorted(keys.cbegin(), keys.cend()))
         return result;

@@ -31,8 +31,11 @@ double money(qint64 kopecks)
 
 void assign(Lot& lot)
 {
-    std::stable_sort(lot.lines.begin(), lot.lines.end(),
-        [](const Line& a, const Line& b) { return std::tie(a.day, a.kind, a.id) < std::tie(b.day, b.kind, b.id); });
+    // Day, kind and row id tell every line apart: no stable sort is needed, and most lots come in order.
+    const auto before
+        = [](const Line& a, const Line& b) { return std::tie(a.day, a.kind, a.id) < std::tie(b.day, b.kind, b.id); };
+    if (!std::is_sorted(lot.lines.begin(), lot.lines.end(), before))
+        std::sort(lot.lines.begin(), lot.lines.end(), before);
     const qint64 whole = lot.amount();
     qint64 drawn = 0;
     double issued = 0, writtenOff = 0;
@@ -101,7 +104,8 @@ bool readChunk(Database& db, const LineFilter& filter, const QList<qint64>& lots
                 Lot& lot = out[row.int64(0)];
                 lot.quantity = row.real(5);
                 lot.cost = row.real(6);
-                lot.lines.push_back({ k + 1, row.int64(1), row.int64(2), row.text(3), row.real(4), 0, false });
+                lot.lines.push_back({ k + 1, row.int64(1), row.int64(2),
+                    std::string(row.utf8View(3).value_or(std::string_view())), row.real(4), 0, false });
             }))
             return false;
     }
@@ -113,6 +117,7 @@ bool readChunk(Database& db, const LineFilter& filter, const QList<qint64>& lots
 std::optional<QHash<qint64, Lot>> read(Database& db, const LineFilter& filter)
 {
     QHash<qint64, Lot> lots;
+    lots.reserve(filter.lots.size());
     if (filter.lots.isEmpty()) {
         if (!readChunk(db, filter, {}, lots))
             return std::nullopt;

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <optional>
+#include <string>
 #include <vector>
 
 class Database;
@@ -32,7 +33,7 @@ struct Line {
     int kind = Issue;
     qint64 id = 0; // the line's row id within its kind
     qint64 document = 0;
-    QString day; // the document's day, ISO text; empty when it has none
+    std::string day; // the document's day, ISO text; empty when it has none
     double quantity = 0; // in the lot's unit
     qint64 amount = 0; // in kopecks, given by assign()
     bool ending = false; // the line that leaves the lot at zero

@@ -32,20 +32,19 @@ TEST(LotMoneyTest, TheLineThatEndsALotTakesWhatRemains)
     // 3 x 0.335 = 1.005, the lot's amount 1.01; a line of 1 is 0.335, 0.34.
     const std::vector<AssignCase> cases {
         { "in date order", 3, 0.335,
-            { L { I, 1, 0, u"2026-12-01"_s, 1 }, L { I, 2, 0, u"2026-12-02"_s, 1 }, L { I, 3, 0, u"2026-12-03"_s, 1 } },
+            { L { I, 1, 0, "2026-12-01", 1 }, L { I, 2, 0, "2026-12-02", 1 }, L { I, 3, 0, "2026-12-03", 1 } },
             { 34, 34, 33 } },
         { "the last by date, not by id", 3, 0.335,
-            { L { I, 1, 0, u"2026-12-09"_s, 1 }, L { I, 2, 0, u"2026-12-02"_s, 1 }, L { I, 3, 0, u"2026-12-03"_s, 1 } },
+            { L { I, 1, 0, "2026-12-09", 1 }, L { I, 2, 0, "2026-12-02", 1 }, L { I, 3, 0, "2026-12-03", 1 } },
             { 33, 34, 34 } },
         { "a lot not used up keeps each line's own amount", 3, 0.335,
-            { L { I, 1, 0, u"2026-12-01"_s, 1 }, L { I, 2, 0, u"2026-12-02"_s, 1.5 } }, { 34, 50 } },
+            { L { I, 1, 0, "2026-12-01", 1 }, L { I, 2, 0, "2026-12-02", 1.5 } }, { 34, 50 } },
         { "a write-off after the day's issues ends it", 3, 0.335,
-            { L { W, 1, 0, u"2026-12-02"_s, 1 }, L { I, 2, 0, u"2026-12-02"_s, 1 }, L { I, 3, 0, u"2026-12-01"_s, 1 } },
+            { L { W, 1, 0, "2026-12-02", 1 }, L { I, 2, 0, "2026-12-02", 1 }, L { I, 3, 0, "2026-12-01", 1 } },
             { 33, 34, 34 } },
         { "binary sums that leave a tiny leftover still end it", 0.3, 3.35,
-            { L { I, 1, 0, u"2026-12-01"_s, 0.1 }, L { I, 2, 0, u"2026-12-02"_s, 0.2 } }, { 34, 67 } },
-        { "a line of the whole lot is the lot's amount", 2.5, 12.345, { L { I, 1, 0, u"2026-12-01"_s, 2.5 } },
-            { 3086 } },
+            { L { I, 1, 0, "2026-12-01", 0.1 }, L { I, 2, 0, "2026-12-02", 0.2 } }, { 34, 67 } },
+        { "a line of the whole lot is the lot's amount", 2.5, 12.345, { L { I, 1, 0, "2026-12-01", 2.5 } }, { 3086 } },
     };
     for (const AssignCase& c : cases) {
         LotMoney::Lot lot { c.quantity, c.cost, c.lines };
