@@ -227,7 +227,11 @@ QString PrintStockBalances(Session& session, qint64 store, const QString& storeN
         { u"№ п/п"_s, u"Продукт"_s, u"Ед. изм."_s, u"Дата поступления"_s, u"Цена, руб."_s, u"Остаток"_s,
             u"Сумма, руб."_s });
     // Each lot's worth by the lots' one rule: its amount less the amounts drawn from it up to the day.
-    const auto drawn = LotMoney::read(*db, { date, store, std::nullopt, {} });
+    QList<qint64> shownLots;
+    for (const LotBalance& lot : shown)
+        shownLots << lot.lotId;
+    const auto drawn = shownLots.isEmpty() ? std::optional(QHash<qint64, LotMoney::Lot>())
+                                           : LotMoney::read(*db, { date, store, std::nullopt, shownLots });
     if (!drawn)
         return PrintReadFailed(prompt, ReportKind::StockReport, u"остатки продуктов"_s);
     MoneyTotal total;

@@ -74,36 +74,73 @@ namespace {
 // Bound parameters per query when lots are named: well under the engine's limit.
 constexpr qsizetype kLotsPerRead = 500;
 
+// The lot columns every line takes, with the filter's store and product, over "storage s".
+QString lotFilter(const LineFilter& filter, QVariantList& params)
+{
+    QString sql;
+    if (filter.store) {
+        sql += u" AND s.IDSS = ?"_s;
+        params << *filter.store;
+    }
+    if (filter.product) {
+        sql += u" AND s.id_product = ?"_s;
+        params << *filter.product;
+    }
+    return sql;
+}
+
 bool readChunk(Database& db, const LineFilter& filter, const QList<qint64>& lots, QHash<qint64, Lot>& out)
 {
+    // Named lots are read once each, their lines through the index by lot with no look at the lot per line.
+    QHash<qint64, std::pair<double, double>> named;
+    if (!lots.isEmpty()) {
+        QVariantList params;
+        // The marks' values first: the filter's follow them in the text.
+        QString sql = u"SELECT s.id, ifnull(s.quantity, 0), ifnull(s.cost, 0) FROM storage s WHERE s.id IN (%1)"_s.arg(
+            Sql::idMarks(lots, params));
+        sql += lotFilter(filter, params);
+        if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
+                named.insert(row.int64(0), { row.real(1), row.real(2) });
+            }))
+            return false;
+    }
     const QList<LotRule::Movement>& kinds = LotRule::movements();
     for (int k = 0; k < kinds.size(); ++k) {
         const LotRule::Movement& m = kinds.at(k);
         QVariantList params;
-        // Without named lots the documents are found by their date first, as the statements do.
-        QString sql = u"SELECT l.id_storage, l.id, d.id, substr(d.%1, 1, 10), ifnull(l.quantity, 0), "
-                      u"ifnull(s.quantity, 0), ifnull(s.cost, 0) FROM %2 d %5 %3 l ON l.%4 = d.id "
-                      u"%5 storage s ON s.id = l.id_storage "
-                      u"WHERE ifnull(d.status, 0) <> 0 AND typeof(l.id_storage) = 'integer'"_s.arg(
-                          m.date, m.document, m.lines, m.link, lots.isEmpty() ? u"CROSS JOIN"_s : u"JOIN"_s);
+        QString sql;
+        if (lots.isEmpty()) {
+            // Without named lots the documents are found by their date first, as the statements do.
+            sql = u"SELECT l.id_storage, l.id, d.id, substr(d.%1, 1, 10), ifnull(l.quantity, 0), "
+                  u"ifnull(s.quantity, 0), ifnull(s.cost, 0) FROM %2 d CROSS JOIN %3 l ON l.%4 = d.id "
+                  u"CROSS JOIN storage s ON s.id = l.id_storage "
+                  u"WHERE ifnull(d.status, 0) <> 0 AND typeof(l.id_storage) = 'integer'"_s.arg(
+                      m.date, m.document, m.lines, m.link);
+        } else {
+            sql = u"SELECT l.id_storage, l.id, d.id, substr(d.%1, 1, 10), ifnull(l.quantity, 0) FROM %3 l "
+                  u"JOIN %2 d ON d.id = l.%4 WHERE ifnull(d.status, 0) <> 0 AND l.id_storage IN (%5)"_s.arg(
+                      m.date, m.document, m.lines, m.link, Sql::idMarks(lots, params));
+        }
         if (filter.upTo) {
             sql += u" AND d.%1 < ?"_s.arg(m.date);
             params << Sql::dateValue(filter.upTo->addDays(1));
         }
-        if (filter.store) {
-            sql += u" AND s.IDSS = ?"_s;
-            params << *filter.store;
-        }
-        if (filter.product) {
-            sql += u" AND s.id_product = ?"_s;
-            params << *filter.product;
-        }
-        if (!lots.isEmpty())
-            sql += u" AND l.id_storage IN (%1)"_s.arg(Sql::idMarks(lots, params));
+        if (lots.isEmpty())
+            sql += lotFilter(filter, params);
         if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
-                Lot& lot = out[row.int64(0)];
-                lot.quantity = row.real(5);
-                lot.cost = row.real(6);
+                const qint64 id = row.int64(0);
+                std::pair<double, double> lotColumns;
+                if (lots.isEmpty()) {
+                    lotColumns = { row.real(5), row.real(6) };
+                } else {
+                    const auto it = named.constFind(id);
+                    if (it == named.cend())
+                        return;
+                    lotColumns = *it;
+                }
+                Lot& lot = out[id];
+                lot.quantity = lotColumns.first;
+                lot.cost = lotColumns.second;
                 lot.lines.push_back({ k + 1, row.int64(1), row.int64(2),
                     std::string(row.utf8View(3).value_or(std::string_view())), row.real(4), 0, false });
             }))
