@@ -117,8 +117,9 @@ bool readChunk(Database& db, const LineFilter& filter, const QList<qint64>& lots
                   u"WHERE ifnull(d.status, 0) <> 0 AND typeof(l.id_storage) = 'integer'"_s.arg(
                       m.date, m.document, m.lines, m.link);
         } else {
+            // The lines first, through their index by lot; their documents after.
             sql = u"SELECT l.id_storage, l.id, d.id, substr(d.%1, 1, 10), ifnull(l.quantity, 0) FROM %3 l "
-                  u"JOIN %2 d ON d.id = l.%4 WHERE ifnull(d.status, 0) <> 0 AND l.id_storage IN (%5)"_s.arg(
+                  u"CROSS JOIN %2 d ON d.id = l.%4 WHERE ifnull(d.status, 0) <> 0 AND l.id_storage IN (%5)"_s.arg(
                       m.date, m.document, m.lines, m.link, Sql::idMarks(lots, params));
         }
         if (filter.upTo) {
