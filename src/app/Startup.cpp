@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTemporaryFile>
+#include <csignal>
 #include <exception>
 
 Q_LOGGING_CATEGORY(lcStartup, "edokron.startup")
@@ -122,6 +123,9 @@ void Startup::stageOne(const QStringList& arguments)
 
 Startup::Outcome Startup::run(const QStringList& arguments)
 {
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     // Stage one: a failure skips the rest of the stage.
     guarded([&] { stageOne(arguments); });
 
@@ -165,6 +169,8 @@ bool Startup::openDatabase()
         Prompt& prompt = *m_session.prompt;
         if (!path.isEmpty())
             RemoveTemporaryLeftovers(path);
+        if (m_session.settings)
+            RemoveUnfinishedDerivedDatabase(*m_session.settings);
         if (!path.isEmpty() && !QFileInfo::exists(path)) {
             if (const auto restored = putBackKeptFile(path)) {
                 opened = *restored && OpenDatabaseForUse(m_session, path);

@@ -40,7 +40,9 @@ public:
     // The session must have its settings and prompt.
     Startup(Session& session, StartupHost& host);
 
-    // `arguments`: the command line without the program's own name.
+    // `arguments`: the command line without the program's own name. First of all, a write past the
+    // process's file-size limit is made to fail with its reason, as a write to a full disk does,
+    // rather than end the program by the signal the system sends for it.
     Outcome run(const QStringList& arguments);
     // How long run() waited for the person (the splash it waits for and the password window), in
     // milliseconds: the start-up trace leaves it out.

@@ -530,3 +530,8 @@ ListResult ListItems(Database* db, ListCode kind, const ListFilters& filters, co
     }
     return result;
 }
+
+QString ListReadFailedText(const QString& of)
+{
+    return QStringLiteral("Не удалось прочитать список ") + of + u'.';
+}

@@ -84,6 +84,10 @@ struct Definition {
 [[nodiscard]] ListResult ListItems(
     Database* db, ListCode kind, const ListFilters& filters, const ListArguments& arguments = {});
 
+// What a person is told when a list cannot be read: "Не удалось прочитать список <of>." with `of` the
+// list's entries in the genitive ("складов").
+QString ListReadFailedText(const QString& of);
+
 // The SQL expression of a menu type's name followed by its season (" (осенне-зимний)", ...), over the
 // columns tname and sezon of `table` (unqualified when empty).
 QString MenuTypeLabelSql(const QString& table = {});

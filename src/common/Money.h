@@ -18,6 +18,9 @@ struct KopeckAmount {
 
 // The number format of a printed sum: always two decimals.
 inline const QString MoneyFormat = QStringLiteral("0.00");
+// The number format of a printed price: two decimals at least, and every further decimal it has
+// (0.412 stays 0.412, 268.6 shows 268.60), so that a line multiplies on paper.
+inline const QString PriceFormat = QStringLiteral("0.00####");
 
 // A sum as the windows show it: rounded to the kopeck, two decimals after a comma, no group separators
 // ("7372,24").

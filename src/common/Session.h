@@ -173,6 +173,10 @@ public:
     // Closes the open menu-requirement windows before the store is re-posted, each asking its own
     // questions; false when one stays open. Set with the window; unset, none is open.
     std::function<bool()> CloseMenuReqWindows;
+    // Runs `save` (the record card of stock lot `lot`, 0 for a new one) with the store re-posted
+    // from the lot's day, a lot left below zero refusing the save whole; true when the save was
+    // kept. Set with the menu-requirement window; unset, the card just saves.
+    std::function<bool(qint64 lot, const std::function<bool()>& save)> SaveStockLot;
 
     // The program folder, chosen once at start-up (main() reads it from the environment; a test
     // gives its own). Unset, nothing is written to a log and files are looked up only where shipped.

@@ -33,6 +33,47 @@ const Known kKnown[] = {
     { EBUSY, "файл занят другой программой" },
 };
 
+// SQLite's primary result codes (sqlite3.h) and their English texts (sqlite3_errstr), as the
+// engine and Qt's driver pass them on.
+struct EngineKnown {
+    int code;
+    const char* english;
+    int systemCode; // the reason is the system's (0: `text` below)
+    const char* text;
+};
+
+const EngineKnown kEngine[] = {
+    { 13, "database or disk is full", ENOSPC, nullptr },
+    { 10, "disk I/O error", EIO, nullptr },
+    { 8, "attempt to write a readonly database", 0, "файл базы данных доступен только для чтения" },
+    { 11, "database disk image is malformed", 0, "файл базы данных поврежден" },
+    { 26, "file is not a database", 0, "файл поврежден или не является базой данных" },
+    { 14, "unable to open database file", 0, "файл базы данных не открывается" },
+    { 5, "database is locked", 0, "база данных занята другой программой" },
+    { 6, "database table is locked", 0, "таблица базы данных занята" },
+    { 7, "out of memory", ENOMEM, nullptr },
+    { 3, "access permission denied", EACCES, nullptr },
+    { 23, "authorization denied", EACCES, nullptr },
+    { 18, "string or blob too big", 0, "данные слишком велики для базы данных" },
+    { 19, "constraint failed", 0, "данные нарушают ограничение базы данных" },
+    { 9, "interrupted", 0, "операция прервана" },
+    { 4, "query aborted", 0, "операция прервана" },
+};
+
+QString engineText(const EngineKnown& known)
+{
+    return known.systemCode ? reason(known.systemCode) : QString::fromUtf8(known.text);
+}
+
+// The engine's failure that `text` words, when it words one.
+const EngineKnown* engineIn(const QString& text)
+{
+    for (const EngineKnown& known : kEngine)
+        if (text.contains(QLatin1String(known.english), Qt::CaseInsensitive))
+            return &known;
+    return nullptr;
+}
+
 } // namespace
 
 QString reason(int code)
@@ -72,7 +113,30 @@ int codeIn(const QString& text)
 QString reasonIn(const QString& text, const QString& fallback)
 {
     const int code = codeIn(text);
-    return code ? reason(code) : fallback;
+    if (code)
+        return reason(code);
+    const EngineKnown* engine = engineIn(text);
+    return engine ? engineText(*engine) : fallback;
+}
+
+QString engineReason(int engineCode, const QString& text)
+{
+    // Extended codes carry the primary one in their low byte.
+    engineCode &= 0xff;
+    // A system error behind the engine's (a failed open names the system's words) is the reason;
+    // SQLite's "readonly database" is the file's, not the disk's.
+    if (engineCode != 8) {
+        const int system = codeIn(text);
+        if (system)
+            return reason(system);
+    }
+    for (const EngineKnown& known : kEngine)
+        if (known.code == engineCode)
+            return engineText(known);
+    if (const EngineKnown* engine = engineIn(text))
+        return engineText(*engine);
+    return engineCode ? QStringLiteral("ошибка базы данных (код %1)").arg(engineCode)
+                      : QStringLiteral("ошибка базы данных");
 }
 
 QString zipReason(int zipCode, int systemCode)
@@ -115,6 +179,12 @@ QString zipReason(int zipCode, int systemCode)
     default:
         return QStringLiteral("ошибка архива zip %1").arg(zipCode);
     }
+}
+
+QString zipReason(const zip_error* error)
+{
+    return zipReason(
+        zip_error_code_zip(error), zip_error_system_type(error) == ZIP_ET_SYS ? zip_error_code_system(error) : 0);
 }
 
 bool isDiskFull(int code)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <system_error>
 
+struct zip_error;
+
 namespace SystemErrors {
 
 // The reason for a system error number ("на диске нет свободного места" for ENOSPC, ...); a number
@@ -17,12 +19,21 @@ QString reason(const std::error_code& code);
 // one SQLite's words stand for ("database or disk is full"); 0 when none is recognised.
 int codeIn(const QString& text);
 
-// reason(codeIn(text)), or `fallback` when no system error is recognised in `text`.
+// reason(codeIn(text)); else the reason for the failure of the database engine that `text` words in
+// SQLite's own English ("database disk image is malformed", ...); else `fallback`.
 QString reasonIn(const QString& text, const QString& fallback);
+
+// The reason for a failure of the database engine: its primary result code (0 when not known) and
+// its text. A system error the text names comes first; a code without a reason of its own gives
+// "ошибка базы данных (код N)", never the engine's English.
+QString engineReason(int engineCode, const QString& text);
 
 // The reason for a libzip error: its own code and, for a failed read, write or open, the system's
 // error number behind it (0 when none).
 QString zipReason(int zipCode, int systemCode);
+
+// The same for libzip's error record: its code and, where it is the system's, the system's number.
+QString zipReason(const zip_error* error);
 
 // Whether the error number says the disk is full (no space, or the user's quota used up).
 bool isDiskFull(int code);

@@ -34,8 +34,7 @@ QString zipReason(int code)
 
 QString zipReason(zip_error_t* error)
 {
-    return SystemErrors::zipReason(
-        zip_error_code_zip(error), zip_error_system_type(error) == ZIP_ET_SYS ? zip_error_code_system(error) : 0);
+    return SystemErrors::zipReason(error);
 }
 
 bool isTextPart(const QString& name)

@@ -77,10 +77,11 @@ bool misdeclared(const QByteArray& bytes)
 }
 
 // A NUL byte or character reference would silently end the text it stands in (the parser's strings
-// end at NUL): it becomes U+FFFD, which refuses the text's row.
+// end at NUL): it becomes a byte that no UTF-8 text holds, which reads as U+FFFD and is told apart from
+// a U+FFFD the file holds by the decoder's error, which refuses the text's row.
 void markNulCharacters(QByteArray& bytes)
 {
-    static const QByteArray replacement("\xEF\xBF\xBD");
+    static const QByteArray replacement("\xFF");
     bytes.replace(QByteArray(1, '\0'), replacement);
     for (qsizetype at = bytes.indexOf("&#"); at >= 0; at = bytes.indexOf("&#", at + 1)) {
         qsizetype i = at + 2;
@@ -192,7 +193,11 @@ bool XmlLoadFile(pugi::xml_document& doc, const QString& path, QString* error, i
             return fail(QStringLiteral("в файле объявлена кодировка %1, но он записан в UTF-8")
                             .arg(QString::fromLatin1(declared)),
                 pugi::status_bad_pi);
-        bytes = QString(decoder(bytes)).toUtf8();
+        // No 8-bit code page holds U+FFFD: where the decoder gives one, a byte had no character, and
+        // it is marked as a NUL is below.
+        QString decoded = decoder(bytes);
+        decoded.replace(QChar::ReplacementCharacter, QChar(0));
+        bytes = decoded.toUtf8();
         encoding = pugi::encoding_utf8;
     }
     if (!wide(bytes))
@@ -260,12 +265,20 @@ bool XmlHasAttributes(pugi::xml_node node)
     return node && node.type() == pugi::node_element && node.first_attribute();
 }
 
-QString XmlText(pugi::xml_node node)
+QString XmlText(pugi::xml_node node, bool* undecodable)
 {
+    const auto decoded = [undecodable](const char* utf8) {
+        // A leading U+FEFF is a character of the text, as QString::fromUtf8 keeps it.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        QString text = decoder(QByteArrayView(utf8));
+        if (undecodable)
+            *undecodable = decoder.hasError();
+        return text;
+    };
     if (!node)
-        return {};
+        return decoded("");
     if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
-        return QString::fromUtf8(node.value());
+        return decoded(node.value());
     std::string text;
     for (pugi::xml_node n = node.first_child(); n;) {
         if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
@@ -280,5 +293,5 @@ QString XmlText(pugi::xml_node node)
             break;
         n = n.next_sibling();
     }
-    return QString::fromStdString(text);
+    return decoded(text.c_str());
 }

@@ -29,5 +29,6 @@ pugi::xml_node XmlNodeByPath(pugi::xml_node start, const QString& path);
 [[nodiscard]] bool XmlHasAttributes(pugi::xml_node node);
 
 // The text of an element and of all its descendants, in document order; bytes that are no UTF-8
-// read as U+FFFD.
-QString XmlText(pugi::xml_node node);
+// read as U+FFFD. `undecodable`, when given, tells whether any did (a U+FFFD the file itself holds
+// is text like any other), as does a NUL character of the file XmlLoadFile loaded.
+QString XmlText(pugi::xml_node node, bool* undecodable = nullptr);

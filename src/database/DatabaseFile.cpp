@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
+#include "common/Settings.h"
 #include "common/Sql.h"
 #include "common/SystemErrors.h"
 #include "database/OpenOrCreateDatabase.h"
@@ -54,6 +55,9 @@ QString native(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+// The setting that names the target of a new database while it is being made.
+const QString kDerivedTargetKey = QStringLiteral("NewDatabaseInProgress");
+
 } // namespace
 
 bool SameFile(const QString& a, const QString& b)
@@ -87,15 +91,25 @@ void done(Prompt& prompt)
 }
 
 // The temporary names this program gives beside a file called `name` in `folder`: "." + name +
-// "." + six characters (copies, restores, the archive's work folder), and libzip's name + "." +
-// six characters. A killed program leaves them behind, each about the size of the database.
+// "." + six characters (copies, restores, the archive's work folder, a new period's file), and
+// libzip's name + "." + six characters; each may have the engine's journal beside it (the name
+// followed by "-journal", "-wal" or "-shm"). A killed program leaves them behind, each about the
+// size of the database.
 void removeLeftovers(const QString& folder, const QString& name)
 {
     const QDir dir(folder);
     const QStringList prefixes { QLatin1Char('.') + name + QLatin1Char('.'), name + QLatin1Char('.') };
+    const QStringList journals { QString(), QStringLiteral("-journal"), QStringLiteral("-wal"),
+        QStringLiteral("-shm") };
+    const auto temporaryName = [&](const QString& entry, const QString& prefix, const QString& journal) {
+        return entry.size() == prefix.size() + 6 + journal.size() && entry.startsWith(prefix)
+            && entry.endsWith(journal);
+    };
     for (const QString& entry : dir.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        const bool ours = std::any_of(prefixes.begin(), prefixes.end(),
-            [&](const QString& prefix) { return entry.size() == prefix.size() + 6 && entry.startsWith(prefix); });
+        const bool ours = std::any_of(prefixes.begin(), prefixes.end(), [&](const QString& prefix) {
+            return std::any_of(journals.begin(), journals.end(),
+                [&](const QString& journal) { return temporaryName(entry, prefix, journal); });
+        });
         if (!ours)
             continue;
         const QString path = dir.filePath(entry);
@@ -111,7 +125,7 @@ std::unique_ptr<QTemporaryFile> temporaryIn(const QString& folder, const QString
     auto file
         = std::make_unique<QTemporaryFile>(QDir(folder).filePath(QLatin1Char('.') + name + QStringLiteral(".XXXXXX")));
     if (!file->open()) {
-        *error = file->errorString();
+        *error = SystemErrors::reasonIn(file->errorString(), QStringLiteral("файл в этой папке не создается"));
         return nullptr;
     }
     file->close();
@@ -136,15 +150,17 @@ bool backupInto(Database& db, const QString& target, Prompt& prompt, QString* er
     const int openCode
         = sqlite3_open_v2(target.toUtf8().constData(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::unique_ptr<sqlite3, SqliteCloser> copy(opened);
-    if (openCode != SQLITE_OK) {
-        *error = QString::fromUtf8(copy ? sqlite3_errmsg(copy.get()) : sqlite3_errstr(openCode));
+    // The engine's reason, in Russian, for what failed on the copy's connection.
+    const auto failed = [&](int code) {
+        *error = SystemErrors::engineReason(
+            code, QString::fromUtf8(copy ? sqlite3_errmsg(copy.get()) : sqlite3_errstr(code)));
         return false;
-    }
+    };
+    if (openCode != SQLITE_OK)
+        return failed(openCode);
     sqlite3_backup* backup = sqlite3_backup_init(copy.get(), "main", source, "main");
-    if (!backup) {
-        *error = QString::fromUtf8(sqlite3_errmsg(copy.get()));
-        return false;
-    }
+    if (!backup)
+        return failed(sqlite3_errcode(copy.get()));
     int code = SQLITE_OK;
     while (code == SQLITE_OK) {
         code = sqlite3_backup_step(backup, 256);
@@ -152,10 +168,8 @@ bool backupInto(Database& db, const QString& target, Prompt& prompt, QString* er
         prompt.progress(total - sqlite3_backup_remaining(backup), total);
     }
     const int finished = sqlite3_backup_finish(backup);
-    if (code != SQLITE_DONE || finished != SQLITE_OK) {
-        *error = QString::fromUtf8(sqlite3_errmsg(copy.get()));
-        return false;
-    }
+    if (code != SQLITE_DONE || finished != SQLITE_OK)
+        return failed(code != SQLITE_DONE ? code : finished);
     return true;
 }
 
@@ -233,6 +247,12 @@ struct ZipCloser {
     void operator()(zip_t* archive) const { zip_discard(archive); }
 };
 
+// Why libzip failed on `zip`, in Russian.
+QString zipFailure(zip_t* zip)
+{
+    return SystemErrors::zipReason(zip_get_error(zip));
+}
+
 // The archive is written by libzip under a temporary name beside it and renamed on closing, so a
 // failure leaves nothing at `archive` (and an older archive there untouched).
 bool zipFile(const QString& archive, const QString& file, const QString& entryName, Prompt& prompt, QString* error)
@@ -243,7 +263,7 @@ bool zipFile(const QString& archive, const QString& file, const QString& entryNa
     if (!zip) {
         zip_error_t reason;
         zip_error_init_with_code(&reason, code);
-        *error = QString::fromLocal8Bit(zip_error_strerror(&reason));
+        *error = SystemErrors::zipReason(&reason);
         zip_error_fini(&reason);
         return false;
     }
@@ -259,11 +279,11 @@ bool zipFile(const QString& archive, const QString& file, const QString& entryNa
         || zip_file_add(zip.get(), entryName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
         if (source)
             zip_source_free(source);
-        *error = QString::fromLocal8Bit(zip_strerror(zip.get()));
+        *error = zipFailure(zip.get());
         return false;
     }
     if (zip_close(zip.get()) != 0) {
-        *error = QString::fromLocal8Bit(zip_strerror(zip.get()));
+        *error = zipFailure(zip.get());
         return false;
     }
     static_cast<void>(zip.release()); // closed: nothing left to discard
@@ -343,9 +363,25 @@ bool WriteDerivedDatabase(Session& session, const QString& target, const Derived
     }
     const QFileInfo info(target);
     removeLeftovers(info.absolutePath(), info.fileName());
+    // The staged copy may lie in any folder: the target is noted until the work ends, so that the
+    // next start finds what a killed program left there.
+    if (session.settings) {
+        session.settings->setValue(Settings::Main, kDerivedTargetKey, info.absoluteFilePath());
+        session.settings->sync();
+    }
+    const auto finished = [&](bool made) {
+        if (session.settings) {
+            session.settings->remove(Settings::Main, kDerivedTargetKey);
+            session.settings->sync();
+        }
+        // A full disk is often reported as an input/output error or a failure of the step itself.
+        if (!made && *error != SystemErrors::reason(ENOSPC) && *error != SystemErrors::reason(EDQUOT))
+            *error = copyFailure(info.absolutePath(), QFileInfo(db->path()).size(), *error);
+        return made;
+    };
     std::unique_ptr<QTemporaryFile> temporary = temporaryIn(info.absolutePath(), info.fileName(), error);
     if (!temporary || !backupInto(*db, temporary->fileName(), *session.prompt, error))
-        return false;
+        return finished(false);
     // A new database holds the users' password hashes and every document.
     if (!QFile::setPermissions(temporary->fileName(), QFile::ReadOwner | QFile::WriteOwner))
         qCWarning(lcDatabaseFile).noquote() << "cannot make the new database private:" << temporary->fileName();
@@ -353,13 +389,24 @@ bool WriteDerivedDatabase(Session& session, const QString& target, const Derived
     const auto removeJournal = [&] { QFile::remove(temporary->fileName() + QStringLiteral("-journal")); };
     if (change && !change(temporary->fileName(), error)) {
         removeJournal();
-        return false;
+        return finished(false);
     }
     removeJournal();
     if (!renameFile(temporary->fileName(), target, error))
-        return false;
+        return finished(false);
     temporary->setAutoRemove(false);
-    return true;
+    return finished(true);
+}
+
+void RemoveUnfinishedDerivedDatabase(Settings& settings)
+{
+    const QString target = settings.text(Settings::Main, kDerivedTargetKey);
+    if (target.isEmpty())
+        return;
+    const QFileInfo info(target);
+    removeLeftovers(info.absolutePath(), info.fileName());
+    settings.remove(Settings::Main, kDerivedTargetKey);
+    settings.sync();
 }
 
 bool CopyDatabaseToDrive(Session& session, const QString& drive)
@@ -371,11 +418,23 @@ bool CopyDatabaseToDrive(Session& session, const QString& drive)
     return MayReplaceFile(*session.prompt, target) && CopyDatabase(session, target);
 }
 
+bool RefuseFolderAt(Prompt& prompt, const QString& path)
+{
+    if (!QFileInfo(path).isDir())
+        return false;
+    prompt.message(QStringLiteral("%1 — это папка, а не файл. Выберите другое имя файла.").arg(native(path)),
+        Prompt::Icon::Warning);
+    return true;
+}
+
 bool MayReplaceFile(Prompt& prompt, const QString& path)
 {
+    if (RefuseFolderAt(prompt, path))
+        return false;
+    // Enter keeps the file: replacing it cannot be undone.
     return !QFileInfo::exists(path)
         || prompt.ask(QStringLiteral("Файл %1 уже есть. Заменить его?").arg(native(path)), Prompt::Buttons::YesNo,
-               Prompt::Icon::Question)
+               Prompt::Icon::Question, {}, Prompt::Answer::No)
         == Prompt::Answer::Yes;
 }
 
@@ -538,7 +597,7 @@ bool ArchiveDatabase(Session& session, const QString& archive)
     const QString copy = work.filePath(name);
     bool archived = work.isValid();
     if (!archived)
-        error = work.errorString();
+        error = SystemErrors::reasonIn(work.errorString(), QStringLiteral("папка в этом месте не создается"));
     archived = archived && backupInto(*db, copy, prompt, &error);
     if (archived) {
         prompt.status(QStringLiteral("Сжатие архива базы данных..."));

@@ -14,6 +14,7 @@
 
 class Prompt;
 class Session;
+class Settings;
 
 // The start-up's way into a database file: the structure check and upgrade on a connection of
 // their own, then the exclusive open as session.CurrentDatabase, with session.DatabasePath set.
@@ -34,6 +35,8 @@ class Session;
 // closes it and returns false with the reason on failure) and renames it into place, replacing a
 // file there. Any failure leaves nothing new beside `target` and the file there as it was; the open
 // database is only read. False with the reason in `error`; nothing is said to the person.
+// The reason is in Russian, given by `change` or found from the engine's and the system's. While
+// the work runs its target is noted in the settings, for RemoveUnfinishedDerivedDatabase.
 using DerivedDatabaseChange = std::function<bool(const QString& staged, QString* error)>;
 [[nodiscard]] bool WriteDerivedDatabase(
     Session& session, const QString& target, const DerivedDatabaseChange& change, QString* error);
@@ -41,7 +44,11 @@ using DerivedDatabaseChange = std::function<bool(const QString& staged, QString*
 // Both names lead to one file (links and relative parts resolved where the file exists).
 [[nodiscard]] bool SameFile(const QString& a, const QString& b);
 
-// True when there is no file at `path` or the person agreed to replace it.
+// True, having said so, when a folder stands at `path`, where a file is to be written.
+[[nodiscard]] bool RefuseFolderAt(Prompt& prompt, const QString& path);
+
+// True when there is no file at `path` or the person agreed to replace it (the question proposes
+// "Нет"); a folder at `path` is refused before any question.
 [[nodiscard]] bool MayReplaceFile(Prompt& prompt, const QString& path);
 
 // The copy of the open database on a removable drive: its file name at the drive's root. Asks
@@ -70,6 +77,10 @@ enum class RestoreStep { Staged, Kept, Placed };
 // Removes what killed copies and restores of the database left beside it under this program's
 // temporary names (a copy, archive or restore removes its own target's leftovers itself).
 void RemoveTemporaryLeftovers(const QString& databasePath);
+
+// Removes the staged copy (and its journal) that a killed WriteDerivedDatabase left beside the
+// target it noted in `settings`, wherever that lies; then forgets the target.
+void RemoveUnfinishedDerivedDatabase(Settings& settings);
 
 // The file kept beside `databasePath` by the latest restore (see RestoreBackupPath), when there is
 // one; empty otherwise.

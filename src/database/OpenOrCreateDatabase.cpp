@@ -33,11 +33,23 @@ void showError(Prompt& prompt, const QString& text)
     prompt.message(text, Prompt::Icon::Critical);
 }
 
+// The engine's failure said in Russian, with its number: "файл базы данных поврежден (код 11)"; a
+// refusal of the system has its reason only.
+QString engineText(const EngineError& error)
+{
+    if (error.number.isEmpty())
+        return error.description;
+    const QString reason = SystemErrors::engineReason(error.number.toInt(), error.description);
+    // A code without a reason of its own is named in the reason already.
+    if (reason.contains(QStringLiteral("(код ")))
+        return reason;
+    return QStringLiteral("%1 (код %2)").arg(reason, error.number);
+}
+
 void creationFailed(Prompt& prompt, const EngineError& error)
 {
     showError(prompt,
-        QStringLiteral("Произошла непредвиденная ошибка при создании файла базы данных: %1 %2")
-            .arg(error.number, error.description));
+        QStringLiteral("Произошла непредвиденная ошибка при создании файла базы данных: %1").arg(engineText(error)));
 }
 
 void inUse(Prompt& prompt, const QString& path)
@@ -51,7 +63,10 @@ void inUse(Prompt& prompt, const QString& path)
 // A failure the routine has no message of its own for, in the start-up's form for one.
 void unexpected(Prompt& prompt, const EngineError& error)
 {
-    showError(prompt, UnexpectedErrorText(error.number + QLatin1Char(' ') + error.description));
+    QString reason = engineText(error);
+    if (!reason.isEmpty())
+        reason[0] = reason[0].toUpper(); // a sentence of its own
+    showError(prompt, UnexpectedErrorText(reason));
 }
 
 // The program has no read-only mode: a file it cannot write is refused at once rather than found
@@ -62,15 +77,15 @@ void notWritable(Prompt& prompt, const QString& path, const EngineError& error)
     if ((error.number.toInt() & 0xff) == SQLITE_FULL
         || SystemErrors::isDiskFull(SystemErrors::codeIn(error.description))) {
         showError(prompt,
-            QStringLiteral("Файл базы данных %1 нельзя изменить: на диске нет свободного места (%2 %3). Освободите "
+            QStringLiteral("Файл базы данных %1 нельзя изменить: на диске нет свободного места (код %2). Освободите "
                            "место на диске и запустите программу снова.")
-                .arg(path, error.number, error.description));
+                .arg(path, error.number));
         return;
     }
     showError(prompt,
-        QStringLiteral("Файл базы данных %1 недоступен для записи (%2 %3). Для работы программе нужно право записи в "
+        QStringLiteral("Файл базы данных %1 недоступен для записи (%2). Для работы программе нужно право записи в "
                        "этот файл и в папку, в которой он находится. Продолжение работы с этим файлом невозможно.")
-            .arg(path, error.number, error.description));
+            .arg(path, engineText(error)));
 }
 
 // Ends a transaction after a failure. SQLite has often ended it itself (a failed COMMIT, a full
@@ -135,10 +150,10 @@ std::optional<double> fileVersion(Database& db)
     return versionPart(q->value(0)) * 1000000.0 + versionPart(q->value(1)) * 1000.0 + versionPart(q->value(2));
 }
 
-// The system's own number and text, for refusals that are not the engine's.
+// A refusal of the system, not the engine's: no engine number, the reason in Russian.
 EngineError systemError(std::error_code code)
 {
-    return { QString::number(code.value()), QString::fromLocal8Bit(code.message()) };
+    return { QString(), SystemErrors::reason(code) };
 }
 
 std::filesystem::path fsPath(const QString& path)

@@ -5,7 +5,9 @@
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "menureq/RepostCheck.h"
 #include "store/DocumentNumbers.h"
+#include "store/RepostPending.h"
 
 #include <QDateTime>
 #include <QLoggingCategory>
@@ -287,6 +289,54 @@ QString ProposeNumber(Database& db, WindowState kind, const QDate& date)
     return next.value_or(QString());
 }
 
+namespace {
+
+int dateFieldIndex(const Layout& layout)
+{
+    for (int i = 0; i < layout.header.size(); ++i)
+        if (layout.header[i].field == layout.dateField)
+            return i;
+    return -1;
+}
+
+// Inside the header's transaction, after a posted store document's header was written: when it moved
+// the date, no re-posting follows at once (the status question comes first, and "Отмена" keeps the
+// header), so a line that would stand before its lot, or on a lot short of it, with no re-posting to
+// move it refuses the move; a move that stands leaves the re-posting pending from the earlier day.
+// The refusal to tell, an empty text when the move stands; nullopt on failure (logged). `pending` tells
+// whether a move that stands left menu-requirements to re-post.
+std::optional<QString> movedPostedDate(
+    Session& session, const Layout& layout, qint64 id, const QDate& formerDay, bool& pending)
+{
+    Database& db = *session.db();
+    const LookupResult stored = LookupValue(
+        &db, u"SELECT %1 FROM %2 WHERE id = ?"_s.arg(layout.dateField, layout.headerTable), layout.dateField, { id });
+    if (stored.failed())
+        return std::nullopt;
+    const QDate day = Sql::toDate(stored.value());
+    if (!day.isValid() || day == formerDay)
+        return QString();
+    const QDate from = std::min(day, formerDay);
+    PendingMoveCheck check(layout.kind, id, from);
+    bool ok = true;
+    {
+        // The lots as they stood at the former date.
+        TransactionGuard former(db);
+        ok = former.active()
+            && Sql::execute(db, u"UPDATE %1 SET %2 = ? WHERE id = ?"_s.arg(layout.headerTable, layout.dateField),
+                { Sql::dateValue(formerDay), id })
+            && check.before(session);
+        former.rollback();
+    }
+    const auto refusal = ok ? check.refusal(db, u"Документ не изменен"_s) : std::nullopt;
+    if (!refusal || (refusal->isEmpty() && !RepostPending::record(db, from)))
+        return std::nullopt;
+    pending = refusal->isEmpty() && check.repostsAny();
+    return refusal;
+}
+
+} // namespace
+
 SaveOutcome SaveHeader(Session& session, const Layout& layout, const SaveRequest& request)
 {
     SaveOutcome out;
@@ -400,6 +450,21 @@ SaveOutcome SaveHeader(Session& session, const Layout& layout, const SaveRequest
         }
     }
 
+    // A posted store document whose date moves: its date is checked and the re-posting left pending
+    // in the same transaction as the header (formerDay set).
+    QDate formerDay;
+    if (!adding && MovesStock(layout.kind)) {
+        std::optional<QDate> former;
+        if (!Sql::forEachRow(db, u"SELECT status, %1 FROM %2 WHERE id = ?"_s.arg(layout.dateField, layout.headerTable),
+                { request.id },
+                [&](const QSqlQuery& q) { former = Sql::toBool(q.value(0)) ? Sql::toDate(q.value(1)) : QDate(); })) {
+            out.status = SaveOutcome::Status::Failed;
+            promptOf(session).message(u"Не удалось прочитать состояние документа."_s, Prompt::Icon::Warning);
+            return out;
+        }
+        formerDay = former.value_or(QDate());
+    }
+
     TransactionGuard guard(db);
     QString error;
     bool written = guard.active();
@@ -420,6 +485,17 @@ SaveOutcome SaveHeader(Session& session, const Layout& layout, const SaveRequest
         written = Sql::execute(
             db, u"UPDATE %1 SET %2 WHERE id = ?"_s.arg(layout.headerTable, sets.join(u", "_s)), params, &error);
         out.id = request.id;
+        if (written && formerDay.isValid()) {
+            const auto moved = movedPostedDate(session, layout, request.id, formerDay, out.repostLeftPending);
+            if (!moved) {
+                written = false;
+            } else if (!moved->isEmpty()) {
+                guard.rollback();
+                promptOf(session).message(*moved, Prompt::Icon::Warning);
+                out.focusField = dateFieldIndex(layout);
+                return out;
+            }
+        }
     }
     if (!written || !guard.commit()) {
         qCWarning(lcHeader) << "header of" << layout.headerTable << "not stored:" << error;

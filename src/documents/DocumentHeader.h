@@ -76,6 +76,9 @@ struct SaveOutcome {
     // without storing the row ("Отмена" to the norm of a renamed group).
     NormGroupOutcome normGroup;
     bool closeWindow = false;
+    // A posted document's date moved: approved menu-requirements from the earlier day are to be
+    // re-posted, and that re-posting was left pending.
+    bool repostLeftPending = false;
     [[nodiscard]] bool saved() const { return status == Status::Saved; }
 };
 

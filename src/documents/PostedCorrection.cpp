@@ -119,6 +119,12 @@ bool ChangeDocumentLines(Session& session, const LineChangeRequest& request, con
         return false;
     }
     if (deletedDrawnOn) {
+        // The days the deletion leaves short are told against what they issued before it.
+        if (!KeepIssuedBefore(db, *asked)) {
+            guard.rollback();
+            prompt.message(kFailed, Prompt::Icon::Warning);
+            return false;
+        }
         QVariantList params;
         const QString lotMarks = Sql::idMarks(deleted, params);
         const QString documents = Sql::idMarks(*refilled, params);

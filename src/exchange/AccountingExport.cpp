@@ -1,6 +1,7 @@
 #include "exchange/AccountingExport.h"
 
 #include "common/Database.h"
+#include "common/InfSwitch.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
@@ -370,8 +371,8 @@ AccountingExportResult WriteAccountingExport(Session& session, const ExportParam
     x.writeAttribute(u"from"_s, Sql::dateValue(p.from));
     x.writeAttribute(u"to"_s, Sql::dateValue(p.to));
     x.writeAttribute(u"created"_s, Sql::dateValue(session.today()));
-    const LookupResult name = LookupValue(db, u"SELECT Naim FROM INF ORDER BY IDLU"_s, u"Naim"_s);
-    const LookupResult inn = LookupValue(db, u"SELECT INN FROM INF ORDER BY IDLU"_s, u"INN"_s);
+    const LookupResult name = InfValue(db, u"Naim"_s);
+    const LookupResult inn = InfValue(db, u"INN"_s);
     x.writeStartElement(u"organisation"_s);
     if (!inn.failed() && !inn.text().trimmed().isEmpty())
         x.writeAttribute(u"inn"_s, xml(inn.text().trimmed()));

@@ -9,9 +9,11 @@
 
 class Session;
 
-// Why nothing was written when posted documents hold lines on lots that do not count; their names follow.
-inline const QString UncountedLotsText = QStringLiteral(
-    "В проведенных документах есть строки по партиям непроведенного или удаленного прихода; исправьте документы: ");
+// Why nothing was written when posted documents hold lines on lots that do not count, or dated before
+// their lots count; their names follow.
+inline const QString UncountedLotsText
+    = QStringLiteral("В проведенных документах есть строки по партиям непроведенного или удаленного прихода или "
+                     "датированные раньше партии; исправьте документы: ");
 
 // The file the schema is kept in, in the program's data folder and beside every export.
 inline const QString AccountingSchemaName = QStringLiteral("Экспорт документов.xsd");

@@ -7,6 +7,7 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/XmlText.h"
+#include "database/TableDeclaration.h"
 #include "seed/CardImport.h"
 #include "seed/ImportContext.h"
 #include "seed/ImportFile.h"
@@ -55,6 +56,24 @@ int fieldLimit(const QList<FieldDescriptor>& fields, const QString& name)
     return 0;
 }
 
+// The characters a text column of the file's structure takes; 0 when the structure declares no such text.
+int DeclaredTextSize(const QString& table, const QString& column)
+{
+    const auto size = [&](const TableDeclaration& t) -> std::optional<int> {
+        if (t.CurrentTableName.compare(table, Qt::CaseInsensitive) != 0)
+            return std::nullopt;
+        const FieldDeclaration* f = t.field(column);
+        return f && f->type == FieldType::Text ? f->size : 0;
+    };
+    for (int position = 1; position <= Schema::BaseTableCount; ++position)
+        if (const auto s = size(Schema::baseTable(position)))
+            return *s;
+    for (int number = 1; number <= Schema::FurtherTableCount; ++number)
+        if (const auto s = size(*Schema::furtherTable(number)))
+            return *s;
+    return 0;
+}
+
 // A line that names a product, as the card import reads it: neither a nested card nor a comment.
 bool isProductLine(pugi::xml_node ingredient)
 {
@@ -67,7 +86,7 @@ bool isProductLine(pugi::xml_node ingredient)
 
 } // namespace
 
-QString CardFieldRefusal(pugi::xml_node card)
+QString CardFieldRefusal(pugi::xml_node card, const std::function<bool(const QString&)>& productExists)
 {
     const QList<FieldDescriptor> cardFields = TechCardFieldTable({});
     const QList<FieldDescriptor> productFields = ProductFieldTable({});
@@ -88,11 +107,45 @@ QString CardFieldRefusal(pugi::xml_node card)
         if (!why.isEmpty())
             return why;
     }
+    // The rows of the reference books a card brings are stored as the file names them: each within
+    // its column's size in the file's structure.
+    const pugi::xml_node author = ImportXml::child(card, "author");
+    struct Reference {
+        QString text;
+        const char* table;
+        const char* column;
+        const char16_t* caption;
+        const char16_t* book; // the book named before the field, when the field's caption is the book's own
+    };
+    for (const Reference& r :
+        { Reference { ImportXml::childText(card, "type"), "type_meal", "tname", u"Категория блюда", u"" },
+            Reference { ImportXml::childText(card, "sub-type"), "type_culinary", "cname", u"Вид обработки", u"" },
+            Reference { ImportXml::text(ImportXml::nthChild(author, 2)), "RECEPTUR", "namesh", u"Краткое наименование",
+                u"сборник рецептур: " },
+            Reference { ImportXml::childText(author, "namev"), "RECEPTUR", "namev", u"Наименование",
+                u"сборник рецептур: " } }) {
+        const QString why
+            = tooLong(r.text, DeclaredTextSize(QString::fromLatin1(r.table), QString::fromLatin1(r.column)),
+                QString::fromUtf16(r.caption));
+        if (!why.isEmpty())
+            return QString::fromUtf16(r.book) + why;
+    }
     const int productName = fieldLimit(productFields, u"pname"_s);
     for (pugi::xml_node e = card.first_child(); e; e = e.next_sibling()) {
         if (!ImportXml::named(e, "ingredient") || !isProductLine(e))
             continue;
-        const QString why = tooLong(ImportXml::childText(e, "name"), productName, u"Наименование"_s);
+        const QString name = ImportXml::childText(e, "name");
+        QString why = tooLong(name, productName, u"Наименование"_s);
+        // A product the database has is used as it stands; a new one is made with the unit and group
+        // its line carries.
+        if (why.isEmpty() && !name.trimmed().isEmpty() && !(productExists && productExists(name))) {
+            const pugi::xml_node data = ImportXml::child(e, "product");
+            why = tooLong(ImportXml::text(ImportXml::nthChild(ImportXml::child(data, "ed_izmer"), 0)),
+                DeclaredTextSize(u"ed_izmer"_s, u"ename"_s), u"Ед.изм."_s);
+            if (why.isEmpty())
+                why = tooLong(ImportXml::childText(data, "product_group"),
+                    DeclaredTextSize(u"product_group"_s, u"pname"_s), u"Группа продуктов"_s);
+        }
         if (!why.isEmpty())
             return u"продукт: "_s + why;
     }
@@ -178,7 +231,10 @@ CardFileImportResult ImportCardsFromFile(Session& session, const QString& path, 
         return result;
     }
     ImportContext ctx(*db, *session.prompt, session.folder, session.log());
-    ctx.refuseCard = CardFieldRefusal;
+    ctx.refuseCard = [&ctx](pugi::xml_node card) {
+        return CardFieldRefusal(card,
+            [&ctx](const QString& product) { return ctx.store.idByName(u"products"_s, u"pname"_s, product) != 0; });
+    };
     ctx.onSkip = [&](pugi::xml_node element, const QString& reason) {
         // A card's own refusal (not one of its lines'): the card element is a child of the root.
         if (!element.parent() || element.parent().parent() != element.root())

@@ -77,6 +77,8 @@ CardFileImportResult ImportCardsFromFile(Session& session, const QString& path, 
 QString CardImportOutcomeText(const CardFileImportResult& result);
 
 // Why a card element cannot be imported whole: a text longer than the card editor's field for it
-// (the card's name, number or recipe number, a product's name), naming the field and its limit;
-// empty when it can.
-QString CardFieldRefusal(pugi::xml_node card);
+// (the card's name, number or recipe number, a product's name), or than the column of the file's
+// structure that keeps it (the card's category, kind of processing and collection; the unit and
+// group of a product that `productExists` does not know, as the import makes it), naming the field
+// and its limit; empty when it can.
+QString CardFieldRefusal(pugi::xml_node card, const std::function<bool(const QString& product)>& productExists);

@@ -4,6 +4,8 @@
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "common/StartupSettings.h"
+#include "common/SystemErrors.h"
 #include "database/DatabaseFile.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "store/LotBalances.h"
@@ -13,6 +15,7 @@
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QSqlQuery>
+#include <functional>
 #include <memory>
 
 Q_LOGGING_CATEGORY(lcNewPeriod, "edokron.newperiod")
@@ -39,15 +42,22 @@ QString number(double value)
     return QLocale(QLocale::Russian).toString(value, 'g', 12);
 }
 
-// The lots that have stock at the end of `date`, with what an opening lot keeps of them.
-QString carriedLots(const QDate& date, QVariantList& params)
+// The lots that have stock at the end of `date`, with what an opening lot keeps of them. A lot's
+// sum with tax is its whole delivery's: a lot carried in part keeps its share, rounded as a receipt
+// line rounds it.
+QString carriedLots(const QDate& date, int decimals, QVariantList& params)
 {
     LotBalanceOptions options;
     options.date = date;
-    return LotBalances::withClause(options, params)
+    const QString balances = LotBalances::withClause(options, params);
+    params << decimals;
+    return balances
         + QStringLiteral("SELECT s.id_product, b.ostatok AS ost, s.date_realization, s.cost, s.id_ed_izmer, s.NDS, "
                          "s.IDSS, b.lot_date AS rdate22, CASE WHEN b.opening <> 0 THEN s.rdtime ELSE r.rtime END "
-                         "AS rdtime FROM lot_balance b JOIN storage s ON s.id = b.id "
+                         "AS rdtime, CASE WHEN s.sum_NDS IS NULL OR s.quantity IS NULL OR s.quantity = 0 "
+                         "OR b.ostatok = s.quantity THEN s.sum_NDS "
+                         "ELSE round_even(s.sum_NDS * b.ostatok / s.quantity, ?) END AS sum_NDS "
+                         "FROM lot_balance b JOIN storage s ON s.id = b.id "
                          "LEFT JOIN receipt r ON r.id = s.id_receipt WHERE b.ostatok > 0 ORDER BY b.lot_date, b.id");
 }
 
@@ -58,31 +68,98 @@ QString carriedLots(const QDate& date, QVariantList& params)
     return n && *n > 0;
 }
 
+// Why the last statement on `db` failed, in Russian.
+QString engineFailure(Database& db)
+{
+    const Database::Failure failure = db.lastFailure();
+    return SystemErrors::engineReason(failure.code, failure.description);
+}
+
 // Reworks the staged copy: the journals emptied and the carried lots as opening lots, then compacted.
-bool reworkCopy(const QString& staged, const QDate& date, Prompt& prompt, QString* error)
+// *carried gets the number of lots carried.
+bool reworkCopy(const QString& staged, const QDate& date, int decimals, Prompt& prompt, qint64* carried, QString* error)
 {
     Database::Options options;
-    std::unique_ptr<Database> db = Database::open(staged, options, error);
-    if (!db)
+    Database::Failure failure;
+    std::unique_ptr<Database> db = Database::open(staged, options, failure);
+    if (!db) {
+        *error = SystemErrors::engineReason(failure.code, failure.description);
         return false;
+    }
     prompt.status(QStringLiteral("Перенос остатков в новую базу данных..."));
     prompt.progress(1, 3);
     QVariantList params;
-    const QString carried = carriedLots(date, params);
+    const QString lots = carriedLots(date, decimals, params);
     // The balances are read before the documents that make them go.
-    if (!Sql::execute(*db, QStringLiteral("CREATE TEMP TABLE carried AS ") + carried, params, error))
-        return false;
-    if (!OpenNewPeriod(*db, QStringLiteral("SELECT * FROM temp.carried"))) {
-        *error = QStringLiteral("не удалось перенести остатки");
+    if (!Sql::execute(*db, QStringLiteral("CREATE TEMP TABLE carried AS ") + lots, params)) {
+        *error = engineFailure(*db);
         return false;
     }
+    const auto count = CountRows(db.get(), QStringLiteral("SELECT 1 FROM temp.carried"));
+    if (!count) {
+        *error = engineFailure(*db);
+        return false;
+    }
+    *carried = *count;
+    if (!OpenNewPeriod(*db, QStringLiteral("SELECT * FROM temp.carried"), {}, error))
+        return false;
     prompt.status(QStringLiteral("Сжатие новой базы данных..."));
     prompt.progress(2, 3);
-    if (!Sql::execute(*db, QStringLiteral("DROP TABLE temp.carried"), {}, error)
-        || !Sql::execute(*db, QStringLiteral("VACUUM"), {}, error))
+    if (!Sql::execute(*db, QStringLiteral("DROP TABLE temp.carried")) || !Sql::execute(*db, QStringLiteral("VACUUM"))) {
+        *error = engineFailure(*db);
         return false;
+    }
     db->close();
     return true;
+}
+
+// True, having said why, when the stock at the end of `date` cannot be carried (a lot below zero,
+// or balances that cannot be read).
+[[nodiscard]] bool stockRefused(Prompt& prompt, Database& db, const QDate& date)
+{
+    const QString day = date.toString(QStringLiteral("dd.MM.yyyy"));
+    const auto belowZero = LotsBelowZero(db, date);
+    if (!belowZero) {
+        prompt.message(QStringLiteral("Не удалось прочитать остатки на складе. Новая база данных не создана."),
+            Prompt::Icon::Critical);
+        return true;
+    }
+    if (!belowZero->isEmpty()) {
+        prompt.message(QStringLiteral("Переход на новую базу данных невозможен: на конец %1 остаток партии меньше "
+                                      "нуля.\n%2\nИсправьте документы расхода и списания этой партии.")
+                           .arg(day, belowZero->join(QLatin1Char('\n'))),
+            Prompt::Icon::Warning);
+        return true;
+    }
+    return false;
+}
+
+// What the move does, said before anything is written; "Продолжить?" answered "Да".
+[[nodiscard]] bool personAgrees(Prompt& prompt, const QDate& date, const QString& target, qint64 lots, qint64 later)
+{
+    const QString day = date.toString(QStringLiteral("dd.MM.yyyy"));
+    QString text = QStringLiteral(
+        "Переход на новую базу данных с остатками на конец %1.\n\n"
+        "Будет создан новый файл базы данных %2:\n"
+        "• в него перейдут справочники, технологические карты, планы-меню, нормы и карточка организации;\n"
+        "• журналы документов в нем будут пустыми: приходы, расходы, списания, возвраты, заказы, меню-раскладки, "
+        "меню-требования, журнал витаминизации;\n"
+        "• партии с остатком на конец %1 (%3) войдут в него начальными остатками на своих складах, с прежними "
+        "ценами, датами поставки и сроками реализации.\n\n"
+        "Открытая база данных останется как есть: в нее ничего не будет записано. Затем программа откроет новую "
+        "базу данных.")
+                       .arg(day, native(target), QString::number(lots));
+    if (later > 0)
+        text
+            += QStringLiteral("\n\nДокументов и начальных остатков, датированных позже %1: %2. В новую базу данных они "
+                              "не перейдут (в открытой базе данных они останутся).")
+                   .arg(day)
+                   .arg(later);
+    text += QStringLiteral("\n\nПродолжить?");
+    // Leaving documents out is proposed only when the person says so.
+    return prompt.ask(text, Prompt::Buttons::YesNo, Prompt::Icon::Question,
+               QStringLiteral("Переход на новую базу данных"), later > 0 ? Prompt::Answer::No : Prompt::Answer::Yes)
+        == Prompt::Answer::Yes;
 }
 
 } // namespace
@@ -133,96 +210,109 @@ std::optional<qint64> DocumentsAfter(Database& db, const QDate& date)
 
 bool AppendPostedLots(Database& db, const QString& balanceSql, const QVariantList& params)
 {
-    // Opening lots have no receipt; status true makes them count from their own delivery date.
+    // Opening lots have no receipt; status true makes them count from their own delivery date. A balance
+    // worked out of many movements carries a binary residue (3.3 less 1.1 is 2.1999999999999997): it is
+    // stored at the three decimals the store keeps quantities with, and a lot left with dust is none.
     return Sql::execute(db,
-        QStringLiteral("INSERT INTO storage (id_product, quantity, date_realization, id_receipt, cost, id_ed_izmer, "
-                       "NDS, status, IDSS, rddate, rdtime) SELECT q.id_product, q.ost, q.date_realization, NULL, "
-                       "q.cost, q.id_ed_izmer, q.NDS, ?, q.IDSS, q.rdate22, q.rdtime FROM (%1) AS q")
+        QStringLiteral(
+            "INSERT INTO storage (id_product, quantity, date_realization, id_receipt, cost, id_ed_izmer, "
+            "NDS, status, IDSS, rddate, rdtime, sum_NDS) SELECT q.id_product, round_even(q.ost, 3), "
+            "q.date_realization, NULL, q.cost, q.id_ed_izmer, q.NDS, ?, q.IDSS, q.rdate22, q.rdtime, q.sum_NDS "
+            "FROM (%1) AS q WHERE round_even(q.ost, 3) <> 0")
             .arg(balanceSql),
         QVariantList { Sql::boolValue(true) } + params);
 }
 
-bool OpenNewPeriod(Database& db, const QString& carriedSql, const QVariantList& params)
+bool OpenNewPeriod(Database& db, const QString& carriedSql, const QVariantList& params, QString* error)
 {
+    const auto failed = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
     TransactionGuard guard(db);
     if (!guard.active())
-        return false;
+        return failed(SystemErrors::engineReason(guard.failureCode(), guard.failure()));
     for (const char* table : kJournalTables)
         if (!Sql::execute(db, QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(table))))
-            return false;
+            return failed(engineFailure(db));
     if (!EmptyMenuReqWorkingCopy(db))
-        return false;
+        return failed(engineFailure(db));
     // No menu-requirement is left to re-post.
     if (tableExists(db, QStringLiteral("repost_pending"))
         && !Sql::execute(db, QStringLiteral("DELETE FROM repost_pending")))
-        return false;
+        return failed(engineFailure(db));
     if (!AppendPostedLots(db, carriedSql, params))
-        return false;
+        return failed(engineFailure(db));
     if (tableExists(db, QStringLiteral("lot_totals")) && !LotTotals::rebuild(db))
-        return false;
-    return guard.commit();
+        return failed(engineFailure(db));
+    if (!guard.commit())
+        return failed(SystemErrors::engineReason(guard.failureCode(), guard.failure()));
+    return true;
 }
 
-bool MakeNewPeriodDatabase(Session& session, const QDate& date, const QString& target)
+std::optional<qint64> MakeNewPeriodDatabase(
+    Session& session, const QDate& date, const QString& target, const std::function<bool()>& releaseDatabase)
 {
     Prompt& prompt = *session.prompt;
     Database* db = session.db();
     if (!db) {
         prompt.message(QStringLiteral("База данных не открыта."), Prompt::Icon::Warning);
-        return false;
+        return std::nullopt;
     }
     if (SameFile(target, db->path())) {
         prompt.message(QStringLiteral("Новая база данных не может заменить открытую. Выберите другой файл."),
             Prompt::Icon::Warning);
-        return false;
+        return std::nullopt;
     }
+    if (RefuseFolderAt(prompt, target))
+        return std::nullopt;
     const QString day = date.toString(QStringLiteral("dd.MM.yyyy"));
+    // Decimals of sums, as a receipt line's.
+    const int decimals
+        = session.settings ? StartupSettings::roundingDigits(*session.settings) : session.startup.RoundingDigits;
     prompt.status(QStringLiteral("Проверка остатков на ") + day + QStringLiteral("..."));
-    const auto belowZero = LotsBelowZero(*db, date);
-    const auto later = DocumentsAfter(*db, date);
-    if (!belowZero || !later) {
+    const auto ended = [&] {
         prompt.status(QString());
+        return std::nullopt;
+    };
+    if (stockRefused(prompt, *db, date))
+        return ended();
+    QVariantList params;
+    const QString lots = carriedLots(date, decimals, params);
+    const auto toCarry = CountRows(db, lots, params);
+    const auto later = DocumentsAfter(*db, date);
+    if (!toCarry || !later) {
         prompt.message(QStringLiteral("Не удалось прочитать остатки на складе. Новая база данных не создана."),
             Prompt::Icon::Critical);
-        return false;
+        return ended();
     }
-    if (!belowZero->isEmpty()) {
-        prompt.status(QString());
-        prompt.message(QStringLiteral("Переход на новую базу данных невозможен: на конец %1 остаток партии меньше "
-                                      "нуля.\n%2\nИсправьте документы расхода и списания этой партии.")
-                           .arg(day, belowZero->join(QLatin1Char('\n'))),
-            Prompt::Icon::Warning);
-        return false;
-    }
-    if (*later > 0
-        && prompt.ask(
-               QStringLiteral("Документов и начальных остатков, датированных позже %1: %2. В новую базу данных они "
-                              "не перейдут (в открытой базе данных они останутся). Продолжить?")
-                   .arg(day)
-                   .arg(*later),
-               Prompt::Buttons::YesNo, Prompt::Icon::Question, {}, Prompt::Answer::No)
-            != Prompt::Answer::Yes) {
-        prompt.status(QString());
-        return false;
-    }
-    if (!MayReplaceFile(prompt, target)) {
-        prompt.status(QString());
-        return false;
+    if (!personAgrees(prompt, date, target, *toCarry, *later) || !MayReplaceFile(prompt, target))
+        return ended();
+    // Only now, with every check passed, the open windows go (one may refuse, or save a change of
+    // its own, which is checked again).
+    if (releaseDatabase) {
+        if (!releaseDatabase())
+            return ended();
+        db = session.db();
+        if (!db || stockRefused(prompt, *db, date))
+            return ended();
     }
     prompt.status(QStringLiteral("Копирование базы данных..."));
     prompt.progress(0, 3);
     QString error;
+    qint64 carried = 0;
     const bool made = WriteDerivedDatabase(
-        session, target, [&](const QString& staged, QString* why) { return reworkCopy(staged, date, prompt, why); },
+        session, target,
+        [&](const QString& staged, QString* why) { return reworkCopy(staged, date, decimals, prompt, &carried, why); },
         &error);
     prompt.progress(0, 0);
     if (!made) {
-        prompt.status(QString());
         qCWarning(lcNewPeriod).noquote() << "new database" << target << "failed:" << error;
         prompt.message(QStringLiteral("Не удалось создать новую базу данных %1: %2").arg(native(target), error),
             Prompt::Icon::Critical);
-        return false;
+        return ended();
     }
     prompt.status(QStringLiteral("Создана новая база данных с остатками на конец ") + day);
-    return true;
+    return carried;
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 
 class Database;
@@ -24,16 +25,22 @@ class Session;
 
 // Appends the rows of the balance query `balanceSql` to the lots as posted opening lots. Its columns,
 // in order: id_product, ost (the quantity), date_realization, cost, id_ed_izmer, NDS, IDSS, rdate22
-// (the delivery date), rdtime. False on failure (logged).
+// (the delivery date), rdtime, sum_NDS. False on failure (logged).
 [[nodiscard]] bool AppendPostedLots(Database& db, const QString& balanceSql, const QVariantList& params = {});
 
 // Empties every journal of the file `db`: the store's documents with their lots, the orders, the day
 // menus, the menu-requirements with their working copy, the vitaminisation journal. Then appends
-// `carriedSql`'s rows as opening lots. One transaction; false on failure (logged).
-[[nodiscard]] bool OpenNewPeriod(Database& db, const QString& carriedSql, const QVariantList& params = {});
+// `carriedSql`'s rows as opening lots. One transaction; false on failure (logged, the reason in
+// Russian in *error when given).
+[[nodiscard]] bool OpenNewPeriod(
+    Database& db, const QString& carriedSql, const QVariantList& params = {}, QString* error = nullptr);
 
 // Makes the new database at `target` from the open one with the lots of the end of `date`. Refuses,
-// naming them, when a lot's balance is below zero; asks before replacing a file at `target` and
-// before leaving out documents dated after `date`. Failures are said to the person. True when the
-// new file is in place; the session keeps its database either way.
-[[nodiscard]] bool MakeNewPeriodDatabase(Session& session, const QDate& date, const QString& target);
+// naming them, when a lot's balance is below zero, and refuses the open file or a folder as the
+// target; then says what the move does (and which later documents it leaves out) and asks to go on,
+// and asks before replacing a file at `target`. Only then `releaseDatabase` is called (it closes
+// the open windows and may refuse, which ends the move quietly) and the file is written. Failures
+// are said to the person. The number of lots carried when the new file is in place, nullopt
+// otherwise; the session keeps its database either way.
+[[nodiscard]] std::optional<qint64> MakeNewPeriodDatabase(
+    Session& session, const QDate& date, const QString& target, const std::function<bool()>& releaseDatabase = {});

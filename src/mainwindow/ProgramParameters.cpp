@@ -140,6 +140,22 @@ ParametersSaveResult SaveParameters(Session& session, const ParameterValues& v)
             QStringLiteral("Точность округления должна быть целым числом от 1 до 5."), Prompt::Icon::Warning);
         return result;
     }
+    // The switches live in the organisation's row: without one nothing is written, so that the
+    // dialog never closes as if they were kept.
+    if (db) {
+        const std::optional<qint64> rows = CountRows(db, QStringLiteral("SELECT 1 FROM INF"));
+        if (!rows) {
+            prompt.message(QStringLiteral("Не удалось прочитать параметры базы данных: параметры не сохранены."),
+                Prompt::Icon::Critical);
+            return result;
+        }
+        if (*rows == 0) {
+            prompt.message(QStringLiteral("Параметры не сохранены: в базе данных нет записи об организации "
+                                          "(таблица INF пуста), в которой хранятся параметры базы данных."),
+                Prompt::Icon::Critical);
+            return result;
+        }
+    }
     // The password goes first: when it cannot be kept, nothing else is changed either.
     if (!Secrets::write(settings, session.secrets, kPassword, v.password)) {
         prompt.message(

@@ -1,6 +1,8 @@
 #include "menureq/DishComposition.h"
 
 #include "common/Database.h"
+#include "common/InfSwitch.h"
+#include "common/Money.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Settings.h"
@@ -91,12 +93,12 @@ bool DishCompositionWriter::Impl::prepare()
 {
     auto menu = Sql::select(db, u"SELECT ddate, ifnull(filtr, 0) FROM day_menu WHERE id = ?"_s, { dayMenu });
     const auto seasonal = SeasonalLossesEnabled(db);
-    const LookupResult store = LookupValue(&db, u"SELECT VestSkl FROM INF LIMIT 1"_s, u"VestSkl"_s);
-    if (!menu || !menu->next() || !seasonal || store.failed())
+    const std::optional<bool> store = InfSwitch(&db, u"VestSkl"_s);
+    if (!menu || !menu->next() || !seasonal || !store)
         return false;
     date = Sql::toDate(menu->value(0));
     precision = session.settings ? StartupSettings::roundingDigits(*session.settings) : 3;
-    deliveryPrices = store.hasValue() && Sql::toBool(store.value()) && menu->value(1).toInt() == 0;
+    deliveryPrices = *store && menu->value(1).toInt() == 0;
     if (deliveryPrices) {
         prices = DeliveryPrices::load(db, date);
         if (!prices)
@@ -161,7 +163,7 @@ double DishCompositionWriter::Impl::writeProducts(
         centred(row, 7, all);
         if (withCosts) {
             const double unitPrice = priceOf(id);
-            const double sum = Rounding::roundEven(all * unitPrice, 2);
+            const double sum = RoundToKopeck(all * unitPrice);
             centred(row, 8, Rounding::roundEven(unitPrice, 4));
             centred(row, 9, sum);
             total += sum;
@@ -344,8 +346,8 @@ bool DishCompositionWriter::caption(
     d->centred(row, 4, portions);
     d->centred(row, 5, u"пор"_s);
     if (portionPrice) {
-        d->centred(row, 8, Rounding::roundEven(*portionPrice, 2));
-        d->centred(row, 9, Rounding::roundEven(*portionPrice * portions, 2));
+        d->centred(row, 8, RoundToKopeck(*portionPrice));
+        d->centred(row, 9, RoundToKopeck(*portionPrice * portions));
     }
     d->centred(row, 10, QString(u'\'' + d->outputText(dish, type)));
     return !d->graph.failed();

@@ -81,6 +81,10 @@ std::optional<MenuReqCopy> EnterMenuRequirement(
             ListFilters filters;
             filters.CurrentDayMenuId = dayMenu;
             const ListResult items = ListItems(&db, ListCode::ListMenuReqsOfDayMenu, filters);
+            if (items.failed) {
+                prompt.message(ListReadFailedText(QStringLiteral("меню-требований")), Prompt::Icon::Warning);
+                return std::nullopt;
+            }
             const std::optional<qint64> choice = prompt.chooseItem(
                 QStringLiteral("Выберите меню-требование"), QStringLiteral("Меню-требования"), items.items);
             if (!choice)

@@ -1,6 +1,8 @@
 #include "menureq/MenuReqIssueDocuments.h"
 
 #include "common/Database.h"
+#include "common/InfSwitch.h"
+#include "common/Money.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
@@ -137,7 +139,7 @@ bool IssueForm::fill(IssueDocument document, bool withCosts)
 bool IssueForm::heading(const QString& title, const QStringList& captions)
 {
     auto menu = Sql::select(m_db, u"SELECT nom, ddate FROM day_menu WHERE id = ?"_s, { m_request.dayMenuId });
-    const LookupResult organisation = LookupValue(&m_db, u"SELECT Naim FROM INF LIMIT 1"_s, u"Naim"_s);
+    const LookupResult organisation = InfValue(&m_db, u"Naim"_s);
     if (!menu || !menu->next() || organisation.failed())
         return false;
     const int width = static_cast<int>(captions.size());
@@ -191,12 +193,12 @@ bool IssueForm::dayMenu(bool withCosts)
                 dish.eaters.isEmpty() ? 0 : dish.eaters.first().first, portionPrice))
             return false;
         if (portionPrice)
-            total += Rounding::roundEven(*portionPrice * dish.portions, 2);
+            total += RoundToKopeck(*portionPrice * dish.portions);
         row = written->nextRow;
     }
     if (withCosts) {
         text(row, 2, u"Итого"_s);
-        m_sheet.setValue(row, 9, Rounding::roundEven(total, 2));
+        m_sheet.setValue(row, 9, RoundToKopeck(total));
         m_sheet.setBold({ row, 1, row, 10 }, true);
         ++row;
     }
@@ -305,7 +307,7 @@ bool IssueForm::requirement()
     for (const PrintedProduct& p : *products) {
         const double quantity = quantities.value(p.id);
         const double price = prices.unitPrice(p.id);
-        const double sum = Rounding::roundEven(quantity * price, 2);
+        const double sum = RoundToKopeck(quantity * price);
         m_sheet.setValue(row, 1, ++number);
         text(row, 2, p.name);
         text(row, 3, p.code);
@@ -317,7 +319,7 @@ bool IssueForm::requirement()
         ++row;
     }
     text(row, 2, u"Итого"_s);
-    m_sheet.setValue(row, 7, Rounding::roundEven(total, 2));
+    m_sheet.setValue(row, 7, RoundToKopeck(total));
     m_sheet.setBold({ row, 1, row, 7 }, true);
     close(row, static_cast<int>(captions.size()));
     return true;
@@ -389,7 +391,8 @@ bool FillIssueDocument(Session& session, sheets::Workbook& book, IssueDocument d
     return IssueForm(session, book.activeSheet(), request).fill(document, withCosts);
 }
 
-QString PrintIssueDocument(Session& session, IssueDocument document, const MenuReqPrintRequest& request, bool withCosts)
+QString PrintIssueDocument(
+    Session& session, IssueDocument document, const MenuReqPrintRequest& request, bool withCosts, bool announce)
 {
     Prompt& prompt = *session.prompt;
     const QString name = titleOf(document);
@@ -404,9 +407,7 @@ QString PrintIssueDocument(Session& session, IssueDocument document, const MenuR
         ReportKind::MenuRequirement);
     if (!book)
         return {};
-    if (!FillIssueDocument(session, *book, document, request, withCosts)) {
-        prompt.message(u"Не удалось прочитать меню-требование. Печать невозможна."_s, Prompt::Icon::Warning);
-        return {};
-    }
-    return SaveMenuReqPrint(session, *book, name + u" на "_s, request.dayMenuId);
+    if (!FillIssueDocument(session, *book, document, request, withCosts))
+        return MenuReqReadFailed(session);
+    return SaveMenuReqPrint(session, *book, name + u" на "_s, request.dayMenuId, announce);
 }

@@ -28,5 +28,6 @@ enum class IssueDocument {
 
 // The whole print: the template (or a blank workbook after the question), the document, the save under
 // its title and the day menu's date with the closing message. The saved file's path, or empty.
-QString PrintIssueDocument(
-    Session& session, IssueDocument document, const MenuReqPrintRequest& request, bool withCosts = true);
+// Without `announce` a saved document is not told in a message of its own (see SaveReport).
+QString PrintIssueDocument(Session& session, IssueDocument document, const MenuReqPrintRequest& request,
+    bool withCosts = true, bool announce = true);

@@ -2,6 +2,7 @@
 #include "menureq/MenuReqPrintData.h"
 
 #include "common/Database.h"
+#include "common/InfSwitch.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
@@ -67,12 +68,8 @@ private:
 
 bool ByProductsForm::fill()
 {
-    if (!m_captions.load(m_db))
-        return false;
-    const auto types = EaterTypes(m_db, m_request.dayMenuId);
+    const auto types = startTypes();
     if (!types)
-        return false;
-    if (types->empty())
         return false;
     status(u"1%"_s);
     const int t = static_cast<int>(types->size());
@@ -148,11 +145,10 @@ void ByProductsForm::rightHead(int codes)
 
 bool ByProductsForm::header(const std::vector<EaterType>& types)
 {
-    auto inf = Sql::select(m_db, u"SELECT Naim, FamDir, ImDir, OtchDir, okpo, INN FROM INF LIMIT 1"_s);
+    const Sql::RowRead inf = InfRow(m_db, u"Naim, FamDir, ImDir, OtchDir, okpo, INN"_s);
     auto menu = Sql::select(m_db, u"SELECT ddate, nom, sum FROM day_menu WHERE id = ?"_s, { m_request.dayMenuId });
-    if (!inf || !menu)
+    if (inf.failed || !menu)
         return false;
-    const bool hasInf = inf->next();
     if (!menu->next()) {
         qCWarning(lcMenuReqPrint) << "no day menu" << m_request.dayMenuId;
         return false;
@@ -164,11 +160,12 @@ bool ByProductsForm::header(const std::vector<EaterType>& types)
         m_sheet.setValue(row, column, QVariant());
 
     general(1, 3);
-    if (hasInf) {
-        m_sheet.setValue(1, 3, QString(u'\'' + inf->value(0).toString().replace(u"\r\n"_s, u" "_s)));
-        m_director = sheets::SignerName(inf->value(1), inf->value(2), inf->value(3));
-        m_okpo = inf->value(4).toString();
-        m_inn = inf->value(5).toString();
+    if (inf.row) {
+        const QSqlRecord& r = *inf.row;
+        m_sheet.setValue(1, 3, QString(u'\'' + r.value(0).toString().replace(u"\r\n"_s, u" "_s)));
+        m_director = sheets::SignerName(r.value(1), r.value(2), r.value(3));
+        m_okpo = r.value(4).toString();
+        m_inn = r.value(5).toString();
     }
 
     if (!m_byMeals) {
@@ -564,8 +561,7 @@ bool FillMenuReqByProducts(
 {
     if (!session.db() || !session.settings)
         return false;
-    sheets::Worksheet* sheet = book.sheet(u"Лист1"_s);
-    return ByProductsForm(session, sheet ? *sheet : book.activeSheet(), request, options).fill();
+    return ByProductsForm(session, FormSheet(book), request, options).fill();
 }
 
 QString PrintMenuReqByProducts(Session& session, const MenuReqPrintRequest& request)

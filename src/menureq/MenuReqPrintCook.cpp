@@ -75,10 +75,8 @@ private:
 
 bool CookForm::fill()
 {
-    if (!m_captions.load(m_db))
-        return false;
-    const auto types = EaterTypes(m_db, m_request.dayMenuId);
-    if (!types || types->empty())
+    const auto types = startTypes();
+    if (!types)
         return false;
     m_types = *types;
     status(u"1%"_s);
@@ -377,8 +375,7 @@ bool FillMenuReqForCook(
 {
     if (!session.db() || !session.settings)
         return false;
-    sheets::Worksheet* sheet = book.sheet(u"Лист1"_s);
-    return CookForm(session, sheet ? *sheet : book.activeSheet(), request, options).fill();
+    return CookForm(session, FormSheet(book), request, options).fill();
 }
 
 QString PrintMenuReqForCook(Session& session, const MenuReqPrintRequest& request)

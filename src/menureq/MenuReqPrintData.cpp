@@ -1,6 +1,7 @@
 #include "menureq/MenuReqPrintData.h"
 
 #include "common/Database.h"
+#include "common/InfSwitch.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
@@ -33,15 +34,14 @@ void mergeCells(sheets::Worksheet& sheet, int top, int left, int bottom, int rig
 
 bool EaterCaptions::load(Database& db)
 {
-    const LookupResult both = LookupValue(&db, u"SELECT tipAndtip FROM INF LIMIT 1"_s, u"tipAndtip"_s);
-    if (both.failed())
+    const std::optional<bool> withMenu = InfSwitch(&db, u"tipAndtip"_s);
+    if (!withMenu)
         return false;
-    const bool withMenu = both.hasValue() && Sql::toBool(both.value());
     return Sql::forEachRow(db,
         u"SELECT t.id, t.shname, m.tname FROM type_eating t LEFT JOIN type_menu m ON m.id = t.id_type_menu"_s, {},
         [&](const QSqlQuery& q) {
             QString caption = q.value(1).toString();
-            if (withMenu)
+            if (*withMenu)
                 caption += u". "_s + q.value(2).toString();
             m_captions.insert(q.value(0).toLongLong(), caption);
         });
@@ -62,6 +62,22 @@ void FormFrame::status(const QString& percent)
 {
     if (m_session.prompt)
         m_session.prompt->status(Progress + percent);
+}
+
+std::optional<std::vector<EaterType>> FormFrame::startTypes()
+{
+    if (!m_captions.load(m_db))
+        return std::nullopt;
+    auto types = EaterTypes(m_db, m_request.dayMenuId);
+    if (!types || types->empty())
+        return std::nullopt;
+    return types;
+}
+
+sheets::Worksheet& FormSheet(sheets::Workbook& book)
+{
+    sheets::Worksheet* sheet = book.sheet(u"Лист1"_s);
+    return sheet ? *sheet : book.activeSheet();
 }
 
 std::optional<std::vector<EaterType>> EaterTypes(Database& db, qint64 dayMenu)
@@ -304,57 +320,55 @@ std::optional<std::vector<PrintedProduct>> PrintedProducts(Database& db, qint64 
 
 namespace {
 
-QString startMenuReqPrint(Session& session, const QString& templateName, qint64 dayMenu)
+QString startMenuReqPrint(Session& session, const QString& templateName, qint64 dayMenu, FinalStop refusal)
 {
     Prompt& prompt = *session.prompt;
+    // Shown before the template is looked for, and left standing when the print stops on a guard.
     prompt.status(Progress);
-    const QString path = ReportTemplatePath(session.folder, templateName);
-    if (!QFileInfo::exists(path)) {
-        prompt.message(u"Шаблон Меню-требования не найден! Он должен находиться в файле \""_s
-                + ReportTemplateFileName(templateName) + u"\" в папке \"Шаблоны\". Печать невозможна"_s,
-            Prompt::Icon::Warning);
+    if (!RequireReportTemplate(prompt, session.folder, templateName, ReportKind::MenuRequirement, refusal))
         return {};
-    }
     const auto types = CountRows(session.db(),
         u"SELECT DISTINCT t.shname, t.id FROM quantity_eating q JOIN day_menu_point dm ON dm.id = q.id_day_menu_point "
         u"JOIN type_eating t ON t.id = q.id_type_eating WHERE dm.id_day_menu = ? AND q.quantity > 0"_s,
         { dayMenu });
-    if (!types) {
-        prompt.message(u"Не удалось прочитать меню на день."_s, Prompt::Icon::Warning);
-        return {};
-    }
+    if (!types)
+        return PrintReadFailed(prompt, ReportKind::MenuRequirement, u"меню на день"_s);
     if (*types == 0) {
         prompt.message(u"Печать невозможна! Нет активных типов довольствующихся!"_s, Prompt::Icon::Warning);
         return {};
     }
-    return path;
+    return ReportTemplatePath(session.folder, templateName);
 }
 
 } // namespace
 
 QString RunMenuReqPrint(Session& session, const QString& templateName, const QString& title, qint64 dayMenu,
-    const std::function<bool(sheets::Workbook&)>& fill)
+    const std::function<bool(sheets::Workbook&)>& fill, FinalStop templateRefusal)
 {
-    const QString path = startMenuReqPrint(session, templateName, dayMenu);
+    const QString path = startMenuReqPrint(session, templateName, dayMenu, templateRefusal);
     if (path.isEmpty())
         return {};
     auto book = StartReportWorkbook(*session.prompt, path, ReportKind::MenuRequirement);
     if (!book)
         return {};
-    if (!fill(*book)) {
-        session.prompt->message(u"Не удалось прочитать меню-требование. Печать невозможна."_s, Prompt::Icon::Warning);
-        return {};
-    }
+    if (!fill(*book))
+        return MenuReqReadFailed(session);
     return SaveMenuReqPrint(session, *book, title, dayMenu);
 }
 
-QString SaveMenuReqPrint(Session& session, const sheets::Workbook& book, const QString& title, qint64 dayMenu)
+QString MenuReqReadFailed(Session& session)
+{
+    return PrintReadFailed(*session.prompt, ReportKind::MenuRequirement, u"меню-требование"_s);
+}
+
+QString SaveMenuReqPrint(
+    Session& session, const sheets::Workbook& book, const QString& title, qint64 dayMenu, bool announce)
 {
     const LookupResult date
         = LookupValue(session.db(), u"SELECT ddate FROM day_menu WHERE id = ?"_s, u"ddate"_s, { dayMenu });
     const QString folder = ReportResultsFolder(session.folder);
     const QString fileName = FirstFreeResultName(folder, title + Sql::toDate(date.value()).toString(u"dd.MM.yyyy"_s));
-    if (!SaveReport(*session.prompt, book, folder, fileName, ReportKind::MenuRequirement))
+    if (!SaveReport(*session.prompt, book, folder, fileName, ReportKind::MenuRequirement, {}, announce))
         return {};
     return QDir(folder).filePath(fileName);
 }

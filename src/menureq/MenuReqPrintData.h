@@ -3,6 +3,7 @@
 #pragma once
 
 #include "menureq/MenuReqPrint.h"
+#include "printing/ReportConvention.h"
 
 #include <QDate>
 #include <QHash>
@@ -69,6 +70,9 @@ struct DishRow {
 [[nodiscard]] std::optional<std::vector<DishRow>> DishRows(
     Database& db, const MenuReqPrintRequest& request, const QString& order, bool allowanceOnly);
 
+// The sheet a form fills: the template's "Лист1", or the active sheet of a workbook without it.
+sheets::Worksheet& FormSheet(sheets::Workbook& book);
+
 // What a form holds while it fills its sheet.
 class FormFrame {
 public:
@@ -79,6 +83,9 @@ protected:
     void general(int row, int column) { setSize(m_sheet, row, column, m_options.general); }
     // The progress text with a percentage.
     void status(const QString& percent);
+    // The start of every form: the captions of the types of eaters read, and the types with eaters in
+    // the day menu; nullopt when either cannot be read or no type has eaters.
+    [[nodiscard]] std::optional<std::vector<EaterType>> startTypes();
 
     Session& m_session;
     Database& m_db;
@@ -161,11 +168,16 @@ struct PrintedProduct {
 
 // The frame of a form: its template exists and some type of eaters has eaters (the messages of both),
 // the workbook from the template, the form filled by `fill`, the save under "<title><date of the day
-// menu>" with the closing messages. The saved file's path, or empty.
+// menu>" with the closing messages. The saved file's path, or empty. The refusal for want of the
+// template ends without a full stop unless `templateRefusal` keeps it (the numbered-template form).
 QString RunMenuReqPrint(Session& session, const QString& templateName, const QString& title, qint64 dayMenu,
-    const std::function<bool(sheets::Workbook&)>& fill);
+    const std::function<bool(sheets::Workbook&)>& fill, FinalStop templateRefusal = FinalStop::Left);
+
+// A form that stops because the menu-requirement cannot be read: said, the status closed; empty.
+QString MenuReqReadFailed(Session& session);
 
 // The save under "<title><date of the day menu>" with the closing messages; the path, or empty.
-QString SaveMenuReqPrint(Session& session, const sheets::Workbook& book, const QString& title, qint64 dayMenu);
+QString SaveMenuReqPrint(
+    Session& session, const sheets::Workbook& book, const QString& title, qint64 dayMenu, bool announce = true);
 
 } // namespace menureqprint

@@ -2,6 +2,7 @@
 #include "menureq/MenuReqPrintData.h"
 
 #include "common/Database.h"
+#include "common/InfSwitch.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
@@ -153,10 +154,8 @@ void NumberedForm::totalSize(int row, int column)
 
 bool NumberedForm::fill(PriceMethod method)
 {
-    if (!m_captions.load(m_db))
-        return false;
-    const auto types = EaterTypes(m_db, m_request.dayMenuId);
-    if (!types || types->empty())
+    const auto types = startTypes();
+    if (!types)
         return false;
     m_types = *types;
     QSet<qint64> patients;
@@ -188,10 +187,9 @@ bool NumberedForm::fill(PriceMethod method)
 
 bool NumberedForm::header()
 {
-    auto inf = Sql::select(
-        m_db, u"SELECT Naim, FamDir, ImDir, OtchDir, famK, ImK, OtchK, okpo, INN, struktur FROM INF LIMIT 1"_s);
+    const Sql::RowRead inf = InfRow(m_db, u"Naim, FamDir, ImDir, OtchDir, famK, ImK, OtchK, okpo, INN, struktur"_s);
     auto menu = Sql::select(m_db, u"SELECT ddate, nom FROM day_menu WHERE id = ?"_s, { m_request.dayMenuId });
-    if (!inf || !menu)
+    if (inf.failed || !menu)
         return false;
     if (!menu->next()) {
         qCWarning(lcNumbered) << "no day menu" << m_request.dayMenuId;
@@ -200,16 +198,17 @@ bool NumberedForm::header()
     m_date = Sql::toDate(menu->value(0));
     general(6, 26);
     general(2, 5);
-    if (inf->next()) {
-        const QVariant name = inf->value(0);
+    if (inf.row) {
+        const QSqlRecord& r = *inf.row;
+        const QVariant name = r.value(0);
         text(6, 26, name.isNull() ? name : QVariant(name.toString().replace(u"\r\n"_s, u" "_s)));
-        text(2, 5, sheets::SignerName(inf->value(1), inf->value(2), inf->value(3)));
-        text(10, 29, sheets::SignerName(inf->value(4), inf->value(5), inf->value(6)));
-        text(5, 35, inf->value(7));
-        text(11, 26, inf->value(8));
+        text(2, 5, sheets::SignerName(r.value(1), r.value(2), r.value(3)));
+        text(10, 29, sheets::SignerName(r.value(4), r.value(5), r.value(6)));
+        text(5, 35, r.value(7));
+        text(11, 26, r.value(8));
         // The structural unit has a cell of its own under the organisation's name.
         general(7, 26);
-        text(7, 26, inf->value(9));
+        text(7, 26, r.value(9));
     }
     general(10, 29);
     m_sheet.setValue(3, 19, m_date);
@@ -562,8 +561,7 @@ bool FillMenuReqNumbered(
     const LookupResult method = dayMenuMethod(session.db(), request.dayMenuId);
     if (method.failed())
         return false;
-    sheets::Worksheet* sheet = book.sheet(u"Лист1"_s);
-    return NumberedForm(session, sheet ? *sheet : book.activeSheet(), request, options).fill(priceMethod(method));
+    return NumberedForm(session, FormSheet(book), request, options).fill(priceMethod(method));
 }
 
 QString PrintMenuReqNumbered(Session& session, const MenuReqPrintRequest& request)
@@ -576,7 +574,9 @@ QString PrintMenuReqNumbered(Session& session, const MenuReqPrintRequest& reques
                                 u"плановым ценам продуктов."_s,
             Prompt::Icon::Information);
     return RunMenuReqPrint(
-        session, u"Меню-требование№299"_s, u"Меню-требование на "_s, request.dayMenuId, [&](sheets::Workbook& book) {
+        session, u"Меню-требование№299"_s, u"Меню-требование на "_s, request.dayMenuId,
+        [&](sheets::Workbook& book) {
             return FillMenuReqNumbered(session, book, request, ReadMenuReqPrintOptions(*session.settings));
-        });
+        },
+        FinalStop::Kept);
 }

@@ -1,6 +1,7 @@
 #include "menureq/MenuReqPrintOkud.h"
 
 #include "common/Database.h"
+#include "common/InfSwitch.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
@@ -36,6 +37,8 @@ constexpr int FirstDishColumn = 9;
 constexpr int HeadRows = 9;
 constexpr int PrintedHeadRows = 7;
 constexpr double DishNameRowHeight = 75;
+// The header's last column: the box of codes.
+constexpr int HeadLastColumn = 32;
 
 QString text(const QVariant& value)
 {
@@ -85,10 +88,8 @@ private:
 
 bool OkudForm::fill()
 {
-    if (!m_captions.load(m_db))
-        return false;
-    const auto types = EaterTypes(m_db, m_request.dayMenuId);
-    if (!types || types->empty())
+    const auto types = startTypes();
+    if (!types)
         return false;
     if (!Sql::forEachRow(m_db, u"SELECT id FROM type_eating WHERE ifnull(Pes, 0) <> 0 ORDER BY id"_s, {},
             [&](const QSqlQuery& q) { m_staffTypes.insert(q.value(0).toLongLong()); }))
@@ -113,25 +114,26 @@ bool OkudForm::fill()
 
 bool OkudForm::header()
 {
-    auto inf = Sql::select(
-        m_db, u"SELECT Naim, FamDir, ImDir, OtchDir, famMat, ImMat, OtchMat, okpo, struktur, INN FROM INF LIMIT 1"_s);
+    const Sql::RowRead inf
+        = InfRow(m_db, u"Naim, FamDir, ImDir, OtchDir, famMat, ImMat, OtchMat, okpo, struktur, INN"_s);
     // The number is the menu-requirement's; a menu-requirement without one shows its day menu's.
     auto menu = Sql::select(m_db,
         u"SELECT d.ddate, coalesce(nullif(trim((SELECT nom_m FROM menutr WHERE IDM = ?)), ''), d.nom) "
         u"FROM day_menu d WHERE d.id = ?"_s,
         { m_request.menuReqId, m_request.dayMenuId });
-    if (!inf || !menu || !menu->next())
+    if (inf.failed || !menu || !menu->next())
         return false;
     m_date = Sql::toDate(menu->value(0));
     general(6, 22);
     general(2, 10);
-    if (inf->next()) {
-        m_sheet.setValue(6, 22, text(inf->value(0).toString().replace(u"\r\n"_s, u" "_s)));
-        m_sheet.setValue(2, 10, text(sheets::SignerName(inf->value(1), inf->value(2), inf->value(3))));
-        m_sheet.setValue(9, 25, text(sheets::SignerName(inf->value(4), inf->value(5), inf->value(6))));
-        m_sheet.setValue(7, 32, text(inf->value(7)));
-        m_sheet.setValue(8, 24, text(inf->value(8)));
-        m_sheet.setValue(7, 24, text(inf->value(9)));
+    if (inf.row) {
+        const QSqlRecord& r = *inf.row;
+        m_sheet.setValue(6, 22, text(r.value(0).toString().replace(u"\r\n"_s, u" "_s)));
+        m_sheet.setValue(2, 10, text(sheets::SignerName(r.value(1), r.value(2), r.value(3))));
+        m_sheet.setValue(9, 25, text(sheets::SignerName(r.value(4), r.value(5), r.value(6))));
+        m_sheet.setValue(7, 32, text(r.value(7)));
+        m_sheet.setValue(8, 24, text(r.value(8)));
+        m_sheet.setValue(7, 24, text(r.value(9)));
     }
     m_sheet.setValue(5, 21, m_date);
     m_sheet.setValue(6, 32, m_date);
@@ -288,7 +290,10 @@ void OkudForm::productHead()
     const int r = m_r;
     const int p = blockColumn();
     const int e = lastColumn();
-    m_sheet.setValue(r + 1, p, u"Расход продуктов питания (количество)"_s);
+    // The form says which quantities it carries: the window's own print takes the net ones.
+    m_sheet.setValue(r + 1, p,
+        m_request.gross ? u"Расход продуктов питания (количество, брутто)"_s
+                        : u"Расход продуктов питания (количество, нетто)"_s);
     m_sheet.setBold(Range::cell(r + 1, p), true);
     general(r + 1, p);
     m_sheet.setHorizontalAlignment(Range::cell(r + 1, p), sheets::HAlign::Center);
@@ -343,6 +348,9 @@ bool OkudForm::products()
     // The printed columns, the working column aside, in points. A form too wide for a readable page runs
     // over several pages across, the product's name, code and unit repeated on each.
     sheets::LayOutPagesAcross(m_sheet, 2, lastColumn(), 2, 8);
+    // The number, the box of codes and the head stand on the first page however wide the day: a scale
+    // below the readable one would not serve either, so a head that still does not fit is left so.
+    static_cast<void>(sheets::HoldOnFirstPage(m_sheet, 2, lastColumn(), HeadLastColumn));
     double width = 0;
     for (int c = 2; c <= lastColumn(); ++c)
         width += sheets::ColumnPoints(m_sheet.columnWidth(c));
@@ -559,8 +567,7 @@ bool FillMenuReq0504202(
 {
     if (!session.db() || !session.settings)
         return false;
-    sheets::Worksheet* sheet = book.sheet(u"Лист1"_s);
-    return OkudForm(session, sheet ? *sheet : book.activeSheet(), request, options).fill();
+    return OkudForm(session, FormSheet(book), request, options).fill();
 }
 
 QString PrintMenuReq0504202(Session& session, const MenuReqPrintRequest& request)

@@ -320,10 +320,13 @@ ReplacementOutcome MenuReqReplacement::apply(const ReplacementApply& request)
     }
     if (ok && (request.partial || target != 0)) {
         if (target != 0) {
+            // Both quantities stand at no more than the substitute's digits widened by three (RoundQty);
+            // their sum is stored there too, without the binary residue of the addition (0.1 + 0.2).
+            const int digits = roundingDigits(request.substitute) + 3;
             ok = Sql::execute(m_db,
-                u"UPDATE menutr_point1 SET kol = coalesce(kol, 0) + ?, kolv = coalesce(kolv, 0) + ?, "
-                "kolN = coalesce(kolN, 0) + ?, kolNv = coalesce(kolNv, 0) + ? WHERE IDMP1 = ?"_s,
-                { s.gross, s.grossAll, s.net, s.netAll, target });
+                u"UPDATE menutr_point1 SET kol = coalesce(kol, 0) + ?, kolv = round_even(coalesce(kolv, 0) + ?, ?), "
+                "kolN = coalesce(kolN, 0) + ?, kolNv = round_even(coalesce(kolNv, 0) + ?, ?) WHERE IDMP1 = ?"_s,
+                { s.gross, s.grossAll, digits, s.net, s.netAll, digits, target });
         } else {
             const double output = m_outputs.isEmpty() ? 0 : m_outputs.first();
             ok = Sql::execute(m_db,

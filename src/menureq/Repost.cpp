@@ -237,9 +237,13 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
     // A day short already before the re-posting (no lots for it then either) is not its doing:
     // only what it issues less of than the old lines did is told.
     if (!done.shortages.isEmpty()) {
-        const auto before = issuedBefore(db, done.shortages, oldLines);
+        auto before = asked.issuedBefore ? std::optional<std::map<IssuedKey, double>>(std::map<IssuedKey, double>())
+                                         : issuedBefore(db, done.shortages, oldLines);
         if (!before)
             return std::nullopt;
+        if (asked.issuedBefore)
+            for (const IssuedGrams& line : *asked.issuedBefore)
+                (*before)[{ line.document, line.typeEating, line.product }] += line.grams;
         for (RepostShortage& shortage : done.shortages)
             shortage.notIssued.removeIf([&](const NotIssued& line) {
                 const auto was = before->find({ shortage.document, line.typeEating, line.productId });
@@ -253,6 +257,32 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
         return std::nullopt;
     done.documents = *names;
     return done;
+}
+
+bool KeepIssuedBefore(Database& db, AskedRepost& asked)
+{
+    QList<IssuedGrams> issued;
+    QList<qint64> menuReqs;
+    for (const RepostItem& item : asked.items)
+        menuReqs << item.menuReq;
+    if (!menuReqs.isEmpty()) {
+        QVariantList params;
+        const QString in = Sql::idMarks(menuReqs, params);
+        // As RepostAsked counts the old lines: a lot's unit by its factor, a line whose lot is gone left out.
+        if (!Sql::forEachRow(db,
+                QStringLiteral("SELECT e.id_expence_docum, ifnull(e.id_type_eating, 0), s.id_product, "
+                               "sum(e.quantity * ifnull(u.koef, 0)) FROM expense e JOIN storage s ON s.id = "
+                               "e.id_storage LEFT JOIN ed_izmer u ON u.id = s.id_ed_izmer WHERE e.id_expence_docum IN "
+                               "(SELECT id_ex FROM menutr WHERE IDM IN (%1)) GROUP BY 1, 2, 3")
+                    .arg(in),
+                params, [&](const QSqlQuery& q) {
+                    issued.append({ q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(),
+                        q.value(3).toDouble() });
+                }))
+            return false;
+    }
+    asked.issuedBefore = issued;
+    return true;
 }
 
 void ShowRepostShortages(Session& session, const QList<RepostShortage>& shortages)
@@ -308,6 +338,7 @@ RepostOutcome RepostAfterChange(Session& session, const RepostRequest& request)
     // The re-posting that would take a lot below zero is refused whole, the day kept pending.
     TransactionGuard guard(db);
     RepostLotCheck check;
+    check.keepTouchedAtZero();
     if (!guard.active() || !check.before(db, *asked)) {
         prompt.message(RepostFailedText(), Prompt::Icon::Warning);
         return RepostOutcome::Failed;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class Database;
 class Session;
 
 struct RepostRequest {
@@ -45,6 +46,14 @@ struct RepostItem {
     qint64 store = 0;
 };
 
+// Grams of a product that an expense document issued for a type of eaters.
+struct IssuedGrams {
+    qint64 document = 0;
+    qint64 typeEating = 0;
+    qint64 product = 0;
+    double grams = 0;
+};
+
 // A re-posting asked for before a change that the caller writes itself, so that the change and the
 // re-posting can be one transaction of the caller's (the correction of a posted document's lines):
 // AskRepost selects and asks, writing nothing; RepostAsked writes inside the caller's transaction
@@ -55,6 +64,9 @@ struct AskedRepost {
     QList<RepostItem> items;
     // Both questions were answered Yes and the windows were closed.
     bool agreed = false;
+    // What the expenses to refill issued before the caller's change (KeepIssuedBefore), for a caller
+    // that takes some of their lines away before RepostAsked; unset, RepostAsked reads it itself.
+    std::optional<QList<IssuedGrams>> issuedBefore = {};
 };
 
 // The selection of RepostAfterChange, nothing asked (agreed false). nullopt when it cannot be read
@@ -79,6 +91,11 @@ struct RepostedExpenses {
     // same order (a day that had no lots for it before either is not the re-posting's doing).
     QList<RepostShortage> shortages;
 };
+
+// Keeps in `asked` what the expenses to refill issue now, before the caller takes lines of theirs
+// away, so that the days the re-posting then leaves short are told against what they had. False on
+// failure (logged).
+[[nodiscard]] bool KeepIssuedBefore(Database& db, AskedRepost& asked);
 
 // Inside the caller's transaction: agreed, the expenses are refilled, each reading the lots at its
 // own date after the earlier days were issued, and a pending day the re-posting covers is forgotten;

@@ -8,6 +8,7 @@
 #include "common/Sql.h"
 #include "store/LotRule.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -67,9 +68,10 @@ struct Overdrawn {
 };
 
 // The overdrawn lot of the earliest day, then of the first product by name; none when the change
-// keeps every lot as high as it was or at zero and above.
-std::optional<std::optional<Overdrawn>> firstOverdrawn(
-    Database& db, const QHash<qint64, LotCourse>& before, const QHash<qint64, LotCourse>& after)
+// keeps every lot as high as it was or at zero and above (the lots of `atZero` at zero and above,
+// whatever they were).
+std::optional<std::optional<Overdrawn>> firstOverdrawn(Database& db, const QHash<qint64, LotCourse>& before,
+    const QHash<qint64, LotCourse>& after, const QSet<qint64>& atZero)
 {
     QList<Overdrawn> found;
     for (auto it = after.cbegin(); it != after.cend(); ++it) {
@@ -79,7 +81,7 @@ std::optional<std::optional<Overdrawn>> firstOverdrawn(
         const auto was = before.constFind(it.key());
         const double lowestBefore
             = was != before.cend() && !was->days.empty() ? Rounding::roundEven(was->lowest(), 6) : 0;
-        const double floor = std::min(0.0, lowestBefore);
+        const double floor = atZero.contains(it.key()) ? 0.0 : std::min(0.0, lowestBefore);
         for (const LotDayBalance& d : course.days) {
             const double balance = Rounding::roundEven(d.balance, 6);
             if (balance >= floor)
@@ -184,6 +186,8 @@ std::optional<QList<qint64>> DocumentLots(Database& db, WindowState kind, qint64
         return ids(db,
             QStringLiteral("SELECT DISTINCT id_storage FROM spisanie_point WHERE id_spisanie = ? ORDER BY id_storage"),
             { id });
+    case WindowState::StockLots:
+        return QList<qint64> { id };
     default:
         return QList<qint64>();
     }
@@ -225,10 +229,34 @@ bool RepostLotCheck::follow(Database& db, const AskedRepost& asked)
     return true;
 }
 
+bool RepostLotCheck::touch(Database& db, const AskedRepost& asked)
+{
+    if (!m_atZero || !asked.agreed)
+        return true;
+    const auto refilled = RepostCheck::RefilledDocuments(db, asked);
+    if (!refilled)
+        return false;
+    if (refilled->isEmpty())
+        return true;
+    QVariantList params;
+    const QString in = Sql::idMarks(*refilled, params);
+    const auto lots = ids(db,
+        QStringLiteral("SELECT DISTINCT id_storage FROM expense WHERE id_expence_docum IN (%1) AND id_storage IS NOT "
+                       "NULL")
+            .arg(in),
+        params);
+    if (!lots)
+        return false;
+    for (qint64 lot : *lots)
+        m_touched.insert(lot);
+    return true;
+}
+
 bool RepostLotCheck::before(Database& db, const AskedRepost& asked)
 {
     m_lots.clear();
-    if (!follow(db, asked))
+    m_touched.clear();
+    if (!follow(db, asked) || !touch(db, asked))
         return false;
     auto courses = LotDays::from(db, m_lots, asked.from);
     if (!courses)
@@ -241,15 +269,54 @@ std::optional<QString> RepostLotCheck::refusal(Database& db, const AskedRepost& 
 {
     // The lots the change and the re-posting moved onto are followed too.
     const auto refilled = RepostCheck::RefilledDocuments(db, asked);
-    if (!refilled || !follow(db, asked))
+    if (!refilled || !follow(db, asked) || !touch(db, asked))
         return std::nullopt;
     const auto after = LotDays::from(db, m_lots, asked.from);
-    const auto below = after ? firstOverdrawn(db, m_before, *after) : std::nullopt;
+    const auto below = after ? firstOverdrawn(db, m_before, *after, m_touched) : std::nullopt;
     if (!below)
         return std::nullopt;
     if (!*below)
         return QString();
     return overdrawnText(db, **below, asked.agreed ? *refilled : QList<qint64>(), lead);
+}
+
+bool PendingMoveCheck::withoutRefilled(Database& db, const std::function<bool()>& step)
+{
+    TransactionGuard aside(db);
+    bool ok = aside.active();
+    if (ok && !m_refilled.isEmpty()) {
+        QVariantList params;
+        const QString in = Sql::idMarks(m_refilled, params);
+        ok = Sql::execute(db, QStringLiteral("DELETE FROM expense WHERE id_expence_docum IN (%1)").arg(in), params);
+    }
+    ok = ok && step();
+    aside.rollback();
+    return ok;
+}
+
+bool PendingMoveCheck::before(Session& session)
+{
+    Database& db = *session.db();
+    const auto selected = SelectRepost(session, { m_asked.from, std::nullopt, {} });
+    if (!selected)
+        return false;
+    m_asked.items = selected->items;
+    const auto refilled = RepostCheck::RefilledDocuments(db, m_asked);
+    if (!refilled)
+        return false;
+    m_refilled = *refilled;
+    return withoutRefilled(db, [&] { return m_check.before(db, m_asked); });
+}
+
+std::optional<QString> PendingMoveCheck::refusal(Database& db, const QString& lead)
+{
+    std::optional<QString> text;
+    if (!withoutRefilled(db, [&] {
+            text = m_check.refusal(db, m_asked, lead);
+            return text.has_value();
+        }))
+        return std::nullopt;
+    return text;
 }
 
 std::optional<RepostedExpenses> RepostChecked(

@@ -8,9 +8,12 @@
 #include "menureq/Repost.h"
 #include "store/LotDays.h"
 
+#include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class Database;
@@ -29,8 +32,8 @@ namespace RepostCheck {
 
 class RepostLotCheck {
 public:
-    // The store document whose change sets off the re-posting; none (0) for a re-posting of the day
-    // a lot saved in the stock list left pending.
+    // The store document whose change sets off the re-posting (a stock lot: StockLots and its id);
+    // none (0) for a re-posting of a day left pending.
     explicit RepostLotCheck(WindowState kind = WindowState::Receipts, qint64 document = 0)
         : m_kind(kind)
         , m_document(document)
@@ -43,6 +46,11 @@ public:
     // False on failure (logged).
     [[nodiscard]] bool before(Database& db, const AskedRepost& asked);
 
+    // A re-posting that says it is done leaves every lot it moved lines on or off at zero and above on
+    // every day, whatever the lot stood at before (the re-posting of a pending day, a lot saved in the
+    // stock list): only the other lots may stay as low as they were.
+    void keepTouchedAtZero() { m_atZero = true; }
+
     // After the change and RepostAsked: the refusal to tell, "<lead>: остаток партии продукта … стал
     // бы меньше нуля …" naming the product, the lot, the day and the document of that day the lot
     // could not cover (the earliest day first, then by the product's name), for a lot that went below
@@ -51,11 +59,46 @@ public:
 
 private:
     [[nodiscard]] bool follow(Database& db, const AskedRepost& asked);
+    // With keepTouchedAtZero: the lots the refilled expenses' lines stand on now, added to m_touched.
+    [[nodiscard]] bool touch(Database& db, const AskedRepost& asked);
 
     WindowState m_kind;
     qint64 m_document;
+    bool m_atZero = false;
+    QSet<qint64> m_touched;
     QList<qint64> m_lots;
     QHash<qint64, LotCourse> m_before;
+};
+
+// A posted store document's date stored with no re-posting at once (the document editor stores a
+// changed header before it asks about the status): the re-posting is left pending from the earlier of
+// the two days, and it will refill the approved menu-requirements' expenses from that day, moving
+// their lines. So the document's lots are followed from that day with those lines left out, before
+// the move and after it, inside the caller's transaction; what else they carry must stay covered.
+class PendingMoveCheck {
+public:
+    PendingMoveCheck(WindowState kind, qint64 document, const QDate& from)
+        : m_check(kind, document)
+    {
+        m_asked.from = from;
+    }
+
+    // Before the move (the caller puts the document's former date back for it). False on failure
+    // (told when the re-posting cannot be selected, logged otherwise).
+    [[nodiscard]] bool before(Session& session);
+    // After the move: the refusal to tell, beginning with `lead` and naming the product, the lot, the
+    // day and the document the lot could not cover; an empty text when none. nullopt on failure.
+    [[nodiscard]] std::optional<QString> refusal(Database& db, const QString& lead);
+    // After before(): whether approved menu-requirements from that day are to be re-posted.
+    [[nodiscard]] bool repostsAny() const { return !m_asked.items.isEmpty(); }
+
+private:
+    // Runs `step` with the lines of the expenses the re-posting refills left out, then puts them back.
+    [[nodiscard]] bool withoutRefilled(Database& db, const std::function<bool()>& step);
+
+    RepostLotCheck m_check;
+    AskedRepost m_asked;
+    QList<qint64> m_refilled;
 };
 
 // Inside the caller's transaction, after check.before() and the caller's change: re-posts `asked`

@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/InfSwitch.h"
+#include "common/NameHelpers.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
@@ -40,6 +41,22 @@ void setupPage(sheets::Worksheet& sheet, bool landscape)
     page.fitToPage = true;
     page.fitWidth = 1;
     page.fitHeight = 0;
+}
+
+sheets::Worksheet& formSheet(sheets::Workbook& book, const QString& name, bool first, const QString& fallback)
+{
+    QString sheetName = Cut31(SheetName(name));
+    if (sheetName.isEmpty())
+        sheetName = fallback;
+    sheets::Worksheet* sheet = nullptr;
+    if (first) {
+        sheet = &book.activeSheet();
+        static_cast<void>(book.renameSheet(sheet->name(), sheetName));
+    } else {
+        for (int n = 2; !(sheet = book.addSheet(sheetName)); ++n)
+            sheetName = Cut31(SheetName(name.isEmpty() ? fallback : name)).left(25) + u" (%1)"_s.arg(n);
+    }
+    return *sheet;
 }
 
 QString organisation(Database& db)

@@ -29,6 +29,9 @@ namespace PlainForm {
 std::unique_ptr<sheets::Workbook> newForm(Prompt& prompt, ReportKind kind);
 // A4, fitted to the page's width.
 void setupPage(sheets::Worksheet& sheet, bool landscape);
+// A sheet of the form named `name` (a number follows a name already taken, `fallback` stands for an
+// empty one); the first takes the workbook's own sheet, which keeps its name when `name` is not allowed.
+sheets::Worksheet& formSheet(sheets::Workbook& book, const QString& name, bool first, const QString& fallback);
 // The organisation's name on one line; empty when it cannot be read.
 QString organisation(Database& db);
 // The director's surname and initials; empty when there is none.

@@ -39,17 +39,19 @@ ReportWords ReportWordsFor(ReportKind kind)
 {
     switch (kind) {
     case ReportKind::DocumentJournal:
-        return { u"Журнал документов "_s, u"журнал документов "_s, u"журнала документов."_s, u"журнала документов "_s };
+        return { u"Журнал документов "_s, u"журнал документов "_s, u"журнала документов."_s, u"журнала документов "_s,
+            u"журнала документов "_s };
     case ReportKind::StockReport:
-        return { u"Справочник "_s, u"справочник "_s, u"отчета."_s, u"отчета "_s };
+        return { u"Справочник "_s, u"справочник "_s, u"отчета."_s, u"отчета "_s, u"отчета "_s };
     case ReportKind::StoreDocument:
-        return { u"Документ "_s, u"документ "_s, u"документа."_s, u"документа "_s };
+        return { u"Документ "_s, u"документ "_s, u"документа."_s, u"документа "_s, u"документа "_s };
     case ReportKind::MenuRequirement:
-        return { u"Меню-требование "_s, u"меню-требование "_s, u"меню-требования..."_s, u"меню-требования "_s };
+        return { u"Меню-требование "_s, u"меню-требование "_s, u"меню-требования..."_s, u"меню-требования "_s,
+            u"Меню-требования "_s };
     case ReportKind::ReferenceBook:
         break;
     }
-    return { u"Справочник "_s, u"справочник "_s, u"справочника."_s, u"справочника "_s };
+    return { u"Справочник "_s, u"справочник "_s, u"справочника."_s, u"справочника "_s, u"справочника "_s };
 }
 
 QString PrintProgressText(ReportKind kind)
@@ -101,17 +103,30 @@ TemplateCheck CheckReportTemplate(
     return answer == Prompt::Answer::Yes ? TemplateCheck::WithoutTemplate : TemplateCheck::Cancelled;
 }
 
-QString MissingTemplateText(const QString& baseName, const QString& suffix, ReportKind kind)
+namespace {
+
+// "Шаблон <subject>не найден! Он должен находиться в файле "…" в папке "Шаблоны"", without the stop.
+QString missingTemplate(const QString& subject, const QString& baseName, const QString& suffix)
 {
-    return u"Шаблон "_s + ReportWordsFor(kind).closing + u"не найден! Он должен находиться в файле \""_s
-        + ReportTemplateFileName(baseName, suffix) + u"\" в папке \"Шаблоны\"."_s;
+    return u"Шаблон "_s + subject + u"не найден! Он должен находиться в файле \""_s
+        + ReportTemplateFileName(baseName, suffix) + u"\" в папке \"Шаблоны\""_s;
 }
 
-bool RequireReportTemplate(Prompt& prompt, const ProgramFolder& folder, const QString& baseName, ReportKind kind)
+} // namespace
+
+QString MissingTemplateText(const QString& baseName, const QString& suffix, ReportKind kind)
+{
+    return missingTemplate(ReportWordsFor(kind).closing, baseName, suffix) + u'.';
+}
+
+bool RequireReportTemplate(
+    Prompt& prompt, const ProgramFolder& folder, const QString& baseName, ReportKind kind, FinalStop stop)
 {
     if (QFileInfo::exists(ReportTemplatePath(folder, baseName)))
         return true;
-    prompt.message(MissingTemplateText(baseName, {}, kind) + u" Печать невозможна."_s, Prompt::Icon::Warning);
+    prompt.message(missingTemplate(ReportWordsFor(kind).refusal, baseName, {}) + u". Печать невозможна"_s
+            + (stop == FinalStop::Kept ? u"."_s : QString()),
+        Prompt::Icon::Warning);
     return false;
 }
 
@@ -222,7 +237,7 @@ WorkbookWriter SetWorkbookWriter(WorkbookWriter writer)
 }
 
 bool SaveReport(Prompt& prompt, const sheets::Workbook& book, const QString& folder, const QString& fileName,
-    ReportKind kind, const std::function<bool(const QString&)>& openSaved)
+    ReportKind kind, const std::function<bool(const QString&)>& openSaved, bool announce)
 {
     const QString word = ReportWordsFor(kind).closing;
     const QString path = QDir(folder).filePath(fileName);
@@ -234,9 +249,10 @@ bool SaveReport(Prompt& prompt, const sheets::Workbook& book, const QString& fol
         return false;
     }
     // The folder too: the person looks for the file there, not only in the program that shows it.
-    prompt.message(u"Печатная форма "_s + word + u"выполнена и сохранена в файле \""_s + fileName + u"\" в папке \""_s
-            + QDir::toNativeSeparators(QFileInfo(path).absolutePath()) + u"\"."_s,
-        Prompt::Icon::Information);
+    if (announce)
+        prompt.message(u"Печатная форма "_s + word + u"выполнена и сохранена в файле \""_s + fileName
+                + u"\" в папке \""_s + QDir::toNativeSeparators(QFileInfo(path).absolutePath()) + u"\"."_s,
+            Prompt::Icon::Information);
     prompt.status(u"Печатная форма "_s + word + u"выполнена."_s);
     if (openSaved && !openSaved(path))
         qWarning().noquote() << "No program opened" << path;

@@ -29,6 +29,7 @@ struct ReportWords {
     QString question; // the print question: "справочник "
     QString progress; // the progress text: "справочника."
     QString closing; // missing-template question, closing message and status: "справочника "
+    QString refusal; // a print refused for want of its template: "справочника " ("Меню-требования ")
 };
 ReportWords ReportWordsFor(ReportKind kind);
 
@@ -46,6 +47,9 @@ QString PrintReadFailed(Prompt& prompt, ReportKind kind, const QString& what);
 QString PeriodText(const QDate& from, const QDate& to);
 // The reporting period of a statutory form: "декабрь 2026 г." for a whole month, else PeriodText.
 QString ReportingPeriodText(const QDate& from, const QDate& to);
+
+// The refusal to print a reference book without rows.
+inline const QString EmptyBookText = QStringLiteral("Справочник пуст. Печать невозможна.");
 
 // Extension of templates and results.
 inline const QString ReportExtension = QStringLiteral(".xlsx");
@@ -65,10 +69,14 @@ enum class TemplateCheck { Found, WithoutTemplate, Cancelled };
 TemplateCheck CheckReportTemplate(
     Prompt& prompt, const ProgramFolder& folder, const QString& baseName, const QString& suffix, ReportKind kind);
 
+// How the refusal of a form without its template ends: with a full stop as a rule; most of the
+// menu-requirement's forms have always said it without one.
+enum class FinalStop { Kept, Left };
+
 // A form that cannot be made without its template: true when the template exists, else the person is
-// told that the print is impossible.
-[[nodiscard]] bool RequireReportTemplate(
-    Prompt& prompt, const ProgramFolder& folder, const QString& baseName, ReportKind kind);
+// told that the print is impossible ("Шаблон справочника не найден! … в папке "Шаблоны". Печать невозможна.").
+[[nodiscard]] bool RequireReportTemplate(Prompt& prompt, const ProgramFolder& folder, const QString& baseName,
+    ReportKind kind, FinalStop stop = FinalStop::Kept);
 
 // The workbook of the print: the template read into the model, or a blank workbook when there is none
 // (status "Создаем рабочий лист"). Shows the progress text before and after. A template that exists but
@@ -95,6 +103,7 @@ WorkbookWriter SetWorkbookWriter(WorkbookWriter writer);
 // Saves the workbook as folder/fileName (through a temporary file, so a failed save leaves nothing under
 // that name) and reports: the closing message and status text for success or failure. On success the
 // file is handed to `openSaved` when it is given. True when saved. A failure names its reason (a full
-// disk, a folder that cannot be written).
+// disk, a folder that cannot be written). Without `announce` a success is told in the status text only,
+// for a form printed among others that a message of their own closes; a failure is always said.
 bool SaveReport(Prompt& prompt, const sheets::Workbook& book, const QString& folder, const QString& fileName,
-    ReportKind kind, const std::function<bool(const QString&)>& openSaved = {});
+    ReportKind kind, const std::function<bool(const QString&)>& openSaved = {}, bool announce = true);

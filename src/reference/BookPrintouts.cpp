@@ -69,7 +69,7 @@ QString PrintSeasonalLosses(Session& session, int listRows, qint64 product, cons
     Database* db = session.db();
     const auto total = CountRows(db, u"select * from sezon"_s);
     if (!total || *total == 0) {
-        prompt.message(u"Справочник пуст. Печать невозможна."_s, Prompt::Icon::Warning);
+        prompt.message(EmptyBookText, Prompt::Icon::Warning);
         return {};
     }
     const Prompt::Answer scope = prompt.ask(u"Печатать справочник \"Сезонные проценты потерь\" по продуктам? \"Да\" - "

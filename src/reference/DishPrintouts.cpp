@@ -1,12 +1,14 @@
 #include "reference/DishPrintouts.h"
 
 #include "common/Database.h"
+#include "common/Money.h"
 #include "common/NameHelpers.h"
 #include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "nutrition/CalculationPrices.h"
 #include "nutrition/RecipeExpansion.h"
 #include "printing/PlainForm.h"
 #include "printing/ReportConvention.h"
@@ -18,7 +20,6 @@
 #include "sheets/SignatureBlock.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
-#include "store/DeliveryPrices.h"
 
 #include <QDir>
 #include <QHash>
@@ -113,46 +114,6 @@ std::optional<QList<Portion>> typePortions(Database& db, qint64 dish)
     return portions;
 }
 
-// The price per gram of each product by the card's price method.
-class Prices {
-public:
-    static std::optional<Prices> load(Database& db, const CalculationCosting& costing, const QSet<qint64>& products)
-    {
-        Prices p;
-        if (!costing.lastDelivery)
-            return p;
-        auto delivered = DeliveryPrices::load(db, costing.date, costing.store, &products);
-        if (!delivered)
-            return std::nullopt;
-        p.m_delivered = std::move(*delivered);
-        return p;
-    }
-    std::optional<double> perGram(qint64 product, const ProductInfo* info) const
-    {
-        if (m_delivered)
-            return m_delivered->pricePerGram(product);
-        if (info && info->plpris && info->koef && *info->koef != 0)
-            return *info->plpris / *info->koef;
-        return std::nullopt;
-    }
-
-private:
-    std::optional<DeliveryPrices> m_delivered;
-};
-
-// The line of the card that says how it is priced.
-QString pricingLine(Database& db, const CalculationCosting& costing)
-{
-    if (!costing.lastDelivery)
-        return u"Цены: по плановой цене продуктов"_s;
-    if (costing.store == 0)
-        return u"Цены: по последней поставке, все склады"_s;
-    const LookupResult name
-        = LookupValue(&db, u"SELECT name FROM STORAGES WHERE IDSS = ?"_s, u"name"_s, { costing.store });
-    return u"Цены: по последней поставке, склад «"_s + (name.hasValue() ? name.text() : QString::number(costing.store))
-        + u'»';
-}
-
 // The products of `grams` of the dish through its nested dishes, gross grams by product.
 std::optional<QMap<qint64, double>> productGrams(RecipeExpansion& expansion, qint64 dish, double grams)
 {
@@ -166,6 +127,11 @@ std::optional<QMap<qint64, double>> productGrams(RecipeExpansion& expansion, qin
 }
 
 } // namespace
+
+QString UnpricedProductsText(const QStringList& products)
+{
+    return u"Продукты без цены, не вошедшие в общую стоимость: "_s + products.join(u", "_s) + u'.';
+}
 
 QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const CalculationCosting& costing)
 {
@@ -196,7 +162,7 @@ QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const 
             products.insert(it.key());
         grams << *byProduct;
     }
-    const auto prices = Prices::load(*db, costing, products);
+    const auto prices = CalculationPrices::load(*db, costing, products);
     if (!prices)
         return PrintReadFailed(prompt, ReportKind::ReferenceBook, u"цены продуктов"_s);
     // Products in the order of their names.
@@ -220,7 +186,7 @@ QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const 
     if (!d.collectionNumber.trimmed().isEmpty())
         line(sheet, row++, width, u"Номер рецептуры по сборнику: "_s + d.collectionNumber.trimmed());
     line(sheet, row++, width, u"Дата: "_s + costing.date.toString(u"dd.MM.yyyy"_s));
-    line(sheet, row++, width, pricingLine(*db, costing));
+    line(sheet, row++, width, CalculationPricingLine(*db, costing));
     ++row;
 
     // Two caption rows: the portions over their columns, then the columns.
@@ -237,7 +203,9 @@ QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const 
         captions(sheet, top + 1, column, { u"Норма, г"_s, u"Сумма, руб."_s });
     }
     row = top + 2;
-    QList<double> totals(groups, 0);
+    // Each line's sum to the kopeck, as printed; the set's cost is the sum of the printed lines.
+    QList<MoneyTotal> totals(groups);
+    QStringList unpriced;
     int number = 0;
     for (const qint64 product : order) {
         const ProductInfo* info = expansion.graph().product(product);
@@ -246,44 +214,59 @@ QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const 
         text(sheet, row, 2, name(product));
         if (price)
             sheet.setValue(row, 3, Rounding::roundEven(*price * 1000, session.startup.RoundingDigits));
+        else
+            unpriced << name(product);
         for (int g = 0; g < groups; ++g) {
             const double gross = r2(grams.at(g).value(product));
             sheet.setValue(row, 4 + 2 * g, gross);
-            if (price) {
-                const double sum = Rounding::roundEven(gross * *price, session.startup.RoundingDigits);
-                sheet.setValue(row, 5 + 2 * g, sum);
-                totals[g] += sum;
-            }
+            if (price)
+                sheet.setValue(row, 5 + 2 * g, totals[g].add(gross * *price));
         }
         ++row;
     }
     const int lastLine = row - 1;
-    const auto footer = [&](const QString& caption, const std::function<QVariant(int)>& value) {
-        text(sheet, row, 1, caption);
-        sheet.merge({ row, 1, row, 3 });
-        sheet.setBold(Range::cell(row, 1), true);
-        for (int g = 0; g < groups; ++g) {
-            sheet.setValue(row, 4 + 2 * g, value(g));
-            sheet.merge({ row, 4 + 2 * g, row, 5 + 2 * g });
-        }
-        ++row;
-    };
-    footer(u"Общая стоимость сырьевого набора, руб."_s,
-        [&](int g) { return Rounding::roundEven(totals.at(g), session.startup.RoundingDigits); });
+    const auto footer
+        = [&](const QString& caption, const std::function<QVariant(int)>& value, const QString& format = QString()) {
+              text(sheet, row, 1, caption);
+              sheet.merge({ row, 1, row, 3 });
+              sheet.setBold(Range::cell(row, 1), true);
+              for (int g = 0; g < groups; ++g) {
+                  sheet.setValue(row, 4 + 2 * g, value(g));
+                  sheet.merge({ row, 4 + 2 * g, row, 5 + 2 * g });
+              }
+              if (!format.isEmpty())
+                  sheet.setNumberFormat({ row, 4, row, width }, format);
+              ++row;
+          };
+    footer(
+        u"Общая стоимость сырьевого набора, руб."_s, [&](int g) { return totals.at(g).value(); }, MoneyFormat);
     footer(u"Наценка, %"_s, [&](int) { return d.markup; });
-    footer(u"Продажная цена блюда, руб."_s, [&](int g) {
-        return Rounding::roundEven(totals.at(g) * (1 + d.markup / 100), session.startup.RoundingDigits);
-    });
+    footer(
+        u"Продажная цена блюда, руб."_s,
+        [&](int g) { return RoundToKopeck(totals.at(g).value() * (1 + d.markup / 100)); }, MoneyFormat);
     footer(u"Выход блюда в готовом виде, г"_s, [&](int g) { return QVariant(u'\'' + portions->at(g).outputText); });
     sheets::ExcelBorders(sheet, { top, 1, row - 1, width });
-    if (lastLine >= top + 2)
-        sheet.setNumberFormat({ top + 2, 3, lastLine, width }, u"0.00"_s);
+    if (lastLine >= top + 2) {
+        sheet.setNumberFormat({ top + 2, 3, lastLine, 3 }, PriceFormat);
+        for (int g = 0; g < groups; ++g) {
+            sheet.setNumberFormat({ top + 2, 4 + 2 * g, lastLine, 4 + 2 * g }, u"0.00"_s);
+            sheet.setNumberFormat({ top + 2, 5 + 2 * g, lastLine, 5 + 2 * g }, MoneyFormat);
+        }
+    }
     sheet.setColumnWidth(1, 6);
     sheet.setColumnWidth(2, 34);
     sheet.setColumnWidth(3, 11);
     for (int c = 4; c <= width; ++c)
         sheet.setColumnWidth(c, 11);
     sheet.setWrap({ top + 2, 2, row - 1, 2 }, true);
+    // The organisation's name with its address wraps over the card's width rather than being cut at it.
+    wrapOver(sheet, 1, 1, width);
+    // A product without a price adds nothing: the card says so rather than show a cost short of it.
+    if (!unpriced.isEmpty()) {
+        text(sheet, row, 1, UnpricedProductsText(unpriced));
+        wrapOver(sheet, row, 1, width);
+        ++row;
+    }
 
     const auto names = ReadSignerNames(db);
     signatures(sheet, row + 1, width,
@@ -295,24 +278,6 @@ QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const 
 }
 
 namespace {
-
-// The sheet of one dish, named after it (a number follows a name already taken); the first dish takes
-// the workbook's own sheet, which keeps its name when the dish's is not allowed.
-sheets::Worksheet& dishSheet(sheets::Workbook& book, const QString& name, bool first)
-{
-    QString sheetName = Cut31(SheetName(name));
-    if (sheetName.isEmpty())
-        sheetName = u"Блюдо"_s;
-    sheets::Worksheet* sheet = nullptr;
-    if (first) {
-        sheet = &book.activeSheet();
-        static_cast<void>(book.renameSheet(sheet->name(), sheetName));
-    } else {
-        for (int n = 2; !(sheet = book.addSheet(sheetName)); ++n)
-            sheetName = Cut31(SheetName(name)).left(25) + u" (%1)"_s.arg(n);
-    }
-    return *sheet;
-}
 
 // The card's head and its sections 1 and 2 (scope, raw materials); the next free row.
 int writeCardHead(sheets::Worksheet& sheet, const Dish& d, const QList<ListedLine>& own, const QString& org,
@@ -475,7 +440,7 @@ QString PrintTechnologicalCards(Session& session, const QList<qint64>& dishes)
         if (!card)
             continue;
         const Dish& d = *card;
-        sheets::Worksheet& sheet = dishSheet(*book, d.name, first);
+        sheets::Worksheet& sheet = formSheet(*book, d.name, first, u"Блюдо"_s);
         if (first)
             firstName = d.name;
         first = false;

@@ -23,6 +23,8 @@ class Session;
 // or all), or the planned prices of the products; a product without a price is listed unpriced. The
 // saved file's path, or empty (said to the person).
 QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const CalculationCosting& costing);
+// The card's line under its table naming the products without a price, which its cost lacks.
+QString UnpricedProductsText(const QStringList& products);
 
 // The technological cards of the dishes, one sheet each. The saved file's path, or empty.
 QString PrintTechnologicalCards(Session& session, const QList<qint64>& dishes);

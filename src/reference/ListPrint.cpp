@@ -286,12 +286,11 @@ QString PrintReferenceList(Session& session, const ListPrintRequest& request, co
         return {};
     const bool detailPrinted = code == W::VitaminContents || code == W::Substitutions;
     const PrintedList& list = detailPrinted ? request.detail : request.main;
-    const QString emptyText = u"Справочник пуст. Печать невозможна."_s;
     const bool mustHaveRows = code == W::PhysiologicalNorms || code == W::DayMenus || code == W::Stores
         || isStoreJournal(code) || code == W::NutrientDistributionShares || code == W::Rooms || code == W::Equipment
         || detailPrinted;
     if (mustHaveRows && list.rows.isEmpty()) {
-        prompt.message(emptyText, Prompt::Icon::Warning);
+        prompt.message(EmptyBookText, Prompt::Icon::Warning);
         return {};
     }
 
@@ -327,7 +326,7 @@ QString PrintReferenceList(Session& session, const ListPrintRequest& request, co
         }
     }
     if (code == W::FixedPlannedCosts && list.rows.isEmpty()) {
-        prompt.message(emptyText, Prompt::Icon::Warning);
+        prompt.message(EmptyBookText, Prompt::Icon::Warning);
         return {};
     }
 

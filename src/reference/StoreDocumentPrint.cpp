@@ -1,6 +1,7 @@
 #include "reference/StoreDocumentPrint.h"
 
 #include "common/Database.h"
+#include "common/Money.h"
 #include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
@@ -275,8 +276,18 @@ QString PrintStoreDocument(
         sheet.setHorizontalAlignment(sheets::Range::cell(row, NameColumn), sheets::HAlign::Left);
         sheet.setVerticalAlignment(sheets::Range::cell(row, NameColumn), sheets::VAlign::Center);
         sheet.setValue(row, UnitColumn, line.unit);
-        sheet.setValue(row, PriceColumn, line.price);
+        // The list's price text is printed as the number it reads, in the format of a price.
+        std::optional<double> price = line.price.toDouble();
+        if (line.price.typeId() == QMetaType::QString) {
+            const QString typed = line.price.toString().remove(u' ').remove(QChar(0xA0));
+            bool point = false;
+            const double read = typed.toDouble(&point);
+            price = point ? std::optional<double>(read) : NumberInput::regionalNumber(typed);
+        }
+        sheet.setValue(row, PriceColumn, price ? QVariant(*price) : line.price);
+        sheet.setNumberFormat(sheets::Range::cell(row, PriceColumn), PriceFormat);
         sheet.setValue(row, SumColumn, line.sum);
+        sheet.setNumberFormat(sheets::Range::cell(row, SumColumn), MoneyFormat);
         if (writeOff) {
             sheet.setValue(row, TextQuantityColumn, line.quantity);
             sheet.setValue(row, QuantityColumn, QVariant(u'\'' + line.reason));
@@ -299,6 +310,7 @@ QString PrintStoreDocument(
         sheets::ExcelBorders(sheet, { base + 1, NameColumn, base + n, LastColumn });
     for (const int row : { base + n + 1, base + n + 2 }) {
         sheet.setValue(row, SumColumn, totalSum);
+        sheet.setNumberFormat(sheets::Range::cell(row, SumColumn), MoneyFormat);
         sheet.setValue(row, QuantityColumn, oneUnit ? QVariant(totalQuantity) : QVariant());
     }
     const std::optional<QString> words = AmountInWords(*db, totalSum, true);

@@ -78,8 +78,10 @@ std::optional<EaterDaysReport> EaterDays(Session& session, const IssuedRations& 
         return std::nullopt;
     EaterDaysReport out;
     double totalPlanned = 0;
-    // The total has a fixed plan only when every row has one.
+    double totalMenuPlanned = 0;
+    // The total has a plan only when every row has one.
     bool allPlanned = withPlan;
+    bool allMenuPlanned = withPlan;
     for (const qint64 type : issued.types()) {
         EaterDaysRow row;
         row.type = type;
@@ -116,6 +118,11 @@ std::optional<EaterDaysReport> EaterDays(Session& session, const IssuedRations& 
             row.planMenu = *menuDay;
             totalPlanned += planned;
             allPlanned = allPlanned && everyDayPlanned;
+            // The plan-menu's day as the row shows it, counted for each of the row's eater-days.
+            if (row.planMenu)
+                totalMenuPlanned += *row.planMenu * row.eaterDays;
+            else
+                allMenuPlanned = false;
         }
         out.total.eaterDays += row.eaterDays;
         out.total.cost += row.cost;
@@ -126,6 +133,8 @@ std::optional<EaterDaysReport> EaterDays(Session& session, const IssuedRations& 
         out.total.costPerDay = money(out.total.cost / out.total.eaterDays);
         if (allPlanned && !out.rows.empty())
             out.total.fixedPlan = money(totalPlanned / out.total.eaterDays);
+        if (allMenuPlanned && !out.rows.empty())
+            out.total.planMenu = money(totalMenuPlanned / out.total.eaterDays);
     }
     return out;
 }

@@ -22,11 +22,30 @@ namespace {
 // twice as its first and last day.
 const QString kPeriodMenuReqs = u"SELECT t.IDM FROM menutm t JOIN day_menu d ON d.id = t.ID_day_menu "
                                 u"WHERE substr(d.ddate, 1, 10) BETWEEN ? AND ?"_s;
+// Their expense documents, the period bound the same way.
+const QString kPeriodExpenses = u"SELECT r.id_ex FROM menutr r WHERE r.IDM IN ("_s + kPeriodMenuReqs + u")"_s;
 
 struct Counted {
     qint64 dayMenu = 0;
     QDate date;
     qint64 expense = 0;
+};
+
+// A type of eaters and a product.
+using TypeProduct = std::pair<qint64, qint64>;
+
+// A menu-requirement's lines of a product for a type of eaters: their grams and their quantity for all
+// eaters in the product's unit.
+struct RequestedLine {
+    IssuedGrams grams;
+    double quantity = 0;
+};
+
+// What an expense issued of a product for a type of eaters: the grams of its lines in units with a
+// weight, and the quantity of those in a unit without one (read in proportion to the menu-requirement).
+struct Issue {
+    double grams = 0;
+    double unweighed = 0;
 };
 
 } // namespace
@@ -49,7 +68,8 @@ std::vector<qint64> IssuedRations::types() const
     return out;
 }
 
-std::optional<IssuedRations> LoadIssuedRations(Database& db, const QDate& from, const QDate& to, bool withCost)
+std::optional<IssuedRations> LoadIssuedRations(
+    Database& db, const QDate& from, const QDate& to, bool withCost, IssuedCount count)
 {
     const QVariantList period { Sql::dateValue(from), Sql::dateValue(to) };
     // One menu-requirement per day menu: the approved one, else the latest saved.
@@ -89,6 +109,8 @@ std::optional<IssuedRations> LoadIssuedRations(Database& db, const QDate& from, 
             out.eaters[{ t.key(), it->date }] += t.value();
     }
 
+    // The lines of every counted menu-requirement by type of eaters and product.
+    QHash<qint64, std::map<TypeProduct, RequestedLine>> linesOf;
     const bool read = Sql::forEachRow(db,
         u"SELECT m.IDM, m.id_type_eating, m.id_product, ifnull(m.kol, 0), ifnull(m.kolN, 0), m.kolv, m.kolNv, "
         u"ifnull(e.koef, 0) FROM menutr_point m LEFT JOIN products p ON p.id = m.id_product "
@@ -100,19 +122,74 @@ std::optional<IssuedRations> LoadIssuedRations(Database& db, const QDate& from, 
                 return;
             const qint64 type = q.value(1).toLongLong();
             const double koef = q.value(7).toDouble();
-            IssuedGrams& g = out.grams[{ type, c->date }][q.value(2).toLongLong()];
+            RequestedLine& line = linesOf[c.key()][{ type, q.value(2).toLongLong() }];
             if (koef > 0 && !q.value(5).isNull()) {
-                g.gross += q.value(5).toDouble() * koef;
-                g.net += q.value(6).toDouble() * koef;
+                line.grams.gross += q.value(5).toDouble() * koef;
+                line.grams.net += q.value(6).toDouble() * koef;
             } else {
                 // A unit without a weight keeps no quantity for all eaters: a portion for every eater.
                 const double eaters = eatersOf.value(c->dayMenu).value(type);
-                g.gross += q.value(3).toDouble() * eaters;
-                g.net += q.value(4).toDouble() * eaters;
+                line.grams.gross += q.value(3).toDouble() * eaters;
+                line.grams.net += q.value(4).toDouble() * eaters;
             }
+            line.quantity += q.value(5).toDouble();
         });
     if (!read)
         return std::nullopt;
+
+    // What the posted expenses of the counted menu-requirements issued, by type of eaters and product.
+    QHash<qint64, std::map<TypeProduct, Issue>> issuedOf; // expense document -> its issues
+    if (count == IssuedCount::ByPostedExpense) {
+        const bool postedRead = Sql::forEachRow(db,
+            u"SELECT x.id FROM expence_docum x WHERE ifnull(x.status, 0) <> 0 AND x.id IN ("_s + kPeriodExpenses
+                + u")"_s,
+            period, [&](const QSqlQuery& q) { issuedOf.insert(q.value(0).toLongLong(), {}); });
+        const bool issuesRead = postedRead
+            && Sql::forEachRow(db,
+                // A line is in its lot's own unit, which need not be the product's.
+                u"SELECT e.id_expence_docum, e.id_type_eating, s.id_product, "
+                u"sum(CASE WHEN ifnull(u.koef, 0) > 0 THEN ifnull(e.quantity, 0) * u.koef ELSE 0 END), "
+                u"sum(CASE WHEN ifnull(u.koef, 0) > 0 THEN 0 ELSE ifnull(e.quantity, 0) END) "
+                u"FROM expense e JOIN storage s ON s.id = e.id_storage "
+                u"LEFT JOIN receipt rc ON rc.id = s.id_receipt LEFT JOIN products p ON p.id = s.id_product "
+                u"LEFT JOIN ed_izmer u ON u.id = coalesce(s.id_ed_izmer, p.id_ed_izmer) WHERE "_s
+                    + LotRule::countedCondition(u"s"_s, u"rc"_s) + u" AND e.id_expence_docum IN ("_s + kPeriodExpenses
+                    + u") GROUP BY e.id_expence_docum, e.id_type_eating, s.id_product"_s,
+                period, [&](const QSqlQuery& q) {
+                    const auto doc = issuedOf.find(q.value(0).toLongLong());
+                    if (doc != issuedOf.end())
+                        (*doc)[{ q.value(1).toLongLong(), q.value(2).toLongLong() }]
+                            = { q.value(3).toDouble(), q.value(4).toDouble() };
+                });
+        if (!issuesRead)
+            return std::nullopt;
+    }
+
+    for (auto it = counted.cbegin(); it != counted.cend(); ++it) {
+        const std::map<TypeProduct, RequestedLine>& lines = linesOf[it.key()];
+        const auto issues = issuedOf.constFind(it->expense);
+        if (count == IssuedCount::Requested || it->expense <= 0 || issues == issuedOf.cend()) {
+            for (const auto& [key, line] : lines) {
+                IssuedGrams& g = out.grams[{ key.first, it->date }][key.second];
+                g.gross += line.grams.gross;
+                g.net += line.grams.net;
+            }
+            continue;
+        }
+        for (const auto& [key, line] : lines)
+            out.grams[{ key.first, it->date }][key.second]; // asked for: 0 unless issued
+        for (const auto& [key, issue] : *issues) {
+            const auto asked = lines.find(key);
+            const RequestedLine line = asked != lines.end() ? asked->second : RequestedLine {};
+            double gross = issue.grams;
+            if (issue.unweighed > 0 && line.quantity > 0)
+                gross += line.grams.gross * issue.unweighed / line.quantity;
+            const double net = line.grams.gross > 0 ? gross * line.grams.net / line.grams.gross : gross;
+            IssuedGrams& g = out.grams[{ key.first, it->date }][key.second];
+            g.gross += gross;
+            g.net += net;
+        }
+    }
 
     if (withCost) {
         QHash<qint64, QDate> dayOfExpense;
@@ -128,9 +205,8 @@ std::optional<IssuedRations> LoadIssuedRations(Database& db, const QDate& from, 
             u"ifnull(s.cost, 0) FROM expense e JOIN expence_docum x ON x.id = e.id_expence_docum "
             u"JOIN storage s ON s.id = e.id_storage LEFT JOIN receipt rc ON rc.id = s.id_receipt "
             u"WHERE ifnull(x.status, 0) <> 0 AND "_s
-                + LotRule::countedCondition(u"s"_s, u"rc"_s)
-                + u" AND e.id_expence_docum IN (SELECT r.id_ex FROM menutr r WHERE r.IDM IN ("_s + kPeriodMenuReqs
-                + u"))"_s,
+                + LotRule::countedCondition(u"s"_s, u"rc"_s) + u" AND e.id_expence_docum IN ("_s + kPeriodExpenses
+                + u")"_s,
             period, [&](const QSqlQuery& q) {
                 documentAndType.push_back({ q.value(0).toLongLong(), q.value(1).toLongLong() });
                 drafts.push_back(

@@ -39,12 +39,20 @@ struct IssuedRations {
     std::vector<qint64> types() const;
 };
 
+// What the grams of a menu-requirement are: its own quantities, or, where its expense is posted, what
+// that expense issued.
+enum class IssuedCount { Requested, ByPostedExpense };
+
 // Reads the menu-requirements of the day menus dated from `from` to `to` (both included). A line's
 // grams are its quantity for all eaters in the product's unit times the unit's grams; a line whose unit
-// has no weight counts its grams per portion for every eater of its type. The cost is read only
-// `withCost`. nullopt when something cannot be read (logged).
+// has no weight counts its grams per portion for every eater of its type. `ByPostedExpense` counts
+// instead, for a menu-requirement whose expense is posted, the quantities of the expense's lines (from
+// lots that count) by type of eaters and product: gross by the grams of each lot's unit (in proportion
+// to the menu-requirement's quantity where the unit has no weight), net by the menu-requirement's own
+// net to gross of the product; a product it asked for and the expense did not issue counts nothing. The cost is read
+// only `withCost`. nullopt when something cannot be read (logged).
 [[nodiscard]] std::optional<IssuedRations> LoadIssuedRations(
-    Database& db, const QDate& from, const QDate& to, bool withCost);
+    Database& db, const QDate& from, const QDate& to, bool withCost, IssuedCount count = IssuedCount::Requested);
 
 // A type of eaters as the reports name it, with its type of menu.
 struct EaterTypeName {

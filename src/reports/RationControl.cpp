@@ -1,6 +1,7 @@
 #include "reports/RationControl.h"
 
 #include "common/Database.h"
+#include "common/InfSwitch.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
@@ -115,7 +116,11 @@ QString PrintRationControl(Session& session, const QDate& from, const QDate& to,
     Prompt& prompt = *session.prompt;
     const QString title = u"Ведомость контроля за рационом питания"_s;
     const QString kind = gross ? u"брутто"_s : u"нетто"_s;
-    const auto issued = LoadIssuedRations(*db, from, to, false);
+    // The statement controls what the patients got: with the store kept, what the posted expenses issued.
+    const std::optional<bool> storeKept = InfSwitch(db, u"VestSkl"_s);
+    const auto issued = storeKept
+        ? LoadIssuedRations(*db, from, to, false, *storeKept ? IssuedCount::ByPostedExpense : IssuedCount::Requested)
+        : std::nullopt;
     const auto sheets = issued ? RationControl(*db, *issued, gross) : std::nullopt;
     if (!sheets)
         return PrintReadFailed(*session.prompt, ReportKind::StockReport, u"данные отчета"_s);

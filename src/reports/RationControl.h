@@ -1,6 +1,7 @@
 // The ration control statement ("Ведомость контроля за рационом питания"): for each type of eaters
 // with norms, per norm group the norm per person per day beside the grams issued per person on each
-// day of the period by its menu-requirements (gross or net), their total, the average per day and the
+// day of the period by its menu-requirements (gross or net; with the store kept, what their posted
+// expenses issued), their total, the average per day and the
 // deviation of the average from the norm.
 #pragma once
 

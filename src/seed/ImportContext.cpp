@@ -40,9 +40,11 @@ void ImportContext::skip(pugi::xml_node element, const QString& reason)
 
 bool ImportContext::refuseUnreadable(pugi::xml_node row)
 {
-    // Bytes that are no UTF-8 read as U+FFFD, as does a NUL character once the file is loaded.
-    const QString text = ImportXml::text(row);
-    if (text.contains(QChar::ReplacementCharacter)) {
+    // Bytes that are no UTF-8 and a NUL character are told by the decoder; a U+FFFD the file holds
+    // (as the export writes a character the database could not give back) is text like any other.
+    bool undecodable = false;
+    const QString text = ImportXml::text(row, &undecodable);
+    if (undecodable) {
         skip(row,
             QStringLiteral("текст не прочитан: знаки не в кодировке файла или нулевой знак (строка не импортирована)"));
         return true;

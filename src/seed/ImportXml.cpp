@@ -26,9 +26,9 @@ bool loadDataFile(ImportContext& ctx, const QString& path, pugi::xml_document& d
     return true;
 }
 
-QString text(pugi::xml_node node)
+QString text(pugi::xml_node node, bool* undecodable)
 {
-    return XmlText(node);
+    return XmlText(node, undecodable);
 }
 
 pugi::xml_node child(pugi::xml_node node, const char* n)

@@ -28,8 +28,9 @@ inline bool named(pugi::xml_node node, const char* n)
 {
     return node.type() == pugi::node_element && qstrcmp(node.name(), n) == 0;
 }
-// The text of the element and its descendants; empty for a null node.
-QString text(pugi::xml_node node);
+// The text of the element and its descendants; empty for a null node. `undecodable`, when given,
+// tells whether any of its bytes were no UTF-8 (or a NUL character of the file).
+QString text(pugi::xml_node node, bool* undecodable = nullptr);
 // The first child element of that name (null when none).
 pugi::xml_node child(pugi::xml_node node, const char* n);
 // The text of the first child element of that name; empty when there is none.

@@ -122,8 +122,9 @@ std::optional<qint64> addDayMenu(Database& db, const Source& s, const QDate& tod
     return menu;
 }
 
-// The supplier order of the menu-requirement's products (10 of a product it needs nothing of),
-// approved, from the first supplier, into the seeded store.
+// The supplier order of the menu-requirement's products, approved, from the first supplier, into the
+// seeded store: what it needs rounded down to a whole unit and one more (10 of a product it needs
+// nothing of), so that every lot keeps some stock after the expense, for the sample write-off.
 std::optional<qint64> addOrder(Database& db, qint64 menuReq, qint64 supplier, const QDate& today, int roundingDigits)
 {
     const auto number = DocumentNumbers(db).next(DocumentNumbers::Kind::Order, today);
@@ -137,7 +138,7 @@ std::optional<qint64> addOrder(Database& db, qint64 menuReq, qint64 supplier, co
     if (!run(db,
             QStringLiteral("INSERT INTO order_point (id_product, id_orders, id_ed_izmer, cost, IDSS, quantity) "
                            "SELECT m.id_product, ?, p.id_ed_izmer, p.plpris, 1, "
-                           "CASE WHEN ifnull(sum(m.kolv), 0) = 0 THEN 10 ELSE sum(m.kolv) END "
+                           "CASE WHEN ifnull(sum(m.kolv), 0) = 0 THEN 10 ELSE CAST(sum(m.kolv) AS INTEGER) + 1 END "
                            "FROM menutr_point m JOIN products p ON p.id = m.id_product WHERE m.IDM = ? "
                            "GROUP BY m.id_product ORDER BY m.id_product"),
             { order, menuReq })
@@ -245,13 +246,18 @@ bool FillSampleDocuments(Session& session, Database& db)
         || !ClearMenuReqWorkingCopy(db, copy->workId) || !addWriteOff(session, db, *receipt, today))
         return false;
 
+    // The compote vitaminised with vitamin C. The entry names a vitamin (PRO 0): the journal shows a row
+    // naming a vitamin or a product and none that says neither.
     const auto compote = cardNamed(db, QStringLiteral("компот"));
-    if (!compote
-        || (*compote > 0
+    const LookupResult vitaminC
+        = LookupValue(&db, QStringLiteral("SELECT id FROM vitamin WHERE upper(trim(shname)) IN ('C', 'С') ORDER BY id"),
+            QStringLiteral("id"));
+    if (!compote || vitaminC.failed()
+        || (*compote > 0 && vitaminC.hasValue()
             && !run(db,
-                QStringLiteral("INSERT INTO vitamin_report (id_vitamin, id_cards_recipes, vdate, time1, time2, "
-                               "quantity_eatings, quantity_vita, qv) VALUES (3, ?, ?, ?, ?, 40, 0.005, 0.2)"),
-                { *compote, Sql::dateValue(today), Sql::dateTimeValue(QDateTime(today, QTime(8, 0))),
+                QStringLiteral("INSERT INTO vitamin_report (id_vitamin, PRO, id_cards_recipes, vdate, time1, time2, "
+                               "quantity_eatings, quantity_vita, qv) VALUES (?, 0, ?, ?, ?, ?, 40, 0.005, 0.2)"),
+                { vitaminC.id(), *compote, Sql::dateValue(today), Sql::dateTimeValue(QDateTime(today, QTime(8, 0))),
                     Sql::dateTimeValue(QDateTime(today, QTime(8, 30))) })))
         return false;
     // Everything was posted in date order: nothing is left to re-post.

@@ -1,8 +1,8 @@
 // The sample documents of a new database: a day menu with its dishes and eaters, its
 // menu-requirement, a supplier order for its products, the receipt of that order with its lots, the
-// expense that issues them, a write-off, two suppliers and, when there is a compote, one entry of
-// the vitaminisation journal; all dated today and made by the services any document goes through,
-// so that numbers, sums and stock agree with the lines.
+// expense that issues them, a write-off of what is left, two suppliers and, when there are a compote
+// and vitamin C, one entry of the vitaminisation journal; all dated today and made by the services any document goes
+// through, so that numbers, sums and stock agree with the lines.
 #pragma once
 
 class Database;

@@ -128,18 +128,21 @@ int FirstPageLastColumn(const Worksheet& sheet, int first, int last)
 {
     const PageSetup& page = sheet.pageSetup();
     const double room = PrintableAreaOf(page).width;
-    if (!page.fitToPage || page.fitWidth <= 1 || room <= 0)
+    if (room <= 0 || (page.fitToPage && page.fitWidth <= 1))
         return last;
-    double width = 0;
-    double titles = 0;
-    for (int c = first; c <= last; ++c) {
-        const double w = ColumnPoints(sheet.columnWidth(c));
-        width += w;
-        if (page.titleFirstColumn > 0 && c >= page.titleFirstColumn && c <= page.titleLastColumn)
-            titles += w;
+    double scale = PrintScale(page, 0);
+    if (page.fitToPage) {
+        double width = 0;
+        double titles = 0;
+        for (int c = first; c <= last; ++c) {
+            const double w = ColumnPoints(sheet.columnWidth(c));
+            width += w;
+            if (page.titleFirstColumn > 0 && c >= page.titleFirstColumn && c <= page.titleLastColumn)
+                titles += w;
+        }
+        // The repeated columns print on every page, so the scale fitting them all is at most this one.
+        scale = std::min(1.0, page.fitWidth * room / (width + (page.fitWidth - 1) * titles));
     }
-    // The repeated columns print on every page, so the scale fitting them all is at most this one.
-    const double scale = std::min(1.0, page.fitWidth * room / (width + (page.fitWidth - 1) * titles));
     double taken = 0;
     for (int c = first; c <= last; ++c) {
         taken += ColumnPoints(sheet.columnWidth(c));
@@ -147,6 +150,23 @@ int FirstPageLastColumn(const Worksheet& sheet, int first, int last)
             return std::max(first, c - 1);
     }
     return last;
+}
+
+bool HoldOnFirstPage(Worksheet& sheet, int first, int last, int through, double readable)
+{
+    PageSetup& page = sheet.pageSetup();
+    // One page across holds every column; a page at its own scale is left as it was set.
+    if (!page.fitToPage || page.fitWidth <= 1 || FirstPageLastColumn(sheet, first, last) >= through)
+        return true;
+    double width = 0;
+    for (int c = first; c <= through; ++c)
+        width += ColumnPoints(sheet.columnWidth(c));
+    // A whole per cent, as the page set-up keeps it, rounded down so that the columns fit.
+    const int fitting = static_cast<int>(std::floor(100 * PrintableAreaOf(page).width / width));
+    const int smallest = static_cast<int>(std::ceil(100 * readable - 1e-9));
+    page.fitToPage = false;
+    page.scale = std::clamp(fitting, smallest, 100);
+    return fitting >= smallest;
 }
 
 } // namespace sheets

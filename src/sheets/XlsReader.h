@@ -1,6 +1,8 @@
-// Reads the older binary workbook format (.xls, BIFF) into the workbook model: the values of every
-// sheet, by name, for the import of rows, with the number formats of an Excel 97-2003 book (its own
-// reading, BiffReader) and without them for the older formats (FreeXL). Formulas and merges are not kept.
+// The program's own reading of the binary workbook format (.xls): the books of Excel 5.0/95 (BIFF5) and
+// Excel 97-2003 (BIFF8) in a compound file, into the workbook model: values only, as the import wants
+// them (numbers, texts, booleans, dates by their cell's format), every sheet by name. Every length the
+// file states is checked against the bytes that hold it, so a damaged or crafted file is refused with
+// its reason and never read past. Formulas and merges are not kept.
 #pragma once
 
 #include <QString>
@@ -10,7 +12,7 @@ namespace sheets {
 
 class Workbook;
 
-// The workbook, or null with *error saying why the file cannot be read.
+// The workbook, or null with *error (the file's name, then what in it cannot be read, in Russian).
 std::unique_ptr<Workbook> readXls(const QString& path, QString* error = nullptr);
 
 } // namespace sheets

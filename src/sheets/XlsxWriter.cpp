@@ -403,17 +403,18 @@ private:
         return true;
     }
 
-    bool writeSheet(const Worksheet& sheet, bool active, DeflatedPart* xml, QString* error)
+    // A cell inside a merge that the sheet does not hold (or holds plain): written as a blank so that
+    // the merge shows in its format.
+    struct MergeBlank {
+        int row;
+        int column;
+        int style;
+    };
+
+    // The blanks that merges need, in row and column order, to be written among the stored cells.
+    static std::vector<MergeBlank> mergeBlanks(const Worksheet& sheet)
     {
-        // The blanks that merges need, written among the stored cells as those come, row by row.
-        struct Entry {
-            int row;
-            int column;
-            const Cell* cell;
-            int style;
-            bool before(const Entry& o) const { return row < o.row || (row == o.row && column < o.column); }
-        };
-        std::vector<Entry> blanks;
+        std::vector<MergeBlank> blanks;
         for (const Range& m : sheet.merges()) {
             for (int r = m.top; r <= m.bottom; ++r) {
                 for (int col = m.left; col <= m.right; ++col) {
@@ -422,42 +423,56 @@ private:
                         continue;
                     // The merge's cells show in the plain format; its top-left one holds the merge's format.
                     const int style = r == m.top && col == m.left && own ? own->style : 0;
-                    blanks.push_back({ r, col, nullptr, style });
+                    blanks.push_back({ r, col, style });
                 }
             }
         }
-        std::sort(blanks.begin(), blanks.end(), [](const Entry& x, const Entry& y) { return x.before(y); });
+        std::sort(blanks.begin(), blanks.end(), [](const MergeBlank& x, const MergeBlank& y) {
+            return x.row < y.row || (x.row == y.row && x.column < y.column);
+        });
+        return blanks;
+    }
+
+    // The rows' own heights; a height equal to the default one is the default: the row needs none.
+    static std::map<int, double> ownRowHeights(const Worksheet& sheet)
+    {
         std::map<int, double> heights;
-        // A height equal to the default one is the default: the row needs no height of its own.
         for (const auto& [row, height] : sheet.rowHeights())
             if (height != Worksheet::DefaultRowHeight)
                 heights[row] = height;
+        return heights;
+    }
 
-        ParallelDeflate deflate(CompressionLevel);
-        QByteArray out;
-        out.reserve(std::min(static_cast<qsizetype>(sheet.heldCells()) * 32, SheetPiece) + 4096);
-        out += partStart("worksheet") + '>';
-        const PageSetup& page = sheet.pageSetup();
-        if (page.fitToPage)
+    // What stands before the cells: the fit to page, the selected tab, the default height, the columns.
+    static void writeSheetHead(QByteArray& out, const Worksheet& sheet, bool active)
+    {
+        if (sheet.pageSetup().fitToPage)
             out += "<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>";
         out += active ? "<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>"
                       : "<sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>";
         out += "<sheetFormatPr defaultRowHeight=\"15\"/>";
         const auto widths = sheet.columnWidths();
-        if (!widths.empty()) {
-            out += "<cols>";
-            for (const auto& [column, width] : widths) {
-                out += "<col";
-                wholeAttribute(out, "min", column);
-                wholeAttribute(out, "max", column);
-                decimalAttribute(out, "width", fileWidth(width));
-                out += width != Worksheet::DefaultColumnWidth ? " customWidth=\"1\"/>" : "/>";
-            }
-            out += "</cols>";
+        if (widths.empty())
+            return;
+        out += "<cols>";
+        for (const auto& [column, width] : widths) {
+            out += "<col";
+            wholeAttribute(out, "min", column);
+            wholeAttribute(out, "max", column);
+            decimalAttribute(out, "width", fileWidth(width));
+            out += width != Worksheet::DefaultColumnWidth ? " customWidth=\"1\"/>" : "/>";
         }
+        out += "</cols>";
+    }
+
+    // The rows of <sheetData>: they come from the stored cells, the merges' blanks and the heights, in
+    // row order; a row is opened with its height and closed after the blanks left in it. Whole pieces
+    // of `out` are handed to `deflate` as they fill up.
+    bool writeSheetData(QByteArray& out, ParallelDeflate& deflate, const Worksheet& sheet, QString* error)
+    {
+        const std::vector<MergeBlank> blanks = mergeBlanks(sheet);
+        const std::map<int, double> heights = ownRowHeights(sheet);
         out += "<sheetData>";
-        // The rows come from the stored cells, the blanks and the heights, in row order: a row is opened
-        // with its height, and closed after the blanks left in it.
         size_t j = 0;
         auto height = heights.cbegin();
         int open = 0;
@@ -519,17 +534,27 @@ private:
         if (!written)
             return false;
         out += "</sheetData>";
-        if (!sheet.merges().empty()) {
-            out += "<mergeCells";
-            wholeAttribute(out, "count", static_cast<qint64>(sheet.merges().size()));
-            out += '>';
-            for (const Range& m : sheet.merges()) {
-                out += "<mergeCell ref=\"";
-                out += a1(m).toLatin1();
-                out += "\"/>";
-            }
-            out += "</mergeCells>";
+        return true;
+    }
+
+    static void writeMerges(QByteArray& out, const Worksheet& sheet)
+    {
+        if (sheet.merges().empty())
+            return;
+        out += "<mergeCells";
+        wholeAttribute(out, "count", static_cast<qint64>(sheet.merges().size()));
+        out += '>';
+        for (const Range& m : sheet.merges()) {
+            out += "<mergeCell ref=\"";
+            out += a1(m).toLatin1();
+            out += "\"/>";
         }
+        out += "</mergeCells>";
+    }
+
+    // The page: margins, paper, fit or scale, orientation and the manual row breaks.
+    static void writePage(QByteArray& out, const PageSetup& page)
+    {
         out += "<pageMargins";
         decimalAttribute(out, "left", page.marginLeft >= 0 ? page.marginLeft : 0.7);
         decimalAttribute(out, "right", page.marginRight >= 0 ? page.marginRight : 0.7);
@@ -552,18 +577,31 @@ private:
             setup += " orientation=\"landscape\"";
         if (!setup.isEmpty())
             out += "<pageSetup" + setup + "/>";
-        if (!page.rowBreaks.empty()) {
-            out += "<rowBreaks";
-            wholeAttribute(out, "count", static_cast<int>(page.rowBreaks.size()));
-            wholeAttribute(out, "manualBreakCount", static_cast<int>(page.rowBreaks.size()));
-            out += ">";
-            for (const int row : page.rowBreaks) {
-                out += "<brk";
-                wholeAttribute(out, "id", row);
-                out += " max=\"16383\" man=\"1\"/>";
-            }
-            out += "</rowBreaks>";
+        if (page.rowBreaks.empty())
+            return;
+        out += "<rowBreaks";
+        wholeAttribute(out, "count", static_cast<int>(page.rowBreaks.size()));
+        wholeAttribute(out, "manualBreakCount", static_cast<int>(page.rowBreaks.size()));
+        out += ">";
+        for (const int row : page.rowBreaks) {
+            out += "<brk";
+            wholeAttribute(out, "id", row);
+            out += " max=\"16383\" man=\"1\"/>";
         }
+        out += "</rowBreaks>";
+    }
+
+    bool writeSheet(const Worksheet& sheet, bool active, DeflatedPart* xml, QString* error)
+    {
+        ParallelDeflate deflate(CompressionLevel);
+        QByteArray out;
+        out.reserve(std::min(static_cast<qsizetype>(sheet.heldCells()) * 32, SheetPiece) + 4096);
+        out += partStart("worksheet") + '>';
+        writeSheetHead(out, sheet, active);
+        if (!writeSheetData(out, deflate, sheet, error))
+            return false;
+        writeMerges(out, sheet);
+        writePage(out, sheet.pageSetup());
         out += "</worksheet>";
         if (!deflate.finish(std::move(out), xml)) {
             *error = u"%1: compression failed"_s.arg(sheet.name());

@@ -67,8 +67,11 @@ public:
             m_sheet.setValue(row, 1, ++number);
             m_sheet.setValue(row, 2, document.date);
             PlainForm::text(m_sheet, row, 3, document.document);
-            if (!m_expense)
+            if (!m_expense) {
                 PlainForm::text(m_sheet, row, 4, document.supplier);
+                // A long name takes more lines of its column rather than being cut at the next one.
+                PlainForm::wrapOver(m_sheet, row, 4, 4);
+            }
             figures(row, document.quantities, document.sum);
             if (day != days.cend() && day->lastRow == r) {
                 ++row;
@@ -211,6 +214,9 @@ QString PrintAccumulativeStatement(
         prompt.message(u"Выберите склад, по которому составить ведомость."_s, Prompt::Icon::Warning);
         return {};
     }
+    // A store deleted meanwhile has no documents: say so rather than that none was posted.
+    if (!StockStatementsForm::RequireStore(*db, prompt, request.store))
+        return {};
     QString templatePath;
     if (form == AccumulativeForm::Okud) {
         const QString name = AccumulativeOkudTemplate(request.expense);

@@ -1,6 +1,7 @@
 #include "statements/ComparisonStatement.h"
 
 #include "common/Database.h"
+#include "common/Money.h"
 #include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
@@ -113,6 +114,7 @@ QString PrintComparisonStatement(Session& session, const QString& storeName, con
     sheet.setValue(row, 12, shortage.value());
     for (const int column : { 6, 8, 10, 12 })
         sheet.setNumberFormat({ top, column, row, column }, MoneyFormat);
+    sheet.setNumberFormat({ top, 4, row, 4 }, PriceFormat);
     sheets::ExcelBorders(sheet, { top - 2, 1, row, Width });
     InventorySheet::finish(sheet, *db, row + 2, Width);
     return PlainForm::save(session, *book,

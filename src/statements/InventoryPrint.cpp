@@ -1,6 +1,7 @@
 #include "statements/InventoryPrint.h"
 
 #include "common/Database.h"
+#include "common/Money.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
@@ -12,6 +13,7 @@
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "statements/InventoryData.h"
+#include "statements/StockStatementsForm.h"
 
 using namespace Qt::StringLiterals;
 
@@ -63,6 +65,9 @@ QString PrintInventoryList(Session& session, qint64 store, const QString& storeN
         prompt.message(u"Выберите склад, по которому составить ведомость."_s, Prompt::Icon::Warning);
         return {};
     }
+    // A store deleted meanwhile has no stock: say so rather than that its stock is empty.
+    if (!StockStatementsForm::RequireStore(*db, prompt, store))
+        return {};
     const auto rows = ReadInventoryRows(*db, store, date);
     if (!rows) {
         return PrintReadFailed(prompt, ReportKind::StockReport, u"остатки продуктов"_s);
@@ -95,6 +100,7 @@ QString PrintInventoryList(Session& session, qint64 store, const QString& storeN
     sheet.merge({ row, 1, row, 4 });
     sheet.setBold({ row, 1, row, Width }, true);
     sheet.setValue(row, 6, total.value());
+    sheet.setNumberFormat({ top, 4, row, 4 }, PriceFormat);
     sheet.setNumberFormat({ top, 6, row, 6 }, MoneyFormat);
     sheets::ExcelBorders(sheet, { top - 2, 1, row, Width });
     InventorySheet::finish(sheet, *db, row + 2, Width);

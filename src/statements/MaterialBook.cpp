@@ -5,12 +5,80 @@
 #include "nutrition/AmountInWords.h"
 #include "printing/PlainForm.h"
 #include "sheets/ExcelBorders.h"
+#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "statements/StockJournal.h"
 #include "statements/StockStatementsForm.h"
 
+#include <vector>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A card: its head row (the product), its captions' row below, and its last row.
+struct Card {
+    int head = 0;
+    int last = 0;
+};
+
+// Pages the cards: a card that fits a page is kept whole, starting a new page when it does not fit the
+// room left; a card longer than a page runs on over pages, each continuing with its head and captions
+// again. The rows inserted for those repeats.
+int PageCards(sheets::Worksheet& sheet, std::vector<Card> cards, int width)
+{
+    sheets::PageSetup& page = sheet.pageSetup();
+    double points = 0;
+    for (int c = 1; c <= width; ++c)
+        points += sheets::ColumnPoints(sheet.columnWidth(c));
+    const double height = sheets::PrintableAreaOf(page).height / sheets::PrintScale(page, points);
+    if (cards.empty() || height <= 0)
+        return 0;
+    double used = 0;
+    int inserted = 0;
+    int next = 1; // the first row not yet counted
+    for (Card card : cards) {
+        card.head += inserted;
+        card.last += inserted;
+        for (; next < card.head; ++next) {
+            used += sheet.rowHeight(next);
+            if (used > height)
+                used = sheet.rowHeight(next);
+        }
+        const int captions = card.head + 1;
+        const double head = sheet.rowHeight(card.head) + sheet.rowHeight(captions);
+        double whole = 0;
+        for (int r = card.head; r <= card.last; ++r)
+            whole += sheet.rowHeight(r);
+        // A card longer than a page begins where its head, opening and first line still fit.
+        const double start = head + sheet.rowHeight(captions + 1) + sheet.rowHeight(captions + 2);
+        if (used > 0 && used + (whole <= height ? whole : start) > height) {
+            page.rowBreaks.push_back(card.head - 1);
+            used = 0;
+        }
+        for (int r = card.head; r <= card.last; ++r) {
+            const double h = sheet.rowHeight(r);
+            if (used + h > height && r > captions + 1) {
+                // The page ends inside the card: the next one starts with its head and captions again.
+                if (!sheet.insertRows(r, 2) || !sheet.copyTo({ card.head, 1, captions, width }, sheet, r, 1))
+                    return inserted;
+                sheet.setRowHeight(r, sheet.rowHeight(card.head));
+                sheet.setRowHeight(r + 1, sheet.rowHeight(captions));
+                page.rowBreaks.push_back(r - 1);
+                inserted += 2;
+                card.last += 2;
+                used = head;
+                r += 2;
+            }
+            used += sheet.rowHeight(r);
+        }
+        next = card.last + 1;
+    }
+    return inserted;
+}
+
+} // namespace
 
 QString PrintMaterialBook(Session& session, const StoreProductRequest& request)
 {
@@ -28,8 +96,11 @@ QString PrintMaterialBook(Session& session, const StoreProductRequest& request)
         { StockStatementsForm::storeLine(data->catalogue, request.scope.store) });
     const QString openingText = u"Остаток на "_s + request.scope.from.toString(u"dd.MM.yyyy"_s);
     // No cell of a card is merged: a store's book holds thousands of cards.
+    std::vector<Card> cards;
+    cards.reserve(sections.size());
     for (const MovementSection& s : sections) {
         const StatementProduct& product = data->catalogue.product(s.product);
+        const int head = row;
         // The card's head: what the value is, in which unit and at which price it is kept.
         PlainForm::text(sheet, row, 1, product.name);
         sheet.setBold(sheets::Range::cell(row, 1), true);
@@ -48,6 +119,7 @@ QString PrintMaterialBook(Session& session, const StoreProductRequest& request)
                 u"Контроль (подпись, дата)"_s });
         sheet.setRowHeight(top, 26);
         row = WriteMovementTable(sheet, top, Width, s, openingText, u"Итого за период"_s, false);
+        cards.push_back({ head, row });
         row += 2;
     }
     const double widths[] = { 11, 20, 26, 11, 11, 11, 14 };
@@ -56,6 +128,7 @@ QString PrintMaterialBook(Session& session, const StoreProductRequest& request)
     // The heading's box of codes stands in the last column: as wide as its codes and date.
     for (const int codeRow : { 2, 3, 4 })
         sheet.widenToFit(codeRow, Width);
+    row += PageCards(sheet, std::move(cards), Width);
     frame.sign(row, Width, { PlainForm::Signer::Responsible });
     return frame.save(u"Книга учета материальных ценностей "_s
         + StockStatementsForm::storeWord(data->catalogue, request.scope.store));

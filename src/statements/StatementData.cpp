@@ -546,7 +546,8 @@ std::optional<std::vector<UncountedLotDocument>> DocumentsWithUncountedLots(
                u"LEFT JOIN receipt r ON r.id = s.id_receipt WHERE ifnull(doc.status, 0) <> 0 "
                u"AND substr(doc.%1, 1, 10) BETWEEN ? AND ? AND (s.id IS NULL OR NOT "_s.arg(
                    m.date, QString::number(k + 1), words.value(k), m.lines, m.document, m.link)
-            + LotRule::countedCondition() + u")"_s;
+            + LotRule::countedCondition() + u" OR substr(doc.%1, 1, 10) < "_s.arg(m.date) + LotRule::dayExpression()
+            + u")"_s;
         params << Sql::dateValue(from) << Sql::dateValue(to);
     }
     sql += u" ORDER BY 1, 2, 3"_s;

@@ -144,8 +144,8 @@ struct MenuRequirementIssue {
 [[nodiscard]] std::optional<QHash<qint64, MenuRequirementIssue>> ReadMenuRequirementIssues(
     Database& db, const QDate& from, const QDate& to);
 
-// A posted document with a line on a lot that does not count (the lot of a draft or deleted receipt).
-// Such lines move nothing, so no statement counts them.
+// A posted document with a line on a lot that does not count (the lot of a draft or deleted receipt)
+// or dated before the lot counts. Such lines move nothing, so no statement counts them.
 struct UncountedLotDocument {
     MovementKind kind = MovementKind::Expense;
     qint64 id = 0;

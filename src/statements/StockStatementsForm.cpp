@@ -1,8 +1,11 @@
 #include "statements/StockStatementsForm.h"
 
 #include "common/Database.h"
+#include "common/InfSwitch.h"
+#include "common/Prompt.h"
 #include "common/Sql.h"
 #include "printing/PlainForm.h"
+#include "printing/ReportConvention.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/SignatureBlock.h"
 #include "sheets/Worksheet.h"
@@ -15,6 +18,20 @@
 using namespace Qt::StringLiterals;
 
 namespace StockStatementsForm {
+
+bool RequireStore(Database& db, Prompt& prompt, qint64 store)
+{
+    const auto found = CountRows(&db, u"SELECT IDSS FROM STORAGES WHERE IDSS = ?"_s, { store });
+    if (!found) {
+        PrintReadFailed(prompt, ReportKind::StockReport, u"склады"_s);
+        return false;
+    }
+    if (*found == 0) {
+        prompt.message(NoSuchStoreText, Prompt::Icon::Warning);
+        return false;
+    }
+    return true;
+}
 
 QString storeLine(const StatementCatalogue& catalogue, const std::optional<qint64>& store)
 {
@@ -31,12 +48,13 @@ Institution ReadInstitution(Database& db)
     Institution i;
     i.name = PlainForm::organisation(db);
     // An older file may lack a column: the form then leaves its line blank.
-    static_cast<void>(Sql::forEachRow(
-        db, u"SELECT okpo, struktur, famMat, ImMat, OtchMat FROM INF LIMIT 1"_s, {}, [&](const QSqlQuery& q) {
-            i.okpo = q.value(0).toString().trimmed();
-            i.unit = q.value(1).toString().trimmed();
-            i.responsible = sheets::SignerName(q.value(2), q.value(3), q.value(4));
-        }));
+    const Sql::RowRead inf = InfRow(db, u"okpo, struktur, famMat, ImMat, OtchMat"_s);
+    if (inf.row) {
+        const QSqlRecord& r = *inf.row;
+        i.okpo = r.value(0).toString().trimmed();
+        i.unit = r.value(1).toString().trimmed();
+        i.responsible = sheets::SignerName(r.value(2), r.value(3), r.value(4));
+    }
     return i;
 }
 

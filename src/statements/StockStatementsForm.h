@@ -8,6 +8,7 @@
 #include <optional>
 
 class Database;
+class Prompt;
 
 namespace sheets {
 class Worksheet;
@@ -27,6 +28,9 @@ QString storeLine(const StatementCatalogue& catalogue, const std::optional<qint6
 QString storeWord(const StatementCatalogue& catalogue, const std::optional<qint64>& store);
 // Said when a statement is asked for a store that does not exist (deleted meanwhile): nothing is made.
 inline const QString NoSuchStoreText = QStringLiteral("Склад не найден: возможно, он удален. Ведомость не создана.");
+// True when the store exists; otherwise says why no statement is made (the store is missing, or it could
+// not be read) and returns false.
+[[nodiscard]] bool RequireStore(Database& db, Prompt& prompt, qint64 store);
 
 // What the statutory forms say of the institution (INF); empty texts where the row holds none.
 struct Institution {

@@ -1,6 +1,7 @@
 #include "statements/SupplierTurnover.h"
 
 #include "common/Database.h"
+#include "common/Money.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
@@ -183,7 +184,8 @@ QString PrintSupplierCard(Session& session, qint64 supplier, const QDate& from, 
     sheet.merge({ row, 1, row, 7 });
     sheet.setBold({ row, 1, row, Width }, true);
     sheet.setValue(row, 8, total.value());
-    sheet.setNumberFormat({ top + 1, 7, row, 8 }, MoneyFormat);
+    sheet.setNumberFormat({ top + 1, 7, row, 7 }, PriceFormat);
+    sheet.setNumberFormat({ top + 1, 8, row, 8 }, MoneyFormat);
     sheets::ExcelBorders(sheet, { top, 1, row, Width });
     const double widths[] = { 6, 11, 12, 30, 8, 11, 11, 12 };
     for (int c = 0; c < Width; ++c)

@@ -100,7 +100,7 @@ OrderChoice ChooseOrderForReceipt(Session& session)
     Prompt& prompt = *session.prompt;
     const ListResult orders = ListItems(session.db(), ListCode::ListOpenOrders, ListFilters {});
     if (orders.failed) {
-        prompt.message(QStringLiteral("Не удалось прочитать список заказов."), Prompt::Icon::Warning);
+        prompt.message(ListReadFailedText(QStringLiteral("заказов")), Prompt::Icon::Warning);
         return { OrderChoice::Kind::Stop, 0 };
     }
     if (orders.items.isEmpty()

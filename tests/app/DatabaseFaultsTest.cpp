@@ -89,7 +89,7 @@ TEST_F(DatabaseFaults, KilledCreationLeavesNoFileAtThePath)
 }
 
 // A disk that fills during the base tables or during the upgrade: no file is left, and the
-// message gives the engine's reason.
+// message gives the engine's reason in Russian, with its number.
 TEST_F(DatabaseFaults, FullDiskDuringCreationLeavesNoFile)
 {
     qint64 baseBytes = 0;
@@ -100,14 +100,15 @@ TEST_F(DatabaseFaults, FullDiskDuringCreationLeavesNoFile)
         ASSERT_TRUE(OpenOrCreateDatabase(other.file(QStringLiteral("base.db")), true, other.prompt()));
         baseBytes = (1LL << 40) - counter.bytesUntilFull;
     }
+    const QString full = QStringLiteral("на диске нет свободного места (код 13)");
     const struct {
         const char* name;
         qint64 room;
-        QString messageStart;
+        QString message;
     } cases[] = {
-        { "no room at all", 0, kCreationFailed },
-        { "full during the base tables", baseBytes / 2, kCreationFailed },
-        { "full during the upgrade", baseBytes + 64 * 1024, kUnexpected },
+        { "no room at all", 0, kCreationFailed + full },
+        { "full during the base tables", baseBytes / 2, kCreationFailed + full },
+        { "full during the upgrade", baseBytes + 64 * 1024, kUnexpected + QStringLiteral("Н") + full.mid(1) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,8 +120,7 @@ TEST_F(DatabaseFaults, FullDiskDuringCreationLeavesNoFile)
         }
         EXPECT_TRUE(filesIn(env).isEmpty()) << filesIn(env).join(u' ').toStdString();
         ASSERT_EQ(env.prompt().messages.size(), 1);
-        EXPECT_EQ(env.prompt().messages[0].text, c.messageStart + QStringLiteral("13 database or disk is full"))
-            << env.prompt().messages[0].text.toStdString();
+        EXPECT_EQ(env.prompt().messages[0].text, c.message) << env.prompt().messages[0].text.toStdString();
     }
 }
 
@@ -132,12 +132,13 @@ TEST_F(DatabaseFaults, CreationFailureGivesTheEnginesNumber)
         faults.refuseDatabaseOpen = SQLITE_IOERR;
         EXPECT_FALSE(OpenOrCreateDatabase(path, true, env.prompt()));
     }
-    EXPECT_EQ(env.prompt().messageTexts(), QStringList { kCreationFailed + QStringLiteral("10 disk I/O error") });
+    EXPECT_EQ(env.prompt().messageTexts(),
+        QStringList { kCreationFailed + QStringLiteral("ошибка ввода-вывода: диск неисправен или отключен (код 10)") });
     EXPECT_TRUE(filesIn(env).isEmpty());
 }
 
-// Files that are no database of the program: the engine's reason, never the exclusive-use
-// warning, and the file is left exactly as it was.
+// Files that are no database of the program: the engine's reason in Russian with its number, never
+// the exclusive-use warning, and the file is left exactly as it was.
 TEST_F(DatabaseFaults, DamagedOrForeignFilesAreRefusedUntouched)
 {
     QByteArray valid;
@@ -160,11 +161,12 @@ TEST_F(DatabaseFaults, DamagedOrForeignFilesAreRefusedUntouched)
         QByteArray bytes;
         QString message;
     } cases[] = {
-        { "random bytes", noise, kUnexpected + QStringLiteral("26 file is not a database") },
-        { "text file", "Это не база данных\n", kUnexpected + QStringLiteral("26 file is not a database") },
+        { "random bytes", noise, kUnexpected + QStringLiteral("Файл поврежден или не является базой данных (код 26)") },
+        { "text file", "Это не база данных\n",
+            kUnexpected + QStringLiteral("Файл поврежден или не является базой данных (код 26)") },
         { "truncated copy", valid.left(valid.size() / 3),
-            kUnexpected + QStringLiteral("11 database disk image is malformed") },
-        { "damaged schema", damagedSchema, kUnexpected + QStringLiteral("11 database disk image is malformed") },
+            kUnexpected + QStringLiteral("Файл базы данных поврежден (код 11)") },
+        { "damaged schema", damagedSchema, kUnexpected + QStringLiteral("Файл базы данных поврежден (код 11)") },
         { "empty file", QByteArray(),
             QStringLiteral("Обнаружены ошибки в структуре файла базы данных! Отсутствует таблица: type_meal. "
                            "Продолжение работы с этим файлом невозможно.") },
@@ -185,7 +187,8 @@ TEST_F(DatabaseFaults, DamagedOrForeignFilesAreRefusedUntouched)
     ASSERT_TRUE(QDir(env.folder()).mkdir(QStringLiteral("zmt.db")));
     EXPECT_FALSE(OpenOrCreateDatabase(path, false, env.prompt()));
     ASSERT_EQ(env.prompt().messages.size(), 1);
-    EXPECT_TRUE(env.prompt().messages[0].text.startsWith(kUnexpected + QStringLiteral("14 ")))
+    EXPECT_TRUE(env.prompt().messages[0].text.startsWith(
+        kUnexpected + QStringLiteral("Файл базы данных не открывается (код 14)")))
         << env.prompt().messages[0].text.toStdString();
 }
 

@@ -151,7 +151,9 @@ TEST_F(DatabaseFileCommands, CopyRefusesTheOpenFileAndReportsFailures)
     env.prompt().messages.clear();
     EXPECT_FALSE(CopyDatabase(env.session(), env.file("нет такой папки/zmt.db")));
     ASSERT_EQ(env.prompt().messages.size(), 1);
-    EXPECT_TRUE(env.prompt().messages[0].text.startsWith("Не удалось записать копию базы данных в файл"));
+    EXPECT_EQ(env.prompt().messages[0].text,
+        "Не удалось записать копию базы данных в файл " + QDir::toNativeSeparators(env.file("нет такой папки/zmt.db"))
+            + ": файл или папка не найдены");
     EXPECT_FALSE(QFileInfo::exists(env.file("нет такой папки")));
 }
 
@@ -396,7 +398,9 @@ TEST_F(DatabaseFileCommands, ArchiveHoldsACopyOfTheDatabase)
 
     EXPECT_FALSE(ArchiveDatabase(env.session(), env.file("нет такой папки/zmt.zip")));
     ASSERT_EQ(env.prompt().messages.size(), 1);
-    EXPECT_TRUE(env.prompt().messages[0].text.startsWith("Не удалось создать архив базы данных"));
+    EXPECT_EQ(env.prompt().messages[0].text,
+        "Не удалось создать архив базы данных " + QDir::toNativeSeparators(env.file("нет такой папки/zmt.zip"))
+            + ": файл или папка не найдены");
 }
 
 TEST_F(DatabaseFileCommands, MailAttachesTheArchiveOrSaysWhereItIs)

@@ -460,9 +460,10 @@ TEST_F(DatabaseFile, UpgradeThatCannotBeWrittenIsRefused)
     sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(refuseCommits));
 
     EXPECT_FALSE(opened);
-    // The engine's reason, not a structure check that never failed.
+    // The engine's reason in Russian, not a structure check that never failed.
     EXPECT_EQ(env.prompt().messageTexts(),
-        QStringList { QStringLiteral("Произошла непредвиденная ошибка. 531 constraint failed") })
+        QStringList {
+            QStringLiteral("Произошла непредвиденная ошибка. Данные нарушают ограничение базы данных (код 531)") })
         << env.prompt().messageTexts().join(u'\n').toStdString();
     EXPECT_EQ(snapshot(path), before);
     env.prompt().messages.clear();

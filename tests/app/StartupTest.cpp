@@ -8,10 +8,18 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -65,6 +73,36 @@ TEST(StartupTest, OpensTheDatabaseAndShowsTheMainWindow)
     EXPECT_TRUE(locked);
 }
 
+// Under a file-size limit a write past it fails with its reason, as on a full disk, rather than the
+// system's signal ending the program: the start sets that signal aside. A child process (which keeps
+// the signal's disposition) writes past a small limit.
+TEST(StartupTest, AWritePastTheFileSizeLimitFailsInsteadOfEndingTheProgram)
+{
+    TestEnvironment env;
+    MakeDatabaseFile(env);
+    RecordingHost host;
+    const auto before = std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::MainWindowShown);
+    const QByteArray path = QFile::encodeName(env.file(QStringLiteral("большой.bin")));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit { 100, 100 };
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(2);
+        const char block[64] = {};
+        ssize_t written = 0;
+        while ((written = ::write(fd, block, sizeof block)) > 0) { }
+        _exit(written < 0 && errno == EFBIG ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::signal(SIGXFSZ, before);
+    EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 // Printed forms and HACCP documents killed mid-write leave hidden files where they are saved; the next
 // start removes them, and only them.
 TEST(StartupTest, LeftoversOfKilledPrintsAreRemoved)
@@ -85,6 +123,52 @@ TEST(StartupTest, LeftoversOfKilledPrintsAreRemoved)
         EXPECT_FALSE(QFileInfo::exists(env.file(name))) << name.toStdString();
     for (const QString& name : kept)
         EXPECT_TRUE(QFileInfo::exists(env.file(name))) << name.toStdString();
+}
+
+// A new database made from the open one (the move to a new period) and killed half-way leaves its
+// hidden copy and the copy's journal beside its target, in whatever folder; the next start removes
+// them, and only them.
+TEST(StartupTest, LeftoversOfAKilledNewDatabaseAreRemovedWhereverTheyLie)
+{
+    // The child is a fork of this test: it works on this test's files.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    TestEnvironment env;
+    const QString path = MakeDatabaseFile(env);
+    const QString folder = env.file(QStringLiteral("Новый год"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString kept = QDir(folder).filePath(QStringLiteral("заметки.txt"));
+    QFile(kept).open(QIODevice::WriteOnly);
+    EXPECT_EXIT(
+        {
+            if (!OpenDatabaseForUse(env.session(), path))
+                std::exit(1);
+            QString error;
+            static_cast<void>(WriteDerivedDatabase(
+                env.session(), QDir(folder).filePath(QStringLiteral("new.db")),
+                [](const QString& staged, QString*) {
+                    // Killed while the copy is being changed: its journal is on the disk.
+                    auto db = Database::open(staged, Database::Options {});
+                    QSqlQuery q(db->connection());
+                    if (q.exec(QStringLiteral("BEGIN")) && q.exec(QStringLiteral("DELETE FROM type_menu"))
+                        && q.exec(QStringLiteral("CREATE TABLE filler (x)")))
+                        std::_Exit(9);
+                    return false;
+                },
+                &error));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(9), "");
+    const auto inFolder
+        = [&] { return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name); };
+    ASSERT_EQ(inFolder().size(), 3) << inFolder().join(u' ').toStdString();
+    EXPECT_EQ(inFolder().filter(QStringLiteral("-journal")).size(), 1);
+
+    // The start's settings, read anew from the file as a new process reads them.
+    Settings settings(env.settings().fileName());
+    env.session().settings = &settings;
+    RecordingHost host;
+    EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::MainWindowShown);
+    EXPECT_EQ(inFolder(), QStringList { QStringLiteral("заметки.txt") });
 }
 
 TEST(StartupTest, RoundingDigitsFromTheSetting)

@@ -41,6 +41,33 @@ TEST(SystemErrors, EveryLibrarysWordingOfAFailureGivesItsRussianReason)
     EXPECT_EQ(SystemErrors::reason(99999), u"системная ошибка 99999"_s);
 }
 
+// The database engine's failures: by its code, a system error its text names first, never its English.
+TEST(SystemErrors, TheEnginesFailuresAreSaidInRussian)
+{
+    const struct {
+        int code;
+        QString text;
+        QString reason;
+    } cases[] = {
+        { 11, u"database disk image is malformed"_s, u"файл базы данных поврежден"_s },
+        { 26, u"file is not a database"_s, u"файл поврежден или не является базой данных"_s },
+        { 13, u"database or disk is full"_s, u"на диске нет свободного места"_s },
+        { 10 | (13 << 8), u"disk I/O error"_s, u"ошибка ввода-вывода: диск неисправен или отключен"_s },
+        { 14, u"unable to open database file"_s, u"файл базы данных не открывается"_s },
+        { 14, u"cannot open file: "_s + systemText(ENOENT), u"файл или папка не найдены"_s },
+        { 8, u"attempt to write a readonly database"_s, u"файл базы данных доступен только для чтения"_s },
+        { 5, u"database is locked"_s, u"база данных занята другой программой"_s },
+        { 0, u"database disk image is malformed Unable to fetch row"_s, u"файл базы данных поврежден"_s },
+        { 21, u"bad parameter or other API misuse"_s, u"ошибка базы данных (код 21)"_s },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SystemErrors::engineReason(c.code, c.text), c.reason) << c.text.toStdString();
+    // Texts that pass the engine's words on are read the same way.
+    EXPECT_EQ(
+        SystemErrors::reasonIn(u"database disk image is malformed"_s, u"иное"_s), u"файл базы данных поврежден"_s);
+    EXPECT_EQ(SystemErrors::reasonIn(systemText(EROFS), u"иное"_s), u"диск доступен только для чтения"_s);
+}
+
 TEST(SystemErrors, LibzipCodesAreSaidInRussian)
 {
     EXPECT_EQ(SystemErrors::zipReason(ZIP_ER_NOZIP, 0),

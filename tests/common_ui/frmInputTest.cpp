@@ -2,13 +2,13 @@
 #include "common/ui/frmInput.h"
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "common/ui/DateField.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/CaptionCheck.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -167,10 +167,10 @@ TEST_F(FrmInputTest, PeriodModes)
             day(2024, 3, 1), day(2024, 3, 10), true },
         { "mode 5: the start sets the end by the rule, the end may still be moved", ChoiceMode::WorkingPeriod,
             [](frmInput& d) {
-                control<QDateEdit>(&d, "DT1")->setDate(day(2024, 1, 2));
-                EXPECT_EQ(control<QDateEdit>(&d, "DT2")->date(), day(2024, 1, 15));
+                control<DateField>(&d, "DT1")->setDate(day(2024, 1, 2));
+                EXPECT_EQ(control<DateField>(&d, "DT2")->date(), day(2024, 1, 15));
                 EXPECT_EQ(d.answer().DateTo, day(2024, 1, 15));
-                control<QDateEdit>(&d, "DT2")->setDate(day(2023, 12, 25));
+                control<DateField>(&d, "DT2")->setDate(day(2023, 12, 25));
                 ok(d);
             },
             day(2023, 12, 25), day(2024, 1, 2), false },
@@ -178,7 +178,7 @@ TEST_F(FrmInputTest, PeriodModes)
             day(2024, 3, 10), false },
         { "mode 11 after the start changed", ChoiceMode::FixedWorkingPeriod,
             [](frmInput& d) {
-                control<QDateEdit>(&d, "DT1")->setDate(day(2024, 1, 6));
+                control<DateField>(&d, "DT1")->setDate(day(2024, 1, 6));
                 ok(d);
             },
             day(2024, 1, 6), day(2024, 1, 19), false },
@@ -210,7 +210,7 @@ TEST_F(FrmInputTest, PeriodModes)
     r.mode = ChoiceMode::WorkingPeriod;
     r.presets.DateFrom = day(2000, 1, 1);
     const ChoiceResult cancelled = ask(r, [](frmInput& d) {
-        control<QDateEdit>(&d, "DT1")->setDate(day(2024, 1, 2));
+        control<DateField>(&d, "DT1")->setDate(day(2024, 1, 2));
         cancel(d);
     });
     EXPECT_FALSE(cancelled.DialogResult);
@@ -364,7 +364,7 @@ TEST_F(FrmInputTest, CalculationCardRemembersItsChoices)
     ChoiceRequest r;
     r.mode = ChoiceMode::CalculationCard;
     ChoiceResult result = ask(r, [&](frmInput& d) {
-        EXPECT_EQ(control<QDateEdit>(&d, "DTPicker3")->date(), day(2026, 12, 13)) << "today when nothing is remembered";
+        EXPECT_EQ(control<DateField>(&d, "DTPicker3")->date(), day(2026, 12, 13)) << "today when nothing is remembered";
         auto* stores = control<QComboBox>(&d, "Combo5");
         auto* prices = control<QComboBox>(&d, "Combo4");
         EXPECT_EQ(stores->currentText(), QStringLiteral("Все")) << "the remembered store 0 is the last item";
@@ -373,7 +373,7 @@ TEST_F(FrmInputTest, CalculationCardRemembersItsChoices)
         prices->setCurrentIndex(1);
         EXPECT_FALSE(stores->isEnabled()) << "the planned price needs no store";
         stores->setCurrentIndex(0);
-        control<QDateEdit>(&d, "DTPicker3")->setDate(day(2025, 4, 1));
+        control<DateField>(&d, "DTPicker3")->setDate(day(2025, 4, 1));
         ok(d);
     });
     EXPECT_EQ(shown, QList<ChoiceFrame> { ChoiceFrame::CalculationCard });
@@ -386,7 +386,7 @@ TEST_F(FrmInputTest, CalculationCardRemembersItsChoices)
     // With store accounting off the list has one method (key 0): a remembered 1 matches nothing.
     ASSERT_TRUE(Sql::execute(db, QStringLiteral("UPDATE INF SET VestSkl = 0")));
     result = ask(r, [&](frmInput& d) {
-        EXPECT_EQ(control<QDateEdit>(&d, "DTPicker3")->date(), day(2025, 4, 1));
+        EXPECT_EQ(control<DateField>(&d, "DTPicker3")->date(), day(2025, 4, 1));
         EXPECT_EQ(control<QComboBox>(&d, "Combo4")->currentIndex(), -1);
         EXPECT_FALSE(control<QComboBox>(&d, "Combo5")->isEnabled());
         ok(d);
@@ -433,5 +433,54 @@ TEST_F(FrmInputTest, EveryModeShowsItsCaptionsWhole)
             cancel(d);
         });
         EXPECT_EQ(cut, "");
+    }
+}
+
+// A date is typed into the dialog's fields as in a document's header: "01.11.2026" and "5.1.2027" are
+// taken as typed, and a half-typed one gives way to the date the field held.
+TEST_F(FrmInputTest, TypedDatesAreTakenAsTyped)
+{
+    struct Case {
+        const char* name;
+        ChoiceMode mode;
+        const char* field;
+        const char* typed;
+        const char* shown; // the field's text after it is left
+        QDate from, to;
+    };
+    const QDate today = day(2026, 12, 13);
+    const Case cases[] = {
+        { "a period's start", ChoiceMode::PlainPeriod, "DT1", "01.11.2026", "01.11.2026", day(2026, 11, 1), today },
+        { "a period's end", ChoiceMode::PlainPeriod, "DT2", "5.1.2027", "05.01.2027", today, day(2027, 1, 5) },
+        { "one day, as the year-end move asks it", ChoiceMode::Day, "DTPicker2", "31.12.2026", "31.12.2026",
+            day(2026, 12, 31), {} },
+        { "a statement's period", ChoiceMode::StockStatement, "DTP3", "1.11.2026", "01.11.2026", day(2026, 11, 1),
+            today },
+        { "half a date keeps the day shown", ChoiceMode::Day, "DTPicker2", "5.1.20", "13.12.2026", today, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChoiceRequest r;
+        r.mode = c.mode;
+        r.items = { { QStringLiteral("Основной"), 1 } };
+        r.first = today;
+        r.second = today;
+        QString left;
+        const ChoiceResult result = ask(r, [&](frmInput& d) {
+            auto* field = control<DateField>(&d, c.field);
+            field->textEdit()->setFocus();
+            field->textEdit()->selectAll();
+            QTest::keyClicks(field->textEdit(), QString::fromLatin1(c.typed));
+            QMetaObject::invokeMethod(field->textEdit(), "editingFinished");
+            left = field->textEdit()->text();
+            control<QCheckBox>(&d, "Check1")->setChecked(true); // a statement by sums
+            ok(d);
+        });
+        EXPECT_TRUE(result.DialogResult);
+        EXPECT_EQ(left, QString::fromLatin1(c.shown));
+        EXPECT_EQ(result.DateFrom, c.from);
+        if (c.to.isValid()) {
+            EXPECT_EQ(result.DateTo, c.to);
+        }
     }
 }

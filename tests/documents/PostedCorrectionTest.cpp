@@ -12,6 +12,7 @@
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/MenuRequirement.h"
 #include "menureq/Repost.h"
+#include "menureq/StockLotChange.h"
 #include "store/RepostPending.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
@@ -91,7 +92,9 @@ public:
             save.values = header->values;
             save.values.fields[0] = QStringLiteral("П-1");
             save.values.fields[1] = date;
-            EXPECT_TRUE(Documents::SaveHeader(env.session(), layout, save).saved());
+            // A move no re-posting can mend is refused with the header, before the status.
+            if (!Documents::SaveHeader(env.session(), layout, save).saved())
+                return false;
         }
         return ExecuteDocument(env.session(),
             { kind, document, execute, false, [this] { return ++windowsClosed > 0; }, [this] { ++refreshed; },
@@ -343,6 +346,15 @@ public:
         return out;
     }
 
+    // The stock list's save of the milk lot with `quantity`.
+    bool saveMilkLot(double quantity)
+    {
+        return ChangeStockLot(
+            env.session(), { milkLot, [this] { return ++windowsClosed > 0; }, [this] { ++refreshed; } }, [&] {
+                return write(QStringLiteral("UPDATE storage SET quantity = ? WHERE id = ?"), { quantity, milkLot });
+            });
+    }
+
     qint64 receiptId = 0, milkLot = 0;
 };
 
@@ -412,6 +424,118 @@ TEST(PostedCorrectionMonthTest, ACorrectionThatLeavesDaysShortTellsThem)
         QStringLiteral("Заново заполненные документы расхода выдают меньше, чем требуют меню-требования их дней (нет "
                        "партий с годным сроком реализации или их остатка не хватает):\n")
             + shortDays.mid(kMonth - 2).join(QLatin1Char('\n')));
+}
+
+// Deleting the lot that only the month's menu-requirements drew on, alone or with every line of the
+// receipt, takes their milk through the re-posting: every day is told short of it, as a lowered lot
+// tells the days it leaves short.
+TEST(PostedCorrectionMonthTest, DeletedLotsTellTheDaysTheyLeaveShort)
+{
+    for (const bool every : { false, true }) {
+        SCOPED_TRACE(every ? "every line" : "the milk lot");
+        MilkMonth month;
+        ASSERT_NO_FATAL_FAILURE(month.post());
+        month.env.prompt().answer(Prompt::Answer::Yes);
+        month.env.prompt().answer(Prompt::Answer::Yes);
+        const Documents::Layout layout = Documents::LayoutOf(WindowState::Receipts, QString());
+        EXPECT_TRUE(month.correct(
+            WindowState::Receipts, month.receiptId,
+            [&] {
+                if (every)
+                    return Documents::DeleteAllLines(month.env.session(), layout, month.receiptId);
+                return Documents::DeleteLines(month.env.session(), layout, month.receiptId, { { month.milkLot } }) == 1;
+            },
+            every ? QList<qint64>() : QList<qint64> { month.milkLot }, every));
+        EXPECT_EQ(month.milkByDay(), QList<double>(kMonth, 0));
+        const QStringList messages = month.env.prompt().messageTexts();
+        ASSERT_EQ(messages.size(), 2);
+        EXPECT_TRUE(messages[0].startsWith(RepostDoneText()));
+        EXPECT_TRUE(messages[1].startsWith(QStringLiteral("Заново заполненные документы расхода выдают меньше")));
+        // Every line the whole receipt took shows the first days only: the message holds 30 lines.
+        const QList<QVariantList> days = month.rows(QStringLiteral(
+            "SELECT d.\"№docum\", d.ddate FROM menutr r JOIN expence_docum d ON d.id = r.id_ex ORDER BY r.date"));
+        for (const QVariantList& row : days.mid(0, every ? 1 : kMonth))
+            EXPECT_TRUE(messages[1].contains(QStringLiteral("№ %1 от %2: Молоко (Д): 10 кг")
+                                                 .arg(row[0].toString(), Sql::toDate(row[1]).toString(u"dd.MM.yyyy"))))
+                << row[0].toString().toStdString();
+    }
+}
+
+// A lot saved in the stock list re-posts the store from its day in the same transaction: lowered
+// under the month's issue, the issue moves off it and the days left short are told; lowered under a
+// later write-off, or with the re-posting declined, the save is refused whole, naming the document the
+// lot could not cover.
+TEST(PostedCorrectionMonthTest, ALotSavedInTheStockListIsRepostedOrRefused)
+{
+    const struct {
+        const char* name;
+        double quantity;
+        bool writtenOff; // 500 kg on 04.12
+        bool agreed;
+        const char* refusal; // none: kept
+    } cases[] = {
+        { "lowered under the issue", 100, false, true, nullptr },
+        { "lowered under a later write-off", 600, true, true,
+            "Партия не сохранена: остаток партии продукта \"Молоко\" (приход № П-1 от 01.11.2026) стал бы меньше "
+            "нуля (-140) на 04.12.2026: партии не хватит на документ «Списание № С-1 от 04.12.2026». Данные "
+            "остались прежними." },
+        { "re-posting declined", 100, false, false,
+            "Партия не сохранена: остаток партии продукта \"Молоко\" (приход № П-1 от 01.11.2026) стал бы меньше "
+            "нуля (-10) на 20.11.2026: партии не хватит на документ «Расход № 11 от 20.11.2026». Данные остались "
+            "прежними." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MilkMonth month;
+        ASSERT_NO_FATAL_FAILURE(month.post());
+        if (c.writtenOff)
+            month.writeOff(kWrittenOff, QStringLiteral("С-1"), month.milkLot, 500);
+        const QList<QVariantList> before = month.state();
+        month.env.prompt().answer(Prompt::Answer::Yes, QStringLiteral("начиная с даты 01.11.2026"));
+        month.env.prompt().answer(c.agreed ? Prompt::Answer::Yes : Prompt::Answer::No);
+        EXPECT_EQ(month.saveMilkLot(c.quantity), !c.refusal);
+        EXPECT_FALSE(month.env.prompt().pendingAnswers());
+        EXPECT_EQ(month.refreshed, 1);
+        const QStringList messages = month.env.prompt().messageTexts();
+        if (c.refusal) {
+            EXPECT_EQ(month.state(), before);
+            EXPECT_EQ(messages, QStringList { QString::fromUtf8(c.refusal) });
+            continue;
+        }
+        QList<double> expected(kMonth, 0);
+        for (int day = 0; day < 10; ++day)
+            expected[day] = 10;
+        EXPECT_EQ(month.milkByDay(), expected);
+        for (int day = 0; day <= kMonth; ++day)
+            EXPECT_GE(month.balances(kFirstDay.addDays(day)).value(month.milkLot), 0) << day;
+        EXPECT_FALSE(RepostPending::earliest(*month.db)->isValid());
+        ASSERT_EQ(messages.size(), 2);
+        EXPECT_EQ(messages[0], RepostDoneText());
+        EXPECT_TRUE(messages[1].contains(QStringLiteral(": Молоко (Д): 10 кг"))) << messages[1].toStdString();
+    }
+}
+
+// A lot lowered in the stock list before its saves were checked stands below zero under the month's
+// issue and a later write-off: the re-posting of its pending day would still leave it below zero on
+// the write-off's day, so it is refused rather than said done.
+TEST(PostedCorrectionMonthTest, ARepostingThatLeavesALotItTouchedBelowZeroIsRefused)
+{
+    MilkMonth month;
+    ASSERT_NO_FATAL_FAILURE(month.post());
+    month.writeOff(kWrittenOff, QStringLiteral("С-1"), month.milkLot, 500);
+    ASSERT_TRUE(month.write(QStringLiteral("UPDATE storage SET quantity = 600 WHERE id = ?"), { month.milkLot }));
+    ASSERT_TRUE(RepostPending::recordLotDay(*month.db, month.milkLot));
+    const QList<QVariantList> before = month.state();
+    month.env.prompt().answer(Prompt::Answer::Yes);
+    month.env.prompt().answer(Prompt::Answer::Yes);
+    EXPECT_EQ(
+        RepostPendingChanges(month.env.session(), [&] { return ++month.windowsClosed > 0; }), RepostOutcome::Failed);
+    EXPECT_EQ(month.state(), before);
+    EXPECT_EQ(month.env.prompt().messageTexts(),
+        QStringList { QStringLiteral("Перерасчет остатков партий продуктов не выполнен: остаток партии продукта "
+                                     "\"Молоко\" (приход № П-1 от 01.11.2026) стал бы меньше нуля (-140) на "
+                                     "04.12.2026: партии не хватит на документ «Списание № С-1 от 04.12.2026». Данные "
+                                     "остались прежними.") });
 }
 
 // Several lots taken below zero by one correction: the refusal names the earliest day's, then the
@@ -554,8 +678,11 @@ TEST(PostedCorrectionTest, MovingAPostedReceiptsDateRepostsFromTheEarlierDay)
         if (writtenOff)
             store.writeOff(D, QStringLiteral("С-1"), store.undated, 1);
         const QList<QVariantList> before = store.state();
-        store.env.prompt().answer(Prompt::Answer::Yes, QStringLiteral("начиная с даты 05.03.2026"));
-        store.env.prompt().answer(Prompt::Answer::Yes);
+        // The write-off's move is refused with the header, before anything is asked.
+        if (!writtenOff) {
+            store.env.prompt().answer(Prompt::Answer::Yes, QStringLiteral("начиная с даты 05.03.2026"));
+            store.env.prompt().answer(Prompt::Answer::Yes);
+        }
         const bool kept = store.ok(WindowState::Receipts, store.receiptId, true, moved);
         EXPECT_EQ(kept, !writtenOff);
         EXPECT_FALSE(store.env.prompt().pendingAnswers());
@@ -600,6 +727,77 @@ TEST(PostedCorrectionTest, MovingAPostedReceiptsDateRepostsFromTheEarlierDay)
         EXPECT_TRUE(messages[1].contains(QStringLiteral("№ %1 от 10.03.2026: Картофель").arg(days[0][0].toString())))
             << messages[1].toStdString();
         EXPECT_FALSE(messages[1].contains(QStringLiteral("от 11.03.2026:"))) << messages[1].toStdString();
+    }
+}
+
+// A posted document's date stored before its status question (the answer "Отмена" keeps it): a move
+// that leaves lines before their lot, or on a lot short of them, with no re-posting to move them is
+// refused with the header; one that stands leaves the re-posting pending from the earlier day, and that
+// re-posting moves the menu-requirements' lines off the days the lots no longer cover.
+TEST(PostedCorrectionTest, AMovedDateStoredWithoutTheStatusLeavesItsRepostingPendingOrIsRefused)
+{
+    enum class Moved { Receipt, ReceiptPastAWriteOff, ExpenseBeforeItsLot };
+    const struct {
+        const char* name;
+        Moved moved;
+        const char* refusal; // none: stored
+    } cases[] = {
+        { "receipt", Moved::Receipt, nullptr },
+        { "receipt past a write-off", Moved::ReceiptPastAWriteOff,
+            "Документ не изменен: остаток партии продукта \"Картофель\" (приход № П-1 от 11.03.2026) стал бы меньше "
+            "нуля (-1) на 10.03.2026: партии не хватит на документ «Списание № С-1 от 10.03.2026». Данные остались "
+            "прежними." },
+        { "expense before its lot", Moved::ExpenseBeforeItsLot,
+            "Документ не изменен: остаток партии продукта \"Картофель\" (приход № П-1 от 05.03.2026) стал бы меньше "
+            "нуля (-1) на 04.03.2026: партии не хватит на документ «Расход № П-1 от 04.03.2026». Данные остались "
+            "прежними." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PostedStore store({});
+        ASSERT_NO_FATAL_FAILURE(store.postDays());
+        ASSERT_TRUE(
+            store.write(QStringLiteral("UPDATE receipt SET \"№docum\" = 'П-1' WHERE id = ?"), { store.receiptId }));
+        WindowState kind = WindowState::Receipts;
+        qint64 document = store.receiptId;
+        QDate day = D.addDays(1);
+        if (c.moved == Moved::ReceiptPastAWriteOff)
+            store.writeOff(D, QStringLiteral("С-1"), store.undated, 1);
+        if (c.moved == Moved::ExpenseBeforeItsLot) {
+            kind = WindowState::Expenses;
+            document = store.expenseDocument(D.addDays(1), true);
+            store.expenseLine(document, store.undated, 1);
+            day = D.addDays(-6);
+        }
+        const QList<QVariantList> before = store.state();
+        const Documents::Layout layout = Documents::LayoutOf(kind, QString());
+        auto header = Documents::LoadHeader(*store.db, layout, document);
+        ASSERT_TRUE(header);
+        Documents::SaveRequest save;
+        save.id = document;
+        save.values = header->values;
+        save.values.fields[0] = QStringLiteral("П-1");
+        save.values.fields[1] = day;
+        const Documents::SaveOutcome out = Documents::SaveHeader(store.env.session(), layout, save);
+        EXPECT_EQ(out.saved(), !c.refusal);
+        if (c.refusal) {
+            EXPECT_EQ(store.state(), before);
+            EXPECT_EQ(store.env.prompt().messageTexts(), QStringList { QString::fromUtf8(c.refusal) });
+            continue;
+        }
+        EXPECT_TRUE(out.repostLeftPending);
+        EXPECT_TRUE(store.env.prompt().messageTexts().isEmpty());
+        EXPECT_EQ(RepostPending::earliest(*store.db), D.addDays(-5));
+        // The next re-posting starts there: no line is left on a lot before the lot's day.
+        store.env.prompt().answer(Prompt::Answer::Yes, QStringLiteral("начиная с даты 05.03.2026"));
+        store.env.prompt().answer(Prompt::Answer::Yes);
+        EXPECT_EQ(RepostPendingChanges(store.env.session()), RepostOutcome::Reposted);
+        EXPECT_EQ(store
+                      .value(QStringLiteral("SELECT count(*) FROM expense e JOIN expence_docum d ON d.id = "
+                                            "e.id_expence_docum JOIN storage s ON s.id = e.id_storage JOIN receipt r "
+                                            "ON r.id = s.id_receipt WHERE d.ddate < r.rdate"))
+                      .toInt(),
+            0);
     }
 }
 

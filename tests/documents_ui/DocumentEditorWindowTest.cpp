@@ -5,7 +5,9 @@
 #include "common/ui/WindowSize.h"
 #include "documents/ui/DocumentWindows.h"
 #include "documents/ui/frmPFSch.h"
+#include "menureq/Repost.h"
 #include "reference_ui/ReferenceCommandsFixture.h"
+#include "store/RepostPending.h"
 #include "support/ActionLogLines.h"
 #include "support/ui/CaptionCheck.h"
 #include "support/ui/ListCutCheck.h"
@@ -351,7 +353,8 @@ TEST_F(DocumentEditorWindowTest, MovingAPostedReceiptsDatePastAnExpenseDrawnFrom
     opening.RecordId = receipt;
     frmPFSch window(env.session(), opening, &main);
     ASSERT_TRUE(window.loaded());
-    const auto okWith = [&](const QString& typed) {
+    // A move the header's store refuses is refused before the status question.
+    const auto okWith = [&](const QString& typed, bool asked = true) {
         const QList<DateField*> dates = window.findChildren<DateField*>();
         ASSERT_EQ(dates.size(), 1);
         QLineEdit* text = dates[0]->textEdit();
@@ -359,12 +362,13 @@ TEST_F(DocumentEditorWindowTest, MovingAPostedReceiptsDatePastAnExpenseDrawnFrom
         QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(text, typed);
         env.prompt().messages.clear();
-        env.prompt().answer(Prompt::Answer::Yes, u"Выполнить приход?"_s);
+        if (asked)
+            env.prompt().answer(Prompt::Answer::Yes, u"Выполнить приход?"_s);
         window.OkClick();
         EXPECT_FALSE(env.prompt().pendingAnswers());
     };
     const auto stored = [&](const QString& sql) { return LookupValue(&db, sql, u"d"_s, { receipt }).text(); };
-    okWith(u"06.03.2026"_s);
+    okWith(u"06.03.2026"_s, false);
     EXPECT_EQ(env.prompt().messageTexts(),
         QStringList { u"Документ не изменен: остаток партии продукта \"Картофель\" (приход № П-1 от 06.03.2026) стал "
                       "бы меньше нуля (-1,2344) на 05.03.2026: партии не хватит на документ «Расход № Р-1 от "
@@ -376,6 +380,48 @@ TEST_F(DocumentEditorWindowTest, MovingAPostedReceiptsDatePastAnExpenseDrawnFrom
     EXPECT_EQ(stored(u"SELECT rdate AS d FROM receipt WHERE id = ?"_s), u"2026-03-04"_s);
     EXPECT_EQ(stored(u"SELECT min(rddate) || max(rddate) AS d FROM storage WHERE id_receipt = ?"_s),
         u"2026-03-042026-03-04"_s);
+}
+
+// "Отмена" to the status question after a posted receipt's date was moved: the header stays stored
+// with the new date, the re-posting is left pending from the earlier day and that is told as a declined
+// re-posting is; a move past the posted expense drawn from its lot is refused before the question,
+// the stored date kept.
+TEST_F(DocumentEditorWindowTest, CancelAfterMovingAPostedReceiptsDateLeavesItsRepostingPending)
+{
+    Database& db = *env.session().db();
+    const qint64 receipt = LookupValue(&db, u"SELECT id FROM receipt WHERE status <> 0"_s, u"id"_s).id();
+    // An approved menu-requirement of 02.03, which the pending re-posting is to issue anew.
+    ASSERT_TRUE(Sql::execute(db, u"INSERT INTO menutr (date, status) VALUES ('2026-03-02', -1)"_s));
+    DocumentOpening opening;
+    opening.kind = WindowState::Receipts;
+    opening.RecordId = receipt;
+    frmPFSch window(env.session(), opening, &main);
+    ASSERT_TRUE(window.loaded());
+    const auto cancelWith = [&](const QString& typed, bool asked) {
+        QLineEdit* text = window.findChildren<DateField*>().value(0)->textEdit();
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(text, typed);
+        env.prompt().messages.clear();
+        if (asked)
+            env.prompt().answer(Prompt::Answer::Cancel, u"Выполнить приход?"_s);
+        window.OkClick();
+        EXPECT_FALSE(env.prompt().pendingAnswers());
+    };
+    const auto rdate
+        = [&] { return LookupValue(&db, u"SELECT rdate FROM receipt WHERE id = ?"_s, u"rdate"_s, { receipt }).text(); };
+    cancelWith(u"06.03.2026"_s, false);
+    ASSERT_EQ(env.prompt().messageTexts().size(), 1);
+    EXPECT_TRUE(env.prompt().messageTexts()[0].startsWith(u"Документ не изменен: остаток партии продукта"_s));
+    EXPECT_EQ(rdate(), u"2026-03-01"_s);
+    EXPECT_FALSE(RepostPending::earliest(db)->isValid());
+
+    cancelWith(u"04.03.2026"_s, true);
+    EXPECT_EQ(env.prompt().messageTexts(), QStringList { RepostDeclinedText() });
+    EXPECT_EQ(rdate(), u"2026-03-04"_s);
+    EXPECT_TRUE(
+        Sql::toBool(LookupValue(&db, u"SELECT status FROM receipt WHERE id = ?"_s, u"status"_s, { receipt }).value()));
+    EXPECT_EQ(RepostPending::earliest(db), QDate(2026, 3, 1));
 }
 
 } // namespace

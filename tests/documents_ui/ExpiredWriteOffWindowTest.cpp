@@ -30,7 +30,7 @@ public:
     qint64 expiredEggs = 0, milkToday = 0;
 };
 
-TEST_F(ExpiredWriteOffWindowTest, AgreedTheNewWriteOffIsStoredWithTheExpiredLots)
+TEST_F(ExpiredWriteOffWindowTest, AgreedTheNewWriteOffIsStoredWithTheExpiredLotsAndExecutedSaysWhereItWent)
 {
     env.prompt().answer(Prompt::Answer::Yes, u"Выполнить автоматическое списание?"_s);
     DocumentOpening opening;
@@ -49,6 +49,16 @@ TEST_F(ExpiredWriteOffWindowTest, AgreedTheNewWriteOffIsStoredWithTheExpiredLots
     EXPECT_EQ(value(u"SELECT quantity FROM spisanie_point WHERE id_storage = ?"_s, { milkToday }).toDouble(), 1.25);
     EXPECT_EQ(window.lineList()->model()->rowCount(), 2);
     EXPECT_TRUE(window.totalLabel()->text().startsWith(u"Итого: 32,5"_s)) << window.totalLabel()->text().toStdString();
+
+    // Executed, it says in the status line which journal holds it: a re-posting that follows brings
+    // another journal to the front.
+    env.prompt().answer(Prompt::Answer::Yes, u"Выполнить списание?"_s);
+    window.OkClick();
+    EXPECT_NE(value(u"SELECT status FROM spisanie WHERE id = ?"_s, { document }).toInt(), 0);
+    ASSERT_FALSE(env.prompt().statuses.isEmpty());
+    EXPECT_EQ(env.prompt().statuses.last(),
+        u"Списание № "_s + number + u" от "_s + today.toString(u"dd.MM.yyyy"_s)
+            + u" выполнено; оно в журнале \"Склад — Операции — Списание\"."_s);
 }
 
 TEST_F(ExpiredWriteOffWindowTest, NothingIsStoredWithoutConsentExpiredStockOrAWrittenLine)

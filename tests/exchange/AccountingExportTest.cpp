@@ -236,6 +236,32 @@ TEST_F(AccountingExportTest, APostedLineOnALotThatDoesNotCountIsNamedAndNothingI
     }
 }
 
+// A posted line dated before its lot counts (its receipt's date moved past it) moves nothing either:
+// named, and nothing is written; a line of the lot's own day is exported.
+TEST_F(AccountingExportTest, APostedLineDatedBeforeItsLotIsNamedAndNothingIsWritten)
+{
+    const struct {
+        const char* name;
+        QDate day;
+        QString error;
+    } cases[] = {
+        { "the day before the receipt", QDate(2026, 3, 1), UncountedLotsText + u"Расход № Р-8 от 01.03.2026."_s },
+        { "the receipt's day", QDate(2026, 3, 2), QString() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        const qint64 early = expenseDocument(c.day, true);
+        ASSERT_TRUE(Sql::execute(*db, u"UPDATE expence_docum SET \"№docum\" = 'Р-8' WHERE id = ?"_s, { early }));
+        expenseLine(early, receivedLot, 0.5);
+        const AccountingExportResult result = WriteAccountingExport(env.session(), parameters, path());
+        EXPECT_EQ(result.written, c.error.isEmpty());
+        EXPECT_EQ(result.error, c.error);
+        ASSERT_TRUE(Sql::execute(*db, u"DELETE FROM expense WHERE id_expence_docum = ?"_s, { early }));
+        ASSERT_TRUE(Sql::execute(*db, u"DELETE FROM expence_docum WHERE id = ?"_s, { early }));
+    }
+}
+
 // Names stored before the program refused control characters: the export leaves out what XML
 // cannot hold and stays a file any XML reader reads.
 TEST_F(AccountingExportTest, CharactersXmlForbidsAreLeftOutAndTheFileIsWellFormed)

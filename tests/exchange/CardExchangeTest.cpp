@@ -236,6 +236,10 @@ TEST_F(CardExchangeTest, ControlCharactersInStoredNamesDoNotLoseACard)
     ASSERT_TRUE(Sql::execute(db, u"UPDATE card_recipes SET cname = ? WHERE cname = 'Соус луковый'"_s,
         { u"Соус"_s + QChar(0x01) + u" луковый"_s }));
     ASSERT_TRUE(Sql::execute(db, u"UPDATE products SET pname = ? WHERE pname = 'Лук'"_s, { u"Лук"_s + QChar(0x1F) }));
+    // A noncharacter, which the database gives back as U+FFFD: the export writes that, and the import
+    // takes it as the character it is, not as bytes the file's encoding has no character for.
+    ASSERT_TRUE(Sql::execute(
+        db, u"UPDATE card_recipes SET cname = ? WHERE cname = 'Гарнир'"_s, { u"Гар"_s + QChar(0xFFFE) + u"нир"_s }));
     const QString path = source.file(u"cards.xml"_s);
     const CardExportResult exported = WriteCardsXml(db, { chosen }, path);
     ASSERT_TRUE(exported.written) << exported.error.toStdString();
@@ -254,7 +258,7 @@ TEST_F(CardExchangeTest, ControlCharactersInStoredNamesDoNotLoseACard)
     auto q = Sql::select(*target.session().db(), u"SELECT cname FROM card_recipes ORDER BY cname"_s);
     QStringList names;
     while (q && q->next())
-        names << q->value(0).toString();
+        names << q->value(0).toString().remove(QChar::ReplacementCharacter);
     EXPECT_EQ(names, (QStringList { u"Гарнир"_s, u"Соус луковый"_s }));
 }
 
@@ -320,6 +324,81 @@ TEST_F(CardExchangeTest, RefusedCardsAreToldWithTheirReasons)
     ASSERT_EQ(lines.size(), 2 + 20 + 1);
     EXPECT_EQ(lines.at(2), u"«Карта 1»: выход «x» не число"_s);
     EXPECT_EQ(lines.last(), u"… и ещё 5"_s);
+}
+
+// The rows a card brings into the reference books (its category, kind of processing and collection, a
+// new product's unit and group) are refused past their columns' sizes, naming the field and its limit,
+// as the card's name is; at the size they pass. A product the database has is used as it stands,
+// whatever its line carries.
+TEST_F(CardExchangeTest, TextsACardBringsIntoTheBooksAreRefusedPastTheirColumns)
+{
+    using Changes = QList<std::pair<QByteArray, QByteArray>>;
+    const auto card
+        = [](const QByteArray& name, int number, const Changes& changes, const QByteArray& product = "Картофель") {
+              QByteArray xml = cardXml(name, QByteArray::number(number), "200", product);
+              for (const auto& [from, to] : changes) {
+                  EXPECT_TRUE(xml.contains(from)) << from.constData();
+                  xml.replace(from, to);
+              }
+              return xml;
+          };
+    const QByteArray netto = "<netto>10</netto>";
+    const auto productData = [&](const QByteArray& unit, const QByteArray& group) {
+        return std::pair { netto,
+            netto + "<product><ed_izmer><ename>" + unit + "</ename><koef>1000</koef></ed_izmer><product_group>" + group
+                + "</product_group></product>" };
+    };
+    const auto type = [](int size) {
+        return std::pair { QByteArray("<type>Вторые блюда</type>"), "<type>" + QByteArray(size, 'k') + "</type>" };
+    };
+    const auto subType = [](int size) {
+        return std::pair { QByteArray("<sub-type>Варка</sub-type>"),
+            "<sub-type>" + QByteArray(size, 'v') + "</sub-type>" };
+    };
+    const auto shortName = [](int size) {
+        return std::pair { QByteArray("<namesh>СР</namesh>"), "<namesh>" + QByteArray(size, 's') + "</namesh>" };
+    };
+    const auto fullName = [](int size) {
+        return std::pair { QByteArray("<namev>Сборник</namev>"), "<namev>" + QByteArray(size, 'f') + "</namev>" };
+    };
+    const QString path = target.file(u"cards.xml"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(cardFile(card("Категория", 1, { type(256) }) + card("Обработка", 2, { subType(256) })
+        + card("Сборник", 3, { shortName(101) }) + card("Сборник полностью", 4, { fullName(256) })
+        + card("Единица", 5, { productData(QByteArray(51, 'u'), "Овощи") }, "Свёкла")
+        + card("Группа", 6, { productData("кг", QByteArray(10000, 'g')) }, "Капуста")
+        + card("Известный продукт", 7, { productData(QByteArray(51, 'u'), QByteArray(10000, 'g')) }, "Морковь")
+        + card("На пределе", 8,
+            { type(255), subType(255), shortName(100), fullName(255),
+                productData(QByteArray(50, 'u'), QByteArray(255, 'g')) },
+            "Лук")));
+    file.close();
+    Database& db = target.createDatabase();
+    commonBooks(db);
+    const qint64 carrot = InsertRow(db, u"products"_s, { { u"pname"_s, u"Морковь"_s } });
+    const CardFileImportResult imported = ImportCardsFromFile(target.session(), path, {});
+    ASSERT_TRUE(imported.imported);
+    EXPECT_EQ(imported.refused,
+        (QStringList { u"«Категория»: поле «Категория блюда» длиннее 255 знаков (256)"_s,
+            u"«Обработка»: поле «Вид обработки» длиннее 255 знаков (256)"_s,
+            u"«Сборник»: сборник рецептур: поле «Краткое наименование» длиннее 100 знаков (101)"_s,
+            u"«Сборник полностью»: сборник рецептур: поле «Наименование» длиннее 255 знаков (256)"_s,
+            u"«Единица»: продукт: поле «Ед.изм.» длиннее 50 знаков (51)"_s,
+            u"«Группа»: продукт: поле «Группа продуктов» длиннее 255 знаков (10000)"_s }));
+    EXPECT_EQ(imported.cards, 2);
+    const auto longest = [&](const QString& table, const QString& column) {
+        const LookupResult n = LookupValue(&db, u"SELECT max(length(%1)) AS n FROM %2"_s.arg(column, table), u"n"_s);
+        return n.hasValue() ? n.value().toInt() : -1;
+    };
+    EXPECT_EQ(longest(u"type_meal"_s, u"tname"_s), 255);
+    EXPECT_EQ(longest(u"type_culinary"_s, u"cname"_s), 255);
+    EXPECT_EQ(longest(u"RECEPTUR"_s, u"namesh"_s), 100);
+    EXPECT_EQ(longest(u"RECEPTUR"_s, u"namev"_s), 255);
+    EXPECT_EQ(longest(u"ed_izmer"_s, u"ename"_s), 50);
+    EXPECT_EQ(longest(u"product_group"_s, u"pname"_s), 255);
+    EXPECT_TRUE(
+        LookupValue(&db, u"SELECT id_ed_izmer FROM products WHERE id = ?"_s, u"id_ed_izmer"_s, { carrot }).isNull());
 }
 
 // A file larger than a workbook may be is refused before it is read; one that does not parse is

@@ -1,10 +1,14 @@
 // The move to a new period: the new file's stock at the date is the old one's, lot by lot; it keeps
-// the books and drops the journals; a refused or failed move leaves no file and the old one as it was.
+// the books and drops the journals; a refused or failed move leaves no file and the old one as it was,
+// says why in Russian, and a killed one leaves nothing that the next move or start keeps.
 #include "mainwindow/NewPeriodDatabase.h"
 
 #include "common/Database.h"
+#include "common/Settings.h"
 #include "common/Sql.h"
+#include "database/DatabaseFile.h"
 #include "store/LotBalances.h"
+#include "support/FaultyFiles.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
 
@@ -12,7 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <gtest/gtest.h>
 #include <memory>
 #include <tuple>
@@ -20,6 +26,13 @@
 namespace {
 
 const QDate D(2026, 3, 10);
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
 
 // What an opening lot must keep of a lot, and its balance.
 using LotKey = std::tuple<qint64, qint64, qint64, double, qint64, QString, QString, double>;
@@ -34,7 +47,11 @@ protected:
         const qint64 draft = f.receipt(QDate(2026, 3, 2), false);
         const qint64 later = f.receipt(QDate(2026, 3, 15), true);
         potatoLot = lot(f.potato, f.kg, 20, f.store, posted, QDate(2026, 3, 20), 30);
-        lot(f.milk, f.kg, 5, f.otherStore, posted, QDate(2026, 3, 5), 80); // expired at the date, still carried
+        const qint64 milkLot
+            = lot(f.milk, f.kg, 5, f.otherStore, posted, QDate(2026, 3, 5), 80); // expired at the date, still carried
+        // The sums with tax of the whole deliveries; the gram lot has none.
+        ASSERT_TRUE(Sql::execute(d, "UPDATE storage SET sum_NDS = 660 WHERE id = ?", { potatoLot }));
+        ASSERT_TRUE(Sql::execute(d, "UPDATE storage SET sum_NDS = 440 WHERE id = ?", { milkLot }));
         lot(f.potato, gram, 500, f.otherStore, posted, QDate(2026, 3, 25), 0.04); // another unit than the product's
         eggLot = f.lot(f.egg, 10, {}, 0, 9, QDate(2026, 2, 1)); // issued to zero: not carried
         lot(f.milk, f.kg, 3, f.store, draft, {}, 80);
@@ -83,6 +100,19 @@ protected:
         return lots;
     }
 
+    // Every row of `sql`, its values joined by "|".
+    static QStringList rowTexts(Database& db, const QString& sql)
+    {
+        QStringList rows;
+        EXPECT_TRUE(Sql::forEachRow(db, sql, {}, [&](const QSqlQuery& q) {
+            QStringList values;
+            for (int i = 0; i < q.record().count(); ++i)
+                values << q.value(i).toString();
+            rows << values.join('|');
+        }));
+        return rows;
+    }
+
     static qint64 count(Database& db, const QString& table)
     {
         return CountRows(&db, "SELECT 1 FROM \"" + table + "\"").value_or(-1);
@@ -112,8 +142,17 @@ TEST_F(NewPeriodDatabaseTest, TheNewFileHoldsTheStockOfTheDateLotByLotAndNoJourn
     ASSERT_EQ(expected.size(), 3); // potato in two stores and two units, milk; the egg lot is empty
     // The receipt, the expense and the opening lot after the date.
     f.env.prompt().answer(Prompt::Answer::Yes, "датированных позже 10.03.2026: 3.");
-    ASSERT_TRUE(MakeNewPeriodDatabase(f.env.session(), D, target));
+    EXPECT_EQ(MakeNewPeriodDatabase(f.env.session(), D, target), 3);
     EXPECT_EQ(oldFileHash(), before);
+    // Before anything was written the person was told what the move does, leaving out documents
+    // being proposed only on their word.
+    ASSERT_EQ(f.env.prompt().questions.size(), 1);
+    const ScriptedPrompt::Shown asked = f.env.prompt().questions.first();
+    for (const QString& said : { QString("журналы документов в нем будут пустыми"),
+             QString("партии с остатком на конец 10.03.2026 (3) войдут в него начальными остатками"),
+             QString("Открытая база данных останется как есть"), QDir::toNativeSeparators(target) })
+        EXPECT_TRUE(asked.text.contains(said)) << said.toStdString();
+    EXPECT_EQ(asked.defaultAnswer, Prompt::Answer::No);
     EXPECT_EQ(f.env.session().db(), f.db) << "the session keeps its database";
 
     auto moved = Database::open(target, Database::Options {});
@@ -127,6 +166,10 @@ TEST_F(NewPeriodDatabaseTest, TheNewFileHoldsTheStockOfTheDateLotByLotAndNoJourn
             "SELECT 1 FROM storage WHERE id_product = ? AND rddate = '2026-03-01' AND quantity = 14.5", { f.potato })
             .value_or(-1),
         1);
+    // A lot carried whole keeps its sum with tax, one carried in part its share of it.
+    EXPECT_EQ(
+        rowTexts(*moved, "SELECT quantity, ifnull(sum_NDS, 'нет') FROM storage ORDER BY id_product, IDSS, id_ed_izmer"),
+        (QStringList { "14.5|478.5", "500|нет", "5|440" }));
     for (const char* table : { "receipt", "expence_docum", "expense", "spisanie", "spisanie_point", "orders",
              "day_menu", "day_menu_point", "quantity_eating", "MENUTR", "MENUTR1" })
         EXPECT_EQ(count(*moved, table), 0) << table;
@@ -140,6 +183,22 @@ TEST_F(NewPeriodDatabaseTest, TheNewFileHoldsTheStockOfTheDateLotByLotAndNoJourn
     EXPECT_EQ(QFileInfo(target).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     EXPECT_EQ(filesInFolder().filter(".new.db.").size(), 0) << "no staged copy is left";
     EXPECT_FALSE(f.env.prompt().progressSteps.isEmpty()) << "the long work shows its progress";
+}
+
+// A balance its movements leave with a binary residue (3.3 less 1.1) is carried as the quantity a person
+// would have typed.
+TEST_F(NewPeriodDatabaseTest, ACarriedBalanceKeepsNoBinaryResidue)
+{
+    const qint64 eggs = lot(f.egg, f.kg, 3.3, f.store, f.receipt(QDate(2026, 3, 3), true), {}, 1.25);
+    f.expenseLine(f.expenseDocument(QDate(2026, 3, 4), true), eggs, 1.1);
+    f.env.prompt().answer(Prompt::Answer::Yes, "датированных позже 10.03.2026");
+    ASSERT_TRUE(MakeNewPeriodDatabase(f.env.session(), D, target));
+    auto moved = Database::open(target, Database::Options {});
+    ASSERT_TRUE(moved);
+    const LookupResult carried = LookupValue(
+        moved.get(), "SELECT quantity FROM storage WHERE id_product = ? AND cost = 1.25", "quantity", { f.egg });
+    ASSERT_TRUE(carried.hasValue());
+    EXPECT_EQ(carried.number(), 2.2);
 }
 
 TEST_F(NewPeriodDatabaseTest, ALotBelowZeroStopsTheMoveNamingIt)
@@ -184,6 +243,171 @@ TEST_F(NewPeriodDatabaseTest, AFailureHalfWayLeavesNoFileAndAnExistingOneAsItWas
     // The open file itself is never the new one.
     EXPECT_FALSE(MakeNewPeriodDatabase(f.env.session(), D, f.db->path()));
     EXPECT_FALSE(f.env.prompt().pendingAnswers());
+}
+
+// The open windows are let go only once every check has passed and the person agreed: a refusal
+// or a "Нет" leaves them as they were.
+TEST_F(NewPeriodDatabaseTest, TheWindowsAreLetGoOnlyAfterEveryCheck)
+{
+    const QString folder = f.env.file("папка.db");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writeFile(f.env.file("прежний.db"), "прежний файл");
+    enum class Setup { None, BelowZero };
+    const struct {
+        const char* name;
+        Setup setup;
+        QString target;
+        QList<Prompt::Answer> answers; // the explanation, then the question about replacing
+        bool released;
+    } cases[] = {
+        { "the open file as the target", Setup::None, f.db->path(), {}, false },
+        { "a folder as the target", Setup::None, folder, {}, false },
+        { "declined", Setup::None, target, { Prompt::Answer::No }, false },
+        { "a file there kept", Setup::None, f.env.file("прежний.db"), { Prompt::Answer::Yes, Prompt::Answer::No },
+            false },
+        { "agreed", Setup::None, target, { Prompt::Answer::Yes }, true },
+        { "a lot below zero", Setup::BelowZero, f.env.file("другой.db"), {}, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.setup == Setup::BelowZero)
+            f.expenseLine(f.expenseDocument(QDate(2026, 3, 6), true), potatoLot, 20);
+        f.env.prompt().messages.clear();
+        f.env.prompt().questions.clear();
+        for (const Prompt::Answer answer : c.answers)
+            f.env.prompt().answer(answer);
+        int released = 0;
+        bool writtenBefore = false;
+        const auto made = MakeNewPeriodDatabase(f.env.session(), D, c.target, [&] {
+            writtenBefore = QFileInfo::exists(target);
+            return ++released, true;
+        });
+        EXPECT_EQ(made.has_value(), c.released);
+        EXPECT_EQ(released, c.released ? 1 : 0);
+        EXPECT_FALSE(writtenBefore);
+        EXPECT_FALSE(f.env.prompt().pendingAnswers());
+        // A refusal is said without asking anything first.
+        if (c.answers.isEmpty()) {
+            EXPECT_EQ(f.env.prompt().messages.size(), 1);
+            EXPECT_TRUE(f.env.prompt().questions.isEmpty());
+        }
+    }
+    EXPECT_TRUE(f.env.prompt().messages.last().text.contains("остаток партии меньше нуля"));
+
+    // A window that will not close ends the move quietly, with nothing written.
+    ASSERT_TRUE(QFile::remove(target));
+    ASSERT_TRUE(Sql::execute(*f.db, "DELETE FROM expense WHERE quantity = 20"));
+    f.env.prompt().messages.clear();
+    const QStringList files = filesInFolder();
+    f.env.prompt().answer(Prompt::Answer::Yes);
+    EXPECT_FALSE(MakeNewPeriodDatabase(f.env.session(), D, target, [] { return false; }));
+    EXPECT_EQ(filesInFolder(), files);
+    EXPECT_TRUE(f.env.prompt().messages.isEmpty());
+}
+
+// Whatever fails, the person reads the reason in Russian, and the folder keeps no new file.
+TEST_F(NewPeriodDatabaseTest, FailuresAreSaidInRussianWithTheirReason)
+{
+    // The bytes a whole move writes.
+    qint64 moveBytes = 0;
+    {
+        FaultyFiles counter;
+        counter.bytesUntilFull = 1LL << 40;
+        f.env.prompt().answer(Prompt::Answer::Yes);
+        ASSERT_TRUE(MakeNewPeriodDatabase(f.env.session(), D, target));
+        moveBytes = (1LL << 40) - counter.bytesUntilFull;
+    }
+    ASSERT_TRUE(QFile::remove(target));
+    const QString full = "на диске нет свободного места";
+    const struct {
+        const char* name;
+        QString target;
+        qint64 room; // negative: the disk does not fill
+        bool readOnly;
+        QString reason;
+        const char* step; // the last step shown
+    } cases[] = {
+        { "no such folder", f.env.file("нет такой папки/new.db"), -1, false, "файл или папка не найдены",
+            "Копирование базы данных..." },
+        { "a full disk at the copy", target, 0, false, full, "Копирование базы данных..." },
+        { "a full disk while the stock is carried", target, moveBytes * 3 / 8, false, full,
+            "Перенос остатков в новую базу данных..." },
+        { "a full disk at the end", target, moveBytes - 1, false, full, "Сжатие новой базы данных..." },
+        { "a file that opens read-only", target, -1, true, "файл базы данных доступен только для чтения",
+            "Копирование базы данных..." },
+    };
+    const QStringList files = filesInFolder();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.env.prompt().messages.clear();
+        f.env.prompt().statuses.clear();
+        f.env.prompt().answer(Prompt::Answer::Yes);
+        {
+            FaultyFiles faults;
+            faults.bytesUntilFull = c.room;
+            faults.readOnlyDatabase = c.readOnly;
+            EXPECT_FALSE(MakeNewPeriodDatabase(f.env.session(), D, c.target));
+        }
+        ASSERT_EQ(f.env.prompt().messages.size(), 1);
+        const QString said = f.env.prompt().messages.first().text;
+        EXPECT_EQ(said,
+            QString("Не удалось создать новую базу данных %1: %2").arg(QDir::toNativeSeparators(c.target), c.reason));
+        QStringList steps = f.env.prompt().statuses;
+        steps.removeAll(QString());
+        EXPECT_EQ(steps.last(), c.step);
+        EXPECT_EQ(filesInFolder(), files);
+    }
+}
+
+// A move killed at any write leaves its hidden copy and the copy's journal beside the target; the
+// next move removes both, and so does the next start, wherever the target lay.
+TEST_F(NewPeriodDatabaseTest, WhatAKilledMoveLeavesIsRemovedByTheNextMoveOrStart)
+{
+    // The child is a fork of this test: it works on this fixture's files.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const QString folder = f.env.file("новый период");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    target = QDir(folder).filePath("new.db");
+    int writes = 0;
+    {
+        FaultyFiles counter;
+        f.env.prompt().answer(Prompt::Answer::Yes);
+        ASSERT_TRUE(MakeNewPeriodDatabase(f.env.session(), D, target));
+        writes = counter.writes;
+    }
+    ASSERT_TRUE(QFile::remove(target));
+    const auto inFolder = [&] { return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot); };
+    bool journalLeft = false;
+    int run = 0;
+    for (const int killAt : { writes / 4, writes / 2, writes * 3 / 4, writes - 1 }) {
+        SCOPED_TRACE(killAt);
+        EXPECT_EXIT(
+            {
+                FaultyFiles faults;
+                faults.exitAtWrite = killAt;
+                f.env.prompt().answer(Prompt::Answer::Yes);
+                static_cast<void>(MakeNewPeriodDatabase(f.env.session(), D, target));
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(9), "");
+        const QStringList left = inFolder();
+        EXPECT_FALSE(left.isEmpty());
+        EXPECT_TRUE(left.filter(QRegularExpression("^\\.new\\.db\\.\\w{6}(-journal)?$")).size() == left.size())
+            << left.join(' ').toStdString();
+        journalLeft = journalLeft || !left.filter("-journal").isEmpty();
+        if (run++ % 2 == 0) {
+            // The start: its settings read anew from the file, as a new process reads them.
+            Settings settings(f.env.settings().fileName());
+            RemoveUnfinishedDerivedDatabase(settings);
+            EXPECT_TRUE(inFolder().isEmpty()) << inFolder().join(' ').toStdString();
+        } else {
+            f.env.prompt().answer(Prompt::Answer::Yes);
+            ASSERT_TRUE(MakeNewPeriodDatabase(f.env.session(), D, target));
+            EXPECT_EQ(inFolder(), QStringList { "new.db" });
+            ASSERT_TRUE(QFile::remove(target));
+        }
+    }
+    EXPECT_TRUE(journalLeft) << "some kill fell inside a change of the copy";
 }
 
 } // namespace

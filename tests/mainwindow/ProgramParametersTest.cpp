@@ -209,6 +209,25 @@ TEST_F(Parameters, WithoutADatabaseOnlyTheAccountIsWritten)
     EXPECT_EQ(LoadParameters(env.session()).password, "секрет-42");
 }
 
+// The switches live in the organisation's row: without it nothing is written and the reason is said.
+TEST_F(Parameters, WithoutTheOrganisationsRowNothingIsSaved)
+{
+    ASSERT_TRUE(Sql::execute(*db, "DELETE FROM INF"));
+    ParameterValues v = valid();
+    v.rounding = "2";
+    v.printPMSogls = false;
+    const ParametersSaveResult r = SaveParameters(env.session(), v);
+    EXPECT_FALSE(r.saved);
+    EXPECT_FALSE(r.databaseWritten);
+    ASSERT_EQ(env.prompt().messages.size(), 1);
+    EXPECT_EQ(env.prompt().messages[0].text,
+        "Параметры не сохранены: в базе данных нет записи об организации (таблица INF пуста), в которой хранятся "
+        "параметры базы данных.");
+    EXPECT_FALSE(env.settings().contains(Settings::User, "tochOkrugl"));
+    EXPECT_FALSE(env.settings().contains(Settings::User, "PrintPMSogls"));
+    EXPECT_EQ(CountRows(db, "SELECT 1 FROM INF"), 0);
+}
+
 TEST(TextCipher, RoundTripsWithoutKeepingThePassword)
 {
     const QString key = "ключевой материал";

@@ -10,7 +10,7 @@
 #include "support/ui/TestChildWindow.h"
 #include "support/ui/WidgetLookup.h"
 
-#include <QDateEdit>
+#include "common/ui/DateField.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -73,6 +73,27 @@ struct DatabaseFileWindow : ::testing::Test {
         while (q && q->next())
             names << q->value(0).toString();
         return names;
+    }
+    // A lot of 12.5 kg received on 01.12.2026, its id 1.
+    void addLot()
+    {
+        Database& db = *env.session().db();
+        ASSERT_TRUE(Sql::execute(db, "INSERT INTO products (id, pname) VALUES (1, 'Мука')"));
+        ASSERT_TRUE(Sql::execute(db, "INSERT INTO ed_izmer (id, ename, koef) VALUES (1, 'кг', 1000)"));
+        ASSERT_TRUE(Sql::execute(db, "INSERT INTO receipt (id, rdate, status) VALUES (1, '2026-12-01', -1)"));
+        ASSERT_TRUE(Sql::execute(db,
+            "INSERT INTO storage (id, id_product, quantity, id_receipt, status, IDSS, id_ed_izmer) "
+            "VALUES (1, 1, 12.5, 1, 0, 1, 1)"));
+    }
+    // The move's day, chosen when its dialog comes up.
+    void chooseDay(const QDate& day, QString* caption = nullptr)
+    {
+        onModal<frmInput>(window.get(), [day, caption](frmInput& d) {
+            if (caption)
+                *caption = d.windowTitle();
+            child<DateField>(d, "DTPicker2")->setDate(day);
+            click(d, "bPrint");
+        });
     }
     QPointer<TestChildWindow> addChild()
     {
@@ -186,13 +207,7 @@ TEST_F(DatabaseFileWindow, SaveAsAsksBeforeReplacingTheFileItsNameLeadsTo)
 
 TEST_F(DatabaseFileWindow, NewPeriodDatabaseOpensTheNewFileWithTheStockOfTheDay)
 {
-    Database& db = *env.session().db();
-    ASSERT_TRUE(Sql::execute(db, "INSERT INTO products (id, pname) VALUES (1, 'Мука')"));
-    ASSERT_TRUE(Sql::execute(db, "INSERT INTO ed_izmer (id, ename, koef) VALUES (1, 'кг', 1000)"));
-    ASSERT_TRUE(Sql::execute(db, "INSERT INTO receipt (id, rdate, status) VALUES (1, '2026-12-01', -1)"));
-    ASSERT_TRUE(Sql::execute(db,
-        "INSERT INTO storage (id_product, quantity, id_receipt, status, IDSS, id_ed_izmer) "
-        "VALUES (1, 12.5, 1, 0, 1, 1)"));
+    addLot();
     // Cancelling the date asks nothing more.
     onModal<frmInput>(window.get(), [](frmInput& d) { click(d, "bCancel"); });
     window->runCommand("mnuNevDB");
@@ -201,12 +216,9 @@ TEST_F(DatabaseFileWindow, NewPeriodDatabaseOpensTheNewFileWithTheStockOfTheDay)
     const QPointer<TestChildWindow> open = addChild();
     // A name ending in a date, as the program proposes it: its dots are no suffix.
     saveAnswer = env.file("zmt с 11.12.2026");
+    env.prompt().answer(Prompt::Answer::Yes, "Продолжить?");
     QString caption;
-    onModal<frmInput>(window.get(), [&](frmInput& d) {
-        caption = d.windowTitle();
-        child<QDateEdit>(d, "DTPicker2")->setDate(QDate(2026, 12, 10));
-        click(d, "bPrint");
-    });
+    chooseDay(QDate(2026, 12, 10), &caption);
     window->runCommand("mnuNevDB");
     EXPECT_EQ(caption, "Переход на новую базу данных");
     EXPECT_EQ(asked, QStringList { "save Новая база данных" });
@@ -225,7 +237,105 @@ TEST_F(DatabaseFileWindow, NewPeriodDatabaseOpensTheNewFileWithTheStockOfTheDay)
     EXPECT_FALSE(window->Toolbar11()->isHidden());
     EXPECT_TRUE(window->item("mnuNevDB")->isEnabled());
     EXPECT_TRUE(QFileInfo::exists(env.file("zmt.db")));
-    EXPECT_TRUE(env.prompt().messages.isEmpty()) << env.prompt().messageTexts().join('\n').toStdString();
+    // Asked before, told after: which file, how many lots, and that it is open now.
+    ASSERT_EQ(env.prompt().questions.size(), 1);
+    EXPECT_TRUE(env.prompt().questions[0].text.startsWith("Переход на новую базу данных с остатками на конец "
+                                                          "10.12.2026."));
+    ASSERT_EQ(env.prompt().messages.size(), 1);
+    EXPECT_EQ(env.prompt().messages[0].text,
+        "Создана новая база данных " + QDir::toNativeSeparators(made)
+            + ", и теперь она открыта.\n\nПартий с остатком на конец 10.12.2026, перенесенных в нее начальными "
+              "остатками: 1.\n\nПрежняя база данных "
+            + QDir::toNativeSeparators(env.file("zmt.db")) + " сохранена без изменений.");
+}
+
+// A move that is refused or declined leaves every window open: the checks come first.
+TEST_F(DatabaseFileWindow, NewPeriodDatabaseChecksBeforeItClosesTheWindows)
+{
+    addLot();
+    Database& db = *env.session().db();
+    ASSERT_TRUE(Sql::execute(db, "INSERT INTO expence_docum (id, ddate, status) VALUES (1, '2026-12-05', -1)"));
+    const QPointer<TestChildWindow> open = addChild();
+    const struct {
+        const char* name;
+        QString target;
+        double issued; // from the lot of 12.5
+        bool declined; // the explanation answered "Нет"
+        const char* told;
+    } cases[] = {
+        { "a lot below zero", env.file("новая"), 20, false, "остаток партии меньше нуля" },
+        { "the open file as the target", env.file("zmt"), 2, false, "не может заменить открытую" },
+        { "declined", env.file("новая"), 2, true, nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Sql::execute(db, "DELETE FROM expense"));
+        ASSERT_TRUE(Sql::execute(
+            db, "INSERT INTO expense (id_expence_docum, id_storage, quantity) VALUES (1, 1, ?)", { c.issued }));
+        env.prompt().messages.clear();
+        if (c.declined)
+            env.prompt().answer(Prompt::Answer::No, "Продолжить?");
+        saveAnswer = c.target;
+        chooseDay(QDate(2026, 12, 10));
+        window->runCommand("mnuNevDB");
+        EXPECT_FALSE(open.isNull());
+        EXPECT_EQ(env.session().db()->path(), env.file("zmt.db"));
+        if (c.told) {
+            ASSERT_EQ(env.prompt().messages.size(), 1);
+            EXPECT_TRUE(env.prompt().messages[0].text.contains(c.told)) << env.prompt().messages[0].text.toStdString();
+        } else {
+            EXPECT_TRUE(env.prompt().messages.isEmpty());
+        }
+        EXPECT_FALSE(env.prompt().pendingAnswers());
+    }
+    EXPECT_FALSE(QFileInfo::exists(env.file("новая.db")));
+}
+
+// "Заменить его?" proposes "Нет", so that Enter keeps the file; a folder in the file's place is
+// refused before any question.
+TEST_F(DatabaseFileWindow, ReplacingAFileIsNotTheProposedAnswer)
+{
+    const QString archive = drive + "/zmt 2026-12-13.zip";
+    for (const QString& file : { drive + "/копия.db", archive, env.file("новая.db") }) {
+        QFile existing(file);
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    }
+    const struct {
+        const char* item;
+        QString* answer;
+        QString value;
+        int questionsBefore; // the move explains itself first
+    } cases[] = {
+        { "mnuFileSaveAs", &saveAnswer, drive + "/копия", 0 },
+        { "mnuToolsArh", &folderAnswer, drive, 0 },
+        { "mnuNevDB", &saveAnswer, env.file("новая"), 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        *c.answer = c.value;
+        env.prompt().questions.clear();
+        for (int i = 0; i < c.questionsBefore; ++i)
+            env.prompt().answer(Prompt::Answer::Yes);
+        env.prompt().answer(Prompt::Answer::No, "уже есть. Заменить его?");
+        if (QLatin1String(c.item) == QLatin1String("mnuNevDB"))
+            chooseDay(QDate(2026, 12, 10));
+        window->runCommand(c.item);
+        ASSERT_FALSE(env.prompt().questions.isEmpty());
+        EXPECT_EQ(env.prompt().questions.last().defaultAnswer, Prompt::Answer::No);
+        EXPECT_FALSE(env.prompt().pendingAnswers());
+    }
+    EXPECT_EQ(QFileInfo(archive).size(), 0);
+
+    // A folder where the copy would go.
+    ASSERT_TRUE(QDir().mkpath(drive + "/папка.db"));
+    saveAnswer = drive + "/папка";
+    env.prompt().questions.clear();
+    env.prompt().messages.clear();
+    window->runCommand("mnuFileSaveAs");
+    EXPECT_TRUE(env.prompt().questions.isEmpty());
+    ASSERT_EQ(env.prompt().messages.size(), 1);
+    EXPECT_TRUE(env.prompt().messages[0].text.contains("это папка, а не файл"))
+        << env.prompt().messages[0].text.toStdString();
 }
 
 TEST_F(DatabaseFileWindow, RestoreFromTheDriveReplacesTheDatabase)

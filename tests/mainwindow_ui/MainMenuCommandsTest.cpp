@@ -1,6 +1,7 @@
 // The main menu's commands: every enabled item does something, the toolbars show pictures, and the
 // commands of the menus Справочники, Меню and Сервис do what they say.
 #include "common/Database.h"
+#include "common/Settings.h"
 #include "common/Sql.h"
 #include "common/ui/WindowOpener.h"
 #include "mainwindow/MainMenu.h"
@@ -118,6 +119,9 @@ TEST_F(MainMenuCommands, EveryEnabledItemDoesSomething)
             env.prompt().answer(Prompt::Answer::No);
         if (name == "mnuDays" || name == "mnuPlan")
             env.prompt().answerInput(std::nullopt);
+        // The reminder before the remote-access page is kept.
+        if (name == "mnuAA")
+            env.prompt().answer(Prompt::Answer::Yes);
         // The new card is closed unsaved.
         if (name == "mnuNovCard")
             env.prompt().answer(Prompt::Answer::No);
@@ -269,6 +273,30 @@ TEST_F(MainMenuCommands, ParametersApplyTheNormsSwitchAtOnce)
     EXPECT_EQ(LookupValue(env.session().db(), "SELECT norms FROM INF", "norms").value().toInt(), 0);
 }
 
+// Without the organisation's row nothing can be kept: OK says so and the dialog stays open.
+TEST_F(MainMenuCommands, ParametersThatCannotBeKeptLeaveTheDialogOpen)
+{
+    ASSERT_TRUE(Sql::execute(*env.session().db(), "DELETE FROM INF"));
+    env.settings().setValue(Settings::Main, "Логин", "kuhnya");
+    closer.stop();
+    bool stillOpen = false;
+    QTimer::singleShot(50, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_TRUE(dialog);
+        dialog->findChild<QLineEdit*>("Text5")->setText("секрет");
+        dialog->findChild<QAbstractButton*>("OKButton")->click();
+        stillOpen = dialog->isVisible();
+        dialog->findChild<QAbstractButton*>("CancelButton")->click();
+    });
+    window->runCommand("mnuToolsOptions");
+    settle();
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(env.prompt().messages.size(), 1);
+    EXPECT_TRUE(env.prompt().messages[0].text.startsWith("Параметры не сохранены: в базе данных нет записи об "
+                                                         "организации"))
+        << env.prompt().messages[0].text.toStdString();
+}
+
 } // namespace
 
 // The entries of "Действия" are enabled exactly as the buttons of the reference window in front.
@@ -297,4 +325,75 @@ TEST_F(MainMenuCommands, ActionsMenuFollowsTheButtonsOfTheWindowInFront)
         EXPECT_EQ(w.item("mnuDS3")->isEnabled(), c.copy) << c.book;
         EXPECT_EQ(w.item("mnuDS4")->isEnabled(), c.del) << c.book;
     }
+}
+
+// "AmmyyAdmin": the reminder what to tell the support service until the person switches it off, then
+// the program's page (a setting) in the desktop's browser; a browser that does not open it is said.
+TEST_F(MainMenuCommands, AmmyyAdminRemindsAndOpensItsPageInTheBrowser)
+{
+    frmMain& w = *window;
+    QStringList opened;
+    bool browserOpens = true;
+    w.fileChoosers().openUrl = [&](const QString& url) {
+        opened << url;
+        return browserOpens;
+    };
+    EXPECT_FALSE(w.item(QStringLiteral("mnuAnyDesk"))->isVisible());
+    ASSERT_TRUE(w.item(QStringLiteral("mnuAA"))->isVisible());
+    const QString reminder = QStringLiteral("Скачайте с официального сайта программу для удаленного доступа, после "
+                                            "сообщите нам название программы и данные для подключения к Вашему "
+                                            "компьютеру по бесплатному телефону ");
+
+    // Yes keeps the reminder; No switches it off for good.
+    for (const Prompt::Answer answer : { Prompt::Answer::Yes, Prompt::Answer::No }) {
+        env.prompt().questions.clear();
+        env.prompt().answer(answer, reminder);
+        w.runCommand(QStringLiteral("mnuAA"));
+        ASSERT_EQ(env.prompt().questions.size(), 1);
+        const QString text = env.prompt().questions.first().text;
+        EXPECT_TRUE(
+            text.endsWith(QStringLiteral(" или e-mail: support@edokron.ru\n\nПоказывать это сообщение в дальнейшем?")))
+            << text.toStdString();
+        EXPECT_EQ(env.prompt().questions.first().icon, Prompt::Icon::Information);
+    }
+    EXPECT_EQ(env.settings().text(Settings::Main, QStringLiteral("УдаленДоступСооб")), QStringLiteral("True"));
+    EXPECT_EQ(opened, QStringList(2, QStringLiteral("https://www.ammyy.com/ru/")));
+
+    env.prompt().questions.clear();
+    env.settings().setValue(
+        Settings::Main, QStringLiteral("СтраницаAmmyyAdmin"), QStringLiteral("https://example.org/aa"));
+    browserOpens = false;
+    w.runCommand(QStringLiteral("mnuAA"));
+    EXPECT_TRUE(env.prompt().questions.isEmpty());
+    EXPECT_EQ(opened.last(), QStringLiteral("https://example.org/aa"));
+    ASSERT_FALSE(env.prompt().messages.isEmpty());
+    EXPECT_EQ(env.prompt().messages.last().text,
+        QStringLiteral("Не удалось открыть страницу программы в браузере: https://example.org/aa"));
+    // A setting that is no web address opens the program's own page, never a file or a program.
+    env.settings().setValue(Settings::Main, QStringLiteral("СтраницаAmmyyAdmin"), QStringLiteral("file:///bin/sh"));
+    w.runCommand(QStringLiteral("mnuAA"));
+    EXPECT_EQ(opened.last(), QStringLiteral("https://www.ammyy.com/ru/"));
+}
+
+// With the plan-menu window in front, Файл - Печать and the toolbar's print button ask the plan-menu's
+// print question, even with no planned day.
+TEST_F(MainMenuCommands, ThePrintCommandAsksThePlanMenusQuestion)
+{
+    frmMain& w = *window;
+    // The menu type has no days: the number of days asked for is cancelled.
+    env.prompt().answerInput(std::nullopt);
+    env.session().CurrentWindowState = WindowState::PlanMenu;
+    w.opener().OpenTableWindow();
+    settle();
+    ASSERT_EQ(windowsOf(WindowState::PlanMenu).size(), 1);
+    const QString question = QStringLiteral(
+        "Печатать план-меню в Excel? \"Да\" - по блюдам, \"Нет\" - по продуктам, \"Отмена\" - не печатать.");
+    env.prompt().questions.clear();
+    env.prompt().answer(Prompt::Answer::Cancel, question);
+    w.runCommand(QStringLiteral("mnuFilePrint"));
+    ASSERT_EQ(env.prompt().questions.size(), 1);
+    EXPECT_EQ(env.prompt().questions.first().text, question);
+    env.prompt().answer(Prompt::Answer::Cancel, question);
+    w.toolButton(QStringLiteral("Print"))->trigger();
+    EXPECT_EQ(env.prompt().questions.size(), 2);
 }

@@ -9,6 +9,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -150,6 +152,26 @@ QStringList visibleWindows()
     return names;
 }
 
+// Qt's own buttons and dialogs speak Russian once the application is prepared, as the rest of the program.
+TEST(ProgramRunTest, QtsOwnTextsAreRussian)
+{
+    const QLocale locale;
+    const QString organisation = QApplication::organizationName();
+    const QString application = QApplication::applicationName();
+    const QString display = QApplication::applicationDisplayName();
+    {
+        QTranslator translator;
+        PrepareApplication(translator);
+        QDialogButtonBox buttons(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
+        EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
+        EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Перейти к:"));
+    }
+    QLocale::setDefault(locale);
+    QApplication::setOrganizationName(organisation);
+    QApplication::setApplicationName(application);
+    QApplication::setApplicationDisplayName(display);
+}
+
 // The whole run, as the process runs it: its exit status, and no window left behind.
 TEST(ProgramRunTest, NormalRunEndsWithZeroAndAFailedStartWithOne)
 {
@@ -163,7 +185,7 @@ TEST(ProgramRunTest, NormalRunEndsWithZeroAndAFailedStartWithOne)
     } cases[] = {
         { "main window shown and closed", Setup::Plain, 0, {} },
         { "password cancelled", Setup::Password, 1, {} },
-        { "damaged file", Setup::DamagedFile, 1, "file is not a database" },
+        { "damaged file", Setup::DamagedFile, 1, "Файл поврежден или не является базой данных" },
         { "foreign file", Setup::ForeignFile, 1, "Отсутствует таблица" },
         { "file in use", Setup::LockedFile, 1, "монопольный доступ" },
         { "creation declined", Setup::NoFile, 1, {} },

@@ -118,6 +118,28 @@ TEST_F(IssueDocumentsTest, TheCompositionOfANestedDishFromTheRecipe)
     EXPECT_DOUBLE_EQ(written->sum, 194.8);
 }
 
+// Half a kopeck goes up, as in every other form: 4.5 kg at 30.05 is 135.225, printed 135.23 (half to even
+// would give 135.22); 3 kg at 30.015 in a dish's composition is 90.045, printed 90.05.
+TEST_F(IssueDocumentsTest, HalfAKopeckRoundsUp)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE products SET plpris = 30.05 WHERE id = ?"_s, { potato }));
+    const qint64 menu = dayMenu(D, 10, 4);
+    const auto book = document(IssueDocument::Requirement, request(menu, saved(menu), true));
+    const sheets::Worksheet& s = book->sheet(0);
+    ASSERT_EQ(s.value(6, 2), u"Картофель"_s);
+    EXPECT_DOUBLE_EQ(number(s, 6, 7), 135.23);
+    EXPECT_DOUBLE_EQ(number(s, 9, 7), 291.23);
+
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE products SET plpris = 30.015 WHERE id = ?"_s, { potato }));
+    sheets::Workbook composition;
+    DishCompositionWriter writer(env.session(), composition.sheet(0), menu, 0, false, true);
+    ASSERT_TRUE(writer.prepare());
+    const auto written = writer.write(2, dish, breakfast, { { kids, 10 } }, false);
+    ASSERT_TRUE(written);
+    EXPECT_DOUBLE_EQ(number(composition.sheet(0), 2, 7), 3);
+    EXPECT_DOUBLE_EQ(number(composition.sheet(0), 2, 9), 90.05);
+}
+
 TEST_F(IssueDocumentsTest, AnIssueDocumentIsSavedUnderItsTitle)
 {
     const qint64 menu = dayMenu(D, 10, 4);

@@ -326,4 +326,23 @@ TEST_F(NumberedPrintTest, ThePrintNoticesTheCardsMethodSavesAndOpensInLibreOffic
     EXPECT_EQ(cellOf(*shown, Potato + 2 * (1 + Fillers) + 1, Issue), u"0.85"_s); // П20 on the second page
 }
 
+// The form's own progress: the text alone at the start and before each of the twelve types of eaters'
+// "3%", then the percentages in their order, the closing status last.
+TEST_F(NumberedPrintTest, TheProgressNamesTheMenuRequirementWithItsPercentages)
+{
+    const qint64 m = menu();
+    ASSERT_FALSE(PrintMenuReqNumbered(env.session(), request(m, saved(m), true)).isEmpty());
+    const QString progress = u"Идет создание печатной формы меню-требования..."_s;
+    QStringList steps; // what follows the text, a repeat of the same status counted once
+    for (const QString& status : std::as_const(env.prompt().statuses))
+        if (status.startsWith(progress) && (steps.isEmpty() || steps.last() != status.mid(progress.size())))
+            steps << status.mid(progress.size());
+    QStringList expected { QString(), u"1%"_s };
+    for (int type = 0; type < 12; ++type)
+        expected << QString() << u"3%"_s;
+    expected << u"10%"_s << u"15%"_s << u"80%"_s << u"95%"_s << u"100%"_s;
+    EXPECT_EQ(steps, expected) << steps.join(u'|').toStdString();
+    EXPECT_EQ(env.prompt().statuses.last(), u"Печатная форма меню-требования выполнена."_s);
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "common/Database.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
+#include "sheets/PageLayout.h"
 #include "sheets/SheetTypes.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
@@ -153,12 +154,12 @@ protected:
 
 // The saved form, after the working rows (two, below the head) and the working column have gone:
 // types in rows 9..20, the total in 21, the head in rows 23..29. The 42 columns are too wide for one
-// readable A4 landscape page: they run over two pages across, the product's columns 1..7 repeated, and
-// at that scale the tall head rows leave page 1 no room for entries, so a page break after row 31 starts
-// page 2 with a copy of the head (rows 32..38) and nine products from row 39; a break after row 58 starts
-// page 3 with the head (rows 59..65) and five products from row 66. Dish columns 8..17 (breakfast for the
-// kids and T1..T9), 18 (the kids' soup), 19..20 (the staff); pairs from column 21 (kids, T1..T9), the
-// staff's 41.
+// readable A4 landscape page: they run over two pages across, the product's columns 1..7 repeated. Fitted
+// to two pages, the first would end before the box of codes (column 31): the form prints at the scale
+// that holds it, 77 %, where page 1 has room for two products (rows 30..33); a page break after row 35
+// starts page 2 with a copy of the head (rows 36..42) and the twelve other products from row 43. Dish
+// columns 8..17 (breakfast for the kids and T1..T9), 18 (the kids' soup), 19..20 (the staff); pairs from
+// column 21 (kids, T1..T9), the staff's 41.
 TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatBreakWhereTheHeadRepeats)
 {
     const QString path = PrintMenuReq0504202(env.session(), request(menu, Idm, true));
@@ -212,24 +213,24 @@ TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatBreakWhereTheHeadRepeats)
     EXPECT_EQ(number(s, 28, 8), 10.0);
     EXPECT_EQ(number(s, 28, 19), 4.0);
     EXPECT_EQ(number(s, 28, 20), 3.0); // both departments
-    EXPECT_EQ(s.value(23, 21), u"Расход продуктов питания (количество)"_s);
+    EXPECT_EQ(s.value(23, 21), u"Расход продуктов питания (количество, брутто)"_s);
     EXPECT_EQ(s.value(26, 21), u"Д"_s);
     EXPECT_EQ(s.value(26, 39), u"Т9"_s);
     EXPECT_EQ(s.value(26, 41), u"на персонал"_s);
 
     // The head again at the top of pages 2 and 3, each page ending where the head repeats; the width
     // runs over two pages across at a readable scale.
-    for (const int head : { 32, 59 }) {
+    for (const int head : { 36 }) {
         EXPECT_EQ(s.value(head, 2), u"Продукты питания"_s) << head;
         EXPECT_EQ(s.value(head + 3, 8), u"Пюре"_s) << head;
         EXPECT_EQ(s.value(head + 3, 41), u"на персонал"_s) << head;
         EXPECT_FALSE(s.value(head - 1, 2).isValid()) << head;
     }
     const sheets::PageSetup& page = s.pageSetup();
-    EXPECT_EQ(page.rowBreaks, (std::vector<int> { 31, 58 }));
-    EXPECT_TRUE(page.fitToPage);
-    EXPECT_EQ(page.fitWidth, 2);
-    EXPECT_EQ(page.fitHeight, 0);
+    EXPECT_EQ(page.rowBreaks, (std::vector<int> { 35 }));
+    EXPECT_FALSE(page.fitToPage);
+    EXPECT_EQ(page.scale, 77);
+    EXPECT_EQ(sheets::FirstPageLastColumn(s, 1, s.lastColumn()), 31);
     EXPECT_EQ(page.titleFirstColumn, 1);
     EXPECT_EQ(page.titleLastColumn, 7);
 
@@ -239,8 +240,8 @@ TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatBreakWhereTheHeadRepeats)
         int j;
         QString name;
     };
-    for (const Entry& e : { Entry { 39, 0, u"Картофель"_s }, Entry { 43, 2, u"Продукт 01"_s },
-             Entry { 55, 8, u"Продукт 07"_s }, Entry { 68, 10, u"Продукт 09"_s }, Entry { 74, 13, u"Яйцо"_s } }) {
+    for (const Entry& e : { Entry { 30, 0, u"Картофель"_s }, Entry { 43, 2, u"Продукт 01"_s },
+             Entry { 55, 8, u"Продукт 07"_s }, Entry { 59, 10, u"Продукт 09"_s }, Entry { 65, 13, u"Яйцо"_s } }) {
         SCOPED_TRACE(e.name.toStdString());
         const double g = e.j + 1;
         const double soupGrams = e.j < 2 ? 50 : 0;
@@ -255,10 +256,10 @@ TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatBreakWhereTheHeadRepeats)
         EXPECT_DOUBLE_EQ(number(s, e.row + 1, 41), g * 7 / 1000);
     }
     EXPECT_EQ(s.value(43, 6), u"001"_s);
-    EXPECT_EQ(s.value(39, 7), u"кг"_s);
-    EXPECT_EQ(s.value(74, 7), u"шт"_s);
-    EXPECT_EQ(s.formula(40, 21), u"=$H$40+$R$40"_s);
-    EXPECT_EQ(s.value(76, 2), u"Бухгалтер"_s); // the signatures right below the last product
+    EXPECT_EQ(s.value(30, 7), u"кг"_s);
+    EXPECT_EQ(s.value(65, 7), u"шт"_s);
+    EXPECT_EQ(s.formula(31, 21), u"=$H$31+$R$31"_s);
+    EXPECT_EQ(s.value(67, 2), u"Бухгалтер"_s); // the signatures right below the last product
 
     const auto shown = LibreOfficeCells(path);
     if (!shown)
@@ -266,9 +267,9 @@ TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatBreakWhereTheHeadRepeats)
     EXPECT_EQ(cellOf(*shown, 5, 31), u"0504202"_s);
     EXPECT_EQ(cellOf(*shown, 21, 9), u"62"_s);
     EXPECT_EQ(cellOf(*shown, 21, 12), u"110"_s);
-    EXPECT_EQ(cellOf(*shown, 40, 21), u"0.51"_s);
-    EXPECT_EQ(cellOf(*shown, 75, 21), u"0.14"_s);
-    EXPECT_EQ(cellOf(*shown, 75, 41), u"0.098"_s);
+    EXPECT_EQ(cellOf(*shown, 31, 21), u"0.51"_s);
+    EXPECT_EQ(cellOf(*shown, 66, 21), u"0.14"_s);
+    EXPECT_EQ(cellOf(*shown, 66, 41), u"0.098"_s);
 }
 
 // One merged cell per product with the quantities for all portions, net; without staff dishes the staff
@@ -294,6 +295,8 @@ TEST_F(MenuReqPrintTest, OneCellPerProductNetAndAStaffPairOfZeros)
     for (const int row : { 20, 22, 24 })
         EXPECT_EQ(s.value(row, 14).toString(), u"0"_s) << row;
     EXPECT_EQ(s.value(16, 14), u"на персонал"_s);
+    // The form says it carries the net quantities.
+    EXPECT_EQ(s.value(13, 10), u"Расход продуктов питания (количество, нетто)"_s);
     EXPECT_DOUBLE_EQ(number(s, 11, 16), 0); // no staff type
     EXPECT_EQ(s.value(26, 2), u"Бухгалтер"_s);
 }
@@ -330,6 +333,34 @@ TEST_F(MenuReqPrintTest, ByDishCategoriesADishAtTwoMealsIsOneColumn)
     EXPECT_DOUBLE_EQ(number(s, 20, 8), 2.4);
     EXPECT_DOUBLE_EQ(number(s, 20, 9), 2.4);
     EXPECT_EQ(s.value(15, 11), u"на персонал"_s);
+}
+
+// A long day, 57 dishes at breakfast for the kids, runs over several pages across: the first of them
+// still holds the number and the box of codes (column 31 once the working column has gone), at a scale
+// that stays readable.
+TEST_F(MenuReqPrintTest, TheNumberAndTheCodesStandOnTheFirstPageOfALongDay)
+{
+    const qint64 menu = dayMenu(D, 10, 0, u"57"_s);
+    for (int k = 1; k <= 57; ++k) {
+        const qint64 card = InsertRow(*db, u"card_recipes"_s, { { u"cname"_s, u"Блюдо %1"_s.arg(k) } });
+        const qint64 point = InsertRow(*db, u"day_menu_point"_s,
+            { { u"id_card_recipe"_s, card }, { u"id_day_menu"_s, menu }, { u"id_eating"_s, breakfast } });
+        InsertRow(*db, u"quantity_eating"_s,
+            { { u"id_day_menu_point"_s, point }, { u"id_type_eating"_s, kids }, { u"quantity"_s, 10 } });
+        InsertRow(*db, u"menutr_point"_s,
+            { { u"IDM"_s, 9 }, { u"id_card"_s, card }, { u"id_eating"_s, breakfast }, { u"id_type_eating"_s, kids },
+                { u"id_product"_s, potato }, { u"output"_s, 200 }, { u"kol"_s, 10 }, { u"kolv"_s, 0.1 } });
+    }
+    const auto book = sheets::readXlsx(PrintMenuReq0504202(env.session(), request(menu, 9, true)));
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& s = book->sheet(0);
+    EXPECT_EQ(s.value(5, 31), u"0504202"_s);
+    EXPECT_GE(s.lastColumn(), 8 + 57);
+    const sheets::PageSetup& page = s.pageSetup();
+    EXPECT_GE(sheets::FirstPageLastColumn(s, 1, s.lastColumn()), 31);
+    EXPECT_GE(sheets::PrintScale(page, 0), sheets::ReadableScale);
+    // Still more than one page across: the day's columns are not shrunk onto one.
+    EXPECT_LT(sheets::FirstPageLastColumn(s, 1, s.lastColumn()), s.lastColumn());
 }
 
 TEST_F(MenuReqPrintTest, TheOkudGuardsComeAfterTheTemplate)

@@ -4,6 +4,7 @@
 #include "common/Database.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
+#include "menureq/MenuReqPrintData.h"
 #include "menureq/MenuReqPrintNumbered.h"
 #include "menureq/MenuReqPrintOkud.h"
 #include "menureq/MenuRequirement.h"
@@ -193,6 +194,33 @@ TEST_F(MenuReqPrintTest, ThePrintIsSavedUnderTheMenuDateAndRefusedWithoutEaters)
         GTEST_SKIP() << "LibreOffice is not installed";
     EXPECT_EQ(cellOf(*shown, 23, 9), u"4.5"_s);
     EXPECT_EQ(cellOf(*shown, 21, 9), u"3"_s);
+}
+
+// The frame every menu-requirement form runs in: a missing template stops it with the progress text left
+// in the status bar; a form whose lines cannot be read stops with the shared words and a closing status.
+TEST_F(MenuReqPrintTest, TheFrameStopsOnAMissingTemplateAndOnAFailedRead)
+{
+    const qint64 menu = dayMenu(D, 10, 4);
+    const QString progress = u"Идет создание печатной формы меню-требования..."_s;
+    bool filled = false;
+    const auto fill = [&](sheets::Workbook&) {
+        filled = true;
+        return false; // as a form whose lines cannot be read
+    };
+    EXPECT_TRUE(menureqprint::RunMenuReqPrint(env.session(), u"Нет такого"_s, u"Форма на "_s, menu, fill).isEmpty());
+    EXPECT_FALSE(filled);
+    EXPECT_EQ(env.prompt().messageTexts().last(),
+        u"Шаблон Меню-требования не найден! Он должен находиться в файле \"Нет такого.xlsx\" в папке \"Шаблоны\". "
+        u"Печать невозможна"_s);
+    EXPECT_EQ(env.prompt().statuses.last(), progress);
+
+    EXPECT_TRUE(menureqprint::RunMenuReqPrint(env.session(), u"Меню-требованиеПродукты"_s, u"Форма на "_s, menu, fill)
+                    .isEmpty());
+    EXPECT_TRUE(filled);
+    EXPECT_EQ(env.prompt().messageTexts().last(),
+        u"Не удалось прочитать меню-требование. Печатная форма меню-требования не создана."_s);
+    EXPECT_EQ(env.prompt().statuses.last(), u"Печатная форма меню-требования не выполнена."_s);
+    EXPECT_TRUE(QDir(ReportResultsFolder(env.session().folder)).entryList({ u"Форма на *"_s }).isEmpty());
 }
 
 // The shipped templates on paper: every date and code whole (a code of fourteen digits, a separate

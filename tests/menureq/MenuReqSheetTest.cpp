@@ -361,6 +361,22 @@ TEST_F(MenuReqReplacementTest, FullReplacementIntoALineTheDishHoldsMergesIntoIt)
     EXPECT_EQ(lines(lunch, kids), (QList<CopyLine> { { egg, 50, 20, 50, 20, 100 } }));
 }
 
+// Merged into the line the dish holds, the quantities are stored as their decimal sum: 0.1 and 0.2 make 0.3,
+// not the 0.30000000000000004 of binary addition.
+TEST_F(MenuReqReplacementTest, AMergedQuantityKeepsNoBinaryResidue)
+{
+    MenuReqReplacement r(env.session(), key(breakfast, kids, potato));
+    ASSERT_TRUE(r.load());
+    ReplacementApply apply;
+    apply.substitute = twin;
+    apply.quantities = { 20, 20, 0.2, 0.2 };
+    ASSERT_EQ(r.apply(apply), ReplacementOutcome::Applied);
+    const QList<CopyLine> merged = lines(breakfast, kids);
+    ASSERT_EQ(merged.size(), 1);
+    EXPECT_EQ(merged.first().kolv, 0.3);
+    EXPECT_EQ(merged.first().kolNv, 0.3);
+}
+
 TEST_F(MenuReqReplacementTest, PartialReplacementKeepsPartOfTheProduct)
 {
     struct Case {

@@ -99,12 +99,16 @@ TEST_F(MenuReqPrintCommandsTest, PrintAllMakesTheFormAndTheDistributionSheet)
     ASSERT_TRUE(w);
     env.prompt().answer(Prompt::Answer::Yes, u"перед печатью"_s);
     env.prompt().answer(Prompt::Answer::No, u"Утвердить"_s);
+    const qsizetype before = env.prompt().messageTexts().size();
     w->action(u"keyVse"_s)->trigger();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(QFileInfo(shown.at(0)).fileName(), u"Меню-требование на 10.03.2026.xlsx"_s);
     EXPECT_EQ(QFileInfo(shown.at(1)).fileName(), u"Раздаточная ведомость на 10.03.2026.xlsx"_s);
-    EXPECT_TRUE(env.prompt().messageTexts().last().startsWith(
-        u"Печатные формы документов на выдачу продуктов выполнены и сохранена в  \""_s));
+    // Two messages: the form's own and the closing one; the distribution sheet says nothing of its own.
+    const QStringList told = env.prompt().messageTexts().mid(before);
+    ASSERT_EQ(told.size(), 2) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told.first().contains(u"Меню-требование на 10.03.2026.xlsx"_s));
+    EXPECT_TRUE(told.last().startsWith(u"Печатные формы документов на выдачу продуктов выполнены и сохранена в  \""_s));
 
     // The organisation's form "Требование №45-МЗ": the menu layout, the requirement and the distribution sheet.
     ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET schab = 3"_s));
@@ -176,6 +180,17 @@ TEST_F(MenuReqPrintCommandsTest, TheOkudFormAsksForItsOptionsFirst)
     EXPECT_EQ(QFileInfo(shown.at(1)).fileName(), u"Меню-требование (ОКУД 0504202) на 10.03.2026 (1).xlsx"_s);
     EXPECT_DOUBLE_EQ(sheets::readXlsx(shown.at(1))->sheet(0).value(21, 8).toDouble(), 2.4);
     EXPECT_FALSE(env.prompt().pendingAnswers());
+
+    // Print all with the form's options cancelled makes the distribution sheet alone and does not call
+    // the documents done.
+    onOptions([](FrmParamMT& options) { options.reject(); });
+    const qsizetype before = env.prompt().messageTexts().size();
+    w->action(u"keyVse"_s)->trigger();
+    ASSERT_EQ(shown.size(), 4);
+    EXPECT_TRUE(QFileInfo(shown.at(3)).fileName().startsWith(u"Раздаточная ведомость"_s));
+    for (const QString& told : env.prompt().messageTexts().mid(before))
+        EXPECT_FALSE(told.startsWith(u"Печатные формы документов на выдачу продуктов выполнены"_s))
+            << told.toStdString();
 }
 
 // Both layouts of the options show every caption whole, the sizes' wrapped labels included.

@@ -32,6 +32,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -211,6 +212,17 @@ TEST_F(MenuReqWindowTest, WithStoreAccountingSavingExpensesTheProductsFromTheLot
                          .toDouble(),
         4.5);
     EXPECT_EQ(value(u"SELECT count(*) FROM menutr_point1"_s).toInt(), 0);
+}
+
+// The sum on the toolbar reads as every journal shows a sum: two decimals after a comma.
+TEST_F(MenuReqWindowTest, TheSumShowsWithADecimalComma)
+{
+    stockEverything();
+    frmHPos* w = open();
+    ASSERT_TRUE(w);
+    const auto* sum = w->findChild<QLineEdit*>(u"SummText"_s);
+    ASSERT_TRUE(sum);
+    EXPECT_TRUE(QRegularExpression(u"^[0-9]+,[0-9]{2}$"_s).match(sum->text()).hasMatch()) << sum->text().toStdString();
 }
 
 // The expense window closed with the expense unexecuted is no success: the person is told that it

@@ -8,12 +8,27 @@
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-class FieldEventsWindowTest : public CardTestDatabase { };
+class FieldEventsWindowTest : public CardTestDatabase {
+protected:
+    // The card of a new receipt line, shown and in front.
+    std::unique_ptr<frmSD1> receiptLineCard()
+    {
+        CardRequest r;
+        r.CurrentWindowState = WindowState::Receipts;
+        auto card = std::make_unique<frmSD1>(env.session(), r);
+        EXPECT_EQ(card->loadStatus(), CardLoadStatus::Loaded);
+        card->show();
+        card->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(card.get()));
+        return card;
+    }
+};
 
 TEST_F(FieldEventsWindowTest, TypingQuantityAndPriceFillsTheSum)
 {
@@ -21,13 +36,8 @@ TEST_F(FieldEventsWindowTest, TypingQuantityAndPriceFillsTheSum)
     exec(u"INSERT INTO inf (idlu, NDS, NDS_PR) VALUES (1, -1, 20)"_s);
     exec(u"INSERT INTO ed_izmer (id, ename, koef) VALUES (1, 'кг', 1000)"_s);
     exec(u"INSERT INTO products (id, pname, id_ed_izmer, plpris) VALUES (9001, 'Молоко', 1, 55.5)"_s);
-    CardRequest r;
-    r.CurrentWindowState = WindowState::Receipts;
-    frmSD1 card(env.session(), r);
-    ASSERT_EQ(card.loadStatus(), CardLoadStatus::Loaded);
-    card.show();
-    card.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&card));
+    const std::unique_ptr<frmSD1> shown = receiptLineCard();
+    frmSD1& card = *shown;
 
     auto* product = qobject_cast<QComboBox*>(card.FieldControl(0));
     auto* quantity = qobject_cast<QLineEdit*>(card.FieldControl(2));
@@ -63,6 +73,40 @@ TEST_F(FieldEventsWindowTest, TypingQuantityAndPriceFillsTheSum)
     for (int wait = 0; wait < 100 && !price->hasFocus(); ++wait)
         QTest::qWait(10);
     EXPECT_TRUE(price->hasFocus());
+    card.model().CardChanged = false;
+}
+
+// A receipt line's dates are typed as a document's header takes them: day and month of one or two
+// digits; half a date gives way to the date the field held.
+TEST_F(FieldEventsWindowTest, TypedDatesOfALotAreTakenAsTyped)
+{
+    const std::unique_ptr<frmSD1> shown = receiptLineCard();
+    frmSD1& card = *shown;
+    const int produced = card.model().FieldIndex(u"Дата выработки"_s);
+    const int saleBy = card.model().FieldIndex(u"Реализовать до"_s);
+    auto* date = qobject_cast<QLineEdit*>(card.FieldControl(produced));
+    auto* other = qobject_cast<QLineEdit*>(card.FieldControl(saleBy));
+    ASSERT_TRUE(date && other);
+    struct Case {
+        const char* typed;
+        QDate taken;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { "5.1.2027", QDate(2027, 1, 5), "05.01.2027" },
+        { "01.11.2026", QDate(2026, 11, 1), "01.11.2026" },
+        { "7.3.20", QDate(2026, 11, 1), "01.11.2026" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        date->setFocus();
+        date->selectAll();
+        QTest::keyClicks(date, QString::fromLatin1(c.typed));
+        other->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(card.model().fields[produced].value.toDate(), c.taken);
+        EXPECT_EQ(date->text(), QString::fromLatin1(c.shown));
+    }
     card.model().CardChanged = false;
 }
 

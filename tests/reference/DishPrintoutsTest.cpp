@@ -1,5 +1,6 @@
 #include "reference/DishPrintouts.h"
 #include "ReferenceDbTest.h"
+#include "common/Money.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
@@ -130,7 +131,44 @@ TEST_F(DishPrintoutsTest, TheCalculationCardIsCostedAtTheChosenDateByTheChosenMe
             EXPECT_DOUBLE_EQ(sheet.value(carrot, 3).toDouble(), c.expected[1]);
         EXPECT_DOUBLE_EQ(sheet.value(total, 4).toDouble(), c.expected[2]);
         EXPECT_DOUBLE_EQ(sheet.value(sale, 4).toDouble(), c.expected[3]);
+        // The card names what its cost lacks.
+        EXPECT_EQ(rowOf(sheet, 1, UnpricedProductsText({ u"Морковь"_s })) > 0, c.expected[1] == 0);
     }
+}
+
+// Lines to the kopeck: potato 50 g at 50.07 a kilogram is 2.5035, carrot 20 g at 35.07 is 0.7014; printed
+// 2.50 and 0.70, the set costs what they add to, 3.20, and sells at 4.80 with the markup of 50 %, both
+// shown with two decimals. A long name with its address wraps over the card instead of being cut.
+TEST_F(DishPrintoutsTest, TheCalculationCardsCostIsTheSumOfItsPrintedLines)
+{
+    const QString name = u"Государственное бюджетное учреждение здравоохранения «Городская клиническая больница», "
+                         u"г. Тверь, ул. Лесная, д. 5"_s;
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET Naim = ?"_s, { name }));
+    const qint64 receipt = insert(u"receipt"_s, { { u"rdate"_s, u"2026-03-01"_s }, { u"status"_s, -1 } });
+    for (const auto& [product, price] : { std::pair { d.potato, 50.07 }, std::pair { d.carrot, 35.07 } })
+        insert(u"storage"_s,
+            { { u"id_product"_s, product }, { u"id_ed_izmer"_s, d.kg }, { u"id_receipt"_s, receipt },
+                { u"IDSS"_s, d.store }, { u"quantity"_s, 10 }, { u"cost"_s, price }, { u"status"_s, 0 } });
+    const auto book = read(PrintCalculationCard(env.session(), d.borsch, true, { QDate(2026, 3, 10), true, d.store }));
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    const int potato = rowOf(sheet, 2, u"Картофель"_s);
+    const int carrot = rowOf(sheet, 2, u"Морковь"_s);
+    const int total = rowOf(sheet, 1, u"Общая стоимость сырьевого набора, руб."_s);
+    const int sale = rowOf(sheet, 1, u"Продажная цена блюда, руб."_s);
+    ASSERT_TRUE(potato > 0 && carrot > 0 && total > 0 && sale > 0);
+    EXPECT_DOUBLE_EQ(sheet.value(potato, 5).toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(sheet.value(carrot, 5).toDouble(), 0.7);
+    EXPECT_DOUBLE_EQ(sheet.value(total, 4).toDouble(), 3.2);
+    EXPECT_DOUBLE_EQ(sheet.value(sale, 4).toDouble(), 4.8);
+    for (const int row : { potato, total, sale })
+        EXPECT_EQ(sheet.format(row, row == potato ? 5 : 4).numberFormat, MoneyFormat) << row;
+    EXPECT_EQ(sheet.format(potato, 3).numberFormat, PriceFormat);
+    EXPECT_EQ(rowOf(sheet, 1, UnpricedProductsText({ u"Морковь"_s })), 0);
+
+    EXPECT_EQ(sheet.value(1, 1), name);
+    EXPECT_TRUE(sheet.format(1, 1).wrap);
+    EXPECT_GT(sheet.rowHeight(1), sheets::Worksheet::DefaultRowHeight);
 }
 
 TEST_F(DishPrintoutsTest, ADishWithoutOutputsHasNoCardByOutputs)

@@ -77,6 +77,34 @@ TEST(ReportConvention, MissingTemplateAsksAndNoEndsThePrint)
     EXPECT_EQ(env.prompt().questions.size(), 2);
 }
 
+// A form that cannot be made without its template refuses in its own words: the menu-requirement's
+// forms name it with a capital and, but for one, leave out the final full stop.
+TEST(ReportConvention, AMissingRequiredTemplateRefusesThePrint)
+{
+    const QString place = u"не найден! Он должен находиться в файле \"Нет такого.xlsx\" в папке \"Шаблоны\""_s;
+    const struct {
+        ReportKind kind;
+        FinalStop stop;
+        QString text;
+    } cases[] = {
+        { ReportKind::StockReport, FinalStop::Kept, u"Шаблон отчета "_s + place + u". Печать невозможна."_s },
+        { ReportKind::MenuRequirement, FinalStop::Left,
+            u"Шаблон Меню-требования "_s + place + u". Печать невозможна"_s },
+        { ReportKind::MenuRequirement, FinalStop::Kept,
+            u"Шаблон Меню-требования "_s + place + u". Печать невозможна."_s },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        TestEnvironment env;
+        EXPECT_FALSE(RequireReportTemplate(env.prompt(), env.session().folder, u"Нет такого"_s, c.kind, c.stop));
+        ASSERT_EQ(env.prompt().messages.size(), 1);
+        EXPECT_EQ(env.prompt().messages[0].text, c.text);
+        EXPECT_EQ(env.prompt().messages[0].icon, Prompt::Icon::Warning);
+        EXPECT_TRUE(RequireReportTemplate(env.prompt(), env.session().folder, storesTemplate, c.kind, c.stop));
+        EXPECT_EQ(env.prompt().messages.size(), 1);
+    }
+}
+
 TEST(ReportConvention, TheShippedTemplateIsReadIntoTheWorkbook)
 {
     TestEnvironment env;

@@ -1,9 +1,9 @@
 #include "reference/RowImport.h"
 #include "ReferenceDbTest.h"
-#include "sheets/BiffReader.h"
 #include "sheets/SheetTypes.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "sheets/XlsReader.h"
 #include "sheets/XlsxReader.h"
 #include "sheets/XlsxWriter.h"
 
@@ -359,7 +359,7 @@ TEST_F(XlsImportTest, TheProgramsOwnReadingReadsBooksOfAnotherWriterAndSurvivesD
 {
     const QString path = QStringLiteral(EDOKRON_TEST_DATA_DIR "/остатки.xls");
     QString error;
-    const auto book = sheets::readBiff8(path, &error);
+    const auto book = sheets::readXls(path, &error);
     ASSERT_TRUE(book) << error.toStdString();
     ASSERT_EQ(book->sheetCount(), 1);
     const sheets::Worksheet& s = book->sheet(0);
@@ -386,7 +386,7 @@ TEST_F(XlsImportTest, TheProgramsOwnReadingReadsBooksOfAnotherWriterAndSurvivesD
             out.write(broken);
             out.close();
             error.clear();
-            if (!sheets::readBiff8(damaged, &error)) {
+            if (!sheets::readXls(damaged, &error)) {
                 EXPECT_TRUE(error.startsWith(u"битая.xls: "_s)) << at << " " << error.toStdString();
             }
         }

@@ -1,5 +1,6 @@
 #include "reference/StoreDocumentPrint.h"
 #include "ReferenceDbTest.h"
+#include "common/Money.h"
 #include "nutrition/AmountInWords.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
@@ -79,6 +80,11 @@ TEST_F(StoreDocumentPrintTest, AReceiptJoinsAdjacentLinesOfOneProductUnitAndPric
     EXPECT_EQ(sheet.value(36, 2), u"Морковь"_s);
     EXPECT_EQ(sheet.value(36, 34), 2.0);
     EXPECT_EQ(sheet.value(36, 46), 180.0);
+    // Prices and sums print in their formats, the totals too ("1380.00", never "1380").
+    for (const auto& [row, column, format] :
+        { std::tuple { 35, 42, PriceFormat }, std::tuple { 36, 42, PriceFormat }, std::tuple { 35, 46, MoneyFormat },
+            std::tuple { 37, 46, MoneyFormat }, std::tuple { 38, 46, MoneyFormat } })
+        EXPECT_EQ(sheet.format(row, column).numberFormat, format) << row << "," << column;
     // Every row but the last wraps its figures.
     EXPECT_TRUE(sheet.format(35, 34).wrap);
     EXPECT_FALSE(sheet.format(36, 34).wrap);

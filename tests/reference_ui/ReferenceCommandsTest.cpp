@@ -2,12 +2,15 @@
 // the record card from the toolbar and the list keys, and the list comes back on the saved row.
 #include "ReferenceCommandsFixture.h"
 #include "common/Settings.h"
+#include "common/ui/WindowRequests.h"
 #include "common/ui/frmInput.h"
 #include "reference/ListPrint.h"
 #include "reference/RecordCommands.h"
 #include "reference/ReferenceLayout.h"
 #include "reference/ReferenceList.h"
 #include "support/ActionLogLines.h"
+#include "support/PlanMenuFixture.h"
+#include "support/PlanMenuPrintFixture.h"
 #include "support/ui/WidgetLookup.h"
 
 #include <QAction>
@@ -482,6 +485,56 @@ TEST_F(ReferenceCommandsTest, TheDishesBookPrintsItsForms)
     env.prompt().answer(Prompt::Answer::Cancel, u"Печатать Калькуляционную карточку в Excel?"_s);
     EXPECT_TRUE(PrintDishCalculationCard(env.session(), cards, data.borsch));
     EXPECT_FALSE(env.prompt().pendingAnswers());
+}
+
+// The plan-menu window's printouts are made here: the priced ones after the calculation card's
+// parameters (their Cancel prints nothing), the others at once, the technological cards of the dishes given.
+TEST_F(ReferenceCommandsTest, ThePlanMenuWindowsPrintoutsAreMadeHere)
+{
+    env.settings().setValue(Settings::Main, u"OpenPrintedForms"_s, 0);
+    PlanMenuPrintFixture::fill(*env.session().db());
+    const auto saved = [this] { return QDir(env.folder()).entryList({ u"*.xlsx"_s }, QDir::Files, QDir::Name); };
+    const struct {
+        const char* name;
+        PlanMenuPrintout printout;
+        const char* dialogButton; // the parameters' button pressed; none when they are not asked
+        const char* file; // the form saved; none when nothing is
+    } cases[] = {
+        { "priced, cancelled", PlanMenuPrintout::ByDishesPriced, "bCancel", nullptr },
+        { "priced", PlanMenuPrintout::ByDishesPriced, "bPrint", "План-меню по блюдам с калькуляцией (по СанПиН) ОВД" },
+        { "costs of the products", PlanMenuPrintout::ProductCosts, "bPrint",
+            "План-меню по продуктам (с калькуляцией) ОВД" },
+        { "unpriced", PlanMenuPrintout::ByProducts, nullptr, "План-меню по продуктам (по СанПиН) ОВД" },
+        { "tablet", PlanMenuPrintout::Tablet, nullptr, "План-меню (планшет) ОВД" },
+        { "technological cards", PlanMenuPrintout::TechCards, nullptr, "Технологические карты блюд" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = saved();
+        bool asked = false;
+        if (c.dialogButton) {
+            onModal<frmInput>(&main, [&](frmInput& d) {
+                asked = true;
+                click(d, c.dialogButton);
+            });
+        }
+        PlanMenuPrintRequest request;
+        request.printout = c.printout;
+        request.menuType = PlanMenuFixture::Menu;
+        request.eaterType = PlanMenuFixture::Adults;
+        request.dishes = { PlanMenuFixture::Porridge, PlanMenuFixture::Soup };
+        EXPECT_TRUE(PrintPlanMenu(env.session(), &main, request));
+        EXPECT_EQ(asked, c.dialogButton != nullptr);
+        QStringList added = saved();
+        for (const QString& f : before)
+            added.removeAll(f);
+        if (!c.file) {
+            EXPECT_TRUE(added.isEmpty()) << added.join(u", "_s).toStdString();
+            continue;
+        }
+        ASSERT_EQ(added.size(), 1) << env.prompt().messageTexts().join(u'\n').toStdString();
+        EXPECT_TRUE(added.first().startsWith(QString::fromUtf8(c.file))) << added.first().toStdString();
+    }
 }
 
 // The stock balances book asks which of its two printouts to make; Cancel makes none.

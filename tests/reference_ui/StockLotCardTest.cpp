@@ -1,7 +1,9 @@
 // A stock lot saved through the record card from the stock list: the day to re-post from is recorded
 // with the save, and the total of the receipt the lot came with follows the lot.
 #include "ReferenceCommandsFixture.h"
+#include "menureq/ui/MenuReqWindows.h"
 #include "store/RepostPending.h"
+#include "support/QueryRows.h"
 
 #include <QTest>
 
@@ -131,6 +133,34 @@ TEST_F(StockLotCardTest, SavingAReceivedLotRecordsItsReceiptDayAndTotal)
     // 12 kg at 118.
     EXPECT_DOUBLE_EQ(
         LookupValue(&db, u"SELECT \"SUM\" FROM receipt WHERE id = ?"_s, u"SUM"_s, { receipt }).number(-1), 1416.0);
+}
+
+// Saved as the program saves it (the store re-posted with the save): a received lot lowered below
+// what a posted expense that no re-posting refills took from it is refused whole, naming that
+// expense, and keeps its quantity, its receipt's total and no day to re-post from.
+TEST_F(StockLotCardTest, ALotLoweredBelowAnExpenseNoRepostingRefillsIsNotSaved)
+{
+    RegisterMenuReqWindows(env.session(), opener);
+    const qint64 lot = lotOf(u"status = 0"_s);
+    ASSERT_GT(lot, 0);
+    ASSERT_TRUE(Sql::execute(db, u"UPDATE storage SET date_realization = '2026-06-01' WHERE id = ?"_s, { lot }));
+    const auto stored = [this, lot] {
+        return rowsOf(db,
+            u"SELECT s.quantity, r.\"SUM\" FROM storage s JOIN receipt r ON r.id = s.id_receipt WHERE s.id = %1"_s.arg(
+                lot));
+    };
+    const auto before = stored();
+    openStock();
+
+    ASSERT_TRUE(saveLot(lot, u"quantity"_s, u"1"_s));
+    EXPECT_EQ(env.prompt().messageTexts(),
+        QStringList {
+            u"Партия не сохранена: остаток партии продукта \"Картофель\" (приход № П-1 от 01.03.2026, годен до "
+            "01.06.2026) стал бы меньше нуля (-0,2344) на 05.03.2026: партии не хватит на документ «Расход "
+            "№ Р-1 от 05.03.2026». Данные остались прежними."_s })
+        << env.prompt().messageTexts().join(u"; "_s).toStdString();
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(pending(), "");
 }
 
 // A lot whose day to re-post from cannot be recorded is not saved: no change of stock goes unmarked.

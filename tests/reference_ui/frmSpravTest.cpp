@@ -8,18 +8,23 @@
 #include "common/Settings.h"
 #include "common/Sql.h"
 #include "common/TableRegistry.h"
+#include "common/ui/DateField.h"
 #include "common/ui/WindowOpener.h"
+#include "common/ui/WindowSize.h"
 #include "reference/ReferenceLayout.h"
 #include "reference/ReferenceList.h"
 #include "reference/ReferenceRowModel.h"
 #include "reference/ui/ReferenceFindTarget.h"
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
+#include "support/ui/ListCutCheck.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -27,6 +32,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QToolBar>
+#include <QToolTip>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -202,6 +208,92 @@ TEST_F(ReferenceWindowTest, CaptionsEllipsisAtTheRightAndTheLastColumnTakesTheRe
         }
     ASSERT_GE(lastShown, 0);
     EXPECT_GE(used, window->mainList()->viewport()->width());
+}
+
+// A journal's period is typed as a document's date is: "01.11.2026" and "5.11.2026" are taken as typed
+// and the journal shows the documents between them.
+TEST_F(ReferenceWindowTest, AJournalsPeriodIsTakenAsTyped)
+{
+    ASSERT_TRUE(Sql::execute(*env.session().db(),
+        s("INSERT INTO expence_docum (\"№docum\", ddate, status) VALUES ('1', '2026-11-02', 0), "
+          "('2', '2026-11-06', 0)")));
+    frmSprav* window = open(WindowState::Expenses);
+    ASSERT_TRUE(window);
+    for (const auto& [field, typed] :
+        { std::pair { window->periodStart(), s("01.11.2026") }, std::pair { window->periodEnd(), s("5.11.2026") } }) {
+        field->textEdit()->setFocus();
+        field->textEdit()->selectAll();
+        QTest::keyClicks(field->textEdit(), typed);
+        QMetaObject::invokeMethod(field->textEdit(), "editingFinished");
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(window->periodStart()->date(), QDate(2026, 11, 1));
+    EXPECT_EQ(window->periodEnd()->textEdit()->text(), s("05.11.2026"));
+    EXPECT_EQ(window->mainList()->model()->rowCount(), 1);
+}
+
+// A journal first opens as wide as its columns need for their captions, within the screen: at 1600 by 900
+// no caption of a journal is cut. A cell its column cuts shows its whole text as a tool tip; one that
+// shows whole has none.
+TEST_F(ReferenceWindowTest, JournalsOpenWideEnoughAndACutCellShowsWholeAsATip)
+{
+    const QSize screen = QSize(1600, 900) * 9 / 10;
+    for (const WindowState code :
+        { WindowState::DayMenus, WindowState::Expenses, WindowState::WriteOffs, WindowState::Orders }) {
+        SCOPED_TRACE(stateNumber(code));
+        frmSprav* window = open(code);
+        ASSERT_TRUE(window);
+        auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        ASSERT_TRUE(sub);
+        const QSize opening = OpeningSize({}, {}, window->openingWanted(), screen);
+        EXPECT_GT(opening.width(), 900) << "wider than the old fixed opening";
+        sub->resize(opening + (sub->size() - window->size()));
+        QApplication::processEvents();
+        // The captions; a cell too long for its share shows whole as its tip (below).
+        QStringList cutCaptions;
+        for (const QString& line : QString::fromStdString(CutListTexts(*window->mainList())).split(u'\n'))
+            if (line.startsWith(s("caption: ")))
+                cutCaptions << line;
+        EXPECT_EQ(cutCaptions, QStringList());
+    }
+
+    const QString longComment = s("Меню на праздничный день с заменой молока на кефир по просьбе родителей");
+    for (const QString& comment : { longComment, s("Да") })
+        InsertRow(*env.session().db(), s("day_menu"),
+            { { s("ddate"), s("2026-03-09") }, { s("id_type_menu"), data.menuType }, { s("comment"), comment },
+                { s("status"), 0 }, { s("nom"), 1 } });
+    frmSprav* window = open(WindowState::DayMenus);
+    ASSERT_TRUE(window);
+    window->activate();
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    sub->resize(700, 400);
+    QApplication::processEvents();
+    QTreeView* list = window->mainList();
+    int commentColumn = -1;
+    for (int c = 0; c < list->model()->columnCount(); ++c)
+        if (list->model()->headerData(c, Qt::Horizontal).toString() == s("Комментарий"))
+            commentColumn = c;
+    ASSERT_GE(commentColumn, 0);
+    int shown = 0;
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QModelIndex cell = list->model()->index(row, commentColumn);
+        const QString text = cell.data().toString();
+        if (text != longComment && text != s("Да"))
+            continue;
+        ++shown;
+        SCOPED_TRACE(text.toStdString());
+        const QPoint at = list->visualRect(cell).center();
+        QHelpEvent tip(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &tip);
+        if (text == longComment) {
+            EXPECT_TRUE(QToolTip::isVisible());
+            EXPECT_EQ(QToolTip::text(), longComment);
+        } else {
+            EXPECT_FALSE(QToolTip::isVisible() && QToolTip::text() == text);
+        }
+        QToolTip::hideText();
+    }
+    EXPECT_EQ(shown, 2);
 }
 
 // On the return to a product a resize brings its row back as the selected one.

@@ -1,6 +1,7 @@
 // The ration control statement, the chemical composition, the bed-days and the cost deviation over ten
 // days of menu-requirements, against hand arithmetic and the nutrient calculation of the cards.
 #include "common/ChoiceDialog.h"
+#include "common/Money.h"
 #include "common/Rounding.h"
 #include "nutrition/CardNutrients.h"
 #include "nutrition/PlanMenuCost.h"
@@ -88,6 +89,58 @@ TEST_F(ReportsTest, RationControlLeavesOutTypesWithoutNormsAndProductsOutsideThe
     ASSERT_TRUE(sheets);
     ASSERT_EQ(sheets->size(), 1u);
     EXPECT_DOUBLE_EQ(sheets->at(0).rows.at(1).perDay.at(0), 40);
+}
+
+// With the store kept, a menu-requirement whose expense is posted counts what the expense issued (net by
+// its own net to gross); one without a posted expense, or any with the store not kept, what it asked for.
+TEST_F(ReportsTest, RationControlCountsWhatThePostedExpenseIssued)
+{
+    expense(0, true, 1.5, 1); // kids 1.5 kg of the 3 asked for, staff 1 kg; no milk nor eggs
+    // and 200 g more to the staff from a lot kept in grams: its own unit, not the product's.
+    const qint64 grams = InsertRow(*db, QStringLiteral("ed_izmer"),
+        { { QStringLiteral("ename"), QStringLiteral("г") }, { QStringLiteral("koef"), 1 } });
+    const qint64 gramLot = lot(potato, 500, {}, 0, 0.05, FirstDay.addDays(-10));
+    ASSERT_TRUE(
+        Sql::execute(*db, QStringLiteral("UPDATE storage SET id_ed_izmer = ? WHERE id = ?"), { grams, gramLot }));
+    InsertRow(*db, QStringLiteral("expense"),
+        { { QStringLiteral("id_expence_docum"),
+              value(QStringLiteral("SELECT id_ex FROM menutr WHERE IDM = ?"), { menuReqs[0] }) },
+            { QStringLiteral("id_storage"), gramLot }, { QStringLiteral("quantity"), 200 },
+            { QStringLiteral("id_type_eating"), staff } });
+    expense(1, false, 0.5, 0.5); // a draft issues nothing: the second day counts what was asked for
+    struct Case {
+        const char* name;
+        bool storeKept, gross;
+        qint64 type;
+        int group, day;
+        double perPerson;
+    };
+    const Case cases[] = {
+        { "kids potato issued gross", true, true, kids, 0, 0, 150 },
+        { "kids potato issued net", true, false, kids, 0, 0, 120 },
+        { "staff potato issued net, in two units", true, false, staff, 0, 0, 240 },
+        { "milk and eggs asked for, none issued", true, true, kids, 1, 0, 0 },
+        { "a draft expense: as asked", true, true, kids, 0, 1, 300 },
+        { "store not kept: as asked", false, false, kids, 0, 0, 240 },
+        { "store not kept: milk and eggs as asked", false, true, kids, 1, 0, 90 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Sql::execute(*db, QStringLiteral("UPDATE INF SET VestSkl = ?"), { c.storeKept ? -1 : 0 }));
+        // As the printed statement reads it, and as its first sheet shows it.
+        const auto issued = reports::LoadIssuedRations(*db, FirstDay, LastDay, false,
+            c.storeKept ? reports::IssuedCount::ByPostedExpense : reports::IssuedCount::Requested);
+        ASSERT_TRUE(issued);
+        const auto sheets = reports::RationControl(*db, *issued, c.gross);
+        ASSERT_TRUE(sheets);
+        const reports::RationSheet& sheet = sheets->at(c.type == kids ? 0 : 1);
+        EXPECT_DOUBLE_EQ(sheet.rows.at(size_t(c.group)).perDay.at(size_t(c.day)), c.perPerson);
+        if (c.type != kids)
+            continue;
+        const auto book = sheets::readXlsx(reports::PrintRationControl(env.session(), FirstDay, LastDay, c.gross));
+        ASSERT_TRUE(book);
+        EXPECT_DOUBLE_EQ(book->sheet(0).value(10 + c.group, 4 + c.day).toDouble(), c.perPerson);
+    }
 }
 
 TEST_F(ReportsTest, ChemicalCompositionOfADayIsTheDishCardsCompositionPerPortion)
@@ -215,6 +268,9 @@ TEST_F(ReportsTest, BedDaysAndTheirCostFollowThePostedExpensesAndThePlan)
     ASSERT_TRUE(menuCost && k.planMenu);
     EXPECT_GT(*k.planMenu, 0);
     EXPECT_DOUBLE_EQ(*k.planMenu, Rounding::roundEven(menuCost->PlanMenuCostTotal / 2, 2));
+    // Every row has a plan-menu: the total's is theirs weighted by the eater-days.
+    ASSERT_TRUE(s.planMenu && report->total.planMenu);
+    EXPECT_DOUBLE_EQ(*report->total.planMenu, RoundToKopeck((*k.planMenu * 145 + *s.planMenu * 40) / 185));
 
     // Printed: where no plan exists it says so and shows no deviation.
     const auto book = sheets::readXlsx(reports::PrintCostDeviation(env.session(), FirstDay, LastDay));
@@ -232,6 +288,10 @@ TEST_F(ReportsTest, BedDaysAndTheirCostFollowThePostedExpensesAndThePlan)
     EXPECT_EQ(sheet.text(staffRow, 6), QStringLiteral("план не задан"));
     EXPECT_FALSE(sheet.value(staffRow, 7).isValid());
     EXPECT_FALSE(sheet.value(staffRow, 8).isValid());
+    const int totalRow = staffRow + 1; // the staff's row is the last
+    ASSERT_EQ(sheet.text(totalRow, 1), QStringLiteral("Итого"));
+    EXPECT_DOUBLE_EQ(sheet.value(totalRow, 9).toDouble(), *report->total.planMenu);
+    EXPECT_EQ(sheet.text(totalRow, 6), QStringLiteral("план не задан"));
 }
 
 TEST_F(ReportsTest, TheStatementIsAWorkbookLibreOfficeReads)
@@ -290,11 +350,12 @@ TEST_F(ReportsTest, TheReportsReadOnPaperInThePublishedLayout)
     });
     EXPECT_TRUE(vitaminCaption);
 
-    const auto pages = LibreOfficePrintedPages(ration);
+    // Read cell by cell: a caption wrapped where the machine's font for the form's is wider reads whole.
+    const auto pages = LibreOfficePrintedPages(ration, PrintedText::Drawn);
     if (!pages)
         GTEST_SKIP() << "LibreOffice is not installed";
     ASSERT_FALSE(pages->isEmpty());
-    const QString first = pages->first();
+    const QString first = pages->first().simplified();
     for (const char* whole : { "(брутто)", "Наименование", "продукции", "Отклонение", "неделю", "(10 дней)",
              "Режим питания", "Возрастная категория" })
         EXPECT_TRUE(first.contains(QString::fromUtf8(whole))) << whole;

@@ -5,8 +5,8 @@
 #include "reports/ReportsFixture.h"
 #include "support/ui/TestCommandHost.h"
 
+#include "common/ui/DateField.h"
 #include <QApplication>
-#include <QDateEdit>
 #include <QDir>
 #include <QPushButton>
 #include <QTimer>
@@ -58,8 +58,8 @@ TEST_F(ReportCommands, TheStatementOfTheChosenTenWorkingDaysIsSaved)
     RegisterReportCommands(host);
     run(QStringLiteral("mnuVedKon1"), [](frmInput& d) {
         // The start moved: the end follows the rule of ten working days (Monday to Friday).
-        d.findChild<QDateEdit*>(QStringLiteral("DT1"))->setDate(FirstDay);
-        EXPECT_EQ(d.findChild<QDateEdit*>(QStringLiteral("DT2"))->date(), QDate(2026, 3, 13));
+        d.findChild<DateField*>(QStringLiteral("DT1"))->setDate(FirstDay);
+        EXPECT_EQ(d.findChild<DateField*>(QStringLiteral("DT2"))->date(), QDate(2026, 3, 13));
         d.findChild<QPushButton*>(QStringLiteral("bPrint"))->click();
     });
     // The caption warns that the form takes ten working days from the start.

@@ -353,12 +353,14 @@ TEST_P(ShippedNewDatabaseTest, ANewUserStartsOnTheStandardData)
     const auto lots = LotBalances(created).lots(today);
     ASSERT_TRUE(lots);
     EXPECT_FALSE(lots->isEmpty());
-    // The issue takes every received lot to its end, with sums that are not exact in binary: no lot
-    // keeps that noise as stock, so none is left to write off and no write-off line of 0 is made.
+    // The issue takes from every received lot what the day needs, with sums that are not exact in
+    // binary; the order's margin is left, and the sample write-off takes part of it: one line, never
+    // one of 0, and no lot goes below zero.
     for (const LotBalance& lot : *lots)
         EXPECT_GE(lot.balance, 0) << lot.lotId;
-    EXPECT_EQ(rows(QStringLiteral("spisanie")), 0);
-    EXPECT_EQ(rows(QStringLiteral("spisanie_point")), 0);
+    EXPECT_EQ(rows(QStringLiteral("spisanie")), 1);
+    EXPECT_EQ(rows(QStringLiteral("spisanie_point")), 1);
+    EXPECT_EQ(CountRows(&created, QStringLiteral("SELECT 1 FROM spisanie_point WHERE quantity > 0")), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Establishments, ShippedNewDatabaseTest, ::testing::Values(0, 1));

@@ -4,11 +4,13 @@
 #include "common/Sql.h"
 #include "menureq/MenuReqSheet.h"
 #include "menureq/MenuRequirement.h"
+#include "reference/ReferenceSources.h"
 #include "store/LotBalances.h"
 #include "store/RepostPending.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
 
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,21 +43,26 @@ TEST_F(SampleDocumentsTest, WithoutAPlanMenuEverydayDishesGiveDocumentsThatAgree
 
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM day_menu_point")).toInt(), 2);
     EXPECT_EQ(value(QStringLiteral("SELECT sum(quantity) FROM quantity_eating")).toInt(), 60);
-    // 30 eaters x 100 g of each product: 3 kg ordered, received and issued.
+    // 30 eaters x 100 g of each product: 3 kg issued of the 4 kg ordered and received.
     EXPECT_EQ(value(QStringLiteral("SELECT group_concat(CAST(quantity AS TEXT)) FROM order_point")).toString(),
-        QStringLiteral("3.0,3.0"));
+        QStringLiteral("4.0,4.0"));
     EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT sum(quantity) FROM expense")).toDouble(), 6);
     for (const char* table : { "day_menu", "MENUTR", "orders", "receipt", "expence_docum" })
         EXPECT_EQ(
             value(QStringLiteral("SELECT count(*) FROM %1 WHERE status <> 0").arg(QLatin1String(table))).toInt(), 1)
             << table;
     EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT \"SUM\" FROM expence_docum")).toDouble(), 240);
-    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT \"SUM\" FROM receipt")).toDouble(), 240);
-    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT \"SUM\" FROM orders")).toDouble(), 240);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT \"SUM\" FROM receipt")).toDouble(), 320);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT \"SUM\" FROM orders")).toDouble(), 320);
     EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT \"SUM\" FROM day_menu")).toDouble(), 240);
     EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT STOIM FROM menutr")).toDouble(), 240);
-    // Everything was issued: no lot is left to write off, and none goes below zero.
-    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM spisanie")).toInt(), 0);
+    // The kilo left of the first lot is written off, executed; no lot goes below zero.
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM spisanie WHERE status <> 0")).toInt(), 1);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT sum(quantity) FROM spisanie_point")).toDouble(), 1);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT \"SUM\" FROM spisanie")).toDouble(), 40);
+    EXPECT_DOUBLE_EQ(balances(env.session().today())
+                         .value(value(QStringLiteral("SELECT id_storage FROM spisanie_point")).toLongLong()),
+        0);
     for (const double balance : balances(env.session().today()))
         EXPECT_GE(balance, 0);
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM supplier")).toInt(), 2);
@@ -86,6 +93,26 @@ TEST_F(SampleDocumentsTest, TheMenuRequirementCostsWhatItsWindowShowsAndTheDayMe
         value(QStringLiteral("SELECT \"SUM\" FROM expence_docum WHERE id = (SELECT id_ex FROM menutr)")).toDouble(),
         270);
     EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT \"SUM\" FROM day_menu")).toDouble(), 270);
+}
+
+// The sample vitaminisation of a compote names vitamin C, and the journal shows it for the day.
+TEST_F(SampleDocumentsTest, TheSampleVitaminisationShowsInItsJournal)
+{
+    InsertRow(*db, QStringLiteral("card_recipes"), { { QStringLiteral("cname"), QStringLiteral("Компот из яблок") } });
+    for (const auto& [name, shname] : { std::pair { QStringLiteral("Витамин В1"), QStringLiteral("B1") },
+             std::pair { QStringLiteral("Витамин С"), QStringLiteral("C") } })
+        InsertRow(*db, QStringLiteral("vitamin"),
+            { { QStringLiteral("vname"), name }, { QStringLiteral("shname"), shname } });
+    ASSERT_TRUE(FillSampleDocuments(env.session(), *db));
+
+    const QDate today = env.session().today();
+    const auto query = MainListQuery(WindowState::VitaminJournal, { {}, today, today }, false);
+    ASSERT_TRUE(query);
+    QStringList shown;
+    ASSERT_TRUE(Sql::forEachRow(*db, query->sql, query->params, [&](const QSqlQuery& q) {
+        shown << q.value(QStringLiteral("shname")).toString() + u' ' + q.value(QStringLiteral("cname")).toString();
+    }));
+    EXPECT_EQ(shown, QStringList { QStringLiteral("C Компот из яблок") });
 }
 
 } // namespace

@@ -7,8 +7,8 @@
 #include "support/ui/TestCommandHost.h"
 #include "support/ui/WidgetLookup.h"
 
+#include "common/ui/DateField.h"
 #include <QApplication>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QTimer>
@@ -23,8 +23,8 @@ void answerParameters(const char* button)
         QWidget* dialog = QApplication::activeModalWidget();
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->objectName(), QStringLiteral("Frm1c"));
-        child<QDateEdit>(*dialog, QStringLiteral("DTPicker1"))->setDate(QDate(2026, 3, 1));
-        child<QDateEdit>(*dialog, QStringLiteral("DTPicker2"))->setDate(QDate(2026, 3, 31));
+        child<DateField>(*dialog, QStringLiteral("DTPicker1"))->setDate(QDate(2026, 3, 1));
+        child<DateField>(*dialog, QStringLiteral("DTPicker2"))->setDate(QDate(2026, 3, 31));
         click(*dialog, button);
     });
 }

@@ -9,9 +9,9 @@
 #include "support/TestEnvironment.h"
 #include "support/ui/WidgetLookup.h"
 
+#include "common/ui/DateField.h"
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -151,10 +151,10 @@ TEST(Frm1c, KeepsThePeriodAndKindsOnOkOnly)
     env.session().clock = [today] { return today; };
     {
         Frm1c dialog(env.session(), true);
-        EXPECT_EQ(child<QDateEdit>(dialog, QStringLiteral("DTPicker1"))->date(), today);
+        EXPECT_EQ(child<DateField>(dialog, QStringLiteral("DTPicker1"))->date(), today);
         for (int i = 0; i < 6; ++i)
             EXPECT_TRUE(child<QCheckBox>(dialog, QStringLiteral("Ch1_%1").arg(i))->isChecked()) << i;
-        child<QDateEdit>(dialog, QStringLiteral("DTPicker2"))->setDate(QDate(2026, 3, 1));
+        child<DateField>(dialog, QStringLiteral("DTPicker2"))->setDate(QDate(2026, 3, 1));
         child<QCheckBox>(dialog, QStringLiteral("Ch1_2"))->setChecked(false);
         click(dialog, "Cancel");
     }
@@ -162,7 +162,7 @@ TEST(Frm1c, KeepsThePeriodAndKindsOnOkOnly)
     {
         Frm1c dialog(env.session(), true);
         // A period end before its start is kept as it is.
-        child<QDateEdit>(dialog, QStringLiteral("DTPicker2"))->setDate(QDate(2026, 3, 1));
+        child<DateField>(dialog, QStringLiteral("DTPicker2"))->setDate(QDate(2026, 3, 1));
         child<QCheckBox>(dialog, QStringLiteral("Ch1_2"))->setChecked(false);
         click(dialog, "Ok");
     }
@@ -172,8 +172,8 @@ TEST(Frm1c, KeepsThePeriodAndKindsOnOkOnly)
     EXPECT_EQ(ActionLogLines(env.session()).last(), QStringLiteral("Экспорт в 1С"));
     env.session().clock = [today] { return today.addDays(5); };
     Frm1c again(env.session(), true);
-    EXPECT_EQ(child<QDateEdit>(again, QStringLiteral("DTPicker2"))->date(), QDate(2026, 3, 1));
-    EXPECT_EQ(child<QDateEdit>(again, QStringLiteral("DTPicker1"))->date(), today);
+    EXPECT_EQ(child<DateField>(again, QStringLiteral("DTPicker2"))->date(), QDate(2026, 3, 1));
+    EXPECT_EQ(child<DateField>(again, QStringLiteral("DTPicker1"))->date(), today);
     EXPECT_FALSE(child<QCheckBox>(again, QStringLiteral("Ch1_2"))->isChecked());
 }
 

@@ -16,6 +16,19 @@ using namespace sheets;
 
 namespace {
 
+// An A4 landscape form: 8 title columns of 6 characters, then `columns` of 5. Its last column.
+int wideForm(Worksheet& sheet, int columns)
+{
+    sheet.pageSetup().landscape = true;
+    sheet.pageSetup().paperSize = 9;
+    sheet.pageSetup().marginLeft = sheet.pageSetup().marginRight = 0.4;
+    for (int col = 1; col <= 8; ++col)
+        sheet.setColumnWidth(col, 6);
+    for (int col = 9; col < 9 + columns; ++col)
+        sheet.setColumnWidth(col, 5);
+    return 8 + columns;
+}
+
 TEST(PageLayout, AWideFormRunsAcrossPagesAtAReadableScale)
 {
     const struct {
@@ -32,14 +45,7 @@ TEST(PageLayout, AWideFormRunsAcrossPagesAtAReadableScale)
         SCOPED_TRACE(c.name);
         Workbook book;
         Worksheet& sheet = book.sheet(0);
-        sheet.pageSetup().landscape = true;
-        sheet.pageSetup().paperSize = 9;
-        sheet.pageSetup().marginLeft = sheet.pageSetup().marginRight = 0.4;
-        for (int col = 1; col <= 8; ++col)
-            sheet.setColumnWidth(col, 6);
-        for (int col = 9; col < 9 + c.columns; ++col)
-            sheet.setColumnWidth(col, 5);
-        const int last = 8 + c.columns;
+        const int last = wideForm(sheet, c.columns);
         EXPECT_EQ(LayOutPagesAcross(sheet, 1, last, 1, 8), c.across);
         const PageSetup& page = sheet.pageSetup();
         EXPECT_TRUE(page.fitToPage);
@@ -53,6 +59,39 @@ TEST(PageLayout, AWideFormRunsAcrossPagesAtAReadableScale)
         // Never below the readable scale, whatever the width (the repeated columns take a share of each page).
         const double titles = c.titles ? 8 * ColumnPoints(6) : 0;
         EXPECT_GE(PrintScale(page, width + titles * (c.across - 1)), ReadableScale - 0.01);
+    }
+}
+
+// A head as wide as `through` over a table that runs over pages across: the first page holds the head at
+// a fixed scale where the fit would cut it, never below the readable scale.
+TEST(PageLayout, TheFirstPageHoldsAWideHead)
+{
+    const struct {
+        const char* name;
+        int columns; // of 5 characters after 8 title columns of 6
+        int through;
+        bool fitted; // the fit to pages across kept
+        int scale;
+        bool held;
+    } cases[] {
+        { "one page across holds everything", 20, 28, true, 100, true },
+        { "the fit's first page already holds the head", 150, 12, true, 100, true },
+        { "a head past the fit's first page", 60, 30, false, 83, true },
+        { "a head wider than a readable page", 150, 60, false, 75, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workbook book;
+        Worksheet& sheet = book.sheet(0);
+        const int last = wideForm(sheet, c.columns);
+        LayOutPagesAcross(sheet, 1, last, 1, 8);
+        EXPECT_EQ(HoldOnFirstPage(sheet, 1, last, c.through), c.held);
+        const PageSetup& page = sheet.pageSetup();
+        EXPECT_EQ(page.fitToPage, c.fitted);
+        EXPECT_EQ(page.scale, c.scale);
+        if (c.held) {
+            EXPECT_GE(FirstPageLastColumn(sheet, 1, last), std::min(c.through, last));
+        }
     }
 }
 

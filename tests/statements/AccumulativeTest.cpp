@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 
 #include <QDir>
 #include <QFile>
@@ -197,6 +198,25 @@ QVariantList figures(const sheets::Worksheet& sheet, int row, int column, int la
     for (int c = column; c <= last; ++c)
         values << sheet.value(row, c);
     return values;
+}
+
+// A supplier's long name is shown whole: its cell wraps over as many lines as it needs.
+TEST_F(AccumulativeTest, ALongSupplierNameIsShownWholeInTheReceipts)
+{
+    const QString name = u"Общество с ограниченной ответственностью «Агрофирма Рассвет»"_s;
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE supplier SET sname = ? WHERE sname = 'Ферма'"_s, { name }));
+    for (const AccumulativeForm form : { AccumulativeForm::Plain, AccumulativeForm::Okud }) {
+        const auto book
+            = sheets::readXlsx(PrintAccumulativeStatement(env.session(), month(false, store), form, "Основной"));
+        ASSERT_TRUE(book);
+        const sheets::Worksheet& sheet = book->activeSheet();
+        const int row = rowOf(sheet, name, 4);
+        ASSERT_GT(row, 0);
+        EXPECT_TRUE(sheet.format(row, 4).wrap);
+        // Lines of the column's width, each a row's height.
+        const int lines = static_cast<int>(std::ceil(sheet.shownWidth(row, 4) / sheet.columnWidth(4)));
+        EXPECT_GE(sheet.rowHeight(row), lines * sheets::Worksheet::DefaultRowHeight) << lines;
+    }
 }
 
 TEST_F(AccumulativeTest, PrintedFormsShowTheSameFiguresAsNumbers)

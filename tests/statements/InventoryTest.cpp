@@ -1,4 +1,5 @@
 #include "AccumulativeMonth.h"
+#include "common/Money.h"
 #include "common/Rounding.h"
 #include "menureq/MenuReqPrintFixture.h"
 #include "sheets/Workbook.h"
@@ -109,6 +110,8 @@ TEST_F(InventoryTest, PrintedListsCarryTheBookAndTheCountedFigures)
     const int totalRow = first + static_cast<int>(rows->size());
     EXPECT_EQ(list.value(totalRow, 1).toString(), "Итого");
     EXPECT_NEAR(list.value(totalRow, 6).toDouble(), total, 1e-9);
+    EXPECT_EQ(list.format(first, 4).numberFormat, PriceFormat);
+    EXPECT_EQ(list.format(totalRow, 6).numberFormat, MoneyFormat);
 
     // The counts: one product short by a kilogram, the rest as the books say.
     std::vector<double> counts = BookCounts(*rows);
@@ -121,6 +124,8 @@ TEST_F(InventoryTest, PrintedListsCarryTheBookAndTheCountedFigures)
     EXPECT_DOUBLE_EQ(sheet.value(first, 12).toDouble(), rows->at(0).price);
     EXPECT_DOUBLE_EQ(sheet.value(totalRow, 12).toDouble(), rows->at(0).price);
     EXPECT_DOUBLE_EQ(sheet.value(totalRow, 10).toDouble(), 0);
+    EXPECT_EQ(sheet.format(first, 4).numberFormat, PriceFormat);
+    EXPECT_EQ(sheet.format(first, 12).numberFormat, MoneyFormat);
     // Nothing counted was stored: the balances are those of before.
     const auto after = ReadInventoryRows(*db, store, date);
     ASSERT_TRUE(after);

@@ -1,10 +1,14 @@
 #include "StatementsFixture.h"
+#include "common/Money.h"
 #include "printing/ReportConvention.h"
+#include "sheets/NumberText.h"
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
+#include "statements/AccumulativePrint.h"
 #include "statements/BalanceStatement.h"
+#include "statements/InventoryPrint.h"
 #include "statements/MaterialBook.h"
 #include "statements/StockJournal.h"
 #include "statements/StockStatements.h"
@@ -179,6 +183,67 @@ TEST_F(StatementPrintTest, EveryStatementSavesItsFiguresInNumericCellsThatLibreO
             << shown[i].path.toStdString();
 }
 
+// A price keeps the decimals it has, so that its line multiplies on paper; a sum shows two.
+TEST_F(StatementPrintTest, TheSupplierCardPrintsAPriceWithItsDecimals)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE storage SET cost = 0.412 WHERE id = ?"_s, { potatoLot }));
+    const auto book = read(PrintSupplierCard(env.session(), supplierA, QDate(2026, 1, 1), march31));
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    const int row = rowOf(sheet, 4, u"Картофель"_s, 1);
+    ASSERT_GT(row, 0);
+    EXPECT_DOUBLE_EQ(number(sheet, row, 7), 0.412);
+    EXPECT_EQ(sheet.format(row, 7).numberFormat, PriceFormat);
+    EXPECT_EQ(sheet.format(row, 8).numberFormat, MoneyFormat);
+    // As the spreadsheet shows them.
+    EXPECT_EQ(sheets::displayText(0.412, PriceFormat), u"0,412"_s);
+    EXPECT_EQ(sheets::displayText(268.6, PriceFormat), u"268,60"_s);
+}
+
+// The book's cards on paper: a card that fits a page is never split; the potato's card of seventy issues
+// is longer than a page, and each page it runs on to begins with its head and captions again.
+TEST_F(StatementPrintTest, TheBookKeepsACardTogetherOrRepeatsItsHeadOnTheNextPage)
+{
+    for (int k = 0; k < 70; ++k)
+        expenseLine(expenseDocument(QDate(2026, 3, 1 + k % 28), true), potatoLot, 0.01);
+    const QString path = PrintMaterialBook(env.session(), ofStore());
+    const auto book = read(path);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    const std::vector<int>& breaks = sheet.pageSetup().rowBreaks;
+    ASSERT_GE(breaks.size(), 1u);
+    int repeated = 0;
+    for (const int b : breaks) {
+        // Every page after a break opens with a card's head and its captions.
+        EXPECT_TRUE(sheet.format(b + 1, 1).bold) << b;
+        EXPECT_FALSE(sheet.text(b + 1, 1).isEmpty()) << b;
+        EXPECT_EQ(sheet.text(b + 2, 1), u"Дата"_s) << b;
+        repeated += sheet.text(b + 1, 1) == u"Картофель"_s && sheet.text(b, 1) != u"Итого за период"_s
+            && !sheet.text(b, 1).isEmpty();
+    }
+    EXPECT_GE(repeated, 1);
+    // The cards of the milk and the eggs are short: each whole on its page.
+    for (const QString& name : { u"Молоко"_s, u"Яйцо"_s }) {
+        const int head = rowOf(sheet, 1, name);
+        ASSERT_GT(head, 0) << name.toStdString();
+        const int last = rowOf(sheet, 1, u"Итого за период"_s, head);
+        for (const int b : breaks)
+            EXPECT_FALSE(b >= head && b < last) << name.toStdString() << " " << b;
+    }
+
+    const auto pages = LibreOfficePrintedPages(path);
+    if (!pages)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_EQ(pages->size(), static_cast<qsizetype>(breaks.size()) + 1);
+    // The potato's card begins on the first page, under the heading; every later page opens with a card.
+    EXPECT_TRUE(pages->first().contains(u"Картофель"_s));
+    for (qsizetype i = 1; i < pages->size(); ++i) {
+        const QString top = pages->at(i).trimmed();
+        EXPECT_TRUE(top.startsWith(u"Картофель"_s) || top.startsWith(u"Молоко"_s) || top.startsWith(u"Яйцо"_s))
+            << top.left(80).toStdString();
+    }
+}
+
 TEST_F(StatementPrintTest, AStoreThatDoesNotExistIsRefusedAndNothingIsSaved)
 {
     const qint64 gone = otherStore + 1000;
@@ -186,14 +251,25 @@ TEST_F(StatementPrintTest, AStoreThatDoesNotExistIsRefusedAndNothingIsSaved)
     ofGone.scope.store = gone;
     TurnoverRequest turnoverOfGone = everyStore();
     turnoverOfGone.scope.store = gone;
-    const std::vector<std::pair<const char*, std::function<QString()>>> forms {
+    std::vector<std::pair<const char*, std::function<QString()>>> forms {
         { "turnover", [&] { return PrintTurnoverStatement(env.session(), turnoverOfGone); } },
         { "turnover by OKUD", [&] { return PrintTurnoverOkud(env.session(), turnoverOfGone); } },
         { "journal", [&] { return PrintStockJournal(env.session(), ofGone); } },
         { "balances at a date", [&] { return PrintBalancesAtDate(env.session(), gone, march31); } },
         { "book", [&] { return PrintMaterialBook(env.session(), ofGone); } },
         { "balances statement", [&] { return PrintBalanceStatement(env.session(), ofGone); } },
+        { "inventory", [&] { return PrintInventoryList(env.session(), gone, u"Удаленный"_s, march31); } },
     };
+    for (const bool expense : { true, false })
+        for (const AccumulativeForm form : { AccumulativeForm::Plain, AccumulativeForm::Okud })
+            forms.emplace_back(expense ? "accumulative of expense" : "accumulative of receipts", [=, this] {
+                AccumulativeRequest r;
+                r.expense = expense;
+                r.from = march31.addDays(-30);
+                r.to = march31;
+                r.store = gone;
+                return PrintAccumulativeStatement(env.session(), r, form, u"Удаленный"_s);
+            });
     const QString folder = ReportResultsFolder(env.session().folder);
     const QStringList before = QDir(folder).entryList(QDir::Files);
     for (const auto& [name, print] : forms) {
@@ -288,21 +364,25 @@ TEST_F(StatementPrintTest, TheBalanceStatementOfAMonthReadsOnPaper)
     EXPECT_EQ(page.titleLastColumn, 6);
     EXPECT_GE(sheets::PrintScale(page, width + titles * (page.fitWidth - 1)), sheets::ReadableScale - 0.01);
 
-    const auto pages = LibreOfficePrintedPages(path);
+    // Read cell by cell: where the machine's font for the form's is wider, the title wraps in its row
+    // (made tall enough for that) and reads whole all the same.
+    const auto pages = LibreOfficePrintedPages(path, PrintedText::Drawn);
     if (!pages)
         GTEST_SKIP() << "LibreOffice is not installed";
     ASSERT_FALSE(pages->isEmpty());
     EXPECT_LE(pages->size(), 6);
-    const QString first = pages->first();
-    for (const char* whole : { "ВЕДОМОСТЬ УЧЕТА ОСТАТКОВ ПРОДУКТОВ И ТОВАРОВ НА СКЛАДЕ (КЛАДОВОЙ)", "Форма по ОКУД",
-             "0330516", "12345678901234", "по ОКПО", "01.03", "02.03", "03.03", "04.03", "05.03" })
+    const QString title = QStringLiteral("ВЕДОМОСТЬ УЧЕТА ОСТАТКОВ ПРОДУКТОВ И ТОВАРОВ НА СКЛАДЕ (КЛАДОВОЙ)");
+    const QString first = pages->first().simplified();
+    EXPECT_TRUE(first.contains(title));
+    for (const char* whole :
+        { "Форма по ОКУД", "0330516", "12345678901234", "по ОКПО", "01.03", "02.03", "03.03", "04.03", "05.03" })
         EXPECT_TRUE(first.contains(QString::fromUtf8(whole))) << whole;
     const QString all = pages->join(QString());
     EXPECT_FALSE(all.contains(QStringLiteral("###")));
     EXPECT_FALSE(all.contains(QStringLiteral("наименова\n")));
     // Later pages repeat the products' columns and with them the head's texts, whole.
-    EXPECT_EQ(all.count(QStringLiteral("ВЕДОМОСТЬ УЧЕТА ОСТАТКОВ ПРОДУКТОВ И ТОВАРОВ НА СКЛАДЕ")),
-        all.count(QStringLiteral("ВЕДОМОСТЬ УЧЕТА")));
+    const QString read = all.simplified();
+    EXPECT_EQ(read.count(title), read.count(QStringLiteral("ВЕДОМОСТЬ УЧЕТА")));
 }
 
 // The statements end with their signers' lines and the names the organisation's row gives them (the

@@ -13,8 +13,8 @@
 #include "support/ui/TestCommandHost.h"
 #include "support/ui/WidgetLookup.h"
 
+#include "common/ui/DateField.h"
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QListWidget>
 #include <QTableWidget>
@@ -60,7 +60,7 @@ TEST_F(AccumulativeCommandsTest, TheComparisonTakesTheTypedCountsAndRefusesANega
         QComboBox* list = child<QComboBox>(stores, u"Cm1"_s);
         list->setCurrentIndex(list->findText(u"Основной"_s));
         onModal<frmInput>(&owner, [&](frmInput& day) {
-            child<QDateEdit>(day, u"DTPicker2"_s)->setDate(QDate(2026, 12, 31));
+            child<DateField>(day, u"DTPicker2"_s)->setDate(QDate(2026, 12, 31));
             onModal<ComparisonDialog>(&owner, [&](ComparisonDialog& counts) {
                 countsShown = true;
                 QTableWidget* grid = counts.grid();

@@ -12,8 +12,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -82,6 +84,42 @@ TEST_F(StockStatementsCommandsTest, TheTurnoverStatementsCountTheirRequestsAndMa
     EXPECT_TRUE(tickedAtLoad);
     EXPECT_EQ(s.statementRequests.StatementRequestCount, 2);
     EXPECT_EQ(saved().size(), 1);
+}
+
+// A list of stores or suppliers that cannot be read is said, and nothing is asked or printed.
+TEST_F(StockStatementsCommandsTest, AListThatCannotBeReadIsSaidAndNothingIsAsked)
+{
+    Database& db = *env.session().db();
+    ASSERT_TRUE(Sql::execute(db, QStringLiteral("ALTER TABLE STORAGES RENAME TO storages_gone")));
+    ASSERT_TRUE(Sql::execute(db, QStringLiteral("ALTER TABLE supplier RENAME TO supplier_gone")));
+    const struct {
+        const char* item;
+        const char* said;
+    } cases[] = {
+        { "mnuStr1", "Не удалось прочитать список складов." },
+        { "mnuObr", "Не удалось прочитать список складов." },
+        { "mnuOtJ", "Не удалось прочитать список складов." },
+        { "mnuCardPost", "Не удалось прочитать список поставщиков." },
+    };
+    // Any question that comes up anyway is counted and cancelled, so that a failure cannot hang the test.
+    int asked = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ++asked;
+            dialog->reject();
+        }
+    });
+    poll.start(10);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        env.prompt().messages.clear();
+        window->runCommand(QString::fromUtf8(c.item));
+        ASSERT_EQ(env.prompt().messages.size(), 1);
+        EXPECT_EQ(env.prompt().messages[0].text, QString::fromUtf8(c.said));
+    }
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(saved().isEmpty());
 }
 
 } // namespace

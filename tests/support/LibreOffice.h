@@ -133,9 +133,17 @@ inline QString cellOf(const QList<QStringList>& rows, int row, int column)
     return rows.at(row - 1).at(column - 1).trimmed();
 }
 
-// A workbook as LibreOffice prints it: the text of its PDF page by page, laid out as on paper (a cell too
-// narrow for its figure shows "###" there). nullopt when LibreOffice or pdftotext is not installed.
-inline std::optional<QStringList> LibreOfficePrintedPages(const QString& path)
+// How the text of a printed page is read. Layout: as it stands on paper, the texts of one line side by
+// side. Drawn: cell by cell in the order they were drawn, the lines a cell's text wraps on one after
+// another, so that a wrapped text reads whole once its line breaks are taken for spaces, wherever the
+// font the printing machine puts for the form's font makes it wrap. Either way a cell too narrow for
+// its figure shows "###".
+enum class PrintedText { Layout, Drawn };
+
+// A workbook as LibreOffice prints it: the text of its PDF page by page, read as `reading` says.
+// nullopt when LibreOffice or pdftotext is not installed.
+inline std::optional<QStringList> LibreOfficePrintedPages(
+    const QString& path, PrintedText reading = PrintedText::Layout)
 {
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     const LibreOfficeConverter office;
@@ -148,7 +156,9 @@ inline std::optional<QStringList> LibreOfficePrintedPages(const QString& path)
     if (pdf.isEmpty())
         return QStringList();
     QProcess process;
-    process.start(pdftotext, { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
+    process.start(pdftotext,
+        { reading == PrintedText::Layout ? QStringLiteral("-layout") : QStringLiteral("-raw"), pdf,
+            QStringLiteral("-") });
     EXPECT_TRUE(process.waitForFinished(60000));
     QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(u'\f');
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())

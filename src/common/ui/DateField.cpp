@@ -12,8 +12,9 @@ namespace {
 
 const QString Shown = QStringLiteral("dd.MM.yyyy");
 
-// Day and month of one or two digits, a four-digit year; nothing else is a date typed here.
-QDate typedDate(const QString& text)
+} // namespace
+
+QDate TypedDate(const QString& text)
 {
     static const QRegularExpression whole(QStringLiteral("^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})\\s*$"));
     const QRegularExpressionMatch m = whole.match(text);
@@ -21,8 +22,6 @@ QDate typedDate(const QString& text)
         return {};
     return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
 }
-
-} // namespace
 
 DateField::DateField(QWidget* parent)
     : QWidget(parent)
@@ -59,7 +58,7 @@ void DateField::setDate(const QDate& date)
 
 void DateField::typed(const QString& text)
 {
-    const QDate d = typedDate(text);
+    const QDate d = TypedDate(text);
     if (!d.isValid() || d == m_date)
         return;
     m_date = d;

@@ -9,6 +9,10 @@
 class QLineEdit;
 class QToolButton;
 
+// A date as a person types it, "01.12.2026" or "1.12.2026": the day and month of one or two digits and
+// a four-digit year; an invalid date for anything else. Every field where a date is typed reads it so.
+QDate TypedDate(const QString& text);
+
 class DateField : public QWidget {
     Q_OBJECT
 public:

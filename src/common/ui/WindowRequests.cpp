@@ -15,6 +15,7 @@ struct InstalledRequests {
     RecordCardOpening recordCard;
     NewDayMenuOpening newDayMenu;
     CalculationCardPrinting calculationCard;
+    PlanMenuPrinting planMenu;
 };
 
 InstalledRequests& installed()
@@ -94,5 +95,19 @@ bool PrintDishCalculationCard(Session& session, QWidget* owner, qint64 dish)
     if (!print)
         return false;
     print(session, owner, dish);
+    return true;
+}
+
+void InstallPlanMenuPrinting(PlanMenuPrinting printing)
+{
+    installed().planMenu = std::move(printing);
+}
+
+bool PrintPlanMenu(Session& session, QWidget* owner, const PlanMenuPrintRequest& request)
+{
+    const PlanMenuPrinting print = installed().planMenu;
+    if (!print)
+        return false;
+    print(session, owner, request);
     return true;
 }

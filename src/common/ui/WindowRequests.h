@@ -7,6 +7,7 @@
 #include "common/RecordCommand.h"
 #include "common/WindowState.h"
 
+#include <QList>
 #include <functional>
 
 class QTreeView;
@@ -67,3 +68,30 @@ using CalculationCardPrinting = std::function<void(Session&, QWidget* owner, qin
 void InstallCalculationCardPrinting(CalculationCardPrinting printing);
 // False when none is installed.
 bool PrintDishCalculationCard(Session& session, QWidget* owner, qint64 dish);
+
+// The printouts of the plan-menu window: the tablet, by dishes and by products (each after the published
+// layouts, with and without the prices of the calculation card, or their costs alone), and the
+// technological cards of the chosen dishes. The reference books' folder installs them; until then nothing
+// is printed.
+enum class PlanMenuPrintout {
+    Tablet,
+    ByDishes,
+    ByDishesPriced,
+    DishCosts,
+    ByProducts,
+    ByProductsPriced,
+    ProductCosts,
+    TechCards,
+};
+struct PlanMenuPrintRequest {
+    PlanMenuPrintout printout = PlanMenuPrintout::ByDishes;
+    qint64 menuType = 0;
+    // The tablet's type of eaters; 0 for none.
+    qint64 eaterType = 0;
+    // The technological cards to print.
+    QList<qint64> dishes;
+};
+using PlanMenuPrinting = std::function<void(Session&, QWidget* owner, const PlanMenuPrintRequest&)>;
+void InstallPlanMenuPrinting(PlanMenuPrinting printing);
+// False when none is installed.
+bool PrintPlanMenu(Session& session, QWidget* owner, const PlanMenuPrintRequest& request);

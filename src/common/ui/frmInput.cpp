@@ -5,13 +5,13 @@
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Settings.h"
+#include "common/ui/DateField.h"
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/FixedDialog.h"
 #include "common/ui/ListFiller.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,12 +25,10 @@ namespace {
 
 constexpr int kTwipsPerPixel = 15;
 
-QDateEdit* datePicker(const QString& name, QWidget* parent)
+DateField* datePicker(const QString& name, QWidget* parent)
 {
-    auto* picker = new QDateEdit(parent);
+    auto* picker = new DateField(parent);
     picker->setObjectName(name);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     return picker;
 }
 
@@ -245,7 +243,7 @@ void frmInput::build()
         if (m_session.prompt)
             OpenManualOnDesktop(m_session);
     });
-    connect(DT1, &QDateEdit::dateChanged, this, &frmInput::startDateChanged);
+    connect(DT1, &DateField::dateChanged, this, &frmInput::startDateChanged);
     connect(UpDown1, &QSpinBox::valueChanged, this, [this](int year) {
         if (mode() == int(ChoiceMode::Year))
             Txt1->setText(QString::number(year));
@@ -279,7 +277,7 @@ void frmInput::setUp(const ChoiceRequest& r)
     {
         // Pickers the opener leaves alone show today.
         const QSignalBlocker blocker(DT1);
-        for (QDateEdit* picker : { DT1, DT2, DTP3, DTP1, DTPicker2, DTPicker3 })
+        for (DateField* picker : { DT1, DT2, DTP3, DTP1, DTPicker2, DTPicker3 })
             picker->setDate(m_session.today());
     }
     switch (static_cast<ChoiceMode>(mode())) {
@@ -293,10 +291,11 @@ void frmInput::setUp(const ChoiceRequest& r)
             = m_session.settings ? m_session.settings->text(Settings::User, CalculationCardKeys::Store) : QString();
         const QString rememberedPrice
             = m_session.settings ? m_session.settings->text(Settings::User, CalculationCardKeys::Price) : QString();
-        const QList<ListItem> stores = CalculationCardStores(db).items;
+        const QList<ListItem> stores = listed(CalculationCardStores(db), QStringLiteral("складов"));
         fill(Combo5, stores);
         Combo5->setCurrentIndex(RememberedItemIndex(stores, rememberedStore));
-        const QList<ListItem> prices = ListItems(db, ListCode::ListPriceMethodsShort, {}).items;
+        const QList<ListItem> prices
+            = listed(ListItems(db, ListCode::ListPriceMethodsShort, {}), QStringLiteral("способов расчета цены"));
         fill(Combo4, prices);
         Combo4->setCurrentIndex(RememberedItemIndex(prices, rememberedPrice));
         priceMethodChanged();
@@ -316,12 +315,12 @@ void frmInput::setUp(const ChoiceRequest& r)
     }
     case ChoiceMode::RecipeCopy: {
         // Selecting the category at set-up must not refill the dishes: only the user's choice does.
-        fill(Combo1, ListItems(db, ListCode::ListDishCategories, {}).items);
+        fill(Combo1, listed(ListItems(db, ListCode::ListDishCategories, {}), QStringLiteral("категорий блюд")));
         Combo1->setCurrentIndex(Combo1->findData(QVariant::fromValue<qint64>(m_result.CopyCategoryId)));
         ListFilters filters;
         filters.CopyDishCategory = m_result.CopyCategoryId;
         filters.CopySourceDish = m_copySourceDish;
-        fill(Combo2, ListItems(db, ListCode::ListCopyTargetDishes, filters).items);
+        fill(Combo2, listed(ListItems(db, ListCode::ListCopyTargetDishes, filters), QStringLiteral("блюд")));
         Combo2->setCurrentIndex(Combo2->count() > 0 ? 0 : -1);
         break;
     }
@@ -341,11 +340,11 @@ void frmInput::setUp(const ChoiceRequest& r)
     }
     if (r.first.isValid()) {
         const QSignalBlocker blocker(DT1);
-        for (QDateEdit* picker : { DT1, DTP3, DTPicker2 })
+        for (DateField* picker : { DT1, DTP3, DTPicker2 })
             picker->setDate(r.first);
     }
     if (r.second.isValid()) {
-        for (QDateEdit* picker : { DT2, DTP1 })
+        for (DateField* picker : { DT2, DTP1 })
             picker->setDate(r.second);
     }
     Check3->setVisible(r.withPrice);
@@ -438,8 +437,15 @@ void frmInput::categoryChanged()
     ListFilters filters;
     filters.CopyDishCategory = *category;
     filters.CopySourceDish = m_copySourceDish;
-    fill(Combo2, ListItems(m_session.db(), ListCode::ListCopyTargetDishes, filters).items);
+    fill(Combo2, listed(ListItems(m_session.db(), ListCode::ListCopyTargetDishes, filters), QStringLiteral("блюд")));
     Combo2->setCurrentIndex(Combo2->count() > 0 ? 0 : -1);
+}
+
+QList<ListItem> frmInput::listed(const ListResult& list, const QString& of)
+{
+    if (list.failed && m_session.prompt)
+        m_session.prompt->message(ListReadFailedText(of), Prompt::Icon::Warning);
+    return list.items;
 }
 
 ChoiceResult AskChoice(Session& session, const ChoiceRequest& request, QWidget* parent)

@@ -9,7 +9,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateField;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -57,6 +57,8 @@ public:
 
 private:
     void build();
+    // The list's items; a list that cannot be read is said (`of`: its entries, in the genitive).
+    QList<ListItem> listed(const ListResult& list, const QString& of);
     void layOut(int mode);
     void setUp(const ChoiceRequest& request);
     int mode() const;
@@ -74,8 +76,8 @@ private:
     bool m_storeAccounting = false;
 
     QGroupBox* Frame1 = nullptr;
-    QDateEdit* DT1 = nullptr;
-    QDateEdit* DT2 = nullptr;
+    DateField* DT1 = nullptr;
+    DateField* DT2 = nullptr;
     QCheckBox* Check3 = nullptr;
     QGroupBox* Frame2 = nullptr;
     QComboBox* Cm1 = nullptr;
@@ -83,10 +85,10 @@ private:
     QLineEdit* Txt1 = nullptr;
     QSpinBox* UpDown1 = nullptr;
     QGroupBox* Frame3 = nullptr;
-    QDateEdit* DTPicker2 = nullptr;
+    DateField* DTPicker2 = nullptr;
     QGroupBox* Frame4 = nullptr;
-    QDateEdit* DTP3 = nullptr;
-    QDateEdit* DTP1 = nullptr;
+    DateField* DTP3 = nullptr;
+    DateField* DTP1 = nullptr;
     QLabel* lblStore = nullptr;
     QComboBox* Cmb1 = nullptr;
     QLabel* lblInclude = nullptr;
@@ -97,7 +99,7 @@ private:
     QComboBox* Combo1 = nullptr;
     QComboBox* Combo2 = nullptr;
     QGroupBox* Frame6 = nullptr;
-    QDateEdit* DTPicker3 = nullptr;
+    DateField* DTPicker3 = nullptr;
     QComboBox* Combo4 = nullptr;
     QLabel* lblCalcStore = nullptr;
     QComboBox* Combo5 = nullptr;

@@ -23,6 +23,7 @@
 #include "menureq/DocumentExecution.h"
 #include "menureq/ExpiredWriteOff.h"
 #include "menureq/MenuReqFromDayMenu.h"
+#include "menureq/Repost.h"
 #include "nutrition/NormGroups.h"
 #include "reference/DishPrintouts.h"
 #include "reference/StoreDocumentPrint.h"
@@ -740,6 +741,7 @@ bool frmPFSch::SaveHeader()
 {
     const SaveRequest r = saveRequest();
     const SaveOutcome out = Documents::SaveHeader(m_session, m_layout, r);
+    m_repostLeftPending = out.repostLeftPending;
     if (isNorm())
         showGroupOutcome(out.normGroup, r.values.fields.value(1).toString().trimmed());
     if (out.closeWindow) {
@@ -1122,6 +1124,9 @@ void frmPFSch::OkClick()
         if (answer != Prompt::Answer::Yes && answer != Prompt::Answer::No) {
             if (storing)
                 m_opening.DialogResult = true;
+            // The stored move of a posted document's date left its re-posting pending.
+            if (storing && m_repostLeftPending)
+                promptOf(m_session).message(RepostDeclinedText(), Prompt::Icon::Information);
             return;
         }
         // The open menu-requirement windows close before the store is re-posted, each asking its
@@ -1140,6 +1145,11 @@ void frmPFSch::OkClick()
                 m_modified = true;
             return;
         }
+        // A re-posting brings a journal to the front, often not the write-offs' own: say where it went.
+        if (kind == WindowState::WriteOffs && answer == Prompt::Answer::Yes)
+            promptOf(m_session).status(u"Списание № %1 от %2 выполнено; оно в журнале \"Склад — Операции — "
+                                       u"Списание\"."_s.arg(controlValue(FieldIndex(m_layout, u"Номер"_s)).toString(),
+                                           controlValue(1).toDate().toString(u"dd.MM.yyyy"_s)));
     }
     if (kind == WindowState::DayMenus && m_id > 0 && m_session.EnterDayMenuRequirement) {
         dayMenuOk(storing);

@@ -120,6 +120,8 @@ private:
     bool m_copy = false;
     bool m_modified = false;
     bool m_savedInWindow = false;
+    // The last header stored moved a posted date and left its re-posting pending.
+    bool m_repostLeftPending = false;
     bool m_loading = true;
     bool m_loaded = false;
     // A norm: the group list's entry of the group the row is stored under (-1: none), and a copy

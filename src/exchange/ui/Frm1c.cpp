@@ -1,11 +1,11 @@
 #include "exchange/ui/Frm1c.h"
 
 #include "common/Session.h"
+#include "common/ui/DateField.h"
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/FixedDialog.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -16,12 +16,11 @@
 
 namespace {
 
-QDateEdit* picker(const char* name, const QDate& date)
+DateField* picker(const char* name, const QDate& date)
 {
-    auto* edit = new QDateEdit(date);
+    auto* edit = new DateField;
     edit->setObjectName(QLatin1String(name));
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    edit->setDate(date);
     return edit;
 }
 

@@ -9,7 +9,7 @@
 
 class Session;
 class QCheckBox;
-class QDateEdit;
+class DateField;
 
 class Frm1c : public QDialog {
 public:
@@ -21,7 +21,7 @@ public:
 private:
     Session& m_session;
     ExportParameters m_parameters;
-    QDateEdit* m_from;
-    QDateEdit* m_to;
+    DateField* m_from;
+    DateField* m_to;
     std::array<QCheckBox*, 6> m_kinds {};
 };

@@ -6,6 +6,7 @@
 #include "common/Settings.h"
 #include "mainwindow/AssistantPage.h"
 #include "mainwindow/ProgramParameters.h"
+#include "mainwindow/SupportLetter.h"
 #include "mainwindow/ui/frmBrowser.h"
 #include "mainwindow/ui/frmMain.h"
 #include "mainwindow/ui/frmTPmail.h"
@@ -15,6 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QUrl>
 
 namespace {
 
@@ -24,6 +26,25 @@ QString remoteAccessInstructionsUrl(const Settings& settings)
 {
     return settings.text(Settings::Main, QStringLiteral("ИнструкцияУдаленныйДоступ"),
         ProgramParameters::UpdateSite + QStringLiteral("/support/remote-access"));
+}
+
+// The page of the AmmyyAdmin program, from which the person downloads it: a setting too. Only a web
+// address is opened: anything else the desktop would open (a file, a program) falls back to the page.
+QString ammyyAdminUrl(const Settings& settings)
+{
+    const QString page = QStringLiteral("https://www.ammyy.com/ru/");
+    const QUrl url(settings.text(Settings::Main, QStringLiteral("СтраницаAmmyyAdmin"), page).trimmed());
+    const bool web = url.isValid() && !url.host().isEmpty()
+        && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+    return web ? url.toString() : page;
+}
+
+// The support service's free telephone number as the reminders give it: a setting; where none is set,
+// the reminder sends the person to the program's site, which lists it.
+QString supportPhone(const Settings& settings)
+{
+    return settings.text(Settings::Main, QStringLiteral("ТелефонТП"),
+        QStringLiteral("(указан на сайте ") + ProgramParameters::UpdateSite + QStringLiteral(")"));
 }
 
 } // namespace
@@ -84,7 +105,30 @@ void RegisterHelpCommands(frmMain& main)
             session.prompt->message(
                 QStringLiteral("Не удалось открыть страницу инструкции в браузере: ") + url, Prompt::Icon::Warning);
     });
-    for (const char* name : { "mnuAnyDesk", "mnuAA", "mnuTools15" })
-        if (QAction* a = main.item(QString::fromLatin1(name)))
-            a->setVisible(false);
+    // AmmyyAdmin: the reminder what to tell the support service, until it is switched off, then the
+    // program's page in the desktop's browser.
+    main.setCommand(QStringLiteral("mnuAA"), [&main, &session] {
+        Settings& settings = *session.settings;
+        const QString reminderOff = QStringLiteral("УдаленДоступСооб");
+        if (!settings.flag(Settings::Main, reminderOff, false)) {
+            const QString text = QStringLiteral("Скачайте с официального сайта программу для удаленного доступа, после "
+                                                "сообщите нам название программы и данные для подключения к Вашему "
+                                                "компьютеру по бесплатному телефону ")
+                + supportPhone(settings) + QStringLiteral(" или e-mail: ")
+                + settings.text(Settings::Main, SupportLetter::RecipientKey, SupportLetter::DefaultRecipient)
+                + QStringLiteral("\n\nПоказывать это сообщение в дальнейшем?");
+            if (session.prompt->ask(text, Prompt::Buttons::YesNo, Prompt::Icon::Information, {}, Prompt::Answer::Yes)
+                == Prompt::Answer::No)
+                settings.setValue(Settings::Main, reminderOff, QStringLiteral("True"));
+        }
+        const QString url = ammyyAdminUrl(settings);
+        if (main.fileChoosers().openUrl(url))
+            main.statusPanel()->setText(QStringLiteral("Страница программы AmmyyAdmin открыта в браузере"));
+        else
+            session.prompt->message(
+                QStringLiteral("Не удалось открыть страницу программы в браузере: ") + url, Prompt::Icon::Warning);
+    });
+    // AnyDesk downloads and starts a Windows program file: not offered here.
+    if (QAction* anyDesk = main.item(QStringLiteral("mnuAnyDesk")))
+        anyDesk->setVisible(false);
 }

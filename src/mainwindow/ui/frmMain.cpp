@@ -947,17 +947,30 @@ void frmMain::NewPeriodDatabaseCommand()
     const QString path = chosenDatabaseFile(m_choosers, QStringLiteral("Новая база данных"), proposed, kDatabaseFilter);
     if (path.isEmpty())
         return;
-    // The open windows show the database that the new one replaces; one that refuses to close keeps it.
-    if (!releaseDatabase())
-        return;
-    m_session.log().write(QStringLiteral("Переход на новую базу данных ") + path);
-    if (!MakeNewPeriodDatabase(m_session, date, path))
+    // The open windows show the database that the new one replaces: they close once the move's
+    // checks have passed and the person agreed (one that refuses to close keeps the database).
+    const QString previous = m_session.DatabasePath;
+    const std::optional<qint64> carried = MakeNewPeriodDatabase(m_session, date, path, [this, &path] {
+        if (!releaseDatabase())
+            return false;
+        m_session.log().write(QStringLiteral("Переход на новую базу данных ") + path);
+        return true;
+    });
+    if (!carried)
         return;
     const bool opened = SwitchDatabase(m_session, path);
     databaseChanged();
-    if (opened)
-        m_status->setText(QStringLiteral("Открыта новая база данных с остатками на конец %1: %2")
-                              .arg(date.toString(QStringLiteral("dd.MM.yyyy")), QDir::toNativeSeparators(path)));
+    if (!opened)
+        return;
+    const QString day = date.toString(QStringLiteral("dd.MM.yyyy"));
+    m_status->setText(QStringLiteral("Открыта новая база данных с остатками на конец %1: %2")
+                          .arg(day, QDir::toNativeSeparators(path)));
+    m_session.prompt->message(
+        QStringLiteral("Создана новая база данных %1, и теперь она открыта.\n\n"
+                       "Партий с остатком на конец %2, перенесенных в нее начальными "
+                       "остатками: %3.\n\nПрежняя база данных %4 сохранена без изменений.")
+            .arg(QDir::toNativeSeparators(path), day, QString::number(*carried), QDir::toNativeSeparators(previous)),
+        Prompt::Icon::Information, QStringLiteral("Переход на новую базу данных"));
 }
 
 void frmMain::ParametersCommand()

@@ -1,5 +1,6 @@
 #include "menureq/ui/FrmParamMT.h"
 
+#include "common/InfSwitch.h"
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
@@ -30,7 +31,7 @@ FrmParamMT::FrmParamMT(Session& session, QWidget* parent)
 {
     setWindowTitle(u"Параметры печати меню-требования"_s);
     // The organisation that prints the OKUD 0504202 form sees the compact layout.
-    const LookupResult schab = LookupValue(session.db(), u"SELECT schab FROM INF LIMIT 1"_s, u"schab"_s);
+    const LookupResult schab = InfValue(session.db(), u"schab"_s);
     m_compact = schab.hasValue() && schab.number(0) == 2;
 
     auto* frame = new QGroupBox(u"Настройки"_s, this);

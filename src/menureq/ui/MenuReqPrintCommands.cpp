@@ -1,5 +1,6 @@
 #include "menureq/ui/MenuReqPrintCommands.h"
 
+#include "common/InfSwitch.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
@@ -38,7 +39,7 @@ constexpr int IssueRequirement = 3;
 // The organisation's printed form of the menu-requirement (INF.schab); 0 when it cannot be read.
 int chosenForm(Session& session)
 {
-    return static_cast<int>(LookupValue(session.db(), u"SELECT schab FROM INF LIMIT 1"_s, u"schab"_s).number(0));
+    return static_cast<int>(InfValue(session.db(), u"schab"_s).number(0));
 }
 
 // The request of the window's saved menu-requirement. The forms read the saved lines, so changes not
@@ -88,10 +89,13 @@ std::optional<MenuReqPrintRequest> savedRequest(const MenuReqPrintContext& conte
     return request;
 }
 
-void show(Session& session, const QString& path)
+// Opens a saved form, and gives its path back; empty when none was made (refused, failed or cancelled:
+// the form has said why).
+QString show(Session& session, const QString& path)
 {
     if (!path.isEmpty() && opener() && session.settings && OpenSavedReports(*session.settings))
         static_cast<void>(opener()(path)); // the file is saved; a desktop without a program for it shows nothing
+    return path;
 }
 
 // The options of the OKUD 0504202 form are asked before it is made; Cancel prints nothing.
@@ -104,26 +108,24 @@ QString printOkud(Session& session, const MenuReqPrintRequest& request)
 }
 
 // The menu-requirement in the organisation's form; any form not made here gives the form by products.
-void printMenuRequirement(Session& session, const MenuReqPrintRequest& request, bool gross)
+QString printMenuRequirement(Session& session, const MenuReqPrintRequest& request, bool gross)
 {
     MenuReqPrintRequest r = request;
     r.gross = gross;
     switch (chosenForm(session)) {
     case ChosenForm::Okud0504202:
-        show(session, printOkud(session, r));
-        break;
+        return show(session, printOkud(session, r));
     case ChosenForm::NumberedTemplate:
-        show(session, PrintMenuReqNumbered(session, r));
-        break;
+        return show(session, PrintMenuReqNumbered(session, r));
     default:
-        show(session, PrintMenuReqByProducts(session, r));
-        break;
+        return show(session, PrintMenuReqByProducts(session, r));
     }
 }
 
-void printDocument(Session& session, IssueDocument document, const MenuReqPrintRequest& request, bool withCosts = true)
+QString printDocument(Session& session, IssueDocument document, const MenuReqPrintRequest& request,
+    bool withCosts = true, bool announce = true)
 {
-    show(session, PrintIssueDocument(session, document, request, withCosts));
+    return show(session, PrintIssueDocument(session, document, request, withCosts, announce));
 }
 
 void install(const char* key, std::function<void(Session&, const MenuReqPrintRequest&)> form)
@@ -143,13 +145,18 @@ void InstallMenuReqPrintCommands(std::function<bool(const QString&)> open)
 {
     opener() = std::move(open);
     install("keyVse", [](Session& session, const MenuReqPrintRequest& request) {
+        QStringList made;
         if (chosenForm(session) == ChosenForm::IssueRequirement) {
-            printDocument(session, IssueDocument::MenuLayout, request);
-            printDocument(session, IssueDocument::Requirement, request);
+            made << printDocument(session, IssueDocument::MenuLayout, request);
+            made << printDocument(session, IssueDocument::Requirement, request);
         } else {
-            printMenuRequirement(session, request, false);
+            made << printMenuRequirement(session, request, false);
         }
-        printDocument(session, IssueDocument::Distribution, request);
+        // The closing message below names the folder of every document: the sheet says nothing of its own.
+        made << printDocument(session, IssueDocument::Distribution, request, true, false);
+        // A document not made has said why: the closing message would call it done.
+        if (made.contains(QString()))
+            return;
         session.prompt->message(u"Печатные формы документов на выдачу продуктов выполнены и сохранена в  \""_s
                 + QDir::toNativeSeparators(ReportResultsFolder(session.folder)) + u"\"."_s,
             Prompt::Icon::Information);

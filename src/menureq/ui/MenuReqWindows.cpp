@@ -9,6 +9,7 @@
 #include "menureq/MenuReqFromDayMenu.h"
 #include "menureq/MenuReqOpening.h"
 #include "menureq/MenuReqWorkingCopy.h"
+#include "menureq/StockLotChange.h"
 #include "menureq/ui/frmHPos.h"
 
 #include <QPointer>
@@ -46,6 +47,10 @@ void addFromJournal(Session& session, WindowOpener& opener)
 {
     Prompt& prompt = *session.prompt;
     const ListResult menus = ListItems(session.db(), ListCode::ListDayMenus, {});
+    if (menus.failed) {
+        prompt.message(ListReadFailedText(u"меню на день"_s), Prompt::Icon::Warning);
+        return;
+    }
     if (menus.items.isEmpty()) {
         prompt.message(u"Нет документов меню на день. Создание меню-требования невозможно."_s, Prompt::Icon::Warning);
         return;
@@ -70,6 +75,9 @@ void RegisterMenuReqWindows(Session& programSession, WindowOpener& opener)
         return at && EnterDayMenuRequirement(programSession, *at, dayMenu, DayMenuStatus::Unchanged);
     };
     programSession.CloseMenuReqWindows = [at] { return !at || at->CloseWindows(WindowState::MenuRequirementWindow); };
+    programSession.SaveStockLot = [&programSession](qint64 lot, const std::function<bool()>& save) {
+        return ChangeStockLot(programSession, { lot, programSession.CloseMenuReqWindows }, save);
+    };
     opener.registerWindow(WindowKind::MenuRequirement, [at](Session& session) -> QWidget* {
         if (!session.MenuReqExchange)
             return nullptr;

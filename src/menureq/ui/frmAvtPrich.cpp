@@ -140,7 +140,7 @@ void frmAvtPrich::build()
     check1Clicked();
     showMenu(0);
     if (stores.failed)
-        m_session.prompt->message(QStringLiteral("Не удалось прочитать список складов."), Prompt::Icon::Warning);
+        m_session.prompt->message(ListReadFailedText(QStringLiteral("складов")), Prompt::Icon::Warning);
 
     connect(Check1, &QCheckBox::clicked, this, [this] {
         m_parameters.used = Check1->isChecked();

@@ -23,6 +23,8 @@
 #include "planmenu/PlanDays.h"
 #include "planmenu/PlanMenuEdit.h"
 #include "planmenu/PlanMenuLock.h"
+#include "planmenu/PlanMenuPrint.h"
+#include "printing/ReportConvention.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -312,13 +314,24 @@ void frmPM::buildToolbar()
     find->setMenu(findMenu);
     m_findButton = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(find));
     m_toolbar->addSeparator();
-    // The print menu holds the calculation card of the chosen dish.
+    // The button asks how to print the plan-menu; its menu holds every printout.
     QAction* print = add(u"PrintV"_s, u"Печать"_s, u"document-print"_s);
     auto* printMenu = new QMenu(this);
+    menuItem(printMenu, u"keyPrintPMP"_s, u"План-меню (планшет)"_s);
+    printMenu->addSeparator()->setObjectName(u"printSep1"_s);
+    menuItem(printMenu, u"keyPlan"_s, u"План-меню по блюдам (по СанПиН)"_s);
+    menuItem(printMenu, u"keyPlanCalcS"_s, u"План-меню по блюдам с калькуляцией (по СанПиН)"_s);
+    menuItem(printMenu, u"keyPlanCalc"_s, u"План-меню по блюдам (с калькуляцией)"_s);
+    printMenu->addSeparator()->setObjectName(u"printSep2"_s);
+    menuItem(printMenu, u"keypl"_s, u"План-меню по продуктам (по СанПиН)"_s);
+    menuItem(printMenu, u"keyplCalcS"_s, u"План-меню по продуктам с калькуляцией (по СанПиН)"_s);
+    menuItem(printMenu, u"keyplCalc"_s, u"План-меню по продуктам (с калькуляцией)"_s);
+    printMenu->addSeparator()->setObjectName(u"keySepTK"_s);
+    menuItem(printMenu, u"keyCard"_s, u"Технологические карты"_s);
     menuItem(printMenu, u"keyCalc"_s, u"Калькуляционная карточка"_s);
     print->setMenu(printMenu);
     if (auto* button = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(print)))
-        button->setPopupMode(QToolButton::InstantPopup);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
     // The button analyses against the norms; its menu holds every analysis of the plan-menu.
     const QString normsAnalysis = u"Анализ плана-меню на соответствие нормам питания"_s;
     QAction* analyse = add(u"keyAn"_s, normsAnalysis, u"view-statistics"_s);
@@ -609,6 +622,10 @@ void frmPM::updateCommands()
     const bool analysable = menuType() > 0 && m_opener && m_opener->canOpen(WindowState::NutrientAnalysis);
     for (const char* key : { "keyAn", "keyAnn", "keyAnPr", "keyAnPrPov", "keyAnProd" })
         m_actions.value(QString::fromLatin1(key))->setEnabled(analysable);
+    // The printouts of the plan-menu need a chosen menu type.
+    for (const char* key :
+        { "keyPrintPMP", "keyPlan", "keyPlanCalcS", "keyPlanCalc", "keypl", "keyplCalcS", "keyplCalc", "keyCard" })
+        m_actions.value(QString::fromLatin1(key))->setEnabled(menuType() > 0);
     if (m_tabletView) {
         // In the tablet the chosen cell's dish is what the commands open.
         const bool dish = currentCell().dish > 0;
@@ -796,8 +813,110 @@ bool frmPM::toolbarCommand(const QString& key)
         PMDeleteAll();
     } else if (key == u"keyAn"_s) {
         PMAnalyse(PlanMenuAnalysis::Nutrients);
+    } else if (key == u"PrintV"_s) {
+        const qint64 day = SetIds();
+        if (day > 0) {
+            PrintQuestion();
+        } else if (day < 0 && m_session.prompt) {
+            m_session.prompt->message(u"Справочник пуст. Сначала заполните справочник, после чего можно будет "
+                                      "распечатать документ."_s,
+                Prompt::Icon::Warning);
+        }
     }
     return true;
+}
+
+qint64 frmPM::SetIds() const
+{
+    if (m_tabletView)
+        return currentCell().day;
+    if (m_days->model()->rowCount() == 0)
+        return -1;
+    return selectedDay();
+}
+
+void frmPM::bPrint_Click()
+{
+    PrintQuestion();
+}
+
+void frmPM::PrintQuestion()
+{
+    if (menuType() <= 0 || !m_session.prompt)
+        return;
+    const Prompt::Answer answer = m_session.prompt->ask(
+        u"Печатать план-меню в Excel? \"Да\" - по блюдам, \"Нет\" - по продуктам, \"Отмена\" - не печатать."_s,
+        Prompt::Buttons::YesNoCancel, Prompt::Icon::Question, {}, Prompt::Answer::Yes);
+    if (answer == Prompt::Answer::Yes)
+        printPlanMenu(PlanMenuPrintout::ByDishes);
+    else if (answer == Prompt::Answer::No)
+        printPlanMenu(PlanMenuPrintout::ByProducts);
+}
+
+void frmPM::printPlanMenu(PlanMenuPrintout printout)
+{
+    PlanMenuPrintRequest request;
+    request.printout = printout;
+    request.menuType = menuType();
+    request.eaterType = eaterType();
+    if (request.menuType > 0)
+        static_cast<void>(PrintPlanMenu(m_session, this, request)); // it says its own outcome
+}
+
+void frmPM::printTechCards()
+{
+    Database* db = m_session.db();
+    const qint64 menu = menuType();
+    if (!db || menu <= 0)
+        return;
+    CardRequest options;
+    options.CurrentWindowState = WindowState::PrintParameters;
+    options.RecordId = 1;
+    options.PrintOptionPreset = 3;
+    options.PlanMenuCardsPrint = true;
+    if (!OpenRecordCard(m_session, options, this).DialogResult)
+        return;
+    // The choice the card stored: the chosen dishes, those of the chosen day, or the whole plan-menu.
+    const LookupResult chosen = InfValue(db, u"allPrint"_s);
+    if (chosen.failed())
+        return;
+    std::optional<QList<qint64>> dishes;
+    switch (chosen.id()) {
+    case 1:
+        dishes = QList<qint64>();
+        if (m_tabletView) {
+            if (currentCell().dish > 0)
+                dishes->append(currentCell().dish);
+        } else {
+            for (const QModelIndex& i : m_dishes->selectionModel()->selectedRows()) {
+                const qint64 card = modelOf(m_dishes)->item(i.row(), 0)->data(CardRole).toLongLong();
+                if (card > 0 && !dishes->contains(card))
+                    dishes->append(card);
+            }
+        }
+        break;
+    case 2:
+        dishes = SetIds() > 0 ? PlannedDishes(m_session, menu, SetIds()) : QList<qint64>();
+        break;
+    default:
+        dishes = PlannedDishes(m_session, menu);
+        break;
+    }
+    if (!dishes) {
+        if (m_session.prompt)
+            static_cast<void>(PrintReadFailed(*m_session.prompt, ReportKind::ReferenceBook, u"план-меню"_s)); // said
+        return;
+    }
+    if (dishes->isEmpty()) {
+        if (m_session.prompt)
+            m_session.prompt->message(u"Нет технологических карт для печати."_s, Prompt::Icon::Warning);
+        return;
+    }
+    PlanMenuPrintRequest request;
+    request.printout = PlanMenuPrintout::TechCards;
+    request.menuType = menu;
+    request.dishes = *dishes;
+    static_cast<void>(PrintPlanMenu(m_session, this, request)); // it says its own outcome
 }
 
 void frmPM::toolbarMenuCommand(const QString& key)
@@ -806,6 +925,22 @@ void frmPM::toolbarMenuCommand(const QString& key)
         PMOpenDish();
     else if (key == u"keyFindOpen"_s)
         m_tabletView ? openTabletCard() : openCard();
+    else if (key == u"keyPrintPMP"_s && m_tabletView)
+        printPlanMenu(PlanMenuPrintout::Tablet);
+    else if (key == u"keyPlan"_s)
+        printPlanMenu(PlanMenuPrintout::ByDishes);
+    else if (key == u"keyPlanCalcS"_s)
+        printPlanMenu(PlanMenuPrintout::ByDishesPriced);
+    else if (key == u"keyPlanCalc"_s)
+        printPlanMenu(PlanMenuPrintout::DishCosts);
+    else if (key == u"keypl"_s)
+        printPlanMenu(PlanMenuPrintout::ByProducts);
+    else if (key == u"keyplCalcS"_s)
+        printPlanMenu(PlanMenuPrintout::ByProductsPriced);
+    else if (key == u"keyplCalc"_s)
+        printPlanMenu(PlanMenuPrintout::ProductCosts);
+    else if (key == u"keyCard"_s)
+        printTechCards();
     else if (key == u"keyCalc"_s)
         static_cast<void>(PrintDishCalculationCard(m_session, this, chosenDish())); // it says its own outcome
     else if (key == u"keyAnn"_s)

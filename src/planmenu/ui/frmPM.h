@@ -27,6 +27,7 @@ class QTreeView;
 class Session;
 class WindowOpener;
 enum class PlanMenuAnalysis;
+enum class PlanMenuPrintout;
 
 class frmPM : public QWidget, public ChildWindow {
     Q_OBJECT
@@ -39,6 +40,9 @@ public:
     void refresh() override;
     bool toolbarCommand(const QString& key) override;
     void activate() override { Form_Activate(); }
+    // "Печать" of the main window: the print question, whatever day is chosen.
+    void print() override { bPrint_Click(); }
+    void bPrint_Click();
 
     // Fills the menu types, chooses the remembered one and refills the lists.
     void Form_Activate();
@@ -95,6 +99,14 @@ private:
     void toolbarMenuCommand(const QString& key);
     // Starts the analysis of the chosen plan-menu, after the refusals of this window.
     void PMAnalyse(PlanMenuAnalysis kind);
+    // The planned day the print commands take: the tablet cell's day, or the day list's selected day
+    // (-1 when the day list is empty, 0 when no day is chosen).
+    [[nodiscard]] qint64 SetIds() const;
+    // "Печатать план-меню в Excel?": by dishes, by products or nothing.
+    void PrintQuestion();
+    void printPlanMenu(PlanMenuPrintout printout);
+    // The print options of the technological cards, then the cards they choose.
+    void printTechCards();
     void LayoutWindow();
     void ShowListStatus(QTreeView* list);
     void sortDays(int column);

@@ -184,6 +184,7 @@ void frmPM::PMToolbarState()
     m_actions.value(u"keyAdd"_s)->setToolTip(m_tabletView ? u"Добавить блюдо"_s : u"Новая запись"_s);
     m_actions.value(u"keyEdit"_s)->setToolTip(m_tabletView ? u"Изменить блюдо"_s : u"Изменить"_s);
     m_eaterTypes->setVisible(m_tabletView);
+    m_actions.value(u"keyPrintPMP"_s)->setVisible(m_tabletView);
     m_views->setCurrentIndex(m_tabletView ? 1 : 0);
     if (m_viewAnnounced != m_tabletView) {
         m_viewAnnounced = m_tabletView;

@@ -3,6 +3,7 @@
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/ui/ComboTypeAhead.h"
+#include "common/ui/DateField.h"
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/FixedDialog.h"
 #include "common/ui/WindowRequests.h"
@@ -155,7 +156,7 @@ QWidget* frmSD1::makeControl(int i, QWidget* frame, QButtonGroup* choices, bool 
         edit->setObjectName(u"DT1_%1"_s.arg(i));
         edit->setText(f.value.toDate().isValid() ? f.value.toDate().toString(DateFormat) : QString());
         connect(edit, &QLineEdit::textEdited, this, [this, i](const QString& text) {
-            const QDate d = QDate::fromString(text, DateFormat);
+            const QDate d = TypedDate(text);
             if (text.trimmed().isEmpty() || d.isValid())
                 dateEdited(i, d);
         });

@@ -10,6 +10,17 @@
 
 using namespace Qt::StringLiterals;
 
+std::optional<CalculationCosting> AskCalculationCosting(Session& session, QWidget* owner)
+{
+    ChoiceRequest request;
+    request.mode = ChoiceMode::CalculationCard;
+    const ChoiceResult chosen = AskChoice(session, request, owner);
+    if (!chosen.DialogResult)
+        return std::nullopt;
+    const bool storeAccounting = InfSwitch(session.db(), u"VestSkl"_s).value_or(false);
+    return CalculationCostingOf(chosen, storeAccounting);
+}
+
 QString AskCalculationCard(Session& session, QWidget* owner, qint64 dish)
 {
     const Prompt::Answer answer = session.prompt->ask(
@@ -18,14 +29,10 @@ QString AskCalculationCard(Session& session, QWidget* owner, qint64 dish)
         Prompt::Buttons::YesNoCancel, Prompt::Icon::Question, {}, Prompt::Answer::Yes);
     if ((answer != Prompt::Answer::Yes && answer != Prompt::Answer::No) || dish <= 0)
         return {};
-    ChoiceRequest request;
-    request.mode = ChoiceMode::CalculationCard;
-    const ChoiceResult chosen = AskChoice(session, request, owner);
-    if (!chosen.DialogResult)
+    const auto costing = AskCalculationCosting(session, owner);
+    if (!costing)
         return {};
-    const bool storeAccounting = InfSwitch(session.db(), u"VestSkl"_s).value_or(false);
-    const QString path = PrintCalculationCard(
-        session, dish, answer == Prompt::Answer::Yes, CalculationCostingOf(chosen, storeAccounting));
+    const QString path = PrintCalculationCard(session, dish, answer == Prompt::Answer::Yes, *costing);
     OpenSavedForm(session, path);
     return path;
 }

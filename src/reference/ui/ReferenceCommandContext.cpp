@@ -13,22 +13,6 @@
 
 namespace ReferenceUi {
 
-namespace {
-
-QPointer<WindowOpener> g_opener;
-
-} // namespace
-
-WindowOpener* Opener()
-{
-    return g_opener;
-}
-
-void SetOpener(WindowOpener* opener)
-{
-    g_opener = opener;
-}
-
 qint64 rowKey(QTreeView* view, int row)
 {
     if (row < 0 || row >= view->model()->rowCount())
@@ -83,10 +67,11 @@ void selectFilter(frmSprav& w, qint64 key)
         filter->setCurrentIndex(index);
 }
 
-CommandContext::CommandContext(frmSprav& window)
+CommandContext::CommandContext(frmSprav& window, WindowOpener* windowOpener)
     : w(window)
     , session(window.session())
     , code(window.windowState())
+    , opener(windowOpener)
 {
 }
 
@@ -117,8 +102,8 @@ void CommandContext::offerBook(const QString& text, WindowState book, WindowStat
     const QVariant entry = w.filterCombo()->currentData();
     if (session.settings && entry.isValid())
         session.settings->setValue(Settings::User, FilterSettingKey(settingCode), entry.toLongLong());
-    if (g_opener)
-        g_opener->OpenTableWindow();
+    if (opener)
+        opener->OpenTableWindow();
 }
 
 } // namespace ReferenceUi

@@ -1,5 +1,5 @@
 // What every command of a reference window works on: the window, its session and its book, the list
-// helpers the commands share, and the window opener the program installs. The commands themselves are
+// helpers the commands share, and the window opener the program installs them with. The commands themselves are
 // split by what they do: ReferenceRowCommands (add, edit, copy, move, documents), ReferenceCopyCommands
 // (one entry's rows to another), ReferencePrintCommands, ReferenceImportCommands and
 // ReferenceDeleteCommands; ReferenceCommands hands each command to its part.
@@ -8,21 +8,18 @@
 #include "common/Prompt.h"
 #include "common/RecordCommand.h"
 #include "common/WindowState.h"
+#include "common/ui/WindowOpener.h"
 #include "common/ui/WindowRequests.h"
 
+#include <QPointer>
 #include <QString>
 #include <optional>
 
 class QTreeView;
 class Session;
-class WindowOpener;
 class frmSprav;
 
 namespace ReferenceUi {
-
-// The opener the commands open other windows with; null until the commands are installed.
-WindowOpener* Opener();
-void SetOpener(WindowOpener* opener);
 
 // The id of the list's row `row`; 0 outside the list.
 qint64 rowKey(QTreeView* view, int row);
@@ -41,7 +38,8 @@ using Handled = std::optional<bool>;
 
 class CommandContext {
 public:
-    explicit CommandContext(frmSprav& window);
+    // `windowOpener` opens the other windows; a command that would open one does nothing without it.
+    explicit CommandContext(frmSprav& window, WindowOpener* windowOpener = nullptr);
 
 protected:
     // The rows of a book whose editor the program does not have are left alone.
@@ -55,6 +53,7 @@ protected:
     frmSprav& w;
     Session& session;
     WindowState code;
+    QPointer<WindowOpener> opener;
 };
 
 } // namespace ReferenceUi

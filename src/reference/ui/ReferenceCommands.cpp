@@ -2,8 +2,10 @@
 
 #include "common/ActionLog.h"
 #include "common/Session.h"
+#include "common/ui/WindowOpener.h"
 #include "reference/RecordCommands.h"
 #include "reference/ui/CalculationCardPrint.h"
+#include "reference/ui/PlanMenuPrintCommands.h"
 #include "reference/ui/ReferenceCommandContext.h"
 #include "reference/ui/ReferenceCopyCommands.h"
 #include "reference/ui/ReferenceDeleteCommands.h"
@@ -14,6 +16,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QPointer>
 #include <QTreeView>
 
 using namespace Qt::StringLiterals;
@@ -25,8 +28,9 @@ using namespace ReferenceUi;
 // Hands a command to the part that runs it: rows, copies, print, import or delete; the focus keys here.
 class Commands {
 public:
-    explicit Commands(frmSprav& window)
+    Commands(frmSprav& window, WindowOpener* opener)
         : w(window)
+        , m_opener(opener)
         , code(window.windowState())
     {
     }
@@ -34,7 +38,7 @@ public:
     bool run(const CommandChoice& choice, QTreeView* pressedIn)
     {
         QTreeView* list = listOf(choice.list, pressedIn);
-        if (const Handled rows = RunRowCommand(w, choice.command, list))
+        if (const Handled rows = RunRowCommand(w, m_opener, choice.command, list))
             return *rows;
         if (const Handled copied = RunCopyCommand(w, choice.command))
             return *copied;
@@ -78,6 +82,7 @@ private:
     }
 
     frmSprav& w;
+    WindowOpener* m_opener;
     WindowState code;
 };
 
@@ -85,19 +90,23 @@ private:
 
 void InstallReferenceCommands(WindowOpener* opener)
 {
-    SetOpener(opener);
-    InstallRowEditors();
+    // The windows a command opens go through the program's opener, for as long as it lives.
+    const QPointer<WindowOpener> held(opener);
+    InstallRowEditors(opener);
     InstallCalculationCardPrinting([](Session& session, QWidget* owner, qint64 dish) {
         static_cast<void>(AskCalculationCard(session, owner, dish)); // it opens what it saved
     });
-    frmSprav::setCommandHandler([](frmSprav& window, const QString& key) {
+    InstallPlanMenuPrinting([](Session& session, QWidget* owner, const PlanMenuPrintRequest& request) {
+        static_cast<void>(RunPlanMenuPrintout(session, owner, request)); // it opens what it saved
+    });
+    frmSprav::setCommandHandler([held](frmSprav& window, const QString& key) {
         // The button's caption (its tool tip; a drop-down entry's text), then the window's.
         const QAction* button = window.findChild<QAction*>(key);
         window.session().log().write(QStringLiteral("Кнопка тулбара ") + (button ? button->text() : key)
             + QStringLiteral(" (") + window.windowTitle() + QStringLiteral(")"));
-        return Commands(window).run(ToolbarCommand(key, window.windowState()), nullptr);
+        return Commands(window, held).run(ToolbarCommand(key, window.windowState()), nullptr);
     });
-    frmSprav::setListEventHandler([](frmSprav& window, const frmSprav::ListEvent& event) {
+    frmSprav::setListEventHandler([held](frmSprav& window, const frmSprav::ListEvent& event) {
         QTreeView* pressedIn = event.inDetail ? window.detailList() : window.mainList();
         const CommandChoice choice = event.doubleClick
             ? MainDoubleClickCommand(window.windowState(), window.mainList()->model()->rowCount() > 0)
@@ -105,7 +114,7 @@ void InstallReferenceCommands(WindowOpener* opener)
         // A key or double click runs only what the window's buttons and menus would run.
         if (!window.commandEnabled(choice) || !window.mayRun(choice))
             return false;
-        return Commands(window).run(choice, pressedIn);
+        return Commands(window, held).run(choice, pressedIn);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "reference/ui/ReferenceCopyCommands.h"
 
+#include "common/ListCodes.h"
 #include "common/Session.h"
 #include "common/ui/frmInput.h"
 #include "reference/BulkCopy.h"
@@ -48,7 +49,7 @@ private:
     std::optional<qint64> chooseTarget(const ListResult& items, const BulkCopyTexts& texts)
     {
         if (items.failed) {
-            warn(QStringLiteral("Не удалось прочитать список для выбора."));
+            warn(ListReadFailedText(QStringLiteral("для выбора")));
             return std::nullopt;
         }
         ChoiceRequest request;

@@ -1,9 +1,11 @@
 #include "reference/ui/ReferencePrintCommands.h"
 
 #include "common/Session.h"
+#include "common/ui/DateField.h"
 #include "common/ui/PrintCommands.h"
 #include "common/ui/frmInput.h"
 #include "haccp/HaccpDocuments.h"
+#include "printing/ReportConvention.h"
 #include "reference/BookPrintouts.h"
 #include "reference/DishPrintouts.h"
 #include "reference/ListPrint.h"
@@ -14,7 +16,6 @@
 #include "reference/ui/frmUrDial.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QTreeView>
 #include <algorithm>
 
@@ -127,7 +128,7 @@ private:
                             : QString()) });
         } else if (code == W::VitaminJournal) {
             if (mainRows == 0)
-                return warn(QStringLiteral("Справочник пуст. Печать невозможна."));
+                return warn(EmptyBookText);
             if (session.prompt->ask(u"Печатать журнал витаминизации в Excel?"_s, Prompt::Buttons::YesNo,
                     Prompt::Icon::Question, {}, Prompt::Answer::Yes)
                 != Prompt::Answer::Yes)

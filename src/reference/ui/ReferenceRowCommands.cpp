@@ -1,9 +1,12 @@
 #include "reference/ui/ReferenceRowCommands.h"
 
+#include <QPointer>
+
 #include "common/DocumentOpening.h"
 #include "common/Prerequisites.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "common/ui/DateField.h"
 #include "common/ui/WindowOpener.h"
 #include "nutrition/CardRecalculation.h"
 #include "planmenu/PlanDays.h"
@@ -18,7 +21,6 @@
 #include "store/ReceiptFromOrder.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QTreeView>
 
 using namespace Qt::StringLiterals;
@@ -133,11 +135,11 @@ public:
             if (id <= 0)
                 return;
         }
-        const auto openBook = [] {
-            if (Opener())
-                Opener()->OpenTableWindow();
+        const auto openBook = [held = opener] {
+            if (held)
+                held->OpenTableWindow();
         };
-        if (!EnsureFilled(session, code, openBook) || !Opener())
+        if (!EnsureFilled(session, code, openBook) || !opener)
             return;
         session.cardEditor.CopyMode = command == RecordCommand::CopyRow;
         session.cardEditor.DialogResult = false;
@@ -150,7 +152,7 @@ public:
             session.cardEditor.PresetCardCategory = filterKey(w);
             session.CurrentWindowState = W::TechCardEditor;
         }
-        Opener()->OpenTableWindow();
+        opener->OpenTableWindow();
         session.CurrentWindowState = code;
         session.cardEditor.CopyMode = false;
         selectFilter(w, product ? session.cardEditor.PresetProductGroup : session.cardEditor.PresetCardCategory);
@@ -167,7 +169,7 @@ public:
     {
         QTreeView* detail = w.detailList();
         const QModelIndex current = detail->currentIndex();
-        if (!current.isValid() || !Opener())
+        if (!current.isValid() || !opener)
             return;
         const ReferenceRowModel::Row& row = w.lists().detailModel().row(current.row());
         const SelectedRowKind kind = UpdateRowKind(code, row);
@@ -189,7 +191,7 @@ public:
                     = lookup(u"SELECT id_product_group FROM products WHERE id = ?"_s, u"id_product_group"_s);
                 session.CurrentWindowState = W::ProductCardEditor;
             }
-            Opener()->OpenTableWindow();
+            opener->OpenTableWindow();
             session.CurrentWindowState = code;
             w.FillDetailList();
             return;
@@ -201,7 +203,7 @@ public:
             session.activation.ReturnRowKey
                 = lookup(u"SELECT id_product_group FROM products WHERE id = ?"_s, u"id_product_group"_s);
             session.CurrentWindowState = W::Products;
-            Opener()->OpenTableWindow();
+            opener->OpenTableWindow();
             session.CurrentWindowState = code;
             session.activation.RefreshOnActivate = false;
             session.activation.ReturnRowValue = 0;
@@ -236,7 +238,7 @@ public:
     // day-menu creation dialog first.
     void documentCommand(RecordCommand command, QTreeView* list)
     {
-        if (!Opener())
+        if (!opener)
             return;
         DocumentOpening opening;
         opening.kind = code;
@@ -256,13 +258,13 @@ public:
                 order = choice.orderId;
                 opening.RecordId = *receipt;
             }
-            OpenDocumentEditor(session, *Opener(), opening);
+            OpenDocumentEditor(session, *opener, opening);
             if (order > 0) {
                 static_cast<void>(MarkOrderReceivedIfExecuted(*session.db(), order, opening.RecordId)); // logged
                 opening.DocumentId = opening.RecordId;
             }
         } else if (command == RecordCommand::AddRow && code == W::DayMenus) {
-            NewDayMenuFromPlan(session, *Opener(), opening, [this] { w.refresh(); });
+            NewDayMenuFromPlan(session, *opener, opening, [this] { w.refresh(); });
         } else {
             if (command != RecordCommand::AddRow) {
                 opening.RecordId = selectedKey(list);
@@ -270,7 +272,7 @@ public:
                     return;
                 opening.CopyMode = command == RecordCommand::CopyRow;
             }
-            OpenDocumentEditor(session, *Opener(), opening);
+            OpenDocumentEditor(session, *opener, opening);
         }
         if (!opening.DialogResult && !opening.CopyMode && opening.DocumentId == 0) {
             list->setFocus();
@@ -293,12 +295,12 @@ private:
             return;
         }
         const auto receipt = EnterReceiptFromOrder(session, order);
-        if (!receipt || !Opener())
+        if (!receipt || !opener)
             return;
         DocumentOpening opening;
         opening.kind = W::Receipts;
         opening.RecordId = *receipt;
-        OpenDocumentEditor(session, *Opener(), opening);
+        OpenDocumentEditor(session, *opener, opening);
         static_cast<void>(MarkOrderReceivedIfExecuted(*session.db(), order, *receipt)); // logged
         w.refresh();
         selectKey(w.mainList(), order);
@@ -473,9 +475,9 @@ private:
 
     void OpenEditor(QTreeView* list, CardRequest request)
     {
-        const auto openBook = [] {
-            if (Opener())
-                Opener()->OpenTableWindow();
+        const auto openBook = [held = opener] {
+            if (held)
+                held->OpenTableWindow();
         };
         if (!EnsureFilled(session, code, openBook))
             return;
@@ -511,9 +513,23 @@ private:
             request.PresetIndex = request.PresetDish;
             request.ParentId = request.PresetDish;
         }
-        if (code == W::Norms && Opener() && Opener()->hasWindow(WindowKind::DocumentEditor))
+        if (code == W::Norms && opener && opener->hasWindow(WindowKind::DocumentEditor))
             return openNorm(list, request);
-        const CardResult result = OpenRecordCard(session, request, &w);
+        CardResult result;
+        if (code == W::StockLots && session.SaveStockLot) {
+            // Saved with the store re-posted from the lot's day; a refused save was taken back and told.
+            if (!session.SaveStockLot(request.CopyMode ? 0 : request.RecordId,
+                    [&] {
+                        result = OpenRecordCard(session, request, &w);
+                        return result.DialogResult;
+                    })
+                && result.DialogResult) {
+                result.DialogResult = false;
+                w.refresh();
+            }
+        } else {
+            result = OpenRecordCard(session, request, &w);
+        }
         if (result.DialogResult)
             afterSave(list, request, result.RecordId);
         else
@@ -531,7 +547,7 @@ private:
         opening.CopyMode = request.CopyMode;
         opening.ParentId = request.ParentId;
         opening.PresetLineText = request.PresetLineText;
-        OpenDocumentEditor(session, *Opener(), opening);
+        OpenDocumentEditor(session, *opener, opening);
         if (opening.DialogResult)
             afterSave(list, request, opening.DocumentId);
         else
@@ -630,22 +646,23 @@ private:
 
 } // namespace
 
-Handled RunRowCommand(frmSprav& window, RecordCommand command, QTreeView* list)
+Handled RunRowCommand(frmSprav& window, WindowOpener* opener, RecordCommand command, QTreeView* list)
 {
-    return RowCommands(window).run(command, list);
+    return RowCommands(window, opener).run(command, list);
 }
 
-void InstallRowEditors()
+void InstallRowEditors(WindowOpener* opener)
 {
+    const QPointer<WindowOpener> held(opener);
     // The card and document editors are part of the program: their books open them.
     for (RowEditor editor : { RowEditor::TechCardEditor, RowEditor::ProductEditor })
-        InstallRowEditor(editor, [](RowListWindow& window, RecordCommand command, QTreeView* list) {
-            RowCommands(static_cast<frmSprav&>(window))
+        InstallRowEditor(editor, [held](RowListWindow& window, RecordCommand command, QTreeView* list) {
+            RowCommands(static_cast<frmSprav&>(window), held)
                 .openCardEditor(command == RecordCommand::OpenEditor ? RecordCommand::EditRow : command, list);
         });
     for (RowEditor editor : { RowEditor::DocumentEditor, RowEditor::DayMenuFromPlan })
-        InstallRowEditor(editor, [](RowListWindow& window, RecordCommand command, QTreeView* list) {
-            RowCommands(static_cast<frmSprav&>(window)).documentCommand(command, list);
+        InstallRowEditor(editor, [held](RowListWindow& window, RecordCommand command, QTreeView* list) {
+            RowCommands(static_cast<frmSprav&>(window), held).documentCommand(command, list);
         });
 }
 

@@ -7,10 +7,12 @@
 
 namespace ReferenceUi {
 
-// Runs `command` on `list` when it is a row command of the window's book.
-Handled RunRowCommand(frmSprav& window, RecordCommand command, QTreeView* list);
+// Runs `command` on `list` when it is a row command of the window's book; other windows open through
+// `opener`.
+Handled RunRowCommand(frmSprav& window, WindowOpener* opener, RecordCommand command, QTreeView* list);
 
-// Installs the card editors' and the document editor's openings for the books that use them.
-void InstallRowEditors();
+// Installs the card editors' and the document editor's openings for the books that use them, opening
+// through `opener`.
+void InstallRowEditors(WindowOpener* opener);
 
 } // namespace ReferenceUi

@@ -10,6 +10,8 @@
 #include "common/Sql.h"
 #include "common/TableRegistry.h"
 #include "common/ui/ComboTypeAhead.h"
+#include "common/ui/CutTextTips.h"
+#include "common/ui/DateField.h"
 #include "common/ui/ElidingHeaderView.h"
 #include "common/ui/Pictures.h"
 #include "common/ui/WindowOpener.h"
@@ -23,7 +25,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
@@ -34,6 +35,7 @@
 #include <QMenu>
 #include <QPalette>
 #include <QScopedValueRollback>
+#include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTimer>
 #include <QToolBar>
@@ -89,6 +91,31 @@ public:
     }
 };
 
+// The width of a list at which each of its shared columns (its width a share of the list's) shows its
+// caption and a typical value of its kind whole: the column's need times its divisor, the most of them.
+int roomyListWidth(const QTreeView* view, const QList<ColumnSpec>& columns)
+{
+    const QHeaderView* header = view->header();
+    const int captionMargin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+    const int cellMargin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 4;
+    const QFontMetrics captions = header->fontMetrics();
+    const QFontMetrics cells = view->fontMetrics();
+    int width = 0;
+    for (const ColumnSpec& c : columns) {
+        if (c.widthDivisor <= 0)
+            continue;
+        int need = 0;
+        for (const QString& line : c.caption.split(QLatin1Char('\n')))
+            need = std::max(need, captions.horizontalAdvance(line) + captionMargin);
+        if (c.sortKind == ListSort::Date)
+            need = std::max(need, cells.horizontalAdvance(QStringLiteral("00.00.0000 00:00:00")) + cellMargin);
+        else if (c.sortKind == ListSort::Number || c.money)
+            need = std::max(need, cells.horizontalAdvance(QStringLiteral("000000,000")) + cellMargin);
+        width = std::max(width, need * c.widthDivisor);
+    }
+    return width;
+}
+
 QTreeView* makeList(const QString& name, ReferenceRowModel& model, QWidget* parent)
 {
     auto* view = new QTreeView(parent);
@@ -104,6 +131,7 @@ QTreeView* makeList(const QString& name, ReferenceRowModel& model, QWidget* pare
     auto* proxy = new LookProxy(view);
     proxy->setSourceModel(&model);
     view->setModel(proxy);
+    ShowCutTextsAsTips(view);
     return view;
 }
 
@@ -237,10 +265,10 @@ frmSprav::frmSprav(Session& session, QWidget* parent)
     buildToolbar();
     buildFilterBar();
 
-    const FrameSetup frame = FrameFor(m_code);
-    // Each book keeps its own size; a first opening shows a screenful of its rows.
-    RememberWindowSize(this, m_session.settings, QStringLiteral("frmSprav%1").arg(stateNumber(m_code)),
-        QSize(std::max(8325 / TwipsPerPixel, 900), std::max(frame.windowHeight.value_or(5070) / TwipsPerPixel, 520)));
+    // Each book keeps its own size; a first opening shows a screenful of its rows, as wide as its columns
+    // need (within the screen).
+    RememberWindowSize(
+        this, m_session.settings, QStringLiteral("frmSprav%1").arg(stateNumber(m_code)), openingWanted());
 
     connect(m_list->header(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (m_lists->headerClicked(column))
@@ -398,13 +426,11 @@ void frmSprav::buildFilterBar()
     m_filter = new QComboBox(m_frame);
     m_filter->setObjectName(QStringLiteral("Cm1"));
     m_filter->setMinimumWidth(frame.comboWidth / TwipsPerPixel);
-    m_from = new QDateEdit(m_frame);
+    m_from = new DateField(m_frame);
     m_from->setObjectName(QStringLiteral("DTPicker2"));
-    m_from->setCalendarPopup(true);
     m_from->setToolTip(QStringLiteral("Начало периода"));
-    m_to = new QDateEdit(m_frame);
+    m_to = new DateField(m_frame);
     m_to->setObjectName(QStringLiteral("DTPicker3"));
-    m_to->setCalendarPopup(true);
     m_to->setToolTip(QStringLiteral("Конец периода"));
     m_from->setDate(m_lists->filter.from);
     m_to->setDate(m_lists->filter.to);
@@ -426,8 +452,8 @@ void frmSprav::buildFilterBar()
         m_from->setToolTip(QString());
 
     connect(m_filter, &QComboBox::currentIndexChanged, this, [this] { filterChosen(); });
-    connect(m_from, &QDateEdit::dateChanged, this, [this] { refresh(); });
-    connect(m_to, &QDateEdit::dateChanged, this, [this] { refresh(); });
+    connect(m_from, &DateField::dateChanged, this, [this] { refresh(); });
+    connect(m_to, &DateField::dateChanged, this, [this] { refresh(); });
 }
 
 void frmSprav::fillFilter()
@@ -437,6 +463,8 @@ void frmSprav::fillFilter()
         return;
     QSignalBlocker block(m_filter);
     const ListResult items = ListItems(m_session.db(), spec->list, ListFilters {});
+    if (items.failed && m_session.prompt)
+        m_session.prompt->message(ListReadFailedText(QStringLiteral("для выбора")), Prompt::Icon::Warning);
     m_filter->clear();
     for (const ListItem& item : items.items)
         m_filter->addItem(item.text, QVariant::fromValue<qint64>(item.data));
@@ -706,6 +734,19 @@ void frmSprav::resizeEvent(QResizeEvent* event)
                 m_list->setFocus();
         }
     }
+}
+
+QSize frmSprav::openingWanted() const
+{
+    const ReferenceLayout& lists = m_lists->layout();
+    int listWidth = roomyListWidth(m_list, lists.main.columns);
+    if (lists.hasDetail())
+        listWidth = std::max(listWidth, roomyListWidth(m_detail, lists.detail.columns));
+    // The list's frame, its scroll bar and the window's margins around it.
+    const int around = 2 * m_list->frameWidth() + m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 24;
+    const FrameSetup frame = FrameFor(m_code);
+    return QSize(std::max({ 8325 / TwipsPerPixel, 900, listWidth + around }),
+        std::max(frame.windowHeight.value_or(5070) / TwipsPerPixel, 520));
 }
 
 void frmSprav::applyColumnWidths()

@@ -12,7 +12,7 @@
 #include <memory>
 
 class QComboBox;
-class QDateEdit;
+class DateField;
 class QMdiSubWindow;
 class QToolBar;
 class QTreeView;
@@ -63,9 +63,12 @@ public:
     QTreeView* mainList() const override { return m_list; }
     QTreeView* detailList() const { return m_detail; }
     QComboBox* filterCombo() const { return m_filter; }
-    QDateEdit* periodStart() const { return m_from; }
-    QDateEdit* periodEnd() const { return m_to; }
+    DateField* periodStart() const { return m_from; }
+    DateField* periodEnd() const { return m_to; }
     QToolBar* toolbar() const { return m_toolbar; }
+    // The size the window first opens at, before the screen bounds it: a screenful of rows, as wide as
+    // the shared columns need for their captions and a typical value.
+    QSize openingWanted() const;
 
     // What the record commands do with a toolbar key; they are supplied by the commands' module.
     using CommandHandler = std::function<bool(frmSprav&, const QString& key)>;
@@ -114,8 +117,8 @@ private:
     QToolBar* m_toolbar = nullptr;
     QWidget* m_frame = nullptr;
     QComboBox* m_filter = nullptr;
-    QDateEdit* m_from = nullptr;
-    QDateEdit* m_to = nullptr;
+    DateField* m_from = nullptr;
+    DateField* m_to = nullptr;
     QTreeView* m_list = nullptr;
     QTreeView* m_detail = nullptr;
     QMdiSubWindow* m_frameWindow = nullptr;

@@ -12,6 +12,7 @@
 #include "statements/InventoryPrint.h"
 #include "statements/TransferWaybill.h"
 #include "statements/ui/ComparisonDialog.h"
+#include "statements/ui/StatementChoices.h"
 #include "statements/ui/TransferWaybillDialog.h"
 
 #include <algorithm>
@@ -23,16 +24,12 @@ namespace {
 // The stores to choose from; nullopt (said) when there is none or they cannot be read.
 std::optional<QList<ListItem>> stores(Session& session)
 {
-    const ListResult list = ListItems(session.db(), ListCode::ListStores, {});
-    if (list.failed) {
-        session.prompt->message(u"Не удалось прочитать список складов."_s, Prompt::Icon::Warning);
-        return std::nullopt;
-    }
-    if (list.items.isEmpty()) {
+    auto items = StatementStores(session);
+    if (items && items->isEmpty()) {
         session.prompt->message(u"Не заведено ни одного склада."_s, Prompt::Icon::Warning);
         return std::nullopt;
     }
-    return list.items;
+    return items;
 }
 
 QString storeName(const QList<ListItem>& items, qint64 key)
@@ -49,13 +46,8 @@ void accumulative(CommandHost& host, bool expense, AccumulativeForm form)
     const auto items = stores(session);
     if (!items)
         return;
-    ChoiceRequest request;
-    request.mode = ChoiceMode::StoreProduct;
-    request.caption = AccumulativeTitle(expense, form);
-    request.items = *items;
-    const PrintPeriod month = CurrentMonth(session.today());
-    request.first = month.from;
-    request.second = month.to;
+    const ChoiceRequest request
+        = PeriodWithStoreRequest(session, ChoiceMode::StoreProduct, AccumulativeTitle(expense, form), *items);
     const ChoiceResult answer = AskChoice(session, request, host.commandOwner());
     if (!answer.DialogResult)
         return;

@@ -12,21 +12,19 @@
 #include "statements/StockStatements.h"
 #include "statements/SupplierTurnover.h"
 #include "statements/TurnoverStatement.h"
+#include "statements/ui/StatementChoices.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QList<ListItem> stores(Session& session)
+// "Все" (key 0) first, selected: a statement over every store unless one is chosen; nullopt when the
+// stores cannot be read (said).
+std::optional<QList<ListItem>> storesOrAll(Session& session)
 {
-    return ListItems(session.db(), ListCode::ListStores, {}).items;
-}
-
-// "Все" (key 0) first, selected: a statement over every store unless one is chosen.
-QList<ListItem> storesOrAll(Session& session)
-{
-    QList<ListItem> items = stores(session);
-    items.prepend({ u"Все"_s, 0 });
+    auto items = StatementStores(session);
+    if (items)
+        items->prepend({ u"Все"_s, 0 });
     return items;
 }
 
@@ -34,12 +32,15 @@ void balancesAtDate(CommandHost& host)
 {
     Session& session = host.commandSession();
     const QString caption = u"Остатки продуктов на выбранную дату"_s;
+    const auto items = storesOrAll(session);
+    if (!items)
+        return;
     ChoiceRequest store;
     store.mode = ChoiceMode::Store;
     store.caption = caption;
     store.frameCaption = u"Выберите склад:"_s;
     store.okCaption = u"OK"_s;
-    store.items = storesOrAll(session);
+    store.items = *items;
     const ChoiceResult chosenStore = AskChoice(session, store, host.commandOwner());
     if (!chosenStore.DialogResult)
         return;
@@ -60,13 +61,11 @@ void turnover(CommandHost& host, bool okud)
 {
     Session& session = host.commandSession();
     ++session.statementRequests.StatementRequestCount;
-    ChoiceRequest request;
-    request.mode = ChoiceMode::StockStatement;
-    request.caption = okud ? u"Оборотно-сальдовая ведомость (ОКУД 0504035)"_s : u"Оборотно-сальдовая ведомость"_s;
-    request.items = storesOrAll(session);
-    const PrintPeriod month = CurrentMonth(session.today());
-    request.first = month.from;
-    request.second = month.to;
+    const auto items = storesOrAll(session);
+    if (!items)
+        return;
+    const ChoiceRequest request = PeriodWithStoreRequest(session, ChoiceMode::StockStatement,
+        okud ? u"Оборотно-сальдовая ведомость (ОКУД 0504035)"_s : u"Оборотно-сальдовая ведомость"_s, *items);
     const auto chosen = TurnoverRequestFrom(AskChoice(session, request, host.commandOwner()));
     if (!chosen)
         return;
@@ -76,13 +75,10 @@ void turnover(CommandHost& host, bool okud)
 void storeAndProduct(CommandHost& host, const QString& caption, QString (*print)(Session&, const StoreProductRequest&))
 {
     Session& session = host.commandSession();
-    ChoiceRequest request;
-    request.mode = ChoiceMode::StoreProduct;
-    request.caption = caption;
-    request.items = stores(session);
-    const PrintPeriod month = CurrentMonth(session.today());
-    request.first = month.from;
-    request.second = month.to;
+    const auto items = StatementStores(session);
+    if (!items)
+        return;
+    const ChoiceRequest request = PeriodWithStoreRequest(session, ChoiceMode::StoreProduct, caption, *items);
     const auto chosen = StoreProductRequestFrom(AskChoice(session, request, host.commandOwner()));
     if (!chosen)
         return;
@@ -111,7 +107,12 @@ void supplierCard(CommandHost& host)
     request.caption = caption;
     request.frameCaption = u"Выберите поставщика:"_s;
     request.okCaption = u"OK"_s;
-    request.items = ListItems(session.db(), ListCode::ListSuppliers, {}).items;
+    const ListResult suppliers = ListItems(session.db(), ListCode::ListSuppliers, {});
+    if (suppliers.failed) {
+        session.prompt->message(ListReadFailedText(u"поставщиков"_s), Prompt::Icon::Warning);
+        return;
+    }
+    request.items = suppliers.items;
     const ChoiceResult supplier = AskChoice(session, request, host.commandOwner());
     if (!supplier.DialogResult)
         return;

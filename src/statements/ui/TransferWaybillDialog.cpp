@@ -3,9 +3,9 @@
 #include "common/ListCodes.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
+#include "common/ui/DateField.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -25,12 +25,10 @@ TransferWaybillDialog::TransferWaybillDialog(Session& session, const QDate& from
     setWindowTitle(u"Накладная на внутреннее перемещение, передачу товаров"_s);
     auto* layout = new QVBoxLayout(this);
     auto* period = new QHBoxLayout;
-    m_from = new QDateEdit(from, this);
-    m_to = new QDateEdit(to, this);
-    for (QDateEdit* picker : { m_from, m_to }) {
-        picker->setCalendarPopup(true);
-        picker->setDisplayFormat(u"dd.MM.yyyy"_s);
-    }
+    m_from = new DateField(this);
+    m_to = new DateField(this);
+    m_from->setDate(from);
+    m_to->setDate(to);
     m_from->setObjectName(u"DT1"_s);
     m_to->setObjectName(u"DT2"_s);
     period->addWidget(new QLabel(u"Период: с"_s, this));
@@ -48,6 +46,8 @@ TransferWaybillDialog::TransferWaybillDialog(Session& session, const QDate& from
     m_department->setObjectName(u"cmbDepartment"_s);
     m_department->addItem(QString(), QVariant::fromValue<qint64>(0));
     const ListResult departments = ListItems(session.db(), ListCode::ListDepartments, {});
+    if (departments.failed && session.prompt)
+        session.prompt->message(ListReadFailedText(u"отделений"_s), Prompt::Icon::Warning);
     for (const ListItem& item : departments.items)
         m_department->addItem(item.text, QVariant::fromValue(item.data));
     form->addRow(u"Получатель (отделение):"_s, m_department);
@@ -61,8 +61,8 @@ TransferWaybillDialog::TransferWaybillDialog(Session& session, const QDate& from
     connect(buttons, &QDialogButtonBox::rejected, this, &TransferWaybillDialog::reject);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &TransferWaybillDialog::accept);
     layout->addWidget(buttons);
-    connect(m_from, &QDateEdit::dateChanged, this, &TransferWaybillDialog::fill);
-    connect(m_to, &QDateEdit::dateChanged, this, &TransferWaybillDialog::fill);
+    connect(m_from, &DateField::dateChanged, this, &TransferWaybillDialog::fill);
+    connect(m_to, &DateField::dateChanged, this, &TransferWaybillDialog::fill);
     resize(560, 400);
     fill();
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 class QComboBox;
-class QDateEdit;
+class DateField;
 class QListWidget;
 class Session;
 
@@ -22,8 +22,8 @@ public:
     const std::optional<TransferWaybillDocument>& document() const { return m_chosen; }
     QString department() const;
 
-    QDateEdit* fromPicker() const { return m_from; }
-    QDateEdit* toPicker() const { return m_to; }
+    DateField* fromPicker() const { return m_from; }
+    DateField* toPicker() const { return m_to; }
     QListWidget* documentList() const { return m_list; }
     QComboBox* departmentCombo() const { return m_department; }
 
@@ -32,8 +32,8 @@ private:
     void accept() override;
 
     Session& m_session;
-    QDateEdit* m_from = nullptr;
-    QDateEdit* m_to = nullptr;
+    DateField* m_from = nullptr;
+    DateField* m_to = nullptr;
     QListWidget* m_list = nullptr;
     QComboBox* m_department = nullptr;
     std::vector<TransferWaybillDocument> m_documents;
