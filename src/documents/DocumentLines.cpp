@@ -10,6 +10,7 @@
 #include "common/Sql.h"
 #include "nutrition/DishCost.h"
 #include "store/DocumentSum.h"
+#include "store/LotMoney.h"
 
 #include <QHash>
 #include <QLoggingCategory>
@@ -77,7 +78,7 @@ QString storeQuery(const Layout& layout, bool withMenuType)
                "JOIN products p ON p.id = s.id_product WHERE r.id = ? ORDER BY p.pname, s.id"_s;
     case WindowState::WriteOffs:
         return u"SELECT p.pname, spp.quantity AS quantity, e.ename, s.cost, s.cost * spp.quantity AS summ, spp.why, "
-               "ss.name, sp.id AS sp_id, spp.id AS spp_id FROM spisanie_point spp "
+               "ss.name, sp.id AS sp_id, spp.id AS spp_id, s.id AS s_id FROM spisanie_point spp "
                "JOIN spisanie sp ON sp.id = spp.id_spisanie JOIN storage s ON s.id = spp.id_storage "
                "JOIN STORAGES ss ON ss.IDSS = s.IDSS JOIN ed_izmer e ON e.id = s.id_ed_izmer "
                "JOIN products p ON p.id = s.id_product WHERE sp.id = ? ORDER BY p.pname, spp.id"_s;
@@ -234,9 +235,18 @@ std::optional<LineList> ReadLines(Session& session, const Layout& layout, qint64
     const int digits = session.startup.RoundingDigits;
     const QString totalField
         = layout.kind == WindowState::Expenses || layout.kind == WindowState::WriteOffs ? u"summ"_s : u"sum"_s;
+    // An expense's and a write-off's lines show their amounts by the lots' one rule, read once they are all known.
+    const int lotKind = layout.kind == WindowState::Expenses ? LotMoney::Issue
+        : layout.kind == WindowState::WriteOffs              ? LotMoney::WriteOff
+                                                             : 0;
+    const QString lineField = layout.kind == WindowState::Expenses ? u"ex_id"_s : u"spp_id"_s;
+    std::vector<LotMoney::DraftLine> drafts;
     MoneyTotal total;
     LineList list;
     const bool ok = Sql::forEachRow(*q, [&](const QSqlQuery& row) {
+        if (lotKind != 0)
+            drafts.push_back({ row.value(lineField).toLongLong(), row.value(u"s_id"_s).toLongLong(),
+                row.value(u"quantity"_s).toDouble(), row.value(u"cost"_s).toDouble() });
         QStringList cells;
         for (const Column& c : layout.columns) {
             const QVariant v = c.field.isEmpty() ? QVariant() : row.value(c.field);
@@ -250,11 +260,25 @@ std::optional<LineList> ReadLines(Session& session, const Layout& layout, qint64
                 cells << cellText(v);
         }
         list.rows << cells;
-        if (!IsNorm(layout))
+        if (!IsNorm(layout) && lotKind == 0)
             static_cast<void>(total.add(row.value(totalField).toDouble()));
     });
     if (!ok)
         return std::nullopt;
+    if (lotKind != 0) {
+        const auto amounts = LotMoney::lineAmounts(db, lotKind, drafts);
+        if (!amounts)
+            return std::nullopt;
+        qsizetype sumColumn = -1;
+        for (qsizetype c = 0; c < layout.columns.size(); ++c)
+            if (layout.columns[c].field == totalField)
+                sumColumn = c;
+        for (qsizetype r = 0; r < list.rows.size() && r < static_cast<qsizetype>(drafts.size()); ++r) {
+            const double amount = total.add(LotMoney::money(amounts->value(drafts[static_cast<std::size_t>(r)].id)));
+            if (sumColumn >= 0)
+                list.rows[r][sumColumn] = MoneyText(amount);
+        }
+    }
     list.total = total.value();
     return list;
 }

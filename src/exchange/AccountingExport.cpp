@@ -10,6 +10,7 @@
 #include "nutrition/AmountInWords.h"
 #include "statements/StatementData.h"
 #include "store/LotBalances.h"
+#include "store/LotMoney.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,6 +48,7 @@ struct Line {
     std::optional<double> sum;
     std::optional<double> vat;
     std::optional<double> sumWithVat;
+    qint64 lineId = 0; // a line drawn from a lot: its row id
     QString eaterType;
     QString reason;
 };
@@ -92,7 +94,7 @@ QString text(const QVariant& v)
 void inProductUnit(Line& l, const StatementCatalogue& catalogue, qint64 product, qint64 unit, double quantity)
 {
     const double factor = catalogue.toProductUnit(product, unit);
-    l.unit = catalogue.product(product).unit;
+    l.unit = catalogue.product(catalogue.rowOf(product, unit)).unit;
     l.quantity = quantity * factor;
     if (l.price) {
         l.sum = RoundToKopeck(quantity * *l.price);
@@ -113,9 +115,13 @@ public:
     // The posted documents of one kind: `headers` selects id, number, date, supplier, comment, cost
     // with the period's two dates as its parameters; `lines` selects the columns of a line for one
     // document id.
-    bool documents(const QString& element, const QString& headers, const QString& lines, QList<Document>& out)
+    // `lotKind` (LotMoney::LineKind) for lines drawn from lots, whose `lines` select the line's and the lot's
+    // ids after the lot's product and unit: their money is their amount by the lots' one rule.
+    bool documents(
+        const QString& element, const QString& headers, const QString& lines, QList<Document>& out, int lotKind = 0)
     {
         QList<Document> read;
+        std::vector<LotMoney::DraftLine> drafts;
         if (!Sql::forEachRow(m_db, headers, { m_from, m_to }, [&](const QSqlQuery& q) {
                 Document d;
                 d.element = element;
@@ -146,9 +152,23 @@ public:
                     // are in the product's own unit already.
                     if (!q.value(11).isNull())
                         inProductUnit(l, m_catalogue, q.value(11).toLongLong(), q.value(12).toLongLong(), l.quantity);
+                    if (lotKind != 0) {
+                        l.lineId = q.value(13).toLongLong();
+                        drafts.push_back(
+                            { l.lineId, q.value(14).toLongLong(), q.value(4).toDouble(), q.value(6).toDouble() });
+                    }
                     d.lines.append(l);
                 }))
                 return false;
+        }
+        if (lotKind != 0) {
+            const auto amounts = LotMoney::lineAmounts(m_db, lotKind, drafts);
+            if (!amounts)
+                return false;
+            for (Document& d : read)
+                for (Line& l : d.lines)
+                    if (l.price)
+                        l.sum = LotMoney::money(amounts->value(l.lineId));
         }
         out += read;
         return true;
@@ -157,10 +177,9 @@ public:
     // The lots with a balance at the end of the day before the period, in the stores that exist.
     bool openingBalances(const QDate& from, QList<Line>& out)
     {
-        LotBalanceOptions options;
-        options.date = from.addDays(-1);
-        options.existingStoresOnly = true;
-        const auto lots = LotBalances(m_db).lots(options);
+        // The lots' balances and worth as every statement reads them at that day's end.
+        const QDate day = from.addDays(-1);
+        const auto lots = ReadLotTurnover(m_db, { day, day, std::nullopt, std::nullopt });
         if (!lots)
             return false;
         QHash<qint64, Line> lotData;
@@ -177,11 +196,13 @@ public:
                     lotData.insert(q.value(0).toLongLong(), l);
                 }))
             return false;
-        for (const LotBalance& lot : *lots) {
-            if (lot.balance == 0)
+        for (const LotTurnover& lot : *lots) {
+            if (lot.closing == 0)
                 continue;
-            Line l = lotData.value(lot.lotId);
-            inProductUnit(l, m_catalogue, lot.productId, lot.unitId, lot.balance);
+            Line l = lotData.value(lot.lot);
+            inProductUnit(l, m_catalogue, lot.product, lot.unit, lot.closing);
+            if (l.price)
+                l.sum = lot.closingSum;
             out.append(l);
         }
         return true;
@@ -303,17 +324,17 @@ AccountingExportResult WriteAccountingExport(Session& session, const ExportParam
             u"SELECT d.id, d.\"№docum\", d.ddate, NULL, d.comment, NULL FROM expence_docum d WHERE d.status <> 0 AND "_s
                 + period(u"d.ddate") + u" ORDER BY substr(d.ddate, 1, 10), d.id"_s,
             u"SELECT "_s + LotColumns.arg(u"x.quantity"_s, u"NULL"_s, u"te.shname"_s, u"NULL"_s)
-                + u"FROM expense x JOIN storage l ON l.id = x.id_storage "_s + LotJoins
+                + u", x.id, x.id_storage "_s + u"FROM expense x JOIN storage l ON l.id = x.id_storage "_s + LotJoins
                 + u"LEFT JOIN type_eating te ON te.id = x.id_type_eating WHERE x.id_expence_docum = ? ORDER BY x.id"_s,
-            documents);
+            documents, LotMoney::Issue);
     if (ok && kind(WriteOffKind))
         ok = reader.documents(u"writeOff"_s,
             u"SELECT d.id, d.\"№docum\", d.wdate, NULL, d.comment, NULL FROM spisanie d WHERE d.status <> 0 AND "_s
                 + period(u"d.wdate") + u" ORDER BY substr(d.wdate, 1, 10), d.id"_s,
             u"SELECT "_s + LotColumns.arg(u"w.quantity"_s, u"NULL"_s, u"NULL"_s, u"w.why"_s)
-                + u"FROM spisanie_point w JOIN storage l ON l.id = w.id_storage "_s + LotJoins
-                + u"WHERE w.id_spisanie = ? ORDER BY w.id"_s,
-            documents);
+                + u", w.id, w.id_storage "_s + u"FROM spisanie_point w JOIN storage l ON l.id = w.id_storage "_s
+                + LotJoins + u"WHERE w.id_spisanie = ? ORDER BY w.id"_s,
+            documents, LotMoney::WriteOff);
     if (ok && kind(OrderKind))
         ok = reader.documents(u"order"_s,
             u"SELECT o.id, o.\"№docum\", o.odate, s.sname, o.comment, NULL FROM orders o "

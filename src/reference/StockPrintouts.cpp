@@ -1,6 +1,7 @@
 #include "reference/StockPrintouts.h"
 
 #include "common/Database.h"
+#include "common/Money.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
@@ -10,11 +11,14 @@
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "store/LotBalances.h"
+#include "store/LotMoney.h"
 #include "store/LotRule.h"
 
 #include <QHash>
 #include <QSqlQuery>
 #include <algorithm>
+#include <map>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace PlainForm;
@@ -29,13 +33,17 @@ double q3(double x)
     return Rounding::roundEven(x, 3);
 }
 
-// Every movement of one product in one store up to a day, in grams: lots in, issues and write-offs out.
+// Every movement of one product in one store up to a day, in its lot's unit (with the unit's id, grams and
+// name): lots in, issues and write-offs out.
 QString movementQuery()
 {
-    QString sql = u"SELECT d, kind, doc, g FROM (SELECT "_s + LotRule::dayExpression()
+    const QString unit = u"ifnull(s.id_ed_izmer, 0), ifnull(eu.koef, 0), ifnull(eu.ename, '')"_s;
+    QString sql = u"SELECT d, kind, doc, q, unit, grams, uname FROM (SELECT "_s + LotRule::dayExpression()
         + u" AS d, 0 AS kind, "
           u"CASE WHEN ifnull(s.status, 0) <> 0 THEN 'Начальный остаток' ELSE 'Приход № ' || ifnull(r.\"№docum\", '') "
-          u"END AS doc, ifnull(s.quantity, 0) * ifnull(eu.koef, 1) AS g, s.id AS ord FROM storage s "
+          u"END AS doc, ifnull(s.quantity, 0) AS q, "_s
+        + u"ifnull(s.id_ed_izmer, 0) AS unit, ifnull(eu.koef, 0) AS grams, ifnull(eu.ename, '') AS uname, "
+          u"s.id AS ord FROM storage s "
           u"LEFT JOIN receipt r ON r.id = s.id_receipt LEFT JOIN ed_izmer eu ON eu.id = s.id_ed_izmer "
           u"WHERE s.id_product = ? AND s.IDSS = ? AND "_s
         + LotRule::countedCondition();
@@ -44,10 +52,10 @@ QString movementQuery()
     for (int k = 0; k < kinds.size(); ++k) {
         const LotRule::Movement& m = kinds.at(k);
         sql += u" UNION ALL SELECT substr(doc.%1, 1, 10), %2, '%3' || ifnull(doc.\"№docum\", ''), "
-               u"ifnull(l.quantity, 0) * ifnull(eu.koef, 1), l.id FROM %4 l JOIN %5 doc ON doc.id = l.%6 "
+               u"ifnull(l.quantity, 0), %7, l.id FROM %4 l JOIN %5 doc ON doc.id = l.%6 "
                u"JOIN storage s ON s.id = l.id_storage LEFT JOIN ed_izmer eu ON eu.id = s.id_ed_izmer "
                u"WHERE s.id_product = ? AND s.IDSS = ? AND ifnull(doc.status, 0) <> 0"_s.arg(
-                   m.date, QString::number(k + 1), words.value(k), m.lines, m.document, m.link);
+                   m.date, QString::number(k + 1), words.value(k), m.lines, m.document, m.link, unit);
     }
     return sql + u") WHERE d IS NOT NULL AND d <= ? ORDER BY d, kind, ord"_s;
 }
@@ -55,30 +63,32 @@ QString movementQuery()
 struct ProductUnit {
     QString name;
     QString unit;
-    double grams = 1; // grams in one unit
+    qint64 unitId = 0;
+    double grams = 0; // grams in one unit; 0 for a unit without weight
 };
 
 std::optional<ProductUnit> productUnit(Database& db, qint64 product)
 {
     std::optional<ProductUnit> found;
     const bool read = Sql::forEachRow(db,
-        u"SELECT p.pname, e.ename, e.koef FROM products p LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer WHERE p.id = ?"_s,
+        u"SELECT p.pname, e.ename, ifnull(e.koef, 0), ifnull(p.id_ed_izmer, 0) FROM products p "
+        u"LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer WHERE p.id = ?"_s,
         { product }, [&](const QSqlQuery& q) {
-            ProductUnit u;
-            u.name = q.value(0).toString();
-            u.unit = q.value(1).toString();
-            // A unit without a weight shows the grams themselves.
-            if (q.value(2).toDouble() > 0) {
-                u.grams = q.value(2).toDouble();
-            } else {
-                u.unit = u"г"_s;
-            }
-            found = u;
+            found = ProductUnit { q.value(0).toString(), q.value(1).toString(), q.value(3).toLongLong(),
+                std::max(q.value(2).toDouble(), 0.0) };
         });
     if (!read)
         return std::nullopt;
     return found.value_or(ProductUnit {});
 }
+
+// One line of the journal in the unit of its section.
+struct JournalLine {
+    QDate date;
+    bool into = false;
+    QString document;
+    double quantity = 0;
+};
 
 } // namespace
 
@@ -107,39 +117,56 @@ QString PrintStockMovements(
         if (!unit) {
             return PrintReadFailed(prompt, ReportKind::StockReport, u"движение продуктов"_s);
         }
-        line(sheet, row++, Width, u"Продукт: "_s + unit->name + u", ед. изм.: "_s + unit->unit, true);
-        const int top = row;
-        captions(sheet, top, 1, { u"№ п/п"_s, u"Дата"_s, u"Документ"_s, u"Приход"_s, u"Расход"_s, u"Остаток"_s });
-        double balance = 0, in = 0, out = 0;
-        int number = 0;
+        // Quantities of units that do not convert into each other are never added: a lot in a unit that
+        // does not convert into the product's own has a section of its own, in its own unit.
+        std::map<std::pair<bool, QString>, std::vector<JournalLine>> sections;
+        sections[{ false, unit->unit }];
         QVariantList params;
         for (int i = 0; i < 1 + LotRule::movements().size(); ++i)
             params << product << store;
         params << until.toString(Qt::ISODate);
         const bool read = Sql::forEachRow(*db, sql, params, [&](const QSqlQuery& q) {
-            ++row;
-            const double quantity = q3(q.value(3).toDouble() / unit->grams);
-            const bool into = q.value(1).toInt() == 0;
-            sheet.setValue(row, 1, ++number);
-            sheet.setValue(row, 2, QDate::fromString(q.value(0).toString(), Qt::ISODate));
-            text(sheet, row, 3, q.value(2).toString());
-            sheet.setValue(row, into ? 4 : 5, quantity);
-            (into ? in : out) += quantity;
-            balance = q3(balance + (into ? quantity : -quantity));
-            sheet.setValue(row, 6, balance);
+            const qint64 lotUnit = q.value(4).toLongLong();
+            const double lotGrams = q.value(5).toDouble();
+            const bool same = lotUnit == unit->unitId;
+            const bool converts = same || (unit->grams > 0 && lotGrams > 0);
+            const double quantity = q.value(3).toDouble() * (same || !converts ? 1 : lotGrams / unit->grams);
+            sections[{ !converts, converts ? unit->unit : q.value(6).toString() }].push_back(
+                { QDate::fromString(q.value(0).toString(), Qt::ISODate), q.value(1).toInt() == 0, q.value(2).toString(),
+                    quantity });
         });
         if (!read) {
             return PrintReadFailed(prompt, ReportKind::StockReport, u"движение продуктов"_s);
         }
-        ++row;
-        text(sheet, row, 1, u"Итого"_s);
-        sheet.merge({ row, 1, row, 3 });
-        sheet.setBold({ row, 1, row, Width }, true);
-        sheet.setValue(row, 4, q3(in));
-        sheet.setValue(row, 5, q3(out));
-        sheet.setValue(row, 6, balance);
-        sheets::ExcelBorders(sheet, { top, 1, row, Width });
-        row += 2;
+        for (const auto& [key, lines] : sections) {
+            if (key.first && lines.empty())
+                continue;
+            line(sheet, row++, Width, u"Продукт: "_s + unit->name + u", ед. изм.: "_s + key.second, true);
+            const int top = row;
+            captions(sheet, top, 1, { u"№ п/п"_s, u"Дата"_s, u"Документ"_s, u"Приход"_s, u"Расход"_s, u"Остаток"_s });
+            double balance = 0, in = 0, out = 0;
+            int number = 0;
+            for (const JournalLine& l : lines) {
+                ++row;
+                const double quantity = q3(l.quantity);
+                sheet.setValue(row, 1, ++number);
+                sheet.setValue(row, 2, l.date);
+                text(sheet, row, 3, l.document);
+                sheet.setValue(row, l.into ? 4 : 5, quantity);
+                (l.into ? in : out) += quantity;
+                balance = q3(balance + (l.into ? quantity : -quantity));
+                sheet.setValue(row, 6, balance);
+            }
+            ++row;
+            text(sheet, row, 1, u"Итого"_s);
+            sheet.merge({ row, 1, row, 3 });
+            sheet.setBold({ row, 1, row, Width }, true);
+            sheet.setValue(row, 4, q3(in));
+            sheet.setValue(row, 5, q3(out));
+            sheet.setValue(row, 6, balance);
+            sheets::ExcelBorders(sheet, { top, 1, row, Width });
+            row += 2;
+        }
     }
     const double widths[] = { 6, 12, 30, 12, 12, 12 };
     for (int c = 0; c < Width; ++c)
@@ -199,7 +226,15 @@ QString PrintStockBalances(Session& session, qint64 store, const QString& storeN
     captions(sheet, top, 1,
         { u"№ п/п"_s, u"Продукт"_s, u"Ед. изм."_s, u"Дата поступления"_s, u"Цена, руб."_s, u"Остаток"_s,
             u"Сумма, руб."_s });
-    double total = 0;
+    // Each lot's worth by the lots' one rule: its amount less the amounts drawn from it up to the day.
+    QList<qint64> shownLots;
+    for (const LotBalance& lot : shown)
+        shownLots << lot.lotId;
+    const auto drawn = shownLots.isEmpty() ? std::optional(QHash<qint64, LotMoney::Lot>())
+                                           : LotMoney::read(*db, { date, store, std::nullopt, shownLots });
+    if (!drawn)
+        return PrintReadFailed(prompt, ReportKind::StockReport, u"остатки продуктов"_s);
+    MoneyTotal total;
     int number = 0;
     for (const LotBalance& lot : shown) {
         const LotText& t = texts.value(lot.lotId);
@@ -210,15 +245,16 @@ QString PrintStockBalances(Session& session, qint64 store, const QString& storeN
         sheet.setValue(row, 4, lot.lotDate);
         sheet.setValue(row, 5, t.cost);
         sheet.setValue(row, 6, q3(lot.balance));
-        const double sum = Rounding::roundEven(lot.balance * t.cost, session.startup.RoundingDigits);
-        sheet.setValue(row, 7, sum);
-        total += sum;
+        const auto lines = drawn->constFind(lot.lotId);
+        const double sum = LotMoney::money(
+            lines != drawn->cend() ? LotMoney::valueAfter(*lines) : LotMoney::kopecks(lot.quantity, t.cost));
+        sheet.setValue(row, 7, total.add(sum));
     }
     ++row;
     text(sheet, row, 1, u"Итого"_s);
     sheet.merge({ row, 1, row, 6 });
     sheet.setBold({ row, 1, row, Width }, true);
-    sheet.setValue(row, 7, Rounding::roundEven(total, session.startup.RoundingDigits));
+    sheet.setValue(row, 7, total.value());
     sheets::ExcelBorders(sheet, { top, 1, row, Width });
     const double widths[] = { 6, 34, 9, 12, 11, 11, 12 };
     for (int c = 0; c < Width; ++c)

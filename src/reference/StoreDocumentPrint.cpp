@@ -15,11 +15,13 @@
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "store/LotMoney.h"
 
 #include <QDir>
 #include <QHash>
 #include <QSqlQuery>
 #include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -107,24 +109,52 @@ QList<PrintedLine> listLines(const StoreDocumentPrint& document, Rules& rules)
 // cannot be read.
 std::optional<QList<PrintedLine>> writeOffLines(Database& db, qint64 id, Rules& rules)
 {
-    QList<PrintedLine> lines;
+    // Each line's money is its amount by the lots' one rule; a joined line adds its lines' amounts.
+    struct Joined {
+        QVariant product;
+        double quantity = 0;
+        qint64 kopecks = 0;
+        PrintedLine line;
+    };
+    std::vector<Joined> joined;
+    QHash<QString, std::size_t> byKey;
+    std::vector<std::pair<std::size_t, qint64>> lineOf;
+    std::vector<LotMoney::DraftLine> drafts;
     const bool read = Sql::forEachRow(db,
-        u"SELECT p.id, p.pname, e.ename, sum(sp.quantity) AS q, sp.why, s.cost, s.cost * sum(sp.quantity) AS summ "
+        u"SELECT p.id, p.pname, e.ename, ifnull(sp.quantity, 0), sp.why, s.cost, sp.id, sp.id_storage "
         u"FROM spisanie_point sp JOIN storage s ON s.id = sp.id_storage JOIN products p ON p.id = s.id_product "
-        u"JOIN ed_izmer e ON e.id = s.id_ed_izmer WHERE sp.id_spisanie = ? "
-        u"GROUP BY e.ename, s.cost, p.pname, sp.why, p.id ORDER BY p.pname, p.id"_s,
+        u"JOIN ed_izmer e ON e.id = s.id_ed_izmer WHERE sp.id_spisanie = ? ORDER BY p.pname, p.id"_s,
         { id }, [&](const QSqlQuery& q) {
-            PrintedLine line;
-            line.name = q.value(1).toString();
-            line.unit = q.value(2).toString();
-            line.quantity = rules.round(q.value(3).toDouble(), rules.digits(u"id"_s, q.value(0)));
-            line.reason = q.value(4).toString();
-            line.price = q.value(5).toDouble();
-            line.sum = RoundToKopeck(q.value(6).toDouble());
-            lines.append(line);
+            const QString key = QStringList { q.value(2).toString(), QString::number(q.value(5).toDouble(), 'g', 17),
+                q.value(1).toString(), q.value(4).toString(), q.value(0).toString() }
+                                    .join(u'\n');
+            auto at = byKey.constFind(key);
+            if (at == byKey.cend()) {
+                Joined j;
+                j.product = q.value(0);
+                j.line.name = q.value(1).toString();
+                j.line.unit = q.value(2).toString();
+                j.line.reason = q.value(4).toString();
+                j.line.price = q.value(5).toDouble();
+                at = byKey.insert(key, joined.size());
+                joined.push_back(j);
+            }
+            joined[*at].quantity += q.value(3).toDouble();
+            lineOf.push_back({ *at, q.value(6).toLongLong() });
+            drafts.push_back(
+                { q.value(6).toLongLong(), q.value(7).toLongLong(), q.value(3).toDouble(), q.value(5).toDouble() });
         });
-    if (!read)
+    const auto amounts = read ? LotMoney::lineAmounts(db, LotMoney::WriteOff, drafts) : std::nullopt;
+    if (!amounts)
         return std::nullopt;
+    for (const auto& [index, line] : lineOf)
+        joined[index].kopecks += amounts->value(line);
+    QList<PrintedLine> lines;
+    for (Joined& j : joined) {
+        j.line.quantity = rules.round(j.quantity, rules.digits(u"id"_s, j.product));
+        j.line.sum = LotMoney::money(j.kopecks);
+        lines.append(j.line);
+    }
     return lines;
 }
 
@@ -236,6 +266,8 @@ QString PrintStoreDocument(
     const int base = grid.baseRow;
     MoneyTotal total;
     double totalQuantity = 0;
+    // Quantities of different units are never added: such a list's total has no quantity.
+    bool oneUnit = true;
     const int n = static_cast<int>(lines.size());
     for (int i = 1; i <= n; ++i) {
         const PrintedLine& line = lines.at(i - 1);
@@ -269,6 +301,7 @@ QString PrintStoreDocument(
         }
         total.add(line.sum);
         totalQuantity += line.quantity;
+        oneUnit = oneUnit && line.unit == lines.first().unit;
     }
 
     const double totalSum = total.value();
@@ -278,7 +311,7 @@ QString PrintStoreDocument(
     for (const int row : { base + n + 1, base + n + 2 }) {
         sheet.setValue(row, SumColumn, totalSum);
         sheet.setNumberFormat(sheets::Range::cell(row, SumColumn), MoneyFormat);
-        sheet.setValue(row, QuantityColumn, totalQuantity);
+        sheet.setValue(row, QuantityColumn, oneUnit ? QVariant(totalQuantity) : QVariant());
     }
     const std::optional<QString> words = AmountInWords(*db, totalSum, true);
     if (writeOff) {

@@ -2,8 +2,10 @@
 
 #include "common/ChoiceDialog.h"
 #include "common/Database.h"
+#include "common/Money.h"
 #include "common/Sql.h"
 #include "menureq/MenuReqPrintData.h"
+#include "store/LotMoney.h"
 #include "store/LotRule.h"
 
 #include <QHash>
@@ -194,20 +196,32 @@ std::optional<IssuedRations> LoadIssuedRations(
         for (const Counted& c : std::as_const(counted))
             if (c.expense > 0)
                 dayOfExpense.insert(c.expense, c.date);
+        // The money of the expenses' lines, each its amount by the lots' one rule, so that a day's cost is
+        // what its expense documents total.
+        std::vector<LotMoney::DraftLine> drafts;
+        std::vector<std::pair<qint64, qint64>> documentAndType;
         const bool costRead = Sql::forEachRow(db,
-            u"SELECT e.id_expence_docum, e.id_type_eating, sum(ifnull(e.quantity, 0) * ifnull(s.cost, 0)) "
-            u"FROM expense e JOIN expence_docum x ON x.id = e.id_expence_docum "
+            u"SELECT e.id_expence_docum, e.id_type_eating, e.id, e.id_storage, ifnull(e.quantity, 0), "
+            u"ifnull(s.cost, 0) FROM expense e JOIN expence_docum x ON x.id = e.id_expence_docum "
             u"JOIN storage s ON s.id = e.id_storage LEFT JOIN receipt rc ON rc.id = s.id_receipt "
             u"WHERE ifnull(x.status, 0) <> 0 AND "_s
                 + LotRule::countedCondition(u"s"_s, u"rc"_s) + u" AND e.id_expence_docum IN ("_s + kPeriodExpenses
-                + u") GROUP BY e.id_expence_docum, e.id_type_eating"_s,
+                + u")"_s,
             period, [&](const QSqlQuery& q) {
-                const auto day = dayOfExpense.constFind(q.value(0).toLongLong());
-                if (day != dayOfExpense.cend())
-                    out.cost[{ q.value(1).toLongLong(), *day }] += q.value(2).toDouble();
+                documentAndType.push_back({ q.value(0).toLongLong(), q.value(1).toLongLong() });
+                drafts.push_back(
+                    { q.value(2).toLongLong(), q.value(3).toLongLong(), q.value(4).toDouble(), q.value(5).toDouble() });
             });
-        if (!costRead)
+        const auto amounts = costRead ? LotMoney::lineAmounts(db, LotMoney::Issue, drafts) : std::nullopt;
+        if (!amounts)
             return std::nullopt;
+        for (std::size_t i = 0; i < drafts.size(); ++i) {
+            const auto day = dayOfExpense.constFind(documentAndType[i].first);
+            if (day != dayOfExpense.cend()) {
+                double& cost = out.cost[{ documentAndType[i].second, *day }];
+                cost = RoundToKopeck(cost + LotMoney::money(amounts->value(drafts[i].id)));
+            }
+        }
     }
     return out;
 }

@@ -48,9 +48,9 @@ std::optional<AccumulativeStatementData> ReadAccumulativeStatement(Database& db,
             it = documentIndex.insert(m.documentId, documents.size());
             documents.push_back(std::move(d));
         }
-        documents[*it].cells.push_back(
-            { m.product, m.quantity * catalogue->toProductUnit(m.product, m.unit), m.quantity * m.cost });
-        used.insert(m.product, true);
+        documents[*it].cells.push_back({ catalogue->rowOf(m.product, m.unit),
+            m.quantity * catalogue->toProductUnit(m.product, m.unit), m.amount });
+        used.insert(catalogue->rowOf(m.product, m.unit), true);
     }
     std::stable_sort(documents.begin(), documents.end(), [](const Document& a, const Document& b) {
         return a.row.date != b.row.date ? a.row.date < b.row.date : a.row.documentId < b.row.documentId;

@@ -1,6 +1,7 @@
 #include "statements/InventoryData.h"
 
 #include "common/Database.h"
+#include "common/Money.h"
 #include "common/Rounding.h"
 #include "common/Sql.h"
 #include "statements/StatementData.h"
@@ -16,37 +17,30 @@ using namespace Qt::StringLiterals;
 
 std::optional<std::vector<InventoryRow>> ReadInventoryRows(Database& db, qint64 store, const QDate& date)
 {
-    LotBalanceOptions options;
-    options.date = date;
-    options.store = store;
-    const auto lots = LotBalances(db).lots(options);
+    // The lots' balances and their worth as every statement reads them at the day's end.
+    const auto lots = ReadLotTurnover(db, { date, date, store, std::nullopt });
     if (!lots)
         return std::nullopt;
-
     const auto catalogue = StatementCatalogue::read(db);
     if (!catalogue)
-        return std::nullopt;
-    QHash<qint64, double> costs;
-    if (!Sql::forEachRow(db, u"SELECT id, ifnull(cost, 0) FROM storage WHERE IDSS = ?"_s, { store },
-            [&](const QSqlQuery& q) { costs.insert(q.value(0).toLongLong(), q.value(1).toDouble()); }))
         return std::nullopt;
 
     // The lots of one product at one price (per the product's unit, to the fourth decimal of money) are one row.
     std::map<std::pair<qint64, double>, InventoryRow> rows;
-    for (const LotBalance& balance : *lots) {
-        if (balance.balance == 0)
+    for (const LotTurnover& lot : *lots) {
+        if (lot.closing == 0)
             continue;
-        const double cost = costs.value(balance.lotId);
-        const double factor = catalogue->toProductUnit(balance.productId, balance.unitId);
-        const double price = Rounding::roundEven(cost / factor, 4);
-        InventoryRow& row = rows[{ balance.productId, price }];
-        const StatementProduct& product = catalogue->product(balance.productId);
-        row.productId = balance.productId;
+        const double factor = catalogue->toProductUnit(lot.product, lot.unit);
+        const double price = Rounding::roundEven(lot.cost / factor, 4);
+        const qint64 shown = catalogue->rowOf(lot.product, lot.unit);
+        InventoryRow& row = rows[{ shown, price }];
+        const StatementProduct& product = catalogue->product(shown);
+        row.productId = shown;
         row.name = product.name;
         row.unit = product.unit;
         row.price = price;
-        row.quantity += balance.balance * factor;
-        row.sum += balance.balance * cost;
+        row.quantity += lot.closing * factor;
+        row.sum = RoundToKopeck(row.sum + lot.closingSum);
     }
     std::vector<InventoryRow> out;
     out.reserve(rows.size());

@@ -6,10 +6,13 @@
 #include "common/SqlRows.h"
 #include "nutrition/AmountInWords.h"
 #include "store/LotBalances.h"
+#include "store/LotMoney.h"
 #include "store/LotRule.h"
 
 #include <QLoggingCategory>
+#include <QSet>
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -44,27 +47,42 @@ std::optional<StatementCatalogue> StatementCatalogue::read(Database& db)
 {
     StatementCatalogue c;
     c.m_unknown.unit = u"г"_s;
-    bool read = Sql::forEachRawRow(db, u"SELECT id, koef FROM ed_izmer"_s, {},
-        [&](const Sql::RowReader& row) { c.m_unitGrams.insert(row.int64(0), row.real(1)); });
+    bool read = Sql::forEachRawRow(
+        db, u"SELECT id, koef, ifnull(ename, '') FROM ed_izmer"_s, {}, [&](const Sql::RowReader& row) {
+            c.m_unitGrams.insert(row.int64(0), row.real(1));
+            c.m_unitNames.insert(row.int64(0), row.text(2));
+        });
     read = read
         && Sql::forEachRawRow(db,
-            u"SELECT p.id, p.pname, p.schif, e.ename, e.koef, ifnull(p.id_ed_izmer, 0), CASE WHEN e.koef > 0 THEN 0 "
-            u"ELSE EXISTS (SELECT 1 FROM storage s JOIN ed_izmer le ON le.id = s.id_ed_izmer "
-            u"WHERE s.id_product = p.id AND le.koef > 0) END FROM products p LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer"_s,
+            u"SELECT p.id, p.pname, p.schif, e.ename, e.koef, ifnull(p.id_ed_izmer, 0) "
+            u"FROM products p LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer"_s,
             {}, [&](const Sql::RowReader& row) {
                 StatementProduct p;
                 p.name = row.text(1);
                 p.code = row.text(2);
                 p.unit = row.text(3);
                 p.unitId = row.int64(5);
-                if (row.real(4) > 0) {
-                    p.grams = row.real(4);
-                } else if (row.int64(6) != 0) {
-                    // A unit without a weight cannot take a lot that has one: such a product counts grams.
-                    p.unit = u"г"_s;
-                    p.unitId = 0;
-                }
+                p.grams = std::max(row.real(4), 0.0);
                 c.m_products.insert(row.int64(0), p);
+            });
+    // The units the products' lots are kept in that do not convert into the products' own.
+    read = read
+        && Sql::forEachRawRow(db,
+            u"SELECT DISTINCT id_product, ifnull(id_ed_izmer, 0) FROM storage ORDER BY id_product, 2"_s, {},
+            [&](const Sql::RowReader& row) {
+                const qint64 product = row.int64(0);
+                const qint64 unit = row.int64(1);
+                const auto it = c.m_products.constFind(product);
+                if (it == c.m_products.cend() || c.converts(*it, unit))
+                    return;
+                const qint64 id = -(c.m_ownUnitRows.size() + 1);
+                c.m_ownUnitRows.insert(id, { product, unit });
+                c.m_ownUnitRowIds.insert({ product, unit }, id);
+                StatementProduct own = *it;
+                own.unit = c.m_unitNames.value(unit);
+                own.unitId = unit;
+                own.grams = std::max(c.m_unitGrams.value(unit, 0), 0.0);
+                c.m_ownUnitProducts.insert(id, own);
             });
     read = read && Sql::forEachRawRow(db, u"SELECT IDSS, name FROM STORAGES"_s, {}, [&](const Sql::RowReader& row) {
         c.m_stores.insert(row.int64(0), row.text(1));
@@ -77,17 +95,31 @@ std::optional<StatementCatalogue> StatementCatalogue::read(Database& db)
     return c;
 }
 
+bool StatementCatalogue::converts(const StatementProduct& product, qint64 lotUnit) const
+{
+    return lotUnit == product.unitId || (product.grams > 0 && m_unitGrams.value(lotUnit, 0) > 0);
+}
+
 const StatementProduct& StatementCatalogue::product(qint64 id) const
 {
+    if (id < 0) {
+        const auto own = m_ownUnitProducts.constFind(id);
+        return own == m_ownUnitProducts.cend() ? m_unknown : *own;
+    }
     const auto it = m_products.constFind(id);
     return it == m_products.cend() ? m_unknown : *it;
+}
+
+qint64 StatementCatalogue::rowOf(qint64 productId, qint64 lotUnit) const
+{
+    return m_ownUnitRowIds.value({ productId, lotUnit }, productId);
 }
 
 double StatementCatalogue::toProductUnit(qint64 productId, qint64 lotUnit) const
 {
     const double lotGrams = m_unitGrams.value(lotUnit, 0);
     const auto it = m_products.constFind(productId);
-    if (lotGrams <= 0 || it == m_products.cend() || lotUnit == it->unitId)
+    if (lotGrams <= 0 || it == m_products.cend() || lotUnit == it->unitId || !converts(*it, lotUnit))
         return 1;
     return lotGrams / it->grams;
 }
@@ -100,7 +132,11 @@ std::vector<qint64> StatementCatalogue::byName(std::vector<qint64> ids) const
     std::sort(ids.begin(), ids.end(), [&](qint64 a, qint64 b) {
         const QString& ka = keys[a];
         const QString& kb = keys[b];
-        return ka != kb ? ka < kb : a < b;
+        if (ka != kb)
+            return ka < kb;
+        // A product's rows stay together, its own unit's first.
+        const qint64 pa = productOfRow(a), pb = productOfRow(b);
+        return std::tuple(pa, a < 0, std::abs(a)) < std::tuple(pb, b < 0, std::abs(b));
     });
     return ids;
 }
@@ -174,6 +210,65 @@ std::optional<std::vector<PeriodLine>> readPeriodLines(Database& db, const State
     return lines;
 }
 
+// The lots' money over the period, by the lots' one rule (LotMoney). A lot that holds nothing at an end is
+// worth nothing there; only the lots that hold stock or move within the period have their lines read, each
+// lot's up to the period's end (the lines after a day never change the amounts up to it).
+bool addMoney(Database& db, const StatementScope& scope, std::vector<LotTurnover>& lots)
+{
+    QList<qint64> ids;
+    for (const LotTurnover& t : lots)
+        if (t.opening != 0 || t.received != 0 || t.issued != 0 || t.writtenOff != 0 || t.closing != 0)
+            ids << t.lot;
+    const auto drawn
+        = ids.isEmpty() ? std::optional(QHash<qint64, LotMoney::Lot>()) : LotMoney::read(db, { scope.to, {}, {}, ids });
+    if (!drawn)
+        return false;
+    const std::string start = Sql::dateValue(scope.from).toStdString();
+    for (LotTurnover& t : lots) {
+        if (t.opening == 0 && t.received == 0 && t.issued == 0 && t.writtenOff == 0 && t.closing == 0)
+            continue;
+        const auto lot = drawn->constFind(t.lot);
+        // Each kind's amounts up to the end, and before the period.
+        qint64 atEnd[3] = { 0, 0, 0 }, atStart[3] = { 0, 0, 0 };
+        double quantityAtEnd[3] = { 0, 0, 0 }, quantityAtStart[3] = { 0, 0, 0 };
+        qint64 amount = 0;
+        if (lot != drawn->cend()) {
+            amount = lot->amount();
+            for (const LotMoney::Line& line : lot->lines) {
+                atEnd[line.kind] += line.amount;
+                quantityAtEnd[line.kind] += line.quantity;
+                if (line.day < start) {
+                    atStart[line.kind] += line.amount;
+                    quantityAtStart[line.kind] += line.quantity;
+                }
+            }
+        } else {
+            // No line drawn on it: the whole lot (its quantity at either end).
+            amount = LotMoney::kopecks(t.opening != 0 ? t.opening : t.received, t.cost);
+        }
+        // As the lot rule reads a balance: a kind whose quantities add to 0 or less takes nothing.
+        for (const int k : { int(LotMoney::Issue), int(LotMoney::WriteOff) }) {
+            if (quantityAtEnd[k] <= 0)
+                atEnd[k] = 0;
+            if (quantityAtStart[k] <= 0)
+                atStart[k] = 0;
+        }
+        const int i = LotMoney::Issue, w = LotMoney::WriteOff;
+        const bool before = t.received == 0;
+        t.closingSum = t.closing == 0 ? 0 : LotMoney::money(amount - atEnd[i] - atEnd[w]);
+        if (before) {
+            t.openingSum = t.opening == 0 ? 0 : LotMoney::money(amount - atStart[i] - atStart[w]);
+            t.issuedSum = LotMoney::money(atEnd[i] - atStart[i]);
+            t.writtenOffSum = LotMoney::money(atEnd[w] - atStart[w]);
+        } else {
+            t.receivedSum = LotMoney::money(amount);
+            t.issuedSum = LotMoney::money(atEnd[i]);
+            t.writtenOffSum = LotMoney::money(atEnd[w]);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const StatementScope& scope)
@@ -238,6 +333,7 @@ std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const Stat
             t.cost = row.real(8);
             t.supplier = row.int64(9);
             t.closing = LotBalances::balanceOf(quantity, issuedAtEnd, writtenOffAtEnd);
+            t.openingSum = t.closingSum = 0;
             if (before) {
                 const double issuedBefore = atStart[1];
                 const double writtenOffBefore = atStart[0];
@@ -251,6 +347,8 @@ std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const Stat
             }
             result.push_back(t);
         }))
+        return std::nullopt;
+    if (!addMoney(db, scope, result))
         return std::nullopt;
     return result;
 }
@@ -362,6 +460,7 @@ std::optional<std::vector<StockMovement>> ReadStockMovements(
             m.documentId = row.int64(8);
             m.unit = row.int64(9);
             m.cost = row.real(10);
+            m.amount = LotMoney::money(LotMoney::kopecks(m.quantity, m.cost));
             const StockMovement* previous = result.empty() ? nullptr : &result.back();
             const std::optional<std::string_view> text = row.utf8View(0);
             if (previous && text && *text == day) {
@@ -392,6 +491,31 @@ std::optional<std::vector<StockMovement>> ReadStockMovements(
             result.push_back(m);
         }))
         return std::nullopt;
+    // The lines' amounts by the lots' one rule: the lots the period's lines draw on, read up to its end.
+    QList<qint64> drawnLots;
+    QSet<qint64> seen;
+    for (const StockMovement& m : result)
+        if (m.kind != MovementKind::Receipt && !seen.contains(m.lot)) {
+            seen.insert(m.lot);
+            drawnLots << m.lot;
+        }
+    if (!drawnLots.isEmpty()) {
+        const auto drawn = LotMoney::read(db, { scope.to, {}, {}, drawnLots });
+        if (!drawn)
+            return std::nullopt;
+        QHash<qint64, qint64> amounts[3];
+        for (const LotMoney::Lot& lot : *drawn)
+            for (const LotMoney::Line& line : lot.lines)
+                amounts[line.kind].insert(line.id, line.amount);
+        for (std::size_t i = 0; i < result.size(); ++i) {
+            StockMovement& m = result[i];
+            if (m.kind == MovementKind::Receipt)
+                continue;
+            const auto amount = amounts[static_cast<int>(m.kind)].constFind(keys[i].line);
+            if (amount != amounts[static_cast<int>(m.kind)].cend())
+                m.amount = LotMoney::money(*amount);
+        }
+    }
     // The documents mostly come by date already.
     if (std::is_sorted(keys.cbegin(), keys.cend()))
         return result;

@@ -28,33 +28,52 @@ struct StatementScope {
 struct StatementProduct {
     QString name;
     QString code; // products.schif
-    // The product's own unit; "г" when that unit has no weight but a lot of the product is in one that has.
+    // The unit the row is kept in: the product's own, or for the row of a lot whose unit does not
+    // convert into it, the lot's own unit.
     QString unit;
-    qint64 unitId = 0; // the unit shown; 0 for those grams
-    double grams = 1; // grams in one unit shown
+    qint64 unitId = 0; // the unit shown
+    double grams = 1; // grams in one unit shown; 0 for a unit without weight
 };
 
 // The products and the units' weights, for names and for turning a lot's quantity into its product's unit.
+// Quantities of units that do not convert into each other are never added: a lot kept in such a unit
+// (packs of a product kept in grams, kilograms of one kept in packs) has a row of its own, in its own unit,
+// named by rowOf() with an id below 0 that product() knows; its money still belongs to the product.
 class StatementCatalogue {
 public:
     // nullopt when a query fails (logged).
     [[nodiscard]] static std::optional<StatementCatalogue> read(Database& db);
 
+    // The product, or the row of a product in a unit of its own (an id from rowOf()).
     const StatementProduct& product(qint64 id) const;
-    // How many of the units the product is shown in one unit of the lot's unit is: 1 for the same unit,
-    // the ratio of their weights, and 1 (the lot's figure as it stands) when the lot's unit has no weight.
+    // The row a lot of the product in `lotUnit` is shown on: the product's id when the unit converts into
+    // the product's own (the same unit, or both with a weight), otherwise the id of the product's row in
+    // that unit.
+    qint64 rowOf(qint64 product, qint64 lotUnit) const;
+    // The product a row (rowOf()) belongs to.
+    qint64 productOfRow(qint64 row) const { return row < 0 ? m_ownUnitRows.value(row).first : row; }
+    // How many of the units the lot's row is shown in one unit of the lot's unit is: 1 for the same
+    // unit and for a row in the lot's own unit, otherwise the ratio of their weights.
     double toProductUnit(qint64 product, qint64 lotUnit) const;
     // The store's name; empty for an unknown store.
     QString storeName(qint64 store) const { return m_stores.value(store); }
     // True when the scope names no store or one that exists.
     bool hasStore(const std::optional<qint64>& store) const { return !store || m_stores.contains(*store); }
     QString supplierName(qint64 supplier) const { return m_suppliers.value(supplier); }
-    // Product ids ordered by name (case folded), then id.
+    // Product (or row) ids ordered by name (case folded), a product's own row before its rows in other
+    // units, then id.
     std::vector<qint64> byName(std::vector<qint64> ids) const;
 
 private:
+    bool converts(const StatementProduct& product, qint64 lotUnit) const;
+
     QHash<qint64, StatementProduct> m_products;
     QHash<qint64, double> m_unitGrams;
+    QHash<qint64, QString> m_unitNames;
+    // The rows in units of their own, by their ids (below 0): product and unit, and the way back.
+    QHash<qint64, std::pair<qint64, qint64>> m_ownUnitRows;
+    QHash<std::pair<qint64, qint64>, qint64> m_ownUnitRowIds;
+    QHash<qint64, StatementProduct> m_ownUnitProducts;
     QHash<qint64, QString> m_stores;
     QHash<qint64, QString> m_suppliers;
     StatementProduct m_unknown;
@@ -73,6 +92,13 @@ struct LotTurnover {
     double issued = 0; // posted expense lines within the period
     double writtenOff = 0; // posted write-off lines within the period
     double closing = 0; // balance at the end of the period's last day
+    // The same figures in money, sums of the amounts of the lot and its lines (LotMoney), so that
+    // openingSum + receivedSum - issuedSum - writtenOffSum = closingSum to the kopeck.
+    double openingSum = 0;
+    double receivedSum = 0;
+    double issuedSum = 0;
+    double writtenOffSum = 0;
+    double closingSum = 0;
 };
 
 // Every lot counted by the period's end, in the order of their ids; nullopt when a read fails (logged).
@@ -96,6 +122,7 @@ struct StockMovement {
     qint64 unit = 0; // the lot's own unit
     double cost = 0; // the lot's price of one unit of its unit
     double quantity = 0; // in the lot's unit
+    double amount = 0; // the line's money (LotMoney): a receipt the lot's amount
 };
 
 // The movements of the counted lots of the scope within the period, by day, receipts first, then in

@@ -2,6 +2,7 @@
 
 #include "common/ChoiceDialog.h"
 #include "common/Database.h"
+#include "common/Money.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "printing/PlainForm.h"
@@ -24,37 +25,37 @@ std::vector<MovementSection> MovementSections(const std::vector<LotTurnover>& lo
 {
     struct LotPlace {
         double factor = 1;
-        double cost = 0;
     };
     QHash<qint64, MovementSection> sections;
     QHash<qint64, LotPlace> places;
     places.reserve(static_cast<qsizetype>(lots.size()));
     for (const LotTurnover& lot : lots) {
         const double factor = catalogue.toProductUnit(lot.product, lot.unit);
-        places.insert(lot.lot, { factor, lot.cost });
+        places.insert(lot.lot, { factor });
         if (lot.opening == 0 && lot.received == 0 && lot.issued == 0 && lot.writtenOff == 0)
             continue;
-        MovementSection& s = sections[lot.product];
-        s.product = lot.product;
+        MovementSection& s = sections[catalogue.rowOf(lot.product, lot.unit)];
+        s.product = catalogue.rowOf(lot.product, lot.unit);
         s.prices.add(lot.cost / factor);
         s.opening += lot.opening * factor;
-        s.openingSum += lot.opening * lot.cost;
+        s.openingSum = RoundToKopeck(s.openingSum + lot.openingSum);
     }
     for (const StockMovement& m : movements) {
         const auto place = places.constFind(m.lot);
         // A lot read by the movements but not by the balances moved after the period's data was read.
         if (place == places.cend())
             continue;
-        MovementSection& s = sections[m.product];
-        s.product = m.product;
+        const qint64 shown = catalogue.rowOf(m.product, m.unit);
+        MovementSection& s = sections[shown];
+        s.product = shown;
         SectionLine line;
         line.movement = &m;
         const double quantity = m.quantity * place->factor;
-        const double worth = m.quantity * place->cost;
+        const double worth = m.amount;
         if (m.kind == MovementKind::Receipt) {
             line.received = quantity;
             line.value = worth;
-            s.receivedSum += worth;
+            s.receivedSum = RoundToKopeck(s.receivedSum + worth);
         } else {
             line.issued = quantity;
             line.value = -worth;
@@ -73,7 +74,7 @@ std::vector<MovementSection> MovementSections(const std::vector<LotTurnover>& lo
         double value = s.openingSum;
         for (SectionLine& line : s.lines) {
             balance += line.received - line.issued;
-            value += line.value;
+            value = RoundToKopeck(value + line.value);
             line.balance = balance;
             line.value = value;
             s.received += line.received;

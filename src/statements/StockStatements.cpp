@@ -1,6 +1,7 @@
 #include "statements/StockStatements.h"
 
 #include "common/Database.h"
+#include "common/Money.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "nutrition/AmountInWords.h"
@@ -21,12 +22,13 @@ std::vector<StockAtDate> StockByProduct(const std::vector<LotTurnover>& lots, co
     for (const LotTurnover& lot : lots) {
         if (lot.closing == 0)
             continue;
-        StockAtDate& s = grouped[{ lot.store, lot.product }];
+        const qint64 shown = catalogue.rowOf(lot.product, lot.unit);
+        StockAtDate& s = grouped[{ lot.store, shown }];
         s.store = lot.store;
-        s.product = lot.product;
+        s.product = shown;
         const double factor = catalogue.toProductUnit(lot.product, lot.unit);
         s.quantity += lot.closing * factor;
-        s.sum += lot.closing * lot.cost;
+        s.sum = RoundToKopeck(s.sum + lot.closingSum);
         s.prices.add(lot.cost / factor);
     }
     std::vector<qint64> products;

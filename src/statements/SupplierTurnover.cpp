@@ -86,7 +86,7 @@ std::optional<std::vector<SupplierCardLine>> ReadSupplierCard(
             line.date = QDate::fromString(row.text(0), Qt::ISODate);
             line.document = row.text(1);
             line.product = row.int64(2);
-            const StatementProduct& product = catalogue->product(line.product);
+            const StatementProduct& product = catalogue->product(catalogue->rowOf(line.product, row.int64(5)));
             line.productName = product.name;
             line.unit = product.unit;
             const double factor = catalogue->toProductUnit(line.product, row.int64(5));

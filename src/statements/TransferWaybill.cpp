@@ -5,6 +5,7 @@
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "common/SqlRows.h"
 #include "nutrition/AmountInWords.h"
 #include "printing/PlainForm.h"
 #include "printing/ReportConvention.h"
@@ -15,6 +16,9 @@
 #include "statements/StatementData.h"
 #include "store/LotRule.h"
 
+#include "store/LotMoney.h"
+
+#include <QHash>
 #include <QLocale>
 #include <QSqlQuery>
 #include <map>
@@ -35,22 +39,44 @@ std::optional<std::vector<TransferWaybillDocument>> TransferWaybillDocuments(
     Database& db, const QDate& from, const QDate& to)
 {
     std::vector<TransferWaybillDocument> documents;
+    const QVariantList period { Sql::dateValue(from), Sql::dateValue(to) };
+    const QString posted = u"ifnull(d.status, 0) <> 0 AND substr(d.ddate, 1, 10) BETWEEN ? AND ? AND "_s;
     const bool read = Sql::forEachRow(db,
         u"SELECT d.id, ifnull(d.\"№docum\", ''), substr(d.ddate, 1, 10) AS day, "
         u"(SELECT group_concat(name, ', ') FROM (SELECT DISTINCT st.name FROM expense x "
         u"JOIN storage xs ON xs.id = x.id_storage JOIN STORAGES st ON st.IDSS = xs.IDSS "
-        u"WHERE x.id_expence_docum = d.id ORDER BY st.name)), "
-        u"sum(ifnull(e.quantity, 0) * ifnull(s.cost, 0)) FROM expence_docum d "
-        u"JOIN expense e ON e.id_expence_docum = d.id JOIN storage s ON s.id = e.id_storage "
-        u"LEFT JOIN receipt r ON r.id = s.id_receipt "
-        u"WHERE ifnull(d.status, 0) <> 0 AND substr(d.ddate, 1, 10) BETWEEN ? AND ? AND "_s
-            + LotRule::countedCondition() + u" GROUP BY d.id ORDER BY day, d.id"_s,
-        { Sql::dateValue(from), Sql::dateValue(to) }, [&](const QSqlQuery& q) {
+        u"WHERE x.id_expence_docum = d.id ORDER BY st.name)) FROM expence_docum d "
+        u"WHERE "_s
+            + posted
+            + u"EXISTS (SELECT 1 FROM expense e JOIN storage s ON s.id = e.id_storage "
+              u"LEFT JOIN receipt r ON r.id = s.id_receipt WHERE e.id_expence_docum = d.id AND "_s
+            + LotRule::countedCondition() + u") ORDER BY day, d.id"_s,
+        period, [&](const QSqlQuery& q) {
             documents.push_back({ q.value(0).toLongLong(), q.value(1).toString(),
-                QDate::fromString(q.value(2).toString(), Qt::ISODate), q.value(3).toString(), q.value(4).toDouble() });
+                QDate::fromString(q.value(2).toString(), Qt::ISODate), q.value(3).toString(), 0 });
         });
     if (!read)
         return std::nullopt;
+    // Each document's sum adds its lines' amounts, the lots' one rule.
+    std::vector<LotMoney::DraftLine> lines;
+    QHash<qint64, qint64> documentOf;
+    const bool linesRead = Sql::forEachRawRow(db,
+        u"SELECT d.id, e.id, e.id_storage, ifnull(e.quantity, 0), ifnull(s.cost, 0) FROM expence_docum d "
+        u"JOIN expense e ON e.id_expence_docum = d.id JOIN storage s ON s.id = e.id_storage "
+        u"LEFT JOIN receipt r ON r.id = s.id_receipt WHERE "_s
+            + posted + LotRule::countedCondition(),
+        period, [&](const Sql::RowReader& row) {
+            documentOf.insert(row.int64(1), row.int64(0));
+            lines.push_back({ row.int64(1), row.int64(2), row.real(3), row.real(4) });
+        });
+    const auto amounts = linesRead ? LotMoney::lineAmounts(db, LotMoney::Issue, lines) : std::nullopt;
+    if (!amounts)
+        return std::nullopt;
+    QHash<qint64, qint64> sums;
+    for (auto it = amounts->cbegin(); it != amounts->cend(); ++it)
+        sums[documentOf.value(it.key())] += *it;
+    for (TransferWaybillDocument& d : documents)
+        d.sum = LotMoney::money(sums.value(d.id));
     return documents;
 }
 
@@ -59,29 +85,41 @@ std::optional<std::vector<TransferWaybillLine>> TransferWaybillLines(Database& d
     const auto catalogue = StatementCatalogue::read(db);
     if (!catalogue)
         return std::nullopt;
-    // Per product and price of one unit of the product, in the order of the product's name.
-    std::map<std::tuple<QString, qint64, double>, TransferWaybillLine> joined;
-    const bool read = Sql::forEachRow(db,
-        u"SELECT s.id_product, ifnull(s.id_ed_izmer, 0), sum(ifnull(e.quantity, 0)), ifnull(s.cost, 0) "
-        u"FROM expense e JOIN storage s ON s.id = e.id_storage LEFT JOIN receipt r ON r.id = s.id_receipt "
-        u"WHERE e.id_expence_docum = ? AND "_s
-            + LotRule::countedCondition() + u" GROUP BY s.id_product, s.id_ed_izmer, ifnull(s.cost, 0)"_s,
-        { document }, [&](const QSqlQuery& q) {
-            const qint64 productId = q.value(0).toLongLong();
-            const StatementProduct& product = catalogue->product(productId);
-            const double factor = catalogue->toProductUnit(productId, q.value(1).toLongLong());
-            const double quantity = q.value(2).toDouble();
-            const double cost = q.value(3).toDouble();
-            const double price = Rounding::roundEven(cost / factor, 4);
-            TransferWaybillLine& line = joined[{ product.name.toLower(), productId, price }];
-            line.product = product.name;
-            line.unit = product.unit;
-            line.price = price;
-            line.quantity += quantity * factor;
-            line.sum += quantity * cost;
+    struct Read {
+        qint64 product;
+        qint64 unit;
+        double quantity;
+        double cost;
+    };
+    std::vector<LotMoney::DraftLine> drafts;
+    std::vector<Read> reads;
+    const bool read = Sql::forEachRawRow(db,
+        u"SELECT e.id, e.id_storage, s.id_product, ifnull(s.id_ed_izmer, 0), ifnull(e.quantity, 0), "
+        u"ifnull(s.cost, 0) FROM expense e JOIN storage s ON s.id = e.id_storage "
+        u"LEFT JOIN receipt r ON r.id = s.id_receipt WHERE e.id_expence_docum = ? AND "_s
+            + LotRule::countedCondition(),
+        { document }, [&](const Sql::RowReader& row) {
+            drafts.push_back({ row.int64(0), row.int64(1), row.real(4), row.real(5) });
+            reads.push_back({ row.int64(2), row.int64(3), row.real(4), row.real(5) });
         });
-    if (!read)
+    const auto amounts = read ? LotMoney::lineAmounts(db, LotMoney::Issue, drafts) : std::nullopt;
+    if (!amounts)
         return std::nullopt;
+    // Per product, unit shown and price of one unit of it, in the order of the product's name.
+    std::map<std::tuple<QString, qint64, bool, qint64, double>, TransferWaybillLine> joined;
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        const Read& r = reads[i];
+        const StatementProduct& product = catalogue->product(r.product);
+        const double factor = catalogue->toProductUnit(r.product, r.unit);
+        const double price = Rounding::roundEven(r.cost / factor, 4);
+        const qint64 shown = catalogue->rowOf(r.product, r.unit);
+        TransferWaybillLine& line = joined[{ product.name.toLower(), r.product, shown < 0, -shown, price }];
+        line.product = product.name;
+        line.unit = catalogue->product(shown).unit;
+        line.price = price;
+        line.quantity += r.quantity * factor;
+        line.sum = RoundToKopeck(line.sum + LotMoney::money(amounts->value(drafts[i].id)));
+    }
     std::vector<TransferWaybillLine> lines;
     lines.reserve(joined.size());
     for (auto& [key, line] : joined)

@@ -2,6 +2,7 @@
 
 #include "common/ChoiceDialog.h"
 #include "common/Database.h"
+#include "common/Money.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "nutrition/AmountInWords.h"
@@ -86,11 +87,12 @@ void TurnoverFigures::add(const LotTurnover& lot, double toProductUnit)
     issued += lot.issued * toProductUnit;
     writtenOff += lot.writtenOff * toProductUnit;
     closing += lot.closing * toProductUnit;
-    openingSum += lot.opening * lot.cost;
-    receivedSum += lot.received * lot.cost;
-    issuedSum += lot.issued * lot.cost;
-    writtenOffSum += lot.writtenOff * lot.cost;
-    closingSum += lot.closing * lot.cost;
+    // The lots' own money, added: each row then cross-foots to the kopeck.
+    openingSum = RoundToKopeck(openingSum + lot.openingSum);
+    receivedSum = RoundToKopeck(receivedSum + lot.receivedSum);
+    issuedSum = RoundToKopeck(issuedSum + lot.issuedSum);
+    writtenOffSum = RoundToKopeck(writtenOffSum + lot.writtenOffSum);
+    closingSum = RoundToKopeck(closingSum + lot.closingSum);
 }
 
 bool TurnoverFigures::empty() const
@@ -112,8 +114,9 @@ TurnoverStatement ComputeTurnover(const std::vector<LotTurnover>& lots, const St
     QHash<qint64, TurnoverRow> grouped;
     TurnoverStatement statement;
     for (const LotTurnover& lot : lots) {
-        TurnoverRow& row = grouped[lot.product];
-        row.product = lot.product;
+        const qint64 shown = catalogue.rowOf(lot.product, lot.unit);
+        TurnoverRow& row = grouped[shown];
+        row.product = shown;
         const double factor = catalogue.toProductUnit(lot.product, lot.unit);
         row.figures.add(lot, factor);
         if (lot.opening != 0 || lot.received != 0 || lot.issued != 0 || lot.writtenOff != 0 || lot.closing != 0)

@@ -3,62 +3,202 @@
 #include "common/Money.h"
 #include "common/Rounding.h"
 #include "common/Sql.h"
+#include "common/SqlRows.h"
 #include "common/TableRegistry.h"
+#include "store/LotMoney.h"
 
 #include <QLoggingCategory>
+#include <QSet>
 #include <QSqlQuery>
+#include <map>
+#include <set>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcDocumentSum, "edokron.store.documentsum")
 
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct DocumentKind {
+    WindowState header = WindowState::Receipts;
+    WindowState lines = WindowState::StockLots;
+    // Issued from lots: 1 an issue, 2 a write-off (LotMoney::LineKind); 0 priced by its own lines.
+    int lotKind = 0;
+};
+
+std::optional<DocumentKind> kindOf(WindowState kind)
+{
+    switch (kind) {
+    case WindowState::Expenses:
+        return DocumentKind { WindowState::ExpenseDocuments, WindowState::Expenses, LotMoney::Issue };
+    case WindowState::Receipts:
+        return DocumentKind { WindowState::Receipts, WindowState::StockLots, 0 };
+    case WindowState::WriteOffs:
+        return DocumentKind { WindowState::WriteOffs, WindowState::WriteOffLines, LotMoney::WriteOff };
+    case WindowState::Orders:
+        return DocumentKind { WindowState::Orders, WindowState::OrderLines, 0 };
+    default:
+        return std::nullopt;
+    }
+}
+
+WindowState editorKind(int lotKind)
+{
+    return lotKind == LotMoney::WriteOff ? WindowState::WriteOffs : WindowState::Expenses;
+}
+
+bool storeSum(Database& db, const QString& header, qint64 documentId, std::optional<qint64> kopecks, int roundingDigits)
+{
+    // A coarser rounding setting than the kopeck still rounds the stored total.
+    QVariant sum;
+    if (kopecks) {
+        const double total = LotMoney::money(*kopecks);
+        sum = roundingDigits < 2 ? Rounding::roundEven(total, roundingDigits) : total;
+    }
+    return Sql::execute(db, u"UPDATE %1 SET \"SUM\" = ? WHERE id = ?"_s.arg(header), { sum, documentId });
+}
+
+// The totals of documents issued from lots, of one kind, each the sum of its lines' amounts (LotMoney);
+// the lots they draw on are read once for them all.
+bool saveLotPricedSums(Database& db, int lotKind, const QList<qint64>& documents, int roundingDigits)
+{
+    if (documents.isEmpty())
+        return true;
+    const DocumentKind kind = *kindOf(editorKind(lotKind));
+    const QString header = TableRegistry::TableNames(kind.header);
+    const QString lines = TableRegistry::TableNames(kind.lines);
+    std::vector<LotMoney::DraftLine> drafts;
+    std::map<qint64, std::vector<qint64>> linesOf;
+    for (qsizetype i = 0; i < documents.size(); i += 500) {
+        const QList<qint64> chunk = documents.mid(i, 500);
+        QVariantList params;
+        for (const qint64 id : chunk)
+            linesOf[id];
+        const QString marks = Sql::idMarks(chunk, params);
+        if (!Sql::forEachRawRow(db,
+                u"SELECT u.id_%1, u.id, CASE WHEN typeof(u.id_storage) = 'integer' THEN u.id_storage ELSE 0 END, "
+                u"ifnull(u.quantity, 0), ifnull(s.cost, 0) FROM %2 u LEFT JOIN storage s ON s.id = u.id_storage "
+                u"WHERE u.id_%1 IN (%3)"_s.arg(header, lines, marks),
+                params, [&](const Sql::RowReader& row) {
+                    linesOf[row.int64(0)].push_back(row.int64(1));
+                    drafts.push_back({ row.int64(1), row.int64(2), row.real(3), row.real(4) });
+                }))
+            return false;
+    }
+    const auto amounts = LotMoney::lineAmounts(db, lotKind, drafts);
+    if (!amounts)
+        return false;
+    for (const auto& [document, ids] : linesOf) {
+        qint64 total = 0;
+        for (const qint64 id : ids)
+            total += amounts->value(id);
+        if (!storeSum(db, header, document, ids.empty() ? std::nullopt : std::optional<qint64>(total), roundingDigits))
+            return false;
+    }
+    return true;
+}
+
+// The lots the lines of a document draw on, or a receipt's own lots.
+std::optional<QList<qint64>> lotsOf(
+    Database& db, const QString& lines, const QString& header, qint64 documentId, bool receipt)
+{
+    QList<qint64> lots;
+    const QString sql = receipt
+        ? u"SELECT id FROM storage WHERE id_receipt = ?"_s
+        : u"SELECT DISTINCT id_storage FROM %1 WHERE id_%2 = ? AND typeof(id_storage) = 'integer'"_s.arg(lines, header);
+    if (!Sql::forEachRawRow(db, sql, { documentId }, [&](const Sql::RowReader& row) { lots << row.int64(0); }))
+        return std::nullopt;
+    return lots;
+}
+
+} // namespace
+
+bool RefreshDocumentSumsOnLots(Database& db, const QList<qint64>& lots, int roundingDigits)
+{
+    if (lots.isEmpty())
+        return true;
+    // Every document with a line on the lots, drafts too: their lines are priced by the lot as well.
+    for (const int lotKind : { int(LotMoney::Issue), int(LotMoney::WriteOff) }) {
+        const DocumentKind kind = *kindOf(editorKind(lotKind));
+        const QString header = TableRegistry::TableNames(kind.header);
+        const QString lines = TableRegistry::TableNames(kind.lines);
+        QList<qint64> documents;
+        QSet<qint64> seen;
+        for (qsizetype i = 0; i < lots.size(); i += 500) {
+            QVariantList params;
+            const QString marks = Sql::idMarks(lots.mid(i, 500), params);
+            if (!Sql::forEachRawRow(db,
+                    u"SELECT DISTINCT id_%1 FROM %2 WHERE id_storage IN (%3) AND id_%1 IS NOT NULL"_s.arg(
+                        header, lines, marks),
+                    params, [&](const Sql::RowReader& row) {
+                        if (!seen.contains(row.int64(0))) {
+                            seen.insert(row.int64(0));
+                            documents << row.int64(0);
+                        }
+                    }))
+                return false;
+        }
+        if (!saveLotPricedSums(db, lotKind, documents, roundingDigits))
+            return false;
+    }
+    return true;
+}
+
 bool SaveDocumentSum(Database& db, WindowState kind, qint64 documentId, int roundingDigits)
 {
-    WindowState headerCode = WindowState::Receipts;
-    WindowState lineCode = WindowState::StockLots;
-    bool pricedByLot = false;
-    switch (kind) {
-    case WindowState::DayMenus:
+    if (kind == WindowState::DayMenus)
         return true;
-    case WindowState::Expenses:
-        headerCode = WindowState::ExpenseDocuments;
-        lineCode = WindowState::Expenses;
-        pricedByLot = true;
-        break;
-    case WindowState::Receipts:
-        headerCode = WindowState::Receipts;
-        lineCode = WindowState::StockLots;
-        break;
-    case WindowState::WriteOffs:
-        headerCode = WindowState::WriteOffs;
-        lineCode = WindowState::WriteOffLines;
-        pricedByLot = true;
-        break;
-    case WindowState::Orders:
-        headerCode = WindowState::Orders;
-        lineCode = WindowState::OrderLines;
-        break;
-    default:
+    const auto document = kindOf(kind);
+    if (!document) {
         qCWarning(lcDocumentSum) << "no document total for kind" << stateNumber(kind);
         return false;
     }
     // Table names come from the program's own registry, never from input.
-    const QString header = TableRegistry::TableNames(headerCode);
-    const QString lines = TableRegistry::TableNames(lineCode);
-    const QString from = pricedByLot ? QStringLiteral("%1 AS u JOIN storage AS s ON s.id = u.id_storage").arg(lines)
-                                     : QStringLiteral("%1 AS u").arg(lines);
-    const QString price = pricedByLot ? QStringLiteral("s.cost") : QStringLiteral("u.cost");
-    // Money: each line's sum to the kopeck, the total the sum of those, as the lists and forms show it.
-    MoneyTotal total;
-    bool any = false;
-    if (!Sql::forEachRow(db,
-            QStringLiteral("SELECT %1 * u.quantity FROM %2 WHERE u.id_%3 = ?").arg(price, from, header), { documentId },
-            [&](const QSqlQuery& q) {
-                any = true;
-                static_cast<void>(total.add(q.value(0).toDouble()));
-            }))
+    const QString header = TableRegistry::TableNames(document->header);
+    const QString lines = TableRegistry::TableNames(document->lines);
+    if (document->lotKind == 0) {
+        // Each line's sum to the kopeck, the total the sum of those, as the lists and forms show it.
+        std::optional<qint64> total;
+        if (!Sql::forEachRawRow(db,
+                u"SELECT ifnull(quantity, 0), ifnull(cost, 0) FROM %1 WHERE id_%2 = ?"_s.arg(lines, header),
+                { documentId }, [&](const Sql::RowReader& row) {
+                    total = total.value_or(0) + LotMoney::kopecks(row.real(0), row.real(1));
+                }))
+            return false;
+        if (!storeSum(db, header, documentId, total, roundingDigits))
+            return false;
+        if (kind != WindowState::Receipts)
+            return true;
+        // A lot's quantity or price moves the amounts of every line drawn on it.
+        const auto lots = lotsOf(db, lines, header, documentId, true);
+        return lots && RefreshDocumentSumsOnLots(db, *lots, roundingDigits);
+    }
+    if (!saveLotPricedSums(db, document->lotKind, { documentId }, roundingDigits))
         return false;
-    // A coarser rounding setting than the kopeck still rounds the stored total.
-    const QVariant sum = any
-        ? QVariant(roundingDigits < 2 ? Rounding::roundEven(total.value(), roundingDigits) : total.value())
-        : QVariant();
-    return Sql::execute(db, QStringLiteral("UPDATE %1 SET \"SUM\" = ? WHERE id = ?").arg(header), { sum, documentId });
+    // The line that leaves a lot at zero may be another document's (one dated later): its total follows.
+    const auto lots = lotsOf(db, lines, header, documentId, false);
+    if (!lots)
+        return false;
+    if (lots->isEmpty())
+        return true;
+    const auto drawn = LotMoney::read(db, { std::nullopt, std::nullopt, std::nullopt, *lots });
+    if (!drawn)
+        return false;
+    std::set<std::pair<int, qint64>> others;
+    for (const LotMoney::Lot& lot : *drawn)
+        if (!lot.lines.empty()) {
+            const LotMoney::Line& last = lot.lines.back();
+            if (last.kind != document->lotKind || last.document != documentId)
+                others.insert({ last.kind, last.document });
+        }
+    for (const int lotKind : { int(LotMoney::Issue), int(LotMoney::WriteOff) }) {
+        QList<qint64> ids;
+        for (const auto& [k, id] : others)
+            if (k == lotKind)
+                ids << id;
+        if (!saveLotPricedSums(db, lotKind, ids, roundingDigits))
+            return false;
+    }
+    return true;
 }

@@ -3,14 +3,21 @@
 
 #include "common/WindowState.h"
 
+#include <QList>
 #include <QtGlobal>
 
 class Database;
 
-// Recomputes and stores the total of a document of the kind given by its window state:
-// an expense and a write-off at the prices of the lots they issue, a receipt at its lots' prices,
-// a supplier order at its lines' prices. The total is money: each line's price x quantity rounded to
-// the kopeck, summed (a `roundingDigits` below 2 rounds the total further, half to even); a document
-// without lines gets an empty total.
-// A day menu is left as it is. False when the total cannot be stored or the kind is unknown.
+// Recomputes and stores the total of a document of the kind given by its window state: the sum of its
+// lines' amounts. An expense's and a write-off's lines are priced by the lots they issue, by the one rule
+// of LotMoney (the line that leaves a lot at zero takes what remains of it); a receipt's lines are its
+// lots, a supplier order's its own lines, each quantity x price to the kopeck. A `roundingDigits` below 2
+// rounds the total further, half to even; a document without lines gets an empty total. The totals that
+// follow from it are refreshed in the same step: after a receipt, those of every document drawing on its
+// lots (a lot's quantity or price changed); after an expense or a write-off, that of the document whose
+// line comes last on one of its lots. A day menu is left as it is. False when a total cannot be stored or
+// the kind is unknown.
 [[nodiscard]] bool SaveDocumentSum(Database& db, WindowState kind, qint64 documentId, int roundingDigits);
+
+// Recomputes the stored totals of every expense and write-off with a line on one of the lots.
+[[nodiscard]] bool RefreshDocumentSumsOnLots(Database& db, const QList<qint64>& lots, int roundingDigits);

@@ -398,3 +398,34 @@ TEST(DocumentTotalTest, TheTotalReadsAsMoney)
 }
 
 } // namespace
+
+namespace {
+
+// A write-off that ends a lot shows what remains of the lot's amount as its line's sum, as its stored
+// total and every statement count it: 2 kg at 80.55 is 161.10, an issue of 1.5 kg 120.83, the last
+// 0.5 kg 40.27 (not 40.28).
+TEST_F(DocumentEditingTest, TheLineThatEndsALotShowsWhatRemainsOfItsAmount)
+{
+    const qint64 receipt = InsertRow(
+        *db, u"receipt"_s, { { u"№docum"_s, u"Б-2"_s }, { u"rdate"_s, Sql::dateValue(Day) }, { u"status"_s, -1 } });
+    const qint64 milk = receivedLot(receipt, 2, 80.55);
+    const qint64 expense
+        = InsertRow(*db, u"expence_docum"_s, { { u"ddate"_s, Sql::dateValue(Day) }, { u"status"_s, -1 } });
+    InsertRow(*db, u"expense"_s,
+        { { u"id_storage"_s, milk }, { u"quantity"_s, 1.5 }, { u"id_expence_docum"_s, expense },
+            { u"id_type_eating"_s, d.kids } });
+    const qint64 writeOff = InsertRow(*db, u"spisanie"_s, { { u"wdate"_s, Sql::dateValue(Day) }, { u"status"_s, -1 } });
+    InsertRow(*db, u"spisanie_point"_s,
+        { { u"id_storage"_s, milk }, { u"quantity"_s, 0.5 }, { u"id_spisanie"_s, writeOff },
+            { u"why"_s, u"Порча"_s } });
+    for (const auto& [kind, id, sum] : { std::tuple { WindowState::Expenses, expense, 120.83 },
+             std::tuple { WindowState::WriteOffs, writeOff, 40.27 } }) {
+        const auto list = ReadLines(env.session(), layout(kind), id, { PriceMethod::PlannedCards, Day });
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->rows.size(), 1);
+        EXPECT_TRUE(list->rows[0].contains(QString::number(sum, 'f', 2).replace(u'.', u','))) << sum;
+        EXPECT_DOUBLE_EQ(list->total, sum);
+    }
+}
+
+} // namespace

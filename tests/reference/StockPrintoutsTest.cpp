@@ -62,6 +62,29 @@ TEST_F(StockPrintoutsTest, TheMovementJournalCountsPostedDocumentsInTheProductsU
     EXPECT_EQ(tableRows(earlier->activeSheet(), captions + 1, 3, 3).size(), 2);
 }
 
+// Tea kept in packs, received as 10 packs and as 1.2 kg: packs are never added to grams; the kilograms
+// have a section of their own.
+TEST_F(StockPrintoutsTest, TheMovementJournalKeepsUnitsThatDoNotConvertApart)
+{
+    const qint64 pack = insert(u"ed_izmer"_s, { { u"ename"_s, u"упак"_s }, { u"koef"_s, 0 } });
+    const qint64 tea = insert(u"products"_s, { { u"pname"_s, u"Чай"_s }, { u"id_ed_izmer"_s, pack } });
+    for (const auto& [unit, quantity] : { std::pair { pack, 10.0 }, std::pair { d.kg, 1.2 } })
+        insert(u"storage"_s,
+            { { u"id_product"_s, tea }, { u"id_ed_izmer"_s, unit }, { u"IDSS"_s, d.store }, { u"quantity"_s, quantity },
+                { u"cost"_s, 100 }, { u"status"_s, -1 }, { u"rddate"_s, u"2026-02-01"_s } });
+    const auto book
+        = sheets::readXlsx(PrintStockMovements(env.session(), d.store, u"Основной"_s, { tea }, QDate(2026, 12, 31)));
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    QList<std::pair<QString, double>> sections;
+    for (int row = 1; row <= sheet.lastRow(); ++row)
+        if (sheet.value(row, 1).toString().startsWith(u"Продукт: "_s))
+            sections << std::pair { sheet.value(row, 1).toString(), sheet.value(row + 2, 4).toDouble() };
+    const QList<std::pair<QString, double>> expected { { u"Продукт: Чай, ед. изм.: упак"_s, 10.0 },
+        { u"Продукт: Чай, ед. изм.: кг"_s, 1.2 } };
+    EXPECT_EQ(sections, expected);
+}
+
 // The whole form as saved and read back: a change of its layout shows as the lines it changes.
 TEST_F(StockPrintoutsTest, TheBalancesAtADateAreLaidOutAsReviewed)
 {
@@ -88,8 +111,9 @@ TEST_F(StockPrintoutsTest, BalancesAtADateArePricedByTheirLots)
     const Case cases[] = {
         { QDate(2026, 2, 15), { { u"Картофель"_s, u"г"_s, 0.2, 500.0, 100.0 } }, 100 },
         { QDate(2026, 3, 6),
-            { { u"Картофель"_s, u"г"_s, 0.2, 500.0, 100.0 }, { u"Картофель"_s, u"кг"_s, 118.0, 8.766, 1034.341 } },
-            1134.341 },
+            // A lot's worth is money: its amount less the amounts issued from it, to the kopeck.
+            { { u"Картофель"_s, u"г"_s, 0.2, 500.0, 100.0 }, { u"Картофель"_s, u"кг"_s, 118.0, 8.766, 1034.34 } },
+            1134.34 },
     };
     for (const Case& c : cases) {
         const auto book = sheets::readXlsx(PrintStockBalances(env.session(), d.store, u"Основной"_s, c.date));

@@ -104,6 +104,26 @@ TEST_F(StoreDocumentPrintTest, AReceiptJoinsAdjacentLinesOfOneProductUnitAndPric
             + QDir::toNativeSeparators(QFileInfo(path).absolutePath()) + u"\"."_s);
 }
 
+// Litres, kilograms and eggs are never added: a list of different units has no total quantity, its money
+// still adds up.
+TEST_F(StoreDocumentPrintTest, TheTotalAddsNoQuantitiesOfDifferentUnits)
+{
+    StoreDocumentPrint receipt;
+    receipt.kind = W::Receipts;
+    receipt.id = 5;
+    receipt.number = u"П/8"_s;
+    receipt.date = QDate(2026, 3, 1);
+    receipt.lines = { line(u"Картофель"_s, u"10"_s, u"кг"_s, u"80,00"_s, u"800"_s, 10),
+        line(u"Молоко"_s, u"4,5"_s, u"л"_s, u"90,00"_s, u"405"_s, 10) };
+    const auto book = print(receipt);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    for (const int row : { 37, 38 }) {
+        EXPECT_EQ(sheet.value(row, 46), 1205.0) << row;
+        EXPECT_FALSE(sheet.value(row, 34).isValid()) << row;
+    }
+}
+
 TEST_F(StoreDocumentPrintTest, RowsFollowTheListAndTheProductsRoundingRules)
 {
     struct Case {

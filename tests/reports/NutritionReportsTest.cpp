@@ -13,6 +13,7 @@
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
+#include "store/DocumentSum.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -178,6 +179,35 @@ TEST_F(ReportsTest, ChemicalCompositionOfADayIsTheDishCardsCompositionPerPortion
     EXPECT_DOUBLE_EQ(gross->types.at(0).days.at(0).perPerson.protein, 13.2);
     EXPECT_DOUBLE_EQ(gross->types.at(0).days.at(2).perPerson.protein, 19.2);
     EXPECT_DOUBLE_EQ(gross->types.at(0).average.protein, 13.8);
+}
+
+// The bed-days' cost is the money of the expense documents, line by line: 6 kg at 10.005 (60.03) issued as 1 kg
+// to each type on three days, each line 10.01 and the last what remains of the lot, 9.98. Added up per type
+// (3 x 10.005) the figures would be 30.02 and 30.02, two kopecks over the documents' 60.03.
+TEST_F(ReportsTest, TheBedDaysCostIsTheExpenseDocumentsTotals)
+{
+    const qint64 lotId = lot(potato, 6, {}, 0, 10.005, FirstDay.addDays(-10));
+    double documents = 0;
+    for (int day = 0; day < 3; ++day) {
+        const qint64 doc = expenseDocument(FirstDay.addDays(day), true);
+        for (const qint64 type : { kids, staff })
+            InsertRow(*db, QStringLiteral("expense"),
+                { { QStringLiteral("id_expence_docum"), doc }, { QStringLiteral("id_storage"), lotId },
+                    { QStringLiteral("quantity"), 1 }, { QStringLiteral("id_type_eating"), type } });
+        ASSERT_TRUE(
+            Sql::execute(*db, QStringLiteral("UPDATE menutr SET id_ex = ? WHERE IDM = ?"), { doc, menuReqs[day] }));
+        ASSERT_TRUE(SaveDocumentSum(*db, WindowState::Expenses, doc, 2));
+        documents += value(QStringLiteral("SELECT \"SUM\" FROM expence_docum WHERE id = ?"), { doc }).toDouble();
+    }
+    EXPECT_DOUBLE_EQ(documents, 60.03);
+    const auto issued = reports::LoadIssuedRations(*db, FirstDay, LastDay, true);
+    ASSERT_TRUE(issued);
+    const auto report = reports::EaterDays(env.session(), *issued, false);
+    ASSERT_TRUE(report);
+    ASSERT_EQ(report->rows.size(), 2u);
+    EXPECT_DOUBLE_EQ(report->rows.at(0).cost, 30.03);
+    EXPECT_DOUBLE_EQ(report->rows.at(1).cost, 30.00);
+    EXPECT_DOUBLE_EQ(report->total.cost, 60.03);
 }
 
 TEST_F(ReportsTest, BedDaysAndTheirCostFollowThePostedExpensesAndThePlan)

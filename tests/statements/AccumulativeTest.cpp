@@ -95,7 +95,8 @@ TEST_F(AccumulativeTest, TotalsPerProductAreThePostedDocumentsOfThePeriodInThePr
 
 TEST_F(AccumulativeTest, EveryStatementCountsTheSameLinesInTheSameUnits)
 {
-    // Tea kept in packs without a weight, received as 1.2 kg at 500 a kilogram, 0.3 kg issued on the 4th;
+    // Tea kept in packs without a weight, received as 1.2 kg at 500 a kilogram, 0.3 kg issued on the 4th: its
+    // kilograms are a row of their own, never grams of a product kept in packs;
     // and 2 kg of a draft receipt's milk lot issued by a posted expense, which moves nothing.
     const qint64 pack = InsertRow(*db, u"ed_izmer"_s, { { u"ename"_s, u"упак"_s }, { u"koef"_s, 0 } });
     const qint64 tea = InsertRow(*db, u"products"_s, { { u"pname"_s, u"Чай"_s }, { u"id_ed_izmer"_s, pack } });
@@ -115,12 +116,16 @@ TEST_F(AccumulativeTest, EveryStatementCountsTheSameLinesInTheSameUnits)
     const auto lots = ReadLotTurnover(*db, scope);
     const auto movements = ReadStockMovements(*db, scope);
     ASSERT_TRUE(catalogue && lots && movements);
-    QHash<qint64, std::pair<double, double>> turnover; // received, issued, in the product's unit
+    QHash<qint64, std::pair<double, double>> turnover; // received, issued, in the unit of the lot's row
     for (const LotTurnover& lot : *lots) {
         const double factor = catalogue->toProductUnit(lot.product, lot.unit);
-        turnover[lot.product].first += lot.received * factor;
-        turnover[lot.product].second += lot.issued * factor;
+        const qint64 row = catalogue->rowOf(lot.product, lot.unit);
+        turnover[row].first += lot.received * factor;
+        turnover[row].second += lot.issued * factor;
     }
+    const qint64 teaKilos = catalogue->rowOf(tea, kg);
+    EXPECT_NE(teaKilos, tea);
+    EXPECT_EQ(catalogue->productOfRow(teaKilos), tea);
     QHash<qint64, double> journalIssued;
     for (const MovementSection& section : MovementSections(*lots, *movements, *catalogue))
         journalIssued[section.product] = section.issued;
@@ -131,8 +136,8 @@ TEST_F(AccumulativeTest, EveryStatementCountsTheSameLinesInTheSameUnits)
         double quantity; // by hand
     };
     const Case cases[] = {
-        { false, tea, u"г"_s, 1200 },
-        { true, tea, u"г"_s, 300 },
+        { false, teaKilos, u"кг"_s, 1.2 },
+        { true, teaKilos, u"кг"_s, 0.3 },
         { true, milk, u"кг"_s, 2.5 },
         { false, milk, u"кг"_s, 5 },
         { false, biscuits, u"упак"_s, 5 },

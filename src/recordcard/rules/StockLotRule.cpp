@@ -23,6 +23,7 @@ bool refuseUnsaved(SaveContext& ctx, const QString& what)
 
 const QString kRepostDayFailed = u"не удалось записать дату перепроведения."_s;
 const QString kReceiptTotalFailed = u"не удалось пересчитать сумму прихода."_s;
+const QString kLineTotalsFailed = u"не удалось пересчитать суммы документов, выданных из партии."_s;
 
 } // namespace
 
@@ -43,8 +44,14 @@ bool StockLotRule::afterStore(SaveContext& ctx)
     auto lot = Sql::select(ctx.db, u"SELECT status, id_receipt FROM storage WHERE id = ?"_s, { ctx.recordId });
     if (!lot)
         return refuseUnsaved(ctx, kReceiptTotalFailed);
-    if (!lot->next() || Sql::toBool(lot->value(0)) || lot->value(1).toLongLong() <= 0)
+    if (!lot->next())
         return true;
+    if (Sql::toBool(lot->value(0)) || lot->value(1).toLongLong() <= 0) {
+        // An opening lot has no receipt; the lines drawn on it are priced by it all the same.
+        if (!RefreshDocumentSumsOnLots(ctx.db, { ctx.recordId }, ctx.session.startup.RoundingDigits))
+            return refuseUnsaved(ctx, kLineTotalsFailed);
+        return true;
+    }
     if (!SaveDocumentSum(ctx.db, WindowState::Receipts, lot->value(1).toLongLong(), ctx.session.startup.RoundingDigits))
         return refuseUnsaved(ctx, kReceiptTotalFailed);
     return true;

@@ -1,0 +1,199 @@
+#include "store/LotMoney.h"
+
+#include "common/Money.h"
+#include "common/Sql.h"
+#include "common/SqlRows.h"
+#include "store/LotBalances.h"
+#include "store/LotRule.h"
+
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+using namespace Qt::StringLiterals;
+
+namespace LotMoney {
+
+qint64 kopecks(double quantity, double cost)
+{
+    const double amount = quantity * cost;
+    if (!std::isfinite(amount))
+        return 0;
+    const qint64 whole = KopecksOf(amount).kopecks;
+    return amount < 0 ? -whole : whole;
+}
+
+double money(qint64 kopecks)
+{
+    return static_cast<double>(kopecks) / 100.0;
+}
+
+void assign(Lot& lot)
+{
+    // Day, kind and row id tell every line apart: no stable sort is needed, and most lots come in order.
+    const auto before
+        = [](const Line& a, const Line& b) { return std::tie(a.day, a.kind, a.id) < std::tie(b.day, b.kind, b.id); };
+    if (!std::is_sorted(lot.lines.begin(), lot.lines.end(), before))
+        std::sort(lot.lines.begin(), lot.lines.end(), before);
+    const qint64 whole = lot.amount();
+    qint64 drawn = 0;
+    double issued = 0, writtenOff = 0;
+    bool ended = false;
+    for (Line& line : lot.lines) {
+        (line.kind == WriteOff ? writtenOff : issued) += line.quantity;
+        // The balance as every form reads it: the line after which it is nothing takes the rest.
+        if (!ended && line.quantity > 0 && LotBalances::balanceOf(lot.quantity, issued, writtenOff) == 0) {
+            line.amount = whole - drawn;
+            line.ending = true;
+            ended = true;
+        } else {
+            line.amount = kopecks(line.quantity, lot.cost);
+        }
+        drawn += line.amount;
+    }
+}
+
+qint64 valueAfter(const Lot& lot)
+{
+    double quantities[3] = { 0, 0, 0 };
+    qint64 amounts[3] = { 0, 0, 0 };
+    for (const Line& line : lot.lines) {
+        quantities[line.kind] += line.quantity;
+        amounts[line.kind] += line.amount;
+    }
+    qint64 value = lot.amount();
+    for (const int kind : { int(Issue), int(WriteOff) })
+        if (quantities[kind] > 0)
+            value -= amounts[kind];
+    return value;
+}
+
+namespace {
+
+// Bound parameters per query when lots are named: well under the engine's limit.
+constexpr qsizetype kLotsPerRead = 500;
+
+// The lot columns every line takes, with the filter's store and product, over "storage s".
+QString lotFilter(const LineFilter& filter, QVariantList& params)
+{
+    QString sql;
+    if (filter.store) {
+        sql += u" AND s.IDSS = ?"_s;
+        params << *filter.store;
+    }
+    if (filter.product) {
+        sql += u" AND s.id_product = ?"_s;
+        params << *filter.product;
+    }
+    return sql;
+}
+
+bool readChunk(Database& db, const LineFilter& filter, const QList<qint64>& lots, QHash<qint64, Lot>& out)
+{
+    // Named lots are read once each, their lines through the index by lot with no look at the lot per line.
+    QHash<qint64, std::pair<double, double>> named;
+    if (!lots.isEmpty()) {
+        QVariantList params;
+        // The marks' values first: the filter's follow them in the text.
+        QString sql = u"SELECT s.id, ifnull(s.quantity, 0), ifnull(s.cost, 0) FROM storage s WHERE s.id IN (%1)"_s.arg(
+            Sql::idMarks(lots, params));
+        sql += lotFilter(filter, params);
+        if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
+                named.insert(row.int64(0), { row.real(1), row.real(2) });
+            }))
+            return false;
+    }
+    const QList<LotRule::Movement>& kinds = LotRule::movements();
+    for (int k = 0; k < kinds.size(); ++k) {
+        const LotRule::Movement& m = kinds.at(k);
+        QVariantList params;
+        QString sql;
+        if (lots.isEmpty()) {
+            // Without named lots the documents are found by their date first, as the statements do.
+            sql = u"SELECT l.id_storage, l.id, d.id, substr(d.%1, 1, 10), ifnull(l.quantity, 0), "
+                  u"ifnull(s.quantity, 0), ifnull(s.cost, 0) FROM %2 d CROSS JOIN %3 l ON l.%4 = d.id "
+                  u"CROSS JOIN storage s ON s.id = l.id_storage "
+                  u"WHERE ifnull(d.status, 0) <> 0 AND typeof(l.id_storage) = 'integer'"_s.arg(
+                      m.date, m.document, m.lines, m.link);
+        } else {
+            // The lines first, through their index by lot; their documents after.
+            sql = u"SELECT l.id_storage, l.id, d.id, substr(d.%1, 1, 10), ifnull(l.quantity, 0) FROM %3 l "
+                  u"CROSS JOIN %2 d ON d.id = l.%4 WHERE ifnull(d.status, 0) <> 0 AND l.id_storage IN (%5)"_s.arg(
+                      m.date, m.document, m.lines, m.link, Sql::idMarks(lots, params));
+        }
+        if (filter.upTo) {
+            sql += u" AND d.%1 < ?"_s.arg(m.date);
+            params << Sql::dateValue(filter.upTo->addDays(1));
+        }
+        if (lots.isEmpty())
+            sql += lotFilter(filter, params);
+        if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
+                const qint64 id = row.int64(0);
+                std::pair<double, double> lotColumns;
+                if (lots.isEmpty()) {
+                    lotColumns = { row.real(5), row.real(6) };
+                } else {
+                    const auto it = named.constFind(id);
+                    if (it == named.cend())
+                        return;
+                    lotColumns = *it;
+                }
+                Lot& lot = out[id];
+                lot.quantity = lotColumns.first;
+                lot.cost = lotColumns.second;
+                lot.lines.push_back({ k + 1, row.int64(1), row.int64(2),
+                    std::string(row.utf8View(3).value_or(std::string_view())), row.real(4), 0, false });
+            }))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<QHash<qint64, Lot>> read(Database& db, const LineFilter& filter)
+{
+    QHash<qint64, Lot> lots;
+    lots.reserve(filter.lots.size());
+    if (filter.lots.isEmpty()) {
+        if (!readChunk(db, filter, {}, lots))
+            return std::nullopt;
+    } else {
+        for (qsizetype i = 0; i < filter.lots.size(); i += kLotsPerRead)
+            if (!readChunk(db, filter, filter.lots.mid(i, kLotsPerRead), lots))
+                return std::nullopt;
+    }
+    for (Lot& lot : lots)
+        assign(lot);
+    return lots;
+}
+
+std::optional<QHash<qint64, qint64>> lineAmounts(Database& db, int kind, const std::vector<DraftLine>& lines)
+{
+    QList<qint64> lots;
+    QSet<qint64> seen;
+    for (const DraftLine& line : lines)
+        if (line.lot > 0 && !seen.contains(line.lot)) {
+            seen.insert(line.lot);
+            lots << line.lot;
+        }
+    QHash<qint64, qint64> posted;
+    if (!lots.isEmpty()) {
+        const auto read = LotMoney::read(db, { std::nullopt, std::nullopt, std::nullopt, lots });
+        if (!read)
+            return std::nullopt;
+        for (const Lot& lot : *read)
+            for (const Line& line : lot.lines)
+                if (line.kind == kind)
+                    posted.insert(line.id, line.amount);
+    }
+    QHash<qint64, qint64> amounts;
+    for (const DraftLine& line : lines) {
+        const auto it = posted.constFind(line.id);
+        amounts.insert(line.id, it != posted.cend() ? *it : kopecks(line.quantity, line.cost));
+    }
+    return amounts;
+}
+
+} // namespace LotMoney

@@ -1,0 +1,85 @@
+// The money of the lots and of the lines drawn from them: the one rule every document total, statement,
+// journal, book, waybill, report and export adds up, so that the same money is the same kopeck in each.
+//
+// A lot has one amount, its quantity x its price to the kopeck (half a kopeck up, as RoundToKopeck), and
+// so has every posted line issued or written off from it. The line that leaves the lot at zero takes what
+// remains of the lot's amount instead, so that a used-up lot is worth exactly 0.00. A lot's value at a date
+// is its amount less the amounts of its lines up to that date. Every higher figure is a sum of these
+// amounts, never a quantity x price taken again.
+#pragma once
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <optional>
+#include <string>
+#include <vector>
+
+class Database;
+
+namespace LotMoney {
+
+// quantity x price in whole kopecks.
+[[nodiscard]] qint64 kopecks(double quantity, double cost);
+// Whole kopecks as a sum of money.
+[[nodiscard]] double money(qint64 kopecks);
+
+// Which movement a line is: the index + 1 of its kind in LotRule::movements() (1 an issue, 2 a write-off).
+enum LineKind : int { Issue = 1, WriteOff = 2 };
+
+// One posted line out of a lot.
+struct Line {
+    int kind = Issue;
+    qint64 id = 0; // the line's row id within its kind
+    qint64 document = 0;
+    std::string day; // the document's day, ISO text; empty when it has none
+    double quantity = 0; // in the lot's unit
+    qint64 amount = 0; // in kopecks, given by assign()
+    bool ending = false; // the line that leaves the lot at zero
+};
+
+// A lot and its posted lines.
+struct Lot {
+    double quantity = 0;
+    double cost = 0;
+    std::vector<Line> lines; // in the order the lot is drawn on: by day, kind, line
+    qint64 amount() const { return kopecks(quantity, cost); }
+};
+
+// Puts the lot's lines in the order it is drawn on (day, then issues before write-offs, then line) and
+// gives each its amount: its own quantity x price, except the line after which the lot holds nothing,
+// which takes the lot's amount less the lines before it.
+void assign(Lot& lot);
+
+// Which posted lines read() takes.
+struct LineFilter {
+    // Only lines of documents dated up to this day (undated ones are left out); every line when empty.
+    // The lines after a day never change the amounts up to it.
+    std::optional<QDate> upTo;
+    std::optional<qint64> store;
+    std::optional<qint64> product;
+    // Only these lots, when any are given.
+    QList<qint64> lots;
+};
+
+// The lots that have posted lines under the filter, each with its lines and their amounts; nullopt
+// when the read fails (logged).
+[[nodiscard]] std::optional<QHash<qint64, Lot>> read(Database& db, const LineFilter& filter);
+
+// What the lot is worth after its lines (read() gives those up to a day): its amount less theirs. As the
+// lot rule reads a balance, a kind of line whose quantities add to 0 or less takes nothing from it.
+[[nodiscard]] qint64 valueAfter(const Lot& lot);
+
+// The amounts of given lines: a posted line's by the rule above, any other (a draft's, a line on no
+// lot) its own quantity x price. Keyed by the line's row id within its kind.
+struct DraftLine {
+    qint64 id = 0;
+    qint64 lot = 0;
+    double quantity = 0;
+    double cost = 0;
+};
+[[nodiscard]] std::optional<QHash<qint64, qint64>> lineAmounts(
+    Database& db, int kind, const std::vector<DraftLine>& lines);
+
+} // namespace LotMoney

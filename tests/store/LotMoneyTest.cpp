@@ -1,0 +1,118 @@
+// The money of a lot and its lines: each line its quantity x price to the kopeck, the line that leaves the
+// lot at zero what remains of the lot's amount; and the documents' stored totals that follow those amounts
+// when a lot's price changes or a later-dated line comes to end a lot.
+#include "store/LotMoney.h"
+#include "common/Database.h"
+#include "common/Sql.h"
+#include "common/WindowState.h"
+#include "store/DocumentSum.h"
+#include "support/ReferenceData.h"
+#include "support/StoreFixture.h"
+
+#include <gtest/gtest.h>
+#include <numeric>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct AssignCase {
+    const char* name;
+    double quantity;
+    double cost;
+    std::vector<LotMoney::Line> lines; // as read, in no particular order
+    std::vector<qint64> expected; // kopecks, by line id 1, 2, 3, ...
+};
+
+TEST(LotMoneyTest, TheLineThatEndsALotTakesWhatRemains)
+{
+    using L = LotMoney::Line;
+    constexpr int I = LotMoney::Issue, W = LotMoney::WriteOff;
+    // 3 x 0.335 = 1.005, the lot's amount 1.01; a line of 1 is 0.335, 0.34.
+    const std::vector<AssignCase> cases {
+        { "in date order", 3, 0.335,
+            { L { I, 1, 0, "2026-12-01", 1 }, L { I, 2, 0, "2026-12-02", 1 }, L { I, 3, 0, "2026-12-03", 1 } },
+            { 34, 34, 33 } },
+        { "the last by date, not by id", 3, 0.335,
+            { L { I, 1, 0, "2026-12-09", 1 }, L { I, 2, 0, "2026-12-02", 1 }, L { I, 3, 0, "2026-12-03", 1 } },
+            { 33, 34, 34 } },
+        { "a lot not used up keeps each line's own amount", 3, 0.335,
+            { L { I, 1, 0, "2026-12-01", 1 }, L { I, 2, 0, "2026-12-02", 1.5 } }, { 34, 50 } },
+        { "a write-off after the day's issues ends it", 3, 0.335,
+            { L { W, 1, 0, "2026-12-02", 1 }, L { I, 2, 0, "2026-12-02", 1 }, L { I, 3, 0, "2026-12-01", 1 } },
+            { 33, 34, 34 } },
+        { "binary sums that leave a tiny leftover still end it", 0.3, 3.35,
+            { L { I, 1, 0, "2026-12-01", 0.1 }, L { I, 2, 0, "2026-12-02", 0.2 } }, { 34, 67 } },
+        { "a line of the whole lot is the lot's amount", 2.5, 12.345, { L { I, 1, 0, "2026-12-01", 2.5 } }, { 3086 } },
+    };
+    for (const AssignCase& c : cases) {
+        LotMoney::Lot lot { c.quantity, c.cost, c.lines };
+        LotMoney::assign(lot);
+        std::vector<qint64> byId(c.expected.size());
+        qint64 drawn = 0;
+        for (const LotMoney::Line& line : lot.lines) {
+            byId[static_cast<std::size_t>(line.id - 1)] = line.amount;
+            drawn += line.amount;
+        }
+        EXPECT_EQ(byId, c.expected) << c.name;
+        const double left = c.quantity
+            - std::accumulate(c.lines.begin(), c.lines.end(), 0.0, [](double s, const L& l) { return s + l.quantity; });
+        if (std::abs(left) < 1e-9)
+            EXPECT_EQ(drawn, lot.amount()) << c.name << ": a used-up lot is worth 0.00";
+        else
+            EXPECT_EQ(LotMoney::valueAfter(lot), lot.amount() - drawn) << c.name;
+    }
+}
+
+class DocumentTotalsTest : public ::testing::Test, public StoreFixture {
+protected:
+    qint64 writeOff(const QDate& date, qint64 lotId, double quantity)
+    {
+        const qint64 id = InsertRow(*db, u"spisanie"_s, { { u"wdate"_s, Sql::dateValue(date) }, { u"status"_s, -1 } });
+        InsertRow(*db, u"spisanie_point"_s,
+            { { u"id_spisanie"_s, id }, { u"id_storage"_s, lotId }, { u"quantity"_s, quantity } });
+        return id;
+    }
+    double total(const QString& table, qint64 id)
+    {
+        return value(u"SELECT \"SUM\" FROM "_s + table + u" WHERE id = ?"_s, { id }).toDouble();
+    }
+};
+
+TEST_F(DocumentTotalsTest, APriceCorrectionRefreshesTheTotalsOfTheDocumentsDrawingOnTheLot)
+{
+    // Milk 2 kg at 80.55 (161.10): a write-off of 1.5 kg on the 5th (120.825, 120.83).
+    const qint64 receiptId = receipt(QDate(2026, 12, 1), true);
+    const qint64 milkLot = lot(milk, 2, {}, receiptId, 80.55);
+    const qint64 w = writeOff(QDate(2026, 12, 5), milkLot, 1.5);
+    ASSERT_TRUE(SaveDocumentSum(*db, WindowState::WriteOffs, w, 2));
+    EXPECT_DOUBLE_EQ(total(u"spisanie"_s, w), 120.83);
+
+    // An expense dated before it, posted later, of the last 0.5 kg (40.275, 40.28): the write-off is now
+    // the line that ends the lot, and its total follows in the same step: 161.10 - 40.28.
+    const qint64 e = expenseDocument(QDate(2026, 12, 2), true);
+    expenseLine(e, milkLot, 0.5);
+    ASSERT_TRUE(SaveDocumentSum(*db, WindowState::Expenses, e, 2));
+    EXPECT_DOUBLE_EQ(total(u"expence_docum"_s, e), 40.28);
+    EXPECT_DOUBLE_EQ(total(u"spisanie"_s, w), 120.82);
+
+    // The lot's price raised to 82.40 (164.80): the receipt's total and both documents' follow.
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE storage SET cost = 82.4 WHERE id = ?"_s, { milkLot }));
+    ASSERT_TRUE(SaveDocumentSum(*db, WindowState::Receipts, receiptId, 2));
+    EXPECT_DOUBLE_EQ(total(u"receipt"_s, receiptId), 164.80);
+    EXPECT_DOUBLE_EQ(total(u"expence_docum"_s, e), 41.20);
+    EXPECT_DOUBLE_EQ(total(u"spisanie"_s, w), 123.60);
+
+    // An opening lot has no receipt: its lines' documents are refreshed by the lot.
+    const qint64 opening = lot(potato, 3, {}, 0, 0.335, QDate(2026, 11, 1));
+    const qint64 e2 = expenseDocument(QDate(2026, 12, 3), true);
+    expenseLine(e2, opening, 3);
+    ASSERT_TRUE(SaveDocumentSum(*db, WindowState::Expenses, e2, 2));
+    EXPECT_DOUBLE_EQ(total(u"expence_docum"_s, e2), 1.01);
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE storage SET cost = 0.5 WHERE id = ?"_s, { opening }));
+    ASSERT_TRUE(RefreshDocumentSumsOnLots(*db, { opening }, 2));
+    EXPECT_DOUBLE_EQ(total(u"expence_docum"_s, e2), 1.50);
+}
+
+} // namespace
