@@ -78,10 +78,8 @@ std::optional<QHash<qint64, LotCourse>> from(Database& db, const QList<qint64>& 
         params += ids;
         // Undated documents count on no day.
         if (!Sql::forEachRawRow(db,
-                QStringLiteral("SELECT l.id_storage, substr(d.%1, 1, 10), l.quantity, d.id FROM %2 d CROSS JOIN %3 l "
-                               "ON l.%4 = d.id WHERE d.status <> 0 AND (d.%1 >= ? OR d.%1 IS NULL) AND l.id_storage "
-                               "IN (%5) ORDER BY d.id, l.id")
-                    .arg(m.date, m.document, m.lines, m.link, in),
+                QStringLiteral("SELECT l.id_storage, substr(d.%1, 1, 10), l.quantity, d.id %2 ORDER BY d.id, l.id")
+                    .arg(m.date, LotRule::postedLinesFrom(m, in)),
                 params, [&](const Sql::RowReader& row) {
                     const auto lot = read.find(row.int64(0));
                     if (lot == read.end())

@@ -252,10 +252,8 @@ bool LotLedger::load(const QList<qint64>& products)
         QVariantList params { firstNextDay };
         params += ids;
         if (!Sql::forEachRawRow(m_db,
-                QStringLiteral("SELECT l.id_storage, d.%1, l.quantity FROM %2 d CROSS JOIN %3 l ON l.%4 = d.id "
-                               "WHERE d.status <> 0 AND (d.%1 >= ? OR d.%1 IS NULL) AND l.id_storage IN (%5) "
-                               "ORDER BY d.%1, d.id, l.id")
-                    .arg(m.date, m.document, m.lines, m.link, lotsOfProducts),
+                QStringLiteral("SELECT l.id_storage, d.%1, l.quantity %2 ORDER BY d.%1, d.id, l.id")
+                    .arg(m.date, LotRule::postedLinesFrom(m, lotsOfProducts)),
                 params, [&](const Sql::RowReader& row) {
                     const auto lot = m_lots.find(row.int64(0));
                     if (lot != m_lots.end())

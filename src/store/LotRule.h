@@ -52,4 +52,9 @@ struct Movement {
 // The issues (expense) and the write-offs (spisanie_point), in this order.
 const QList<Movement>& movements();
 
+// The posted lines of `m` on the lots of `lotsIn` (a list of marks, or a sub-select of lot ids) dated from
+// a day bound before those lots' marks, or undated: "FROM <document> d CROSS JOIN <lines> l ... WHERE ...",
+// for the caller's SELECT of d and l columns and its order.
+QString postedLinesFrom(const Movement& m, const QString& lotsIn);
+
 } // namespace LotRule
