@@ -170,6 +170,20 @@ std::optional<QHash<qint64, Lot>> read(Database& db, const LineFilter& filter)
     return lots;
 }
 
+namespace {
+
+// The first `count` characters of UTF-8 text.
+std::string_view firstCharacters(std::string_view text, std::size_t count)
+{
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && characters++ == count)
+            return text.substr(0, i);
+    return text;
+}
+
+} // namespace
+
 bool forEachLot(Database& db, const std::optional<QDate>& upTo, const std::vector<qint64>& lots,
     const std::function<void(qint64 id, const Lot& lot)>& each)
 {
@@ -205,10 +219,21 @@ bool forEachLot(Database& db, const std::optional<QDate>& upTo, const std::vecto
     std::unordered_map<std::string, int> dayIndex;
     int lastDay = -1;
     const QList<LotRule::Movement>& kinds = LotRule::movements();
+    // Room for every line there is (the highest row ids, read from the tables' ends): growing the list
+    // copied it over and over; the room never filled costs nothing.
+    std::size_t room = 0;
+    for (const LotRule::Movement& m : kinds)
+        if (!Sql::forEachRawRow(
+                db, u"SELECT ifnull(max(rowid), 0) FROM %1"_s.arg(m.lines), {}, [&](const Sql::RowReader& row) {
+                    room += static_cast<std::size_t>(std::max<qint64>(row.int64(0), 0));
+                }))
+            return false;
+    rows.reserve(room);
     for (int k = 0; k < kinds.size(); ++k) {
         const LotRule::Movement& m = kinds.at(k);
         QVariantList params;
-        QString sql = u"SELECT l.id_storage, l.id, d.id, substr(d.%1, 1, 10), ifnull(l.quantity, 0) FROM %2 d "
+        // The documents found by their date first: a day early in the data reads few.
+        QString sql = u"SELECT l.id_storage, l.id, d.id, d.%1, ifnull(l.quantity, 0) FROM %2 d "
                       u"CROSS JOIN %3 l ON l.%4 = d.id WHERE ifnull(d.status, 0) <> 0 "
                       u"AND typeof(l.id_storage) = 'integer'"_s.arg(m.date, m.document, m.lines, m.link);
         if (upTo) {
@@ -219,7 +244,13 @@ bool forEachLot(Database& db, const std::optional<QDate>& upTo, const std::vecto
                 const int s = slot(row.int64(0));
                 if (s < 0)
                     return;
-                const std::string_view day = row.utf8View(3).value_or(std::string_view());
+                // The date's day, its first ten characters as substr() takes them, cut here: the engine
+                // made a copy of every date for it.
+                std::string text;
+                std::string_view day = row.utf8View(3).value_or(std::string_view());
+                if (day.empty() && !row.isNull(3))
+                    day = text = row.utf8(3);
+                day = firstCharacters(day, 10);
                 if (lastDay < 0 || days[static_cast<std::size_t>(lastDay)] != day) {
                     const auto [it, added] = dayIndex.try_emplace(std::string(day), static_cast<int>(days.size()));
                     if (added)
