@@ -280,12 +280,13 @@ bool forEachLot(Database& db, const std::optional<QDate>& upTo, const std::vecto
         ++first[static_cast<std::size_t>(row.slot) + 1];
     for (std::size_t i = 1; i < first.size(); ++i)
         first[i] += first[i - 1];
-    std::vector<std::size_t> order(rows.size());
+    std::vector<Row> bySlot(rows.size());
     {
         std::vector<std::size_t> next(first.cbegin(), first.cend() - 1);
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            order[next[static_cast<std::size_t>(rows[i].slot)]++] = i;
+        for (const Row& row : rows)
+            bySlot[next[static_cast<std::size_t>(row.slot)]++] = row;
     }
+    rows = {};
     Lot lot;
     for (std::size_t s = 0; s < ids.size(); ++s) {
         if (first[s] == first[s + 1] || !columns[s])
@@ -294,7 +295,7 @@ bool forEachLot(Database& db, const std::optional<QDate>& upTo, const std::vecto
         lot.cost = columns[s]->second;
         lot.lines.clear();
         for (std::size_t i = first[s]; i < first[s + 1]; ++i) {
-            const Row& row = rows[order[i]];
+            const Row& row = bySlot[i];
             lot.lines.push_back(
                 { row.kind, row.id, row.document, days[static_cast<std::size_t>(row.day)], row.quantity, 0, false });
         }
