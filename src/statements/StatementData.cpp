@@ -65,25 +65,31 @@ std::optional<StatementCatalogue> StatementCatalogue::read(Database& db)
                 p.grams = std::max(row.real(4), 0.0);
                 c.m_products.insert(row.int64(0), p);
             });
-    // The units the products' lots are kept in that do not convert into the products' own.
+    // The units the products' lots are kept in that do not convert into the products' own. The pairs are
+    // told apart here from one plain scan of the lots: the engine's DISTINCT went through the index by
+    // product, looking up every lot.
+    QSet<std::pair<qint64, qint64>> pairs;
     read = read
-        && Sql::forEachRawRow(db,
-            u"SELECT DISTINCT id_product, ifnull(id_ed_izmer, 0) FROM storage ORDER BY id_product, 2"_s, {},
-            [&](const Sql::RowReader& row) {
-                const qint64 product = row.int64(0);
-                const qint64 unit = row.int64(1);
-                const auto it = c.m_products.constFind(product);
-                if (it == c.m_products.cend() || c.converts(*it, unit))
-                    return;
-                const qint64 id = -(c.m_ownUnitRows.size() + 1);
-                c.m_ownUnitRows.insert(id, { product, unit });
-                c.m_ownUnitRowIds.insert({ product, unit }, id);
-                StatementProduct own = *it;
-                own.unit = c.m_unitNames.value(unit);
-                own.unitId = unit;
-                own.grams = std::max(c.m_unitGrams.value(unit, 0), 0.0);
-                c.m_ownUnitProducts.insert(id, own);
+        && Sql::forEachRawRow(
+            db, u"SELECT id_product, ifnull(id_ed_izmer, 0) FROM storage"_s, {}, [&](const Sql::RowReader& row) {
+                pairs.insert({ row.int64(0), row.int64(1) });
             });
+    std::vector<std::pair<qint64, qint64>> ordered(pairs.cbegin(), pairs.cend());
+    std::sort(ordered.begin(), ordered.end());
+    if (read)
+        for (const auto& [product, unit] : ordered) {
+            const auto it = c.m_products.constFind(product);
+            if (it == c.m_products.cend() || c.converts(*it, unit))
+                continue;
+            const qint64 id = -(c.m_ownUnitRows.size() + 1);
+            c.m_ownUnitRows.insert(id, { product, unit });
+            c.m_ownUnitRowIds.insert({ product, unit }, id);
+            StatementProduct own = *it;
+            own.unit = c.m_unitNames.value(unit);
+            own.unitId = unit;
+            own.grams = std::max(c.m_unitGrams.value(unit, 0), 0.0);
+            c.m_ownUnitProducts.insert(id, own);
+        }
     read = read && Sql::forEachRawRow(db, u"SELECT IDSS, name FROM STORAGES"_s, {}, [&](const Sql::RowReader& row) {
         c.m_stores.insert(row.int64(0), row.text(1));
     });
