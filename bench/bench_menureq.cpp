@@ -43,7 +43,7 @@
 #include "menureq/MenuReqSheet.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/MenuRequirement.h"
-#include "menureq/Repost.h"
+#include "menureq/RepostCheck.h"
 #include "recordcard/CardLoader.h"
 #include "recordcard/FieldEvents.h"
 #include "recordcard/RecordSaveService.h"

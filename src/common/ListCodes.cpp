@@ -1,5 +1,7 @@
 #include "common/ListCodes.h"
+
 #include "common/InfSwitch.h"
+#include "common/Prompt.h"
 
 #include "common/Database.h"
 #include "common/Sql.h"
@@ -534,4 +536,11 @@ ListResult ListItems(Database* db, ListCode kind, const ListFilters& filters, co
 QString ListReadFailedText(const QString& of)
 {
     return QStringLiteral("Не удалось прочитать список ") + of + u'.';
+}
+
+QList<ListItem> ItemsOrTell(const ListResult& list, Prompt* prompt, const QString& of)
+{
+    if (list.failed && prompt)
+        prompt->message(ListReadFailedText(of), Prompt::Icon::Warning);
+    return list.items;
 }

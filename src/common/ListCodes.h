@@ -13,6 +13,7 @@
 #include <optional>
 
 class Database;
+class Prompt;
 
 // The filters that windows set just before they fill a list.
 struct ListFilters {
@@ -87,6 +88,10 @@ struct Definition {
 // What a person is told when a list cannot be read: "Не удалось прочитать список <of>." with `of` the
 // list's entries in the genitive ("складов").
 QString ListReadFailedText(const QString& of);
+
+// The list's items; when its query failed, that is told through `prompt` (when there is one) with
+// ListReadFailedText(of).
+QList<ListItem> ItemsOrTell(const ListResult& list, Prompt* prompt, const QString& of);
 
 // The SQL expression of a menu type's name followed by its season (" (осенне-зимний)", ...), over the
 // columns tname and sezon of `table` (unqualified when empty).

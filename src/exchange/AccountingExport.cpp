@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/InfSwitch.h"
+#include "common/Money.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"

@@ -25,20 +25,6 @@ struct RepostRequest {
     std::function<void()> refreshWindows = {};
 };
 
-enum class RepostOutcome { NothingToRepost, Declined, Reposted, Failed };
-
-// Asks the person (two questions), then re-posts in one transaction: every expense document of the
-// menu-requirements is refilled with the statuses kept, and the pending day of the file is cleared
-// when the re-posting covers it. Progress advances once per menu-requirement. A re-posting that
-// would take a lot of the refilled expenses below zero on some day (RepostLotCheck) is refused, as a
-// failure is: nothing changed, the day kept pending, told. Success is told only after everything
-// was written, with the documents left short.
-RepostOutcome RepostAfterChange(Session& session, const RepostRequest& request);
-
-// Re-posts from the pending day of the file (RepostPending); nothing pending: NothingToRepost.
-RepostOutcome RepostPendingChanges(
-    Session& session, const std::function<bool()>& closeWindows = {}, const std::function<void()>& refreshWindows = {});
-
 // A menu-requirement to re-post, with the day menu and store of its first link (0 when it has none).
 struct RepostItem {
     qint64 menuReq = 0;

@@ -1,5 +1,6 @@
 #include "nutrition/AmountInWords.h"
 
+#include "common/Money.h"
 #include "common/Sql.h"
 
 #include <cmath>

@@ -1,6 +1,7 @@
 #include "statements/AccumulativePrint.h"
 
 #include "common/Database.h"
+#include "common/Money.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"

@@ -1,6 +1,7 @@
 #include "statements/BalanceStatement.h"
 
 #include "common/Database.h"
+#include "common/Money.h"
 #include "common/Session.h"
 #include "nutrition/AmountInWords.h"
 #include "printing/PlainForm.h"

@@ -1,6 +1,7 @@
 #include "statements/StatementData.h"
 
 #include "common/Database.h"
+#include "common/Money.h"
 #include "common/Rounding.h"
 #include "common/Sql.h"
 #include "common/SqlRows.h"

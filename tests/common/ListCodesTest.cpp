@@ -172,6 +172,15 @@ TEST_F(ListCodesTest, MissingTableIsAFailureNotAnEmptyList)
     EXPECT_TRUE(list(ListCode::ListStockLots).failed);
 }
 
+// A window that shows a list tells a failed read in one wording, and says nothing of a list it read.
+TEST_F(ListCodesTest, AFailedListIsToldAReadOneIsNot)
+{
+    EXPECT_TRUE(ItemsOrTell(list(ListCode::ListFatKinds), &env.prompt(), QStringLiteral("жиров")).isEmpty());
+    EXPECT_EQ(textsOf({ ItemsOrTell(list(ListCode::ListStores), &env.prompt(), QStringLiteral("складов")), false }),
+        textsOf(list(ListCode::ListStores)));
+    EXPECT_EQ(env.prompt().messageTexts(), QStringList { QStringLiteral("Не удалось прочитать список жиров.") });
+}
+
 TEST_F(ListCodesTest, KeysThatAreNotNumbersGiveTheirLeadingNumber)
 {
     for (const char* group : { "2. Мясо", "10. Овощи", "Хлеб", "2. Мясо" })

@@ -11,7 +11,7 @@
 #include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/MenuRequirement.h"
-#include "menureq/Repost.h"
+#include "menureq/RepostCheck.h"
 #include "menureq/StockLotChange.h"
 #include "store/RepostPending.h"
 #include "support/ReferenceData.h"

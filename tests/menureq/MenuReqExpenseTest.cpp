@@ -5,7 +5,7 @@
 #include "menureq/DayMenuExpense.h"
 #include "menureq/DocumentExecution.h"
 #include "menureq/MenuRequirement.h"
-#include "menureq/Repost.h"
+#include "menureq/RepostCheck.h"
 #include "store/RepostPending.h"
 #include "support/StoreFixture.h"
 

@@ -1,6 +1,5 @@
 // A re-posting over several days gives the lines that posting the same days one by one gives, and
 // leaves the menu-requirements as they were.
-#include "menureq/Repost.h"
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Sql.h"
@@ -8,6 +7,7 @@
 #include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/MenuRequirement.h"
+#include "menureq/RepostCheck.h"
 #include "store/RepostPending.h"
 #include "support/StoreFixture.h"
 

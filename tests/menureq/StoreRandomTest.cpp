@@ -8,7 +8,7 @@
 #include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/MenuRequirement.h"
-#include "menureq/Repost.h"
+#include "menureq/RepostCheck.h"
 #include "store/RepostPending.h"
 #include "support/StoreFixture.h"
 

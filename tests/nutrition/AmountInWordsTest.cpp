@@ -1,6 +1,7 @@
 // Money amounts in Russian words.
 #include "nutrition/AmountInWords.h"
 #include "NutritionFixture.h"
+#include "common/Money.h"
 #include "common/Sql.h"
 
 #include <gtest/gtest.h>

@@ -294,8 +294,7 @@ void frmInput::setUp(const ChoiceRequest& r)
         const QList<ListItem> stores = listed(CalculationCardStores(db), QStringLiteral("складов"));
         fill(Combo5, stores);
         Combo5->setCurrentIndex(RememberedItemIndex(stores, rememberedStore));
-        const QList<ListItem> prices
-            = listed(ListItems(db, ListCode::ListPriceMethodsShort, {}), QStringLiteral("способов расчета цены"));
+        const QList<ListItem> prices = ListItems(db, ListCode::ListPriceMethodsShort, {}).items; // a fixed list
         fill(Combo4, prices);
         Combo4->setCurrentIndex(RememberedItemIndex(prices, rememberedPrice));
         priceMethodChanged();
@@ -443,9 +442,7 @@ void frmInput::categoryChanged()
 
 QList<ListItem> frmInput::listed(const ListResult& list, const QString& of)
 {
-    if (list.failed && m_session.prompt)
-        m_session.prompt->message(ListReadFailedText(of), Prompt::Icon::Warning);
-    return list.items;
+    return ItemsOrTell(list, m_session.prompt, of);
 }
 
 ChoiceResult AskChoice(Session& session, const ChoiceRequest& request, QWidget* parent)

@@ -254,18 +254,21 @@ void frmHPos::load()
     ListFilters filters;
     ListArguments args;
     args.extraId = m_sheet.workId();
-    fillCombo(m_cm1, ListItems(db, ListCode::ListMenuReqEaterTypes, filters, args).items);
+    Prompt* prompt = m_session.prompt;
+    fillCombo(m_cm1,
+        ItemsOrTell(
+            ListItems(db, ListCode::ListMenuReqEaterTypes, filters, args), prompt, u"типов довольствующихся"_s));
     if (m_cm1->count() == 0)
         m_cm1->addItem(AllEaters, -1);
     m_cm1->setCurrentIndex(0);
-    fillCombo(m_cmPar, ListItems(db, ListCode::ListWeightKind, filters).items);
+    fillCombo(m_cmPar, ListItems(db, ListCode::ListWeightKind, filters).items); // a fixed list
     bool numeric = false;
     const int display = m_session.settings->value(UserSection, u"ParamMT_BN"_s, 0).toInt(&numeric);
     m_cmPar->setCurrentIndex(numeric && display >= 0 && display < m_cmPar->count() ? display : 0);
-    fillCombo(m_cm2, ListItems(db, ListCode::ListStockFilter, filters).items);
+    fillCombo(m_cm2, ListItems(db, ListCode::ListStockFilter, filters).items); // a fixed list
     m_cm2->setCurrentIndex(0);
     filters.MenuReqLoading = true;
-    fillCombo(m_cmdS, ListItems(db, ListCode::ListStores, filters).items);
+    fillCombo(m_cmdS, ItemsOrTell(ListItems(db, ListCode::ListStores, filters), prompt, u"складов"_s));
     const bool accounting = m_sheet.storeAccounting();
     m_cmdS->setVisible(accounting);
     m_cm2->setVisible(accounting);
@@ -755,7 +758,9 @@ void frmHPos::rebuildCommand()
     const qint64 type = viewType();
     ListArguments args;
     args.extraId = copy->workId;
-    fillCombo(m_cm1, ListItems(m_session.db(), ListCode::ListMenuReqEaterTypes, {}, args).items);
+    fillCombo(m_cm1,
+        ItemsOrTell(ListItems(m_session.db(), ListCode::ListMenuReqEaterTypes, {}, args), m_session.prompt,
+            u"типов довольствующихся"_s));
     const int index = m_cm1->findData(type);
     m_cm1->setCurrentIndex(index < 0 ? 0 : index);
     setChanged(true);
