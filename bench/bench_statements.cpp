@@ -5,15 +5,17 @@
 // one store for those that need one.
 // Goal: every statement under 1 s (median_ms against goal_ms).
 // BM_TurnoverFigures/N: the figures of the month's turnover statement (every lot's opening, receipt, issues,
-// write-offs and closing) on a store of N lots, timed in turn with its floor: one read of the running
-// totals and one of the period's lines, summed by lot id, checked to give the same figures. Goal: at most
+// write-offs and closing, in quantity and money) on a store of N lots, timed in turn with its floor: one read
+// of the running totals and one of the period's lines, summed by lot id, and the lots' money by their rule
+// from one read of the lines up to the period's end (FloorMoney), checked to give the same figures. Goal: at most
 // 1.5 times the floor (ratio against ratio_goal; met is 1 when every goal holds), under 1 s at 300,000
 // lots, and linear in the lots (us_per_lot alike at every size); BM_TurnoverAt/300000 prints it on the
 // largest store.
 // BM_TurnoverStatementFigures/N: the statement's figures as its print makes them (the catalogue, every lot's
 // turnover, the product rows and their total) on a store of N lots, timed in turn with its floor: the same
 // product rows in one pass (the period's lines summed by lot, one scan of the running totals with the lots'
-// prices, each lot added straight into its product's row, no list of lots), checked to give the same rows.
+// prices and their money as FloorMoney gives it, each lot added straight into its product's row, no list of
+// lots), checked to give the same rows.
 // Goal: at most 1.5 times the floor, and linear in the lots (us_per_lot alike at both sizes).
 // Set EDOKRON_BENCH_LOTS to a smaller number of lots to try a smaller store (lines scale with it).
 #include "BenchDatabase.h"
@@ -34,6 +36,7 @@
 #include "statements/SupplierTurnover.h"
 #include "statements/TurnoverStatement.h"
 #include "store/LotBalances.h"
+#include "store/LotMoney.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -45,6 +48,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -148,6 +153,126 @@ StoreProductRequest oneStore()
     return { { kFrom, kTo, 1, std::nullopt } };
 }
 
+// The lots' money by their rule, the floor's own way: every posted line up to the period's end read once
+// per kind (lot, line id, day, quantity), put by lot id in one stable counting pass (each lot's lines then
+// in the order their documents came, sorted only where they are not by day, kind and line), and each lot's
+// lines given their amounts in one pass as its running totals are met.
+class FloorMoney {
+public:
+    FloorMoney(Database& db, const QDate& from, const QDate& to)
+        : m_start(dayNumber(Sql::dateValue(from).toStdString()))
+    {
+        std::vector<Line> read;
+        std::size_t lots = 0;
+        for (const int kind : { LotMoney::Issue, LotMoney::WriteOff }) {
+            const QString sql = kind == LotMoney::Issue
+                ? QStringLiteral(
+                    "SELECT l.id_storage, l.id, d.ddate, ifnull(l.quantity, 0) FROM expence_docum d JOIN "
+                    "expense l ON l.id_expence_docum = d.id WHERE ifnull(d.status, 0) <> 0 AND d.ddate < ? "
+                    "AND typeof(l.id_storage) = 'integer'")
+                : QStringLiteral(
+                    "SELECT l.id_storage, l.id, d.wdate, ifnull(l.quantity, 0) FROM spisanie d JOIN "
+                    "spisanie_point l ON l.id_spisanie = d.id WHERE ifnull(d.status, 0) <> 0 AND d.wdate < ? "
+                    "AND typeof(l.id_storage) = 'integer'");
+            if (!Sql::forEachRawRow(db, sql, { Sql::dateValue(to.addDays(1)) }, [&](const Sql::RowReader& row) {
+                    const qint64 lot = row.int64(0);
+                    if (lot < 0)
+                        return;
+                    lots = std::max(lots, static_cast<std::size_t>(lot) + 1);
+                    read.push_back({ lot, row.int64(1), dayNumber(row.utf8View(2).value_or(std::string_view())), kind,
+                        row.real(3) });
+                }))
+                std::abort();
+        }
+        m_first.assign(lots + 1, 0);
+        for (const Line& line : read)
+            ++m_first[static_cast<std::size_t>(line.lot) + 1];
+        for (std::size_t i = 1; i < m_first.size(); ++i)
+            m_first[i] += m_first[i - 1];
+        std::vector<std::size_t> next(m_first.begin(), m_first.end() - 1);
+        m_lines.resize(read.size());
+        for (const Line& line : read)
+            m_lines[next[static_cast<std::size_t>(line.lot)]++] = line;
+    }
+
+    // Gives the lot its sums, as the statement does: a lot that neither holds nor moves has none.
+    void add(LotTurnover& t, double quantity)
+    {
+        if (t.opening == 0 && t.received == 0 && t.issued == 0 && t.writtenOff == 0 && t.closing == 0)
+            return;
+        const auto lot = static_cast<std::size_t>(t.lot);
+        const auto begin = m_lines.begin() + static_cast<std::ptrdiff_t>(lot + 1 < m_first.size() ? m_first[lot] : 0);
+        const auto end = m_lines.begin() + static_cast<std::ptrdiff_t>(lot + 1 < m_first.size() ? m_first[lot + 1] : 0);
+        const auto before = [](const Line& a, const Line& b) {
+            return std::tie(a.day, a.kind, a.id) < std::tie(b.day, b.kind, b.id);
+        };
+        if (!std::is_sorted(begin, end, before))
+            std::sort(begin, end, before);
+        const qint64 amount = LotMoney::kopecks(quantity, t.cost);
+        qint64 atEnd[3] = { 0, 0, 0 }, atStart[3] = { 0, 0, 0 }, drawn = 0;
+        double quantityAtEnd[3] = { 0, 0, 0 }, quantityAtStart[3] = { 0, 0, 0 };
+        bool ended = false;
+        for (auto line = begin; line != end; ++line) {
+            quantityAtEnd[line->kind] += line->quantity;
+            qint64 lineAmount = LotMoney::kopecks(line->quantity, t.cost);
+            if (!ended && line->quantity > 0
+                && LotBalances::balanceOf(quantity, quantityAtEnd[LotMoney::Issue], quantityAtEnd[LotMoney::WriteOff])
+                    == 0) {
+                lineAmount = amount - drawn;
+                ended = true;
+            }
+            drawn += lineAmount;
+            atEnd[line->kind] += lineAmount;
+            if (line->day < m_start) {
+                atStart[line->kind] += lineAmount;
+                quantityAtStart[line->kind] += line->quantity;
+            }
+        }
+        for (const int k : { LotMoney::Issue, LotMoney::WriteOff }) {
+            if (quantityAtEnd[k] <= 0)
+                atEnd[k] = 0;
+            if (quantityAtStart[k] <= 0)
+                atStart[k] = 0;
+        }
+        const int i = LotMoney::Issue, w = LotMoney::WriteOff;
+        t.closingSum = t.closing == 0 ? 0 : LotMoney::money(amount - atEnd[i] - atEnd[w]);
+        if (t.received == 0) {
+            t.openingSum = t.opening == 0 ? 0 : LotMoney::money(amount - atStart[i] - atStart[w]);
+            t.issuedSum = LotMoney::money(atEnd[i] - atStart[i]);
+            t.writtenOffSum = LotMoney::money(atEnd[w] - atStart[w]);
+        } else {
+            t.receivedSum = LotMoney::money(amount);
+            t.issuedSum = LotMoney::money(atEnd[i]);
+            t.writtenOffSum = LotMoney::money(atEnd[w]);
+        }
+    }
+
+private:
+    struct Line {
+        qint64 lot;
+        qint64 id;
+        int day;
+        int kind;
+        double quantity;
+    };
+    // An ISO day (its first ten characters) as yyyymmdd; 0 for none.
+    static int dayNumber(std::string_view text)
+    {
+        if (text.size() < 10)
+            return 0;
+        const auto digits = [&](std::size_t at, std::size_t n) {
+            int v = 0;
+            for (std::size_t i = at; i < at + n; ++i)
+                v = v * 10 + (text[i] - '0');
+            return v;
+        };
+        return digits(0, 4) * 10000 + digits(5, 2) * 100 + digits(8, 2);
+    }
+    int m_start;
+    std::vector<Line> m_lines;
+    std::vector<std::size_t> m_first; // by lot id: where its lines begin; its next's begin is where they end
+};
+
 // The floor of the turnover's figures: the period's lines summed by lot id (ids are small whole
 // numbers) and one ordered read of the running totals beside each lot's price and supplier.
 std::vector<LotTurnover> turnoverFloor(Database& db, const QDate& from, const QDate& to)
@@ -183,6 +308,7 @@ std::vector<LotTurnover> turnoverFloor(Database& db, const QDate& from, const QD
         const double b = quantity - std::max(issued, 0.0) - std::max(writtenOff, 0.0);
         return std::abs(b) < 1e-9 ? 0.0 : b;
     };
+    FloorMoney money(db, from, to);
     std::vector<LotTurnover> lots;
     const Sums none;
     const bool read = Sql::forEachRawRow(db,
@@ -209,6 +335,7 @@ std::vector<LotTurnover> turnoverFloor(Database& db, const QDate& from, const QD
                 t.issued = counted(issuedEnd);
                 t.writtenOff = counted(writtenOffEnd);
             }
+            money.add(t, quantity);
             lots.push_back(t);
         });
     if (!read)
@@ -225,7 +352,9 @@ std::size_t differingLots(const std::vector<LotTurnover>& a, const std::vector<L
         const LotTurnover& y = b[i];
         if (x.lot != y.lot || x.product != y.product || x.store != y.store || x.unit != y.unit
             || x.supplier != y.supplier || x.cost != y.cost || x.opening != y.opening || x.received != y.received
-            || x.issued != y.issued || x.writtenOff != y.writtenOff || x.closing != y.closing)
+            || x.issued != y.issued || x.writtenOff != y.writtenOff || x.closing != y.closing
+            || x.openingSum != y.openingSum || x.receivedSum != y.receivedSum || x.issuedSum != y.issuedSum
+            || x.writtenOffSum != y.writtenOffSum || x.closingSum != y.closingSum)
             ++differing;
     }
     return differing;
@@ -310,6 +439,7 @@ TurnoverStatement turnoverStatementFloor(Database& db, const QDate& from, const 
             std::abort();
     }
     const auto counted = [](double x) { return std::max(x, 0.0); };
+    FloorMoney money(db, from, to);
     std::vector<TurnoverRow> rows(products.size());
     std::vector<char> met(products.size(), 0);
     const Sums none;
@@ -319,6 +449,7 @@ TurnoverStatement turnoverStatementFloor(Database& db, const QDate& from, const 
                            "AND b.store IN (SELECT IDSS FROM STORAGES) ORDER BY b.id"),
             { Sql::dateValue(from), Sql::dateValue(to) }, [&](const Sql::RowReader& row) {
                 LotTurnover t;
+                t.lot = row.int64(0);
                 t.product = row.int64(1);
                 t.cost = row.real(7);
                 const auto lot = static_cast<size_t>(row.int64(0));
@@ -338,6 +469,7 @@ TurnoverStatement turnoverStatementFloor(Database& db, const QDate& from, const 
                     t.issued = counted(issuedEnd);
                     t.writtenOff = counted(writtenOffEnd);
                 }
+                money.add(t, quantity);
                 const auto product = static_cast<size_t>(t.product);
                 if (product >= rows.size()) {
                     rows.resize(product + 1);

@@ -66,25 +66,31 @@ std::optional<StatementCatalogue> StatementCatalogue::read(Database& db)
                 p.grams = std::max(row.real(4), 0.0);
                 c.m_products.insert(row.int64(0), p);
             });
-    // The units the products' lots are kept in that do not convert into the products' own.
+    // The units the products' lots are kept in that do not convert into the products' own. The pairs are
+    // told apart here from one plain scan of the lots: the engine's DISTINCT went through the index by
+    // product, looking up every lot.
+    QSet<std::pair<qint64, qint64>> pairs;
     read = read
-        && Sql::forEachRawRow(db,
-            u"SELECT DISTINCT id_product, ifnull(id_ed_izmer, 0) FROM storage ORDER BY id_product, 2"_s, {},
-            [&](const Sql::RowReader& row) {
-                const qint64 product = row.int64(0);
-                const qint64 unit = row.int64(1);
-                const auto it = c.m_products.constFind(product);
-                if (it == c.m_products.cend() || c.converts(*it, unit))
-                    return;
-                const qint64 id = -(c.m_ownUnitRows.size() + 1);
-                c.m_ownUnitRows.insert(id, { product, unit });
-                c.m_ownUnitRowIds.insert({ product, unit }, id);
-                StatementProduct own = *it;
-                own.unit = c.m_unitNames.value(unit);
-                own.unitId = unit;
-                own.grams = std::max(c.m_unitGrams.value(unit, 0), 0.0);
-                c.m_ownUnitProducts.insert(id, own);
+        && Sql::forEachRawRow(
+            db, u"SELECT id_product, ifnull(id_ed_izmer, 0) FROM storage"_s, {}, [&](const Sql::RowReader& row) {
+                pairs.insert({ row.int64(0), row.int64(1) });
             });
+    std::vector<std::pair<qint64, qint64>> ordered(pairs.cbegin(), pairs.cend());
+    std::sort(ordered.begin(), ordered.end());
+    if (read)
+        for (const auto& [product, unit] : ordered) {
+            const auto it = c.m_products.constFind(product);
+            if (it == c.m_products.cend() || c.converts(*it, unit))
+                continue;
+            const qint64 id = -(c.m_ownUnitRows.size() + 1);
+            c.m_ownUnitRows.insert(id, { product, unit });
+            c.m_ownUnitRowIds.insert({ product, unit }, id);
+            StatementProduct own = *it;
+            own.unit = c.m_unitNames.value(unit);
+            own.unitId = unit;
+            own.grams = std::max(c.m_unitGrams.value(unit, 0), 0.0);
+            c.m_ownUnitProducts.insert(id, own);
+        }
     read = read && Sql::forEachRawRow(db, u"SELECT IDSS, name FROM STORAGES"_s, {}, [&](const Sql::RowReader& row) {
         c.m_stores.insert(row.int64(0), row.text(1));
     });
@@ -216,24 +222,17 @@ std::optional<std::vector<PeriodLine>> readPeriodLines(Database& db, const State
 // lot's up to the period's end (the lines after a day never change the amounts up to it).
 bool addMoney(Database& db, const StatementScope& scope, std::vector<LotTurnover>& lots)
 {
-    QList<qint64> ids;
-    for (const LotTurnover& t : lots)
-        if (t.opening != 0 || t.received != 0 || t.issued != 0 || t.writtenOff != 0 || t.closing != 0)
-            ids << t.lot;
-    const auto drawn
-        = ids.isEmpty() ? std::optional(QHash<qint64, LotMoney::Lot>()) : LotMoney::read(db, { scope.to, {}, {}, ids });
-    if (!drawn)
-        return false;
+    const auto counts = [](const LotTurnover& t) {
+        return t.opening != 0 || t.received != 0 || t.issued != 0 || t.writtenOff != 0 || t.closing != 0;
+    };
     const std::string start = Sql::dateValue(scope.from).toStdString();
-    for (LotTurnover& t : lots) {
-        if (t.opening == 0 && t.received == 0 && t.issued == 0 && t.writtenOff == 0 && t.closing == 0)
-            continue;
-        const auto lot = drawn->constFind(t.lot);
+    // The lot's sums from its lines up to the period's end, or from none.
+    const auto settle = [&](LotTurnover& t, const LotMoney::Lot* lot) {
         // Each kind's amounts up to the end, and before the period.
         qint64 atEnd[3] = { 0, 0, 0 }, atStart[3] = { 0, 0, 0 };
         double quantityAtEnd[3] = { 0, 0, 0 }, quantityAtStart[3] = { 0, 0, 0 };
         qint64 amount = 0;
-        if (lot != drawn->cend()) {
+        if (lot) {
             amount = lot->amount();
             for (const LotMoney::Line& line : lot->lines) {
                 atEnd[line.kind] += line.amount;
@@ -266,7 +265,44 @@ bool addMoney(Database& db, const StatementScope& scope, std::vector<LotTurnover
             t.issuedSum = LotMoney::money(atEnd[i]);
             t.writtenOffSum = LotMoney::money(atEnd[w]);
         }
+    };
+    // Only the lots that hold stock or move within the period have their lines read, each lot's up to the
+    // period's end (the lines after a day never change the amounts up to it).
+    std::vector<qint64> ids;
+    for (const LotTurnover& t : lots)
+        if (counts(t))
+            ids.push_back(t.lot);
+    if (ids.empty())
+        return true;
+    if (scope.product) {
+        // One product's few lots are asked for by lot.
+        const auto drawn = LotMoney::read(db, { scope.to, {}, {}, QList<qint64>(ids.cbegin(), ids.cend()) });
+        if (!drawn)
+            return false;
+        for (LotTurnover& t : lots)
+            if (counts(t)) {
+                const auto lot = drawn->constFind(t.lot);
+                settle(t, lot != drawn->cend() ? &*lot : nullptr);
+            }
+        return true;
     }
+    // The lots come in the order of their ids, as the lots read: the two are walked side by side.
+    std::vector<char> settled(lots.size(), 0);
+    std::size_t at = 0;
+    const bool read = LotMoney::forEachLot(db, scope.to, ids, [&](qint64 id, const LotMoney::Lot& lot) {
+        while (at < lots.size() && lots[at].lot < id)
+            ++at;
+        for (std::size_t i = at; i < lots.size() && lots[i].lot == id; ++i)
+            if (counts(lots[i])) {
+                settle(lots[i], &lot);
+                settled[i] = 1;
+            }
+    });
+    if (!read)
+        return false;
+    for (std::size_t i = 0; i < lots.size(); ++i)
+        if (!settled[i] && counts(lots[i]))
+            settle(lots[i], nullptr);
     return true;
 }
 

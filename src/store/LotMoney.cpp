@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <unordered_map>
 
 using namespace Qt::StringLiterals;
 
@@ -167,6 +168,141 @@ std::optional<QHash<qint64, Lot>> read(Database& db, const LineFilter& filter)
     for (Lot& lot : lots)
         assign(lot);
     return lots;
+}
+
+namespace {
+
+// The first `count` characters of UTF-8 text.
+std::string_view firstCharacters(std::string_view text, std::size_t count)
+{
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && characters++ == count)
+            return text.substr(0, i);
+    return text;
+}
+
+} // namespace
+
+bool forEachLot(Database& db, const std::optional<QDate>& upTo, const std::vector<qint64>& lots,
+    const std::function<void(qint64 id, const Lot& lot)>& each)
+{
+    if (lots.empty())
+        return true;
+    // The lots by a slot of their own, found through a table by id (ids are small whole numbers).
+    const qint64 highest = *std::max_element(lots.cbegin(), lots.cend());
+    if (highest < 0)
+        return true;
+    std::vector<qint64> ids;
+    ids.reserve(lots.size());
+    for (const qint64 id : lots)
+        if (id >= 0)
+            ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    std::vector<int> slotOf(static_cast<std::size_t>(highest) + 1, -1);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        slotOf[static_cast<std::size_t>(ids[i])] = static_cast<int>(i);
+    const auto slot = [&](qint64 id) { return id >= 0 && id <= highest ? slotOf[static_cast<std::size_t>(id)] : -1; };
+
+    // The lines of the lots, compact; their days (few, and mostly the same as the line before) apart.
+    struct Row {
+        int slot;
+        int day;
+        int kind;
+        qint64 id;
+        qint64 document;
+        double quantity;
+    };
+    std::vector<Row> rows;
+    std::vector<std::string> days;
+    std::unordered_map<std::string, int> dayIndex;
+    int lastDay = -1;
+    const QList<LotRule::Movement>& kinds = LotRule::movements();
+    // Room for every line there is (the highest row ids, read from the tables' ends): growing the list
+    // copied it over and over; the room never filled costs nothing.
+    std::size_t room = 0;
+    for (const LotRule::Movement& m : kinds)
+        if (!Sql::forEachRawRow(
+                db, u"SELECT ifnull(max(rowid), 0) FROM %1"_s.arg(m.lines), {}, [&](const Sql::RowReader& row) {
+                    room += static_cast<std::size_t>(std::max<qint64>(row.int64(0), 0));
+                }))
+            return false;
+    rows.reserve(room);
+    for (int k = 0; k < kinds.size(); ++k) {
+        const LotRule::Movement& m = kinds.at(k);
+        QVariantList params;
+        // The documents found by their date first: a day early in the data reads few.
+        QString sql = u"SELECT l.id_storage, l.id, d.id, d.%1, ifnull(l.quantity, 0) FROM %2 d "
+                      u"CROSS JOIN %3 l ON l.%4 = d.id WHERE ifnull(d.status, 0) <> 0 "
+                      u"AND typeof(l.id_storage) = 'integer'"_s.arg(m.date, m.document, m.lines, m.link);
+        if (upTo) {
+            sql += u" AND d.%1 < ?"_s.arg(m.date);
+            params << Sql::dateValue(upTo->addDays(1));
+        }
+        if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
+                const int s = slot(row.int64(0));
+                if (s < 0)
+                    return;
+                // The date's day, its first ten characters as substr() takes them, cut here: the engine
+                // made a copy of every date for it.
+                std::string text;
+                std::string_view day = row.utf8View(3).value_or(std::string_view());
+                if (day.empty() && !row.isNull(3))
+                    day = text = row.utf8(3);
+                day = firstCharacters(day, 10);
+                if (lastDay < 0 || days[static_cast<std::size_t>(lastDay)] != day) {
+                    const auto [it, added] = dayIndex.try_emplace(std::string(day), static_cast<int>(days.size()));
+                    if (added)
+                        days.emplace_back(day);
+                    lastDay = it->second;
+                }
+                rows.push_back({ s, lastDay, k + 1, row.int64(1), row.int64(2), row.real(4) });
+            }))
+            return false;
+    }
+    if (rows.empty())
+        return true;
+
+    // The lots' own columns, in one scan.
+    // A lot that is not in the store has no lines to give.
+    std::vector<std::optional<std::pair<double, double>>> columns(ids.size());
+    if (!Sql::forEachRawRow(
+            db, u"SELECT id, ifnull(quantity, 0), ifnull(cost, 0) FROM storage"_s, {}, [&](const Sql::RowReader& row) {
+                if (const int s = slot(row.int64(0)); s >= 0)
+                    columns[static_cast<std::size_t>(s)] = std::pair(row.real(1), row.real(2));
+            }))
+        return false;
+
+    // The rows put by slot, each lot's in the order they came (a stable counting pass).
+    std::vector<std::size_t> first(ids.size() + 1, 0);
+    for (const Row& row : rows)
+        ++first[static_cast<std::size_t>(row.slot) + 1];
+    for (std::size_t i = 1; i < first.size(); ++i)
+        first[i] += first[i - 1];
+    std::vector<Row> bySlot(rows.size());
+    {
+        std::vector<std::size_t> next(first.cbegin(), first.cend() - 1);
+        for (const Row& row : rows)
+            bySlot[next[static_cast<std::size_t>(row.slot)]++] = row;
+    }
+    rows = {};
+    Lot lot;
+    for (std::size_t s = 0; s < ids.size(); ++s) {
+        if (first[s] == first[s + 1] || !columns[s])
+            continue;
+        lot.quantity = columns[s]->first;
+        lot.cost = columns[s]->second;
+        lot.lines.clear();
+        for (std::size_t i = first[s]; i < first[s + 1]; ++i) {
+            const Row& row = bySlot[i];
+            lot.lines.push_back(
+                { row.kind, row.id, row.document, days[static_cast<std::size_t>(row.day)], row.quantity, 0, false });
+        }
+        assign(lot);
+        each(ids[s], lot);
+    }
+    return true;
 }
 
 std::optional<QHash<qint64, qint64>> lineAmounts(Database& db, int kind, const std::vector<DraftLine>& lines)

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +67,13 @@ struct LineFilter {
 // The lots that have posted lines under the filter, each with its lines and their amounts; nullopt
 // when the read fails (logged).
 [[nodiscard]] std::optional<QHash<qint64, Lot>> read(Database& db, const LineFilter& filter);
+
+// The given lots (ids in any order) that have posted lines dated up to `upTo` (every line when nullopt), one
+// by one in the order of their ids, each with those lines and their amounts as read() gives them. For many
+// lots: each kind's lines are read once by their documents' dates and the lots' columns by one scan, where
+// read() asks by lot. false when a read fails (logged).
+[[nodiscard]] bool forEachLot(Database& db, const std::optional<QDate>& upTo, const std::vector<qint64>& lots,
+    const std::function<void(qint64 id, const Lot& lot)>& each);
 
 // What the lot is worth after its lines (read() gives those up to a day): its amount less theirs. As the
 // lot rule reads a balance, a kind of line whose quantities add to 0 or less takes nothing from it.

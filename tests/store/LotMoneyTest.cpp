@@ -9,6 +9,7 @@
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <numeric>
 #include <vector>
@@ -113,6 +114,49 @@ TEST_F(DocumentTotalsTest, APriceCorrectionRefreshesTheTotalsOfTheDocumentsDrawi
     ASSERT_TRUE(Sql::execute(*db, u"UPDATE storage SET cost = 0.5 WHERE id = ?"_s, { opening }));
     ASSERT_TRUE(RefreshDocumentSumsOnLots(*db, { opening }, 2));
     EXPECT_DOUBLE_EQ(total(u"expence_docum"_s, e2), 1.50);
+}
+
+// The read for many lots (each kind's lines once, by the documents' dates) gives every lot asked for that
+// has lines, in the order of ids, with the same lines and amounts as the read by lot, at a day and without.
+TEST_F(DocumentTotalsTest, ManyLotsReadOnceGiveWhatTheReadByLotGives)
+{
+    const qint64 receiptId = receipt(QDate(2026, 12, 1), true);
+    // Potato 3 at 0.335: ended on the 4th by a write-off after the day's issue; milk not used up; a draft's
+    // line and a lot with none.
+    const qint64 potatoLot = lot(potato, 3, {}, receiptId, 0.335);
+    const qint64 milkLot = lot(milk, 2, {}, receiptId, 80.55);
+    const qint64 idle = lot(milk, 1, {}, receiptId, 80.55);
+    const qint64 e1 = expenseDocument(QDate(2026, 12, 2), true);
+    expenseLine(e1, potatoLot, 1);
+    expenseLine(e1, milkLot, 0.5);
+    const qint64 e2 = expenseDocument(QDate(2026, 12, 4), true);
+    expenseLine(e2, potatoLot, 1);
+    writeOff(QDate(2026, 12, 4), potatoLot, 1);
+    writeOff(QDate(2026, 12, 9), milkLot, 0.25);
+    expenseLine(expenseDocument(QDate(2026, 12, 3), false), milkLot, 1);
+    const std::vector<qint64> asked { milkLot, 999999, idle, potatoLot };
+    for (const std::optional<QDate>& upTo : { std::optional<QDate>(), std::optional(QDate(2026, 12, 3)) }) {
+        const auto byLot = LotMoney::read(*db, { upTo, {}, {}, QList<qint64>(asked.cbegin(), asked.cend()) });
+        ASSERT_TRUE(byLot);
+        std::vector<qint64> met;
+        ASSERT_TRUE(LotMoney::forEachLot(*db, upTo, asked, [&](qint64 id, const LotMoney::Lot& lot) {
+            met.push_back(id);
+            const LotMoney::Lot expected = byLot->value(id);
+            EXPECT_EQ(lot.amount(), expected.amount()) << id;
+            ASSERT_EQ(lot.lines.size(), expected.lines.size()) << id;
+            for (std::size_t i = 0; i < lot.lines.size(); ++i) {
+                const LotMoney::Line& a = lot.lines[i];
+                const LotMoney::Line& b = expected.lines[i];
+                EXPECT_TRUE(a.kind == b.kind && a.id == b.id && a.document == b.document && a.day == b.day
+                    && a.quantity == b.quantity && a.amount == b.amount && a.ending == b.ending)
+                    << id << " line " << i;
+            }
+        }));
+        std::vector<qint64> expectedIds(byLot->keyBegin(), byLot->keyEnd());
+        std::sort(expectedIds.begin(), expectedIds.end());
+        EXPECT_EQ(met, expectedIds);
+        EXPECT_EQ(met.size(), 2u);
+    }
 }
 
 } // namespace
