@@ -125,7 +125,9 @@ std::optional<PlanMenuPrint> ReadPlanMenuPrint(
     const QString group = byMeals ? u"pl.id_eating, ifnull(e.ename, '')"_s : u"c.id_type_meal, ifnull(m.tname, '')"_s;
     if (!Sql::forEachRow(*db,
             u"SELECT o.id_type_eating, pl.id_day, "_s + group
-                + u", c.id, ifnull(c.cname, ''), ifnull(c.numrec, ''), ifnull(o.output1, 0), ifnull(c.protein, 0), "
+                + u", c.id, ifnull(c.cname, ''), trim(ifnull(c.number, '') || CASE WHEN trim(ifnull(c.numrec, '')) <> "
+                  u"'' "
+                  u"THEN ' (' || trim(c.numrec) || ')' ELSE '' END), ifnull(o.output1, 0), ifnull(c.protein, 0), "
                   u"ifnull(c.fat, 0), ifnull(c.carbohyd, 0), ifnull(c.calories, 0), ifnull(c.nacenka, 0) "
                   u"FROM plan_menu AS pl JOIN days AS d ON d.id = pl.id_day "
                   u"JOIN card_recipes AS c ON c.id = pl.id_card_recipes "

@@ -35,7 +35,9 @@ struct PrintedFigures {
 struct PrintedDish {
     qint64 dish = 0;
     QString name;
-    QString recipeNumber; // the number in the collection of recipes
+    // The card's number, then its number in the collection of recipes in parentheses, as the plan-menu
+    // window shows them.
+    QString recipeNumber;
     PrintedFigures figures;
 };
 

@@ -67,8 +67,8 @@ TEST_F(PlanMenuPrintTest, DishesAreListedByMealWithTheirFiguresTotalsAndTheAvera
     EXPECT_EQ(row(breakfast.dishes.at(0).figures), (Row { 200, 8, 4, 40, 240, 12.10 }));
     EXPECT_EQ(row(breakfast.dishes.at(1).figures), (Row { 200, 0, 0, 20, 80, 1.98 }));
     EXPECT_EQ(row(breakfast.total), (Row { 400, 8, 4, 60, 320, 14.08 }));
-    // Soup 250 g of 2/3/6 and 60 kcal, numbered 5 in the collection.
-    EXPECT_EQ(day1.meals.at(1).dishes.at(0).recipeNumber, u"5"_s);
+    // Soup 250 g of 2/3/6 and 60 kcal, card 2, numbered 5 in the collection: as the window shows it.
+    EXPECT_EQ(day1.meals.at(1).dishes.at(0).recipeNumber, u"2 (5)"_s);
     EXPECT_EQ(row(day1.meals.at(1).total), (Row { 450, 5, 7.5, 35, 230, 4.98 }));
     EXPECT_EQ(row(day1.total), (Row { 850, 13, 11.5, 95, 550, 19.06 }));
     EXPECT_EQ(row(adults.days.at(1).total), (Row { 450, 13, 11.5, 55, 390, 15.10 }));
