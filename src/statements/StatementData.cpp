@@ -416,6 +416,42 @@ std::optional<QHash<qint64, MenuRequirementIssue>> ReadMenuRequirementIssues(
     return issues;
 }
 
+QString StockMovementSelect(const StatementScope& scope, MovementKind kind, QVariantList& params)
+{
+    const QString from = Sql::dateValue(scope.from);
+    const QString to = Sql::dateValue(scope.to);
+    if (kind == MovementKind::Receipt) {
+        const QString sql = u"SELECT d, kind, doc, who, lot, product, q, ord, docid, unit, cost FROM (SELECT "_s
+            + LotRule::dayExpression()
+            + u" AS d, 0 AS kind, r.\"№docum\" AS doc, ifnull(sp.sname, '') AS who, s.id AS lot, "
+              u"s.id_product AS product, ifnull(s.quantity, 0) AS q, s.id AS ord, "
+              u"CASE WHEN ifnull(s.status, 0) <> 0 THEN 0 ELSE ifnull(r.id, 0) END AS docid, "
+              u"ifnull(s.id_ed_izmer, 0) AS unit, ifnull(s.cost, 0) AS cost FROM storage s "
+              u"LEFT JOIN receipt r ON r.id = s.id_receipt LEFT JOIN supplier sp ON sp.id = r.id_supplier "
+              u"AND ifnull(s.status, 0) = 0 WHERE "_s
+            + LotRule::countedCondition() + lotFilter(scope, params) + u") WHERE d >= ? AND d <= ?"_s;
+        params << from << to;
+        return sql;
+    }
+    const int k = static_cast<int>(kind) - 1;
+    const LotRule::Movement& m = LotRule::movements().at(k);
+    // A write-off line may say why; an expense line says nothing of its own.
+    const QString who = m.lines == u"spisanie_point"_s ? u"ifnull(nullif(l.why, ''), ifnull(doc.comment, ''))"_s
+                                                       : u"ifnull(doc.comment, '')"_s;
+    // The period's documents by their date, then their lines and lots: a store's lots would lead
+    // through every line of their lives. One product's few lots are left to the engine.
+    const QString join = scope.product ? u"JOIN"_s : u"CROSS JOIN"_s;
+    QString sql = u"SELECT substr(doc.%1, 1, 10), %2, doc.\"№docum\", %3, s.id, "
+                  u"s.id_product, ifnull(l.quantity, 0), l.id, doc.id, ifnull(s.id_ed_izmer, 0), ifnull(s.cost, 0) "
+                  u"FROM %5 doc %7 %4 l ON l.%6 = doc.id %7 storage s ON s.id = l.id_storage "
+                  u"LEFT JOIN receipt r ON r.id = s.id_receipt "
+                  u"WHERE ifnull(doc.status, 0) <> 0 AND doc.%1 >= ? AND doc.%1 < ? AND "_s.arg(
+                      m.date, QString::number(k + 1), who, m.lines, m.document, m.link, join)
+        + LotRule::countedCondition() + u" AND "_s + LotRule::dayExpression() + u" <= ?"_s;
+    params << from << Sql::dateValue(scope.to.addDays(1)) << to;
+    return sql + lotFilter(scope, params);
+}
+
 std::optional<std::vector<StockMovement>> ReadStockMovements(
     Database& db, const StatementScope& scope, std::optional<MovementKind> only)
 {
@@ -427,44 +463,11 @@ std::optional<std::vector<StockMovement>> ReadStockMovements(
         issues = ReadMenuRequirementIssues(db, scope.from, scope.to);
     if (!issues)
         return std::nullopt;
-    const QString from = Sql::dateValue(scope.from);
-    const QString to = Sql::dateValue(scope.to);
-    const QString nextDay = Sql::dateValue(scope.to.addDays(1));
     QVariantList params;
     QStringList selects;
-    if (reads(MovementKind::Receipt)) {
-        selects << u"SELECT d, kind, doc, who, lot, product, q, ord, docid, unit, cost FROM (SELECT "_s
-                + LotRule::dayExpression()
-                + u" AS d, 0 AS kind, r.\"№docum\" AS doc, ifnull(sp.sname, '') AS who, s.id AS lot, "
-                  u"s.id_product AS product, ifnull(s.quantity, 0) AS q, s.id AS ord, "
-                  u"CASE WHEN ifnull(s.status, 0) <> 0 THEN 0 ELSE ifnull(r.id, 0) END AS docid, "
-                  u"ifnull(s.id_ed_izmer, 0) AS unit, ifnull(s.cost, 0) AS cost FROM storage s "
-                  u"LEFT JOIN receipt r ON r.id = s.id_receipt LEFT JOIN supplier sp ON sp.id = r.id_supplier "
-                  u"AND ifnull(s.status, 0) = 0 WHERE "_s
-                + LotRule::countedCondition() + lotFilter(scope, params) + u") WHERE d >= ? AND d <= ?"_s;
-        params << from << to;
-    }
-    const QList<LotRule::Movement>& kinds = LotRule::movements();
-    for (int k = 0; k < kinds.size(); ++k) {
-        if (!reads(static_cast<MovementKind>(k + 1)))
-            continue;
-        const LotRule::Movement& m = kinds.at(k);
-        // A write-off line may say why; an expense line says nothing of its own.
-        const QString who = m.lines == u"spisanie_point"_s ? u"ifnull(nullif(l.why, ''), ifnull(doc.comment, ''))"_s
-                                                           : u"ifnull(doc.comment, '')"_s;
-        // The period's documents by their date, then their lines and lots: a store's lots would lead
-        // through every line of their lives. One product's few lots are left to the engine.
-        const QString join = scope.product ? u"JOIN"_s : u"CROSS JOIN"_s;
-        selects << u"SELECT substr(doc.%1, 1, 10), %2, doc.\"№docum\", %3, s.id, "
-                   u"s.id_product, ifnull(l.quantity, 0), l.id, doc.id, ifnull(s.id_ed_izmer, 0), ifnull(s.cost, 0) "
-                   u"FROM %5 doc %7 %4 l ON l.%6 = doc.id %7 storage s ON s.id = l.id_storage "
-                   u"LEFT JOIN receipt r ON r.id = s.id_receipt "
-                   u"WHERE ifnull(doc.status, 0) <> 0 AND doc.%1 >= ? AND doc.%1 < ? AND "_s.arg(
-                       m.date, QString::number(k + 1), who, m.lines, m.document, m.link, join)
-                + LotRule::countedCondition() + u" AND "_s + LotRule::dayExpression() + u" <= ?"_s;
-        params << from << nextDay << to;
-        selects.last() += lotFilter(scope, params);
-    }
+    for (const MovementKind kind : { MovementKind::Receipt, MovementKind::Expense, MovementKind::WriteOff })
+        if (reads(kind))
+            selects << StockMovementSelect(scope, kind, params);
     // Read in the order the engine finds them, then put in order of day, kind and line here: the
     // engine's sorter copied every row of the period, a quarter of the read. The three make a key of
     // its own for every row (a line's id within its kind), so the order is the one ORDER BY 1, 2, 8
@@ -512,7 +515,7 @@ std::optional<std::vector<StockMovement>> ReadStockMovements(
                 m.document = previous->document;
                 m.counterpart = previous->counterpart;
                 m.menuRequirement = previous->menuRequirement;
-                result.push_back(m);
+                result.push_back(std::move(m));
                 return;
             }
             m.document = m.kind == MovementKind::Receipt && m.documentId == 0
@@ -525,34 +528,27 @@ std::optional<std::vector<StockMovement>> ReadStockMovements(
                     m.counterpart = issue->text();
                 }
             }
-            result.push_back(m);
+            result.push_back(std::move(m));
         }))
         return std::nullopt;
-    // The lines' amounts by the lots' one rule: the lots the period's lines draw on, read up to its end.
-    QList<qint64> drawnLots;
-    QSet<qint64> seen;
-    for (const StockMovement& m : result)
-        if (m.kind != MovementKind::Receipt && !seen.contains(m.lot)) {
-            seen.insert(m.lot);
-            drawnLots << m.lot;
-        }
-    if (!drawnLots.isEmpty()) {
-        const auto drawn = LotMoney::read(db, { scope.to, {}, {}, drawnLots });
-        if (!drawn)
-            return std::nullopt;
-        QHash<qint64, qint64> amounts[3];
-        for (const LotMoney::Lot& lot : *drawn)
-            for (const LotMoney::Line& line : lot.lines)
-                amounts[line.kind].insert(line.id, line.amount);
-        for (std::size_t i = 0; i < result.size(); ++i) {
-            StockMovement& m = result[i];
-            if (m.kind == MovementKind::Receipt)
-                continue;
-            const auto amount = amounts[static_cast<int>(m.kind)].constFind(keys[i].line);
-            if (amount != amounts[static_cast<int>(m.kind)].cend())
-                m.amount = LotMoney::money(*amount);
-        }
+    // The lines' amounts by the lots' one rule: the lots the period's lines draw on, with their other lines
+    // up to its end.
+    std::vector<LotMoney::LotLine> drawn;
+    std::vector<std::size_t> drawnAt;
+    for (std::size_t i = 0; i < result.size(); ++i) {
+        const StockMovement& m = result[i];
+        if (m.kind == MovementKind::Receipt)
+            continue;
+        drawn.push_back({ m.lot,
+            { static_cast<int>(m.kind), keys[i].line, m.documentId, keys[i].day, m.quantity,
+                LotMoney::kopecks(m.quantity, m.cost), false } });
+        drawnAt.push_back(i);
     }
+    const bool known[3] = { false, reads(MovementKind::Expense), reads(MovementKind::WriteOff) };
+    if (!drawn.empty() && !LotMoney::assignPeriodLines(db, scope.from, scope.to, known, drawn))
+        return std::nullopt;
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        result[drawnAt[i]].amount = LotMoney::money(drawn[i].line.amount);
     // The documents mostly come by date already.
     if (std::is_sorted(keys.cbegin(), keys.cend()))
         return result;

@@ -132,6 +132,15 @@ struct StockMovement {
 [[nodiscard]] std::optional<std::vector<StockMovement>> ReadStockMovements(
     Database& db, const StatementScope& scope, std::optional<MovementKind> only = std::nullopt);
 
+// The query ReadStockMovements reads one kind of line by, for a statement that takes its rows itself (its
+// values appended to `params`): the period's posted lines of the scope's counted lots, in the order the
+// engine finds them, with the columns of MovementColumn. Line is the line's row id within its kind (a
+// receipt's: its lot's); Document 0 for an opening lot.
+namespace MovementColumn {
+enum : int { Day, Kind, Number, Counterpart, Lot, Product, Quantity, Line, Document, Unit, Cost };
+}
+[[nodiscard]] QString StockMovementSelect(const StatementScope& scope, MovementKind kind, QVariantList& params);
+
 // An expense document that issues a menu-requirement: the requirement's number and its departments.
 struct MenuRequirementIssue {
     QString number;
