@@ -69,11 +69,26 @@ std::optional<StatementCatalogue> StatementCatalogue::read(Database& db)
     // The units the products' lots are kept in that do not convert into the products' own. The pairs are
     // told apart here from one plain scan of the lots: the engine's DISTINCT went through the index by
     // product, looking up every lot.
+    // A lot in its product's own unit, as nearly all are, is passed over through a table of the products' units
+    // by id (when the ids are not too spread out for one) before a pair is looked for.
+    qint64 highest = -1;
+    for (auto it = c.m_products.cbegin(); it != c.m_products.cend(); ++it)
+        highest = std::max(highest, it.key());
+    const bool dense = highest >= 0 && highest <= 16 * c.m_products.size() + (1 << 16);
+    std::vector<qint64> ownUnit(dense ? static_cast<std::size_t>(highest) + 1 : 0, -1);
+    for (auto it = c.m_products.cbegin(); it != c.m_products.cend() && dense; ++it)
+        if (it.key() >= 0)
+            ownUnit[static_cast<std::size_t>(it.key())] = it->unitId;
     QSet<std::pair<qint64, qint64>> pairs;
     read = read
         && Sql::forEachRawRow(
             db, u"SELECT id_product, ifnull(id_ed_izmer, 0) FROM storage"_s, {}, [&](const Sql::RowReader& row) {
-                pairs.insert({ row.int64(0), row.int64(1) });
+                const qint64 product = row.int64(0);
+                const qint64 unit = row.int64(1);
+                if (product >= 0 && product < static_cast<qint64>(ownUnit.size())
+                    && ownUnit[static_cast<std::size_t>(product)] == unit)
+                    return;
+                pairs.insert({ product, unit });
             });
     std::vector<std::pair<qint64, qint64>> ordered(pairs.cbegin(), pairs.cend());
     std::sort(ordered.begin(), ordered.end());
