@@ -88,10 +88,11 @@ std::optional<AccumulativeStatementData> ReadAccumulativeStatement(Database& db,
             }
             const double quantity = row.real(MovementColumn::Quantity);
             const qint64 key = row.int64(MovementColumn::Line);
-            const qint64 own = LotMoney::kopecks(quantity, row.real(MovementColumn::Cost));
+            const double cost = row.real(MovementColumn::Cost);
+            const qint64 own = LotMoney::kopecks(quantity, cost);
             lines.push_back({ document, product->first, key, quantity * product->second, LotMoney::money(own) });
             if (request.expense)
-                drawn.push_back({ row.int64(MovementColumn::Lot),
+                drawn.push_back({ row.int64(MovementColumn::Lot), row.real(MovementColumn::LotQuantity), cost,
                     { LotMoney::Issue, key, id,
                         std::string(row.utf8View(MovementColumn::Day).value_or(std::string_view())), quantity, own,
                         false } });

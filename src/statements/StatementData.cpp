@@ -436,7 +436,7 @@ QString StockMovementSelect(const StatementScope& scope, MovementKind kind, QVar
     const QString from = Sql::dateValue(scope.from);
     const QString to = Sql::dateValue(scope.to);
     if (kind == MovementKind::Receipt) {
-        const QString sql = u"SELECT d, kind, doc, who, lot, product, q, ord, docid, unit, cost FROM (SELECT "_s
+        const QString sql = u"SELECT d, kind, doc, who, lot, product, q, ord, docid, unit, cost, q FROM (SELECT "_s
             + LotRule::dayExpression()
             + u" AS d, 0 AS kind, r.\"№docum\" AS doc, ifnull(sp.sname, '') AS who, s.id AS lot, "
               u"s.id_product AS product, ifnull(s.quantity, 0) AS q, s.id AS ord, "
@@ -457,7 +457,8 @@ QString StockMovementSelect(const StatementScope& scope, MovementKind kind, QVar
     // through every line of their lives. One product's few lots are left to the engine.
     const QString join = scope.product ? u"JOIN"_s : u"CROSS JOIN"_s;
     QString sql = u"SELECT substr(doc.%1, 1, 10), %2, doc.\"№docum\", %3, s.id, "
-                  u"s.id_product, ifnull(l.quantity, 0), l.id, doc.id, ifnull(s.id_ed_izmer, 0), ifnull(s.cost, 0) "
+                  u"s.id_product, ifnull(l.quantity, 0), l.id, doc.id, ifnull(s.id_ed_izmer, 0), ifnull(s.cost, 0), "
+                  u"ifnull(s.quantity, 0) "
                   u"FROM %5 doc %7 %4 l ON l.%6 = doc.id %7 storage s ON s.id = l.id_storage "
                   u"LEFT JOIN receipt r ON r.id = s.id_receipt "
                   u"WHERE ifnull(doc.status, 0) <> 0 AND doc.%1 >= ? AND doc.%1 < ? AND "_s.arg(
@@ -492,6 +493,7 @@ std::optional<std::vector<StockMovement>> ReadStockMovements(
         std::string day;
         int kind = 0;
         qint64 line = 0;
+        double lotQuantity = 0;
         bool operator<(const Key& other) const
         {
             return std::tie(day, kind, line) < std::tie(other.day, other.kind, other.line);
@@ -505,8 +507,9 @@ std::optional<std::vector<StockMovement>> ReadStockMovements(
     // made again), and so is a day already read.
     std::string day;
     if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
-            keys.push_back({ std::string(row.utf8View(0).value_or(std::string_view())), static_cast<int>(row.int64(1)),
-                row.int64(7) });
+            keys.push_back({ std::string(row.utf8View(MovementColumn::Day).value_or(std::string_view())),
+                static_cast<int>(row.int64(MovementColumn::Kind)), row.int64(MovementColumn::Line),
+                row.real(MovementColumn::LotQuantity) });
             StockMovement m;
             m.kind = static_cast<MovementKind>(row.int64(1));
             m.lot = row.int64(4);
@@ -554,7 +557,7 @@ std::optional<std::vector<StockMovement>> ReadStockMovements(
         const StockMovement& m = result[i];
         if (m.kind == MovementKind::Receipt)
             continue;
-        drawn.push_back({ m.lot,
+        drawn.push_back({ m.lot, keys[i].lotQuantity, m.cost,
             { static_cast<int>(m.kind), keys[i].line, m.documentId, keys[i].day, m.quantity,
                 LotMoney::kopecks(m.quantity, m.cost), false } });
         drawnAt.push_back(i);

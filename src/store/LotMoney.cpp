@@ -350,22 +350,13 @@ bool assignPeriodLines(
             ids.push_back(l.lot);
         }
 
-    std::vector<std::optional<std::pair<double, double>>> columns(static_cast<std::size_t>(ids.size()));
     std::vector<LotLine> others;
     const QList<LotRule::Movement>& kinds = LotRule::movements();
     const QString fromDay = Sql::dateValue(from);
     const QString nextDay = Sql::dateValue(to.addDays(1));
     for (qsizetype i = 0; i < ids.size(); i += kLotsPerRead) {
-        const QList<qint64> chunk = ids.mid(i, kLotsPerRead);
         QVariantList params;
-        const QString marks = Sql::idMarks(chunk, params);
-        if (!Sql::forEachRawRow(db,
-                u"SELECT id, ifnull(quantity, 0), ifnull(cost, 0) FROM storage WHERE id IN (%1)"_s.arg(marks), params,
-                [&](const Sql::RowReader& row) {
-                    if (const int s = slot(row.int64(0)); s >= 0)
-                        columns[static_cast<std::size_t>(s)] = std::pair(row.real(1), row.real(2));
-                }))
-            return false;
+        const QString marks = Sql::idMarks(ids.mid(i, kLotsPerRead), params);
         for (int k = 0; k < kinds.size(); ++k) {
             const LotRule::Movement& m = kinds.at(k);
             QVariantList lineParams = params;
@@ -387,7 +378,7 @@ bool assignPeriodLines(
                     std::string_view day = row.utf8View(3).value_or(std::string_view());
                     if (day.empty() && !row.isNull(3))
                         day = text = row.utf8(3);
-                    others.push_back({ row.int64(0),
+                    others.push_back({ row.int64(0), 0, 0,
                         { k + 1, row.int64(1), row.int64(2), std::string(firstCharacters(day, 10)), row.real(4), 0,
                             false } });
                 }))
@@ -411,19 +402,20 @@ bool assignPeriodLines(
                 if (const int s = slot(l.lot); s >= 0)
                     bySlot[next[static_cast<std::size_t>(s)]++] = &l.line;
     }
+    // The lots' own columns, from their first lines read.
+    std::vector<Lot> lots(static_cast<std::size_t>(ids.size()));
+    for (auto l = lines.crbegin(); l != lines.crend(); ++l)
+        if (const int s = slot(l->lot); s >= 0) {
+            lots[static_cast<std::size_t>(s)].quantity = l->lotQuantity;
+            lots[static_cast<std::size_t>(s)].cost = l->lotCost;
+        }
     const auto before = [](const Line* a, const Line* b) { return drawnBefore(*a, *b); };
-    Lot lot;
     for (std::size_t s = 0; s + 1 < first.size(); ++s) {
-        // A lot no longer there keeps its lines' amounts as they are.
-        if (!columns[s])
-            continue;
         const auto begin = bySlot.begin() + static_cast<std::ptrdiff_t>(first[s]);
         const auto end = bySlot.begin() + static_cast<std::ptrdiff_t>(first[s + 1]);
         if (!std::is_sorted(begin, end, before))
             std::sort(begin, end, before);
-        lot.quantity = columns[s]->first;
-        lot.cost = columns[s]->second;
-        giveAmounts(lot, begin, end, [](auto it) -> Line& { return **it; });
+        giveAmounts(lots[s], begin, end, [](auto it) -> Line& { return **it; });
     }
     return true;
 }

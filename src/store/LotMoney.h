@@ -75,9 +75,11 @@ struct LineFilter {
 [[nodiscard]] bool forEachLot(Database& db, const std::optional<QDate>& upTo, const std::vector<qint64>& lots,
     const std::function<void(qint64 id, const Lot& lot)>& each);
 
-// A posted line already read, with its lot.
+// A posted line already read, with its lot and the lot's own quantity and price as read with it.
 struct LotLine {
     qint64 lot = 0;
+    double lotQuantity = 0;
+    double lotCost = 0;
     Line line;
 };
 
