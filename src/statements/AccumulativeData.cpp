@@ -17,7 +17,8 @@ std::optional<AccumulativeStatementData> ReadAccumulativeStatement(Database& db,
     if (!request.from.isValid() || !request.to.isValid() || request.from > request.to)
         return std::nullopt;
     // The same lines as every other statement: posted documents on lots that count, in the product's unit.
-    const auto catalogue = StatementCatalogue::read(db);
+    // The rows of products in units of their own are read only when a lot met is kept in one.
+    auto catalogue = StatementCatalogue::read(db, false);
     if (!catalogue)
         return std::nullopt;
     StatementScope scope { request.from, request.to, request.store, std::nullopt };
@@ -34,7 +35,7 @@ std::optional<AccumulativeStatementData> ReadAccumulativeStatement(Database& db,
     // figures take: a list of every movement with its texts was most of the read.
     struct Line {
         int document; // the place of its document among those met
-        int met; // the place of its row of products among those met
+        int kept; // the place of its product and unit among those met
         qint64 key; // its order within the document: the line's id (a receipt's lot)
         double quantity; // in the unit of its row
         double amount;
@@ -43,10 +44,9 @@ std::optional<AccumulativeStatementData> ReadAccumulativeStatement(Database& db,
     QHash<qint64, int> documentAt;
     std::vector<Line> lines;
     std::vector<LotMoney::LotLine> drawn; // an expense's lines as the lots' money rule takes them
-    // The row and the factor of a product's lots in a unit, and the rows of products met.
-    QHash<std::pair<qint64, qint64>, std::pair<int, double>> rowOf;
-    QHash<qint64, int> metAt;
-    std::vector<qint64> met;
+    // The products and units met, with the factor into the unit of the product's row.
+    QHash<std::pair<qint64, qint64>, std::pair<int, double>> keptAt;
+    std::vector<std::pair<qint64, qint64>> kept;
     const QString words = request.expense ? u"Расход № "_s : u"Приход № "_s;
     int document = -1;
     QVariantList params;
@@ -76,15 +76,11 @@ std::optional<AccumulativeStatementData> ReadAccumulativeStatement(Database& db,
             }
             const std::pair<qint64, qint64> lotOf { row.int64(MovementColumn::Product),
                 row.int64(MovementColumn::Unit) };
-            auto product = rowOf.constFind(lotOf);
-            if (product == rowOf.cend()) {
-                const qint64 shown = catalogue->rowOf(lotOf.first, lotOf.second);
-                auto place = metAt.constFind(shown);
-                if (place == metAt.cend()) {
-                    place = metAt.insert(shown, static_cast<int>(met.size()));
-                    met.push_back(shown);
-                }
-                product = rowOf.insert(lotOf, { *place, catalogue->toProductUnit(lotOf.first, lotOf.second) });
+            auto product = keptAt.constFind(lotOf);
+            if (product == keptAt.cend()) {
+                product = keptAt.insert(
+                    lotOf, { static_cast<int>(kept.size()), catalogue->toProductUnit(lotOf.first, lotOf.second) });
+                kept.push_back(lotOf);
             }
             const double quantity = row.real(MovementColumn::Quantity);
             const qint64 key = row.int64(MovementColumn::Line);
@@ -107,15 +103,35 @@ std::optional<AccumulativeStatementData> ReadAccumulativeStatement(Database& db,
             lines[i].amount = LotMoney::money(drawn[i].line.amount);
     }
 
+    // The rows of products met, one column each.
+    if (std::any_of(
+            kept.cbegin(), kept.cend(), [&](const auto& k) { return catalogue->unitOfItsOwn(k.first, k.second); })
+        && !catalogue->readOwnUnitRows(db))
+        return std::nullopt;
+    QHash<qint64, int> metAt;
+    std::vector<qint64> met;
+    std::vector<int> metOf(kept.size(), 0); // by product and unit met: its row's place among the rows met
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const qint64 shown = catalogue->rowOf(kept[i].first, kept[i].second);
+        auto place = metAt.constFind(shown);
+        if (place == metAt.cend()) {
+            place = metAt.insert(shown, static_cast<int>(met.size()));
+            met.push_back(shown);
+        }
+        metOf[i] = *place;
+    }
     AccumulativeStatementData data;
-    std::vector<int> columnOf(met.size(), 0);
+    std::vector<int> columnOf(kept.size(), 0); // by product and unit met: its column
     {
+        std::vector<int> columnOfMet(met.size(), 0);
         int c = 0;
         for (const qint64 id : catalogue->byName(met)) {
             const StatementProduct& product = catalogue->product(id);
             data.products.push_back({ id, product.name, product.unit, 0, 0 });
-            columnOf[static_cast<std::size_t>(metAt.value(id))] = c++;
+            columnOfMet[static_cast<std::size_t>(metAt.value(id))] = c++;
         }
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            columnOf[i] = columnOfMet[static_cast<std::size_t>(metOf[i])];
     }
     // The documents by date, then in the order they were made; each one's lines together.
     std::vector<int> order(documents.size());
@@ -154,7 +170,7 @@ std::optional<AccumulativeStatementData> ReadAccumulativeStatement(Database& db,
         const auto end = byDocument.begin() + static_cast<std::ptrdiff_t>(first[static_cast<std::size_t>(d) + 1]);
         bool repeated = false;
         for (auto it = begin; it != end; ++it) {
-            const int c = columnOf[static_cast<std::size_t>((*it)->met)];
+            const int c = columnOf[static_cast<std::size_t>((*it)->kept)];
             repeated = repeated || seenIn[static_cast<std::size_t>(c)] == d;
             seenIn[static_cast<std::size_t>(c)] = d;
         }
@@ -164,7 +180,7 @@ std::optional<AccumulativeStatementData> ReadAccumulativeStatement(Database& db,
             std::sort(begin, end, [](const Line* a, const Line* b) { return a->key < b->key; });
         for (auto it = begin; it != end; ++it) {
             const Line& line = **it;
-            const int c = columnOf[static_cast<std::size_t>(line.met)];
+            const int c = columnOf[static_cast<std::size_t>(line.kept)];
             row.quantities[static_cast<std::size_t>(c)] += line.quantity;
             row.sums[static_cast<std::size_t>(c)] += line.amount;
             data.products[static_cast<std::size_t>(c)].quantity += line.quantity;

@@ -44,7 +44,7 @@ QString lotFilter(const StatementScope& scope, QVariantList& params)
 
 } // namespace
 
-std::optional<StatementCatalogue> StatementCatalogue::read(Database& db)
+std::optional<StatementCatalogue> StatementCatalogue::read(Database& db, bool ownUnitRows)
 {
     StatementCatalogue c;
     c.m_unknown.unit = u"г"_s;
@@ -66,46 +66,7 @@ std::optional<StatementCatalogue> StatementCatalogue::read(Database& db)
                 p.grams = std::max(row.real(4), 0.0);
                 c.m_products.insert(row.int64(0), p);
             });
-    // The units the products' lots are kept in that do not convert into the products' own. The pairs are
-    // told apart here from one plain scan of the lots: the engine's DISTINCT went through the index by
-    // product, looking up every lot.
-    // A lot in its product's own unit, as nearly all are, is passed over through a table of the products' units
-    // by id (when the ids are not too spread out for one) before a pair is looked for.
-    qint64 highest = -1;
-    for (auto it = c.m_products.cbegin(); it != c.m_products.cend(); ++it)
-        highest = std::max(highest, it.key());
-    const bool dense = highest >= 0 && highest <= 16 * c.m_products.size() + (1 << 16);
-    std::vector<qint64> ownUnit(dense ? static_cast<std::size_t>(highest) + 1 : 0, -1);
-    for (auto it = c.m_products.cbegin(); it != c.m_products.cend() && dense; ++it)
-        if (it.key() >= 0)
-            ownUnit[static_cast<std::size_t>(it.key())] = it->unitId;
-    QSet<std::pair<qint64, qint64>> pairs;
-    read = read
-        && Sql::forEachRawRow(
-            db, u"SELECT id_product, ifnull(id_ed_izmer, 0) FROM storage"_s, {}, [&](const Sql::RowReader& row) {
-                const qint64 product = row.int64(0);
-                const qint64 unit = row.int64(1);
-                if (product >= 0 && product < static_cast<qint64>(ownUnit.size())
-                    && ownUnit[static_cast<std::size_t>(product)] == unit)
-                    return;
-                pairs.insert({ product, unit });
-            });
-    std::vector<std::pair<qint64, qint64>> ordered(pairs.cbegin(), pairs.cend());
-    std::sort(ordered.begin(), ordered.end());
-    if (read)
-        for (const auto& [product, unit] : ordered) {
-            const auto it = c.m_products.constFind(product);
-            if (it == c.m_products.cend() || c.converts(*it, unit))
-                continue;
-            const qint64 id = -(c.m_ownUnitRows.size() + 1);
-            c.m_ownUnitRows.insert(id, { product, unit });
-            c.m_ownUnitRowIds.insert({ product, unit }, id);
-            StatementProduct own = *it;
-            own.unit = c.m_unitNames.value(unit);
-            own.unitId = unit;
-            own.grams = std::max(c.m_unitGrams.value(unit, 0), 0.0);
-            c.m_ownUnitProducts.insert(id, own);
-        }
+    read = read && (!ownUnitRows || c.readOwnUnitRows(db));
     read = read && Sql::forEachRawRow(db, u"SELECT IDSS, name FROM STORAGES"_s, {}, [&](const Sql::RowReader& row) {
         c.m_stores.insert(row.int64(0), row.text(1));
     });
@@ -115,6 +76,60 @@ std::optional<StatementCatalogue> StatementCatalogue::read(Database& db)
     if (!read)
         return std::nullopt;
     return c;
+}
+
+bool StatementCatalogue::readOwnUnitRows(Database& db)
+{
+    // The units the products' lots are kept in that do not convert into the products' own. The pairs are
+    // told apart here from one plain scan of the lots: the engine's DISTINCT went through the index by
+    // product, looking up every lot.
+    // A lot in its product's own unit, as nearly all are, is passed over through a table of the products' units
+    // by id (when the ids are not too spread out for one) before a pair is looked for.
+    qint64 highest = -1;
+    for (auto it = m_products.cbegin(); it != m_products.cend(); ++it)
+        highest = std::max(highest, it.key());
+    const bool dense = highest >= 0 && highest <= 16 * m_products.size() + (1 << 16);
+    std::vector<qint64> ownUnit(dense ? static_cast<std::size_t>(highest) + 1 : 0, -1);
+    for (auto it = m_products.cbegin(); it != m_products.cend() && dense; ++it)
+        if (it.key() >= 0)
+            ownUnit[static_cast<std::size_t>(it.key())] = it->unitId;
+    QSet<std::pair<qint64, qint64>> pairs;
+    const bool read = Sql::forEachRawRow(
+        db, u"SELECT id_product, ifnull(id_ed_izmer, 0) FROM storage"_s, {}, [&](const Sql::RowReader& row) {
+            const qint64 product = row.int64(0);
+            const qint64 unit = row.int64(1);
+            if (product >= 0 && product < static_cast<qint64>(ownUnit.size())
+                && ownUnit[static_cast<std::size_t>(product)] == unit)
+                return;
+            pairs.insert({ product, unit });
+        });
+    std::vector<std::pair<qint64, qint64>> ordered(pairs.cbegin(), pairs.cend());
+    std::sort(ordered.begin(), ordered.end());
+    if (!read)
+        return false;
+    m_ownUnitRows.clear();
+    m_ownUnitRowIds.clear();
+    m_ownUnitProducts.clear();
+    for (const auto& [product, unit] : ordered) {
+        const auto it = m_products.constFind(product);
+        if (it == m_products.cend() || converts(*it, unit))
+            continue;
+        const qint64 id = -(m_ownUnitRows.size() + 1);
+        m_ownUnitRows.insert(id, { product, unit });
+        m_ownUnitRowIds.insert({ product, unit }, id);
+        StatementProduct own = *it;
+        own.unit = m_unitNames.value(unit);
+        own.unitId = unit;
+        own.grams = std::max(m_unitGrams.value(unit, 0), 0.0);
+        m_ownUnitProducts.insert(id, own);
+    }
+    return true;
+}
+
+bool StatementCatalogue::unitOfItsOwn(qint64 productId, qint64 lotUnit) const
+{
+    const auto it = m_products.constFind(productId);
+    return it != m_products.cend() && !converts(*it, lotUnit);
 }
 
 bool StatementCatalogue::converts(const StatementProduct& product, qint64 lotUnit) const
