@@ -12,6 +12,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include <QDir>
 #include <QFile>
@@ -180,6 +181,53 @@ TEST_F(AccumulativeTest, RunningTotalsEndAtThePlainTotals)
     for (std::size_t d = 1; d < days.size(); ++d)
         for (std::size_t c = 0; c < data->products.size(); ++c)
             EXPECT_GE(days[d].quantities[c], days[d - 1].quantities[c]);
+}
+
+// A lot bought in November and drawn on before the month runs out in it: its last issue takes what remains of
+// its amount after every earlier line, the November issue and the month's write-off among them.
+TEST_F(AccumulativeTest, TheIssueThatEmptiesALotTakesWhatRemainsOfItsAmount)
+{
+    const qint64 buckwheat
+        = InsertRow(*db, u"products"_s, { { u"pname"_s, u"Крупа гречневая"_s }, { u"id_ed_izmer"_s, kg } });
+    // 1.5 kg at 33.33: 50.00 in all, and 16.67 for each half kilogram (16.665 rounded up).
+    const qint64 grocer = InsertRow(*db, u"supplier"_s, { { u"sname"_s, u"Бакалея"_s } });
+    const qint64 november = receiptFrom(First.addDays(-5), grocer, u"П-Н"_s);
+    const qint64 emptied = lot(buckwheat, 1.5, Last, november, 33.33);
+    const qint64 other = lot(buckwheat, 10, Last, november, 33.33);
+    expenseLine(expenseDocument(First.addDays(-2), true), emptied, 0.5);
+    const qint64 writeOff = InsertRow(*db, u"spisanie"_s,
+        { { u"wdate"_s, Sql::dateValue(First.addDays(2)) }, { u"status"_s, -1 }, { u"№docum"_s, u"С-1"_s } });
+    InsertRow(*db, u"spisanie_point"_s,
+        { { u"id_spisanie"_s, writeOff }, { u"id_storage"_s, emptied }, { u"quantity"_s, 0.5 } });
+    // The 10th: the last half kilogram, and 0.3 kg of the other lot (9.999, so 10.00) in the same document.
+    const qint64 tenth = expenseDocument(First.addDays(9), true);
+    numberDocument(u"expence_docum"_s, tenth, u"Р-10"_s);
+    expenseLine(tenth, emptied, 0.5);
+    expenseLine(tenth, other, 0.3);
+
+    const auto data = ReadAccumulativeStatement(*db, month(true, store));
+    ASSERT_TRUE(data);
+    const auto column = std::find_if(data->products.cbegin(), data->products.cend(),
+        [&](const AccumulativeProduct& p) { return p.id == buckwheat; });
+    ASSERT_NE(column, data->products.cend());
+    const auto c = static_cast<std::size_t>(column - data->products.cbegin());
+    const auto row = std::find_if(
+        data->rows.cbegin(), data->rows.cend(), [&](const AccumulativeRow& r) { return r.documentId == tenth; });
+    ASSERT_NE(row, data->rows.cend());
+    EXPECT_DOUBLE_EQ(row->quantities[c], 0.8);
+    EXPECT_DOUBLE_EQ(row->sums[c], 16.66 + 10.00);
+    EXPECT_DOUBLE_EQ(column->sum, 16.66 + 10.00);
+
+    // The journal's lines read the same money: the write-off before the last issue, the issue the rest.
+    const auto movements = ReadStockMovements(*db, { First, Last, store, buckwheat });
+    ASSERT_TRUE(movements);
+    std::map<std::pair<int, qint64>, double> amounts;
+    for (const StockMovement& m : *movements)
+        if (m.lot == emptied && m.kind != MovementKind::Receipt)
+            amounts[{ static_cast<int>(m.kind), m.documentId }] = m.amount;
+    EXPECT_EQ(amounts,
+        (std::map<std::pair<int, qint64>, double> { { { static_cast<int>(MovementKind::Expense), tenth }, 16.66 },
+            { { static_cast<int>(MovementKind::WriteOff), writeOff }, 16.67 } }));
 }
 
 // The row whose first cell (of `column`) reads `text`; 0 when none does.
