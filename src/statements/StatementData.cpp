@@ -526,20 +526,20 @@ std::optional<std::vector<StockMovement>> ReadStockMovements(
                 static_cast<int>(row.int64(MovementColumn::Kind)), row.int64(MovementColumn::Line),
                 row.real(MovementColumn::LotQuantity) });
             StockMovement m;
-            m.kind = static_cast<MovementKind>(row.int64(1));
-            m.lot = row.int64(4);
-            m.product = row.int64(5);
-            m.quantity = row.real(6);
-            m.documentId = row.int64(8);
-            m.unit = row.int64(9);
-            m.cost = row.real(10);
+            m.kind = static_cast<MovementKind>(row.int64(MovementColumn::Kind));
+            m.lot = row.int64(MovementColumn::Lot);
+            m.product = row.int64(MovementColumn::Product);
+            m.quantity = row.real(MovementColumn::Quantity);
+            m.documentId = row.int64(MovementColumn::Document);
+            m.unit = row.int64(MovementColumn::Unit);
+            m.cost = row.real(MovementColumn::Cost);
             m.amount = LotMoney::money(LotMoney::kopecks(m.quantity, m.cost));
             const StockMovement* previous = result.empty() ? nullptr : &result.back();
-            const std::optional<std::string_view> text = row.utf8View(0);
+            const std::optional<std::string_view> text = row.utf8View(MovementColumn::Day);
             if (previous && text && *text == day) {
                 m.date = previous->date;
             } else {
-                m.date = QDate::fromString(row.text(0), Qt::ISODate);
+                m.date = QDate::fromString(row.text(MovementColumn::Day), Qt::ISODate);
                 day = text.value_or(std::string_view());
             }
             // A write-off's counterpart is its line's own reason; an opening lot is no document.
@@ -553,8 +553,8 @@ std::optional<std::vector<StockMovement>> ReadStockMovements(
             }
             m.document = m.kind == MovementKind::Receipt && m.documentId == 0
                 ? u"Начальный остаток"_s
-                : words[static_cast<int>(m.kind)] + row.text(2);
-            m.counterpart = row.text(3);
+                : words[static_cast<int>(m.kind)] + row.text(MovementColumn::Number);
+            m.counterpart = row.text(MovementColumn::Counterpart);
             if (m.kind == MovementKind::Expense) {
                 if (const auto issue = issues->constFind(m.documentId); issue != issues->cend()) {
                     m.menuRequirement = issue->number;
