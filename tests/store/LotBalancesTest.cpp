@@ -122,6 +122,12 @@ protected:
             out.insert(lot.lotId, lot.balance);
         return out;
     }
+    // Every field of a lot's balance, to compare two reads whole.
+    static auto fields(const LotBalance& lot)
+    {
+        return std::tuple(lot.lotId, lot.productId, lot.store, lot.unitId, lot.lotDate, lot.opening, lot.quantity,
+            lot.issued, lot.writtenOff, lot.balance);
+    }
     static LotBalanceOptions at(const QDate& date)
     {
         LotBalanceOptions options;
@@ -477,15 +483,8 @@ TEST_F(LotBalancesTest, ADayBeforeEveryDocumentGivesThePerLotBalancesHoweverMany
                 ASSERT_EQ(lots->size(), counted);
             }
             ASSERT_EQ(lots->size(), perLot->size());
-            for (qsizetype i = 0; i < lots->size(); ++i) {
-                const LotBalance& a = (*lots)[i];
-                const LotBalance& b = (*perLot)[i];
-                EXPECT_EQ(std::tuple(a.lotId, a.productId, a.store, a.unitId, a.lotDate, a.opening, a.quantity,
-                              a.issued, a.writtenOff, a.balance),
-                    std::tuple(b.lotId, b.productId, b.store, b.unitId, b.lotDate, b.opening, b.quantity, b.issued,
-                        b.writtenOff, b.balance))
-                    << i;
-            }
+            for (qsizetype i = 0; i < lots->size(); ++i)
+                EXPECT_EQ(fields((*lots)[i]), fields((*perLot)[i])) << i;
         }
     };
     // Through each date index, then with neither (every lot scanned); the indexes are made again after.
@@ -572,15 +571,8 @@ TEST_F(LotBalancesTest, HundredsOfLotsReadThroughADateIndexComeInIdOrder)
             for (const auto& lots : reads) {
                 ASSERT_TRUE(lots);
                 ASSERT_EQ(lots->size(), perLot->size());
-                for (qsizetype i = 0; i < lots->size(); ++i) {
-                    const LotBalance& a = (*lots)[i];
-                    const LotBalance& b = (*perLot)[i];
-                    ASSERT_EQ(std::tuple(a.lotId, a.productId, a.store, a.unitId, a.lotDate, a.opening, a.quantity,
-                                  a.issued, a.writtenOff, a.balance),
-                        std::tuple(b.lotId, b.productId, b.store, b.unitId, b.lotDate, b.opening, b.quantity, b.issued,
-                            b.writtenOff, b.balance))
-                        << i << (byLotDate ? " by lot date" : " by id");
-                }
+                for (qsizetype i = 0; i < lots->size(); ++i)
+                    ASSERT_EQ(fields((*lots)[i]), fields((*perLot)[i])) << i << (byLotDate ? " by lot date" : " by id");
             }
             ASSERT_EQ(atLater.size(), static_cast<size_t>(perLot->size()));
             for (qsizetype i = 0; i < perLot->size(); ++i)
