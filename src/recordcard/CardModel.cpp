@@ -4,6 +4,11 @@
 
 using namespace Qt::StringLiterals;
 
+QList<ListItem> FieldItemsOrTell(const ListResult& list, Prompt* prompt, const CardField& field)
+{
+    return ItemsOrTell(list, prompt, u"для поля «"_s + field.labelText() + u"»"_s);
+}
+
 std::optional<qint64> CardField::key() const
 {
     const int index = value.toInt();
