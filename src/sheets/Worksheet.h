@@ -73,7 +73,8 @@ struct StreamedCell {
     double number = 0;
 };
 // Appends the cells of a row of a streamed area to `cells` (emptied before each row), in column order and
-// within the area's columns; the area's cells it leaves out are not written at all.
+// within the area's columns; the area's cells it leaves out are not written at all. Their formats are
+// made before the workbook is written: the writer fails on one made while it writes.
 using CellStream = std::function<void(int row, std::vector<StreamedCell>& cells)>;
 
 class Worksheet {
