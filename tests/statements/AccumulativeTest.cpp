@@ -1,10 +1,12 @@
 #include "AccumulativeMonth.h"
 #include "common/Rounding.h"
 #include "menureq/MenuReqPrintFixture.h"
+#include "printing/ReportConvention.h"
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
+#include "sheets/XlsxWriter.h"
 #include "statements/AccumulativeData.h"
 #include "statements/AccumulativePrint.h"
 #include "statements/StockJournal.h"
@@ -454,6 +456,49 @@ TEST_F(AccumulativeTest, ManyProductsRunOverReadablePagesAcross)
             EXPECT_TRUE(p.contains("Документ")) << p.toStdString();
         EXPECT_FALSE(pages->join(QString()).contains("###"));
     }
+}
+
+} // namespace
+
+namespace {
+
+// A statutory template whose own formats lie where the statement's figures go: the figures are framed
+// over them (italic kept) and read as with the shipped template.
+TEST_F(AccumulativeTest, ATemplateFormattedWhereTheFiguresGoKeepsItsFormatsUnderThem)
+{
+    const QString name = AccumulativeOkudTemplate(true);
+    const QString shipped = ReportTemplatePath(env.session().folder, name);
+    const QString plainPath
+        = PrintAccumulativeStatement(env.session(), month(true, store), AccumulativeForm::Okud, "Основной");
+    const auto plain = sheets::readXlsx(plainPath);
+    ASSERT_TRUE(plain);
+    auto changed = sheets::readXlsx(shipped);
+    ASSERT_TRUE(changed);
+    // A product's cell of a document and the money of the next one.
+    const std::pair<int, int> marked[] = { { 12, 5 }, { 13, 7 } };
+    for (const auto& [row, column] : marked)
+        changed->activeSheet().setItalic(sheets::Range::cell(row, column), true);
+    const QString templates = QDir(env.folder()).filePath("Шаблоны");
+    ASSERT_TRUE(QDir().mkpath(templates));
+    ASSERT_TRUE(sheets::writeXlsx(*changed, QDir(templates).filePath(ReportTemplateFileName(name))));
+    const auto book = sheets::readXlsx(
+        PrintAccumulativeStatement(env.session(), month(true, store), AccumulativeForm::Okud, "Основной"));
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& was = plain->activeSheet();
+    const sheets::Worksheet& sheet = book->activeSheet();
+    ASSERT_EQ(sheet.lastRow(), was.lastRow());
+    ASSERT_EQ(sheet.lastColumn(), was.lastColumn());
+    for (int r = 1; r <= sheet.lastRow(); ++r) {
+        for (int c = 1; c <= sheet.lastColumn(); ++c) {
+            SCOPED_TRACE(sheets::a1(r, c).toStdString());
+            EXPECT_EQ(sheet.value(r, c), was.value(r, c));
+            sheets::CellFormat expected = was.format(r, c);
+            expected.italic = std::find(std::begin(marked), std::end(marked), std::pair { r, c }) != std::end(marked);
+            EXPECT_TRUE(sheet.format(r, c) == expected);
+        }
+    }
+    EXPECT_TRUE(sheet.format(13, 7).right.present());
+    EXPECT_EQ(sheet.format(13, 7).numberFormat, "0.00");
 }
 
 } // namespace
