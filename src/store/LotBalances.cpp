@@ -343,6 +343,14 @@ std::optional<DateIndexes> dateIndexes(Database& db)
     return indexes;
 }
 
+// How many lots a list is made room for at once: the room told by the largest id holds only while the
+// ids are dense, and a file may hold an id billions past the others.
+qsizetype reservedRoom(qint64 room)
+{
+    constexpr qint64 kMostReserved = qint64(1) << 20;
+    return static_cast<qsizetype>(std::clamp<qint64>(room, 0, kMostReserved));
+}
+
 // Whether the index of `reach` pays at D, told by counting the lots up to D through it as far as its
 // bound; a file without the index, or a read of a few products (found by their own index), scans.
 // `lotColumnsOnly` for a read that needs no totals. With `room`, how many lots the read may give at
@@ -715,7 +723,7 @@ std::optional<QList<LotBalance>> lotsUpToDate(Database& db, const LotBalanceOpti
             params << *limit;
         }
         result.clear();
-        result.reserve(room);
+        result.reserve(reservedRoom(room));
         days.clear();
         return Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
             LotBalance& lot = result.emplaceBack(lotColumns(row));
@@ -984,7 +992,7 @@ std::optional<QList<LotBalance>> LotBalances::lotsLessLater(
     qint64 room = 0;
     const LotReach reach = stockedOnly ? LotReach::Scan : lotReach(m_db, options, &room);
     QList<LotBalance> result;
-    result.reserve(room);
+    result.reserve(reservedRoom(room));
     std::vector<std::string> days;
     std::vector<double> balancesLater;
     for (const LotSet& set : *sets) {
