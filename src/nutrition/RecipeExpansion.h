@@ -57,6 +57,8 @@ struct CardProductSum {
 struct CardProductsResult {
     std::vector<CardProductLine> lines;
     std::vector<CardProductSum> summary;
+    // The dish's output for the type of eaters (its first in id order); 0 when it has none.
+    double output = 0;
 };
 
 // A product line of PlanMenuProducts. Lines of nested dishes carry the nested dish as their dish
