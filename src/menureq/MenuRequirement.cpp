@@ -38,12 +38,13 @@ struct ProductRule {
 std::optional<QHash<qint64, ProductRule>> productRules(Database& db)
 {
     QHash<qint64, ProductRule> rules;
-    const bool read = Sql::forEachRow(db,
+    // Straight from the engine: every product is read for each build.
+    const bool read = Sql::forEachRawRow(db,
         QStringLiteral("SELECT p.id, p.rule_okr, e.koef FROM products p LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer"),
-        {}, [&](const QSqlQuery& q) {
-            const int rule = q.value(1).toInt();
-            rules.insert(q.value(0).toLongLong(),
-                { rule > 0 ? rule - 1 : 3, q.value(2).isNull() ? 1 : Rounding::roundEven(q.value(2).toDouble(), 0) });
+        {}, [&](const Sql::RowReader& row) {
+            const int rule = row.value(1).toInt();
+            rules.insert(row.int64(0),
+                { rule > 0 ? rule - 1 : 3, row.isNull(2) ? 1 : Rounding::roundEven(row.value(2).toDouble(), 0) });
         });
     if (!read)
         return std::nullopt;
