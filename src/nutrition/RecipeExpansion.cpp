@@ -232,9 +232,12 @@ std::optional<CardProductsResult> RecipeExpansion::CardProducts(qint64 dish, qin
     }
     for (auto& [id, s] : sums)
         result.summary.push_back(std::move(s));
-    QCollator collator(QLocale(QLocale::Russian, QLocale::Russia));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
+    if (!m_byName) {
+        m_byName.emplace(QLocale(QLocale::Russian, QLocale::Russia));
+        m_byName->setCaseSensitivity(Qt::CaseInsensitive);
+        m_byName->setNumericMode(true);
+    }
+    const QCollator& collator = *m_byName;
     std::stable_sort(result.summary.begin(), result.summary.end(),
         [&](const CardProductSum& a, const CardProductSum& b) { return collator(a.pname, b.pname); });
     return result;

@@ -10,6 +10,7 @@
 
 #include "nutrition/RecipeGraph.h"
 
+#include <QCollator>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -152,4 +153,6 @@ private:
     Database* m_db = nullptr;
     RecipeGraph m_graph;
     DishPath m_path;
+    // The order of product names, made once: a menu-requirement sorts the products of every dish.
+    std::optional<QCollator> m_byName;
 };
