@@ -199,6 +199,8 @@ qint64 buildSaveExpense(Fixture& f, qint64 menu)
     MenuReqSaveRequest save;
     save.dayMenuId = menu;
     save.workId = copy->workId;
+    // As the window saves it: a menu arranged by meals keeps its lines' meals (the expense saves them so).
+    save.byMeals = copy->menuTypeStatus == 2;
     const auto saved = SaveMenuRequirement(*f.session.db(), save);
     MenuReqExpenseRequest request;
     request.dayMenuId = menu;

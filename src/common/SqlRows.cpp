@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <QLoggingCategory>
+#include <QStringList>
+#include <algorithm>
 #include <sqlite3.h>
 #include <utility>
 
@@ -314,6 +316,31 @@ bool forEachRawRow(
     while (reader->next())
         row(*reader);
     return !reader->failed();
+}
+
+bool insertRows(
+    Database& db, const QString& insert, int columns, const QVariantList& values, qsizetype rowsPerStatement)
+{
+    if (columns <= 0 || values.size() % columns != 0 || rowsPerStatement <= 0) {
+        qCWarning(lcSqlRows).noquote() << "rows of" << columns << "values asked from" << values.size() << "in"
+                                       << insert;
+        return false;
+    }
+    QStringList marks;
+    for (int i = 0; i < columns; ++i)
+        marks << QStringLiteral("?");
+    const QString row = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    const qsizetype rows = values.size() / columns;
+    for (qsizetype first = 0; first < rows; first += rowsPerStatement) {
+        const qsizetype count = std::min(rowsPerStatement, rows - first);
+        QStringList statementRows;
+        for (qsizetype i = 0; i < count; ++i)
+            statementRows << row;
+        if (!forEachRawRow(db, insert + statementRows.join(QStringLiteral(", ")),
+                values.mid(first * columns, count * columns), [](const RowReader&) {}))
+            return false;
+    }
+    return true;
 }
 
 } // namespace Sql

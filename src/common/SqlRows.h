@@ -87,4 +87,11 @@ private:
 [[nodiscard]] bool forEachRawRow(
     Database& db, const QString& sql, const QVariantList& params, const std::function<void(const RowReader&)>& row);
 
+// Inserts rows of `columns` values each (`values` holds them one row after another) by `insert`, an
+// "INSERT INTO table (columns) VALUES " text, many rows to a statement (`rowsPerStatement`), each
+// statement kept prepared: a statement per row costs more than the rows it writes. False on failure
+// (logged).
+[[nodiscard]] bool insertRows(
+    Database& db, const QString& insert, int columns, const QVariantList& values, qsizetype rowsPerStatement = 80);
+
 } // namespace Sql

@@ -296,6 +296,7 @@ CREATE INDEX "spisanie_point.by_document" ON "spisanie_point" (id_spisanie, id_s
 CREATE INDEX "expence_docum.by_date" ON "expence_docum" (ddate, status);
 CREATE INDEX "spisanie.by_date" ON "spisanie" (wdate, status);
 CREATE INDEX "output.by_card" ON "output" (id_card_recipe, id_type_eating, id);
+CREATE INDEX "storage.sale_by" ON "storage" (id_product, date_realization);
 CREATE TABLE lot_totals (id INTEGER PRIMARY KEY, issued DOUBLE NOT NULL DEFAULT 0, written_off DOUBLE NOT NULL DEFAULT 0, product INTEGER, store INTEGER, unit INTEGER, quantity FLOAT, opening INTEGER, lot_date TEXT);
 CREATE INDEX "lot_totals.by_date" ON lot_totals (lot_date);
 CREATE INDEX "lot_totals.lots_by_date" ON lot_totals (lot_date, product, store, unit, opening, quantity) WHERE opening IS NOT NULL;

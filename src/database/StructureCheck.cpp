@@ -157,6 +157,9 @@ void CreateFurtherIndexes(Database& db)
         // indexes the engine takes the eater type's, which holds every dish, so a large file read
         // all its yields for each dish.
         { "output", "by_card", "id_card_recipe, id_type_eating, id" },
+        // The sale-by dates of a product's lots, read for every issue: from the index alone, without a
+        // look-up in the table (its rows are wide) per lot.
+        { "storage", "sale_by", "id_product, date_realization" },
     };
     for (const FurtherIndex& index : kIndexes) {
         const QString table = QString::fromLatin1(index.table);

@@ -91,7 +91,11 @@ std::optional<Filled> fillExpense(Session& session, Database& db, qint64 linked,
     const int defaultDigits = session.settings ? StartupSettings::roundingDigits(*session.settings) : 3;
     const auto notIssued = IssueToExpense(db, filled.document, day,
         store > 0 ? std::optional<qint64>(store) : std::nullopt, needs, defaultDigits, ledger);
-    if (!notIssued || !SaveDocumentSum(db, WindowState::Expenses, filled.document, session.startup.RoundingDigits))
+    // A document just made is a draft: no other document's total follows from its lines.
+    if (!notIssued
+        || !(filled.created
+                ? SaveUnpostedDocumentSum(db, WindowState::Expenses, filled.document, session.startup.RoundingDigits)
+                : SaveDocumentSum(db, WindowState::Expenses, filled.document, session.startup.RoundingDigits)))
         return std::nullopt;
     filled.notIssued = *notIssued;
     return filled;

@@ -6,6 +6,7 @@
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "common/SqlRows.h"
 #include "common/StartupSettings.h"
 #include "nutrition/QuantityRounding.h"
 #include "nutrition/RecipeExpansion.h"
@@ -17,6 +18,8 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cmath>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcMenuReq, "edokron.menureq")
 
@@ -35,12 +38,13 @@ struct ProductRule {
 std::optional<QHash<qint64, ProductRule>> productRules(Database& db)
 {
     QHash<qint64, ProductRule> rules;
-    const bool read = Sql::forEachRow(db,
+    // Straight from the engine: every product is read for each build.
+    const bool read = Sql::forEachRawRow(db,
         QStringLiteral("SELECT p.id, p.rule_okr, e.koef FROM products p LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer"),
-        {}, [&](const QSqlQuery& q) {
-            const int rule = q.value(1).toInt();
-            rules.insert(q.value(0).toLongLong(),
-                { rule > 0 ? rule - 1 : 3, q.value(2).isNull() ? 1 : Rounding::roundEven(q.value(2).toDouble(), 0) });
+        {}, [&](const Sql::RowReader& row) {
+            const int rule = row.value(1).toInt();
+            rules.insert(row.int64(0),
+                { rule > 0 ? rule - 1 : 3, row.isNull(2) ? 1 : Rounding::roundEven(row.value(2).toDouble(), 0) });
         });
     if (!read)
         return std::nullopt;
@@ -95,6 +99,66 @@ std::optional<qint64> addCopy(Database& db, const QVariant& date, const QVariant
             { workId, dayMenu, store }))
         return std::nullopt;
     return workId;
+}
+
+// The columns of a saved line as the saving writes them from a working line, read from either table.
+const QString kSavedColumns = QStringLiteral("id_product, id_type_eating, %1, id_card, kol, kolv, kolN, kolNv, output");
+constexpr int kSavedColumnCount = 9;
+
+// A stored value told apart by its type: a null, a whole number or a real (kind 0, 1, 2); anything
+// else (a text, a blob) is kind 3 and never taken for another value.
+struct StoredValue {
+    int kind = 0;
+    qint64 whole = 0;
+    double real = 0;
+    bool operator==(const StoredValue& o) const
+    {
+        return kind == o.kind && kind != 3 && whole == o.whole && real == o.real
+            && std::signbit(real) == std::signbit(o.real);
+    }
+};
+
+// The lines of a table, in the order `from` gives, each value as stored.
+std::optional<std::vector<StoredValue>> storedLines(
+    Database& db, const QString& eating, const QString& from, const QVariantList& params)
+{
+    std::vector<StoredValue> values;
+    const bool read = Sql::forEachRawRow(
+        db, QStringLiteral("SELECT ") + kSavedColumns.arg(eating) + from, params, [&](const Sql::RowReader& row) {
+            for (int i = 0; i < kSavedColumnCount; ++i) {
+                StoredValue v;
+                if (row.isNull(i))
+                    v.kind = 0;
+                else if (row.isInteger(i))
+                    v = { 1, row.int64(i), 0 };
+                else if (const auto number = row.number(i))
+                    v = { 2, 0, *number };
+                else
+                    v.kind = 3;
+                values.push_back(v);
+            }
+        });
+    if (!read)
+        return std::nullopt;
+    return values;
+}
+
+// Whether menu-requirement `id` holds the lines the saving would write from working copy `workId`:
+// the same number, in the same order, each value of the same type and value (the tables' columns
+// take values alike, so the same values would be stored again). nullopt when they cannot be read.
+std::optional<bool> sameSavedLines(Database& db, qint64 id, qint64 workId, bool byMeals)
+{
+    const auto saved = storedLines(
+        db, QStringLiteral("id_eating"), QStringLiteral(" FROM menutr_point WHERE IDM = ? ORDER BY IDMP"), { id });
+    if (!saved)
+        return std::nullopt;
+    if (saved->empty())
+        return false;
+    const auto working = storedLines(db, QStringLiteral("CASE WHEN ? THEN id_eating END"),
+        QStringLiteral(" FROM menutr_point1 WHERE IDM1 = ? ORDER BY IDMP1"), { byMeals ? 1 : 0, workId });
+    if (!working)
+        return std::nullopt;
+    return *working == *saved;
 }
 
 } // namespace
@@ -186,10 +250,7 @@ std::optional<MenuReqCopy> ComputeMenuRequirement(Session& session, Database& db
     for (const DishRow& row : rows) {
         status(++shown % 2 ? kBuildingWait : kBuilding);
         const auto products = expansion.CardProducts(row.dish, row.type, double(row.eaters));
-        const LookupResult output = LookupValue(&db,
-            QStringLiteral("SELECT output1 FROM output WHERE id_card_recipe = ? AND id_type_eating = ? ORDER BY id"),
-            QStringLiteral("output1"), { row.dish, row.type });
-        if (!products || output.failed())
+        if (!products)
             return std::nullopt;
         const double s = double(row.eaters);
         for (const CardProductSum& p : products->summary) {
@@ -203,7 +264,7 @@ std::optional<MenuReqCopy> ComputeMenuRequirement(Session& session, Database& db
             }
             lines.append({ { p.id, row.type, byMeals ? QVariant(row.eating) : QVariant(), row.dish,
                                RoundQty(q, rule.digits, precision), RoundQty(p.nn, rule.digits, precision), kolv, kolNv,
-                               Rounding::roundEven(output.number(0), 0), copy.workId },
+                               Rounding::roundEven(products->output, 0), copy.workId },
                 p.id, rule.digits });
             if (!seen.contains(p.id)) {
                 seen.insert(p.id);
@@ -215,17 +276,17 @@ std::optional<MenuReqCopy> ComputeMenuRequirement(Session& session, Database& db
                                      : std::optional<QHash<qint64, double>>(QHash<qint64, double>());
     if (!stock)
         return std::nullopt;
-    QSqlQuery insert(db.connection());
-    insert.prepare(QStringLiteral("INSERT INTO menutr_point1 (id_product, id_type_eating, id_eating, id_card, kol, "
-                                  "kolN, kolv, kolNv, output, IDM1, ost) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const Line& line : std::as_const(lines)) {
-        for (int i = 0; i < line.values.size(); ++i)
-            insert.bindValue(i, line.values[i]);
-        insert.bindValue(int(line.values.size()), Rounding::roundEven(stock->value(line.product, 0), line.digits));
-        if (!insert.exec()) {
-            qCWarning(lcMenuReq) << "a menu-requirement line was not written:" << insert.lastError().text();
-            return std::nullopt;
-        }
+    QVariantList values;
+    values.reserve(lines.size() * 11);
+    for (const Line& line : std::as_const(lines))
+        values << line.values << Rounding::roundEven(stock->value(line.product, 0), line.digits);
+    if (!Sql::insertRows(db,
+            QStringLiteral(
+                "INSERT INTO menutr_point1 (id_product, id_type_eating, id_eating, id_card, kol, kolN, kolv, "
+                "kolNv, output, IDM1, ost) VALUES "),
+            11, values)) {
+        qCWarning(lcMenuReq) << "the menu-requirement's lines were not written";
+        return std::nullopt;
     }
     if (!guard.commit())
         return std::nullopt;
@@ -417,14 +478,21 @@ std::optional<qint64> SaveMenuRequirement(Database& db, const MenuReqSaveRequest
             QStringLiteral("UPDATE menutm SET IDSkl = ? WHERE IDTM = (SELECT min(IDTM) FROM menutm WHERE IDM = ?)"),
             { store, id });
     }
-    // Every working line is saved as a line of its own, two lines of one key included.
-    ok = ok && Sql::execute(db, QStringLiteral("DELETE FROM menutr_point WHERE IDM = ?"), { id })
-        && Sql::execute(db,
-            QStringLiteral(
-                "INSERT INTO menutr_point (id_product, id_type_eating, id_eating, id_card, kol, kolv, kolN, "
-                "kolNv, output, IDM) SELECT id_product, id_type_eating, CASE WHEN ? THEN id_eating END, "
-                "id_card, kol, kolv, kolN, kolNv, output, ? FROM menutr_point1 WHERE IDM1 = ? ORDER BY IDMP1"),
-            { r.byMeals ? 1 : 0, id, r.workId });
+    if (!ok)
+        return std::nullopt;
+    // Every working line is saved as a line of its own, two lines of one key included. Lines saved
+    // already as they stand (the copy saved, then expensed) are kept.
+    const auto same = sameSavedLines(db, id, r.workId, r.byMeals);
+    if (!same)
+        return std::nullopt;
+    ok = *same
+        || (Sql::execute(db, QStringLiteral("DELETE FROM menutr_point WHERE IDM = ?"), { id })
+            && Sql::execute(db,
+                QStringLiteral(
+                    "INSERT INTO menutr_point (id_product, id_type_eating, id_eating, id_card, kol, kolv, kolN, "
+                    "kolNv, output, IDM) SELECT id_product, id_type_eating, CASE WHEN ? THEN id_eating END, "
+                    "id_card, kol, kolv, kolN, kolNv, output, ? FROM menutr_point1 WHERE IDM1 = ? ORDER BY IDMP1"),
+                { r.byMeals ? 1 : 0, id, r.workId }));
     if (!ok)
         return std::nullopt;
 

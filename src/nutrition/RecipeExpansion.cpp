@@ -170,14 +170,16 @@ std::optional<CardProductsResult> RecipeExpansion::CardProducts(qint64 dish, qin
     CardProductsResult result;
     if (!m_db)
         return std::nullopt;
-    auto output = Sql::select(*m_db,
-        QStringLiteral("SELECT output1 FROM output WHERE id_card_recipe = ? AND "
-                       "id_type_eating = ? ORDER BY id LIMIT 1"),
-        { dish, typeEating });
-    if (!output)
+    // Kept prepared: a menu-requirement asks it for every dish and type of eaters.
+    std::optional<double> output;
+    if (!Sql::forEachRawRow(*m_db,
+            QStringLiteral("SELECT output1 FROM output WHERE id_card_recipe = ? AND "
+                           "id_type_eating = ? ORDER BY id LIMIT 1"),
+            { dish, typeEating }, [&](const Sql::RowReader& row) { output = row.real(0); }))
         return std::nullopt;
-    if (output->next()) {
-        const double portion = output->value(0).toDouble();
+    if (output) {
+        const double portion = *output;
+        result.output = portion;
         static_cast<void>(m_path.enter(dish)); // the first dish of an empty path
         const QList<RecipeLine>& lines = m_graph.lines(dish);
         for (const RecipeLine& line : lines) {
@@ -230,9 +232,12 @@ std::optional<CardProductsResult> RecipeExpansion::CardProducts(qint64 dish, qin
     }
     for (auto& [id, s] : sums)
         result.summary.push_back(std::move(s));
-    QCollator collator(QLocale(QLocale::Russian, QLocale::Russia));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
+    if (!m_byName) {
+        m_byName.emplace(QLocale(QLocale::Russian, QLocale::Russia));
+        m_byName->setCaseSensitivity(Qt::CaseInsensitive);
+        m_byName->setNumericMode(true);
+    }
+    const QCollator& collator = *m_byName;
     std::stable_sort(result.summary.begin(), result.summary.end(),
         [&](const CardProductSum& a, const CardProductSum& b) { return collator(a.pname, b.pname); });
     return result;

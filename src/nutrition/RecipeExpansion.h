@@ -10,6 +10,7 @@
 
 #include "nutrition/RecipeGraph.h"
 
+#include <QCollator>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -57,6 +58,8 @@ struct CardProductSum {
 struct CardProductsResult {
     std::vector<CardProductLine> lines;
     std::vector<CardProductSum> summary;
+    // The dish's output for the type of eaters (its first in id order); 0 when it has none.
+    double output = 0;
 };
 
 // A product line of PlanMenuProducts. Lines of nested dishes carry the nested dish as their dish
@@ -150,4 +153,6 @@ private:
     Database* m_db = nullptr;
     RecipeGraph m_graph;
     DishPath m_path;
+    // The order of product names, made once: a menu-requirement sorts the products of every dish.
+    std::optional<QCollator> m_byName;
 };

@@ -60,8 +60,10 @@ bool storeSum(Database& db, const QString& header, qint64 documentId, std::optio
 }
 
 // The totals of documents issued from lots, of one kind, each the sum of its lines' amounts (LotMoney);
-// the lots they draw on are read once for them all.
-bool saveLotPricedSums(Database& db, int lotKind, const QList<qint64>& documents, int roundingDigits)
+// the lots they draw on are read once for them all, or taken from `drawn` when the caller has read
+// them (every lot of the documents' lines).
+bool saveLotPricedSums(Database& db, int lotKind, const QList<qint64>& documents, int roundingDigits,
+    const QHash<qint64, LotMoney::Lot>* drawn = nullptr)
 {
     if (documents.isEmpty())
         return true;
@@ -86,7 +88,8 @@ bool saveLotPricedSums(Database& db, int lotKind, const QList<qint64>& documents
                 }))
             return false;
     }
-    const auto amounts = LotMoney::lineAmounts(db, lotKind, drafts);
+    const auto amounts = drawn ? std::optional(LotMoney::lineAmounts(lotKind, drafts, *drawn))
+                               : LotMoney::lineAmounts(db, lotKind, drafts);
     if (!amounts)
         return false;
     for (const auto& [document, ids] : linesOf) {
@@ -145,6 +148,16 @@ bool RefreshDocumentSumsOnLots(Database& db, const QList<qint64>& lots, int roun
     return true;
 }
 
+bool SaveUnpostedDocumentSum(Database& db, WindowState kind, qint64 documentId, int roundingDigits)
+{
+    const auto document = kindOf(kind);
+    if (!document || document->lotKind == 0)
+        return SaveDocumentSum(db, kind, documentId, roundingDigits);
+    // No lot holds a posted line of the document: none of its lines is told apart by the lot rule.
+    const QHash<qint64, LotMoney::Lot> noPostedLines;
+    return saveLotPricedSums(db, document->lotKind, { documentId }, roundingDigits, &noPostedLines);
+}
+
 bool SaveDocumentSum(Database& db, WindowState kind, qint64 documentId, int roundingDigits)
 {
     if (kind == WindowState::DayMenus)
@@ -174,17 +187,18 @@ bool SaveDocumentSum(Database& db, WindowState kind, qint64 documentId, int roun
         const auto lots = lotsOf(db, lines, header, documentId, true);
         return lots && RefreshDocumentSumsOnLots(db, *lots, roundingDigits);
     }
-    if (!saveLotPricedSums(db, document->lotKind, { documentId }, roundingDigits))
-        return false;
-    // The line that leaves a lot at zero may be another document's (one dated later): its total follows.
+    // The lots the lines draw on, read once: for the lines' amounts, and for the documents whose
+    // totals follow.
     const auto lots = lotsOf(db, lines, header, documentId, false);
     if (!lots)
         return false;
+    const auto drawn = lots->isEmpty() ? std::optional(QHash<qint64, LotMoney::Lot>())
+                                       : LotMoney::read(db, { std::nullopt, std::nullopt, std::nullopt, *lots });
+    if (!drawn || !saveLotPricedSums(db, document->lotKind, { documentId }, roundingDigits, &*drawn))
+        return false;
+    // The line that leaves a lot at zero may be another document's (one dated later): its total follows.
     if (lots->isEmpty())
         return true;
-    const auto drawn = LotMoney::read(db, { std::nullopt, std::nullopt, std::nullopt, *lots });
-    if (!drawn)
-        return false;
     std::set<std::pair<int, qint64>> others;
     for (const LotMoney::Lot& lot : *drawn)
         if (!lot.lines.empty()) {

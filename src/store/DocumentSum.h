@@ -19,5 +19,10 @@ class Database;
 // the kind is unknown.
 [[nodiscard]] bool SaveDocumentSum(Database& db, WindowState kind, qint64 documentId, int roundingDigits);
 
+// The same for an expense or a write-off that has never been posted (made a draft and filled since):
+// its lines count in no lot, so each is priced at its lot's price (quantity x price to the kopeck),
+// and no other document's total follows from them.
+[[nodiscard]] bool SaveUnpostedDocumentSum(Database& db, WindowState kind, qint64 documentId, int roundingDigits);
+
 // Recomputes the stored totals of every expense and write-off with a line on one of the lots.
 [[nodiscard]] bool RefreshDocumentSumsOnLots(Database& db, const QList<qint64>& lots, int roundingDigits);

@@ -73,22 +73,15 @@ std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, co
     // Many lines to a statement: each statement that fires the totals' triggers inside an enclosing
     // transaction costs the engine a walk over its statement journal, which a re-posting of many days
     // makes long.
-    constexpr qsizetype kRowsPerStatement = 100;
-    for (qsizetype first = 0; write && first < written.size(); first += kRowsPerStatement) {
-        const qsizetype count = std::min(kRowsPerStatement, written.size() - first);
-        QStringList rows;
-        QVariantList params;
-        for (qsizetype i = first; i < first + count; ++i) {
-            rows << QStringLiteral("(?, ?, ?, ?)");
-            params << written[i].issue.lotId << written[i].issue.quantity << document << written[i].typeEating;
-        }
-        if (!Sql::forEachRawRow(db,
-                QStringLiteral("INSERT INTO expense (id_storage, quantity, id_expence_docum, id_type_eating) VALUES ")
-                    + rows.join(QStringLiteral(", ")),
-                params, [](const Sql::RowReader&) {})) {
-            qCWarning(lcExpenseIssue) << "the issue lines were not written";
-            return std::nullopt;
-        }
+    QVariantList values;
+    values.reserve(write ? written.size() * 4 : 0);
+    for (qsizetype i = 0; write && i < written.size(); ++i)
+        values << written[i].issue.lotId << written[i].issue.quantity << document << written[i].typeEating;
+    if (!Sql::insertRows(db,
+            QStringLiteral("INSERT INTO expense (id_storage, quantity, id_expence_docum, id_type_eating) VALUES "), 4,
+            values, 100)) {
+        qCWarning(lcExpenseIssue) << "the issue lines were not written";
+        return std::nullopt;
     }
     if (ledger) {
         QList<IssueLine> lines;

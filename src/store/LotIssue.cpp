@@ -60,10 +60,12 @@ double notAbove(double x, int digits)
 std::optional<QHash<qint64, int>> productDigits(Database& db, int defaultDigits)
 {
     QHash<qint64, int> digits;
-    if (!Sql::forEachRow(db, QStringLiteral("SELECT id, rule_okr FROM products"), {}, [&](const QSqlQuery& q) {
-            const int rule = q.value(1).toInt();
-            digits.insert(q.value(0).toLongLong(), rule > 0 ? rule - 1 : defaultDigits);
-        }))
+    // Straight from the engine: every product is read for each issue.
+    if (!Sql::forEachRawRow(
+            db, QStringLiteral("SELECT id, rule_okr FROM products"), {}, [&](const Sql::RowReader& row) {
+                const int rule = row.value(1).toInt();
+                digits.insert(row.int64(0), rule > 0 ? rule - 1 : defaultDigits);
+            }))
         return std::nullopt;
     return digits;
 }
@@ -134,6 +136,8 @@ std::optional<LotStock> LotStock::read(
     if (!fewLater)
         return std::nullopt;
     std::optional<QList<LotBalance>> atDay;
+    // What each lot holds at the end: by its place in atDay when both days come from one read, else by id.
+    std::vector<double> atEnd;
     QHash<qint64, double> lowest;
     if (reading == LotReading::AtDay) {
         atDay = balances.lots(options);
@@ -141,21 +145,18 @@ std::optional<LotStock> LotStock::read(
             return std::nullopt;
     } else if (*fewLater) {
         // Both days in one read of the running totals, less the few later lines.
-        std::vector<double> atEnd;
         atDay = balances.lotsAndLater(options, end, atEnd);
-        if (!atDay)
+        if (!atDay || atEnd.size() != static_cast<size_t>(atDay->size()))
             return std::nullopt;
-        for (qsizetype i = 0; i < atDay->size(); ++i)
-            lowest.insert((*atDay)[i].lotId, atEnd[static_cast<size_t>(i)]);
     } else {
         atDay = balances.lots(options);
         // Every lot at the end: a lot missing there would be taken for one that keeps its balance.
         options.stockedLotsOnly = false;
         options.date = end;
-        const auto atEnd = balances.lots(options);
-        if (!atDay || !atEnd)
+        const auto allAtEnd = balances.lots(options);
+        if (!atDay || !allAtEnd)
             return std::nullopt;
-        for (const LotBalance& lot : *atEnd)
+        for (const LotBalance& lot : *allAtEnd)
             lowest.insert(lot.lotId, lot.balance);
     }
     // The grams of each unit, and the sale-by date of every lot of the products, read straight from
@@ -179,8 +180,10 @@ std::optional<LotStock> LotStock::read(
             params, [&](const Sql::RowReader& row) { saleBy.insert(row.int64(0), row.date(1)); }))
         return std::nullopt;
     QHash<qint64, QList<IssueLot>> lots;
-    for (const LotBalance& lot : *atDay) {
-        const double available = std::min(lot.balance, lowest.value(lot.lotId, lot.balance));
+    for (qsizetype i = 0; i < atDay->size(); ++i) {
+        const LotBalance& lot = (*atDay)[i];
+        const double then = atEnd.empty() ? lowest.value(lot.lotId, lot.balance) : atEnd[static_cast<size_t>(i)];
+        const double available = std::min(lot.balance, then);
         if (available > 0)
             lots[lot.productId].append({ lot.lotId, lot.productId, available, grams.value(lot.unitId, 0),
                 saleBy.value(lot.lotId), lot.lotDate });

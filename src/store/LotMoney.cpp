@@ -420,7 +420,10 @@ bool assignPeriodLines(
     return true;
 }
 
-std::optional<QHash<qint64, qint64>> lineAmounts(Database& db, int kind, const std::vector<DraftLine>& lines)
+namespace {
+
+// The lots the lines draw on, each once.
+QList<qint64> lotsOfLines(const std::vector<DraftLine>& lines)
 {
     QList<qint64> lots;
     QSet<qint64> seen;
@@ -429,15 +432,34 @@ std::optional<QHash<qint64, qint64>> lineAmounts(Database& db, int kind, const s
             seen.insert(line.lot);
             lots << line.lot;
         }
-    QHash<qint64, qint64> posted;
+    return lots;
+}
+
+} // namespace
+
+std::optional<QHash<qint64, qint64>> lineAmounts(Database& db, int kind, const std::vector<DraftLine>& lines)
+{
+    const QList<qint64> lots = lotsOfLines(lines);
+    QHash<qint64, Lot> read;
     if (!lots.isEmpty()) {
-        const auto read = LotMoney::read(db, { std::nullopt, std::nullopt, std::nullopt, lots });
-        if (!read)
+        auto lotsRead = LotMoney::read(db, { std::nullopt, std::nullopt, std::nullopt, lots });
+        if (!lotsRead)
             return std::nullopt;
-        for (const Lot& lot : *read)
-            for (const Line& line : lot.lines)
-                if (line.kind == kind)
-                    posted.insert(line.id, line.amount);
+        read = std::move(*lotsRead);
+    }
+    return lineAmounts(kind, lines, read);
+}
+
+QHash<qint64, qint64> lineAmounts(int kind, const std::vector<DraftLine>& lines, const QHash<qint64, Lot>& lots)
+{
+    QHash<qint64, qint64> posted;
+    for (const qint64 id : lotsOfLines(lines)) {
+        const auto lot = lots.constFind(id);
+        if (lot == lots.cend())
+            continue;
+        for (const Line& line : lot->lines)
+            if (line.kind == kind)
+                posted.insert(line.id, line.amount);
     }
     QHash<qint64, qint64> amounts;
     for (const DraftLine& line : lines) {

@@ -105,5 +105,9 @@ struct DraftLine {
 };
 [[nodiscard]] std::optional<QHash<qint64, qint64>> lineAmounts(
     Database& db, int kind, const std::vector<DraftLine>& lines);
+// The same from lots already read (read() with no date, store or product), which hold at least every
+// lot of the lines.
+[[nodiscard]] QHash<qint64, qint64> lineAmounts(
+    int kind, const std::vector<DraftLine>& lines, const QHash<qint64, Lot>& lots);
 
 } // namespace LotMoney

@@ -147,4 +147,34 @@ TEST(StoreIndexes, QueriesOnExpenseLinesKeepAnIndex)
     }
 }
 
+// The sale-by dates of the products' lots, read for every issue, come from an index of their own, which
+// a file made before it gets on its next open.
+TEST(StoreIndexes, TheSaleByDatesOfAProductsLotsAreReadFromTheirIndexWhichAnOlderFileGets)
+{
+    TestEnvironment env;
+    const QString path = env.file(QStringLiteral("old.db"));
+    ASSERT_TRUE(OpenOrCreateDatabase(path, true, env.prompt()));
+    ASSERT_TRUE(OpenOrCreateDatabase(path, false, env.prompt()));
+    QString before;
+    {
+        auto db = Database::open(path, Database::Options {});
+        ASSERT_TRUE(db);
+        before = indexesOf(*db, QStringLiteral("storage"));
+        EXPECT_TRUE(before.contains(QLatin1String("storage.sale_by"))) << before.toStdString();
+        run(*db, { QStringLiteral("DROP INDEX \"storage.sale_by\"") });
+    }
+    ASSERT_TRUE(OpenOrCreateDatabase(path, false, env.prompt()));
+    EXPECT_TRUE(env.prompt().messages.isEmpty()) << env.prompt().messageTexts().join(u'\n').toStdString();
+    auto db = Database::open(path, Database::Options {});
+    ASSERT_TRUE(db);
+    EXPECT_EQ(indexesOf(*db, QStringLiteral("storage")), before);
+    QStringList plan;
+    ASSERT_TRUE(Sql::forEachRow(*db,
+        QStringLiteral("EXPLAIN QUERY PLAN SELECT id, date_realization FROM storage WHERE id_product IN (1, 2) AND "
+                       "date_realization IS NOT NULL"),
+        {}, [&](const QSqlQuery& q) { plan << q.value(3).toString(); }));
+    EXPECT_EQ(plan.join(u'\n'),
+        QStringLiteral("SEARCH storage USING COVERING INDEX storage.sale_by (id_product=? AND date_realization>?)"));
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "menureq/DocumentExecution.h"
 #include "menureq/MenuRequirement.h"
 #include "menureq/RepostCheck.h"
+#include "store/DocumentSum.h"
 #include "store/RepostPending.h"
 #include "support/StoreFixture.h"
 
@@ -63,6 +64,34 @@ TEST_F(MenuReqExpenseTest, IssuesTheEarliestValidLotsFirstAsADraftAndTellsWhatIs
     EXPECT_EQ(done.notIssued.size(), 4);
     ASSERT_EQ(env.prompt().messages.size(), 1);
     EXPECT_TRUE(env.prompt().messages[0].text.contains(QStringLiteral("Яйцо (Д): 10 шт")));
+}
+
+// A new expense is a draft: its lines are priced at their lots' prices, as the full count of the lot rule
+// gives them, and the total of a posted document that ends one of its lots stays as it was.
+TEST_F(MenuReqExpenseTest, ANewDraftIsPricedAsTheLotRuleCountsItAndMovesNoOtherTotal)
+{
+    const qint64 r = receipt(D.addDays(-4), true);
+    const qint64 odd = lot(potato, 3, D.addDays(1), r, 10.005); // half a kopeck a kilogram
+    const qint64 later = expenseDocument(D.addDays(2), false);
+    expenseLine(later, odd, 1.5);
+    expenseLine(later, late, 2.33);
+    ASSERT_TRUE(SetDocumentStatus(*db, WindowState::Expenses, later, true));
+    ASSERT_TRUE(SaveDocumentSum(*db, WindowState::Expenses, later, 2));
+    const QVariant laterSum = value(QStringLiteral("SELECT \"SUM\" FROM expence_docum WHERE id = ?"), { later });
+
+    env.prompt().answer(Prompt::Answer::Yes, QStringLiteral("Выполнить расход?"));
+    const MenuReqExpenseResult done = expense();
+    ASSERT_TRUE(done.performed);
+    EXPECT_EQ(lines(done.documentId), (QMap<qint64, double> { { odd, 1.5 }, { early, 2 }, { late, 1 } }));
+    const auto sum = [&](qint64 document) {
+        return value(QStringLiteral("SELECT \"SUM\" FROM expence_docum WHERE id = ?"), { document });
+    };
+    const QVariant issued = sum(done.documentId);
+    EXPECT_EQ(issued.toDouble(), 45.01); // 15.0075 + 20 + 10 to the kopeck: 15.01 + 20 + 10
+    EXPECT_EQ(sum(later), laterSum);
+    ASSERT_TRUE(SaveDocumentSum(*db, WindowState::Expenses, done.documentId, 2));
+    EXPECT_EQ(sum(done.documentId), issued);
+    EXPECT_EQ(sum(later), laterSum);
 }
 
 TEST_F(MenuReqExpenseTest, DecliningTheShortageQuestionChangesNothing)

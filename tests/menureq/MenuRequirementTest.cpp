@@ -136,6 +136,73 @@ TEST_F(MenuRequirementTest, SavesEveryLineAndKeepsOneApprovedMenuRequirementPerD
     EXPECT_EQ(value(QStringLiteral("SELECT STOIM FROM menutr WHERE IDM = ?"), { *saved }).toDouble(), 99);
 }
 
+// Saved again (as the expense saves the copy after the window did), the lines follow every change of
+// the copy made since, however small, and stay as they are when there is none.
+TEST_F(MenuRequirementTest, ASecondSaveWritesTheCopysLinesAsTheyStandNow)
+{
+    struct Case {
+        const char* what;
+        // Run on the copy's lines between the two saves (%1 the copy, %2 and %3 two of its products); none
+        // when empty.
+        const char* change;
+        bool byMeals; // of the second save
+    };
+    const Case cases[] = {
+        { "nothing changed", "", true },
+        { "one quantity a thousandth more",
+            "UPDATE menutr_point1 SET kolv = kolv + 0.001 WHERE IDMP1 = (SELECT max(IDMP1) FROM menutr_point1 "
+            "WHERE IDM1 = %1)",
+            true },
+        { "an empty quantity", "UPDATE menutr_point1 SET kolNv = NULL WHERE IDM1 = %1 AND id_product = %2", true },
+        { "a quantity given as text", "UPDATE menutr_point1 SET output = 'x' WHERE IDM1 = %1 AND id_product = %2",
+            true },
+        { "a line less",
+            "DELETE FROM menutr_point1 WHERE IDMP1 = (SELECT max(IDMP1) FROM menutr_point1 WHERE IDM1 = %1)", true },
+        { "two lines in another order",
+            "UPDATE menutr_point1 SET IDMP1 = -IDMP1 WHERE IDM1 = %1 AND id_product IN (%2, %3) AND id_type_eating = "
+            "(SELECT min(id_type_eating) FROM menutr_point1 WHERE IDM1 = %1)",
+            true },
+        { "saved without the meals", "", false },
+    };
+    const qint64 menu = dayMenu(D, 10, 4);
+    const QString savedLines = QStringLiteral(
+        "SELECT id_product, id_type_eating, quote(id_eating), id_card, quote(kol), quote(kolv), quote(kolN), "
+        "quote(kolNv), quote(output) FROM menutr_point WHERE IDM = ? ORDER BY IDMP");
+    const QString copyLines = QStringLiteral(
+        "SELECT id_product, id_type_eating, quote(CASE WHEN ? THEN id_eating END), id_card, quote(kol), quote(kolv), "
+        "quote(kolN), quote(kolNv), quote(output) FROM menutr_point1 WHERE IDM1 = ? ORDER BY IDMP1");
+    auto rows = [&](const QString& sql, const QVariantList& params) {
+        QStringList out;
+        EXPECT_TRUE(Sql::forEachRow(*db, sql, params, [&](const QSqlQuery& q) {
+            QStringList values;
+            for (int i = 0; i < 9; ++i)
+                values << q.value(i).toString();
+            out << values.join(QLatin1Char('|'));
+        }));
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto copy = ComputeMenuRequirement(env.session(), menu);
+        ASSERT_TRUE(copy);
+        MenuReqSaveRequest save;
+        save.dayMenuId = menu;
+        save.workId = copy->workId;
+        save.byMeals = true;
+        const auto saved = SaveMenuRequirement(*db, save);
+        ASSERT_TRUE(saved);
+        if (*c.change) {
+            ASSERT_TRUE(Sql::execute(*db, QString::fromUtf8(c.change).arg(copy->workId).arg(potato).arg(milk)));
+        }
+        save.menuReqId = *saved;
+        save.byMeals = c.byMeals;
+        ASSERT_EQ(SaveMenuRequirement(*db, save), saved);
+        const QStringList expected = rows(copyLines, { c.byMeals ? 1 : 0, copy->workId });
+        EXPECT_EQ(expected.size(), 6 - (QByteArray(c.what) == "a line less" ? 1 : 0));
+        EXPECT_EQ(rows(savedLines, { *saved }), expected);
+    }
+}
+
 TEST_F(MenuRequirementTest, LoadsASavedMenuRequirementWithTheStockBeforeItsOwnExpense)
 {
     const qint64 r = receipt(D.addDays(-5), true);
