@@ -54,8 +54,8 @@ struct Filled {
 
 // Refills the expense document `linked` (its old lines deleted, its date set to `day`, its status set
 // when given) or, when it does not exist, makes a new draft one dated `day`; then issues `needs` at
-// `day` from the lots of `store` (0: every store) and stores the document's total. Inside the
-// caller's transaction; nullopt on failure (logged).
+// `day` from the lots of `store` (0: every store) and stores the document's total (a run with a
+// `ledger` stores it at its end). Inside the caller's transaction; nullopt on failure (logged).
 std::optional<Filled> fillExpense(Session& session, Database& db, qint64 linked, const QDate& day, qint64 store,
     std::optional<int> status, const QList<IssueNeed>& needs, LotLedger* ledger = nullptr)
 {
@@ -91,7 +91,9 @@ std::optional<Filled> fillExpense(Session& session, Database& db, qint64 linked,
     const int defaultDigits = session.settings ? StartupSettings::roundingDigits(*session.settings) : 3;
     const auto notIssued = IssueToExpense(db, filled.document, day,
         store > 0 ? std::optional<qint64>(store) : std::nullopt, needs, defaultDigits, ledger);
-    if (!notIssued || !SaveDocumentSum(db, WindowState::Expenses, filled.document, session.startup.RoundingDigits))
+    // A run with a ledger (a re-posting) stores the totals of all its documents at its end, at once.
+    if (!notIssued
+        || (!ledger && !SaveDocumentSum(db, WindowState::Expenses, filled.document, session.startup.RoundingDigits)))
         return std::nullopt;
     filled.notIssued = *notIssued;
     return filled;

@@ -7,6 +7,7 @@
 #include "common/SqlRows.h"
 #include "common/StartupSettings.h"
 #include "menureq/MenuReqExpense.h"
+#include "store/DocumentSum.h"
 #include "store/LotIssue.h"
 #include "store/RepostPending.h"
 
@@ -230,8 +231,14 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
             done.shortages.append({ expense->documentId, expense->notIssued });
     }
     prompt.progress(0, 0);
-    // The old lines of an expense the run did not write again go, as those of the others did.
-    if (!ok || !ledger.deleteHeld() || !RepostPending::clearFrom(db, asked.from))
+    // The old lines of an expense the run did not write again go, as those of the others did. Then
+    // the totals, once for the run: of every document refilled or emptied (one that came out the same
+    // may still stand on lots whose price moved since), and of those whose line comes last on a lot
+    // whose lines moved.
+    if (!ok || !ledger.deleteHeld()
+        || !SaveDocumentSums(
+            db, WindowState::Expenses, ledger.documentsToTotal(), ledger.movedLots(), session.startup.RoundingDigits)
+        || !RepostPending::clearFrom(db, asked.from))
         return std::nullopt;
     // A day short already before the re-posting (no lots for it then either) is not its doing:
     // only what it issues less of than the old lines did is told.

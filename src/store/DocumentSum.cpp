@@ -99,6 +99,34 @@ bool saveLotPricedSums(Database& db, int lotKind, const QList<qint64>& documents
     return true;
 }
 
+// The totals of the documents whose line comes last on one of `lots`, but for those of `done` (of kind
+// `doneKind`), whose totals are stored already: the line that leaves a lot at zero takes what remains of
+// it, so a change of the lines before it moves that document's total.
+bool saveLastOnLots(Database& db, const QList<qint64>& lots, int doneKind, const QSet<qint64>& done, int roundingDigits)
+{
+    if (lots.isEmpty())
+        return true;
+    const auto drawn = LotMoney::read(db, { std::nullopt, std::nullopt, std::nullopt, lots });
+    if (!drawn)
+        return false;
+    std::set<std::pair<int, qint64>> others;
+    for (const LotMoney::Lot& lot : *drawn)
+        if (!lot.lines.empty()) {
+            const LotMoney::Line& last = lot.lines.back();
+            if (last.kind != doneKind || !done.contains(last.document))
+                others.insert({ last.kind, last.document });
+        }
+    for (const int lotKind : { int(LotMoney::Issue), int(LotMoney::WriteOff) }) {
+        QList<qint64> ids;
+        for (const auto& [k, id] : others)
+            if (k == lotKind)
+                ids << id;
+        if (!saveLotPricedSums(db, lotKind, ids, roundingDigits))
+            return false;
+    }
+    return true;
+}
+
 // The lots the lines of a document draw on, or a receipt's own lots.
 std::optional<QList<qint64>> lotsOf(
     Database& db, const QString& lines, const QString& header, qint64 documentId, bool receipt)
@@ -178,27 +206,18 @@ bool SaveDocumentSum(Database& db, WindowState kind, qint64 documentId, int roun
         return false;
     // The line that leaves a lot at zero may be another document's (one dated later): its total follows.
     const auto lots = lotsOf(db, lines, header, documentId, false);
-    if (!lots)
+    return lots && saveLastOnLots(db, *lots, document->lotKind, { documentId }, roundingDigits);
+}
+
+bool SaveDocumentSums(
+    Database& db, WindowState kind, const QList<qint64>& documents, const QList<qint64>& movedLots, int roundingDigits)
+{
+    const auto document = kindOf(kind);
+    if (!document || document->lotKind == 0) {
+        qCWarning(lcDocumentSum) << "no totals at once for kind" << stateNumber(kind);
         return false;
-    if (lots->isEmpty())
-        return true;
-    const auto drawn = LotMoney::read(db, { std::nullopt, std::nullopt, std::nullopt, *lots });
-    if (!drawn)
-        return false;
-    std::set<std::pair<int, qint64>> others;
-    for (const LotMoney::Lot& lot : *drawn)
-        if (!lot.lines.empty()) {
-            const LotMoney::Line& last = lot.lines.back();
-            if (last.kind != document->lotKind || last.document != documentId)
-                others.insert({ last.kind, last.document });
-        }
-    for (const int lotKind : { int(LotMoney::Issue), int(LotMoney::WriteOff) }) {
-        QList<qint64> ids;
-        for (const auto& [k, id] : others)
-            if (k == lotKind)
-                ids << id;
-        if (!saveLotPricedSums(db, lotKind, ids, roundingDigits))
-            return false;
     }
-    return true;
+    return saveLotPricedSums(db, document->lotKind, documents, roundingDigits)
+        && saveLastOnLots(
+            db, movedLots, document->lotKind, QSet<qint64>(documents.cbegin(), documents.cend()), roundingDigits);
 }

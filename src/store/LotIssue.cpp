@@ -273,9 +273,10 @@ void LotLedger::leaveOutHeld(Lot& lot) const
     const auto held = m_heldOnLot.constFind(lot.id);
     if (held == m_heldOnLot.cend())
         return;
-    // As the totals' trigger takes a deleted line out, one line after the other.
+    // As the totals' trigger takes a deleted line out, one line after the other; the lines of a
+    // document the run has deleted already are out of what was just read.
     for (const HeldOnLot& line : *held) {
-        if (!line.posted)
+        if (!line.posted || m_deleted.contains(line.document))
             continue;
         lot.issued += -line.quantity;
         // The same day and quantity make the same later line, whichever of equal ones goes.
@@ -307,14 +308,15 @@ bool LotLedger::hold(const std::vector<HeldExpenseLine>& lines)
     if (!Sql::forEachRawRow(m_db,
             QStringLiteral("SELECT id, ifnull(status, 0) <> 0, ddate FROM expence_docum WHERE id IN (%1)").arg(marks),
             params, [&](const Sql::RowReader& row) {
-                ofDocument.insert(
-                    row.int64(0), { row.int64(1) != 0, row.isNull(2) ? std::string() : row.utf8(2), 0.0 });
+                ofDocument.insert(row.int64(0),
+                    { row.int64(0), row.int64(1) != 0, row.isNull(2) ? std::string() : row.utf8(2), 0.0 });
             }))
         return false;
     for (const HeldExpenseLine& line : lines) {
         if (!line.wholeLot)
             continue;
         HeldOnLot onLot = ofDocument.value(line.document);
+        onLot.document = line.document;
         onLot.quantity = line.quantity;
         m_heldOnLot[line.lot].push_back(std::move(onLot));
     }
@@ -340,6 +342,8 @@ void LotLedger::release(qint64 document, bool kept)
         return;
     if (kept && !it->empty())
         m_lastKept = it->back().id;
+    if (!kept)
+        forgetDeleted(document, *it);
     m_keeping = m_keeping && kept;
     m_held.erase(it);
 }
@@ -351,9 +355,37 @@ bool LotLedger::deleteHeld()
             continue;
         if (!Sql::execute(m_db, QStringLiteral("DELETE FROM expense WHERE id_expence_docum = ?"), { document }))
             return false;
+        forgetDeleted(document, m_held.value(document));
         m_held.remove(document);
     }
     return true;
+}
+
+void LotLedger::forgetDeleted(qint64 document, const std::vector<HeldExpenseLine>& lines)
+{
+    m_deleted.insert(document);
+    for (const HeldExpenseLine& line : lines)
+        if (line.wholeLot)
+            m_moved.insert(line.lot);
+}
+
+QList<qint64> LotLedger::documentsToTotal() const
+{
+    QList<qint64> documents = m_heldOrder;
+    QSet<qint64> listed(m_heldOrder.cbegin(), m_heldOrder.cend());
+    for (const qint64 document : m_issuedInto)
+        if (!listed.contains(document)) {
+            listed.insert(document);
+            documents << document;
+        }
+    return documents;
+}
+
+QList<qint64> LotLedger::movedLots() const
+{
+    QList<qint64> lots(m_moved.cbegin(), m_moved.cend());
+    std::sort(lots.begin(), lots.end());
+    return lots;
 }
 
 std::optional<LotStock> LotLedger::stock(const QDate& day, std::optional<qint64> store, const QList<qint64>& products)
@@ -405,8 +437,12 @@ std::optional<LotStock> LotLedger::stock(const QDate& day, std::optional<qint64>
     return result;
 }
 
-bool LotLedger::written(qint64 document, const QList<IssueLine>& lines)
+bool LotLedger::written(qint64 document, const QList<IssueLine>& lines, bool rewritten)
 {
+    m_issuedInto << document;
+    if (rewritten)
+        for (const IssueLine& line : lines)
+            m_moved.insert(line.lotId);
     if (lines.isEmpty())
         return true;
     bool posted = false;
