@@ -185,32 +185,61 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
     // hold lots that an earlier one may now take: the ledger counts them gone from the start, while
     // the file keeps them until their document is written, and keeps those of a document that comes
     // out the same. They are kept aside, so that only what the re-posting takes from a day is told short.
+    // Read at once for every menu-requirement, then taken in the order of the run.
+    QList<qint64> menuReqs;
+    for (const RepostItem& item : asked.items)
+        if (!menuReqs.contains(item.menuReq))
+            menuReqs << item.menuReq;
+    QHash<qint64, std::vector<HeldExpenseLine>> linesOf;
+    for (qsizetype i = 0; i < menuReqs.size(); i += 500) {
+        QVariantList params;
+        const QString marks = Sql::idMarks(menuReqs.mid(i, 500), params);
+        if (!Sql::forEachRawRow(db,
+                QStringLiteral("SELECT r.IDM, e.id_expence_docum, ifnull(e.id_type_eating, 0), e.id_storage, "
+                               "e.quantity, typeof(e.id_storage) = 'integer', typeof(e.id_type_eating) = 'integer' "
+                               "AND typeof(e.quantity) = 'real', e.id FROM menutr r CROSS JOIN expense e ON "
+                               "e.id_expence_docum = r.id_ex WHERE r.IDM IN (%1)")
+                    .arg(marks),
+                params, [&](const Sql::RowReader& row) {
+                    linesOf[row.int64(0)].push_back({ row.int64(7), row.int64(1), row.int64(3), row.real(4),
+                        row.int64(2), row.int64(5) != 0, row.int64(6) != 0 });
+                }))
+            return std::nullopt;
+    }
     std::vector<OldLine> oldLines;
     std::vector<HeldExpenseLine> held;
     QSet<qint64> heldDocuments;
     for (const RepostItem& item : asked.items) {
-        qint64 document = 0;
-        if (!Sql::forEachRawRow(db,
-                QStringLiteral("SELECT id_expence_docum, ifnull(id_type_eating, 0), id_storage, quantity, "
-                               "typeof(id_storage) = 'integer', typeof(id_type_eating) = 'integer' AND "
-                               "typeof(quantity) = 'real', id FROM expense WHERE id_expence_docum IN (SELECT id_ex "
-                               "FROM menutr WHERE IDM = ?) ORDER BY id"),
-                { item.menuReq }, [&](const Sql::RowReader& row) {
-                    document = row.int64(0);
-                    // A document two menu-requirements share: its lines once, as one deletion took them.
-                    if (heldDocuments.contains(document))
-                        return;
-                    oldLines.push_back({ document, row.int64(1), row.int64(2), row.real(3) });
-                    held.push_back({ row.int64(6), document, row.int64(2), row.real(3), row.int64(1), row.int64(4) != 0,
-                        row.int64(5) != 0 });
-                }))
-            return std::nullopt;
-        if (document != 0)
-            heldDocuments.insert(document);
+        auto lines = linesOf.find(item.menuReq);
+        if (lines == linesOf.end() || lines->empty())
+            continue;
+        std::sort(lines->begin(), lines->end(),
+            [](const HeldExpenseLine& a, const HeldExpenseLine& b) { return a.id < b.id; });
+        // A document two menu-requirements share: its lines once, as one deletion took them.
+        const qint64 document = lines->front().document;
+        if (heldDocuments.contains(document))
+            continue;
+        heldDocuments.insert(document);
+        for (const HeldExpenseLine& line : *lines) {
+            oldLines.push_back({ line.document, line.typeEating, line.lot, line.quantity });
+            held.push_back(line);
+        }
     }
-    // The lots are read once and followed day by day in memory.
+    // The lots are read once, those of every product the menu-requirements ask for together, and
+    // followed day by day in memory.
+    QList<qint64> products;
+    for (qsizetype i = 0; i < menuReqs.size(); i += 500) {
+        QVariantList params;
+        const QString marks = Sql::idMarks(menuReqs.mid(i, 500), params);
+        if (!Sql::forEachRawRow(db,
+                QStringLiteral("SELECT DISTINCT id_product FROM menutr_point WHERE IDM IN (%1) AND id_product IS NOT "
+                               "NULL")
+                    .arg(marks),
+                params, [&](const Sql::RowReader& row) { products << row.int64(0); }))
+            return std::nullopt;
+    }
     LotLedger ledger(db, asked.from, session.settings ? StartupSettings::roundingDigits(*session.settings) : 3);
-    if (!ledger.hold(held))
+    if (!ledger.hold(held) || !ledger.prepare(products))
         return std::nullopt;
     QList<qint64> documents;
     RepostedExpenses done;

@@ -7,9 +7,11 @@
 #include "store/LotRule.h"
 #include "store/LotTotals.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -197,6 +199,11 @@ LotLedger::LotLedger(Database& db, const QDate& from, int defaultDigits)
 {
 }
 
+bool LotLedger::prepare(const QList<qint64>& products)
+{
+    return load(products);
+}
+
 const QHash<qint64, int>* LotLedger::digits()
 {
     if (!m_digits)
@@ -245,22 +252,41 @@ bool LotLedger::load(const QList<qint64>& products)
             }))
         return false;
     // The posted lines that a day from the first on may not count yet; the earlier ones count on every day.
-    // The held lines are left out once these are read.
+    // The held lines are left out once these are read. They are read by their documents' dates and
+    // kept for the lots just read (the engine would otherwise look every document's lines up lot by
+    // lot), then put in each lot's order: the issues before the write-offs, each by day, document, line.
     const QString firstNextDay = Sql::dateValue(m_from.addDays(1));
-    for (const LotRule::Movement& m : LotRule::movements()) {
+    const QSet<qint64> wanted(missing.cbegin(), missing.cend());
+    struct ReadLine {
+        qint64 lot = 0;
+        int kind = 0;
+        std::string day;
+        qint64 document = 0;
+        qint64 id = 0;
+        double quantity = 0;
+        bool issue = true;
+    };
+    std::vector<ReadLine> read;
+    const QList<LotRule::Movement>& kinds = LotRule::movements();
+    for (int kind = 0; kind < kinds.size(); ++kind) {
+        const LotRule::Movement& m = kinds.at(kind);
         const bool issue = m.total == QLatin1String("issued");
-        QVariantList params { firstNextDay };
-        params += ids;
         if (!Sql::forEachRawRow(m_db,
-                QStringLiteral("SELECT l.id_storage, d.%1, l.quantity %2 ORDER BY d.%1, d.id, l.id")
-                    .arg(m.date, LotRule::postedLinesFrom(m, lotsOfProducts)),
-                params, [&](const Sql::RowReader& row) {
-                    const auto lot = m_lots.find(row.int64(0));
-                    if (lot != m_lots.end())
-                        lot->lines.push_back({ row.isNull(1) ? std::string() : row.utf8(1), row.real(2), issue });
+                QStringLiteral("SELECT l.id_storage, d.%1, l.quantity, d.id, l.id %2")
+                    .arg(m.date, LotRule::postedLinesFrom(m)),
+                { firstNextDay }, [&](const Sql::RowReader& row) {
+                    const auto lot = m_lots.constFind(row.int64(0));
+                    if (lot != m_lots.cend() && wanted.contains(lot->product))
+                        read.push_back({ lot->id, kind, row.isNull(1) ? std::string() : row.utf8(1), row.int64(3),
+                            row.int64(4), row.real(2), issue });
                 }))
             return false;
     }
+    std::sort(read.begin(), read.end(), [](const ReadLine& a, const ReadLine& b) {
+        return std::tie(a.lot, a.kind, a.day, a.document, a.id) < std::tie(b.lot, b.kind, b.day, b.document, b.id);
+    });
+    for (ReadLine& line : read)
+        m_lots[line.lot].lines.push_back({ std::move(line.day), line.quantity, line.issue });
     if (!m_heldOnLot.isEmpty())
         for (const qint64 product : std::as_const(missing))
             for (const qint64 id : m_lotsOf.value(product))

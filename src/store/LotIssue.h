@@ -106,6 +106,10 @@ public:
     // read from the file.
     [[nodiscard]] std::optional<LotStock> stock(
         const QDate& day, std::optional<qint64> store, const QList<qint64>& products);
+    // Reads the lots of `products` at once, after hold() and before the run writes anything: a run
+    // that knows the products of all its days reads their lots once, not day by day. False when they
+    // cannot be read (logged).
+    [[nodiscard]] bool prepare(const QList<qint64>& products);
     // The decimals of each product's quantities (LotIssue::productDigits), read once.
     [[nodiscard]] const QHash<qint64, int>* digits();
     // Lines just issued into expense document `document`: counted from its date on when it is posted.
