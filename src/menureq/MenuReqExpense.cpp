@@ -210,8 +210,13 @@ std::optional<MenuReqExpenseResult> RepostMenuReqExpense(
     return RepostMenuReqExpense(session, dayMenu, menuReqId, store, nullptr);
 }
 
+std::optional<QList<IssueNeed>> RepostNeeds(Database& db, qint64 dayMenu, qint64 menuReqId)
+{
+    return linesNeeds(db, dayMenu, QStringLiteral("menutr_point"), menuReqId);
+}
+
 std::optional<MenuReqExpenseResult> RepostMenuReqExpense(
-    Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store, LotLedger* ledger)
+    Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store, LotLedger* ledger, const QList<IssueNeed>* given)
 {
     Database& db = *session.db();
     TransactionGuard guard(db);
@@ -226,7 +231,7 @@ std::optional<MenuReqExpenseResult> RepostMenuReqExpense(
         QStringLiteral("id_ex"), { dayMenu, menuReqId });
     if (!day.isValid() || linked.failed())
         return std::nullopt;
-    const auto needs = linesNeeds(db, dayMenu, QStringLiteral("menutr_point"), menuReqId);
+    const auto needs = given ? std::optional<QList<IssueNeed>>(*given) : RepostNeeds(db, dayMenu, menuReqId);
     if (!needs)
         return std::nullopt;
     const auto filled = fillExpense(session, db, linked.id(0), day, store, std::nullopt, *needs, ledger);

@@ -52,9 +52,10 @@ struct OldLine {
 // Grams by expense document, type of eaters and product.
 using IssuedKey = std::tuple<qint64, qint64, qint64>;
 
-// What `oldLines` issued of the documents, types of eaters and products of `shortages`, in grams.
+// What `oldLines` issued of the documents, types of eaters and products of `shortages`, in grams; the
+// lots `ledger` read are not read again.
 std::optional<std::map<IssuedKey, double>> issuedBefore(
-    Database& db, const QList<RepostShortage>& shortages, const std::vector<OldLine>& oldLines)
+    Database& db, const QList<RepostShortage>& shortages, const std::vector<OldLine>& oldLines, const LotLedger& ledger)
 {
     std::map<IssuedKey, double> grams;
     QSet<qint64> documents;
@@ -63,16 +64,19 @@ std::optional<std::map<IssuedKey, double>> issuedBefore(
         for (const NotIssued& line : shortage.notIssued)
             grams[{ shortage.document, line.typeEating, line.productId }] = 0;
     }
+    QHash<qint64, std::pair<qint64, double>> lots; // lot -> product, grams per unit
     QSet<qint64> lotSet;
     for (const OldLine& line : oldLines)
-        if (documents.contains(line.document))
-            lotSet.insert(line.lot);
-    if (lotSet.isEmpty())
-        return grams;
+        if (documents.contains(line.document) && !lots.contains(line.lot)) {
+            if (const auto known = ledger.productGrams(line.lot))
+                lots.insert(line.lot, *known);
+            else
+                lotSet.insert(line.lot);
+        }
     QVariantList params;
     const QString in = Sql::idMarks(QList<qint64>(lotSet.cbegin(), lotSet.cend()), params);
-    QHash<qint64, std::pair<qint64, double>> lots; // lot -> product, grams per unit
-    if (!Sql::forEachRow(db,
+    if (!lotSet.isEmpty()
+        && !Sql::forEachRow(db,
             QStringLiteral("SELECT s.id, s.id_product, ifnull(u.koef, 0) FROM storage s LEFT JOIN ed_izmer u ON u.id "
                            "= s.id_ed_izmer WHERE s.id IN (%1)")
                 .arg(in),
@@ -225,18 +229,24 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
             held.push_back(line);
         }
     }
-    // The lots are read once, those of every product the menu-requirements ask for together, and
-    // followed day by day in memory.
+    // What each day asks for, read before anything is written (the run writes none of it), so that
+    // the lots of every product of the run are read once, together, and followed day by day in memory.
+    QList<QList<IssueNeed>> needs;
     QList<qint64> products;
-    for (qsizetype i = 0; i < menuReqs.size(); i += 500) {
-        QVariantList params;
-        const QString marks = Sql::idMarks(menuReqs.mid(i, 500), params);
-        if (!Sql::forEachRawRow(db,
-                QStringLiteral("SELECT DISTINCT id_product FROM menutr_point WHERE IDM IN (%1) AND id_product IS NOT "
-                               "NULL")
-                    .arg(marks),
-                params, [&](const Sql::RowReader& row) { products << row.int64(0); }))
+    QSet<qint64> productSet;
+    for (const RepostItem& item : asked.items) {
+        needs.append(QList<IssueNeed>());
+        if (item.dayMenu <= 0)
+            continue;
+        auto read = RepostNeeds(db, item.dayMenu, item.menuReq);
+        if (!read)
             return std::nullopt;
+        for (const IssueNeed& need : std::as_const(*read))
+            if (!productSet.contains(need.productId)) {
+                productSet.insert(need.productId);
+                products << need.productId;
+            }
+        needs.last() = std::move(*read);
     }
     LotLedger ledger(db, asked.from, session.settings ? StartupSettings::roundingDigits(*session.settings) : 3);
     if (!ledger.hold(held) || !ledger.prepare(products))
@@ -245,11 +255,13 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
     RepostedExpenses done;
     int n = 0;
     bool ok = true;
-    for (const RepostItem& item : asked.items) {
+    for (qsizetype i = 0; i < asked.items.size(); ++i) {
+        const RepostItem& item = asked.items.at(i);
         prompt.progress(++n, int(asked.items.size()));
         if (item.dayMenu <= 0)
             continue;
-        const auto expense = RepostMenuReqExpense(session, item.dayMenu, item.menuReq, item.store, &ledger);
+        const auto expense
+            = RepostMenuReqExpense(session, item.dayMenu, item.menuReq, item.store, &ledger, &needs.at(i));
         if (!expense) {
             ok = false;
             break;
@@ -273,7 +285,7 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
     // only what it issues less of than the old lines did is told.
     if (!done.shortages.isEmpty()) {
         auto before = asked.issuedBefore ? std::optional<std::map<IssuedKey, double>>(std::map<IssuedKey, double>())
-                                         : issuedBefore(db, done.shortages, oldLines);
+                                         : issuedBefore(db, done.shortages, oldLines, ledger);
         if (!before)
             return std::nullopt;
         if (asked.issuedBefore)

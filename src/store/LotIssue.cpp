@@ -204,6 +204,14 @@ bool LotLedger::prepare(const QList<qint64>& products)
     return load(products);
 }
 
+std::optional<std::pair<qint64, double>> LotLedger::productGrams(qint64 lot) const
+{
+    const auto found = m_lots.constFind(lot);
+    if (found == m_lots.cend() || !m_gramsRead)
+        return std::nullopt;
+    return std::pair(found->product, m_grams.value(found->unit, 0));
+}
+
 const QHash<qint64, int>* LotLedger::digits()
 {
     if (!m_digits)

@@ -110,6 +110,8 @@ public:
     // that knows the products of all its days reads their lots once, not day by day. False when they
     // cannot be read (logged).
     [[nodiscard]] bool prepare(const QList<qint64>& products);
+    // The product of a lot read for the run and the grams of its unit; nullopt for a lot not read.
+    [[nodiscard]] std::optional<std::pair<qint64, double>> productGrams(qint64 lot) const;
     // The decimals of each product's quantities (LotIssue::productDigits), read once.
     [[nodiscard]] const QHash<qint64, int>* digits();
     // Lines just issued into expense document `document`: counted from its date on when it is posted.
