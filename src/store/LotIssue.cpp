@@ -70,19 +70,25 @@ std::optional<QHash<qint64, int>> productDigits(Database& db, int defaultDigits)
     return digits;
 }
 
+bool issuedBefore(const QDate& saleBy, const QDate& lotDate, qint64 lotId, const QDate& otherSaleBy,
+    const QDate& otherLotDate, qint64 otherLotId)
+{
+    if (saleBy.isValid() != otherSaleBy.isValid())
+        return saleBy.isValid();
+    if (saleBy != otherSaleBy)
+        return saleBy < otherSaleBy;
+    if (lotDate != otherLotDate)
+        return lotDate < otherLotDate;
+    return lotId < otherLotId;
+}
+
 QList<IssueLot> issueOrder(QList<IssueLot> lots, const QDate& day)
 {
     lots.erase(std::remove_if(lots.begin(), lots.end(),
                    [&](const IssueLot& lot) { return lot.saleBy.isValid() && lot.saleBy < day; }),
         lots.end());
     std::stable_sort(lots.begin(), lots.end(), [](const IssueLot& a, const IssueLot& b) {
-        if (a.saleBy.isValid() != b.saleBy.isValid())
-            return a.saleBy.isValid();
-        if (a.saleBy != b.saleBy)
-            return a.saleBy < b.saleBy;
-        if (a.lotDate != b.lotDate)
-            return a.lotDate < b.lotDate;
-        return a.lotId < b.lotId;
+        return issuedBefore(a.saleBy, a.lotDate, a.lotId, b.saleBy, b.lotDate, b.lotId);
     });
     return lots;
 }
@@ -299,6 +305,16 @@ bool LotLedger::load(const QList<qint64>& products)
         for (const qint64 product : std::as_const(missing))
             for (const qint64 id : m_lotsOf.value(product))
                 leaveOutHeld(m_lots[id]);
+    // Each product's lots in the order of the issue, which no day changes: a day's stock leaves out
+    // those it does not count and keeps the order.
+    for (const qint64 product : std::as_const(missing)) {
+        std::vector<qint64>& ofProduct = m_lotsOf[product];
+        std::sort(ofProduct.begin(), ofProduct.end(), [&](qint64 a, qint64 b) {
+            const Lot& x = m_lots[a];
+            const Lot& y = m_lots[b];
+            return LotIssue::issuedBefore(x.saleBy, x.lotDay, x.id, y.saleBy, y.lotDay, y.id);
+        });
+    }
     return true;
 }
 
@@ -453,7 +469,8 @@ std::optional<LotStock> LotLedger::stock(const QDate& day, std::optional<qint64>
             if (found == m_lots.cend())
                 continue;
             const Lot& lot = *found;
-            if (lot.lotDate > dayText || (store && lot.store != *store))
+            // Not counted yet, of another store, or past its sale-by date (as issueOrder leaves it out).
+            if (lot.lotDate > dayText || (store && lot.store != *store) || (lot.saleBy.isValid() && lot.saleBy < day))
                 continue;
             // What the running totals hold and the day does not count: the later and the undated lines.
             double heldIssued = 0, heldWrittenOff = 0;
@@ -466,7 +483,7 @@ std::optional<LotStock> LotLedger::stock(const QDate& day, std::optional<qint64>
             if (available > 0)
                 lots.append({ lot.id, lot.product, available, m_grams.value(lot.unit, 0), lot.saleBy, lot.lotDay });
         }
-        result.m_lots.insert(product, LotIssue::issueOrder(lots, day));
+        result.m_lots.insert(product, lots);
     }
     return result;
 }

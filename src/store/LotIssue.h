@@ -46,6 +46,10 @@ double notAbove(double x, int digits);
 // nullopt when the products cannot be read (logged).
 [[nodiscard]] std::optional<QHash<qint64, int>> productDigits(Database& db, int defaultDigits);
 
+// Whether a lot with these sale-by date, lot date and id comes before the other in issue order.
+bool issuedBefore(const QDate& saleBy, const QDate& lotDate, qint64 lotId, const QDate& otherSaleBy,
+    const QDate& otherLotDate, qint64 otherLotId);
+
 // The lots of `lots` that may be issued on `day`, in issue order.
 QList<IssueLot> issueOrder(QList<IssueLot> lots, const QDate& day);
 
