@@ -60,8 +60,9 @@ bool storeSum(Database& db, const QString& header, qint64 documentId, std::optio
 }
 
 // The totals of documents issued from lots, of one kind, each the sum of its lines' amounts (LotMoney);
-// the lots they draw on are read once for them all.
-bool saveLotPricedSums(Database& db, int lotKind, const QList<qint64>& documents, int roundingDigits)
+// the lots they draw on are read once for them all, with `alsoLots`, and kept in `drawn` when given.
+bool saveLotPricedSums(Database& db, int lotKind, const QList<qint64>& documents, int roundingDigits,
+    const QList<qint64>& alsoLots = {}, QHash<qint64, LotMoney::Lot>* drawn = nullptr)
 {
     if (documents.isEmpty())
         return true;
@@ -86,13 +87,24 @@ bool saveLotPricedSums(Database& db, int lotKind, const QList<qint64>& documents
                 }))
             return false;
     }
-    const auto amounts = LotMoney::lineAmounts(db, lotKind, drafts);
-    if (!amounts)
+    QList<qint64> lots = alsoLots;
+    QSet<qint64> seen(alsoLots.cbegin(), alsoLots.cend());
+    for (const LotMoney::DraftLine& line : drafts)
+        if (line.lot > 0 && !seen.contains(line.lot)) {
+            seen.insert(line.lot);
+            lots << line.lot;
+        }
+    auto read = lots.isEmpty() ? std::optional<QHash<qint64, LotMoney::Lot>>(QHash<qint64, LotMoney::Lot>())
+                               : LotMoney::read(db, { std::nullopt, std::nullopt, std::nullopt, lots });
+    if (!read)
         return false;
+    const QHash<qint64, qint64> amounts = LotMoney::lineAmounts(*read, lotKind, drafts);
+    if (drawn)
+        *drawn = std::move(*read);
     for (const auto& [document, ids] : linesOf) {
         qint64 total = 0;
         for (const qint64 id : ids)
-            total += amounts->value(id);
+            total += amounts.value(id);
         if (!storeSum(db, header, document, ids.empty() ? std::nullopt : std::optional<qint64>(total), roundingDigits))
             return false;
     }
@@ -101,18 +113,24 @@ bool saveLotPricedSums(Database& db, int lotKind, const QList<qint64>& documents
 
 // The totals of the documents whose line comes last on one of `lots`, but for those of `done` (of kind
 // `doneKind`), whose totals are stored already: the line that leaves a lot at zero takes what remains of
-// it, so a change of the lines before it moves that document's total.
-bool saveLastOnLots(Database& db, const QList<qint64>& lots, int doneKind, const QSet<qint64>& done, int roundingDigits)
+// it, so a change of the lines before it moves that document's total. The lots are read unless
+// `readAlready` holds them.
+bool saveLastOnLots(Database& db, const QList<qint64>& lots, int doneKind, const QSet<qint64>& done, int roundingDigits,
+    const QHash<qint64, LotMoney::Lot>* readAlready = nullptr)
 {
     if (lots.isEmpty())
         return true;
-    const auto drawn = LotMoney::read(db, { std::nullopt, std::nullopt, std::nullopt, lots });
-    if (!drawn)
-        return false;
+    std::optional<QHash<qint64, LotMoney::Lot>> read;
+    if (!readAlready) {
+        read = LotMoney::read(db, { std::nullopt, std::nullopt, std::nullopt, lots });
+        if (!read)
+            return false;
+        readAlready = &*read;
+    }
     std::set<std::pair<int, qint64>> others;
-    for (const LotMoney::Lot& lot : *drawn)
-        if (!lot.lines.empty()) {
-            const LotMoney::Line& last = lot.lines.back();
+    for (const qint64 id : lots)
+        if (const auto found = readAlready->constFind(id); found != readAlready->cend() && !found->lines.empty()) {
+            const LotMoney::Line& last = found->lines.back();
             if (last.kind != doneKind || !done.contains(last.document))
                 others.insert({ last.kind, last.document });
         }
@@ -217,7 +235,10 @@ bool SaveDocumentSums(
         qCWarning(lcDocumentSum) << "no totals at once for kind" << stateNumber(kind);
         return false;
     }
-    return saveLotPricedSums(db, document->lotKind, documents, roundingDigits)
-        && saveLastOnLots(
-            db, movedLots, document->lotKind, QSet<qint64>(documents.cbegin(), documents.cend()), roundingDigits);
+    // The lots are read once for both.
+    QHash<qint64, LotMoney::Lot> drawn;
+    const bool read = !documents.isEmpty();
+    return saveLotPricedSums(db, document->lotKind, documents, roundingDigits, movedLots, &drawn)
+        && saveLastOnLots(db, movedLots, document->lotKind, QSet<qint64>(documents.cbegin(), documents.cend()),
+            roundingDigits, read ? &drawn : nullptr);
 }

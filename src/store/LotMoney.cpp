@@ -314,16 +314,21 @@ std::optional<QHash<qint64, qint64>> lineAmounts(Database& db, int kind, const s
             seen.insert(line.lot);
             lots << line.lot;
         }
+    if (lots.isEmpty())
+        return lineAmounts(QHash<qint64, Lot>(), kind, lines);
+    const auto read = LotMoney::read(db, { std::nullopt, std::nullopt, std::nullopt, lots });
+    if (!read)
+        return std::nullopt;
+    return lineAmounts(*read, kind, lines);
+}
+
+QHash<qint64, qint64> lineAmounts(const QHash<qint64, Lot>& lots, int kind, const std::vector<DraftLine>& lines)
+{
     QHash<qint64, qint64> posted;
-    if (!lots.isEmpty()) {
-        const auto read = LotMoney::read(db, { std::nullopt, std::nullopt, std::nullopt, lots });
-        if (!read)
-            return std::nullopt;
-        for (const Lot& lot : *read)
-            for (const Line& line : lot.lines)
-                if (line.kind == kind)
-                    posted.insert(line.id, line.amount);
-    }
+    for (const Lot& lot : lots)
+        for (const Line& line : lot.lines)
+            if (line.kind == kind)
+                posted.insert(line.id, line.amount);
     QHash<qint64, qint64> amounts;
     for (const DraftLine& line : lines) {
         const auto it = posted.constFind(line.id);

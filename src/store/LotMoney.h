@@ -89,5 +89,8 @@ struct DraftLine {
 };
 [[nodiscard]] std::optional<QHash<qint64, qint64>> lineAmounts(
     Database& db, int kind, const std::vector<DraftLine>& lines);
+// The same from lots read() gave already, among them every lot of `lines`.
+[[nodiscard]] QHash<qint64, qint64> lineAmounts(
+    const QHash<qint64, Lot>& lots, int kind, const std::vector<DraftLine>& lines);
 
 } // namespace LotMoney
