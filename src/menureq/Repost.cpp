@@ -277,8 +277,8 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
     // may still stand on lots whose price moved since), and of those whose line comes last on a lot
     // whose lines moved.
     if (!ok || !ledger.deleteHeld()
-        || !SaveDocumentSums(
-            db, WindowState::Expenses, ledger.documentsToTotal(), ledger.movedLots(), session.startup.RoundingDigits)
+        || !SaveDocumentSums(db, WindowState::Expenses, ledger.documentsToTotal(), ledger.movedLots(),
+            session.startup.RoundingDigits, ledger.keptOnLots())
         || !RepostPending::clearFrom(db, asked.from))
         return std::nullopt;
     // A day short already before the re-posting (no lots for it then either) is not its doing:

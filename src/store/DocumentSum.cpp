@@ -64,7 +64,7 @@ bool storeSum(Database& db, const QString& header, qint64 documentId, std::optio
 bool saveLotPricedSums(Database& db, int lotKind, const QList<qint64>& documents, int roundingDigits,
     const QList<qint64>& alsoLots = {}, QHash<qint64, LotMoney::Lot>* drawn = nullptr)
 {
-    if (documents.isEmpty())
+    if (documents.isEmpty() && alsoLots.isEmpty())
         return true;
     const DocumentKind kind = *kindOf(editorKind(lotKind));
     const QString header = TableRegistry::TableNames(kind.header);
@@ -227,18 +227,45 @@ bool SaveDocumentSum(Database& db, WindowState kind, qint64 documentId, int roun
     return lots && saveLastOnLots(db, *lots, document->lotKind, { documentId }, roundingDigits);
 }
 
-bool SaveDocumentSums(
-    Database& db, WindowState kind, const QList<qint64>& documents, const QList<qint64>& movedLots, int roundingDigits)
+bool SaveDocumentSums(Database& db, WindowState kind, const QList<qint64>& documents, const QList<qint64>& movedLots,
+    int roundingDigits, const QHash<qint64, QList<qint64>>& postedOnLots)
 {
     const auto document = kindOf(kind);
     if (!document || document->lotKind == 0) {
         qCWarning(lcDocumentSum) << "no totals at once for kind" << stateNumber(kind);
         return false;
     }
-    // The lots are read once for both.
+    // The lines of the documents known to stand on given lots are found through those lots' read; the
+    // others' are read by document. The lots are read once for all, and for the moved lots.
+    QList<qint64> byLines, lots = movedLots;
+    QSet<qint64> seen(movedLots.cbegin(), movedLots.cend());
+    QHash<qint64, qint64> known; // document -> its total in kopecks
+    for (const qint64 id : documents) {
+        const auto on = postedOnLots.constFind(id);
+        if (on == postedOnLots.cend()) {
+            byLines << id;
+            continue;
+        }
+        known.insert(id, 0);
+        for (const qint64 lot : *on)
+            if (!seen.contains(lot)) {
+                seen.insert(lot);
+                lots << lot;
+            }
+    }
     QHash<qint64, LotMoney::Lot> drawn;
-    const bool read = !documents.isEmpty();
-    return saveLotPricedSums(db, document->lotKind, documents, roundingDigits, movedLots, &drawn)
-        && saveLastOnLots(db, movedLots, document->lotKind, QSet<qint64>(documents.cbegin(), documents.cend()),
-            roundingDigits, read ? &drawn : nullptr);
+    if (!saveLotPricedSums(db, document->lotKind, byLines, roundingDigits, lots, &drawn))
+        return false;
+    for (const LotMoney::Lot& lot : std::as_const(drawn))
+        for (const LotMoney::Line& line : lot.lines)
+            if (line.kind == document->lotKind)
+                if (const auto total = known.find(line.document); total != known.end())
+                    *total += line.amount;
+    const QString header = TableRegistry::TableNames(document->header);
+    for (const qint64 id : documents)
+        if (const auto total = known.constFind(id);
+            total != known.cend() && !storeSum(db, header, id, *total, roundingDigits))
+            return false;
+    return saveLastOnLots(
+        db, movedLots, document->lotKind, QSet<qint64>(documents.cbegin(), documents.cend()), roundingDigits, &drawn);
 }

@@ -362,6 +362,9 @@ bool LotLedger::hold(const std::vector<HeldExpenseLine>& lines)
                     { row.int64(0), row.int64(1) != 0, row.isNull(2) ? std::string() : row.utf8(2), 0.0 });
             }))
         return false;
+    for (auto it = ofDocument.cbegin(); it != ofDocument.cend(); ++it)
+        if (it->posted)
+            m_postedHeld.insert(it.key());
     for (const HeldExpenseLine& line : lines) {
         if (!line.wholeLot)
             continue;
@@ -394,6 +397,13 @@ void LotLedger::release(qint64 document, bool kept)
         m_lastKept = it->back().id;
     if (!kept)
         forgetDeleted(document, *it);
+    else if (m_postedHeld.contains(document)
+        && std::all_of(it->cbegin(), it->cend(), [](const HeldExpenseLine& line) { return line.wholeLot; })) {
+        QList<qint64>& lots = m_keptOnLots[document];
+        for (const HeldExpenseLine& line : *it)
+            if (!lots.contains(line.lot))
+                lots << line.lot;
+    }
     m_keeping = m_keeping && kept;
     m_held.erase(it);
 }
@@ -491,9 +501,12 @@ std::optional<LotStock> LotLedger::stock(const QDate& day, std::optional<qint64>
 bool LotLedger::written(qint64 document, const QList<IssueLine>& lines, bool rewritten)
 {
     m_issuedInto << document;
-    if (rewritten)
+    if (rewritten) {
+        // A document kept earlier in the run and issued into again no longer holds only its kept lines.
+        m_keptOnLots.remove(document);
         for (const IssueLine& line : lines)
             m_moved.insert(line.lotId);
+    }
     if (lines.isEmpty())
         return true;
     bool posted = false;

@@ -146,6 +146,9 @@ public:
     // The lots whose posted lines the run moved: those of the held lines it deleted and those of the
     // lines it wrote anew.
     [[nodiscard]] QList<qint64> movedLots() const;
+    // The posted documents the run kept as the file holds them, each line on a lot of a whole-number
+    // id: the lots their lines stand on.
+    [[nodiscard]] const QHash<qint64, QList<qint64>>& keptOnLots() const { return m_keptOnLots; }
 
 private:
     struct Line {
@@ -195,4 +198,6 @@ private:
     QSet<qint64> m_deleted; // the held documents whose lines the file no longer holds
     QList<qint64> m_issuedInto; // the documents the run issued into, in its order
     QSet<qint64> m_moved; // the lots whose lines moved
+    QSet<qint64> m_postedHeld; // the held documents posted when the run started
+    QHash<qint64, QList<qint64>> m_keptOnLots;
 };
