@@ -1,14 +1,17 @@
 // The accumulative statements on a generated store: 300 products in kilograms, a year of history before
 // the month and, in the month of 31 days, a receipt a day of 100 lots and two posted expense documents a
 // day (a menu-requirement's and one of its own) issuing every product, about 19,000 lines in the month.
+// A third of the lots run out on their last line, some after a write-off, so that the lots' money rule
+// (the line that empties a lot takes what remains of its amount) changes the month's sums.
 //  - BM_ReadAccumulativeMonth: the figures of the month's expense statement (rows, columns, totals).
 //  - BM_PrintAccumulativeMonth: the whole print of the statement with running totals, saved as a workbook.
 // Goal: a month's accumulative statement for 300 products and 31 days under 1 s (goal_ms), and its figures
 // at most 1.5 times their floor (ratio against ratio_goal; met 1 when every goal holds): the month's documents, their
-// lines and lots read in one plain pass by date (no sorter, no second read) and summed per document and product as
-// the products are met, then put in the statement's order of products, timed in turn with the work and checked to
-// give the same figures.
-//  - BM_PrintAccumulativeLarge: 3,062 documents x 3,459 products printed (goal_ms 3 s), the saved
+// lines and lots read in one plain pass by date (no sorter, no second read of the month) and summed per document and
+// product as the products are met; the lots met have their other lines up to the month's end read by lot and each
+// lot's lines walked once by the money rule; then the columns put in the statement's order of products. The floor is
+// timed in turn with the work and checked to give the same figures.
+//  - BM_PrintAccumulativeLarge: 3,062 documents x 3,459 products printed (goal_ms 2 s), the saved
 //    workbook's size beside it; the progress the print reports is counted (progress_steps). The resident
 //    memory the print adds at its peak (peak_mb, sampled every 5 ms; goal under 300 MB) and still holds
 //    when it returns (held_mb, to be a tenth of that at most) are printed, with memory_met.
@@ -24,6 +27,8 @@
 #include "nutrition/AmountInWords.h"
 #include "statements/AccumulativeData.h"
 #include "statements/AccumulativePrint.h"
+#include "store/LotBalances.h"
+#include "store/LotMoney.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -36,6 +41,7 @@
 #include <malloc.h>
 #include <random>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -55,6 +61,16 @@ struct Fixture : BenchProgramSession {
     }
     qint64 store = 0;
 };
+
+// How a product's lots end: every product gets a lot every third day, and the two expenses of each of
+// those days issue 0.125 from it, six lines in all. A third of the products' lots hold just that and run
+// out on their sixth line; another third hold 0.125 more, written off on their first day; the rest hold
+// far more. The lines at odd prices round half a kopeck up, so the line that empties a lot takes less than
+// its own quantity x price.
+double lotQuantity(int product)
+{
+    return product % 3 == 0 ? 0.75 : product % 3 == 1 ? 0.875 : 100;
+}
 
 void generate(Fixture& f)
 {
@@ -77,12 +93,15 @@ void generate(Fixture& f)
         const qint64 receipt = BenchInsert(db,
             QStringLiteral("INSERT INTO receipt (\"№docum\", id_supplier, rdate, status) VALUES (?, ?, ?, -1)"),
             { QStringLiteral("П-%1").arg(day.toJulianDay()), supplier, iso });
+        std::vector<qint64> writtenOff;
         for (int l = 0; l < kLotsPerReceipt; ++l) {
             const int p = next++ % kProducts;
             latest[p] = BenchInsert(db,
                 QStringLiteral("INSERT INTO storage (id_product, quantity, id_receipt, cost, id_ed_izmer, IDSS, "
-                               "status) VALUES (?, 100, ?, ?, ?, ?, 0)"),
-                { products[p], receipt, 40 + p % 50, kg, f.store });
+                               "status) VALUES (?, ?, ?, ?, ?, ?, 0)"),
+                { products[p], lotQuantity(p), receipt, 40 + p % 50, kg, f.store });
+            if (p % 3 == 1)
+                writtenOff.push_back(latest[p]);
         }
         for (int d = 0; d < 2; ++d) {
             const qint64 expense = BenchInsert(db,
@@ -98,6 +117,13 @@ void generate(Fixture& f)
                             "INSERT INTO expense (id_storage, quantity, id_expence_docum) VALUES (?, 0.125, ?)"),
                         { latest[p], expense });
         }
+        const qint64 writeOff
+            = BenchInsert(db, QStringLiteral("INSERT INTO spisanie (\"№docum\", wdate, status) VALUES (?, ?, -1)"),
+                { QStringLiteral("С-%1").arg(day.toJulianDay()), iso });
+        for (const qint64 lot : writtenOff)
+            BenchRun(db,
+                QStringLiteral("INSERT INTO spisanie_point (id_spisanie, id_storage, quantity) VALUES (?, ?, 0.125)"),
+                { writeOff, lot });
     }
     if (!tx.commit())
         std::abort();
@@ -120,29 +146,51 @@ AccumulativeRequest monthRequest(const Fixture& f)
 
 // The floor of the month's figures in one plain pass: the posted expense documents of the month by date
 // (the index by date gives them in date and id order), their lines (in id order, by the index by
-// document) and the store's counted lots, summed per document and product as the products are met;
-// then the names of the products met, in the statement's order, and each row's figures put in it
+// document) and the store's lots that count by the month's end, summed per document and product as the
+// products are met. The lines' money by the lots' rule: the lots met have their other posted lines up to
+// the month's end read by lot (the issues before the month, the write-offs up to its end), and each lot's
+// lines are walked once in order of day, issues before write-offs, then line, each taking its quantity x
+// price to the kopeck, except the one that leaves the lot at zero, which takes what remains of the lot's
+// amount. Then the names of the products met, in the statement's order, and each row's figures put in it
 // (every unit of the fixture is the product's).
 AccumulativeStatementData floorFigures(Database& db, const AccumulativeRequest& request)
 {
     AccumulativeStatementData data;
+    const QString from = Sql::dateValue(request.from);
+    const QString nextDay = Sql::dateValue(request.to.addDays(1));
+    // A posted line out of a lot met; a line of the month's documents knows its row and column.
+    struct Line {
+        int lot;
+        int day; // Julian day
+        int kind; // 1 an issue, 2 a write-off
+        qint64 id;
+        double quantity;
+        int row;
+        int column;
+    };
+    std::vector<Line> lines;
+    std::vector<int> lotSlot; // by lot id: its place in the order met, -1 when not met
+    std::vector<qint64> lotIds;
+    std::vector<std::pair<double, double>> lots; // by place met: quantity and price
     std::vector<int> slot; // by product id: its place in the order met, -1 when not met
     std::vector<qint64> met;
     std::vector<double> metQuantity; // by place met: the product's quantity, added line by line
+    int day = 0;
     const bool read = Sql::forEachRawRow(db,
         QStringLiteral("SELECT d.id, d.ddate, ifnull(m.nom_m, d.\"№docum\"), m.nom_m IS NOT NULL, s.id_product, "
-                       "l.quantity, s.cost FROM expence_docum d CROSS JOIN expense l ON l.id_expence_docum = d.id "
-                       "CROSS JOIN storage s ON s.id = l.id_storage LEFT JOIN receipt r ON r.id = s.id_receipt "
-                       "LEFT JOIN MENUTR m ON m.id_ex = d.id WHERE d.status <> 0 AND d.ddate >= ? AND d.ddate < ? "
-                       "AND s.IDSS = ? AND (s.status <> 0 OR r.status <> 0)"),
-        { Sql::dateValue(request.from), Sql::dateValue(request.to.addDays(1)), request.store },
-        [&](const Sql::RowReader& row) {
+                       "l.quantity, l.id, s.id, s.quantity, s.cost FROM expence_docum d CROSS JOIN expense l "
+                       "ON l.id_expence_docum = d.id CROSS JOIN storage s ON s.id = l.id_storage "
+                       "LEFT JOIN receipt r ON r.id = s.id_receipt LEFT JOIN MENUTR m ON m.id_ex = d.id "
+                       "WHERE d.status <> 0 AND d.ddate >= ? AND d.ddate < ? AND s.IDSS = ? "
+                       "AND (s.status <> 0 AND ifnull(s.rddate, '') < ? OR r.status <> 0 AND r.rdate < ?)"),
+        { from, nextDay, request.store, nextDay, nextDay }, [&](const Sql::RowReader& row) {
             if (data.rows.empty() || data.rows.back().documentId != row.int64(0)) {
                 AccumulativeRow r;
                 r.documentId = row.int64(0);
                 r.date = row.date(1);
                 r.document = (row.int64(3) != 0 ? QStringLiteral("Меню-требование № ") : QStringLiteral("Расход № "))
                     + row.text(2);
+                day = static_cast<int>(r.date.toJulianDay());
                 data.rows.push_back(std::move(r));
             }
             const auto product = static_cast<std::size_t>(row.int64(4));
@@ -153,6 +201,14 @@ AccumulativeStatementData floorFigures(Database& db, const AccumulativeRequest& 
                 met.push_back(row.int64(4));
                 metQuantity.push_back(0);
             }
+            const auto lot = static_cast<std::size_t>(row.int64(7));
+            if (lot >= lotSlot.size())
+                lotSlot.resize(lot + 1, -1);
+            if (lotSlot[lot] < 0) {
+                lotSlot[lot] = static_cast<int>(lots.size());
+                lotIds.push_back(row.int64(7));
+                lots.emplace_back(row.real(8), row.real(9));
+            }
             const auto c = static_cast<std::size_t>(slot[product]);
             AccumulativeRow& r = data.rows.back();
             if (c >= r.quantities.size()) {
@@ -160,21 +216,80 @@ AccumulativeStatementData floorFigures(Database& db, const AccumulativeRequest& 
                 r.sums.resize(met.size(), 0);
             }
             r.quantities[c] += row.real(5);
-            r.sums[c] += row.real(5) * row.real(6);
             metQuantity[c] += row.real(5);
+            lines.push_back({ lotSlot[lot], day, 1, row.int64(6), row.real(5), static_cast<int>(data.rows.size()) - 1,
+                static_cast<int>(c) });
         });
+    // The lots' other lines up to the month's end.
+    QString list;
+    for (const qint64 id : lotIds)
+        list += (list.isEmpty() ? QLatin1Char('[') : QLatin1Char(',')) + QString::number(id);
+    list += list.isEmpty() ? QStringLiteral("[]") : QStringLiteral("]");
+    if (!read
+        || !Sql::forEachRawRow(db,
+            QStringLiteral(
+                "SELECT l.id_storage, d.ddate, 1, l.id, l.quantity FROM expense l CROSS JOIN expence_docum d "
+                "ON d.id = l.id_expence_docum WHERE l.id_storage IN (SELECT value FROM json_each(?)) "
+                "AND d.status <> 0 AND d.ddate < ? UNION ALL "
+                "SELECT l.id_storage, d.wdate, 2, l.id, l.quantity FROM spisanie_point l CROSS JOIN spisanie d "
+                "ON d.id = l.id_spisanie WHERE l.id_storage IN (SELECT value FROM json_each(?)) "
+                "AND d.status <> 0 AND d.wdate < ?"),
+            { list, from, list, nextDay }, [&](const Sql::RowReader& row) {
+                lines.push_back(
+                    { lotSlot[static_cast<std::size_t>(row.int64(0))], static_cast<int>(row.date(1).toJulianDay()),
+                        static_cast<int>(row.int64(2)), row.int64(3), row.real(4), -1, -1 });
+            }))
+        std::abort();
+    // Each lot's lines together, then in the order the lot is drawn on; each line's kopecks into its cell.
+    std::vector<std::size_t> start(lots.size() + 1, 0);
+    for (const Line& line : lines)
+        ++start[static_cast<std::size_t>(line.lot) + 1];
+    for (std::size_t i = 1; i < start.size(); ++i)
+        start[i] += start[i - 1];
+    std::vector<const Line*> byLot(lines.size());
+    {
+        std::vector<std::size_t> at(start.cbegin(), start.cend() - 1);
+        for (const Line& line : lines)
+            byLot[at[static_cast<std::size_t>(line.lot)]++] = &line;
+    }
+    const auto drawnBefore = [](const Line* a, const Line* b) {
+        return std::tie(a->day, a->kind, a->id) < std::tie(b->day, b->kind, b->id);
+    };
+    for (std::size_t lot = 0; lot < lots.size(); ++lot) {
+        const auto first = byLot.begin() + static_cast<std::ptrdiff_t>(start[lot]);
+        const auto last = byLot.begin() + static_cast<std::ptrdiff_t>(start[lot + 1]);
+        if (!std::is_sorted(first, last, drawnBefore))
+            std::sort(first, last, drawnBefore);
+        const auto [quantity, cost] = lots[lot];
+        const qint64 whole = LotMoney::kopecks(quantity, cost);
+        qint64 drawn = 0;
+        double issued = 0, writtenOff = 0;
+        bool ended = false;
+        for (auto it = first; it != last; ++it) {
+            const Line& line = **it;
+            (line.kind == 2 ? writtenOff : issued) += line.quantity;
+            qint64 amount = LotMoney::kopecks(line.quantity, cost);
+            if (!ended && line.quantity > 0 && LotBalances::balanceOf(quantity, issued, writtenOff) == 0) {
+                amount = whole - drawn;
+                ended = true;
+            }
+            drawn += amount;
+            if (line.row >= 0)
+                data.rows[static_cast<std::size_t>(line.row)].sums[static_cast<std::size_t>(line.column)]
+                    += static_cast<double>(amount);
+        }
+    }
     // The products met, in the statement's order.
     QVariantList params;
     const QString marks = Sql::idMarks(QList<qint64>(met.cbegin(), met.cend()), params);
-    std::vector<std::size_t> from; // by column: the product's place in the order met
-    if (!read
-        || !Sql::forEachRawRow(db,
+    std::vector<std::size_t> order; // by column: the product's place in the order met
+    if (!Sql::forEachRawRow(db,
             QStringLiteral("SELECT p.id, p.pname, e.ename FROM products p JOIN ed_izmer e ON e.id = p.id_ed_izmer "
                            "WHERE p.id IN (%1) ORDER BY lower(p.pname), p.id")
                 .arg(marks),
             params, [&](const Sql::RowReader& row) {
                 const auto at = static_cast<std::size_t>(slot[static_cast<std::size_t>(row.int64(0))]);
-                from.push_back(at);
+                order.push_back(at);
                 data.products.push_back({ row.int64(0), row.text(1), row.text(2), metQuantity[at], 0 });
             }))
         std::abort();
@@ -182,9 +297,9 @@ AccumulativeStatementData floorFigures(Database& db, const AccumulativeRequest& 
     for (AccumulativeRow& r : data.rows) {
         std::vector<double> quantities(n, 0), sums(n, 0);
         for (std::size_t c = 0; c < n; ++c)
-            if (from[c] < r.quantities.size()) {
-                quantities[c] = r.quantities[from[c]];
-                sums[c] = r.sums[from[c]];
+            if (order[c] < r.quantities.size()) {
+                quantities[c] = r.quantities[order[c]];
+                sums[c] = LotMoney::money(static_cast<qint64>(r.sums[order[c]]));
             }
         r.quantities = std::move(quantities);
         r.sums = std::move(sums);
@@ -390,7 +505,7 @@ void BM_PrintAccumulativeLarge(benchmark::State& state)
     request.from = kYear;
     request.to = QDate(2026, 12, 31);
     request.store = f.store;
-    BenchGoalTimer timer(3000);
+    BenchGoalTimer timer(2000);
     double kb = 0;
     std::vector<double> peaks, held;
     for (auto _ : state) {

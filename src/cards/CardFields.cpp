@@ -209,15 +209,14 @@ std::optional<FieldProblem> CheckChemistryFields(const QList<FieldDescriptor>& r
     return std::nullopt;
 }
 
-void EditorFields::build(Database* db, const QList<FieldDescriptor>& table, const QVariantMap& row)
+void EditorFields::build(Database* db, Prompt* prompt, const QList<FieldDescriptor>& table, const QVariantMap& row)
 {
     fields.clear();
     for (const FieldDescriptor& d : table) {
         CardField f;
         f.d = d;
         if (d.kind == K::List) {
-            const ListResult list = ListItems(db, d.listCode(), {});
-            f.items = list.items;
+            f.items = FieldItemsOrTell(ListItems(db, d.listCode(), {}), prompt, f);
             f.value = -1;
             f.baseline = -1;
             const qint64 stored = row.value(d.name.toLower()).toLongLong();

@@ -13,6 +13,7 @@
 #include <optional>
 
 class Database;
+class Prompt;
 class Session;
 
 // The card fields of the technological card editor; `currency` is the main currency's short name.
@@ -96,7 +97,8 @@ QString closeQuestion();
 class EditorFields {
 public:
     // Builds the fields of `table`, fills the lists and shows the stored `row` (empty for a new row).
-    void build(Database* db, const QList<FieldDescriptor>& table, const QVariantMap& row);
+    // A list that cannot be read is told through `prompt` and offers what it read.
+    void build(Database* db, Prompt* prompt, const QList<FieldDescriptor>& table, const QVariantMap& row);
 
     QList<CardField> fields;
 

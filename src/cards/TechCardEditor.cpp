@@ -71,7 +71,7 @@ TechCardEditor::LoadStatus TechCardEditor::load(qint64 cardId, qint64 presetCate
     } else {
         m_caption = m_pluralCaption + u": Новая карта *"_s;
     }
-    fields.build(m_db, TechCardFieldTable(LayoutProvider::mainCurrency(m_db)), m_row);
+    fields.build(m_db, m_session.prompt, TechCardFieldTable(LayoutProvider::mainCurrency(m_db)), m_row);
     if (cardId <= 0) {
         // A new card: the preset category, the first kind of processing and collection.
         fields.selectLoaded(1, presetCategory);

@@ -538,6 +538,11 @@ QString ListReadFailedText(const QString& of)
     return QStringLiteral("Не удалось прочитать список ") + of + u'.';
 }
 
+QString FieldListReadFailedText(const QString& caption)
+{
+    return ListReadFailedText(QStringLiteral("для поля «") + caption + u'»');
+}
+
 QList<ListItem> ItemsOrTell(const ListResult& list, Prompt* prompt, const QString& of)
 {
     if (list.failed && prompt)

@@ -88,6 +88,8 @@ struct Definition {
 // What a person is told when a list cannot be read: "Не удалось прочитать список <of>." with `of` the
 // list's entries in the genitive ("складов").
 QString ListReadFailedText(const QString& of);
+// The same for the list of a field captioned `caption`: "Не удалось прочитать список для поля «Склад»."
+QString FieldListReadFailedText(const QString& caption);
 
 // The list's items; when its query failed, that is told through `prompt` (when there is one) with
 // ListReadFailedText(of).

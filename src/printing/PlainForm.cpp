@@ -122,6 +122,13 @@ void captions(sheets::Worksheet& sheet, int row, int column, const QStringList& 
     sheet.setVerticalAlignment(range, sheets::VAlign::Center);
 }
 
+void caption(sheets::Worksheet& sheet, const Range& block, const QString& text)
+{
+    captions(sheet, block.top, block.left, { text });
+    if (block.bottom != block.top || block.right != block.left)
+        sheet.merge(block);
+}
+
 // Signature lines: the role, a line for the signature and the name; the next free row.
 int signatures(sheets::Worksheet& sheet, int row, int width, const QList<std::pair<QString, QString>>& signers)
 {

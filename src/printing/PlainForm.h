@@ -47,6 +47,8 @@ void line(sheets::Worksheet& sheet, int row, int width, const QString& value, bo
 int heading(sheets::Worksheet& sheet, Database& db, int width, const QString& title);
 // Column captions in `row`, bold, wrapped and centred.
 void captions(sheets::Worksheet& sheet, int row, int column, const QStringList& texts);
+// A caption of a statutory form's head: as captions() in the block's first cell, the block merged.
+void caption(sheets::Worksheet& sheet, const sheets::Range& block, const QString& text);
 // Signature lines: the role, a line for the signature and the name; the next free row.
 int signatures(sheets::Worksheet& sheet, int row, int width, const QList<std::pair<QString, QString>>& signers);
 // Saves in the documents folder under the first free name; the saved path, or empty (said).

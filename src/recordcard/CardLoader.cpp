@@ -618,16 +618,18 @@ void FillCardList(Session& session, CardModel& m, int i, qint64 param)
         // which of the two its id belongs to: the ids of the two tables overlap.
         if (!db)
             return;
-        auto q = Sql::select(*db,
+        ListResult list;
+        QList<ItemKind> kinds;
+        list.failed = !Sql::forEachRow(*db,
             u"SELECT 0 AS part, id, shname FROM vitamin UNION ALL SELECT 1, id, pname FROM products "
             "WHERE id_product_group IN (SELECT id FROM product_group WHERE pname LIKE '%витамин%') "
-            "ORDER BY part, id"_s);
-        if (q) {
-            while (q->next()) {
-                f.items << ListItem { q->value(2).toString(), q->value(1).toLongLong() };
-                f.itemKinds << (q->value(0).toInt() == 0 ? ItemKind::Vitamin : ItemKind::Product);
-            }
-        }
+            "ORDER BY part, id"_s,
+            {}, [&](const QSqlQuery& q) {
+                list.items << ListItem { q.value(2).toString(), q.value(1).toLongLong() };
+                kinds << (q.value(0).toInt() == 0 ? ItemKind::Vitamin : ItemKind::Product);
+            });
+        f.items = FieldItemsOrTell(list, session.prompt, f);
+        f.itemKinds = kinds;
         return;
     }
     ListFilters filters;
@@ -648,7 +650,7 @@ void FillCardList(Session& session, CardModel& m, int i, qint64 param)
     args.param = param;
     if (m.CardMode == WindowState::DayMenus && f.d.name == u"id_type_eating"_s)
         args.menuTypes = DayMenuTypes(r.DayMenuTitle);
-    f.items = ListItems(db, code, filters, args).items;
+    f.items = FieldItemsOrTell(ListItems(db, code, filters, args), session.prompt, f);
     for (qsizetype k = 0; k < f.items.size(); ++k)
         f.itemKinds << ItemKind::Plain;
 }

@@ -1,8 +1,17 @@
 #include "recordcard/CardModel.h"
 
+#include "common/Prompt.h"
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
+
+QList<ListItem> FieldItemsOrTell(const ListResult& list, Prompt* prompt, const CardField& field)
+{
+    if (list.failed && prompt)
+        prompt->message(FieldListReadFailedText(field.labelText()), Prompt::Icon::Warning);
+    return list.items;
+}
 
 std::optional<qint64> CardField::key() const
 {

@@ -38,6 +38,10 @@ struct CardField {
     [[nodiscard]] bool changed() const { return value != baseline; }
 };
 
+// The items of a card's list field. When the list could not be read, that is told through `prompt`
+// (when there is one) naming the field: "Не удалось прочитать список для поля «Склад»."
+QList<ListItem> FieldItemsOrTell(const ListResult& list, Prompt* prompt, const CardField& field);
+
 class CardModel {
 public:
     CardRequest request;

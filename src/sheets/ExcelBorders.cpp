@@ -38,41 +38,65 @@ private:
     std::vector<int> m_done; // by format and place: the changed one, -1 until needed
 };
 
-} // namespace
-
-// The frame is drawn in one pass over its cells, with the result of the application's border calls in
-// turn (no diagonals, the four edges, the inside lines): a form's table may hold millions of cells.
-// A line shared by two cells is kept once: a cell's left and top sides inside the frame are cleared
-// (the cells before them draw the line), as is the facing side of a cell just outside an edge.
-void ExcelBorders(Worksheet& sheet, const Range& selection)
+// The lines of a cell of the frame at `place`, with the result of the application's border calls in turn
+// (no diagonals, the four edges, the inside lines). A line shared by two cells is kept once: a cell's
+// left and top sides inside the frame are cleared (the cells before them draw the line).
+void frame(CellFormat& f, int place)
 {
-    if (!selection.valid())
-        return;
     const Border thin { LineStyle::Continuous, LineWeight::Thin };
     const Border medium { LineStyle::Continuous, LineWeight::Medium };
     const auto cleared = [](Border& side) {
         if (side.present())
             side = Border {};
     };
-    const auto frame = [&](CellFormat& f, int place) {
-        f.diagonalDown = Border {};
-        f.diagonalUp = Border {};
-        if (place & AtLeft)
-            f.left = medium;
-        else
-            cleared(f.left);
-        if (place & AtTop)
-            f.top = medium;
-        else
-            cleared(f.top);
-        f.bottom = place & AtBottom ? medium : thin;
-        f.right = place & AtRight ? medium : thin;
-    };
+    f.diagonalDown = Border {};
+    f.diagonalUp = Border {};
+    if (place & AtLeft)
+        f.left = medium;
+    else
+        cleared(f.left);
+    if (place & AtTop)
+        f.top = medium;
+    else
+        cleared(f.top);
+    f.bottom = place & AtBottom ? medium : thin;
+    f.right = place & AtRight ? medium : thin;
+}
+
+int rowPlace(const Range& selection, int row)
+{
+    return (row == selection.top ? AtTop : 0) | (row == selection.bottom ? AtBottom : 0);
+}
+
+int columnPlace(const Range& selection, int column)
+{
+    return (column == selection.left ? AtLeft : 0) | (column == selection.right ? AtRight : 0);
+}
+
+} // namespace
+
+int FramedStyle(Workbook& book, int style, const Range& selection, int row, int column)
+{
+    CellFormat f = book.style(style);
+    frame(f, rowPlace(selection, row) | columnPlace(selection, column));
+    return book.intern(f);
+}
+
+// The frame is drawn in one pass over its cells: a form's table may hold millions of cells. The facing
+// side of a cell just outside an edge is cleared too.
+void ExcelBorders(Worksheet& sheet, const Range& selection, const Range* streamed)
+{
+    if (!selection.valid())
+        return;
     Reformat framed(sheet.workbook());
     for (int r = selection.top; r <= selection.bottom; ++r) {
-        const int rowPlace = (r == selection.top ? AtTop : 0) | (r == selection.bottom ? AtBottom : 0);
+        const bool streaming = streamed && r >= streamed->top && r <= streamed->bottom;
         for (int c = selection.left; c <= selection.right; ++c) {
-            const int place = rowPlace | (c == selection.left ? AtLeft : 0) | (c == selection.right ? AtRight : 0);
+            if (streaming && c >= streamed->left && c <= streamed->right) {
+                c = streamed->right;
+                continue;
+            }
+            const int place = rowPlace(selection, r) | columnPlace(selection, c);
             Cell* cell = sheet.editCell(r, c);
             cell->style = framed(cell->style, place, frame);
         }

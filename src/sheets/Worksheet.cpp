@@ -151,9 +151,13 @@ Cell* Worksheet::editCell(int row, int column)
     Row& r = m_rows[static_cast<size_t>(row - 1)];
     if (column > static_cast<int>(r.cells.size())) {
         // Forms fill their rows to alike widths: room for the widest row so far saves growing each one
-        // step by step.
-        if (static_cast<size_t>(column) > r.cells.capacity())
-            r.cells.reserve(std::max({ static_cast<size_t>(column), m_widest, 2 * r.cells.capacity() }));
+        // step by step, once it is past its first few cells. A row of a few cells (beside a streamed
+        // area, say) takes only what it needs.
+        if (static_cast<size_t>(column) > r.cells.capacity()) {
+            constexpr size_t FewCells = 8;
+            const size_t widest = static_cast<size_t>(column) > FewCells ? m_widest : 0;
+            r.cells.reserve(std::max({ static_cast<size_t>(column), widest, 2 * r.cells.capacity() }));
+        }
         r.cells.resize(static_cast<size_t>(column));
         m_widest = std::max(m_widest, r.cells.size());
     }
@@ -711,6 +715,24 @@ void Worksheet::widenToFit(int row, int column)
     const double needed = shownWidth(row, column);
     if (needed > 0)
         setColumnWidth(column, std::max(columnWidth(column), std::min(255.0, std::ceil((needed + 0.7) * 100) / 100)));
+}
+
+bool Worksheet::streamCells(const Range& area, CellStream fill)
+{
+    if (!area.valid() || m_streamed || !fill)
+        return false;
+    for (int r = area.top; r <= std::min(area.bottom, static_cast<int>(m_rows.size())); ++r) {
+        const auto& cells = m_rows[static_cast<size_t>(r - 1)].cells;
+        for (int col = area.left; col <= std::min(area.right, static_cast<int>(cells.size())); ++col) {
+            const Cell& c = cells[static_cast<size_t>(col - 1)];
+            if (!c.blank() || c.style != 0)
+                return false;
+        }
+    }
+    if (std::any_of(m_merges.cbegin(), m_merges.cend(), [&](const Range& m) { return m.intersects(area); }))
+        return false;
+    m_streamed = StreamedArea { area, std::move(fill) };
+    return true;
 }
 
 int Worksheet::lastRow() const

@@ -65,6 +65,18 @@ struct Cell {
     bool blank() const { return !value.isValid() && !formula; }
 };
 
+// A cell of a streamed area (Worksheet::streamCells): a number, or a blank of its format.
+struct StreamedCell {
+    int column = 0;
+    int style = 0; // index into the workbook's formats
+    bool blank = true;
+    double number = 0;
+};
+// Appends the cells of a row of a streamed area to `cells` (emptied before each row), in column order and
+// within the area's columns; the area's cells it leaves out are not written at all. Their formats are
+// made before the workbook is written: the writer fails on one made while it writes.
+using CellStream = std::function<void(int row, std::vector<StreamedCell>& cells)>;
+
 class Worksheet {
 public:
     // Units of the application: row heights in points, column widths in characters of the default font.
@@ -159,6 +171,18 @@ public:
     // Widens the column of a cell that is not merged to show its text whole; never narrows it.
     void widenToFit(int row, int column);
 
+    // Leaves the cells of `area` to `fill`, which the file writer calls row by row as it writes them: a form
+    // of millions of cells need not hold them all at once. Only the writer sees them; the sheet's own
+    // readers (cell, value, forEachCell, lastRow) do not, and the sheet must hold nothing in the area, then
+    // or later (the writer fails rather than write a cell twice). False, nothing changed, when the sheet
+    // holds a cell or a merge there, or has a streamed area already.
+    [[nodiscard]] bool streamCells(const Range& area, CellStream fill);
+    struct StreamedArea {
+        Range area;
+        CellStream fill;
+    };
+    const std::optional<StreamedArea>& streamedArea() const { return m_streamed; }
+
     PageSetup& pageSetup() { return m_page; }
     const PageSetup& pageSetup() const { return m_page; }
 
@@ -203,6 +227,7 @@ private:
     std::vector<double> m_widths;
     std::vector<Range> m_merges;
     PageSetup m_page;
+    std::optional<StreamedArea> m_streamed;
     size_t m_widest = 0; // the most cells a row has held
 };
 

@@ -291,7 +291,6 @@ private:
         return { m_rowText, m_rowTextLength };
     }
 
-    // One cell as the sheet stores it; `cell` null writes a blank of the format.
     // Appends the cells put together apart.
     void flush(QByteArray& out)
     {
@@ -299,20 +298,15 @@ private:
         m_pendingSize = 0;
     }
 
-    bool writeCell(
-        QByteArray& out, const Worksheet& sheet, int row, int column, const Cell* cell, int style, QString* /*error*/)
+    // How a cell put together apart ends: as a blank of its format, with a number, or left open after its
+    // opening tag for the value written after it.
+    enum class CellEnd { Blank, Number, Open };
+
+    // The cell's opening tag is put together apart, and a blank (a form may hold millions of bordered
+    // ones, each nothing but this tag) or a number stays there with those after it until a cell with
+    // another value or the row's end: one append for many cells.
+    void cellStart(QByteArray& out, int row, int column, int s, CellEnd ending, double number = 0)
     {
-        const int s = xf(style);
-        // An empty text is no value: the cell shows as a blank of its format.
-        const bool hasValue = cell
-            && (cell->formula
-                || (cell->value.isValid()
-                    && !(cell->value.typeId() == QMetaType::QString && cell->value.toString().isEmpty())));
-        if (!hasValue && s == 0)
-            return true;
-        // The cell's opening tag is put together apart, and a blank (a form may hold millions of
-        // bordered ones, each nothing but this tag) stays there with those after it until a cell with
-        // a value or the row's end: one append for many cells.
         if (m_pendingSize + MaxCellHead > sizeof m_pending)
             flush(out);
         char* const head = m_pending + m_pendingSize;
@@ -327,19 +321,49 @@ private:
             end = std::to_chars(end, end + 11, s).ptr;
             *end++ = '"';
         }
+        if (ending == CellEnd::Blank) {
+            put("/>");
+        } else if (ending == CellEnd::Number) {
+            // Written as appendDouble writes it.
+            put("><v>");
+            end = std::to_chars(end, end + 40, number, std::chars_format::general, 16).ptr;
+            put("</v></c>");
+        }
+        m_pendingSize += static_cast<size_t>(end - head);
+    }
+
+    // A cell of a streamed area; false when its format is none of the workbook's.
+    bool writeStreamed(QByteArray& out, int row, const StreamedCell& cell)
+    {
+        if (cell.style < 0 || static_cast<size_t>(cell.style) >= m_xf.size())
+            return false;
+        const int s = xf(cell.style);
+        if (!cell.blank || s != 0)
+            cellStart(out, row, cell.column, s, cell.blank ? CellEnd::Blank : CellEnd::Number, cell.number);
+        return true;
+    }
+
+    // One cell as the sheet stores it; `cell` null writes a blank of the format.
+    bool writeCell(
+        QByteArray& out, const Worksheet& sheet, int row, int column, const Cell* cell, int style, QString* /*error*/)
+    {
+        const int s = xf(style);
+        // An empty text is no value: the cell shows as a blank of its format.
+        const bool hasValue = cell
+            && (cell->formula
+                || (cell->value.isValid()
+                    && !(cell->value.typeId() == QMetaType::QString && cell->value.toString().isEmpty())));
+        if (!hasValue && s == 0)
+            return true;
         const QMetaType::Type type
             = hasValue && !cell->formula ? static_cast<QMetaType::Type>(cell->value.typeId()) : QMetaType::UnknownType;
         const bool number = type != QMetaType::UnknownType && type != QMetaType::QString && type != QMetaType::Bool
             && type != QMetaType::QDate && type != QMetaType::QDateTime;
-        if (!hasValue) {
-            put("/>");
-        } else if (number) {
-            // A number goes with them too, written as appendDouble writes it.
-            put("><v>");
-            end = std::to_chars(end, end + 40, cell->value.toDouble(), std::chars_format::general, 16).ptr;
-            put("</v></c>");
-        }
-        m_pendingSize += static_cast<size_t>(end - head);
+        cellStart(out, row, column, s,
+            !hasValue    ? CellEnd::Blank
+                : number ? CellEnd::Number
+                         : CellEnd::Open,
+            number ? cell->value.toDouble() : 0);
         if (!hasValue || number)
             return true;
         flush(out);
@@ -472,6 +496,19 @@ private:
     {
         const std::vector<MergeBlank> blanks = mergeBlanks(sheet);
         const std::map<int, double> heights = ownRowHeights(sheet);
+        // The streamed area's rows are written whether or not the sheet holds cells in them, its cells
+        // between the stored ones before and after it.
+        const auto& streamed = sheet.streamedArea();
+        const Range area = streamed ? streamed->area : Range {};
+        constexpr int None = std::numeric_limits<int>::max();
+        int nextStreamed = streamed ? area.top : None; // the area's next row not yet opened
+        int streamedRow = 0; // the row whose streamed cells are written
+        if (streamed && std::any_of(sheet.merges().cbegin(), sheet.merges().cend(), [&](const Range& m) {
+                return m.intersects(area);
+            })) {
+            *error = u"a merge inside the streamed cells of "_s + sheet.name();
+            return false;
+        }
         out += "<sheetData>";
         size_t j = 0;
         auto height = heights.cbegin();
@@ -487,16 +524,38 @@ private:
             }
             out += '>';
             open = r;
+            if (r >= nextStreamed)
+                nextStreamed = r < area.bottom ? r + 1 : None;
         };
         // The blanks of the open row before column `column` (all of them for INT_MAX).
         const auto blanksBefore = [&](int column) {
             for (; written && j < blanks.size() && blanks[j].row == open && blanks[j].column < column; ++j)
                 written = writeCell(out, sheet, open, blanks[j].column, nullptr, blanks[j].style, error);
         };
+        // The open row's streamed cells, once, when what comes next lies past the area.
+        std::vector<StreamedCell> cells;
+        const auto streamBefore = [&](int column) {
+            if (!streamed || open < area.top || open > area.bottom || streamedRow == open || column <= area.right)
+                return;
+            blanksBefore(area.left);
+            streamedRow = open;
+            cells.clear();
+            streamed->fill(open, cells);
+            int last = area.left - 1;
+            for (const StreamedCell& c : cells) {
+                if (c.column <= last || c.column > area.right || !writeStreamed(out, open, c)) {
+                    *error = u"a streamed cell out of order, of its area or of the formats in "_s + sheet.name();
+                    written = false;
+                    return;
+                }
+                last = c.column;
+            }
+        };
         const auto closeRow = [&] {
             if (open == 0)
                 return;
-            blanksBefore(std::numeric_limits<int>::max());
+            streamBefore(None);
+            blanksBefore(None);
             flush(out);
             out += "</row>";
             open = 0;
@@ -506,10 +565,10 @@ private:
                 out.reserve(SheetPiece + 4096);
             }
         };
-        // The rows before `row` that only blanks or heights make.
+        // The rows before `row` that only blanks, heights or the streamed area make.
         const auto rowsBefore = [&](int row) {
             for (;;) {
-                int r = row;
+                int r = std::min(row, nextStreamed);
                 if (j < blanks.size())
                     r = std::min(r, blanks[j].row);
                 if (height != heights.cend())
@@ -526,11 +585,16 @@ private:
                 rowsBefore(row);
                 openRow(row);
             }
+            if (streamed && area.contains(row, column)) {
+                *error = u"a cell stored inside the streamed cells of "_s + sheet.name();
+                written = false;
+            }
+            streamBefore(column);
             blanksBefore(column);
             written = written && writeCell(out, sheet, row, column, &c, c.style, error);
         });
         closeRow();
-        rowsBefore(std::numeric_limits<int>::max());
+        rowsBefore(None);
         if (!written)
             return false;
         out += "</sheetData>";

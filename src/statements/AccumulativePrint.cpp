@@ -15,6 +15,8 @@
 #include "statements/StockStatementsForm.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -29,13 +31,22 @@ constexpr int OkudValueColumn = 3;
 constexpr int OkudCodeColumn = 6;
 constexpr int OkudTableRow = 10;
 
+// A large statement's figures take hundreds of megabytes in many small pieces, which the allocator keeps
+// for the process once they are freed: they are handed back to the system.
+void handBackMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 QString dayText(const QDate& date)
 {
     return date.toString(u"dd.MM.yyyy"_s);
 }
 
 // A large statement takes seconds: its progress is shown in hundredths, reading up to 10, the table
-// up to 40, and saving the rest.
+// up to 40, and saving the rest (its figures, written to the file a row at a time).
 constexpr int ProgressRead = 10;
 constexpr int ProgressTable = 40;
 constexpr int ProgressAll = 100;
@@ -55,11 +66,14 @@ public:
     int write(int top, bool runningTotals)
     {
         captions(top);
+        m_days = runningTotals ? AccumulativeRunningTotals(m_data) : std::vector<AccumulativeDayTotal>();
+        auto day = m_days.cbegin();
+        const int rows = static_cast<int>(m_data.rows.size());
+        m_firstRow = top + 2;
+        m_lines.clear();
+        m_lines.reserve(m_data.rows.size() + m_days.size());
         int row = top + 1;
         int number = 0;
-        const auto days = runningTotals ? AccumulativeRunningTotals(m_data) : std::vector<AccumulativeDayTotal>();
-        auto day = days.cbegin();
-        const int rows = static_cast<int>(m_data.rows.size());
         int shown = ProgressRead;
         for (int r = 0; r < rows; ++r) {
             if (const int step = ProgressRead + (ProgressTable - ProgressRead) * r / rows; step != shown) {
@@ -68,6 +82,7 @@ public:
             }
             const AccumulativeRow& document = m_data.rows[r];
             ++row;
+            m_lines.push_back(r);
             m_sheet.setValue(row, 1, ++number);
             m_sheet.setValue(row, 2, document.date);
             PlainForm::text(m_sheet, row, 3, document.document);
@@ -76,16 +91,45 @@ public:
                 // A long name takes more lines of its column rather than being cut at the next one.
                 PlainForm::wrapOver(m_sheet, row, 4, 4);
             }
-            figures(row, document.quantities, document.sum);
-            if (day != days.cend() && day->lastRow == r) {
+            if (day != m_days.cend() && day->lastRow == r) {
                 ++row;
+                m_lines.push_back(-1 - static_cast<int>(day - m_days.cbegin()));
                 PlainForm::text(m_sheet, row, 3, u"Нарастающий итог на "_s + dayText(day->date));
-                figures(row, day->quantities, day->sum);
-                m_sheet.setBold({ row, 1, row, lastColumn() }, true);
+                m_sheet.setBold({ row, 1, row, firstProduct() - 1 }, true);
                 ++day;
             }
         }
         const int totals = row + 1;
+        // The figures of the rows, a column per product and the money: a large statement's millions of
+        // framed cells are made as the workbook is written, a row at a time. A template holding cells
+        // where they go has them made in the sheet, over what it holds.
+        const Range figures { m_firstRow, firstProduct(), totals - 1, lastColumn() };
+        m_frame = { top, 1, totals + 2, lastColumn() };
+        // The formats of the streamed cells are all made now: the workbook is not changed while it is written.
+        for (const bool total : { false, true })
+            for (const int column : { firstProduct(), lastColumn() })
+                static_cast<void>(figureStyle(0, column, total));
+        if (!m_sheet.streamCells(figures, [this](int at, std::vector<sheets::StreamedCell>& cells) {
+                figuresRow(at, cells, false);
+                const int step = ProgressTable
+                    + (ProgressAll - ProgressTable) * (at - m_firstRow) / static_cast<int>(m_lines.size());
+                if (step != m_shown)
+                    m_prompt.progress(m_shown = step, ProgressAll);
+            })) {
+            std::vector<sheets::StreamedCell> cells;
+            for (int r = figures.top; r <= figures.bottom; ++r) {
+                cells.clear();
+                figuresRow(r, cells, true);
+                for (const sheets::StreamedCell& c : cells) {
+                    sheets::Cell* cell = m_sheet.editCell(r, c.column);
+                    cell->style = c.style;
+                    if (!c.blank) {
+                        cell->formula.reset();
+                        cell->value = c.number;
+                    }
+                }
+            }
+        }
         const QStringList words { u"Итого количество"_s, u"Цена за единицу"_s, u"Итого сумма"_s };
         for (int i = 0; i < words.size(); ++i) {
             m_sheet.merge({ totals + i, 1, totals + i, firstProduct() - 1 });
@@ -99,11 +143,12 @@ public:
             m_sheet.setValue(totals + 2, column, money(p.sum));
         }
         m_sheet.setValue(totals + 2, lastColumn(), money(m_data.sum));
-        // Money shows its kopecks: the documents' sums, the prices and the sums per product.
-        m_sheet.setNumberFormat({ top + 2, lastColumn(), totals + 2, lastColumn() }, MoneyFormat);
+        // Money shows its kopecks: the documents' sums, the prices and the sums per product (the rows'
+        // figures have theirs from figuresRow).
+        m_sheet.setNumberFormat({ totals, lastColumn(), totals + 2, lastColumn() }, MoneyFormat);
         m_sheet.setNumberFormat({ totals + 1, firstProduct(), totals + 2, lastColumn() }, MoneyFormat);
         m_sheet.setBold({ totals, 1, totals + 2, lastColumn() }, true);
-        sheets::ExcelBorders(m_sheet, { top, 1, totals + 2, lastColumn() });
+        sheets::ExcelBorders(m_sheet, m_frame, &figures);
         return totals + 3;
     }
 
@@ -147,18 +192,67 @@ private:
         m_sheet.setRowHeight(top, 110);
     }
 
-    void figures(int row, const std::vector<double>& quantities, double sum)
+    // The figures of a row of the table (a document's, or a day's running total): a framed cell per
+    // product, with its quantity when it moved, and the money; a running total's in bold. `overHeld`: over
+    // the formats the sheet holds there.
+    void figuresRow(int row, std::vector<sheets::StreamedCell>& cells, bool overHeld)
     {
-        for (int c = 0; c < static_cast<int>(quantities.size()); ++c)
+        const int line = m_lines[static_cast<size_t>(row - m_firstRow)];
+        const bool total = line < 0;
+        const std::vector<double>& quantities = total ? m_days[static_cast<size_t>(-1 - line)].quantities
+                                                      : m_data.rows[static_cast<size_t>(line)].quantities;
+        const double sum
+            = total ? m_days[static_cast<size_t>(-1 - line)].sum : m_data.rows[static_cast<size_t>(line)].sum;
+        cells.reserve(quantities.size() + 1);
+        for (int c = 0; c < static_cast<int>(quantities.size()); ++c) {
+            const int column = firstProduct() + c;
+            const int style = figureStyle(overHeld ? heldStyle(row, column) : 0, column, total);
             if (quantities[c] != 0)
-                m_sheet.setValue(row, firstProduct() + c, quantity(quantities[c]));
-        m_sheet.setValue(row, lastColumn(), money(sum));
+                cells.push_back({ column, style, false, quantity(quantities[c]) });
+            else
+                cells.push_back({ column, style, true, 0 });
+        }
+        cells.push_back({ lastColumn(), figureStyle(overHeld ? heldStyle(row, lastColumn()) : 0, lastColumn(), total),
+            false, money(sum) });
+    }
+
+    int heldStyle(int row, int column) const
+    {
+        const sheets::Cell* held = m_sheet.cell(row, column);
+        return held ? held->style : 0;
+    }
+
+    // The format of a figure's cell in `column`: over `base` (a template's format), bold in a running
+    // total, the money with its kopecks, framed as a cell inside the table. Made once for each format
+    // held, kind of row and kind of column.
+    int figureStyle(int base, int column, bool total)
+    {
+        const bool sum = column == lastColumn();
+        const auto key = std::tuple { base, total, sum };
+        if (const auto known = m_figureStyles.find(key); known != m_figureStyles.end())
+            return known->second;
+        sheets::CellFormat f = m_sheet.workbook().style(base);
+        if (sum)
+            f.numberFormat = MoneyFormat;
+        if (total)
+            f.bold = true;
+        const int style
+            = sheets::FramedStyle(m_sheet.workbook(), m_sheet.workbook().intern(f), m_frame, m_firstRow, column);
+        m_figureStyles.emplace(key, style);
+        return style;
     }
 
     sheets::Worksheet& m_sheet;
     const AccumulativeStatementData& m_data;
     bool m_expense;
     Prompt& m_prompt;
+    std::vector<AccumulativeDayTotal> m_days;
+    // By row of the table from m_firstRow: the document's index, or -1 - the day's for a running total.
+    std::vector<int> m_lines;
+    int m_firstRow = 0;
+    int m_shown = ProgressTable; // the progress shown while the figures are written
+    sheets::Range m_frame;
+    std::map<std::tuple<int, bool, bool>, int> m_figureStyles;
 };
 
 // Hides the progress however the print ends.
@@ -232,7 +326,7 @@ QString printStatement(
     }
     const ProgressShown shown { prompt };
     prompt.progress(0, ProgressAll);
-    const auto data = ReadAccumulativeStatement(*db, request);
+    auto data = ReadAccumulativeStatement(*db, request);
     if (!data) {
         return PrintReadFailed(prompt, ReportKind::StockReport, u"документы склада"_s);
     }
@@ -273,6 +367,11 @@ QString printStatement(
         sheet.setHorizontalAlignment(Range::cell(3, 1), sheets::HAlign::Left);
     }
     row = table.write(row, form == AccumulativeForm::RunningTotal) + 1;
+    // Each document's money per product is printed nowhere (the running totals have taken it): it is
+    // handed back before the workbook is written, as it is nearly half of what the read holds.
+    for (AccumulativeRow& document : data->rows)
+        std::vector<double>().swap(document.sums);
+    handBackMemory();
     if (okud)
         frame.performer(row, frame.name(PlainForm::Signer::Accountant));
     else
@@ -287,10 +386,6 @@ QString PrintAccumulativeStatement(
     Session& session, const AccumulativeRequest& request, AccumulativeForm form, const QString& storeName)
 {
     const QString path = printStatement(session, request, form, storeName);
-    // A large statement's sheet takes hundreds of megabytes in many small pieces, which the allocator
-    // keeps for the process once they are freed: they are handed back to the system when the print ends.
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
+    handBackMemory();
     return path;
 }

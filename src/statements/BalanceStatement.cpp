@@ -47,20 +47,15 @@ QString PrintBalanceStatement(Session& session, const StoreProductRequest& reque
     // The box of codes may have widened its column.
     sheets::LayOutPagesAcross(sheet, 1, width, 1, First - 1);
     const int top = row;
-    const auto caption = [&](int r1, int c1, int r2, int c2, const QString& text) {
-        PlainForm::captions(sheet, r1, c1, { text });
-        if (r1 != r2 || c1 != c2)
-            sheet.merge({ r1, c1, r2, c2 });
-    };
-    caption(top, 1, top + 1, 1, u"№ п/п"_s);
-    caption(top, 2, top, 3, u"Продукты и товары"_s);
-    caption(top + 1, 2, top + 1, 2, u"наименование"_s);
-    caption(top + 1, 3, top + 1, 3, u"код"_s);
-    caption(top, 4, top, 5, u"Единица измерения"_s);
-    caption(top + 1, 4, top + 1, 4, u"наименование"_s);
-    caption(top + 1, 5, top + 1, 5, u"код по ОКЕИ"_s);
-    caption(top, 6, top + 1, 6, u"Цена, руб. коп."_s);
-    caption(top, First, top, width, u"Остаток на"_s);
+    PlainForm::caption(sheet, { top, 1, top + 1, 1 }, u"№ п/п"_s);
+    PlainForm::caption(sheet, { top, 2, top, 3 }, u"Продукты и товары"_s);
+    PlainForm::caption(sheet, { top + 1, 2, top + 1, 2 }, u"наименование"_s);
+    PlainForm::caption(sheet, { top + 1, 3, top + 1, 3 }, u"код"_s);
+    PlainForm::caption(sheet, { top, 4, top, 5 }, u"Единица измерения"_s);
+    PlainForm::caption(sheet, { top + 1, 4, top + 1, 4 }, u"наименование"_s);
+    PlainForm::caption(sheet, { top + 1, 5, top + 1, 5 }, u"код по ОКЕИ"_s);
+    PlainForm::caption(sheet, { top, 6, top + 1, 6 }, u"Цена, руб. коп."_s);
+    PlainForm::caption(sheet, { top, First, top, width }, u"Остаток на"_s);
     // Over pages across, the caption stands at the start of the days, on the first page.
     sheet.setHorizontalAlignment(sheets::Range::cell(top, First), sheets::HAlign::Left);
     for (int d = 0; d < days; ++d) {

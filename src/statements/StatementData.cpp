@@ -44,7 +44,7 @@ QString lotFilter(const StatementScope& scope, QVariantList& params)
 
 } // namespace
 
-std::optional<StatementCatalogue> StatementCatalogue::read(Database& db)
+std::optional<StatementCatalogue> StatementCatalogue::read(Database& db, bool ownUnitRows)
 {
     StatementCatalogue c;
     c.m_unknown.unit = u"г"_s;
@@ -66,31 +66,7 @@ std::optional<StatementCatalogue> StatementCatalogue::read(Database& db)
                 p.grams = std::max(row.real(4), 0.0);
                 c.m_products.insert(row.int64(0), p);
             });
-    // The units the products' lots are kept in that do not convert into the products' own. The pairs are
-    // told apart here from one plain scan of the lots: the engine's DISTINCT went through the index by
-    // product, looking up every lot.
-    QSet<std::pair<qint64, qint64>> pairs;
-    read = read
-        && Sql::forEachRawRow(
-            db, u"SELECT id_product, ifnull(id_ed_izmer, 0) FROM storage"_s, {}, [&](const Sql::RowReader& row) {
-                pairs.insert({ row.int64(0), row.int64(1) });
-            });
-    std::vector<std::pair<qint64, qint64>> ordered(pairs.cbegin(), pairs.cend());
-    std::sort(ordered.begin(), ordered.end());
-    if (read)
-        for (const auto& [product, unit] : ordered) {
-            const auto it = c.m_products.constFind(product);
-            if (it == c.m_products.cend() || c.converts(*it, unit))
-                continue;
-            const qint64 id = -(c.m_ownUnitRows.size() + 1);
-            c.m_ownUnitRows.insert(id, { product, unit });
-            c.m_ownUnitRowIds.insert({ product, unit }, id);
-            StatementProduct own = *it;
-            own.unit = c.m_unitNames.value(unit);
-            own.unitId = unit;
-            own.grams = std::max(c.m_unitGrams.value(unit, 0), 0.0);
-            c.m_ownUnitProducts.insert(id, own);
-        }
+    read = read && (!ownUnitRows || c.readOwnUnitRows(db));
     read = read && Sql::forEachRawRow(db, u"SELECT IDSS, name FROM STORAGES"_s, {}, [&](const Sql::RowReader& row) {
         c.m_stores.insert(row.int64(0), row.text(1));
     });
@@ -100,6 +76,60 @@ std::optional<StatementCatalogue> StatementCatalogue::read(Database& db)
     if (!read)
         return std::nullopt;
     return c;
+}
+
+bool StatementCatalogue::readOwnUnitRows(Database& db)
+{
+    // The units the products' lots are kept in that do not convert into the products' own. The pairs are
+    // told apart here from one plain scan of the lots: the engine's DISTINCT went through the index by
+    // product, looking up every lot.
+    // A lot in its product's own unit, as nearly all are, is passed over through a table of the products' units
+    // by id (when the ids are not too spread out for one) before a pair is looked for.
+    qint64 highest = -1;
+    for (auto it = m_products.cbegin(); it != m_products.cend(); ++it)
+        highest = std::max(highest, it.key());
+    const bool dense = highest >= 0 && highest <= 16 * m_products.size() + (1 << 16);
+    std::vector<qint64> ownUnit(dense ? static_cast<std::size_t>(highest) + 1 : 0, -1);
+    for (auto it = m_products.cbegin(); it != m_products.cend() && dense; ++it)
+        if (it.key() >= 0)
+            ownUnit[static_cast<std::size_t>(it.key())] = it->unitId;
+    QSet<std::pair<qint64, qint64>> pairs;
+    const bool read = Sql::forEachRawRow(
+        db, u"SELECT id_product, ifnull(id_ed_izmer, 0) FROM storage"_s, {}, [&](const Sql::RowReader& row) {
+            const qint64 product = row.int64(0);
+            const qint64 unit = row.int64(1);
+            if (product >= 0 && product < static_cast<qint64>(ownUnit.size())
+                && ownUnit[static_cast<std::size_t>(product)] == unit)
+                return;
+            pairs.insert({ product, unit });
+        });
+    std::vector<std::pair<qint64, qint64>> ordered(pairs.cbegin(), pairs.cend());
+    std::sort(ordered.begin(), ordered.end());
+    if (!read)
+        return false;
+    m_ownUnitRows.clear();
+    m_ownUnitRowIds.clear();
+    m_ownUnitProducts.clear();
+    for (const auto& [product, unit] : ordered) {
+        const auto it = m_products.constFind(product);
+        if (it == m_products.cend() || converts(*it, unit))
+            continue;
+        const qint64 id = -(m_ownUnitRows.size() + 1);
+        m_ownUnitRows.insert(id, { product, unit });
+        m_ownUnitRowIds.insert({ product, unit }, id);
+        StatementProduct own = *it;
+        own.unit = m_unitNames.value(unit);
+        own.unitId = unit;
+        own.grams = std::max(m_unitGrams.value(unit, 0), 0.0);
+        m_ownUnitProducts.insert(id, own);
+    }
+    return true;
+}
+
+bool StatementCatalogue::unitOfItsOwn(qint64 productId, qint64 lotUnit) const
+{
+    const auto it = m_products.constFind(productId);
+    return it != m_products.cend() && !converts(*it, lotUnit);
 }
 
 bool StatementCatalogue::converts(const StatementProduct& product, qint64 lotUnit) const
@@ -416,6 +446,43 @@ std::optional<QHash<qint64, MenuRequirementIssue>> ReadMenuRequirementIssues(
     return issues;
 }
 
+QString StockMovementSelect(const StatementScope& scope, MovementKind kind, QVariantList& params)
+{
+    const QString from = Sql::dateValue(scope.from);
+    const QString to = Sql::dateValue(scope.to);
+    if (kind == MovementKind::Receipt) {
+        const QString sql = u"SELECT d, kind, doc, who, lot, product, q, ord, docid, unit, cost, q FROM (SELECT "_s
+            + LotRule::dayExpression()
+            + u" AS d, 0 AS kind, r.\"№docum\" AS doc, ifnull(sp.sname, '') AS who, s.id AS lot, "
+              u"s.id_product AS product, ifnull(s.quantity, 0) AS q, s.id AS ord, "
+              u"CASE WHEN ifnull(s.status, 0) <> 0 THEN 0 ELSE ifnull(r.id, 0) END AS docid, "
+              u"ifnull(s.id_ed_izmer, 0) AS unit, ifnull(s.cost, 0) AS cost FROM storage s "
+              u"LEFT JOIN receipt r ON r.id = s.id_receipt LEFT JOIN supplier sp ON sp.id = r.id_supplier "
+              u"AND ifnull(s.status, 0) = 0 WHERE "_s
+            + LotRule::countedCondition() + lotFilter(scope, params) + u") WHERE d >= ? AND d <= ?"_s;
+        params << from << to;
+        return sql;
+    }
+    const int k = static_cast<int>(kind) - 1;
+    const LotRule::Movement& m = LotRule::movements().at(k);
+    // A write-off line may say why; an expense line says nothing of its own.
+    const QString who = m.lines == u"spisanie_point"_s ? u"ifnull(nullif(l.why, ''), ifnull(doc.comment, ''))"_s
+                                                       : u"ifnull(doc.comment, '')"_s;
+    // The period's documents by their date, then their lines and lots: a store's lots would lead
+    // through every line of their lives. One product's few lots are left to the engine.
+    const QString join = scope.product ? u"JOIN"_s : u"CROSS JOIN"_s;
+    QString sql = u"SELECT substr(doc.%1, 1, 10), %2, doc.\"№docum\", %3, s.id, "
+                  u"s.id_product, ifnull(l.quantity, 0), l.id, doc.id, ifnull(s.id_ed_izmer, 0), ifnull(s.cost, 0), "
+                  u"ifnull(s.quantity, 0) "
+                  u"FROM %5 doc %7 %4 l ON l.%6 = doc.id %7 storage s ON s.id = l.id_storage "
+                  u"LEFT JOIN receipt r ON r.id = s.id_receipt "
+                  u"WHERE ifnull(doc.status, 0) <> 0 AND doc.%1 >= ? AND doc.%1 < ? AND "_s.arg(
+                      m.date, QString::number(k + 1), who, m.lines, m.document, m.link, join)
+        + LotRule::countedCondition() + u" AND "_s + LotRule::dayExpression() + u" <= ?"_s;
+    params << from << Sql::dateValue(scope.to.addDays(1)) << to;
+    return sql + lotFilter(scope, params);
+}
+
 std::optional<std::vector<StockMovement>> ReadStockMovements(
     Database& db, const StatementScope& scope, std::optional<MovementKind> only)
 {
@@ -427,44 +494,11 @@ std::optional<std::vector<StockMovement>> ReadStockMovements(
         issues = ReadMenuRequirementIssues(db, scope.from, scope.to);
     if (!issues)
         return std::nullopt;
-    const QString from = Sql::dateValue(scope.from);
-    const QString to = Sql::dateValue(scope.to);
-    const QString nextDay = Sql::dateValue(scope.to.addDays(1));
     QVariantList params;
     QStringList selects;
-    if (reads(MovementKind::Receipt)) {
-        selects << u"SELECT d, kind, doc, who, lot, product, q, ord, docid, unit, cost FROM (SELECT "_s
-                + LotRule::dayExpression()
-                + u" AS d, 0 AS kind, r.\"№docum\" AS doc, ifnull(sp.sname, '') AS who, s.id AS lot, "
-                  u"s.id_product AS product, ifnull(s.quantity, 0) AS q, s.id AS ord, "
-                  u"CASE WHEN ifnull(s.status, 0) <> 0 THEN 0 ELSE ifnull(r.id, 0) END AS docid, "
-                  u"ifnull(s.id_ed_izmer, 0) AS unit, ifnull(s.cost, 0) AS cost FROM storage s "
-                  u"LEFT JOIN receipt r ON r.id = s.id_receipt LEFT JOIN supplier sp ON sp.id = r.id_supplier "
-                  u"AND ifnull(s.status, 0) = 0 WHERE "_s
-                + LotRule::countedCondition() + lotFilter(scope, params) + u") WHERE d >= ? AND d <= ?"_s;
-        params << from << to;
-    }
-    const QList<LotRule::Movement>& kinds = LotRule::movements();
-    for (int k = 0; k < kinds.size(); ++k) {
-        if (!reads(static_cast<MovementKind>(k + 1)))
-            continue;
-        const LotRule::Movement& m = kinds.at(k);
-        // A write-off line may say why; an expense line says nothing of its own.
-        const QString who = m.lines == u"spisanie_point"_s ? u"ifnull(nullif(l.why, ''), ifnull(doc.comment, ''))"_s
-                                                           : u"ifnull(doc.comment, '')"_s;
-        // The period's documents by their date, then their lines and lots: a store's lots would lead
-        // through every line of their lives. One product's few lots are left to the engine.
-        const QString join = scope.product ? u"JOIN"_s : u"CROSS JOIN"_s;
-        selects << u"SELECT substr(doc.%1, 1, 10), %2, doc.\"№docum\", %3, s.id, "
-                   u"s.id_product, ifnull(l.quantity, 0), l.id, doc.id, ifnull(s.id_ed_izmer, 0), ifnull(s.cost, 0) "
-                   u"FROM %5 doc %7 %4 l ON l.%6 = doc.id %7 storage s ON s.id = l.id_storage "
-                   u"LEFT JOIN receipt r ON r.id = s.id_receipt "
-                   u"WHERE ifnull(doc.status, 0) <> 0 AND doc.%1 >= ? AND doc.%1 < ? AND "_s.arg(
-                       m.date, QString::number(k + 1), who, m.lines, m.document, m.link, join)
-                + LotRule::countedCondition() + u" AND "_s + LotRule::dayExpression() + u" <= ?"_s;
-        params << from << nextDay << to;
-        selects.last() += lotFilter(scope, params);
-    }
+    for (const MovementKind kind : { MovementKind::Receipt, MovementKind::Expense, MovementKind::WriteOff })
+        if (reads(kind))
+            selects << StockMovementSelect(scope, kind, params);
     // Read in the order the engine finds them, then put in order of day, kind and line here: the
     // engine's sorter copied every row of the period, a quarter of the read. The three make a key of
     // its own for every row (a line's id within its kind), so the order is the one ORDER BY 1, 2, 8
@@ -474,6 +508,7 @@ std::optional<std::vector<StockMovement>> ReadStockMovements(
         std::string day;
         int kind = 0;
         qint64 line = 0;
+        double lotQuantity = 0;
         bool operator<(const Key& other) const
         {
             return std::tie(day, kind, line) < std::tie(other.day, other.kind, other.line);
@@ -487,23 +522,24 @@ std::optional<std::vector<StockMovement>> ReadStockMovements(
     // made again), and so is a day already read.
     std::string day;
     if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
-            keys.push_back({ std::string(row.utf8View(0).value_or(std::string_view())), static_cast<int>(row.int64(1)),
-                row.int64(7) });
+            keys.push_back({ std::string(row.utf8View(MovementColumn::Day).value_or(std::string_view())),
+                static_cast<int>(row.int64(MovementColumn::Kind)), row.int64(MovementColumn::Line),
+                row.real(MovementColumn::LotQuantity) });
             StockMovement m;
-            m.kind = static_cast<MovementKind>(row.int64(1));
-            m.lot = row.int64(4);
-            m.product = row.int64(5);
-            m.quantity = row.real(6);
-            m.documentId = row.int64(8);
-            m.unit = row.int64(9);
-            m.cost = row.real(10);
+            m.kind = static_cast<MovementKind>(row.int64(MovementColumn::Kind));
+            m.lot = row.int64(MovementColumn::Lot);
+            m.product = row.int64(MovementColumn::Product);
+            m.quantity = row.real(MovementColumn::Quantity);
+            m.documentId = row.int64(MovementColumn::Document);
+            m.unit = row.int64(MovementColumn::Unit);
+            m.cost = row.real(MovementColumn::Cost);
             m.amount = LotMoney::money(LotMoney::kopecks(m.quantity, m.cost));
             const StockMovement* previous = result.empty() ? nullptr : &result.back();
-            const std::optional<std::string_view> text = row.utf8View(0);
+            const std::optional<std::string_view> text = row.utf8View(MovementColumn::Day);
             if (previous && text && *text == day) {
                 m.date = previous->date;
             } else {
-                m.date = QDate::fromString(row.text(0), Qt::ISODate);
+                m.date = QDate::fromString(row.text(MovementColumn::Day), Qt::ISODate);
                 day = text.value_or(std::string_view());
             }
             // A write-off's counterpart is its line's own reason; an opening lot is no document.
@@ -512,47 +548,40 @@ std::optional<std::vector<StockMovement>> ReadStockMovements(
                 m.document = previous->document;
                 m.counterpart = previous->counterpart;
                 m.menuRequirement = previous->menuRequirement;
-                result.push_back(m);
+                result.push_back(std::move(m));
                 return;
             }
             m.document = m.kind == MovementKind::Receipt && m.documentId == 0
                 ? u"Начальный остаток"_s
-                : words[static_cast<int>(m.kind)] + row.text(2);
-            m.counterpart = row.text(3);
+                : words[static_cast<int>(m.kind)] + row.text(MovementColumn::Number);
+            m.counterpart = row.text(MovementColumn::Counterpart);
             if (m.kind == MovementKind::Expense) {
                 if (const auto issue = issues->constFind(m.documentId); issue != issues->cend()) {
                     m.menuRequirement = issue->number;
                     m.counterpart = issue->text();
                 }
             }
-            result.push_back(m);
+            result.push_back(std::move(m));
         }))
         return std::nullopt;
-    // The lines' amounts by the lots' one rule: the lots the period's lines draw on, read up to its end.
-    QList<qint64> drawnLots;
-    QSet<qint64> seen;
-    for (const StockMovement& m : result)
-        if (m.kind != MovementKind::Receipt && !seen.contains(m.lot)) {
-            seen.insert(m.lot);
-            drawnLots << m.lot;
-        }
-    if (!drawnLots.isEmpty()) {
-        const auto drawn = LotMoney::read(db, { scope.to, {}, {}, drawnLots });
-        if (!drawn)
-            return std::nullopt;
-        QHash<qint64, qint64> amounts[3];
-        for (const LotMoney::Lot& lot : *drawn)
-            for (const LotMoney::Line& line : lot.lines)
-                amounts[line.kind].insert(line.id, line.amount);
-        for (std::size_t i = 0; i < result.size(); ++i) {
-            StockMovement& m = result[i];
-            if (m.kind == MovementKind::Receipt)
-                continue;
-            const auto amount = amounts[static_cast<int>(m.kind)].constFind(keys[i].line);
-            if (amount != amounts[static_cast<int>(m.kind)].cend())
-                m.amount = LotMoney::money(*amount);
-        }
+    // The lines' amounts by the lots' one rule: the lots the period's lines draw on, with their other lines
+    // up to its end.
+    std::vector<LotMoney::LotLine> drawn;
+    std::vector<std::size_t> drawnAt;
+    for (std::size_t i = 0; i < result.size(); ++i) {
+        const StockMovement& m = result[i];
+        if (m.kind == MovementKind::Receipt)
+            continue;
+        drawn.push_back({ m.lot, keys[i].lotQuantity, m.cost,
+            { static_cast<int>(m.kind), keys[i].line, m.documentId, keys[i].day, m.quantity,
+                LotMoney::kopecks(m.quantity, m.cost), false } });
+        drawnAt.push_back(i);
     }
+    const bool known[3] = { false, reads(MovementKind::Expense), reads(MovementKind::WriteOff) };
+    if (!drawn.empty() && !LotMoney::assignPeriodLines(db, scope.from, scope.to, known, drawn))
+        return std::nullopt;
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        result[drawnAt[i]].amount = LotMoney::money(drawn[i].line.amount);
     // The documents mostly come by date already.
     if (std::is_sorted(keys.cbegin(), keys.cend()))
         return result;

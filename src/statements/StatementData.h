@@ -41,8 +41,15 @@ struct StatementProduct {
 // named by rowOf() with an id below 0 that product() knows; its money still belongs to the product.
 class StatementCatalogue {
 public:
-    // nullopt when a query fails (logged).
-    [[nodiscard]] static std::optional<StatementCatalogue> read(Database& db);
+    // nullopt when a query fails (logged). Without `ownUnitRows` the rows of products in units of their own
+    // are left out (rowOf() gives the product's row in every unit) until readOwnUnitRows() reads them: they
+    // take a look at every lot, which a statement needs only when a lot it shows is kept in such a unit
+    // (unitOfItsOwn()).
+    [[nodiscard]] static std::optional<StatementCatalogue> read(Database& db, bool ownUnitRows = true);
+    // false when the lots cannot be read (logged).
+    [[nodiscard]] bool readOwnUnitRows(Database& db);
+    // True when lots of the product kept in `lotUnit` are shown on a row of their own.
+    bool unitOfItsOwn(qint64 product, qint64 lotUnit) const;
 
     // The product, or the row of a product in a unit of its own (an id from rowOf()).
     const StatementProduct& product(qint64 id) const;
@@ -131,6 +138,15 @@ struct StockMovement {
 // with the opening lots). nullopt when the read fails (logged).
 [[nodiscard]] std::optional<std::vector<StockMovement>> ReadStockMovements(
     Database& db, const StatementScope& scope, std::optional<MovementKind> only = std::nullopt);
+
+// The query ReadStockMovements reads one kind of line by, for a statement that takes its rows itself (its
+// values appended to `params`): the period's posted lines of the scope's counted lots, in the order the
+// engine finds them, with the columns of MovementColumn. Line is the line's row id within its kind (a
+// receipt's: its lot's); Document 0 for an opening lot; LotQuantity the lot's own quantity.
+namespace MovementColumn {
+enum : int { Day, Kind, Number, Counterpart, Lot, Product, Quantity, Line, Document, Unit, Cost, LotQuantity };
+}
+[[nodiscard]] QString StockMovementSelect(const StatementScope& scope, MovementKind kind, QVariantList& params);
 
 // An expense document that issues a menu-requirement: the requirement's number and its departments.
 struct MenuRequirementIssue {

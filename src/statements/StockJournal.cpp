@@ -102,21 +102,16 @@ std::optional<StoreProductRequest> StoreProductRequestFrom(const ChoiceResult& a
 
 std::optional<MovementData> ReadMovementData(Session& session, const StatementScope& scope)
 {
-    Database* db = session.db();
-    if (!db)
+    const QString what = u"движение продуктов"_s;
+    auto lots = StockStatementsForm::ReadStatementLots(session, scope, what);
+    if (!lots)
         return std::nullopt;
-    auto catalogue = StatementCatalogue::read(*db);
-    if (catalogue && !catalogue->hasStore(scope.store)) {
-        session.prompt->message(StockStatementsForm::NoSuchStoreText, Prompt::Icon::Warning);
-        return std::nullopt;
-    }
-    auto lots = catalogue ? ReadLotTurnover(*db, scope) : std::nullopt;
-    auto movements = lots ? ReadStockMovements(*db, scope) : std::nullopt;
+    auto movements = ReadStockMovements(*session.db(), scope);
     if (!movements) {
-        PrintReadFailed(*session.prompt, ReportKind::StockReport, u"движение продуктов"_s);
+        PrintReadFailed(*session.prompt, ReportKind::StockReport, what);
         return std::nullopt;
     }
-    return MovementData { std::move(*catalogue), std::move(*lots), std::move(*movements) };
+    return MovementData { std::move(*lots), std::move(*movements) };
 }
 
 int WriteMovementTable(sheets::Worksheet& sheet, int row, int width, const MovementSection& section,

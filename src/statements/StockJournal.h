@@ -5,6 +5,7 @@
 #pragma once
 
 #include "statements/StatementData.h"
+#include "statements/StockStatementsForm.h"
 
 #include <QString>
 #include <optional>
@@ -57,13 +58,11 @@ struct StoreProductRequest {
 // The request the store-and-product dialog answered (mode 15); nullopt when it was cancelled.
 std::optional<StoreProductRequest> StoreProductRequestFrom(const ChoiceResult& answer);
 
-// What a journal-like statement reads: the names, the lots' turnover and the movements.
-struct MovementData {
-    StatementCatalogue catalogue;
-    std::vector<LotTurnover> lots;
+// What a journal-like statement reads: the names and the lots' turnover, and the movements.
+struct MovementData : StockStatementsForm::StatementLots {
     std::vector<StockMovement> movements;
 };
-// nullopt when a read fails (said to the person).
+// nullopt when the store is missing or a read fails (said to the person).
 std::optional<MovementData> ReadMovementData(Session& session, const StatementScope& scope);
 
 // The journal as a plain A4 table. The saved file's path, or empty (said to the person).

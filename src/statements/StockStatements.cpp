@@ -1,8 +1,6 @@
 #include "statements/StockStatements.h"
 
-#include "common/Database.h"
 #include "common/Money.h"
-#include "common/Prompt.h"
 #include "common/Session.h"
 #include "nutrition/AmountInWords.h"
 #include "printing/PlainForm.h"
@@ -61,26 +59,18 @@ std::vector<StockAtDate> StockByProduct(const std::vector<LotTurnover>& lots, co
 
 QString PrintBalancesAtDate(Session& session, const std::optional<qint64>& store, const QDate& date)
 {
-    Database* db = session.db();
-    if (!db)
-        return {};
-    Prompt& prompt = *session.prompt;
-    auto catalogue = StatementCatalogue::read(*db);
-    if (catalogue && !catalogue->hasStore(store)) {
-        prompt.message(StockStatementsForm::NoSuchStoreText, Prompt::Icon::Warning);
-        return {};
-    }
     // The balances at the end of the day, read as the last day of a period of that one day.
-    const auto lots = catalogue ? ReadLotTurnover(*db, { date, date, store, std::nullopt }) : std::nullopt;
-    if (!lots) {
-        return PrintReadFailed(prompt, ReportKind::StockReport, u"остатки продуктов"_s);
-    }
-    const std::vector<StockAtDate> rows = StockByProduct(*lots, *catalogue);
+    const auto data
+        = StockStatementsForm::ReadStatementLots(session, { date, date, store, std::nullopt }, u"остатки продуктов"_s);
+    if (!data)
+        return {};
+    const StatementCatalogue& catalogue = data->catalogue;
+    const std::vector<StockAtDate> rows = StockByProduct(data->lots, catalogue);
     PlainForm::Statement frame(session, false);
     sheets::Worksheet& sheet = frame.sheet();
     constexpr int Width = 6;
     const QString title = u"Остатки продуктов на "_s + date.toString(u"dd.MM.yyyy"_s);
-    int row = frame.heading(Width, title, { StockStatementsForm::storeLine(*catalogue, store) });
+    int row = frame.heading(Width, title, { StockStatementsForm::storeLine(catalogue, store) });
     const int top = row;
     PlainForm::captions(
         sheet, top, 1, { u"№ п/п"_s, u"Продукт"_s, u"Ед. изм."_s, u"Количество"_s, u"Цена, руб."_s, u"Сумма, руб."_s });
@@ -101,10 +91,10 @@ QString PrintBalancesAtDate(Session& session, const std::optional<qint64>& store
             section = s.store;
             storeTotal = MoneyTotal();
             ++row;
-            PlainForm::text(sheet, row, 1, u"Склад: "_s + catalogue->storeName(s.store));
+            PlainForm::text(sheet, row, 1, u"Склад: "_s + catalogue.storeName(s.store));
             sheet.setBold(sheets::Range::cell(row, 1), true);
         }
-        const StatementProduct& product = catalogue->product(s.product);
+        const StatementProduct& product = catalogue.product(s.product);
         ++row;
         sheet.setValue(row, 1, ++number);
         PlainForm::text(sheet, row, 2, product.name);
@@ -124,5 +114,5 @@ QString PrintBalancesAtDate(Session& session, const std::optional<qint64>& store
     for (int c = 0; c < Width; ++c)
         sheet.setColumnWidth(c + 1, widths[c]);
     frame.sign(row + 2, Width, { PlainForm::Signer::Storekeeper });
-    return frame.save(title + u' ' + StockStatementsForm::storeWord(*catalogue, store));
+    return frame.save(title + u' ' + StockStatementsForm::storeWord(catalogue, store));
 }

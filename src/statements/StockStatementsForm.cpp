@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/InfSwitch.h"
 #include "common/Prompt.h"
+#include "common/Session.h"
 #include "common/Sql.h"
 #include "printing/PlainForm.h"
 #include "printing/ReportConvention.h"
@@ -31,6 +32,24 @@ bool RequireStore(Database& db, Prompt& prompt, qint64 store)
         return false;
     }
     return true;
+}
+
+std::optional<StatementLots> ReadStatementLots(Session& session, const StatementScope& scope, const QString& what)
+{
+    Database* db = session.db();
+    if (!db)
+        return std::nullopt;
+    auto catalogue = StatementCatalogue::read(*db);
+    if (catalogue && !catalogue->hasStore(scope.store)) {
+        session.prompt->message(NoSuchStoreText, Prompt::Icon::Warning);
+        return std::nullopt;
+    }
+    auto lots = catalogue ? ReadLotTurnover(*db, scope) : std::nullopt;
+    if (!lots) {
+        PrintReadFailed(*session.prompt, ReportKind::StockReport, what);
+        return std::nullopt;
+    }
+    return StatementLots { std::move(*catalogue), std::move(*lots) };
 }
 
 QString storeLine(const StatementCatalogue& catalogue, const std::optional<qint64>& store)

@@ -2,19 +2,21 @@
 // institution's details of the statutory forms and their codes block, the unit's code by OKEI.
 #pragma once
 
+#include "statements/StatementData.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 class Database;
 class Prompt;
+class Session;
 
 namespace sheets {
 class Worksheet;
 }
-
-class StatementCatalogue;
 
 namespace PlainForm {
 class Statement;
@@ -31,6 +33,15 @@ inline const QString NoSuchStoreText = QStringLiteral("Склад не найд�
 // True when the store exists; otherwise says why no statement is made (the store is missing, or it could
 // not be read) and returns false.
 [[nodiscard]] bool RequireStore(Database& db, Prompt& prompt, qint64 store);
+
+// What a statement over a scope reads first: the names, and every lot's turnover over the scope.
+struct StatementLots {
+    StatementCatalogue catalogue;
+    std::vector<LotTurnover> lots;
+};
+// Reads them; nullopt when there is no database, when the scope's store does not exist (said with
+// NoSuchStoreText) or when a read fails (said by PrintReadFailed as a read of `what`).
+std::optional<StatementLots> ReadStatementLots(Session& session, const StatementScope& scope, const QString& what);
 
 // What the statutory forms say of the institution (INF); empty texts where the row holds none.
 struct Institution {

@@ -3,7 +3,6 @@
 #include "common/ChoiceDialog.h"
 #include "common/Database.h"
 #include "common/Money.h"
-#include "common/Prompt.h"
 #include "common/Session.h"
 #include "nutrition/AmountInWords.h"
 #include "printing/PlainForm.h"
@@ -32,29 +31,6 @@ const Figure kFigures[] = {
     { u"Списание"_s, &TurnoverFigures::writtenOff, &TurnoverFigures::writtenOffSum },
     { u"Остаток на конец периода"_s, &TurnoverFigures::closing, &TurnoverFigures::closingSum },
 };
-
-struct Loaded {
-    StatementCatalogue catalogue;
-    std::vector<LotTurnover> lots;
-};
-
-std::optional<Loaded> load(Session& session, const StatementScope& scope)
-{
-    Database* db = session.db();
-    if (!db)
-        return std::nullopt;
-    auto catalogue = StatementCatalogue::read(*db);
-    if (catalogue && !catalogue->hasStore(scope.store)) {
-        session.prompt->message(StockStatementsForm::NoSuchStoreText, Prompt::Icon::Warning);
-        return std::nullopt;
-    }
-    auto lots = catalogue ? ReadLotTurnover(*db, scope) : std::nullopt;
-    if (!lots) {
-        PrintReadFailed(*session.prompt, ReportKind::StockReport, u"движение продуктов"_s);
-        return std::nullopt;
-    }
-    return Loaded { std::move(*catalogue), std::move(*lots) };
-}
 
 // Quantities of the row when the statement shows them, the sums rounded as a document's total.
 void putFigures(sheets::Worksheet& sheet, int row, int column, const TurnoverFigures& f, const TurnoverRequest& r,
@@ -155,7 +131,7 @@ std::optional<TurnoverRequest> TurnoverRequestFrom(const ChoiceResult& answer)
 
 QString PrintTurnoverStatement(Session& session, const TurnoverRequest& request)
 {
-    const auto data = load(session, request.scope);
+    const auto data = StockStatementsForm::ReadStatementLots(session, request.scope, u"движение продуктов"_s);
     if (!data)
         return {};
     const TurnoverStatement statement = ComputeTurnover(data->lots, data->catalogue);
@@ -213,7 +189,7 @@ QString PrintTurnoverStatement(Session& session, const TurnoverRequest& request)
 
 QString PrintTurnoverOkud(Session& session, const TurnoverRequest& request)
 {
-    const auto data = load(session, request.scope);
+    const auto data = StockStatementsForm::ReadStatementLots(session, request.scope, u"движение продуктов"_s);
     if (!data)
         return {};
     const TurnoverStatement statement = ComputeTurnover(data->lots, data->catalogue);
@@ -228,26 +204,21 @@ QString PrintTurnoverOkud(Session& session, const TurnoverRequest& request)
             u"Единица измерения: руб. (по ОКЕИ 383)"_s });
     const int top = row;
     // Three rows of captions, then the columns' numbers.
-    const auto caption = [&](int r1, int c1, int r2, int c2, const QString& text) {
-        PlainForm::captions(sheet, r1, c1, { text });
-        if (r1 != r2 || c1 != c2)
-            sheet.merge({ r1, c1, r2, c2 });
-    };
-    caption(top, 1, top, 2, u"Нефинансовые активы"_s);
-    caption(top + 1, 1, top + 2, 1, u"наименование"_s);
-    caption(top + 1, 2, top + 2, 2, u"номер (код)"_s);
-    caption(top, 3, top, 4, u"Единица измерения"_s);
-    caption(top + 1, 3, top + 2, 3, u"наименование"_s);
-    caption(top + 1, 4, top + 2, 4, u"код по ОКЕИ"_s);
-    caption(top, 5, top + 2, 5, u"Цена"_s);
-    caption(top, 6, top + 1, 7, u"Остаток на начало периода"_s);
-    caption(top, 8, top, 11, u"Обороты"_s);
-    caption(top + 1, 8, top + 1, 9, u"по дебету"_s);
-    caption(top + 1, 10, top + 1, 11, u"по кредиту"_s);
-    caption(top, 12, top + 1, 13, u"Остаток на конец периода"_s);
+    PlainForm::caption(sheet, { top, 1, top, 2 }, u"Нефинансовые активы"_s);
+    PlainForm::caption(sheet, { top + 1, 1, top + 2, 1 }, u"наименование"_s);
+    PlainForm::caption(sheet, { top + 1, 2, top + 2, 2 }, u"номер (код)"_s);
+    PlainForm::caption(sheet, { top, 3, top, 4 }, u"Единица измерения"_s);
+    PlainForm::caption(sheet, { top + 1, 3, top + 2, 3 }, u"наименование"_s);
+    PlainForm::caption(sheet, { top + 1, 4, top + 2, 4 }, u"код по ОКЕИ"_s);
+    PlainForm::caption(sheet, { top, 5, top + 2, 5 }, u"Цена"_s);
+    PlainForm::caption(sheet, { top, 6, top + 1, 7 }, u"Остаток на начало периода"_s);
+    PlainForm::caption(sheet, { top, 8, top, 11 }, u"Обороты"_s);
+    PlainForm::caption(sheet, { top + 1, 8, top + 1, 9 }, u"по дебету"_s);
+    PlainForm::caption(sheet, { top + 1, 10, top + 1, 11 }, u"по кредиту"_s);
+    PlainForm::caption(sheet, { top, 12, top + 1, 13 }, u"Остаток на конец периода"_s);
     for (int c = 6; c <= 12; c += 2) {
-        caption(top + 2, c, top + 2, c, u"количество"_s);
-        caption(top + 2, c + 1, top + 2, c + 1, u"сумма"_s);
+        PlainForm::caption(sheet, { top + 2, c, top + 2, c }, u"количество"_s);
+        PlainForm::caption(sheet, { top + 2, c + 1, top + 2, c + 1 }, u"сумма"_s);
     }
     sheet.setRowHeight(top, 26);
     row = top + 3;

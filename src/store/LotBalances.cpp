@@ -6,6 +6,7 @@
 #include "common/Sql.h"
 #include "common/SqlCache.h"
 #include "common/SqlRows.h"
+#include "common/TableChanges.h"
 #include "store/LotRule.h"
 #include "store/LotTotals.h"
 
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcLots, "edokron.lots")
@@ -265,6 +267,15 @@ std::optional<std::pair<qint64, qint64>> twoNumbers(Database& db, const QString&
     return numbers;
 }
 
+// The first whole number of the one row of such a query; nullopt as for twoNumbers.
+std::optional<qint64> oneNumber(Database& db, const QString& sql)
+{
+    std::optional<qint64> number;
+    if (!Sql::forEachRawRow(db, sql, {}, [&](const Sql::RowReader& row) { number = row.int64(0); }))
+        return std::nullopt;
+    return number;
+}
+
 // The indexes by lot date a file holds. A date index pays when few lots count at D (an early date):
 // each lot it finds costs a search, while the scan reads every lot in order; it is taken below a
 // sixteenth of all lots.
@@ -285,22 +296,51 @@ struct DateIndexes {
     }
 };
 
-// nullopt when the query fails (logged).
+// Which of the indexes by lot date the file held at a version of its structure.
+struct HeldDateIndexes {
+    qint64 schemaVersion = 0;
+    bool ofDate = false;
+    bool ofLots = false;
+};
+
+const QString kHeldDateIndexes = QStringLiteral("lot_totals.date_indexes");
+
+// nullopt when a query fails (logged).
 std::optional<DateIndexes> dateIndexes(Database& db)
 {
-    std::optional<DateIndexes> found;
-    if (!Sql::forEachRawRow(db,
-            // An index's columns are found by its name in the engine's schema, where the schema table
-            // would be scanned.
-            QStringLiteral("SELECT ifnull((SELECT max(id) FROM lot_totals), 0), EXISTS (SELECT 1 FROM "
-                           "pragma_index_info(?1)), EXISTS (SELECT 1 FROM pragma_index_info(?2))"),
-            { kByDateIndex, kLotsByDateIndex }, [&](const Sql::RowReader& row) {
-                found = DateIndexes { 0, row.int64(1) != 0, row.int64(2) != 0 };
-                if (found->ofDate || found->ofLots)
-                    found->bound = row.int64(0) / 16;
-            }))
+    // The indexes a file holds change only with its structure: they are looked up once per version of
+    // it and kept on the connection, as the look-up by name prepares a statement of its own each time.
+    const auto schema = oneNumber(db, QStringLiteral("PRAGMA main.schema_version"));
+    if (!schema)
         return std::nullopt;
-    return found;
+    auto held = std::static_pointer_cast<const HeldDateIndexes>(TableChanges::findKept(db, kHeldDateIndexes));
+    if (!held || held->schemaVersion != *schema) {
+        std::optional<HeldDateIndexes> found;
+        if (!Sql::forEachRawRow(db,
+                // An index's columns are found by its name in the engine's schema, where the schema table
+                // would be scanned.
+                QStringLiteral("SELECT EXISTS (SELECT 1 FROM pragma_index_info(?1)), EXISTS (SELECT 1 FROM "
+                               "pragma_index_info(?2))"),
+                { kByDateIndex, kLotsByDateIndex }, [&](const Sql::RowReader& row) {
+                    found = HeldDateIndexes { *schema, row.int64(0) != 0, row.int64(1) != 0 };
+                }))
+            return std::nullopt;
+        if (!found)
+            return std::nullopt;
+        held = std::make_shared<const HeldDateIndexes>(*found);
+        // Inside a transaction the structure may yet be rolled back to an earlier version with other
+        // indexes: kept only outside one.
+        if (TableChanges::mayKeep(db))
+            TableChanges::storeKept(db, kHeldDateIndexes, held);
+    }
+    DateIndexes indexes { 0, held->ofDate, held->ofLots };
+    if (!indexes.ofDate && !indexes.ofLots)
+        return indexes;
+    const auto last = oneNumber(db, QStringLiteral("SELECT ifnull((SELECT max(id) FROM lot_totals), 0)"));
+    if (!last)
+        return std::nullopt;
+    indexes.bound = *last / 16;
+    return indexes;
 }
 
 // Whether the index of `reach` pays at D, told by counting the lots up to D through it as far as its
@@ -561,35 +601,90 @@ QList<LotBalance> inLotOrder(
     return sorted;
 }
 
+// The places of the lots in ascending order of id. Ids read in no order would make a sort by
+// comparisons mispredict a branch at nearly every step: they are sorted by their digits instead, a
+// few bits at a time from the lowest, in a few passes without a comparison. Each id is taken as its
+// distance from the lowest, with the lot's place beside it in the same whole number; a few lots, or
+// ids further apart than 32 bits hold, are sorted by comparisons.
+std::vector<qsizetype> idOrder(const QList<LotBalance>& lots)
+{
+    const auto n = static_cast<size_t>(lots.size());
+    std::vector<qsizetype> order(n);
+    if (n == 0)
+        return order;
+    const auto [lowest, highest] = std::minmax_element(
+        lots.cbegin(), lots.cend(), [](const LotBalance& a, const LotBalance& b) { return a.lotId < b.lotId; });
+    const quint64 low = static_cast<quint64>(lowest->lotId);
+    const quint64 span = static_cast<quint64>(highest->lotId) - low;
+    constexpr quint64 kPlaces = quint64(1) << 32;
+    constexpr size_t kFew = 256;
+    if (n < kFew || span >= kPlaces || n >= kPlaces) {
+        for (size_t i = 0; i < n; ++i)
+            order[i] = static_cast<qsizetype>(i);
+        std::sort(order.begin(), order.end(),
+            [&](qsizetype a, qsizetype b) { return std::pair(lots.at(a).lotId, a) < std::pair(lots.at(b).lotId, b); });
+        return order;
+    }
+    std::vector<quint64> items(n);
+    std::vector<quint64> spare(n);
+    for (size_t i = 0; i < n; ++i)
+        items[i] = ((static_cast<quint64>(lots.at(static_cast<qsizetype>(i)).lotId) - low) << 32) | i;
+    constexpr int kDigitBits = 11;
+    constexpr quint64 kDigits = quint64(1) << kDigitBits;
+    std::vector<size_t> start(kDigits);
+    for (int shift = 32; shift < 64 && (span >> (shift - 32)) != 0; shift += kDigitBits) {
+        std::fill(start.begin(), start.end(), 0);
+        for (const quint64 item : items)
+            ++start[(item >> shift) & (kDigits - 1)];
+        size_t sum = 0;
+        for (size_t& at : start)
+            sum += std::exchange(at, sum);
+        for (const quint64 item : items)
+            spare[start[(item >> shift) & (kDigits - 1)]++] = item;
+        items.swap(spare);
+    }
+    for (size_t i = 0; i < n; ++i)
+        order[i] = static_cast<qsizetype>(items[i] & (kPlaces - 1));
+    return order;
+}
+
+// Puts `values` in the order `from` gives (the place each item comes from), item by item along the
+// cycles of the order, without a second list; `from` is used up.
+template <typename Values> void reorder(Values& values, std::vector<qsizetype>& from)
+{
+    for (size_t first = 0; first < from.size(); ++first) {
+        if (from[first] < 0)
+            continue;
+        auto held = std::move(values[static_cast<qsizetype>(first)]);
+        size_t at = first;
+        while (true) {
+            const auto source = static_cast<size_t>(from[at]);
+            from[at] = -1;
+            if (source == first) {
+                values[static_cast<qsizetype>(at)] = std::move(held);
+                break;
+            }
+            values[static_cast<qsizetype>(at)] = std::move(values[static_cast<qsizetype>(source)]);
+            at = source;
+        }
+    }
+}
+
 // Lots read through the date index come by date: put in id order here, with the days and the later
 // balances read beside them, which is cheaper than the engine's sorter.
 void sortById(QList<LotBalance>& lots, std::vector<std::string>& days, std::vector<double>* later = nullptr)
 {
-    if (days.empty() && (!later || later->empty())) {
-        std::sort(lots.begin(), lots.end(), [](const LotBalance& a, const LotBalance& b) { return a.lotId < b.lotId; });
-        return;
-    }
-    std::vector<qsizetype> order(static_cast<size_t>(lots.size()));
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = static_cast<qsizetype>(i);
-    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return lots[a].lotId < lots[b].lotId; });
-    QList<LotBalance> sorted;
-    sorted.reserve(lots.size());
-    for (const qsizetype i : order)
-        sorted.append(lots[i]);
-    lots = std::move(sorted);
-    auto permute = [&](auto& values) {
+    std::vector<qsizetype> order = idOrder(lots);
+    auto put = [&](auto& values) {
         if (values.empty())
             return;
-        std::remove_reference_t<decltype(values)> inOrder;
-        inOrder.reserve(values.size());
-        for (const qsizetype i : order)
-            inOrder.push_back(std::move(values[static_cast<size_t>(i)]));
-        values = std::move(inOrder);
+        std::vector<qsizetype> from = order;
+        reorder(values, from);
     };
-    permute(days);
+    put(days);
     if (later)
-        permute(*later);
+        put(*later);
+    reorder(lots, order);
 }
 
 // " ORDER BY id" where the engine gives the lots in id order anyway; nothing for a date index.
@@ -623,11 +718,10 @@ std::optional<QList<LotBalance>> lotsUpToDate(Database& db, const LotBalanceOpti
         result.reserve(room);
         days.clear();
         return Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
-            LotBalance lot = lotColumns(row);
+            LotBalance& lot = result.emplaceBack(lotColumns(row));
             lot.issued = counted->issued(lot.lotId);
             lot.writtenOff = counted->writtenOff(lot.lotId);
             lot.balance = balanceOf(lot.quantity, lot.issued, lot.writtenOff);
-            result.append(lot);
             if (options.orderByLotDate)
                 days.push_back(row.utf8(4));
         });
@@ -851,11 +945,10 @@ std::optional<QList<LotBalance>> LotBalances::lots(const LotBalanceOptions& opti
     QList<LotBalance> result;
     // Every lot of the store: read straight from the engine.
     const bool read = Sql::forEachRawRow(m_db, sql, params, [&](const Sql::RowReader& row) {
-        LotBalance lot = lotColumns(row);
+        LotBalance& lot = result.emplaceBack(lotColumns(row));
         lot.issued = row.real(7);
         lot.writtenOff = row.real(8);
         lot.balance = row.real(9);
-        result.append(lot);
     });
     if (!read)
         return std::nullopt;
@@ -901,14 +994,13 @@ std::optional<QList<LotBalance>> LotBalances::lotsLessLater(
                              "total_written_off FROM lot_base")
             + (set.kind == LotSet::All ? inIdOrder(reach) : QString());
         if (!Sql::forEachRawRow(m_db, sql, params, [&](const Sql::RowReader& row) {
-                LotBalance lot = lotColumns(row);
+                LotBalance& lot = result.emplaceBack(lotColumns(row));
                 lot.issued = row.real(7) - held->of(lot.lotId, HeldIssued);
                 lot.writtenOff = row.real(8) - held->of(lot.lotId, HeldWrittenOff);
                 lot.balance = balanceOf(lot.quantity, lot.issued, lot.writtenOff);
                 if (later)
                     balancesLater.push_back(balanceOf(lot.quantity, row.real(7) - held->of(lot.lotId, HeldIssuedLater),
                         row.real(8) - held->of(lot.lotId, HeldWrittenOffLater)));
-                result.append(lot);
                 if (options.orderByLotDate)
                     days.push_back(row.utf8(4));
             }))

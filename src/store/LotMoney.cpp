@@ -30,29 +30,45 @@ double money(qint64 kopecks)
     return static_cast<double>(kopecks) / 100.0;
 }
 
-void assign(Lot& lot)
+namespace {
+
+// The order a lot is drawn on: day, kind and row id tell every line apart, so no stable sort is needed.
+bool drawnBefore(const Line& a, const Line& b)
 {
-    // Day, kind and row id tell every line apart: no stable sort is needed, and most lots come in order.
-    const auto before
-        = [](const Line& a, const Line& b) { return std::tie(a.day, a.kind, a.id) < std::tie(b.day, b.kind, b.id); };
-    if (!std::is_sorted(lot.lines.begin(), lot.lines.end(), before))
-        std::sort(lot.lines.begin(), lot.lines.end(), before);
+    return std::tie(a.day, a.kind, a.id) < std::tie(b.day, b.kind, b.id);
+}
+
+// Gives the amounts to a lot's lines, `first` to `last` in the order it is drawn on (`line(it)` the line at
+// an iterator).
+template <typename It, typename LineAt> void giveAmounts(const Lot& lot, It first, It last, LineAt line)
+{
     const qint64 whole = lot.amount();
     qint64 drawn = 0;
     double issued = 0, writtenOff = 0;
     bool ended = false;
-    for (Line& line : lot.lines) {
-        (line.kind == WriteOff ? writtenOff : issued) += line.quantity;
+    for (It it = first; it != last; ++it) {
+        Line& l = line(it);
+        (l.kind == WriteOff ? writtenOff : issued) += l.quantity;
         // The balance as every form reads it: the line after which it is nothing takes the rest.
-        if (!ended && line.quantity > 0 && LotBalances::balanceOf(lot.quantity, issued, writtenOff) == 0) {
-            line.amount = whole - drawn;
-            line.ending = true;
+        if (!ended && l.quantity > 0 && LotBalances::balanceOf(lot.quantity, issued, writtenOff) == 0) {
+            l.amount = whole - drawn;
+            l.ending = true;
             ended = true;
         } else {
-            line.amount = kopecks(line.quantity, lot.cost);
+            l.amount = kopecks(l.quantity, lot.cost);
         }
-        drawn += line.amount;
+        drawn += l.amount;
     }
+}
+
+} // namespace
+
+void assign(Lot& lot)
+{
+    // Most lots come in order.
+    if (!std::is_sorted(lot.lines.begin(), lot.lines.end(), drawnBefore))
+        std::sort(lot.lines.begin(), lot.lines.end(), drawnBefore);
+    giveAmounts(lot, lot.lines.begin(), lot.lines.end(), [](auto it) -> Line& { return *it; });
 }
 
 qint64 valueAfter(const Lot& lot)
@@ -301,6 +317,105 @@ bool forEachLot(Database& db, const std::optional<QDate>& upTo, const std::vecto
         }
         assign(lot);
         each(ids[s], lot);
+    }
+    return true;
+}
+
+bool assignPeriodLines(
+    Database& db, const QDate& from, const QDate& to, const bool (&known)[3], std::vector<LotLine>& lines)
+{
+    // The lots by a slot of their own: through a table by id when the ids are not too spread out for one.
+    qint64 highest = -1;
+    for (const LotLine& l : lines)
+        highest = std::max(highest, l.lot);
+    if (highest < 0)
+        return true;
+    const bool dense = static_cast<std::size_t>(highest) <= 4 * lines.size() + (1 << 20);
+    std::vector<int> slotOf(dense ? static_cast<std::size_t>(highest) + 1 : 0, -1);
+    QHash<qint64, int> sparse;
+    QList<qint64> ids;
+    const auto slot = [&](qint64 id) {
+        if (id < 0 || id > highest)
+            return -1;
+        if (dense)
+            return slotOf[static_cast<std::size_t>(id)];
+        return sparse.value(id, -1);
+    };
+    for (const LotLine& l : lines)
+        if (l.lot >= 0 && slot(l.lot) < 0) {
+            if (dense)
+                slotOf[static_cast<std::size_t>(l.lot)] = static_cast<int>(ids.size());
+            else
+                sparse.insert(l.lot, static_cast<int>(ids.size()));
+            ids.push_back(l.lot);
+        }
+
+    std::vector<LotLine> others;
+    const QList<LotRule::Movement>& kinds = LotRule::movements();
+    const QString fromDay = Sql::dateValue(from);
+    const QString nextDay = Sql::dateValue(to.addDays(1));
+    for (qsizetype i = 0; i < ids.size(); i += kLotsPerRead) {
+        QVariantList params;
+        const QString marks = Sql::idMarks(ids.mid(i, kLotsPerRead), params);
+        for (int k = 0; k < kinds.size(); ++k) {
+            const LotRule::Movement& m = kinds.at(k);
+            QVariantList lineParams = params;
+            // The lines through their index by lot; the period's own documents are told by the index that holds
+            // their ids, and only the other lines' documents are looked at.
+            QString sql = u"SELECT l.id_storage, l.id, d.id, d.%1, ifnull(l.quantity, 0) FROM %2 l "
+                          u"CROSS JOIN %3 d ON d.id = l.%4 WHERE l.id_storage IN (%5)"_s.arg(
+                              m.date, m.lines, m.document, m.link, marks);
+            if (known[k + 1]) {
+                sql += u" AND l.%1 NOT IN (SELECT id FROM %2 WHERE ifnull(status, 0) <> 0 AND %3 >= ? AND %3 < ?)"_s
+                           .arg(m.link, m.document, m.date);
+                lineParams << fromDay << nextDay;
+            }
+            sql += u" AND ifnull(d.status, 0) <> 0 AND d.%1 < ?"_s.arg(m.date);
+            lineParams << nextDay;
+            if (!Sql::forEachRawRow(db, sql, lineParams, [&](const Sql::RowReader& row) {
+                    // The date's day, its first ten characters as substr() takes them.
+                    std::string text;
+                    std::string_view day = row.utf8View(3).value_or(std::string_view());
+                    if (day.empty() && !row.isNull(3))
+                        day = text = row.utf8(3);
+                    others.push_back({ row.int64(0), 0, 0,
+                        { k + 1, row.int64(1), row.int64(2), std::string(firstCharacters(day, 10)), row.real(4), 0,
+                            false } });
+                }))
+                return false;
+        }
+    }
+
+    // Each lot's lines together (a counting pass), then in the order it is drawn on.
+    std::vector<std::size_t> first(static_cast<std::size_t>(ids.size()) + 1, 0);
+    for (const std::vector<LotLine>* list : { &lines, &others })
+        for (const LotLine& l : *list)
+            if (const int s = slot(l.lot); s >= 0)
+                ++first[static_cast<std::size_t>(s) + 1];
+    for (std::size_t i = 1; i < first.size(); ++i)
+        first[i] += first[i - 1];
+    std::vector<Line*> bySlot(first.back());
+    {
+        std::vector<std::size_t> next(first.cbegin(), first.cend() - 1);
+        for (std::vector<LotLine>* list : { &lines, &others })
+            for (LotLine& l : *list)
+                if (const int s = slot(l.lot); s >= 0)
+                    bySlot[next[static_cast<std::size_t>(s)]++] = &l.line;
+    }
+    // The lots' own columns, from their first lines read.
+    std::vector<Lot> lots(static_cast<std::size_t>(ids.size()));
+    for (auto l = lines.crbegin(); l != lines.crend(); ++l)
+        if (const int s = slot(l->lot); s >= 0) {
+            lots[static_cast<std::size_t>(s)].quantity = l->lotQuantity;
+            lots[static_cast<std::size_t>(s)].cost = l->lotCost;
+        }
+    const auto before = [](const Line* a, const Line* b) { return drawnBefore(*a, *b); };
+    for (std::size_t s = 0; s + 1 < first.size(); ++s) {
+        const auto begin = bySlot.begin() + static_cast<std::ptrdiff_t>(first[s]);
+        const auto end = bySlot.begin() + static_cast<std::ptrdiff_t>(first[s + 1]);
+        if (!std::is_sorted(begin, end, before))
+            std::sort(begin, end, before);
+        giveAmounts(lots[s], begin, end, [](auto it) -> Line& { return **it; });
     }
     return true;
 }

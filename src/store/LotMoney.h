@@ -75,6 +75,22 @@ struct LineFilter {
 [[nodiscard]] bool forEachLot(Database& db, const std::optional<QDate>& upTo, const std::vector<qint64>& lots,
     const std::function<void(qint64 id, const Lot& lot)>& each);
 
+// A posted line already read, with its lot and the lot's own quantity and price as read with it.
+struct LotLine {
+    qint64 lot = 0;
+    double lotQuantity = 0;
+    double lotCost = 0;
+    Line line;
+};
+
+// Gives their amounts to the posted lines of a period already read (each with its lot, kind, id and
+// day). For each kind `known` names, the lines hold every posted line of their lots whose document is
+// dated within the period; of the rest only the other posted lines of those lots dated up to the period's
+// end are read (by lot, those of the period's own documents passed over without a look at them), and
+// each lot's lines take their amounts in order as assign() gives them. false when a read fails (logged).
+[[nodiscard]] bool assignPeriodLines(
+    Database& db, const QDate& from, const QDate& to, const bool (&known)[3], std::vector<LotLine>& lines);
+
 // What the lot is worth after its lines (read() gives those up to a day): its amount less theirs. As the
 // lot rule reads a balance, a kind of line whose quantities add to 0 or less takes nothing from it.
 [[nodiscard]] qint64 valueAfter(const Lot& lot);

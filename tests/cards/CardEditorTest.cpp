@@ -182,6 +182,23 @@ TEST_F(CardEditorTest, ProductSaveRefusalsWriteNothing)
         20);
 }
 
+// A list the editor cannot read (its table is gone) is told naming its field; the field then holds no
+// choice, so a save is refused and the stored unit stays.
+TEST_F(CardEditorTest, ListThatCannotBeReadIsToldAndItsValueIsNotLost)
+{
+    ASSERT_TRUE(Sql::execute(*db, S("ALTER TABLE ed_izmer RENAME TO gone")));
+    const QStringList before = dump(S("products"));
+    ProductCardEditor e(env.session());
+    ASSERT_EQ(e.load(data.potato, 0, false), ProductCardEditor::LoadStatus::Loaded);
+    EXPECT_EQ(env.prompt().messageTexts(), QStringList { S("Не удалось прочитать список для поля «Ед.изм.».") });
+    EXPECT_EQ(e.fields.key(2), std::nullopt);
+    e.setFieldText(3, S("М-1"));
+    env.prompt().messages.clear();
+    EXPECT_FALSE(e.save());
+    EXPECT_EQ(env.prompt().messageTexts(), QStringList { CardTexts::chooseFromList(S("Ед.изм.")) });
+    EXPECT_EQ(dump(S("products")), before);
+}
+
 TEST_F(CardEditorTest, DishWithNestedDishVariantCommentAndOutputsReadsBackAsComputed)
 {
     TechCardEditor e(env.session());

@@ -317,6 +317,12 @@ TEST_F(FrmInputTest, StoreAndProduct)
     });
     EXPECT_FALSE(result.DialogResult);
     EXPECT_EQ(result.ChosenIds[0], -1);
+
+    // Products that cannot be read are told, not shown as a store without lots.
+    ASSERT_TRUE(Sql::execute(db, QStringLiteral("ALTER TABLE storage RENAME TO gone")));
+    env.prompt().messages.clear();
+    ask(r, [&](frmInput& d) { EXPECT_EQ(control<QComboBox>(&d, "Combo3")->count(), 0); });
+    EXPECT_EQ(env.prompt().messageTexts(), QStringList { QStringLiteral("Не удалось прочитать список продуктов.") });
 }
 
 TEST_F(FrmInputTest, RecipeCopyNeverOffersTheSourceDish)

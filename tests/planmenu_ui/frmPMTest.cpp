@@ -207,6 +207,17 @@ TEST_F(frmPMTest, AMenuTypeWithoutDaysAsksForThemAndShowsEmptyLists)
     w->toolbarCommand(u"keyAdd"_s);
 }
 
+// Menu types that cannot be read are told, and are not taken for none: no new one is offered.
+TEST_F(frmPMTest, MenuTypesThatCannotBeReadAreToldAndNoNewOneIsOffered)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"ALTER TABLE type_menu RENAME TO gone"_s));
+    frmPM* w = open();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->menuTypeCombo()->count(), 0);
+    EXPECT_EQ(env.prompt().messageTexts(), QStringList { u"Не удалось прочитать список планов-меню."_s });
+    EXPECT_TRUE(env.prompt().inputs.isEmpty());
+}
+
 } // namespace
 
 namespace {

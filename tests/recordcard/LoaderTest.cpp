@@ -139,6 +139,28 @@ TEST_F(LoaderTest, VitaminListKeepsVitaminsApartFromProducts)
     EXPECT_EQ(list.key(), 2);
 }
 
+// A list that cannot be read (here its table is gone) is told naming its field, never shown as an
+// empty list alone; the vitamins' own list too.
+TEST_F(LoaderTest, ListThatCannotBeReadIsToldNamingItsField)
+{
+    const struct {
+        WindowState mode;
+        const char* table;
+        QString text;
+    } cases[] = {
+        { WindowState::Products, "ed_izmer", u"Не удалось прочитать список для поля «Ед.изм.»."_s },
+        { WindowState::VitaminContents, "vitamin", u"Не удалось прочитать список для поля «Витамин»."_s },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        env.prompt().messages.clear();
+        exec(u"ALTER TABLE %1 RENAME TO gone"_s.arg(QString::fromUtf8(c.table)));
+        const CardModel m = load(request(c.mode));
+        exec(u"ALTER TABLE gone RENAME TO %1"_s.arg(QString::fromUtf8(c.table)));
+        EXPECT_EQ(env.prompt().messageTexts(), QStringList { c.text });
+    }
+}
+
 TEST_F(LoaderTest, DayMenuLineListsTheTypesOfTheDayMenusMenuTypes)
 {
     exec(u"INSERT INTO type_menu (id, tname, status) VALUES (3, 'А', 1), (5, 'Б', 1), (6, 'В', 1)"_s);

@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <zip.h>
 
 using namespace Qt::StringLiterals;
@@ -445,15 +447,15 @@ TEST(Xlsx, LibreOfficeShowsTheComputedNumbers)
 
 namespace {
 
-// The rows of the first sheet of a written workbook, as its file holds them.
-QByteArray sheetRows(const QString& path)
+// A part of a written workbook as its file holds it.
+QByteArray packagePart(const QString& path, const char* name)
 {
     int error = 0;
     zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
     if (!z)
         return {};
     QByteArray xml;
-    if (zip_file_t* f = zip_fopen(z, "xl/worksheets/sheet1.xml", 0)) {
+    if (zip_file_t* f = zip_fopen(z, name, 0)) {
         char buffer[4096];
         zip_int64_t n = 0;
         while ((n = zip_fread(f, buffer, sizeof buffer)) > 0)
@@ -461,6 +463,13 @@ QByteArray sheetRows(const QString& path)
         zip_fclose(f);
     }
     zip_close(z);
+    return xml;
+}
+
+// The rows of the first sheet of a written workbook, as its file holds them.
+QByteArray sheetRows(const QString& path)
+{
+    const QByteArray xml = packagePart(path, "xl/worksheets/sheet1.xml");
     const qsizetype from = xml.indexOf("<sheetData>");
     const qsizetype to = xml.indexOf("</sheetData>");
     return from < 0 || to < 0 ? QByteArray() : xml.mid(from + 11, to - from - 11);
@@ -530,4 +539,144 @@ TEST(Xlsx, ALongSheetIsCompressedInPiecesThatReadBackAsItsWholeText)
     const QList<QByteArray> lines = csv.readAll().trimmed().split('\n');
     ASSERT_EQ(lines.size(), Rows);
     EXPECT_EQ(lines.back().trimmed(), "400001,400002,400003,400004,400005,400006");
+}
+
+namespace {
+
+// A framed table of 6 rows by 7 columns from B2 with a caption above, a merge and a text left of its
+// figures, a row height and a cell after it; the figures of rows 3 to 6, columns C to G are a number
+// where row and column add up to an even one, else a blank of the frame. `streamed`: those figures are
+// made as the workbook is written; otherwise the sheet holds them.
+void framedTable(Workbook& book, bool streamed)
+{
+    Worksheet& s = book.sheet(0);
+    ASSERT_TRUE(s.setValue(1, 1, u"Таблица"_s));
+    s.merge({ 1, 1, 1, 3 });
+    for (int row = 2; row <= 7; ++row)
+        ASSERT_TRUE(s.setValue(row, 2, row));
+    s.merge({ 4, 1, 5, 1 });
+    s.setRowHeight(5, 30);
+    ASSERT_TRUE(s.setValue(4, 10, u"после"_s));
+    s.setBold({ 6, 2, 6, 2 }, true);
+    const Range frame { 2, 2, 7, 8 };
+    const Range figures { 3, 3, 6, 7 };
+    CellFormat bold;
+    bold.bold = true;
+    const int boldStyle = book.intern(bold);
+    const auto figure = [&](int row, int column) {
+        const int style = FramedStyle(book, row == 6 ? boldStyle : 0, frame, row, column);
+        return (row + column) % 2 == 0 ? StreamedCell { column, style, false, row * 1.5 + column }
+                                       : StreamedCell { column, style, true, 0 };
+    };
+    if (streamed) {
+        // Their formats made before the workbook is written.
+        std::map<int, std::vector<StreamedCell>> rows;
+        for (int row = figures.top; row <= figures.bottom; ++row)
+            for (int column = figures.left; column <= figures.right; ++column)
+                rows[row].push_back(figure(row, column));
+        ASSERT_TRUE(
+            s.streamCells(figures, [rows](int row, std::vector<StreamedCell>& cells) { cells = rows.at(row); }));
+        ExcelBorders(s, frame, &figures);
+        return;
+    }
+    s.setBold({ 6, 3, 6, 7 }, true);
+    for (int row = figures.top; row <= figures.bottom; ++row)
+        for (int column = figures.left; column <= figures.right; ++column)
+            if (const StreamedCell c = figure(row, column); !c.blank) {
+                ASSERT_TRUE(s.setValue(row, column, c.number));
+            }
+    ExcelBorders(s, frame);
+}
+
+} // namespace
+
+TEST(Xlsx, AStreamedAreaIsWrittenAsTheSameCellsHeldInTheSheet)
+{
+    QTemporaryDir dir;
+    Workbook held;
+    framedTable(held, false);
+    Workbook streamed;
+    framedTable(streamed, true);
+    const QString heldPath = dir.filePath(u"held.xlsx"_s);
+    const QString streamedPath = dir.filePath(u"streamed.xlsx"_s);
+    ASSERT_TRUE(writeXlsx(held, heldPath));
+    ASSERT_TRUE(writeXlsx(streamed, streamedPath));
+    // The sheet holds none of them.
+    int inside = 0;
+    streamed.sheet(0).forEachCell(
+        [&](int row, int column, const Cell&) { inside += row >= 3 && row <= 6 && column >= 3 && column <= 7; });
+    EXPECT_EQ(inside, 0);
+    for (const char* part : { "xl/worksheets/sheet1.xml", "xl/styles.xml", "xl/sharedStrings.xml" }) {
+        SCOPED_TRACE(part);
+        const QByteArray written = packagePart(streamedPath, part);
+        EXPECT_FALSE(written.isEmpty());
+        EXPECT_EQ(written.toStdString(), packagePart(heldPath, part).toStdString());
+    }
+    // A row of the area the sheet holds nothing in is written all the same.
+    Workbook alone;
+    ASSERT_TRUE(alone.sheet(0).streamCells({ 2, 2, 3, 3 }, [](int row, std::vector<StreamedCell>& cells) {
+        cells.push_back({ 2 + row % 2, 0, false, static_cast<double>(row) });
+    }));
+    const QString alonePath = dir.filePath(u"alone.xlsx"_s);
+    ASSERT_TRUE(writeXlsx(alone, alonePath));
+    EXPECT_EQ(sheetRows(alonePath).toStdString(),
+        R"(<row r="2"><c r="B2"><v>2</v></c></row><row r="3"><c r="C3"><v>3</v></c></row>)");
+}
+
+TEST(Xlsx, AStreamedAreaIsNeverWrittenOverWhatTheSheetHolds)
+{
+    QTemporaryDir dir;
+    const auto none = [](int, std::vector<StreamedCell>&) {};
+    const Range area { 3, 3, 5, 5 };
+    {
+        SCOPED_TRACE("refused over a cell, a formatted blank or a merge, or a second time");
+        Workbook book;
+        Worksheet& s = book.sheet(0);
+        ASSERT_TRUE(s.setValue(4, 4, 1));
+        EXPECT_FALSE(s.streamCells(area, none));
+        ASSERT_TRUE(s.setValue(4, 4, QVariant()));
+        s.setBold(Range::cell(5, 5), true);
+        EXPECT_FALSE(s.streamCells(area, none));
+        s.setBold(Range::cell(5, 5), false);
+        s.merge({ 1, 5, 3, 6 });
+        EXPECT_FALSE(s.streamCells(area, none));
+        s.unmerge({ 1, 5, 3, 6 });
+        EXPECT_TRUE(s.streamCells(area, none));
+        EXPECT_FALSE(s.streamCells({ 10, 1, 10, 1 }, none));
+    }
+    const struct {
+        const char* what;
+        std::function<void(Worksheet&)> change;
+        CellStream fill;
+    } failures[] = {
+        { "a cell stored there later", [](Worksheet& s) { ASSERT_TRUE(s.setValue(4, 3, 1)); }, none },
+        { "a merge made there later",
+            [](Worksheet& s) {
+                s.merge({ 5, 5, 6, 6 });
+            },
+            none },
+        { "a streamed cell outside its columns", [](Worksheet&) {},
+            [](int row, std::vector<StreamedCell>& cells) {
+                cells.push_back({ row == 4 ? 6 : 3, 0, false, 1 });
+            } },
+        { "streamed cells out of order", [](Worksheet&) {},
+            [](int, std::vector<StreamedCell>& cells) {
+                cells.push_back({ 4, 0, false, 1 });
+                cells.push_back({ 4, 0, false, 2 });
+            } },
+        { "a streamed cell of no format of the workbook", [](Worksheet&) {},
+            [](int, std::vector<StreamedCell>& cells) {
+                cells.push_back({ 4, 99, true, 0 });
+            } },
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.what);
+        Workbook book;
+        Worksheet& s = book.sheet(0);
+        ASSERT_TRUE(s.streamCells(area, f.fill));
+        f.change(s);
+        QString error;
+        EXPECT_FALSE(writeXlsx(book, dir.filePath(u"failed.xlsx"_s), &error));
+        EXPECT_TRUE(error.contains(u"stream"_s)) << error.toStdString();
+    }
 }

@@ -1,10 +1,12 @@
 #include "AccumulativeMonth.h"
 #include "common/Rounding.h"
 #include "menureq/MenuReqPrintFixture.h"
+#include "printing/ReportConvention.h"
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
+#include "sheets/XlsxWriter.h"
 #include "statements/AccumulativeData.h"
 #include "statements/AccumulativePrint.h"
 #include "statements/StockJournal.h"
@@ -12,6 +14,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include <QDir>
 #include <QFile>
@@ -180,6 +183,53 @@ TEST_F(AccumulativeTest, RunningTotalsEndAtThePlainTotals)
     for (std::size_t d = 1; d < days.size(); ++d)
         for (std::size_t c = 0; c < data->products.size(); ++c)
             EXPECT_GE(days[d].quantities[c], days[d - 1].quantities[c]);
+}
+
+// A lot bought in November and drawn on before the month runs out in it: its last issue takes what remains of
+// its amount after every earlier line, the November issue and the month's write-off among them.
+TEST_F(AccumulativeTest, TheIssueThatEmptiesALotTakesWhatRemainsOfItsAmount)
+{
+    const qint64 buckwheat
+        = InsertRow(*db, u"products"_s, { { u"pname"_s, u"Крупа гречневая"_s }, { u"id_ed_izmer"_s, kg } });
+    // 1.5 kg at 33.33: 50.00 in all, and 16.67 for each half kilogram (16.665 rounded up).
+    const qint64 grocer = InsertRow(*db, u"supplier"_s, { { u"sname"_s, u"Бакалея"_s } });
+    const qint64 november = receiptFrom(First.addDays(-5), grocer, u"П-Н"_s);
+    const qint64 emptied = lot(buckwheat, 1.5, Last, november, 33.33);
+    const qint64 other = lot(buckwheat, 10, Last, november, 33.33);
+    expenseLine(expenseDocument(First.addDays(-2), true), emptied, 0.5);
+    const qint64 writeOff = InsertRow(*db, u"spisanie"_s,
+        { { u"wdate"_s, Sql::dateValue(First.addDays(2)) }, { u"status"_s, -1 }, { u"№docum"_s, u"С-1"_s } });
+    InsertRow(*db, u"spisanie_point"_s,
+        { { u"id_spisanie"_s, writeOff }, { u"id_storage"_s, emptied }, { u"quantity"_s, 0.5 } });
+    // The 10th: the last half kilogram, and 0.3 kg of the other lot (9.999, so 10.00) in the same document.
+    const qint64 tenth = expenseDocument(First.addDays(9), true);
+    numberDocument(u"expence_docum"_s, tenth, u"Р-10"_s);
+    expenseLine(tenth, emptied, 0.5);
+    expenseLine(tenth, other, 0.3);
+
+    const auto data = ReadAccumulativeStatement(*db, month(true, store));
+    ASSERT_TRUE(data);
+    const auto column = std::find_if(data->products.cbegin(), data->products.cend(),
+        [&](const AccumulativeProduct& p) { return p.id == buckwheat; });
+    ASSERT_NE(column, data->products.cend());
+    const auto c = static_cast<std::size_t>(column - data->products.cbegin());
+    const auto row = std::find_if(
+        data->rows.cbegin(), data->rows.cend(), [&](const AccumulativeRow& r) { return r.documentId == tenth; });
+    ASSERT_NE(row, data->rows.cend());
+    EXPECT_DOUBLE_EQ(row->quantities[c], 0.8);
+    EXPECT_DOUBLE_EQ(row->sums[c], 16.66 + 10.00);
+    EXPECT_DOUBLE_EQ(column->sum, 16.66 + 10.00);
+
+    // The journal's lines read the same money: the write-off before the last issue, the issue the rest.
+    const auto movements = ReadStockMovements(*db, { First, Last, store, buckwheat });
+    ASSERT_TRUE(movements);
+    std::map<std::pair<int, qint64>, double> amounts;
+    for (const StockMovement& m : *movements)
+        if (m.lot == emptied && m.kind != MovementKind::Receipt)
+            amounts[{ static_cast<int>(m.kind), m.documentId }] = m.amount;
+    EXPECT_EQ(amounts,
+        (std::map<std::pair<int, qint64>, double> { { { static_cast<int>(MovementKind::Expense), tenth }, 16.66 },
+            { { static_cast<int>(MovementKind::WriteOff), writeOff }, 16.67 } }));
 }
 
 // The row whose first cell (of `column`) reads `text`; 0 when none does.
@@ -406,6 +456,49 @@ TEST_F(AccumulativeTest, ManyProductsRunOverReadablePagesAcross)
             EXPECT_TRUE(p.contains("Документ")) << p.toStdString();
         EXPECT_FALSE(pages->join(QString()).contains("###"));
     }
+}
+
+} // namespace
+
+namespace {
+
+// A statutory template whose own formats lie where the statement's figures go: the figures are framed
+// over them (italic kept) and read as with the shipped template.
+TEST_F(AccumulativeTest, ATemplateFormattedWhereTheFiguresGoKeepsItsFormatsUnderThem)
+{
+    const QString name = AccumulativeOkudTemplate(true);
+    const QString shipped = ReportTemplatePath(env.session().folder, name);
+    const QString plainPath
+        = PrintAccumulativeStatement(env.session(), month(true, store), AccumulativeForm::Okud, "Основной");
+    const auto plain = sheets::readXlsx(plainPath);
+    ASSERT_TRUE(plain);
+    auto changed = sheets::readXlsx(shipped);
+    ASSERT_TRUE(changed);
+    // A product's cell of a document and the money of the next one.
+    const std::pair<int, int> marked[] = { { 12, 5 }, { 13, 7 } };
+    for (const auto& [row, column] : marked)
+        changed->activeSheet().setItalic(sheets::Range::cell(row, column), true);
+    const QString templates = QDir(env.folder()).filePath("Шаблоны");
+    ASSERT_TRUE(QDir().mkpath(templates));
+    ASSERT_TRUE(sheets::writeXlsx(*changed, QDir(templates).filePath(ReportTemplateFileName(name))));
+    const auto book = sheets::readXlsx(
+        PrintAccumulativeStatement(env.session(), month(true, store), AccumulativeForm::Okud, "Основной"));
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& was = plain->activeSheet();
+    const sheets::Worksheet& sheet = book->activeSheet();
+    ASSERT_EQ(sheet.lastRow(), was.lastRow());
+    ASSERT_EQ(sheet.lastColumn(), was.lastColumn());
+    for (int r = 1; r <= sheet.lastRow(); ++r) {
+        for (int c = 1; c <= sheet.lastColumn(); ++c) {
+            SCOPED_TRACE(sheets::a1(r, c).toStdString());
+            EXPECT_EQ(sheet.value(r, c), was.value(r, c));
+            sheets::CellFormat expected = was.format(r, c);
+            expected.italic = std::find(std::begin(marked), std::end(marked), std::pair { r, c }) != std::end(marked);
+            EXPECT_TRUE(sheet.format(r, c) == expected);
+        }
+    }
+    EXPECT_TRUE(sheet.format(13, 7).right.present());
+    EXPECT_EQ(sheet.format(13, 7).numberFormat, "0.00");
 }
 
 } // namespace

@@ -122,6 +122,12 @@ protected:
             out.insert(lot.lotId, lot.balance);
         return out;
     }
+    // Every field of a lot's balance, to compare two reads whole.
+    static auto fields(const LotBalance& lot)
+    {
+        return std::tuple(lot.lotId, lot.productId, lot.store, lot.unitId, lot.lotDate, lot.opening, lot.quantity,
+            lot.issued, lot.writtenOff, lot.balance);
+    }
     static LotBalanceOptions at(const QDate& date)
     {
         LotBalanceOptions options;
@@ -477,15 +483,8 @@ TEST_F(LotBalancesTest, ADayBeforeEveryDocumentGivesThePerLotBalancesHoweverMany
                 ASSERT_EQ(lots->size(), counted);
             }
             ASSERT_EQ(lots->size(), perLot->size());
-            for (qsizetype i = 0; i < lots->size(); ++i) {
-                const LotBalance& a = (*lots)[i];
-                const LotBalance& b = (*perLot)[i];
-                EXPECT_EQ(std::tuple(a.lotId, a.productId, a.store, a.unitId, a.lotDate, a.opening, a.quantity,
-                              a.issued, a.writtenOff, a.balance),
-                    std::tuple(b.lotId, b.productId, b.store, b.unitId, b.lotDate, b.opening, b.quantity, b.issued,
-                        b.writtenOff, b.balance))
-                    << i;
-            }
+            for (qsizetype i = 0; i < lots->size(); ++i)
+                EXPECT_EQ(fields((*lots)[i]), fields((*perLot)[i])) << i;
         }
     };
     // Through each date index, then with neither (every lot scanned); the indexes are made again after.
@@ -517,6 +516,115 @@ TEST_F(LotBalancesTest, ADayBeforeEveryDocumentGivesThePerLotBalancesHoweverMany
     // Forty more: more than a sixteenth count.
     addOpening(40);
     checkEachIndex(46);
+}
+
+// Hundreds of lots counted at an early day, read through a date index in an order of their own: put
+// in id order (and by lot date when asked) with their balances and the balances at a later day beside
+// them, as the per-lot form reads them; also when the ids lie far apart.
+TEST_F(LotBalancesTest, HundredsOfLotsReadThroughADateIndexComeInIdOrder)
+{
+    const qint64 kg = LookupValue(
+        db, QStringLiteral("SELECT id_ed_izmer FROM products WHERE id = ?"), QStringLiteral("id_ed_izmer"), { p1 })
+                          .id();
+    const QDate early(2025, 12, 31);
+    const QDate later(2026, 4, 30);
+    {
+        TransactionGuard guard(*db);
+        ASSERT_TRUE(guard.active());
+        // Enough lots received later that the index pays for the few hundred counted early.
+        const qint64 april = receipt(QStringLiteral("2026-04-01"), true);
+        for (int i = 0; i < 6000; ++i)
+            lot(p3, kg, 1, s1, april);
+        // Opening lots whose days, products, stores and falling quantities order the index otherwise
+        // than their ids; some issued and written off in April.
+        const qint64 issue
+            = document(QStringLiteral("expence_docum"), QStringLiteral("ddate"), QStringLiteral("2026-04-02"), true);
+        const qint64 writeOff
+            = document(QStringLiteral("spisanie"), QStringLiteral("wdate"), QStringLiteral("2026-04-03"), true);
+        for (int i = 0; i < 300; ++i) {
+            const qint64 opening = lot(i % 2 ? p1 : p2, kg, 1000 - i, i % 3 ? s1 : s2, {},
+                i % 4 ? QStringLiteral("2025-%1-01").arg(1 + i % 12, 2, 10, QLatin1Char('0')) : QString());
+            if (i % 5 == 0)
+                line(QStringLiteral("expense"), QStringLiteral("id_expence_docum"), issue, opening, i % 7);
+            if (i % 11 == 0)
+                line(QStringLiteral("spisanie_point"), QStringLiteral("id_spisanie"), writeOff, opening, 2);
+        }
+        ASSERT_TRUE(guard.commit());
+    }
+    auto check = [&](int counted) {
+        for (const bool byLotDate : { false, true }) {
+            LotBalanceOptions options = at(early);
+            options.orderByLotDate = byLotDate;
+            const auto perLot = LotBalances(*db).lots(options, LotBalances::LineSums::PerLot);
+            LotBalanceOptions atLaterDay = at(later);
+            atLaterDay.orderByLotDate = byLotDate;
+            const auto perLotLater = LotBalances(*db).lots(atLaterDay, LotBalances::LineSums::PerLot);
+            ASSERT_TRUE(perLot && perLotLater);
+            ASSERT_EQ(perLot->size(), counted);
+            QMap<qint64, double> balanceLater;
+            for (const LotBalance& lot : *perLotLater)
+                balanceLater.insert(lot.lotId, lot.balance);
+            std::vector<double> atLater;
+            const QList<std::optional<QList<LotBalance>>> reads { LotBalances(*db).lots(options),
+                LotBalances(*db).lots(options, LotBalances::LineSums::TotalLessLater),
+                LotBalances(*db).lotsAndLater(options, later, atLater) };
+            for (const auto& lots : reads) {
+                ASSERT_TRUE(lots);
+                ASSERT_EQ(lots->size(), perLot->size());
+                for (qsizetype i = 0; i < lots->size(); ++i)
+                    ASSERT_EQ(fields((*lots)[i]), fields((*perLot)[i])) << i << (byLotDate ? " by lot date" : " by id");
+            }
+            ASSERT_EQ(atLater.size(), static_cast<size_t>(perLot->size()));
+            for (qsizetype i = 0; i < perLot->size(); ++i)
+                EXPECT_EQ(atLater[static_cast<size_t>(i)], balanceLater.value((*perLot)[i].lotId)) << i;
+        }
+    };
+    // With the fixture's opening lot without a date.
+    check(301);
+    // A lot whose id lies billions past the others.
+    insert(QStringLiteral("INSERT INTO storage (id, id_product, id_ed_izmer, quantity, IDSS, id_receipt, status) "
+                          "VALUES (?, ?, ?, 3, ?, 0, -1)"),
+        { qint64(1) << 33, p2, kg, s2 });
+    check(302);
+}
+
+// Which date indexes the file holds is known on the connection while its structure is unchanged, and
+// never from inside a transaction: indexes made in one that is rolled back are not read through later,
+// when the structure has changed otherwise to the same version.
+TEST_F(LotBalancesTest, DateIndexesMadeInARolledBackTransactionAreNotReadThroughLater)
+{
+    const qint64 kg = LookupValue(
+        db, QStringLiteral("SELECT id_ed_izmer FROM products WHERE id = ?"), QStringLiteral("id_ed_izmer"), { p1 })
+                          .id();
+    const qint64 april = receipt(QStringLiteral("2026-04-01"), true);
+    for (int i = 0; i < 160; ++i)
+        lot(p3, kg, 1, s1, april);
+    auto counted = [&] {
+        QList<qint64> ids;
+        const auto lots = LotBalances(*db).lots(at(QDate(2025, 12, 31)));
+        EXPECT_TRUE(lots);
+        for (const LotBalance& lot : lots.value_or(QList<LotBalance>()))
+            ids << lot.lotId;
+        return ids;
+    };
+    const QList<qint64> early { openingWithoutDate };
+    QStringList made;
+    for (const QString& index : { QStringLiteral("lot_totals.lots_by_date"), QStringLiteral("lot_totals.by_date") }) {
+        made << LookupValue(
+            db, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), QStringLiteral("sql"), { index })
+                    .text();
+        insert(QStringLiteral("DROP INDEX \"%1\"").arg(index));
+    }
+    EXPECT_EQ(counted(), early);
+    {
+        TransactionGuard guard(*db);
+        ASSERT_TRUE(guard.active());
+        // One change of the structure, as the one after it.
+        insert(made.first());
+        EXPECT_EQ(counted(), early);
+    }
+    insert(QStringLiteral("CREATE TABLE unrelated (x)"));
+    EXPECT_EQ(counted(), early);
 }
 
 // Lots emptied before, on and after the date, by back-dated documents, by corrections and to the last

@@ -420,7 +420,7 @@ void frmInput::storeChanged()
     const auto store = ItemKey(Cmb1);
     if (!store)
         return;
-    fill(Combo3, StoreProducts(m_session.db(), *store).items);
+    fill(Combo3, listed(StoreProducts(m_session.db(), *store), QStringLiteral("продуктов")));
     Combo3->setCurrentIndex(Combo3->count() > 0 ? 0 : -1);
 }
 

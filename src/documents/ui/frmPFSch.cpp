@@ -366,7 +366,8 @@ void frmPFSch::buildHeader()
         switch (f.control) {
         case HeaderControl::KeyList: {
             auto* combo = new QComboBox(m_headerArea);
-            static_cast<void>(FillList(combo, db, f.list, {})); // an unfilled list stays empty, as with no rows
+            if (!FillList(combo, db, f.list, {}) && m_session.prompt)
+                m_session.prompt->message(FieldListReadFailedText(f.caption), Prompt::Icon::Warning);
             if (f.byText) {
                 // A new name may be typed: leaving the list keeps it.
                 combo->setEditable(true);

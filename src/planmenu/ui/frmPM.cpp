@@ -414,7 +414,7 @@ void frmPM::Form_Activate()
     m_firstActivation = false;
     m_choosing = true;
     const qint64 before = menuType();
-    static_cast<void>(FillList(m_menuTypes, db, ListCode::ListMenuTypes, ListFilters())); // a failure leaves it empty
+    const bool typesRead = fillMenuTypes(db);
     // The remembered choice: a missing, empty or negative one is the first, one beyond the list the last.
     int n = 0;
     const QString stored = m_session.settings ? m_session.settings->text(Settings::User, u"DG6"_s) : QString();
@@ -435,7 +435,7 @@ void frmPM::Form_Activate()
     m_choosing = false;
     if (m_menuTypes->currentIndex() >= 0)
         menuTypeChosen();
-    else
+    else if (typesRead) // menu types that could not be read are not missing: no new one is offered
         EnsureMenuTypeAndDays();
     if (later)
         RestoreListSelection();
@@ -465,6 +465,15 @@ void frmPM::menuTypeChosen()
     }
 }
 
+bool frmPM::fillMenuTypes(Database* db)
+{
+    if (FillList(m_menuTypes, db, ListCode::ListMenuTypes, ListFilters()))
+        return true;
+    if (m_session.prompt)
+        m_session.prompt->message(ListReadFailedText(u"планов-меню"_s), Prompt::Icon::Warning);
+    return false;
+}
+
 void frmPM::EnsureMenuTypeAndDays()
 {
     if (m_menuTypes->currentIndex() < 0) {
@@ -478,7 +487,7 @@ void frmPM::EnsureMenuTypeAndDays()
         if (!result.DialogResult || result.RecordId <= 0)
             return;
         m_choosing = true;
-        static_cast<void>(FillList(m_menuTypes, m_session.db(), ListCode::ListMenuTypes, ListFilters()));
+        static_cast<void>(fillMenuTypes(m_session.db())); // a failure is told; the list then stays empty
         m_menuTypes->setCurrentIndex(m_menuTypes->count() > 0 ? 0 : -1);
         m_choosing = false;
         if (m_menuTypes->currentIndex() >= 0)

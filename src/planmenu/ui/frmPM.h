@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QWidget>
 
+class Database;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -46,6 +47,8 @@ public:
 
     // Fills the menu types, chooses the remembered one and refills the lists.
     void Form_Activate();
+    // Fills the menu types' list; false, told to the person, when it cannot be read.
+    [[nodiscard]] bool fillMenuTypes(Database* db);
     // Rebuilds the day list of the chosen menu type and shows its first day.
     void ref();
     // Lists the dishes of the day of the day list's row `row` and marks that day.

@@ -121,9 +121,15 @@ void frmSD1Map::build()
         const int at = key > 0 ? combo->findData(key) : -1;
         combo->setCurrentIndex(at >= 0 ? at : (combo->count() > 0 ? 0 : -1));
     };
-    static_cast<void>(FillList(m_day, db, ListCode::ListMenuDays, filters, days)); // a failure leaves it empty
+    const auto tell = [this](const QString& of) {
+        if (m_session.prompt)
+            m_session.prompt->message(ListReadFailedText(of), Prompt::Icon::Warning);
+    };
+    if (!FillList(m_day, db, ListCode::ListMenuDays, filters, days))
+        tell(u"плановых дней"_s);
     preselect(m_day, m_request.PlanCellDay);
-    static_cast<void>(FillList(m_meal, db, ListCode::ListMeals, filters)); // a failure leaves it empty
+    if (!FillList(m_meal, db, ListCode::ListMeals, filters))
+        tell(u"приемов пищи"_s);
     preselect(m_meal, m_request.PlanCellMeal);
 
     auto* chosenFrame = new QGroupBox(u"Выбранное блюдо:"_s, this);
