@@ -54,8 +54,8 @@ struct Filled {
 
 // Refills the expense document `linked` (its old lines deleted, its date set to `day`, its status set
 // when given) or, when it does not exist, makes a new draft one dated `day`; then issues `needs` at
-// `day` from the lots of `store` (0: every store) and stores the document's total. Inside the
-// caller's transaction; nullopt on failure (logged).
+// `day` from the lots of `store` (0: every store) and stores the document's total (a run with a
+// `ledger` stores it at its end). Inside the caller's transaction; nullopt on failure (logged).
 std::optional<Filled> fillExpense(Session& session, Database& db, qint64 linked, const QDate& day, qint64 store,
     std::optional<int> status, const QList<IssueNeed>& needs, LotLedger* ledger = nullptr)
 {
@@ -91,11 +91,14 @@ std::optional<Filled> fillExpense(Session& session, Database& db, qint64 linked,
     const int defaultDigits = session.settings ? StartupSettings::roundingDigits(*session.settings) : 3;
     const auto notIssued = IssueToExpense(db, filled.document, day,
         store > 0 ? std::optional<qint64>(store) : std::nullopt, needs, defaultDigits, ledger);
-    // A document just made is a draft: no other document's total follows from its lines.
+    // A run with a ledger (a re-posting) stores the totals of all its documents at its end, at once. A
+    // document just made is a draft: no other document's total follows from its lines.
     if (!notIssued
-        || !(filled.created
-                ? SaveUnpostedDocumentSum(db, WindowState::Expenses, filled.document, session.startup.RoundingDigits)
-                : SaveDocumentSum(db, WindowState::Expenses, filled.document, session.startup.RoundingDigits)))
+        || (!ledger
+            && !(filled.created
+                    ? SaveUnpostedDocumentSum(
+                        db, WindowState::Expenses, filled.document, session.startup.RoundingDigits)
+                    : SaveDocumentSum(db, WindowState::Expenses, filled.document, session.startup.RoundingDigits))))
         return std::nullopt;
     filled.notIssued = *notIssued;
     return filled;
@@ -212,8 +215,13 @@ std::optional<MenuReqExpenseResult> RepostMenuReqExpense(
     return RepostMenuReqExpense(session, dayMenu, menuReqId, store, nullptr);
 }
 
+std::optional<QList<IssueNeed>> RepostNeeds(Database& db, qint64 dayMenu, qint64 menuReqId)
+{
+    return linesNeeds(db, dayMenu, QStringLiteral("menutr_point"), menuReqId);
+}
+
 std::optional<MenuReqExpenseResult> RepostMenuReqExpense(
-    Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store, LotLedger* ledger)
+    Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store, LotLedger* ledger, const QList<IssueNeed>* given)
 {
     Database& db = *session.db();
     TransactionGuard guard(db);
@@ -228,7 +236,7 @@ std::optional<MenuReqExpenseResult> RepostMenuReqExpense(
         QStringLiteral("id_ex"), { dayMenu, menuReqId });
     if (!day.isValid() || linked.failed())
         return std::nullopt;
-    const auto needs = linesNeeds(db, dayMenu, QStringLiteral("menutr_point"), menuReqId);
+    const auto needs = given ? std::optional<QList<IssueNeed>>(*given) : RepostNeeds(db, dayMenu, menuReqId);
     if (!needs)
         return std::nullopt;
     const auto filled = fillExpense(session, db, linked.id(0), day, store, std::nullopt, *needs, ledger);

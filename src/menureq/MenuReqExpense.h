@@ -53,9 +53,14 @@ struct MenuReqExpenseResult {
 // or nullopt on failure (logged).
 [[nodiscard]] std::optional<MenuReqExpenseResult> RepostMenuReqExpense(
     Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store);
-// The same, with the lots kept in memory by the re-posting's `ledger`.
-[[nodiscard]] std::optional<MenuReqExpenseResult> RepostMenuReqExpense(
-    Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store, LotLedger* ledger);
+// The same, with the lots kept in memory by the re-posting's `ledger` and, when given, the needs
+// RepostNeeds read for the day before the run.
+[[nodiscard]] std::optional<MenuReqExpenseResult> RepostMenuReqExpense(Session& session, qint64 dayMenu,
+    qint64 menuReqId, qint64 store, LotLedger* ledger, const QList<IssueNeed>* needs = nullptr);
+// What a re-posting issues for menu-requirement `menuReqId` on the day of day menu `dayMenu`: its
+// lines per type of eaters with eaters on the day menu, in grams. nullopt when they cannot be read
+// (logged).
+[[nodiscard]] std::optional<QList<IssueNeed>> RepostNeeds(Database& db, qint64 dayMenu, qint64 menuReqId);
 
 // What the person is told when the window of a menu-requirement's expense `document` closed with
 // the expense still a draft: that it was not executed and where to execute it. Empty when the

@@ -7,6 +7,7 @@
 #include "common/SqlRows.h"
 #include "common/StartupSettings.h"
 #include "menureq/MenuReqExpense.h"
+#include "store/DocumentSum.h"
 #include "store/LotIssue.h"
 #include "store/RepostPending.h"
 
@@ -51,9 +52,10 @@ struct OldLine {
 // Grams by expense document, type of eaters and product.
 using IssuedKey = std::tuple<qint64, qint64, qint64>;
 
-// What `oldLines` issued of the documents, types of eaters and products of `shortages`, in grams.
+// What `oldLines` issued of the documents, types of eaters and products of `shortages`, in grams; the
+// lots `ledger` read are not read again.
 std::optional<std::map<IssuedKey, double>> issuedBefore(
-    Database& db, const QList<RepostShortage>& shortages, const std::vector<OldLine>& oldLines)
+    Database& db, const QList<RepostShortage>& shortages, const std::vector<OldLine>& oldLines, const LotLedger& ledger)
 {
     std::map<IssuedKey, double> grams;
     QSet<qint64> documents;
@@ -62,16 +64,19 @@ std::optional<std::map<IssuedKey, double>> issuedBefore(
         for (const NotIssued& line : shortage.notIssued)
             grams[{ shortage.document, line.typeEating, line.productId }] = 0;
     }
+    QHash<qint64, std::pair<qint64, double>> lots; // lot -> product, grams per unit
     QSet<qint64> lotSet;
     for (const OldLine& line : oldLines)
-        if (documents.contains(line.document))
-            lotSet.insert(line.lot);
-    if (lotSet.isEmpty())
-        return grams;
+        if (documents.contains(line.document) && !lots.contains(line.lot)) {
+            if (const auto known = ledger.productGrams(line.lot))
+                lots.insert(line.lot, *known);
+            else
+                lotSet.insert(line.lot);
+        }
     QVariantList params;
     const QString in = Sql::idMarks(QList<qint64>(lotSet.cbegin(), lotSet.cend()), params);
-    QHash<qint64, std::pair<qint64, double>> lots; // lot -> product, grams per unit
-    if (!Sql::forEachRow(db,
+    if (!lotSet.isEmpty()
+        && !Sql::forEachRow(db,
             QStringLiteral("SELECT s.id, s.id_product, ifnull(u.koef, 0) FROM storage s LEFT JOIN ed_izmer u ON u.id "
                            "= s.id_ed_izmer WHERE s.id IN (%1)")
                 .arg(in),
@@ -184,42 +189,79 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
     // hold lots that an earlier one may now take: the ledger counts them gone from the start, while
     // the file keeps them until their document is written, and keeps those of a document that comes
     // out the same. They are kept aside, so that only what the re-posting takes from a day is told short.
+    // Read at once for every menu-requirement, then taken in the order of the run.
+    QList<qint64> menuReqs;
+    for (const RepostItem& item : asked.items)
+        if (!menuReqs.contains(item.menuReq))
+            menuReqs << item.menuReq;
+    QHash<qint64, std::vector<HeldExpenseLine>> linesOf;
+    for (qsizetype i = 0; i < menuReqs.size(); i += 500) {
+        QVariantList params;
+        const QString marks = Sql::idMarks(menuReqs.mid(i, 500), params);
+        if (!Sql::forEachRawRow(db,
+                QStringLiteral("SELECT r.IDM, e.id_expence_docum, ifnull(e.id_type_eating, 0), e.id_storage, "
+                               "e.quantity, typeof(e.id_storage) = 'integer', typeof(e.id_type_eating) = 'integer' "
+                               "AND typeof(e.quantity) = 'real', e.id FROM menutr r CROSS JOIN expense e ON "
+                               "e.id_expence_docum = r.id_ex WHERE r.IDM IN (%1)")
+                    .arg(marks),
+                params, [&](const Sql::RowReader& row) {
+                    linesOf[row.int64(0)].push_back({ row.int64(7), row.int64(1), row.int64(3), row.real(4),
+                        row.int64(2), row.int64(5) != 0, row.int64(6) != 0 });
+                }))
+            return std::nullopt;
+    }
     std::vector<OldLine> oldLines;
     std::vector<HeldExpenseLine> held;
     QSet<qint64> heldDocuments;
     for (const RepostItem& item : asked.items) {
-        qint64 document = 0;
-        if (!Sql::forEachRawRow(db,
-                QStringLiteral("SELECT id_expence_docum, ifnull(id_type_eating, 0), id_storage, quantity, "
-                               "typeof(id_storage) = 'integer', typeof(id_type_eating) = 'integer' AND "
-                               "typeof(quantity) = 'real', id FROM expense WHERE id_expence_docum IN (SELECT id_ex "
-                               "FROM menutr WHERE IDM = ?) ORDER BY id"),
-                { item.menuReq }, [&](const Sql::RowReader& row) {
-                    document = row.int64(0);
-                    // A document two menu-requirements share: its lines once, as one deletion took them.
-                    if (heldDocuments.contains(document))
-                        return;
-                    oldLines.push_back({ document, row.int64(1), row.int64(2), row.real(3) });
-                    held.push_back({ row.int64(6), document, row.int64(2), row.real(3), row.int64(1), row.int64(4) != 0,
-                        row.int64(5) != 0 });
-                }))
-            return std::nullopt;
-        if (document != 0)
-            heldDocuments.insert(document);
+        auto lines = linesOf.find(item.menuReq);
+        if (lines == linesOf.end() || lines->empty())
+            continue;
+        std::sort(lines->begin(), lines->end(),
+            [](const HeldExpenseLine& a, const HeldExpenseLine& b) { return a.id < b.id; });
+        // A document two menu-requirements share: its lines once, as one deletion took them.
+        const qint64 document = lines->front().document;
+        if (heldDocuments.contains(document))
+            continue;
+        heldDocuments.insert(document);
+        for (const HeldExpenseLine& line : *lines) {
+            oldLines.push_back({ line.document, line.typeEating, line.lot, line.quantity });
+            held.push_back(line);
+        }
     }
-    // The lots are read once and followed day by day in memory.
+    // What each day asks for, read before anything is written (the run writes none of it), so that
+    // the lots of every product of the run are read once, together, and followed day by day in memory.
+    QList<QList<IssueNeed>> needs;
+    QList<qint64> products;
+    QSet<qint64> productSet;
+    for (const RepostItem& item : asked.items) {
+        needs.append(QList<IssueNeed>());
+        if (item.dayMenu <= 0)
+            continue;
+        auto read = RepostNeeds(db, item.dayMenu, item.menuReq);
+        if (!read)
+            return std::nullopt;
+        for (const IssueNeed& need : std::as_const(*read))
+            if (!productSet.contains(need.productId)) {
+                productSet.insert(need.productId);
+                products << need.productId;
+            }
+        needs.last() = std::move(*read);
+    }
     LotLedger ledger(db, asked.from, session.settings ? StartupSettings::roundingDigits(*session.settings) : 3);
-    if (!ledger.hold(held))
+    if (!ledger.hold(held) || !ledger.prepare(products))
         return std::nullopt;
     QList<qint64> documents;
     RepostedExpenses done;
     int n = 0;
     bool ok = true;
-    for (const RepostItem& item : asked.items) {
+    for (qsizetype i = 0; i < asked.items.size(); ++i) {
+        const RepostItem& item = asked.items.at(i);
         prompt.progress(++n, int(asked.items.size()));
         if (item.dayMenu <= 0)
             continue;
-        const auto expense = RepostMenuReqExpense(session, item.dayMenu, item.menuReq, item.store, &ledger);
+        const auto expense
+            = RepostMenuReqExpense(session, item.dayMenu, item.menuReq, item.store, &ledger, &needs.at(i));
         if (!expense) {
             ok = false;
             break;
@@ -230,14 +272,20 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
             done.shortages.append({ expense->documentId, expense->notIssued });
     }
     prompt.progress(0, 0);
-    // The old lines of an expense the run did not write again go, as those of the others did.
-    if (!ok || !ledger.deleteHeld() || !RepostPending::clearFrom(db, asked.from))
+    // The old lines of an expense the run did not write again go, as those of the others did. Then
+    // the totals, once for the run: of every document refilled or emptied (one that came out the same
+    // may still stand on lots whose price moved since), and of those whose line comes last on a lot
+    // whose lines moved.
+    if (!ok || !ledger.deleteHeld()
+        || !SaveDocumentSums(db, WindowState::Expenses, ledger.documentsToTotal(), ledger.movedLots(),
+            session.startup.RoundingDigits, ledger.keptOnLots())
+        || !RepostPending::clearFrom(db, asked.from))
         return std::nullopt;
     // A day short already before the re-posting (no lots for it then either) is not its doing:
     // only what it issues less of than the old lines did is told.
     if (!done.shortages.isEmpty()) {
         auto before = asked.issuedBefore ? std::optional<std::map<IssuedKey, double>>(std::map<IssuedKey, double>())
-                                         : issuedBefore(db, done.shortages, oldLines);
+                                         : issuedBefore(db, done.shortages, oldLines, ledger);
         if (!before)
             return std::nullopt;
         if (asked.issuedBefore)

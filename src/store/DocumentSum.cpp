@@ -60,12 +60,13 @@ bool storeSum(Database& db, const QString& header, qint64 documentId, std::optio
 }
 
 // The totals of documents issued from lots, of one kind, each the sum of its lines' amounts (LotMoney);
-// the lots they draw on are read once for them all, or taken from `drawn` when the caller has read
-// them (every lot of the documents' lines).
+// the lots they draw on are read once for them all, with `alsoLots`, and kept in `drawn` when given; or
+// taken from `given` when the caller holds them (every lot of the documents' lines).
 bool saveLotPricedSums(Database& db, int lotKind, const QList<qint64>& documents, int roundingDigits,
-    const QHash<qint64, LotMoney::Lot>* drawn = nullptr)
+    const QList<qint64>& alsoLots = {}, QHash<qint64, LotMoney::Lot>* drawn = nullptr,
+    const QHash<qint64, LotMoney::Lot>* given = nullptr)
 {
-    if (documents.isEmpty())
+    if (documents.isEmpty() && alsoLots.isEmpty())
         return true;
     const DocumentKind kind = *kindOf(editorKind(lotKind));
     const QString header = TableRegistry::TableNames(kind.header);
@@ -88,15 +89,64 @@ bool saveLotPricedSums(Database& db, int lotKind, const QList<qint64>& documents
                 }))
             return false;
     }
-    const auto amounts = drawn ? std::optional(LotMoney::lineAmounts(lotKind, drafts, *drawn))
-                               : LotMoney::lineAmounts(db, lotKind, drafts);
-    if (!amounts)
+    std::optional<QHash<qint64, LotMoney::Lot>> read;
+    if (given) {
+        read = *given;
+    } else {
+        QList<qint64> lots = alsoLots;
+        QSet<qint64> seen(alsoLots.cbegin(), alsoLots.cend());
+        for (const LotMoney::DraftLine& line : drafts)
+            if (line.lot > 0 && !seen.contains(line.lot)) {
+                seen.insert(line.lot);
+                lots << line.lot;
+            }
+        read = lots.isEmpty() ? std::optional<QHash<qint64, LotMoney::Lot>>(QHash<qint64, LotMoney::Lot>())
+                              : LotMoney::read(db, { std::nullopt, std::nullopt, std::nullopt, lots });
+    }
+    if (!read)
         return false;
+    const QHash<qint64, qint64> amounts = LotMoney::lineAmounts(*read, lotKind, drafts);
+    if (drawn)
+        *drawn = std::move(*read);
     for (const auto& [document, ids] : linesOf) {
         qint64 total = 0;
         for (const qint64 id : ids)
-            total += amounts->value(id);
+            total += amounts.value(id);
         if (!storeSum(db, header, document, ids.empty() ? std::nullopt : std::optional<qint64>(total), roundingDigits))
+            return false;
+    }
+    return true;
+}
+
+// The totals of the documents whose line comes last on one of `lots`, but for those of `done` (of kind
+// `doneKind`), whose totals are stored already: the line that leaves a lot at zero takes what remains of
+// it, so a change of the lines before it moves that document's total. The lots are read unless
+// `readAlready` holds them.
+bool saveLastOnLots(Database& db, const QList<qint64>& lots, int doneKind, const QSet<qint64>& done, int roundingDigits,
+    const QHash<qint64, LotMoney::Lot>* readAlready = nullptr)
+{
+    if (lots.isEmpty())
+        return true;
+    std::optional<QHash<qint64, LotMoney::Lot>> read;
+    if (!readAlready) {
+        read = LotMoney::read(db, { std::nullopt, std::nullopt, std::nullopt, lots });
+        if (!read)
+            return false;
+        readAlready = &*read;
+    }
+    std::set<std::pair<int, qint64>> others;
+    for (const qint64 id : lots)
+        if (const auto found = readAlready->constFind(id); found != readAlready->cend() && !found->lines.empty()) {
+            const LotMoney::Line& last = found->lines.back();
+            if (last.kind != doneKind || !done.contains(last.document))
+                others.insert({ last.kind, last.document });
+        }
+    for (const int lotKind : { int(LotMoney::Issue), int(LotMoney::WriteOff) }) {
+        QList<qint64> ids;
+        for (const auto& [k, id] : others)
+            if (k == lotKind)
+                ids << id;
+        if (!saveLotPricedSums(db, lotKind, ids, roundingDigits))
             return false;
     }
     return true;
@@ -155,7 +205,7 @@ bool SaveUnpostedDocumentSum(Database& db, WindowState kind, qint64 documentId, 
         return SaveDocumentSum(db, kind, documentId, roundingDigits);
     // No lot holds a posted line of the document: none of its lines is told apart by the lot rule.
     const QHash<qint64, LotMoney::Lot> noPostedLines;
-    return saveLotPricedSums(db, document->lotKind, { documentId }, roundingDigits, &noPostedLines);
+    return saveLotPricedSums(db, document->lotKind, { documentId }, roundingDigits, {}, nullptr, &noPostedLines);
 }
 
 bool SaveDocumentSum(Database& db, WindowState kind, qint64 documentId, int roundingDigits)
@@ -192,27 +242,52 @@ bool SaveDocumentSum(Database& db, WindowState kind, qint64 documentId, int roun
     const auto lots = lotsOf(db, lines, header, documentId, false);
     if (!lots)
         return false;
-    const auto drawn = lots->isEmpty() ? std::optional(QHash<qint64, LotMoney::Lot>())
-                                       : LotMoney::read(db, { std::nullopt, std::nullopt, std::nullopt, *lots });
-    if (!drawn || !saveLotPricedSums(db, document->lotKind, { documentId }, roundingDigits, &*drawn))
+    QHash<qint64, LotMoney::Lot> drawn;
+    if (!saveLotPricedSums(db, document->lotKind, { documentId }, roundingDigits, *lots, &drawn))
         return false;
     // The line that leaves a lot at zero may be another document's (one dated later): its total follows.
-    if (lots->isEmpty())
-        return true;
-    std::set<std::pair<int, qint64>> others;
-    for (const LotMoney::Lot& lot : *drawn)
-        if (!lot.lines.empty()) {
-            const LotMoney::Line& last = lot.lines.back();
-            if (last.kind != document->lotKind || last.document != documentId)
-                others.insert({ last.kind, last.document });
-        }
-    for (const int lotKind : { int(LotMoney::Issue), int(LotMoney::WriteOff) }) {
-        QList<qint64> ids;
-        for (const auto& [k, id] : others)
-            if (k == lotKind)
-                ids << id;
-        if (!saveLotPricedSums(db, lotKind, ids, roundingDigits))
-            return false;
+    return saveLastOnLots(db, *lots, document->lotKind, { documentId }, roundingDigits, &drawn);
+}
+
+bool SaveDocumentSums(Database& db, WindowState kind, const QList<qint64>& documents, const QList<qint64>& movedLots,
+    int roundingDigits, const QHash<qint64, QList<qint64>>& postedOnLots)
+{
+    const auto document = kindOf(kind);
+    if (!document || document->lotKind == 0) {
+        qCWarning(lcDocumentSum) << "no totals at once for kind" << stateNumber(kind);
+        return false;
     }
-    return true;
+    // The lines of the documents known to stand on given lots are found through those lots' read; the
+    // others' are read by document. The lots are read once for all, and for the moved lots.
+    QList<qint64> byLines, lots = movedLots;
+    QSet<qint64> seen(movedLots.cbegin(), movedLots.cend());
+    QHash<qint64, qint64> known; // document -> its total in kopecks
+    for (const qint64 id : documents) {
+        const auto on = postedOnLots.constFind(id);
+        if (on == postedOnLots.cend()) {
+            byLines << id;
+            continue;
+        }
+        known.insert(id, 0);
+        for (const qint64 lot : *on)
+            if (!seen.contains(lot)) {
+                seen.insert(lot);
+                lots << lot;
+            }
+    }
+    QHash<qint64, LotMoney::Lot> drawn;
+    if (!saveLotPricedSums(db, document->lotKind, byLines, roundingDigits, lots, &drawn))
+        return false;
+    for (const LotMoney::Lot& lot : std::as_const(drawn))
+        for (const LotMoney::Line& line : lot.lines)
+            if (line.kind == document->lotKind)
+                if (const auto total = known.find(line.document); total != known.end())
+                    *total += line.amount;
+    const QString header = TableRegistry::TableNames(document->header);
+    for (const qint64 id : documents)
+        if (const auto total = known.constFind(id);
+            total != known.cend() && !storeSum(db, header, id, *total, roundingDigits))
+            return false;
+    return saveLastOnLots(
+        db, movedLots, document->lotKind, QSet<qint64>(documents.cbegin(), documents.cend()), roundingDigits, &drawn);
 }

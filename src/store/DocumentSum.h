@@ -3,6 +3,7 @@
 
 #include "common/WindowState.h"
 
+#include <QHash>
 #include <QList>
 #include <QtGlobal>
 
@@ -23,6 +24,15 @@ class Database;
 // its lines count in no lot, so each is priced at its lot's price (quantity x price to the kopeck),
 // and no other document's total follows from them.
 [[nodiscard]] bool SaveUnpostedDocumentSum(Database& db, WindowState kind, qint64 documentId, int roundingDigits);
+
+// The totals of many expenses or write-offs (`kind` Expenses or WriteOffs) recomputed at once, as
+// SaveDocumentSum gives each, and those of the documents whose line comes last on one of `movedLots`
+// (the lots whose lines a run moved, before it and after): what a run that wrote many documents
+// leaves, worked out once at its end. `postedOnLots`: posted documents among them whose every line
+// stands on one of the given lots (whole-number ids), whose lines need no read of their own. False
+// when a total cannot be stored or the kind is not such.
+[[nodiscard]] bool SaveDocumentSums(Database& db, WindowState kind, const QList<qint64>& documents,
+    const QList<qint64>& movedLots, int roundingDigits, const QHash<qint64, QList<qint64>>& postedOnLots = {});
 
 // Recomputes the stored totals of every expense and write-off with a line on one of the lots.
 [[nodiscard]] bool RefreshDocumentSumsOnLots(Database& db, const QList<qint64>& lots, int roundingDigits);

@@ -88,7 +88,7 @@ std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, co
         lines.reserve(written.size());
         for (const Line& line : std::as_const(written))
             lines.append(line.issue);
-        if (!ledger->written(document, lines))
+        if (!ledger->written(document, lines, write))
             return std::nullopt;
     }
     return notIssued;

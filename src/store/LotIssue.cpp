@@ -7,9 +7,11 @@
 #include "store/LotRule.h"
 #include "store/LotTotals.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -70,19 +72,25 @@ std::optional<QHash<qint64, int>> productDigits(Database& db, int defaultDigits)
     return digits;
 }
 
+bool issuedBefore(const QDate& saleBy, const QDate& lotDate, qint64 lotId, const QDate& otherSaleBy,
+    const QDate& otherLotDate, qint64 otherLotId)
+{
+    if (saleBy.isValid() != otherSaleBy.isValid())
+        return saleBy.isValid();
+    if (saleBy != otherSaleBy)
+        return saleBy < otherSaleBy;
+    if (lotDate != otherLotDate)
+        return lotDate < otherLotDate;
+    return lotId < otherLotId;
+}
+
 QList<IssueLot> issueOrder(QList<IssueLot> lots, const QDate& day)
 {
     lots.erase(std::remove_if(lots.begin(), lots.end(),
                    [&](const IssueLot& lot) { return lot.saleBy.isValid() && lot.saleBy < day; }),
         lots.end());
     std::stable_sort(lots.begin(), lots.end(), [](const IssueLot& a, const IssueLot& b) {
-        if (a.saleBy.isValid() != b.saleBy.isValid())
-            return a.saleBy.isValid();
-        if (a.saleBy != b.saleBy)
-            return a.saleBy < b.saleBy;
-        if (a.lotDate != b.lotDate)
-            return a.lotDate < b.lotDate;
-        return a.lotId < b.lotId;
+        return issuedBefore(a.saleBy, a.lotDate, a.lotId, b.saleBy, b.lotDate, b.lotId);
     });
     return lots;
 }
@@ -200,6 +208,19 @@ LotLedger::LotLedger(Database& db, const QDate& from, int defaultDigits)
 {
 }
 
+bool LotLedger::prepare(const QList<qint64>& products)
+{
+    return load(products);
+}
+
+std::optional<std::pair<qint64, double>> LotLedger::productGrams(qint64 lot) const
+{
+    const auto found = m_lots.constFind(lot);
+    if (found == m_lots.cend() || !m_gramsRead)
+        return std::nullopt;
+    return std::pair(found->product, m_grams.value(found->unit, 0));
+}
+
 const QHash<qint64, int>* LotLedger::digits()
 {
     if (!m_digits)
@@ -248,26 +269,55 @@ bool LotLedger::load(const QList<qint64>& products)
             }))
         return false;
     // The posted lines that a day from the first on may not count yet; the earlier ones count on every day.
-    // The held lines are left out once these are read.
+    // The held lines are left out once these are read. They are read by their documents' dates and
+    // kept for the lots just read (the engine would otherwise look every document's lines up lot by
+    // lot), then put in each lot's order: the issues before the write-offs, each by day, document, line.
     const QString firstNextDay = Sql::dateValue(m_from.addDays(1));
-    for (const LotRule::Movement& m : LotRule::movements()) {
+    const QSet<qint64> wanted(missing.cbegin(), missing.cend());
+    struct ReadLine {
+        qint64 lot = 0;
+        int kind = 0;
+        std::string day;
+        qint64 document = 0;
+        qint64 id = 0;
+        double quantity = 0;
+        bool issue = true;
+    };
+    std::vector<ReadLine> read;
+    const QList<LotRule::Movement>& kinds = LotRule::movements();
+    for (int kind = 0; kind < kinds.size(); ++kind) {
+        const LotRule::Movement& m = kinds.at(kind);
         const bool issue = m.total == QLatin1String("issued");
-        QVariantList params { firstNextDay };
-        params += ids;
         if (!Sql::forEachRawRow(m_db,
-                QStringLiteral("SELECT l.id_storage, d.%1, l.quantity %2 ORDER BY d.%1, d.id, l.id")
-                    .arg(m.date, LotRule::postedLinesFrom(m, lotsOfProducts)),
-                params, [&](const Sql::RowReader& row) {
-                    const auto lot = m_lots.find(row.int64(0));
-                    if (lot != m_lots.end())
-                        lot->lines.push_back({ row.isNull(1) ? std::string() : row.utf8(1), row.real(2), issue });
+                QStringLiteral("SELECT l.id_storage, d.%1, l.quantity, d.id, l.id %2")
+                    .arg(m.date, LotRule::postedLinesFrom(m)),
+                { firstNextDay }, [&](const Sql::RowReader& row) {
+                    const auto lot = m_lots.constFind(row.int64(0));
+                    if (lot != m_lots.cend() && wanted.contains(lot->product))
+                        read.push_back({ lot->id, kind, row.isNull(1) ? std::string() : row.utf8(1), row.int64(3),
+                            row.int64(4), row.real(2), issue });
                 }))
             return false;
     }
+    std::sort(read.begin(), read.end(), [](const ReadLine& a, const ReadLine& b) {
+        return std::tie(a.lot, a.kind, a.day, a.document, a.id) < std::tie(b.lot, b.kind, b.day, b.document, b.id);
+    });
+    for (ReadLine& line : read)
+        m_lots[line.lot].lines.push_back({ std::move(line.day), line.quantity, line.issue });
     if (!m_heldOnLot.isEmpty())
         for (const qint64 product : std::as_const(missing))
             for (const qint64 id : m_lotsOf.value(product))
                 leaveOutHeld(m_lots[id]);
+    // Each product's lots in the order of the issue, which no day changes: a day's stock leaves out
+    // those it does not count and keeps the order.
+    for (const qint64 product : std::as_const(missing)) {
+        std::vector<qint64>& ofProduct = m_lotsOf[product];
+        std::sort(ofProduct.begin(), ofProduct.end(), [&](qint64 a, qint64 b) {
+            const Lot& x = m_lots[a];
+            const Lot& y = m_lots[b];
+            return LotIssue::issuedBefore(x.saleBy, x.lotDay, x.id, y.saleBy, y.lotDay, y.id);
+        });
+    }
     return true;
 }
 
@@ -276,9 +326,10 @@ void LotLedger::leaveOutHeld(Lot& lot) const
     const auto held = m_heldOnLot.constFind(lot.id);
     if (held == m_heldOnLot.cend())
         return;
-    // As the totals' trigger takes a deleted line out, one line after the other.
+    // As the totals' trigger takes a deleted line out, one line after the other; the lines of a
+    // document the run has deleted already are out of what was just read.
     for (const HeldOnLot& line : *held) {
-        if (!line.posted)
+        if (!line.posted || m_deleted.contains(line.document))
             continue;
         lot.issued += -line.quantity;
         // The same day and quantity make the same later line, whichever of equal ones goes.
@@ -310,14 +361,18 @@ bool LotLedger::hold(const std::vector<HeldExpenseLine>& lines)
     if (!Sql::forEachRawRow(m_db,
             QStringLiteral("SELECT id, ifnull(status, 0) <> 0, ddate FROM expence_docum WHERE id IN (%1)").arg(marks),
             params, [&](const Sql::RowReader& row) {
-                ofDocument.insert(
-                    row.int64(0), { row.int64(1) != 0, row.isNull(2) ? std::string() : row.utf8(2), 0.0 });
+                ofDocument.insert(row.int64(0),
+                    { row.int64(0), row.int64(1) != 0, row.isNull(2) ? std::string() : row.utf8(2), 0.0 });
             }))
         return false;
+    for (auto it = ofDocument.cbegin(); it != ofDocument.cend(); ++it)
+        if (it->posted)
+            m_postedHeld.insert(it.key());
     for (const HeldExpenseLine& line : lines) {
         if (!line.wholeLot)
             continue;
         HeldOnLot onLot = ofDocument.value(line.document);
+        onLot.document = line.document;
         onLot.quantity = line.quantity;
         m_heldOnLot[line.lot].push_back(std::move(onLot));
     }
@@ -343,6 +398,15 @@ void LotLedger::release(qint64 document, bool kept)
         return;
     if (kept && !it->empty())
         m_lastKept = it->back().id;
+    if (!kept)
+        forgetDeleted(document, *it);
+    else if (m_postedHeld.contains(document)
+        && std::all_of(it->cbegin(), it->cend(), [](const HeldExpenseLine& line) { return line.wholeLot; })) {
+        QList<qint64>& lots = m_keptOnLots[document];
+        for (const HeldExpenseLine& line : *it)
+            if (!lots.contains(line.lot))
+                lots << line.lot;
+    }
     m_keeping = m_keeping && kept;
     m_held.erase(it);
 }
@@ -354,9 +418,37 @@ bool LotLedger::deleteHeld()
             continue;
         if (!Sql::execute(m_db, QStringLiteral("DELETE FROM expense WHERE id_expence_docum = ?"), { document }))
             return false;
+        forgetDeleted(document, m_held.value(document));
         m_held.remove(document);
     }
     return true;
+}
+
+void LotLedger::forgetDeleted(qint64 document, const std::vector<HeldExpenseLine>& lines)
+{
+    m_deleted.insert(document);
+    for (const HeldExpenseLine& line : lines)
+        if (line.wholeLot)
+            m_moved.insert(line.lot);
+}
+
+QList<qint64> LotLedger::documentsToTotal() const
+{
+    QList<qint64> documents = m_heldOrder;
+    QSet<qint64> listed(m_heldOrder.cbegin(), m_heldOrder.cend());
+    for (const qint64 document : m_issuedInto)
+        if (!listed.contains(document)) {
+            listed.insert(document);
+            documents << document;
+        }
+    return documents;
+}
+
+QList<qint64> LotLedger::movedLots() const
+{
+    QList<qint64> lots(m_moved.cbegin(), m_moved.cend());
+    std::sort(lots.begin(), lots.end());
+    return lots;
 }
 
 std::optional<LotStock> LotLedger::stock(const QDate& day, std::optional<qint64> store, const QList<qint64>& products)
@@ -390,7 +482,8 @@ std::optional<LotStock> LotLedger::stock(const QDate& day, std::optional<qint64>
             if (found == m_lots.cend())
                 continue;
             const Lot& lot = *found;
-            if (lot.lotDate > dayText || (store && lot.store != *store))
+            // Not counted yet, of another store, or past its sale-by date (as issueOrder leaves it out).
+            if (lot.lotDate > dayText || (store && lot.store != *store) || (lot.saleBy.isValid() && lot.saleBy < day))
                 continue;
             // What the running totals hold and the day does not count: the later and the undated lines.
             double heldIssued = 0, heldWrittenOff = 0;
@@ -403,13 +496,20 @@ std::optional<LotStock> LotLedger::stock(const QDate& day, std::optional<qint64>
             if (available > 0)
                 lots.append({ lot.id, lot.product, available, m_grams.value(lot.unit, 0), lot.saleBy, lot.lotDay });
         }
-        result.m_lots.insert(product, LotIssue::issueOrder(lots, day));
+        result.m_lots.insert(product, lots);
     }
     return result;
 }
 
-bool LotLedger::written(qint64 document, const QList<IssueLine>& lines)
+bool LotLedger::written(qint64 document, const QList<IssueLine>& lines, bool rewritten)
 {
+    m_issuedInto << document;
+    if (rewritten) {
+        // A document kept earlier in the run and issued into again no longer holds only its kept lines.
+        m_keptOnLots.remove(document);
+        for (const IssueLine& line : lines)
+            m_moved.insert(line.lotId);
+    }
     if (lines.isEmpty())
         return true;
     bool posted = false;

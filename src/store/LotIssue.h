@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,10 @@ double notAbove(double x, int digits);
 // The decimals of each product's quantities: its rule_okr - 1, or `defaultDigits` without a rule.
 // nullopt when the products cannot be read (logged).
 [[nodiscard]] std::optional<QHash<qint64, int>> productDigits(Database& db, int defaultDigits);
+
+// Whether a lot with these sale-by date, lot date and id comes before the other in issue order.
+bool issuedBefore(const QDate& saleBy, const QDate& lotDate, qint64 lotId, const QDate& otherSaleBy,
+    const QDate& otherLotDate, qint64 otherLotId);
 
 // The lots of `lots` that may be issued on `day`, in issue order.
 QList<IssueLot> issueOrder(QList<IssueLot> lots, const QDate& day);
@@ -105,10 +110,18 @@ public:
     // read from the file.
     [[nodiscard]] std::optional<LotStock> stock(
         const QDate& day, std::optional<qint64> store, const QList<qint64>& products);
+    // Reads the lots of `products` at once, after hold() and before the run writes anything: a run
+    // that knows the products of all its days reads their lots once, not day by day. False when they
+    // cannot be read (logged).
+    [[nodiscard]] bool prepare(const QList<qint64>& products);
+    // The product of a lot read for the run and the grams of its unit; nullopt for a lot not read.
+    [[nodiscard]] std::optional<std::pair<qint64, double>> productGrams(qint64 lot) const;
     // The decimals of each product's quantities (LotIssue::productDigits), read once.
     [[nodiscard]] const QHash<qint64, int>* digits();
-    // Lines just written into expense document `document`: counted from its date on when it is posted.
-    [[nodiscard]] bool written(qint64 document, const QList<IssueLine>& lines);
+    // Lines just issued into expense document `document`: counted from its date on when it is posted.
+    // `rewritten`: the file got them anew, the document's old lines deleted first (false: the held lines
+    // it had were the same and stay).
+    [[nodiscard]] bool written(qint64 document, const QList<IssueLine>& lines, bool rewritten = true);
 
     // The lines of the expense documents the run writes anew, as the file holds them at its start, in
     // the order a deletion of them all would take them (document by document in the run's order, each
@@ -126,6 +139,16 @@ public:
     void release(qint64 document, bool kept);
     // Deletes from the file the held lines of every document not released. False on failure (logged).
     [[nodiscard]] bool deleteHeld();
+
+    // The documents whose totals the run moves: every document held and every one it issued into, in
+    // the order of the run.
+    [[nodiscard]] QList<qint64> documentsToTotal() const;
+    // The lots whose posted lines the run moved: those of the held lines it deleted and those of the
+    // lines it wrote anew.
+    [[nodiscard]] QList<qint64> movedLots() const;
+    // The posted documents the run kept as the file holds them, each line on a lot of a whole-number
+    // id: the lots their lines stand on.
+    [[nodiscard]] const QHash<qint64, QList<qint64>>& keptOnLots() const { return m_keptOnLots; }
 
 private:
     struct Line {
@@ -149,12 +172,15 @@ private:
     [[nodiscard]] bool load(const QList<qint64>& products);
     // A held line as the lot's totals and later lines count it.
     struct HeldOnLot {
+        qint64 document = 0;
         bool posted = false;
         std::string day;
         double quantity = 0;
     };
     // Takes the held lines of a lot just read out of its totals and its later lines.
     void leaveOutHeld(Lot& lot) const;
+    // The held lines of `document` are gone from the file.
+    void forgetDeleted(qint64 document, const std::vector<HeldExpenseLine>& lines);
 
     Database& m_db;
     QDate m_from;
@@ -169,4 +195,9 @@ private:
     bool m_keeping = true; // no document of the run has been written anew
     qint64 m_lastKept = 0; // the id of the last line kept
     QHash<qint64, std::vector<HeldOnLot>> m_heldOnLot; // by lot, in the order of a deletion
+    QSet<qint64> m_deleted; // the held documents whose lines the file no longer holds
+    QList<qint64> m_issuedInto; // the documents the run issued into, in its order
+    QSet<qint64> m_moved; // the lots whose lines moved
+    QSet<qint64> m_postedHeld; // the held documents posted when the run started
+    QHash<qint64, QList<qint64>> m_keptOnLots;
 };

@@ -440,27 +440,21 @@ QList<qint64> lotsOfLines(const std::vector<DraftLine>& lines)
 std::optional<QHash<qint64, qint64>> lineAmounts(Database& db, int kind, const std::vector<DraftLine>& lines)
 {
     const QList<qint64> lots = lotsOfLines(lines);
-    QHash<qint64, Lot> read;
-    if (!lots.isEmpty()) {
-        auto lotsRead = LotMoney::read(db, { std::nullopt, std::nullopt, std::nullopt, lots });
-        if (!lotsRead)
-            return std::nullopt;
-        read = std::move(*lotsRead);
-    }
-    return lineAmounts(kind, lines, read);
+    if (lots.isEmpty())
+        return lineAmounts(QHash<qint64, Lot>(), kind, lines);
+    const auto read = LotMoney::read(db, { std::nullopt, std::nullopt, std::nullopt, lots });
+    if (!read)
+        return std::nullopt;
+    return lineAmounts(*read, kind, lines);
 }
 
-QHash<qint64, qint64> lineAmounts(int kind, const std::vector<DraftLine>& lines, const QHash<qint64, Lot>& lots)
+QHash<qint64, qint64> lineAmounts(const QHash<qint64, Lot>& lots, int kind, const std::vector<DraftLine>& lines)
 {
     QHash<qint64, qint64> posted;
-    for (const qint64 id : lotsOfLines(lines)) {
-        const auto lot = lots.constFind(id);
-        if (lot == lots.cend())
-            continue;
-        for (const Line& line : lot->lines)
+    for (const Lot& lot : lots)
+        for (const Line& line : lot.lines)
             if (line.kind == kind)
                 posted.insert(line.id, line.amount);
-    }
     QHash<qint64, qint64> amounts;
     for (const DraftLine& line : lines) {
         const auto it = posted.constFind(line.id);

@@ -105,9 +105,8 @@ struct DraftLine {
 };
 [[nodiscard]] std::optional<QHash<qint64, qint64>> lineAmounts(
     Database& db, int kind, const std::vector<DraftLine>& lines);
-// The same from lots already read (read() with no date, store or product), which hold at least every
-// lot of the lines.
+// The same from lots read() gave already, among them every lot of `lines`.
 [[nodiscard]] QHash<qint64, qint64> lineAmounts(
-    int kind, const std::vector<DraftLine>& lines, const QHash<qint64, Lot>& lots);
+    const QHash<qint64, Lot>& lots, int kind, const std::vector<DraftLine>& lines);
 
 } // namespace LotMoney

@@ -56,5 +56,7 @@ const QList<Movement>& movements();
 // a day bound before those lots' marks, or undated: "FROM <document> d CROSS JOIN <lines> l ... WHERE ...",
 // for the caller's SELECT of d and l columns and its order.
 QString postedLinesFrom(const Movement& m, const QString& lotsIn);
+// The same over every lot, for a caller that reads many lots' lines by their documents' dates.
+QString postedLinesFrom(const Movement& m);
 
 } // namespace LotRule

@@ -8,6 +8,7 @@
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/MenuRequirement.h"
 #include "menureq/RepostCheck.h"
+#include "store/DocumentSum.h"
 #include "store/RepostPending.h"
 #include "support/StoreFixture.h"
 
@@ -135,6 +136,32 @@ TEST(RepostTest, ARepostingThatChangesNothingLeavesEveryLineAndTotalAsItWas)
     const QList<QVariantList> before = file();
     ASSERT_EQ(RepostAfterChange(month.env.session(), { D.addDays(-1), std::nullopt, {} }), RepostOutcome::Reposted);
     EXPECT_EQ(file(), before);
+}
+
+// The documents come out with the same lines, which stay, but a lot's price moved since their totals were
+// stored: every refilled document's total is worked out again, as the document's own save gives it.
+TEST(RepostTest, ARepostingKeepsSameLinesYetRewritesTotalsTheirLotsPricesMoved)
+{
+    Month month(true);
+    ASSERT_NO_FATAL_FAILURE(month.postDayByDay());
+    Database& db = *month.db;
+    const QList<QVariantList> idsBefore = month.lineIds();
+    const auto totals = [&] { return month.rows(QStringLiteral("SELECT id, \"SUM\" FROM expence_docum ORDER BY id")); };
+    const QList<QVariantList> before = totals();
+    // Every lot that a line draws on costs more, its documents' totals left as they were.
+    ASSERT_TRUE(Sql::execute(
+        db, QStringLiteral("UPDATE storage SET cost = cost * 3 + 0.37 WHERE id IN (SELECT id_storage FROM expense)")));
+    ASSERT_EQ(RepostAfterChange(month.env.session(), { D.addDays(-1), std::nullopt, {} }), RepostOutcome::Reposted);
+    EXPECT_EQ(month.lineIds(), idsBefore);
+    const QList<QVariantList> after = totals();
+    ASSERT_EQ(after.size(), before.size());
+    for (qsizetype i = 0; i < after.size(); ++i)
+        EXPECT_NE(after[i][1], before[i][1]) << i;
+    // The totals the documents' own save gives.
+    for (const QVariantList& row : after)
+        ASSERT_TRUE(SaveDocumentSum(
+            db, WindowState::Expenses, row[0].toLongLong(), month.env.session().startup.RoundingDigits));
+    EXPECT_EQ(totals(), after);
 }
 
 TEST(RepostTest, EveryRunRefreshesTheOpenReferenceWindowWhateverItsOutcome)

@@ -211,4 +211,43 @@ TEST(LotLedger, GivesTheStockAFreshReadGivesAtEveryDayAsLinesAreWritten)
     sameAsRead(QStringLiteral("after a draft issue"));
 }
 
+// A held document that the run wrote anew before a product's lots were first asked for: its old lines
+// are gone from the file and from the totals then read, and are not taken out a second time.
+TEST(LotLedger, LotsFirstReadAfterAHeldDocumentWasWrittenAnewCountItsOldLinesOnce)
+{
+    TestEnvironment env;
+    Database& db = env.createDatabase();
+    const qint64 kg = InsertRow(db, QStringLiteral("ed_izmer"),
+        { { QStringLiteral("ename"), QStringLiteral("кг") }, { QStringLiteral("koef"), 1000 } });
+    const qint64 p = InsertRow(db, QStringLiteral("products"), { { QStringLiteral("id_ed_izmer"), kg } });
+    const qint64 r = InsertRow(db, QStringLiteral("receipt"),
+        { { QStringLiteral("rdate"), QStringLiteral("2026-03-01") }, { QStringLiteral("status"), -1 } });
+    const qint64 lotId = InsertRow(db, QStringLiteral("storage"),
+        { { QStringLiteral("id_product"), p }, { QStringLiteral("id_ed_izmer"), kg },
+            { QStringLiteral("quantity"), 10 }, { QStringLiteral("id_receipt"), r }, { QStringLiteral("status"), 0 } });
+    auto posted = [&](const QString& day, double quantity) {
+        const qint64 doc = InsertRow(db, QStringLiteral("expence_docum"),
+            { { QStringLiteral("ddate"), day }, { QStringLiteral("status"), -1 } });
+        const qint64 line = InsertRow(db, QStringLiteral("expense"),
+            { { QStringLiteral("id_storage"), lotId }, { QStringLiteral("quantity"), quantity },
+                { QStringLiteral("id_expence_docum"), doc }, { QStringLiteral("id_type_eating"), 1 } });
+        return std::pair(doc, line);
+    };
+    posted(QStringLiteral("2026-03-05"), 3); // before the first day: stays
+    const auto [held, heldLine] = posted(QStringLiteral("2026-03-11"), 4);
+
+    LotLedger ledger(db, D, 3);
+    ASSERT_TRUE(ledger.hold({ { heldLine, held, lotId, 4, 1, true, true } }));
+    // The held document now issues nothing: its old line is deleted.
+    ASSERT_TRUE(IssueToExpense(db, held, D.addDays(1), std::nullopt, {}, 3, &ledger));
+    ASSERT_EQ(ledger.heldLines(held), nullptr);
+    auto kept = ledger.stock(D.addDays(2), std::nullopt, { p });
+    auto read = LotStock::read(db, D.addDays(2), std::nullopt, { p }, LotReading::AtDay);
+    ASSERT_TRUE(kept && read);
+    ASSERT_EQ(ids(kept->lotsOf(p)), QList<qint64> { lotId });
+    ASSERT_EQ(ids(read->lotsOf(p)), QList<qint64> { lotId });
+    EXPECT_DOUBLE_EQ(read->lotsOf(p).first().available, 7);
+    EXPECT_DOUBLE_EQ(kept->lotsOf(p).first().available, 7);
+}
+
 } // namespace
