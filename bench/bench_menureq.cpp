@@ -3,9 +3,12 @@
 //  - BM_MenuReqBuildSaveExpense: a day menu of the 40 dishes for 500 eaters (100 of each type)
 //    built into a working copy, saved, and expensed from the lots. Goal: under 150 ms, however large
 //    the store (its stock column reads the lots of the day's products only), and no more than 1.2
-//    times its floor: the rows it leaves written by prepared inserts through SQLite's own
-//    statements, with the stock of the day's products at the day read once (the later lines summed by
-//    lot, then the products' lots from the running totals), checked to be the build's. Both start
+//    times its floor: the day menu's dishes, their recipes' products and outputs read once each and
+//    expanded in memory to the products' needs; the lots of those products at the day read once with
+//    their sale-by dates and prices (the later lines summed by lot, then the products' lots from the
+//    running totals), the stock summed and the needs issued earliest sale-by first with the document's
+//    total; then the rows the build leaves written by prepared inserts through SQLite's own statements.
+//    Its stock, needs, issued lines and total are checked to be the build's and the expense's. Both start
 //    from the same file (the rows either wrote removed outside the timings), so neither deletes what
 //    the other wrote.
 //  - BM_MenuReqSheetOpen: the window's opening on such a copy: the stock of its lines, the product
@@ -44,6 +47,7 @@
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/MenuRequirement.h"
 #include "menureq/RepostCheck.h"
+#include "nutrition/QuantityRounding.h"
 #include "recordcard/CardLoader.h"
 #include "recordcard/FieldEvents.h"
 #include "recordcard/RecordSaveService.h"
@@ -61,6 +65,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <tuple>
@@ -130,12 +135,100 @@ template <typename Work> double committedMs(Database& db, Work work)
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-// The stock of the products at a day in grams, as the build's stock column sums it: the lines of
-// posted documents dated after the day (or not dated) read once and summed by lot, then the products'
-// lots read once from the running totals (found through the lots' index by product), less those sums,
-// times the grams of the lot's unit.
-QHash<qint64, double> readStock(Database& db, const QDate& day, const QList<qint64>& products)
+// What the build and the expense of a day menu work out, done plainly: the needs of the day's dishes
+// by type of eaters and product, the stock column, the issue's lines and the document's total.
+struct MenuFloor {
+    QList<IssueNeed> needs; // per type of eaters (in the order of their short names) and product, in grams
+    QHash<qint64, double> stock; // grams of each product at the day
+    QList<std::tuple<qint64, double, qint64>> lines; // lot, quantity, type of eaters
+    double total = 0;
+};
+
+// The day menu expanded in memory from one read each of its dishes by type of eaters and meal, of
+// their recipes' products (with the products' rules and units), of their outputs and of the order of
+// the types of eaters: each line's amount rounded as the build rounds it, summed per type and product.
+void expandMenu(
+    Database& db, qint64 menu, int precision, int defaultDigits, MenuFloor& floor, QHash<qint64, int>& digits)
 {
+    struct Row {
+        qint64 type, dish;
+        double eaters;
+    };
+    std::vector<Row> rows;
+    struct Part {
+        qint64 product;
+        double brutto;
+    };
+    QHash<qint64, std::vector<Part>> recipes;
+    QHash<qint64, std::pair<int, double>> rules; // the product's digits and whole grams of its unit
+    QHash<qint64, double> koef;
+    QHash<std::pair<qint64, qint64>, double> outputs;
+    std::vector<qint64> typeOrder;
+    const bool read
+        = Sql::forEachRawRow(db,
+              QStringLiteral("SELECT q.id_type_eating, d.id_card_recipe, sum(q.quantity) FROM day_menu_point "
+                             "d JOIN quantity_eating q ON q.id_day_menu_point = d.id WHERE d.id_day_menu = ? "
+                             "GROUP BY q.id_type_eating, d.id_eating, d.id_card_recipe HAVING "
+                             "sum(q.quantity) > 0"),
+              { menu },
+              [&](const Sql::RowReader& row) {
+                  rows.push_back({ row.int64(0), row.int64(1), row.real(2) });
+              })
+        && Sql::forEachRawRow(db,
+            QStringLiteral("SELECT r.id_card_recipes, r.id_product, r.brutto, p.rule_okr, e.koef FROM recipes r JOIN "
+                           "products p ON p.id = r.id_product JOIN ed_izmer e ON e.id = p.id_ed_izmer WHERE "
+                           "r.id_card_recipes IN (SELECT id_card_recipe FROM day_menu_point WHERE id_day_menu = ?) AND "
+                           "ifnull(r.isCard, 0) = 0 AND ifnull(r.isComment, 0) = 0 AND ifnull(r.isVariant, 0) = 0 "
+                           "ORDER BY r.id_card_recipes, r.id"),
+            { menu },
+            [&](const Sql::RowReader& row) {
+                const qint64 product = row.int64(1);
+                recipes[row.int64(0)].push_back({ product, row.real(2) });
+                const int rule = row.value(3).toInt();
+                rules.insert(
+                    product, { rule > 0 ? rule - 1 : 3, row.isNull(4) ? 1 : Rounding::roundEven(row.real(4), 0) });
+                digits.insert(product, rule > 0 ? rule - 1 : defaultDigits);
+                koef.insert(product, row.real(4));
+            })
+        && Sql::forEachRawRow(db,
+            QStringLiteral("SELECT id_card_recipe, id_type_eating, output1 FROM output WHERE id_card_recipe IN (SELECT "
+                           "id_card_recipe FROM day_menu_point WHERE id_day_menu = ?) ORDER BY id"),
+            { menu },
+            [&](const Sql::RowReader& row) {
+                outputs.insert({ row.int64(0), row.int64(1) }, row.real(2)); // the first of each stays
+            })
+        && Sql::forEachRawRow(db, QStringLiteral("SELECT id FROM type_eating ORDER BY shname, id"), {},
+            [&](const Sql::RowReader& row) { typeOrder.push_back(row.int64(0)); });
+    if (!read)
+        std::abort();
+    std::map<std::pair<qint64, qint64>, double> amounts; // (type, product): the lines' amounts in units
+    for (const Row& row : rows) {
+        const auto output = outputs.constFind({ row.dish, row.type });
+        if (output == outputs.cend())
+            continue;
+        std::map<qint64, double> gross;
+        for (const Part& part : recipes.value(row.dish))
+            gross[part.product] += part.brutto * *output / 100;
+        for (const auto& [product, grams] : gross) {
+            const auto rule = rules.value(product);
+            amounts[{ row.type, product }] += RoundQty(row.eaters * grams / rule.second, rule.first, precision);
+        }
+    }
+    floor.needs.clear();
+    for (const qint64 type : typeOrder)
+        for (auto it = amounts.lower_bound({ type, 0 }); it != amounts.end() && it->first.first == type; ++it)
+            floor.needs.append({ type, it->first.second, it->second * koef.value(it->first.second) });
+}
+
+// The floor's reads and work in memory: the day menu expanded, then the lots of its products read once
+// with their sale-by dates and prices (the posted lines dated after the day or not dated read once and
+// summed by lot, the lots from the running totals found through the lots' index by product), the stock
+// summed, and the needs issued earliest sale-by first with the document's total.
+MenuFloor menuFloor(Database& db, qint64 menu, const QDate& day, int precision, int defaultDigits, int sumDigits)
+{
+    MenuFloor floor;
+    QHash<qint64, int> digits;
+    expandMenu(db, menu, precision, defaultDigits, floor, digits);
     const QString nextDay = Sql::dateValue(day.addDays(1));
     QHash<qint64, std::pair<double, double>> later;
     const char* const kinds[][4] = { { "expence_docum", "expense", "id_expence_docum", "ddate" },
@@ -155,27 +248,49 @@ QHash<qint64, double> readStock(Database& db, const QDate& day, const QList<qint
     if (!Sql::forEachRawRow(db, QStringLiteral("SELECT id, koef FROM ed_izmer"), {},
             [&](const Sql::RowReader& row) { koef.insert(row.int64(0), row.real(1)); }))
         std::abort();
-    QStringList marks;
+    QList<qint64> products;
+    for (const IssueNeed& need : std::as_const(floor.needs))
+        if (!products.contains(need.productId))
+            products << need.productId;
     QVariantList params { Sql::dateValue(day) };
-    for (const qint64 product : products) {
-        marks << QStringLiteral("?");
-        params << product;
-    }
-    QHash<qint64, double> grams;
+    const QString marks = Sql::idMarks(products, params);
+    QHash<qint64, QList<IssueLot>> lots;
+    QHash<qint64, double> cost;
     if (!Sql::forEachRawRow(db,
-            QStringLiteral("SELECT id, product, unit, quantity, issued, written_off FROM lot_totals WHERE lot_date <= "
-                           "? AND id IN (SELECT id FROM storage WHERE id_product IN (%1))")
-                .arg(marks.join(QLatin1Char(','))),
+            QStringLiteral("SELECT b.id, b.product, b.unit, b.quantity, b.issued, b.written_off, b.lot_date, "
+                           "s.date_realization, ifnull(s.cost, 0) FROM lot_totals b JOIN storage s ON s.id = b.id "
+                           "WHERE b.lot_date <= ? AND b.id IN (SELECT id FROM storage WHERE id_product IN (%1))")
+                .arg(marks),
             params, [&](const Sql::RowReader& row) {
-                const auto held = later.value(row.int64(0));
+                const qint64 id = row.int64(0);
+                const auto held = later.value(id);
                 const double balance
                     = LotBalances::balanceOf(row.real(3), row.real(4) - held.first, row.real(5) - held.second);
                 const auto unit = koef.constFind(row.int64(2));
                 if (unit != koef.cend())
-                    grams[row.int64(1)] += balance * *unit;
+                    floor.stock[row.int64(1)] += balance * *unit;
+                // Nothing a later line needs is given.
+                const double available
+                    = std::min(balance, LotBalances::balanceOf(row.real(3), row.real(4), row.real(5)));
+                if (available > 0)
+                    lots[row.int64(1)].append({ id, row.int64(1), available, unit != koef.cend() ? *unit : 0,
+                        row.isNull(7) ? QDate() : row.date(7), row.date(6) });
+                cost.insert(id, row.real(8));
             }))
         std::abort();
-    return grams;
+    for (auto it = lots.begin(); it != lots.end(); ++it)
+        *it = LotIssue::issueOrder(*it, day);
+    MoneyTotal sum;
+    for (const IssueNeed& need : std::as_const(floor.needs)) {
+        double shortGrams = 0;
+        for (const IssueLine& line :
+            LotIssue::take(lots[need.productId], need.grams, digits.value(need.productId, defaultDigits), shortGrams)) {
+            floor.lines.append({ line.lotId, line.quantity, need.typeEating });
+            static_cast<void>(sum.add(cost.value(line.lotId) * line.quantity)); // the total is enough
+        }
+    }
+    floor.total = sumDigits < 2 ? Rounding::roundEven(sum.value(), sumDigits) : sum.value();
+    return floor;
 }
 
 // The products of the dishes of a day menu.
@@ -220,27 +335,72 @@ void BM_MenuReqBuildSaveExpense(benchmark::State& state)
     const QDate day = kMonth.addDays(35);
     const qint64 menu = addDayMenu(f, day, 100);
     const QList<qint64> products = menuProducts(db, menu);
+    const int precision = f.session.settings ? StartupSettings::roundingDigits(*f.session.settings) : 3;
+    const int sumDigits = f.session.startup.RoundingDigits;
+    auto floorWork = [&] { return menuFloor(db, menu, day, precision, precision, sumDigits); };
+    const MenuFloor plain = floorWork();
     // The floor's stock is the build's, product by product (to the gram, which the build rounds to).
     LotBalanceOptions options;
     options.date = day;
     options.products = products;
     options.stockedLotsOnly = true;
     const auto stock = LotBalances(db).products(options);
-    const QHash<qint64, double> floorStock = readStock(db, day, products);
     if (!stock)
         std::abort();
     for (const ProductStock& p : *stock)
-        if (std::abs(floorStock.value(p.productId) - p.grams) > 1e-6)
-            std::abort();
-    for (auto it = floorStock.cbegin(); it != floorStock.cend(); ++it)
+        if (std::abs(plain.stock.value(p.productId) - p.grams) > 1e-6)
+            return state.SkipWithError("the floor's stock differs from the build's");
+    for (auto it = plain.stock.cbegin(); it != plain.stock.cend(); ++it)
         if (std::abs(it.value()) > 1e-6 && std::none_of(stock->cbegin(), stock->cend(), [&](const ProductStock& p) {
                 return p.productId == it.key();
             }))
-            std::abort();
+            return state.SkipWithError("the floor's stock differs from the build's");
     // The floor: what one build leaves (its working copy included), written again.
     const BenchRowMark mark = BenchMarkRows(db);
-    buildSaveExpense(f, menu);
+    const qint64 workId = buildSaveExpense(f, menu);
     const QList<BenchAddedRows> written = BenchRowsAfter(db, mark);
+    {
+        // The floor's needs, issued lines and total are those the build and the expense left.
+        QList<IssueNeed> needs;
+        QList<std::tuple<qint64, double, qint64>> lines;
+        QVariant total;
+        const LookupResult document = LookupValue(&db,
+            QStringLiteral("SELECT r.id_ex FROM menutr r JOIN menutm m ON m.IDM = r.IDM WHERE m.ID_day_menu = ? "
+                           "ORDER BY r.IDM DESC"),
+            QStringLiteral("id_ex"), { menu });
+        if (document.failed() || document.noRow()
+            || !Sql::forEachRawRow(db,
+                QStringLiteral("SELECT m.id_type_eating, m.id_product, sum(m.kolv) * ifnull(e.koef, 0) FROM "
+                               "menutr_point1 m CROSS JOIN type_eating t ON t.id = m.id_type_eating LEFT JOIN products "
+                               "p ON p.id = m.id_product LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer WHERE m.IDM1 = ? "
+                               "GROUP BY m.id_type_eating, m.id_product ORDER BY t.shname, t.id, m.id_product"),
+                { workId },
+                [&](const Sql::RowReader& row) {
+                    needs.append({ row.int64(0), row.int64(1), row.real(2) });
+                })
+            || !Sql::forEachRawRow(db,
+                QStringLiteral("SELECT id_storage, quantity, id_type_eating FROM expense WHERE id_expence_docum = ? "
+                               "ORDER BY id"),
+                { document.id(0) },
+                [&](const Sql::RowReader& row) {
+                    lines.append({ row.int64(0), row.real(1), row.int64(2) });
+                })
+            || !Sql::forEachRow(db, QStringLiteral("SELECT \"SUM\" FROM expence_docum WHERE id = ?"),
+                { document.id(0) }, [&](const QSqlQuery& q) { total = q.value(0); }))
+            std::abort();
+        const bool sameNeeds = needs.size() == plain.needs.size()
+            && std::equal(
+                needs.cbegin(), needs.cend(), plain.needs.cbegin(), [](const IssueNeed& a, const IssueNeed& b) {
+                    return a.typeEating == b.typeEating && a.productId == b.productId
+                        && std::abs(a.grams - b.grams) <= 1e-9 * std::max(1.0, std::abs(a.grams));
+                });
+        if (!sameNeeds)
+            return state.SkipWithError("the floor's needs differ from the build's");
+        if (lines != plain.lines)
+            return state.SkipWithError("the floor's issued lines differ from the expense's");
+        if (std::abs(total.toDouble() - plain.total) > 1e-9)
+            return state.SkipWithError("the floor's total differs from the expense's");
+    }
     // Back to the file as it was before the build, outside the timings: the floor and the build each
     // start from it and write the same rows, deleting nothing of the other's.
     auto restore = [&] {
@@ -256,7 +416,7 @@ void BM_MenuReqBuildSaveExpense(benchmark::State& state)
         state.PauseTiming();
         restore();
         floorTimes.push_back(committedMs(db, [&] {
-            benchmark::DoNotOptimize(readStock(db, day, products));
+            benchmark::DoNotOptimize(floorWork());
             BenchInsertRowsRaw(db, written);
         }));
         restore();
