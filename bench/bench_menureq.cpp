@@ -17,12 +17,15 @@
 //    from its first day, nothing changed since it was posted. Goal: under 1 s and no more than 1.5
 //    times its floor, taken in turn: the month issued in memory by the issue rule from one read of
 //    its menu-requirements, of their needs, of the lots of their products with the posted lines dated
-//    from the first day, and of the products' digits, compared with the stored lines; nothing written.
+//    from the first day, and of the products' digits, compared with the stored lines and heads, the
+//    lots checked to end each day at zero or above, and every document's total worked out by the lots'
+//    money rule and written, as the re-posting writes it; no line written.
 //  - BM_RepostMonth/1: the same with every document changed (its lines' type of eaters moved, outside
 //    the timings), so that each is written anew. Goal: under 1 s and no more than 1.2 times its floor:
-//    the same read, the month's lines deleted, issued in memory, inserted through SQLite's own
-//    statements, and the heads written (each document's date and total, each menu-requirement's link
-//    and date). Each floor is checked to give the re-posting's lines and heads.
+//    the same read, the month's lines deleted, issued in memory, checked, inserted through SQLite's
+//    own statements, and the heads written (each document's date and total by the money rule, each
+//    menu-requirement's link and date). Each floor is checked to give the re-posting's lines, heads
+//    and totals; the number of the month's lines that leave a lot at zero is printed (ending_lines).
 // Each prints its median beside its goal (median_ms, goal_ms) and its floor of the same run
 // (floor_ms, ratio).
 #include "BenchDatabase.h"
