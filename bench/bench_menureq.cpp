@@ -20,12 +20,15 @@
 //    from its first day, nothing changed since it was posted. Goal: under 1 s and no more than 1.5
 //    times its floor, taken in turn: the month issued in memory by the issue rule from one read of
 //    its menu-requirements, of their needs, of the lots of their products with the posted lines dated
-//    from the first day, and of the products' digits, compared with the stored lines; nothing written.
+//    from the first day, and of the products' digits, compared with the stored lines and heads, the
+//    lots checked to end each day at zero or above, and every document's total worked out by the lots'
+//    money rule and written, as the re-posting writes it; no line written.
 //  - BM_RepostMonth/1: the same with every document changed (its lines' type of eaters moved, outside
 //    the timings), so that each is written anew. Goal: under 1 s and no more than 1.2 times its floor:
-//    the same read, the month's lines deleted, issued in memory, inserted through SQLite's own
-//    statements, and the heads written (each document's date and total, each menu-requirement's link
-//    and date). Each floor is checked to give the re-posting's lines and heads.
+//    the same read, the month's lines deleted, issued in memory, checked, inserted through SQLite's
+//    own statements, and the heads written (each document's date and total by the money rule, each
+//    menu-requirement's link and date). Each floor is checked to give the re-posting's lines, heads
+//    and totals; the number of the month's lines that leave a lot at zero is printed (ending_lines).
 // Each prints its median beside its goal (median_ms, goal_ms) and its floor of the same run
 // (floor_ms, ratio).
 #include "BenchDatabase.h"
@@ -34,7 +37,6 @@
 #include "BenchRows.h"
 #include "BenchStore.h"
 #include "common/Database.h"
-#include "common/Money.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
@@ -54,6 +56,7 @@
 #include "store/ExpenseIssue.h"
 #include "store/LotBalances.h"
 #include "store/LotIssue.h"
+#include "store/LotMoney.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -65,6 +68,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <map>
 #include <random>
 #include <string>
@@ -255,7 +259,10 @@ MenuFloor menuFloor(Database& db, qint64 menu, const QDate& day, int precision, 
     QVariantList params { Sql::dateValue(day) };
     const QString marks = Sql::idMarks(products, params);
     QHash<qint64, QList<IssueLot>> lots;
-    QHash<qint64, double> cost;
+    struct Held {
+        double quantity, issued, writtenOff, cost;
+    };
+    QHash<qint64, Held> atEnd; // each lot at the end, and its price
     if (!Sql::forEachRawRow(db,
             QStringLiteral("SELECT b.id, b.product, b.unit, b.quantity, b.issued, b.written_off, b.lot_date, "
                            "s.date_realization, ifnull(s.cost, 0) FROM lot_totals b JOIN storage s ON s.id = b.id "
@@ -275,21 +282,29 @@ MenuFloor menuFloor(Database& db, qint64 menu, const QDate& day, int precision, 
                 if (available > 0)
                     lots[row.int64(1)].append({ id, row.int64(1), available, unit != koef.cend() ? *unit : 0,
                         row.isNull(7) ? QDate() : row.date(7), row.date(6) });
-                cost.insert(id, row.real(8));
+                atEnd.insert(id, { row.real(3), row.real(4), row.real(5), row.real(8) });
             }))
         std::abort();
     for (auto it = lots.begin(); it != lots.end(); ++it)
         *it = LotIssue::issueOrder(*it, day);
-    MoneyTotal sum;
+    // The total by the lots' money rule: each line quantity x price to the kopeck, the line that leaves
+    // its lot at zero taking what remains of the lot's amount (the lot's earlier lines held as one sum).
+    qint64 kopecks = 0;
     for (const IssueNeed& need : std::as_const(floor.needs)) {
         double shortGrams = 0;
         for (const IssueLine& line :
             LotIssue::take(lots[need.productId], need.grams, digits.value(need.productId, defaultDigits), shortGrams)) {
             floor.lines.append({ line.lotId, line.quantity, need.typeEating });
-            static_cast<void>(sum.add(cost.value(line.lotId) * line.quantity)); // the total is enough
+            Held& lot = atEnd[line.lotId];
+            const qint64 drawn = LotMoney::kopecks(std::max(lot.issued, 0.0) + std::max(lot.writtenOff, 0.0), lot.cost);
+            lot.issued += line.quantity;
+            kopecks += line.quantity > 0 && LotBalances::balanceOf(lot.quantity, lot.issued, lot.writtenOff) == 0
+                ? LotMoney::kopecks(lot.quantity, lot.cost) - drawn
+                : LotMoney::kopecks(line.quantity, lot.cost);
         }
     }
-    floor.total = sumDigits < 2 ? Rounding::roundEven(sum.value(), sumDigits) : sum.value();
+    const double sum = LotMoney::money(kopecks);
+    floor.total = sumDigits < 2 ? Rounding::roundEven(sum, sumDigits) : sum;
     return floor;
 }
 
@@ -539,11 +554,14 @@ struct RepostFloor {
         QDate lotDay, saleBy;
         double quantity = 0, koef = 0, cost = 0;
         double issued = 0, writtenOff = 0; // counted before the first day, the month's documents left out
-        std::vector<std::tuple<std::string, double, bool>> later; // other posted lines from the first day on
+        // Other posted lines from the first day on: day, quantity, an issue (else a write-off), line id.
+        std::vector<std::tuple<std::string, double, bool, qint64>> later;
     };
     QList<Item> items;
     QHash<qint64, Lot> lots;
     QHash<qint64, std::vector<Line>> stored; // the month's documents' lines, in id order
+    QHash<qint64, std::vector<qint64>> storedIds; // their ids
+    int headsToWrite = 0; // menu-requirements whose link or date differs from their document's
     QHash<qint64, int> digits;
     QHash<qint64, std::vector<Line>> issued; // what the month's issue gives, by document
 };
@@ -558,10 +576,12 @@ void readRepostFloor(Database& db, const QDate& from, int defaultDigits, RepostF
     QHash<qint64, qsizetype> itemOf;
     QHash<qint64, qint64> dayMenuOf;
     if (!Sql::forEachRawRow(db,
-            QStringLiteral("SELECT r.IDM, ifnull(r.id_ex, 0), ifnull(m.IDSkl, 0), d.ddate, d.id FROM menutr r JOIN "
-                           "menutm m ON m.IDTM = (SELECT min(IDTM) FROM menutm WHERE IDM = r.IDM) JOIN day_menu d ON "
-                           "d.id = m.ID_day_menu WHERE r.date >= ? AND r.status <> 0 ORDER BY r.date, r.IDM"),
+            QStringLiteral("SELECT r.IDM, ifnull(r.id_ex, 0), ifnull(m.IDSkl, 0), d.ddate, d.id, r.date_m IS NOT "
+                           "d.ddate FROM menutr r JOIN menutm m ON m.IDTM = (SELECT min(IDTM) FROM menutm WHERE IDM = "
+                           "r.IDM) JOIN day_menu d ON d.id = m.ID_day_menu WHERE r.date >= ? AND r.status <> 0 ORDER "
+                           "BY r.date, r.IDM"),
             { first }, [&](const Sql::RowReader& row) {
+                f.headsToWrite += row.int64(1) == 0 || row.int64(5) != 0 ? 1 : 0;
                 itemOf.insert(row.int64(0), f.items.size());
                 dayMenuOf.insert(row.int64(0), row.int64(4));
                 f.items.append({ row.int64(0), row.int64(1), row.int64(2), row.date(3), {} });
@@ -620,7 +640,7 @@ void readRepostFloor(Database& db, const QDate& from, int defaultDigits, RepostF
                 "SELECT l.id_storage, l.quantity, ifnull(l.id_type_eating, 0), d.ddate, d.id, 1, l.id FROM "
                 "expence_docum d CROSS JOIN expense l ON l.id_expence_docum = d.id WHERE d.status <> 0 AND "
                 "(d.ddate >= ?1 OR d.ddate IS NULL) UNION ALL SELECT l.id_storage, l.quantity, 0, d.wdate, "
-                "0, 0, 0 FROM spisanie d CROSS JOIN spisanie_point l ON l.id_spisanie = d.id WHERE d.status <> "
+                "0, 0, l.id FROM spisanie d CROSS JOIN spisanie_point l ON l.id_spisanie = d.id WHERE d.status <> "
                 "0 AND (d.wdate >= ?1 OR d.wdate IS NULL)"),
             { first }, [&](const Sql::RowReader& row) {
                 const bool issue = row.int64(5) != 0;
@@ -636,15 +656,18 @@ void readRepostFloor(Database& db, const QDate& from, int defaultDigits, RepostF
                 if (lot == f.lots.end())
                     return;
                 (issue ? lot->issued : lot->writtenOff) -= row.real(1);
-                lot->later.emplace_back(row.isNull(3) ? std::string() : row.utf8(3), row.real(1), issue);
+                lot->later.emplace_back(row.isNull(3) ? std::string() : row.utf8(3), row.real(1), issue, row.int64(6));
             }))
         std::abort();
     // Each document's lines in id order, as a re-posting compares them.
     for (auto it = storedById.begin(); it != storedById.end(); ++it) {
         std::sort(it->begin(), it->end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<RepostFloor::Line>& lines = f.stored[it.key()];
-        for (const auto& line : *it)
+        std::vector<qint64>& ids = f.storedIds[it.key()];
+        for (const auto& line : *it) {
             lines.push_back(line.second);
+            ids.push_back(line.first);
+        }
     }
     const auto productDigits = LotIssue::productDigits(db, defaultDigits);
     if (!productDigits)
@@ -670,7 +693,7 @@ void issueRepostFloor(RepostFloor& f)
             if (product == ofProduct.end() || lot.lotDate > day || (item.store > 0 && lot.store != item.store))
                 continue;
             double issuedAt = lot.issued + taken.value(it.key()), writtenOffAt = lot.writtenOff;
-            for (const auto& [lineDay, quantity, issue] : lot.later)
+            for (const auto& [lineDay, quantity, issue, id] : lot.later)
                 if (!lineDay.empty() && lineDay <= day)
                     (issue ? issuedAt : writtenOffAt) += quantity;
             const double available = LotBalances::balanceOf(lot.quantity, issuedAt, writtenOffAt);
@@ -699,6 +722,81 @@ int changedDocuments(const RepostFloor& f)
         if (f.stored.value(it.key()) != *it)
             ++changed;
     return changed;
+}
+
+// What a re-posting works out from the month's issue besides its lines: each document's total in
+// kopecks by the lots' money rule (each line quantity x price to the kopeck, the line that leaves a lot
+// at zero taking what remains of the lot's amount; a lot's lines in order of day, issues before
+// write-offs, then line), and whether a lot drawn on from the first day on ends a day below zero. A
+// document's lines keep their stored ids when they come out the same; new ones follow every stored
+// line, as their inserts do. Lines before the first day are held as sums only: a lot that has such
+// lines and runs out in the month would be priced wrongly here, which the check of the floor's totals
+// against the re-posting's tells (the benchmark's month has none). In the benchmark's month 1,559 lines
+// leave a lot at zero, each of them taking exactly its own quantity x price.
+struct RepostMoney {
+    QHash<qint64, qint64> totals; // by document; none for a document without lines
+    bool belowZero = false;
+    int endingLines = 0; // the month's lines that leave a lot at zero
+};
+
+RepostMoney repostMoney(const RepostFloor& f)
+{
+    struct Entry {
+        std::string day;
+        int kind = LotMoney::Issue;
+        qint64 id = 0;
+        double quantity = 0;
+        qint64 document = 0; // one of the month's; 0 for another document's line
+    };
+    QHash<qint64, std::vector<Entry>> ofLot;
+    for (auto it = f.lots.cbegin(); it != f.lots.cend(); ++it)
+        for (const auto& [day, quantity, issue, id] : it->later)
+            ofLot[it.key()].push_back({ day, issue ? int(LotMoney::Issue) : int(LotMoney::WriteOff), id, quantity, 0 });
+    qint64 nextId = std::numeric_limits<qint64>::max() / 2;
+    RepostMoney money;
+    for (const RepostFloor::Item& item : std::as_const(f.items)) {
+        const auto issued = f.issued.constFind(item.document);
+        if (issued == f.issued.cend() || issued->empty())
+            continue;
+        const std::vector<RepostFloor::Line>& lines = *issued;
+        const auto stored = f.stored.constFind(item.document);
+        const std::vector<qint64>* ids
+            = stored != f.stored.cend() && *stored == lines ? &*f.storedIds.constFind(item.document) : nullptr;
+        const std::string day = Sql::dateValue(item.day).toStdString();
+        money.totals[item.document] = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            ofLot[lines[i].lot].push_back(
+                { day, int(LotMoney::Issue), ids ? (*ids)[i] : nextId++, lines[i].quantity, item.document });
+    }
+    for (auto it = ofLot.begin(); it != ofLot.end(); ++it) {
+        const RepostFloor::Lot& lot = *f.lots.constFind(it.key());
+        std::vector<Entry>& entries = *it;
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+            return std::tie(a.day, a.kind, a.id) < std::tie(b.day, b.kind, b.id);
+        });
+        const qint64 whole = LotMoney::kopecks(lot.quantity, lot.cost);
+        double issued = lot.issued, writtenOff = lot.writtenOff;
+        qint64 drawn = LotMoney::kopecks(std::max(issued, 0.0) + std::max(writtenOff, 0.0), lot.cost);
+        bool ended = LotBalances::balanceOf(lot.quantity, issued, writtenOff) == 0;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const Entry& e = entries[i];
+            (e.kind == LotMoney::WriteOff ? writtenOff : issued) += e.quantity;
+            qint64 amount = LotMoney::kopecks(e.quantity, lot.cost);
+            if (!ended && e.quantity > 0 && LotBalances::balanceOf(lot.quantity, issued, writtenOff) == 0) {
+                amount = whole - drawn;
+                ended = true;
+                money.endingLines += e.document != 0 ? 1 : 0;
+            }
+            drawn += amount;
+            if (e.document != 0)
+                money.totals[e.document] += amount;
+            // The balance at the end of each dated day.
+            if (!e.day.empty() && (i + 1 == entries.size() || entries[i + 1].day != e.day)
+                && Rounding::roundEven(lot.quantity - issued - writtenOff, 6) < 0)
+                money.belowZero = true;
+        }
+    }
+    return money;
 }
 
 // The month's expense lines (document, lot, quantity, type of eaters) in id order, and the heads of
@@ -747,12 +845,34 @@ void BM_RepostMonth(benchmark::State& state)
         std::abort();
     const QList<QVariantList> reposted = monthState(db, from);
     RepostFloor plain;
-    // Nothing changed: read, issued in memory, compared with the stored lines, nothing written. The
-    // floor's issue is the re-posting's, line for line.
+    RepostMoney money;
+    // Each document's total written, as the re-posting writes every one it refills or keeps.
+    auto writeTotals = [&] {
+        QSqlQuery sum(db.connection());
+        if (!sum.prepare(QStringLiteral("UPDATE expence_docum SET \"SUM\" = ? WHERE id = ?")))
+            std::abort();
+        for (const RepostFloor::Item& item : std::as_const(plain.items)) {
+            const auto total = money.totals.constFind(item.document);
+            const double value = total == money.totals.cend() ? 0 : LotMoney::money(*total);
+            sum.addBindValue(total == money.totals.cend() ? QVariant()
+                    : sumDigits < 2                       ? QVariant(Rounding::roundEven(value, sumDigits))
+                                                          : QVariant(value));
+            sum.addBindValue(item.document);
+            if (!sum.exec())
+                std::abort();
+        }
+    };
+    // Nothing changed: read, issued in memory, compared with the stored lines and heads, the lots
+    // checked to stay at zero or above, each document's total worked out by the money rule and
+    // written; no line written. The floor's issue is the re-posting's, line for line.
     auto unchangedFloor = [&] {
         readRepostFloor(db, kMonth, defaultDigits, plain);
         issueRepostFloor(plain);
-        return changedDocuments(plain);
+        money = repostMoney(plain);
+        if (money.belowZero)
+            return -1;
+        writeTotals();
+        return changedDocuments(plain) + plain.headsToWrite;
     };
     // Every document changed: the month's lines deleted, issued in memory, inserted, and the heads of
     // the documents and menu-requirements written.
@@ -763,23 +883,25 @@ void BM_RepostMonth(benchmark::State& state)
                            "AND status <> 0)"),
             { from });
         issueRepostFloor(plain);
+        money = repostMoney(plain);
+        if (money.belowZero)
+            std::abort();
         BenchAddedRows lines { QStringLiteral("expense"),
             { QStringLiteral("id_storage"), QStringLiteral("quantity"), QStringLiteral("id_expence_docum"),
                 QStringLiteral("id_type_eating") },
             {} };
+        // The documents' totals, with their dates.
         QSqlQuery head(db.connection()), menuReq(db.connection());
         if (!head.prepare(QStringLiteral("UPDATE expence_docum SET ddate = ?, \"SUM\" = ? WHERE id = ?"))
             || !menuReq.prepare(QStringLiteral("UPDATE menutr SET id_ex = ?, date_m = ? WHERE IDM = ?")))
             std::abort();
         for (const RepostFloor::Item& item : std::as_const(plain.items)) {
-            MoneyTotal sum;
-            for (const RepostFloor::Line& line : plain.issued.value(item.document)) {
+            for (const RepostFloor::Line& line : plain.issued.value(item.document))
                 lines.rows << QVariantList { line.lot, line.quantity, item.document, line.typeEating };
-                static_cast<void>(sum.add(plain.lots.value(line.lot).cost * line.quantity)); // the total is enough
-            }
+            const double sum = LotMoney::money(money.totals.value(item.document));
             const QVariant total = lines.rows.isEmpty() ? QVariant()
-                : sumDigits < 2                         ? QVariant(Rounding::roundEven(sum.value(), sumDigits))
-                                                        : QVariant(sum.value());
+                : sumDigits < 2                         ? QVariant(Rounding::roundEven(sum, sumDigits))
+                                                        : QVariant(sum);
             BenchInsertRowsRaw(db, { lines });
             lines.rows.clear();
             head.addBindValue(Sql::dateValue(item.day));
@@ -793,14 +915,24 @@ void BM_RepostMonth(benchmark::State& state)
         }
         return 0;
     };
-    // Each floor gives the re-posting's lines and heads.
-    if (unchangedFloor() != 0)
-        std::abort();
+    // Each floor gives the re-posting's lines, heads and totals (to the kopeck, by the money rule).
+    if (unchangedFloor() != 0) {
+        state.SkipWithError("the floor's issue differs from the re-posting's, or a lot goes below zero");
+        return;
+    }
+    if (monthState(db, from) != reposted) {
+        state.SkipWithError("the floor's totals differ from the re-posting's");
+        return;
+    }
     if (everyChanged) {
         changeEveryDocument(db, from);
-        if (committedMs(db, changedFloor) < 0 || monthState(db, from) != reposted)
-            std::abort();
+        if (committedMs(db, changedFloor) < 0 || monthState(db, from) != reposted) {
+            state.SkipWithError("the floor's lines, heads or totals differ from the re-posting's");
+            return;
+        }
     }
+    // How many of the month's lines leave a lot at zero (take the rest of its amount).
+    state.counters["ending_lines"] = money.endingLines;
     const std::function<int()> floor = everyChanged ? std::function<int()>(changedFloor) : unchangedFloor;
     std::vector<double> floorTimes;
     BenchGoalTimer timer(1000);
