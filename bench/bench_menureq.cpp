@@ -4,13 +4,13 @@
 //    built into a working copy, saved, and expensed from the lots. Goal: under 150 ms, however large
 //    the store (its stock column reads the lots of the day's products only), and no more than 1.2
 //    times its floor: the day menu's dishes, their recipes' products and outputs read once each and
-//    expanded in memory to the products' needs; the lots of those products at the day read once with
-//    their sale-by dates and prices (the later lines summed by lot, then the products' lots from the
-//    running totals), the stock summed and the needs issued earliest sale-by first with the document's
-//    total; then the rows the build leaves written by prepared inserts through SQLite's own statements.
-//    Its stock, needs, issued lines and total are checked to be the build's and the expense's. Both start
-//    from the same file (the rows either wrote removed outside the timings), so neither deletes what
-//    the other wrote.
+//    expanded in memory to the products' needs; the later lines summed by lot, the sale-by dates of the
+//    products' lots, their stocked lots from the running totals (each read once), the stock summed and
+//    the needs issued earliest sale-by first; the prices of the lots issued from read once for the
+//    document's total by the lots' money rule; then the rows the build leaves written by prepared inserts through
+//    SQLite's own statements. Its stock, needs, issued lines and total are checked to be the build's and the expense's.
+//    Both start from the same file (the rows either wrote removed outside the timings), so neither deletes what the
+//    other wrote.
 //  - BM_MenuReqSheetOpen: the window's opening on such a copy: the stock of its lines, the product
 //    list, the three grids and the total. Goal: under 150 ms.
 //  - BM_MenuReqCellEdit: the total of one product in one dish for all eaters changed in the
@@ -256,17 +256,27 @@ MenuFloor menuFloor(Database& db, qint64 menu, const QDate& day, int precision, 
     for (const IssueNeed& need : std::as_const(floor.needs))
         if (!products.contains(need.productId))
             products << need.productId;
-    QVariantList params { Sql::dateValue(day) };
+    QVariantList params;
     const QString marks = Sql::idMarks(products, params);
+    // The sale-by dates through the lots' index by product and sale-by date, then the lots stocked at the
+    // end through the running totals' index of stocked lots by product and date.
+    QHash<qint64, QDate> saleBy;
+    if (!Sql::forEachRawRow(db,
+            QStringLiteral("SELECT id, date_realization FROM storage WHERE id_product IN (%1) AND date_realization IS "
+                           "NOT NULL")
+                .arg(marks),
+            params, [&](const Sql::RowReader& row) { saleBy.insert(row.int64(0), row.date(1)); }))
+        std::abort();
+    params << Sql::dateValue(day);
     QHash<qint64, QList<IssueLot>> lots;
     struct Held {
         double quantity, issued, writtenOff, cost;
     };
     QHash<qint64, Held> atEnd; // each lot at the end, and its price
     if (!Sql::forEachRawRow(db,
-            QStringLiteral("SELECT b.id, b.product, b.unit, b.quantity, b.issued, b.written_off, b.lot_date, "
-                           "s.date_realization, ifnull(s.cost, 0) FROM lot_totals b JOIN storage s ON s.id = b.id "
-                           "WHERE b.lot_date <= ? AND b.id IN (SELECT id FROM storage WHERE id_product IN (%1))")
+            QStringLiteral("SELECT id, product, unit, quantity, issued, written_off, lot_date FROM lot_totals WHERE "
+                           "product IN (%1) AND lot_date <= ? AND abs(quantity - max(issued, 0) - max(written_off, 0)) "
+                           ">= 5e-10")
                 .arg(marks),
             params, [&](const Sql::RowReader& row) {
                 const qint64 id = row.int64(0);
@@ -281,27 +291,39 @@ MenuFloor menuFloor(Database& db, qint64 menu, const QDate& day, int precision, 
                     = std::min(balance, LotBalances::balanceOf(row.real(3), row.real(4), row.real(5)));
                 if (available > 0)
                     lots[row.int64(1)].append({ id, row.int64(1), available, unit != koef.cend() ? *unit : 0,
-                        row.isNull(7) ? QDate() : row.date(7), row.date(6) });
-                atEnd.insert(id, { row.real(3), row.real(4), row.real(5), row.real(8) });
+                        saleBy.value(id), row.date(6) });
+                atEnd.insert(id, { row.real(3), row.real(4), row.real(5), 0 });
             }))
         std::abort();
     for (auto it = lots.begin(); it != lots.end(); ++it)
         *it = LotIssue::issueOrder(*it, day);
-    // The total by the lots' money rule: each line quantity x price to the kopeck, the line that leaves
-    // its lot at zero taking what remains of the lot's amount (the lot's earlier lines held as one sum).
-    qint64 kopecks = 0;
+    QList<qint64> issuedLots;
     for (const IssueNeed& need : std::as_const(floor.needs)) {
         double shortGrams = 0;
         for (const IssueLine& line :
             LotIssue::take(lots[need.productId], need.grams, digits.value(need.productId, defaultDigits), shortGrams)) {
             floor.lines.append({ line.lotId, line.quantity, need.typeEating });
-            Held& lot = atEnd[line.lotId];
-            const qint64 drawn = LotMoney::kopecks(std::max(lot.issued, 0.0) + std::max(lot.writtenOff, 0.0), lot.cost);
-            lot.issued += line.quantity;
-            kopecks += line.quantity > 0 && LotBalances::balanceOf(lot.quantity, lot.issued, lot.writtenOff) == 0
-                ? LotMoney::kopecks(lot.quantity, lot.cost) - drawn
-                : LotMoney::kopecks(line.quantity, lot.cost);
+            issuedLots << line.lotId;
         }
+    }
+    // The prices of the lots issued from.
+    QVariantList lotParams;
+    const QString lotMarks = Sql::idMarks(issuedLots, lotParams);
+    if (!issuedLots.isEmpty()
+        && !Sql::forEachRawRow(db,
+            QStringLiteral("SELECT id, ifnull(cost, 0) FROM storage WHERE id IN (%1)").arg(lotMarks), lotParams,
+            [&](const Sql::RowReader& row) { atEnd[row.int64(0)].cost = row.real(1); }))
+        std::abort();
+    // The total by the lots' money rule: each line quantity x price to the kopeck, the line that leaves
+    // its lot at zero taking what remains of the lot's amount (the lot's earlier lines held as one sum).
+    qint64 kopecks = 0;
+    for (const auto& [lotId, quantity, typeEating] : std::as_const(floor.lines)) {
+        Held& lot = atEnd[lotId];
+        const qint64 drawn = LotMoney::kopecks(std::max(lot.issued, 0.0) + std::max(lot.writtenOff, 0.0), lot.cost);
+        lot.issued += quantity;
+        kopecks += quantity > 0 && LotBalances::balanceOf(lot.quantity, lot.issued, lot.writtenOff) == 0
+            ? LotMoney::kopecks(lot.quantity, lot.cost) - drawn
+            : LotMoney::kopecks(quantity, lot.cost);
     }
     const double sum = LotMoney::money(kopecks);
     floor.total = sumDigits < 2 ? Rounding::roundEven(sum, sumDigits) : sum;
