@@ -248,7 +248,7 @@ QString PrintPlanMenuByProducts(
         sheet.setColumnWidth(1, 5);
         sheet.setColumnWidth(2, 34);
         if (sanPin)
-            sheet.setColumnWidth(normColumn, 11);
+            sheet.setColumnWidth(normColumn, 16);
         if (priced)
             sheet.setColumnWidth(priceColumn, 10);
         for (int d = 0; d < days; ++d)
