@@ -274,7 +274,7 @@ private:
 };
 
 // The floor of the turnover's figures: the period's lines summed by lot id (ids are small whole
-// numbers) and one ordered read of the running totals beside each lot's price and supplier.
+// numbers) and one ordered read of the running totals beside each lot's price.
 std::vector<LotTurnover> turnoverFloor(Database& db, const QDate& from, const QDate& to)
 {
     struct Sums {
@@ -313,11 +313,10 @@ std::vector<LotTurnover> turnoverFloor(Database& db, const QDate& from, const QD
     const Sums none;
     const bool read = Sql::forEachRawRow(db,
         QStringLiteral("SELECT b.id, b.product, b.store, b.unit, b.quantity, b.lot_date < ?, b.issued, b.written_off, "
-                       "ifnull(s.cost, 0), CASE WHEN ifnull(s.status, 0) <> 0 THEN 0 ELSE ifnull(r.id_supplier, 0) "
-                       "END FROM lot_totals b JOIN storage s ON s.id = b.id LEFT JOIN receipt r ON r.id = s.id_receipt "
-                       "WHERE +b.lot_date <= ? AND b.store IN (SELECT IDSS FROM STORAGES) ORDER BY b.id"),
+                       "ifnull(s.cost, 0) FROM lot_totals b JOIN storage s ON s.id = b.id WHERE +b.lot_date <= ? AND "
+                       "b.store IN (SELECT IDSS FROM STORAGES) ORDER BY b.id"),
         { Sql::dateValue(from), Sql::dateValue(to) }, [&](const Sql::RowReader& row) {
-            LotTurnover t { row.int64(0), row.int64(1), row.int64(2), row.int64(3), row.int64(9), row.real(8) };
+            LotTurnover t { row.int64(0), row.int64(1), row.int64(2), row.int64(3), row.real(8) };
             const auto lot = static_cast<size_t>(t.lot);
             const Sums& s = lot < sums.size() ? sums[lot] : none;
             const double quantity = row.real(4);
@@ -350,11 +349,11 @@ std::size_t differingLots(const std::vector<LotTurnover>& a, const std::vector<L
     for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
         const LotTurnover& x = a[i];
         const LotTurnover& y = b[i];
-        if (x.lot != y.lot || x.product != y.product || x.store != y.store || x.unit != y.unit
-            || x.supplier != y.supplier || x.cost != y.cost || x.opening != y.opening || x.received != y.received
-            || x.issued != y.issued || x.writtenOff != y.writtenOff || x.closing != y.closing
-            || x.openingSum != y.openingSum || x.receivedSum != y.receivedSum || x.issuedSum != y.issuedSum
-            || x.writtenOffSum != y.writtenOffSum || x.closingSum != y.closingSum)
+        if (x.lot != y.lot || x.product != y.product || x.store != y.store || x.unit != y.unit || x.cost != y.cost
+            || x.opening != y.opening || x.received != y.received || x.issued != y.issued
+            || x.writtenOff != y.writtenOff || x.closing != y.closing || x.openingSum != y.openingSum
+            || x.receivedSum != y.receivedSum || x.issuedSum != y.issuedSum || x.writtenOffSum != y.writtenOffSum
+            || x.closingSum != y.closingSum)
             ++differing;
     }
     return differing;

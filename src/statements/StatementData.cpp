@@ -250,7 +250,8 @@ std::optional<std::vector<PeriodLine>> readPeriodLines(Database& db, const State
 // The lots' money over the period, by the lots' one rule (LotMoney). A lot that holds nothing at an end is
 // worth nothing there; only the lots that hold stock or move within the period have their lines read, each
 // lot's up to the period's end (the lines after a day never change the amounts up to it).
-bool addMoney(Database& db, const StatementScope& scope, std::vector<LotTurnover>& lots)
+bool addMoney(
+    Database& db, const StatementScope& scope, std::vector<LotTurnover>& lots, const std::vector<double>& quantities)
 {
     const auto counts = [](const LotTurnover& t) {
         return t.opening != 0 || t.received != 0 || t.issued != 0 || t.writtenOff != 0 || t.closing != 0;
@@ -298,15 +299,18 @@ bool addMoney(Database& db, const StatementScope& scope, std::vector<LotTurnover
     };
     // Only the lots that hold stock or move within the period have their lines read, each lot's up to the
     // period's end (the lines after a day never change the amounts up to it).
-    std::vector<qint64> ids;
-    for (const LotTurnover& t : lots)
-        if (counts(t))
-            ids.push_back(t.lot);
-    if (ids.empty())
+    std::vector<LotMoney::LotColumns> counted;
+    for (std::size_t i = 0; i < lots.size(); ++i)
+        if (counts(lots[i]))
+            counted.push_back({ lots[i].lot, quantities[i], lots[i].cost });
+    if (counted.empty())
         return true;
     if (scope.product) {
         // One product's few lots are asked for by lot.
-        const auto drawn = LotMoney::read(db, { scope.to, {}, {}, QList<qint64>(ids.cbegin(), ids.cend()) });
+        QList<qint64> ids;
+        for (const LotMoney::LotColumns& lot : counted)
+            ids << lot.id;
+        const auto drawn = LotMoney::read(db, { scope.to, {}, {}, ids });
         if (!drawn)
             return false;
         for (LotTurnover& t : lots)
@@ -319,7 +323,7 @@ bool addMoney(Database& db, const StatementScope& scope, std::vector<LotTurnover
     // The lots come in the order of their ids, as the lots read: the two are walked side by side.
     std::vector<char> settled(lots.size(), 0);
     std::size_t at = 0;
-    const bool read = LotMoney::forEachLot(db, scope.to, ids, [&](qint64 id, const LotMoney::Lot& lot) {
+    const bool read = LotMoney::forEachLot(db, scope.to, counted, [&](qint64 id, const LotMoney::Lot& lot) {
         while (at < lots.size() && lots[at].lot < id)
             ++at;
         for (std::size_t i = at; i < lots.size() && lots[i].lot == id; ++i)
@@ -353,11 +357,10 @@ std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const Stat
         return std::nullopt;
     auto line = lines->cbegin();
 
-    // Every lot counted at the period's end, in id order, with its own price and supplier.
+    // Every lot counted at the period's end, in id order, with its own price.
     QVariantList params { Sql::dateValue(scope.from), Sql::dateValue(scope.to) };
     QString sql = u"SELECT b.id, b.product, b.store, b.unit, b.quantity, b.lot_date < ?, b.issued, b.written_off, "
-                  u"ifnull(s.cost, 0), CASE WHEN ifnull(s.status, 0) <> 0 THEN 0 ELSE ifnull(r.id_supplier, 0) END "
-                  u"FROM lot_totals b JOIN storage s ON s.id = b.id LEFT JOIN receipt r ON r.id = s.id_receipt "
+                  u"ifnull(s.cost, 0) FROM lot_totals b JOIN storage s ON s.id = b.id "
                   u"WHERE +b.lot_date <= ? AND b.store IN (SELECT IDSS FROM STORAGES)"_s;
     if (scope.store) {
         sql += u" AND b.store = ?"_s;
@@ -372,6 +375,7 @@ std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const Stat
     // difference of what counts at its two ends.
     const auto counted = [](double sum) { return std::max(sum, 0.0); };
     std::vector<LotTurnover> result;
+    std::vector<double> quantities; // each lot's own, for its money
     if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
             LotTurnover t;
             t.lot = row.int64(0);
@@ -398,7 +402,6 @@ std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const Stat
             const double issuedAtEnd = atEnd[1];
             const double writtenOffAtEnd = atEnd[0];
             t.cost = row.real(8);
-            t.supplier = row.int64(9);
             t.closing = LotBalances::balanceOf(quantity, issuedAtEnd, writtenOffAtEnd);
             t.openingSum = t.closingSum = 0;
             if (before) {
@@ -413,9 +416,10 @@ std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const Stat
                 t.writtenOff = counted(writtenOffAtEnd);
             }
             result.push_back(t);
+            quantities.push_back(quantity);
         }))
         return std::nullopt;
-    if (!addMoney(db, scope, result))
+    if (!addMoney(db, scope, result, quantities))
         return std::nullopt;
     return result;
 }

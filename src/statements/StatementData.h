@@ -92,7 +92,6 @@ struct LotTurnover {
     qint64 product = 0;
     qint64 store = 0;
     qint64 unit = 0; // the lot's own unit
-    qint64 supplier = 0; // of its receipt; 0 for an opening lot
     double cost = 0; // price of one unit of the lot's unit
     double opening = 0; // balance at the end of the day before the period
     double received = 0; // the lot itself, when it entered the store within the period

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <tuple>
 #include <unordered_map>
 
@@ -188,6 +189,38 @@ std::optional<QHash<qint64, Lot>> read(Database& db, const LineFilter& filter)
 
 namespace {
 
+// Each lot's slot, by its id: through a table by id when the ids are not too spread out for one (a file
+// may hold one id far past the others), else through a hash.
+class LotSlots {
+public:
+    LotSlots(qint64 highest, std::size_t lots)
+        : m_highest(highest)
+        , m_dense(highest >= 0 && static_cast<std::size_t>(highest) <= 4 * lots + (1 << 20))
+        , m_table(m_dense ? static_cast<std::size_t>(highest) + 1 : 0, -1)
+    {
+    }
+    void set(qint64 id, int slot)
+    {
+        if (m_dense)
+            m_table[static_cast<std::size_t>(id)] = slot;
+        else
+            m_sparse.insert(id, slot);
+    }
+    // -1 for a lot that has none.
+    int operator()(qint64 id) const
+    {
+        if (id < 0 || id > m_highest)
+            return -1;
+        return m_dense ? m_table[static_cast<std::size_t>(id)] : m_sparse.value(id, -1);
+    }
+
+private:
+    qint64 m_highest;
+    bool m_dense;
+    std::vector<int> m_table;
+    QHash<qint64, int> m_sparse;
+};
+
 // The first `count` characters of UTF-8 text.
 std::string_view firstCharacters(std::string_view text, std::size_t count)
 {
@@ -200,26 +233,24 @@ std::string_view firstCharacters(std::string_view text, std::size_t count)
 
 } // namespace
 
-bool forEachLot(Database& db, const std::optional<QDate>& upTo, const std::vector<qint64>& lots,
+bool forEachLot(Database& db, const std::optional<QDate>& upTo, const std::vector<LotColumns>& lots,
     const std::function<void(qint64 id, const Lot& lot)>& each)
 {
-    if (lots.empty())
-        return true;
     // The lots by a slot of their own, found through a table by id (ids are small whole numbers).
-    const qint64 highest = *std::max_element(lots.cbegin(), lots.cend());
-    if (highest < 0)
+    std::vector<LotColumns> given;
+    given.reserve(lots.size());
+    for (const LotColumns& lot : lots)
+        if (lot.id >= 0)
+            given.push_back(lot);
+    if (given.empty())
         return true;
-    std::vector<qint64> ids;
-    ids.reserve(lots.size());
-    for (const qint64 id : lots)
-        if (id >= 0)
-            ids.push_back(id);
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    std::vector<int> slotOf(static_cast<std::size_t>(highest) + 1, -1);
-    for (std::size_t i = 0; i < ids.size(); ++i)
-        slotOf[static_cast<std::size_t>(ids[i])] = static_cast<int>(i);
-    const auto slot = [&](qint64 id) { return id >= 0 && id <= highest ? slotOf[static_cast<std::size_t>(id)] : -1; };
+    std::stable_sort(given.begin(), given.end(), [](const LotColumns& a, const LotColumns& b) { return a.id < b.id; });
+    given.erase(
+        std::unique(given.begin(), given.end(), [](const LotColumns& a, const LotColumns& b) { return a.id == b.id; }),
+        given.end());
+    LotSlots slot(given.back().id, given.size());
+    for (std::size_t i = 0; i < given.size(); ++i)
+        slot.set(given[i].id, static_cast<int>(i));
 
     // The lines of the lots, compact; their days (few, and mostly the same as the line before) apart.
     struct Row {
@@ -280,23 +311,14 @@ bool forEachLot(Database& db, const std::optional<QDate>& upTo, const std::vecto
     if (rows.empty())
         return true;
 
-    // The lots' own columns, in one scan.
-    // A lot that is not in the store has no lines to give.
-    std::vector<std::optional<std::pair<double, double>>> columns(ids.size());
-    if (!Sql::forEachRawRow(
-            db, u"SELECT id, ifnull(quantity, 0), ifnull(cost, 0) FROM storage"_s, {}, [&](const Sql::RowReader& row) {
-                if (const int s = slot(row.int64(0)); s >= 0)
-                    columns[static_cast<std::size_t>(s)] = std::pair(row.real(1), row.real(2));
-            }))
-        return false;
-
     // The rows put by slot, each lot's in the order they came (a stable counting pass).
-    std::vector<std::size_t> first(ids.size() + 1, 0);
+    std::vector<std::size_t> first(given.size() + 1, 0);
     for (const Row& row : rows)
         ++first[static_cast<std::size_t>(row.slot) + 1];
     for (std::size_t i = 1; i < first.size(); ++i)
         first[i] += first[i - 1];
-    std::vector<Row> bySlot(rows.size());
+    // Left unfilled until each row is put in its place: zeroing it first was a pass over it all.
+    const std::unique_ptr<Row[]> bySlot(new Row[rows.size()]);
     {
         std::vector<std::size_t> next(first.cbegin(), first.cend() - 1);
         for (const Row& row : rows)
@@ -304,11 +326,11 @@ bool forEachLot(Database& db, const std::optional<QDate>& upTo, const std::vecto
     }
     rows = {};
     Lot lot;
-    for (std::size_t s = 0; s < ids.size(); ++s) {
-        if (first[s] == first[s + 1] || !columns[s])
+    for (std::size_t s = 0; s < given.size(); ++s) {
+        if (first[s] == first[s + 1])
             continue;
-        lot.quantity = columns[s]->first;
-        lot.cost = columns[s]->second;
+        lot.quantity = given[s].quantity;
+        lot.cost = given[s].cost;
         lot.lines.clear();
         for (std::size_t i = first[s]; i < first[s + 1]; ++i) {
             const Row& row = bySlot[i];
@@ -316,7 +338,7 @@ bool forEachLot(Database& db, const std::optional<QDate>& upTo, const std::vecto
                 { row.kind, row.id, row.document, days[static_cast<std::size_t>(row.day)], row.quantity, 0, false });
         }
         assign(lot);
-        each(ids[s], lot);
+        each(given[s].id, lot);
     }
     return true;
 }
@@ -324,29 +346,17 @@ bool forEachLot(Database& db, const std::optional<QDate>& upTo, const std::vecto
 bool assignPeriodLines(
     Database& db, const QDate& from, const QDate& to, const bool (&known)[3], std::vector<LotLine>& lines)
 {
-    // The lots by a slot of their own: through a table by id when the ids are not too spread out for one.
+    // The lots by a slot of their own.
     qint64 highest = -1;
     for (const LotLine& l : lines)
         highest = std::max(highest, l.lot);
     if (highest < 0)
         return true;
-    const bool dense = static_cast<std::size_t>(highest) <= 4 * lines.size() + (1 << 20);
-    std::vector<int> slotOf(dense ? static_cast<std::size_t>(highest) + 1 : 0, -1);
-    QHash<qint64, int> sparse;
+    LotSlots slot(highest, lines.size());
     QList<qint64> ids;
-    const auto slot = [&](qint64 id) {
-        if (id < 0 || id > highest)
-            return -1;
-        if (dense)
-            return slotOf[static_cast<std::size_t>(id)];
-        return sparse.value(id, -1);
-    };
     for (const LotLine& l : lines)
         if (l.lot >= 0 && slot(l.lot) < 0) {
-            if (dense)
-                slotOf[static_cast<std::size_t>(l.lot)] = static_cast<int>(ids.size());
-            else
-                sparse.insert(l.lot, static_cast<int>(ids.size()));
+            slot.set(l.lot, static_cast<int>(ids.size()));
             ids.push_back(l.lot);
         }
 

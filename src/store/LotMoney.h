@@ -68,11 +68,18 @@ struct LineFilter {
 // when the read fails (logged).
 [[nodiscard]] std::optional<QHash<qint64, Lot>> read(Database& db, const LineFilter& filter);
 
-// The given lots (ids in any order) that have posted lines dated up to `upTo` (every line when nullopt), one
+// A lot as its caller read it already: its id, own quantity and price.
+struct LotColumns {
+    qint64 id = 0;
+    double quantity = 0;
+    double cost = 0;
+};
+
+// The given lots (in any order) that have posted lines dated up to `upTo` (every line when nullopt), one
 // by one in the order of their ids, each with those lines and their amounts as read() gives them. For many
-// lots: each kind's lines are read once by their documents' dates and the lots' columns by one scan, where
-// read() asks by lot. false when a read fails (logged).
-[[nodiscard]] bool forEachLot(Database& db, const std::optional<QDate>& upTo, const std::vector<qint64>& lots,
+// lots: each kind's lines are read once by their documents' dates, where read() asks by lot; the lots' own
+// columns are the ones given. false when a read fails (logged).
+[[nodiscard]] bool forEachLot(Database& db, const std::optional<QDate>& upTo, const std::vector<LotColumns>& lots,
     const std::function<void(qint64 id, const Lot& lot)>& each);
 
 // A posted line already read, with its lot and the lot's own quantity and price as read with it.

@@ -135,11 +135,15 @@ TEST_F(DocumentTotalsTest, ManyLotsReadOnceGiveWhatTheReadByLotGives)
     writeOff(QDate(2026, 12, 9), milkLot, 0.25);
     expenseLine(expenseDocument(QDate(2026, 12, 3), false), milkLot, 1);
     const std::vector<qint64> asked { milkLot, 999999, idle, potatoLot };
+    // The lots' own columns as a caller read them; a lot not in the store, one asked twice, and one id far past
+    // the others (a table by id would take gigabytes for it).
+    const std::vector<LotMoney::LotColumns> columns { { milkLot, 2, 80.55 }, { 999999, 5, 1 }, { idle, 1, 80.55 },
+        { potatoLot, 3, 0.335 }, { milkLot, 2, 80.55 }, { qint64(6'000'000'000), 1, 1 } };
     for (const std::optional<QDate>& upTo : { std::optional<QDate>(), std::optional(QDate(2026, 12, 3)) }) {
         const auto byLot = LotMoney::read(*db, { upTo, {}, {}, QList<qint64>(asked.cbegin(), asked.cend()) });
         ASSERT_TRUE(byLot);
         std::vector<qint64> met;
-        ASSERT_TRUE(LotMoney::forEachLot(*db, upTo, asked, [&](qint64 id, const LotMoney::Lot& lot) {
+        ASSERT_TRUE(LotMoney::forEachLot(*db, upTo, columns, [&](qint64 id, const LotMoney::Lot& lot) {
             met.push_back(id);
             const LotMoney::Lot expected = byLot->value(id);
             EXPECT_EQ(lot.amount(), expected.amount()) << id;
