@@ -24,7 +24,9 @@
 //    lots checked to end each day at zero or above, and every document's total worked out by the lots'
 //    money rule and written, as the re-posting writes it; no line written.
 //  - BM_RepostMonth/1: the same with every document changed (its lines' type of eaters moved, outside
-//    the timings), so that each is written anew. Goal: under 1 s and no more than 1.2 times its floor:
+//    the timings), so that each is written anew. Goal: no more than 1.2 times its floor (no time of its
+//    own: the floor alone takes 1-1.5 s on a quiet machine, most of it the lots' running totals kept
+//    up on every line deleted and inserted):
 //    the same read, the month's lines deleted, issued in memory, checked, inserted through SQLite's
 //    own statements, and the heads written (each document's date and total by the money rule, each
 //    menu-requirement's link and date). Each floor is checked to give the re-posting's lines, heads
@@ -957,7 +959,7 @@ void BM_RepostMonth(benchmark::State& state)
     state.counters["ending_lines"] = money.endingLines;
     const std::function<int()> floor = everyChanged ? std::function<int()>(changedFloor) : unchangedFloor;
     std::vector<double> floorTimes;
-    BenchGoalTimer timer(1000);
+    BenchGoalTimer timer(everyChanged ? 0 : 1000);
     // The floor and the re-posting take turns, each from the same file, so that a machine busier in one
     // moment than the next moves both.
     for (auto _ : state) {
