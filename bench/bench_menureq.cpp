@@ -980,7 +980,8 @@ void BM_RepostMonth(benchmark::State& state)
         std::abort();
     timer.report(state, BenchMedianMs(floorTimes), everyChanged ? 1.2 : 1.5);
 }
-// 0: nothing changed since the month was posted; 1: every document changed.
-BENCHMARK(BM_RepostMonth)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
+// 0: nothing changed since the month was posted; 1: every document changed. A single run of either
+// moves by a fifth from one to the next (the file's writes), so the medians take 15 of each.
+BENCHMARK(BM_RepostMonth)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "common/SqlRows.h"
 #include "store/LotRule.h"
 #include "store/RepostPending.h"
 
@@ -242,16 +243,12 @@ bool RepostLotCheck::touch(Database& db, const AskedRepost& asked)
         return true;
     QVariantList params;
     const QString in = Sql::idMarks(*refilled, params);
-    const auto lots = ids(db,
-        QStringLiteral("SELECT DISTINCT id_storage FROM expense WHERE id_expence_docum IN (%1) AND id_storage IS NOT "
-                       "NULL")
+    // Straight from the document's index, each line's lot put in the set: a month's lines made the
+    // engine sort them all for DISTINCT.
+    return Sql::forEachRawRow(db,
+        QStringLiteral("SELECT id_storage FROM expense WHERE id_expence_docum IN (%1) AND id_storage IS NOT NULL")
             .arg(in),
-        params);
-    if (!lots)
-        return false;
-    for (qint64 lot : *lots)
-        m_touched.insert(lot);
-    return true;
+        params, [&](const Sql::RowReader& row) { m_touched.insert(row.int64(0)); });
 }
 
 bool RepostLotCheck::before(Database& db, const AskedRepost& asked)
