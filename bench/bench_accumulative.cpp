@@ -127,6 +127,7 @@ void generate(Fixture& f)
     }
     if (!tx.commit())
         std::abort();
+    BenchReopen(f.session.CurrentDatabase);
 }
 
 Fixture& fixture()
@@ -453,6 +454,7 @@ void generateLarge(LargeFixture& f)
     }
     if (!tx.commit())
         std::abort();
+    BenchReopen(f.session.CurrentDatabase);
 }
 
 constexpr double kPeakGoalMb = 300;

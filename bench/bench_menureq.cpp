@@ -122,6 +122,7 @@ void generate(Fixture& f)
     BenchRun(db, QStringLiteral("ANALYZE"));
     // A month of daily menu-requirements, expensed and executed.
     BenchExpensedDays(f.session, kMonth, 30, [&f](const QDate& day) { return addDayMenu(f, day, 20); });
+    BenchReopen(f.session.CurrentDatabase);
 }
 
 Fixture& fixture()

@@ -23,6 +23,15 @@ std::unique_ptr<Database> CreateBenchDatabase(const QString& path)
     return db;
 }
 
+void BenchReopen(std::unique_ptr<Database>& db)
+{
+    const QString path = db->path();
+    db.reset();
+    db = Database::open(path, Database::Options {});
+    if (!db)
+        std::abort();
+}
+
 void BenchRun(Database& db, const QString& sql, const QVariantList& params)
 {
     if (!Sql::execute(db, sql, params))

@@ -14,6 +14,11 @@ class Database;
 // MakeBenchFile, then the file opened for the benchmark.
 std::unique_ptr<Database> CreateBenchDatabase(const QString& path);
 
+// Closes `db` and opens its file again, as the program opens a file it finds: its page cache sized to
+// the file as it now stands (a file made empty and filled afterwards keeps the small cache of the
+// empty one).
+void BenchReopen(std::unique_ptr<Database>& db);
+
 void BenchRun(Database& db, const QString& sql, const QVariantList& params = {});
 // BenchRun, giving the id of the inserted row.
 qint64 BenchInsert(Database& db, const QString& sql, const QVariantList& params = {});
