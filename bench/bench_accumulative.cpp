@@ -363,7 +363,8 @@ void BM_ReadAccumulativeMonth(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["products"] = static_cast<double>(columns);
 }
-BENCHMARK(BM_ReadAccumulativeMonth)->Unit(benchmark::kMillisecond)->Iterations(9);
+// A run takes some 30 ms, which the machine moves by a third from one run to the next: the medians take 25.
+BENCHMARK(BM_ReadAccumulativeMonth)->Unit(benchmark::kMillisecond)->Iterations(25);
 
 void BM_PrintAccumulativeMonth(benchmark::State& state)
 {
