@@ -236,7 +236,7 @@ std::string_view firstCharacters(std::string_view text, std::size_t count)
 bool forEachLot(Database& db, const std::optional<QDate>& upTo, const std::vector<LotColumns>& lots,
     const std::function<void(qint64 id, const Lot& lot)>& each)
 {
-    // The lots by a slot of their own, found through a table by id (ids are small whole numbers).
+    // The given lots in id order, each once, by a slot of their own.
     std::vector<LotColumns> given;
     given.reserve(lots.size());
     for (const LotColumns& lot : lots)
