@@ -167,10 +167,8 @@ bool Startup::openDatabase()
     guarded([&] {
         const QString path = m_session.DatabasePath;
         Prompt& prompt = *m_session.prompt;
-        if (!path.isEmpty())
-            RemoveTemporaryLeftovers(path);
         if (m_session.settings)
-            RemoveUnfinishedDerivedDatabase(*m_session.settings);
+            RemoveTemporaryLeftovers(*m_session.settings);
         if (!path.isEmpty() && !QFileInfo::exists(path)) {
             if (const auto restored = putBackKeptFile(path)) {
                 opened = *restored && OpenDatabaseForUse(m_session, path);

@@ -14,12 +14,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QRandomGenerator>
 #include <QStorageInfo>
-#include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sqlite3.h>
 #include <system_error>
@@ -55,9 +55,6 @@ QString native(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// The setting that names the target of a new database while it is being made.
-const QString kDerivedTargetKey = QStringLiteral("NewDatabaseInProgress");
-
 } // namespace
 
 bool SameFile(const QString& a, const QString& b)
@@ -90,46 +87,157 @@ void done(Prompt& prompt)
     prompt.progress(0, 0);
 }
 
-// The temporary names this program gives beside a file called `name` in `folder`: "." + name +
-// "." + six characters (copies, restores, the archive's work folder, a new period's file), and
-// libzip's name + "." + six characters; each may have the engine's journal beside it (the name
-// followed by "-journal", "-wal" or "-shm"). A killed program leaves them behind, each about the
-// size of the database.
-void removeLeftovers(const QString& folder, const QString& name)
+// The setting that lists the temporary files this program is making, each noted before it is made,
+// so that what a killed program leaves is found again and nothing else is ever taken for it.
+const QString kTemporaryFilesKey = QStringLiteral("TemporaryFiles");
+
+// The file system's limit of a file name, in bytes.
+constexpr qsizetype kNameBytes = 255;
+
+QStringList notedFiles(Settings& settings)
 {
-    const QDir dir(folder);
-    const QStringList prefixes { QLatin1Char('.') + name + QLatin1Char('.'), name + QLatin1Char('.') };
-    const QStringList journals { QString(), QStringLiteral("-journal"), QStringLiteral("-wal"),
-        QStringLiteral("-shm") };
-    const auto temporaryName = [&](const QString& entry, const QString& prefix, const QString& journal) {
-        return entry.size() == prefix.size() + 6 + journal.size() && entry.startsWith(prefix)
-            && entry.endsWith(journal);
-    };
-    for (const QString& entry : dir.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        const bool ours = std::any_of(prefixes.begin(), prefixes.end(), [&](const QString& prefix) {
-            return std::any_of(journals.begin(), journals.end(),
-                [&](const QString& journal) { return temporaryName(entry, prefix, journal); });
-        });
-        if (!ours)
+    return settings.value(Settings::Main, kTemporaryFilesKey).toStringList();
+}
+
+void setNotedFiles(Settings& settings, const QStringList& files)
+{
+    if (files.isEmpty())
+        settings.remove(Settings::Main, kTemporaryFilesKey);
+    else
+        settings.setValue(Settings::Main, kTemporaryFilesKey, files);
+    settings.sync();
+}
+
+// Removes the file this program made at `path` and the engine's journals beside it. Only plain files
+// go: a folder, or a link (to a file or a folder elsewhere) standing at such a name is not ours.
+void removeMadeFile(const QString& path)
+{
+    for (const QString& suffix :
+        { QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm") }) {
+        std::error_code code;
+        const std::filesystem::path file = fsPath(path + suffix);
+        if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, code)))
             continue;
-        const QString path = dir.filePath(entry);
-        const bool removed = QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path);
-        if (!removed)
-            qCWarning(lcDatabaseFile).noquote() << "cannot remove the leftover" << path;
+        if (!std::filesystem::remove(file, code))
+            qCWarning(lcDatabaseFile).noquote() << "cannot remove the leftover" << path + suffix;
     }
 }
 
-// A file of the temporary name in `folder`, created empty and removed again unless kept.
-std::unique_ptr<QTemporaryFile> temporaryIn(const QString& folder, const QString& name, QString* error)
+// Forgets the noted file `path`, leaving whatever stands there.
+void forgetNoted(Settings& settings, const QString& path)
 {
-    auto file
-        = std::make_unique<QTemporaryFile>(QDir(folder).filePath(QLatin1Char('.') + name + QStringLiteral(".XXXXXX")));
-    if (!file->open()) {
-        *error = SystemErrors::reasonIn(file->errorString(), QStringLiteral("файл в этой папке не создается"));
-        return nullptr;
+    QStringList noted = notedFiles(settings);
+    if (noted.removeAll(path) > 0)
+        setNotedFiles(settings, noted);
+}
+
+// Removes the noted leftovers for which `which` holds, and forgets them.
+void removeNoted(Settings& settings, const std::function<bool(const QString&)>& which)
+{
+    const QStringList noted = notedFiles(settings);
+    QStringList kept;
+    for (const QString& path : noted) {
+        if (which(path))
+            removeMadeFile(path);
+        else
+            kept << path;
     }
-    file->close();
-    return file;
+    if (kept.size() != noted.size())
+        setNotedFiles(settings, kept);
+}
+
+// What a killed copy, archive or move left in `folder`, where the next one writes.
+void removeLeftoversIn(Settings* settings, const QString& folder)
+{
+    if (settings)
+        removeNoted(*settings, [&](const QString& path) { return QFileInfo(path).absolutePath() == folder; });
+}
+
+// A file of this program's temporary name beside `target` ("." + the target's name + "." + six
+// characters), noted in the settings before it is made and removed with the engine's journals (and
+// forgotten) when it goes out of scope, unless abandoned as a killed program would leave it.
+class StagedFile {
+public:
+    StagedFile(Settings* settings, const QString& target)
+        : m_settings(settings)
+        , m_target(target)
+    {
+    }
+    ~StagedFile()
+    {
+        if (m_path.isEmpty() || m_abandoned)
+            return;
+        removeMadeFile(m_path);
+        if (m_settings)
+            forgetNoted(*m_settings, m_path);
+    }
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    // Creates the file, empty and readable by its owner only. False with the reason in `error`.
+    [[nodiscard]] bool create(QString* error);
+    const QString& path() const { return m_path; }
+    // Leaves the file and its note, as a killed program would.
+    void abandon() { m_abandoned = true; }
+
+private:
+    Settings* m_settings;
+    QString m_target;
+    QString m_path;
+    bool m_abandoned = false;
+};
+
+bool StagedFile::create(QString* error)
+{
+    const QFileInfo target(m_target);
+    QString name = target.fileName();
+    // A name the file system cannot hold is refused before anything is written.
+    if (QFile::encodeName(name).size() > kNameBytes) {
+        *error = SystemErrors::reason(ENAMETOOLONG);
+        return false;
+    }
+    // The temporary name with the engine's journal suffix must fit as well: a long name is shortened
+    // by whole characters.
+    const qsizetype room = kNameBytes - qsizetype(sizeof(".") - 1 + sizeof(".XXXXXX") - 1 + sizeof("-journal") - 1);
+    while (QFile::encodeName(name).size() > room)
+        name.chop(name.size() > 1 && name.back().isLowSurrogate() ? 2 : 1);
+    static const QLatin1String letters("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString suffix;
+        for (int i = 0; i < 6; ++i)
+            suffix += letters[QRandomGenerator::global()->bounded(int(letters.size()))];
+        const QString path = target.absoluteDir().filePath(QLatin1Char('.') + name + QLatin1Char('.') + suffix);
+        std::error_code code;
+        if (std::filesystem::exists(std::filesystem::symlink_status(fsPath(path), code)))
+            continue;
+        // Noted before it exists: a kill right after the file is made leaves it known.
+        if (m_settings)
+            setNotedFiles(*m_settings, notedFiles(*m_settings) << path);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)) {
+            m_path = path;
+            return true;
+        }
+        *error = SystemErrors::reasonIn(file.errorString(), QStringLiteral("файл в этой папке не создается"));
+        if (m_settings)
+            forgetNoted(*m_settings, path);
+        return false;
+    }
+    *error = QStringLiteral("файл в этой папке не создается");
+    return false;
+}
+
+// The reason, in Russian, for the engine's failure `code` on the connection `db` (may be null). The
+// engine tells every failed write as an input/output error whatever the system said: the system's
+// number it kept for the file is the reason then (a file larger than the system lets a program write
+// is no broken disk).
+QString engineFailure(sqlite3* db, int code)
+{
+    int system = 0;
+    if (db && (code & 0xff) == SQLITE_IOERR
+        && sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &system) == SQLITE_OK && system != 0)
+        return SystemErrors::reason(system);
+    return SystemErrors::engineReason(code, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(code)));
 }
 
 struct SqliteCloser {
@@ -150,10 +258,11 @@ bool backupInto(Database& db, const QString& target, Prompt& prompt, QString* er
     const int openCode
         = sqlite3_open_v2(target.toUtf8().constData(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::unique_ptr<sqlite3, SqliteCloser> copy(opened);
-    // The engine's reason, in Russian, for what failed on the copy's connection.
+    // The engine's reason, in Russian, for what failed on the copy's connection. A failed write is
+    // told by the engine as an input/output error whatever the system said: the system's number
+    // behind it is the reason (a file larger than the system lets a program write is no broken disk).
     const auto failed = [&](int code) {
-        *error = SystemErrors::engineReason(
-            code, QString::fromUtf8(copy ? sqlite3_errmsg(copy.get()) : sqlite3_errstr(code)));
+        *error = engineFailure(copy.get(), code);
         return false;
     };
     if (openCode != SQLITE_OK)
@@ -175,23 +284,21 @@ bool backupInto(Database& db, const QString& target, Prompt& prompt, QString* er
 
 // Writes the copy under a temporary name beside `target` and renames it into place, so that a
 // failure never leaves a half-written file at `target`.
-bool writeCopy(Database& db, const QString& target, Prompt& prompt, QString* error)
+bool writeCopy(Database& db, Settings* settings, const QString& target, Prompt& prompt, QString* error)
 {
-    const QFileInfo info(target);
-    removeLeftovers(info.absolutePath(), info.fileName());
-    std::unique_ptr<QTemporaryFile> temporary = temporaryIn(info.absolutePath(), info.fileName(), error);
-    if (!temporary || !backupInto(db, temporary->fileName(), prompt, error))
+    removeLeftoversIn(settings, QFileInfo(target).absolutePath());
+    StagedFile staged(settings, target);
+    if (!staged.create(error) || !backupInto(db, staged.path(), prompt, error))
         return false;
     // A temporary file is readable by its owner only; a copy is an ordinary file.
-    static_cast<void>(QFile::setPermissions(temporary->fileName(),
+    static_cast<void>(QFile::setPermissions(staged.path(),
         QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther)); // a drive without rights
     std::error_code code;
-    std::filesystem::rename(fsPath(temporary->fileName()), fsPath(target), code);
+    std::filesystem::rename(fsPath(staged.path()), fsPath(target), code);
     if (code) {
         *error = systemText(code);
         return false;
     }
-    temporary->setAutoRemove(false);
     return true;
 }
 
@@ -253,20 +360,91 @@ QString zipFailure(zip_t* zip)
     return SystemErrors::zipReason(zip_get_error(zip));
 }
 
-// The archive is written by libzip under a temporary name beside it and renamed on closing, so a
-// failure leaves nothing at `archive` (and an older archive there untouched).
-bool zipFile(const QString& archive, const QString& file, const QString& entryName, Prompt& prompt, QString* error)
+// Where libzip writes an archive: a file of ours made beforehand (libzip's own file output would make a
+// temporary file of its own, under a name nobody noted). An archive made anew reads nothing.
+struct ZipOutput {
+    QFile file;
+    zip_error_t error {};
+};
+
+zip_int64_t zipOutput(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
 {
-    int code = 0;
-    std::unique_ptr<zip_t, ZipCloser> zip(
-        zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
-    if (!zip) {
-        zip_error_t reason;
-        zip_error_init_with_code(&reason, code);
-        *error = SystemErrors::zipReason(&reason);
-        zip_error_fini(&reason);
-        return false;
+    auto* out = static_cast<ZipOutput*>(state);
+    // A failed write keeps the system's reason, which QFile passes on in its text.
+    const auto failed = [&](int zipCode) {
+        zip_error_set(&out->error, zipCode, SystemErrors::codeIn(out->file.errorString()));
+        return zip_int64_t(-1);
+    };
+    switch (command) {
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+            ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_BEGIN_WRITE,
+            ZIP_SOURCE_WRITE, ZIP_SOURCE_COMMIT_WRITE, ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_SEEK_WRITE,
+            ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, -1);
+    case ZIP_SOURCE_STAT: {
+        // An empty file: libzip starts a new archive.
+        auto* stat = static_cast<zip_stat_t*>(data);
+        zip_stat_init(stat);
+        stat->size = 0;
+        stat->valid |= ZIP_STAT_SIZE;
+        return sizeof(zip_stat_t);
     }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&out->error, data, length);
+    case ZIP_SOURCE_BEGIN_WRITE:
+        if (!out->file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+            return failed(ZIP_ER_OPEN);
+        return 0;
+    case ZIP_SOURCE_WRITE: {
+        const qint64 written = out->file.write(static_cast<const char*>(data), qint64(length));
+        return written < 0 || zip_uint64_t(written) != length ? failed(ZIP_ER_WRITE) : written;
+    }
+    case ZIP_SOURCE_SEEK_WRITE: {
+        const zip_int64_t to = zip_source_seek_compute_offset(
+            zip_uint64_t(out->file.pos()), zip_uint64_t(out->file.size()), data, length, &out->error);
+        if (to < 0)
+            return -1;
+        return out->file.seek(to) ? 0 : failed(ZIP_ER_SEEK);
+    }
+    case ZIP_SOURCE_TELL_WRITE:
+        return out->file.pos();
+    case ZIP_SOURCE_COMMIT_WRITE:
+        if (!out->file.flush())
+            return failed(ZIP_ER_WRITE);
+        out->file.close();
+        return 0;
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+        out->file.close();
+        return 0;
+    default: // nothing to read, nothing held; the file itself goes with its staged name
+        return 0;
+    }
+}
+
+// Writes a zip archive holding `file` as `entryName` into `output` (an empty file of ours).
+bool zipFile(const QString& output, const QString& file, const QString& entryName, Prompt& prompt, QString* error)
+{
+    ZipOutput out;
+    out.file.setFileName(output);
+    zip_error_init(&out.error);
+    const auto zipError = [&](zip_error_t* reason) {
+        *error = SystemErrors::zipReason(reason);
+        return false;
+    };
+    zip_error_t openError;
+    zip_error_init(&openError);
+    zip_source_t* target = zip_source_function_create(zipOutput, &out, &openError);
+    zip_t* opened = target ? zip_open_from_source(target, ZIP_CREATE | ZIP_TRUNCATE, &openError) : nullptr;
+    if (!opened) {
+        if (target)
+            zip_source_free(target);
+        const bool result = zipError(&openError);
+        zip_error_fini(&openError);
+        zip_error_fini(&out.error);
+        return result;
+    }
+    zip_error_fini(&openError);
+    std::unique_ptr<zip_t, ZipCloser> zip(opened);
     // libzip compresses while closing; its progress is the bar's.
     zip_register_progress_callback_with_state(
         zip.get(), 0.01,
@@ -275,27 +453,31 @@ bool zipFile(const QString& archive, const QString& file, const QString& entryNa
         },
         nullptr, &prompt);
     zip_source_t* source = zip_source_file(zip.get(), QFile::encodeName(file).constData(), 0, 0);
-    if (!source
-        || zip_file_add(zip.get(), entryName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
-        if (source)
-            zip_source_free(source);
+    const bool added = source
+        && zip_file_add(zip.get(), entryName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) >= 0;
+    if (!added && source)
+        zip_source_free(source);
+    const bool zipped = added && zip_close(zip.get()) == 0;
+    if (zipped)
+        static_cast<void>(zip.release()); // closed: nothing left to discard
+    else
         *error = zipFailure(zip.get());
-        return false;
-    }
-    if (zip_close(zip.get()) != 0) {
-        *error = zipFailure(zip.get());
-        return false;
-    }
-    static_cast<void>(zip.release()); // closed: nothing left to discard
-    return true;
+    zip.reset(); // before the output it writes to
+    zip_error_fini(&out.error);
+    return zipped;
 }
 
 } // namespace
 
-void RemoveTemporaryLeftovers(const QString& databasePath)
+QString DatabaseFailureReason(Database& db)
 {
-    const QFileInfo info(databasePath);
-    removeLeftovers(info.absolutePath(), info.fileName());
+    sqlite3* handle = db.handle();
+    return engineFailure(handle, handle ? sqlite3_extended_errcode(handle) : 0);
+}
+
+void RemoveTemporaryLeftovers(Settings& settings)
+{
+    removeNoted(settings, [](const QString&) { return true; });
 }
 
 bool OpenDatabaseForUse(Session& session, const QString& path)
@@ -339,7 +521,7 @@ bool CopyDatabase(Session& session, const QString& target)
     }
     showStep(prompt, QStringLiteral("Копирование базы данных..."), 0, 1);
     QString error;
-    const bool copied = writeCopy(*db, target, prompt, &error);
+    const bool copied = writeCopy(*db, session.settings, target, prompt, &error);
     done(prompt);
     if (!copied) {
         qCWarning(lcDatabaseFile).noquote() << "copy to" << target << "failed:" << error;
@@ -362,51 +544,26 @@ bool WriteDerivedDatabase(Session& session, const QString& target, const Derived
         return false;
     }
     const QFileInfo info(target);
-    removeLeftovers(info.absolutePath(), info.fileName());
-    // The staged copy may lie in any folder: the target is noted until the work ends, so that the
-    // next start finds what a killed program left there.
-    if (session.settings) {
-        session.settings->setValue(Settings::Main, kDerivedTargetKey, info.absoluteFilePath());
-        session.settings->sync();
-    }
+    removeLeftoversIn(session.settings, info.absolutePath());
+    // Whatever fails, the staged copy and its journal go with it.
+    StagedFile staged(session.settings, target);
     const auto finished = [&](bool made) {
-        if (session.settings) {
-            session.settings->remove(Settings::Main, kDerivedTargetKey);
-            session.settings->sync();
-        }
         // A full disk is often reported as an input/output error or a failure of the step itself.
         if (!made && *error != SystemErrors::reason(ENOSPC) && *error != SystemErrors::reason(EDQUOT))
             *error = copyFailure(info.absolutePath(), QFileInfo(db->path()).size(), *error);
         return made;
     };
-    std::unique_ptr<QTemporaryFile> temporary = temporaryIn(info.absolutePath(), info.fileName(), error);
-    if (!temporary || !backupInto(*db, temporary->fileName(), *session.prompt, error))
+    // A new database holds the users' password hashes and every document: the staged file is made
+    // readable by its owner only.
+    if (!staged.create(error) || !backupInto(*db, staged.path(), *session.prompt, error))
         return finished(false);
-    // A new database holds the users' password hashes and every document.
-    if (!QFile::setPermissions(temporary->fileName(), QFile::ReadOwner | QFile::WriteOwner))
-        qCWarning(lcDatabaseFile).noquote() << "cannot make the new database private:" << temporary->fileName();
-    // The engine's journal of the staged file, left by a change that stopped half-way, goes with it.
-    const auto removeJournal = [&] { QFile::remove(temporary->fileName() + QStringLiteral("-journal")); };
-    if (change && !change(temporary->fileName(), error)) {
-        removeJournal();
+    if (change && !change(staged.path(), error))
         return finished(false);
-    }
-    removeJournal();
-    if (!renameFile(temporary->fileName(), target, error))
+    // The engine's journal of a change that ended well is gone; any other goes with the staged file.
+    removeMadeFile(staged.path() + QStringLiteral("-journal"));
+    if (!renameFile(staged.path(), target, error))
         return finished(false);
-    temporary->setAutoRemove(false);
     return finished(true);
-}
-
-void RemoveUnfinishedDerivedDatabase(Settings& settings)
-{
-    const QString target = settings.text(Settings::Main, kDerivedTargetKey);
-    if (target.isEmpty())
-        return;
-    const QFileInfo info(target);
-    removeLeftovers(info.absolutePath(), info.fileName());
-    settings.remove(Settings::Main, kDerivedTargetKey);
-    settings.sync();
 }
 
 bool CopyDatabaseToDrive(Session& session, const QString& drive)
@@ -488,15 +645,15 @@ bool RestoreDatabase(Session& session, const QString& copy, const QDateTime& now
     // folder and cannot stop half-way through writing.
     showStep(prompt, QStringLiteral("Восстановление базы данных..."), 1, 3);
     QString error;
-    std::unique_ptr<QTemporaryFile> staged
-        = temporaryIn(QFileInfo(current).absolutePath(), QFileInfo(current).fileName(), &error);
-    if (staged) {
+    StagedFile staged(session.settings, current);
+    bool stagedMade = staged.create(&error);
+    if (stagedMade) {
         std::error_code code;
         std::filesystem::copy_file(
-            fsPath(copy), fsPath(staged->fileName()), std::filesystem::copy_options::overwrite_existing, code);
+            fsPath(copy), fsPath(staged.path()), std::filesystem::copy_options::overwrite_existing, code);
         if (code) {
             error = copyFailure(QFileInfo(current).absolutePath(), QFileInfo(copy).size(), systemText(code));
-            staged.reset();
+            stagedMade = false;
         }
     }
     const auto failed = [&](const QString& why) {
@@ -506,13 +663,13 @@ bool RestoreDatabase(Session& session, const QString& copy, const QDateTime& now
             Prompt::Icon::Critical);
         return false;
     };
-    if (!staged)
+    if (!stagedMade)
         return failed(SystemErrors::reasonIn(error, error));
     // A stop leaves the files as a killed program would, the staged copy included.
     const auto stop = [&](RestoreStep step) {
         if (!stopAt || stopAt(step))
             return false;
-        staged->setAutoRemove(false);
+        staged.abandon();
         return true;
     };
     if (stop(RestoreStep::Staged))
@@ -532,9 +689,8 @@ bool RestoreDatabase(Session& session, const QString& copy, const QDateTime& now
     }
     if (stop(RestoreStep::Kept))
         return false;
-    bool placed = renameFile(staged->fileName(), current, &error);
+    bool placed = renameFile(staged.path(), current, &error);
     if (placed) {
-        staged->setAutoRemove(false);
         if (stop(RestoreStep::Placed))
             return false;
         showStep(prompt, QStringLiteral("Открытие базы данных..."), 2, 3);
@@ -589,19 +745,19 @@ bool ArchiveDatabase(Session& session, const QString& archive)
     const QString name = QFileInfo(db->path()).fileName();
     showStep(prompt, QStringLiteral("Архивирование базы данных..."), 0, 1);
     QString error;
-    // The work folder lies beside the archive under a name of ours, so that what a killed archive
-    // leaves is found and removed by the next one.
-    const QFileInfo target(archive);
-    removeLeftovers(target.absolutePath(), target.fileName());
-    QTemporaryDir work(target.absoluteDir().filePath(QLatin1Char('.') + target.fileName() + QStringLiteral(".XXXXXX")));
-    const QString copy = work.filePath(name);
-    bool archived = work.isValid();
-    if (!archived)
-        error = SystemErrors::reasonIn(work.errorString(), QStringLiteral("папка в этом месте не создается"));
-    archived = archived && backupInto(*db, copy, prompt, &error);
+    // The copy and the archive are written under names of ours beside the archive, so that a failure
+    // leaves nothing at `archive` (and an older archive there untouched).
+    removeLeftoversIn(session.settings, QFileInfo(archive).absolutePath());
+    StagedFile copy(session.settings, archive);
+    StagedFile zipped(session.settings, archive);
+    bool archived = copy.create(&error) && backupInto(*db, copy.path(), prompt, &error) && zipped.create(&error);
     if (archived) {
         prompt.status(QStringLiteral("Сжатие архива базы данных..."));
-        archived = zipFile(archive, copy, name, prompt, &error);
+        archived = zipFile(zipped.path(), copy.path(), name, prompt, &error);
+        // A staged file is readable by its owner only; an archive is an ordinary file.
+        static_cast<void>(QFile::setPermissions(zipped.path(),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther)); // a drive without rights
+        archived = archived && renameFile(zipped.path(), archive, &error);
     }
     done(prompt);
     if (!archived) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class Database;
 class Prompt;
 class Session;
 class Settings;
@@ -35,11 +36,15 @@ class Settings;
 // closes it and returns false with the reason on failure) and renames it into place, replacing a
 // file there. Any failure leaves nothing new beside `target` and the file there as it was; the open
 // database is only read. False with the reason in `error`; nothing is said to the person.
-// The reason is in Russian, given by `change` or found from the engine's and the system's. While
-// the work runs its target is noted in the settings, for RemoveUnfinishedDerivedDatabase.
+// The reason is in Russian, given by `change` or found from the engine's and the system's. The
+// staged copy is noted in the settings before it is made, for RemoveTemporaryLeftovers.
 using DerivedDatabaseChange = std::function<bool(const QString& staged, QString* error)>;
 [[nodiscard]] bool WriteDerivedDatabase(
     Session& session, const QString& target, const DerivedDatabaseChange& change, QString* error);
+
+// Why the last statement on `db` failed, in Russian. A failed write of the file is told by the
+// system's reason behind it (a full disk, a file larger than the system allows), not as a broken disk.
+QString DatabaseFailureReason(Database& db);
 
 // Both names lead to one file (links and relative parts resolved where the file exists).
 [[nodiscard]] bool SameFile(const QString& a, const QString& b);
@@ -74,13 +79,12 @@ enum class RestoreStep { Staged, Kept, Placed };
 [[nodiscard]] bool RestoreDatabase(Session& session, const QString& copy, const QDateTime& now,
     const std::function<bool()>& releaseDatabase = {}, const std::function<bool(RestoreStep)>& stopAt = {});
 
-// Removes what killed copies and restores of the database left beside it under this program's
-// temporary names (a copy, archive or restore removes its own target's leftovers itself).
-void RemoveTemporaryLeftovers(const QString& databasePath);
-
-// Removes the staged copy (and its journal) that a killed WriteDerivedDatabase left beside the
-// target it noted in `settings`, wherever that lies; then forgets the target.
-void RemoveUnfinishedDerivedDatabase(Settings& settings);
+// Removes what killed copies, archives, restores and new databases left, wherever it lies: the
+// temporary files this program noted in `settings` before making them, with the engine's journals
+// beside them; then forgets them. Only files are removed, never a folder nor what a link leads to,
+// and nothing that was not noted (a copy, archive or move removes what a killed one left in its
+// own target's folder itself).
+void RemoveTemporaryLeftovers(Settings& settings);
 
 // The file kept beside `databasePath` by the latest restore (see RestoreBackupPath), when there is
 // one; empty otherwise.

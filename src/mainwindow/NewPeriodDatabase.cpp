@@ -71,8 +71,7 @@ QString carriedLots(const QDate& date, int decimals, QVariantList& params)
 // Why the last statement on `db` failed, in Russian.
 QString engineFailure(Database& db)
 {
-    const Database::Failure failure = db.lastFailure();
-    return SystemErrors::engineReason(failure.code, failure.description);
+    return DatabaseFailureReason(db);
 }
 
 // Reworks the staged copy: the journals emptied and the carried lots as opening lots, then compacted.

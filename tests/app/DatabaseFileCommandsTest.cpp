@@ -4,6 +4,8 @@
 #include "common/Sql.h"
 #include "database/DatabaseFile.h"
 #include "database/OpenOrCreateDatabase.h"
+#include "support/FaultyFiles.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -288,28 +290,121 @@ TEST_F(DatabaseFileCommands, RestoreKilledAtAnyStepLeavesADatabaseInPlace)
     }
 }
 
-// What killed copies, archives and restores leave under our temporary names is removed by the next
-// copy or archive of the same name and, beside the database, at the next start; other files stay.
-TEST_F(DatabaseFileCommands, LeftoversOfKilledCopiesAreRemoved)
+// Every entry of a folder, hidden ones, folders and links included, but the settings file.
+QStringList entriesIn(const QString& folder)
 {
+    QStringList entries
+        = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    entries.removeAll("settings.ini");
+    entries.removeAll("zmt.db-journal"); // the open database's own
+    return entries;
+}
+
+// What killed copies and restores leave is removed at the next start, and in its folder by the next
+// copy: the files the program noted before making them, with their journals, and nothing else. A
+// person's files of any name beside the database stay, a folder stays, and a link to a folder
+// elsewhere is neither followed nor removed.
+TEST_F(DatabaseFileCommands, LeftoversOfKilledCopiesAreRemovedAndNothingElse)
+{
+    // The child is a fork of this test: it works on this fixture's files and settings file.
+    GTEST_FLAG_SET(death_test_style, "fast");
     const QString copy = QDir(drive).filePath("zmt.db");
+    // A person's files, named as the program's own temporary files once were, and a link to a folder.
+    const QString elsewhere = env.file("elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere + "/inside"));
+    writeFile(elsewhere + "/важное.txt", "важное");
+    for (const QString& folder : { env.folder(), drive }) {
+        ASSERT_TRUE(QFile::copy(path, QDir(folder).filePath("zmt.db.backup")));
+        writeFile(QDir(folder).filePath(".zmt.db.a1B2c3"), "заметки");
+        writeFile(QDir(folder).filePath(".zmt.db.a1B2c3-journal"), "заметки");
+        ASSERT_TRUE(QDir(folder).mkpath(".zmt.db.d4E5f6/sub"));
+        writeFile(QDir(folder).filePath(".zmt.db.d4E5f6/sub/file"), "в папке");
+        ASSERT_TRUE(QFile::link(elsewhere, QDir(folder).filePath("zmt.db.linkdr")));
+    }
+    const QStringList besideDatabase = entriesIn(env.folder());
+    QStringList onDrive = entriesIn(drive);
+    const QStringList elsewhereBefore = entriesIn(elsewhere);
+
+    // A restore stopped once its copy was staged beside the database; a copy killed half-way.
     ASSERT_TRUE(CopyDatabase(env.session(), copy));
-    // A restore killed once its copy was staged beside the database.
     env.prompt().answer(Prompt::Answer::Yes);
     EXPECT_FALSE(RestoreDatabase(env.session(), copy, kNow, {}, [](RestoreStep) { return false; }));
-    ASSERT_EQ(filesIn(env.folder()).size(), 2) << filesIn(env.folder()).join(' ').toStdString();
-    for (const char* name : { ".zmt.db.a1B2c3", "zmt 2026-12-13.zip.Zx9Yw8", ".zmt 2026-12-13.zip.Q1w2E3",
-             ".zmt.db.toolongname", "zmt.db.bak" })
-        writeFile(QDir(drive).filePath(name), "leftover");
-    ASSERT_TRUE(QDir(drive).mkdir(".zmt.db.d4E5f6"));
+    ASSERT_TRUE(QFile::remove(copy));
+    EXPECT_EXIT(
+        {
+            FaultyFiles faults;
+            faults.exitAtWrite = 3;
+            static_cast<void>(CopyDatabase(env.session(), copy));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(9), "");
+    ASSERT_GT(entriesIn(drive).size(), onDrive.size());
+    ASSERT_GT(entriesIn(env.folder()).size(), besideDatabase.size());
 
+    // The settings as the next start (a new process) reads them.
+    Settings settings(env.settings().fileName());
+    env.session().settings = &settings;
     ASSERT_TRUE(CopyDatabase(env.session(), copy));
-    ASSERT_TRUE(ArchiveDatabase(env.session(), QDir(drive).filePath("zmt 2026-12-13.zip")));
-    EXPECT_EQ(filesIn(drive), (QStringList { ".zmt.db.toolongname", "zmt 2026-12-13.zip", "zmt.db", "zmt.db.bak" }));
-    EXPECT_FALSE(QFileInfo::exists(QDir(drive).filePath(".zmt.db.d4E5f6")));
+    onDrive << "zmt.db";
+    onDrive.sort();
+    EXPECT_EQ(entriesIn(drive), onDrive);
+    CloseDatabase(env.session());
+    RemoveTemporaryLeftovers(settings);
+    EXPECT_EQ(entriesIn(env.folder()), besideDatabase);
+    EXPECT_EQ(entriesIn(elsewhere), elsewhereBefore);
+    for (const QString& folder : { env.folder(), drive }) {
+        EXPECT_TRUE(QFileInfo(QDir(folder).filePath(".zmt.db.d4E5f6/sub/file")).isFile());
+        EXPECT_EQ(menuTypesOf(QDir(folder).filePath("zmt.db.backup")), QStringList { "Основное" });
+    }
+    EXPECT_FALSE(settings.contains(Settings::Main, "TemporaryFiles"));
+}
 
-    RemoveTemporaryLeftovers(path);
-    EXPECT_EQ(filesIn(env.folder()), QStringList { "zmt.db" });
+// A write past the system's file-size limit is told as such, not as a broken disk, and leaves nothing
+// beside the target: neither the staged copy nor its journal.
+TEST_F(DatabaseFileCommands, AFileSizeLimitIsToldAndLeavesNothing)
+{
+    const QString copy = QDir(drive).filePath("копия.db");
+    const QString archive = QDir(drive).filePath("zmt 2026-12-13.zip");
+    {
+        FileSizeLimit limit(QFileInfo(path).size() / 2);
+        ASSERT_TRUE(limit.valid());
+        EXPECT_FALSE(CopyDatabase(env.session(), copy));
+        EXPECT_FALSE(ArchiveDatabase(env.session(), archive));
+    }
+    EXPECT_EQ(env.prompt().messageTexts(),
+        (QStringList { "Не удалось записать копию базы данных в файл " + QDir::toNativeSeparators(copy)
+                + ": файл слишком велик для диска",
+            "Не удалось создать архив базы данных " + QDir::toNativeSeparators(archive)
+                + ": файл слишком велик для диска" }));
+    EXPECT_EQ(entriesIn(drive), QStringList());
+    EXPECT_FALSE(env.settings().contains(Settings::Main, "TemporaryFiles"));
+}
+
+// A name longer than the file system holds (255 bytes) is refused with that reason before anything is
+// written; a name that just fits is written, under a shortened temporary name meanwhile.
+TEST_F(DatabaseFileCommands, ALongNameIsWrittenOrRefusedWithItsReason)
+{
+    const QString tooLong = QDir(drive).filePath(QString(200, u'ж') + ".db");
+    EXPECT_FALSE(CopyDatabase(env.session(), tooLong));
+    const QString tooLongArchive = QDir(drive).filePath(QString(200, u'ж') + ".zip");
+    EXPECT_FALSE(ArchiveDatabase(env.session(), tooLongArchive));
+    EXPECT_EQ(env.prompt().messageTexts(),
+        (QStringList { "Не удалось записать копию базы данных в файл " + QDir::toNativeSeparators(tooLong)
+                + ": слишком длинное имя файла",
+            "Не удалось создать архив базы данных " + QDir::toNativeSeparators(tooLongArchive)
+                + ": слишком длинное имя файла" }));
+    EXPECT_EQ(entriesIn(drive), QStringList());
+
+    env.prompt().messages.clear();
+    const QString fits = QString(126, u'ж') + ".db"; // 255 bytes
+    const QString archive = QString(125, u'ж') + ".zip";
+    ASSERT_TRUE(CopyDatabase(env.session(), QDir(drive).filePath(fits)));
+    ASSERT_TRUE(ArchiveDatabase(env.session(), QDir(drive).filePath(archive)));
+    EXPECT_EQ(menuTypesOf(QDir(drive).filePath(fits)), QStringList { "Основное" });
+    QStringList written { fits, archive };
+    written.sort();
+    EXPECT_EQ(entriesIn(drive), written);
+    EXPECT_TRUE(env.prompt().messages.isEmpty());
 }
 
 // A copy that passes the check but cannot be opened (its upgrade stops) gives the previous file back.

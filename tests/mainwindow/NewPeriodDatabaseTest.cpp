@@ -9,6 +9,7 @@
 #include "database/DatabaseFile.h"
 #include "store/LotBalances.h"
 #include "support/FaultyFiles.h"
+#include "support/FileSizeLimit.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
 
@@ -21,6 +22,7 @@
 #include <QSqlRecord>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -326,15 +328,20 @@ TEST_F(NewPeriodDatabaseTest, FailuresAreSaidInRussianWithTheirReason)
         bool readOnly;
         QString reason;
         const char* step; // the last step shown
+        qint64 sizeLimit; // the system's limit of a file's size (0: none)
     } cases[] = {
         { "no such folder", f.env.file("нет такой папки/new.db"), -1, false, "файл или папка не найдены",
-            "Копирование базы данных..." },
-        { "a full disk at the copy", target, 0, false, full, "Копирование базы данных..." },
+            "Копирование базы данных...", 0 },
+        { "a full disk at the copy", target, 0, false, full, "Копирование базы данных...", 0 },
         { "a full disk while the stock is carried", target, moveBytes * 3 / 8, false, full,
-            "Перенос остатков в новую базу данных..." },
-        { "a full disk at the end", target, moveBytes - 1, false, full, "Сжатие новой базы данных..." },
+            "Перенос остатков в новую базу данных...", 0 },
+        { "a full disk at the end", target, moveBytes - 1, false, full, "Сжатие новой базы данных...", 0 },
         { "a file that opens read-only", target, -1, true, "файл базы данных доступен только для чтения",
-            "Копирование базы данных..." },
+            "Копирование базы данных...", 0 },
+        { "a file-size limit", target, -1, false, "файл слишком велик для диска", "Копирование базы данных...",
+            QFileInfo(f.db->path()).size() / 2 },
+        { "a name longer than the file system holds", f.env.file(QString(200, u'ж') + ".db"), -1, false,
+            "слишком длинное имя файла", "Копирование базы данных...", 0 },
     };
     const QStringList files = filesInFolder();
     for (const auto& c : cases) {
@@ -346,6 +353,10 @@ TEST_F(NewPeriodDatabaseTest, FailuresAreSaidInRussianWithTheirReason)
             FaultyFiles faults;
             faults.bytesUntilFull = c.room;
             faults.readOnlyDatabase = c.readOnly;
+            std::optional<FileSizeLimit> limit;
+            if (c.sizeLimit > 0) {
+                ASSERT_TRUE(limit.emplace(rlim_t(c.sizeLimit)).valid());
+            }
             EXPECT_FALSE(MakeNewPeriodDatabase(f.env.session(), D, c.target));
         }
         ASSERT_EQ(f.env.prompt().messages.size(), 1);
@@ -357,6 +368,17 @@ TEST_F(NewPeriodDatabaseTest, FailuresAreSaidInRussianWithTheirReason)
         EXPECT_EQ(steps.last(), c.step);
         EXPECT_EQ(filesInFolder(), files);
     }
+}
+
+// A name that just fits the file system's 255 bytes is written, under a shortened temporary name
+// meanwhile.
+TEST_F(NewPeriodDatabaseTest, ANameThatJustFitsIsWritten)
+{
+    const QString name = QString(126, u'ж') + ".db";
+    f.env.prompt().answer(Prompt::Answer::Yes);
+    ASSERT_TRUE(MakeNewPeriodDatabase(f.env.session(), D, f.env.file(name)));
+    EXPECT_TRUE(filesInFolder().contains(name));
+    EXPECT_TRUE(filesInFolder().filter(QRegularExpression("^\\.")).isEmpty()) << "no staged copy is left";
 }
 
 // A move killed at any write leaves its hidden copy and the copy's journal beside the target; the
@@ -381,6 +403,9 @@ TEST_F(NewPeriodDatabaseTest, WhatAKilledMoveLeavesIsRemovedByTheNextMoveOrStart
     int run = 0;
     for (const int killAt : { writes / 4, writes / 2, writes * 3 / 4, writes - 1 }) {
         SCOPED_TRACE(killAt);
+        // Each run is a process of its own, which reads the settings anew from the file.
+        Settings killed(f.env.settings().fileName());
+        f.env.session().settings = &killed;
         EXPECT_EXIT(
             {
                 FaultyFiles faults;
@@ -395,10 +420,11 @@ TEST_F(NewPeriodDatabaseTest, WhatAKilledMoveLeavesIsRemovedByTheNextMoveOrStart
         EXPECT_TRUE(left.filter(QRegularExpression("^\\.new\\.db\\.\\w{6}(-journal)?$")).size() == left.size())
             << left.join(' ').toStdString();
         journalLeft = journalLeft || !left.filter("-journal").isEmpty();
+        Settings settings(f.env.settings().fileName());
+        f.env.session().settings = &settings;
         if (run++ % 2 == 0) {
-            // The start: its settings read anew from the file, as a new process reads them.
-            Settings settings(f.env.settings().fileName());
-            RemoveUnfinishedDerivedDatabase(settings);
+            // The start.
+            RemoveTemporaryLeftovers(settings);
             EXPECT_TRUE(inFolder().isEmpty()) << inFolder().join(' ').toStdString();
         } else {
             f.env.prompt().answer(Prompt::Answer::Yes);
@@ -406,6 +432,7 @@ TEST_F(NewPeriodDatabaseTest, WhatAKilledMoveLeavesIsRemovedByTheNextMoveOrStart
             EXPECT_EQ(inFolder(), QStringList { "new.db" });
             ASSERT_TRUE(QFile::remove(target));
         }
+        f.env.session().settings = &f.env.settings();
     }
     EXPECT_TRUE(journalLeft) << "some kill fell inside a change of the copy";
 }
