@@ -376,9 +376,7 @@ QStringList ImportFileFilters()
 
 std::unique_ptr<sheets::Workbook> ReadImportWorkbook(const QString& path, QString* error)
 {
-    if (path.endsWith(u".xls"_s, Qt::CaseInsensitive))
-        return sheets::readXls(path, error);
-    return sheets::readXlsx(path, error);
+    return sheets::readWorkbook(path, error);
 }
 
 ImportColumnSet ImportColumnsFor(Session& session, WindowState code)

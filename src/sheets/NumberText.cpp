@@ -414,8 +414,17 @@ double dateSerial(const QDateTime& dateTime)
     return serial < 61 ? serial - 1 : serial;
 }
 
+bool isDateSerial(double serial)
+{
+    // The serial of 1 January 10000; the comparisons are false for NaN.
+    constexpr double end = 2958466;
+    return serial >= 0 && serial < end;
+}
+
 QDateTime dateFromSerial(double serial)
 {
+    if (!isDateSerial(serial))
+        return {};
     if (serial < 61)
         serial += 1;
     const double days = std::floor(serial);
@@ -463,7 +472,7 @@ QString displayText(const QVariant& value, const QString& numberFormat)
     if (hasElapsed(section))
         return elapsedText(v, section);
     if (isDateFormat(section))
-        return dateText(dateFromSerial(v), section, read.locale);
+        return isDateSerial(v) ? dateText(dateFromSerial(v), section, read.locale) : general(v);
     return numberText(v, section, signInFormat);
 }
 

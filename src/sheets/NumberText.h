@@ -20,6 +20,10 @@ bool isDateFormat(const QString& numberFormat);
 
 // Serial numbers of the 1900 date system (1 = 1900-01-01, with the application's 29 February 1900).
 double dateSerial(const QDateTime& dateTime);
+// True for a serial a sheet shows as a date: a finite number from 0 (the day before 1 January 1900) to
+// the last moment of 31 December 9999. Any other number is no date.
+bool isDateSerial(double serial);
+// The date and time of the serial; an invalid QDateTime for a number that is no date.
 QDateTime dateFromSerial(double serial);
 
 } // namespace sheets

@@ -21,16 +21,35 @@ Workbook::Workbook(Empty)
 
 Workbook::~Workbook() = default;
 
+QString Workbook::nameKey(const QString& name)
+{
+    // Folded a code point at a time, as QString::compare folds when it ignores case.
+    QString key;
+    key.reserve(name.size());
+    for (const uint point : name.toUcs4()) {
+        const char32_t c = QChar::toCaseFolded(static_cast<char32_t>(point));
+        if (QChar::requiresSurrogates(c)) {
+            key += QChar(QChar::highSurrogate(c));
+            key += QChar(QChar::lowSurrogate(c));
+        } else {
+            key += QChar(static_cast<char16_t>(c));
+        }
+    }
+    return key;
+}
+
 Worksheet* Workbook::sheet(const QString& name) const
 {
-    const int i = indexOf(name);
-    return i < 0 ? nullptr : m_sheets[static_cast<size_t>(i)].get();
+    return m_byName.value(nameKey(name), nullptr);
 }
 
 int Workbook::indexOf(const QString& name) const
 {
+    const Worksheet* wanted = sheet(name);
+    if (!wanted)
+        return -1;
     for (size_t i = 0; i < m_sheets.size(); ++i) {
-        if (m_sheets[i]->name().compare(name, Qt::CaseInsensitive) == 0)
+        if (m_sheets[i].get() == wanted)
             return static_cast<int>(i);
     }
     return -1;
@@ -49,9 +68,10 @@ bool Workbook::validSheetName(const QString& name)
 
 Worksheet* Workbook::addSheet(const QString& name)
 {
-    if (!validSheetName(name) || indexOf(name) >= 0)
+    if (!validSheetName(name) || sheet(name))
         return nullptr;
     m_sheets.push_back(std::make_unique<Worksheet>(*this, name));
+    m_byName.insert(nameKey(name), m_sheets.back().get());
     return m_sheets.back().get();
 }
 
@@ -60,6 +80,7 @@ bool Workbook::removeSheet(const QString& name)
     const int i = indexOf(name);
     if (i < 0 || m_sheets.size() < 2)
         return false;
+    m_byName.remove(nameKey(name));
     m_sheets.erase(m_sheets.begin() + i);
     if (m_active >= i && m_active > 0)
         --m_active;
@@ -87,6 +108,7 @@ Worksheet* Workbook::copySheet(const QString& name, const QString& newName)
     copy->m_merges = source.m_merges;
     copy->m_page = source.m_page;
     Worksheet* added = copy.get();
+    m_byName.insert(nameKey(target), added);
     m_sheets.insert(m_sheets.begin() + i + 1, std::move(copy));
     if (m_active > i)
         ++m_active;
@@ -101,6 +123,8 @@ bool Workbook::renameSheet(const QString& oldName, const QString& newName)
         return false;
     const QString was = s->name();
     s->m_name = newName;
+    m_byName.remove(nameKey(was));
+    m_byName.insert(nameKey(newName), s);
     for (const auto& each : m_sheets) {
         for (auto& row : each->m_rows) {
             for (Cell& c : row.cells) {

@@ -64,7 +64,13 @@ public:
 private:
     friend class Worksheet;
 
+    // A sheet name as names are compared: without regard to letter case.
+    static QString nameKey(const QString& name);
+
     std::vector<std::unique_ptr<Worksheet>> m_sheets;
+    // The sheets by nameKey, so that a book of many sheets is built and searched without comparing
+    // each name with every other.
+    QHash<QString, Worksheet*> m_byName;
     std::vector<CellFormat> m_styles;
     QHash<CellFormat, int> m_styleIndex;
     int m_active = 0;

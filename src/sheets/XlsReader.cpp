@@ -48,7 +48,9 @@ double f64(const QByteArray& b, qsizetype at)
 constexpr quint32 EndOfChain = 0xFFFFFFFE;
 constexpr quint32 LastSectorNumber = 0xFFFFFFFA;
 
-// The streams of a compound file (the container of the older Office formats).
+// The streams of a compound file (the container of the older Office formats). Every chain of sectors
+// is walked within the file's own sectors, each sector at most once, so a table that names a sector
+// twice or points back into a chain is refused before it can make anything larger than the file.
 class CompoundFile {
 public:
     // False with *why when the file is no compound file or its tables are damaged.
@@ -63,48 +65,70 @@ public:
             return fail(why, u"повреждён заголовок файла"_s);
         m_sector = 1 << shift;
         m_cutoff = u32(m_file, 0x38);
+        // The sectors after the header (a last sector cut short holds nothing whole).
+        const qsizetype sectors = m_file.size() / m_sector - 1;
+        std::vector<bool> named(static_cast<size_t>(std::max<qsizetype>(sectors, 0)), false);
         std::vector<quint32> fatSectors;
+        auto note = [&](quint32 s) {
+            if (s >= LastSectorNumber)
+                return true;
+            if (s >= named.size())
+                return fail(why, u"файл повреждён: таблица размещения лежит за концом файла"_s);
+            if (named[s])
+                return fail(why, u"файл повреждён: таблица размещения называет сектор %1 дважды"_s.arg(s));
+            named[s] = true;
+            fatSectors.push_back(s);
+            return true;
+        };
         for (int i = 0; i < 109; ++i)
-            if (const quint32 s = u32(m_file, 0x4C + 4 * i); s < LastSectorNumber)
-                fatSectors.push_back(s);
+            if (!note(u32(m_file, 0x4C + 4 * i)))
+                return false;
+        // The sectors that list the rest of the table's sectors, each of them at most once too.
         quint32 next = u32(m_file, 0x44);
-        for (qsizetype guard = 0; next < LastSectorNumber; ++guard) {
+        while (next < LastSectorNumber) {
+            if (next >= named.size())
+                return fail(why, u"файл повреждён: таблица размещения лежит за концом файла"_s);
+            if (named[next])
+                return fail(why, u"файл повреждён: таблица размещения называет сектор %1 дважды"_s.arg(next));
+            named[next] = true;
             const qsizetype at = offset(next);
-            if (guard > m_file.size() / m_sector || at + m_sector > m_file.size())
-                return fail(why, u"повреждена таблица размещения файла"_s);
             for (int i = 0; i < m_sector / 4 - 1; ++i)
-                if (const quint32 s = u32(m_file, at + 4 * i); s < LastSectorNumber)
-                    fatSectors.push_back(s);
+                if (!note(u32(m_file, at + 4 * i)))
+                    return false;
             next = u32(m_file, at + m_sector - 4);
         }
+        m_fat.reserve(fatSectors.size() * static_cast<size_t>(m_sector / 4));
         for (const quint32 s : fatSectors) {
             const qsizetype at = offset(s);
-            if (at + m_sector > m_file.size())
-                return fail(why, u"повреждена таблица размещения файла"_s);
             for (int i = 0; i < m_sector / 4; ++i)
                 m_fat.push_back(u32(m_file, at + 4 * i));
         }
-        const auto directory = chain(u32(m_file, 0x30), -1, false);
-        if (!directory || directory->size() < 128 || u8(*directory, 66) != 5)
+        const auto directory = chain(u32(m_file, 0x30), -1, false, u"каталога файла"_s, why);
+        if (!directory)
+            return false;
+        if (directory->size() < 128 || u8(*directory, 66) != 5)
             return fail(why, u"повреждён каталог файла"_s);
         m_directory = *directory;
         if (const quint32 start = u32(m_file, 0x3C); start < LastSectorNumber) {
-            const auto miniFat = chain(start, -1, false);
+            const auto miniFat = chain(start, -1, false, u"таблицы малых потоков"_s, why);
             if (!miniFat)
-                return fail(why, u"повреждена таблица размещения файла"_s);
+                return false;
             for (qsizetype at = 0; at + 4 <= miniFat->size(); at += 4)
                 m_miniFat.push_back(u32(*miniFat, at));
         }
-        const auto miniStream = chain(u32(m_directory, 116), u32(m_directory, 120), false);
+        const auto miniStream
+            = chain(u32(m_directory, 116), u32(m_directory, 120), false, u"хранилища малых потоков"_s, why);
         if (!miniStream)
-            return fail(why, u"повреждён каталог файла"_s);
+            return false;
         m_miniStream = *miniStream;
         return true;
     }
 
-    // The stream of that name (without regard to case); nullopt when there is none or it is damaged.
-    std::optional<QByteArray> stream(const QString& name) const
+    // The stream of that name (without regard to case); nullopt with an empty *why when there is none,
+    // with the reason when it is damaged.
+    std::optional<QByteArray> stream(const QString& name, QString* why) const
     {
+        why->clear();
         for (qsizetype e = 0; e + 128 <= m_directory.size(); e += 128) {
             const int chars = std::min<int>(u16(m_directory, e + 64) / 2, 32) - 1;
             if (chars <= 0 || u8(m_directory, e + 66) != 2)
@@ -115,7 +139,7 @@ public:
             if (entry.compare(name, Qt::CaseInsensitive) != 0)
                 continue;
             const quint32 size = u32(m_directory, e + 120);
-            return chain(u32(m_directory, e + 116), size, size < m_cutoff);
+            return chain(u32(m_directory, e + 116), size, size < m_cutoff, u"потока «%1»"_s.arg(entry), why);
         }
         return std::nullopt;
     }
@@ -130,23 +154,35 @@ private:
     qsizetype offset(quint32 sector) const { return (static_cast<qsizetype>(sector) + 1) * m_sector; }
 
     // The bytes of a chain of sectors (of the mini stream when `mini`), cut to `size` when it is known;
-    // nullopt for a chain that leaves the file or loops.
-    std::optional<QByteArray> chain(quint32 start, qint64 size, bool mini) const
+    // nullopt with *why (naming `what`, in the genitive) for a chain that leaves the file, comes back to
+    // a sector it has passed, or is shorter or longer than the file can hold.
+    std::optional<QByteArray> chain(quint32 start, qint64 size, bool mini, const QString& what, QString* why) const
     {
         const std::vector<quint32>& table = mini ? m_miniFat : m_fat;
         const QByteArray& source = mini ? m_miniStream : m_file;
         const int unit = mini ? 64 : m_sector;
+        const qsizetype first = mini ? 0 : 1; // the header takes the file's first sector
+        const qsizetype sectors = std::max<qsizetype>(source.size() / unit - first, 0);
+        auto refuse = [&](const QString& reason) {
+            fail(why, u"файл повреждён: "_s + reason.arg(what));
+            return std::nullopt;
+        };
+        if (size > static_cast<qint64>(sectors) * unit)
+            return refuse(u"заявленная длина %1 больше длины самого файла"_s);
+        std::vector<bool> passed(static_cast<size_t>(sectors), false);
         QByteArray out;
-        size_t steps = 0;
         for (quint32 s = start; s != EndOfChain && (size < 0 || out.size() < size); s = table[s]) {
+            if (s >= table.size() || s >= passed.size())
+                return refuse(u"цепочка секторов %1 выходит за конец файла"_s);
+            if (passed[s])
+                return refuse(u"цепочка секторов %1 замкнута в кольцо"_s);
+            passed[s] = true;
             const qsizetype at = mini ? static_cast<qsizetype>(s) * 64 : offset(s);
-            if (s >= table.size() || ++steps > table.size() || at + unit > source.size())
-                return std::nullopt;
             out.append(source.constData() + at, unit);
         }
         if (size >= 0) {
             if (out.size() < size)
-                return std::nullopt;
+                return refuse(u"цепочка секторов %1 короче заявленной длины"_s);
             out.truncate(size);
         }
         return out;
@@ -275,6 +311,14 @@ public:
 
     quint16 peekType() const { return m_pos + 4 <= m_stream.size() ? u16(m_stream, m_pos) : 0; }
 
+    // The type of the record next() stopped at because it runs past the stream's end.
+    std::optional<quint16> cutType() const
+    {
+        if (m_pos < 0 || m_pos + 4 > m_stream.size() || m_pos + 4 + u16(m_stream, m_pos + 2) <= m_stream.size())
+            return std::nullopt;
+        return u16(m_stream, m_pos);
+    }
+
 private:
     const QByteArray& m_stream;
     qsizetype m_pos;
@@ -345,6 +389,8 @@ QByteArray codecName(quint16 codePage)
         return "macintosh";
     case 32769:
         return "windows-1252";
+    case 65001:
+        return "UTF-8";
     default:
         break;
     }
@@ -352,6 +398,19 @@ QByteArray codecName(quint16 codePage)
         return "windows-" + QByteArray::number(codePage);
     return "cp" + QByteArray::number(codePage); // the code pages of DOS: 437, 850, 866 and the rest
 }
+
+// Code page 10007 (Mac Cyrillic), which the codecs do not all know: its upper half; the lower is ASCII.
+constexpr char16_t MacCyrillic[128] = { 0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419,
+    0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F, 0x2020, 0x00B0, 0x00A2, 0x00A3, 0x00A7, 0x2022,
+    0x00B6, 0x0406, 0x00AE, 0x00A9, 0x2122, 0x0402, 0x0452, 0x2260, 0x0403, 0x0453, 0x221E, 0x00B1, 0x2264, 0x2265,
+    0x0456, 0x00B5, 0x2202, 0x0408, 0x0404, 0x0454, 0x0407, 0x0457, 0x0409, 0x0459, 0x040A, 0x045A, 0x0458, 0x0405,
+    0x00AC, 0x221A, 0x0192, 0x2248, 0x2206, 0x00AB, 0x00BB, 0x2026, 0x00A0, 0x040B, 0x045B, 0x040C, 0x045C, 0x0455,
+    0x2013, 0x2014, 0x201C, 0x201D, 0x2018, 0x2019, 0x00F7, 0x201E, 0x040E, 0x045E, 0x040F, 0x045F, 0x2116, 0x0401,
+    0x0451, 0x044F, 0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437, 0x0438, 0x0439, 0x043A, 0x043B,
+    0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447, 0x0448, 0x0449,
+    0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x00A4 };
+constexpr quint16 MacCyrillicCodePage = 10007;
 
 class BookReader {
 public:
@@ -376,14 +435,22 @@ public:
             *why = u"книга неизвестной версии Excel"_s;
             return nullptr;
         }
+        // An older book's texts in a code page no codec reads would come out garbled.
+        if (!m_biff8 && !m_decoder.isValid() && m_codePage != MacCyrillicCodePage) {
+            *why = u"тексты книги записаны в кодовой странице %1, которую программа не читает"_s.arg(m_codePage);
+            return nullptr;
+        }
         struct SheetEntry {
             quint32 offset;
             QString name;
         };
         std::vector<SheetEntry> sheets;
+        bool ended = false;
         while (const auto r = records.next()) {
-            if (r->type == Eof)
+            if (r->type == Eof) {
+                ended = true;
                 break;
+            }
             switch (r->type) {
             case FilePass:
                 *why = u"книга защищена паролем"_s;
@@ -430,8 +497,18 @@ public:
                 break;
             }
         }
+        // The book's description ends with its end record: a record running past the stream, or the
+        // stream ending first, is a cut or damaged file, not a book without sheets.
+        if (!ended) {
+            if (const auto cut = records.cutType(); cut || sheets.empty())
+                return damaged(why, cut == Sst ? u"таблица текстов"_s : u"описание книги"_s);
+        }
         if (sheets.empty()) {
             *why = u"в книге нет листов"_s;
+            return nullptr;
+        }
+        if (sheets.size() > static_cast<size_t>(MaxWorkbookSheets)) {
+            *why = tooManySheetsReason(static_cast<qint64>(sheets.size()));
             return nullptr;
         }
         auto book = std::make_unique<Workbook>(Workbook::Empty {});
@@ -441,8 +518,7 @@ public:
                 sheet = book->addSheet(u"Лист%1"_s.arg(s + 1));
             if (!sheet || !readSheet(*sheet, sheets[s].offset)) {
                 if (m_tooMany) {
-                    *why = u"лист «%1» слишком велик: в нём больше %2 ячеек"_s.arg(
-                        sheets[s].name, QLocale(QLocale::Russian).toString(MaxWorkbookCells));
+                    *why = tooManyCellsReason(sheets[s].name, m_sheetCells);
                     return nullptr;
                 }
                 return damaged(why, u"лист «%1»"_s.arg(sheets[s].name));
@@ -465,10 +541,7 @@ private:
             else if (r->type == CodePage && r->data.size() >= 2)
                 m_codePage = u16(r->data, 0);
         }
-        // A code page no codec knows reads as the one the books of this program's users are written in.
         m_decoder = QStringDecoder(codecName(m_codePage).constData());
-        if (!m_decoder.isValid())
-            m_decoder = QStringDecoder(codecName(DefaultCodePage).constData());
     }
 
     // The bytes of an older book's text in its code page.
@@ -476,6 +549,15 @@ private:
     {
         if (!bytes)
             return std::nullopt;
+        if (m_codePage == MacCyrillicCodePage) {
+            QString out;
+            out.reserve(bytes->size());
+            for (const char c : *bytes) {
+                const auto b = static_cast<quint8>(c);
+                out += QChar(b < 0x80 ? char16_t(b) : MacCyrillic[b - 0x80]);
+            }
+            return out;
+        }
         m_decoder.resetState();
         return QString(m_decoder.decode(*bytes));
     }
@@ -512,18 +594,24 @@ private:
         if (!validCell(r, c))
             return true; // past the sheet's last column: nothing the import could want
         if (c > m_widest[row]) {
+            if (m_widest[row] == 0)
+                m_rowsUsed.push_back(row);
             m_cells += c - m_widest[row];
+            m_sheetCells += c - m_widest[row];
             m_widest[row] = static_cast<quint16>(c);
             if (m_cells > MaxWorkbookCells) {
                 m_tooMany = true;
                 return false;
             }
         }
+        // A number no date stands for (not finite, or past the dates a sheet shows) stays a number.
         if (value.typeId() == QMetaType::Double && isDate(xf)) {
-            const QDateTime when = dateFromSerial(value.toDouble() + (m_date1904 ? 1462 : 0));
-            static_cast<void>(
-                sheet.setValue(r, c, when.time() == QTime(0, 0) ? QVariant(when.date()) : QVariant(when)));
-            return true;
+            if (const double serial = value.toDouble() + (m_date1904 ? 1462 : 0); isDateSerial(serial)) {
+                const QDateTime when = dateFromSerial(serial);
+                static_cast<void>(
+                    sheet.setValue(r, c, when.time() == QTime(0, 0) ? QVariant(when.date()) : QVariant(when)));
+                return true;
+            }
         }
         Cell* cell = sheet.editCell(r, c);
         if (!cell)
@@ -542,7 +630,12 @@ private:
         const auto bof = records.next();
         if (!bof || bof->type != Bof)
             return false;
-        m_widest.assign(65536, 0);
+        // Only the rows the last sheet used are cleared: a book may hold thousands of small sheets.
+        m_widest.resize(65536, 0);
+        for (const quint16 used : m_rowsUsed)
+            m_widest[used] = 0;
+        m_rowsUsed.clear();
+        m_sheetCells = 0;
         // A formula giving a text: its text follows in a record of its own.
         int pendingRow = -1;
         quint16 pendingColumn = 0, pendingXf = 0;
@@ -639,9 +732,12 @@ private:
     QHash<quint16, QString> m_formats;
     std::vector<quint16> m_xfFormats;
     std::vector<QString> m_strings;
-    // The cells the model holds for the book so far, and the widest column of each row of the sheet.
+    // The cells the model holds for the book so far and for the sheet being read, the widest column
+    // of each row of that sheet, and the rows it has used.
     qint64 m_cells = 0;
+    qint64 m_sheetCells = 0;
     std::vector<quint16> m_widest;
+    std::vector<quint16> m_rowsUsed;
     bool m_tooMany = false;
 };
 
@@ -673,14 +769,27 @@ std::unique_ptr<Workbook> readXls(const QString& path, QString* error)
         return fail(why);
     // The stream's name ("Workbook" from Excel 97 on, "Book" before) is a label too: either is read
     // by what it holds.
-    auto stream = compound.stream(u"Workbook"_s);
+    auto stream = compound.stream(u"Workbook"_s, &why);
+    if (!stream && why.isEmpty())
+        stream = compound.stream(u"Book"_s, &why);
     if (!stream)
-        stream = compound.stream(u"Book"_s);
-    if (!stream)
-        return fail(u"в файле нет книги Excel"_s);
+        return fail(why.isEmpty() ? u"в файле нет книги Excel"_s : why);
     BookReader reader(*stream);
     auto book = reader.read(&why);
     return book ? std::move(book) : fail(why);
+}
+
+std::unique_ptr<Workbook> readWorkbook(const QString& path, QString* error)
+{
+    QFile file(path);
+    const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(8) : QByteArray();
+    file.close();
+    const quint16 first = u16(head, 0);
+    if (head.startsWith("PK\x03\x04"))
+        return readXlsx(path, error);
+    if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") || first == 0x0009 || first == 0x0209 || first == 0x0409)
+        return readXls(path, error);
+    return path.endsWith(u".xls"_s, Qt::CaseInsensitive) ? readXls(path, error) : readXlsx(path, error);
 }
 
 } // namespace sheets

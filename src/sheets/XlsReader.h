@@ -15,4 +15,9 @@ class Workbook;
 // The workbook, or null with *error (the file's name, then what in it cannot be read, in Russian).
 std::unique_ptr<Workbook> readXls(const QString& path, QString* error = nullptr);
 
+// A workbook of either format, told by what the file starts with rather than by its name (a book is
+// often renamed): a zip package is read as .xlsx, a compound file or an older bare book as .xls, and
+// anything else by the reader its name says, which gives the reason.
+std::unique_ptr<Workbook> readWorkbook(const QString& path, QString* error = nullptr);
+
 } // namespace sheets

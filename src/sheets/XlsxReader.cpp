@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QLocale>
 #include <cmath>
+#include <iterator>
 #include <pugixml.hpp>
 #include <zip.h>
 
@@ -23,6 +24,21 @@ double widthFromFile(double stored)
     const double pixels = std::round(stored * 7);
     const double characters = pixels >= 12 ? (pixels - 5) / 7 : pixels / 12;
     return std::round(characters * 100) / 100;
+}
+
+QString tooManySheetsReason(qint64 sheets)
+{
+    const QLocale russian(QLocale::Russian);
+    return u"в книге слишком много листов: %1, а читается не больше %2"_s.arg(
+        russian.toString(sheets), russian.toString(MaxWorkbookSheets));
+}
+
+QString tooManyCellsReason(const QString& sheet, qint64 sheetCells)
+{
+    const QString limit = QLocale(QLocale::Russian).toString(MaxWorkbookCells);
+    if (sheetCells > MaxWorkbookCells)
+        return u"лист «%1» слишком велик: в нём больше %2 ячеек"_s.arg(sheet, limit);
+    return u"книга слишком велика: в её листах больше %1 ячеек"_s.arg(limit);
 }
 
 namespace {
@@ -177,8 +193,11 @@ public:
             return nullptr;
         const pugi::xml_node root = workbookDoc.child("workbook");
         m_date1904 = truthy(root.child("workbookPr").attribute("date1904"));
+        const auto sheetNodes = root.child("sheets").children("sheet");
+        if (const auto count = std::distance(sheetNodes.begin(), sheetNodes.end()); count > MaxWorkbookSheets)
+            return fail(error, tooManySheetsReason(count));
         std::vector<Worksheet*> sheets;
-        for (const pugi::xml_node& s : root.child("sheets").children("sheet")) {
+        for (const pugi::xml_node& s : sheetNodes) {
             QString rid;
             for (const pugi::xml_attribute& a : s.attributes()) {
                 const std::string_view name = a.name();
@@ -397,8 +416,10 @@ private:
         };
         QHash<int, Shared> shared;
         int rowNumber = 0;
+        m_sheetCells = 0;
         for (const pugi::xml_node& row : root.child("sheetData").children("row")) {
             m_cells += m_rowWidest;
+            m_sheetCells += m_rowWidest;
             m_rowWidest = 0;
             rowNumber = row.attribute("r") ? row.attribute("r").as_int() : rowNumber + 1;
             if (!validCell(rowNumber, 1))
@@ -424,14 +445,12 @@ private:
                     return fail(error, u"ячейка листа «%1» за пределами листа"_s.arg(sheet.name())), false;
                 m_rowWidest = std::max(m_rowWidest, column);
                 if (m_cells + m_rowWidest > MaxWorkbookCells)
-                    return fail(error,
-                               u"лист «%1» слишком велик: в нём больше %2 ячеек"_s.arg(
-                                   sheet.name(), QLocale(QLocale::Russian).toString(MaxWorkbookCells))),
-                           false;
+                    return fail(error, tooManyCellsReason(sheet.name(), m_sheetCells + m_rowWidest)), false;
                 readCell(sheet, c, r, column, shared);
             }
         }
         m_cells += m_rowWidest;
+        m_sheetCells += m_rowWidest;
         m_rowWidest = 0;
         for (const pugi::xml_node& m : root.child("mergeCells").children("mergeCell")) {
             Range range;
@@ -487,7 +506,8 @@ private:
             cell->value = v.text().as_int() != 0;
         } else if (v) {
             const double number = v.text().as_double();
-            if (isDate) {
+            // A number no date stands for (not finite, or past the dates a sheet shows) stays a number.
+            if (isDate && isDateSerial(m_date1904 ? number + 1462 : number)) {
                 const QDateTime when = dateFromSerial(m_date1904 ? number + 1462 : number);
                 cell->value = when.time() == QTime(0, 0) ? QVariant(when.date()) : QVariant(when);
             } else {
@@ -530,8 +550,10 @@ private:
     std::vector<int> m_xfStyles;
     std::vector<bool> m_xfDates;
     bool m_date1904 = false;
-    // The cells the model holds for the rows read so far, and the widest column of the row being read.
+    // The cells the model holds for the rows read so far, of the book and of the sheet being read, and
+    // the widest column of the row being read.
     qint64 m_cells = 0;
+    qint64 m_sheetCells = 0;
     int m_rowWidest = 0;
 };
 

@@ -17,6 +17,13 @@ inline constexpr qint64 MaxWorkbookBytes = 64LL * 1024 * 1024;
 // The most cells the model may hold for one file read: a row keeps every cell up to its last one, so a
 // few cells far to the right in many rows would otherwise cost gigabytes.
 inline constexpr qint64 MaxWorkbookCells = 2'000'000;
+// The most sheets a workbook read may have (the spreadsheet applications' own limit).
+inline constexpr qint64 MaxWorkbookSheets = 10'000;
+
+// The reasons a workbook past those limits is refused with: the sheets it has; the sheet being read
+// and its own cells, as it is that sheet, or the book's sheets together, that hold too many.
+QString tooManySheetsReason(qint64 sheets);
+QString tooManyCellsReason(const QString& sheet, qint64 sheetCells);
 
 // The workbook, or null with *error naming the file and what is wrong with it (not a zip, no workbook
 // part, a part that does not parse, a cell reference outside the sheet, parts too large to unpack, more

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 
 using namespace Qt::StringLiterals;
@@ -197,6 +198,10 @@ TEST(Values, ShownTextFollowsTheNumberFormat)
         { 1.5 + 61.0 / 86400, u"[h]:mm:ss"_s, u"36:01:01"_s },
         { 0.5 / 24, u"[mm]:ss"_s, u"30:00"_s },
         { -1.0 / 24, u"[h]"_s, u"-1"_s },
+        // A number no date stands for shows as a number, even in a date format.
+        { 1e308, u"dd.mm.yyyy"_s, u"1E+308"_s },
+        { -1.0, u"dd.mm.yyyy"_s, u"-1"_s },
+        { std::numeric_limits<double>::infinity(), u"dd.mm.yyyy"_s, u"inf"_s },
     };
     for (const auto& [value, format, shown] : cases)
         EXPECT_EQ(displayText(value, format), shown) << format.toStdString() << " " << value.toString().toStdString();
@@ -343,6 +348,13 @@ TEST(Sheets, SelectDeleteCopyAndRename)
     ASSERT_TRUE(book.removeSheet(u"Лист2"_s));
     EXPECT_EQ(book.activeSheet().name(), u"Лист2 (2)"_s);
     EXPECT_EQ(book.sheetCount(), 2);
+    // Names freed by a rename or a removal are free again; the new ones are taken.
+    EXPECT_EQ(book.sheet(u"лист2"_s), nullptr);
+    EXPECT_EQ(book.addSheet(u"ИТОГИ ЗА ДЕНЬ"_s), nullptr);
+    ASSERT_TRUE(book.addSheet(u"лист1"_s));
+    ASSERT_TRUE(book.addSheet(u"ЛИСТ2"_s));
+    EXPECT_EQ(book.indexOf(u"лист2 (2)"_s), 1);
+    EXPECT_EQ(book.indexOf(u"Лист2"_s), 3);
 }
 
 } // namespace

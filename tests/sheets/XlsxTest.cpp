@@ -10,8 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
 #include <zip.h>
 
@@ -418,6 +420,68 @@ TEST(Xlsx, AStrayCellFarAwayIsReadButCellsFarRightInManyRowsAreRefused)
     EXPECT_EQ(error,
         u"широкий.xlsx: лист «Шаблон» слишком велик: в нём больше 2"_s + QChar(0x00A0) + u"000"_s + QChar(0x00A0)
             + u"000 ячеек"_s);
+}
+
+// The package with `count` sheets named "Лист 1" onwards, every one of them the one sheet part.
+std::vector<std::pair<QString, QByteArray>> manySheets(int count, const QByteArray& sheet)
+{
+    QByteArray list;
+    for (int i = 1; i <= count; ++i)
+        list += "<sheet name=\"Лист " + QByteArray::number(i) + "\" sheetId=\"" + QByteArray::number(i)
+            + "\" r:id=\"rId1\"/>";
+    auto entries = package(sheet);
+    entries.at(1).second = R"(<?xml version="1.0" encoding="UTF-8"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)"
+        + list + "</sheets></workbook>";
+    return entries;
+}
+
+// A workbook of more sheets than a book may have is refused naming their number, before any is read;
+// a sheet is blamed for its own cells only, and the book for those of its sheets together.
+TEST(Xlsx, ManySheetsAreRefusedAtOnceAndCellsAreCountedForWhatHoldsThem)
+{
+    QTemporaryDir dir;
+    const QString nbsp(QChar(0x00A0));
+    const QString many = dir.filePath(u"много листов.xlsx"_s);
+    ASSERT_TRUE(writeStoredZip(many, manySheets(100'000, sheetXml(goodRows))));
+    QString error;
+    EXPECT_FALSE(readXlsx(many, &error));
+    EXPECT_EQ(error,
+        u"много листов.xlsx: в книге слишком много листов: 100"_s + nbsp + u"000, а читается не больше 10"_s + nbsp
+            + u"000"_s);
+
+    // Two sheets of 62 rows reaching column XFD: a million cells each, two million together.
+    QByteArray rows;
+    for (int r = 1; r <= 62; ++r)
+        rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"XFD" + QByteArray::number(r) + "\"><v>1</v></c></row>";
+    const QString two = dir.filePath(u"два листа.xlsx"_s);
+    ASSERT_TRUE(writeStoredZip(two, manySheets(2, sheetXml(rows))));
+    EXPECT_FALSE(readXlsx(two, &error));
+    EXPECT_EQ(error,
+        u"два листа.xlsx: книга слишком велика: в её листах больше 2"_s + nbsp + u"000"_s + nbsp + u"000 ячеек"_s);
+}
+
+// A number no date stands for (not a number, infinite, past 9999) in a cell of a date format stays a
+// number: it is no date.
+TEST(Xlsx, ANumberNoDateStandsForIsNoDate)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"даты.xlsx"_s);
+    ASSERT_TRUE(writeStoredZip(path,
+        package(sheetXml(R"(<row r="2"><c r="A2" s="1"><v>45352</v></c><c r="B2" s="1"><v>nan</v></c>)"
+                         R"(<c r="C2" s="1"><v>inf</v></c><c r="D2" s="1"><v>-inf</v></c>)"
+                         R"(<c r="E2" s="1"><v>1e308</v></c></row>)"))));
+    QString error;
+    const auto book = readXlsx(path, &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    const Worksheet& sheet = book->sheet(0);
+    EXPECT_EQ(sheet.value(2, 1), QVariant(QDate(2024, 3, 1)));
+    for (int column = 2; column <= 5; ++column)
+        EXPECT_EQ(sheet.value(2, column).typeId(), QMetaType::Double) << column;
+    EXPECT_TRUE(std::isnan(sheet.value(2, 2).toDouble()));
+    EXPECT_EQ(sheet.value(2, 3).toDouble(), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(sheet.value(2, 5).toDouble(), 1e308);
+    EXPECT_EQ(sheet.text(2, 5), u"1E+308"_s);
 }
 
 TEST(Xlsx, LibreOfficeShowsTheComputedNumbers)
