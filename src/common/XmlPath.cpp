@@ -167,41 +167,48 @@ bool misdeclared(const QByteArray& bytes)
 // or a comment "&#0;" is no reference but text, and stays as it is.
 void markNulCharacters(QByteArray& bytes)
 {
-    static const QByteArray replacement("\xFF");
-    bytes.replace(QByteArray(1, '\0'), replacement);
-    const auto skipPast = [&](qsizetype from, const char* end) {
-        const qsizetype found = bytes.indexOf(end, from);
-        return found < 0 ? bytes.size() : found + qstrlen(end);
+    constexpr char mark = '\xFF';
+    const QByteArrayView in(bytes);
+    const qsizetype n = in.size();
+    QByteArray out;
+    out.reserve(n);
+    // Copies up to and past `end` as it stands, but for NUL bytes.
+    const auto copyPast = [&](qsizetype from, qsizetype skip, QByteArrayView end) {
+        const qsizetype found = in.indexOf(end, from + skip);
+        const qsizetype stop = found < 0 ? n : found + end.size();
+        for (qsizetype j = from; j < stop; ++j)
+            out += in[j] == '\0' ? mark : in[j];
+        return stop;
     };
-    for (qsizetype at = 0; at < bytes.size();) {
-        const qsizetype reference = bytes.indexOf("&#", at);
-        const qsizetype markup = bytes.indexOf("<!", at);
-        if (reference < 0)
-            break;
-        if (markup >= 0 && markup < reference) {
-            const QByteArrayView rest = QByteArrayView(bytes).sliced(markup);
-            if (rest.startsWith("<![CDATA["))
-                at = skipPast(markup + 9, "]]>");
-            else if (rest.startsWith("<!--"))
-                at = skipPast(markup + 4, "-->");
-            else
-                at = markup + 2;
-            continue;
-        }
-        qsizetype i = reference + 2;
-        const bool hex = i < bytes.size() && (bytes[i] == 'x' || bytes[i] == 'X');
-        if (hex)
+    for (qsizetype i = 0; i < n;) {
+        const char c = in[i];
+        if (c == '\0') {
+            out += mark;
             ++i;
-        const qsizetype digits = i;
-        while (i < bytes.size() && bytes[i] == '0')
-            ++i;
-        if (i > digits && i < bytes.size() && bytes[i] == ';') {
-            bytes.replace(reference, i + 1 - reference, replacement);
-            at = reference + replacement.size();
+        } else if (c == '<' && in.sliced(i).startsWith("<![CDATA[")) {
+            i = copyPast(i, 9, "]]>");
+        } else if (c == '<' && in.sliced(i).startsWith("<!--")) {
+            i = copyPast(i, 4, "-->");
+        } else if (c == '&' && i + 1 < n && in[i + 1] == '#') {
+            qsizetype j = i + 2;
+            if (j < n && (in[j] == 'x' || in[j] == 'X'))
+                ++j;
+            const qsizetype digits = j;
+            while (j < n && in[j] == '0')
+                ++j;
+            if (j > digits && j < n && in[j] == ';') {
+                out += mark;
+                i = j + 1;
+            } else {
+                out += c;
+                ++i;
+            }
         } else {
-            at = reference + 2;
+            out += c;
+            ++i;
         }
     }
+    bytes = std::move(out);
 }
 
 // The parser's status in Russian.

@@ -259,8 +259,9 @@ bool SaveRun::validate()
         if (!numberFits(i))
             return refuseValue(i, m.fields[i].value.toString().trimmed());
         // A date kept from an older file stays as it is; a date typed anew keeps to the program's years.
-        if (const CardField& f = m.fields[i]; f.d.kind == FieldKind::Date && f.enabled && (f.changed() || ctx.inserting)
-            && f.value.toDate().isValid() && !DateLimits::within(f.value.toDate()))
+        if (const CardField& f = m.fields[i]; m.CardMode != WindowState::Search && f.d.kind == FieldKind::Date
+            && f.enabled && (f.changed() || ctx.inserting) && f.value.toDate().isValid()
+            && !DateLimits::within(f.value.toDate()))
             return refuse(DateLimits::refusalText(f.value.toDate(), f.d.caption), i);
         if (ctx.mode == WindowState::Recipes && (i == 4 || i == 5) && !commentTicked() && m.fields[i].enabled
             && (m.fields[i].changed() || ctx.inserting)) {
