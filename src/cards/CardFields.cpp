@@ -75,7 +75,7 @@ QList<FieldDescriptor> ProductFieldTable(const QString& currency)
         L(u"Группа продуктов"_s, u"id_product_group"_s, LC::ListProductGroups),
         F(u"Наименование"_s, 2, K::Text, u"pname"_s, 255, R::Unique, N::Text),
         L(u"Ед.изм."_s, u"id_ed_izmer"_s, LC::ListUnits),
-        F(u"Шифр продукта"_s, 2, K::Text, u"schif"_s, 0, R::Optional, N::Text),
+        F(u"Шифр продукта"_s, 2, K::Text, u"schif"_s, 100, R::Optional, N::Text),
         F(u"Срок хранения"_s, 2, K::Text, u"time_storage"_s, 0, R::Required, N::Whole),
         L(u"Период срока хранения"_s, u"time_period"_s, LC::ListTimeUnits),
         L(u"Округлять до"_s, u"rule_okr"_s, LC::ListRoundingPrecision),

@@ -64,6 +64,91 @@ bool wide(const QByteArray& bytes)
         || bytes.startsWith(QByteArray("\0\0\xFE\xFF", 4)) || (bytes.size() >= 2 && (bytes[0] == 0 || bytes[1] == 0));
 }
 
+// The code units of a UTF-16 or UTF-32 text, as the parser itself tells them: by the byte order mark,
+// else by where the NUL bytes of the first character "<" stand.
+struct WideForm {
+    int unit = 0; // bytes a code unit takes: 2 or 4; 0 when the text is not wide
+    bool bigEndian = false;
+    int bom = 0; // bytes of the byte order mark to skip
+};
+
+WideForm wideForm(const QByteArray& bytes)
+{
+    const auto starts = [&](const char* head, qsizetype n) { return bytes.startsWith(QByteArrayView(head, n)); };
+    if (starts("\0\0\xFE\xFF", 4))
+        return { 4, true, 4 };
+    if (starts("\xFF\xFE\0\0", 4))
+        return { 4, false, 4 };
+    if (starts("\xFE\xFF", 2))
+        return { 2, true, 2 };
+    if (starts("\xFF\xFE", 2))
+        return { 2, false, 2 };
+    if (starts("\0\0\0<", 4))
+        return { 4, true, 0 };
+    if (starts("<\0\0\0", 4))
+        return { 4, false, 0 };
+    if (starts("\0<", 2))
+        return { 2, true, 0 };
+    if (starts("<\0", 2))
+        return { 2, false, 0 };
+    return {};
+}
+
+// A UTF-16 or UTF-32 text as UTF-8, so that its NUL characters and references are marked as in any
+// other file. What is no character (a lone surrogate, a value past U+10FFFF, a cut last unit) becomes a
+// byte that no UTF-8 text holds, which refuses the text's row as an undecodable byte of a UTF-8 file
+// does; the parser would have dropped it without a word.
+QByteArray utf8FromWide(const QByteArray& bytes, const WideForm& form)
+{
+    const auto unitAt = [&](qsizetype at) {
+        char32_t v = 0;
+        for (int i = 0; i < form.unit; ++i) {
+            const auto byte = static_cast<unsigned char>(bytes[at + (form.bigEndian ? i : form.unit - 1 - i)]);
+            v = (v << 8) | byte;
+        }
+        return v;
+    };
+    QByteArray out;
+    out.reserve(bytes.size());
+    const auto put = [&](char32_t c) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    };
+    qsizetype at = form.bom;
+    for (; at + form.unit <= bytes.size(); at += form.unit) {
+        char32_t c = unitAt(at);
+        if (form.unit == 2 && c >= 0xD800 && c <= 0xDBFF && at + 2 * form.unit <= bytes.size()) {
+            const char32_t low = unitAt(at + form.unit);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                at += form.unit;
+            }
+        }
+        if (c == 0)
+            out += '\0';
+        else if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+            out += '\xFF';
+        else
+            put(c);
+    }
+    if (at < bytes.size())
+        out += '\xFF';
+    return out;
+}
+
 // Whether text declared in an 8-bit encoding is really UTF-8: it holds bytes above ASCII, and
 // all of them make valid UTF-8 sequences, which Cyrillic text in an 8-bit encoding never does.
 bool misdeclared(const QByteArray& bytes)
@@ -78,22 +163,52 @@ bool misdeclared(const QByteArray& bytes)
 
 // A NUL byte or character reference would silently end the text it stands in (the parser's strings
 // end at NUL): it becomes a byte that no UTF-8 text holds, which reads as U+FFFD and is told apart from
-// a U+FFFD the file holds by the decoder's error, which refuses the text's row.
+// a U+FFFD the file holds by the decoder's error, which refuses the text's row. Inside a CDATA section
+// or a comment "&#0;" is no reference but text, and stays as it is.
 void markNulCharacters(QByteArray& bytes)
 {
-    static const QByteArray replacement("\xFF");
-    bytes.replace(QByteArray(1, '\0'), replacement);
-    for (qsizetype at = bytes.indexOf("&#"); at >= 0; at = bytes.indexOf("&#", at + 1)) {
-        qsizetype i = at + 2;
-        const bool hex = i < bytes.size() && (bytes[i] == 'x' || bytes[i] == 'X');
-        if (hex)
+    constexpr char mark = '\xFF';
+    const QByteArrayView in(bytes);
+    const qsizetype n = in.size();
+    QByteArray out;
+    out.reserve(n);
+    // Copies up to and past `end` as it stands, but for NUL bytes.
+    const auto copyPast = [&](qsizetype from, qsizetype skip, QByteArrayView end) {
+        const qsizetype found = in.indexOf(end, from + skip);
+        const qsizetype stop = found < 0 ? n : found + end.size();
+        for (qsizetype j = from; j < stop; ++j)
+            out += in[j] == '\0' ? mark : in[j];
+        return stop;
+    };
+    for (qsizetype i = 0; i < n;) {
+        const char c = in[i];
+        if (c == '\0') {
+            out += mark;
             ++i;
-        const qsizetype digits = i;
-        while (i < bytes.size() && bytes[i] == '0')
+        } else if (c == '<' && in.sliced(i).startsWith("<![CDATA[")) {
+            i = copyPast(i, 9, "]]>");
+        } else if (c == '<' && in.sliced(i).startsWith("<!--")) {
+            i = copyPast(i, 4, "-->");
+        } else if (c == '&' && i + 1 < n && in[i + 1] == '#') {
+            qsizetype j = i + 2;
+            if (j < n && (in[j] == 'x' || in[j] == 'X'))
+                ++j;
+            const qsizetype digits = j;
+            while (j < n && in[j] == '0')
+                ++j;
+            if (j > digits && j < n && in[j] == ';') {
+                out += mark;
+                i = j + 1;
+            } else {
+                out += c;
+                ++i;
+            }
+        } else {
+            out += c;
             ++i;
-        if (i > digits && i < bytes.size() && bytes[i] == ';')
-            bytes.replace(at, i + 1 - at, replacement);
+        }
     }
+    bytes = std::move(out);
 }
 
 // The parser's status in Russian.
@@ -200,7 +315,13 @@ bool XmlLoadFile(pugi::xml_document& doc, const QString& path, QString* error, i
         bytes = decoded.toUtf8();
         encoding = pugi::encoding_utf8;
     }
-    if (!wide(bytes))
+    // A wide text is read as UTF-8 from here on, so that its NUL characters are marked as in any other.
+    const WideForm form = wideForm(bytes);
+    if (form.unit > 0) {
+        bytes = utf8FromWide(bytes, form);
+        encoding = pugi::encoding_utf8;
+    }
+    if (form.unit > 0 || !wide(bytes))
         markNulCharacters(bytes);
     const pugi::xml_parse_result result
         = doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_default, encoding);

@@ -1,6 +1,7 @@
 #include "documents/DocumentHeader.h"
 
 #include "common/Database.h"
+#include "common/DateLimits.h"
 #include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
@@ -363,6 +364,27 @@ SaveOutcome SaveHeader(Session& session, const Layout& layout, const SaveRequest
                 u"Необходимо обязательно заполнить поле \""_s + f.caption + u"\"."_s, Prompt::Icon::Warning);
             out.focusField = i;
             return out;
+        }
+    }
+
+    // The document's date keeps to the program's years when it is typed anew; a date an older file
+    // holds is kept as it stands.
+    if (const int at = layout.dateField.isEmpty() ? -1 : dateFieldIndex(layout); at >= 0) {
+        const QDate date = values.fields.value(at).toDate();
+        if (date.isValid() && !DateLimits::within(date)) {
+            bool kept = false;
+            if (!adding) {
+                const LookupResult stored
+                    = LookupValue(&db, u"SELECT %1 FROM %2 WHERE id = ?"_s.arg(layout.dateField, layout.headerTable),
+                        layout.dateField, { request.id });
+                kept = stored.hasValue() && Sql::toDate(stored.value()) == date;
+            }
+            if (!kept) {
+                promptOf(session).message(
+                    DateLimits::refusalText(date, layout.header[at].caption), Prompt::Icon::Warning);
+                out.focusField = at;
+                return out;
+            }
         }
     }
 

@@ -8,6 +8,7 @@
 #include "common/Sql.h"
 #include "common/XmlText.h"
 #include "database/TableDeclaration.h"
+#include "nutrition/RecipeLineLimit.h"
 #include "seed/CardImport.h"
 #include "seed/ImportContext.h"
 #include "seed/ImportFile.h"
@@ -130,6 +131,22 @@ QString CardFieldRefusal(pugi::xml_node card, const std::function<bool(const QSt
         if (!why.isEmpty())
             return QString::fromUtf16(r.book) + why;
     }
+    // A line's weight past any kitchen's refuses the card rather than leave the line out unseen.
+    for (pugi::xml_node e = card.first_child(); e; e = e.next_sibling()) {
+        if (!ImportXml::named(e, "ingredient"))
+            continue;
+        struct Weight {
+            const char* element;
+            const char16_t* caption;
+        };
+        for (const Weight& w : { Weight { "brutto", u"Брутто" }, Weight { "netto", u"Нетто" },
+                 Weight { "brutto2", u"Брутто" }, Weight { "netto2", u"Нетто" } }) {
+            const QString text = ImportXml::childText(e, w.element);
+            if (const auto grams = ImportValues::decimal(text); grams && !RecipeLineWeightFits(*grams))
+                return u"строка «%1»: вес «%2» поля «%3» больше %4"_s.arg(ImportXml::childText(e, "name"),
+                    text.trimmed(), QString::fromUtf16(w.caption), MaxRecipeLineText());
+        }
+    }
     const int productName = fieldLimit(productFields, u"pname"_s);
     for (pugi::xml_node e = card.first_child(); e; e = e.next_sibling()) {
         if (!ImportXml::named(e, "ingredient") || !isProductLine(e))
@@ -145,6 +162,9 @@ QString CardFieldRefusal(pugi::xml_node card, const std::function<bool(const QSt
             if (why.isEmpty())
                 why = tooLong(ImportXml::childText(data, "product_group"),
                     DeclaredTextSize(u"product_group"_s, u"pname"_s), u"Группа продуктов"_s);
+            if (why.isEmpty())
+                why = tooLong(
+                    ImportXml::childText(data, "schif"), fieldLimit(productFields, u"schif"_s), u"Шифр продукта"_s);
         }
         if (!why.isEmpty())
             return u"продукт: "_s + why;

@@ -1,6 +1,7 @@
 #include "recordcard/RecordSaveService.h"
 
 #include "common/Database.h"
+#include "common/DateLimits.h"
 #include "common/NumberInput.h"
 #include "common/ProgramPassword.h"
 #include "common/Prompt.h"
@@ -9,6 +10,7 @@
 #include "common/Sql.h"
 #include "database/SchemaCatalog.h"
 #include "database/TableDeclaration.h"
+#include "nutrition/RecipeLineLimit.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/RecordRule.h"
 
@@ -256,6 +258,22 @@ bool SaveRun::validate()
             return false;
         if (!numberFits(i))
             return refuseValue(i, m.fields[i].value.toString().trimmed());
+        // A date kept from an older file stays as it is; a date typed anew keeps to the program's years.
+        if (const CardField& f = m.fields[i]; m.CardMode != WindowState::Search && f.d.kind == FieldKind::Date
+            && f.enabled && (f.changed() || ctx.inserting) && f.value.toDate().isValid()
+            && !DateLimits::within(f.value.toDate()))
+            return refuse(DateLimits::refusalText(f.value.toDate(), f.d.caption), i);
+        if (ctx.mode == WindowState::Recipes && (i == 4 || i == 5) && !commentTicked() && m.fields[i].enabled
+            && (m.fields[i].changed() || ctx.inserting)) {
+            const QString text = m.fields[i].value.toString().trimmed();
+            const std::optional<double> grams = typedNumber(text);
+            if (grams && !RecipeLineWeightFits(*grams))
+                return refuse(u"Значение "_s + quoted(text) + u" поля "_s + quoted(m.fields[i].d.caption)
+                        + u" больше "_s + MaxRecipeLineText()
+                        + u": такого веса в одной строке рецептуры не бывает. "
+                          "Измените введенное значение."_s,
+                    i);
+        }
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "reference/RowImport.h"
 
 #include "common/Database.h"
+#include "common/DateLimits.h"
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/TableRegistry.h"
@@ -212,6 +213,8 @@ public:
                 const auto date = dateOf(text);
                 if (!date)
                     fail(quoted(text) + u" не дата"_s);
+                else if (!DateLimits::within(*date))
+                    fail(quoted(text) + u": дата вне допустимых пределов ("_s + DateLimits::rangeText() + u")"_s);
                 else
                     value = Sql::dateValue(*date);
                 break;

@@ -2,6 +2,7 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
+#include "nutrition/RecipeLineLimit.h"
 #include "seed/ImportContext.h"
 #include "seed/ImportValues.h"
 #include "seed/ImportXml.h"
@@ -452,6 +453,13 @@ void ImpIngredients(ImportContext& ctx, pugi::xml_node card, qint64 cardId)
                 break;
             }
             const bool whole = qstrcmp(weight, "vih_kol") == 0;
+            if (!whole && d && !RecipeLineWeightFits(*d)) {
+                ctx.skip(i,
+                    QStringLiteral("значение «%1» поля %2 больше %3")
+                        .arg(t, QLatin1String(weight), MaxRecipeLineText()));
+                valid = false;
+                break;
+            }
             row.append({ QString::fromLatin1(weight), whole ? Rounding::roundEven(d.value_or(0), 0) : d.value_or(0) });
         }
         if (!valid)

@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Money.h"
+#include "common/Prompt.h"
 #include "common/Session.h"
 #include "nutrition/AmountInWords.h"
 #include "printing/PlainForm.h"
@@ -15,8 +16,21 @@
 
 using namespace Qt::StringLiterals;
 
+QString BalanceStatementTooWideText()
+{
+    return u"Период ведомости остатков слишком велик: в ней по столбцу на каждый день, а лист Excel вмещает не "
+           "больше %1 дней (около %2 лет). Выберите период короче."_s.arg(BalanceStatementMaxDays)
+               .arg(BalanceStatementMaxDays / 366);
+}
+
 QString PrintBalanceStatement(Session& session, const StoreProductRequest& request)
 {
+    // Checked before a read of the period: 01.01.0001-31.12.9999 is millions of days.
+    if (request.scope.from.daysTo(request.scope.to) + 1 > BalanceStatementMaxDays) {
+        if (session.prompt)
+            session.prompt->message(BalanceStatementTooWideText(), Prompt::Icon::Warning);
+        return {};
+    }
     const auto data = ReadMovementData(session, request.scope);
     if (!data)
         return {};
@@ -24,7 +38,7 @@ QString PrintBalanceStatement(Session& session, const StoreProductRequest& reque
     Database& db = *session.db();
     const QDate from = request.scope.from;
     const int days = static_cast<int>(from.daysTo(request.scope.to)) + 1;
-    constexpr int First = 7; // the column of the period's first day
+    constexpr int First = BalanceStatementFirstDayColumn;
     const int width = First + days - 1;
     PlainForm::Statement frame(session, true);
     sheets::Worksheet& sheet = frame.sheet();

@@ -367,6 +367,30 @@ TEST_F(DatabaseFile, SecondOpenChangesNothingButTheStamp)
     EXPECT_EQ(snapshot(path), upgraded);
 }
 
+// Dates the program no longer takes at entry (01.01.0001, 31.12.9999) may stand in a file made before:
+// the file opens as it is, keeps them, and its lots are dated by them (an undated opening lot 01.01.1990).
+TEST_F(DatabaseFile, AFileHoldingDatesOutsideTheProgramsYearsStillOpens)
+{
+    ASSERT_TRUE(create());
+    ASSERT_TRUE(open());
+    {
+        auto db = openFile(path);
+        ASSERT_TRUE(
+            Sql::execute(*db, QStringLiteral("INSERT INTO receipt (id, rdate, status) VALUES (7, '9999-12-31', -1)")));
+        ASSERT_TRUE(Sql::execute(*db,
+            QStringLiteral("INSERT INTO storage (id, id_product, quantity, cost, status, rddate, id_receipt) VALUES "
+                           "(1, 1, 1, 1, -1, '0001-01-01', 0), (2, 1, 1, 1, -1, NULL, 0), (3, 1, 1, 1, 0, NULL, 7)")));
+    }
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(env.prompt().messages.isEmpty()) << env.prompt().messageTexts().join(QLatin1Char('\n')).toStdString();
+    auto db = openFile(path);
+    QStringList dates;
+    ASSERT_TRUE(Sql::forEachRow(*db, QStringLiteral("SELECT lot_date FROM lot_totals ORDER BY id"), {},
+        [&](const QSqlQuery& q) { dates << q.value(0).toString(); }));
+    EXPECT_EQ(dates,
+        (QStringList { QStringLiteral("0001-01-01"), QStringLiteral("1990-01-01"), QStringLiteral("9999-12-31") }));
+}
+
 TEST_F(DatabaseFile, LinkFieldIndexes)
 {
     ASSERT_TRUE(create());

@@ -340,6 +340,60 @@ TEST_F(DocumentEditingTest, HeaderChecksRefuseBeforeAnythingIsWritten)
     EXPECT_EQ(count(u"SELECT id FROM receipt"_s), before);
 }
 
+// A document's date outside the program's years is refused naming the years; the last day of them is
+// taken; a date an older file holds is kept when the document is saved again, and refused if typed anew.
+TEST_F(DocumentEditingTest, ADateOutsideTheProgramsYearsIsRefused)
+{
+    for (const WindowState kind : { WindowState::Receipts, WindowState::Expenses }) {
+        SCOPED_TRACE(int(kind));
+        const Layout l = layout(kind);
+        const QString caption = l.header[1].caption;
+        const auto refusal = [&](const QString& date) {
+            return u"Дата \""_s + date + u"\" поля \""_s + caption
+                + u"\" вне допустимых пределов: программа принимает даты с 01.01.1990 по 31.12.2099. Измените "
+                  "введенное значение."_s;
+        };
+        const qint64 document = newDocument(kind, u"Д-1"_s);
+        auto header = LoadHeader(*db, l, document);
+        ASSERT_TRUE(header);
+        struct Case {
+            qint64 id;
+            QDate date;
+            QString message; // empty: saved
+        };
+        const Case cases[] = {
+            { 0, QDate(1, 1, 1), refusal(u"01.01.0001"_s) },
+            { 0, QDate(9999, 12, 31), refusal(u"31.12.9999"_s) },
+            { document, QDate(1989, 12, 31), refusal(u"31.12.1989"_s) },
+            { document, QDate(2099, 12, 31), {} },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.date.toString(u"dd.MM.yyyy"_s).toStdString());
+            env.prompt().messages.clear();
+            SaveRequest r;
+            r.id = c.id;
+            r.values = header->values;
+            r.values.fields[1] = c.date;
+            const SaveOutcome out = SaveHeader(env.session(), l, r);
+            EXPECT_EQ(out.saved(), c.message.isEmpty());
+            if (!c.message.isEmpty()) {
+                EXPECT_EQ(env.prompt().messageTexts(), QStringList { c.message });
+                EXPECT_EQ(out.focusField, 1);
+            }
+        }
+        ASSERT_TRUE(Sql::execute(
+            *db, u"UPDATE %1 SET %2 = '9999-12-31' WHERE id = ?"_s.arg(l.headerTable, l.dateField), { document }));
+        header = LoadHeader(*db, l, document);
+        ASSERT_TRUE(header);
+        SaveRequest again;
+        again.id = document;
+        again.values = header->values;
+        again.values.comment = u"исправлено"_s;
+        EXPECT_TRUE(SaveHeader(env.session(), l, again).saved())
+            << env.prompt().messageTexts().join(u"\n"_s).toStdString();
+    }
+}
+
 TEST_F(DocumentEditingTest, ATakenNumberIsReplacedByTheNextAfterTheLargest)
 {
     const Layout l = layout(WindowState::Receipts);

@@ -9,6 +9,7 @@
 #include "reference_ui/ReferenceCommandsFixture.h"
 #include "store/RepostPending.h"
 #include "support/ActionLogLines.h"
+#include "support/ScriptedPrompt.h"
 #include "support/ui/CaptionCheck.h"
 #include "support/ui/ListCutCheck.h"
 
@@ -488,6 +489,33 @@ TEST(DateFieldTest, AnUnfinishedDateGivesWayOnLeaving)
     field.textEdit()->selectAll();
     QTest::keyClicks(field.textEdit(), u"ab"_s);
     EXPECT_EQ(field.textEdit()->text(), u"14.12.2026"_s);
+}
+
+// A field that has somewhere to tell it says why a text left in it is no date, naming the field and the
+// date it keeps; a date typed whole, or a field left as it was, says nothing.
+TEST(DateFieldTest, AnUnfinishedDateIsToldWhereTheFieldTellsIt)
+{
+    ScriptedPrompt prompt;
+    DateField field;
+    field.tellNonDatesTo(&prompt, u"Дата"_s);
+    field.setDate(QDate(2026, 12, 14));
+    for (const QString& typed : { u"31.02.2026"_s, u"01.12"_s, u"5.1.2027"_s }) {
+        SCOPED_TRACE(typed.toStdString());
+        prompt.messages.clear();
+        field.textEdit()->selectAll();
+        QTest::keyClicks(field.textEdit(), typed);
+        Q_EMIT field.textEdit()->editingFinished();
+        const bool date = typed == u"5.1.2027"_s;
+        EXPECT_EQ(prompt.messageTexts(),
+            date ? QStringList()
+                 : QStringList { u"Значение \""_s + typed
+                     + u"\" поля \"Дата\" не является датой. Введите дату в виде дд.мм.гггг, например 01.12.2026. "
+                       "В поле оставлена прежняя дата 14.12.2026."_s });
+        EXPECT_EQ(field.textEdit()->text(), date ? u"05.01.2027"_s : u"14.12.2026"_s);
+    }
+    prompt.messages.clear();
+    Q_EMIT field.textEdit()->editingFinished();
+    EXPECT_TRUE(prompt.messageTexts().isEmpty());
 }
 
 } // namespace

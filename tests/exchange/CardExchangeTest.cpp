@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringEncoder>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
@@ -326,6 +327,48 @@ TEST_F(CardExchangeTest, RefusedCardsAreToldWithTheirReasons)
     EXPECT_EQ(lines.last(), u"… и ещё 5"_s);
 }
 
+// A NUL character, as a reference or as such, refuses its card in a UTF-16 file as in a UTF-8 one (the
+// parser's text would end there, cutting the name); "&#0;" inside a CDATA section is text, and imports.
+TEST_F(CardExchangeTest, ANulCharacterRefusesItsCardInEveryEncodingAndCdataIsText)
+{
+    struct Case {
+        const char* name;
+        QStringEncoder::Encoding encoding;
+        const char* declared;
+    };
+    const Case cases[] = {
+        { "UTF-8", QStringEncoder::Utf8, "UTF-8" },
+        { "UTF-16LE", QStringEncoder::Utf16LE, "UTF-16" },
+        { "UTF-16BE", QStringEncoder::Utf16BE, "UTF-16" },
+    };
+    const QString unreadable
+        = u"текст не прочитан: знаки не в кодировке файла или нулевой знак (строка не импортирована)"_s;
+    commonBooks(target.createDatabase());
+    Database& db = *target.session().db();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Sql::execute(db, u"DELETE FROM card_recipes"_s));
+        QByteArray xml = cardFile(cardXml("Мол&#0;око", "1") + cardXml("Сыр&#x0000;ники", "2")
+            + cardXml("<![CDATA[Молоко &#0; сгущённое]]>", "3"));
+        xml.replace("encoding=\"UTF-8\"", QByteArray("encoding=\"") + c.declared + "\"");
+        QStringEncoder encoder(c.encoding, QStringEncoder::Flag::WriteBom);
+        const QString path = target.file(u"cards-%1.xml"_s.arg(QString::fromLatin1(c.name)));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(encoder(QString::fromUtf8(xml)));
+        file.close();
+        const CardFileImportResult imported = ImportCardsFromFile(target.session(), path, {});
+        ASSERT_TRUE(imported.imported);
+        EXPECT_EQ(imported.cards, 1);
+        ASSERT_EQ(imported.refused.size(), 2) << imported.refused.join(u"\n"_s).toStdString();
+        for (const QString& line : imported.refused)
+            EXPECT_TRUE(line.endsWith(unreadable)) << line.toStdString();
+        const LookupResult name = LookupValue(&db, u"SELECT cname FROM card_recipes"_s, u"cname"_s);
+        ASSERT_TRUE(name.hasValue());
+        EXPECT_EQ(name.value().toString(), u"Молоко &#0; сгущённое"_s);
+    }
+}
+
 // The rows a card brings into the reference books (its category, kind of processing and collection, a
 // new product's unit and group) are refused past their columns' sizes, naming the field and its limit,
 // as the card's name is; at the size they pass. A product the database has is used as it stands,
@@ -399,6 +442,41 @@ TEST_F(CardExchangeTest, TextsACardBringsIntoTheBooksAreRefusedPastTheirColumns)
     EXPECT_EQ(longest(u"product_group"_s, u"pname"_s), 255);
     EXPECT_TRUE(
         LookupValue(&db, u"SELECT id_ed_izmer FROM products WHERE id = ?"_s, u"id_ed_izmer"_s, { carrot }).isNull());
+}
+
+// A new product's code is held to its column as the product card holds it, and a line's weight to what a
+// kitchen may have: past them the card is refused with the field and the limit; at them it imports.
+TEST_F(CardExchangeTest, AProductCodeAndALinesWeightAreHeldToTheirLimits)
+{
+    const auto card = [](const QByteArray& name, int number, const QByteArray& product, const QByteArray& code,
+                          const QByteArray& gross) {
+        QByteArray xml = cardXml(name, QByteArray::number(number), "200", product);
+        xml.replace("<brutto>10</brutto>", "<brutto>" + gross + "</brutto>");
+        xml.replace("<netto>10</netto>",
+            "<netto>10</netto><product><ed_izmer><ename>кг</ename><koef>1000</koef></ed_izmer>"
+            "<product_group>Овощи</product_group><schif>"
+                + code + "</schif></product>");
+        return xml;
+    };
+    const QString path = target.file(u"cards.xml"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        cardFile(card("Шифр", 1, "Капуста", QByteArray(10000, '7'), "10") + card("Тонна", 2, "Свёкла", "1", "1e308")
+            + card("Нетто", 3, "Лук", "1", "10").replace("<netto>10</netto>", "<netto>100000,5</netto>")
+            + card("На пределе", 4, "Редис", QByteArray(100, '7'), "100000")));
+    file.close();
+    Database& db = target.createDatabase();
+    commonBooks(db);
+    const CardFileImportResult imported = ImportCardsFromFile(target.session(), path, {});
+    ASSERT_TRUE(imported.imported);
+    EXPECT_EQ(imported.refused,
+        (QStringList { u"«Шифр»: продукт: поле «Шифр продукта» длиннее 100 знаков (10000)"_s,
+            u"«Тонна»: строка «Свёкла»: вес «1e308» поля «Брутто» больше 100 000 г (100 кг)"_s,
+            u"«Нетто»: строка «Лук»: вес «100000,5» поля «Нетто» больше 100 000 г (100 кг)"_s }));
+    EXPECT_EQ(imported.cards, 1);
+    EXPECT_EQ(LookupValue(&db, u"SELECT max(length(schif)) AS n FROM products"_s, u"n"_s).value().toInt(), 100);
+    EXPECT_EQ(LookupValue(&db, u"SELECT max(brutto) AS n FROM recipes"_s, u"n"_s).value().toDouble(), 100000);
 }
 
 // A file larger than a workbook may be is refused before it is read; one that does not parse is

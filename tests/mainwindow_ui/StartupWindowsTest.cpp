@@ -10,14 +10,18 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -165,6 +169,41 @@ TEST(ProgramRunTest, QtsOwnTextsAreRussian)
         QDialogButtonBox buttons(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
         EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
         EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Перейти к:"));
+
+        // Qt's own file dialog, as the static ones show it: a folder's type and the date of change in
+        // Russian, whatever the system's locale.
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Отчеты")));
+        QFile file(dir.filePath(QStringLiteral("zmt.db")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QDateTime changed(QDate(2026, 12, 15), QTime(8, 30));
+        ASSERT_TRUE(file.setFileTime(changed, QFileDevice::FileModificationTime));
+        file.close();
+        QFileDialog dialog(nullptr, QStringLiteral("Открыть"), dir.path());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.show();
+        auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_TRUE(files);
+        const auto row = [&](const QString& name) {
+            QStringList cells;
+            const QAbstractItemModel* model = files->model();
+            for (int r = 0; r < model->rowCount(files->rootIndex()); ++r)
+                if (model->index(r, 0, files->rootIndex()).data().toString() == name)
+                    for (int c = 0; c < model->columnCount(files->rootIndex()); ++c)
+                        cells << model->index(r, c, files->rootIndex()).data().toString();
+            return cells;
+        };
+        for (int wait = 0;
+             wait < 200 && (row(QStringLiteral("Отчеты")).isEmpty() || row(QStringLiteral("zmt.db")).isEmpty()); ++wait)
+            QTest::qWait(10);
+        const QStringList folder = row(QStringLiteral("Отчеты"));
+        ASSERT_EQ(folder.size(), 4);
+        EXPECT_EQ(folder.at(2), QStringLiteral("Папка"));
+        const QStringList database = row(QStringLiteral("zmt.db"));
+        ASSERT_EQ(database.size(), 4);
+        EXPECT_EQ(database.at(3), QStringLiteral("15.12.2026 08:30"));
+        dialog.close();
     }
     QLocale::setDefault(locale);
     QApplication::setOrganizationName(organisation);

@@ -36,6 +36,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -295,6 +296,38 @@ TEST_F(MenuReqWindowTest, TheWindowOpensAtItsSizeAndAWiderOneWidensTheColumnsAtT
     EXPECT_EQ(w->gridTable()->columnWidth(0), (553 + 900) / 15);
     EXPECT_EQ(w->gridTable()->columnWidth(1), (553 + 1300) / 15);
     EXPECT_EQ(CutTableTexts(*w->gridTable()), "");
+}
+
+// A product's name its narrow column cuts shows whole as the cell's tool tip, as in the journals; a name
+// shown whole has none.
+TEST_F(MenuReqWindowTest, AProductNameTheColumnCutsShowsWholeAsItsTip)
+{
+    const QString longName = u"Картофель продовольственный свежий мытый отборный ранний"_s;
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE products SET pname = ? WHERE id = ?"_s, { longName, potato }));
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE products SET pname = ? WHERE id = ?"_s, { u"Яйцо"_s, egg }));
+    frmHPos* w = open();
+    ASSERT_TRUE(w);
+    FrozenTableView* grid = w->gridTable();
+    int shown = 0;
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        const QModelIndex cell = grid->model()->index(row, 0);
+        const QString text = cell.data().toString();
+        if (!text.startsWith(longName) && !text.startsWith(u"Яйцо"_s))
+            continue;
+        ++shown;
+        SCOPED_TRACE(text.toStdString());
+        const QPoint at = grid->visualRect(cell).center();
+        QHelpEvent tip(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &tip);
+        if (text.startsWith(longName)) {
+            EXPECT_TRUE(QToolTip::isVisible());
+            EXPECT_EQ(QToolTip::text(), text);
+        } else {
+            EXPECT_FALSE(QToolTip::isVisible() && QToolTip::text() == text);
+        }
+        QToolTip::hideText();
+    }
+    EXPECT_EQ(shown, 2);
 }
 
 TEST_F(MenuReqWindowTest, ExecutingTheExpenseJustPostedLeavesItsDayMenuOutOfTheRepost)

@@ -470,6 +470,80 @@ TEST_F(SaveServiceTest, RecipeWeightsAreStoredPer100GramsOfOutput)
     EXPECT_DOUBLE_EQ(value(u"SELECT netto FROM recipes WHERE id = 1"_s).toDouble(), 0.004);
 }
 
+// A recipe line's weight past any kitchen's and a lot's date outside the program's years are refused at
+// entry, naming the limit; at the limits they are stored. A date an older file holds is kept as it is.
+TEST_F(SaveServiceTest, WeightsAndDatesPastTheirLimitsAreRefusedNamingThem)
+{
+    exec(u"INSERT INTO card_recipes (id, cname) VALUES (1, 'Каша')"_s);
+    exec(u"INSERT INTO products (id, pname) VALUES (6, 'Пшено')"_s);
+    exec(u"INSERT INTO recipes (id, id_card_recipes, id_product, brutto, netto, brutto2, netto2, vih_kol, isCard, "
+         "isComment, isVariant) VALUES (1, 1, 6, 10, 8, 10, 8, 100, 0, 0, 0)"_s);
+    const struct {
+        int field;
+        const char16_t* typed;
+        const char16_t* refusal; // empty: stored
+    } weights[] = {
+        { 4, u"1e30",
+            u"Значение \"1e30\" поля \"Брутто\" больше 100 000 г (100 кг): такого веса в одной строке "
+            u"рецептуры не бывает. Измените введенное значение." },
+        { 5, u"100000,5",
+            u"Значение \"100000,5\" поля \"Нетто\" больше 100 000 г (100 кг): такого веса в одной "
+            u"строке рецептуры не бывает. Измените введенное значение." },
+        { 4, u"100000", u"" },
+    };
+    for (const auto& c : weights) {
+        const QString typed = QString::fromUtf16(c.typed);
+        SCOPED_TRACE(typed.toStdString());
+        env.prompt().messages.clear();
+        CardModel m = load(WindowState::Recipes, 1);
+        m.setValue(c.field, typed);
+        if (QString::fromUtf16(c.refusal).isEmpty())
+            env.prompt().answer(Prompt::Answer::No, u"Пересчитать пищевую ценность"_s);
+        const SaveOutcome out = save(m);
+        EXPECT_EQ(out.saved, QString::fromUtf16(c.refusal).isEmpty());
+        if (!out.saved) {
+            EXPECT_EQ(lastMessage(), QString::fromUtf16(c.refusal));
+            EXPECT_EQ(out.focusField, c.field);
+        }
+    }
+    EXPECT_DOUBLE_EQ(value(u"SELECT brutto2 FROM recipes WHERE id = 1"_s).toDouble(), 100000);
+
+    stockFixture();
+    const struct {
+        QDate date;
+        const char16_t* refusal;
+    } dates[] = {
+        { QDate(1, 1, 1),
+            u"Дата \"01.01.0001\" поля \"Реализовать до\" вне допустимых пределов: программа "
+            u"принимает даты с 01.01.1990 по 31.12.2099. Измените введенное значение." },
+        { QDate(9999, 12, 31),
+            u"Дата \"31.12.9999\" поля \"Реализовать до\" вне допустимых пределов: программа "
+            u"принимает даты с 01.01.1990 по 31.12.2099. Измените введенное значение." },
+        { QDate(2099, 12, 31), u"" },
+    };
+    for (const auto& c : dates) {
+        SCOPED_TRACE(c.date.toString().toStdString());
+        env.prompt().messages.clear();
+        CardModel m = load(WindowState::StockLots);
+        fillLot(m);
+        m.setValue(8, c.date);
+        const qint64 lots = count(u"storage"_s);
+        const SaveOutcome out = save(m);
+        EXPECT_EQ(out.saved, QString::fromUtf16(c.refusal).isEmpty());
+        if (!out.saved) {
+            EXPECT_EQ(lastMessage(), QString::fromUtf16(c.refusal));
+            EXPECT_EQ(out.focusField, 8);
+            EXPECT_EQ(count(u"storage"_s), lots);
+        }
+    }
+    exec(u"INSERT INTO storage (id, id_product, id_ed_izmer, quantity, cost, status, IDSS, date_realization) "
+         "VALUES (50, 5, 7, 3, 12.5, -1, 1, '9999-12-31')"_s);
+    CardModel kept = load(WindowState::StockLots, 50);
+    kept.setValue(2, u"4"_s);
+    ASSERT_TRUE(save(kept).saved) << lastMessage().toStdString();
+    EXPECT_EQ(value(u"SELECT date_realization FROM storage WHERE id = 50"_s).toString(), u"9999-12-31"_s);
+}
+
 TEST_F(SaveServiceTest, VitaminJournalRowNamesAVitaminOrAProductAtEverySave)
 {
     exec(u"INSERT INTO vitamin (id, vname, shname) VALUES (3, 'Аскорбиновая кислота', 'C')"_s);

@@ -77,7 +77,7 @@ TEST_F(FieldEventsWindowTest, TypingQuantityAndPriceFillsTheSum)
 }
 
 // A receipt line's dates are typed as a document's header takes them: day and month of one or two
-// digits; half a date gives way to the date the field held.
+// digits; half a date gives way to the date the field held, and the person is told so.
 TEST_F(FieldEventsWindowTest, TypedDatesOfALotAreTakenAsTyped)
 {
     const std::unique_ptr<frmSD1> shown = receiptLineCard();
@@ -99,6 +99,7 @@ TEST_F(FieldEventsWindowTest, TypedDatesOfALotAreTakenAsTyped)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
+        env.prompt().messages.clear();
         date->setFocus();
         date->selectAll();
         QTest::keyClicks(date, QString::fromLatin1(c.typed));
@@ -106,6 +107,13 @@ TEST_F(FieldEventsWindowTest, TypedDatesOfALotAreTakenAsTyped)
         QApplication::processEvents();
         EXPECT_EQ(card.model().fields[produced].value.toDate(), c.taken);
         EXPECT_EQ(date->text(), QString::fromLatin1(c.shown));
+        // Half a date is told, naming the field and the date it keeps.
+        const bool half = qstrcmp(c.typed, "7.3.20") == 0;
+        EXPECT_EQ(env.prompt().messageTexts().contains(
+                      u"Значение \"7.3.20\" поля \"Дата выработки\" не является датой. Введите дату в виде "
+                      "дд.мм.гггг, например 01.12.2026. В поле оставлена прежняя дата 01.11.2026."_s),
+            half);
+        EXPECT_EQ(env.prompt().messageTexts().filter(u"не является датой"_s).size(), half ? 1 : 0);
     }
     card.model().CardChanged = false;
 }

@@ -53,12 +53,15 @@ TEST_F(RowImportTest, StockLotsKeepFullPrecisionAndEveryRefusalSaysWhy)
             { u"картофель"_s, u"кг"_s, u"0,125"_s, 10.375, u"31.12.2026"_s, u"01.12.2026"_s },
             { u"Морковь"_s, u"кг"_s, u"1 234,5"_s, u"7"_s, u"31.02.2026"_s, u"01.12.2026"_s },
             { u"Ананас"_s, u"кг"_s, u"1"_s, u"1"_s, u"31.12.2026"_s, u"01.12.2026"_s },
+            // Dates outside the years the program takes.
+            { u"Морковь"_s, u"кг"_s, u"1"_s, u"1"_s, u"31.12.9999"_s, u"01.12.2026"_s },
+            { u"Морковь"_s, u"кг"_s, u"1"_s, u"1"_s, u"31.12.2026"_s, u"01.01.0001"_s },
         },
         3);
     ASSERT_TRUE(book);
     const ImportSheet sheet = ReadImportSheet(env.session(), *book, W::StockLots, set);
     ASSERT_TRUE(sheet.refusal.isEmpty());
-    ASSERT_EQ(sheet.rows.size(), 3);
+    ASSERT_EQ(sheet.rows.size(), 5);
     EXPECT_EQ(sheet.rows.at(0).texts.at(2), u"0,125"_s);
     EXPECT_EQ(sheet.rows.at(1).texts.at(2), u"1234,5"_s);
 
@@ -68,7 +71,9 @@ TEST_F(RowImportTest, StockLotsKeepFullPrecisionAndEveryRefusalSaysWhy)
     EXPECT_EQ(outcome.passed, QList<int> { 0 });
     EXPECT_EQ(reasons(outcome),
         (QStringList { u"5: «31.02.2026» не дата (графа «Реализовать до»)"_s,
-            u"6: «Ананас» нет в справочнике (графа «Продукт»)"_s }));
+            u"6: «Ананас» нет в справочнике (графа «Продукт»)"_s,
+            u"7: «31.12.9999»: дата вне допустимых пределов (с 01.01.1990 по 31.12.2099) (графа «Реализовать до»)"_s,
+            u"8: «01.01.0001»: дата вне допустимых пределов (с 01.01.1990 по 31.12.2099) (графа «Дата поставки»)"_s }));
     EXPECT_EQ(count(u"SELECT * FROM storage"_s), before + 1);
     auto q = Sql::select(*db,
         u"SELECT quantity, cost, date_realization, status, IDSS, id_product FROM storage ORDER BY id DESC LIMIT 1"_s);

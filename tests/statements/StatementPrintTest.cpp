@@ -284,6 +284,33 @@ TEST_F(StatementPrintTest, AStoreThatDoesNotExistIsRefusedAndNothingIsSaved)
 
 // The journal and the book say to whom an issue went: the menu-requirement and its departments, else
 // the expense's comment.
+// The statement of balances has a column a day: a period of more days than a sheet's columns hold after
+// the products' is refused naming the limit, before anything is read; the widest that fits prints.
+TEST_F(StatementPrintTest, ABalanceStatementWiderThanTheSheetIsRefused)
+{
+    const QString tooWide = u"Период ведомости остатков слишком велик: в ней по столбцу на каждый день, а лист Excel "
+                            "вмещает не больше 16378 дней (около 44 лет). Выберите период короче."_s;
+    const QDate widestStart = march31.addDays(-(BalanceStatementMaxDays - 1));
+    struct Case {
+        const char* name;
+        QDate from, to;
+        bool refused;
+    };
+    const Case cases[] = {
+        { "01.01.0001-31.12.9999", QDate(1, 1, 1), QDate(9999, 12, 31), true },
+        { "a day more than the sheet holds", widestStart.addDays(-1), march31, true },
+        { "as many days as the sheet holds", widestStart, march31, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.prompt().messages.clear();
+        const QString path = PrintBalanceStatement(env.session(), { { c.from, c.to, store, std::nullopt } });
+        EXPECT_EQ(path.isEmpty(), c.refused);
+        EXPECT_EQ(env.prompt().messageTexts().contains(tooWide), c.refused)
+            << env.prompt().messageTexts().join(u"\n"_s).toStdString();
+    }
+}
+
 TEST_F(StatementPrintTest, IssuesToMenuRequirementsNameTheRequirementAndItsDepartments)
 {
     const qint64 issue = expenseDocument(QDate(2026, 3, 14), true);

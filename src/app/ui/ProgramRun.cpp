@@ -1,6 +1,7 @@
 #include "app/ui/ProgramRun.h"
 
 #include "app/Startup.h"
+#include "app/ui/FileDialogTexts.h"
 #include "app/ui/StartupWindows.h"
 #include "common/Version.h"
 
@@ -24,6 +25,7 @@ void PrepareApplication(QTranslator& qtTranslator)
     if (qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
+    SupplyFileDialogTexts(qtTranslator);
 }
 
 int RunProgram(Session& session, StartupWindows& windows, const QStringList& arguments, const QElapsedTimer* started)

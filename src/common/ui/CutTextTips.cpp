@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QStyle>
+#include <QTableView>
 #include <QToolTip>
 #include <QTreeView>
 
@@ -50,7 +51,8 @@ bool CellTextCut(const QAbstractItemView& view, const QModelIndex& index, const 
     const QVariant font = index.data(Qt::FontRole);
     const QFontMetrics metrics(font.canConvert<QFont>() ? font.value<QFont>() : view.font());
     const auto* tree = qobject_cast<const QTreeView*>(&view);
-    const bool wraps = tree && tree->wordWrap();
+    const auto* table = qobject_cast<const QTableView*>(&view);
+    const bool wraps = (tree && tree->wordWrap()) || (table && table->wordWrap());
     const QRect needed = metrics.boundingRect(
         QRect(0, 0, std::max(place.width(), 1), 100000), wraps ? Qt::TextWordWrap : Qt::TextSingleLine, text);
     return needed.width() > place.width() || needed.height() > place.height();

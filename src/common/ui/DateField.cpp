@@ -1,5 +1,8 @@
 #include "common/ui/DateField.h"
 
+#include "common/DateLimits.h"
+#include "common/Prompt.h"
+
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -72,8 +75,12 @@ void DateField::typed(const QString& text)
 
 void DateField::left()
 {
-    // A half-typed or impossible date gives way to the date the field holds.
+    // A half-typed or impossible date gives way to the date the field holds, and is told when the
+    // field has somewhere to tell it (the text goes first: the message takes the focus).
+    const QString typed = m_edit->text().trimmed();
     m_edit->setText(m_date.isValid() ? m_date.toString(Shown) : QString());
+    if (m_prompt && !typed.isEmpty() && !TypedDate(typed).isValid())
+        m_prompt->message(DateLimits::notADateText(typed, m_caption, m_date), Prompt::Icon::Warning);
     Q_EMIT editingFinished();
 }
 

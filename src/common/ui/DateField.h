@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QWidget>
 
+class Prompt;
 class QLineEdit;
 class QToolButton;
 
@@ -25,6 +26,13 @@ public:
     // Shows `date`; dateChanged follows when it differs from the date shown before.
     void setDate(const QDate& date);
     QLineEdit* textEdit() const { return m_edit; }
+    // Where a text left in the field that is no date is told, naming the field by `caption`; without a
+    // prompt the field gives way to its date without a word.
+    void tellNonDatesTo(Prompt* prompt, const QString& caption = {})
+    {
+        m_prompt = prompt;
+        m_caption = caption;
+    }
     QToolButton* calendarButton() const { return m_button; }
 
 Q_SIGNALS:
@@ -38,6 +46,8 @@ private:
     void showCalendar();
 
     QDate m_date;
+    Prompt* m_prompt = nullptr;
+    QString m_caption;
     QLineEdit* m_edit = nullptr;
     QToolButton* m_button = nullptr;
 };

@@ -243,6 +243,8 @@ void frmInput::build()
         if (m_session.prompt)
             OpenManualOnDesktop(m_session);
     });
+    for (DateField* picker : { DT1, DT2, DTP3, DTP1, DTPicker2, DTPicker3 })
+        picker->tellNonDatesTo(m_session.prompt);
     connect(DT1, &DateField::dateChanged, this, &frmInput::startDateChanged);
     connect(UpDown1, &QSpinBox::valueChanged, this, [this](int year) {
         if (mode() == int(ChoiceMode::Year))

@@ -402,6 +402,7 @@ void frmPFSch::buildHeader()
         }
         case HeaderControl::Date: {
             auto* date = new DateField(m_headerArea);
+            date->tellNonDatesTo(m_session.prompt, f.caption);
             connect(date, &DateField::dateChanged, this, [this, i] { fieldChanged(i); });
             if (m_layout.kind == WindowState::DayMenus) {
                 connect(date, &DateField::editingFinished, this, [this] {

@@ -10,6 +10,7 @@
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
+#include "common/ui/CutTextTips.h"
 #include "common/ui/FrozenTableView.h"
 #include "common/ui/WindowOpener.h"
 #include "common/ui/WindowRequests.h"
@@ -202,6 +203,8 @@ void frmHPos::build()
     m_hf1->horizontalHeader()->hide();
     m_hf1->verticalHeader()->hide();
     m_hf1->installEventFilter(this);
+    // A product's name its narrow column cuts shows whole as the cell's tool tip, as in the journals.
+    ShowCutTextsAsTips(m_hf1);
     rightLayout->addWidget(m_hf1, 1);
 
     m_frame1 = new QGroupBox(u"Информационная панель:"_s, right);

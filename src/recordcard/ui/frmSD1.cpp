@@ -1,5 +1,6 @@
 #include "recordcard/ui/frmSD1.h"
 
+#include "common/DateLimits.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/ui/ComboTypeAhead.h"
@@ -464,6 +465,19 @@ void frmSD1::focusLeft(int index)
         r = FieldEvents::comboLeft(m_session, m_model, index);
         break;
     case FieldKind::Date:
+        // A text that is no date gives way to the date the field holds, and the person is told so
+        // (the text goes first: the message takes the focus).
+        if (auto* edit = qobject_cast<QLineEdit*>(m_controls.value(index)); edit && m_session.prompt) {
+            const QString typed = edit->text().trimmed();
+            if (!typed.isEmpty() && !TypedDate(typed).isValid()) {
+                const QDate kept = m_model.fields[index].value.toDate();
+                edit->setText(kept.isValid() ? kept.toString(DateFormat) : QString());
+                m_session.prompt->message(
+                    DateLimits::notADateText(typed, m_model.fields[index].d.caption, kept), Prompt::Icon::Warning);
+            }
+        }
+        r = FieldEvents::dateLeft(m_session, m_model, index);
+        break;
     case FieldKind::Time:
         r = FieldEvents::dateLeft(m_session, m_model, index);
         break;

@@ -432,6 +432,8 @@ void frmSprav::buildFilterBar()
     m_to = new DateField(m_frame);
     m_to->setObjectName(QStringLiteral("DTPicker3"));
     m_to->setToolTip(QStringLiteral("Конец периода"));
+    m_from->tellNonDatesTo(m_session.prompt, QStringLiteral("Начало периода"));
+    m_to->tellNonDatesTo(m_session.prompt, QStringLiteral("Конец периода"));
     m_from->setDate(m_lists->filter.from);
     m_to->setDate(m_lists->filter.to);
     row->addWidget(m_from);
