@@ -6,6 +6,7 @@
 #include "common/Sql.h"
 #include "menureq/Repost.h"
 #include "menureq/RepostCheck.h"
+#include "store/ExpiryDate.h"
 #include "store/RepostPending.h"
 
 #include <QScopeGuard>
@@ -198,6 +199,8 @@ bool ExecuteDocument(Session& session, const ExecuteRequest& request)
     // The lots of a receipt take its new date and time.
     if (ok && moved && request.kind == WindowState::Receipts)
         ok = ReceiptLotsFollowDate(db, request.documentId);
+    if (ok && request.recalcSaleBy && request.kind == WindowState::Receipts)
+        ok = RecalcReceiptSaleByDates(db, request.documentId, day);
     if (!ok) {
         guard.rollback();
         prompt.message(

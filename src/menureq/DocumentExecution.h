@@ -31,6 +31,9 @@ struct ExecuteRequest {
     std::function<void()> refreshWindows = {};
     // The document's date before the OK stored its header; invalid when unknown or unchanged.
     QDate previousDate = {};
+    // A receipt whose lots take the sale-by dates counted from its date (the person agreed to it
+    // after the date was changed), in the same transaction, before the re-posting issues by them.
+    bool recalcSaleBy = false;
 };
 
 struct StatusChange {
@@ -51,14 +54,13 @@ struct StatusChange {
 // The OK of a store document after its header is stored: the status written and, for a receipt,
 // an expense or a write-off, the store re-posted from its date, the date it had before when the OK
 // moved a posted document's date, or an earlier day still pending, whichever is earliest (a
-// receipt's lots then take its new date). The questions are asked and the windows closed first;
-// then the status, the lots' date and the re-posting are one transaction, checked as a correction
-// of lines is (RepostLotCheck: the document's lots and the re-posted expenses' followed day by day):
-// a lot that would go below zero on some day, lower than it was, refuses the whole OK, naming the
-// product, the lot, the day and the document, with the moved date put back and the pending day
-// kept. A status that cannot be written or a refusal is told and nothing else happens: false, the
-// window stays open. After the commit the documents left short are told. The open windows are
-// refreshed at the end.
+// receipt's lots then take its new date, and with recalcSaleBy their sale-by dates counted from it). The questions are
+// asked and the windows closed first; then the status, the lots' date and the re-posting are one transaction, checked
+// as a correction of lines is (RepostLotCheck: the document's lots and the re-posted expenses' followed day by day): a
+// lot that would go below zero on some day, lower than it was, refuses the whole OK, naming the product, the lot, the
+// day and the document, with the moved date put back and the pending day kept. A status that cannot be written or a
+// refusal is told and nothing else happens: false, the window stays open. After the commit the documents left short are
+// told. The open windows are refreshed at the end.
 [[nodiscard]] bool ExecuteDocument(Session& session, const ExecuteRequest& request);
 
 // The lots of a receipt take its stored date and time (after its header was stored).

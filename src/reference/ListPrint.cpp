@@ -418,6 +418,23 @@ void fillBody(Session& session, const ListPrintRequest& request, const PrintedLi
 
 } // namespace
 
+bool ListPrintOpening(Prompt& prompt, WindowState code, const std::function<void()>& closeFindCard)
+{
+    // The journal tells before the find card is touched; the outputs after it.
+    if (code == W::MenuRequirements) {
+        prompt.message(u"Для того, чтобы распечатать меню-требование выберите необходимый документ и откройте его."_s,
+            Prompt::Icon::Information);
+        return false;
+    }
+    if (code != W::RoomEquipment && closeFindCard)
+        closeFindCard();
+    if (code == W::Outputs) {
+        prompt.message(u"Данные печатаются из справочника \"Блюда\"."_s, Prompt::Icon::Information);
+        return false;
+    }
+    return true;
+}
+
 PrintStep PrintWayStep(Prompt& prompt, PrintWay way, WindowState code, qint64 recordId)
 {
     if (way == PrintWay::Command)

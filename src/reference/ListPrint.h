@@ -104,6 +104,12 @@ enum class PrintWay { Key, MenuItem, Command };
 // window's print command, which prints what the window's code prints.
 enum class PrintStep { Nothing, Norms, PrintCommand };
 
+// The first steps of the print of a window's list, before its own questions and checks: the
+// menu-requirement journal and the outputs of dishes print nothing of their own and say where their
+// print is; every other book but the equipment by rooms first has the find card closed
+// (`closeFindCard`), since its search would no longer follow the list. False when the print ends here.
+[[nodiscard]] bool ListPrintOpening(Prompt& prompt, WindowState code, const std::function<void()>& closeFindCard);
+
 // Settles where `way` leads in a window of `code`, asking and telling what the way asks and tells.
 // `recordId` is the id of the selected list row: -1 when the list is empty, 0 for a row without an id.
 PrintStep PrintWayStep(Prompt& prompt, PrintWay way, WindowState code, qint64 recordId);

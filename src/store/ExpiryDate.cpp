@@ -2,7 +2,10 @@
 
 #include "common/Sql.h"
 
+#include <QList>
+#include <QSqlQuery>
 #include <climits>
+#include <utility>
 
 QDateTime AddStoragePeriod(const QDateTime& start, const QVariant& count, const QVariant& unit)
 {
@@ -60,4 +63,26 @@ std::optional<QDateTime> ExpiryDate(Database& db, qint64 productId, const QDateT
     if (!q->next())
         return start;
     return AddStoragePeriod(start, q->value(0), q->value(1));
+}
+
+bool RecalcReceiptSaleByDates(Database& db, qint64 receiptId, const QDate& receiptDay)
+{
+    if (!receiptDay.isValid())
+        return false;
+    QList<std::pair<qint64, qint64>> lots;
+    if (!Sql::forEachRow(db, QStringLiteral("SELECT id, id_product FROM storage WHERE id_receipt = ? ORDER BY id"),
+            { receiptId }, [&](const QSqlQuery& q) {
+                lots.append({ q.value(0).toLongLong(), q.value(1).toLongLong() });
+            }))
+        return false;
+    const QDateTime start(receiptDay, QTime(0, 0));
+    for (const auto& [lot, product] : std::as_const(lots)) {
+        const std::optional<QDateTime> saleBy = ExpiryDate(db, product, start);
+        // The lots' sale-by dates are days: the issue and the write-off of expired lots compare days.
+        if (!saleBy
+            || !Sql::execute(db, QStringLiteral("UPDATE storage SET date_realization = ? WHERE id = ?"),
+                { Sql::dateValue(saleBy->date()), lot }))
+            return false;
+    }
+    return true;
 }

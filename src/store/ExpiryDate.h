@@ -1,6 +1,7 @@
 // The sale-by date of a lot: the receipt's date plus the product's storage period.
 #pragma once
 
+#include <QDate>
 #include <QDateTime>
 #include <QVariant>
 #include <optional>
@@ -16,3 +17,9 @@ QDateTime AddStoragePeriod(const QDateTime& start, const QVariant& count, const 
 // The sale-by date of a lot of the product received at `start`; `start` itself when the product
 // does not exist or has no usable storage period. nullopt when the product cannot be read.
 [[nodiscard]] std::optional<QDateTime> ExpiryDate(Database& db, qint64 productId, const QDateTime& start);
+
+// Every lot of the receipt takes the sale-by date of its product counted from `receiptDay` (ExpiryDate
+// from the start of that day, kept as the day it falls on); a product without a storage period, or
+// not found, gives the receipt's day itself. The lots' receipt dates are not touched. Runs inside the
+// caller's transaction; false on failure (logged), the caller then rolls back.
+[[nodiscard]] bool RecalcReceiptSaleByDates(Database& db, qint64 receiptId, const QDate& receiptDay);

@@ -363,8 +363,10 @@ TEST_F(DocumentEditorWindowTest, MovingAPostedReceiptsDatePastAnExpenseDrawnFrom
         QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(text, typed);
         env.prompt().messages.clear();
-        if (asked)
+        if (asked) {
+            env.prompt().answer(Prompt::Answer::Yes, u"Пересчитать даты реализации продуктов?"_s);
             env.prompt().answer(Prompt::Answer::Yes, u"Выполнить приход?"_s);
+        }
         window.OkClick();
         EXPECT_FALSE(env.prompt().pendingAnswers());
     };
@@ -381,6 +383,8 @@ TEST_F(DocumentEditorWindowTest, MovingAPostedReceiptsDatePastAnExpenseDrawnFrom
     EXPECT_EQ(stored(u"SELECT rdate AS d FROM receipt WHERE id = ?"_s), u"2026-03-04"_s);
     EXPECT_EQ(stored(u"SELECT min(rddate) || max(rddate) AS d FROM storage WHERE id_receipt = ?"_s),
         u"2026-03-042026-03-04"_s);
+    // Potatoes keep five days from the new date.
+    EXPECT_EQ(stored(u"SELECT date_realization AS d FROM storage WHERE id_receipt = ?"_s), u"2026-03-09"_s);
 }
 
 // "Отмена" to the status question after a posted receipt's date was moved: the header stays stored
@@ -404,8 +408,10 @@ TEST_F(DocumentEditorWindowTest, CancelAfterMovingAPostedReceiptsDateLeavesItsRe
         QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(text, typed);
         env.prompt().messages.clear();
-        if (asked)
+        if (asked) {
+            env.prompt().answer(Prompt::Answer::Yes, u"Пересчитать даты реализации продуктов?"_s);
             env.prompt().answer(Prompt::Answer::Cancel, u"Выполнить приход?"_s);
+        }
         window.OkClick();
         EXPECT_FALSE(env.prompt().pendingAnswers());
     };
@@ -423,6 +429,79 @@ TEST_F(DocumentEditorWindowTest, CancelAfterMovingAPostedReceiptsDateLeavesItsRe
     EXPECT_TRUE(
         Sql::toBool(LookupValue(&db, u"SELECT status FROM receipt WHERE id = ?"_s, u"status"_s, { receipt }).value()));
     EXPECT_EQ(RepostPending::earliest(db), QDate(2026, 3, 1));
+    // The sale-by dates agreed for the new date stay with it.
+    EXPECT_EQ(LookupValue(&db, u"SELECT date_realization FROM storage WHERE id_receipt = ?"_s, u"date_realization"_s,
+                  { receipt })
+                  .text(),
+        u"2026-03-09"_s);
+}
+
+// The receipt's command counts its lots' sale-by dates again from the stored date: the potatoes keep
+// five days, the carrots, without a storage period, the receipt's day; the lots' receipt dates stay.
+// A receipt without lots asks nothing, at the command or at OK after a change of its date; only a
+// receipt has the command.
+TEST_F(DocumentEditorWindowTest, AReceiptsSaleByDatesAreCountedAgainFromItsDate)
+{
+    Database& db = *env.session().db();
+    const qint64 receipt = LookupValue(&db, u"SELECT id FROM receipt WHERE status <> 0"_s, u"id"_s).id();
+    ASSERT_TRUE(Sql::execute(db,
+        u"INSERT INTO storage (id_product, id_ed_izmer, id_receipt, IDSS, quantity, cost, status, date_realization) "
+        "VALUES (?, ?, ?, ?, 2, 50, 0, '2026-01-01')"_s,
+        { data.carrot, data.kg, receipt, data.store }));
+    ASSERT_TRUE(Sql::execute(db, u"UPDATE storage SET rddate = '2026-02-27' WHERE id_receipt = ?"_s, { receipt }));
+    const auto saleBy = [&] {
+        QStringList dates;
+        static_cast<void>(Sql::forEachRow(db,
+            u"SELECT ifnull(date_realization, '') || ' ' || rddate FROM storage WHERE id_receipt = ? ORDER BY id"_s,
+            { receipt }, [&](const QSqlQuery& q) { dates << q.value(0).toString(); }));
+        return dates;
+    };
+    DocumentOpening opening;
+    opening.kind = WindowState::Receipts;
+    opening.RecordId = receipt;
+    frmPFSch window(env.session(), opening, &main);
+    ASSERT_TRUE(window.loaded());
+    QAction* command = window.toolbarAction(u"keySaleBy"_s);
+    ASSERT_TRUE(command && command->isVisible() && command->isEnabled());
+    env.prompt().answer(Prompt::Answer::No, u"Пересчитать даты реализации продуктов?"_s);
+    command->trigger();
+    EXPECT_EQ(saleBy(), (QStringList { u" 2026-02-27"_s, u"2026-01-01 2026-02-27"_s }));
+    env.prompt().answer(Prompt::Answer::Yes, u"Пересчитать даты реализации продуктов?"_s);
+    command->trigger();
+    EXPECT_FALSE(env.prompt().pendingAnswers());
+    EXPECT_EQ(saleBy(), (QStringList { u"2026-03-06 2026-02-27"_s, u"2026-03-01 2026-02-27"_s }));
+    // The list shows the new dates.
+    EXPECT_EQ(window.lineList()->model()->rowCount(), 2);
+    EXPECT_TRUE(
+        ActionLogLines(env.session())
+            .contains(u"Кнопка тулбара Пересчитать даты реализации продуктов ("_s + window.windowTitle() + u")"_s));
+
+    // A receipt without lots: neither the command nor OK after a new date asks.
+    ASSERT_TRUE(Sql::execute(
+        db, u"INSERT INTO receipt (rdate, rtime, status, \"№docum\") VALUES ('2026-03-02', '10:00:00', 0, 'П-2')"_s));
+    DocumentOpening empty;
+    empty.kind = WindowState::Receipts;
+    empty.RecordId = Sql::lastInsertId(db);
+    frmPFSch bare(env.session(), empty, &main);
+    ASSERT_TRUE(bare.loaded());
+    env.prompt().questions.clear();
+    bare.toolbarAction(u"keySaleBy"_s)->trigger();
+    EXPECT_TRUE(env.prompt().questions.isEmpty());
+    QLineEdit* text = bare.findChildren<DateField*>().value(0)->textEdit();
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(text, u"03.03.2026"_s);
+    env.prompt().answer(Prompt::Answer::No, u"Выполнить приход?"_s);
+    bare.OkClick();
+    EXPECT_FALSE(env.prompt().pendingAnswers());
+    EXPECT_EQ(env.prompt().questions.size(), 1);
+
+    DocumentOpening expense;
+    expense.kind = WindowState::Expenses;
+    expense.RecordId = LookupValue(&db, u"SELECT id FROM expence_docum"_s, u"id"_s).id();
+    frmPFSch other(env.session(), expense, &main);
+    ASSERT_TRUE(other.loaded());
+    EXPECT_FALSE(other.toolbarAction(u"keySaleBy"_s)->isVisible());
 }
 
 } // namespace

@@ -168,6 +168,95 @@ TEST_F(FindCommandsTest, ThePlanMenuIsSearchedThroughItsMenuTypes)
     EXPECT_EQ(env.prompt().messageTexts().size(), 1);
 }
 
+// The find card does not block the windows under it: with it open, Файл - Печать is reached. The
+// menu-requirement journal tells how its documents are printed and leaves the card; the outputs of
+// dishes tell where they are printed, and another book asks its own question, both after closing it.
+TEST_F(FindCommandsTest, PrintClosesTheFindCardButInTheMenuRequirementJournal)
+{
+    frmSprav* units = openUnits();
+    ASSERT_TRUE(units);
+    QMdiSubWindow* unitsFrame = window->mdiArea()->currentSubWindow();
+    const auto openCard = [&] {
+        window->mdiArea()->setActiveSubWindow(unitsFrame);
+        QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+        ASSERT_TRUE(window->findCommands().card());
+        ASSERT_TRUE(window->findCommands().card()->isVisible());
+    };
+    const auto openBook = [&](WindowState code) {
+        env.session().CurrentWindowState = code;
+        static_cast<void>(window->opener().OpenTableWindow());
+        QApplication::processEvents();
+    };
+    const auto print = [&] {
+        env.prompt().messages.clear();
+        env.prompt().questions.clear();
+        window->item(u"mnuFilePrint"_s)->trigger();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    ASSERT_NO_FATAL_FAILURE(openCard());
+    // Nothing modal stands between the person and the main window's menu.
+    EXPECT_FALSE(window->findCommands().card()->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(window->item(u"mnuFilePrint"_s)->isVisible() && window->item(u"mnuFilePrint"_s)->isEnabled());
+
+    openBook(WindowState::MenuRequirements);
+    print();
+    ASSERT_EQ(env.prompt().messages.size(), 1);
+    EXPECT_EQ(env.prompt().messages[0].text,
+        u"Для того, чтобы распечатать меню-требование выберите необходимый документ и откройте его."_s);
+    EXPECT_EQ(env.prompt().messages[0].icon, Prompt::Icon::Information);
+    EXPECT_TRUE(env.prompt().questions.isEmpty());
+    ASSERT_TRUE(window->findCommands().card());
+    EXPECT_TRUE(window->findCommands().card()->isVisible());
+
+    openBook(WindowState::Outputs);
+    print();
+    ASSERT_EQ(env.prompt().messages.size(), 1);
+    EXPECT_EQ(env.prompt().messages[0].text, u"Данные печатаются из справочника \"Блюда\"."_s);
+    EXPECT_EQ(env.prompt().messages[0].icon, Prompt::Icon::Information);
+    EXPECT_FALSE(window->findCommands().card());
+
+    // Another book's print is what it was, the card closed first; the main toolbar's key is the same.
+    ASSERT_NO_FATAL_FAILURE(openCard());
+    env.prompt().answer(Prompt::Answer::No, u"Печатать справочник Единицы измерения?"_s);
+    print();
+    EXPECT_FALSE(env.prompt().pendingAnswers());
+    ASSERT_EQ(env.prompt().questions.size(), 1);
+    EXPECT_EQ(env.prompt().questions[0].text, u"Печатать справочник Единицы измерения?"_s);
+    EXPECT_TRUE(env.prompt().messages.isEmpty());
+    EXPECT_FALSE(window->findCommands().card());
+    openBook(WindowState::Outputs);
+    env.prompt().messages.clear();
+    window->toolButton(u"Print"_s)->trigger();
+    EXPECT_EQ(env.prompt().messageTexts(), QStringList { u"Данные печатаются из справочника \"Блюда\"."_s });
+}
+
+// The plan-menu's print closes the find card before its question.
+TEST_F(FindCommandsTest, ThePlanMenusPrintClosesTheFindCard)
+{
+    Database& db = *env.session().db();
+    ASSERT_TRUE(Sql::execute(db, u"INSERT INTO type_menu (tname, status) VALUES ('Общий', 2)"_s));
+    ASSERT_TRUE(Sql::execute(
+        db, u"INSERT INTO days (dname, id_type_menu) SELECT 'День 1', id FROM type_menu WHERE tname = 'Общий'"_s));
+    env.session().CurrentWindowState = WindowState::PlanMenu;
+    static_cast<void>(window->opener().OpenTableWindow());
+    QApplication::processEvents();
+    const QMdiSubWindow* sub = window->mdiArea()->currentSubWindow();
+    ASSERT_TRUE(sub && qobject_cast<frmPM*>(sub->widget()));
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(window->findCommands().card());
+    ASSERT_TRUE(window->findCommands().card()->isVisible());
+    const QString question
+        = u"Печатать план-меню в Excel? \"Да\" - по блюдам, \"Нет\" - по продуктам, \"Отмена\" - не печатать."_s;
+    env.prompt().answer(Prompt::Answer::Cancel, question);
+    window->item(u"mnuFilePrint"_s)->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(env.prompt().pendingAnswers());
+    EXPECT_EQ(env.prompt().questions.size(), 1);
+    EXPECT_FALSE(window->findCommands().card());
+}
+
 TEST(SearchableTableCode, NeedsAListCaptionWithSearchFields)
 {
     TestEnvironment env;

@@ -6,6 +6,7 @@
 #include "common/ui/WindowOpener.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/ui/frmMain.h"
+#include "support/ActionLogLines.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/TestChildWindow.h"
 
@@ -256,10 +257,12 @@ TEST_F(MainMenuCommands, ParametersApplyTheNormsSwitchAtOnce)
     EXPECT_TRUE(w.item("mnuNorms")->isEnabled());
     env.settings().setValue(Settings::Main, "Логин", "kuhnya");
     closer.stop();
-    QTimer::singleShot(50, [this] {
+    QStringList logWhileOpen;
+    QTimer::singleShot(50, [this, &logWhileOpen] {
         QWidget* dialog = QApplication::activeModalWidget();
         ASSERT_TRUE(dialog);
         modals << dialog->objectName();
+        logWhileOpen = ActionLogLines(env.session());
         dialog->findChild<QAbstractButton*>("Check2")->setChecked(false);
         dialog->findChild<QLineEdit*>("Text5")->setText("секрет");
         dialog->findChild<QAbstractButton*>("OKButton")->click();
@@ -267,6 +270,9 @@ TEST_F(MainMenuCommands, ParametersApplyTheNormsSwitchAtOnce)
     w.runCommand("mnuToolsOptions");
     settle();
     EXPECT_EQ(modals, QStringList { "frmParameters" });
+    // The opening is in the action log by the time the dialog shows.
+    ASSERT_FALSE(logWhileOpen.isEmpty());
+    EXPECT_EQ(logWhileOpen.last(), "Открытие параметров программы");
     EXPECT_TRUE(env.prompt().messages.isEmpty());
     EXPECT_FALSE(w.item("mnuNorms")->isEnabled());
     EXPECT_FALSE(w.toolButton("keyNorm")->isEnabled() && w.toolButton("keyPl")->isEnabled());

@@ -215,6 +215,40 @@ TEST(ListPrint, EveryTemplateCaptionsTheColumnsItsListPrints)
     }
 }
 
+// The first steps of a list's print: the menu-requirement journal and the outputs of dishes say where
+// they are printed and end, the journal leaving the find card, the outputs closing it; the equipment
+// by rooms prints without closing it; every other book closes it and goes on.
+TEST(ListPrint, TheFirstStepsTellAndCloseTheFindCard)
+{
+    struct Case {
+        WindowState code;
+        bool goesOn;
+        bool closesCard;
+        const char16_t* message;
+    };
+    const Case cases[] = {
+        { W::MenuRequirements, false, false,
+            u"Для того, чтобы распечатать меню-требование выберите необходимый документ и откройте его." },
+        { W::Outputs, false, true, u"Данные печатаются из справочника \"Блюда\"." },
+        { W::RoomEquipment, true, false, nullptr },
+        { W::Units, true, true, nullptr },
+        { W::Norms, true, true, nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(stateNumber(c.code));
+        ScriptedPrompt prompt;
+        int closed = 0;
+        EXPECT_EQ(ListPrintOpening(prompt, c.code, [&] { ++closed; }), c.goesOn);
+        EXPECT_EQ(closed, c.closesCard ? 1 : 0);
+        EXPECT_TRUE(prompt.questions.isEmpty());
+        ASSERT_EQ(prompt.messages.size(), c.message ? 1 : 0);
+        if (c.message) {
+            EXPECT_EQ(prompt.messages[0].text, QString::fromUtf16(c.message));
+            EXPECT_EQ(prompt.messages[0].icon, Prompt::Icon::Information);
+        }
+    }
+}
+
 // The print key, an item of its drop-down without a printout of its own and the print command: where
 // each leads, and what it asks or tells on the way. Both answers to the norms' Excel question end in the
 // norms printout, the second through the print command, which prints the norms in that window.

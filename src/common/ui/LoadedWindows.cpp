@@ -27,6 +27,17 @@ QList<QWidget*> LoadedWindows(QMdiArea* area)
     return windows;
 }
 
+void CloseFindCard()
+{
+    for (QWidget* window : LoadedWindows(nullptr)) {
+        if (!window->windowTitle().startsWith(QStringLiteral("Найти")))
+            continue;
+        // Gone from the screen at once; deleted once the command that closed it has returned.
+        window->hide();
+        window->deleteLater();
+    }
+}
+
 QWidget* windowContent(QWidget* window)
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window))

@@ -13,3 +13,7 @@ QList<QWidget*> LoadedWindows(QMdiArea* area);
 
 // The widget inside a document-area frame, or the window itself.
 QWidget* windowContent(QWidget* window);
+
+// Unloads the find card: every loaded window whose caption begins with "Найти". A print closes it
+// first, as the list it searched is about to be read; the next search builds the card anew.
+void CloseFindCard();

@@ -20,6 +20,7 @@
 #include "common/ui/WindowSize.h"
 #include "documents/DocumentCopy.h"
 #include "documents/PostedCorrection.h"
+#include "documents/SaleByDates.h"
 #include "menureq/DocumentExecution.h"
 #include "menureq/ExpiredWriteOff.h"
 #include "menureq/MenuReqFromDayMenu.h"
@@ -213,6 +214,7 @@ void frmPFSch::buildWindow()
     m_toolbar->setObjectName(u"Toolbar1"_s);
     root->addWidget(m_toolbar);
     const bool dayMenu = m_layout.kind == WindowState::DayMenus;
+    const bool receipt = m_layout.kind == WindowState::Receipts;
     struct Button {
         const char* key;
         QString tip;
@@ -230,6 +232,8 @@ void frmPFSch::buildWindow()
         { "keyDown", u"Переместить строку вниз"_s, "go-down", dayMenu },
         { "keySepUD", {}, nullptr, true },
         { "keyPrint", u"Печать"_s, "document-print", true },
+        { "keySepSaleBy", {}, nullptr, receipt },
+        { "keySaleBy", u"Пересчитать даты реализации продуктов"_s, "view-calendar", receipt },
         { "keySepUpdate", {}, nullptr, dayMenu },
         { "keyUpdateSumma", u"Пересчитывать стоимость меню на дату документа"_s, "view-refresh", dayMenu },
     };
@@ -257,6 +261,8 @@ void frmPFSch::buildWindow()
     // A norm has no printed form.
     toolbarAction(u"keyPrint"_s)->setEnabled(!isNorm());
     connect(toolbarAction(u"keyPrint"_s), &QAction::triggered, this, &frmPFSch::PrintDocument);
+    toolbarAction(u"keySaleBy"_s)->setEnabled(receipt);
+    connect(toolbarAction(u"keySaleBy"_s), &QAction::triggered, this, &frmPFSch::RecalcSaleByDates);
     QAction* update = toolbarAction(u"keyUpdateSumma"_s);
     update->setCheckable(true);
     update->setChecked(true);
@@ -1118,17 +1124,35 @@ void frmPFSch::OkClick()
                                        .value());
     if (m_modified && !SaveHeader())
         return;
+    // The window stays open with the header stored.
+    const auto stayStored = [&] {
+        if (storing)
+            m_opening.DialogResult = true;
+        // The stored move of a posted document's date left its re-posting pending.
+        if (storing && m_repostLeftPending)
+            promptOf(m_session).message(RepostDeclinedText(), Prompt::Icon::Information);
+    };
+    // A receipt moved to another day offers its lots' sale-by dates counted from the new one, for the
+    // re-posting to issue by them.
+    bool recalcSaleBy = false;
+    if (kind == WindowState::Receipts && previousDate.isValid() && previousDate != controlValue(1).toDate()) {
+        const Documents::SaleByAnswer saleBy = Documents::AskRecalcSaleByDates(m_session, m_id);
+        if (saleBy == Documents::SaleByAnswer::Failed) {
+            stayStored();
+            return;
+        }
+        recalcSaleBy = saleBy == Documents::SaleByAnswer::Agreed;
+    }
     if (m_id > 0
         && (kind == WindowState::Expenses || kind == WindowState::Receipts || kind == WindowState::WriteOffs
             || kind == WindowState::Orders)) {
         const Prompt::Answer answer
             = promptOf(m_session).ask(ExecuteQuestion(kind), Prompt::Buttons::YesNoCancel, Prompt::Icon::Question);
         if (answer != Prompt::Answer::Yes && answer != Prompt::Answer::No) {
-            if (storing)
-                m_opening.DialogResult = true;
-            // The stored move of a posted document's date left its re-posting pending.
-            if (storing && m_repostLeftPending)
-                promptOf(m_session).message(RepostDeclinedText(), Prompt::Icon::Information);
+            // The new date stays stored, and so do the sale-by dates agreed for it.
+            if (recalcSaleBy && Documents::StoreSaleByDates(m_session, m_id))
+                ref();
+            stayStored();
             return;
         }
         // The open menu-requirement windows close before the store is re-posted, each asking its
@@ -1141,7 +1165,7 @@ void frmPFSch::OkClick()
         const auto refresh = [this] { refreshStockWindows(); };
         if (!ExecuteDocument(m_session,
                 { kind, m_id, answer == Prompt::Answer::Yes, fromMenuReq, m_session.CloseMenuReqWindows, refresh,
-                    previousDate })) {
+                    previousDate, recalcSaleBy })) {
             // A refused OK put the stored date back: the window's date is a change again.
             if (previousDate.isValid() && previousDate != controlValue(1).toDate())
                 m_modified = true;
@@ -1159,6 +1183,17 @@ void frmPFSch::OkClick()
     }
     m_opening.DialogResult = true;
     finish();
+}
+
+void frmPFSch::RecalcSaleByDates()
+{
+    if (m_layout.kind != WindowState::Receipts)
+        return;
+    // The receipt as it is stored: a date changed in the window is offered again by OK.
+    const qint64 receipt = m_copy ? 0 : m_id;
+    static_cast<void>(Documents::RecalcSaleByDates(
+        m_session, receipt, m_session.CloseMenuReqWindows, [this] { refreshStockWindows(); })); // it tells its outcome
+    ref();
 }
 
 void frmPFSch::PrintDocument()

@@ -61,6 +61,8 @@ public:
     void OkClick();
     // The printout of the store document as the window shows it.
     void PrintDocument();
+    // A receipt: its lots' sale-by dates counted again from its stored date, then the re-posting.
+    void RecalcSaleByDates();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -975,6 +975,7 @@ void frmMain::NewPeriodDatabaseCommand()
 
 void frmMain::ParametersCommand()
 {
+    m_session.log().write(QStringLiteral("Открытие параметров программы"));
     frmParameters dialog(m_session, this);
     if (dialog.exec() != QDialog::Accepted || !dialog.outcome().databaseWritten)
         return;

@@ -14,6 +14,7 @@
 #include "common/ui/ElidingHeaderView.h"
 #include "common/ui/ListFiller.h"
 #include "common/ui/ListViews.h"
+#include "common/ui/LoadedWindows.h"
 #include "common/ui/WheelScroll.h"
 #include "common/ui/WindowOpener.h"
 #include "common/ui/WindowRequests.h"
@@ -846,6 +847,8 @@ qint64 frmPM::SetIds() const
 
 void frmPM::bPrint_Click()
 {
+    // The find card is shown without blocking the windows: its search would no longer follow the print.
+    CloseFindCard();
     PrintQuestion();
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/Session.h"
 #include "common/ui/DateField.h"
+#include "common/ui/LoadedWindows.h"
 #include "common/ui/PrintCommands.h"
 #include "common/ui/frmInput.h"
 #include "haccp/HaccpDocuments.h"
@@ -36,6 +37,11 @@ public:
         case RecordCommand::PrintDocument:
         case RecordCommand::PrintListDirect:
         case RecordCommand::PrintMenuItem:
+            // The main window's print reaches the books printed elsewhere too, which say where.
+            if (command == RecordCommand::PrintListDirect && !ListPrintAvailable(code)) {
+                static_cast<void>(opening()); // it ends there with its message, or for a book without a print
+                return true;
+            }
             if (!ListPrintAvailable(code))
                 return false;
             printList(command);
@@ -86,6 +92,10 @@ private:
             if (step == PrintStep::Nothing)
                 return;
             if (step == PrintStep::Norms) {
+                // The print command reaches the norms through the list print's first steps; the key
+                // goes to them straight.
+                if (way == PrintWay::Command && !opening())
+                    return;
                 openPrinted(PrintNorms(
                     session, filter->isHidden() ? 0 : filter->count(), filterKey(w), filter->currentText(), mainRows));
                 return;
@@ -97,6 +107,8 @@ private:
         if (command == RecordCommand::PrintDocument && (code == W::VitaminContents || code == W::Substitutions)
             && w.detailList()->model()->rowCount() == 0)
             return warn(QStringLiteral("У выбранного продукта нет данных. Печать невозможна."));
+        if (!opening())
+            return;
         QString path;
         if (code == W::RoomEquipment) {
             static_cast<void>(Haccp::PrintEquipmentList(session, openSaved())); // it tells its own outcome
@@ -143,6 +155,12 @@ private:
             path = printReferenceList();
         }
         openPrinted(path);
+    }
+
+    // The list print's first steps (ListPrintOpening); false when the print ends there.
+    bool opening() const
+    {
+        return ListPrintOpening(*session.prompt, code, [] { CloseFindCard(); });
     }
 
     void openPrinted(const QString& path) { OpenSavedForm(session, path); }
