@@ -323,7 +323,10 @@ std::optional<qint64> MakeNewPeriodDatabase(
         if (!releaseDatabase())
             return ended();
         db = session.db();
-        if (!db || repostingPending(session) || stockRefused(prompt, *db, date))
+        // A window closing may have left a re-posting pending.
+        if (db && repostingPending(session))
+            return ended();
+        if (!db || stockRefused(prompt, *db, date))
             return ended();
     }
     prompt.status(QStringLiteral("Копирование базы данных..."));

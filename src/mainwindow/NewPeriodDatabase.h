@@ -35,12 +35,14 @@ class Session;
 [[nodiscard]] bool OpenNewPeriod(
     Database& db, const QString& carriedSql, const QVariantList& params = {}, QString* error = nullptr);
 
-// Makes the new database at `target` from the open one with the lots of the end of `date`. A
-// re-posting still pending is done first, with its questions (declined or refused, the move stops,
-// naming its day). Refuses, naming them, when a lot's balance is below zero, and refuses the open file or a folder as
-// the target; then says what the move does (and which later documents it leaves out) and asks to go on, and asks before
-// replacing a file at `target`. Only then `releaseDatabase` is called (it closes the open windows and may refuse, which
-// ends the move quietly) and the file is written. Failures are said to the person. The number of lots carried when the
-// new file is in place, nullopt otherwise; the session keeps its database either way.
+// Makes the new database at `target` from the open one with the lots of the end of `date`. Refuses,
+// naming them, when a lot's balance is below zero, and refuses the open file or a folder as the
+// target; then says what the move does (and which later documents it leaves out) and asks to go on,
+// and asks before replacing a file at `target`. Only then `releaseDatabase` is called (it closes
+// the open windows and may refuse, which ends the move quietly) and the file is written. Failures
+// are said to the person. The number of lots carried when the new file is in place, nullopt
+// otherwise; the session keeps its database either way.
+// Before all that, and again once the windows are let go, a re-posting still pending is done first,
+// with its questions; declined or refused, the move stops, naming its day.
 [[nodiscard]] std::optional<qint64> MakeNewPeriodDatabase(
     Session& session, const QDate& date, const QString& target, const std::function<bool()>& releaseDatabase = {});

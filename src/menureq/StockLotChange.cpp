@@ -45,19 +45,35 @@ std::optional<LotRow> lotRow(Database& db, qint64 lot)
     return row;
 }
 
+// Whether a column keeps its value: an empty text is no value, a number is compared as a number and
+// a day written with a midnight time is that day, so that a card that writes a value back in its own
+// form changes nothing.
+bool sameValue(const QVariant& was, const QVariant& is)
+{
+    const QString a = was.isNull() ? QString() : was.toString().trimmed();
+    const QString b = is.isNull() ? QString() : is.toString().trimmed();
+    if (a == b)
+        return true;
+    bool numberA = false;
+    bool numberB = false;
+    const double x = a.toDouble(&numberA);
+    const double y = b.toDouble(&numberB);
+    if (numberA && numberB)
+        return x == y;
+    const auto day = [](const QString& text) {
+        return text.size() == 19 && text.endsWith(QLatin1String("00:00:00")) ? text.left(10) : text;
+    };
+    return day(a) == day(b);
+}
+
 // Whether the saved row moves anything in the store: its product, unit, store, quantity, price, days.
 bool movesStock(const LotRow& before, const LotRow& after)
 {
     if (before.size() != after.size())
         return true;
-    for (qsizetype i = 0; i < before.size(); ++i) {
-        if (describesOnly(before[i].first))
-            continue;
-        const QVariant& was = before[i].second;
-        const QVariant& is = after[i].second;
-        if (was.isNull() != is.isNull() || (!was.isNull() && was != is))
+    for (qsizetype i = 0; i < before.size(); ++i)
+        if (!describesOnly(before[i].first) && !sameValue(before[i].second, after[i].second))
             return true;
-    }
     return false;
 }
 
@@ -70,21 +86,24 @@ LookupResult lotDay(Database& db, qint64 lot)
         QStringLiteral("d"), { lot });
 }
 
-// Writes the row the card saved, and the totals that follow a lot's quantity and price: its
-// receipt's, or those of the documents drawn on an opening lot.
-bool writeLot(Session& session, qint64 lot, const LotRow& row, bool moved)
+// Writes what the card changed of the row, and the totals that follow a lot's quantity and price:
+// its receipt's, or those of the documents drawn on an opening lot.
+bool writeLot(Session& session, qint64 lot, const LotRow& before, const LotRow& after, bool moved)
 {
     Database& db = *session.db();
     QStringList sets;
     QVariantList values;
-    for (const auto& [column, value] : row) {
-        if (column.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        const auto& [column, value] = after[i];
+        if (column.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0
+            || (i < before.size() && sameValue(before[i].second, value)))
             continue;
         sets << QStringLiteral("\"%1\" = ?").arg(column);
         values << value;
     }
     values << lot;
-    if (!Sql::execute(
+    if (!sets.isEmpty()
+        && !Sql::execute(
             db, QStringLiteral("UPDATE storage SET %1 WHERE id = ?").arg(sets.join(QStringLiteral(", "))), values))
         return false;
     if (!moved)
@@ -114,12 +133,12 @@ void repostEarlierPending(Session& session, const StockLotChangeRequest& request
 // nothing is re-posted on its account.
 // A day still pending is re-posted as a re-posting of its own; otherwise the questions are asked all
 // the same, and their answer is told, nothing left pending.
-bool keepDescription(Session& session, const StockLotChangeRequest& request, const LotRow& row, bool moved,
-    const QDate& day, const QDate& pending)
+bool keepDescription(Session& session, const StockLotChangeRequest& request, const LotRow& before, const LotRow& after,
+    bool moved, const QDate& day, const QDate& pending)
 {
     Database& db = *session.db();
     TransactionGuard guard(db);
-    if (!guard.active() || !writeLot(session, request.lot, row, moved) || !guard.commit()) {
+    if (!guard.active() || !writeLot(session, request.lot, before, after, moved) || !guard.commit()) {
         session.prompt->message(kUnwritten, Prompt::Icon::Warning);
         return false;
     }
@@ -187,7 +206,7 @@ bool ChangeStockLot(Session& session, const StockLotChangeRequest& request, cons
     }
     const QDate oldDay = Sql::toDate(day.value());
     if (!movesStock(*before, *after))
-        return keepDescription(session, request, *after, false, oldDay, *pending);
+        return keepDescription(session, request, *before, *after, false, oldDay, *pending);
 
     RepostRequest repost;
     for (const QDate& d : { oldDay, Sql::toDate(newDay.value()), pending->isValid() ? *pending : QDate() })
@@ -195,7 +214,7 @@ bool ChangeStockLot(Session& session, const StockLotChangeRequest& request, cons
             repost.from = d;
     // A lot counted on no day moves nothing that a re-posting could issue anew.
     if (!repost.from.isValid())
-        return keepDescription(session, request, *after, true, QDate(), QDate());
+        return keepDescription(session, request, *before, *after, true, QDate(), QDate());
     repost.closeWindows = request.closeWindows;
     // Asked after the card's OK, and the windows closed, before anything is written.
     auto asked = AskRepost(session, repost);
@@ -212,7 +231,7 @@ bool ChangeStockLot(Session& session, const StockLotChangeRequest& request, cons
         prompt.message(kUnread, Prompt::Icon::Warning);
         return false;
     }
-    if (!writeLot(session, request.lot, *after, true)) {
+    if (!writeLot(session, request.lot, *before, *after, true)) {
         guard.rollback();
         prompt.message(kUnwritten, Prompt::Icon::Warning);
         return false;

@@ -597,10 +597,13 @@ TEST(PostedCorrectionMonthTest, ASaveThatMovesNothingNewIsKept)
         if (!c.moves) {
             EXPECT_EQ(lines(), before);
         }
-        EXPECT_EQ(month.value(QStringLiteral("SELECT %1 FROM storage WHERE id = ?")
-                                  .arg(QString::fromUtf8(c.set).section(QLatin1Char(' '), 0, 0)),
-                      { month.milkLot }),
-            month.value(QStringLiteral("SELECT %1").arg(QString::fromUtf8(c.set).section(QLatin1Char('='), 1))));
+        EXPECT_EQ(month
+                      .value(QStringLiteral("SELECT %1 FROM storage WHERE id = ?")
+                                 .arg(QString::fromUtf8(c.set).section(QLatin1Char(' '), 0, 0)),
+                          { month.milkLot })
+                      .toString(),
+            month.value(QStringLiteral("SELECT %1").arg(QString::fromUtf8(c.set).section(QLatin1Char('='), 1)))
+                .toString());
     }
 }
 
