@@ -118,6 +118,16 @@ bool ChangeDocumentLines(Session& session, const LineChangeRequest& request, con
         prompt.message(kFailed, Prompt::Icon::Warning);
         return false;
     }
+    // A corrected receipt line may give its lot another product, unit or store: the days that lose
+    // what the lot issued them are told against what it issued.
+    if (asked->agreed && request.kind == WindowState::Receipts) {
+        const auto lots = RepostCheck::DocumentLots(db, request.kind, request.documentId);
+        if (!lots || !KeepLotsBefore(db, *asked, *lots)) {
+            guard.rollback();
+            prompt.message(kFailed, Prompt::Icon::Warning);
+            return false;
+        }
+    }
     if (deletedDrawnOn) {
         // The days the deletion leaves short are told against what they issued before it.
         if (!KeepIssuedBefore(db, *asked)) {

@@ -8,8 +8,10 @@
 #include "common/SystemErrors.h"
 #include "database/DatabaseFile.h"
 #include "menureq/MenuReqWorkingCopy.h"
+#include "menureq/RepostCheck.h"
 #include "store/LotBalances.h"
 #include "store/LotTotals.h"
+#include "store/RepostPending.h"
 
 #include <QDir>
 #include <QLocale>
@@ -131,6 +133,30 @@ bool reworkCopy(const QString& staged, const QDate& date, int decimals, Prompt& 
         return true;
     }
     return false;
+}
+
+// True, having said why, when a re-posting is still pending: the balances it would change are not
+// carried. It is re-posted first, with its questions; declined or refused, the move stops naming its day.
+[[nodiscard]] bool repostingPending(Session& session)
+{
+    Prompt& prompt = *session.prompt;
+    const auto day = RepostPending::earliest(*session.db());
+    if (!day) {
+        prompt.message(QStringLiteral("Не удалось прочитать остатки на складе. Новая база данных не создана."),
+            Prompt::Icon::Critical);
+        return true;
+    }
+    if (!day->isValid())
+        return false;
+    const RepostOutcome outcome = RepostPendingChanges(session, session.CloseMenuReqWindows);
+    if (outcome == RepostOutcome::Reposted || outcome == RepostOutcome::NothingToRepost)
+        return false;
+    prompt.message(QStringLiteral("Переход на новую базу данных невозможен: не выполнен перерасчет остатков партий "
+                                  "продуктов начиная с %1, и остатки по партиям могут быть некорректны. Новая база "
+                                  "данных не создана.")
+                       .arg(day->toString(QStringLiteral("dd.MM.yyyy"))),
+        Prompt::Icon::Warning);
+    return true;
 }
 
 // What the move does, said before anything is written; "Продолжить?" answered "Да".
@@ -275,6 +301,8 @@ std::optional<qint64> MakeNewPeriodDatabase(
         prompt.status(QString());
         return std::nullopt;
     };
+    if (repostingPending(session))
+        return ended();
     if (stockRefused(prompt, *db, date))
         return ended();
     QVariantList params;
@@ -294,6 +322,9 @@ std::optional<qint64> MakeNewPeriodDatabase(
         if (!releaseDatabase())
             return ended();
         db = session.db();
+        // A window closing may have left a re-posting pending.
+        if (db && repostingPending(session))
+            return ended();
         if (!db || stockRefused(prompt, *db, date))
             return ended();
     }

@@ -42,5 +42,7 @@ class Session;
 // the open windows and may refuse, which ends the move quietly) and the file is written. Failures
 // are said to the person. The number of lots carried when the new file is in place, nullopt
 // otherwise; the session keeps its database either way.
+// Before all that, and again once the windows are let go, a re-posting still pending is done first,
+// with its questions; declined or refused, the move stops, naming its day.
 [[nodiscard]] std::optional<qint64> MakeNewPeriodDatabase(
     Session& session, const QDate& date, const QString& target, const std::function<bool()>& releaseDatabase = {});

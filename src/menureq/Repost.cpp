@@ -52,10 +52,12 @@ struct OldLine {
 // Grams by expense document, type of eaters and product.
 using IssuedKey = std::tuple<qint64, qint64, qint64>;
 
-// What `oldLines` issued of the documents, types of eaters and products of `shortages`, in grams; the
-// lots `ledger` read are not read again.
-std::optional<std::map<IssuedKey, double>> issuedBefore(
-    Database& db, const QList<RepostShortage>& shortages, const std::vector<OldLine>& oldLines, const LotLedger& ledger)
+// What `oldLines` issued of the documents, types of eaters and products of `shortages`, in grams: a
+// line counts the product and unit its lot had when it was issued (`lotsBefore` for the lots the
+// change gave another), the others' the ledger read are not read again.
+std::optional<std::map<IssuedKey, double>> issuedBefore(Database& db, const QList<RepostShortage>& shortages,
+    const std::vector<OldLine>& oldLines, const LotLedger& ledger,
+    const QHash<qint64, std::pair<qint64, double>>& lotsBefore)
 {
     std::map<IssuedKey, double> grams;
     QSet<qint64> documents;
@@ -68,7 +70,9 @@ std::optional<std::map<IssuedKey, double>> issuedBefore(
     QSet<qint64> lotSet;
     for (const OldLine& line : oldLines)
         if (documents.contains(line.document) && !lots.contains(line.lot)) {
-            if (const auto known = ledger.productGrams(line.lot))
+            if (const auto was = lotsBefore.constFind(line.lot); was != lotsBefore.cend())
+                lots.insert(line.lot, *was);
+            else if (const auto known = ledger.productGrams(line.lot))
                 lots.insert(line.lot, *known);
             else
                 lotSet.insert(line.lot);
@@ -285,7 +289,7 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
     // only what it issues less of than the old lines did is told.
     if (!done.shortages.isEmpty()) {
         auto before = asked.issuedBefore ? std::optional<std::map<IssuedKey, double>>(std::map<IssuedKey, double>())
-                                         : issuedBefore(db, done.shortages, oldLines, ledger);
+                                         : issuedBefore(db, done.shortages, oldLines, ledger, asked.lotsBefore);
         if (!before)
             return std::nullopt;
         if (asked.issuedBefore)
@@ -304,6 +308,25 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
         return std::nullopt;
     done.documents = *names;
     return done;
+}
+
+bool KeepLotsBefore(Database& db, AskedRepost& asked, const QList<qint64>& lots)
+{
+    for (qsizetype i = 0; i < lots.size(); i += 500) {
+        QVariantList params;
+        const QString in = Sql::idMarks(lots.mid(i, 500), params);
+        // As the old lines are counted: a lot's unit by its factor.
+        if (!Sql::forEachRow(db,
+                QStringLiteral("SELECT s.id, s.id_product, ifnull(u.koef, 0) FROM storage s LEFT JOIN ed_izmer u ON "
+                               "u.id = s.id_ed_izmer WHERE s.id IN (%1)")
+                    .arg(in),
+                params, [&](const QSqlQuery& q) {
+                    asked.lotsBefore.insert(
+                        q.value(0).toLongLong(), { q.value(1).toLongLong(), q.value(2).toDouble() });
+                }))
+            return false;
+    }
+    return true;
 }
 
 bool KeepIssuedBefore(Database& db, AskedRepost& asked)

@@ -5,6 +5,7 @@
 #include "store/ExpenseIssue.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <functional>
@@ -53,6 +54,9 @@ struct AskedRepost {
     // What the expenses to refill issued before the caller's change (KeepIssuedBefore), for a caller
     // that takes some of their lines away before RepostAsked; unset, RepostAsked reads it itself.
     std::optional<QList<IssuedGrams>> issuedBefore = {};
+    // The product and grams per unit of the lots the caller's change may give another product, unit
+    // or store, as they were before it (KeepLotsBefore): the old lines on them issued that product.
+    QHash<qint64, std::pair<qint64, double>> lotsBefore = {};
 };
 
 // The selection of RepostAfterChange, nothing asked (agreed false). nullopt when it cannot be read
@@ -82,6 +86,11 @@ struct RepostedExpenses {
 // away, so that the days the re-posting then leaves short are told against what they had. False on
 // failure (logged).
 [[nodiscard]] bool KeepIssuedBefore(Database& db, AskedRepost& asked);
+
+// Keeps in `asked` the product and grams per unit of `lots` as they are now, before the caller's
+// change, so that the days the re-posting takes their product from are told against what they
+// issued. False on failure (logged).
+[[nodiscard]] bool KeepLotsBefore(Database& db, AskedRepost& asked, const QList<qint64>& lots);
 
 // Inside the caller's transaction: agreed, the expenses are refilled, each reading the lots at its
 // own date after the earlier days were issued, and a pending day the re-posting covers is forgotten;

@@ -20,15 +20,20 @@ struct StockLotChangeRequest {
 };
 
 // Runs `save` (the record card of the lot), which writes the lot, tells its own refusals and failures
-// and returns whether it saved. An existing lot: the re-posting is asked first, from the lot's day or
-// an earlier day still pending (the questions of RepostAfterChange, asked only when approved
-// menu-requirements from that day exist, the menu-requirement windows closed outside the
-// transaction); then in one transaction `save` runs, the approved menu-requirements are re-posted
-// (declined: the day stays pending) and the lot and the lots the re-posted expenses touch are
-// followed day by day: one that would go below zero refuses the whole save, naming the product, the
-// lot, the day and the document that day that the lot could not cover. A save that moved the lot to
-// an earlier day than the re-posting's is then re-posted from that day. A new lot moves nothing
-// already issued: saved, then the store is re-posted from the day its save left pending. After the
-// commit the re-posted documents left short are told. True when the save was kept.
+// and returns whether it saved; nothing is asked before it, and a card closed unsaved writes nothing.
+// An existing lot: the card's save is taken back at once and written again after the questions. A
+// save that moves nothing in the store (only the lot's maker, certificate and the like changed) is
+// written with no re-posting of its own: the questions of RepostAfterChange are asked and their
+// answer told, and "Нет" leaves nothing pending (a day already pending is re-posted as such). A save
+// that moves the lot re-posts from the earliest of its old day, its new day and a day still pending:
+// the questions (asked only when approved menu-requirements from that day exist) and the
+// menu-requirement windows closed with no transaction open, then in one transaction the lot written,
+// the approved menu-requirements re-posted (declined: the day stays pending) and the lot and the lots
+// the re-posted expenses touch followed day by day: one that would go below zero, lower than it was
+// (the lots the re-posting touches at all when a day was pending), refuses the whole save, naming the
+// product, the lot, the day and the document that day that the lot could not cover. The days that
+// lose what the lot issued them under its former product, unit or store are told short. A new lot
+// moves nothing already issued: saved, then the store is re-posted from the day its save left
+// pending. After the commit the re-posted documents left short are told. True when the save was kept.
 [[nodiscard]] bool ChangeStockLot(
     Session& session, const StockLotChangeRequest& request, const std::function<bool()>& save);

@@ -347,12 +347,21 @@ public:
     }
 
     // The stock list's save of the milk lot with `quantity`.
-    bool saveMilkLot(double quantity)
+    bool saveMilkLot(double quantity) { return saveMilkLot(QStringLiteral("quantity = %1").arg(quantity)); }
+
+    // The stock list's save of the milk lot with the columns `set` ("cost = 12").
+    bool saveMilkLot(const QString& set)
     {
-        return ChangeStockLot(
-            env.session(), { milkLot, [this] { return ++windowsClosed > 0; }, [this] { ++refreshed; } }, [&] {
-                return write(QStringLiteral("UPDATE storage SET quantity = ? WHERE id = ?"), { quantity, milkLot });
-            });
+        return ChangeStockLot(env.session(),
+            { milkLot, [this] { return ++windowsClosed > 0; }, [this] { ++refreshed; } },
+            [&] { return write(QStringLiteral("UPDATE storage SET %1 WHERE id = ?").arg(set), { milkLot }); });
+    }
+
+    // The same change as a correction of the posted receipt's line.
+    bool correctMilkLine(const QString& set)
+    {
+        return correct(WindowState::Receipts, receiptId,
+            [&] { return write(QStringLiteral("UPDATE storage SET %1 WHERE id = ?").arg(set), { milkLot }); });
     }
 
     qint64 receiptId = 0, milkLot = 0;
@@ -512,6 +521,89 @@ TEST(PostedCorrectionMonthTest, ALotSavedInTheStockListIsRepostedOrRefused)
         ASSERT_EQ(messages.size(), 2);
         EXPECT_EQ(messages[0], RepostDoneText());
         EXPECT_TRUE(messages[1].contains(QStringLiteral(": Молоко (Д): 10 кг"))) << messages[1].toStdString();
+    }
+}
+
+// A lot of milk given another product, unit or store, in the stock list or as the posted receipt's
+// line, takes its milk from the days it was issued to: each of them is told short, compared with the
+// milk its old lines issued under the lot's former product, unit and store.
+TEST(PostedCorrectionMonthTest, ALotGivenAnotherProductTellsEveryDayThatLostItsMilk)
+{
+    const struct {
+        const char* name;
+        const char* set; // %1 potato, %2 the other store, %3 pieces of 50 g
+        int shortDays;
+    } changes[] = {
+        { "product", "id_product = %1", kMonth },
+        { "store", "IDSS = %2", kMonth },
+        // 1001 pieces of 50 g are 50.05 kg: five days keep their milk.
+        { "unit", "id_ed_izmer = %3", kMonth - 5 },
+    };
+    for (const bool stockList : { true, false }) {
+        for (const auto& c : changes) {
+            SCOPED_TRACE(std::string(stockList ? "stock list, " : "receipt line, ") + c.name);
+            MilkMonth month;
+            ASSERT_NO_FATAL_FAILURE(month.post());
+            const QString set = QString::fromUtf8(c.set).arg(month.potato).arg(month.otherStore).arg(month.piece);
+            month.env.prompt().answer(Prompt::Answer::Yes, QStringLiteral("начиная с даты 01.11.2026"));
+            month.env.prompt().answer(Prompt::Answer::Yes);
+            EXPECT_TRUE(stockList ? month.saveMilkLot(set) : month.correctMilkLine(set));
+            const QStringList messages = month.env.prompt().messageTexts();
+            ASSERT_EQ(messages.size(), 2) << messages.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(messages[0].startsWith(RepostDoneText()));
+            EXPECT_EQ(messages[1].split(QLatin1Char('\n')).filter(QStringLiteral(": Молоко (Д): ")).size(), c.shortDays)
+                << messages[1].toStdString();
+            // The sixth day of the unit's case keeps one piece.
+            EXPECT_EQ(month.milkByDay().count(0.0), c.shortDays == kMonth ? kMonth : c.shortDays - 1);
+        }
+    }
+}
+
+// A lot already below zero under a write-off after the month keeps that balance when only its price
+// changes: the save is re-posted and kept, not refused for the value the lot already had. A save
+// that changes only the lot's maker moves nothing: answered Yes or No, the questions leave the
+// month's lines, the money and the pending day as they were, and their answer is told.
+TEST(PostedCorrectionMonthTest, ASaveThatMovesNothingNewIsKept)
+{
+    const struct {
+        const char* name;
+        const char* set;
+        Prompt::Answer answer;
+        bool moves;
+    } cases[] = {
+        { "price of a lot below zero", "cost = 12", Prompt::Answer::Yes, true },
+        { "maker, re-posting agreed", "izg = 'Молокозавод'", Prompt::Answer::Yes, false },
+        { "maker, re-posting declined", "izg = 'Молокозавод'", Prompt::Answer::No, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MilkMonth month;
+        ASSERT_NO_FATAL_FAILURE(month.post());
+        // 1001 - 300 - 800: the lot stands at -99 from 15.12.
+        month.writeOff(QDate(2026, 12, 15), QStringLiteral("С-1"), month.milkLot, 800);
+        const auto lines = [&] {
+            return month.rows(QStringLiteral("SELECT * FROM expense ORDER BY id"))
+                + month.rows(QStringLiteral("SELECT id, sum FROM expence_docum ORDER BY id"));
+        };
+        const QList<QVariantList> before = lines();
+        month.env.prompt().answer(Prompt::Answer::Yes, QStringLiteral("начиная с даты 01.11.2026"));
+        month.env.prompt().answer(c.answer);
+        EXPECT_TRUE(month.saveMilkLot(QString::fromUtf8(c.set)));
+        EXPECT_FALSE(month.env.prompt().pendingAnswers());
+        EXPECT_EQ(month.env.prompt().messageTexts(),
+            QStringList { c.answer == Prompt::Answer::Yes ? RepostDoneText() : RepostDeclinedText() });
+        EXPECT_EQ(month.milkByDay(), QList<double>(kMonth, 10));
+        EXPECT_EQ(RepostPending::earliest(*month.db), QDate());
+        if (!c.moves) {
+            EXPECT_EQ(lines(), before);
+        }
+        EXPECT_EQ(month
+                      .value(QStringLiteral("SELECT %1 FROM storage WHERE id = ?")
+                                 .arg(QString::fromUtf8(c.set).section(QLatin1Char(' '), 0, 0)),
+                          { month.milkLot })
+                      .toString(),
+            month.value(QStringLiteral("SELECT %1").arg(QString::fromUtf8(c.set).section(QLatin1Char('='), 1)))
+                .toString());
     }
 }
 

@@ -7,7 +7,9 @@
 #include "common/Settings.h"
 #include "common/Sql.h"
 #include "database/DatabaseFile.h"
+#include "menureq/Repost.h"
 #include "store/LotBalances.h"
+#include "store/RepostPending.h"
 #include "support/FaultyFiles.h"
 #include "support/FileSizeLimit.h"
 #include "support/ReferenceData.h"
@@ -435,6 +437,78 @@ TEST_F(NewPeriodDatabaseTest, WhatAKilledMoveLeavesIsRemovedByTheNextMoveOrStart
         f.env.session().settings = &f.env.settings();
     }
     EXPECT_TRUE(journalLeft) << "some kill fell inside a change of the copy";
+}
+
+// A re-posting left pending (a posted receipt's date moved, "Отмена") would change the balances the
+// move carries: it is re-posted first, with its questions, and the new file carries what the
+// re-posted day leaves; declined, the move stops naming the day, makes no file and lets no window
+// go. A day left pending by a window closing for the move is asked about the same way.
+TEST(NewPeriodPendingRepostTest, APendingRepostingIsDoneFirstOrStopsTheMove)
+{
+    const QDate day(2026, 3, 10);
+    const struct {
+        const char* name;
+        bool leftByAWindow;
+        bool agreed;
+    } cases[] = {
+        { "re-posted first", false, true },
+        { "declined", false, false },
+        { "left by a window closing, declined", true, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreFixture f;
+        const qint64 receipt = f.receipt(day.addDays(-5), true);
+        f.lot(f.potato, 20, day.addDays(30), receipt, 10);
+        f.lot(f.milk, 50, {}, receipt);
+        f.lot(f.egg, 500, {}, receipt);
+        ASSERT_NO_FATAL_FAILURE(f.executeMenuRequirement(f.dayMenu(day, 10, 4), true));
+        // A lot that expires sooner, entered with its re-posting left pending: re-posted, the day's
+        // 4.5 kg come from it.
+        f.lot(f.potato, 20, day.addDays(5), receipt, 30);
+        const auto leavePending = [&] { return RepostPending::record(*f.db, day.addDays(-5)); };
+        if (!c.leftByAWindow) {
+            ASSERT_TRUE(leavePending());
+        }
+        f.env.prompt().messages.clear();
+        if (!c.leftByAWindow || !c.agreed) {
+            if (c.leftByAWindow)
+                f.env.prompt().answer(Prompt::Answer::Yes, "Продолжить?");
+            f.env.prompt().answer(Prompt::Answer::Yes, "начиная с даты 05.03.2026");
+            f.env.prompt().answer(c.agreed ? Prompt::Answer::Yes : Prompt::Answer::No);
+        }
+        if (c.agreed)
+            f.env.prompt().answer(Prompt::Answer::Yes, "Продолжить?");
+        const QString target = f.env.file("new.db");
+        int released = 0;
+        const auto made = MakeNewPeriodDatabase(f.env.session(), day, target, [&] {
+            ++released;
+            return !c.leftByAWindow || leavePending();
+        });
+        EXPECT_FALSE(f.env.prompt().pendingAnswers());
+        EXPECT_EQ(made.has_value(), c.agreed);
+        EXPECT_EQ(released, c.agreed || c.leftByAWindow ? 1 : 0);
+        const QStringList messages = f.env.prompt().messageTexts();
+        if (!c.agreed) {
+            EXPECT_EQ(messages,
+                (QStringList { RepostDeclinedText(),
+                    "Переход на новую базу данных невозможен: не выполнен перерасчет остатков партий продуктов "
+                    "начиная с 05.03.2026, и остатки по партиям могут быть некорректны. Новая база данных не "
+                    "создана." }));
+            EXPECT_FALSE(QFileInfo::exists(target));
+            continue;
+        }
+        EXPECT_EQ(messages, QStringList { RepostDoneText() });
+        EXPECT_EQ(RepostPending::earliest(*f.db), QDate());
+        auto moved = Database::open(target, Database::Options {});
+        ASSERT_TRUE(moved);
+        EXPECT_EQ(RepostPending::earliest(*moved), QDate());
+        QStringList carried;
+        EXPECT_TRUE(Sql::forEachRow(*moved, "SELECT quantity, cost FROM storage WHERE id_product = ? ORDER BY cost",
+            { f.potato },
+            [&](const QSqlQuery& q) { carried << q.value(0).toString() + " по " + q.value(1).toString(); }));
+        EXPECT_EQ(carried, (QStringList { "20 по 10", "15.5 по 30" }));
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // A stock lot saved through the record card from the stock list: the day to re-post from is recorded
 // with the save, and the total of the receipt the lot came with follows the lot.
 #include "ReferenceCommandsFixture.h"
+#include "menureq/Repost.h"
 #include "menureq/ui/MenuReqWindows.h"
 #include "store/RepostPending.h"
 #include "support/QueryRows.h"
@@ -41,6 +42,28 @@ struct StockLotCardTest : ReferenceCommandsTest {
                 return true;
         }
         return false;
+    }
+
+    // Opens the lot's card with Enter in the detail list and hands it to `act`; false when the card
+    // did not come up.
+    bool useCard(qint64 lot, std::function<void(frmSD1&)> act)
+    {
+        if (!showLot(lot))
+            return false;
+        onNextCard(std::move(act), &opened);
+        const int before = opened;
+        QTest::keyClick(window->detailList(), Qt::Key_Return);
+        return opened == before + 1;
+    }
+
+    // Every row of every table of the file.
+    QStringList fileContent()
+    {
+        QStringList content;
+        const QString tables = rowsOf(db, u"SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"_s);
+        for (const QString& table : tables.split(u';'))
+            content << table + u": "_s + rowsOf(db, u"SELECT * FROM \"%1\" ORDER BY 1"_s.arg(table));
+        return content;
     }
 
     // Opens the lot's card with Enter in the detail list, types `typed` into the field bound to
@@ -178,6 +201,72 @@ TEST_F(StockLotCardTest, ALotIsNotSavedWithoutItsDayToRepostFrom)
     EXPECT_TRUE(env.prompt().messageTexts().last().endsWith(u"не удалось записать дату перепроведения."_s));
     EXPECT_EQ(count(u"SELECT * FROM storage WHERE id = ? AND rddate = '2026-02-01'"_s, { lot }), 1);
     EXPECT_EQ(count(u"SELECT * FROM repost_pending"_s), 0);
+}
+
+// Looking is not changing: with approved menu-requirements after the lot's day, a card opened and
+// left with "Отмена" or closed asks nothing and writes nothing. A card whose OK changed only the
+// lot's maker asks the two re-posting questions after the save, tells their answer and leaves no
+// day to re-post from: nothing in the store moved.
+TEST_F(StockLotCardTest, OpeningALotsCardAsksNothingAndAMakerChangeLeavesNothingPending)
+{
+    RegisterMenuReqWindows(env.session(), opener);
+    const qint64 lot = lotOf(u"status = 0"_s);
+    ASSERT_GT(lot, 0);
+    ASSERT_TRUE(Sql::execute(db, u"UPDATE storage SET date_realization = '2026-06-01' WHERE id = ?"_s, { lot }));
+    ASSERT_TRUE(Sql::execute(db, u"INSERT INTO MENUTR (date, status) VALUES ('2026-03-20', -1)"_s));
+    openStock();
+    const QStringList unchanged = fileContent();
+    ASSERT_FALSE(unchanged.isEmpty());
+
+    const struct {
+        const char* name;
+        bool save;
+        bool close; // the window's own close rather than "Отмена"
+    } leavings[] = { { "Отмена", false, false }, { "closed", false, true } };
+    for (const auto& leaving : leavings) {
+        SCOPED_TRACE(leaving.name);
+        ASSERT_TRUE(useCard(lot, [&](frmSD1& card) {
+            EXPECT_TRUE(env.prompt().questions.isEmpty());
+            if (leaving.close)
+                card.close();
+            else
+                card.Cancel_Click();
+        }));
+        EXPECT_TRUE(env.prompt().questions.isEmpty());
+        EXPECT_TRUE(env.prompt().messages.isEmpty());
+        EXPECT_EQ(fileContent(), unchanged);
+    }
+
+    for (const Prompt::Answer answer : { Prompt::Answer::No, Prompt::Answer::Yes }) {
+        SCOPED_TRACE(answer == Prompt::Answer::Yes ? "agreed" : "declined");
+        env.prompt().messages.clear();
+        env.prompt().questions.clear();
+        env.prompt().answer(Prompt::Answer::Yes, u"начиная с даты 01.03.2026"_s);
+        env.prompt().answer(answer);
+        const QString maker = answer == Prompt::Answer::Yes ? u"Молокозавод"_s : u"Агрофирма"_s;
+        ASSERT_TRUE(useCard(lot, [&](frmSD1& card) {
+            EXPECT_TRUE(env.prompt().questions.isEmpty()) << "asked before the OK";
+            int field = -1;
+            for (int i = 0; i < card.model().fields.size(); ++i)
+                if (card.model().fields[i].d.name == u"izg"_s)
+                    field = i;
+            auto* edit = qobject_cast<QLineEdit*>(card.FieldControl(field));
+            ASSERT_TRUE(edit);
+            edit->selectAll();
+            QTest::keyClicks(edit, maker);
+            card.Ok_Click();
+            if (card.isVisible())
+                card.done(QDialog::Rejected);
+        }));
+        EXPECT_FALSE(env.prompt().pendingAnswers());
+        EXPECT_EQ(env.prompt().messageTexts(),
+            QStringList { answer == Prompt::Answer::Yes ? RepostDoneText() : RepostDeclinedText() });
+        EXPECT_EQ(pending(), "");
+        EXPECT_EQ(LookupValue(&db, u"SELECT izg FROM storage WHERE id = ?"_s, u"izg"_s, { lot }).text(), maker);
+        // Nothing else was written.
+        ASSERT_TRUE(Sql::execute(db, u"UPDATE storage SET izg = NULL WHERE id = ?"_s, { lot }));
+        EXPECT_EQ(fileContent(), unchanged);
+    }
 }
 
 } // namespace
