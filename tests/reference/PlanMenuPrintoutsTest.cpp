@@ -223,7 +223,11 @@ TEST_F(PlanMenuPrintoutsTest, ADayThatRunsOnToTheNextPageNamesItselfThere)
     const auto pages = LibreOfficePrintedPages(path);
     if (!pages)
         GTEST_SKIP() << "LibreOffice is not installed";
-    EXPECT_EQ(pages->size(), static_cast<qsizetype>(page.rowBreaks.size() + 1));
+    // The adults' sheet: the pages before the children's begins.
+    qsizetype adults = 0;
+    while (adults < pages->size() && !pages->at(adults).contains(u"Тип довольствующихся: Дети"_s))
+        ++adults;
+    EXPECT_EQ(adults, static_cast<qsizetype>(page.rowBreaks.size() + 1)) << pages->join(u"\n=====\n"_s).toStdString();
     for (const QString& printed : *pages)
         EXPECT_TRUE(printed.contains(u"Наименование блюда"_s)) << printed.toStdString();
     EXPECT_TRUE(pages->at(1).contains(u"День 1 (продолжение)"_s)) << pages->at(1).toStdString();
