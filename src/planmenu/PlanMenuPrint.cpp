@@ -82,11 +82,18 @@ std::optional<PlanMenuPrint> ReadPlanMenuPrint(
     PlanMenuPrint out;
     out.priced = costing.has_value();
     bool menuFound = false;
-    if (!Sql::forEachRow(*db, u"SELECT ifnull(tname, ''), ifnull(status, 0) FROM type_menu WHERE id = ?"_s,
+    if (!Sql::forEachRow(*db,
+            u"SELECT ifnull(tname, ''), ifnull(status, 0), ifnull(sezon, 0) FROM type_menu WHERE id = ?"_s,
             { menuType },
             [&](const QSqlQuery& q) {
                 menuFound = true;
                 out.menuName = q.value(0).toString();
+                // The seasons of the menu types' list, a code past them standing for the last.
+                static const char16_t* const seasons[] = { u"Осенне-зимний", u"Весенне-летний", u"Весенний", u"Летний",
+                    u"Зимний", u"Осенний", u"Зимне-весенний", u"Летне-осенний" };
+                const int season = q.value(2).toInt();
+                if (season > 0)
+                    out.season = QString::fromUtf16(seasons[std::min(season, 8) - 1]);
                 out.status = q.value(1).toInt() == static_cast<int>(MenuComposition::ByDishCategories)
                     ? MenuComposition::ByDishCategories
                     : MenuComposition::ByMeals;
@@ -232,6 +239,7 @@ std::optional<PlanMenuPrint> ReadPlanMenuPrint(
         dish.figures.carbohyd = r2(r.output * r.carbohyd / 100);
         dish.figures.calories = r2(r.output * r.calories / 100);
         const PortionProducts& p = portions.at({ r.dish, r.output });
+        dish.products = p.gross.keys();
         if (out.priced)
             dish.figures.price = portionPrice(p, r.markup);
         meal.dishes.append(dish);

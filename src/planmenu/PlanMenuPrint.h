@@ -39,6 +39,8 @@ struct PrintedDish {
     // window shows them.
     QString recipeNumber;
     PrintedFigures figures;
+    // The products of the portion through its nested dishes.
+    QList<qint64> products;
 };
 
 // A meal of a plan-menu by meals, or a dish category of one by categories, with its dishes for the type
@@ -87,6 +89,8 @@ struct PrintedEaters {
 
 struct PlanMenuPrint {
     QString menuName;
+    // The season of the menu type ("Осенне-зимний", ...); empty where it has none.
+    QString season;
     MenuComposition status = MenuComposition::ByMeals;
     QList<PrintedEaters> types;
     QHash<qint64, QString> productNames;

@@ -17,6 +17,7 @@
 #include "reference/ListedLines.h"
 #include "reference/ReferenceRowModel.h"
 #include "sheets/ExcelBorders.h"
+#include "sheets/PageLayout.h"
 #include "sheets/SignatureBlock.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
@@ -89,15 +90,16 @@ struct Portion {
     QString outputText;
 };
 
-// The portions of the dish's active types of eaters, in the order the dishes book shows them.
-std::optional<QList<Portion>> typePortions(Database& db, qint64 dish)
+// The portions of the dish's active types of eaters (of `menuType` alone when it is not 0), in the order
+// the dishes book shows them.
+std::optional<QList<Portion>> typePortions(Database& db, qint64 dish, qint64 menuType = 0)
 {
     QList<Portion> portions;
     const bool read = Sql::forEachRow(db,
         u"SELECT t.shname, ifnull(o.output1, 0), ifnull(o.output2, 0), ifnull(o.output3, 0) FROM output o "
         u"JOIN type_eating t ON t.id = o.id_type_eating WHERE o.id_card_recipe = ? AND t.status <> 0 "
-        u"ORDER BY t.id, o.id"_s,
-        { dish }, [&](const QSqlQuery& q) {
+        u"AND (? = 0 OR t.id_type_menu = ?) ORDER BY t.id, o.id"_s,
+        { dish, menuType, menuType }, [&](const QSqlQuery& q) {
             Portion p;
             p.caption = q.value(0).toString();
             p.grams = q.value(1).toDouble();
@@ -279,139 +281,246 @@ QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const 
 
 namespace {
 
+// The card's columns, down the page: the number, the name, then four figures (gross and net of a
+// recipe; the nutrients of section 7).
+constexpr int CardWidth = 6;
+
 // The card's head and its sections 1 and 2 (scope, raw materials); the next free row.
-int writeCardHead(sheets::Worksheet& sheet, const Dish& d, const QList<ListedLine>& own, const QString& org,
-    const QString& director, int width)
+int writeCardHead(
+    sheets::Worksheet& sheet, const Dish& d, const QList<ListedLine>& own, const QString& org, const QString& director)
 {
     text(sheet, 1, 1, org);
-    sheet.merge({ 1, 1, 1, 2 });
+    wrapOver(sheet, 1, 1, 2);
     text(sheet, 1, 3, u"УТВЕРЖДАЮ"_s);
-    sheet.merge({ 1, 3, 1, width });
+    sheet.merge({ 1, 3, 1, CardWidth });
     text(sheet, 2, 3, u"Руководитель ________ "_s + director);
-    sheet.merge({ 2, 3, 2, width });
+    sheet.merge({ 2, 3, 2, CardWidth });
     int row = 4;
-    line(sheet, row++, width,
+    line(sheet, row++, CardWidth,
         u"ТЕХНОЛОГИЧЕСКАЯ КАРТА"_s + (d.number.trimmed().isEmpty() ? QString() : u" № "_s + d.number.trimmed()), true,
         14);
     sheet.setHorizontalAlignment(Range::cell(row - 1, 1), sheets::HAlign::Center);
-    line(sheet, row++, width, u"Наименование изделия: "_s + d.name, true);
+    line(sheet, row, CardWidth, u"Наименование изделия: "_s + d.name, true);
+    wrapOver(sheet, row++, 1, CardWidth);
     if (!d.collectionNumber.trimmed().isEmpty())
-        line(sheet, row++, width, u"Номер рецептуры по сборнику: "_s + d.collectionNumber.trimmed());
+        line(sheet, row++, CardWidth, u"Номер рецептуры по сборнику: "_s + d.collectionNumber.trimmed());
     ++row;
-    line(sheet, row++, width, u"1. Область применения"_s, true);
-    line(sheet, row++, width,
+    line(sheet, row++, CardWidth, u"1. Область применения"_s, true);
+    line(sheet, row, CardWidth,
         u"Настоящая технологическая карта распространяется на "_s + d.name + u", вырабатываемое "_s + org + u"."_s);
-    sheet.setWrap(Range::cell(row - 1, 1), true);
-    sheet.setRowHeight(row - 1, 30);
+    wrapOver(sheet, row++, 1, CardWidth);
     ++row;
 
     QStringList raw;
     for (const ListedLine& l : own)
         if (!l.comment && !l.variant && !raw.contains(l.name))
             raw << l.name;
-    line(sheet, row++, width, u"2. Перечень сырья"_s, true);
-    line(sheet, row++, width,
+    line(sheet, row++, CardWidth, u"2. Перечень сырья"_s, true);
+    line(sheet, row, CardWidth,
         u"Для приготовления изделия используют: "_s + raw.join(u", "_s)
             + u". Сырье должно соответствовать требованиям нормативных и технических документов и иметь "
               u"документы, подтверждающие его безопасность и качество."_s);
-    sheet.setWrap(Range::cell(row - 1, 1), true);
-    sheet.setRowHeight(row - 1, 15.0 * std::max(2, static_cast<int>(raw.join(u", "_s).size() / 70 + 2)));
+    wrapOver(sheet, row++, 1, CardWidth);
     return row + 1;
 }
 
-// Section 3: the recipe per 100 g and per portion of each type, gross and net, and the outputs; the
-// next free row.
-int writeRecipe(
-    sheets::Worksheet& sheet, int row, const QList<ListedLine>& own, const QList<Portion>& columns, int width)
+// The caption of a portion's table: per 100 g, or the type of eaters with its output.
+QString portionCaption(const Portion& p, bool per100g)
 {
-    const int groups = static_cast<int>(columns.size());
-    line(sheet, row++, width, u"3. Рецептура"_s, true);
-    const int top = row;
-    captions(sheet, top, 1, { u"№ п/п"_s, u"Наименование сырья"_s });
-    sheet.merge({ top, 1, top + 1, 1 });
-    sheet.merge({ top, 2, top + 1, 2 });
-    for (int g = 0; g < groups; ++g) {
-        const Portion& p = columns.at(g);
-        const int column = 3 + 2 * g;
-        captions(sheet, top, column,
-            { g == 0 ? u"Расход на 100 г, г"_s : p.caption + u", выход "_s + p.outputText + u" г"_s, QString() });
-        sheet.merge({ top, column, top, column + 1 });
-        captions(sheet, top + 1, column, { u"Брутто"_s, u"Нетто"_s });
-    }
-    row = top + 2;
-    int number = 0;
-    for (const ListedLine& l : own) {
-        if (l.comment) {
-            text(sheet, row, 2, l.commentText);
-            ++row;
-            continue;
-        }
-        if (!l.variant)
-            sheet.setValue(row, 1, ++number);
-        text(sheet, row, 2, (l.variant ? u"или "_s : QString()) + l.name);
-        for (int g = 0; g < groups; ++g) {
-            const double factor = columns.at(g).grams / 100;
-            if (!l.nested)
-                sheet.setValue(row, 3 + 2 * g, r2(l.brutto * factor));
-            sheet.setValue(row, 4 + 2 * g, r2(l.netto * factor));
-        }
-        ++row;
-    }
-    text(sheet, row, 2, u"Выход"_s);
-    sheet.setBold(Range::cell(row, 2), true);
-    for (int g = 0; g < groups; ++g) {
-        text(sheet, row, 3 + 2 * g, columns.at(g).outputText);
-        sheet.merge({ row, 3 + 2 * g, row, 4 + 2 * g });
-        sheet.setHorizontalAlignment(Range::cell(row, 3 + 2 * g), sheets::HAlign::Center);
-    }
-    sheets::ExcelBorders(sheet, { top, 1, row, width });
-    sheet.setWrap({ top + 2, 2, row, 2 }, true);
+    return per100g ? u"Расход сырья на 100 г выхода"_s : p.caption + u", выход "_s + p.outputText + u" г"_s;
+}
+
+// A table of a portion, one under another: its caption over the four columns, the column captions, and
+// the next free row.
+int tableHead(sheets::Worksheet& sheet, int row, const QString& caption, const QString& nameCaption)
+{
+    text(sheet, row, 1, caption);
+    sheet.merge({ row, 1, row, 4 });
+    sheet.setBold(Range::cell(row, 1), true);
+    captions(sheet, row + 1, 1, { u"№ п/п"_s, nameCaption, u"Брутто, г"_s, u"Нетто, г"_s });
     return row + 2;
 }
 
-// Sections 4 to 7 (process, requirements, quality, nutritional value per portion), the signature line
-// and the column widths.
-void writeCardEnd(sheets::Worksheet& sheet, int row, const Dish& d, const QList<Portion>& columns, int width)
+// Section 3: the recipe, a table for each portion one under another (per 100 g, or per the output of each
+// type of eaters), gross and net, and the output; the next free row.
+int writeRecipe(
+    sheets::Worksheet& sheet, int row, const QList<ListedLine>& own, const QList<Portion>& portions, bool per100g)
 {
-    line(sheet, row++, width, u"4. Технологический процесс"_s, true);
-    line(sheet, row++, width, d.technology.simplified());
-    sheet.setWrap(Range::cell(row - 1, 1), true);
-    sheet.setRowHeight(row - 1, 15.0 * std::max(1, static_cast<int>(d.technology.size() / 80 + 1)));
-    ++row;
-    line(sheet, row++, width, u"5. Требования к оформлению, реализации и хранению"_s, true);
-    line(sheet, row++, width, QString());
-    ++row;
-    line(sheet, row++, width, u"6. Показатели качества и безопасности"_s, true);
-    line(sheet, row++, width, u"Органолептические показатели: "_s + d.quality.simplified());
-    sheet.setWrap(Range::cell(row - 1, 1), true);
-    ++row;
+    line(sheet, row++, CardWidth, u"3. Рецептура"_s, true);
+    for (const Portion& p : portions) {
+        const int top = row;
+        row = tableHead(sheet, row, portionCaption(p, per100g), u"Наименование сырья"_s);
+        const double factor = p.grams / 100;
+        int number = 0;
+        for (const ListedLine& l : own) {
+            if (l.comment) {
+                text(sheet, row, 2, l.commentText);
+                ++row;
+                continue;
+            }
+            if (!l.variant)
+                sheet.setValue(row, 1, ++number);
+            text(sheet, row, 2, (l.variant ? u"или "_s : QString()) + l.name);
+            if (!l.nested)
+                sheet.setValue(row, 3, r2(l.brutto * factor));
+            sheet.setValue(row, 4, r2(l.netto * factor));
+            ++row;
+        }
+        text(sheet, row, 2, u"Выход"_s);
+        sheet.setBold(Range::cell(row, 2), true);
+        text(sheet, row, 3, p.outputText);
+        sheet.merge({ row, 3, row, 4 });
+        sheet.setHorizontalAlignment(Range::cell(row, 3), sheets::HAlign::Center);
+        sheets::ExcelBorders(sheet, { top + 1, 1, row, 4 });
+        sheet.setWrap({ top + 2, 2, row, 2 }, true);
+        row += 2;
+    }
+    return row;
+}
 
-    line(sheet, row++, width, u"7. Пищевая ценность"_s, true);
-    const int valueTop = row;
-    captions(sheet, valueTop, 1,
-        { u"Выход, г"_s, u"Белки, г"_s, u"Жиры, г"_s, u"Углеводы, г"_s, u"Энергетическая ценность, ккал"_s });
-    row = valueTop + 1;
-    for (const Portion& p : columns) {
-        const double f = p.grams / 100;
-        text(sheet, row, 1, p.grams == 100 && p.outputText == u"100"_s ? u"100"_s : p.caption + u' ' + p.outputText);
-        sheet.setValue(row, 2, r2(d.protein * f));
-        sheet.setValue(row, 3, r2(d.fat * f));
-        sheet.setValue(row, 4, r2(d.carbohyd * f));
-        sheet.setValue(row, 5, r2(d.calories * f));
+// The products of the dish through its nested dishes for each portion, by product name: gross and net
+// grams; nullopt when the recipes cannot be read.
+struct ProductUse {
+    QString name;
+    double gross = 0;
+    double net = 0;
+};
+std::optional<QList<QList<ProductUse>>> productUse(
+    RecipeExpansion& expansion, qint64 dish, const QList<Portion>& portions)
+{
+    QList<QList<ProductUse>> all;
+    for (const Portion& p : portions) {
+        const auto lines = expansion.ExpandCard(dish, p.grams, dish);
+        if (!lines)
+            return std::nullopt;
+        QMap<qint64, ProductUse> byProduct;
+        for (const ExpandedLine& l : *lines) {
+            ProductUse& use = byProduct[l.id_product];
+            const ProductInfo* info = expansion.graph().product(l.id_product);
+            use.name = info ? info->pname : QString();
+            use.gross += l.bruttto;
+            use.net += l.nettto;
+        }
+        QList<ProductUse> uses = byProduct.values();
+        std::stable_sort(uses.begin(), uses.end(),
+            [](const ProductUse& a, const ProductUse& b) { return a.name.toLower() < b.name.toLower(); });
+        all << uses;
+    }
+    return all;
+}
+
+// The dish's total use of every product through its nested dishes, a table for each portion; the next
+// free row.
+int writeTotalUse(sheets::Worksheet& sheet, int row, const QList<Portion>& portions,
+    const QList<QList<ProductUse>>& uses, bool per100g)
+{
+    line(sheet, row, CardWidth, u"Общий расход продуктов на блюдо с учетом вложенных блюд"_s, true);
+    wrapOver(sheet, row++, 1, CardWidth);
+    for (int i = 0; i < portions.size(); ++i) {
+        const int top = row;
+        row = tableHead(sheet, row, portionCaption(portions.at(i), per100g), u"Наименование продукта"_s);
+        int number = 0;
+        for (const ProductUse& use : uses.at(i)) {
+            sheet.setValue(row, 1, ++number);
+            text(sheet, row, 2, use.name);
+            sheet.setValue(row, 3, r2(use.gross));
+            sheet.setValue(row, 4, r2(use.net));
+            ++row;
+        }
+        sheets::ExcelBorders(sheet, { top + 1, 1, row - 1, 4 });
+        sheet.setWrap({ top + 2, 2, row - 1, 2 }, true);
         ++row;
     }
-    sheets::ExcelBorders(sheet, { valueTop, 1, row - 1, 5 });
-    row += 1;
-    signatures(sheet, row, width, { { u"Ответственный за оформление технологической карты"_s, QString() } });
-    sheet.setColumnWidth(1, 12);
-    sheet.setColumnWidth(2, 34);
-    for (int c = 3; c <= std::max(width, 5); ++c)
-        sheet.setColumnWidth(c, 10);
+    return row + 1;
+}
+
+// Sections 4 to 7 (process, requirements, quality, nutritional value per portion) and the signature line.
+void writeCardEnd(sheets::Worksheet& sheet, int row, const Dish& d, const QList<Portion>& portions, bool per100g)
+{
+    line(sheet, row++, CardWidth, u"4. Технологический процесс"_s, true);
+    line(sheet, row, CardWidth, d.technology.simplified());
+    wrapOver(sheet, row++, 1, CardWidth);
+    ++row;
+    line(sheet, row++, CardWidth, u"5. Требования к оформлению, реализации и хранению"_s, true);
+    line(sheet, row++, CardWidth, QString());
+    ++row;
+    line(sheet, row++, CardWidth, u"6. Показатели качества и безопасности"_s, true);
+    line(sheet, row, CardWidth, u"Органолептические показатели: "_s + d.quality.simplified());
+    wrapOver(sheet, row++, 1, CardWidth);
+    ++row;
+
+    line(sheet, row++, CardWidth, u"7. Пищевая ценность"_s, true);
+    const int valueTop = row;
+    captions(sheet, valueTop, 1,
+        { u"Выход, г"_s, QString(), u"Белки, г"_s, u"Жиры, г"_s, u"Углеводы, г"_s,
+            u"Энергетическая ценность, ккал"_s });
+    sheet.merge({ valueTop, 1, valueTop, 2 });
+    row = valueTop + 1;
+    for (const Portion& p : portions) {
+        const double f = p.grams / 100;
+        text(sheet, row, 1, per100g ? u"100"_s : p.caption + u' ' + p.outputText);
+        sheet.merge({ row, 1, row, 2 });
+        sheet.setValue(row, 3, r2(d.protein * f));
+        sheet.setValue(row, 4, r2(d.fat * f));
+        sheet.setValue(row, 5, r2(d.carbohyd * f));
+        sheet.setValue(row, 6, r2(d.calories * f));
+        ++row;
+    }
+    sheets::ExcelBorders(sheet, { valueTop, 1, row - 1, CardWidth });
+    sheets::FitCaptions(sheet, { valueTop, 1, valueTop, CardWidth });
+    signatures(sheet, row + 1, CardWidth, { { u"Ответственный за оформление технологической карты"_s, QString() } });
+}
+
+// The dishes in the order their cards print: each dish, then (with `nested`) the dishes nested in it at
+// any depth, each printed once, after the first dish that holds it.
+std::optional<QList<qint64>> cardOrder(Database& db, const QList<qint64>& dishes, bool nested)
+{
+    if (!nested)
+        return dishes;
+    QList<qint64> order;
+    QSet<qint64> placed;
+    QHash<qint64, QList<qint64>> inside;
+    std::function<bool(qint64)> place = [&](qint64 dish) {
+        if (placed.contains(dish))
+            return true;
+        placed.insert(dish);
+        order << dish;
+        if (!inside.contains(dish)) {
+            QList<qint64> held;
+            if (!Sql::forEachRow(db,
+                    u"SELECT id_product FROM recipes WHERE id_card_recipes = ? AND ifnull(isCard, 0) <> 0 ORDER BY id"_s,
+                    { dish }, [&](const QSqlQuery& q) { held << q.value(0).toLongLong(); }))
+                return false;
+            inside.insert(dish, held);
+        }
+        for (const qint64 held : inside.value(dish))
+            if (!place(held))
+                return false;
+        return true;
+    };
+    for (const qint64 dish : dishes)
+        if (!place(dish))
+            return std::nullopt;
+    return order;
 }
 
 } // namespace
 
-QString PrintTechnologicalCards(Session& session, const QList<qint64>& dishes)
+std::optional<TechCardOptions> ReadTechCardOptions(Database& db)
+{
+    const Sql::RowRead read = Sql::firstRow(db, u"SELECT out, vloj, genVloj FROM inf WHERE idlu = 1"_s);
+    if (read.failed)
+        return std::nullopt;
+    TechCardOptions options;
+    if (read.row) {
+        options.per100g = read.row->value(0).toInt() != 2;
+        options.nested = read.row->value(1).toInt() != 0;
+        options.totalUse = read.row->value(2).toInt() != 0;
+    }
+    return options;
+}
+
+QString PrintTechnologicalCards(Session& session, const QList<qint64>& dishes, qint64 menuType)
 {
     Prompt& prompt = *session.prompt;
     Database* db = session.db();
@@ -421,45 +530,62 @@ QString PrintTechnologicalCards(Session& session, const QList<qint64>& dishes)
         prompt.message(u"Выберите блюда, технологические карты которых нужно распечатать."_s, Prompt::Icon::Warning);
         return {};
     }
-    const auto lines = ReadListedLines(*db, IdList(dishes), {}, LineLevel::Own);
+    const auto options = ReadTechCardOptions(*db);
+    const auto order = options ? cardOrder(*db, dishes, options->nested) : std::nullopt;
+    const auto lines = order ? ReadListedLines(*db, IdList(*order), {}, LineLevel::Own) : std::nullopt;
     if (!lines) {
         return PrintReadFailed(prompt, ReportKind::ReferenceBook, u"рецептуры блюд"_s);
     }
+    RecipeExpansion expansion(*db, &prompt);
     auto book = newForm(prompt, ReportKind::ReferenceBook);
     const QString org = organisation(*db);
     const QString director = directorName(*db);
     bool first = true;
     QString firstName;
-    for (const qint64 id : dishes) {
+    for (const qint64 id : *order) {
         std::optional<Dish> card;
         const bool cardRead = readDish(*db, id, card);
-        const auto portions = typePortions(*db, id);
-        if (!cardRead || !portions) {
+        const auto types
+            = options->per100g ? std::optional<QList<Portion>>(QList<Portion>()) : typePortions(*db, id, menuType);
+        if (!cardRead || !types) {
             return PrintReadFailed(prompt, ReportKind::ReferenceBook, u"блюдо"_s);
         }
         if (!card)
             continue;
         const Dish& d = *card;
+        // A dish without outputs for the types prints per 100 g, so that its card still shows the recipe.
+        const bool per100g = options->per100g || types->isEmpty();
+        const QList<Portion> portions = per100g ? QList<Portion> { { u"На 100 г"_s, 100, u"100"_s } } : *types;
+        QList<ListedLine> own = lines->value(id);
+        OrderListedLines(own, false);
+        const bool holdsDishes = std::any_of(own.cbegin(), own.cend(), [](const ListedLine& l) { return l.nested; });
+        std::optional<QList<QList<ProductUse>>> uses;
+        if (options->totalUse && holdsDishes) {
+            uses = productUse(expansion, id, portions);
+            if (!uses)
+                return PrintReadFailed(prompt, ReportKind::ReferenceBook, u"рецептуры блюд"_s);
+        }
         sheets::Worksheet& sheet = formSheet(*book, d.name, first, u"Блюдо"_s);
         if (first)
             firstName = d.name;
         first = false;
         setupPage(sheet, false);
-        QList<Portion> columns = *portions;
-        columns.prepend({ u"На 100 г"_s, 100, u"100"_s });
-        const int width = 2 + 2 * static_cast<int>(columns.size());
-        QList<ListedLine> own = lines->value(id);
-        OrderListedLines(own, false);
-        int row = writeCardHead(sheet, d, own, org, director, width);
-        row = writeRecipe(sheet, row, own, columns, width);
-        writeCardEnd(sheet, row, d, columns, width);
+        sheet.setColumnWidth(1, 6);
+        sheet.setColumnWidth(2, 34);
+        for (int c = 3; c <= CardWidth; ++c)
+            sheet.setColumnWidth(c, 11);
+        int row = writeCardHead(sheet, d, own, org, director);
+        row = writeRecipe(sheet, row, own, portions, per100g);
+        if (uses)
+            row = writeTotalUse(sheet, row, portions, *uses, per100g);
+        writeCardEnd(sheet, row, d, portions, per100g);
     }
     if (first) {
         prompt.message(u"Выбранные блюда не найдены. Обновите окно (F5)."_s, Prompt::Icon::Warning);
         return {};
     }
     return save(
-        session, *book, dishes.size() == 1 ? u"Технологическая карта "_s + firstName : u"Технологические карты блюд"_s);
+        session, *book, order->size() == 1 ? u"Технологическая карта "_s + firstName : u"Технологические карты блюд"_s);
 }
 
 QString PrintChemicalComposition(Session& session, const QList<qint64>& dishes)

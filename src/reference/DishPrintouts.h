@@ -3,7 +3,8 @@
 //   - the calculation card of a dish (the layout of form OP-1): its products through nested dishes,
 //     per 100 g of output or per portion of each type of eaters, priced at a date by a price method,
 //     with the sale price;
-//   - the technological card of a dish (the sections of the technological card of GOST 31987-2012);
+//   - the technological card of a dish (the sections of the technological card of GOST 31987-2012),
+//     with its nested dishes' cards and its total use of products when asked;
 //   - the chemical composition of dishes per 100 g;
 //   - a window's lists as shown (the dishes and recipes books, the vitaminisation journal).
 #pragma once
@@ -15,7 +16,9 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <optional>
 
+class Database;
 class Session;
 
 // The calculation card of `dish`: per 100 g of output, or by the outputs of its types of eaters, costed
@@ -26,8 +29,21 @@ QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const 
 // The card's line under its table naming the products without a price, which its cost lacks.
 QString UnpricedProductsText(const QStringList& products);
 
-// The technological cards of the dishes, one sheet each. The saved file's path, or empty.
-QString PrintTechnologicalCards(Session& session, const QList<qint64>& dishes);
+// The options the technological cards print with, as the print-options card stores them in the
+// organisation's row 1: the recipe per 100 g of output or per the outputs of the types of eaters, the
+// cards of the nested dishes, the dish's total use of products through its nested dishes.
+struct TechCardOptions {
+    bool per100g = true;
+    bool nested = false;
+    bool totalUse = false;
+};
+// The stored options (the defaults when there is no row); nullopt when they cannot be read.
+std::optional<TechCardOptions> ReadTechCardOptions(Database& db);
+
+// The technological cards of the dishes, one sheet each, laid out down an A4 page, with the stored
+// options: per the outputs of the types of eaters of `menuType` alone when it is not 0 (a plan-menu's
+// cards). The saved file's path, or empty.
+QString PrintTechnologicalCards(Session& session, const QList<qint64>& dishes, qint64 menuType = 0);
 
 // The chemical composition of the dishes per 100 g, one row each. The saved file's path, or empty.
 QString PrintChemicalComposition(Session& session, const QList<qint64>& dishes);

@@ -11,6 +11,7 @@
 #include "printing/PlainForm.h"
 #include "printing/ReportConvention.h"
 #include "printing/SignatureSource.h"
+#include "reference/DishPrintouts.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
@@ -78,12 +79,12 @@ QString lowerFirst(const QString& text)
     return text.isEmpty() ? text : text.left(1).toLower() + text.mid(1);
 }
 
-// The signers of a plan-menu under the table from `row`.
-void sign(sheets::Worksheet& sheet, Database& db, int row, int width)
+// The signers of a plan-menu under the table from `row`; the next free row.
+int sign(sheets::Worksheet& sheet, Database& db, int row, int width)
 {
     const auto names = ReadSignerNames(&db);
-    static_cast<void>(signatures(sheet, row, std::max(width, 4),
-        { { u"Диетсестра"_s, names ? names->dietitian : QString() }, { u"Руководитель"_s, directorName(db) } }));
+    return signatures(sheet, row, std::max(width, 4),
+        { { u"Диетсестра"_s, names ? names->dietitian : QString() }, { u"Руководитель"_s, directorName(db) } });
 }
 
 // The sheet of a type of eaters, on A4.
@@ -104,11 +105,119 @@ QStringList headLines(const PlanMenuPrint& figures, const PrintedEaters& type)
     return lines;
 }
 
-// The heading's width: the whole table on one page across, the repeated columns when it runs over more.
+// The heading's width: the columns the first page across holds, the whole table when it fits one.
 int headWidth(sheets::Worksheet& sheet, int width, int repeated)
 {
-    return sheets::LayOutPagesAcross(sheet, 1, width, 1, repeated) > 1 ? repeated : width;
+    static_cast<void>(sheets::LayOutPagesAcross(sheet, 1, width, 1, repeated)); // the pages across it needs
+    return sheets::FirstPageLastColumn(sheet, 1, width);
 }
+
+// The scale the sheet's columns 1..width print at, the repeated columns counted on every page across.
+double printScale(const sheets::Worksheet& sheet, int width)
+{
+    const sheets::PageSetup& page = sheet.pageSetup();
+    double points = 0, titles = 0;
+    for (int c = 1; c <= width; ++c) {
+        const double w = sheets::ColumnPoints(sheet.columnWidth(c));
+        points += w;
+        if (page.titleFirstColumn > 0 && c >= page.titleFirstColumn && c <= page.titleLastColumn)
+            titles += w;
+    }
+    return sheets::PrintScale(page, points + titles * (std::max(page.fitWidth, 1) - 1));
+}
+
+// A table's rows down the pages. `captionsFirst`..`captionsLast`: the column heads, repeated at the top
+// of every page; `end`: the table's last row; the rows after it up to `last` (the signatures) keep to
+// the page of the table's last row. `days`: the rows that name a day; where a page begins inside a day,
+// a row naming the day again is put first. The pages break where the rows run over, with a little room
+// left, so that the spreadsheet program's own breaks never come first.
+struct TablePages {
+    int captionsFirst = 0;
+    int captionsLast = 0;
+    int end = 0;
+    int last = 0;
+    int width = 0;
+    QList<int> days;
+    // Rows that head the rows below them (the weeks): kept with them, naming no day.
+    QList<int> heads = {};
+};
+
+void breakPages(sheets::Worksheet& sheet, TablePages t)
+{
+    sheets::PageSetup& page = sheet.pageSetup();
+    page.titleFirstRow = t.captionsFirst;
+    page.titleLastRow = t.captionsLast;
+    const double height = sheets::PrintableAreaOf(page).height / printScale(sheet, t.width) * 0.95;
+    double captions = 0, used = 0;
+    for (int r = t.captionsFirst; r <= t.captionsLast; ++r)
+        captions += sheet.rowHeight(r);
+    for (int r = 1; r <= t.captionsLast; ++r)
+        used += sheet.rowHeight(r);
+    int day = 0; // the row naming the day the rows belong to; 0 before the first
+    int lastBreak = t.captionsLast;
+    for (int r = t.captionsLast + 1; r <= t.end; ++r) {
+        const auto heading = [&](int row) { return t.days.contains(row) || t.heads.contains(row); };
+        const bool naming = heading(r);
+        if (t.days.contains(r))
+            day = r;
+        // A heading keeps to the first row it heads.
+        double need = 0;
+        int k = r;
+        for (; k < t.end && heading(k); ++k)
+            need += sheet.rowHeight(k);
+        need += sheet.rowHeight(k);
+        if (used + need <= height || r == lastBreak + 1) {
+            used += sheet.rowHeight(r);
+            continue;
+        }
+        page.rowBreaks.push_back(r - 1);
+        lastBreak = r - 1;
+        used = captions;
+        if (!naming && day > 0 && sheet.insertRows(r, 1) && sheet.copyTo({ day, 1, day, t.width }, sheet, r, 1)) {
+            sheet.setValue(r, 1, sheet.value(day, 1).toString() + u" (продолжение)"_s);
+            sheet.setRowHeight(r, sheet.rowHeight(day));
+            for (QList<int>* rows : { &t.days, &t.heads })
+                for (int& d : *rows)
+                    if (d >= r)
+                        ++d;
+            ++t.end;
+            ++t.last;
+            used += sheet.rowHeight(r);
+            ++r; // the row that ran over, now below the day's name
+        }
+        used += sheet.rowHeight(r);
+    }
+    double tail = 0;
+    for (int r = t.end + 1; r <= t.last; ++r)
+        tail += sheet.rowHeight(r);
+    // The signatures never stand on a page of their own: the table's last row goes over with them.
+    if (used + tail > height && t.end - 1 > lastBreak)
+        page.rowBreaks.push_back(t.end - 1);
+}
+
+// The rows of wrapped texts in rows first..last, columns 1..width, made as tall as their lines.
+void fitRows(sheets::Worksheet& sheet, int first, int last, int width)
+{
+    for (int r = first; r <= last; ++r)
+        for (int c = 1; c <= width; ++c)
+            if (sheet.format(r, c).wrap && !sheet.text(r, c).trimmed().isEmpty())
+                sheets::FitCaptions(sheet, sheets::Range::cell(r, c));
+}
+
+// The products that no price was found for, by name.
+QStringList unpricedNames(const PlanMenuPrint& figures, const QList<qint64>& products)
+{
+    QStringList names;
+    for (const qint64 product : products)
+        if (!figures.perGram.contains(product) && !names.contains(figures.productNames.value(product)))
+            names << figures.productNames.value(product);
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.toLower() < b.toLower(); });
+    return names;
+}
+
+// A cost that lacks a product shows a mark after its figure; the sheet says what the mark means.
+const QString MarkedMoneyFormat = MoneyFormat + u"\"*\""_s;
+const QString MarkNote = u"* в стоимость не вошли продукты без цены"_s;
 
 } // namespace
 
@@ -146,7 +255,11 @@ QString PrintPlanMenuByDishes(
         }
         if (priced)
             sheet.setColumnWidth(priceColumn, 11);
-        int row = head(sheet, *db, headWidth(sheet, width, 2), title, headLines(*figures, type));
+        QStringList lines = headLines(*figures, type);
+        // The published form names the season of the cycle, where its type of menu has one.
+        if (sanPin && !figures->season.isEmpty())
+            lines.insert(1, u"Сезон: "_s + figures->season);
+        int row = head(sheet, *db, headWidth(sheet, width, 2), title, lines);
 
         const int top = row;
         const QString groupCaption = byMeals ? u"Прием пищи"_s : u"Категория блюд"_s;
@@ -167,8 +280,10 @@ QString PrintPlanMenuByDishes(
             row = top + 1;
         }
         sheets::FitCaptions(sheet, { top, 1, row - 1, width });
+        const int captionsLast = row - 1;
 
-        const auto figuresAt = [&](int at, const PrintedFigures& f, bool bold) {
+        bool marked = false;
+        const auto figuresAt = [&](int at, const PrintedFigures& f, bool bold, bool lacking) {
             sheet.setValue(at, outputColumn, f.output);
             if (sanPin) {
                 number(sheet, at, nutrients, f.protein);
@@ -176,23 +291,43 @@ QString PrintPlanMenuByDishes(
                 number(sheet, at, nutrients + 2, f.carbohyd);
                 number(sheet, at, nutrients + 3, f.calories);
             }
-            if (priced)
-                number(sheet, at, priceColumn, f.price, MoneyFormat);
+            if (priced) {
+                number(sheet, at, priceColumn, f.price, lacking ? MarkedMoneyFormat : MoneyFormat);
+                marked = marked || lacking;
+            }
             sheet.setBold({ at, 1, at, width }, bold);
         };
-        const auto totalRow = [&](const QString& caption, const PrintedFigures& f) {
+        const auto totalRow = [&](const QString& caption, const PrintedFigures& f, bool lacking) {
             text(sheet, row, 1, caption);
             sheet.merge({ row, 1, row, 2 });
-            figuresAt(row++, f, true);
+            figuresAt(row++, f, true, lacking);
         };
-        for (const PrintedDay& day : type.days) {
-            text(sheet, row, 1, day.name);
+        const auto wideRow = [&](const QString& value, bool bold) {
+            text(sheet, row, 1, value);
             sheet.merge({ row, 1, row, width });
-            sheet.setBold(Range::cell(row, 1), true);
-            sheet.setHorizontalAlignment(Range::cell(row, 1), sheets::HAlign::Center);
+            sheet.setBold(Range::cell(row, 1), bold);
+            if (bold)
+                sheet.setHorizontalAlignment(Range::cell(row, 1), sheets::HAlign::Center);
+            else
+                wrapOver(sheet, row, 1, width);
             ++row;
+        };
+        QList<int> dayRows;
+        QList<int> weekRows;
+        QList<qint64> sheetProducts;
+        for (int d = 0; d < type.days.size(); ++d) {
+            const PrintedDay& day = type.days.at(d);
+            // The week of the cycle's day, as the published form heads its days.
+            if (sanPin && d % 7 == 0) {
+                weekRows << row;
+                wideRow(u"Неделя "_s + QString::number(d / 7 + 1), true);
+            }
+            dayRows << row;
+            wideRow(day.name, true);
+            const QStringList dayUnpriced = priced ? unpricedNames(*figures, day.products.keys()) : QStringList();
             for (const PrintedMeal& meal : day.meals) {
                 bool firstDish = true;
+                bool mealLacking = false;
                 for (const PrintedDish& dish : meal.dishes) {
                     if (firstDish)
                         text(sheet, row, 1, meal.name);
@@ -200,16 +335,32 @@ QString PrintPlanMenuByDishes(
                     text(sheet, row, 2, dish.name);
                     if (sanPin)
                         text(sheet, row, recipeColumn, dish.recipeNumber);
-                    figuresAt(row++, dish.figures, false);
+                    const bool lacking = priced && !unpricedNames(*figures, dish.products).isEmpty();
+                    mealLacking = mealLacking || lacking;
+                    figuresAt(row++, dish.figures, false, lacking);
                 }
-                totalRow(u"Итого за "_s + lowerFirst(meal.name), meal.total);
+                totalRow(u"Итого за "_s + lowerFirst(meal.name), meal.total, mealLacking);
             }
-            totalRow(u"Итого за день"_s, day.total);
+            totalRow(u"Итого за день"_s, day.total, !dayUnpriced.isEmpty());
+            if (!dayUnpriced.isEmpty())
+                wideRow(UnpricedProductsText(dayUnpriced), false);
+            sheetProducts << day.products.keys();
         }
-        totalRow(u"Среднее значение за период"_s, type.average);
-        sheets::ExcelBorders(sheet, { top, 1, row - 1, width });
-        sheet.setWrap({ top, 1, row - 1, 2 }, true);
-        sign(sheet, *db, row + 1, width);
+        const QStringList sheetUnpriced = priced ? unpricedNames(*figures, sheetProducts) : QStringList();
+        totalRow(u"Среднее значение за период"_s, type.average, !sheetUnpriced.isEmpty());
+        const int end = row - 1;
+        sheets::ExcelBorders(sheet, { top, 1, end, width });
+        sheet.setWrap({ captionsLast + 1, 1, end, 2 }, true);
+        fitRows(sheet, captionsLast + 1, end, width);
+        row = end + 1;
+        if (!sheetUnpriced.isEmpty()) {
+            line(sheet, row, width, UnpricedProductsText(sheetUnpriced));
+            wrapOver(sheet, row++, 1, width);
+        }
+        if (marked)
+            line(sheet, row++, width, MarkNote);
+        const int last = sign(sheet, *db, row + 1, width) - 2;
+        breakPages(sheet, { top, captionsLast, end, last, width, dayRows, weekRows });
     }
     const QString name = sanPin
         ? (priced ? u"План-меню по блюдам с калькуляцией (по СанПиН) "_s : u"План-меню по блюдам (по СанПиН) "_s)
@@ -328,20 +479,49 @@ QString PrintPlanMenuByProducts(
                 productRow(product, figures->productNames.value(product), true);
             }
         }
+        bool marked = false;
+        QStringList dayNotes;
+        QList<qint64> sheetProducts;
         if (priced) {
             text(sheet, row, 1,
                 sanPin ? u"Стоимость продуктов на одного человека (по массе брутто), руб."_s
                        : u"Стоимость продуктов на одного человека, руб."_s);
             sheet.merge({ row, 1, row, leading });
-            for (int d = 0; d < days; ++d)
-                number(sheet, row, firstDay + d, type.days.at(d).productCost, MoneyFormat);
-            number(sheet, row, averageColumn, AverageProductCost(type), MoneyFormat);
+            for (int d = 0; d < days; ++d) {
+                const PrintedDay& day = type.days.at(d);
+                const QStringList unpriced = unpricedNames(*figures, day.products.keys());
+                number(sheet, row, firstDay + d, day.productCost, unpriced.isEmpty() ? MoneyFormat : MarkedMoneyFormat);
+                if (!unpriced.isEmpty()) {
+                    marked = true;
+                    dayNotes << day.name + u": "_s + unpriced.join(u", "_s) + u'.';
+                }
+                sheetProducts << day.products.keys();
+            }
+            const bool lacking = !unpricedNames(*figures, sheetProducts).isEmpty();
+            number(sheet, row, averageColumn, AverageProductCost(type), lacking ? MarkedMoneyFormat : MoneyFormat);
             sheet.setBold({ row, 1, row, width }, true);
             ++row;
         }
-        sheets::ExcelBorders(sheet, { top, 1, row - 1, width });
-        sheet.setWrap({ top + 2, 2, row - 1, 2 }, true);
-        sign(sheet, *db, row + 1, leading);
+        const int end = row - 1;
+        sheets::ExcelBorders(sheet, { top, 1, end, width });
+        sheet.setWrap({ top + 2, 2, end, 2 }, true);
+        fitRows(sheet, top + 2, end, 2);
+        row = end + 1;
+        // The products the costs lack, for the sheet and for each day whose cost lacks them.
+        const QStringList sheetUnpriced = unpricedNames(*figures, sheetProducts);
+        const int noteWidth = sheets::FirstPageLastColumn(sheet, 1, width);
+        if (!sheetUnpriced.isEmpty()) {
+            line(sheet, row, noteWidth, UnpricedProductsText(sheetUnpriced));
+            wrapOver(sheet, row++, 1, noteWidth);
+            for (const QString& note : dayNotes) {
+                line(sheet, row, noteWidth, note);
+                wrapOver(sheet, row++, 1, noteWidth);
+            }
+        }
+        if (marked)
+            line(sheet, row++, noteWidth, MarkNote);
+        const int last = sign(sheet, *db, row + 1, leading) - 2;
+        breakPages(sheet, { top, top + 1, end, last, width, {} });
     }
     const QString name = sanPin
         ? (priced ? u"План-меню по продуктам с калькуляцией (по СанПиН) "_s : u"План-меню по продуктам (по СанПиН) "_s)
@@ -404,6 +584,10 @@ QString PrintPlanMenuTablet(Session& session, qint64 menuType, qint64 eaterType)
     const int last = top + static_cast<int>(rows.size()) - 1;
     sheet.setWrap({ top, 1, last, width }, true);
     sheets::ExcelBorders(sheet, { top, 1, last, width });
-    sign(sheet, *db, last + 2, std::min(width, 4));
+    // A wrapped dish name makes its row as tall as its lines, never running over the row above.
+    fitRows(sheet, top, last, width);
+    const int signLast = sign(sheet, *db, last + 2, std::min(width, 4)) - 2;
+    // The days' names head every page down.
+    breakPages(sheet, { top, top, last, signLast, width, {} });
     return save(session, *book, u"План-меню (планшет) "_s + menu.text());
 }

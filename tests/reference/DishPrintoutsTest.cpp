@@ -1,9 +1,11 @@
 #include "reference/DishPrintouts.h"
 #include "ReferenceDbTest.h"
 #include "common/Money.h"
+#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
+#include "support/PrintedScale.h"
 
 #include <QFileInfo>
 
@@ -187,12 +189,12 @@ TEST_F(DishPrintoutsTest, TechnologicalCardsTakeASheetEachWithRecipeAndNutrition
     EXPECT_EQ(borsch.name(), u"Борщ"_s);
     EXPECT_EQ(book->sheet(1).name(), u"Бульон овощной"_s);
     EXPECT_EQ(borsch.value(4, 1), u"ТЕХНОЛОГИЧЕСКАЯ КАРТА № 7"_s);
+    // The stored options of a new file: per 100 g, without the nested dishes.
     const int potato = rowOf(borsch, 2, u"Картофель"_s);
     ASSERT_GT(potato, 0);
-    // Per 100 g, then per portion of children (200 g) and of staff (250 g): gross and net.
-    const double expected[] = { 50, 40, 100, 80, 125, 100 };
-    for (int i = 0; i < 6; ++i)
-        EXPECT_DOUBLE_EQ(borsch.value(potato, 3 + i).toDouble(), expected[i]) << i;
+    EXPECT_EQ(borsch.value(potato - 2, 1), u"Расход сырья на 100 г выхода"_s);
+    EXPECT_EQ(borsch.value(potato, 3), 50.0);
+    EXPECT_EQ(borsch.value(potato, 4), 40.0);
     const int nested = rowOf(borsch, 2, u"Бульон овощной"_s);
     ASSERT_GT(nested, 0);
     EXPECT_FALSE(borsch.value(nested, 3).isValid()) << "a nested dish has no gross weight";
@@ -200,8 +202,84 @@ TEST_F(DishPrintoutsTest, TechnologicalCardsTakeASheetEachWithRecipeAndNutrition
     EXPECT_EQ(borsch.value(rowOf(borsch, 2, u"или Морковь"_s), 3), 45.0);
     const int value = rowOf(borsch, 1, u"7. Пищевая ценность"_s);
     ASSERT_GT(value, 0);
-    EXPECT_EQ(borsch.value(value + 2, 2), 1.5); // protein per 100 g
-    EXPECT_EQ(borsch.value(value + 3, 5), 110.0); // energy of a child's 200 g
+    EXPECT_EQ(borsch.value(value + 2, 3), 1.5); // protein per 100 g
+    EXPECT_EQ(borsch.value(value + 2, 6), 55.0);
+    // Down the page: six columns, whatever the number of types of eaters.
+    EXPECT_LE(borsch.lastColumn(), 6);
+}
+
+// Every combination of the stored options on the borsch, which holds the vegetable broth (carrot 40/30 g
+// per 100 g): per 100 g, or per the outputs of children (200 g) and staff (250 g); the broth's own card
+// after it; the borsch's total use of products through the broth.
+TEST_F(DishPrintoutsTest, TechnologicalCardsPrintAsTheStoredOptionsSay)
+{
+    using Figures = QList<std::pair<double, double>>; // gross and net of each row, in order
+    const auto figures = [](const sheets::Worksheet& sheet, const QString& name) {
+        Figures rows;
+        for (int row = 1; row <= sheet.lastRow(); ++row)
+            if (sheet.value(row, 2).toString() == name)
+                rows.append({ sheet.value(row, 3).toDouble(), sheet.value(row, 4).toDouble() });
+        return rows;
+    };
+    const QString totals = u"Общий расход продуктов на блюдо с учетом вложенных блюд"_s;
+    ASSERT_TRUE(Sql::execute(*db, u"INSERT OR IGNORE INTO inf (idlu) VALUES (1)"_s));
+    for (const bool per100g : { true, false })
+        for (const bool nested : { false, true })
+            for (const bool total : { false, true }) {
+                SCOPED_TRACE(
+                    testing::Message() << "per 100 g " << per100g << ", nested " << nested << ", total " << total);
+                ASSERT_TRUE(Sql::execute(*db, u"UPDATE inf SET out = ?, vloj = ?, genVloj = ? WHERE idlu = 1"_s,
+                    { per100g ? 1 : 2, nested ? -1 : 0, total ? -1 : 0 }));
+                const auto book = read(PrintTechnologicalCards(env.session(), { d.borsch }));
+                ASSERT_TRUE(book);
+                ASSERT_EQ(book->sheetCount(), nested ? 2 : 1);
+                const sheets::Worksheet& borsch = book->sheet(0);
+                const Figures recipe = per100g ? Figures { { 50, 40 } } : Figures { { 100, 80 }, { 125, 100 } };
+                const Figures carrot = per100g ? Figures { { 20, 15 } } : Figures { { 40, 30 }, { 50, 37.5 } };
+                EXPECT_EQ(figures(borsch, u"Картофель"_s), total ? recipe + recipe : recipe);
+                EXPECT_EQ(figures(borsch, u"Морковь"_s), total ? carrot : Figures());
+                EXPECT_EQ(rowOf(borsch, 1, totals) > 0, total);
+                EXPECT_EQ(rowOf(borsch, 1, u"Расход сырья на 100 г выхода"_s) > 0, per100g);
+                EXPECT_EQ(rowOf(borsch, 1, u"Сотр, выход 250 г"_s) > 0, !per100g);
+                if (nested) {
+                    const sheets::Worksheet& broth = book->sheet(1);
+                    EXPECT_EQ(broth.name(), u"Бульон овощной"_s);
+                    EXPECT_EQ(figures(broth, u"Морковь"_s), (Figures { { 40, 30 } }));
+                    EXPECT_EQ(rowOf(broth, 1, per100g ? u"Расход сырья на 100 г выхода"_s : u"Д37, выход 100 г"_s),
+                        rowOf(broth, 2, u"Морковь"_s) - 2);
+                    EXPECT_EQ(rowOf(broth, 1, totals), 0) << "the broth holds no dish";
+                }
+            }
+
+    // A nested dish printed once, after the first dish that holds it, though it was chosen before.
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE inf SET out = 1, vloj = -1, genVloj = 0 WHERE idlu = 1"_s));
+    const auto twice = read(PrintTechnologicalCards(env.session(), { d.borsch, d.broth, d.puree }));
+    ASSERT_TRUE(twice);
+    ASSERT_EQ(twice->sheetCount(), 3);
+    EXPECT_EQ(twice->sheet(1).name(), u"Бульон овощной"_s);
+    EXPECT_EQ(twice->sheet(2).name(), u"Пюре"_s);
+
+    // From the plan-menu of the main menu: its active type of eaters alone.
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE inf SET out = 2, vloj = 0, genVloj = 0 WHERE idlu = 1"_s));
+    const auto planned = read(PrintTechnologicalCards(env.session(), { d.borsch }, d.menuType));
+    ASSERT_TRUE(planned);
+    EXPECT_EQ(figures(planned->sheet(0), u"Картофель"_s), (Figures { { 100, 80 } }));
+    EXPECT_GT(rowOf(planned->sheet(0), 1, u"Д37, выход 200/150 г"_s), 0);
+    EXPECT_EQ(rowOf(planned->sheet(0), 1, u"Сотр, выход 250 г"_s), 0);
+}
+
+// The cards as LibreOffice prints them, with the fonts the setup installs: at three quarters of their
+// size or more on A4, whatever the number of types of eaters.
+TEST_F(DishPrintoutsTest, TechnologicalCardsReadOnA4)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"INSERT OR IGNORE INTO inf (idlu) VALUES (1)"_s));
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE inf SET out = 2, vloj = -1, genVloj = -1 WHERE idlu = 1"_s));
+    const QString path = PrintTechnologicalCards(env.session(), { d.borsch });
+    ASSERT_FALSE(path.isEmpty());
+    const auto scales = LibreOfficePrintScales({ path });
+    if (!scales)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    EXPECT_GE(scales->value(0), sheets::ReadableScale);
 }
 
 TEST_F(DishPrintoutsTest, ChemicalCompositionPer100g)

@@ -455,7 +455,11 @@ TEST_F(ReferenceCommandsTest, TheDishesBookPrintsItsForms)
     onModal<frmInput>(dishes, [](frmInput& d) { click(d, "bPrint"); });
     env.prompt().answer(Prompt::Answer::Yes);
     EXPECT_TRUE(dishes->toolbarCommand(u"keyCalc"_s));
+    // The technological cards ask their print options first ("все технологические карты" ticked); OK prints.
+    int optionsShown = 0;
+    onNextCard([](frmSD1& card) { card.Ok_Click(); }, &optionsShown);
     EXPECT_TRUE(dishes->toolbarCommand(u"keyCard"_s));
+    EXPECT_EQ(optionsShown, 1);
     EXPECT_TRUE(dishes->toolbarCommand(u"HimSostav"_s));
     EXPECT_TRUE(dishes->toolbarCommand(u"PrintV"_s));
     const QStringList files = saved();

@@ -16,10 +16,12 @@
 #include "statements/SupplierTurnover.h"
 #include "statements/TurnoverStatement.h"
 #include "support/LibreOffice.h"
+#include "support/PrintedScale.h"
 
 #include <QDir>
 #include <algorithm>
 #include <functional>
+#include <iostream>
 
 #include <memory>
 #include <utility>
@@ -459,6 +461,42 @@ TEST_F(StatementPrintTest, TheStatementsNameTheirSignersAndTheirPeriod)
                 for (int column = 1; column <= 2; ++column)
                     found = found || sheet.value(row, column).toString() == period;
             EXPECT_TRUE(found);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The store's forms as LibreOffice prints them with the fonts the setup installs: each at three quarters
+// of its size or more on A4. The book of material values (OKUD 0504042) is measured and its scale shown,
+// not held to it here.
+TEST_F(StatementPrintTest, EveryStatementReadsOnA4AsLibreOfficePrintsIt)
+{
+    const std::vector<std::pair<const char*, std::function<QString()>>> forms {
+        { "turnover", [&] { return PrintTurnoverStatement(env.session(), everyStore()); } },
+        { "turnover by OKUD", [&] { return PrintTurnoverOkud(env.session(), everyStore()); } },
+        { "journal", [&] { return PrintStockJournal(env.session(), ofStore()); } },
+        { "balances statement", [&] { return PrintBalanceStatement(env.session(), ofStore()); } },
+        { "suppliers", [&] { return PrintSupplierTurnover(env.session(), march1, march31); } },
+        { "supplier card", [&] { return PrintSupplierCard(env.session(), supplierA, QDate(2026, 1, 1), march31); } },
+        { "balances at a date", [&] { return PrintBalancesAtDate(env.session(), store, march31); } },
+        { "material book", [&] { return PrintMaterialBook(env.session(), ofStore()); } },
+    };
+    QStringList paths;
+    for (const auto& [name, print] : forms) {
+        paths << print();
+        ASSERT_FALSE(paths.last().isEmpty()) << name;
+    }
+    const auto scales = LibreOfficePrintScales(paths);
+    if (!scales)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    for (size_t i = 0; i < forms.size(); ++i) {
+        const QString name = QString::fromUtf8(forms.at(i).first);
+        std::cout << "[ scale    ] " << name.toStdString() << ": " << scales->value(static_cast<int>(i)) << '\n';
+        if (name != u"material book"_s) {
+            EXPECT_GE(scales->value(static_cast<int>(i)), sheets::ReadableScale) << name.toStdString();
         }
     }
 }

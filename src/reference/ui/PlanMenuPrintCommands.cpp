@@ -32,7 +32,7 @@ QString RunPlanMenuPrintout(Session& session, QWidget* owner, const PlanMenuPrin
         path = PrintPlanMenuByProducts(session, request.menuType, p != P::ProductCosts, costing);
         break;
     case P::TechCards:
-        path = PrintTechnologicalCards(session, request.dishes);
+        path = PrintTechnologicalCards(session, request.dishes, request.menuType);
         break;
     }
     OpenSavedForm(session, path);

@@ -1,9 +1,12 @@
 #include "reference/ui/ReferencePrintCommands.h"
 
+#include "common/InfSwitch.h"
 #include "common/Session.h"
+#include "common/Sql.h"
 #include "common/ui/DateField.h"
 #include "common/ui/LoadedWindows.h"
 #include "common/ui/PrintCommands.h"
+#include "common/ui/WindowRequests.h"
 #include "common/ui/frmInput.h"
 #include "haccp/HaccpDocuments.h"
 #include "printing/ReportConvention.h"
@@ -17,6 +20,7 @@
 #include "reference/ui/frmUrDial.h"
 
 #include <QComboBox>
+#include <QSqlQuery>
 #include <QTreeView>
 #include <algorithm>
 
@@ -200,9 +204,46 @@ private:
         for (int row = 0; row < w.mainList()->model()->rowCount(); ++row)
             keys << rowKey(w.mainList(), row);
         const QList<qint64> dishes = PrintedDishes(keys, printedList(w.mainList()).selected);
-        const QString path = command == RecordCommand::PrintTechCards ? PrintTechnologicalCards(session, dishes)
-                                                                      : PrintChemicalComposition(session, dishes);
-        openPrinted(path);
+        if (command == RecordCommand::PrintTechCards) {
+            printTechCards(dishes, keys);
+            return;
+        }
+        openPrinted(PrintChemicalComposition(session, dishes));
+    }
+
+    // The technological cards after their print options: the chosen dishes, those of the dish category
+    // the book shows, or every dish; printed as the options stored.
+    void printTechCards(const QList<qint64>& chosen, const QList<qint64>& shown)
+    {
+        Database* db = session.db();
+        if (!db)
+            return;
+        CardRequest options;
+        options.CurrentWindowState = WindowState::PrintParameters;
+        options.RecordId = 1;
+        options.PrintOptionPreset = 3;
+        options.PlanMenuCardsPrint = false;
+        if (!OpenRecordCard(session, options, &w).DialogResult)
+            return;
+        const LookupResult which = InfValue(db, u"allPrint"_s);
+        std::optional<QList<qint64>> dishes;
+        if (!which.failed()) {
+            if (which.id() == 1)
+                dishes = chosen;
+            else if (which.id() == 2)
+                dishes = shown;
+            else {
+                dishes = QList<qint64>();
+                if (!Sql::forEachRow(*db, u"SELECT id FROM card_recipes ORDER BY id"_s, {},
+                        [&](const QSqlQuery& q) { dishes->append(q.value(0).toLongLong()); }))
+                    dishes.reset();
+            }
+        }
+        if (!dishes) {
+            static_cast<void>(PrintReadFailed(*session.prompt, ReportKind::ReferenceBook, u"блюда"_s)); // said
+            return;
+        }
+        openPrinted(PrintTechnologicalCards(session, *dishes));
     }
 
     QString printReferenceList()
