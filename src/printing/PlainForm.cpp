@@ -264,10 +264,9 @@ int Statement::sign(int row, int width, const QList<Signer>& signers)
     return row;
 }
 
-int Statement::performer(int row, const QString& signerName)
+int Statement::performer(int row, const QString& signerName, const QString& role)
 {
     sheets::Worksheet& s = sheet();
-    const QString role = u"Исполнитель"_s;
     text(s, row, 1, role);
     int first = span(1, role.size() + 1) + 1;
     s.merge({ row, 1, row, first - 1 });

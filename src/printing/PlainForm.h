@@ -82,9 +82,10 @@ public:
     // A line per signer from `row`: the role, the line to sign on and the name, each over as many of the
     // columns (as wide as they stand now) as it needs; the next free row.
     int sign(int row, int width, const QList<Signer>& signers);
-    // The statutory forms' "Исполнитель": lines for the position, the signature and the name (`name`
-    // written on the last), their small captions below, and the date line; the next free row.
-    int performer(int row, const QString& name);
+    // A statutory form's performer, `role` ("Исполнитель" unless the form names another): lines for the
+    // position, the signature and the name (`name` written on the last), their small captions below, and
+    // the date line; the next free row.
+    int performer(int row, const QString& name, const QString& role = QStringLiteral("Исполнитель"));
     // The signer's name as the organisation's row gives it; empty when none.
     QString name(Signer signer);
     // A text of the head, merged over columns column..lastColumn, wrapped there when it is longer, its

@@ -83,6 +83,9 @@ std::optional<std::vector<RationSheet>> RationControl(Database& db, const Issued
             RationGroupRow row;
             row.group = g.name;
             row.norm = g.norm;
+            // The average and its deviation come from the days' own figures: taken from the rounded ones,
+            // a rounding would be rounded again (16,667 g shown as 16,67 against 20 g is -16,67 %, not -16,65 %).
+            double exactTotal = 0;
             for (const QDate& day : sheet.days) {
                 const double eaters = issued.eaters.at({ type, day });
                 double grams = 0;
@@ -96,11 +99,13 @@ std::optional<std::vector<RationSheet>> RationControl(Database& db, const Issued
                 const double perPerson = roundEven(grams / eaters, 2);
                 row.perDay.push_back(perPerson);
                 row.total += perPerson;
+                exactTotal += grams / eaters;
             }
             row.total = roundEven(row.total, 2);
-            row.average = sheet.days.empty() ? 0 : roundEven(row.total / double(sheet.days.size()), 2);
+            const double average = sheet.days.empty() ? 0 : exactTotal / double(sheet.days.size());
+            row.average = roundEven(average, 2);
             if (row.norm > 0)
-                row.deviation = roundEven((row.average - row.norm) / row.norm * 100, 2);
+                row.deviation = roundEven((average - row.norm) / row.norm * 100, 2);
             sheet.rows.push_back(row);
         }
         out.push_back(std::move(sheet));

@@ -372,8 +372,10 @@ QString printStatement(
     for (AccumulativeRow& document : data->rows)
         std::vector<double>().swap(document.sums);
     handBackMemory();
+    // The published forms are signed by their "Ответственный исполнитель": the store's materially
+    // responsible person, whom the organisation's card names under that very caption.
     if (okud)
-        frame.performer(row, frame.name(PlainForm::Signer::Accountant));
+        frame.performer(row, frame.name(PlainForm::Signer::Responsible), u"Ответственный исполнитель"_s);
     else
         frame.sign(row, table.lastColumn(), { PlainForm::Signer::Responsible, PlainForm::Signer::Accountant });
     prompt.progress(ProgressTable, ProgressAll);

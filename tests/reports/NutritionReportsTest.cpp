@@ -79,6 +79,31 @@ TEST_F(ReportsTest, RationControlGivesTheGramsPerPersonAgainstTheNormGrossAndNet
     }
 }
 
+// The average shows rounded, but the deviation is of the grams themselves: 16,667 g a day against 20 g
+// is -16,67 %, where the rounded 16,67 would give -16,65 %.
+TEST_F(ReportsTest, RationControlDeviationIsOfTheUnroundedAverage)
+{
+    ASSERT_TRUE(
+        Sql::execute(*db, QStringLiteral("UPDATE norms SET norm = 20 WHERE id_product IN (?, ?)"), { milk, egg }));
+    for (int i = 0; i < 10; ++i)
+        for (const auto& [product, kilos] : { std::pair { milk, (10 + i) / 60.0 }, std::pair { egg, 0.0 } })
+            ASSERT_TRUE(Sql::execute(*db,
+                QStringLiteral("UPDATE menutr_point SET kolv = ?, kolNv = ? WHERE IDM = ? AND id_product = ? AND "
+                               "id_type_eating = ?"),
+                { kilos, kilos, menuReqs[i], product, kids }));
+    const auto issued = reports::LoadIssuedRations(*db, FirstDay, LastDay, false);
+    ASSERT_TRUE(issued);
+    for (const bool gross : { true, false }) {
+        const auto sheets = reports::RationControl(*db, *issued, gross);
+        ASSERT_TRUE(sheets);
+        const reports::RationGroupRow& row = sheets->at(0).rows.at(1);
+        EXPECT_DOUBLE_EQ(row.perDay.at(3), 16.67);
+        EXPECT_DOUBLE_EQ(row.average, 16.67);
+        ASSERT_TRUE(row.deviation);
+        EXPECT_DOUBLE_EQ(*row.deviation, -16.67);
+    }
+}
+
 TEST_F(ReportsTest, RationControlLeavesOutTypesWithoutNormsAndProductsOutsideTheGroups)
 {
     ASSERT_TRUE(Sql::execute(

@@ -310,13 +310,56 @@ TEST_F(AccumulativeTest, PrintedFormsShowTheSameFiguresAsNumbers)
                 EXPECT_EQ(sheet.value(4, 6).toString(), "12345678");
                 EXPECT_EQ(sheet.value(5, 3).toString(), "Пищеблок");
                 EXPECT_EQ(sheet.value(6, 3).toString(), "Петрова А.И.");
-                EXPECT_GT(rowOf(sheet, "Исполнитель"), total);
+                EXPECT_GT(rowOf(sheet, "Ответственный исполнитель"), total);
             }
         }
         // The statutory form carries the plain statement's figures.
         EXPECT_EQ(totals[2], totals[0]);
         EXPECT_EQ(totals[1], totals[0]);
     }
+}
+
+// Each signature line names the person of its role on the organisation's card: the statutory forms'
+// "Ответственный исполнитель" is the store's materially responsible person (the card's group of that
+// caption), not the accountant; the plain statements sign by the materially responsible person and
+// the accountant.
+TEST_F(AccumulativeTest, EverySignatureLineNamesThePersonOfItsRole)
+{
+    ASSERT_TRUE(Sql::execute(*db, "UPDATE INF SET famB = 'Кузнецова', ImB = 'Вера', OtchB = 'Львовна'"));
+    // The text of a row, its cells joined by " | ".
+    auto line = [](const sheets::Worksheet& sheet, int row) {
+        QStringList cells;
+        for (int c = 1; c <= sheet.lastColumn(); ++c)
+            if (const QString text = sheet.value(row, c).toString().trimmed(); !text.isEmpty())
+                cells << text;
+        return cells.join(" | ");
+    };
+    struct Case {
+        AccumulativeForm form;
+        std::vector<std::pair<QString, QString>> lines; // the role and its name
+        QString absent; // a name the form must not show
+    };
+    const Case cases[] = {
+        { AccumulativeForm::Okud, { { "Ответственный исполнитель", "Петрова А.И." } }, "Кузнецова В.Л." },
+        { AccumulativeForm::Plain,
+            { { "Материально ответственное лицо", "Петрова А.И." }, { "Бухгалтер", "Кузнецова В.Л." } }, {} },
+    };
+    for (const bool expense : { false, true })
+        for (const Case& c : cases) {
+            SCOPED_TRACE((expense ? "expense, form " : "receipt, form ") + std::to_string(static_cast<int>(c.form)));
+            const auto book = sheets::readXlsx(
+                PrintAccumulativeStatement(env.session(), month(expense, store), c.form, "Основной"));
+            ASSERT_TRUE(book);
+            const sheets::Worksheet& sheet = book->activeSheet();
+            const int total = rowOf(sheet, "Итого количество");
+            for (const auto& [role, name] : c.lines) {
+                const int row = rowOf(sheet, role);
+                EXPECT_GT(row, total) << role.toStdString();
+                EXPECT_TRUE(line(sheet, row).contains(name)) << line(sheet, row).toStdString();
+            }
+            for (int row = 1; row <= sheet.lastRow() && !c.absent.isEmpty(); ++row)
+                EXPECT_FALSE(line(sheet, row).contains(c.absent)) << row;
+        }
 }
 
 TEST_F(AccumulativeTest, ThePrintShowsItsProgressAndHidesItAtTheEnd)
