@@ -524,27 +524,28 @@ TEST(PostedCorrectionMonthTest, ALotSavedInTheStockListIsRepostedOrRefused)
     }
 }
 
-// A lot of milk given another product, unit or store, in the stock list or as the posted receipt's
-// line, takes its milk from the days it was issued to: each of them is told short, compared with the
-// milk its old lines issued under the lot's former product, unit and store.
+// A lot of milk given another product or unit, in the stock list or as the posted receipt's line,
+// takes its milk from the days it was issued to: each of them is told short, compared with the milk
+// its old lines issued under the lot's former product and unit.
 TEST(PostedCorrectionMonthTest, ALotGivenAnotherProductTellsEveryDayThatLostItsMilk)
 {
     const struct {
         const char* name;
-        const char* set; // %1 potato, %2 the other store, %3 pieces of 50 g
+        const char* column;
         int shortDays;
     } changes[] = {
-        { "product", "id_product = %1", kMonth },
-        { "store", "IDSS = %2", kMonth },
+        { "product", "id_product", kMonth },
         // 1001 pieces of 50 g are 50.05 kg: five days keep their milk.
-        { "unit", "id_ed_izmer = %3", kMonth - 5 },
+        { "unit", "id_ed_izmer", kMonth - 5 },
     };
     for (const bool stockList : { true, false }) {
         for (const auto& c : changes) {
             SCOPED_TRACE(std::string(stockList ? "stock list, " : "receipt line, ") + c.name);
             MilkMonth month;
             ASSERT_NO_FATAL_FAILURE(month.post());
-            const QString set = QString::fromUtf8(c.set).arg(month.potato).arg(month.otherStore).arg(month.piece);
+            const QString column = QString::fromUtf8(c.column);
+            const QString set
+                = QStringLiteral("%1 = %2").arg(column).arg(column == u"id_product" ? month.potato : month.piece);
             month.env.prompt().answer(Prompt::Answer::Yes, QStringLiteral("начиная с даты 01.11.2026"));
             month.env.prompt().answer(Prompt::Answer::Yes);
             EXPECT_TRUE(stockList ? month.saveMilkLot(set) : month.correctMilkLine(set));

@@ -243,7 +243,7 @@ TEST_F(StockLotCardTest, OpeningALotsCardAsksNothingAndAMakerChangeLeavesNothing
         env.prompt().questions.clear();
         env.prompt().answer(Prompt::Answer::Yes, u"начиная с даты 01.03.2026"_s);
         env.prompt().answer(answer);
-        const QString maker = answer == Prompt::Answer::Yes ? u"Молокозавод"_s : u"Агрофирма"_s;
+        const QString maker = answer == Prompt::Answer::Yes ? u"Dairy 1"_s : u"Dairy 2"_s;
         ASSERT_TRUE(useCard(lot, [&](frmSD1& card) {
             EXPECT_TRUE(env.prompt().questions.isEmpty()) << "asked before the OK";
             int field = -1;
