@@ -308,13 +308,13 @@ TEST_F(MenuReqWindowTest, AProductNameTheColumnCutsShowsWholeAsItsTip)
     frmHPos* w = open();
     ASSERT_TRUE(w);
     FrozenTableView* grid = w->gridTable();
-    int shown = 0;
+    int cut = 0, whole = 0;
     for (int row = 0; row < grid->model()->rowCount(); ++row) {
         const QModelIndex cell = grid->model()->index(row, 0);
         const QString text = cell.data().toString();
         if (!text.startsWith(longName) && !text.startsWith(u"Яйцо"_s))
             continue;
-        ++shown;
+        ++(text.startsWith(longName) ? cut : whole);
         SCOPED_TRACE(text.toStdString());
         const QPoint at = grid->visualRect(cell).center();
         QHelpEvent tip(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
@@ -327,7 +327,8 @@ TEST_F(MenuReqWindowTest, AProductNameTheColumnCutsShowsWholeAsItsTip)
         }
         QToolTip::hideText();
     }
-    EXPECT_EQ(shown, 2);
+    EXPECT_GT(cut, 0);
+    EXPECT_GT(whole, 0);
 }
 
 TEST_F(MenuReqWindowTest, ExecutingTheExpenseJustPostedLeavesItsDayMenuOutOfTheRepost)

@@ -506,20 +506,25 @@ TEST_F(SaveServiceTest, WeightsAndDatesPastTheirLimitsAreRefusedNamingThem)
             EXPECT_EQ(out.focusField, c.field);
         }
     }
-    EXPECT_DOUBLE_EQ(value(u"SELECT brutto2 FROM recipes WHERE id = 1"_s).toDouble(), 100000);
+    EXPECT_DOUBLE_EQ(value(u"SELECT brutto FROM recipes WHERE id = 1"_s).toDouble(), 100000);
 
     stockFixture();
+    // A production date is never later than the sale-by date: the first case sets both.
     const struct {
         QDate date;
+        bool produced;
         const char16_t* refusal;
+        int focus;
     } dates[] = {
-        { QDate(1, 1, 1),
-            u"Дата \"01.01.0001\" поля \"Реализовать до\" вне допустимых пределов: программа "
-            u"принимает даты с 01.01.1990 по 31.12.2099. Измените введенное значение." },
-        { QDate(9999, 12, 31),
-            u"Дата \"31.12.9999\" поля \"Реализовать до\" вне допустимых пределов: программа "
-            u"принимает даты с 01.01.1990 по 31.12.2099. Измените введенное значение." },
-        { QDate(2099, 12, 31), u"" },
+        { QDate(1, 1, 1), true,
+            u"Дата \"01.01.0001\" поля \"Дата выработки\" вне допустимых пределов: программа принимает даты с "
+            u"01.01.1990 по 31.12.2099. Измените введенное значение.",
+            7 },
+        { QDate(9999, 12, 31), false,
+            u"Дата \"31.12.9999\" поля \"Реализовать до\" вне допустимых пределов: программа принимает даты с "
+            u"01.01.1990 по 31.12.2099. Измените введенное значение.",
+            8 },
+        { QDate(2099, 12, 31), false, u"", 8 },
     };
     for (const auto& c : dates) {
         SCOPED_TRACE(c.date.toString().toStdString());
@@ -527,12 +532,14 @@ TEST_F(SaveServiceTest, WeightsAndDatesPastTheirLimitsAreRefusedNamingThem)
         CardModel m = load(WindowState::StockLots);
         fillLot(m);
         m.setValue(8, c.date);
+        if (c.produced)
+            m.setValue(7, c.date);
         const qint64 lots = count(u"storage"_s);
         const SaveOutcome out = save(m);
         EXPECT_EQ(out.saved, QString::fromUtf16(c.refusal).isEmpty());
         if (!out.saved) {
             EXPECT_EQ(lastMessage(), QString::fromUtf16(c.refusal));
-            EXPECT_EQ(out.focusField, 8);
+            EXPECT_EQ(out.focusField, c.focus);
             EXPECT_EQ(count(u"storage"_s), lots);
         }
     }
