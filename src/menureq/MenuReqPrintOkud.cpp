@@ -39,6 +39,10 @@ constexpr int PrintedHeadRows = 7;
 constexpr double DishNameRowHeight = 75;
 // The header's last column: the box of codes.
 constexpr int HeadLastColumn = 32;
+// A program printing the form may draw a column wider than its width in characters: LibreOffice measures
+// it by the digits of the form's own font, up to a fourteenth wider. The head is held on the first page
+// with that much to spare.
+constexpr double DrawnWidthSlack = 15.0 / 14.0;
 
 QString text(const QVariant& value)
 {
@@ -57,6 +61,7 @@ private:
     [[nodiscard]] bool dishes();
     void dishColumn(int c, const DishRow& row, const std::optional<double>& portions);
     void productHead();
+    void holdHead();
     [[nodiscard]] bool products();
     void entry(int q, const PrintedProduct& product);
     void entryBorders(int first, int last);
@@ -335,6 +340,37 @@ void OkudForm::productHead()
     status(u"15%"_s);
 }
 
+// The number, the box of codes and the head stand on the first page however wide the day: when the fit
+// to the pages across would cut them, the form prints at the fixed scale that holds them, never below the
+// readable one (a head that still does not fit is left so). Every page says which quantities it carries.
+void OkudForm::holdHead()
+{
+    sheets::PageSetup& page = m_sheet.pageSetup();
+    page.header = u"Меню-требование № %1 на %2 (ОКУД 0504202): количество продуктов питания %3"_s.arg(
+        m_sheet.text(1, 29), m_date.toString(u"dd.MM.yyyy"_s), m_request.gross ? u"брутто"_s : u"нетто"_s);
+    const double room = sheets::PrintableAreaOf(page).width;
+    if (!page.fitToPage || page.fitWidth <= 1 || room <= 0)
+        return;
+    double head = 0;
+    double width = 0;
+    double titles = 0;
+    for (int c = 2; c <= lastColumn(); ++c) {
+        const double w = sheets::ColumnPoints(m_sheet.columnWidth(c)) * DrawnWidthSlack;
+        width += w;
+        if (c <= HeadLastColumn)
+            head += w;
+        if (c >= page.titleFirstColumn && c <= page.titleLastColumn)
+            titles += w;
+    }
+    // The scale of the fit: the repeated columns print on every page.
+    const double fit = std::min(1.0, page.fitWidth * room / (width + (page.fitWidth - 1) * titles));
+    if (head * fit <= room)
+        return;
+    const int fitting = static_cast<int>(std::floor(100 * room / head));
+    page.fitToPage = false;
+    page.scale = std::clamp(fitting, static_cast<int>(std::ceil(100 * sheets::ReadableScale - 1e-9)), 100);
+}
+
 // Two rows per product by name; with the head repeated, a page ends after as many entries as it holds,
 // followed by two empty rows and a copy of the head.
 bool OkudForm::products()
@@ -348,9 +384,7 @@ bool OkudForm::products()
     // The printed columns, the working column aside, in points. A form too wide for a readable page runs
     // over several pages across, the product's name, code and unit repeated on each.
     sheets::LayOutPagesAcross(m_sheet, 2, lastColumn(), 2, 8);
-    // The number, the box of codes and the head stand on the first page however wide the day: a scale
-    // below the readable one would not serve either, so a head that still does not fit is left so.
-    static_cast<void>(sheets::HoldOnFirstPage(m_sheet, 2, lastColumn(), HeadLastColumn));
+    holdHead();
     double width = 0;
     for (int c = 2; c <= lastColumn(); ++c)
         width += sheets::ColumnPoints(m_sheet.columnWidth(c));

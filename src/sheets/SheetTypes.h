@@ -117,6 +117,8 @@ struct PageSetup {
     int titleFirstColumn = 0, titleLastColumn = 0;
     // Rows that end a page (manual page breaks), in order.
     std::vector<int> rowBreaks;
+    // A line printed at the head of every page, centred; empty: none.
+    QString header;
     bool operator==(const PageSetup&) const = default;
 };
 

@@ -476,6 +476,10 @@ private:
         page.fitWidth = setup.attribute("fitToWidth").as_int(1);
         page.fitHeight = setup.attribute("fitToHeight").as_int(1);
         page.fitToPage = truthy(root.child("sheetPr").child("pageSetUpPr").attribute("fitToPage"));
+        // Only a plain centred header is ours to read back.
+        const QString header = text(root.child("headerFooter").child("oddHeader").text().get());
+        if (header.startsWith(u"&C"_s))
+            page.header = header.mid(2).replace(u"&&"_s, u"&"_s);
         for (const pugi::xml_node brk : root.child("rowBreaks").children("brk")) {
             const int row = brk.attribute("id").as_int(0);
             if (row > 0 && row <= MaxRows)

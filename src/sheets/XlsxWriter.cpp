@@ -641,6 +641,12 @@ private:
             setup += " orientation=\"landscape\"";
         if (!setup.isEmpty())
             out += "<pageSetup" + setup + "/>";
+        if (!page.header.isEmpty()) {
+            // The centre section; an ampersand of the text doubled, as the header's codes begin with one.
+            out += "<headerFooter><oddHeader>";
+            appendEscaped(out, "&C" + QString(page.header).replace(u'&', u"&&"_s).toUtf8());
+            out += "</oddHeader></headerFooter>";
+        }
         if (page.rowBreaks.empty())
             return;
         out += "<rowBreaks";

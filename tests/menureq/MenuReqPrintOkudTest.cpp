@@ -156,10 +156,10 @@ protected:
 // types in rows 9..20, the total in 21, the head in rows 23..29. The 42 columns are too wide for one
 // readable A4 landscape page: they run over two pages across, the product's columns 1..7 repeated. Fitted
 // to two pages, the first would end before the box of codes (column 31): the form prints at the scale
-// that holds it, 77 %, where page 1 has room for two products (rows 30..33); a page break after row 35
-// starts page 2 with a copy of the head (rows 36..42) and the twelve other products from row 43. Dish
-// columns 8..17 (breakfast for the kids and T1..T9), 18 (the kids' soup), 19..20 (the staff); pairs from
-// column 21 (kids, T1..T9), the staff's 41.
+// that holds it with room to spare, 75 %, where page 1 has room for two products (rows 30..33); a page break after row
+// 35 starts page 2 with a copy of the head (rows 36..42) and the twelve other products from row 43. Dish columns 8..17
+// (breakfast for the kids and T1..T9), 18 (the kids' soup), 19..20 (the staff); pairs from column 21 (kids, T1..T9),
+// the staff's 41.
 TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatBreakWhereTheHeadRepeats)
 {
     const QString path = PrintMenuReq0504202(env.session(), request(menu, Idm, true));
@@ -229,8 +229,8 @@ TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatBreakWhereTheHeadRepeats)
     const sheets::PageSetup& page = s.pageSetup();
     EXPECT_EQ(page.rowBreaks, (std::vector<int> { 35 }));
     EXPECT_FALSE(page.fitToPage);
-    EXPECT_EQ(page.scale, 77);
-    EXPECT_EQ(sheets::FirstPageLastColumn(s, 1, s.lastColumn()), 31);
+    EXPECT_EQ(page.scale, 75);
+    EXPECT_EQ(sheets::FirstPageLastColumn(s, 1, s.lastColumn()), 33);
     EXPECT_EQ(page.titleFirstColumn, 1);
     EXPECT_EQ(page.titleLastColumn, 7);
 
@@ -351,7 +351,11 @@ TEST_F(MenuReqPrintTest, TheNumberAndTheCodesStandOnTheFirstPageOfALongDay)
             { { u"IDM"_s, 9 }, { u"id_card"_s, card }, { u"id_eating"_s, breakfast }, { u"id_type_eating"_s, kids },
                 { u"id_product"_s, potato }, { u"output"_s, 200 }, { u"kol"_s, 10 }, { u"kolv"_s, 0.1 } });
     }
-    const auto book = sheets::readXlsx(PrintMenuReq0504202(env.session(), request(menu, 9, true)));
+    ASSERT_TRUE(Sql::execute(*db,
+        u"UPDATE INF SET Naim = 'Городская больница № 3', okpo = '01234567', FamMat = 'Сидорова', ImMat = 'Анна', "
+        u"FamDir = 'Петров', ImDir = 'Иван'"_s));
+    const QString path = PrintMenuReq0504202(env.session(), request(menu, 9, false));
+    const auto book = sheets::readXlsx(path);
     ASSERT_TRUE(book);
     const sheets::Worksheet& s = book->sheet(0);
     EXPECT_EQ(s.value(5, 31), u"0504202"_s);
@@ -361,6 +365,20 @@ TEST_F(MenuReqPrintTest, TheNumberAndTheCodesStandOnTheFirstPageOfALongDay)
     EXPECT_GE(sheets::PrintScale(page, 0), sheets::ReadableScale);
     // Still more than one page across: the day's columns are not shrunk onto one.
     EXPECT_LT(sheets::FirstPageLastColumn(s, 1, s.lastColumn()), s.lastColumn());
+
+    // On paper: the first page holds the title with its number, the box of codes with its date and the
+    // people, and says which quantities the form carries; so does every other page.
+    const auto pages = LibreOfficePrintedPages(path, PrintedText::Drawn);
+    if (!pages)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_GT(pages->size(), 1);
+    const QString first = QString(pages->first()).replace(u'\n', u' ').simplified();
+    for (const QString& text : { u"МЕНЮ-ТРЕБОВАНИЕ НА ВЫДАЧУ ПРОДУКТОВ ПИТАНИЯ №"_s, u"57"_s, u"0504202"_s,
+             u"10.03.2026"_s, u"01234567"_s, u"Городская больница № 3"_s, u"Материально ответственное лицо"_s,
+             u"Сидорова А."_s, u"Петров И."_s, u"нетто"_s })
+        EXPECT_TRUE(first.contains(text)) << text.toStdString() << "\n" << first.toStdString();
+    for (qsizetype i = 1; i < pages->size(); ++i)
+        EXPECT_TRUE(pages->at(i).contains(u"нетто"_s)) << "page " << i + 1;
 }
 
 TEST_F(MenuReqPrintTest, TheOkudGuardsComeAfterTheTemplate)
