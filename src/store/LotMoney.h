@@ -40,12 +40,20 @@ struct Line {
     bool ending = false; // the line that leaves the lot at zero
 };
 
+// The column of a lot that keeps its own amount beside its price: set only where the lot's money is not
+// its quantity x price (an opening lot carried from a period that had drawn on it, worth what was left of
+// it to the kopeck); empty everywhere else, and absent from older files, which read as before.
+inline const QString OwnAmountColumn = QStringLiteral("sum_ost");
+// The amount kept in that column, whole kopecks; nullopt when it is empty.
+[[nodiscard]] std::optional<qint64> ownAmount(bool isNull, double stored);
+
 // A lot and its posted lines.
 struct Lot {
     double quantity = 0;
     double cost = 0;
+    std::optional<qint64> own; // its own amount, when it keeps one
     std::vector<Line> lines; // in the order the lot is drawn on: by day, kind, line
-    qint64 amount() const { return kopecks(quantity, cost); }
+    qint64 amount() const { return own ? *own : kopecks(quantity, cost); }
 };
 
 // Puts the lot's lines in the order it is drawn on (day, then issues before write-offs, then line) and
@@ -62,10 +70,12 @@ struct LineFilter {
     std::optional<qint64> product;
     // Only these lots, when any are given.
     QList<qint64> lots;
+    // With `lots`: those of them that have no such line as well (of the store and product asked for).
+    bool everyLot = false;
 };
 
-// The lots that have posted lines under the filter, each with its lines and their amounts; nullopt
-// when the read fails (logged).
+// The lots that have posted lines under the filter (every named lot with `everyLot`), each with its lines
+// and their amounts; nullopt when the read fails (logged).
 [[nodiscard]] std::optional<QHash<qint64, Lot>> read(Database& db, const LineFilter& filter);
 
 // A lot as its caller read it already: its id, own quantity and price.
@@ -73,6 +83,7 @@ struct LotColumns {
     qint64 id = 0;
     double quantity = 0;
     double cost = 0;
+    std::optional<qint64> own;
 };
 
 // The given lots (in any order) that have posted lines dated up to `upTo` (every line when nullopt), one
@@ -88,6 +99,7 @@ struct LotLine {
     double lotQuantity = 0;
     double lotCost = 0;
     Line line;
+    std::optional<qint64> lotOwn = {};
 };
 
 // Gives their amounts to the posted lines of a period already read (each with its lot, kind, id and
