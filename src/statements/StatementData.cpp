@@ -275,7 +275,7 @@ bool addMoney(Database& db, const StatementScope& scope, std::vector<LotTurnover
             }
         } else {
             // No line drawn on it: the whole lot.
-            amount = LotMoney::Lot { own.quantity, own.cost, own.own, {} }.amount();
+            amount = LotMoney::Lot { own.quantity, own.cost, {}, own.own }.amount();
         }
         // As the lot rule reads a balance: a kind whose quantities add to 0 or less takes nothing.
         for (const int k : { int(LotMoney::Issue), int(LotMoney::WriteOff) }) {
@@ -543,7 +543,7 @@ std::optional<std::vector<StockMovement>> ReadStockMovements(
             m.cost = row.real(MovementColumn::Cost);
             // A receipt's amount is its lot's; a line's is given below.
             if (m.kind == MovementKind::Receipt)
-                m.amount = LotMoney::money(LotMoney::Lot { m.quantity, m.cost, keys.back().lotOwn, {} }.amount());
+                m.amount = LotMoney::money(LotMoney::Lot { m.quantity, m.cost, {}, keys.back().lotOwn }.amount());
             const StockMovement* previous = result.empty() ? nullptr : &result.back();
             const std::optional<std::string_view> text = row.utf8View(MovementColumn::Day);
             if (previous && text && *text == day) {

@@ -123,7 +123,7 @@ bool readChunk(Database& db, const LineFilter& filter, const QList<qint64>& lots
                 OwnAmountColumn, Sql::idMarks(lots, params));
         sql += lotFilter(filter, params);
         if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
-                named.insert(row.int64(0), { row.real(1), row.real(2), ownAmount(row.isNull(3), row.real(3)), {} });
+                named.insert(row.int64(0), { row.real(1), row.real(2), {}, ownAmount(row.isNull(3), row.real(3)) });
             }))
             return false;
     }

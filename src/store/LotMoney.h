@@ -51,8 +51,8 @@ inline const QString OwnAmountColumn = QStringLiteral("sum_ost");
 struct Lot {
     double quantity = 0;
     double cost = 0;
-    std::optional<qint64> own; // its own amount, when it keeps one
     std::vector<Line> lines; // in the order the lot is drawn on: by day, kind, line
+    std::optional<qint64> own = std::nullopt; // its own amount, when it keeps one
     qint64 amount() const { return own ? *own : kopecks(quantity, cost); }
 };
 
@@ -83,7 +83,7 @@ struct LotColumns {
     qint64 id = 0;
     double quantity = 0;
     double cost = 0;
-    std::optional<qint64> own;
+    std::optional<qint64> own = std::nullopt;
 };
 
 // The given lots (in any order) that have posted lines dated up to `upTo` (every line when nullopt), one
