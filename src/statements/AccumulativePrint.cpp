@@ -153,8 +153,9 @@ public:
         // figures have theirs from figuresRow).
         m_sheet.setNumberFormat({ totals, lastColumn(), totals + 2, lastColumn() }, MoneyFormat);
         m_sheet.setNumberFormat({ totals + 1, firstProduct(), totals + 2, lastColumn() }, MoneyFormat);
+        // A lots' price of more decimals than the kopeck shows them all.
         for (int c = 0; c < static_cast<int>(m_data.products.size()); ++c)
-            if (m_data.products[c].onePrice)
+            if (const auto& price = m_data.products[c].onePrice; price && *price != RoundToKopeck(*price))
                 m_sheet.setNumberFormat(Range::cell(totals + 1, firstProduct() + c), PriceFormat);
         m_sheet.setBold({ totals, 1, totals + 2, lastColumn() }, true);
         sheets::ExcelBorders(m_sheet, m_frame, &figures);
