@@ -258,43 +258,21 @@ bool addMoney(Database& db, const StatementScope& scope, std::vector<LotTurnover
     };
     const std::string start = Sql::dateValue(scope.from).toStdString();
     // The lot's sums from its lines up to the period's end, or from none.
-    const auto settle = [&](LotTurnover& t, const LotMoney::LotColumns& own, const LotMoney::Lot* lot) {
-        // Each kind's amounts up to the end, and before the period.
-        qint64 atEnd[3] = { 0, 0, 0 }, atStart[3] = { 0, 0, 0 };
-        double quantityAtEnd[3] = { 0, 0, 0 }, quantityAtStart[3] = { 0, 0, 0 };
-        qint64 amount = 0;
-        if (lot) {
-            amount = lot->amount();
-            for (const LotMoney::Line& line : lot->lines) {
-                atEnd[line.kind] += line.amount;
-                quantityAtEnd[line.kind] += line.quantity;
-                if (line.day < start) {
-                    atStart[line.kind] += line.amount;
-                    quantityAtStart[line.kind] += line.quantity;
-                }
-            }
-        } else {
-            // No line drawn on it: the whole lot.
-            amount = LotMoney::Lot { own.quantity, own.cost, {}, own.own }.amount();
-        }
-        // As the lot rule reads a balance: a kind whose quantities add to 0 or less takes nothing.
-        for (const int k : { int(LotMoney::Issue), int(LotMoney::WriteOff) }) {
-            if (quantityAtEnd[k] <= 0)
-                atEnd[k] = 0;
-            if (quantityAtStart[k] <= 0)
-                atStart[k] = 0;
-        }
+    const auto settle = [&](LotTurnover& t, const LotMoney::LotColumns& own, const LotMoney::Lot* given) {
+        // No line drawn on it: the whole lot.
+        const LotMoney::Lot whole { own.quantity, own.cost, {}, own.own };
+        const LotMoney::Lot& lot = given ? *given : whole;
         const int i = LotMoney::Issue, w = LotMoney::WriteOff;
-        const bool before = t.received == 0;
-        t.closingSum = t.closing == 0 ? 0 : LotMoney::money(amount - atEnd[i] - atEnd[w]);
-        if (before) {
-            t.openingSum = t.opening == 0 ? 0 : LotMoney::money(amount - atStart[i] - atStart[w]);
-            t.issuedSum = LotMoney::money(atEnd[i] - atStart[i]);
-            t.writtenOffSum = LotMoney::money(atEnd[w] - atStart[w]);
+        // Its lines are those up to the period's end: what they leave is the lot's worth there.
+        t.closingSum = t.closing == 0 ? 0 : LotMoney::money(LotMoney::valueAfter(lot));
+        if (t.received == 0) {
+            t.openingSum = t.opening == 0 ? 0 : LotMoney::money(LotMoney::valueBefore(lot, start));
+            t.issuedSum = LotMoney::money(LotMoney::drawn(lot, i) - LotMoney::drawn(lot, i, start));
+            t.writtenOffSum = LotMoney::money(LotMoney::drawn(lot, w) - LotMoney::drawn(lot, w, start));
         } else {
-            t.receivedSum = LotMoney::money(amount);
-            t.issuedSum = LotMoney::money(atEnd[i]);
-            t.writtenOffSum = LotMoney::money(atEnd[w]);
+            t.receivedSum = LotMoney::money(lot.amount());
+            t.issuedSum = LotMoney::money(LotMoney::drawn(lot, i));
+            t.writtenOffSum = LotMoney::money(LotMoney::drawn(lot, w));
         }
     };
     // Only the lots that hold stock or move within the period have their lines read, each lot's up to the

@@ -76,19 +76,26 @@ void assign(Lot& lot)
     giveAmounts(lot, lot.lines.begin(), lot.lines.end(), [](auto it) -> Line& { return *it; });
 }
 
+qint64 drawn(const Lot& lot, int kind, std::string_view day)
+{
+    double quantity = 0;
+    qint64 amount = 0;
+    for (const Line& line : lot.lines)
+        if (line.kind == kind && (day.empty() || line.day < day)) {
+            quantity += line.quantity;
+            amount += line.amount;
+        }
+    return quantity > 0 ? amount : 0;
+}
+
+qint64 valueBefore(const Lot& lot, std::string_view day)
+{
+    return lot.amount() - drawn(lot, Issue, day) - drawn(lot, WriteOff, day);
+}
+
 qint64 valueAfter(const Lot& lot)
 {
-    double quantities[3] = { 0, 0, 0 };
-    qint64 amounts[3] = { 0, 0, 0 };
-    for (const Line& line : lot.lines) {
-        quantities[line.kind] += line.quantity;
-        amounts[line.kind] += line.amount;
-    }
-    qint64 value = lot.amount();
-    for (const int kind : { int(Issue), int(WriteOff) })
-        if (quantities[kind] > 0)
-            value -= amounts[kind];
-    return value;
+    return valueBefore(lot, {});
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Database;
@@ -113,6 +114,11 @@ struct LotLine {
 // What the lot is worth after its lines (read() gives those up to a day): its amount less theirs. As the
 // lot rule reads a balance, a kind of line whose quantities add to 0 or less takes nothing from it.
 [[nodiscard]] qint64 valueAfter(const Lot& lot);
+// What its lines of one kind dated before `day` (ISO text; every line when empty) take from the lot: the sum
+// of their amounts, or nothing when their quantities add to 0 or less.
+[[nodiscard]] qint64 drawn(const Lot& lot, int kind, std::string_view day = {});
+// What the lot is worth after its lines dated before `day`, by the rule of valueAfter.
+[[nodiscard]] qint64 valueBefore(const Lot& lot, std::string_view day);
 
 // The amounts of given lines: a posted line's by the rule above, any other (a draft's, a line on no
 // lot) its own quantity x price. Keyed by the line's row id within its kind.
