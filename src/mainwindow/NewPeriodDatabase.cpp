@@ -250,6 +250,11 @@ std::optional<qint64> DocumentsAfter(Database& db, const QDate& date)
 
 bool AppendPostedLots(Database& db, const QString& balanceSql, const QVariantList& params)
 {
+    // A file the program has not opened since the lots' own amounts came gets their column, as its next
+    // open would give it.
+    if (!LotMoney::hasOwnAmounts(db)
+        && !Sql::execute(db, QStringLiteral("ALTER TABLE storage ADD COLUMN %1 DOUBLE").arg(LotMoney::OwnAmountColumn)))
+        return false;
     // Opening lots have no receipt; status true makes them count from their own delivery date. A balance
     // worked out of many movements carries a binary residue (3.3 less 1.1 is 2.1999999999999997): it is
     // stored at the three decimals the store keeps quantities with, and a lot left with dust is none.

@@ -52,7 +52,7 @@ std::optional<AccumulativeStatementData> ReadAccumulativeStatement(Database& db,
     const QString words = request.expense ? u"Расход № "_s : u"Приход № "_s;
     int document = -1;
     QVariantList params;
-    const QString sql = StockMovementSelect(scope, kind, params);
+    const QString sql = StockMovementSelect(scope, kind, params, LotMoney::ownAmountOf(db, u"s"_s));
     if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
             const qint64 id = row.int64(MovementColumn::Document);
             // An opening lot enters no document.

@@ -337,9 +337,10 @@ std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const Stat
 
     // Every lot counted at the period's end, in id order, with its own price.
     QVariantList params { Sql::dateValue(scope.from), Sql::dateValue(scope.to) };
-    QString sql = u"SELECT b.id, b.product, b.store, b.unit, b.quantity, b.lot_date < ?, b.issued, b.written_off, "
-                  u"ifnull(s.cost, 0), s.%1 FROM lot_totals b JOIN storage s ON s.id = b.id "
-                  u"WHERE +b.lot_date <= ? AND b.store IN (SELECT IDSS FROM STORAGES)"_s.arg(LotMoney::OwnAmountColumn);
+    QString sql
+        = u"SELECT b.id, b.product, b.store, b.unit, b.quantity, b.lot_date < ?, b.issued, b.written_off, "
+          u"ifnull(s.cost, 0), %1 FROM lot_totals b JOIN storage s ON s.id = b.id "
+          u"WHERE +b.lot_date <= ? AND b.store IN (SELECT IDSS FROM STORAGES)"_s.arg(LotMoney::ownAmountOf(db, u"s"_s));
     if (scope.store) {
         sql += u" AND b.store = ?"_s;
         params << *scope.store;
@@ -428,7 +429,8 @@ std::optional<QHash<qint64, MenuRequirementIssue>> ReadMenuRequirementIssues(
     return issues;
 }
 
-QString StockMovementSelect(const StatementScope& scope, MovementKind kind, QVariantList& params)
+QString StockMovementSelect(
+    const StatementScope& scope, MovementKind kind, QVariantList& params, const QString& lotAmount)
 {
     const QString from = Sql::dateValue(scope.from);
     const QString to = Sql::dateValue(scope.to);
@@ -438,8 +440,8 @@ QString StockMovementSelect(const StatementScope& scope, MovementKind kind, QVar
             + u" AS d, 0 AS kind, r.\"№docum\" AS doc, ifnull(sp.sname, '') AS who, s.id AS lot, "
               u"s.id_product AS product, ifnull(s.quantity, 0) AS q, s.id AS ord, "
               u"CASE WHEN ifnull(s.status, 0) <> 0 THEN 0 ELSE ifnull(r.id, 0) END AS docid, "
-              u"ifnull(s.id_ed_izmer, 0) AS unit, ifnull(s.cost, 0) AS cost, s."_s
-            + LotMoney::OwnAmountColumn
+              u"ifnull(s.id_ed_izmer, 0) AS unit, ifnull(s.cost, 0) AS cost, "_s
+            + lotAmount
             + u" AS own FROM storage s "
               u"LEFT JOIN receipt r ON r.id = s.id_receipt LEFT JOIN supplier sp ON sp.id = r.id_supplier "
               u"AND ifnull(s.status, 0) = 0 WHERE "_s
@@ -457,11 +459,11 @@ QString StockMovementSelect(const StatementScope& scope, MovementKind kind, QVar
     const QString join = scope.product ? u"JOIN"_s : u"CROSS JOIN"_s;
     QString sql = u"SELECT substr(doc.%1, 1, 10), %2, doc.\"№docum\", %3, s.id, "
                   u"s.id_product, ifnull(l.quantity, 0), l.id, doc.id, ifnull(s.id_ed_izmer, 0), ifnull(s.cost, 0), "
-                  u"ifnull(s.quantity, 0), s.%8 "
+                  u"ifnull(s.quantity, 0), %8 "
                   u"FROM %5 doc %7 %4 l ON l.%6 = doc.id %7 storage s ON s.id = l.id_storage "
                   u"LEFT JOIN receipt r ON r.id = s.id_receipt "
                   u"WHERE ifnull(doc.status, 0) <> 0 AND doc.%1 >= ? AND doc.%1 < ? AND "_s.arg(
-                      m.date, QString::number(k + 1), who, m.lines, m.document, m.link, join, LotMoney::OwnAmountColumn)
+                      m.date, QString::number(k + 1), who, m.lines, m.document, m.link, join, lotAmount)
         + LotRule::countedCondition() + u" AND "_s + LotRule::dayExpression() + u" <= ?"_s;
     params << from << Sql::dateValue(scope.to.addDays(1)) << to;
     return sql + lotFilter(scope, params);
@@ -480,9 +482,10 @@ std::optional<std::vector<StockMovement>> ReadStockMovements(
         return std::nullopt;
     QVariantList params;
     QStringList selects;
+    const QString lotAmount = LotMoney::ownAmountOf(db, u"s"_s);
     for (const MovementKind kind : { MovementKind::Receipt, MovementKind::Expense, MovementKind::WriteOff })
         if (reads(kind))
-            selects << StockMovementSelect(scope, kind, params);
+            selects << StockMovementSelect(scope, kind, params, lotAmount);
     // Read in the order the engine finds them, then put in order of day, kind and line here: the
     // engine's sorter copied every row of the period, a quarter of the read. The three make a key of
     // its own for every row (a line's id within its kind), so the order is the one ORDER BY 1, 2, 8

@@ -160,7 +160,9 @@ enum : int {
     LotAmount
 };
 }
-[[nodiscard]] QString StockMovementSelect(const StatementScope& scope, MovementKind kind, QVariantList& params);
+// `lotAmount` reads the lot's own amount over "storage s" (LotMoney::ownAmountOf).
+[[nodiscard]] QString StockMovementSelect(
+    const StatementScope& scope, MovementKind kind, QVariantList& params, const QString& lotAmount);
 
 // An expense document that issues a menu-requirement: the requirement's number and its departments.
 struct MenuRequirementIssue {

@@ -35,6 +35,20 @@ std::optional<qint64> ownAmount(bool isNull, double stored)
     return Kopecks::ofSum(stored).count();
 }
 
+bool hasOwnAmounts(Database& db)
+{
+    bool has = false;
+    static_cast<void>(
+        Sql::forEachRawRow(db, u"SELECT 1 FROM pragma_table_info('storage') WHERE lower(name) = lower(?)"_s,
+            { OwnAmountColumn }, [&](const Sql::RowReader&) { has = true; }));
+    return has;
+}
+
+QString ownAmountOf(Database& db, const QString& alias)
+{
+    return hasOwnAmounts(db) ? alias + u'.' + OwnAmountColumn : u"NULL"_s;
+}
+
 namespace {
 
 // The order a lot is drawn on: day, kind and row id tell every line apart, so no stable sort is needed.
@@ -120,14 +134,15 @@ QString lotFilter(const LineFilter& filter, QVariantList& params)
 
 bool readChunk(Database& db, const LineFilter& filter, const QList<qint64>& lots, QHash<qint64, Lot>& out)
 {
+    const QString own = ownAmountOf(db, u"s"_s);
     // Named lots are read once each, their lines through the index by lot with no look at the lot per line.
     QHash<qint64, Lot> named;
     if (!lots.isEmpty()) {
         QVariantList params;
         // The marks' values first: the filter's follow them in the text.
         QString sql
-            = u"SELECT s.id, ifnull(s.quantity, 0), ifnull(s.cost, 0), s.%1 FROM storage s WHERE s.id IN (%2)"_s.arg(
-                OwnAmountColumn, Sql::idMarks(lots, params));
+            = u"SELECT s.id, ifnull(s.quantity, 0), ifnull(s.cost, 0), %1 FROM storage s WHERE s.id IN (%2)"_s.arg(
+                own, Sql::idMarks(lots, params));
         sql += lotFilter(filter, params);
         if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
                 named.insert(row.int64(0), { row.real(1), row.real(2), {}, ownAmount(row.isNull(3), row.real(3)) });
@@ -142,10 +157,10 @@ bool readChunk(Database& db, const LineFilter& filter, const QList<qint64>& lots
         if (lots.isEmpty()) {
             // Without named lots the documents are found by their date first, as the statements do.
             sql = u"SELECT l.id_storage, l.id, d.id, substr(d.%1, 1, 10), ifnull(l.quantity, 0), "
-                  u"ifnull(s.quantity, 0), ifnull(s.cost, 0), s.%5 FROM %2 d CROSS JOIN %3 l ON l.%4 = d.id "
+                  u"ifnull(s.quantity, 0), ifnull(s.cost, 0), %5 FROM %2 d CROSS JOIN %3 l ON l.%4 = d.id "
                   u"CROSS JOIN storage s ON s.id = l.id_storage "
                   u"WHERE ifnull(d.status, 0) <> 0 AND typeof(l.id_storage) = 'integer'"_s.arg(
-                      m.date, m.document, m.lines, m.link, OwnAmountColumn);
+                      m.date, m.document, m.lines, m.link, own);
         } else {
             // The lines first, through their index by lot; their documents after.
             sql = u"SELECT l.id_storage, l.id, d.id, substr(d.%1, 1, 10), ifnull(l.quantity, 0) FROM %3 l "

@@ -47,6 +47,10 @@ struct Line {
 inline const QString OwnAmountColumn = QStringLiteral("sum_ost");
 // The amount kept in that column, whole kopecks; nullopt when it is empty.
 [[nodiscard]] std::optional<qint64> ownAmount(bool isNull, double stored);
+// True when the file's lots have that column; false in a file without it (or when it cannot be told).
+[[nodiscard]] bool hasOwnAmounts(Database& db);
+// The column of the lots that `alias` names, as a query reads it: NULL in a file without it.
+[[nodiscard]] QString ownAmountOf(Database& db, const QString& alias);
 
 // A lot and its posted lines.
 struct Lot {

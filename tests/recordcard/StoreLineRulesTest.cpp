@@ -218,8 +218,8 @@ TEST_F(StoreLineRulesTest, MoneyThatDoesNotFitIsRefused)
     };
     for (const WindowState mode : { WindowState::Receipts, WindowState::Orders, WindowState::StockLots }) {
         SCOPED_TRACE(stateNumber(mode));
-        for (const auto& [quantity, price, fits] : { std::tuple { u"1e15"_s, u"10"_s, false },
-                 std::tuple { u"2"_s, u"1e11"_s, false }, std::tuple { u"1000"_s, u"248,30"_s, true } }) {
+        for (const auto& [quantity, price, fits] : { std::tuple { u"1000000000000000"_s, u"10"_s, false },
+                 std::tuple { u"2"_s, u"100000000000"_s, false }, std::tuple { u"1000"_s, u"248,30"_s, true } }) {
             CardModel m = priced(mode, quantity, price);
             SaveContext ctx = context(m);
             env.prompt().messages.clear();
@@ -234,7 +234,7 @@ TEST_F(StoreLineRulesTest, MoneyThatDoesNotFitIsRefused)
     }
     // A write-off's and an expense's lines are priced by their lot.
     const qint64 writeOff = document(u"spisanie"_s, u"wdate"_s, D, false);
-    CardModel huge = line(WindowState::WriteOffs, writeOff, opening, u"1e15"_s);
+    CardModel huge = line(WindowState::WriteOffs, writeOff, opening, u"1000000000000000"_s);
     SaveContext hugeCtx = context(huge);
     EXPECT_FALSE(StoreLineRule().checkBeforeWrite(hugeCtx));
     EXPECT_EQ(lastMessage(), tooLarge);

@@ -40,7 +40,7 @@ bool StockLotRule::checkAfterOpen(SaveContext& ctx)
         return refuseUnsaved(ctx, kRepostDayFailed);
     // A lot that keeps its own amount (one carried from a period before) keeps it while its quantity and
     // price stay; a new quantity or price makes its amount quantity x price again.
-    if (editing(ctx)) {
+    if (editing(ctx) && LotMoney::hasOwnAmounts(ctx.db)) {
         auto stored = Sql::select(ctx.db,
             u"SELECT quantity, cost FROM storage WHERE id = ? AND %1 IS NOT NULL"_s.arg(LotMoney::OwnAmountColumn),
             { ctx.recordId });
