@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <compare>
+#include <optional>
 
 [[nodiscard]] double RoundToKopeck(double amount);
 
@@ -36,3 +38,54 @@ public:
 private:
     double m_total = 0;
 };
+
+// An amount of money in whole kopecks. Only the money rule of the lots (store/LotMoney) and MoneyOf below
+// make one from a quantity and a price, so that a price x quantity rounded in place is never written
+// twice; sums already in kopecks and stored sums are taken as they are.
+class Kopecks {
+public:
+    constexpr Kopecks() = default;
+    // A count of kopecks already made (a stored amount, a total).
+    static constexpr Kopecks whole(qint64 kopecks) { return Kopecks(kopecks); }
+    // A sum of money as stored or shown, to the kopeck (a half kopeck away from zero).
+    [[nodiscard]] static Kopecks ofSum(double sum);
+
+    constexpr qint64 count() const { return m_kopecks; }
+    // In roubles, as the sheets and the stored sums take it.
+    constexpr double value() const { return static_cast<double>(m_kopecks) / 100.0; }
+    // As the windows show it (MoneyText).
+    QString text() const;
+
+    constexpr Kopecks operator+(Kopecks other) const { return Kopecks(m_kopecks + other.m_kopecks); }
+    constexpr Kopecks operator-(Kopecks other) const { return Kopecks(m_kopecks - other.m_kopecks); }
+    constexpr Kopecks operator-() const { return Kopecks(-m_kopecks); }
+    constexpr Kopecks& operator+=(Kopecks other)
+    {
+        m_kopecks += other.m_kopecks;
+        return *this;
+    }
+    constexpr Kopecks& operator-=(Kopecks other)
+    {
+        m_kopecks -= other.m_kopecks;
+        return *this;
+    }
+    constexpr auto operator<=>(const Kopecks&) const = default;
+
+private:
+    constexpr explicit Kopecks(qint64 kopecks)
+        : m_kopecks(kopecks)
+    {
+    }
+    qint64 m_kopecks = 0;
+};
+
+// The largest money of one line or lot the program takes, in roubles: a hundred billion, far past any
+// kitchen's and well within what a sum keeps to the kopeck.
+inline constexpr double MaxLineMoney = 1e11;
+
+// The money of `quantity` at `price`: their product to the kopeck, a half kopeck away from zero; nullopt
+// when either is no finite number or the product is above MaxLineMoney either way.
+[[nodiscard]] std::optional<Kopecks> MoneyOf(double quantity, double price);
+
+// The refusal of a typed or imported quantity or price whose money (MoneyOf) does not fit.
+QString MoneyTooLargeText();

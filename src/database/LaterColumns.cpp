@@ -134,6 +134,8 @@ const LaterStep kSteps[LaterColumns::StepCount] = {
     {u"MENUTR_POINT1", {{u"kolN", Double, 4, u"0"}, {u"kolNv", Double, 4, u"0"}}, true},
     // 34
     {u"QUANTITY_EATING", {{u"ido", Long, 4}}, false},
+    // 35: a lot's own amount, kept only where it is not its quantity x price (LotMoney)
+    {u"STORAGE", {{u"sum_ost", Double, 8}}, false},
 };
 // clang-format on
 

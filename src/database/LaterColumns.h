@@ -1,4 +1,4 @@
-// The columns that later versions of the program added to existing tables: 34 fixed steps run on
+// The columns that later versions of the program added to existing tables: 35 fixed steps run on
 // every open, each adding the columns a file lacks and giving the rows already there their values,
 // and the closing step that gives menu types without an energy share the share of the meals.
 #pragma once
@@ -9,7 +9,7 @@ class Database;
 class Prompt;
 
 namespace LaterColumns {
-constexpr int StepCount = 34;
+constexpr int StepCount = 35;
 }
 
 // Runs later-column steps 1..lastStep in order. Each added column and the fill of the table's old

@@ -45,7 +45,7 @@ CREATE TABLE "day_menu_point" ("id" INTEGER PRIMARY KEY AUTOINCREMENT, "id_card_
 CREATE UNIQUE INDEX "day_menu_point.PrimaryKey" ON "day_menu_point" ("id");
 CREATE TABLE "return_on_storage" ("id" INTEGER PRIMARY KEY AUTOINCREMENT, "quantity" INTEGER, "id_product" INTEGER, "№docum" VARCHAR(20), "rdate" DATETIME);
 CREATE UNIQUE INDEX "return_on_storage.PrimaryKey" ON "return_on_storage" ("id");
-CREATE TABLE "storage" ("id" INTEGER PRIMARY KEY AUTOINCREMENT, "id_product" INTEGER, "quantity" FLOAT, "date_realization" DATETIME, "id_receipt" INTEGER, "cost" FLOAT, "id_ed_izmer" INTEGER, "nds" INTEGER, "status" BOOLEAN, "IDSS" INTEGER, "sum_NDS" FLOAT, "OrgOc" LONGTEXT, "tempHr" FLOAT, "rdtime" DATETIME, "date_izg" DATETIME, "izg" VARCHAR(255), "nom_sert" VARCHAR(255), "rddate" DATETIME);
+CREATE TABLE "storage" ("id" INTEGER PRIMARY KEY AUTOINCREMENT, "id_product" INTEGER, "quantity" FLOAT, "date_realization" DATETIME, "id_receipt" INTEGER, "cost" FLOAT, "id_ed_izmer" INTEGER, "nds" INTEGER, "status" BOOLEAN, "IDSS" INTEGER, "sum_NDS" FLOAT, "OrgOc" LONGTEXT, "tempHr" FLOAT, "rdtime" DATETIME, "date_izg" DATETIME, "izg" VARCHAR(255), "nom_sert" VARCHAR(255), "rddate" DATETIME, "sum_ost" DOUBLE);
 CREATE UNIQUE INDEX "storage.PrimaryKey" ON "storage" ("id");
 CREATE TABLE "order_point" ("id" INTEGER PRIMARY KEY AUTOINCREMENT, "id_product" INTEGER, "id_orders" INTEGER, "id_ed_izmer" INTEGER, "cost" FLOAT, "IDSS" INTEGER, "quantity1" FLOAT, "quantity" FLOAT);
 CREATE UNIQUE INDEX "order_point.PrimaryKey" ON "order_point" ("id");

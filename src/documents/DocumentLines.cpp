@@ -62,7 +62,7 @@ QString storeQuery(const Layout& layout, bool withMenuType)
 {
     switch (layout.kind) {
     case WindowState::Expenses:
-        return u"SELECT p.pname, ex.quantity AS quantity, e.ename, s.cost, s.cost * ex.quantity AS summ, "_s
+        return u"SELECT p.pname, ex.quantity AS quantity, e.ename, s.cost, NULL AS summ, "_s
             + (withMenuType ? u"t.shname || '. ' || ifnull(tm.tname, '')"_s : u"t.shname"_s)
             + u" AS tt, ifnull(r.\"№docum\", 'Без № поставки') AS docum, st.name, s.id AS s_id, ed.id AS ed_id, "
               "ex.id AS ex_id FROM expense ex JOIN expence_docum ed ON ed.id = ex.id_expence_docum "
@@ -72,18 +72,18 @@ QString storeQuery(const Layout& layout, bool withMenuType)
               "LEFT JOIN receipt r ON r.id = s.id_receipt WHERE ed.id = ? AND ex.quantity > 0 ORDER BY p.pname, ex.id"_s;
     case WindowState::Receipts:
         return u"SELECT p.pname, s.quantity, e.ename, s.cost, s.tempHr AS temphr, s.date_realization AS "
-               "date_realization1, s.date_izg, s.izg, s.nom_sert, s.cost * s.quantity AS sum, s.sum_NDS, st.name, "
+               "date_realization1, s.date_izg, s.izg, s.nom_sert, NULL AS sum, s.sum_NDS, st.name, "
                "r.id AS r_id, s.id AS s_id FROM storage s JOIN receipt r ON r.id = s.id_receipt "
                "JOIN STORAGES st ON st.IDSS = s.IDSS JOIN ed_izmer e ON e.id = s.id_ed_izmer "
                "JOIN products p ON p.id = s.id_product WHERE r.id = ? ORDER BY p.pname, s.id"_s;
     case WindowState::WriteOffs:
-        return u"SELECT p.pname, spp.quantity AS quantity, e.ename, s.cost, s.cost * spp.quantity AS summ, spp.why, "
+        return u"SELECT p.pname, spp.quantity AS quantity, e.ename, s.cost, NULL AS summ, spp.why, "
                "ss.name, sp.id AS sp_id, spp.id AS spp_id, s.id AS s_id FROM spisanie_point spp "
                "JOIN spisanie sp ON sp.id = spp.id_spisanie JOIN storage s ON s.id = spp.id_storage "
                "JOIN STORAGES ss ON ss.IDSS = s.IDSS JOIN ed_izmer e ON e.id = s.id_ed_izmer "
                "JOIN products p ON p.id = s.id_product WHERE sp.id = ? ORDER BY p.pname, spp.id"_s;
     default:
-        return u"SELECT p.pname, op.quantity, e.ename, op.cost, op.cost * op.quantity AS sum, st.name, o.id AS o_id, "
+        return u"SELECT p.pname, op.quantity, e.ename, op.cost, NULL AS sum, st.name, o.id AS o_id, "
                "op.id AS op_id FROM order_point op JOIN orders o ON o.id = op.id_orders "
                "JOIN STORAGES st ON st.IDSS = op.IDSS JOIN ed_izmer e ON e.id = op.id_ed_izmer "
                "JOIN products p ON p.id = op.id_product WHERE o.id = ? ORDER BY p.pname, op.id"_s;
@@ -241,17 +241,24 @@ std::optional<LineList> ReadLines(Session& session, const Layout& layout, qint64
                                                              : 0;
     const QString lineField = layout.kind == WindowState::Expenses ? u"ex_id"_s : u"spp_id"_s;
     std::vector<LotMoney::DraftLine> drafts;
-    MoneyTotal total;
+    Kopecks total;
     LineList list;
     const bool ok = Sql::forEachRow(*q, [&](const QSqlQuery& row) {
         if (lotKind != 0)
             drafts.push_back({ row.value(lineField).toLongLong(), row.value(u"s_id"_s).toLongLong(),
                 row.value(u"quantity"_s).toDouble(), row.value(u"cost"_s).toDouble() });
+        // A receipt's line is its lot, an order's its own: each quantity x price by the lots' money rule. An
+        // expense's and a write-off's are given below.
+        const Kopecks amount = IsNorm(layout) || lotKind != 0
+            ? Kopecks()
+            : Kopecks::whole(LotMoney::kopecks(row.value(u"quantity"_s).toDouble(), row.value(u"cost"_s).toDouble()));
         QStringList cells;
         for (const Column& c : layout.columns) {
             const QVariant v = c.field.isEmpty() ? QVariant() : row.value(c.field);
             if ((c.field == u"sum_NDS"_s || c.field == u"temphr"_s) && v.isNull())
                 cells << u" "_s;
+            else if (c.field == totalField)
+                cells << amount.text();
             else if (c.field == u"sum"_s || c.field == u"summ"_s || c.field == u"sum_NDS"_s)
                 cells << MoneyText(v.toDouble());
             else if (c.field == u"cost"_s)
@@ -260,8 +267,10 @@ std::optional<LineList> ReadLines(Session& session, const Layout& layout, qint64
                 cells << cellText(v);
         }
         list.rows << cells;
-        if (!IsNorm(layout) && lotKind == 0)
-            static_cast<void>(total.add(row.value(totalField).toDouble()));
+        if (!IsNorm(layout)) {
+            list.amounts.push_back(amount);
+            total += amount;
+        }
     });
     if (!ok)
         return std::nullopt;
@@ -274,9 +283,11 @@ std::optional<LineList> ReadLines(Session& session, const Layout& layout, qint64
             if (layout.columns[c].field == totalField)
                 sumColumn = c;
         for (qsizetype r = 0; r < list.rows.size() && r < static_cast<qsizetype>(drafts.size()); ++r) {
-            const double amount = total.add(LotMoney::money(amounts->value(drafts[static_cast<std::size_t>(r)].id)));
+            const Kopecks amount = Kopecks::whole(amounts->value(drafts[static_cast<std::size_t>(r)].id));
+            list.amounts[static_cast<std::size_t>(r)] = amount;
+            total += amount;
             if (sumColumn >= 0)
-                list.rows[r][sumColumn] = MoneyText(amount);
+                list.rows[r][sumColumn] = amount.text();
         }
     }
     list.total = total.value();

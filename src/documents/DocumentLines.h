@@ -2,6 +2,7 @@
 // Lines are added, edited and copied through the record card's line modes.
 #pragma once
 
+#include "common/Money.h"
 #include "documents/DocumentLayout.h"
 
 #include <QDate>
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <optional>
+#include <vector>
 
 class Session;
 
@@ -35,6 +37,8 @@ struct LineList {
     QList<QStringList> rows;
     // The sum of the money column: each row's sum to the kopeck, added (as the rows show them).
     double total = 0;
+    // A store document's: each row's money, as its sum column shows it (by the lots' money rule).
+    std::vector<Kopecks> amounts;
 };
 
 // The line list of document `id` of the layout; empty for id 0. nullopt when it cannot be read (logged).

@@ -98,7 +98,8 @@ void inProductUnit(Line& l, const StatementCatalogue& catalogue, qint64 product,
     l.unit = catalogue.product(catalogue.rowOf(product, unit)).unit;
     l.quantity = quantity * factor;
     if (l.price) {
-        l.sum = RoundToKopeck(quantity * *l.price);
+        if (!l.sum)
+            l.sum = LotMoney::money(LotMoney::kopecks(quantity, *l.price));
         l.price = *l.price / factor;
     }
 }
@@ -254,7 +255,7 @@ void writeLine(QXmlStreamWriter& x, const Line& l)
         x.writeTextElement(u"netQuantity"_s, decimal(*l.netQuantity));
     if (l.price) {
         x.writeTextElement(u"price"_s, decimal(*l.price));
-        x.writeTextElement(u"sum"_s, decimal(l.sum.value_or(RoundToKopeck(l.quantity * *l.price))));
+        x.writeTextElement(u"sum"_s, decimal(l.sum.value_or(0)));
     }
     if (l.vat)
         x.writeTextElement(u"vat"_s, decimal(*l.vat));

@@ -4,12 +4,14 @@
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "common/SqlRows.h"
 #include "common/StartupSettings.h"
 #include "common/SystemErrors.h"
 #include "database/DatabaseFile.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/RepostCheck.h"
 #include "store/LotBalances.h"
+#include "store/LotMoney.h"
 #include "store/LotTotals.h"
 #include "store/RepostPending.h"
 
@@ -46,7 +48,7 @@ QString number(double value)
 
 // The lots that have stock at the end of `date`, with what an opening lot keeps of them. A lot's
 // sum with tax is its whole delivery's: a lot carried in part keeps its share, rounded as a receipt
-// line rounds it.
+// line rounds it. Its own amount (`own`) is left empty here: carriedAmounts() gives it.
 QString carriedLots(const QDate& date, int decimals, QVariantList& params)
 {
     LotBalanceOptions options;
@@ -58,9 +60,47 @@ QString carriedLots(const QDate& date, int decimals, QVariantList& params)
                          "s.IDSS, b.lot_date AS rdate22, CASE WHEN b.opening <> 0 THEN s.rdtime ELSE r.rtime END "
                          "AS rdtime, CASE WHEN s.sum_NDS IS NULL OR s.quantity IS NULL OR s.quantity = 0 "
                          "OR b.ostatok = s.quantity THEN s.sum_NDS "
-                         "ELSE round_even(s.sum_NDS * b.ostatok / s.quantity, ?) END AS sum_NDS "
+                         "ELSE round_even(s.sum_NDS * b.ostatok / s.quantity, ?) END AS sum_NDS, "
+                         "s.id AS lot, NULL AS own "
                          "FROM lot_balance b JOIN storage s ON s.id = b.id "
                          "LEFT JOIN receipt r ON r.id = s.id_receipt WHERE b.ostatok > 0 ORDER BY b.lot_date, b.id");
+}
+
+// Gives each lot of temp.carried the money it is worth at the end of `date` (its amount less its lines up
+// to that day, to the kopeck) as its own amount, where its carried quantity x price is not that: the new
+// period opens with the kopecks the old one closed with.
+[[nodiscard]] bool carriedAmounts(Database& db, const QDate& date)
+{
+    struct Carried {
+        qint64 lot;
+        double quantity;
+        double cost;
+    };
+    std::vector<Carried> carried;
+    QList<qint64> ids;
+    if (!Sql::forEachRawRow(db, QStringLiteral("SELECT lot, round_even(ost, 3), ifnull(cost, 0) FROM temp.carried"), {},
+            [&](const Sql::RowReader& row) {
+                carried.push_back({ row.int64(0), row.real(1), row.real(2) });
+                ids << row.int64(0);
+            }))
+        return false;
+    if (ids.isEmpty())
+        return true;
+    const auto lots = LotMoney::read(db, { date, std::nullopt, std::nullopt, ids, true });
+    if (!lots)
+        return false;
+    for (const Carried& c : carried) {
+        const auto lot = lots->constFind(c.lot);
+        if (lot == lots->cend())
+            continue;
+        const qint64 worth = LotMoney::valueAfter(*lot);
+        if (worth == LotMoney::kopecks(c.quantity, c.cost))
+            continue;
+        if (!Sql::execute(
+                db, QStringLiteral("UPDATE temp.carried SET own = ? WHERE lot = ?"), { LotMoney::money(worth), c.lot }))
+            return false;
+    }
+    return true;
 }
 
 [[nodiscard]] bool tableExists(Database& db, const QString& name)
@@ -97,7 +137,7 @@ bool reworkCopy(const QString& staged, const QDate& date, int decimals, Prompt& 
         return false;
     }
     const auto count = CountRows(db.get(), QStringLiteral("SELECT 1 FROM temp.carried"));
-    if (!count) {
+    if (!count || !carriedAmounts(*db, date)) {
         *error = engineFailure(*db);
         return false;
     }
@@ -235,16 +275,21 @@ std::optional<qint64> DocumentsAfter(Database& db, const QDate& date)
 
 bool AppendPostedLots(Database& db, const QString& balanceSql, const QVariantList& params)
 {
+    // A file the program has not opened since the lots' own amounts came gets their column, as its next
+    // open would give it.
+    if (!LotMoney::hasOwnAmounts(db)
+        && !Sql::execute(db, QStringLiteral("ALTER TABLE storage ADD COLUMN %1 DOUBLE").arg(LotMoney::OwnAmountColumn)))
+        return false;
     // Opening lots have no receipt; status true makes them count from their own delivery date. A balance
     // worked out of many movements carries a binary residue (3.3 less 1.1 is 2.1999999999999997): it is
     // stored at the three decimals the store keeps quantities with, and a lot left with dust is none.
     return Sql::execute(db,
         QStringLiteral(
             "INSERT INTO storage (id_product, quantity, date_realization, id_receipt, cost, id_ed_izmer, "
-            "NDS, status, IDSS, rddate, rdtime, sum_NDS) SELECT q.id_product, round_even(q.ost, 3), "
-            "q.date_realization, NULL, q.cost, q.id_ed_izmer, q.NDS, ?, q.IDSS, q.rdate22, q.rdtime, q.sum_NDS "
-            "FROM (%1) AS q WHERE round_even(q.ost, 3) <> 0")
-            .arg(balanceSql),
+            "NDS, status, IDSS, rddate, rdtime, sum_NDS, %2) SELECT q.id_product, round_even(q.ost, 3), "
+            "q.date_realization, NULL, q.cost, q.id_ed_izmer, q.NDS, ?, q.IDSS, q.rdate22, q.rdtime, q.sum_NDS, "
+            "q.own FROM (%1) AS q WHERE round_even(q.ost, 3) <> 0")
+            .arg(balanceSql, LotMoney::OwnAmountColumn),
         QVariantList { Sql::boolValue(true) } + params);
 }
 

@@ -25,7 +25,8 @@ class Session;
 
 // Appends the rows of the balance query `balanceSql` to the lots as posted opening lots. Its columns,
 // in order: id_product, ost (the quantity), date_realization, cost, id_ed_izmer, NDS, IDSS, rdate22
-// (the delivery date), rdtime, sum_NDS. False on failure (logged).
+// (the delivery date), rdtime, sum_NDS, own (the lot's own amount, LotMoney; empty for none). False on
+// failure (logged).
 [[nodiscard]] bool AppendPostedLots(Database& db, const QString& balanceSql, const QVariantList& params = {});
 
 // Empties every journal of the file `db`: the store's documents with their lots, the orders, the day

@@ -1,4 +1,5 @@
 #include "menureq/DocumentExecution.h"
+#include "store/DocumentSum.h"
 
 #include "common/Database.h"
 #include "common/Prompt.h"
@@ -11,6 +12,7 @@
 
 #include <QScopeGuard>
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -125,6 +127,27 @@ std::optional<StatusChange> SetDocumentStatus(
     return change;
 }
 
+namespace {
+
+// The totals that a status change moves, of the document and of the day menu's other expenses made drafts
+// with it, with those of the documents on their lots. False when they cannot be stored.
+bool refreshTotals(Session& session, const ExecuteRequest& request, qint64 dayMenu)
+{
+    Database& db = *session.db();
+    if (request.kind == WindowState::Orders)
+        return true;
+    QList<qint64> documents { request.documentId };
+    if (request.kind == WindowState::Expenses && dayMenu > 0
+        && !Sql::forEachRow(db,
+            QStringLiteral("SELECT DISTINCT r.id_ex FROM menutr r JOIN menutm m ON m.IDM = r.IDM "
+                           "WHERE m.ID_day_menu = ? AND r.id_ex IS NOT NULL AND r.id_ex <> ?"),
+            { dayMenu, request.documentId }, [&](const QSqlQuery& q) { documents << q.value(0).toLongLong(); }))
+        return false;
+    return RefreshTotalsAfterStatus(db, request.kind, documents, session.startup.RoundingDigits);
+}
+
+} // namespace
+
 bool ExecuteDocument(Session& session, const ExecuteRequest& request)
 {
     Database& db = *session.db();
@@ -142,8 +165,13 @@ bool ExecuteDocument(Session& session, const ExecuteRequest& request)
     }
     if (!header || request.kind == WindowState::Orders || !Sql::toDate(dated.value()).isValid()) {
         QString error;
-        if (SetDocumentStatus(db, request.kind, request.documentId, request.execute, &error))
-            return true;
+        if (SetDocumentStatus(db, request.kind, request.documentId, request.execute, &error)) {
+            const LookupResult day
+                = request.kind == WindowState::Expenses ? expenseDayMenu(db, request.documentId) : LookupResult();
+            if (!day.failed() && refreshTotals(session, request, day.id(0)))
+                return true;
+            error = db.connection().lastError().text();
+        }
         prompt.message(savingFailedText(error), Prompt::Icon::Warning);
         return false;
     }
@@ -208,7 +236,9 @@ bool ExecuteDocument(Session& session, const ExecuteRequest& request)
         return false;
     }
     const auto reposted = RepostChecked(session, *asked, check, QStringLiteral("Документ не изменен"));
-    if (!reposted || !guard.commit()) {
+    // Every journal shows the total its document now has.
+    const bool totalled = reposted && refreshTotals(session, request, dayMenu.id(0));
+    if (!reposted || !totalled || !guard.commit()) {
         guard.rollback();
         // The date the OK stored goes back with the rest.
         if (!restoreDate())

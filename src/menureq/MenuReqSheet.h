@@ -150,6 +150,11 @@ private:
     bool m_storeAccounting = false;
 };
 
+// The cost of the saved menu-requirement `menuReqId` of `dayMenu` as its window shows it (and saving it
+// records) for `store`, where it is priced at delivery prices, which a change of the lots moves; nullopt
+// for any other price method, or on a failed read.
+[[nodiscard]] std::optional<double> SavedMenuReqCost(Database& db, qint64 dayMenu, qint64 menuReqId, qint64 store);
+
 // The cost per eater of one type of eaters in the saved menu-requirement `menuReqId` of `dayMenu`,
 // by the day menu's price method (delivery prices up to `date` in `store`, 0 for all stores), for the
 // printed menu-requirements. nullopt on a failed read.

@@ -1,5 +1,7 @@
 #include "menureq/Repost.h"
 
+#include "menureq/MenuReqSheet.h"
+
 #include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
@@ -285,6 +287,14 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
             session.startup.RoundingDigits, ledger.keptOnLots())
         || !RepostPending::clearFrom(db, asked.from))
         return std::nullopt;
+    // A menu-requirement priced at delivery prices costs what its lots now do: its journal shows the cost
+    // its window does.
+    for (const RepostItem& item : asked.items)
+        if (item.dayMenu > 0)
+            if (const auto cost = SavedMenuReqCost(db, item.dayMenu, item.menuReq, item.store); cost
+                && !Sql::execute(
+                    db, QStringLiteral("UPDATE menutr SET STOIM = ? WHERE IDM = ?"), { *cost, item.menuReq }))
+                return std::nullopt;
     // A day short already before the re-posting (no lots for it then either) is not its doing:
     // only what it issues less of than the old lines did is told.
     if (!done.shortages.isEmpty()) {

@@ -231,7 +231,7 @@ QString PrintStockBalances(Session& session, qint64 store, const QString& storeN
     for (const LotBalance& lot : shown)
         shownLots << lot.lotId;
     const auto drawn = shownLots.isEmpty() ? std::optional(QHash<qint64, LotMoney::Lot>())
-                                           : LotMoney::read(*db, { date, store, std::nullopt, shownLots });
+                                           : LotMoney::read(*db, { date, store, std::nullopt, shownLots, true });
     if (!drawn)
         return PrintReadFailed(prompt, ReportKind::StockReport, u"остатки продуктов"_s);
     MoneyTotal total;
@@ -246,8 +246,7 @@ QString PrintStockBalances(Session& session, qint64 store, const QString& storeN
         sheet.setValue(row, 5, t.cost);
         sheet.setValue(row, 6, q3(lot.balance));
         const auto lines = drawn->constFind(lot.lotId);
-        const double sum = LotMoney::money(
-            lines != drawn->cend() ? LotMoney::valueAfter(*lines) : LotMoney::kopecks(lot.quantity, t.cost));
+        const double sum = lines != drawn->cend() ? LotMoney::money(LotMoney::valueAfter(*lines)) : 0.0;
         sheet.setValue(row, 7, total.add(sum));
     }
     ++row;

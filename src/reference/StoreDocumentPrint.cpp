@@ -86,21 +86,25 @@ private:
 // The list's lines, adjacent lines of one product, unit and price text joined.
 QList<PrintedLine> listLines(const StoreDocumentPrint& document, Rules& rules)
 {
-    const int sumColumn = document.kind == W::Receipts ? 10 : 5;
     QList<PrintedLine> lines;
-    for (const QStringList& cells : document.lines) {
+    std::vector<Kopecks> sums;
+    for (qsizetype at = 0; at < document.lines.size(); ++at) {
+        const QStringList& cells = document.lines[at];
         const QString name = cells.value(1);
         const QString unit = cells.value(3);
         const QString price = cells.value(4);
         if (lines.isEmpty() || lines.last().name != name || lines.last().unit != unit
-            || lines.last().price.toString() != price)
+            || lines.last().price.toString() != price) {
             lines.append({ name, unit, price, 0, 0, {} });
+            sums.emplace_back();
+        }
         PrintedLine& line = lines.last();
         line.quantity
             += rules.round(NumberInput::leadingNumberCommaAsPoint(cells.value(2)), rules.digits(u"pname"_s, name));
-        // Each listed line is rounded to the kopeck before the joined line adds it.
-        line.sum
-            = RoundToKopeck(line.sum + RoundToKopeck(NumberInput::leadingNumberCommaAsPoint(cells.value(sumColumn))));
+        // The joined line adds the listed lines' money as they show it.
+        if (at < static_cast<qsizetype>(document.amounts.size()))
+            sums.back() += document.amounts[static_cast<std::size_t>(at)];
+        line.sum = sums.back().value();
     }
     return lines;
 }

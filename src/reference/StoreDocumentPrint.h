@@ -3,6 +3,7 @@
 // totals and the total in words, saved in the documents folder.
 #pragma once
 
+#include "common/Money.h"
 #include "common/WindowState.h"
 
 #include <QDate>
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class Session;
 
@@ -23,6 +25,8 @@ struct StoreDocumentPrint {
     QString supplier; // receipt and order
     // The editor's line list: cell k is the text of list column k (cell 0 the hidden sort column).
     QList<QStringList> lines;
+    // Each line's money as its sum column shows it, in the order of `lines`.
+    std::vector<Kopecks> amounts;
 };
 
 // Where a kind's cells lie in its template: the base row (the line rows start below it) and the row of

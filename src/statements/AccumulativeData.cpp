@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Money.h"
+#include "common/Rounding.h"
 #include "common/SqlRows.h"
 #include "nutrition/AmountInWords.h"
 #include "statements/StatementData.h"
@@ -39,6 +40,7 @@ std::optional<AccumulativeStatementData> ReadAccumulativeStatement(Database& db,
         qint64 key; // its order within the document: the line's id (a receipt's lot)
         double quantity; // in the unit of its row
         double amount;
+        double price; // its lot's, per unit of its row
     };
     std::vector<AccumulativeRow> documents;
     QHash<qint64, int> documentAt;
@@ -50,7 +52,7 @@ std::optional<AccumulativeStatementData> ReadAccumulativeStatement(Database& db,
     const QString words = request.expense ? u"Расход № "_s : u"Приход № "_s;
     int document = -1;
     QVariantList params;
-    const QString sql = StockMovementSelect(scope, kind, params);
+    const QString sql = StockMovementSelect(scope, kind, params, LotMoney::ownAmountOf(db, u"s"_s));
     if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
             const qint64 id = row.int64(MovementColumn::Document);
             // An opening lot enters no document.
@@ -86,12 +88,14 @@ std::optional<AccumulativeStatementData> ReadAccumulativeStatement(Database& db,
             const qint64 key = row.int64(MovementColumn::Line);
             const double cost = row.real(MovementColumn::Cost);
             const qint64 own = LotMoney::kopecks(quantity, cost);
-            lines.push_back({ document, product->first, key, quantity * product->second, LotMoney::money(own) });
+            lines.push_back({ document, product->first, key, quantity * product->second, LotMoney::money(own),
+                product->second != 0 ? Rounding::roundEven(cost / product->second, 4) : cost });
             if (request.expense)
                 drawn.push_back({ row.int64(MovementColumn::Lot), row.real(MovementColumn::LotQuantity), cost,
                     { LotMoney::Issue, key, id,
                         std::string(row.utf8View(MovementColumn::Day).value_or(std::string_view())), quantity, own,
-                        false } });
+                        false },
+                    LotMoney::ownAmount(row.isNull(MovementColumn::LotAmount), row.real(MovementColumn::LotAmount)) });
         }))
         return std::nullopt;
     // An issue's money by the lots' one rule.
@@ -161,6 +165,7 @@ std::optional<AccumulativeStatementData> ReadAccumulativeStatement(Database& db,
     MoneyTotal statementSum;
     std::vector<int> moved;
     std::vector<int> seenIn(n, -1); // by column: the last document that moved it
+    std::vector<char> priced(n, 0), mixed(n, 0); // by column: a price met, and another one
     for (const int d : order) {
         AccumulativeRow row = std::move(documents[static_cast<std::size_t>(d)]);
         row.quantities.assign(n, 0);
@@ -183,7 +188,14 @@ std::optional<AccumulativeStatementData> ReadAccumulativeStatement(Database& db,
             const int c = columnOf[static_cast<std::size_t>(line.kept)];
             row.quantities[static_cast<std::size_t>(c)] += line.quantity;
             row.sums[static_cast<std::size_t>(c)] += line.amount;
-            data.products[static_cast<std::size_t>(c)].quantity += line.quantity;
+            AccumulativeProduct& product = data.products[static_cast<std::size_t>(c)];
+            product.quantity += line.quantity;
+            if (!priced[static_cast<std::size_t>(c)]) {
+                priced[static_cast<std::size_t>(c)] = 1;
+                product.onePrice = line.price;
+            } else if (product.onePrice != line.price) {
+                mixed[static_cast<std::size_t>(c)] = 1;
+            }
             moved.push_back(c);
         }
         // A product the document does not move adds 0 to every total: its own are rounded and added, in
@@ -200,8 +212,11 @@ std::optional<AccumulativeStatementData> ReadAccumulativeStatement(Database& db,
         statementSum.add(row.sum);
         data.rows.push_back(std::move(row));
     }
-    for (std::size_t c = 0; c < n; ++c)
+    for (std::size_t c = 0; c < n; ++c) {
         data.products[c].sum = productSums[c].value();
+        if (mixed[c])
+            data.products[c].onePrice.reset();
+    }
     data.sum = statementSum.value();
     return data;
 }

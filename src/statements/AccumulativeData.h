@@ -29,6 +29,9 @@ struct AccumulativeProduct {
     // The period's totals: the quantity in the product's own unit and the money, both unrounded.
     double quantity = 0;
     double sum = 0;
+    // The price of one unit of the product's own unit where every line of it came from lots of that one
+    // price (to the fourth decimal); empty where the prices differ.
+    std::optional<double> onePrice = std::nullopt;
 };
 
 struct AccumulativeRow {

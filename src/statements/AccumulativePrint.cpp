@@ -139,7 +139,13 @@ public:
             const AccumulativeProduct& p = m_data.products[c];
             const int column = firstProduct() + c;
             m_sheet.setValue(totals, column, quantity(p.quantity));
-            m_sheet.setValue(totals + 1, column, p.quantity != 0 ? money(p.sum / p.quantity) : 0.0);
+            // The price the lots had where they had one; only a product of several prices shows the average.
+            if (!p.onePrice)
+                m_averaged = true;
+            m_sheet.setValue(totals + 1, column,
+                p.onePrice            ? *p.onePrice
+                    : p.quantity != 0 ? money(p.sum / p.quantity)
+                                      : 0.0);
             m_sheet.setValue(totals + 2, column, money(p.sum));
         }
         m_sheet.setValue(totals + 2, lastColumn(), money(m_data.sum));
@@ -147,12 +153,18 @@ public:
         // figures have theirs from figuresRow).
         m_sheet.setNumberFormat({ totals, lastColumn(), totals + 2, lastColumn() }, MoneyFormat);
         m_sheet.setNumberFormat({ totals + 1, firstProduct(), totals + 2, lastColumn() }, MoneyFormat);
+        // A lots' price of more decimals than the kopeck shows them all.
+        for (int c = 0; c < static_cast<int>(m_data.products.size()); ++c)
+            if (const auto& price = m_data.products[c].onePrice; price && *price != RoundToKopeck(*price))
+                m_sheet.setNumberFormat(Range::cell(totals + 1, firstProduct() + c), PriceFormat);
         m_sheet.setBold({ totals, 1, totals + 2, lastColumn() }, true);
         sheets::ExcelBorders(m_sheet, m_frame, &figures);
         return totals + 3;
     }
 
     int lastColumn() const { return firstProduct() + static_cast<int>(m_data.products.size()); }
+    // Some product's price per unit is the average of several (after write()).
+    bool averaged() const { return m_averaged; }
     int firstProduct() const { return m_expense ? 4 : 5; }
 
     // The columns' widths: set before the table is written, as they decide its pages across.
@@ -246,6 +258,7 @@ private:
     const AccumulativeStatementData& m_data;
     bool m_expense;
     Prompt& m_prompt;
+    bool m_averaged = false;
     std::vector<AccumulativeDayTotal> m_days;
     // By row of the table from m_firstRow: the document's index, or -1 - the day's for a running total.
     std::vector<int> m_lines;
@@ -367,6 +380,10 @@ QString printStatement(
         sheet.setHorizontalAlignment(Range::cell(3, 1), sheets::HAlign::Left);
     }
     row = table.write(row, form == AccumulativeForm::RunningTotal) + 1;
+    if (table.averaged()) {
+        PlainForm::text(sheet, row, 1, AccumulativeAveragePriceNote);
+        row += 2;
+    }
     // Each document's money per product is printed nowhere (the running totals have taken it): it is
     // handed back before the workbook is written, as it is nearly half of what the read holds.
     for (AccumulativeRow& document : data->rows)

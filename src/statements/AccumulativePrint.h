@@ -17,6 +17,12 @@ enum class AccumulativeForm {
 // The statement's title as its menu item names it.
 QString AccumulativeTitle(bool expense, AccumulativeForm form);
 
+// The note under the table where a product's lines came from lots of different prices: its "Цена за
+// единицу" is then their average, the sum divided by the quantity; every other product's is its lots' price.
+inline const QString AccumulativeAveragePriceNote = QStringLiteral(
+    "Примечание. Цена за единицу продукта, выданного или поступившего по разным ценам, — средняя (итого сумма, "
+    "деленная на итого количество); у остальных продуктов — цена их партий.");
+
 // The template the statutory form is filled into ("Шаблоны").
 QString AccumulativeOkudTemplate(bool expense);
 

@@ -14,6 +14,8 @@
 #include "sheets/Worksheet.h"
 #include "statements/InventoryPrint.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -27,20 +29,28 @@ double q3(double x)
 
 ComparisonLine CompareCount(const InventoryRow& row, double actual)
 {
-    const auto money = [](double x) { return RoundToKopeck(x); };
     ComparisonLine line;
     line.book = q3(row.quantity);
-    line.bookSum = money(row.sum);
+    const Kopecks book = Kopecks::ofSum(row.sum);
+    line.bookSum = book.value();
     line.actual = q3(actual);
-    line.actualSum = money(line.actual * row.price);
     const double difference = q3(line.actual - line.book);
+    // The book's money moved by what the count found more or less, so that the sums add up.
+    Kopecks counted = book;
     if (difference > 0) {
         line.surplus = difference;
-        line.surplusSum = money(difference * row.price);
+        const Kopecks surplus = MoneyOf(difference, row.price).value_or(Kopecks());
+        line.surplusSum = surplus.value();
+        counted += surplus;
     } else if (difference < 0) {
         line.shortage = -difference;
-        line.shortageSum = money(-difference * row.price);
+        // Nothing found is the whole of the book's money missing, not its quantity at the row's price.
+        const Kopecks shortage
+            = line.actual == 0 ? book : std::min(book, MoneyOf(-difference, row.price).value_or(Kopecks()));
+        line.shortageSum = shortage.value();
+        counted -= shortage;
     }
+    line.actualSum = counted.value();
     return line;
 }
 

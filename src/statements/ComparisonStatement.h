@@ -23,8 +23,9 @@ struct ComparisonLine {
     double shortageSum = 0;
 };
 
-// One row compared: quantities to 3 decimals, money (quantity times the row's price; the book sum as
-// the lots give it) rounded to the kopeck as every printed sum is.
+// One row compared: quantities to 3 decimals; the book sum as the lots give it, a surplus or a shortage
+// its quantity at the row's price to the kopeck, and the actual sum the book sum plus the surplus's less
+// the shortage's (the whole book sum short when nothing is counted, and never more than it).
 ComparisonLine CompareCount(const InventoryRow& row, double actual);
 
 // The actual quantities prefilled: the book quantities as printed.

@@ -250,51 +250,29 @@ std::optional<std::vector<PeriodLine>> readPeriodLines(Database& db, const State
 // The lots' money over the period, by the lots' one rule (LotMoney). A lot that holds nothing at an end is
 // worth nothing there; only the lots that hold stock or move within the period have their lines read, each
 // lot's up to the period's end (the lines after a day never change the amounts up to it).
-bool addMoney(
-    Database& db, const StatementScope& scope, std::vector<LotTurnover>& lots, const std::vector<double>& quantities)
+bool addMoney(Database& db, const StatementScope& scope, std::vector<LotTurnover>& lots,
+    const std::vector<LotMoney::LotColumns>& columns)
 {
     const auto counts = [](const LotTurnover& t) {
         return t.opening != 0 || t.received != 0 || t.issued != 0 || t.writtenOff != 0 || t.closing != 0;
     };
     const std::string start = Sql::dateValue(scope.from).toStdString();
     // The lot's sums from its lines up to the period's end, or from none.
-    const auto settle = [&](LotTurnover& t, const LotMoney::Lot* lot) {
-        // Each kind's amounts up to the end, and before the period.
-        qint64 atEnd[3] = { 0, 0, 0 }, atStart[3] = { 0, 0, 0 };
-        double quantityAtEnd[3] = { 0, 0, 0 }, quantityAtStart[3] = { 0, 0, 0 };
-        qint64 amount = 0;
-        if (lot) {
-            amount = lot->amount();
-            for (const LotMoney::Line& line : lot->lines) {
-                atEnd[line.kind] += line.amount;
-                quantityAtEnd[line.kind] += line.quantity;
-                if (line.day < start) {
-                    atStart[line.kind] += line.amount;
-                    quantityAtStart[line.kind] += line.quantity;
-                }
-            }
-        } else {
-            // No line drawn on it: the whole lot (its quantity at either end).
-            amount = LotMoney::kopecks(t.opening != 0 ? t.opening : t.received, t.cost);
-        }
-        // As the lot rule reads a balance: a kind whose quantities add to 0 or less takes nothing.
-        for (const int k : { int(LotMoney::Issue), int(LotMoney::WriteOff) }) {
-            if (quantityAtEnd[k] <= 0)
-                atEnd[k] = 0;
-            if (quantityAtStart[k] <= 0)
-                atStart[k] = 0;
-        }
+    const auto settle = [&](LotTurnover& t, const LotMoney::LotColumns& own, const LotMoney::Lot* given) {
+        // No line drawn on it: the whole lot.
+        const LotMoney::Lot whole { own.quantity, own.cost, {}, own.own };
+        const LotMoney::Lot& lot = given ? *given : whole;
         const int i = LotMoney::Issue, w = LotMoney::WriteOff;
-        const bool before = t.received == 0;
-        t.closingSum = t.closing == 0 ? 0 : LotMoney::money(amount - atEnd[i] - atEnd[w]);
-        if (before) {
-            t.openingSum = t.opening == 0 ? 0 : LotMoney::money(amount - atStart[i] - atStart[w]);
-            t.issuedSum = LotMoney::money(atEnd[i] - atStart[i]);
-            t.writtenOffSum = LotMoney::money(atEnd[w] - atStart[w]);
+        // Its lines are those up to the period's end: what they leave is the lot's worth there.
+        t.closingSum = t.closing == 0 ? 0 : LotMoney::money(LotMoney::valueAfter(lot));
+        if (t.received == 0) {
+            t.openingSum = t.opening == 0 ? 0 : LotMoney::money(LotMoney::valueBefore(lot, start));
+            t.issuedSum = LotMoney::money(LotMoney::drawn(lot, i) - LotMoney::drawn(lot, i, start));
+            t.writtenOffSum = LotMoney::money(LotMoney::drawn(lot, w) - LotMoney::drawn(lot, w, start));
         } else {
-            t.receivedSum = LotMoney::money(amount);
-            t.issuedSum = LotMoney::money(atEnd[i]);
-            t.writtenOffSum = LotMoney::money(atEnd[w]);
+            t.receivedSum = LotMoney::money(lot.amount());
+            t.issuedSum = LotMoney::money(LotMoney::drawn(lot, i));
+            t.writtenOffSum = LotMoney::money(LotMoney::drawn(lot, w));
         }
     };
     // Only the lots that hold stock or move within the period have their lines read, each lot's up to the
@@ -302,7 +280,7 @@ bool addMoney(
     std::vector<LotMoney::LotColumns> counted;
     for (std::size_t i = 0; i < lots.size(); ++i)
         if (counts(lots[i]))
-            counted.push_back({ lots[i].lot, quantities[i], lots[i].cost });
+            counted.push_back(columns[i]);
     if (counted.empty())
         return true;
     if (scope.product) {
@@ -313,10 +291,10 @@ bool addMoney(
         const auto drawn = LotMoney::read(db, { scope.to, {}, {}, ids });
         if (!drawn)
             return false;
-        for (LotTurnover& t : lots)
-            if (counts(t)) {
-                const auto lot = drawn->constFind(t.lot);
-                settle(t, lot != drawn->cend() ? &*lot : nullptr);
+        for (std::size_t i = 0; i < lots.size(); ++i)
+            if (counts(lots[i])) {
+                const auto lot = drawn->constFind(lots[i].lot);
+                settle(lots[i], columns[i], lot != drawn->cend() ? &*lot : nullptr);
             }
         return true;
     }
@@ -328,7 +306,7 @@ bool addMoney(
             ++at;
         for (std::size_t i = at; i < lots.size() && lots[i].lot == id; ++i)
             if (counts(lots[i])) {
-                settle(lots[i], &lot);
+                settle(lots[i], columns[i], &lot);
                 settled[i] = 1;
             }
     });
@@ -336,7 +314,7 @@ bool addMoney(
         return false;
     for (std::size_t i = 0; i < lots.size(); ++i)
         if (!settled[i] && counts(lots[i]))
-            settle(lots[i], nullptr);
+            settle(lots[i], columns[i], nullptr);
     return true;
 }
 
@@ -359,9 +337,10 @@ std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const Stat
 
     // Every lot counted at the period's end, in id order, with its own price.
     QVariantList params { Sql::dateValue(scope.from), Sql::dateValue(scope.to) };
-    QString sql = u"SELECT b.id, b.product, b.store, b.unit, b.quantity, b.lot_date < ?, b.issued, b.written_off, "
-                  u"ifnull(s.cost, 0) FROM lot_totals b JOIN storage s ON s.id = b.id "
-                  u"WHERE +b.lot_date <= ? AND b.store IN (SELECT IDSS FROM STORAGES)"_s;
+    QString sql
+        = u"SELECT b.id, b.product, b.store, b.unit, b.quantity, b.lot_date < ?, b.issued, b.written_off, "
+          u"ifnull(s.cost, 0), %1 FROM lot_totals b JOIN storage s ON s.id = b.id "
+          u"WHERE +b.lot_date <= ? AND b.store IN (SELECT IDSS FROM STORAGES)"_s.arg(LotMoney::ownAmountOf(db, u"s"_s));
     if (scope.store) {
         sql += u" AND b.store = ?"_s;
         params << *scope.store;
@@ -375,7 +354,7 @@ std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const Stat
     // difference of what counts at its two ends.
     const auto counted = [](double sum) { return std::max(sum, 0.0); };
     std::vector<LotTurnover> result;
-    std::vector<double> quantities; // each lot's own, for its money
+    std::vector<LotMoney::LotColumns> columns; // each lot's own quantity, price and amount, for its money
     if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
             LotTurnover t;
             t.lot = row.int64(0);
@@ -416,10 +395,10 @@ std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const Stat
                 t.writtenOff = counted(writtenOffAtEnd);
             }
             result.push_back(t);
-            quantities.push_back(quantity);
+            columns.push_back({ t.lot, quantity, t.cost, LotMoney::ownAmount(row.isNull(9), row.real(9)) });
         }))
         return std::nullopt;
-    if (!addMoney(db, scope, result, quantities))
+    if (!addMoney(db, scope, result, columns))
         return std::nullopt;
     return result;
 }
@@ -450,17 +429,20 @@ std::optional<QHash<qint64, MenuRequirementIssue>> ReadMenuRequirementIssues(
     return issues;
 }
 
-QString StockMovementSelect(const StatementScope& scope, MovementKind kind, QVariantList& params)
+QString StockMovementSelect(
+    const StatementScope& scope, MovementKind kind, QVariantList& params, const QString& lotAmount)
 {
     const QString from = Sql::dateValue(scope.from);
     const QString to = Sql::dateValue(scope.to);
     if (kind == MovementKind::Receipt) {
-        const QString sql = u"SELECT d, kind, doc, who, lot, product, q, ord, docid, unit, cost, q FROM (SELECT "_s
+        const QString sql = u"SELECT d, kind, doc, who, lot, product, q, ord, docid, unit, cost, q, own FROM (SELECT "_s
             + LotRule::dayExpression()
             + u" AS d, 0 AS kind, r.\"№docum\" AS doc, ifnull(sp.sname, '') AS who, s.id AS lot, "
               u"s.id_product AS product, ifnull(s.quantity, 0) AS q, s.id AS ord, "
               u"CASE WHEN ifnull(s.status, 0) <> 0 THEN 0 ELSE ifnull(r.id, 0) END AS docid, "
-              u"ifnull(s.id_ed_izmer, 0) AS unit, ifnull(s.cost, 0) AS cost FROM storage s "
+              u"ifnull(s.id_ed_izmer, 0) AS unit, ifnull(s.cost, 0) AS cost, "_s
+            + lotAmount
+            + u" AS own FROM storage s "
               u"LEFT JOIN receipt r ON r.id = s.id_receipt LEFT JOIN supplier sp ON sp.id = r.id_supplier "
               u"AND ifnull(s.status, 0) = 0 WHERE "_s
             + LotRule::countedCondition() + lotFilter(scope, params) + u") WHERE d >= ? AND d <= ?"_s;
@@ -477,11 +459,11 @@ QString StockMovementSelect(const StatementScope& scope, MovementKind kind, QVar
     const QString join = scope.product ? u"JOIN"_s : u"CROSS JOIN"_s;
     QString sql = u"SELECT substr(doc.%1, 1, 10), %2, doc.\"№docum\", %3, s.id, "
                   u"s.id_product, ifnull(l.quantity, 0), l.id, doc.id, ifnull(s.id_ed_izmer, 0), ifnull(s.cost, 0), "
-                  u"ifnull(s.quantity, 0) "
+                  u"ifnull(s.quantity, 0), %8 "
                   u"FROM %5 doc %7 %4 l ON l.%6 = doc.id %7 storage s ON s.id = l.id_storage "
                   u"LEFT JOIN receipt r ON r.id = s.id_receipt "
                   u"WHERE ifnull(doc.status, 0) <> 0 AND doc.%1 >= ? AND doc.%1 < ? AND "_s.arg(
-                      m.date, QString::number(k + 1), who, m.lines, m.document, m.link, join)
+                      m.date, QString::number(k + 1), who, m.lines, m.document, m.link, join, lotAmount)
         + LotRule::countedCondition() + u" AND "_s + LotRule::dayExpression() + u" <= ?"_s;
     params << from << Sql::dateValue(scope.to.addDays(1)) << to;
     return sql + lotFilter(scope, params);
@@ -500,9 +482,10 @@ std::optional<std::vector<StockMovement>> ReadStockMovements(
         return std::nullopt;
     QVariantList params;
     QStringList selects;
+    const QString lotAmount = LotMoney::ownAmountOf(db, u"s"_s);
     for (const MovementKind kind : { MovementKind::Receipt, MovementKind::Expense, MovementKind::WriteOff })
         if (reads(kind))
-            selects << StockMovementSelect(scope, kind, params);
+            selects << StockMovementSelect(scope, kind, params, lotAmount);
     // Read in the order the engine finds them, then put in order of day, kind and line here: the
     // engine's sorter copied every row of the period, a quarter of the read. The three make a key of
     // its own for every row (a line's id within its kind), so the order is the one ORDER BY 1, 2, 8
@@ -513,6 +496,7 @@ std::optional<std::vector<StockMovement>> ReadStockMovements(
         int kind = 0;
         qint64 line = 0;
         double lotQuantity = 0;
+        std::optional<qint64> lotOwn;
         bool operator<(const Key& other) const
         {
             return std::tie(day, kind, line) < std::tie(other.day, other.kind, other.line);
@@ -528,7 +512,8 @@ std::optional<std::vector<StockMovement>> ReadStockMovements(
     if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
             keys.push_back({ std::string(row.utf8View(MovementColumn::Day).value_or(std::string_view())),
                 static_cast<int>(row.int64(MovementColumn::Kind)), row.int64(MovementColumn::Line),
-                row.real(MovementColumn::LotQuantity) });
+                row.real(MovementColumn::LotQuantity),
+                LotMoney::ownAmount(row.isNull(MovementColumn::LotAmount), row.real(MovementColumn::LotAmount)) });
             StockMovement m;
             m.kind = static_cast<MovementKind>(row.int64(MovementColumn::Kind));
             m.lot = row.int64(MovementColumn::Lot);
@@ -537,7 +522,9 @@ std::optional<std::vector<StockMovement>> ReadStockMovements(
             m.documentId = row.int64(MovementColumn::Document);
             m.unit = row.int64(MovementColumn::Unit);
             m.cost = row.real(MovementColumn::Cost);
-            m.amount = LotMoney::money(LotMoney::kopecks(m.quantity, m.cost));
+            // A receipt's amount is its lot's; a line's is given below.
+            if (m.kind == MovementKind::Receipt)
+                m.amount = LotMoney::money(LotMoney::Lot { m.quantity, m.cost, {}, keys.back().lotOwn }.amount());
             const StockMovement* previous = result.empty() ? nullptr : &result.back();
             const std::optional<std::string_view> text = row.utf8View(MovementColumn::Day);
             if (previous && text && *text == day) {
@@ -577,8 +564,8 @@ std::optional<std::vector<StockMovement>> ReadStockMovements(
         if (m.kind == MovementKind::Receipt)
             continue;
         drawn.push_back({ m.lot, keys[i].lotQuantity, m.cost,
-            { static_cast<int>(m.kind), keys[i].line, m.documentId, keys[i].day, m.quantity,
-                LotMoney::kopecks(m.quantity, m.cost), false } });
+            { static_cast<int>(m.kind), keys[i].line, m.documentId, keys[i].day, m.quantity, 0, false },
+            keys[i].lotOwn });
         drawnAt.push_back(i);
     }
     const bool known[3] = { false, reads(MovementKind::Expense), reads(MovementKind::WriteOff) };

@@ -141,11 +141,28 @@ struct StockMovement {
 // The query ReadStockMovements reads one kind of line by, for a statement that takes its rows itself (its
 // values appended to `params`): the period's posted lines of the scope's counted lots, in the order the
 // engine finds them, with the columns of MovementColumn. Line is the line's row id within its kind (a
-// receipt's: its lot's); Document 0 for an opening lot; LotQuantity the lot's own quantity.
+// receipt's: its lot's); Document 0 for an opening lot; LotQuantity the lot's own quantity; LotAmount the
+// lot's own amount where it keeps one (LotMoney::ownAmount), else empty.
 namespace MovementColumn {
-enum : int { Day, Kind, Number, Counterpart, Lot, Product, Quantity, Line, Document, Unit, Cost, LotQuantity };
+enum : int {
+    Day,
+    Kind,
+    Number,
+    Counterpart,
+    Lot,
+    Product,
+    Quantity,
+    Line,
+    Document,
+    Unit,
+    Cost,
+    LotQuantity,
+    LotAmount
+};
 }
-[[nodiscard]] QString StockMovementSelect(const StatementScope& scope, MovementKind kind, QVariantList& params);
+// `lotAmount` reads the lot's own amount over "storage s" (LotMoney::ownAmountOf).
+[[nodiscard]] QString StockMovementSelect(
+    const StatementScope& scope, MovementKind kind, QVariantList& params, const QString& lotAmount);
 
 // An expense document that issues a menu-requirement: the requirement's number and its departments.
 struct MenuRequirementIssue {

@@ -13,6 +13,7 @@
 #include "sheets/Worksheet.h"
 #include "statements/StatementData.h"
 #include "statements/StockStatementsForm.h"
+#include "store/LotMoney.h"
 #include "store/LotRule.h"
 
 #include <QHash>
@@ -40,10 +41,10 @@ std::optional<std::vector<SupplierReceipts>> ReadSupplierReceipts(Database& db, 
 {
     // A supplier's sum adds its receipts' lines each rounded to the kopeck, as the receipts print them.
     QHash<qint64, SupplierReceipts> suppliers;
-    QHash<qint64, MoneyTotal> sums;
+    QHash<qint64, Kopecks> sums;
     QSet<qint64> receipts;
     const bool read = Sql::forEachRawRow(db,
-        u"SELECT ifnull(r.id_supplier, 0), ifnull(sp.sname, ''), r.id, ifnull(s.quantity, 0) * ifnull(s.cost, 0)"_s
+        u"SELECT ifnull(r.id_supplier, 0), ifnull(sp.sname, ''), r.id, ifnull(s.quantity, 0), ifnull(s.cost, 0)"_s
             + receivedLots(),
         { Sql::dateValue(from), Sql::dateValue(to.addDays(1)) }, [&](const Sql::RowReader& row) {
             SupplierReceipts& r = suppliers[row.int64(0)];
@@ -53,7 +54,7 @@ std::optional<std::vector<SupplierReceipts>> ReadSupplierReceipts(Database& db, 
                 receipts.insert(row.int64(2));
                 ++r.documents;
             }
-            sums[r.supplier].add(row.real(3));
+            sums[r.supplier] += Kopecks::whole(LotMoney::kopecks(row.real(3), row.real(4)));
         });
     if (!read)
         return std::nullopt;
@@ -92,7 +93,7 @@ std::optional<std::vector<SupplierCardLine>> ReadSupplierCard(
             const double factor = catalogue->toProductUnit(line.product, row.int64(5));
             line.quantity = row.real(3) * factor;
             line.price = row.real(4) / factor;
-            line.sum = row.real(3) * row.real(4);
+            line.sum = LotMoney::money(LotMoney::kopecks(row.real(3), row.real(4)));
             result.push_back(line);
         });
     if (!read)

@@ -291,3 +291,31 @@ bool SaveDocumentSums(Database& db, WindowState kind, const QList<qint64>& docum
     return saveLastOnLots(
         db, movedLots, document->lotKind, QSet<qint64>(documents.cbegin(), documents.cend()), roundingDigits, &drawn);
 }
+
+bool RefreshTotalsAfterStatus(Database& db, WindowState kind, const QList<qint64>& documents, int roundingDigits)
+{
+    const auto document = kindOf(kind);
+    if (!document || document->lotKind == 0) {
+        for (const qint64 id : documents)
+            if (!SaveDocumentSum(db, kind, id, roundingDigits))
+                return false;
+        return true;
+    }
+    const QString header = TableRegistry::TableNames(document->header);
+    const QString lines = TableRegistry::TableNames(document->lines);
+    QList<qint64> lots;
+    QSet<qint64> seen;
+    for (const qint64 id : documents) {
+        const auto own = lotsOf(db, lines, header, id, false);
+        if (!own)
+            return false;
+        for (const qint64 lot : *own)
+            if (!seen.contains(lot)) {
+                seen.insert(lot);
+                lots << lot;
+            }
+    }
+    // The documents themselves too: a line on no lot is priced by its own.
+    return RefreshDocumentSumsOnLots(db, lots, roundingDigits)
+        && saveLotPricedSums(db, document->lotKind, documents, roundingDigits, lots);
+}

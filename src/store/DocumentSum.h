@@ -36,3 +36,9 @@ class Database;
 
 // Recomputes the stored totals of every expense and write-off with a line on one of the lots.
 [[nodiscard]] bool RefreshDocumentSumsOnLots(Database& db, const QList<qint64>& lots, int roundingDigits);
+
+// After the status of documents of one kind changed (posted or made drafts): their totals, and those of
+// every expense and write-off with a line on one of their lots, whose amounts follow the lines that count
+// (the line that leaves a lot at zero takes what remains of it). False when a total cannot be stored.
+[[nodiscard]] bool RefreshTotalsAfterStatus(
+    Database& db, WindowState kind, const QList<qint64>& documents, int roundingDigits);

@@ -19,16 +19,34 @@ namespace LotMoney {
 
 qint64 kopecks(double quantity, double cost)
 {
-    const double amount = quantity * cost;
-    if (!std::isfinite(amount))
-        return 0;
-    const qint64 whole = KopecksOf(amount).kopecks;
-    return amount < 0 ? -whole : whole;
+    // Money that does not fit is refused where it is typed or imported; an older file's is worth nothing.
+    return MoneyOf(quantity, cost).value_or(Kopecks()).count();
 }
 
 double money(qint64 kopecks)
 {
     return static_cast<double>(kopecks) / 100.0;
+}
+
+std::optional<qint64> ownAmount(bool isNull, double stored)
+{
+    if (isNull || !std::isfinite(stored))
+        return std::nullopt;
+    return Kopecks::ofSum(stored).count();
+}
+
+bool hasOwnAmounts(Database& db)
+{
+    bool has = false;
+    static_cast<void>(
+        Sql::forEachRawRow(db, u"SELECT 1 FROM pragma_table_info('storage') WHERE lower(name) = lower(?)"_s,
+            { OwnAmountColumn }, [&](const Sql::RowReader&) { has = true; }));
+    return has;
+}
+
+QString ownAmountOf(Database& db, const QString& alias)
+{
+    return hasOwnAmounts(db) ? alias + u'.' + OwnAmountColumn : u"NULL"_s;
 }
 
 namespace {
@@ -72,19 +90,26 @@ void assign(Lot& lot)
     giveAmounts(lot, lot.lines.begin(), lot.lines.end(), [](auto it) -> Line& { return *it; });
 }
 
+qint64 drawn(const Lot& lot, int kind, std::string_view day)
+{
+    double quantity = 0;
+    qint64 amount = 0;
+    for (const Line& line : lot.lines)
+        if (line.kind == kind && (day.empty() || line.day < day)) {
+            quantity += line.quantity;
+            amount += line.amount;
+        }
+    return quantity > 0 ? amount : 0;
+}
+
+qint64 valueBefore(const Lot& lot, std::string_view day)
+{
+    return lot.amount() - drawn(lot, Issue, day) - drawn(lot, WriteOff, day);
+}
+
 qint64 valueAfter(const Lot& lot)
 {
-    double quantities[3] = { 0, 0, 0 };
-    qint64 amounts[3] = { 0, 0, 0 };
-    for (const Line& line : lot.lines) {
-        quantities[line.kind] += line.quantity;
-        amounts[line.kind] += line.amount;
-    }
-    qint64 value = lot.amount();
-    for (const int kind : { int(Issue), int(WriteOff) })
-        if (quantities[kind] > 0)
-            value -= amounts[kind];
-    return value;
+    return valueBefore(lot, {});
 }
 
 namespace {
@@ -109,16 +134,18 @@ QString lotFilter(const LineFilter& filter, QVariantList& params)
 
 bool readChunk(Database& db, const LineFilter& filter, const QList<qint64>& lots, QHash<qint64, Lot>& out)
 {
+    const QString own = ownAmountOf(db, u"s"_s);
     // Named lots are read once each, their lines through the index by lot with no look at the lot per line.
-    QHash<qint64, std::pair<double, double>> named;
+    QHash<qint64, Lot> named;
     if (!lots.isEmpty()) {
         QVariantList params;
         // The marks' values first: the filter's follow them in the text.
-        QString sql = u"SELECT s.id, ifnull(s.quantity, 0), ifnull(s.cost, 0) FROM storage s WHERE s.id IN (%1)"_s.arg(
-            Sql::idMarks(lots, params));
+        QString sql
+            = u"SELECT s.id, ifnull(s.quantity, 0), ifnull(s.cost, 0), %1 FROM storage s WHERE s.id IN (%2)"_s.arg(
+                own, Sql::idMarks(lots, params));
         sql += lotFilter(filter, params);
         if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
-                named.insert(row.int64(0), { row.real(1), row.real(2) });
+                named.insert(row.int64(0), { row.real(1), row.real(2), {}, ownAmount(row.isNull(3), row.real(3)) });
             }))
             return false;
     }
@@ -130,10 +157,10 @@ bool readChunk(Database& db, const LineFilter& filter, const QList<qint64>& lots
         if (lots.isEmpty()) {
             // Without named lots the documents are found by their date first, as the statements do.
             sql = u"SELECT l.id_storage, l.id, d.id, substr(d.%1, 1, 10), ifnull(l.quantity, 0), "
-                  u"ifnull(s.quantity, 0), ifnull(s.cost, 0) FROM %2 d CROSS JOIN %3 l ON l.%4 = d.id "
+                  u"ifnull(s.quantity, 0), ifnull(s.cost, 0), %5 FROM %2 d CROSS JOIN %3 l ON l.%4 = d.id "
                   u"CROSS JOIN storage s ON s.id = l.id_storage "
                   u"WHERE ifnull(d.status, 0) <> 0 AND typeof(l.id_storage) = 'integer'"_s.arg(
-                      m.date, m.document, m.lines, m.link);
+                      m.date, m.document, m.lines, m.link, own);
         } else {
             // The lines first, through their index by lot; their documents after.
             sql = u"SELECT l.id_storage, l.id, d.id, substr(d.%1, 1, 10), ifnull(l.quantity, 0) FROM %3 l "
@@ -148,23 +175,28 @@ bool readChunk(Database& db, const LineFilter& filter, const QList<qint64>& lots
             sql += lotFilter(filter, params);
         if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
                 const qint64 id = row.int64(0);
-                std::pair<double, double> lotColumns;
-                if (lots.isEmpty()) {
-                    lotColumns = { row.real(5), row.real(6) };
-                } else {
-                    const auto it = named.constFind(id);
-                    if (it == named.cend())
-                        return;
-                    lotColumns = *it;
-                }
+                const auto it = lots.isEmpty() ? named.cend() : named.constFind(id);
+                if (!lots.isEmpty() && it == named.cend())
+                    return;
                 Lot& lot = out[id];
-                lot.quantity = lotColumns.first;
-                lot.cost = lotColumns.second;
+                if (lots.isEmpty()) {
+                    lot.quantity = row.real(5);
+                    lot.cost = row.real(6);
+                    lot.own = ownAmount(row.isNull(7), row.real(7));
+                } else {
+                    lot.quantity = it->quantity;
+                    lot.cost = it->cost;
+                    lot.own = it->own;
+                }
                 lot.lines.push_back({ k + 1, row.int64(1), row.int64(2),
                     std::string(row.utf8View(3).value_or(std::string_view())), row.real(4), 0, false });
             }))
             return false;
     }
+    if (filter.everyLot)
+        for (auto it = named.cbegin(); it != named.cend(); ++it)
+            if (!out.contains(it.key()))
+                out.insert(it.key(), *it);
     return true;
 }
 
@@ -331,6 +363,7 @@ bool forEachLot(Database& db, const std::optional<QDate>& upTo, const std::vecto
             continue;
         lot.quantity = given[s].quantity;
         lot.cost = given[s].cost;
+        lot.own = given[s].own;
         lot.lines.clear();
         for (std::size_t i = first[s]; i < first[s + 1]; ++i) {
             const Row& row = bySlot[i];
@@ -418,6 +451,7 @@ bool assignPeriodLines(
         if (const int s = slot(l->lot); s >= 0) {
             lots[static_cast<std::size_t>(s)].quantity = l->lotQuantity;
             lots[static_cast<std::size_t>(s)].cost = l->lotCost;
+            lots[static_cast<std::size_t>(s)].own = l->lotOwn;
         }
     const auto before = [](const Line* a, const Line* b) { return drawnBefore(*a, *b); };
     for (std::size_t s = 0; s + 1 < first.size(); ++s) {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Database;
@@ -40,12 +41,24 @@ struct Line {
     bool ending = false; // the line that leaves the lot at zero
 };
 
+// The column of a lot that keeps its own amount beside its price: set only where the lot's money is not
+// its quantity x price (an opening lot carried from a period that had drawn on it, worth what was left of
+// it to the kopeck); empty everywhere else, and absent from older files, which read as before.
+inline const QString OwnAmountColumn = QStringLiteral("sum_ost");
+// The amount kept in that column, whole kopecks; nullopt when it is empty.
+[[nodiscard]] std::optional<qint64> ownAmount(bool isNull, double stored);
+// True when the file's lots have that column; false in a file without it (or when it cannot be told).
+[[nodiscard]] bool hasOwnAmounts(Database& db);
+// The column of the lots that `alias` names, as a query reads it: NULL in a file without it.
+[[nodiscard]] QString ownAmountOf(Database& db, const QString& alias);
+
 // A lot and its posted lines.
 struct Lot {
     double quantity = 0;
     double cost = 0;
     std::vector<Line> lines; // in the order the lot is drawn on: by day, kind, line
-    qint64 amount() const { return kopecks(quantity, cost); }
+    std::optional<qint64> own = std::nullopt; // its own amount, when it keeps one
+    qint64 amount() const { return own ? *own : kopecks(quantity, cost); }
 };
 
 // Puts the lot's lines in the order it is drawn on (day, then issues before write-offs, then line) and
@@ -62,10 +75,12 @@ struct LineFilter {
     std::optional<qint64> product;
     // Only these lots, when any are given.
     QList<qint64> lots;
+    // With `lots`: those of them that have no such line as well (of the store and product asked for).
+    bool everyLot = false;
 };
 
-// The lots that have posted lines under the filter, each with its lines and their amounts; nullopt
-// when the read fails (logged).
+// The lots that have posted lines under the filter (every named lot with `everyLot`), each with its lines
+// and their amounts; nullopt when the read fails (logged).
 [[nodiscard]] std::optional<QHash<qint64, Lot>> read(Database& db, const LineFilter& filter);
 
 // A lot as its caller read it already: its id, own quantity and price.
@@ -73,6 +88,7 @@ struct LotColumns {
     qint64 id = 0;
     double quantity = 0;
     double cost = 0;
+    std::optional<qint64> own = std::nullopt;
 };
 
 // The given lots (in any order) that have posted lines dated up to `upTo` (every line when nullopt), one
@@ -88,6 +104,7 @@ struct LotLine {
     double lotQuantity = 0;
     double lotCost = 0;
     Line line;
+    std::optional<qint64> lotOwn = {};
 };
 
 // Gives their amounts to the posted lines of a period already read (each with its lot, kind, id and
@@ -101,6 +118,11 @@ struct LotLine {
 // What the lot is worth after its lines (read() gives those up to a day): its amount less theirs. As the
 // lot rule reads a balance, a kind of line whose quantities add to 0 or less takes nothing from it.
 [[nodiscard]] qint64 valueAfter(const Lot& lot);
+// What its lines of one kind dated before `day` (ISO text; every line when empty) take from the lot: the sum
+// of their amounts, or nothing when their quantities add to 0 or less.
+[[nodiscard]] qint64 drawn(const Lot& lot, int kind, std::string_view day = {});
+// What the lot is worth after its lines dated before `day`, by the rule of valueAfter.
+[[nodiscard]] qint64 valueBefore(const Lot& lot, std::string_view day);
 
 // The amounts of given lines: a posted line's by the rule above, any other (a draft's, a line on no
 // lot) its own quantity x price. Keyed by the line's row id within its kind.

@@ -4,10 +4,13 @@
 #include "mainwindow/NewPeriodDatabase.h"
 
 #include "common/Database.h"
+#include "common/Money.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
 #include "database/DatabaseFile.h"
 #include "menureq/Repost.h"
+#include "statements/InventoryData.h"
+#include "statements/StatementData.h"
 #include "store/LotBalances.h"
 #include "store/RepostPending.h"
 #include "support/FaultyFiles.h"
@@ -23,6 +26,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -203,6 +207,72 @@ TEST_F(NewPeriodDatabaseTest, ACarriedBalanceKeepsNoBinaryResidue)
         moved.get(), "SELECT quantity FROM storage WHERE id_product = ? AND cost = 1.25", "quantity", { f.egg });
     ASSERT_TRUE(carried.hasValue());
     EXPECT_EQ(carried.number(), 2.2);
+}
+
+// The new period opens with the old one's closing kopecks: a lot of 4 x 0,125 = 0,50 whose line of 1 took
+// 0,13 is worth 0,37 at the move, not the 0,38 of 3 x 0,125; the new file's first day opens with what
+// the old one's last closed, lot by lot, per product and in total, in every statement.
+TEST_F(NewPeriodDatabaseTest, TheNewFileOpensWithTheOldOnesClosingMoney)
+{
+    const qint64 eighths = lot(f.egg, f.kg, 4, f.store, f.receipt(QDate(2026, 3, 3), true), {}, 0.125);
+    f.expenseLine(f.expenseDocument(QDate(2026, 3, 4), true), eighths, 1);
+    // Three lines each leaving a third of a kopeck: 7 x 0,0015 = 0,0105 is worth 0,01 and its lines nothing,
+    // so the lot left with 1 x 0,0015 = 0,00 is still worth 0,01.
+    const qint64 halves = lot(f.milk, f.kg, 7, f.store, f.receipt(QDate(2026, 3, 3), true), {}, 0.0015);
+    const qint64 expense = f.expenseDocument(QDate(2026, 3, 6), true);
+    for (int i = 0; i < 3; ++i)
+        f.expenseLine(expense, halves, 2);
+    const auto closing = [](Database& db, const QDate& from, const QDate& to, bool opening) {
+        std::map<qint64, double> byProduct;
+        const auto lots = ReadLotTurnover(db, { from, to, std::nullopt, std::nullopt });
+        EXPECT_TRUE(lots);
+        double total = 0;
+        for (const LotTurnover& t : lots.value_or(std::vector<LotTurnover>())) {
+            const double sum = opening ? t.openingSum : t.closingSum;
+            byProduct[t.product] = RoundToKopeck(byProduct[t.product] + sum);
+            total = RoundToKopeck(total + sum);
+        }
+        byProduct[0] = total;
+        return byProduct;
+    };
+    const auto inventory = [](Database& db, qint64 store, const QDate& date) {
+        std::map<qint64, double> byProduct;
+        const auto rows = ReadInventoryRows(db, store, date);
+        EXPECT_TRUE(rows);
+        for (const InventoryRow& r : rows.value_or(std::vector<InventoryRow>()))
+            byProduct[r.productId] = RoundToKopeck(byProduct[r.productId] + r.sum);
+        return byProduct;
+    };
+    const auto oldClosing = closing(*f.db, D, D, false);
+    ASSERT_EQ(oldClosing.at(f.egg), 0.37);
+    f.env.prompt().answer(Prompt::Answer::Yes, "датированных позже 10.03.2026");
+    ASSERT_TRUE(MakeNewPeriodDatabase(f.env.session(), D, target));
+    auto moved = Database::open(target, Database::Options {});
+    ASSERT_TRUE(moved);
+    // The first day of the new period opens, and with nothing moved closes, with the old one's last.
+    EXPECT_EQ(closing(*moved, D.addDays(1), D.addDays(1), true), oldClosing);
+    EXPECT_EQ(closing(*moved, D.addDays(1), D.addDays(1), false), oldClosing);
+    EXPECT_EQ(closing(*moved, D, D, false), oldClosing);
+    for (const qint64 store : { f.store, f.otherStore })
+        EXPECT_EQ(inventory(*moved, store, D.addDays(1)), inventory(*f.db, store, D)) << store;
+    // The eighths' lot keeps what it was worth beside its price; a lot whose quantity x price is its worth
+    // keeps nothing of its own.
+    EXPECT_EQ(
+        rowTexts(*moved, "SELECT quantity, cost, sum_ost FROM storage WHERE id_product = " + QString::number(f.egg)),
+        QStringList { "3|0.125|0.37" });
+    EXPECT_EQ(CountRows(moved.get(), "SELECT 1 FROM storage WHERE sum_ost IS NOT NULL").value_or(-1), 2);
+
+    // A file carried so and drawn on in the new period: the line that ends the lot takes what it is worth.
+    const qint64 carried
+        = LookupValue(moved.get(), "SELECT id FROM storage WHERE id_product = ?", "id", { f.egg }).id();
+    const qint64 issue = InsertRow(*moved, "expence_docum", { { "ddate", "2026-03-12" }, { "status", -1 } });
+    InsertRow(*moved, "expense",
+        { { "id_expence_docum", issue }, { "id_storage", carried }, { "quantity", 3 }, { "id_type_eating", 1 } });
+    const auto lots = ReadLotTurnover(*moved, { D.addDays(1), D.addDays(5), std::nullopt, f.egg });
+    ASSERT_TRUE(lots && lots->size() == 1);
+    EXPECT_EQ(lots->front().openingSum, 0.37);
+    EXPECT_EQ(lots->front().issuedSum, 0.37);
+    EXPECT_EQ(lots->front().closingSum, 0.0);
 }
 
 TEST_F(NewPeriodDatabaseTest, ALotBelowZeroStopsTheMoveNamingIt)

@@ -1,10 +1,12 @@
 // A re-posting over several days gives the lines that posting the same days one by one gives, and
 // leaves the menu-requirements as they were.
 #include "common/Database.h"
+#include "common/Money.h"
 #include "common/Prompt.h"
 #include "common/Sql.h"
 #include "menureq/DocumentExecution.h"
 #include "menureq/MenuReqExpense.h"
+#include "menureq/MenuReqSheet.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/MenuRequirement.h"
 #include "menureq/RepostCheck.h"
@@ -162,6 +164,64 @@ TEST(RepostTest, ARepostingKeepsSameLinesYetRewritesTotalsTheirLotsPricesMoved)
         ASSERT_TRUE(SaveDocumentSum(
             db, WindowState::Expenses, row[0].toLongLong(), month.env.session().startup.RoundingDigits));
     EXPECT_EQ(totals(), after);
+}
+
+// A price correction re-posts the expenses: every menu-requirement priced at delivery prices keeps in its
+// journal the cost its window shows for it afterwards.
+TEST(RepostTest, ARepostingLeavesEachMenuRequirementsCostAsItsWindowShowsIt)
+{
+    Month month(true);
+    Database& db = *month.db;
+    ASSERT_TRUE(Sql::execute(db, QStringLiteral("UPDATE INF SET VestSkl = -1")));
+    ASSERT_NO_FATAL_FAILURE(month.postDayByDay());
+    ASSERT_TRUE(Sql::execute(db, QStringLiteral("UPDATE day_menu SET filtr = 0")));
+    ASSERT_TRUE(Sql::execute(
+        db, QStringLiteral("UPDATE storage SET cost = cost * 3 + 0.37 WHERE id IN (SELECT id_storage FROM expense)")));
+    ASSERT_EQ(RepostAfterChange(month.env.session(), { D.addDays(-1), std::nullopt, {} }), RepostOutcome::Reposted);
+    const QList<QVariantList> saved = month.rows(QStringLiteral(
+        "SELECT r.IDM, r.STOIM, m.ID_day_menu, ifnull(m.IDSkl, 0) FROM menutr r JOIN menutm m ON m.IDM = r.IDM "
+        "ORDER BY r.IDM"));
+    ASSERT_EQ(saved.size(), kDays);
+    for (const QVariantList& row : saved) {
+        SCOPED_TRACE(row[0].toLongLong());
+        const auto copy = LoadMenuRequirement(month.env.session(), row[2].toLongLong(), row[0].toLongLong(), false);
+        ASSERT_TRUE(copy);
+        MenuReqSheet sheet(month.env.session(), row[2].toLongLong(), copy->workId, copy->expenseId);
+        ASSERT_TRUE(sheet.readDayMenu());
+        const auto shown = sheet.total(row[3].toLongLong());
+        ASSERT_TRUE(shown);
+        EXPECT_GT(*shown, 0);
+        EXPECT_EQ(MoneyText(row[1].toDouble()), MoneyText(*shown));
+        ASSERT_TRUE(ClearMenuReqWorkingCopy(db, copy->workId));
+    }
+}
+
+// The write-off line that ends a lot takes what remains of it (0,38 less two issues of 0,13): posted, its
+// journal shows the 0,12 its document does, not the 0,13 it had as a draft; a draft again, 0,13.
+TEST(RepostTest, AWriteOffEndingALotShowsInItsJournalWhatItsDocumentDoes)
+{
+    StoreFixture f;
+    SilentPrompt yes { Prompt::Answer::Yes };
+    f.env.session().prompt = &yes;
+    Database& db = *f.db;
+    const int digits = f.env.session().startup.RoundingDigits;
+    const qint64 bread = f.lot(f.potato, 3, {}, f.receipt(D.addDays(-5), true), 0.125);
+    f.expenseLine(f.expenseDocument(D.addDays(-3), true), bread, 1);
+    f.expenseLine(f.expenseDocument(D.addDays(-2), true), bread, 1);
+    ASSERT_TRUE(
+        Sql::execute(db, QStringLiteral("INSERT INTO spisanie (wdate, status) VALUES (?, 0)"), { Sql::dateValue(D) }));
+    const qint64 writeOff = Sql::lastInsertId(db);
+    ASSERT_TRUE(Sql::execute(db,
+        QStringLiteral("INSERT INTO spisanie_point (id_spisanie, id_storage, quantity) VALUES (?, ?, 1)"),
+        { writeOff, bread }));
+    ASSERT_TRUE(SaveDocumentSum(db, WindowState::WriteOffs, writeOff, digits));
+    const auto journal
+        = [&] { return f.value(QStringLiteral("SELECT \"SUM\" FROM spisanie WHERE id = ?"), { writeOff }).toDouble(); };
+    EXPECT_DOUBLE_EQ(journal(), 0.13);
+    ASSERT_TRUE(ExecuteDocument(f.env.session(), { WindowState::WriteOffs, writeOff, true, false, {} }));
+    EXPECT_DOUBLE_EQ(journal(), 0.12);
+    ASSERT_TRUE(ExecuteDocument(f.env.session(), { WindowState::WriteOffs, writeOff, false, false, {} }));
+    EXPECT_DOUBLE_EQ(journal(), 0.13);
 }
 
 TEST(RepostTest, EveryRunRefreshesTheOpenReferenceWindowWhateverItsOutcome)

@@ -1,8 +1,13 @@
 // Store document lines: the lot balance of expense and write-off lines, repeated lines, day-menu
 // lines and their numbers of eaters.
 #include "recordcard/rules/StoreLineRules.h"
+#include "common/Money.h"
 #include "recordcard/RuleTestCard.h"
 #include "recordcard/rules/RecordChecks.h"
+#include "recordcard/rules/RuleSupport.h"
+#include "recordcard/rules/StockLotRule.h"
+
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -194,6 +199,45 @@ TEST_F(StoreLineRulesTest, ReceiptLineRepeatsOnlyWithEqualPriceAsANumber)
     SaveContext sumCtx = context(other);
     EXPECT_TRUE(StoreLineRule().afterStore(sumCtx));
     EXPECT_DOUBLE_EQ(value(u"SELECT \"SUM\" FROM receipt WHERE id = ?"_s, { doc }).toDouble(), 12.5);
+}
+
+// A quantity or price whose money does not fit is refused where it is typed, in every store line and lot,
+// never stored to wrap in a total.
+TEST_F(StoreLineRulesTest, MoneyThatDoesNotFitIsRefused)
+{
+    const QString tooLarge = MoneyTooLargeText();
+    const qint64 doc = receipt(D, false);
+    const auto priced = [&](WindowState mode, const QString& quantity, const QString& price) {
+        CardModel m = card(mode, 0, false, mode == WindowState::StockLots ? 0 : doc);
+        choose(m, u"id_product"_s, 1, u"Гречка"_s);
+        choose(m, u"id_ed_izmer"_s, 1, u"кг"_s);
+        choose(m, u"IDSS"_s, 1, u"Основной"_s);
+        put(m, u"quantity"_s, quantity);
+        put(m, u"cost"_s, price);
+        return m;
+    };
+    for (const WindowState mode : { WindowState::Receipts, WindowState::Orders, WindowState::StockLots }) {
+        SCOPED_TRACE(stateNumber(mode));
+        for (const auto& [quantity, price, fits] : { std::tuple { u"1000000000000000"_s, u"10"_s, false },
+                 std::tuple { u"2"_s, u"100000000000"_s, false }, std::tuple { u"1000"_s, u"248,30"_s, true } }) {
+            CardModel m = priced(mode, quantity, price);
+            SaveContext ctx = context(m);
+            env.prompt().messages.clear();
+            const bool saved = mode == WindowState::StockLots ? StockLotRule().checkBeforeWrite(ctx)
+                                                              : StoreLineRule().checkBeforeWrite(ctx);
+            EXPECT_EQ(saved, fits) << quantity.toStdString();
+            if (!fits) {
+                EXPECT_EQ(lastMessage(), tooLarge);
+                EXPECT_EQ(ctx.focusField, RuleSupport::field(m, u"quantity"_s));
+            }
+        }
+    }
+    // A write-off's and an expense's lines are priced by their lot.
+    const qint64 writeOff = document(u"spisanie"_s, u"wdate"_s, D, false);
+    CardModel huge = line(WindowState::WriteOffs, writeOff, opening, u"1000000000000000"_s);
+    SaveContext hugeCtx = context(huge);
+    EXPECT_FALSE(StoreLineRule().checkBeforeWrite(hugeCtx));
+    EXPECT_EQ(lastMessage(), tooLarge);
 }
 
 class DayMenuLineTest : public RuleTest {

@@ -39,8 +39,20 @@ struct StoreDocumentPrintTest : ReferenceDbTest {
         return cells;
     }
 
-    std::unique_ptr<sheets::Workbook> print(const StoreDocumentPrint& document, QString* path = nullptr)
+    // The lines' money as the editor's list carries it beside the shown sums (taken here from the sum texts
+    // in `sumColumn` where none is given).
+    static StoreDocumentPrint withAmounts(StoreDocumentPrint document, int sumColumn)
     {
+        if (document.amounts.empty())
+            for (const QStringList& cells : document.lines)
+                document.amounts.push_back(
+                    Kopecks::ofSum(QString(cells.value(sumColumn)).remove(u' ').replace(u',', u'.').toDouble()));
+        return document;
+    }
+
+    std::unique_ptr<sheets::Workbook> print(const StoreDocumentPrint& given, QString* path = nullptr)
+    {
+        const StoreDocumentPrint document = withAmounts(given, given.kind == WindowState::Receipts ? 10 : 5);
         const QString saved = PrintStoreDocument(env.session(), document);
         if (path)
             *path = saved;
@@ -102,6 +114,25 @@ TEST_F(StoreDocumentPrintTest, AReceiptJoinsAdjacentLinesOfOneProductUnitAndPric
     EXPECT_EQ(prompt().messageTexts().last(),
         u"Печатная форма документа выполнена и сохранена в файле \"Документ Приход №П 7 от 01.03.2026.xlsx\" в папке \""_s
             + QDir::toNativeSeparators(QFileInfo(path).absolutePath()) + u"\"."_s);
+}
+
+// The printout adds the money each listed line carries, not its shown text read back.
+TEST_F(StoreDocumentPrintTest, RowsAddTheLinesMoneyNotTheirText)
+{
+    StoreDocumentPrint receipt;
+    receipt.kind = W::Receipts;
+    receipt.id = 5;
+    receipt.number = u"П/9"_s;
+    receipt.date = QDate(2026, 3, 1);
+    // Two lots of 1 x 0,333: each 0,33; joined they are 0,66, not the 0,67 of their quantity at the price.
+    receipt.lines = { line(u"Картофель"_s, u"1"_s, u"кг"_s, u"0,333"_s, u"не число"_s, 10),
+        line(u"Картофель"_s, u"1"_s, u"кг"_s, u"0,333"_s, QString(), 10) };
+    receipt.amounts = { Kopecks::whole(33), Kopecks::whole(33) };
+    const auto book = print(receipt);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    EXPECT_EQ(sheet.value(35, 46), 0.66);
+    EXPECT_EQ(sheet.value(36, 46), 0.66);
 }
 
 // Litres, kilograms and eggs are never added: a list of different units has no total quantity, its money

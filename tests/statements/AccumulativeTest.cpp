@@ -233,7 +233,48 @@ TEST_F(AccumulativeTest, TheIssueThatEmptiesALotTakesWhatRemainsOfItsAmount)
 }
 
 // The row whose first cell (of `column`) reads `text`; 0 when none does.
-int rowOf(const sheets::Worksheet& sheet, const QString& text, int column = 1)
+int rowOf(const sheets::Worksheet& sheet, const QString& text, int column = 1);
+
+// "Цена за единицу" is the price the lots had where every line came from lots of one price (yeast bought at
+// 248,30 and issued 0,117 kg for 29,05 prints 248,30, not 248,29); only a product of several prices shows
+// the average, and the note under the table says so.
+TEST_F(AccumulativeTest, ThePricePerUnitIsTheLotsOneOrASaidAverage)
+{
+    const qint64 yeast = InsertRow(*db, u"products"_s, { { u"pname"_s, u"Дрожжи"_s }, { u"id_ed_izmer"_s, kg } });
+    const qint64 salt = InsertRow(*db, u"products"_s, { { u"pname"_s, u"Соль"_s }, { u"id_ed_izmer"_s, kg } });
+    const qint64 grocer = InsertRow(*db, u"supplier"_s, { { u"sname"_s, u"Бакалея"_s } });
+    const qint64 november = receiptFrom(First.addDays(-5), grocer, u"П-Д"_s);
+    const qint64 issue = expenseDocument(First.addDays(3), true);
+    expenseLine(issue, lot(yeast, 1, Last, november, 248.3), 0.117);
+    expenseLine(issue, lot(salt, 1, Last, november, 10), 0.5);
+    expenseLine(issue, lot(salt, 1, Last, november, 12), 0.25);
+    const auto data = ReadAccumulativeStatement(*db, month(true, store));
+    ASSERT_TRUE(data);
+    std::map<qint64, AccumulativeProduct> byId;
+    for (const AccumulativeProduct& p : data->products)
+        byId[p.id] = p;
+    EXPECT_EQ(byId[yeast].onePrice, 248.3);
+    EXPECT_DOUBLE_EQ(byId[yeast].sum, 29.05);
+    EXPECT_FALSE(byId[salt].onePrice);
+    for (const AccumulativeForm form : { AccumulativeForm::Plain, AccumulativeForm::Okud }) {
+        const auto book
+            = sheets::readXlsx(PrintAccumulativeStatement(env.session(), month(true, store), form, "Основной"));
+        ASSERT_TRUE(book);
+        const sheets::Worksheet& sheet = book->activeSheet();
+        const int price = rowOf(sheet, "Цена за единицу");
+        ASSERT_GT(price, 0);
+        std::map<QString, double> shown;
+        for (int c = 4; c <= sheet.lastColumn(); ++c)
+            for (int r = 1; r < price; ++r)
+                if (const QString name = sheet.value(r, c).toString(); name == "Дрожжи" || name == "Соль")
+                    shown[name] = sheet.value(price, c).toDouble();
+        EXPECT_EQ(shown, (std::map<QString, double> { { "Дрожжи", 248.3 }, { "Соль", 10.67 } })); // 8,00 / 0,75
+        EXPECT_GT(rowOf(sheet, AccumulativeAveragePriceNote), price);
+    }
+}
+
+// The row whose first cell (of `column`) reads `text`; 0 when none does.
+int rowOf(const sheets::Worksheet& sheet, const QString& text, int column)
 {
     for (int row = 1; row <= sheet.lastRow(); ++row)
         if (sheet.value(row, column).toString() == text)

@@ -62,7 +62,8 @@ TEST_F(InventoryTest, SurplusAndShortageAreTheDifferenceAtTheRowsPrice)
         double actual;
         double surplus, surplusSum, shortage, shortageSum, actualSum;
     } cases[] = {
-        { 9.25, 0, 0, 0.75, 34.13, 420.88 }, // 0,75 x 45,5 = 34,125: a half kopeck up, as the words read it
+        // 0,75 x 45,5 = 34,125: a half kopeck up, as the words read it; the actual sum is the book's less it.
+        { 9.25, 0, 0, 0.75, 34.13, 420.87 },
         { 12, 2, 91, 0, 0, 546 },
         { 10, 0, 0, 0, 0, 455 },
         { 0, 0, 0, 10, 455, 0 },
@@ -77,6 +78,29 @@ TEST_F(InventoryTest, SurplusAndShortageAreTheDifferenceAtTheRowsPrice)
         EXPECT_DOUBLE_EQ(line.shortage, c.shortage);
         EXPECT_DOUBLE_EQ(line.shortageSum, c.shortageSum);
         EXPECT_DOUBLE_EQ(line.actualSum, c.actualSum);
+    }
+    // Two lots of 1 x 0,333 are worth 0,66 in the books, not the 0,67 of 2 x 0,333: the actual sum is the
+    // book sum moved by the surplus's and the shortage's, each at the row's price to the kopeck.
+    InventoryRow thirds;
+    thirds.price = 0.333;
+    thirds.quantity = 2;
+    thirds.sum = 0.66;
+    const struct {
+        double actual;
+        double surplusSum, shortageSum, actualSum;
+    } counted[] = {
+        { 2, 0, 0, 0.66 }, // as the books: the sums agree
+        { 3, 0.33, 0, 0.99 }, { 2.5, 0.17, 0, 0.83 }, // 0,5 x 0,333 = 0,1665: half a kopeck up
+        { 1, 0, 0.33, 0.33 }, { 0, 0, 0.66, 0 }, // nothing found: the whole book sum short
+    };
+    for (const auto& c : counted) {
+        SCOPED_TRACE(c.actual);
+        const ComparisonLine line = CompareCount(thirds, c.actual);
+        EXPECT_DOUBLE_EQ(line.bookSum, 0.66);
+        EXPECT_DOUBLE_EQ(line.surplusSum, c.surplusSum);
+        EXPECT_DOUBLE_EQ(line.shortageSum, c.shortageSum);
+        EXPECT_DOUBLE_EQ(line.actualSum, c.actualSum);
+        EXPECT_DOUBLE_EQ(line.bookSum + line.surplusSum - line.shortageSum, line.actualSum);
     }
     const struct {
         const char* text;

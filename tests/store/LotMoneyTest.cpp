@@ -3,6 +3,7 @@
 // when a lot's price changes or a later-dated line comes to end a lot.
 #include "store/LotMoney.h"
 #include "common/Database.h"
+#include "common/Money.h"
 #include "common/Sql.h"
 #include "common/WindowState.h"
 #include "store/DocumentSum.h"
@@ -10,6 +11,7 @@
 #include "support/StoreFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <numeric>
 #include <vector>
@@ -25,6 +27,23 @@ struct AssignCase {
     std::vector<LotMoney::Line> lines; // as read, in no particular order
     std::vector<qint64> expected; // kopecks, by line id 1, 2, 3, ...
 };
+
+// Money is made from a quantity and a price in one place, and money that does not fit is no money at all,
+// never a wrapped count.
+TEST(LotMoneyTest, MoneyOfAQuantityAtAPriceFitsOrIsRefused)
+{
+    EXPECT_EQ(MoneyOf(0.117, 248.3), Kopecks::whole(2905)); // 29,0511
+    EXPECT_EQ(MoneyOf(1, 0.125), Kopecks::whole(13)); // half a kopeck up
+    EXPECT_EQ(MoneyOf(-1, 0.125), Kopecks::whole(-13));
+    EXPECT_EQ(MoneyOf(1e9, 100), Kopecks::whole(10'000'000'000'000));
+    for (const auto& [quantity, price] : { std::pair { 1e15, 10.0 }, std::pair { 1e9, 100.01 },
+             std::pair { std::nan(""), 1.0 }, std::pair { 1.0, HUGE_VAL } })
+        EXPECT_FALSE(MoneyOf(quantity, price)) << quantity << " x " << price;
+    EXPECT_EQ(LotMoney::kopecks(1e15, 10), 0);
+    EXPECT_EQ(KopecksOf(9.22e16).kopecks, 0);
+    EXPECT_EQ((Kopecks::whole(37) + Kopecks::whole(13) - Kopecks::whole(100)).text(), u"-0,50"_s);
+    EXPECT_EQ(Kopecks::ofSum(3653.35).count(), 365335);
+}
 
 TEST(LotMoneyTest, TheLineThatEndsALotTakesWhatRemains)
 {

@@ -59,6 +59,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The item data of a line row's first cell that holds its money in kopecks.
+constexpr int LineAmountRole = Qt::UserRole + 7;
+
 constexpr int TwipsPerPixel = 15;
 
 Prompt& promptOf(Session& session)
@@ -595,10 +598,13 @@ void frmPFSch::ref()
     const std::optional<LineList> lines = ReadLines(m_session, m_layout, m_id, pricing());
     m_total = lines ? lines->total : 0;
     if (lines) {
-        for (const QStringList& cells : lines->rows) {
+        for (qsizetype r = 0; r < lines->rows.size(); ++r) {
             QList<QStandardItem*> items;
-            for (const QString& text : cells)
+            for (const QString& text : lines->rows[r])
                 items << new QStandardItem(text);
+            // The row's money as its sum shows it, for the printout to add.
+            if (!items.isEmpty() && r < static_cast<qsizetype>(lines->amounts.size()))
+                items.first()->setData(lines->amounts[static_cast<std::size_t>(r)].count(), LineAmountRole);
             model->appendRow(items);
         }
     }
@@ -1200,11 +1206,13 @@ void frmPFSch::PrintDocument()
 {
     const QAbstractItemModel* model = m_list->model();
     QList<QStringList> lines;
+    std::vector<Kopecks> amounts;
     for (int row = 0; row < model->rowCount(); ++row) {
         QStringList cells;
         for (int column = 0; column < model->columnCount(); ++column)
             cells << model->index(row, column).data().toString();
         lines << cells;
+        amounts.push_back(Kopecks::whole(model->index(row, 0).data(LineAmountRole).toLongLong()));
     }
     if (m_layout.kind == WindowState::DayMenus) {
         if (lines.isEmpty()) {
@@ -1232,6 +1240,7 @@ void frmPFSch::PrintDocument()
     if (auto* combo = qobject_cast<QComboBox*>(m_controls.value(supplier)); combo && supplier > 0)
         document.supplier = combo->currentText();
     document.lines = lines;
+    document.amounts = std::move(amounts);
     static_cast<void>(PrintStoreDocument(m_session, document, SavedFormOpener(m_session))); // it tells its own outcome
 }
 

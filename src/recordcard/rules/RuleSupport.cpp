@@ -1,5 +1,7 @@
 #include "recordcard/rules/RuleSupport.h"
 
+#include "common/Money.h"
+
 #include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
@@ -95,6 +97,14 @@ bool refuse(SaveContext& ctx, const QString& message, const QString& focusColumn
     if (!focusColumn.isEmpty())
         ctx.focusField = field(ctx.model, focusColumn, nth);
     return false;
+}
+
+bool checkLineMoney(SaveContext& ctx, std::optional<double> price)
+{
+    const double quantity = number(ctx.model, u"quantity"_s);
+    if (MoneyOf(quantity, price ? *price : number(ctx.model, u"cost"_s)))
+        return true;
+    return refuse(ctx, MoneyTooLargeText(), u"quantity"_s);
 }
 
 bool checkFailed(SaveContext& ctx)

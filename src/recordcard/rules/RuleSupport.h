@@ -43,6 +43,10 @@ void setColumn(SaveContext& ctx, const QString& column, const QVariant& value);
 // A check whose query failed refuses the row: it cannot tell the row is sound.
 [[nodiscard]] bool checkFailed(SaveContext& ctx);
 
+// The card's "quantity" at `price` (the card's own "cost" when none is given) makes money that fits
+// (MoneyOf); otherwise refused, the quantity in focus.
+[[nodiscard]] bool checkLineMoney(SaveContext& ctx, std::optional<double> price = std::nullopt);
+
 // The refusals of a stock line whose lot is not chosen, or does not count at `day`.
 [[nodiscard]] bool refuseNoLotChosen(SaveContext& ctx);
 [[nodiscard]] bool refuseNoStock(SaveContext& ctx, const QDate& day);

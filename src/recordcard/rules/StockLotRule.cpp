@@ -6,6 +6,7 @@
 #include "recordcard/RecordSaveService.h"
 #include "recordcard/rules/RuleSupport.h"
 #include "store/DocumentSum.h"
+#include "store/LotMoney.h"
 #include "store/RepostPending.h"
 
 #include <QSqlQuery>
@@ -27,11 +28,37 @@ const QString kLineTotalsFailed = u"не удалось пересчитать �
 
 } // namespace
 
+bool StockLotRule::checkBeforeWrite(SaveContext& ctx)
+{
+    return checkLineMoney(ctx);
+}
+
 bool StockLotRule::checkAfterOpen(SaveContext& ctx)
 {
     // The day the lot had until now; a new lot or a copy has none.
     if (editing(ctx) && !RepostPending::recordLotDay(ctx.db, ctx.recordId))
         return refuseUnsaved(ctx, kRepostDayFailed);
+    // A lot that keeps its own amount (one carried from a period before) keeps it while its quantity and
+    // price stay; a new quantity or price makes its amount quantity x price again.
+    if (editing(ctx) && LotMoney::hasOwnAmounts(ctx.db)) {
+        auto stored = Sql::select(ctx.db,
+            u"SELECT quantity, cost FROM storage WHERE id = ? AND %1 IS NOT NULL"_s.arg(LotMoney::OwnAmountColumn),
+            { ctx.recordId });
+        if (!stored)
+            return refuseUnsaved(ctx, kLineTotalsFailed);
+        if (stored->next()) {
+            bool moved = false;
+            for (auto it = ctx.columns.cbegin(); it != ctx.columns.cend(); ++it) {
+                const int at = it.key().compare(u"quantity"_s, Qt::CaseInsensitive) == 0 ? 0
+                    : it.key().compare(u"cost"_s, Qt::CaseInsensitive) == 0              ? 1
+                                                                                         : -1;
+                if (at >= 0 && (it.value().isNull() || it.value().toDouble() != stored->value(at).toDouble()))
+                    moved = true;
+            }
+            if (moved)
+                ctx.columns.insert(LotMoney::OwnAmountColumn, QVariant());
+        }
+    }
     return true;
 }
 

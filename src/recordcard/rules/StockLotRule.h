@@ -9,6 +9,8 @@
 // of the receipt that a received lot came with.
 class StockLotRule : public RecordRule {
 public:
+    // A quantity and price whose money does not fit are refused.
+    [[nodiscard]] bool checkBeforeWrite(SaveContext& ctx) override;
     [[nodiscard]] bool checkAfterOpen(SaveContext& ctx) override;
     [[nodiscard]] bool afterStore(SaveContext& ctx) override;
 };

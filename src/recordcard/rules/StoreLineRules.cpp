@@ -71,6 +71,17 @@ bool checkEaterTypeOnAllowance(SaveContext& ctx)
 
 bool StoreLineRule::checkBeforeWrite(SaveContext& ctx)
 {
+    // A line whose money does not fit is refused before anything else: never stored to wrap in a total.
+    if (is(ctx, WindowState::Receipts) || is(ctx, WindowState::Orders)) {
+        if (!checkLineMoney(ctx))
+            return false;
+    } else if (const auto lot = key(ctx.model, u"id_storage"_s)) {
+        const LookupResult cost = LookupValue(&ctx.db, u"SELECT cost FROM storage WHERE id = ?"_s, u"cost"_s, { *lot });
+        if (cost.failed())
+            return checkFailed(ctx);
+        if (!checkLineMoney(ctx, cost.number(0)))
+            return false;
+    }
     if (!is(ctx, WindowState::Expenses))
         return true;
     return checkExpenseBalance(ctx) && checkEaterTypeOnAllowance(ctx);
