@@ -178,7 +178,8 @@ TEST_F(FindCommandsTest, PrintClosesTheFindCardButInTheMenuRequirementJournal)
     QMdiSubWindow* unitsFrame = window->mdiArea()->currentSubWindow();
     const auto openCard = [&] {
         window->mdiArea()->setActiveSubWindow(unitsFrame);
-        QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+        QApplication::processEvents();
+        window->item(u"mnuPoisk"_s)->trigger();
         ASSERT_TRUE(window->findCommands().card());
         ASSERT_TRUE(window->findCommands().card()->isVisible());
     };
