@@ -67,6 +67,16 @@ QString CountRefusalText(const QString& product)
     return u"Фактическое количество продукта \""_s + product + u"\" должно быть числом не меньше нуля."_s;
 }
 
+CountCheck CheckCountedQuantity(const InventoryRow& row, const QString& text)
+{
+    const auto count = ParseCountedQuantity(text);
+    if (!count)
+        return { std::nullopt, CountRefusalText(row.name) };
+    if (!MoneyOf(*count, row.price))
+        return { std::nullopt, MoneyTooLargeText() };
+    return { count, QString() };
+}
+
 std::vector<double> BookCounts(const std::vector<InventoryRow>& rows)
 {
     std::vector<double> counts;

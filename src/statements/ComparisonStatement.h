@@ -36,6 +36,14 @@ std::vector<double> BookCounts(const std::vector<InventoryRow>& rows);
 // The warning for a count that is no such number.
 QString CountRefusalText(const QString& product);
 
+// A typed count of `row` checked: its quantity, or the warning to show when it is no number of at least 0
+// or when its money at the row's price does not fit (a surplus priced from it would otherwise be lost).
+struct CountCheck {
+    std::optional<double> count;
+    QString refusal;
+};
+[[nodiscard]] CountCheck CheckCountedQuantity(const InventoryRow& row, const QString& text);
+
 // Prints the statement of `rows` with `actual` (one count per row). The saved file's path, or empty
 // (said to the person).
 QString PrintComparisonStatement(Session& session, const QString& storeName, const QDate& date,

@@ -109,6 +109,16 @@ TEST_F(InventoryTest, SurplusAndShortageAreTheDifferenceAtTheRowsPrice)
         { "два", std::nullopt } };
     for (const auto& t : typed)
         EXPECT_EQ(ParseCountedQuantity(t.text), t.count) << t.text;
+    // A count whose money at the row's price does not fit is refused, not priced as no surplus at all.
+    const CountCheck fits = CheckCountedQuantity(thirds, u"1000000"_s);
+    EXPECT_EQ(fits.count, 1000000.0);
+    EXPECT_TRUE(fits.refusal.isEmpty());
+    const CountCheck huge = CheckCountedQuantity(thirds, u"1000000000000000"_s);
+    EXPECT_FALSE(huge.count);
+    EXPECT_EQ(huge.refusal, MoneyTooLargeText());
+    const CountCheck word = CheckCountedQuantity(thirds, u"два"_s);
+    EXPECT_FALSE(word.count);
+    EXPECT_EQ(word.refusal, CountRefusalText(thirds.name));
 }
 
 TEST_F(InventoryTest, PrintedListsCarryTheBookAndTheCountedFigures)

@@ -37,6 +37,7 @@ ComparisonDialog::ComparisonDialog(
     Session& session, const std::vector<InventoryRow>& rows, const QString& caption, QWidget* parent)
     : QDialog(parent)
     , m_session(session)
+    , m_rows(rows)
 {
     setObjectName(u"ComparisonDialog"_s);
     setWindowTitle(caption);
@@ -80,13 +81,13 @@ void ComparisonDialog::accept()
     counts.reserve(m_grid->rowCount());
     for (int r = 0; r < m_grid->rowCount(); ++r) {
         const QTableWidgetItem* item = m_grid->item(r, CountColumn);
-        const auto count = ParseCountedQuantity(item ? item->text() : QString());
-        if (!count) {
-            m_session.prompt->message(CountRefusalText(m_grid->item(r, 1)->text()), Prompt::Icon::Warning);
+        const CountCheck check = CheckCountedQuantity(m_rows[r], item ? item->text() : QString());
+        if (!check.count) {
+            m_session.prompt->message(check.refusal, Prompt::Icon::Warning);
             m_grid->setCurrentCell(r, CountColumn);
             return;
         }
-        counts.push_back(*count);
+        counts.push_back(*check.count);
     }
     m_counts = std::move(counts);
     QDialog::accept();

@@ -24,6 +24,7 @@ private:
     void accept() override;
 
     Session& m_session;
+    std::vector<InventoryRow> m_rows;
     QTableWidget* m_grid = nullptr;
     std::vector<double> m_counts;
 };
