@@ -290,10 +290,16 @@ int Statement::performer(int row, const QString& signerName, const QString& role
     return row + 5;
 }
 
-QString Statement::save(const QString& baseName)
+void Statement::wrapNow()
 {
     for (const Range& r : m_wrapped)
         wrapOver(sheet(), r.top, r.left, r.right);
+    m_wrapped.clear();
+}
+
+QString Statement::save(const QString& baseName)
+{
+    wrapNow();
     return PlainForm::save(m_session, *m_book, baseName, ReportKind::StockReport);
 }
 

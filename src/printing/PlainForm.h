@@ -91,6 +91,9 @@ public:
     // A text of the head, merged over columns column..lastColumn, wrapped there when it is longer, its
     // row as tall as its lines: done on save, when the columns have their widths.
     void wrapOnSave(int row, int column, int lastColumn);
+    // Wraps the texts of wrapOnSave now, the columns having their final widths: a form that lays out its
+    // own pages needs the rows' heights first.
+    void wrapNow();
     // Saves the workbook as a report; the saved path, or empty (said).
     QString save(const QString& baseName);
 

@@ -24,29 +24,45 @@ struct Card {
     int last = 0;
 };
 
+// The height of every row of the cards but the captions': a line of the forms' font. A row left without
+// a height of its own takes the one of the workbook's default font as the printing program measures it
+// (LibreOffice and Excel differ), and the pages would not break where they were laid out.
+constexpr double LineHeight = 12.75;
+
 // Pages the cards: a card that fits a page is kept whole, starting a new page when it does not fit the
 // room left; a card longer than a page runs on over pages, each continuing with its head and captions
-// again. The rows inserted for those repeats.
-int PageCards(sheets::Worksheet& sheet, std::vector<Card> cards, int width)
+// again. Every page ends at a break set here, never where the printing program would end it on its own:
+// the room of a page is reckoned at the largest scale the fit to the page's width prints at (Excel's;
+// LibreOffice measures the columns wider and prints smaller, its pages holding more than reckoned).
+void PageCards(sheets::Worksheet& sheet, std::vector<Card> cards, int width)
 {
     sheets::PageSetup& page = sheet.pageSetup();
     double points = 0;
     for (int c = 1; c <= width; ++c)
         points += sheets::ColumnPoints(sheet.columnWidth(c));
-    const double height = sheets::PrintableAreaOf(page).height / sheets::PrintScale(page, points);
+    // A little room is left for the printing programs' rounding of the heights.
+    const double height = 0.99 * sheets::PrintableAreaOf(page).height / sheets::PrintScale(page, points);
     if (cards.empty() || height <= 0)
-        return 0;
+        return;
     double used = 0;
     int inserted = 0;
     int next = 1; // the first row not yet counted
+    // The rows from `next` up to `end` outside the cards (the heading, the blank rows between the cards,
+    // the signature): a row that does not fit the page opens the next one.
+    const auto runTo = [&](int end) {
+        for (; next < end; ++next) {
+            const double h = sheet.rowHeight(next);
+            if (used > 0 && used + h > height) {
+                page.rowBreaks.push_back(next - 1);
+                used = 0;
+            }
+            used += h;
+        }
+    };
     for (Card card : cards) {
         card.head += inserted;
         card.last += inserted;
-        for (; next < card.head; ++next) {
-            used += sheet.rowHeight(next);
-            if (used > height)
-                used = sheet.rowHeight(next);
-        }
+        runTo(card.head);
         const int captions = card.head + 1;
         const double head = sheet.rowHeight(card.head) + sheet.rowHeight(captions);
         double whole = 0;
@@ -63,7 +79,7 @@ int PageCards(sheets::Worksheet& sheet, std::vector<Card> cards, int width)
             if (used + h > height && r > captions + 1) {
                 // The page ends inside the card: the next one starts with its head and captions again.
                 if (!sheet.insertRows(r, 2) || !sheet.copyTo({ card.head, 1, captions, width }, sheet, r, 1))
-                    return inserted;
+                    return;
                 sheet.setRowHeight(r, sheet.rowHeight(card.head));
                 sheet.setRowHeight(r + 1, sheet.rowHeight(captions));
                 page.rowBreaks.push_back(r - 1);
@@ -76,7 +92,7 @@ int PageCards(sheets::Worksheet& sheet, std::vector<Card> cards, int width)
         }
         next = card.last + 1;
     }
-    return inserted;
+    runTo(sheet.lastRow() + 1);
 }
 
 } // namespace
@@ -121,6 +137,9 @@ QString PrintMaterialBook(Session& session, const StoreProductRequest& request)
         sheet.setRowHeight(top, 26);
         row = WriteMovementTable(sheet, top, Width, s, openingText, u"Итого за период"_s, false);
         cards.push_back({ head, row });
+        for (int r = head; r <= row + 1; ++r)
+            if (r != top)
+                sheet.setRowHeight(r, LineHeight);
         row += 2;
     }
     const double widths[] = { 11, 20, 26, 11, 11, 11, 14 };
@@ -129,8 +148,10 @@ QString PrintMaterialBook(Session& session, const StoreProductRequest& request)
     // The heading's box of codes stands in the last column: as wide as its codes and date.
     for (const int codeRow : { 2, 3, 4 })
         sheet.widenToFit(codeRow, Width);
-    row += PageCards(sheet, std::move(cards), Width);
+    // The pages are laid out on the rows as they will print: the heading wrapped, the signature signed.
+    frame.wrapNow();
     frame.sign(row, Width, { PlainForm::Signer::Responsible });
+    PageCards(sheet, std::move(cards), Width);
     return frame.save(u"Книга учета материальных ценностей "_s
         + StockStatementsForm::storeWord(data->catalogue, request.scope.store));
 }

@@ -203,46 +203,74 @@ TEST_F(StatementPrintTest, TheSupplierCardPrintsAPriceWithItsDecimals)
 }
 
 // The book's cards on paper: a card that fits a page is never split; the potato's card of seventy issues
-// is longer than a page, and each page it runs on to begins with its head and captions again.
+// and more is longer than a page, and each page it runs on to begins with its head and captions again.
+// The month grows, its cards falling differently across the pages: in LibreOffice's rendering every
+// page after the first begins with a card's head and captions, and breaks only where the book set them.
 TEST_F(StatementPrintTest, TheBookKeepsACardTogetherOrRepeatsItsHeadOnTheNextPage)
 {
-    for (int k = 0; k < 70; ++k)
-        expenseLine(expenseDocument(QDate(2026, 3, 1 + k % 28), true), potatoLot, 0.01);
-    const QString path = PrintMaterialBook(env.session(), ofStore());
-    const auto book = read(path);
-    ASSERT_TRUE(book);
-    const sheets::Worksheet& sheet = book->activeSheet();
-    const std::vector<int>& breaks = sheet.pageSetup().rowBreaks;
-    ASSERT_GE(breaks.size(), 1u);
-    int repeated = 0;
-    for (const int b : breaks) {
-        // Every page after a break opens with a card's head and its captions.
-        EXPECT_TRUE(sheet.format(b + 1, 1).bold) << b;
-        EXPECT_FALSE(sheet.text(b + 1, 1).isEmpty()) << b;
-        EXPECT_EQ(sheet.text(b + 2, 1), u"Дата"_s) << b;
-        repeated += sheet.text(b + 1, 1) == u"Картофель"_s && sheet.text(b, 1) != u"Итого за период"_s
-            && !sheet.text(b, 1).isEmpty();
-    }
-    EXPECT_GE(repeated, 1);
-    // The cards of the milk and the eggs are short: each whole on its page.
-    for (const QString& name : { u"Молоко"_s, u"Яйцо"_s }) {
-        const int head = rowOf(sheet, 1, name);
-        ASSERT_GT(head, 0) << name.toStdString();
-        const int last = rowOf(sheet, 1, u"Итого за период"_s, head);
-        for (const int b : breaks)
-            EXPECT_FALSE(b >= head && b < last) << name.toStdString() << " " << b;
-    }
+    const QStringList names { u"Картофель"_s, u"Молоко"_s, u"Яйцо"_s };
+    const struct {
+        int potato, milk, eggs; // issues added to the month
+    } months[] = { { 70, 0, 0 }, { 20, 0, 0 }, { 10, 30, 40 } };
+    for (const auto& month : months) {
+        SCOPED_TRACE(month.potato);
+        for (int k = 0; k < month.potato; ++k)
+            expenseLine(expenseDocument(QDate(2026, 3, 1 + k % 28), true), potatoLot, 0.01);
+        for (int k = 0; k < month.milk; ++k)
+            expenseLine(expenseDocument(QDate(2026, 3, 1 + k % 28), true), milkLot, 0.01);
+        for (int k = 0; k < month.eggs; ++k)
+            expenseLine(expenseDocument(QDate(2026, 3, 1 + k % 28), true), eggLot, 1);
+        const QString path = PrintMaterialBook(env.session(), ofStore());
+        const auto book = read(path);
+        ASSERT_TRUE(book);
+        const sheets::Worksheet& sheet = book->activeSheet();
+        const std::vector<int>& breaks = sheet.pageSetup().rowBreaks;
+        ASSERT_GE(breaks.size(), 1u);
+        int repeated = 0;
+        for (const int b : breaks) {
+            // Every page after a break opens with a card's head and its captions (the blank row between
+            // two cards may stand above them), or with the signature.
+            const int top = sheet.text(b + 1, 1).isEmpty() && sheet.text(b, 1) == u"Итого за период"_s ? b + 2 : b + 1;
+            if (sheet.text(top, 1) == u"Материально ответственное лицо"_s)
+                continue;
+            EXPECT_TRUE(sheet.format(top, 1).bold) << b;
+            EXPECT_TRUE(names.contains(sheet.text(top, 1))) << b;
+            EXPECT_EQ(sheet.text(top + 1, 1), u"Дата"_s) << b;
+            repeated += sheet.text(top, 1) == u"Картофель"_s && sheet.text(b, 1) != u"Итого за период"_s
+                && !sheet.text(b, 1).isEmpty();
+        }
+        EXPECT_GE(repeated, 1);
+        // The cards of the milk and the eggs are shorter than a page: each whole on its page.
+        for (const QString& name : names.mid(1)) {
+            const int head = rowOf(sheet, 1, name);
+            ASSERT_GT(head, 0) << name.toStdString();
+            const int last = rowOf(sheet, 1, u"Итого за период"_s, head);
+            for (const int b : breaks)
+                EXPECT_FALSE(b >= head && b < last) << name.toStdString() << " " << b;
+        }
 
-    const auto pages = LibreOfficePrintedPages(path);
-    if (!pages)
-        GTEST_SKIP() << "LibreOffice is not installed";
-    ASSERT_EQ(pages->size(), static_cast<qsizetype>(breaks.size()) + 1);
-    // The potato's card begins on the first page, under the heading; every later page opens with a card.
-    EXPECT_TRUE(pages->first().contains(u"Картофель"_s));
-    for (qsizetype i = 1; i < pages->size(); ++i) {
-        const QString top = pages->at(i).trimmed();
-        EXPECT_TRUE(top.startsWith(u"Картофель"_s) || top.startsWith(u"Молоко"_s) || top.startsWith(u"Яйцо"_s))
-            << top.left(80).toStdString();
+        const auto pages = LibreOfficePrintedPages(path);
+        if (!pages)
+            GTEST_SKIP() << "LibreOffice is not installed";
+        EXPECT_EQ(pages->size(), static_cast<qsizetype>(breaks.size()) + 1);
+        // The potato's card begins on the first page, under the heading; every later page opens with a
+        // card's head and its captions, and a head is never the last thing on its page.
+        EXPECT_TRUE(pages->first().contains(u"Картофель"_s));
+        for (qsizetype i = 0; i < pages->size(); ++i) {
+            const QStringList lines = pages->at(i).trimmed().split(u'\n');
+            const QString top = lines.first().trimmed();
+            if (i > 0 && !top.startsWith(u"Материально ответственное лицо"_s)) {
+                EXPECT_TRUE(
+                    std::any_of(names.cbegin(), names.cend(), [&](const QString& n) { return top.startsWith(n); }))
+                    << i << ": " << top.toStdString();
+                EXPECT_TRUE(lines.size() > 2 && lines.mid(1, 2).join(u' ').contains(u"Документ"_s))
+                    << i << ": " << top.toStdString();
+            }
+            const QString& lastLine = lines.last();
+            EXPECT_FALSE(lastLine.contains(u"Единица измерения"_s) || lastLine.contains(u"Документ"_s)
+                || lastLine.contains(u"отпущено"_s))
+                << i << ": " << lastLine.toStdString();
+        }
     }
 }
 
