@@ -64,6 +64,16 @@ CardResult OpenRecordCard(Session& session, const CardRequest& request, QWidget*
     return result;
 }
 
+bool AskTechCardPrintOptions(Session& session, bool planMenu, QWidget* parent)
+{
+    CardRequest options;
+    options.CurrentWindowState = WindowState::PrintParameters;
+    options.RecordId = 1;
+    options.PrintOptionPreset = 3;
+    options.PlanMenuCardsPrint = planMenu;
+    return OpenRecordCard(session, options, parent).DialogResult;
+}
+
 bool OpenDocumentEditor(Session& session, WindowOpener& opener, DocumentOpening& opening)
 {
     QScopedValueRollback<DocumentOpening*> exchange(session.DocumentExchange, &opening);

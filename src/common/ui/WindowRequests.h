@@ -47,6 +47,9 @@ bool OpenRowEditor(RowEditor editor, RowListWindow& window, RecordCommand comman
 using RecordCardOpening = std::function<CardResult(Session&, const CardRequest&, QWidget* parent)>;
 void InstallRecordCard(RecordCardOpening opening);
 CardResult OpenRecordCard(Session& session, const CardRequest& request, QWidget* parent = nullptr);
+// The print options of the technological cards (the organisation's first row), third choice preset; true
+// when the person stored them. `planMenu` offers the plan-menu's choices of dishes.
+[[nodiscard]] bool AskTechCardPrintOptions(Session& session, bool planMenu, QWidget* parent);
 
 // Opens the document editor modally for the opening (kind, record, copy) and returns when it has
 // closed; the opening then holds its result. False when it could not be opened.

@@ -881,12 +881,7 @@ void frmPM::printTechCards()
     const qint64 menu = menuType();
     if (!db || menu <= 0)
         return;
-    CardRequest options;
-    options.CurrentWindowState = WindowState::PrintParameters;
-    options.RecordId = 1;
-    options.PrintOptionPreset = 3;
-    options.PlanMenuCardsPrint = true;
-    if (!OpenRecordCard(m_session, options, this).DialogResult)
+    if (!AskTechCardPrintOptions(m_session, true, this))
         return;
     // The choice the card stored: the chosen dishes, those of the chosen day, or the whole plan-menu.
     const LookupResult chosen = InfValue(db, u"allPrint"_s);

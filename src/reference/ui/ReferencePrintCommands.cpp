@@ -218,12 +218,7 @@ private:
         Database* db = session.db();
         if (!db)
             return;
-        CardRequest options;
-        options.CurrentWindowState = WindowState::PrintParameters;
-        options.RecordId = 1;
-        options.PrintOptionPreset = 3;
-        options.PlanMenuCardsPrint = false;
-        if (!OpenRecordCard(session, options, &w).DialogResult)
+        if (!AskTechCardPrintOptions(session, false, &w))
             return;
         const LookupResult which = InfValue(db, u"allPrint"_s);
         std::optional<QList<qint64>> dishes;
