@@ -1,21 +1,31 @@
 // The store's statements over a month of a generated store: 5 stores, 5,000 products, 100,000 lots
 // and 1,000,000 expense and write-off lines over two years (the lot benchmark's store, with more
-// products), one document in ten a draft. Each benchmark makes its workbook and saves it, as the menu
-// item does, for the last month of the data: every store for the statements that may take them all,
-// one store for those that need one.
+// products), one document in ten a draft, and some lots issued to their end within the last month, so that
+// the line that empties a lot takes the rest of its money. Each benchmark makes its workbook and saves it,
+// as the menu item does, for the last month of the data: every store for the statements that may take them
+// all, one store for those that need one.
 // Goal: every statement under 1 s (median_ms against goal_ms).
 // BM_TurnoverFigures/N: the figures of the month's turnover statement (every lot's opening, receipt, issues,
-// write-offs and closing, in quantity and money) on a store of N lots, timed in turn with its floor: one read
-// of the running totals and one of the period's lines, summed by lot id, and the lots' money by their rule
-// from one read of the lines up to the period's end (FloorMoney), checked to give the same figures. Goal: at most
-// 1.5 times the floor (ratio against ratio_goal; met is 1 when every goal holds), under 1 s at 300,000
-// lots, and linear in the lots (us_per_lot alike at every size); BM_TurnoverAt/300000 prints it on the
-// largest store.
+// write-offs and closing, in quantity and money) on a store of N lots, timed in turn with its floor, checked
+// to give the same figures, the money of the lots that run out in the month among them (ending_lots; none
+// is an error). The floor reads the posted lines from the period's first day on (and the undated ones) once,
+// each lot's together by a counting pass, and scans the running totals once in id order with each lot's
+// price, own amount and the money its lines have drawn (kept beside the totals): each lot's figures at both
+// ends are its totals less its lines from the start or after the end, its money likewise, each line its
+// quantity x price but the one that empties the lot, which takes the amount kept for it. That is the least:
+// the opening needs every line before the period or the totals less the lines after its start, of which the
+// latter are fewer (a month and the undated), each line is read once, every lot counted at the end once, and
+// the program does the same with, beyond it, only the count of documents that chooses the side of the
+// period's first day. Goal: at most 1.5 times the floor (ratio against ratio_goal; met is 1 when every
+// goal holds), under 1 s at 300,000 lots, and linear in the lots (us_per_lot alike at every size);
+// BM_TurnoverAt/300000 prints it on the largest store.
 // BM_TurnoverStatementFigures/N: the statement's figures as its print makes them (the catalogue, every lot's
-// turnover, the product rows and their total) on a store of N lots, timed in turn with its floor: the same
-// product rows in one pass (the period's lines summed by lot, one scan of the running totals with the lots'
-// prices and their money as FloorMoney gives it, each lot added straight into its product's row, no list of
-// lots), checked to give the same rows.
+// turnover, the product rows and their total) on a store of N lots, timed in turn with its floor: the
+// units' and products' names read plainly, the same lines and running totals as the turnover's floor read
+// once, each lot's figures added straight into its product's row (no list of lots), the rows put in the order
+// of their names; checked to give the same rows. The least: the statement needs the names, units and each
+// lot's figures, and these are read once each; the program's catalogue also scans the lots' units for
+// products kept in units of their own, which the floor tells from the lots it meets in the totals.
 // Goal: at most 1.5 times the floor, and linear in the lots (us_per_lot alike at both sizes).
 // Set EDOKRON_BENCH_LOTS to a smaller number of lots to try a smaller store (lines scale with it).
 #include "BenchDatabase.h"
@@ -153,35 +163,32 @@ StoreProductRequest oneStore()
     return { { kFrom, kTo, 1, std::nullopt } };
 }
 
-// The lots' money by their rule, the floor's own way: every posted line up to the period's end read once
-// per kind (lot, line id, day, quantity), put by lot id in one stable counting pass (each lot's lines then
-// in the order their documents came, sorted only where they are not by day, kind and line), and each lot's
-// lines given their amounts in one pass as its running totals are met.
-class FloorMoney {
+// The lines the floors read, once: every posted line of a document dated from the period's first day on, or
+// undated (lot, kind, row id, quantity, whether dated after the period, whether undated), put by lot id in
+// one stable counting pass. With the running totals and the money each lot's lines have drawn (kept beside
+// them) they give both ends of the period: the lines before it are never read.
+class FloorLines {
 public:
-    FloorMoney(Database& db, const QDate& from, const QDate& to)
-        : m_start(dayNumber(Sql::dateValue(from).toStdString()))
+    FloorLines(Database& db, const QDate& from, const QDate& to)
     {
         std::vector<Line> read;
         std::size_t lots = 0;
         for (const int kind : { LotMoney::Issue, LotMoney::WriteOff }) {
             const QString sql = kind == LotMoney::Issue
-                ? QStringLiteral(
-                    "SELECT l.id_storage, l.id, d.ddate, ifnull(l.quantity, 0) FROM expence_docum d JOIN "
-                    "expense l ON l.id_expence_docum = d.id WHERE ifnull(d.status, 0) <> 0 AND d.ddate < ? "
-                    "AND typeof(l.id_storage) = 'integer'")
-                : QStringLiteral(
-                    "SELECT l.id_storage, l.id, d.wdate, ifnull(l.quantity, 0) FROM spisanie d JOIN "
-                    "spisanie_point l ON l.id_spisanie = d.id WHERE ifnull(d.status, 0) <> 0 AND d.wdate < ? "
-                    "AND typeof(l.id_storage) = 'integer'");
-            if (!Sql::forEachRawRow(db, sql, { Sql::dateValue(to.addDays(1)) }, [&](const Sql::RowReader& row) {
-                    const qint64 lot = row.int64(0);
-                    if (lot < 0)
-                        return;
-                    lots = std::max(lots, static_cast<std::size_t>(lot) + 1);
-                    read.push_back({ lot, row.int64(1), dayNumber(row.utf8View(2).value_or(std::string_view())), kind,
-                        row.real(3) });
-                }))
+                ? QStringLiteral("SELECT l.id_storage, l.id, l.quantity, (d.ddate >= ? OR d.ddate IS NULL), d.ddate IS "
+                                 "NULL FROM expence_docum d JOIN expense l ON l.id_expence_docum = d.id WHERE d.status "
+                                 "<> 0 AND (d.ddate >= ? OR d.ddate IS NULL) AND typeof(l.id_storage) = 'integer'")
+                : QStringLiteral("SELECT l.id_storage, l.id, l.quantity, (d.wdate >= ? OR d.wdate IS NULL), d.wdate IS "
+                                 "NULL FROM spisanie d JOIN spisanie_point l ON l.id_spisanie = d.id WHERE d.status "
+                                 "<> 0 AND (d.wdate >= ? OR d.wdate IS NULL) AND typeof(l.id_storage) = 'integer'");
+            if (!Sql::forEachRawRow(
+                    db, sql, { Sql::dateValue(to.addDays(1)), Sql::dateValue(from) }, [&](const Sql::RowReader& row) {
+                        const qint64 lot = row.int64(0);
+                        if (lot < 0)
+                            return;
+                        lots = std::max(lots, static_cast<std::size_t>(lot) + 1);
+                        read.push_back({ lot, row.int64(1), row.real(2), kind, row.int64(3) != 0, row.int64(4) != 0 });
+                    }))
                 std::abort();
         }
         m_first.assign(lots + 1, 0);
@@ -195,151 +202,121 @@ public:
             m_lines[next[static_cast<std::size_t>(line.lot)]++] = line;
     }
 
-    // Gives the lot its sums, as the statement does: a lot that neither holds nor moves has none.
-    void add(LotTurnover& t, double quantity)
+    // The query of the running totals both floors scan in id order, its values appended to `params`: the lot,
+    // product, store, unit, quantity, whether it entered before the period, its quantities issued and written
+    // off, price, own amount, and the money its lines have drawn (the issues', the write-offs', the line that
+    // empties it: kind, row id, amount).
+    static QString totals(const QDate& from, const QDate& to, QVariantList& params)
     {
-        if (t.opening == 0 && t.received == 0 && t.issued == 0 && t.writtenOff == 0 && t.closing == 0)
-            return;
+        params << Sql::dateValue(from) << Sql::dateValue(to);
+        return QStringLiteral(
+            "SELECT b.id, b.product, b.store, b.unit, b.quantity, b.lot_date < ?, b.issued, b.written_off, "
+            "ifnull(s.cost, 0), s.sum_ost, b.issued_sum, b.written_off_sum, b.ending_kind, b.ending_line, "
+            "b.ending_amount FROM lot_totals b JOIN storage s ON s.id = b.id WHERE +b.lot_date <= ? AND b.store IN "
+            "(SELECT IDSS FROM STORAGES) ORDER BY b.id");
+    }
+
+    // The lot of a row of totals(): its figures in quantity and money.
+    LotTurnover lot(const Sql::RowReader& row) const
+    {
+        LotTurnover t { row.int64(0), row.int64(1), row.int64(2), row.int64(3), row.real(8) };
+        if (row.isNull(10))
+            std::abort(); // the bench's file has every lot's money counted when it is opened
+        const double quantity = row.real(4);
         const auto lot = static_cast<std::size_t>(t.lot);
-        const auto begin = m_lines.begin() + static_cast<std::ptrdiff_t>(lot + 1 < m_first.size() ? m_first[lot] : 0);
-        const auto end = m_lines.begin() + static_cast<std::ptrdiff_t>(lot + 1 < m_first.size() ? m_first[lot + 1] : 0);
-        const auto before = [](const Line& a, const Line& b) {
-            return std::tie(a.day, a.kind, a.id) < std::tie(b.day, b.kind, b.id);
-        };
-        if (!std::is_sorted(begin, end, before))
-            std::sort(begin, end, before);
-        const qint64 amount = LotMoney::kopecks(quantity, t.cost);
-        qint64 atEnd[3] = { 0, 0, 0 }, atStart[3] = { 0, 0, 0 }, drawn = 0;
-        double quantityAtEnd[3] = { 0, 0, 0 }, quantityAtStart[3] = { 0, 0, 0 };
-        bool ended = false;
-        for (auto line = begin; line != end; ++line) {
-            quantityAtEnd[line->kind] += line->quantity;
-            qint64 lineAmount = LotMoney::kopecks(line->quantity, t.cost);
-            if (!ended && line->quantity > 0
-                && LotBalances::balanceOf(quantity, quantityAtEnd[LotMoney::Issue], quantityAtEnd[LotMoney::WriteOff])
-                    == 0) {
-                lineAmount = amount - drawn;
-                ended = true;
-            }
-            drawn += lineAmount;
-            atEnd[line->kind] += lineAmount;
-            if (line->day < m_start) {
-                atStart[line->kind] += lineAmount;
-                quantityAtStart[line->kind] += line->quantity;
-            }
-        }
-        for (const int k : { LotMoney::Issue, LotMoney::WriteOff }) {
-            if (quantityAtEnd[k] <= 0)
-                atEnd[k] = 0;
-            if (quantityAtStart[k] <= 0)
-                atStart[k] = 0;
+        const std::size_t first = lot + 1 < m_first.size() ? m_first[lot] : 0;
+        const std::size_t last = lot + 1 < m_first.size() ? m_first[lot + 1] : 0;
+        // By kind: the quantities and money of the lines read (from the period's start) and of those after it.
+        double fromStart[3] = { 0, 0, 0 }, after[3] = { 0, 0, 0 };
+        qint64 moneyFromStart[3] = { 0, 0, 0 }, moneyAfter[3] = { 0, 0, 0 };
+        for (std::size_t i = first; i < last; ++i) {
+            const Line& line = m_lines[i];
+            fromStart[line.kind] += line.quantity;
+            if (line.after)
+                after[line.kind] += line.quantity;
+            if (line.undated)
+                continue;
+            const qint64 amount = !row.isNull(12) && row.int64(12) == line.kind && row.int64(13) == line.id
+                ? row.int64(14)
+                : LotMoney::kopecks(line.quantity, t.cost);
+            moneyFromStart[line.kind] += amount;
+            if (line.after)
+                moneyAfter[line.kind] += amount;
         }
         const int i = LotMoney::Issue, w = LotMoney::WriteOff;
-        t.closingSum = t.closing == 0 ? 0 : LotMoney::money(amount - atEnd[i] - atEnd[w]);
+        const double totals[3] = { 0, row.real(6), row.real(7) };
+        const qint64 drawnMoney[3] = { 0, row.int64(10), row.int64(11) };
+        double atEnd[3], atStart[3];
+        qint64 moneyAtEnd[3], moneyAtStart[3];
+        for (const int k : { i, w }) {
+            atEnd[k] = totals[k] - after[k];
+            atStart[k] = totals[k] - fromStart[k];
+            // A kind whose quantities add to 0 or less draws nothing.
+            moneyAtEnd[k] = atEnd[k] > 0 ? drawnMoney[k] - moneyAfter[k] : 0;
+            moneyAtStart[k] = atStart[k] > 0 ? drawnMoney[k] - moneyFromStart[k] : 0;
+        }
+        const auto counted = [](double x) { return std::max(x, 0.0); };
+        t.closing = LotBalances::balanceOf(quantity, atEnd[i], atEnd[w]);
+        if (row.int64(5) != 0) {
+            t.opening = LotBalances::balanceOf(quantity, atStart[i], atStart[w]);
+            t.issued = counted(atEnd[i]) - counted(atStart[i]);
+            t.writtenOff = counted(atEnd[w]) - counted(atStart[w]);
+        } else {
+            t.received = quantity;
+            t.issued = counted(atEnd[i]);
+            t.writtenOff = counted(atEnd[w]);
+        }
+        // A lot that neither holds nor moves has no money.
+        if (t.opening == 0 && t.received == 0 && t.issued == 0 && t.writtenOff == 0 && t.closing == 0)
+            return t;
+        const qint64 amount
+            = LotMoney::Lot { quantity, t.cost, {}, LotMoney::ownAmount(row.isNull(9), row.real(9)) }.amount();
+        t.closingSum = t.closing == 0 ? 0 : LotMoney::money(amount - moneyAtEnd[i] - moneyAtEnd[w]);
         if (t.received == 0) {
-            t.openingSum = t.opening == 0 ? 0 : LotMoney::money(amount - atStart[i] - atStart[w]);
-            t.issuedSum = LotMoney::money(atEnd[i] - atStart[i]);
-            t.writtenOffSum = LotMoney::money(atEnd[w] - atStart[w]);
+            t.openingSum = t.opening == 0 ? 0 : LotMoney::money(amount - moneyAtStart[i] - moneyAtStart[w]);
+            t.issuedSum = LotMoney::money(moneyAtEnd[i] - moneyAtStart[i]);
+            t.writtenOffSum = LotMoney::money(moneyAtEnd[w] - moneyAtStart[w]);
         } else {
             t.receivedSum = LotMoney::money(amount);
-            t.issuedSum = LotMoney::money(atEnd[i]);
-            t.writtenOffSum = LotMoney::money(atEnd[w]);
+            t.issuedSum = LotMoney::money(moneyAtEnd[i]);
+            t.writtenOffSum = LotMoney::money(moneyAtEnd[w]);
         }
+        return t;
     }
 
 private:
     struct Line {
         qint64 lot;
         qint64 id;
-        int day;
-        int kind;
         double quantity;
+        int kind;
+        bool after; // dated after the period, or undated
+        bool undated;
     };
-    // An ISO day (its first ten characters) as yyyymmdd; 0 for none.
-    static int dayNumber(std::string_view text)
-    {
-        if (text.size() < 10)
-            return 0;
-        const auto digits = [&](std::size_t at, std::size_t n) {
-            int v = 0;
-            for (std::size_t i = at; i < at + n; ++i)
-                v = v * 10 + (text[i] - '0');
-            return v;
-        };
-        return digits(0, 4) * 10000 + digits(5, 2) * 100 + digits(8, 2);
-    }
-    int m_start;
     std::vector<Line> m_lines;
     std::vector<std::size_t> m_first; // by lot id: where its lines begin; its next's begin is where they end
 };
 
-// The floor of the turnover's figures: the period's lines summed by lot id (ids are small whole
-// numbers) and one ordered read of the running totals beside each lot's price.
+// The floor of the turnover's figures: the lines from the period's start read once (FloorLines) and one
+// ordered read of the running totals beside each lot's price and kept money.
 std::vector<LotTurnover> turnoverFloor(Database& db, const QDate& from, const QDate& to)
 {
-    struct Sums {
-        double issuedFrom = 0, writtenOffFrom = 0, issuedAfter = 0, writtenOffAfter = 0;
-    };
-    std::vector<Sums> sums;
-    const auto add = [&](const QString& sql, bool issue) {
-        const bool read = Sql::forEachRawRow(
-            db, sql, { Sql::dateValue(to.addDays(1)), Sql::dateValue(from) }, [&](const Sql::RowReader& row) {
-                const auto lot = static_cast<size_t>(row.int64(0));
-                if (lot >= sums.size())
-                    sums.resize(lot + 1024);
-                Sums& s = sums[lot];
-                (issue ? s.issuedFrom : s.writtenOffFrom) += row.real(1);
-                if (row.int64(2) != 0)
-                    (issue ? s.issuedAfter : s.writtenOffAfter) += row.real(1);
-            });
-        if (!read)
-            std::abort();
-    };
-    add(QStringLiteral("SELECT l.id_storage, l.quantity, (d.ddate >= ? OR d.ddate IS NULL) FROM expence_docum d "
-                       "JOIN expense l ON l.id_expence_docum = d.id WHERE d.status <> 0 AND (d.ddate >= ? OR d.ddate "
-                       "IS NULL)"),
-        true);
-    add(QStringLiteral("SELECT l.id_storage, l.quantity, (d.wdate >= ? OR d.wdate IS NULL) FROM spisanie d "
-                       "JOIN spisanie_point l ON l.id_spisanie = d.id WHERE d.status <> 0 AND (d.wdate >= ? OR "
-                       "d.wdate IS NULL)"),
-        false);
-    const auto counted = [](double x) { return std::max(x, 0.0); };
-    const auto balance = [](double quantity, double issued, double writtenOff) {
-        const double b = quantity - std::max(issued, 0.0) - std::max(writtenOff, 0.0);
-        return std::abs(b) < 1e-9 ? 0.0 : b;
-    };
-    FloorMoney money(db, from, to);
+    const FloorLines lines(db, from, to);
     std::vector<LotTurnover> lots;
-    const Sums none;
-    const bool read = Sql::forEachRawRow(db,
-        QStringLiteral("SELECT b.id, b.product, b.store, b.unit, b.quantity, b.lot_date < ?, b.issued, b.written_off, "
-                       "ifnull(s.cost, 0) FROM lot_totals b JOIN storage s ON s.id = b.id WHERE +b.lot_date <= ? AND "
-                       "b.store IN (SELECT IDSS FROM STORAGES) ORDER BY b.id"),
-        { Sql::dateValue(from), Sql::dateValue(to) }, [&](const Sql::RowReader& row) {
-            LotTurnover t { row.int64(0), row.int64(1), row.int64(2), row.int64(3), row.real(8) };
-            const auto lot = static_cast<size_t>(t.lot);
-            const Sums& s = lot < sums.size() ? sums[lot] : none;
-            const double quantity = row.real(4);
-            const double issuedEnd = row.real(6) - s.issuedAfter;
-            const double writtenOffEnd = row.real(7) - s.writtenOffAfter;
-            t.closing = balance(quantity, issuedEnd, writtenOffEnd);
-            if (row.int64(5) != 0) {
-                const double issuedStart = row.real(6) - s.issuedFrom;
-                const double writtenOffStart = row.real(7) - s.writtenOffFrom;
-                t.opening = balance(quantity, issuedStart, writtenOffStart);
-                t.issued = counted(issuedEnd) - counted(issuedStart);
-                t.writtenOff = counted(writtenOffEnd) - counted(writtenOffStart);
-            } else {
-                t.received = quantity;
-                t.issued = counted(issuedEnd);
-                t.writtenOff = counted(writtenOffEnd);
-            }
-            money.add(t, quantity);
-            lots.push_back(t);
-        });
-    if (!read)
+    QVariantList params;
+    const QString sql = FloorLines::totals(from, to, params);
+    if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) { lots.push_back(lines.lot(row)); }))
         std::abort();
     return lots;
+}
+
+// The lots that run out within the period (their closing nothing, after a line of it): the money rule's
+// rest is met in them.
+std::size_t endingLots(const std::vector<LotTurnover>& lots)
+{
+    return static_cast<std::size_t>(std::count_if(lots.cbegin(), lots.cend(), [](const LotTurnover& t) {
+        return t.closing == 0 && (t.opening != 0 || t.received != 0) && t.issued + t.writtenOff > 0;
+    }));
 }
 
 // The lots whose figures differ between two reads (or are missing from one).
@@ -366,7 +343,7 @@ void BM_TurnoverFigures(benchmark::State& state)
     Database& db = *sessionOf(lots).db();
     BenchGoalTimer work(lots >= 300000 ? kGoalMs : 0);
     BenchGoalTimer floor(0);
-    std::size_t rows = 0;
+    std::size_t rows = 0, ending = 0;
     for (auto _ : state) {
         work.start();
         const auto figures = ReadLotTurnover(db, { kFrom, kTo, std::nullopt, std::nullopt });
@@ -378,10 +355,17 @@ void BM_TurnoverFigures(benchmark::State& state)
             state.SkipWithError("the figures differ from the floor's");
             return;
         }
+        // The lots that run out in the month are among those compared, their money by the rule's rest.
+        ending = endingLots(*figures);
+        if (ending == 0) {
+            state.SkipWithError("no lot runs out within the month");
+            return;
+        }
         rows = figures->size();
     }
     work.report(state, floor.median(), 1.5);
     state.counters["lots_counted"] = static_cast<double>(rows);
+    state.counters["ending_lots"] = static_cast<double>(ending);
     state.counters["us_per_lot"] = work.median() * 1000 / lots;
 }
 BENCHMARK(BM_TurnoverFigures)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(7);
@@ -413,78 +397,29 @@ TurnoverStatement turnoverStatementFloor(Database& db, const QDate& from, const 
                 products[id] = { row.text(1).toLower(), row.int64(2), row.real(3) > 0 ? row.real(3) : 1, true };
             }))
         std::abort();
-    struct Sums {
-        double issuedFrom = 0, writtenOffFrom = 0, issuedAfter = 0, writtenOffAfter = 0;
-    };
-    std::vector<Sums> sums;
-    for (const bool issue : { true, false }) {
-        const QString sql = issue
-            ? QStringLiteral("SELECT l.id_storage, l.quantity, (d.ddate >= ? OR d.ddate IS NULL) FROM expence_docum d "
-                             "JOIN expense l ON l.id_expence_docum = d.id WHERE d.status <> 0 AND (d.ddate >= ? OR "
-                             "d.ddate IS NULL)")
-            : QStringLiteral("SELECT l.id_storage, l.quantity, (d.wdate >= ? OR d.wdate IS NULL) FROM spisanie d "
-                             "JOIN spisanie_point l ON l.id_spisanie = d.id WHERE d.status <> 0 AND (d.wdate >= ? OR "
-                             "d.wdate IS NULL)");
-        if (!Sql::forEachRawRow(
-                db, sql, { Sql::dateValue(to.addDays(1)), Sql::dateValue(from) }, [&](const Sql::RowReader& row) {
-                    const auto lot = static_cast<size_t>(row.int64(0));
-                    if (lot >= sums.size())
-                        sums.resize(lot + 1024);
-                    Sums& s = sums[lot];
-                    (issue ? s.issuedFrom : s.writtenOffFrom) += row.real(1);
-                    if (row.int64(2) != 0)
-                        (issue ? s.issuedAfter : s.writtenOffAfter) += row.real(1);
-                }))
-            std::abort();
-    }
-    const auto counted = [](double x) { return std::max(x, 0.0); };
-    FloorMoney money(db, from, to);
+    const FloorLines lines(db, from, to);
     std::vector<TurnoverRow> rows(products.size());
     std::vector<char> met(products.size(), 0);
-    const Sums none;
-    if (!Sql::forEachRawRow(db,
-            QStringLiteral("SELECT b.id, b.product, b.unit, b.quantity, b.lot_date < ?, b.issued, b.written_off, "
-                           "ifnull(s.cost, 0) FROM lot_totals b JOIN storage s ON s.id = b.id WHERE +b.lot_date <= ? "
-                           "AND b.store IN (SELECT IDSS FROM STORAGES) ORDER BY b.id"),
-            { Sql::dateValue(from), Sql::dateValue(to) }, [&](const Sql::RowReader& row) {
-                LotTurnover t;
-                t.lot = row.int64(0);
-                t.product = row.int64(1);
-                t.cost = row.real(7);
-                const auto lot = static_cast<size_t>(row.int64(0));
-                const Sums& s = lot < sums.size() ? sums[lot] : none;
-                const double quantity = row.real(3);
-                const double issuedEnd = row.real(5) - s.issuedAfter;
-                const double writtenOffEnd = row.real(6) - s.writtenOffAfter;
-                t.closing = LotBalances::balanceOf(quantity, issuedEnd, writtenOffEnd);
-                if (row.int64(4) != 0) {
-                    const double issuedStart = row.real(5) - s.issuedFrom;
-                    const double writtenOffStart = row.real(6) - s.writtenOffFrom;
-                    t.opening = LotBalances::balanceOf(quantity, issuedStart, writtenOffStart);
-                    t.issued = counted(issuedEnd) - counted(issuedStart);
-                    t.writtenOff = counted(writtenOffEnd) - counted(writtenOffStart);
-                } else {
-                    t.received = quantity;
-                    t.issued = counted(issuedEnd);
-                    t.writtenOff = counted(writtenOffEnd);
-                }
-                money.add(t, quantity);
-                const auto product = static_cast<size_t>(t.product);
-                if (product >= rows.size()) {
-                    rows.resize(product + 1);
-                    met.resize(product + 1, 0);
-                    products.resize(product + 1);
-                }
-                const Product& p = products[product];
-                const double lotGrams = unitGrams.value(row.int64(2), 0);
-                const double factor = lotGrams <= 0 || !p.known || row.int64(2) == p.unit ? 1 : lotGrams / p.grams;
-                TurnoverRow& r = rows[product];
-                r.product = t.product;
-                met[product] = 1;
-                r.figures.add(t, factor);
-                if (t.opening != 0 || t.received != 0 || t.issued != 0 || t.writtenOff != 0 || t.closing != 0)
-                    r.prices.add(t.cost / factor);
-            }))
+    QVariantList params;
+    const QString sql = FloorLines::totals(from, to, params);
+    if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
+            const LotTurnover t = lines.lot(row);
+            const auto product = static_cast<size_t>(t.product);
+            if (product >= rows.size()) {
+                rows.resize(product + 1);
+                met.resize(product + 1, 0);
+                products.resize(product + 1);
+            }
+            const Product& p = products[product];
+            const double lotGrams = unitGrams.value(t.unit, 0);
+            const double factor = lotGrams <= 0 || !p.known || t.unit == p.unit ? 1 : lotGrams / p.grams;
+            TurnoverRow& r = rows[product];
+            r.product = t.product;
+            met[product] = 1;
+            r.figures.add(t, factor);
+            if (t.opening != 0 || t.received != 0 || t.issued != 0 || t.writtenOff != 0 || t.closing != 0)
+                r.prices.add(t.cost / factor);
+        }))
         std::abort();
     std::vector<qint64> shown;
     for (size_t id = 0; id < rows.size(); ++id)
@@ -539,7 +474,7 @@ void BM_TurnoverStatementFigures(benchmark::State& state)
     Database& db = *sessionOf(lots).db();
     BenchGoalTimer work(0);
     BenchGoalTimer floor(0);
-    std::size_t rows = 0;
+    std::size_t rows = 0, ending = 0;
     for (auto _ : state) {
         work.start();
         const auto catalogue = StatementCatalogue::read(db);
@@ -554,10 +489,17 @@ void BM_TurnoverStatementFigures(benchmark::State& state)
             state.SkipWithError("the statement differs from the floor's");
             return;
         }
+        // The product rows compared hold the money of the lots that run out in the month.
+        ending = endingLots(*figures);
+        if (ending == 0) {
+            state.SkipWithError("no lot runs out within the month");
+            return;
+        }
         rows = statement->rows.size();
     }
     work.report(state, floor.median(), 1.5);
     state.counters["rows"] = static_cast<double>(rows);
+    state.counters["ending_lots"] = static_cast<double>(ending);
     state.counters["us_per_lot"] = work.median() * 1000 / lots;
 }
 BENCHMARK(BM_TurnoverStatementFigures)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(7);

@@ -1,6 +1,8 @@
 // The generated store of the lot benchmarks: stores, products in kilograms and pieces, receipts from
 // suppliers, lots and expense and write-off lines over two years, one document in ten of every kind a
-// draft, lines pointing at lots at random.
+// draft, lines pointing at lots at random; and in the last month of the data, one lot in eight of those
+// that count and still hold stock issued all it holds, so that the line that empties a lot (and takes the
+// rest of its money) is met in every month's figures.
 #pragma once
 
 #include <QDate>

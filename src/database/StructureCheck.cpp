@@ -202,6 +202,12 @@ bool UpdateStoreIndexes(Database& db)
                 .arg(SchemaCatalog::identifier(SchemaCatalog::storedIndexName(lotTotals, QStringLiteral("stocked"))),
                     lotTotals)))
         return false;
+    // The lots whose money is to be counted again, found without a scan of every lot.
+    if (!ExecuteStructure(db,
+            QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (id) WHERE issued_sum IS NULL")
+                .arg(SchemaCatalog::identifier(SchemaCatalog::storedIndexName(lotTotals, QStringLiteral("unsettled"))),
+                    lotTotals)))
+        return false;
     // A link index goes only where the index that begins with its field is there to take its place.
     const QString expense = QStringLiteral("expense");
     const std::pair<const char16_t*, const char16_t*> doubled[] = {

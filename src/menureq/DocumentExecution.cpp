@@ -8,6 +8,7 @@
 #include "menureq/Repost.h"
 #include "menureq/RepostCheck.h"
 #include "store/ExpiryDate.h"
+#include "store/LotTotals.h"
 #include "store/RepostPending.h"
 
 #include <QScopeGuard>
@@ -238,7 +239,9 @@ bool ExecuteDocument(Session& session, const ExecuteRequest& request)
     const auto reposted = RepostChecked(session, *asked, check, QStringLiteral("Документ не изменен"));
     // Every journal shows the total its document now has.
     const bool totalled = reposted && refreshTotals(session, request, dayMenu.id(0));
-    if (!reposted || !totalled || !guard.commit()) {
+    // The money of the lots the OK moved is counted with it, so that the statements read it kept.
+    const bool settled = totalled && LotTotals::settle(db);
+    if (!reposted || !settled || !guard.commit()) {
         guard.rollback();
         // The date the OK stored goes back with the rest.
         if (!restoreDate())

@@ -184,8 +184,10 @@ namespace {
 struct PeriodLine {
     qint64 lot;
     bool issue;
-    bool flagged; // dated before the period (lines up to its end), or after it (lines from its start)
+    bool flagged; // dated before the period (lines up to its end), or after it or undated (lines from its start)
+    bool undated; // of a document without a date, which draws no money
     double quantity;
+    qint64 id; // the line's row id within its kind
 };
 
 // True when fewer documents are dated before the period than from its first day on (or undated): the
@@ -219,10 +221,11 @@ std::optional<std::vector<PeriodLine>> readPeriodLines(Database& db, const State
         QVariantList params;
         QString sql;
         if (upToEnd) {
-            sql = u"SELECT l.id_storage, l.quantity, d.%1 < ? FROM "_s.arg(m.date);
+            sql = u"SELECT l.id_storage, l.quantity, d.%1 < ?, 0, l.id FROM "_s.arg(m.date);
             params << from << nextDay;
         } else {
-            sql = u"SELECT l.id_storage, l.quantity, (d.%1 >= ? OR d.%1 IS NULL) FROM "_s.arg(m.date);
+            sql = u"SELECT l.id_storage, l.quantity, (d.%1 >= ? OR d.%1 IS NULL), d.%1 IS NULL, l.id FROM "_s.arg(
+                m.date);
             params << nextDay << from;
         }
         // One product's lines come through its lots; the rest through the documents of the dates.
@@ -238,7 +241,8 @@ std::optional<std::vector<PeriodLine>> readPeriodLines(Database& db, const State
             params << *scope.product;
         }
         if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
-                lines.push_back({ row.int64(0), issue, row.int64(2) != 0, row.real(1) });
+                lines.push_back(
+                    { row.int64(0), issue, row.int64(2) != 0, row.int64(3) != 0, row.real(1), row.int64(4) });
             }))
             return std::nullopt;
     }
@@ -247,14 +251,47 @@ std::optional<std::vector<PeriodLine>> readPeriodLines(Database& db, const State
     return lines;
 }
 
-// The lots' money over the period, by the lots' one rule (LotMoney). A lot that holds nothing at an end is
-// worth nothing there; only the lots that hold stock or move within the period have their lines read, each
-// lot's up to the period's end (the lines after a day never change the amounts up to it).
-bool addMoney(Database& db, const StatementScope& scope, std::vector<LotTurnover>& lots,
-    const std::vector<LotMoney::LotColumns>& columns)
+// Whether a lot holds stock or moves within the period: one that does not has no money in it.
+bool counts(const LotTurnover& t)
 {
-    const auto counts = [](const LotTurnover& t) {
-        return t.opening != 0 || t.received != 0 || t.issued != 0 || t.writtenOff != 0 || t.closing != 0;
+    return t.opening != 0 || t.received != 0 || t.issued != 0 || t.writtenOff != 0 || t.closing != 0;
+}
+
+// The lot's money over the period from what its lines draw up to each end (LotMoney::drawn of either kind),
+// as addMoney gives it.
+void settleMoney(LotTurnover& t, qint64 amount, const qint64 (&atStart)[2], const qint64 (&atEnd)[2])
+{
+    // [0] the issues, [1] the write-offs.
+    t.closingSum = t.closing == 0 ? 0 : LotMoney::money(amount - atEnd[0] - atEnd[1]);
+    if (t.received == 0) {
+        t.openingSum = t.opening == 0 ? 0 : LotMoney::money(amount - atStart[0] - atStart[1]);
+        t.issuedSum = LotMoney::money(atEnd[0] - atStart[0]);
+        t.writtenOffSum = LotMoney::money(atEnd[1] - atStart[1]);
+    } else {
+        t.receivedSum = LotMoney::money(amount);
+        t.issuedSum = LotMoney::money(atEnd[0]);
+        t.writtenOffSum = LotMoney::money(atEnd[1]);
+    }
+}
+
+// The lots' money over the period, by the lots' one rule (LotMoney), read from their lines: for the lots
+// whose kept money (LotTotals) is not known, `pending` (indexes into `all`, in id order). A lot that holds
+// nothing at an end is worth nothing there; only the lots that hold stock or move within the period have
+// their lines read, each lot's up to the period's end (the lines after a day never change the amounts up
+// to it).
+bool addMoney(Database& db, const StatementScope& scope, std::vector<LotTurnover>& all,
+    const std::vector<LotMoney::LotColumns>& allColumns, const std::vector<std::size_t>& pending)
+{
+    std::vector<LotTurnover> lots;
+    std::vector<LotMoney::LotColumns> columns;
+    for (const std::size_t i : pending) {
+        lots.push_back(all[i]);
+        columns.push_back(allColumns[i]);
+    }
+    const auto done = [&] {
+        for (std::size_t i = 0; i < pending.size(); ++i)
+            all[pending[i]] = lots[i];
+        return true;
     };
     const std::string start = Sql::dateValue(scope.from).toStdString();
     // The lot's sums from its lines up to the period's end, or from none.
@@ -264,16 +301,8 @@ bool addMoney(Database& db, const StatementScope& scope, std::vector<LotTurnover
         const LotMoney::Lot& lot = given ? *given : whole;
         const int i = LotMoney::Issue, w = LotMoney::WriteOff;
         // Its lines are those up to the period's end: what they leave is the lot's worth there.
-        t.closingSum = t.closing == 0 ? 0 : LotMoney::money(LotMoney::valueAfter(lot));
-        if (t.received == 0) {
-            t.openingSum = t.opening == 0 ? 0 : LotMoney::money(LotMoney::valueBefore(lot, start));
-            t.issuedSum = LotMoney::money(LotMoney::drawn(lot, i) - LotMoney::drawn(lot, i, start));
-            t.writtenOffSum = LotMoney::money(LotMoney::drawn(lot, w) - LotMoney::drawn(lot, w, start));
-        } else {
-            t.receivedSum = LotMoney::money(lot.amount());
-            t.issuedSum = LotMoney::money(LotMoney::drawn(lot, i));
-            t.writtenOffSum = LotMoney::money(LotMoney::drawn(lot, w));
-        }
+        settleMoney(t, lot.amount(), { LotMoney::drawn(lot, i, start), LotMoney::drawn(lot, w, start) },
+            { LotMoney::drawn(lot, i), LotMoney::drawn(lot, w) });
     };
     // Only the lots that hold stock or move within the period have their lines read, each lot's up to the
     // period's end (the lines after a day never change the amounts up to it).
@@ -282,9 +311,9 @@ bool addMoney(Database& db, const StatementScope& scope, std::vector<LotTurnover
         if (counts(lots[i]))
             counted.push_back(columns[i]);
     if (counted.empty())
-        return true;
-    if (scope.product) {
-        // One product's few lots are asked for by lot.
+        return done();
+    if (scope.product || counted.size() <= 5000) {
+        // A few lots (one product's, or those written since their money was last counted) are asked for by lot.
         QList<qint64> ids;
         for (const LotMoney::LotColumns& lot : counted)
             ids << lot.id;
@@ -296,7 +325,7 @@ bool addMoney(Database& db, const StatementScope& scope, std::vector<LotTurnover
                 const auto lot = drawn->constFind(lots[i].lot);
                 settle(lots[i], columns[i], lot != drawn->cend() ? &*lot : nullptr);
             }
-        return true;
+        return done();
     }
     // The lots come in the order of their ids, as the lots read: the two are walked side by side.
     std::vector<char> settled(lots.size(), 0);
@@ -315,7 +344,7 @@ bool addMoney(Database& db, const StatementScope& scope, std::vector<LotTurnover
     for (std::size_t i = 0; i < lots.size(); ++i)
         if (!settled[i] && counts(lots[i]))
             settle(lots[i], columns[i], nullptr);
-    return true;
+    return done();
 }
 
 } // namespace
@@ -326,9 +355,9 @@ std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const Stat
         qCWarning(lcStatements) << "statement period" << scope.from << scope.to << "is not a period";
         return std::nullopt;
     }
-    // The running totals hold every posted line whatever its date. The period's two ends are read in
-    // one pass over the lines on the side of its first day that holds fewer documents: the totals less
-    // the lines from that day on, or the lines up to its end summed.
+    // The running totals hold every posted line whatever its date, and the money the dated ones draw. The
+    // period's two ends are read in one pass over the lines on the side of its first day that holds fewer
+    // documents: the totals less the lines from that day on, or the lines up to its end summed.
     const auto upToEnd = scope.product ? std::optional<bool>(false) : fewerEarlier(db, scope.from);
     const auto lines = upToEnd ? readPeriodLines(db, scope, *upToEnd) : std::nullopt;
     if (!lines)
@@ -339,7 +368,8 @@ std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const Stat
     QVariantList params { Sql::dateValue(scope.from), Sql::dateValue(scope.to) };
     QString sql
         = u"SELECT b.id, b.product, b.store, b.unit, b.quantity, b.lot_date < ?, b.issued, b.written_off, "
-          u"ifnull(s.cost, 0), %1 FROM lot_totals b JOIN storage s ON s.id = b.id "
+          u"ifnull(s.cost, 0), %1, b.issued_sum, b.written_off_sum, b.ending_kind, b.ending_line, b.ending_amount "
+          u"FROM lot_totals b JOIN storage s ON s.id = b.id "
           u"WHERE +b.lot_date <= ? AND b.store IN (SELECT IDSS FROM STORAGES)"_s.arg(LotMoney::ownAmountOf(db, u"s"_s));
     if (scope.store) {
         sql += u" AND b.store = ?"_s;
@@ -355,6 +385,7 @@ std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const Stat
     const auto counted = [](double sum) { return std::max(sum, 0.0); };
     std::vector<LotTurnover> result;
     std::vector<LotMoney::LotColumns> columns; // each lot's own quantity, price and amount, for its money
+    std::vector<std::size_t> pending; // the lots whose kept money is not known
     if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
             LotTurnover t;
             t.lot = row.int64(0);
@@ -363,24 +394,45 @@ std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const Stat
             t.unit = row.int64(3);
             const double quantity = row.real(4);
             const bool before = row.int64(5) != 0;
-            // Each kind's sum over all the lot's lines read, and over those flagged.
+            t.cost = row.real(8);
+            const std::optional<qint64> own = LotMoney::ownAmount(row.isNull(9), row.real(9));
+            // The money the lot's lines draw, kept beside its totals; not known while it is to be counted again.
+            const bool kept = !row.isNull(10);
+            const qint64 ending[3] = { row.int64(12), row.int64(13), row.int64(14) };
+            const bool ends = !row.isNull(12);
+            // Each kind's sum over all the lot's lines read, and over those flagged, in quantity and money;
+            // [0] the write-offs, [1] the issues.
             double all[2] = { 0, 0 }, flagged[2] = { 0, 0 };
+            qint64 allMoney[2] = { 0, 0 }, flaggedMoney[2] = { 0, 0 };
             while (line != lines->cend() && line->lot < t.lot)
                 ++line;
             for (; line != lines->cend() && line->lot == t.lot; ++line) {
                 all[line->issue] += line->quantity;
                 if (line->flagged)
                     flagged[line->issue] += line->quantity;
+                if (!kept || line->undated)
+                    continue;
+                // Each line its quantity x price, but the one that empties the lot what was left of it.
+                const int kind = line->issue ? LotMoney::Issue : LotMoney::WriteOff;
+                const qint64 amount = ends && ending[0] == kind && ending[1] == line->id
+                    ? ending[2]
+                    : LotMoney::kopecks(line->quantity, t.cost);
+                allMoney[line->issue] += amount;
+                if (line->flagged)
+                    flaggedMoney[line->issue] += amount;
             }
             const double totals[2] = { row.real(7), row.real(6) };
+            const qint64 keptMoney[2] = { row.int64(11), row.int64(10) };
             double atEnd[2], atStart[2];
+            qint64 moneyAtEnd[2], moneyAtStart[2];
             for (const int k : { 0, 1 }) {
                 atEnd[k] = *upToEnd ? all[k] : totals[k] - flagged[k];
                 atStart[k] = *upToEnd ? flagged[k] : totals[k] - all[k];
+                moneyAtEnd[k] = *upToEnd ? allMoney[k] : keptMoney[k] - flaggedMoney[k];
+                moneyAtStart[k] = *upToEnd ? flaggedMoney[k] : keptMoney[k] - allMoney[k];
             }
             const double issuedAtEnd = atEnd[1];
             const double writtenOffAtEnd = atEnd[0];
-            t.cost = row.real(8);
             t.closing = LotBalances::balanceOf(quantity, issuedAtEnd, writtenOffAtEnd);
             t.openingSum = t.closingSum = 0;
             if (before) {
@@ -394,11 +446,20 @@ std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const Stat
                 t.issued = counted(issuedAtEnd);
                 t.writtenOff = counted(writtenOffAtEnd);
             }
+            if (!kept) {
+                pending.push_back(result.size());
+            } else if (counts(t)) {
+                // A kind of line whose quantities add to 0 or less takes nothing (LotMoney::drawn).
+                const auto drawn = [](double q, qint64 money) { return q > 0 ? money : 0; };
+                settleMoney(t, LotMoney::Lot { quantity, t.cost, {}, own }.amount(),
+                    { drawn(atStart[1], moneyAtStart[1]), drawn(atStart[0], moneyAtStart[0]) },
+                    { drawn(atEnd[1], moneyAtEnd[1]), drawn(atEnd[0], moneyAtEnd[0]) });
+            }
             result.push_back(t);
-            columns.push_back({ t.lot, quantity, t.cost, LotMoney::ownAmount(row.isNull(9), row.real(9)) });
+            columns.push_back({ t.lot, quantity, t.cost, own });
         }))
         return std::nullopt;
-    if (!addMoney(db, scope, result, columns))
+    if (!pending.empty() && !addMoney(db, scope, result, columns, pending))
         return std::nullopt;
     return result;
 }

@@ -170,6 +170,8 @@ bool readChunk(Database& db, const LineFilter& filter, const QList<qint64>& lots
         if (filter.upTo) {
             sql += u" AND d.%1 < ?"_s.arg(m.date);
             params << Sql::dateValue(filter.upTo->addDays(1));
+        } else if (filter.dated) {
+            sql += u" AND d.%1 IS NOT NULL"_s.arg(m.date);
         }
         if (lots.isEmpty())
             sql += lotFilter(filter, params);
@@ -266,7 +268,7 @@ std::string_view firstCharacters(std::string_view text, std::size_t count)
 } // namespace
 
 bool forEachLot(Database& db, const std::optional<QDate>& upTo, const std::vector<LotColumns>& lots,
-    const std::function<void(qint64 id, const Lot& lot)>& each)
+    const std::function<void(qint64 id, const Lot& lot)>& each, bool dated)
 {
     // The given lots in id order, each once, by a slot of their own.
     std::vector<LotColumns> given;
@@ -318,6 +320,8 @@ bool forEachLot(Database& db, const std::optional<QDate>& upTo, const std::vecto
         if (upTo) {
             sql += u" AND d.%1 < ?"_s.arg(m.date);
             params << Sql::dateValue(upTo->addDays(1));
+        } else if (dated) {
+            sql += u" AND d.%1 IS NOT NULL"_s.arg(m.date);
         }
         if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
                 const int s = slot(row.int64(0));

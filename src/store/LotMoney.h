@@ -77,6 +77,8 @@ struct LineFilter {
     QList<qint64> lots;
     // With `lots`: those of them that have no such line as well (of the store and product asked for).
     bool everyLot = false;
+    // Without `upTo`: only lines of dated documents, whatever their date (as a day past every date takes them).
+    bool dated = false;
 };
 
 // The lots that have posted lines under the filter (every named lot with `everyLot`), each with its lines
@@ -94,9 +96,10 @@ struct LotColumns {
 // The given lots (in any order) that have posted lines dated up to `upTo` (every line when nullopt), one
 // by one in the order of their ids, each with those lines and their amounts as read() gives them. For many
 // lots: each kind's lines are read once by their documents' dates, where read() asks by lot; the lots' own
-// columns are the ones given. false when a read fails (logged).
+// columns are the ones given. With `dated` and no `upTo`, only the lines of dated documents. false when a
+// read fails (logged).
 [[nodiscard]] bool forEachLot(Database& db, const std::optional<QDate>& upTo, const std::vector<LotColumns>& lots,
-    const std::function<void(qint64 id, const Lot& lot)>& each);
+    const std::function<void(qint64 id, const Lot& lot)>& each, bool dated = false);
 
 // A posted line already read, with its lot and the lot's own quantity and price as read with it.
 struct LotLine {

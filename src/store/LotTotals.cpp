@@ -2,10 +2,14 @@
 
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "common/SqlRows.h"
+#include "store/LotMoney.h"
 #include "store/LotRule.h"
 
 #include <QLoggingCategory>
 #include <QSqlQuery>
+#include <algorithm>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcLotTotals, "edokron.lots")
 
@@ -20,22 +24,31 @@ QString posted(const Movement& m, const QString& documentId)
     return QStringLiteral("ifnull((SELECT status FROM %1 WHERE id = %2), 0) <> 0").arg(m.document, documentId);
 }
 
-// Adds `quantity` of line row `row` (NEW or OLD) with `sign` when its document counts.
+// Adds `quantity` of line row `row` (NEW or OLD) with `sign` when its document counts; the lot's money is
+// then counted again (a new row's is empty already).
 QString addLine(const Movement& m, const QString& row, const QString& sign)
 {
     return QStringLiteral("INSERT INTO lot_totals (id, %1) SELECT %2.id_storage, %3ifnull(%2.quantity, 0) "
                           "WHERE typeof(%2.id_storage) = 'integer' AND %4 "
-                          "ON CONFLICT(id) DO UPDATE SET %1 = %1 + excluded.%1;")
+                          "ON CONFLICT(id) DO UPDATE SET %1 = %1 + excluded.%1, issued_sum = NULL;")
         .arg(m.total, row, sign, posted(m, row + QStringLiteral(".") + m.link));
 }
 
-// Adds the lines of document row `row` with `sign` when the document is posted.
+// Adds the lines of document row `row` with `sign` when the document is posted, their lots' money to be
+// counted again.
 QString addDocument(const Movement& m, const QString& row, const QString& sign)
 {
     return QStringLiteral("INSERT INTO lot_totals (id, %1) SELECT id_storage, %2total(quantity) FROM %3 "
                           "WHERE %4 = %5.id AND typeof(id_storage) = 'integer' AND ifnull(%5.status, 0) <> 0 "
-                          "GROUP BY id_storage ON CONFLICT(id) DO UPDATE SET %1 = %1 + excluded.%1;")
+                          "GROUP BY id_storage ON CONFLICT(id) DO UPDATE SET %1 = %1 + excluded.%1, "
+                          "issued_sum = NULL;")
         .arg(m.total, sign, m.lines, m.link, row);
+}
+
+// The lots chosen by `where` (a condition on lot_totals' id) have their money counted again.
+QString unsettle(const QString& where)
+{
+    return QStringLiteral("UPDATE lot_totals SET issued_sum = NULL WHERE %1;").arg(where);
 }
 
 // The lot's columns under names that are not taken for link fields, so that the open gives the
@@ -45,15 +58,19 @@ const QStringList Kept { QStringLiteral("product"), QStringLiteral("store"), QSt
 
 const QString Table = QStringLiteral("CREATE TABLE lot_totals (id INTEGER PRIMARY KEY, issued DOUBLE NOT NULL "
                                      "DEFAULT 0, written_off DOUBLE NOT NULL DEFAULT 0, product INTEGER, store "
-                                     "INTEGER, unit INTEGER, quantity FLOAT, opening INTEGER, lot_date TEXT)");
+                                     "INTEGER, unit INTEGER, quantity FLOAT, opening INTEGER, lot_date TEXT, "
+                                     "issued_sum INTEGER, written_off_sum INTEGER, ending_kind INTEGER, ending_line "
+                                     "INTEGER, ending_amount INTEGER)");
 
 // Writes the lot columns of the lots chosen by `where` (over storage s joined with its receipt r),
-// keeping their totals.
-QString refreshLots(const QString& where)
+// keeping their totals; with `unsettled`, their money is counted again.
+QString refreshLots(const QString& where, bool unsettled = false)
 {
     QStringList updates;
     for (const QString& name : Kept)
         updates << QStringLiteral("%1 = excluded.%1").arg(name);
+    if (unsettled)
+        updates << QStringLiteral("issued_sum = NULL");
     return QStringLiteral("INSERT INTO lot_totals (id, %1) SELECT s.id, %2 FROM storage s LEFT JOIN receipt r "
                           "ON r.id = s.id_receipt WHERE %3 ON CONFLICT(id) DO UPDATE SET %4;")
         .arg(Kept.join(QStringLiteral(", ")), LotRule::lotColumns().join(QStringLiteral(", ")), where,
@@ -73,7 +90,11 @@ QStringList triggerStatements()
 {
     QStringList statements {
         QStringLiteral("CREATE TRIGGER lot_totals_storage_insert AFTER INSERT ON storage BEGIN %1 END")
-            .arg(refreshLots(QStringLiteral("s.id = NEW.id"))),
+            .arg(refreshLots(QStringLiteral("s.id = NEW.id"), true)),
+        // A lot's amount is its quantity x price, or its own amount where it keeps one.
+        QStringLiteral("CREATE TRIGGER lot_totals_storage_money AFTER UPDATE OF id, quantity, cost, %1 ON storage "
+                       "BEGIN %2 END")
+            .arg(LotMoney::OwnAmountColumn, unsettle(QStringLiteral("id IN (OLD.id, NEW.id)"))),
         QStringLiteral("CREATE TRIGGER lot_totals_storage_delete AFTER DELETE ON storage BEGIN %1 END")
             .arg(clearLot(QStringLiteral("OLD.id"))),
         QStringLiteral("CREATE TRIGGER lot_totals_storage_update AFTER UPDATE OF id, id_product, IDSS, id_ed_izmer, "
@@ -91,21 +112,32 @@ QStringList triggerStatements()
     for (const Movement& m : LotRule::movements()) {
         const QString name = QStringLiteral("lot_totals_") + m.lines;
         const QString doc = QStringLiteral("lot_totals_") + m.document;
-        statements << QStringLiteral("CREATE TRIGGER %1_insert AFTER INSERT ON %2 BEGIN %3 END")
-                          .arg(name, m.lines, addLine(m, QStringLiteral("NEW"), QString()))
-                   << QStringLiteral("CREATE TRIGGER %1_delete AFTER DELETE ON %2 BEGIN %3 END")
-                          .arg(name, m.lines, addLine(m, QStringLiteral("OLD"), QStringLiteral("-")))
-                   << QStringLiteral("CREATE TRIGGER %1_update AFTER UPDATE OF id_storage, quantity, %2 ON %3 "
-                                     "BEGIN %4 %5 END")
-                          .arg(name, m.link, m.lines, addLine(m, QStringLiteral("OLD"), QStringLiteral("-")),
-                              addLine(m, QStringLiteral("NEW"), QString()))
-                   << QStringLiteral("CREATE TRIGGER %1_insert AFTER INSERT ON %2 BEGIN %3 END")
-                          .arg(doc, m.document, addDocument(m, QStringLiteral("NEW"), QString()))
-                   << QStringLiteral("CREATE TRIGGER %1_delete AFTER DELETE ON %2 BEGIN %3 END")
-                          .arg(doc, m.document, addDocument(m, QStringLiteral("OLD"), QStringLiteral("-")))
-                   << QStringLiteral("CREATE TRIGGER %1_update AFTER UPDATE OF id, status ON %2 BEGIN %3 %4 END")
-                          .arg(doc, m.document, addDocument(m, QStringLiteral("OLD"), QStringLiteral("-")),
-                              addDocument(m, QStringLiteral("NEW"), QString()));
+        statements
+            << QStringLiteral("CREATE TRIGGER %1_insert AFTER INSERT ON %2 BEGIN %3 END")
+                   .arg(name, m.lines, addLine(m, QStringLiteral("NEW"), QString()))
+            << QStringLiteral("CREATE TRIGGER %1_delete AFTER DELETE ON %2 BEGIN %3 END")
+                   .arg(name, m.lines, addLine(m, QStringLiteral("OLD"), QStringLiteral("-")))
+            << QStringLiteral("CREATE TRIGGER %1_update AFTER UPDATE OF id_storage, quantity, %2 ON %3 "
+                              "BEGIN %4 %5 END")
+                   .arg(name, m.link, m.lines, addLine(m, QStringLiteral("OLD"), QStringLiteral("-")),
+                       addLine(m, QStringLiteral("NEW"), QString()))
+            << QStringLiteral("CREATE TRIGGER %1_insert AFTER INSERT ON %2 BEGIN %3 END")
+                   .arg(doc, m.document, addDocument(m, QStringLiteral("NEW"), QString()))
+            << QStringLiteral("CREATE TRIGGER %1_delete AFTER DELETE ON %2 BEGIN %3 END")
+                   .arg(doc, m.document, addDocument(m, QStringLiteral("OLD"), QStringLiteral("-")))
+            << QStringLiteral("CREATE TRIGGER %1_update AFTER UPDATE OF id, status ON %2 BEGIN %3 %4 END")
+                   .arg(doc, m.document, addDocument(m, QStringLiteral("OLD"), QStringLiteral("-")),
+                       addDocument(m, QStringLiteral("NEW"), QString()))
+            // The day orders a lot's lines, and so tells which of them empties it.
+            << QStringLiteral("CREATE TRIGGER %1_date AFTER UPDATE OF %3 ON %2 WHEN ifnull(NEW.status, 0) "
+                              "<> 0 AND NEW.%3 IS NOT OLD.%3 BEGIN %4 END")
+                   .arg(doc, m.document, m.date,
+                       unsettle(
+                           QStringLiteral("id IN (SELECT id_storage FROM %1 WHERE %2 = NEW.id)").arg(m.lines, m.link)))
+            // So does a line's row id among the lines of one day.
+            << QStringLiteral("CREATE TRIGGER %1_line AFTER UPDATE OF id ON %2 WHEN NEW.id IS NOT OLD.id "
+                              "BEGIN %3 END")
+                   .arg(name, m.lines, unsettle(QStringLiteral("id IN (OLD.id_storage, NEW.id_storage)")));
     }
     return statements;
 }
@@ -151,6 +183,70 @@ bool rebuild(Database& db)
                           "written_off = excluded.written_off");
     TransactionGuard guard(db);
     return guard.active() && run(db, QStringLiteral("DELETE FROM lot_totals")) && run(db, lots) && run(db, sql)
+        && settle(db) && guard.commit();
+}
+
+bool settle(Database& db)
+{
+    // The lots whose money is not known; those whose row is gone draw on nothing that is read.
+    std::vector<LotMoney::LotColumns> lots;
+    const bool read = Sql::forEachRawRow(db,
+        QStringLiteral("SELECT b.id, ifnull(s.quantity, 0), ifnull(s.cost, 0), %1 FROM lot_totals b JOIN storage s "
+                       "ON s.id = b.id WHERE b.issued_sum IS NULL")
+            .arg(LotMoney::ownAmountOf(db, QStringLiteral("s"))),
+        {}, [&](const Sql::RowReader& row) {
+            lots.push_back({ row.int64(0), row.real(1), row.real(2), LotMoney::ownAmount(row.isNull(3), row.real(3)) });
+        });
+    if (!read) {
+        qCWarning(lcLotTotals).noquote() << "cannot read the lots whose money is to be counted";
+        return false;
+    }
+    TransactionGuard guard(db);
+    if (!guard.active())
+        return false;
+    bool written = true;
+    const QString update = QStringLiteral("UPDATE lot_totals SET issued_sum = ?, written_off_sum = ?, ending_kind = ?, "
+                                          "ending_line = ?, ending_amount = ? WHERE id = ?");
+    // The money of every dated posted line, as a day past every date reads it.
+    const auto write = [&](qint64 id, const LotMoney::Lot& lot) {
+        qint64 sums[3] = { 0, 0, 0 };
+        QVariant kind, line, amount;
+        for (const LotMoney::Line& l : lot.lines) {
+            sums[l.kind == LotMoney::WriteOff ? 2 : 1] += l.amount;
+            if (l.ending) {
+                kind = l.kind;
+                line = l.id;
+                amount = l.amount;
+            }
+        }
+        written = written
+            && Sql::forEachRawRow(
+                db, update, { sums[1], sums[2], kind, line, amount, id }, [](const Sql::RowReader&) {});
+    };
+    if (lots.size() > 2000) {
+        // Many lots: every line read once by its document.
+        if (!LotMoney::forEachLot(db, std::nullopt, lots, write, true))
+            return false;
+    } else {
+        for (std::size_t i = 0; i < lots.size(); i += 500) {
+            QList<qint64> ids;
+            for (std::size_t j = i; j < std::min(lots.size(), i + 500); ++j)
+                ids << lots[j].id;
+            LotMoney::LineFilter filter;
+            filter.lots = ids;
+            filter.dated = true;
+            const auto drawn = LotMoney::read(db, filter);
+            if (!drawn)
+                return false;
+            for (auto it = drawn->cbegin(); it != drawn->cend() && written; ++it)
+                write(it.key(), *it);
+        }
+    }
+    // The rest draw nothing.
+    return written
+        && run(db,
+            QStringLiteral("UPDATE lot_totals SET issued_sum = 0, written_off_sum = 0, ending_kind = NULL, ending_line "
+                           "= NULL, ending_amount = NULL WHERE issued_sum IS NULL"))
         && guard.commit();
 }
 
@@ -175,7 +271,7 @@ bool ensure(Database& db)
     expected.sort();
     present.sort();
     if (tableRight && present == expected)
-        return true;
+        return settle(db);
     TransactionGuard guard(db);
     if (!guard.active())
         return false;

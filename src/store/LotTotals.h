@@ -15,6 +15,16 @@ namespace LotTotals {
 // The table lot_totals: id (the lot, storage.id), issued, written_off (0 for a lot without a row),
 // and the columns of LotRule::lotColumns (null when the lot's row is gone) as product, store, unit,
 // quantity, opening and lot_date.
+//
+// Beside them the money the lot's posted lines of dated documents draw by the lots' money rule
+// (LotMoney: each line its quantity x price, the line that leaves the lot at zero the rest of its amount),
+// in whole kopecks: issued_sum and written_off_sum, each kind's amounts added whatever their quantities
+// add to, and the line that empties the lot (ending_kind as LotMoney::LineKind, ending_line its row id,
+// ending_amount; null when none does). So a lot's money at a day is read from its later lines alone, as
+// its quantities are. The triggers cannot give a line its amount (it depends on every line before it):
+// whatever changes a lot's money (a counted line written, a posted document's status or date, the lot's
+// quantity, price or own amount) empties its issued_sum, and settle() counts the money of such lots again.
+// A reader takes a lot whose issued_sum is empty by the rule from its lines.
 
 // The lot's columns of the row of alias `alias`, under the names of LotRule::lotColumnNames.
 QString lotColumns(const QString& alias);
@@ -25,5 +35,9 @@ QString lotColumns(const QString& alias);
 
 // Fills the table afresh from the lots and the lines (the triggers keep it from then on). False on failure.
 [[nodiscard]] bool rebuild(Database& db);
+
+// Counts the money of the lots whose money is not known (issued_sum empty). One transaction. False on
+// failure (logged).
+[[nodiscard]] bool settle(Database& db);
 
 } // namespace LotTotals

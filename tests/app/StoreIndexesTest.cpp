@@ -25,9 +25,12 @@ QString indexesOf(Database& db, const QString& table)
 QStringList storeRows(Database& db)
 {
     QStringList out;
-    for (const char* table :
-        { "storage", "receipt", "expence_docum", "expense", "spisanie", "spisanie_point", "lot_totals" })
+    for (const char* table : { "storage", "receipt", "expence_docum", "expense", "spisanie", "spisanie_point" })
         out << rowsOf(db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QString::fromLatin1(table)));
+    // The running totals without the lots' money, which the open counts where it is not yet known.
+    out << rowsOf(db,
+        QStringLiteral("SELECT id, issued, written_off, product, store, unit, quantity, opening, lot_date FROM "
+                       "lot_totals ORDER BY rowid"));
     return out;
 }
 
@@ -79,7 +82,7 @@ TEST(StoreIndexes, PreviousStructureGetsTheDateIndexesAndLosesTheDoubledOnesWith
         EXPECT_EQ(indexesOf(*db, QStringLiteral("expense")),
             QStringLiteral("expense.PrimaryKey;expense.by_document;expense.by_lot;expense.id_type_eating"));
         EXPECT_EQ(indexesOf(*db, QStringLiteral("lot_totals")),
-            QStringLiteral("lot_totals.by_date;lot_totals.lots_by_date;lot_totals.stocked"));
+            QStringLiteral("lot_totals.by_date;lot_totals.lots_by_date;lot_totals.stocked;lot_totals.unsettled"));
         EXPECT_EQ(storeRows(*db), before);
         upgradedCatalogue = rowsOf(*db, QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name"));
     }

@@ -1,9 +1,11 @@
 // The running totals that the triggers keep, and the balances read through them, against a plain
-// computation of the rule after thousands of random writes of lots, lines and documents.
+// computation of the rule after thousands of random writes of lots, lines and documents; the money the
+// lots' lines have drawn, kept beside them, against the lots' money rule.
 #include "store/LotTotals.h"
 #include "common/Database.h"
 #include "common/Sql.h"
 #include "store/LotBalances.h"
+#include "store/LotMoney.h"
 #include "support/TestEnvironment.h"
 
 #include <QMap>
@@ -134,6 +136,9 @@ public:
     }
     QVariant status() { return chance(25) ? (chance(10) ? QVariant() : QVariant(0)) : QVariant(-1); }
     QVariant quantity() { return chance(3) ? QVariant() : QVariant(pick(-2, 40) / 4.0); }
+    // Prices of odd kopecks, so that a line's quantity x price rounds: drawn apart, so that the writes
+    // stay those drawn before prices were.
+    QVariant cost() { return std::uniform_int_distribution<int>(1, 9000)(m_prices) / 100.0 + 0.005; }
 
     qint64 any(const QString& table)
     {
@@ -155,10 +160,10 @@ public:
         QVariant ownDate = opening ? date() : QVariant();
         if (opening && chance(20))
             ownDate = QStringLiteral("");
-        run(QStringLiteral("INSERT INTO storage (id_product, id_ed_izmer, quantity, IDSS, id_receipt, status, rddate) "
-                           "VALUES (?, 1, ?, ?, ?, ?, ?)"),
+        run(QStringLiteral("INSERT INTO storage (id_product, id_ed_izmer, quantity, IDSS, id_receipt, status, rddate, "
+                           "cost) VALUES (?, 1, ?, ?, ?, ?, ?, ?)"),
             { pick(1, 3), pick(1, 100), pick(1, 3), opening ? 0 : any(QStringLiteral("receipt")), opening ? -1 : 0,
-                ownDate });
+                ownDate, cost() });
     }
 
     // One random write of a line or a document of either kind.
@@ -225,6 +230,19 @@ public:
     void lotChange()
     {
         const qint64 id = any(QStringLiteral("storage"));
+        // Now and then its price or its own amount, which move its money alone.
+        switch (std::uniform_int_distribution<int>(0, 5)(m_prices)) {
+        case 0:
+            run(QStringLiteral("UPDATE storage SET cost = ? WHERE id = ?"), { cost(), id });
+            break;
+        case 1:
+            run(QStringLiteral("UPDATE storage SET sum_ost = ? WHERE id = ?"),
+                { std::uniform_int_distribution<int>(0, 1)(m_prices) ? QVariant() : QVariant(cost().toDouble() * 3),
+                    id });
+            break;
+        default:
+            break;
+        }
         switch (pick(0, 7)) {
         case 0:
             run(QStringLiteral("UPDATE storage SET quantity = ? WHERE id = ?"), { quantity(), id });
@@ -284,7 +302,80 @@ public:
 private:
     Database& m_db;
     std::mt19937 m_random { 20261213 };
+    std::mt19937 m_prices { 20261231 };
 };
+
+// A lot's money as kept beside its totals, or as its lines give it by the lots' money rule: each kind's
+// amounts added, and the line that empties it (kind, row id, amount; all 0 when none does).
+struct DrawnMoney {
+    qint64 issued = 0;
+    qint64 writtenOff = 0;
+    qint64 ending[3] = { 0, 0, 0 };
+    bool operator==(const DrawnMoney& o) const
+    {
+        return std::tie(issued, writtenOff, ending[0], ending[1], ending[2])
+            == std::tie(o.issued, o.writtenOff, o.ending[0], o.ending[1], o.ending[2]);
+    }
+};
+
+// The kept money of the lots that have a row, those not yet counted left out.
+QMap<qint64, DrawnMoney> keptMoney(Database& db)
+{
+    QMap<qint64, DrawnMoney> kept;
+    for (const QVariantList& r : rows(db,
+             QStringLiteral("SELECT b.id, b.issued_sum, b.written_off_sum, b.ending_kind, b.ending_line, "
+                            "b.ending_amount FROM lot_totals b JOIN storage s ON s.id = b.id "
+                            "WHERE b.issued_sum IS NOT NULL")))
+        kept.insert(r[0].toLongLong(),
+            { r[1].toLongLong(), r[2].toLongLong(), { r[3].toLongLong(), r[4].toLongLong(), r[5].toLongLong() } });
+    return kept;
+}
+
+// The rule's money of every lot that has a row, from its lines of documents dated up to `upTo` (past every
+// date the lines have).
+QMap<qint64, DrawnMoney> ruleMoney(Database& db, const QDate& upTo)
+{
+    QList<qint64> ids;
+    for (const QVariantList& r : rows(db, QStringLiteral("SELECT id FROM storage")))
+        ids << r[0].toLongLong();
+    LotMoney::LineFilter filter;
+    filter.upTo = upTo;
+    filter.lots = ids;
+    filter.everyLot = true;
+    const auto lots = LotMoney::read(db, filter);
+    EXPECT_TRUE(lots.has_value());
+    QMap<qint64, DrawnMoney> money;
+    for (auto it = lots->cbegin(); lots && it != lots->cend(); ++it) {
+        DrawnMoney m;
+        for (const LotMoney::Line& line : it->lines) {
+            (line.kind == LotMoney::Issue ? m.issued : m.writtenOff) += line.amount;
+            if (line.ending) {
+                m.ending[0] = line.kind;
+                m.ending[1] = line.id;
+                m.ending[2] = line.amount;
+            }
+        }
+        money.insert(it.key(), m);
+    }
+    return money;
+}
+
+// Every lot whose money is kept keeps what the rule gives.
+void expectKeptAsTheRule(Database& db, const QDate& upTo, bool everyLot)
+{
+    const QMap<qint64, DrawnMoney> kept = keptMoney(db);
+    const QMap<qint64, DrawnMoney> rule = ruleMoney(db, upTo);
+    if (everyLot) {
+        EXPECT_EQ(kept.keys(), rule.keys());
+    }
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+        SCOPED_TRACE(it.key());
+        ASSERT_TRUE(rule.contains(it.key()));
+        const DrawnMoney& r = rule[it.key()];
+        EXPECT_TRUE(*it == r) << it->issued << ' ' << it->writtenOff << ' ' << it->ending[1] << " against " << r.issued
+                              << ' ' << r.writtenOff << ' ' << r.ending[1];
+    }
+}
 
 void expectSame(const QMap<qint64, Sums>& expected, const QMap<qint64, Sums>& actual)
 {
@@ -323,6 +414,13 @@ TEST(LotTotalsTest, EveryFormEqualsThePlainRuleAfterRandomWrites)
             ASSERT_TRUE(tx.commit());
         }
         SCOPED_TRACE(round);
+
+        // The money kept is the rule's wherever a write left it standing, and that of every lot once the
+        // others are counted.
+        const QDate past = kFirst.addDays(kDays + 5);
+        ASSERT_NO_FATAL_FAILURE(expectKeptAsTheRule(db, past, false));
+        ASSERT_TRUE(LotTotals::settle(db));
+        ASSERT_NO_FATAL_FAILURE(expectKeptAsTheRule(db, past, true));
 
         // The maintained table is what a fresh count gives: totals and the lots' own columns.
         const QString all = QStringLiteral(
