@@ -24,8 +24,8 @@
 // units' and products' names read plainly, the same lines and running totals as the turnover's floor read
 // once, each lot's figures added straight into its product's row (no list of lots), the rows put in the order
 // of their names; checked to give the same rows. The least: the statement needs the names, units and each
-// lot's figures, and these are read once each; the program's catalogue also scans the lots' units for
-// products kept in units of their own, which the floor tells from the lots it meets in the totals.
+// lot's figures, and these are read once each (the program, as its print, reads the lots' units for rows of
+// products in units of their own only when a lot it shows is kept in one, as none is here).
 // Goal: at most 1.5 times the floor, and linear in the lots (us_per_lot alike at both sizes).
 // Set EDOKRON_BENCH_LOTS to a smaller number of lots to try a smaller store (lines scale with it).
 #include "BenchDatabase.h"
@@ -477,8 +477,14 @@ void BM_TurnoverStatementFigures(benchmark::State& state)
     std::size_t rows = 0, ending = 0;
     for (auto _ : state) {
         work.start();
-        const auto catalogue = StatementCatalogue::read(db);
-        const auto figures = catalogue ? ReadLotTurnover(db, { kFrom, kTo, std::nullopt, std::nullopt }) : std::nullopt;
+        // As the print reads them: the rows of products in units of their own only when a lot needs them.
+        auto catalogue = StatementCatalogue::read(db, false);
+        auto figures = catalogue ? ReadLotTurnover(db, { kFrom, kTo, std::nullopt, std::nullopt }) : std::nullopt;
+        if (figures
+            && std::any_of(figures->cbegin(), figures->cend(),
+                [&](const LotTurnover& lot) { return catalogue->unitOfItsOwn(lot.product, lot.unit); })
+            && !catalogue->readOwnUnitRows(db))
+            figures = std::nullopt;
         const std::optional<TurnoverStatement> statement
             = figures ? std::optional<TurnoverStatement>(ComputeTurnover(*figures, *catalogue)) : std::nullopt;
         work.stop();

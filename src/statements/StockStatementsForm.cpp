@@ -39,12 +39,19 @@ std::optional<StatementLots> ReadStatementLots(Session& session, const Statement
     Database* db = session.db();
     if (!db)
         return std::nullopt;
-    auto catalogue = StatementCatalogue::read(*db);
+    // The rows of products kept in units of their own take a look at every lot: read only when a lot of
+    // the statement is kept in such a unit.
+    auto catalogue = StatementCatalogue::read(*db, false);
     if (catalogue && !catalogue->hasStore(scope.store)) {
         session.prompt->message(NoSuchStoreText, Prompt::Icon::Warning);
         return std::nullopt;
     }
     auto lots = catalogue ? ReadLotTurnover(*db, scope) : std::nullopt;
+    if (lots
+        && std::any_of(lots->cbegin(), lots->cend(),
+            [&](const LotTurnover& lot) { return catalogue->unitOfItsOwn(lot.product, lot.unit); })
+        && !catalogue->readOwnUnitRows(*db))
+        lots = std::nullopt;
     if (!lots) {
         PrintReadFailed(*session.prompt, ReportKind::StockReport, what);
         return std::nullopt;
