@@ -38,6 +38,23 @@ Sql::RowRead InfRow(Database& db, const QString& columns)
     return Sql::firstRow(db, InfRowSql(columns));
 }
 
+QString PrintedOrganisationName(const QString& naim)
+{
+    QString name = naim;
+    return name.replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+        .replace(u'\r', u' ')
+        .replace(u'\n', u' ')
+        .trimmed();
+}
+
+std::optional<QString> PrintedOrganisationName(Database& db)
+{
+    const LookupResult naim = InfValue(&db, QStringLiteral("Naim"));
+    if (naim.failed())
+        return std::nullopt;
+    return PrintedOrganisationName(naim.text());
+}
+
 bool isInfSwitchName(const QString& field)
 {
     static const QStringList names { QStringLiteral("AREF"), QStringLiteral("norms"), QStringLiteral("eatings"),

@@ -16,6 +16,13 @@ QString InfRowSql(const QString& columns);
 // Several columns of the organisation's row: a failure, the row, or none.
 [[nodiscard]] Sql::RowRead InfRow(Database& db, const QString& columns);
 
+// The organisation's name as every form prints it, from INF's `Naim` (its name with the address, which
+// may hold line breaks): on one line, each line break (a CR LF pair, a lone CR or LF) one blank, no
+// blanks at its ends.
+QString PrintedOrganisationName(const QString& naim);
+// The same read from the organisation's row: nullopt when it cannot be read, empty without a row or name.
+[[nodiscard]] std::optional<QString> PrintedOrganisationName(Database& db);
+
 // Whether `field` is one of INF's Boolean switch columns; only these are ever put into a query.
 [[nodiscard]] bool isInfSwitchName(const QString& field);
 

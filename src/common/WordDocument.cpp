@@ -3,6 +3,7 @@
 #include "common/PendingFile.h"
 #include "common/SystemErrors.h"
 #include "common/XmlText.h"
+#include "common/ZipWriter.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -259,28 +260,17 @@ bool Write(const Package& package, const QString& path, QString* error)
         *error = pending.error();
         return false;
     }
-    int code = 0;
-    std::unique_ptr<zip_t, ZipCloser> zip(
-        zip_open(QFile::encodeName(pending.path()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
-    if (!zip) {
-        *error = zipReason(code);
-        return false;
-    }
+    ZipWriter zip(pending.path());
     for (const auto& [name, data] : package.parts) {
-        zip_source_t* source
-            = zip_source_buffer(zip.get(), data.constData(), static_cast<zip_uint64_t>(data.size()), 0);
-        if (!source || zip_file_add(zip.get(), name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
-            if (source)
-                zip_source_free(source);
-            *error = zipReason(zip_get_error(zip.get()));
+        if (!zip.add(name, data)) {
+            *error = zip.error();
             return false;
         }
     }
-    if (zip_close(zip.get()) != 0) {
-        *error = zipReason(zip_get_error(zip.get()));
+    if (!zip.close()) {
+        *error = zip.error();
         return false;
     }
-    static_cast<void>(zip.release()); // closed: nothing left to discard
     QFile::remove(path);
     if (!pending.place()) {
         *error = pending.error();

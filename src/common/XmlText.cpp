@@ -49,4 +49,16 @@ bool hasForbidden(const QString& text)
     return found;
 }
 
+QString decimal(double value, int decimals)
+{
+    QString t = QString::number(value, 'f', decimals);
+    if (t.contains(u'.')) {
+        while (t.endsWith(u'0'))
+            t.chop(1);
+        if (t.endsWith(u'.'))
+            t.chop(1);
+    }
+    return t == QLatin1String("-0") ? QStringLiteral("0") : t;
+}
+
 } // namespace XmlText

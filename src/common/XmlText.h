@@ -16,4 +16,8 @@ QString withoutForbidden(const QString& text);
 // Whether the text holds a character XML 1.0 forbids.
 bool hasForbidden(const QString& text);
 
+// A number as xs:decimal text, rounded to `decimals` places: a point, no exponent, no trailing zeros,
+// never "-0".
+QString decimal(double value, int decimals);
+
 } // namespace XmlText

@@ -65,17 +65,10 @@ struct Document {
     QList<Line> lines;
 };
 
-// A number as xs:decimal: no exponent, no trailing zeros, a point.
+// Quantities, prices and sums as xs:decimal; six places keep a gram of a kilogram and a kopeck.
 QString decimal(double v)
 {
-    QString t = QString::number(v, 'f', 6);
-    if (t.contains(u'.')) {
-        while (t.endsWith(u'0'))
-            t.chop(1);
-        if (t.endsWith(u'.'))
-            t.chop(1);
-    }
-    return t == u"-0"_s ? u"0"_s : t;
+    return XmlText::decimal(v, 6);
 }
 
 std::optional<double> optionalNumber(const QVariant& v)

@@ -24,17 +24,10 @@ std::string utf8(const QString& s)
     return s.toStdString();
 }
 
-// A number as the import reads it: a point, no exponent, no trailing zeros.
+// A number as the import reads it, to ten places: the card's values are written back as they are stored.
 QString decimal(const QVariant& v)
 {
-    QString t = QString::number(v.toDouble(), 'f', 10);
-    if (t.contains(u'.')) {
-        while (t.endsWith(u'0'))
-            t.chop(1);
-        if (t.endsWith(u'.'))
-            t.chop(1);
-    }
-    return t == u"-0"_s ? u"0"_s : t;
+    return XmlText::decimal(v.toDouble(), 10);
 }
 
 // Names stored before the program refused control characters still export: what XML cannot hold

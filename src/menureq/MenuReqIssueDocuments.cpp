@@ -139,15 +139,15 @@ bool IssueForm::fill(IssueDocument document, bool withCosts)
 bool IssueForm::heading(const QString& title, const QStringList& captions)
 {
     auto menu = Sql::select(m_db, u"SELECT nom, ddate FROM day_menu WHERE id = ?"_s, { m_request.dayMenuId });
-    const LookupResult organisation = InfValue(&m_db, u"Naim"_s);
-    if (!menu || !menu->next() || organisation.failed())
+    const std::optional<QString> organisation = PrintedOrganisationName(m_db);
+    if (!menu || !menu->next() || !organisation)
         return false;
     const int width = static_cast<int>(captions.size());
     const QString date = Sql::toDate(menu->value(1)).toString(u"dd.MM.yyyy"_s);
     text(1, 1, title + u" на "_s + date);
     m_sheet.setBold(Range::cell(1, 1), true);
     m_sheet.setFontSize(Range::cell(1, 1), 14);
-    text(2, 1, organisation.text().replace(u"\r\n"_s, u" "_s));
+    text(2, 1, *organisation);
     text(3, 1, u"Меню на день № "_s + menu->value(0).toString() + u" от "_s + date);
     for (const int row : { 1, 2, 3 }) {
         m_sheet.merge({ row, 1, row, width });

@@ -162,7 +162,7 @@ bool ByProductsForm::header(const std::vector<EaterType>& types)
     general(1, 3);
     if (inf.row) {
         const QSqlRecord& r = *inf.row;
-        m_sheet.setValue(1, 3, QString(u'\'' + r.value(0).toString().replace(u"\r\n"_s, u" "_s)));
+        m_sheet.setValue(1, 3, QString(u'\'' + PrintedOrganisationName(r.value(0).toString())));
         m_director = sheets::SignerName(r.value(1), r.value(2), r.value(3));
         m_okpo = r.value(4).toString();
         m_inn = r.value(5).toString();

@@ -201,7 +201,7 @@ bool NumberedForm::header()
     if (inf.row) {
         const QSqlRecord& r = *inf.row;
         const QVariant name = r.value(0);
-        text(6, 26, name.isNull() ? name : QVariant(name.toString().replace(u"\r\n"_s, u" "_s)));
+        text(6, 26, name.isNull() ? name : QVariant(PrintedOrganisationName(name.toString())));
         text(2, 5, sheets::SignerName(r.value(1), r.value(2), r.value(3)));
         text(10, 29, sheets::SignerName(r.value(4), r.value(5), r.value(6)));
         text(5, 35, r.value(7));

@@ -133,7 +133,7 @@ bool OkudForm::header()
     general(2, 10);
     if (inf.row) {
         const QSqlRecord& r = *inf.row;
-        m_sheet.setValue(6, 22, text(r.value(0).toString().replace(u"\r\n"_s, u" "_s)));
+        m_sheet.setValue(6, 22, text(PrintedOrganisationName(r.value(0).toString())));
         m_sheet.setValue(2, 10, text(sheets::SignerName(r.value(1), r.value(2), r.value(3))));
         m_sheet.setValue(9, 25, text(sheets::SignerName(r.value(4), r.value(5), r.value(6))));
         m_sheet.setValue(7, 32, text(r.value(7)));

@@ -383,24 +383,23 @@ std::optional<MenuReqCopy> LoadMenuRequirement(Session& session, qint64 dayMenu,
         : std::optional<QHash<qint64, double>>(QHash<qint64, double>());
     if (!stock)
         return std::nullopt;
-    QSqlQuery insert(db.connection());
-    insert.prepare(QStringLiteral("INSERT INTO menutr_point1 (id_product, id_type_eating, id_eating, id_card, kol, "
-                                  "kolv, output, kolN, kolNv, IDM1, ost) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    bool written = true;
+    QVariantList lines;
     const bool read = Sql::forEachRow(db,
         QStringLiteral("SELECT id_product, id_type_eating, id_eating, id_card, kol, kolv, output, ifnull(kolN, 0), "
                        "ifnull(kolNv, 0) FROM menutr_point WHERE IDM = ? ORDER BY IDMP"),
         { menuReqId }, [&](const QSqlQuery& q) {
-            if (!written)
-                return;
             for (int i = 0; i < 9; ++i)
-                insert.bindValue(i, q.value(i));
-            insert.bindValue(9, copy.workId);
-            insert.bindValue(10, stock->value(q.value(0).toLongLong(), 0));
-            written = insert.exec();
-            if (!written)
-                qCWarning(lcMenuReq) << "a menu-requirement line was not copied:" << insert.lastError().text();
+                lines << q.value(i);
+            lines << copy.workId << stock->value(q.value(0).toLongLong(), 0);
         });
+    const bool written = read
+        && Sql::insertRows(db,
+            QStringLiteral(
+                "INSERT INTO menutr_point1 (id_product, id_type_eating, id_eating, id_card, kol, kolv, output, "
+                "kolN, kolNv, IDM1, ost) VALUES "),
+            11, lines);
+    if (read && !written)
+        qCWarning(lcMenuReq) << "the menu-requirement's lines were not copied";
     if (!read || !written || !guard.commit())
         return std::nullopt;
     return copy;

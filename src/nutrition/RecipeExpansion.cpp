@@ -118,6 +118,26 @@ double nestedNet(const RecipeLine& line, double weight)
 
 } // namespace
 
+template <typename Visit> void RecipeExpansion::forOwnProducts(qint64 dish, const Visit& visit)
+{
+    for (const RecipeLine& line : m_graph.lines(dish)) {
+        if (const ProductInfo* product = line.nested ? nullptr : m_graph.product(line.target))
+            visit(line, *product);
+    }
+}
+
+template <typename Visit> void RecipeExpansion::walkNestedDishes(qint64 dish, double portion, const Visit& visit)
+{
+    static_cast<void>(m_path.enter(dish)); // the first dish of an empty path
+    for (const RecipeLine& line : m_graph.lines(dish)) {
+        if (!line.nested || !enterNested(line.target))
+            continue;
+        walkNested(line.target, nestedNet(line, portion), nestedNet, visit, false);
+        m_path.leave(line.target);
+    }
+    m_path.leave(dish);
+}
+
 std::optional<std::vector<ExpandedLine>> RecipeExpansion::ExpandCard(qint64 dish, double weight, qint64 topDish)
 {
     std::vector<ExpandedLine> out;
@@ -181,17 +201,15 @@ std::optional<CardProductsResult> RecipeExpansion::CardProducts(qint64 dish, qin
         const double portion = *output;
         result.output = portion;
         static_cast<void>(m_path.enter(dish)); // the first dish of an empty path
-        const QList<RecipeLine>& lines = m_graph.lines(dish);
-        for (const RecipeLine& line : lines) {
-            const ProductInfo* product = line.nested ? nullptr : m_graph.product(line.target);
-            if (!product || !product->hasUnit)
-                continue;
+        forOwnProducts(dish, [&](const RecipeLine& line, const ProductInfo& product) {
+            if (!product.hasUnit)
+                return;
             const double gross = line.brutto * portion / 100;
             const double net = line.netto * portion / 100;
-            result.lines.push_back({ product->pname, product->rule_okr, product->id, gross,
-                perUnit(gross * portions, *product), net, perUnit(net * portions, *product) });
-        }
-        for (const RecipeLine& line : lines) {
+            result.lines.push_back({ product.pname, product.rule_okr, product.id, gross,
+                perUnit(gross * portions, product), net, perUnit(net * portions, product) });
+        });
+        for (const RecipeLine& line : m_graph.lines(dish)) {
             if (!line.nested || !m_graph.dishExists(line.target) || !enterNested(line.target))
                 continue;
             // Per portion and for all portions, each scaled through the nesting on its own.
@@ -286,31 +304,16 @@ std::optional<std::vector<PlanMenuProductLine>> RecipeExpansion::PlanMenuProduct
     if (!read)
         return std::nullopt;
     // The planned dishes' own products first, then the products of their nested dishes.
+    for (const PlanRow& row : planRows)
+        forOwnProducts(row.dish, [&](const RecipeLine& line, const ProductInfo& product) {
+            out.push_back(
+                { product.id, line.brutto * row.portion / 100, typeEating, row.dish, eaters, product.rule_okr });
+        });
     for (const PlanRow& row : planRows) {
-        for (const RecipeLine& line : m_graph.lines(row.dish)) {
-            const ProductInfo* product = line.nested ? nullptr : m_graph.product(line.target);
-            if (product)
-                out.push_back(
-                    { product->id, line.brutto * row.portion / 100, typeEating, row.dish, eaters, product->rule_okr });
-        }
-    }
-    for (const PlanRow& row : planRows) {
-        if (!row.expandNested)
-            continue;
-        static_cast<void>(m_path.enter(row.dish)); // the first dish of an empty path
-        for (const RecipeLine& line : m_graph.lines(row.dish)) {
-            if (!line.nested || !enterNested(line.target))
-                continue;
-            walkNested(
-                line.target, nestedNet(line, row.portion), nestedNet,
-                [&](qint64 holder, const RecipeLine& product, double w) {
-                    out.push_back(
-                        { product.target, product.brutto * w / 100, typeEating, holder, eaters, std::nullopt });
-                },
-                false);
-            m_path.leave(line.target);
-        }
-        m_path.leave(row.dish);
+        if (row.expandNested)
+            walkNestedDishes(row.dish, row.portion, [&](qint64 holder, const RecipeLine& product, double w) {
+                out.push_back({ product.target, product.brutto * w / 100, typeEating, holder, eaters, std::nullopt });
+            });
     }
     if (m_graph.failed())
         return std::nullopt;
@@ -347,32 +350,17 @@ std::optional<std::vector<AttendanceProductLine>> RecipeExpansion::AttendancePro
     if (!read)
         return std::nullopt;
     std::vector<AttendanceProductLine> out;
-    for (const ServedRow& row : served) {
-        for (const RecipeLine& line : m_graph.lines(row.dish)) {
-            const ProductInfo* product = line.nested ? nullptr : m_graph.product(line.target);
-            if (!product)
-                continue;
+    for (const ServedRow& row : served)
+        forOwnProducts(row.dish, [&](const RecipeLine& line, const ProductInfo& product) {
             const double gross = line.brutto * row.portion / 100;
             out.push_back(
-                { product->id, gross, line.netto * row.portion / 100, typeEating, row.dish, gross, row.eaters });
-        }
-    }
-    for (const ServedRow& row : served) {
-        static_cast<void>(m_path.enter(row.dish)); // the first dish of an empty path
-        for (const RecipeLine& line : m_graph.lines(row.dish)) {
-            if (!line.nested || !enterNested(line.target))
-                continue;
-            walkNested(
-                line.target, nestedNet(line, row.portion), nestedNet,
-                [&](qint64 holder, const RecipeLine& product, double w) {
-                    out.push_back({ product.target, product.brutto * w / 100, product.netto * w / 100, typeEating,
-                        holder, std::nullopt, row.eaters });
-                },
-                false);
-            m_path.leave(line.target);
-        }
-        m_path.leave(row.dish);
-    }
+                { product.id, gross, line.netto * row.portion / 100, typeEating, row.dish, gross, row.eaters });
+        });
+    for (const ServedRow& row : served)
+        walkNestedDishes(row.dish, row.portion, [&](qint64 holder, const RecipeLine& product, double w) {
+            out.push_back({ product.target, product.brutto * w / 100, product.netto * w / 100, typeEating, holder,
+                std::nullopt, row.eaters });
+        });
     if (m_graph.failed())
         return std::nullopt;
     return out;

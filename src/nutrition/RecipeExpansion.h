@@ -147,6 +147,11 @@ private:
     // (when not 0) counted as already on the path.
     template <typename Visit>
     [[nodiscard]] bool walkFrom(qint64 dish, double weight, qint64 containingDish, const Visit& visit);
+    // `visit(line, product)` for every line of `dish` that names a product that exists.
+    template <typename Visit> void forOwnProducts(qint64 dish, const Visit& visit);
+    // The products of the dishes nested in `dish` (one portion of `portion` grams), at any depth, each
+    // with the weight of the dish that holds it: `visit(holder, line, weight)`.
+    template <typename Visit> void walkNestedDishes(qint64 dish, double portion, const Visit& visit);
     // Enters a nested dish on the current path; a dish already on it is reported as a cycle.
     [[nodiscard]] bool enterNested(qint64 dish);
 

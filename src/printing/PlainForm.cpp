@@ -61,8 +61,7 @@ sheets::Worksheet& formSheet(sheets::Workbook& book, const QString& name, bool f
 
 QString organisation(Database& db)
 {
-    QString naim = InfValue(&db, u"Naim"_s).text();
-    return naim.replace(u"\r\n"_s, u" "_s).replace(u'\r', u' ').replace(u'\n', u' ').trimmed();
+    return PrintedOrganisationName(db).value_or(QString());
 }
 
 QString directorName(Database& db)

@@ -5,6 +5,7 @@
 #include "common/ProgramFolder.h"
 #include "common/Prompt.h"
 #include "common/SystemErrors.h"
+#include "common/ZipWriter.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
@@ -218,7 +219,8 @@ bool saveWhole(const sheets::Workbook& book, const QString& path, QString* why)
     }
     QString error;
     if (!workbookWriter()(book, pending.path(), &error)) {
-        *why = SystemErrors::reasonIn(error, u"ошибка записи файла"_s);
+        // The archive's failure is said in Russian already, naming the file; any other is the writer's own.
+        *why = ZipWriter::isWriteFailure(error) ? error : SystemErrors::reasonIn(error, u"ошибка записи файла"_s);
         return false;
     }
     if (!pending.place()) {

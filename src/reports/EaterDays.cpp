@@ -168,29 +168,15 @@ QString typeName(const EaterDaysRow& row)
 
 } // namespace
 
-QString PrintEaterDays(Session& session, const QDate& from, const QDate& to)
+namespace {
+
+// A numbered row per type of eaters after `row`, then the totals: `write` fills a row's figures. The
+// totals row.
+int rowsWithTotals(sheets::Worksheet& sheet, int row, int width, const EaterDaysReport& report,
+    const std::function<void(int row, const EaterDaysRow& e)>& write)
 {
-    if (!session.db() || !session.prompt)
-        return {};
-    const auto report = readReport(session, from, to, false);
-    if (!report)
-        return {};
-    const QString title = u"Отчет по койко-дням"_s;
-    PlainForm::Statement frame(session, false);
-    sheets::Worksheet& sheet = frame.sheet();
-    constexpr int Width = 5;
-    int row = frame.heading(Width, title, { PlainForm::periodText(from, to) });
-    const int top = row;
-    PlainForm::captions(sheet, top, 1,
-        { u"№ п/п"_s, u"Тип довольствующихся"_s, u"Количество койко-дней"_s,
-            u"Фактическая стоимость израсходованных продуктов, руб."_s, u"Стоимость одного койко-дня, руб."_s });
     int number = 0;
-    auto write = [&](int r, const EaterDaysRow& e) {
-        Number(sheet, r, 3, e.eaterDays, 0);
-        Number(sheet, r, 4, e.cost, 2);
-        Number(sheet, r, 5, e.costPerDay, 2);
-    };
-    for (const EaterDaysRow& e : report->rows) {
+    for (const EaterDaysRow& e : report.rows) {
         ++row;
         sheet.setValue(row, 1, ++number);
         PlainForm::text(sheet, row, 2, typeName(e));
@@ -199,14 +185,42 @@ QString PrintEaterDays(Session& session, const QDate& from, const QDate& to)
     ++row;
     PlainForm::text(sheet, row, 1, u"Итого"_s);
     sheet.merge({ row, 1, row, 2 });
-    sheet.setBold({ row, 1, row, Width }, true);
-    write(row, report->total);
-    sheets::ExcelBorders(sheet, { top, 1, row, Width });
-    const double widths[] = { 6, 34, 14, 18, 16 };
-    for (int c = 0; c < Width; ++c)
-        sheet.setColumnWidth(c + 1, widths[c]);
-    frame.sign(row + 2, Width, { PlainForm::Signer::Accountant });
-    return frame.save(title + u" "_s + PeriodText(from, to));
+    sheet.setBold({ row, 1, row, width }, true);
+    write(row, report.total);
+    return row;
+}
+
+} // namespace
+
+QString PrintEaterDays(Session& session, const QDate& from, const QDate& to)
+{
+    if (!session.db() || !session.prompt)
+        return {};
+    const auto report = readReport(session, from, to, false);
+    if (!report)
+        return {};
+    PlainStatement statement;
+    statement.title = u"Отчет по койко-дням"_s;
+    statement.from = from;
+    statement.to = to;
+    statement.landscape = false;
+    statement.periodLine = true;
+    statement.widths = { 6, 34, 14, 18, 16 };
+    statement.heads = [](sheets::Worksheet& sheet, int top) {
+        PlainForm::captions(sheet, top, 1,
+            { u"№ п/п"_s, u"Тип довольствующихся"_s, u"Количество койко-дней"_s,
+                u"Фактическая стоимость израсходованных продуктов, руб."_s, u"Стоимость одного койко-дня, руб."_s });
+        return top;
+    };
+    statement.rows = [&](sheets::Worksheet& sheet, int row) {
+        return rowsWithTotals(sheet, row, 5, *report, [&](int r, const EaterDaysRow& e) {
+            Number(sheet, r, 3, e.eaterDays, 0);
+            Number(sheet, r, 4, e.cost, 2);
+            Number(sheet, r, 5, e.costPerDay, 2);
+        });
+    };
+    statement.signers = { PlainForm::Signer::Accountant };
+    return PrintPlainStatement(session, statement);
 }
 
 QString PrintCostDeviation(Session& session, const QDate& from, const QDate& to)
@@ -216,67 +230,55 @@ QString PrintCostDeviation(Session& session, const QDate& from, const QDate& to)
     const auto report = readReport(session, from, to, true);
     if (!report)
         return {};
-    const QString title = u"Анализ отклонения фактической себестоимости койко-дня от плана"_s;
-    PlainForm::Statement frame(session, true);
-    sheets::Worksheet& sheet = frame.sheet();
-    constexpr int Width = 11;
-    int row = frame.heading(Width, title, { PlainForm::periodText(from, to) });
-    const int top = row;
-    PlainForm::captions(sheet, top, 1,
-        { u"№ п/п"_s, u"Тип довольствующихся"_s, u"Количество койко-дней"_s, u"Фактическая стоимость, руб."_s,
-            u"Фактическая себестоимость койко-дня, руб."_s, u"Плановая стоимость койко-дня, руб."_s });
-    PlainForm::captions(sheet, top, 7, { u"Отклонение от плановой стоимости"_s });
-    sheet.merge({ top, 7, top, 8 });
-    PlainForm::captions(sheet, top, 9, { u"Плановая стоимость дня по плану-меню, руб."_s });
-    PlainForm::captions(sheet, top, 10, { u"Отклонение от плана-меню"_s });
-    sheet.merge({ top, 10, top, 11 });
-    PlainForm::captions(sheet, top + 1, 7, { u"руб."_s, u"%"_s });
-    PlainForm::captions(sheet, top + 1, 10, { u"руб."_s, u"%"_s });
-    for (int c : { 1, 2, 3, 4, 5, 6, 9 })
-        sheet.merge({ top, c, top + 1, c });
-    row = top + 1;
-    auto write = [&](int r, const EaterDaysRow& e) {
-        Number(sheet, r, 3, e.eaterDays, 0);
-        Number(sheet, r, 4, e.cost, 2);
-        Number(sheet, r, 5, e.costPerDay, 2);
-        // Where no plan exists there is nothing to deviate from.
-        for (const auto& [column, plan] : { std::pair { 6, e.fixedPlan }, std::pair { 9, e.planMenu } }) {
-            if (plan)
-                Number(sheet, r, column, plan, 2);
-            else
-                PlainForm::text(sheet, r, column, NoPlanText);
-        }
-        if (!e.costPerDay)
-            return;
-        if (e.fixedPlan) {
-            const Deviation d = DeviationFrom(*e.costPerDay, *e.fixedPlan);
-            Number(sheet, r, 7, d.roubles, 2);
-            Number(sheet, r, 8, d.percent, 2);
-        }
-        if (e.planMenu) {
-            const Deviation d = DeviationFrom(*e.costPerDay, *e.planMenu);
-            Number(sheet, r, 10, d.roubles, 2);
-            Number(sheet, r, 11, d.percent, 2);
-        }
+    PlainStatement statement;
+    statement.title = u"Анализ отклонения фактической себестоимости койко-дня от плана"_s;
+    statement.from = from;
+    statement.to = to;
+    statement.periodLine = true;
+    statement.widths = { 6, 30, 11, 13, 14, 13, 10, 9, 14, 10, 9 };
+    statement.heads = [](sheets::Worksheet& sheet, int top) {
+        PlainForm::captions(sheet, top, 1,
+            { u"№ п/п"_s, u"Тип довольствующихся"_s, u"Количество койко-дней"_s, u"Фактическая стоимость, руб."_s,
+                u"Фактическая себестоимость койко-дня, руб."_s, u"Плановая стоимость койко-дня, руб."_s });
+        PlainForm::captions(sheet, top, 7, { u"Отклонение от плановой стоимости"_s });
+        sheet.merge({ top, 7, top, 8 });
+        PlainForm::captions(sheet, top, 9, { u"Плановая стоимость дня по плану-меню, руб."_s });
+        PlainForm::captions(sheet, top, 10, { u"Отклонение от плана-меню"_s });
+        sheet.merge({ top, 10, top, 11 });
+        PlainForm::captions(sheet, top + 1, 7, { u"руб."_s, u"%"_s });
+        PlainForm::captions(sheet, top + 1, 10, { u"руб."_s, u"%"_s });
+        for (int c : { 1, 2, 3, 4, 5, 6, 9 })
+            sheet.merge({ top, c, top + 1, c });
+        return top + 1;
     };
-    int number = 0;
-    for (const EaterDaysRow& e : report->rows) {
-        ++row;
-        sheet.setValue(row, 1, ++number);
-        PlainForm::text(sheet, row, 2, typeName(e));
-        write(row, e);
-    }
-    ++row;
-    PlainForm::text(sheet, row, 1, u"Итого"_s);
-    sheet.merge({ row, 1, row, 2 });
-    sheet.setBold({ row, 1, row, Width }, true);
-    write(row, report->total);
-    sheets::ExcelBorders(sheet, { top, 1, row, Width });
-    const double widths[] = { 6, 30, 11, 13, 14, 13, 10, 9, 14, 10, 9 };
-    for (int c = 0; c < Width; ++c)
-        sheet.setColumnWidth(c + 1, widths[c]);
-    frame.sign(row + 2, Width, { PlainForm::Signer::Accountant });
-    return frame.save(title + u" "_s + PeriodText(from, to));
+    statement.rows = [&](sheets::Worksheet& sheet, int row) {
+        return rowsWithTotals(sheet, row, 11, *report, [&](int r, const EaterDaysRow& e) {
+            Number(sheet, r, 3, e.eaterDays, 0);
+            Number(sheet, r, 4, e.cost, 2);
+            Number(sheet, r, 5, e.costPerDay, 2);
+            // Where no plan exists there is nothing to deviate from.
+            for (const auto& [column, plan] : { std::pair { 6, e.fixedPlan }, std::pair { 9, e.planMenu } }) {
+                if (plan)
+                    Number(sheet, r, column, plan, 2);
+                else
+                    PlainForm::text(sheet, r, column, NoPlanText);
+            }
+            if (!e.costPerDay)
+                return;
+            if (e.fixedPlan) {
+                const Deviation d = DeviationFrom(*e.costPerDay, *e.fixedPlan);
+                Number(sheet, r, 7, d.roubles, 2);
+                Number(sheet, r, 8, d.percent, 2);
+            }
+            if (e.planMenu) {
+                const Deviation d = DeviationFrom(*e.costPerDay, *e.planMenu);
+                Number(sheet, r, 10, d.roubles, 2);
+                Number(sheet, r, 11, d.percent, 2);
+            }
+        });
+    };
+    statement.signers = { PlainForm::Signer::Accountant };
+    return PrintPlainStatement(session, statement);
 }
 
 } // namespace reports

@@ -170,6 +170,22 @@ QString ReceivedLotRow::writeOffText() const
     return text;
 }
 
+namespace {
+
+// The journals' heads: the captions in `top`, under them the columns' numbers, centred; their last row.
+int numberedHeads(sheets::Worksheet& sheet, int top, const QStringList& captions)
+{
+    PlainForm::captions(sheet, top, 1, captions);
+    const int row = top + 1;
+    const int width = static_cast<int>(captions.size());
+    for (int c = 1; c <= width; ++c)
+        sheet.setValue(row, c, c);
+    sheet.setHorizontalAlignment({ row, 1, row, width }, sheets::HAlign::Center);
+    return row;
+}
+
+} // namespace
+
 QString PrintFinishedDishJournal(Session& session, const QDate& from, const QDate& to)
 {
     Database* db = session.db();
@@ -180,38 +196,33 @@ QString PrintFinishedDishJournal(Session& session, const QDate& from, const QDat
         return PrintReadFailed(*session.prompt, ReportKind::StockReport, u"данные отчета"_s);
     if (rows->empty())
         return NothingToPrint(session, u"За период "_s + PeriodText(from, to) + u" нет блюд в меню на день."_s);
-    const QString title = u"Журнал бракеража готовой пищевой (кулинарной) продукции"_s;
-    auto book = PlainForm::newForm(*session.prompt, ReportKind::StockReport);
-    sheets::Worksheet& sheet = book->activeSheet();
-    PlainForm::setupPage(sheet, true);
-    constexpr int Width = 8;
-    int row = PlainForm::heading(sheet, *db, Width, title + u" "_s + PeriodText(from, to));
-    ++row;
-    const int top = row;
-    PlainForm::captions(sheet, top, 1,
-        { u"Дата и час изготовления блюда"_s, u"Время снятия бракеража"_s, u"Наименование блюда, кулинарного изделия"_s,
-            u"Результаты органолептической оценки и степени готовности блюда, кулинарного изделия"_s,
-            u"Разрешение к реализации блюда, кулинарного изделия"_s, u"Подписи членов бракеражной комиссии"_s,
-            u"Результаты взвешивания порционных блюд"_s, u"Примечание*"_s });
-    ++row;
-    for (int c = 1; c <= Width; ++c)
-        sheet.setValue(row, c, c);
-    sheet.setHorizontalAlignment({ row, 1, row, Width }, sheets::HAlign::Center);
-    for (const FinishedDishRow& r : *rows) {
-        ++row;
-        PlainForm::text(sheet, row, 1,
-            dateText(r.date)
-                + (r.mealTime.isEmpty() ? (r.meal.isEmpty() ? QString() : u", "_s + r.meal) : u" "_s + r.mealTime));
-        PlainForm::text(sheet, row, 3, r.dish);
-        sheet.setRowHeight(row, 30);
-    }
-    sheets::ExcelBorders(sheet, { top, 1, row, Width });
-    sheet.setWrap({ top, 1, row, Width }, true);
-    const double widths[] = { 16, 11, 30, 24, 16, 20, 16, 16 };
-    for (int c = 0; c < Width; ++c)
-        sheet.setColumnWidth(c + 1, widths[c]);
-    PlainForm::line(sheet, row + 1, Width, u"* указываются факты запрещения к реализации готовой продукции."_s);
-    return PlainForm::save(session, *book, title + u" "_s + PeriodText(from, to), ReportKind::StockReport);
+    PlainStatement statement;
+    statement.title = u"Журнал бракеража готовой пищевой (кулинарной) продукции"_s;
+    statement.from = from;
+    statement.to = to;
+    statement.widths = { 16, 11, 30, 24, 16, 20, 16, 16 };
+    statement.heads = [](sheets::Worksheet& sheet, int top) {
+        return numberedHeads(sheet, top,
+            { u"Дата и час изготовления блюда"_s, u"Время снятия бракеража"_s,
+                u"Наименование блюда, кулинарного изделия"_s,
+                u"Результаты органолептической оценки и степени готовности блюда, кулинарного изделия"_s,
+                u"Разрешение к реализации блюда, кулинарного изделия"_s, u"Подписи членов бракеражной комиссии"_s,
+                u"Результаты взвешивания порционных блюд"_s, u"Примечание*"_s });
+    };
+    statement.rows = [&](sheets::Worksheet& sheet, int row) {
+        for (const FinishedDishRow& r : *rows) {
+            ++row;
+            PlainForm::text(sheet, row, 1,
+                dateText(r.date)
+                    + (r.mealTime.isEmpty() ? (r.meal.isEmpty() ? QString() : u", "_s + r.meal) : u" "_s + r.mealTime));
+            PlainForm::text(sheet, row, 3, r.dish);
+            sheet.setRowHeight(row, 30);
+        }
+        return row;
+    };
+    statement.wrap = true;
+    statement.footnote = u"* указываются факты запрещения к реализации готовой продукции."_s;
+    return PrintPlainStatement(session, statement);
 }
 
 QString PrintPerishableJournal(Session& session, const QDate& from, const QDate& to)
@@ -224,54 +235,48 @@ QString PrintPerishableJournal(Session& session, const QDate& from, const QDate&
         return PrintReadFailed(*session.prompt, ReportKind::StockReport, u"данные отчета"_s);
     if (rows->empty())
         return NothingToPrint(session, u"За период "_s + PeriodText(from, to) + u" не поступало продуктов."_s);
-    const QString title = u"Журнал бракеража скоропортящихся пищевых продуктов"_s;
-    auto book = PlainForm::newForm(*session.prompt, ReportKind::StockReport);
-    sheets::Worksheet& sheet = book->activeSheet();
-    PlainForm::setupPage(sheet, true);
-    constexpr int Width = 14;
-    int row = PlainForm::heading(sheet, *db, Width, title + u" "_s + PeriodText(from, to));
-    ++row;
-    const int top = row;
-    PlainForm::captions(sheet, top, 1,
-        { u"Дата и час поступления пищевой продукции"_s, u"Наименование"_s, u"Фасовка"_s, u"Дата выработки"_s,
-            u"Изготовитель"_s, u"Поставщик"_s, u"Количество поступившего продукта"_s, u"Единица измерения"_s,
-            u"Номер документа, подтверждающего безопасность принятой пищевой продукции"_s,
-            u"Результаты органолептической оценки поступившего продовольственного сырья и пищевых продуктов"_s,
-            u"Условия хранения, конечный срок реализации"_s,
-            u"Дата фактической реализации (использования) пищевой продукции"_s, u"Подпись ответственного лица"_s,
-            u"Примечание"_s });
-    ++row;
-    for (int c = 1; c <= Width; ++c)
-        sheet.setValue(row, c, c);
-    sheet.setHorizontalAlignment({ row, 1, row, Width }, sheets::HAlign::Center);
-    for (const ReceivedLotRow& r : *rows) {
-        ++row;
-        PlainForm::text(sheet, row, 1, dateText(r.received) + (r.time.isEmpty() ? QString() : u" "_s + r.time));
-        PlainForm::text(sheet, row, 2, r.product);
-        if (r.made.isValid())
-            sheet.setValue(row, 4, r.made);
-        PlainForm::text(sheet, row, 5, r.maker);
-        PlainForm::text(sheet, row, 6, r.supplier);
-        sheet.setValue(row, 7, Rounding::roundEven(r.quantity, 3));
-        PlainForm::text(sheet, row, 8, r.unit);
-        PlainForm::text(sheet, row, 9, r.document);
-        PlainForm::text(sheet, row, 10, r.organoleptic);
-        QStringList storage;
-        if (r.temperature)
-            storage << u"t %1 °C"_s.arg(QLocale(QLocale::Russian).toString(*r.temperature));
-        if (r.saleBy.isValid())
-            storage << u"до "_s + dateText(r.saleBy);
-        PlainForm::text(sheet, row, 11, storage.join(u", "_s));
-        if (r.soldOut.isValid())
-            sheet.setValue(row, 12, r.soldOut);
-        PlainForm::text(sheet, row, 14, r.writeOffText());
-    }
-    sheets::ExcelBorders(sheet, { top, 1, row, Width });
-    sheet.setWrap({ top, 1, row, Width }, true);
-    const double widths[] = { 13, 24, 9, 11, 18, 18, 10, 8, 16, 20, 14, 13, 12, 12 };
-    for (int c = 0; c < Width; ++c)
-        sheet.setColumnWidth(c + 1, widths[c]);
-    return PlainForm::save(session, *book, title + u" "_s + PeriodText(from, to), ReportKind::StockReport);
+    PlainStatement statement;
+    statement.title = u"Журнал бракеража скоропортящихся пищевых продуктов"_s;
+    statement.from = from;
+    statement.to = to;
+    statement.widths = { 13, 24, 9, 11, 18, 18, 10, 8, 16, 20, 14, 13, 12, 12 };
+    statement.heads = [](sheets::Worksheet& sheet, int top) {
+        return numberedHeads(sheet, top,
+            { u"Дата и час поступления пищевой продукции"_s, u"Наименование"_s, u"Фасовка"_s, u"Дата выработки"_s,
+                u"Изготовитель"_s, u"Поставщик"_s, u"Количество поступившего продукта"_s, u"Единица измерения"_s,
+                u"Номер документа, подтверждающего безопасность принятой пищевой продукции"_s,
+                u"Результаты органолептической оценки поступившего продовольственного сырья и пищевых продуктов"_s,
+                u"Условия хранения, конечный срок реализации"_s,
+                u"Дата фактической реализации (использования) пищевой продукции"_s, u"Подпись ответственного лица"_s,
+                u"Примечание"_s });
+    };
+    statement.rows = [&](sheets::Worksheet& sheet, int row) {
+        for (const ReceivedLotRow& r : *rows) {
+            ++row;
+            PlainForm::text(sheet, row, 1, dateText(r.received) + (r.time.isEmpty() ? QString() : u" "_s + r.time));
+            PlainForm::text(sheet, row, 2, r.product);
+            if (r.made.isValid())
+                sheet.setValue(row, 4, r.made);
+            PlainForm::text(sheet, row, 5, r.maker);
+            PlainForm::text(sheet, row, 6, r.supplier);
+            sheet.setValue(row, 7, Rounding::roundEven(r.quantity, 3));
+            PlainForm::text(sheet, row, 8, r.unit);
+            PlainForm::text(sheet, row, 9, r.document);
+            PlainForm::text(sheet, row, 10, r.organoleptic);
+            QStringList storage;
+            if (r.temperature)
+                storage << u"t %1 °C"_s.arg(QLocale(QLocale::Russian).toString(*r.temperature));
+            if (r.saleBy.isValid())
+                storage << u"до "_s + dateText(r.saleBy);
+            PlainForm::text(sheet, row, 11, storage.join(u", "_s));
+            if (r.soldOut.isValid())
+                sheet.setValue(row, 12, r.soldOut);
+            PlainForm::text(sheet, row, 14, r.writeOffText());
+        }
+        return row;
+    };
+    statement.wrap = true;
+    return PrintPlainStatement(session, statement);
 }
 
 } // namespace reports

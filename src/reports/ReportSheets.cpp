@@ -3,6 +3,8 @@
 #include "common/NameHelpers.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
+#include "printing/ReportConvention.h"
+#include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 
@@ -38,6 +40,30 @@ QString NothingToPrint(Session& session, const QString& text)
     if (session.prompt)
         session.prompt->message(text, Prompt::Icon::Information);
     return {};
+}
+
+QString PrintPlainStatement(Session& session, const PlainStatement& statement)
+{
+    PlainForm::Statement frame(session, statement.landscape);
+    if (!frame.ok())
+        return {};
+    sheets::Worksheet& sheet = frame.sheet();
+    const int width = static_cast<int>(statement.widths.size());
+    const QString period = PeriodText(statement.from, statement.to);
+    const int top = statement.periodLine
+        ? frame.heading(width, statement.title, { PlainForm::periodText(statement.from, statement.to) })
+        : PlainForm::heading(sheet, *session.db(), width, statement.title + u" "_s + period) + 1;
+    const int last = statement.rows(sheet, statement.heads(sheet, top));
+    sheets::ExcelBorders(sheet, { top, 1, last, width });
+    if (statement.wrap)
+        sheet.setWrap({ top, 1, last, width }, true);
+    for (int c = 0; c < width; ++c)
+        sheet.setColumnWidth(c + 1, statement.widths[static_cast<size_t>(c)]);
+    if (!statement.footnote.isEmpty())
+        PlainForm::line(sheet, last + 1, width, statement.footnote);
+    if (!statement.signers.isEmpty())
+        frame.sign(last + 2, width, statement.signers);
+    return frame.save(statement.title + u" "_s + period);
 }
 
 } // namespace reports

@@ -1,6 +1,7 @@
 #include "sheets/XlsxWriter.h"
 
 #include "common/XmlText.h"
+#include "common/ZipWriter.h"
 #include "sheets/FormulaEvaluator.h"
 #include "sheets/NumberText.h"
 #include "sheets/ParallelDeflate.h"
@@ -1029,48 +1030,21 @@ struct DeflatedSource {
 bool writePackage(const QString& path, const std::vector<std::pair<QString, QByteArray>>& parts,
     const std::vector<std::pair<QString, DeflatedPart>>& deflated, QString* error)
 {
-    int code = 0;
-    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!zip) {
-        zip_error_t why;
-        zip_error_init_with_code(&why, code);
-        *error = u"%1: %2"_s.arg(path, QString::fromUtf8(zip_error_strerror(&why)));
-        zip_error_fini(&why);
+    // The sources' states outlive the archive, which reads them on closing or frees them on discarding.
+    std::deque<DeflatedSource> sources;
+    ZipWriter zip(path);
+    bool added = true;
+    for (auto part = parts.cbegin(); added && part != parts.cend(); ++part)
+        added = zip.add(part->first, part->second, CompressionLevel);
+    for (auto part = deflated.cbegin(); added && part != deflated.cend(); ++part) {
+        DeflatedSource& state = sources.emplace_back(part->second);
+        added = zip.add(part->first, zip_source_function(zip.archive(), &DeflatedSource::callback, &state));
+    }
+    if (!added || !zip.close()) {
+        *error = zip.error();
         return false;
     }
-    const auto add = [&](const QString& name, zip_source_t* source) {
-        const zip_int64_t index
-            = source ? zip_file_add(zip, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
-        if (index < 0) {
-            if (source)
-                zip_source_free(source);
-            *error = u"%1: %2"_s.arg(path, QString::fromUtf8(zip_strerror(zip)));
-            zip_discard(zip);
-        }
-        return index;
-    };
-    for (const auto& [name, data] : parts) {
-        // The buffers outlive the archive's closing, where they are read.
-        const zip_int64_t index
-            = add(name, zip_source_buffer(zip, data.constData(), static_cast<zip_uint64_t>(data.size()), 0));
-        if (index < 0)
-            return false;
-        static_cast<void>(
-            zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, CompressionLevel));
-    }
-    // The sources' states too outlive the closing.
-    std::deque<DeflatedSource> sources;
-    for (const auto& [name, part] : deflated) {
-        DeflatedSource& state = sources.emplace_back(part);
-        if (add(name, zip_source_function(zip, &DeflatedSource::callback, &state)) < 0)
-            return false;
-    }
-    const bool closed = zip_close(zip) == 0;
-    if (!closed) {
-        *error = u"%1: %2"_s.arg(path, QString::fromUtf8(zip_strerror(zip)));
-        zip_discard(zip);
-    }
-    return closed;
+    return true;
 }
 
 } // namespace

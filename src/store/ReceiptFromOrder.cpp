@@ -6,6 +6,7 @@
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "common/SqlRows.h"
 #include "store/DocumentNumbers.h"
 #include "store/ExpiryDate.h"
 
@@ -43,24 +44,22 @@ std::optional<qint64> CreateReceiptFromOrder(Session& session, Database& db, qin
             { Sql::dateValue(today), Sql::dateTimeValue(session.now()), order->value(0), order->value(1), *number }))
         return std::nullopt;
     const qint64 receipt = Sql::lastInsertId(db);
-    QSqlQuery insert(db.connection());
-    insert.prepare(QStringLiteral("INSERT INTO storage (id_product, quantity, IDSS, cost, id_ed_izmer, id_receipt, "
-                                  "status, date_realization) VALUES (?, ?, ?, ?, ?, ?, 0, ?)"));
-    bool written = true;
+    QVariantList lots;
     const bool read = Sql::forEachRow(db,
         QStringLiteral("SELECT o.id_product, o.quantity, o.IDSS, o.cost, o.id_ed_izmer, p.time_storage, p.time_period "
                        "FROM order_point o LEFT JOIN products p ON p.id = o.id_product WHERE o.id_orders = ? "
                        "ORDER BY o.id"),
         { orderId }, [&](const QSqlQuery& q) {
-            if (!written)
-                return;
             for (int i = 0; i < 5; ++i)
-                insert.bindValue(i, q.value(i));
-            insert.bindValue(5, receipt);
+                lots << q.value(i);
             const QDate saleBy = SaleByDate(today, q.value(5), q.value(6));
-            insert.bindValue(6, saleBy.isValid() ? QVariant(Sql::dateValue(saleBy)) : QVariant());
-            written = insert.exec();
+            lots << receipt << 0 << (saleBy.isValid() ? QVariant(Sql::dateValue(saleBy)) : QVariant());
         });
+    const bool written = read
+        && Sql::insertRows(db,
+            QStringLiteral("INSERT INTO storage (id_product, quantity, IDSS, cost, id_ed_izmer, id_receipt, status, "
+                           "date_realization) VALUES "),
+            8, lots);
     if (!read || !written
         || (markOrder && !Sql::execute(db, QStringLiteral("UPDATE orders SET status1 = -1 WHERE id = ?"), { orderId }))
         || !guard.commit())

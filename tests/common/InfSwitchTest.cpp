@@ -63,4 +63,28 @@ TEST(InfSwitchTest, TheOrganisationsRowIsTheFirstByIdlu)
     EXPECT_TRUE(InfValue(&db, QStringLiteral("no_such_column")).failed());
 }
 
+// Every form prints the name on one line: the menu-requirement's forms once turned only a CR LF pair into a
+// blank, the plain forms every line break, and trimmed it.
+TEST(InfSwitchTest, TheOrganisationsPrintedNameIsOneLine)
+{
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        { u"ГБУЗ «Больница № 1»\r\nг. Город, ул. Лесная, 5", u"ГБУЗ «Больница № 1» г. Город, ул. Лесная, 5" },
+        { u"Больница\nпищеблок\rкорпус 2", u"Больница пищеблок корпус 2" },
+        { u"Больница\r\n\r\nкорпус", u"Больница  корпус" },
+        { u"  Больница\r\n", u"Больница" },
+        { u"", u"" },
+    };
+    for (const auto& [naim, printed] : cases)
+        EXPECT_EQ(PrintedOrganisationName(QString::fromUtf16(naim)), QString::fromUtf16(printed));
+
+    TestEnvironment env;
+    Database& db = env.createDatabase();
+    ASSERT_TRUE(Sql::execute(db, QStringLiteral("UPDATE INF SET Naim = ?"), { QStringLiteral("Больница\r\nкорпус") }));
+    EXPECT_EQ(PrintedOrganisationName(db), QStringLiteral("Больница корпус"));
+    ASSERT_TRUE(Sql::execute(db, QStringLiteral("DELETE FROM INF")));
+    EXPECT_EQ(PrintedOrganisationName(db), QString());
+    ASSERT_TRUE(Sql::execute(db, QStringLiteral("DROP TABLE INF")));
+    EXPECT_EQ(PrintedOrganisationName(db), std::nullopt);
+}
+
 } // namespace

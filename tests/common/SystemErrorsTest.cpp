@@ -96,4 +96,26 @@ TEST(XmlText, OnlyTheCharactersXml10AllowsAreKept)
     EXPECT_EQ(XmlText::withoutForbidden(kept), kept);
 }
 
+// The export to accounting writes six places, the card export ten: the places are the caller's, the
+// form of the text the same.
+TEST(XmlText, ANumberIsDecimalTextToThePlacesAsked)
+{
+    const struct {
+        double value;
+        int places;
+        const char16_t* text;
+    } cases[] = {
+        { 12.5, 6, u"12.5" },
+        { 250, 10, u"250" },
+        { 1e-7, 6, u"0" },
+        { 1e-7, 10, u"0.0000001" },
+        { 0.1234567891, 6, u"0.123457" },
+        { -1e-9, 6, u"0" },
+        { -3.25, 10, u"-3.25" },
+        { 1e12, 6, u"1000000000000" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(XmlText::decimal(c.value, c.places), QString::fromUtf16(c.text)) << c.value << " " << c.places;
+}
+
 } // namespace

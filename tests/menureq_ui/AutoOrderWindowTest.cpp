@@ -190,21 +190,19 @@ TEST_F(AutoOrderWindowTest, TheMenuItemRunsTheOrderAfterOkAndShowsIt)
     ASSERT_TRUE(main.item(t("mnuAvtPrich"))->isEnabled());
 
     QStringList modals;
-    QTimer closer;
-    closer.setInterval(20);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || (!modals.isEmpty() && modals.last() == modal->objectName()))
+    QObject polls; // ends the polls with the test, before the window
+    std::function<void(QWidget&)> answer = [&](QWidget& modal) {
+        onModal<QWidget>(&polls, answer);
+        if (!modals.isEmpty() && modals.last() == modal.objectName())
             return;
-        modals << modal->objectName();
-        if (modal->objectName() == t("frmAvtPrich") || modal->objectName() == t("FrmDay"))
-            click(*modal, "Ok");
+        modals << modal.objectName();
+        if (modal.objectName() == t("frmAvtPrich") || modal.objectName() == t("FrmDay"))
+            click(modal, "Ok");
         else
-            modal->close();
-    });
-    closer.start();
+            modal.close();
+    };
+    onModal<QWidget>(&polls, answer);
     main.item(t("mnuAvtPrich"))->trigger();
-    closer.stop();
 
     EXPECT_EQ(modals, (QStringList { t("frmAvtPrich"), t("FrmDay"), t("frmPFSch") }));
     EXPECT_TRUE(std::any_of(env.prompt().messages.cbegin(), env.prompt().messages.cend(),

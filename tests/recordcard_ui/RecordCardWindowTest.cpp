@@ -7,6 +7,7 @@
 #include "recordcard/CardTestDatabase.h"
 #include "recordcard/RecordSaver.h"
 #include "recordcard/ui/frmSD1.h"
+#include "support/ui/WidgetLookup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -264,24 +264,17 @@ TEST_F(RecordCardWindowTest, OrganisationSaveAsksForASignIn)
     QString chosen;
     bool shown = false;
     // The window is modal: it is answered from a timer while the save waits for it.
-    QTimer answer;
-    answer.setInterval(10);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* window = qobject_cast<frmLoginMulti*>(QApplication::activeModalWidget());
-        if (!window)
-            return;
-        answer.stop();
+    QObject poll; // ends the poll with the test, before the card
+    onModal<frmLoginMulti>(&poll, [&](frmLoginMulti& window) {
         shown = true;
-        EXPECT_EQ(window->windowTitle(), u"Едокрон"_s);
-        auto* login = window->findChild<QComboBox*>(u"txtLogin"_s);
+        EXPECT_EQ(window.windowTitle(), u"Едокрон"_s);
+        auto* login = window.findChild<QComboBox*>(u"txtLogin"_s);
         for (int i = 0; login && i < login->count(); ++i)
             users << login->itemText(i);
         chosen = login ? login->currentText() : QString();
-        QTest::mouseClick(window->findChild<QPushButton*>(u"cmdOK"_s), Qt::LeftButton);
+        QTest::mouseClick(window.findChild<QPushButton*>(u"cmdOK"_s), Qt::LeftButton);
     });
-    answer.start();
     card.Ok_Click();
-    answer.stop();
     env.session().RequestSignIn = nullptr;
     ASSERT_TRUE(shown);
     EXPECT_EQ(users, QStringList({ u"Администратор"_s, u"Оператор"_s }));

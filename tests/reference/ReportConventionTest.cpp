@@ -3,6 +3,7 @@
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -268,6 +269,27 @@ TEST(ReportConvention, AFullDiskIsNamedAndLeavesNothing)
     EXPECT_EQ(env.prompt().messageTexts(),
         QStringList {
             u"Печатная форма справочника выполнена, но не сохранена в файле: на диске нет свободного места."_s });
+    EXPECT_EQ(QDir(env.folder()).entryList({ u"*.xlsx*"_s, u".~*"_s }, QDir::Files | QDir::Hidden), QStringList {});
+}
+
+// The real writer's failure: the archive's reason in Russian, naming the file it was writing.
+TEST(ReportConvention, AnArchiveThatCannotBeWrittenIsSaidInRussian)
+{
+    TestEnvironment env;
+    sheets::Workbook book;
+    ASSERT_TRUE(book.activeSheet().setValue(1, 1, u"Склад № 1"_s));
+    {
+        FileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.valid());
+        EXPECT_FALSE(
+            SaveReport(env.prompt(), book, env.folder(), u"Справочник Склады.xlsx"_s, ReportKind::ReferenceBook));
+    }
+    const QStringList said = env.prompt().messageTexts();
+    ASSERT_EQ(said.size(), 1);
+    const QString start = u"Печатная форма справочника выполнена, но не сохранена в файле: не удалось записать архив "_s
+        + QDir::toNativeSeparators(env.folder()) + QDir::separator();
+    EXPECT_TRUE(said[0].startsWith(start)) << said[0].toStdString();
+    EXPECT_TRUE(said[0].endsWith(u".xlsx: файл слишком велик для диска."_s)) << said[0].toStdString();
     EXPECT_EQ(QDir(env.folder()).entryList({ u"*.xlsx*"_s, u".~*"_s }, QDir::Files | QDir::Hidden), QStringList {});
 }
 

@@ -46,23 +46,13 @@ struct ReferenceCommandsTest : ReferenceWindowHost {
     // counts the cards that came up.
     void onNextCard(std::function<void(frmSD1&)> act, int* opened)
     {
-        auto* poll = new QTimer(&main);
-        auto seen = std::make_shared<bool>(false);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, act, opened, seen] {
-            auto* card = qobject_cast<frmSD1*>(QApplication::activeModalWidget());
-            if (!card)
-                return;
+        onModal<frmSD1>(&main, [act, opened](frmSD1& card) {
             // One more turn, so that the card has finished its own activation.
-            if (!*seen) {
-                *seen = true;
-                return;
-            }
-            poll->stop();
-            poll->deleteLater();
-            ++*opened;
-            act(*card);
+            QTimer::singleShot(10, &card, [&card, act, opened] {
+                ++*opened;
+                act(card);
+            });
         });
-        poll->start(10);
     }
 
     // When the card opens, replaces the text of its first field with `text` (and of its second with

@@ -15,9 +15,9 @@
 
 namespace {
 
-ImpCarSetup setup(int diets = 3)
+CardImportProposal setup(int diets = 3)
 {
-    ImpCarSetup s;
+    CardImportProposal s;
     s.cardName = QStringLiteral("Суп");
     s.cardNumber = QStringLiteral("12");
     s.collections = { { QStringLiteral("Сборник"), 1 }, { QStringLiteral("Новый из файла"), 0 } };
@@ -27,8 +27,7 @@ ImpCarSetup setup(int diets = 3)
     s.category = 0;
     s.culinary = 0;
     s.xmlOutputs = { { QStringLiteral("Взрослые"), 250, 200, 0 }, { QStringLiteral("Дети"), 150, 0, 0 } };
-    s.tabs = { { 10, QStringLiteral("Взрослые"), 0, QStringLiteral("250"), {}, {} },
-        { 11, QStringLiteral("Дети"), 1, QStringLiteral("150"), {}, {} } };
+    s.tabs = { { 10, QStringLiteral("Взрослые"), 0 }, { 11, QStringLiteral("Дети"), 1 } };
     for (int k = 0; k < diets; ++k)
         s.diets.append({ 100 + k, QStringLiteral("Диета %1").arg(k), k == 1 });
     return s;
@@ -63,6 +62,27 @@ TEST(ImpCar, OkStoresTheAnswersAndLogsTheImport)
     ASSERT_EQ(state.ImportDietLinks.size(), 1);
     EXPECT_EQ(state.ImportDietLinks[0].typeMenuId, 101);
     EXPECT_EQ(ActionLogLines(env.session()), QStringList { QStringLiteral("Импорт карты XML") });
+}
+
+// The tab proposed by the import shows the file's outputs as they are; a type chosen in the dialog
+// gives its outputs in whole grams.
+TEST(ImpCar, TheProposedOutputsAreTheFilesAndAChosenTypesAreWhole)
+{
+    TestEnvironment env;
+    CardImportState state;
+    CardImportProposal s = setup();
+    s.xmlOutputs[0].output1 = 250.5;
+    s.xmlOutputs[1].output2 = 12.4;
+    ImpCar dialog(s, state, env.prompt(), env.session().log());
+    dialog.show();
+    EXPECT_EQ(child<QLineEdit>(dialog, QStringLiteral("Text1_0"))->text(), QStringLiteral("250.5"));
+    EXPECT_EQ(child<QLineEdit>(dialog, QStringLiteral("Text4_0"))->text(), QStringLiteral("200"));
+    EXPECT_EQ(child<QLineEdit>(dialog, QStringLiteral("Text4_1"))->text(), QStringLiteral("12.4"));
+    auto* xml = child<QComboBox>(dialog, QStringLiteral("Cmm1_1"));
+    xml->setCurrentIndex(0);
+    Q_EMIT xml->activated(0);
+    EXPECT_EQ(child<QLineEdit>(dialog, QStringLiteral("Text1_1"))->text(), QStringLiteral("251"));
+    EXPECT_EQ(child<QLineEdit>(dialog, QStringLiteral("Text4_1"))->text(), QStringLiteral("200"));
 }
 
 TEST(ImpCar, ARefusalKeepsTheDialogOpenOnTheTabAtFault)

@@ -9,6 +9,7 @@
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
 #include "statements/ui/ComparisonDialog.h"
+#include "statements/ui/StatementChoices.h"
 #include "statements/ui/TransferWaybillDialog.h"
 #include "support/ui/TestCommandHost.h"
 #include "support/ui/WidgetLookup.h"
@@ -49,6 +50,48 @@ TEST_F(AccumulativeCommandsTest, EveryItemOfTheStatementsHasItsCommand)
     EXPECT_EQ(QStringList(host.commands.keys()).size(), items.size());
     for (const QString& item : items)
         EXPECT_TRUE(host.commands.contains(item)) << item.toStdString();
+}
+
+// The store, then the day: the balances take "Все" (key 0) for every store, the inventory refuses an
+// answer without a store before the day is asked.
+TEST_F(AccumulativeCommandsTest, TheStoreThenTheDay)
+{
+    const QList<ListItem> stores { { u"Все"_s, 0 }, { u"Основной"_s, 7 } };
+    QObject owner;
+    int asked = 0;
+    const auto answer = [&](const QString& storeName, bool thenDay) {
+        onModal<frmInput>(
+            &owner,
+            [&, storeName, thenDay](frmInput& dialog) {
+                QComboBox* list = child<QComboBox>(dialog, u"Cm1"_s);
+                list->setCurrentIndex(list->findText(storeName));
+                if (thenDay)
+                    onModal<frmInput>(
+                        &owner,
+                        [](frmInput& day) {
+                            child<DateField>(day, u"DTPicker2"_s)->setDate(QDate(2026, 12, 30));
+                            click(day, "bPrint");
+                        },
+                        &asked);
+                click(dialog, "bPrint");
+            },
+            &asked);
+    };
+    for (const auto& [storeName, key] : { std::pair { u"Все"_s, 0 }, std::pair { u"Основной"_s, 7 } }) {
+        asked = 0;
+        answer(storeName, true);
+        const auto chosen = AskStoreThenDay(env.session(), nullptr, u"Остатки продуктов на выбранную дату"_s, stores);
+        ASSERT_TRUE(chosen) << storeName.toStdString();
+        EXPECT_EQ(chosen->store, key);
+        EXPECT_EQ(chosen->day, QDate(2026, 12, 30));
+        EXPECT_EQ(asked, 2);
+    }
+    asked = 0;
+    answer(u"Все"_s, false);
+    EXPECT_FALSE(AskStoreThenDay(env.session(), nullptr, u"Инвентаризационная ведомость"_s, stores,
+        u"Выберите склад, по которому составить ведомость."_s));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(env.prompt().messageTexts().last(), u"Выберите склад, по которому составить ведомость."_s);
 }
 
 TEST_F(AccumulativeCommandsTest, TheComparisonTakesTheTypedCountsAndRefusesANegativeOne)

@@ -15,7 +15,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -103,14 +102,12 @@ TEST_F(StockStatementsCommandsTest, AListThatCannotBeReadIsSaidAndNothingIsAsked
     };
     // Any question that comes up anyway is counted and cancelled, so that a failure cannot hang the test.
     int asked = 0;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            ++asked;
-            dialog->reject();
-        }
-    });
-    poll.start(10);
+    QObject polls; // ends the polls with the test, before the window
+    std::function<void(QDialog&)> cancel = [&](QDialog& dialog) {
+        onModal<QDialog>(&polls, cancel, &asked);
+        dialog.reject();
+    };
+    onModal<QDialog>(&polls, cancel, &asked);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
         env.prompt().messages.clear();

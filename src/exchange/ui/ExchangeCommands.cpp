@@ -89,35 +89,6 @@ void ExportToAccountingCommand(Session& session, QWidget* owner)
         LoadExportParameters(*session.settings, session.today(), store.value_or(true)))); // it tells its outcome
 }
 
-ImpCarSetup setupOf(const CardImportProposal& p)
-{
-    ImpCarSetup s;
-    s.cardName = p.cardName;
-    s.cardNumber = p.cardNumber;
-    s.recipeNumber = p.recipeNumber;
-    s.collections = p.collections;
-    s.categories = p.categories;
-    s.culinaries = p.culinaries;
-    s.collection = p.collection;
-    s.category = p.category;
-    s.culinary = p.culinary;
-    for (const auto& o : p.xmlOutputs)
-        s.xmlOutputs.append({ o.shname, qRound(o.output1), qRound(o.output2), qRound(o.output3) });
-    for (const auto& t : p.tabs) {
-        ImpCarSetup::EaterTab tab { t.typeEatingId, t.caption, t.xmlType, {}, {}, {} };
-        if (t.xmlType >= 0) {
-            const auto& o = p.xmlOutputs[t.xmlType];
-            tab.output1 = QString::number(o.output1);
-            tab.output2 = QString::number(o.output2);
-            tab.output3 = QString::number(o.output3);
-        }
-        s.tabs.append(tab);
-    }
-    for (const auto& d : p.diets)
-        s.diets.append({ d.typeMenuId, d.caption, d.ticked });
-    return s;
-}
-
 // The dishes book's "Импорт технологических карт из XML": a file, then each of its cards in
 // "Параметры импорта" before it is written.
 void ImportCardsCommand(Session& session, QWidget* owner)
@@ -134,7 +105,7 @@ void ImportCardsCommand(Session& session, QWidget* owner)
         settings->setValue(Settings::User, u"frmImpCardFile"_s, QFileInfo(path).absolutePath());
     const CardFileImportResult result
         = ImportCardsFromFile(session, path, [&](CardImportState& state, const CardImportProposal& proposal) {
-              ImpCar dialog(setupOf(proposal), state, *session.prompt, session.log(), owner);
+              ImpCar dialog(proposal, state, *session.prompt, session.log(), owner);
               return dialog.exec() == QDialog::Accepted;
           });
     if (result.imported)

@@ -41,7 +41,7 @@ QLineEdit* edit(const QString& name, const QString& text)
 
 } // namespace
 
-ImpCar::ImpCar(const ImpCarSetup& setup, CardImportState& state, Prompt& prompt, ActionLog log, QWidget* parent)
+ImpCar::ImpCar(const CardImportProposal& setup, CardImportState& state, Prompt& prompt, ActionLog log, QWidget* parent)
     : QDialog(parent, FixedDialogFlags)
     , m_state(state)
     , m_prompt(prompt)
@@ -88,7 +88,7 @@ ImpCar::ImpCar(const ImpCarSetup& setup, CardImportState& state, Prompt& prompt,
     m_pages = new QStackedWidget;
     m_pages->setObjectName(QStringLiteral("Frame2"));
     for (int i = 0; i < setup.tabs.size(); ++i) {
-        const ImpCarSetup::EaterTab& tab = setup.tabs[i];
+        const CardImportProposal::EaterTab& tab = setup.tabs[i];
         m_tabs->addTab(tab.caption);
         m_tabKeys << tab.typeEatingId;
         auto* page = new QWidget;
@@ -99,9 +99,13 @@ ImpCar::ImpCar(const ImpCarSetup& setup, CardImportState& state, Prompt& prompt,
             xml->addItem(setup.xmlOutputs[k].shname, k);
         xml->setCurrentIndex(tab.xmlType);
         m_xmlTypes << xml;
-        m_output1 << edit(QStringLiteral("Text1_%1").arg(i), tab.output1);
-        m_output2 << edit(QStringLiteral("Text4_%1").arg(i), tab.output2);
-        m_output3 << edit(QStringLiteral("Text5_%1").arg(i), tab.output3);
+        const bool proposed = tab.xmlType >= 0 && tab.xmlType < setup.xmlOutputs.size();
+        const auto output = [&](double CardImportProposal::XmlOutput::*field) {
+            return proposed ? QString::number(setup.xmlOutputs[tab.xmlType].*field) : QString();
+        };
+        m_output1 << edit(QStringLiteral("Text1_%1").arg(i), output(&CardImportProposal::XmlOutput::output1));
+        m_output2 << edit(QStringLiteral("Text4_%1").arg(i), output(&CardImportProposal::XmlOutput::output2));
+        m_output3 << edit(QStringLiteral("Text5_%1").arg(i), output(&CardImportProposal::XmlOutput::output3));
         pageForm->addRow(QStringLiteral("Тип довольствующегося из XML"), xml);
         pageForm->addRow(QStringLiteral("Выход1 блюда из XML"), m_output1.last());
         pageForm->addRow(QStringLiteral("Выход2 блюда из XML"), m_output2.last());
@@ -199,9 +203,10 @@ void ImpCar::showXmlOutputs(int tab)
     const int k = m_xmlTypes[tab]->currentData().toInt();
     if (k < 0 || k >= m_xmlOutputs.size())
         return;
-    m_output1[tab]->setText(QString::number(m_xmlOutputs[k].output1));
-    m_output2[tab]->setText(QString::number(m_xmlOutputs[k].output2));
-    m_output3[tab]->setText(QString::number(m_xmlOutputs[k].output3));
+    // A type chosen here gives its outputs in whole grams.
+    m_output1[tab]->setText(QString::number(qRound(m_xmlOutputs[k].output1)));
+    m_output2[tab]->setText(QString::number(qRound(m_xmlOutputs[k].output2)));
+    m_output3[tab]->setText(QString::number(qRound(m_xmlOutputs[k].output3)));
 }
 
 void ImpCar::showDietPage()

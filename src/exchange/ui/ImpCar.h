@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/ActionLog.h"
+#include "exchange/CardFileImport.h"
 #include "seed/CardImportParameters.h"
 
 #include <QDialog>
@@ -17,51 +18,13 @@ class QLineEdit;
 class QStackedWidget;
 class QTabBar;
 
-// What the opener shows in the dialog.
-struct ImpCarSetup {
-    QString cardName;
-    QString cardNumber;
-    QString recipeNumber;
-    // Items of the three lists (key -1 none, 0 a new row under its text, else a row's key) and the
-    // item proposed in each (-1 none).
-    QList<ImportChoice> collections;
-    QList<ImportChoice> categories;
-    QList<ImportChoice> culinaries;
-    int collection = -1;
-    int category = -1;
-    int culinary = -1;
-    // The types of eaters of the file with their outputs (whole grams).
-    struct XmlOutput {
-        QString shname;
-        int output1 = 0;
-        int output2 = 0;
-        int output3 = 0;
-    };
-    QList<XmlOutput> xmlOutputs;
-    // One tab per type of eaters of the database, with the file's type proposed for it (-1 none)
-    // and the outputs proposed.
-    struct EaterTab {
-        qint64 typeEatingId = 0;
-        QString caption;
-        int xmlType = -1;
-        QString output1;
-        QString output2;
-        QString output3;
-    };
-    QList<EaterTab> tabs;
-    struct DietBox {
-        qint64 typeMenuId = 0;
-        QString caption;
-        bool ticked = false;
-    };
-    QList<DietBox> diets;
-};
-
 class ImpCar : public QDialog {
     Q_OBJECT
 public:
-    // `state` receives the answers on OK; `prompt` shows the refusals; `log` records the import.
-    ImpCar(const ImpCarSetup& setup, CardImportState& state, Prompt& prompt, ActionLog log, QWidget* parent = nullptr);
+    // Shows the card import's proposal: each tab the outputs of the file's type proposed for it, as the
+    // file has them. `state` receives the answers on OK; `prompt` shows the refusals; `log` records the import.
+    ImpCar(const CardImportProposal& setup, CardImportState& state, Prompt& prompt, ActionLog log,
+        QWidget* parent = nullptr);
 
     // The answers as the controls hold them now.
     CardImportAnswers answers() const;
@@ -82,7 +45,7 @@ private:
     CardImportState& m_state;
     Prompt& m_prompt;
     ActionLog m_log;
-    QList<ImpCarSetup::XmlOutput> m_xmlOutputs;
+    QList<CardImportProposal::XmlOutput> m_xmlOutputs;
     QLineEdit* m_name;
     QLineEdit* m_number;
     QLineEdit* m_recipeNumber;

@@ -73,27 +73,11 @@ std::optional<StoreAtDate> askStoreAtDate(CommandHost& host, const QString& capt
     const auto items = stores(session);
     if (!items)
         return std::nullopt;
-    ChoiceRequest storeRequest;
-    storeRequest.mode = ChoiceMode::Store;
-    storeRequest.caption = caption;
-    storeRequest.okCaption = u"OK"_s;
-    storeRequest.items = *items;
-    const ChoiceResult store = AskChoice(session, storeRequest, host.commandOwner());
-    if (!store.DialogResult)
+    const auto chosen = AskStoreThenDay(
+        session, host.commandOwner(), caption, *items, u"Выберите склад, по которому составить ведомость."_s);
+    if (!chosen)
         return std::nullopt;
-    if (store.ChosenIds[0] <= 0) {
-        session.prompt->message(u"Выберите склад, по которому составить ведомость."_s, Prompt::Icon::Warning);
-        return std::nullopt;
-    }
-    ChoiceRequest dayRequest;
-    dayRequest.mode = ChoiceMode::Day;
-    dayRequest.caption = caption;
-    dayRequest.frameCaption = u"Выберите дату:"_s;
-    dayRequest.first = session.today();
-    const ChoiceResult day = AskChoice(session, dayRequest, host.commandOwner());
-    if (!day.DialogResult || !day.DateFrom.isValid())
-        return std::nullopt;
-    return StoreAtDate { store.ChosenIds[0], storeName(*items, store.ChosenIds[0]), day.DateFrom };
+    return StoreAtDate { chosen->store, storeName(*items, chosen->store), chosen->day };
 }
 
 void inventory(CommandHost& host)

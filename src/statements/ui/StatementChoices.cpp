@@ -26,3 +26,29 @@ ChoiceRequest PeriodWithStoreRequest(
     request.second = month.to;
     return request;
 }
+
+std::optional<StoreAndDay> AskStoreThenDay(
+    Session& session, QWidget* owner, const QString& caption, const QList<ListItem>& stores, const QString& noStore)
+{
+    ChoiceRequest storeRequest;
+    storeRequest.mode = ChoiceMode::Store;
+    storeRequest.caption = caption;
+    storeRequest.okCaption = QStringLiteral("OK");
+    storeRequest.items = stores;
+    const ChoiceResult store = AskChoice(session, storeRequest, owner);
+    if (!store.DialogResult)
+        return std::nullopt;
+    if (!noStore.isEmpty() && store.ChosenIds[0] <= 0) {
+        session.prompt->message(noStore, Prompt::Icon::Warning);
+        return std::nullopt;
+    }
+    ChoiceRequest dayRequest;
+    dayRequest.mode = ChoiceMode::Day;
+    dayRequest.caption = caption;
+    dayRequest.frameCaption = QStringLiteral("Выберите дату:");
+    dayRequest.first = session.today();
+    const ChoiceResult day = AskChoice(session, dayRequest, owner);
+    if (!day.DialogResult || !day.DateFrom.isValid())
+        return std::nullopt;
+    return StoreAndDay { store.ChosenIds[0], day.DateFrom };
+}

@@ -5,10 +5,12 @@
 #include "common/ListCodes.h"
 #include "common/ui/frmInput.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <optional>
 
+class QWidget;
 class Session;
 
 // The stores, in the list's order; nullopt when they cannot be read (said).
@@ -18,3 +20,14 @@ std::optional<QList<ListItem>> StatementStores(Session& session);
 // month proposed.
 ChoiceRequest PeriodWithStoreRequest(
     Session& session, ChoiceMode mode, const QString& caption, const QList<ListItem>& stores);
+
+// A store, then a day.
+struct StoreAndDay {
+    qint64 store = 0; // the chosen item's key (0 for an item "Все")
+    QDate day;
+};
+
+// Asks a store of `stores` under `caption`, then a day, today proposed; nullopt when either is
+// cancelled. With `noStore` given, an answer without a store is refused with it before the day is asked.
+std::optional<StoreAndDay> AskStoreThenDay(Session& session, QWidget* owner, const QString& caption,
+    const QList<ListItem>& stores, const QString& noStore = {});

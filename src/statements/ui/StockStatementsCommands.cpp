@@ -35,26 +35,12 @@ void balancesAtDate(CommandHost& host)
     const auto items = storesOrAll(session);
     if (!items)
         return;
-    ChoiceRequest store;
-    store.mode = ChoiceMode::Store;
-    store.caption = caption;
-    store.frameCaption = u"Выберите склад:"_s;
-    store.okCaption = u"OK"_s;
-    store.items = *items;
-    const ChoiceResult chosenStore = AskChoice(session, store, host.commandOwner());
-    if (!chosenStore.DialogResult)
+    const auto chosen = AskStoreThenDay(session, host.commandOwner(), caption, *items);
+    if (!chosen)
         return;
-    ChoiceRequest day;
-    day.mode = ChoiceMode::Day;
-    day.caption = caption;
-    day.frameCaption = u"Выберите дату:"_s;
-    day.first = session.today();
-    const ChoiceResult chosenDay = AskChoice(session, day, host.commandOwner());
-    if (!chosenDay.DialogResult || !chosenDay.DateFrom.isValid())
-        return;
-    const qint64 id = chosenStore.ChosenIds[0];
-    OpenSavedForm(
-        session, PrintBalancesAtDate(session, id > 0 ? std::optional<qint64>(id) : std::nullopt, chosenDay.DateFrom));
+    OpenSavedForm(session,
+        PrintBalancesAtDate(
+            session, chosen->store > 0 ? std::optional<qint64>(chosen->store) : std::nullopt, chosen->day));
 }
 
 void turnover(CommandHost& host, bool okud)
