@@ -260,6 +260,10 @@ QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const 
     sheet.setColumnWidth(3, 11);
     for (int c = 4; c <= width; ++c)
         sheet.setColumnWidth(c, 11);
+    // Many types of eaters run over pages across, the products on each; the captions head every page.
+    sheets::LayOutPagesAcross(sheet, 1, width, 1, 3);
+    sheet.pageSetup().titleFirstRow = top;
+    sheet.pageSetup().titleLastRow = top + 1;
     sheet.setWrap({ top + 2, 2, row - 1, 2 }, true);
     // The organisation's name with its address wraps over the card's width rather than being cut at it.
     wrapOver(sheet, 1, 1, width);

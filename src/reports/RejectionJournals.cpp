@@ -206,6 +206,9 @@ QString PrintFinishedDishJournal(Session& session, const QDate& from, const QDat
         sheet.setRowHeight(row, 30);
     }
     sheets::ExcelBorders(sheet, { top, 1, row, Width });
+    // The captions print again at the top of every page the table runs on to.
+    sheet.pageSetup().titleFirstRow = top;
+    sheet.pageSetup().titleLastRow = top + 1;
     sheet.setWrap({ top, 1, row, Width }, true);
     const double widths[] = { 16, 11, 30, 24, 16, 20, 16, 16 };
     for (int c = 0; c < Width; ++c)
@@ -267,6 +270,9 @@ QString PrintPerishableJournal(Session& session, const QDate& from, const QDate&
         PlainForm::text(sheet, row, 14, r.writeOffText());
     }
     sheets::ExcelBorders(sheet, { top, 1, row, Width });
+    // The captions print again at the top of every page the table runs on to.
+    sheet.pageSetup().titleFirstRow = top;
+    sheet.pageSetup().titleLastRow = top + 1;
     sheet.setWrap({ top, 1, row, Width }, true);
     const double widths[] = { 13, 24, 9, 11, 18, 18, 10, 8, 16, 20, 14, 13, 12, 12 };
     for (int c = 0; c < Width; ++c)
