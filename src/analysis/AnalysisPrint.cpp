@@ -78,7 +78,9 @@ QString PrintAnalysis(Session& session, const AnalysisPrintout& printout)
     for (int c = 1; c <= columns; ++c)
         width += sheets::ColumnPoints(sheet.columnWidth(c));
     page.landscape = width > sheets::PrintableAreaOf(page).width;
-    sheets::LayOutPagesAcross(sheet, 1, columns, 1, 1);
+    // LibreOffice breaks the pages between whole columns and draws them a little wider than their
+    // characters make them: they are laid out for a tenth above the readable scale.
+    sheets::LayOutPagesAcross(sheet, 1, columns, 1, 1, sheets::ReadableScale * 1.1);
     page.titleFirstRow = 4;
     page.titleLastRow = 4;
     if (!written) {

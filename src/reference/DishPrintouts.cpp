@@ -741,10 +741,12 @@ QString PrintParentsMenu(Session& session, const QDate& date, const QList<QStrin
         sheet.setWrap({ top + 1, 1, row, 2 }, true);
         row += 2;
     }
-    sheet.setColumnWidth(1, 16);
-    sheet.setColumnWidth(2, 36);
-    for (int c = 3; c <= width; ++c)
-        sheet.setColumnWidth(c, 11);
+    // Narrow enough that the menu with its prices reads on an upright page at a readable size.
+    sheet.setColumnWidth(1, 12);
+    sheet.setColumnWidth(2, 32);
+    for (int c = 3; c < width; ++c)
+        sheet.setColumnWidth(c, 10);
+    sheet.setColumnWidth(width, 11);
     const auto names = ReadSignerNames(db);
     signatures(sheet, row, width,
         { { u"Повар"_s, names ? names->cook : QString() },

@@ -243,6 +243,9 @@ QString PrintPerishableJournal(Session& session, const QDate& from, const QDate&
             u"Условия хранения, конечный срок реализации"_s,
             u"Дата фактической реализации (использования) пищевой продукции"_s, u"Подпись ответственного лица"_s,
             u"Примечание"_s });
+    // The published captions are long: set smaller, their words fit the narrow columns that keep the
+    // fourteen of them on one page across at a readable size.
+    sheet.setFontSize({ top, 1, top, Width }, 8);
     ++row;
     for (int c = 1; c <= Width; ++c)
         sheet.setValue(row, c, c);
@@ -274,7 +277,7 @@ QString PrintPerishableJournal(Session& session, const QDate& from, const QDate&
     sheet.pageSetup().titleFirstRow = top;
     sheet.pageSetup().titleLastRow = top + 1;
     sheet.setWrap({ top, 1, row, Width }, true);
-    const double widths[] = { 13, 24, 9, 11, 18, 18, 10, 8, 16, 20, 14, 13, 12, 12 };
+    const double widths[] = { 11, 17, 7, 9, 11, 11, 10, 8, 14, 16, 11, 13, 12, 10 };
     for (int c = 0; c < Width; ++c)
         sheet.setColumnWidth(c + 1, widths[c]);
     return PlainForm::save(session, *book, title + u" "_s + PeriodText(from, to), ReportKind::StockReport);

@@ -227,7 +227,8 @@ TEST(ListPrint, EveryListReadsOnA4AsLibreOfficePrintsIt)
     context.currency = u"руб."_s;
     QStringList paths;
     QStringList names;
-    const auto print = [&](WindowState code, const ListPrintEntry& entry, std::optional<Prompt::Answer> groups) {
+    const auto print = [&](WindowState code, const ListPrintEntry& entry) {
+        SCOPED_TRACE(entry.title.toStdString());
         const ReferenceLayout layout = LayoutFor(code, context);
         const bool detail = code == WindowState::VitaminContents || code == WindowState::Substitutions;
         ListPrintRequest request;
@@ -250,9 +251,7 @@ TEST(ListPrint, EveryListReadsOnA4AsLibreOfficePrintsIt)
         request.main = list;
         if (detail)
             request.detail = list;
-        if (groups)
-            env.prompt().answer(*groups);
-        else if (code != WindowState::Expenses && code != WindowState::Receipts && code != WindowState::WriteOffs
+        if (code != WindowState::Expenses && code != WindowState::Receipts && code != WindowState::WriteOffs
             && code != WindowState::Orders && list.captions.size() <= 4)
             env.prompt().answer(Prompt::Answer::Yes);
         paths << PrintReferenceList(env.session(), request, [](const QStringList&, const QString&) { return true; });
@@ -261,14 +260,10 @@ TEST(ListPrint, EveryListReadsOnA4AsLibreOfficePrintsIt)
     };
     for (WindowState code : ReferenceCodes::all()) {
         const auto entry = ListPrintEntryFor(code);
-        if (!entry)
+        // The catalogue of products and the planned days print from their windows' own requests.
+        if (!entry || code == WindowState::Products || code == WindowState::PlannedDays)
             continue;
-        if (code == WindowState::Products) {
-            print(code, *entry, Prompt::Answer::Yes);
-            print(code, *entry, Prompt::Answer::No);
-        } else {
-            print(code, *entry, std::nullopt);
-        }
+        print(code, *entry);
     }
     const auto scales = LibreOfficePrintScales(paths, u"Calibri"_s, 11);
     if (!scales)

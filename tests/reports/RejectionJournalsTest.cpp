@@ -224,8 +224,11 @@ TEST_F(RejectionJournals, BothJournalsReadOnA4AsLibreOfficePrintsThem)
 {
     const qint64 farm
         = InsertRow(*db, QStringLiteral("supplier"), { { QStringLiteral("sname"), QStringLiteral("Ферма") } });
-    const qint64 potatoLot = lot(potato, 10, QDate(2026, 3, 20), receiptOf(Day, true, farm), 30);
-    describe(potatoLot, "Агрофирма", QDate(2026, 3, 1), "Декларация о соответствии 1", 4);
+    const qint64 receipt = receiptOf(Day, true, farm);
+    for (int i = 0; i < 12; ++i) {
+        const qint64 received = lot(i % 2 == 0 ? potato : milk, 10 + i, QDate(2026, 3, 20), receipt, 30);
+        describe(received, "Агрофирма Заречье", QDate(2026, 3, 1), "Декларация о соответствии 1", 4);
+    }
     dayMenu(Day, 10, 2);
     const QStringList paths { reports::PrintPerishableJournal(env.session(), Day, Day),
         reports::PrintFinishedDishJournal(env.session(), Day, Day) };
