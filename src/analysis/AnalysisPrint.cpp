@@ -4,10 +4,13 @@
 #include "common/Session.h"
 #include "printing/ReportConvention.h"
 #include "sheets/ExcelBorders.h"
+#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 
 #include <QDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -63,9 +66,23 @@ QString PrintAnalysis(Session& session, const AnalysisPrintout& printout)
         }
         writeList(sheet, row, printout.captions, printout.detail, written);
     }
+    const int columns = std::max(1, static_cast<int>(printout.captions.size()));
     sheet.setColumnWidth(1, 45);
-    for (int c = 2; c <= printout.captions.size(); ++c)
+    for (int c = 2; c <= columns; ++c)
         sheet.setColumnWidth(c, 16);
+    // On A4, turned when the columns are wider than the page; over pages across with the names on each
+    // when even so they would print too small, the captions on every page down.
+    sheets::PageSetup& page = sheet.pageSetup();
+    page.paperSize = 9;
+    double width = 0;
+    for (int c = 1; c <= columns; ++c)
+        width += sheets::ColumnPoints(sheet.columnWidth(c));
+    page.landscape = width > sheets::PrintableAreaOf(page).width;
+    // LibreOffice breaks the pages between whole columns and draws them a little wider than their
+    // characters make them: they are laid out for a tenth above the readable scale.
+    sheets::LayOutPagesAcross(sheet, 1, columns, 1, 1, sheets::ReadableScale * 1.1);
+    page.titleFirstRow = 4;
+    page.titleLastRow = 4;
     if (!written) {
         prompt.status(QStringLiteral("Готово."));
         prompt.message(QStringLiteral("Не удалось заполнить лист анализа. Печать невозможна."), Prompt::Icon::Warning);

@@ -242,6 +242,18 @@ bool PrintEquipmentList(Session& session, const std::function<bool(const QString
     }
     sheet.setWrap(sheets::Range { 3, 1, r, 4 }, true);
     sheets::ExcelBorders(sheet, sheets::Range { 3, 1, r, 4 });
+    // Without a template of the user's: A4 turned, which holds the four columns at full size, the captions
+    // at the top of every page.
+    if (!QFileInfo::exists(ReportTemplatePath(session.folder, base))) {
+        sheets::PageSetup& page = sheet.pageSetup();
+        page.paperSize = 9;
+        page.landscape = true;
+        page.fitToPage = true;
+        page.fitWidth = 1;
+        page.fitHeight = 0;
+        page.titleFirstRow = 3;
+        page.titleLastRow = 3;
+    }
     const QString folder = ReportResultsFolder(session.folder);
     return SaveReport(prompt, *book, folder, FirstFreeResultName(folder, base), ReportKind::ReferenceBook, openSaved);
 }

@@ -260,6 +260,10 @@ QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const 
     sheet.setColumnWidth(3, 11);
     for (int c = 4; c <= width; ++c)
         sheet.setColumnWidth(c, 11);
+    // Many types of eaters run over pages across, the products on each; the captions head every page.
+    sheets::LayOutPagesAcross(sheet, 1, width, 1, 3);
+    sheet.pageSetup().titleFirstRow = top;
+    sheet.pageSetup().titleLastRow = top + 1;
     sheet.setWrap({ top + 2, 2, row - 1, 2 }, true);
     // The organisation's name with its address wraps over the card's width rather than being cut at it.
     wrapOver(sheet, 1, 1, width);
@@ -737,10 +741,12 @@ QString PrintParentsMenu(Session& session, const QDate& date, const QList<QStrin
         sheet.setWrap({ top + 1, 1, row, 2 }, true);
         row += 2;
     }
-    sheet.setColumnWidth(1, 16);
-    sheet.setColumnWidth(2, 36);
-    for (int c = 3; c <= width; ++c)
-        sheet.setColumnWidth(c, 11);
+    // Narrow enough that the menu with its prices reads on an upright page at a readable size.
+    sheet.setColumnWidth(1, 12);
+    sheet.setColumnWidth(2, 32);
+    for (int c = 3; c < width; ++c)
+        sheet.setColumnWidth(c, 10);
+    sheet.setColumnWidth(width, 11);
     const auto names = ReadSignerNames(db);
     signatures(sheet, row, width,
         { { u"Повар"_s, names ? names->cook : QString() },

@@ -239,9 +239,9 @@ QString PrintPerishableJournal(Session& session, const QDate& from, const QDate&
     statement.title = u"Журнал бракеража скоропортящихся пищевых продуктов"_s;
     statement.from = from;
     statement.to = to;
-    statement.widths = { 13, 24, 9, 11, 18, 18, 10, 8, 16, 20, 14, 13, 12, 12 };
+    statement.widths = { 11, 17, 7, 9, 11, 11, 10, 8, 14, 16, 11, 13, 12, 10 };
     statement.heads = [](sheets::Worksheet& sheet, int top) {
-        return numberedHeads(sheet, top,
+        const int last = numberedHeads(sheet, top,
             { u"Дата и час поступления пищевой продукции"_s, u"Наименование"_s, u"Фасовка"_s, u"Дата выработки"_s,
                 u"Изготовитель"_s, u"Поставщик"_s, u"Количество поступившего продукта"_s, u"Единица измерения"_s,
                 u"Номер документа, подтверждающего безопасность принятой пищевой продукции"_s,
@@ -249,6 +249,10 @@ QString PrintPerishableJournal(Session& session, const QDate& from, const QDate&
                 u"Условия хранения, конечный срок реализации"_s,
                 u"Дата фактической реализации (использования) пищевой продукции"_s, u"Подпись ответственного лица"_s,
                 u"Примечание"_s });
+        // The published captions are long: set smaller, their words fit the narrow columns that keep the
+        // fourteen of them on one page across at a readable size.
+        sheet.setFontSize({ top, 1, top, 14 }, 8);
+        return last;
     };
     statement.rows = [&](sheets::Worksheet& sheet, int row) {
         for (const ReceivedLotRow& r : *rows) {

@@ -53,7 +53,11 @@ QString PrintPlainStatement(Session& session, const PlainStatement& statement)
     const int top = statement.periodLine
         ? frame.heading(width, statement.title, { PlainForm::periodText(statement.from, statement.to) })
         : PlainForm::heading(sheet, *session.db(), width, statement.title + u" "_s + period) + 1;
-    const int last = statement.rows(sheet, statement.heads(sheet, top));
+    const int headsEnd = statement.heads(sheet, top);
+    const int last = statement.rows(sheet, headsEnd);
+    // The heads print again at the top of every page the table runs on to.
+    sheet.pageSetup().titleFirstRow = top;
+    sheet.pageSetup().titleLastRow = headsEnd;
     sheets::ExcelBorders(sheet, { top, 1, last, width });
     if (statement.wrap)
         sheet.setWrap({ top, 1, last, width }, true);

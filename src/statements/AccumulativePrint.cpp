@@ -363,8 +363,10 @@ QString printStatement(
     if (okud)
         sheet.setColumnWidth(OkudCodeColumn, std::max(sheet.columnWidth(OkudCodeColumn), 12.0));
     // Many products do not fit a page at a readable size: they run over pages across, the columns of
-    // the documents repeated on each; the head stays on the first.
-    sheets::LayOutPagesAcross(sheet, 1, table.lastColumn(), 1, table.firstProduct() - 1);
+    // the documents repeated on each; the head stays on the first. LibreOffice breaks the pages between
+    // whole products and draws the columns a little wider than their characters make them: they are laid
+    // out for a tenth above the readable scale, so that the statement it prints stays readable.
+    sheets::LayOutPagesAcross(sheet, 1, table.lastColumn(), 1, table.firstProduct() - 1, sheets::ReadableScale * 1.1);
     int row = 0;
     if (okud) {
         fillOkudHeader(sheet, *db, request, storeName);

@@ -49,7 +49,11 @@ QString PrintBalanceStatement(Session& session, const StoreProductRequest& reque
         sheet.setColumnWidth(c + 1, widths[c]);
     for (int c = First; c <= width; ++c)
         sheet.setColumnWidth(c, 9);
-    const bool across = sheets::LayOutPagesAcross(sheet, 1, width, 1, First - 1) > 1;
+    // LibreOffice breaks the pages between whole days and draws the columns a little wider than their
+    // characters make them: the days are laid out for a tenth above the readable scale, so that the
+    // statement it prints stays readable.
+    const double readable = sheets::ReadableScale * 1.1;
+    const bool across = sheets::LayOutPagesAcross(sheet, 1, width, 1, First - 1, readable) > 1;
     const int headWidth = std::max(sheets::FirstPageLastColumn(sheet, 1, width), 8);
     // Over pages across, the head's texts stand within the products' columns, which every page repeats:
     // each page shows them whole, the codes only the first.
@@ -59,7 +63,7 @@ QString PrintBalanceStatement(Session& session, const StoreProductRequest& reque
         StockStatementsForm::ReadInstitution(db),
         { StockStatementsForm::storeLine(data->catalogue, request.scope.store) }, across ? First - 1 : 0);
     // The box of codes may have widened its column.
-    sheets::LayOutPagesAcross(sheet, 1, width, 1, First - 1);
+    sheets::LayOutPagesAcross(sheet, 1, width, 1, First - 1, readable);
     const int top = row;
     PlainForm::caption(sheet, { top, 1, top + 1, 1 }, u"№ п/п"_s);
     PlainForm::caption(sheet, { top, 2, top, 3 }, u"Продукты и товары"_s);
@@ -116,6 +120,9 @@ QString PrintBalanceStatement(Session& session, const StoreProductRequest& reque
     sheet.setNumberFormat({ row, First, row, width }, MoneyFormat);
     sheet.setNumberFormat({ top + 2, 6, row - 1, 6 }, MoneyFormat);
     sheets::ExcelBorders(sheet, { top, 1, row, width });
+    // The captions print again at the top of every page the table runs on to.
+    sheet.pageSetup().titleFirstRow = top;
+    sheet.pageSetup().titleLastRow = top + 1;
     frame.sign(row + 2, std::max(width, 6), { PlainForm::Signer::Responsible });
     return frame.save(u"Ведомость учета остатков продуктов и товаров на складе "_s
         + StockStatementsForm::storeWord(data->catalogue, request.scope.store));

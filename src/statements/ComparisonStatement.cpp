@@ -136,6 +136,9 @@ QString PrintComparisonStatement(Session& session, const QString& storeName, con
         sheet.setNumberFormat({ top, column, row, column }, MoneyFormat);
     sheet.setNumberFormat({ top, 4, row, 4 }, PriceFormat);
     sheets::ExcelBorders(sheet, { top - 2, 1, row, Width });
+    // The captions print again at the top of every page the table runs on to.
+    sheet.pageSetup().titleFirstRow = top - 2;
+    sheet.pageSetup().titleLastRow = top - 1;
     InventorySheet::finish(sheet, *db, row + 2, Width);
     return PlainForm::save(session, *book,
         u"Сличительная ведомость "_s + storeName + u" на "_s + date.toString(u"dd.MM.yyyy"_s), ReportKind::StockReport);

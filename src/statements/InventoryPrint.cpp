@@ -103,6 +103,9 @@ QString PrintInventoryList(Session& session, qint64 store, const QString& storeN
     sheet.setNumberFormat({ top, 4, row, 4 }, PriceFormat);
     sheet.setNumberFormat({ top, 6, row, 6 }, MoneyFormat);
     sheets::ExcelBorders(sheet, { top - 2, 1, row, Width });
+    // The captions print again at the top of every page the table runs on to.
+    sheet.pageSetup().titleFirstRow = top - 2;
+    sheet.pageSetup().titleLastRow = top - 1;
     InventorySheet::finish(sheet, *db, row + 2, Width);
     return PlainForm::save(session, *book,
         u"Инвентаризационная ведомость "_s + storeName + u" на "_s + date.toString(u"dd.MM.yyyy"_s),

@@ -110,6 +110,9 @@ QString PrintBalancesAtDate(Session& session, const std::optional<qint64>& store
     totalRow(u"Итого"_s, total.value());
     sheet.setNumberFormat({ top + 1, 5, row, 6 }, MoneyFormat);
     sheets::ExcelBorders(sheet, { top, 1, row, Width });
+    // The captions print again at the top of every page the table runs on to.
+    sheet.pageSetup().titleFirstRow = top;
+    sheet.pageSetup().titleLastRow = top;
     const double widths[] = { 6, 36, 9, 12, 11, 13 };
     for (int c = 0; c < Width; ++c)
         sheet.setColumnWidth(c + 1, widths[c]);

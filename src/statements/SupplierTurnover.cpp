@@ -137,6 +137,9 @@ QString PrintSupplierTurnover(Session& session, const QDate& from, const QDate& 
     sheet.setValue(row, 4, total.value());
     sheet.setNumberFormat({ top + 1, 4, row, 4 }, MoneyFormat);
     sheets::ExcelBorders(sheet, { top, 1, row, Width });
+    // The captions print again at the top of every page the table runs on to.
+    sheet.pageSetup().titleFirstRow = top;
+    sheet.pageSetup().titleLastRow = top;
     const double widths[] = { 6, 40, 14, 16 };
     for (int c = 0; c < Width; ++c)
         sheet.setColumnWidth(c + 1, widths[c]);
@@ -188,6 +191,9 @@ QString PrintSupplierCard(Session& session, qint64 supplier, const QDate& from, 
     sheet.setNumberFormat({ top + 1, 7, row, 7 }, PriceFormat);
     sheet.setNumberFormat({ top + 1, 8, row, 8 }, MoneyFormat);
     sheets::ExcelBorders(sheet, { top, 1, row, Width });
+    // The captions print again at the top of every page the table runs on to.
+    sheet.pageSetup().titleFirstRow = top;
+    sheet.pageSetup().titleLastRow = top;
     const double widths[] = { 6, 11, 12, 30, 8, 11, 11, 12 };
     for (int c = 0; c < Width; ++c)
         sheet.setColumnWidth(c + 1, widths[c]);

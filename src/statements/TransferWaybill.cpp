@@ -175,6 +175,9 @@ QString PrintTransferWaybill(Session& session, const TransferWaybillDocument& do
     sheet.setValue(row, 6, total.value());
     sheet.setNumberFormat({ top + 1, 5, row, 6 }, MoneyFormat);
     sheets::ExcelBorders(sheet, { top, 1, row, Width });
+    // The captions print again at the top of every page the table runs on to.
+    sheet.pageSetup().titleFirstRow = top;
+    sheet.pageSetup().titleLastRow = top;
     row += 2;
     const auto words = AmountInWords(*db, total.value(), true);
     PlainForm::line(sheet, row, Width, u"Всего отпущено на сумму: "_s + words.value_or(QString()));

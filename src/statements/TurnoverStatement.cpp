@@ -177,6 +177,9 @@ QString PrintTurnoverStatement(Session& session, const TurnoverRequest& request)
         for (int c = 4 + perFigure - 1; c <= width; c += perFigure)
             moneyColumns(sheet, top + 2, row, { c });
     sheets::ExcelBorders(sheet, { top, 1, row, width });
+    // The captions print again at the top of every page the table runs on to.
+    sheet.pageSetup().titleFirstRow = top;
+    sheet.pageSetup().titleLastRow = top + 1;
     sheet.setColumnWidth(1, 6);
     sheet.setColumnWidth(2, 30);
     sheet.setColumnWidth(3, 8);
@@ -262,6 +265,9 @@ QString PrintTurnoverOkud(Session& session, const TurnoverRequest& request)
     }
     moneyColumns(sheet, top + 4, row, { 5, 7, 9, 11, 13 });
     sheets::ExcelBorders(sheet, { top, 1, row, Width });
+    // The captions print again at the top of every page the table runs on to.
+    sheet.pageSetup().titleFirstRow = top;
+    sheet.pageSetup().titleLastRow = top + 3;
     const double widths[] = { 30, 10, 13, 8, 10, 10, 12, 10, 12, 10, 12, 14, 12 };
     for (int c = 0; c < Width; ++c)
         sheet.setColumnWidth(c + 1, widths[c]);

@@ -2,6 +2,7 @@
 // comparison with the norms over the period and by day, the repetition of dishes, the products by
 // dishes and the distribution by meals.
 #include "analysis/AnalysisPeriod.h"
+#include "analysis/AnalysisPrint.h"
 #include "analysis/DishRepeats.h"
 #include "analysis/MealDistribution.h"
 #include "analysis/NormsAnalysis.h"
@@ -12,11 +13,17 @@
 #include "common/Sql.h"
 #include "nutrition/RecipeGraph.h"
 #include "planmenu/AnalysisLaunch.h"
+#include "sheets/PageLayout.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "sheets/XlsxReader.h"
 #include "support/ActionLogLines.h"
+#include "support/PrintedScale.h"
 #include "support/TestEnvironment.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
+#include <iostream>
 
 using namespace Qt::StringLiterals;
 
@@ -313,6 +320,47 @@ TEST_F(AnalysisTest, MealSharesOfTheDayScaledToTheMenusShare)
     const auto protein = MealDistributionAnalysis(*db, 2, 1);
     ASSERT_TRUE(protein.has_value());
     EXPECT_TRUE(protein->period.at(1).red);
+}
+
+// A printed analysis on A4: a narrow one upright on one page, a wide one (a column per day) turned and run
+// over pages across with the names on each, the captions on every page; both read as LibreOffice prints
+// them with the fonts the setup installs (a blank workbook's Calibri 11).
+TEST_F(AnalysisTest, PrintedAnalysesReadOnA4WithTheirCaptionsOnEveryPage)
+{
+    QStringList paths;
+    for (const int days : { 2, 31 }) {
+        AnalysisPrintout printout;
+        printout.title = u"Анализ выполнения норм"_s;
+        printout.period = u"с 01.03.2026 по 31.03.2026"_s;
+        printout.captions << u"Группа продуктов"_s;
+        for (int day = 1; day <= days; ++day)
+            printout.captions << u"День %1"_s.arg(day);
+        for (int row = 0; row < 60; ++row) {
+            AnalysisRow shown;
+            shown.cells << u"Группа %1"_s.arg(row + 1);
+            for (int day = 1; day <= days; ++day)
+                shown.cells << AnalysisNumber(day * 10.5 + row);
+            printout.main << shown;
+        }
+        paths << PrintAnalysis(env.session(), printout);
+        ASSERT_FALSE(paths.last().isEmpty());
+        const auto book = sheets::readXlsx(paths.last());
+        ASSERT_TRUE(book);
+        const sheets::PageSetup& page = book->activeSheet().pageSetup();
+        EXPECT_EQ(page.paperSize, 9);
+        EXPECT_EQ(page.landscape, days > 2);
+        EXPECT_EQ(page.titleFirstRow, 4);
+        EXPECT_EQ(page.titleLastRow, 4);
+        EXPECT_EQ(page.fitWidth > 1, days > 2);
+        EXPECT_EQ(page.titleLastColumn, days > 2 ? 1 : 0);
+    }
+    const auto scales = LibreOfficePrintScales(paths, u"Calibri"_s, 11);
+    if (!scales)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    for (int i = 0; i < paths.size(); ++i) {
+        std::cout << "[ scale    ] analysis " << i << ": " << scales->value(i) << '\n';
+        EXPECT_GE(scales->value(i), sheets::ReadableScale) << i;
+    }
 }
 
 TEST_F(AnalysisTest, LaunchAsksForThePlanMenuAndChecksItsData)

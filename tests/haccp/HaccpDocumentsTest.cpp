@@ -4,7 +4,12 @@
 #include "common/Database.h"
 #include "common/Sql.h"
 #include "common/WordDocument.h"
+#include "sheets/PageLayout.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "sheets/XlsxReader.h"
 #include "support/ActionLogLines.h"
+#include "support/PrintedScale.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -14,6 +19,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 
 namespace {
 
@@ -121,6 +127,36 @@ TEST(HaccpDocumentsTest, AllDocumentsMakeTheSevenAndTheEquipmentList)
     EXPECT_EQ(QFileInfo(opened.last()).fileName(), QStringLiteral("Справочник Перечень тех.оборудования.xlsx"));
     EXPECT_EQ(env.prompt().messageTexts().last(), QStringLiteral("Печатные формы документов по ХАССП выполнены."));
     EXPECT_EQ(ActionLogLines(env.session()), QStringList { QStringLiteral("Кнопка все документы ХАССП") });
+}
+
+// The equipment list on A4 with its captions on every page, as LibreOffice prints it with the fonts the
+// setup installs: at three quarters of its size or more.
+TEST(HaccpDocumentsTest, TheEquipmentListReadsOnA4AsLibreOfficePrintsIt)
+{
+    TestEnvironment env;
+    Database& db = organisation(env);
+    run(db, QStringLiteral("INSERT INTO ROOM (idRoom, Name) VALUES (1, 'Горячий цех')"));
+    run(db, QStringLiteral("INSERT INTO OBORUDOV (idObor, Naim, Marka) VALUES (1, 'Плита электрическая', 'ПЭ-4')"));
+    run(db, QStringLiteral("INSERT INTO ROOM_JUR (idRoom, idObor, Prim) VALUES (1, 1, 'у окна')"));
+    QDir(env.folder()).mkpath(QStringLiteral("Документы"));
+    QString path;
+    ASSERT_TRUE(Haccp::PrintEquipmentList(env.session(), [&](const QString& p) {
+        path = p;
+        return true;
+    }));
+    ASSERT_FALSE(path.isEmpty());
+    const auto book = sheets::readXlsx(path);
+    ASSERT_TRUE(book);
+    const sheets::PageSetup& page = book->activeSheet().pageSetup();
+    EXPECT_EQ(page.paperSize, 9);
+    EXPECT_EQ(page.titleFirstRow, 3);
+    EXPECT_EQ(page.titleLastRow, 3);
+    // A blank workbook's Calibri 11.
+    const auto scales = LibreOfficePrintScales({ path }, QStringLiteral("Calibri"), 11);
+    if (!scales)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    std::cout << "[ scale    ] equipment list: " << scales->value(0) << '\n';
+    EXPECT_GE(scales->value(0), sheets::ReadableScale);
 }
 
 TEST(HaccpDocumentsTest, EmptyOrganisationTableStopsWithTheMessage)

@@ -4,14 +4,17 @@
 #include "common/Database.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
+#include "menureq/MenuReqIssueDocuments.h"
 #include "menureq/MenuReqPrintData.h"
 #include "menureq/MenuReqPrintNumbered.h"
 #include "menureq/MenuReqPrintOkud.h"
 #include "menureq/MenuRequirement.h"
+#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
 #include "sheets/XlsxWriter.h"
+#include "support/PrintedScale.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
 #include "support/TestEnvironment.h"
@@ -22,6 +25,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <iostream>
 
 using namespace Qt::StringLiterals;
 
@@ -257,6 +261,48 @@ TEST_F(MenuReqPrintTest, TheFormsOnPaperShowTheirDatesAndCodesWhole)
             EXPECT_TRUE((c.codesFirst ? pages->first() : all).contains(whole)) << whole.toStdString();
         for (const QString& whole : c.alsoFirst)
             EXPECT_TRUE(pages->first().contains(whole)) << whole.toStdString();
+    }
+}
+
+// The menu-requirement's other forms as LibreOffice prints them with the fonts the setup installs: each at
+// three quarters of its size or more on A4, their figures in their templates' Calibri at the size the
+// dialog sets (8 by default). The documents of the day's food issue (the templates' Calibri 11) are
+// measured and their scales shown, not held to it here.
+TEST_F(MenuReqPrintTest, EveryFormReadsOnA4AsLibreOfficePrintsIt)
+{
+    const qint64 menu = dayMenu(D, 10, 4);
+    const MenuReqPrintRequest r = request(menu, saved(menu), true);
+    const struct {
+        QList<std::pair<const char*, std::function<QString()>>> forms;
+        double size;
+        bool held;
+    } groups[] = {
+        { { { "by products", [&] { return PrintMenuReqByProducts(env.session(), r); } },
+              { "for the cook", [&] { return PrintMenuReqForCook(env.session(), r); } },
+              { "numbered", [&] { return PrintMenuReqNumbered(env.session(), r); } } },
+            8, true },
+        { { { "day menu", [&] { return PrintIssueDocument(env.session(), IssueDocument::DayMenu, r); } },
+              { "distribution", [&] { return PrintIssueDocument(env.session(), IssueDocument::Distribution, r); } },
+              { "menu layout", [&] { return PrintIssueDocument(env.session(), IssueDocument::MenuLayout, r); } },
+              { "requirement", [&] { return PrintIssueDocument(env.session(), IssueDocument::Requirement, r); } },
+              { "summary", [&] { return PrintIssueDocument(env.session(), IssueDocument::Summary, r); } } },
+            11, false },
+    };
+    for (const auto& group : groups) {
+        QStringList paths;
+        for (const auto& [name, print] : group.forms) {
+            paths << print();
+            ASSERT_FALSE(paths.last().isEmpty()) << name;
+        }
+        const auto scales = LibreOfficePrintScales(paths, u"Calibri"_s, group.size);
+        if (!scales)
+            GTEST_SKIP() << "LibreOffice is not installed";
+        for (int i = 0; i < paths.size(); ++i) {
+            std::cout << "[ scale    ] " << group.forms.at(i).first << ": " << scales->value(i) << '\n';
+            if (group.held) {
+                EXPECT_GE(scales->value(i), sheets::ReadableScale) << group.forms.at(i).first;
+            }
+        }
     }
 }
 

@@ -1,12 +1,15 @@
 #include "reference/BookPrintouts.h"
 #include "ReferenceDbTest.h"
 #include "printing/ReportConvention.h"
+#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
+#include "support/PrintedScale.h"
 
 #include "SourceDataDir.h"
 #include <QFileInfo>
+#include <iostream>
 
 using namespace Qt::StringLiterals;
 
@@ -67,6 +70,25 @@ TEST_F(BookPrintoutsTest, NormsOfTheChosenType)
     EXPECT_EQ(sheet.value(2, 1), u"Тип довольствующихся: Дети"_s);
     EXPECT_EQ(sheet.value(4, 1), 1.0);
     EXPECT_TRUE(sheet.value(4, 4).isValid());
+}
+
+// Both books as LibreOffice prints them from their templates with the fonts the setup installs (the
+// templates' Calibri 11): at three quarters of their size or more on A4.
+TEST_F(BookPrintoutsTest, BothBooksReadOnA4AsLibreOfficePrintsThem)
+{
+    prompt().answer(Prompt::Answer::Yes); // all products
+    const QString losses = PrintSeasonalLosses(env.session(), 0, 0, {});
+    prompt().answer(Prompt::Answer::Yes); // all types
+    const QString norms = PrintNorms(env.session(), 2, d.kids, u"Дети"_s, 3);
+    ASSERT_FALSE(losses.isEmpty());
+    ASSERT_FALSE(norms.isEmpty());
+    const auto scales = LibreOfficePrintScales({ losses, norms }, u"Calibri"_s, 11);
+    if (!scales)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    for (int i = 0; i < 2; ++i) {
+        std::cout << "[ scale    ] " << (i == 0 ? "seasonal losses" : "norms") << ": " << scales->value(i) << '\n';
+        EXPECT_GE(scales->value(i), sheets::ReadableScale) << i;
+    }
 }
 
 // The books' own printouts have their templates among the shipped ones, for both scopes: a user of a

@@ -8,6 +8,8 @@
 #include "support/PrintedScale.h"
 
 #include <QFileInfo>
+#include <functional>
+#include <iostream>
 
 using namespace Qt::StringLiterals;
 
@@ -280,6 +282,45 @@ TEST_F(DishPrintoutsTest, TechnologicalCardsReadOnA4)
     if (!scales)
         GTEST_SKIP() << "LibreOffice is not installed";
     EXPECT_GE(scales->value(0), sheets::ReadableScale);
+}
+
+// The dishes' other printouts as LibreOffice prints them with the fonts the setup installs: each at
+// three quarters of its size or more on A4.
+TEST_F(DishPrintoutsTest, EveryOtherPrintoutReadsOnA4)
+{
+    const CalculationCosting costing { QDate(2026, 3, 10), false, d.store };
+    QList<QStringList> parents;
+    for (const char* dish : { "Борщ", "Пюре картофельное", "Компот из сухофруктов" })
+        parents << QStringList { QString(), u"Терапия"_s, u"Д37"_s, u"10"_s, u"Обед"_s, QString::fromUtf8(dish),
+            u"200"_s, u"12,5"_s, u"125"_s, u"8"_s, u"3"_s, u"12"_s, u"110"_s };
+    const std::vector<std::pair<const char*, std::function<QString()>>> forms {
+        { "calculation card per 100 g", [&] { return PrintCalculationCard(env.session(), d.borsch, true, costing); } },
+        { "calculation card by outputs",
+            [&] { return PrintCalculationCard(env.session(), d.borsch, false, costing); } },
+        { "chemical composition",
+            [&] {
+                return PrintChemicalComposition(env.session(), { d.borsch, d.broth });
+            } },
+        { "shown lists",
+            [&] {
+                return PrintShownLists(env.session(), u"Блюда"_s,
+                    { { {}, { u"Блюдо"_s, u"Номер"_s, u"Выход"_s },
+                        { { u"Борщ"_s, u"007"_s, u"250,5"_s }, { u"Суп"_s, u"8"_s, u"200"_s } } } });
+            } },
+        { "menu for parents", [&] { return PrintParentsMenu(env.session(), QDate(2026, 3, 9), parents, true); } },
+    };
+    QStringList paths;
+    for (const auto& [name, print] : forms) {
+        paths << print();
+        ASSERT_FALSE(paths.last().isEmpty()) << name;
+    }
+    const auto scales = LibreOfficePrintScales(paths);
+    if (!scales)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    for (size_t i = 0; i < forms.size(); ++i) {
+        std::cout << "[ scale    ] " << forms.at(i).first << ": " << scales->value(static_cast<int>(i)) << '\n';
+        EXPECT_GE(scales->value(static_cast<int>(i)), sheets::ReadableScale) << forms.at(i).first;
+    }
 }
 
 TEST_F(DishPrintoutsTest, ChemicalCompositionPer100g)

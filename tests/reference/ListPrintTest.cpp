@@ -4,14 +4,17 @@
 #include "common/TableRegistry.h"
 #include "printing/ReportConvention.h"
 #include "reference/ReferenceLayout.h"
+#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
+#include "support/PrintedScale.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnvironment.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <iostream>
 
 using namespace Qt::StringLiterals;
 
@@ -212,6 +215,62 @@ TEST(ListPrint, EveryTemplateCaptionsTheColumnsItsListPrints)
         const auto book = sheets::readXlsx(
             ReportTemplatePath(shipped, u"Справочник Продукты (шаблон)"_s, QString::fromUtf8(suffix)));
         ASSERT_TRUE(book) << suffix;
+    }
+}
+
+// Every list as LibreOffice prints it from its template with the fonts the setup installs (the templates'
+// Calibri 11): at three quarters of its size or more on A4, every column chosen.
+TEST(ListPrint, EveryListReadsOnA4AsLibreOfficePrintsIt)
+{
+    TestEnvironment env;
+    LayoutContext context;
+    context.currency = u"руб."_s;
+    QStringList paths;
+    QStringList names;
+    const auto print = [&](WindowState code, const ListPrintEntry& entry) {
+        SCOPED_TRACE(entry.title.toStdString());
+        const ReferenceLayout layout = LayoutFor(code, context);
+        const bool detail = code == WindowState::VitaminContents || code == WindowState::Substitutions;
+        ListPrintRequest request;
+        request.code = code;
+        request.periodStart = QDate(2026, 3, 1);
+        request.periodEnd = QDate(2026, 3, 31);
+        request.filterChosen = true;
+        request.filterText = u"Основная группа"_s;
+        PrintedList list;
+        for (const ColumnSpec& column : detail ? layout.detail.columns : layout.main.columns)
+            list.captions << column.caption;
+        list.captions << u"id"_s;
+        for (int row = 0; row < 12; ++row) {
+            QStringList texts;
+            for (int column = 0; column + 1 < list.captions.size(); ++column)
+                texts << (column == 0 ? u"Наименование строки "_s + QString::number(row + 1) : u"12,5"_s);
+            list.rows << texts;
+        }
+        list.selected = { 0 };
+        request.main = list;
+        if (detail)
+            request.detail = list;
+        if (code != WindowState::Expenses && code != WindowState::Receipts && code != WindowState::WriteOffs
+            && code != WindowState::Orders && list.captions.size() <= 4)
+            env.prompt().answer(Prompt::Answer::Yes);
+        paths << PrintReferenceList(env.session(), request, [](const QStringList&, const QString&) { return true; });
+        names << entry.title;
+        ASSERT_FALSE(paths.last().isEmpty()) << entry.title.toStdString();
+    };
+    for (WindowState code : ReferenceCodes::all()) {
+        const auto entry = ListPrintEntryFor(code);
+        // The catalogue of products and the planned days print from their windows' own requests.
+        if (!entry || code == WindowState::Products || code == WindowState::PlannedDays)
+            continue;
+        print(code, *entry);
+    }
+    const auto scales = LibreOfficePrintScales(paths, u"Calibri"_s, 11);
+    if (!scales)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    for (int i = 0; i < paths.size(); ++i) {
+        std::cout << "[ scale    ] " << names.at(i).toStdString() << ": " << scales->value(i) << '\n';
+        EXPECT_GE(scales->value(i), sheets::ReadableScale) << names.at(i).toStdString();
     }
 }
 

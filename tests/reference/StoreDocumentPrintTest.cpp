@@ -2,13 +2,16 @@
 #include "ReferenceDbTest.h"
 #include "common/Money.h"
 #include "nutrition/AmountInWords.h"
+#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
+#include "support/PrintedScale.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
+#include <iostream>
 
 using namespace Qt::StringLiterals;
 
@@ -277,6 +280,43 @@ TEST_F(StoreDocumentPrintTest, AnOrderEndsItsSupplierLineWithTheSupplier)
     EXPECT_EQ(sheet.value(30, 34), 4.0);
     EXPECT_EQ(sheet.value(30, 46), 200.0);
     EXPECT_FALSE(sheet.value(3, 30).isValid()) << "an order names no director";
+}
+
+// Each kind of document as LibreOffice prints it with the fonts the setup installs: at three quarters of
+// its size or more on A4.
+TEST_F(StoreDocumentPrintTest, EveryKindReadsOnA4AsLibreOfficePrintsIt)
+{
+    const qint64 writeOff
+        = insert(u"spisanie"_s, { { u"wdate"_s, u"2026-03-06"_s }, { u"status"_s, 0 }, { u"№docum"_s, u"С-9"_s } });
+    const qint64 lot = insert(u"storage"_s,
+        { { u"id_product"_s, d.potato }, { u"id_ed_izmer"_s, d.kg }, { u"IDSS"_s, d.store }, { u"quantity"_s, 50 },
+            { u"cost"_s, 20.5 }, { u"status"_s, -1 } });
+    insert(u"spisanie_point"_s,
+        { { u"id_spisanie"_s, writeOff }, { u"id_storage"_s, lot }, { u"quantity"_s, 2 }, { u"why"_s, u"порча"_s } });
+    QStringList paths;
+    for (const W kind : { W::Receipts, W::Orders, W::WriteOffs, W::Expenses }) {
+        StoreDocumentPrint document;
+        document.kind = kind;
+        document.id = kind == W::WriteOffs ? writeOff : 3;
+        document.number = u"Д-12"_s;
+        document.date = QDate(2026, 3, 6);
+        document.supplier = u"ООО Поставка овощей и фруктов"_s;
+        const int sum = kind == W::Receipts ? 10 : 5;
+        document.lines
+            = { line(u"Картофель свежий продовольственный"_s, u"12,5"_s, u"кг"_s, u"20,50"_s, u"256,25"_s, sum),
+                  line(u"Морковь"_s, u"2"_s, u"кг"_s, u"90,00"_s, u"180,00"_s, sum) };
+        QString path;
+        ASSERT_TRUE(print(document, &path)) << StoreDocumentGridOf(kind).kindWord.toStdString();
+        paths << path;
+    }
+    // The documents' templates set them in Arial 9.
+    const auto scales = LibreOfficePrintScales(paths, u"Arial"_s, 9);
+    if (!scales)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    for (int i = 0; i < paths.size(); ++i) {
+        std::cout << "[ scale    ] " << paths.at(i).toStdString() << ": " << scales->value(i) << '\n';
+        EXPECT_GE(scales->value(i), sheets::ReadableScale) << paths.at(i).toStdString();
+    }
 }
 
 } // namespace

@@ -10,14 +10,17 @@
 #include "reports/IssuedRations.h"
 #include "reports/RationControl.h"
 #include "reports/ReportsFixture.h"
+#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
 #include "store/DocumentSum.h"
+#include "support/PrintedScale.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <functional>
+#include <iostream>
 
 namespace {
 
@@ -388,6 +391,31 @@ TEST_F(ReportsTest, TheReportsReadOnPaperInThePublishedLayout)
         EXPECT_FALSE(page.contains("Итого"));
         EXPECT_FALSE(page.contains("за период"));
         EXPECT_FALSE(page.contains("###"));
+    }
+}
+
+// The reports as LibreOffice prints them with the fonts the setup installs: each at three quarters of its
+// size or more on A4.
+TEST_F(ReportsTest, EveryReportReadsOnA4AsLibreOfficePrintsIt)
+{
+    const std::vector<std::pair<const char*, std::function<QString()>>> forms {
+        { "ration control", [&] { return reports::PrintRationControl(env.session(), FirstDay, LastDay, true); } },
+        { "chemical composition",
+            [&] { return reports::PrintChemicalComposition(env.session(), FirstDay, LastDay, true); } },
+        { "bed-days", [&] { return reports::PrintEaterDays(env.session(), FirstDay, LastDay); } },
+        { "cost deviation", [&] { return reports::PrintCostDeviation(env.session(), FirstDay, LastDay); } },
+    };
+    QStringList paths;
+    for (const auto& [name, print] : forms) {
+        paths << print();
+        ASSERT_FALSE(paths.last().isEmpty()) << name;
+    }
+    const auto scales = LibreOfficePrintScales(paths);
+    if (!scales)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    for (size_t i = 0; i < forms.size(); ++i) {
+        std::cout << "[ scale    ] " << forms.at(i).first << ": " << scales->value(static_cast<int>(i)) << '\n';
+        EXPECT_GE(scales->value(static_cast<int>(i)), sheets::ReadableScale) << forms.at(i).first;
     }
 }
 

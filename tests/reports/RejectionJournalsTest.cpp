@@ -3,13 +3,16 @@
 #include "reports/RejectionJournals.h"
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
+#include "support/PrintedScale.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
 
 #include <gtest/gtest.h>
+#include <iostream>
 
 namespace {
 
@@ -213,6 +216,31 @@ TEST_F(RejectionJournals, EmptyPeriodsSaySoAndSaveNothing)
         QStringLiteral("За период с 03.03.2026 по 03.03.2026 не поступало продуктов."));
     EXPECT_EQ(env.prompt().messages.at(1).text,
         QStringLiteral("За период с 03.03.2026 по 03.03.2026 нет блюд в меню на день."));
+}
+
+// Both journals as LibreOffice prints them with the fonts the setup installs: at three quarters of their
+// size or more on A4.
+TEST_F(RejectionJournals, BothJournalsReadOnA4AsLibreOfficePrintsThem)
+{
+    const qint64 farm
+        = InsertRow(*db, QStringLiteral("supplier"), { { QStringLiteral("sname"), QStringLiteral("Ферма") } });
+    const qint64 receipt = receiptOf(Day, true, farm);
+    for (int i = 0; i < 12; ++i) {
+        const qint64 received = lot(i % 2 == 0 ? potato : milk, 10 + i, QDate(2026, 3, 20), receipt, 30);
+        describe(received, "Агрофирма Заречье", QDate(2026, 3, 1), "Декларация о соответствии 1", 4);
+    }
+    dayMenu(Day, 10, 2);
+    const QStringList paths { reports::PrintPerishableJournal(env.session(), Day, Day),
+        reports::PrintFinishedDishJournal(env.session(), Day, Day) };
+    ASSERT_FALSE(paths.at(0).isEmpty());
+    ASSERT_FALSE(paths.at(1).isEmpty());
+    const auto scales = LibreOfficePrintScales(paths);
+    if (!scales)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    for (int i = 0; i < paths.size(); ++i) {
+        std::cout << "[ scale    ] " << paths.at(i).toStdString() << ": " << scales->value(i) << '\n';
+        EXPECT_GE(scales->value(i), sheets::ReadableScale) << paths.at(i).toStdString();
+    }
 }
 
 } // namespace

@@ -10,10 +10,12 @@
 #include "statements/AccumulativeData.h"
 #include "statements/AccumulativePrint.h"
 #include "statements/StockJournal.h"
+#include "support/PrintedScale.h"
 
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <map>
 
 #include <QDir>
@@ -502,12 +504,16 @@ TEST_F(AccumulativeTest, ManyProductsRunOverReadablePagesAcross)
         { true, AccumulativeForm::Plain, "Накопительная ведомость расхода продуктов" },
         { true, AccumulativeForm::RunningTotal, "нарастающим итогом" },
         { true, AccumulativeForm::Okud, "НАКОПИТЕЛЬНАЯ ВЕДОМОСТЬ ПО РАСХОДУ" },
+        { false, AccumulativeForm::Plain, "Накопительная ведомость прихода продуктов" },
+        { false, AccumulativeForm::RunningTotal, "нарастающим итогом" },
         { false, AccumulativeForm::Okud, "НАКОПИТЕЛЬНАЯ ВЕДОМОСТЬ ПО ПРИХОДУ" },
     };
+    QStringList paths;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title.toStdString() + (c.expense ? " expense" : " receipt"));
         const QString path = PrintAccumulativeStatement(env.session(), month(c.expense, store), c.form, "Основной");
         ASSERT_FALSE(path.isEmpty());
+        paths << path;
         const auto book = sheets::readXlsx(path);
         ASSERT_TRUE(book);
         const sheets::Worksheet& sheet = book->activeSheet();
@@ -539,6 +545,13 @@ TEST_F(AccumulativeTest, ManyProductsRunOverReadablePagesAcross)
         for (const QString& p : *pages)
             EXPECT_TRUE(p.contains("Документ")) << p.toStdString();
         EXPECT_FALSE(pages->join(QString()).contains("###"));
+    }
+    // As LibreOffice prints them with the fonts the setup installs: at three quarters of their size or more.
+    const auto scales = LibreOfficePrintScales(paths);
+    ASSERT_TRUE(scales);
+    for (int i = 0; i < paths.size(); ++i) {
+        std::cout << "[ scale    ] " << paths.at(i).toStdString() << ": " << scales->value(i) << '\n';
+        EXPECT_GE(scales->value(i), sheets::ReadableScale) << paths.at(i).toStdString();
     }
 }
 

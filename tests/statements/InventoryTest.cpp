@@ -2,6 +2,7 @@
 #include "common/Money.h"
 #include "common/Rounding.h"
 #include "menureq/MenuReqPrintFixture.h"
+#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
@@ -10,9 +11,12 @@
 #include "statements/InventoryPrint.h"
 #include "statements/TransferWaybill.h"
 #include "store/LotBalances.h"
+#include "support/PrintedScale.h"
 
 #include <QHash>
 #include <cmath>
+#include <functional>
+#include <iostream>
 
 namespace {
 
@@ -241,6 +245,37 @@ TEST_F(InventoryTest, TheWaybillsTotalIsItsRoundedLinesInFiguresAndWords)
     EXPECT_EQ(sheet.format(total, 6).numberFormat, "0.00");
     EXPECT_EQ(sheet.text(total, 6), "1,42");
     EXPECT_TRUE(texts.contains("Всего отпущено на сумму: Один руб. 42 коп.")) << texts.join("|").toStdString();
+}
+
+// The inventory list, the comparison statement and the waybill as LibreOffice prints them with the fonts
+// the setup installs: each at three quarters of its size or more on A4.
+TEST_F(InventoryTest, EachFormReadsOnA4AsLibreOfficePrintsIt)
+{
+    const QDate date(2026, 12, 31);
+    const auto rows = ReadInventoryRows(*db, store, date);
+    ASSERT_TRUE(rows);
+    std::vector<double> counts = BookCounts(*rows);
+    counts[0] -= 1;
+    const auto documents = TransferWaybillDocuments(*db, QDate(2026, 12, 3), QDate(2026, 12, 4));
+    ASSERT_TRUE(documents);
+    ASSERT_FALSE(documents->empty());
+    const std::vector<std::pair<const char*, std::function<QString()>>> forms {
+        { "inventory list", [&] { return PrintInventoryList(env.session(), store, "Основной", date); } },
+        { "comparison", [&] { return PrintComparisonStatement(env.session(), "Основной", date, *rows, counts); } },
+        { "waybill", [&] { return PrintTransferWaybill(env.session(), documents->at(0), "Терапия"); } },
+    };
+    QStringList paths;
+    for (const auto& [name, print] : forms) {
+        paths << print();
+        ASSERT_FALSE(paths.last().isEmpty()) << name;
+    }
+    const auto scales = LibreOfficePrintScales(paths);
+    if (!scales)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    for (size_t i = 0; i < forms.size(); ++i) {
+        std::cout << "[ scale    ] " << forms.at(i).first << ": " << scales->value(static_cast<int>(i)) << '\n';
+        EXPECT_GE(scales->value(static_cast<int>(i)), sheets::ReadableScale) << forms.at(i).first;
+    }
 }
 
 } // namespace

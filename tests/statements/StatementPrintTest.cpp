@@ -498,9 +498,8 @@ TEST_F(StatementPrintTest, TheStatementsNameTheirSignersAndTheirPeriod)
 namespace {
 
 // The store's forms as LibreOffice prints them with the fonts the setup installs: each at three quarters
-// of its size or more on A4. The book of material values (OKUD 0504042) and the statement of balances by
-// day (OP-16, which LibreOffice prints a little below the scale its pages across are counted at) are
-// measured and their scales shown, not held to it here.
+// of its size or more on A4. The book of material values (OKUD 0504042) is measured and its scale shown,
+// not held to it here.
 TEST_F(StatementPrintTest, EveryStatementReadsOnA4AsLibreOfficePrintsIt)
 {
     const std::vector<std::pair<const char*, std::function<QString()>>> forms {
@@ -524,7 +523,7 @@ TEST_F(StatementPrintTest, EveryStatementReadsOnA4AsLibreOfficePrintsIt)
     for (size_t i = 0; i < forms.size(); ++i) {
         const QString name = QString::fromUtf8(forms.at(i).first);
         std::cout << "[ scale    ] " << name.toStdString() << ": " << scales->value(static_cast<int>(i)) << '\n';
-        if (name != u"material book"_s && name != u"balances statement"_s) {
+        if (name != u"material book"_s) {
             EXPECT_GE(scales->value(static_cast<int>(i)), sheets::ReadableScale) << name.toStdString();
         }
     }

@@ -45,18 +45,18 @@ double BodyTextHeight(const QString& pdftotext, const QString& pdf)
 
 } // namespace
 
-std::optional<QList<double>> LibreOfficePrintScales(const QStringList& paths)
+std::optional<QList<double>> LibreOfficePrintScales(const QStringList& paths, const QString& font, double size)
 {
     const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (office.isEmpty() || pdftotext.isEmpty())
         return std::nullopt;
     QTemporaryDir dir;
-    // The forms' font at full size: a page that is not fitted, its words in Arial 10.
+    // The forms' font at full size: a page that is not fitted, its words in that font.
     const QString calibration = dir.filePath(QStringLiteral("Calibration scale.xlsx"));
     {
         sheets::Workbook book;
-        book.setDefaultFont(QStringLiteral("Arial"), 10);
+        book.setDefaultFont(font, size);
         sheets::Worksheet& sheet = book.activeSheet();
         sheet.pageSetup().paperSize = 9;
         for (int row = 1; row <= 5; ++row)

@@ -10,5 +10,7 @@
 #include <optional>
 
 // The scale of each workbook of `paths` (1 = full size), every page counted; nullopt when LibreOffice
-// or pdftotext is not installed, or a workbook was not printed (the test fails then).
-std::optional<QList<double>> LibreOfficePrintScales(const QStringList& paths);
+// or pdftotext is not installed, or a workbook was not printed (the test fails then). A form whose body
+// is in another font names it: `font` at `size` points is its full size.
+std::optional<QList<double>> LibreOfficePrintScales(
+    const QStringList& paths, const QString& font = QStringLiteral("Arial"), double size = 10);
