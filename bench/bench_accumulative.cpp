@@ -14,7 +14,9 @@
 //  - BM_PrintAccumulativeLarge: 3,062 documents x 3,459 products printed (goal_ms 2 s), the saved
 //    workbook's size beside it; the progress the print reports is counted (progress_steps). The resident
 //    memory the print adds at its peak (peak_mb, sampled every 5 ms; goal under 300 MB) and still holds
-//    when it returns (held_mb, to be a tenth of that at most) are printed, with memory_met.
+//    when it returns (held_mb, to be a tenth of that at most) are printed, with memory_met; so are what it
+//    holds while its "saved" message is open (at_message_mb: its figures and workbook gone by then) and the
+//    process's maximum resident size so far (max_rss_mb, as GNU time -v gives it; goal under 300 MB).
 #include "BenchDatabase.h"
 #include "BenchGoal.h"
 #include "BenchStore.h"
@@ -40,6 +42,7 @@
 #include <cstdlib>
 #include <malloc.h>
 #include <random>
+#include <sys/resource.h>
 #include <thread>
 #include <tuple>
 #include <unistd.h>
@@ -407,8 +410,12 @@ public:
             last = value;
         }
     }
+    // The resident memory while the "saved" message is open, as the person sees the box.
+    void message(const QString&, Icon, const QString&) override { atMessageMb = residentMbOf(); }
     int steps = 0;
     int last = -1;
+    double atMessageMb = 0;
+    double (*residentMbOf)() = nullptr;
 };
 
 struct LargeFixture : BenchProgramSession {
@@ -510,7 +517,8 @@ void BM_PrintAccumulativeLarge(benchmark::State& state)
     request.store = f.store;
     BenchGoalTimer timer(2000);
     double kb = 0;
-    std::vector<double> peaks, held;
+    std::vector<double> peaks, held, atMessage;
+    f.counted.residentMbOf = residentMb;
     for (auto _ : state) {
         f.counted.steps = 0;
         // What an earlier print left in the allocator's free lists is handed back first, so that neither
@@ -524,6 +532,7 @@ void BM_PrintAccumulativeLarge(benchmark::State& state)
         timer.stop();
         peaks.push_back(peak.stop() - before);
         held.push_back(residentMb() - before);
+        atMessage.push_back(f.counted.atMessageMb - before);
         if (path.isEmpty()) {
             state.SkipWithError("print failed");
             break;
@@ -547,7 +556,14 @@ void BM_PrintAccumulativeLarge(benchmark::State& state)
     state.counters["peak_mb"] = peakMb;
     state.counters["peak_goal_mb"] = kPeakGoalMb;
     state.counters["held_mb"] = heldMb;
+    // What is held while the "saved" message is open: the print's data is to be gone by then.
+    state.counters["at_message_mb"] = *std::max_element(atMessage.begin(), atMessage.end());
     state.counters["memory_met"] = peakMb < kPeakGoalMb && heldMb < kPeakGoalMb / 10 ? 1 : 0;
+    // The process's own peak so far, as GNU time -v gives it (its maximum resident size): the fixture's
+    // generation counts in it too, so it bounds the print's from above.
+    rusage usage {};
+    if (getrusage(RUSAGE_SELF, &usage) == 0)
+        state.counters["max_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024;
 }
 // The plain form and the one with running totals.
 BENCHMARK(BM_PrintAccumulativeLarge)

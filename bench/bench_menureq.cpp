@@ -8,7 +8,9 @@
 //    products' lots, their stocked lots from the running totals (each read once), the stock summed and
 //    the needs issued earliest sale-by first; the prices of the lots issued from read once for the
 //    document's total by the lots' money rule; then the rows the build leaves written by prepared inserts through
-//    SQLite's own statements. Its stock, needs, issued lines and total are checked to be the build's and the expense's.
+//    SQLite's own statements, but for the saved menu-requirement's lines, copied from its working copy's by one
+//    INSERT … SELECT as the save copies them (no line goes through the program: the least a copy can take).
+//    Its stock, needs, issued lines, saved lines and total are checked to be the build's and the expense's.
 //    Both start from the same file (the rows either wrote removed outside the timings), so neither deletes what the
 //    other wrote.
 //  - BM_MenuReqSheetOpen: the window's opening on such a copy: the stock of its lines, the product
@@ -19,10 +21,12 @@
 //  - BM_RepostMonth/0: a month of daily approved menu-requirements with executed expenses re-posted
 //    from its first day, nothing changed since it was posted. Goal: under 1 s and no more than 1.5
 //    times its floor, taken in turn: the month issued in memory by the issue rule from one read of
-//    its menu-requirements, of their needs, of the lots of their products with the posted lines dated
-//    from the first day, and of the products' digits, compared with the stored lines and heads, the
-//    lots checked to end each day at zero or above, and every document's total worked out by the lots'
-//    money rule and written, as the re-posting writes it; no line written.
+//    its menu-requirements, of their needs, of the lots of their products (running totals and prices,
+//    through the lots' index by product) with the posted lines dated from the first day, and of the
+//    products' digits, compared with the stored lines and heads, the lots checked to end each day at
+//    zero or above, and every document's total worked out by the lots' money rule and written, as the
+//    re-posting writes it; no line written. That is the least: a re-posting must see each of these to
+//    know that nothing changed and to write the totals it writes, and each is read once, as a whole.
 //  - BM_RepostMonth/1: the same with every document changed (its lines' type of eaters moved, outside
 //    the timings), so that each is written anew. Goal: no more than 1.2 times its floor (no time of its
 //    own: the floor alone takes 1-1.5 s on a quiet machine, most of it the lots' running totals kept
@@ -395,10 +399,36 @@ void BM_MenuReqBuildSaveExpense(benchmark::State& state)
                 return p.productId == it.key();
             }))
             return state.SkipWithError("the floor's stock differs from the build's");
-    // The floor: what one build leaves (its working copy included), written again.
+    // The floor: what one build leaves (its working copy included), written again; the saved
+    // menu-requirement's lines copied from its working copy's by one INSERT … SELECT, as the save copies
+    // them (the quickest plain way: no row goes through the program), the rest by prepared inserts.
     const BenchRowMark mark = BenchMarkRows(db);
     const qint64 workId = buildSaveExpense(f, menu);
-    const QList<BenchAddedRows> written = BenchRowsAfter(db, mark);
+    QList<BenchAddedRows> written = BenchRowsAfter(db, mark);
+    const auto savedAt = std::find_if(written.cbegin(), written.cend(), [](const BenchAddedRows& rows) {
+        return rows.table.compare(QStringLiteral("menutr_point"), Qt::CaseInsensitive) == 0;
+    });
+    if (savedAt == written.cend())
+        std::abort();
+    const BenchAddedRows savedLines = *savedAt;
+    written.removeAt(savedAt - written.cbegin());
+    const qsizetype idmColumn = savedLines.columns.indexOf(QStringLiteral("IDM"));
+    const qsizetype mealColumn = savedLines.columns.indexOf(QStringLiteral("id_eating"));
+    if (idmColumn < 0 || mealColumn < 0 || savedLines.rows.isEmpty())
+        std::abort();
+    const qint64 savedId = savedLines.rows.first().at(idmColumn).toLongLong();
+    // A menu arranged by meals keeps its lines' meals (buildSaveExpense).
+    const bool byMeals = std::any_of(savedLines.rows.cbegin(), savedLines.rows.cend(),
+        [&](const QVariantList& row) { return !row.at(mealColumn).isNull(); });
+    auto writeFloor = [&] {
+        BenchInsertRowsRaw(db, written);
+        BenchRun(db,
+            QStringLiteral("INSERT INTO menutr_point (id_product, id_type_eating, id_eating, id_card, kol, kolv, kolN, "
+                           "kolNv, output, IDM) SELECT id_product, id_type_eating, CASE WHEN ? THEN id_eating END, "
+                           "id_card, kol, kolv, kolN, kolNv, output, ? FROM menutr_point1 WHERE IDM1 = ? ORDER BY "
+                           "IDMP1"),
+            { byMeals ? 1 : 0, savedId, workId });
+    };
     {
         // The floor's needs, issued lines and total are those the build and the expense left.
         QList<IssueNeed> needs;
@@ -449,6 +479,24 @@ void BM_MenuReqBuildSaveExpense(benchmark::State& state)
         if (!tx.commit())
             std::abort();
     };
+    // The floor writes the build's rows: its saved lines are the build's, column by column.
+    restore();
+    committedMs(db, writeFloor);
+    {
+        // Their own keys left aside.
+        const qsizetype key = savedLines.columns.indexOf(QStringLiteral("IDMP"));
+        auto withoutKey = [key](QList<QVariantList> rows) {
+            for (QVariantList& row : rows)
+                if (key >= 0)
+                    row.removeAt(key);
+            return rows;
+        };
+        const QList<BenchAddedRows> again = BenchRowsAfter(db, mark);
+        const auto lines = std::find_if(
+            again.cbegin(), again.cend(), [&](const BenchAddedRows& rows) { return rows.table == savedLines.table; });
+        if (lines == again.cend() || withoutKey(lines->rows) != withoutKey(savedLines.rows))
+            return state.SkipWithError("the floor's saved lines differ from the build's");
+    }
     std::vector<double> floorTimes;
     BenchGoalTimer timer(150);
     // The floor and the build take turns, so that a machine busier in one moment than the next moves both.
@@ -457,7 +505,7 @@ void BM_MenuReqBuildSaveExpense(benchmark::State& state)
         restore();
         floorTimes.push_back(committedMs(db, [&] {
             benchmark::DoNotOptimize(floorWork());
-            BenchInsertRowsRaw(db, written);
+            writeFloor();
         }));
         restore();
         state.ResumeTiming();
@@ -651,11 +699,15 @@ void readRepostFloor(Database& db, const QDate& from, int defaultDigits, RepostF
     if (!Sql::forEachRawRow(db,
             QStringLiteral("SELECT b.id, b.product, b.store, ifnull(e.koef, 0), b.lot_date, s.date_realization, "
                            "b.quantity, b.issued, b.written_off, ifnull(s.cost, 0) FROM lot_totals b JOIN storage s ON "
-                           "s.id = b.id LEFT JOIN ed_izmer e ON e.id = b.unit WHERE b.lot_date IS NOT NULL AND b.id IN "
-                           "(SELECT id FROM storage WHERE id_product IN (%1))")
+                           "s.id = b.id LEFT JOIN ed_izmer e ON e.id = b.unit WHERE b.id IN (SELECT id FROM storage "
+                           "WHERE id_product IN (%1))")
                 .arg(marks),
             params,
             [&](const Sql::RowReader& row) {
+                // A lot not counted on any day, told here as the re-posting tells it: a condition on
+                // the date lets the engine plan the read through the lots' index by date.
+                if (row.isNull(4))
+                    return;
                 f.lots.insert(row.int64(0),
                     { row.int64(1), row.int64(2), row.utf8(4), row.date(4), row.isNull(5) ? QDate() : row.date(5),
                         row.real(6), row.real(3), row.real(9), row.real(7), row.real(8), {} });

@@ -13,6 +13,8 @@
 #include "store/DocumentSum.h"
 #include "store/LotIssue.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -218,6 +220,69 @@ std::optional<MenuReqExpenseResult> RepostMenuReqExpense(
 std::optional<QList<IssueNeed>> RepostNeeds(Database& db, qint64 dayMenu, qint64 menuReqId)
 {
     return linesNeeds(db, dayMenu, QStringLiteral("menutr_point"), menuReqId);
+}
+
+std::optional<QList<QList<IssueNeed>>> RepostNeeds(
+    Database& db, const QList<std::pair<qint64, qint64>>& dayMenusAndMenuReqs)
+{
+    // The types of eaters each day menu has eaters of, then every menu-requirement's lines summed as
+    // linesNeeds sums them, in its order within each menu-requirement; a few hundred ids to a read.
+    constexpr qsizetype kIdsPerRead = 500;
+    QList<qint64> dayMenus, menuReqs;
+    QSet<qint64> seenMenus, seenReqs;
+    for (const auto& [dayMenu, menuReq] : dayMenusAndMenuReqs) {
+        if (!seenMenus.contains(dayMenu)) {
+            seenMenus.insert(dayMenu);
+            dayMenus << dayMenu;
+        }
+        if (!seenReqs.contains(menuReq)) {
+            seenReqs.insert(menuReq);
+            menuReqs << menuReq;
+        }
+    }
+    QSet<std::pair<qint64, qint64>> served; // (day menu, type of eaters)
+    for (qsizetype i = 0; i < dayMenus.size(); i += kIdsPerRead) {
+        QVariantList params;
+        const QString marks = Sql::idMarks(dayMenus.mid(i, kIdsPerRead), params);
+        if (!Sql::forEachRawRow(db,
+                QStringLiteral("SELECT d.id_day_menu, q.id_type_eating FROM day_menu_point d JOIN quantity_eating q "
+                               "ON q.id_day_menu_point = d.id WHERE d.id_day_menu IN (%1) AND q.quantity > 0")
+                    .arg(marks),
+                params, [&](const Sql::RowReader& row) {
+                    served.insert({ row.int64(0), row.int64(1) });
+                }))
+            return std::nullopt;
+    }
+    struct Summed {
+        qint64 typeEating;
+        qint64 product;
+        double grams;
+    };
+    QHash<qint64, std::vector<Summed>> ofMenuReq;
+    for (qsizetype i = 0; i < menuReqs.size(); i += kIdsPerRead) {
+        QVariantList params;
+        const QString marks = Sql::idMarks(menuReqs.mid(i, kIdsPerRead), params);
+        if (!Sql::forEachRawRow(db,
+                QStringLiteral("SELECT m.IDM, m.id_type_eating, m.id_product, sum(m.kolv) * ifnull(e.koef, 0) FROM "
+                               "menutr_point m CROSS JOIN type_eating t ON t.id = m.id_type_eating LEFT JOIN products "
+                               "p ON p.id = m.id_product LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer WHERE m.IDM IN "
+                               "(%1) GROUP BY m.IDM, m.id_type_eating, m.id_product ORDER BY m.IDM, t.shname, t.id, "
+                               "m.id_product")
+                    .arg(marks),
+                params, [&](const Sql::RowReader& row) {
+                    ofMenuReq[row.int64(0)].push_back({ row.int64(1), row.int64(2), row.real(3) });
+                }))
+            return std::nullopt;
+    }
+    QList<QList<IssueNeed>> needs;
+    needs.reserve(dayMenusAndMenuReqs.size());
+    for (const auto& [dayMenu, menuReq] : dayMenusAndMenuReqs) {
+        QList<IssueNeed>& of = needs.emplaceBack();
+        for (const Summed& line : ofMenuReq.value(menuReq))
+            if (served.contains({ dayMenu, line.typeEating }))
+                of.append({ line.typeEating, line.product, line.grams });
+    }
+    return needs;
 }
 
 std::optional<MenuReqExpenseResult> RepostMenuReqExpense(

@@ -61,6 +61,10 @@ struct MenuReqExpenseResult {
 // lines per type of eaters with eaters on the day menu, in grams. nullopt when they cannot be read
 // (logged).
 [[nodiscard]] std::optional<QList<IssueNeed>> RepostNeeds(Database& db, qint64 dayMenu, qint64 menuReqId);
+// The same for every (day menu, menu-requirement) of a run at once, in the order given: a run of a
+// month reads them in one pass, not one grouped query per menu-requirement.
+[[nodiscard]] std::optional<QList<QList<IssueNeed>>> RepostNeeds(
+    Database& db, const QList<std::pair<qint64, qint64>>& dayMenusAndMenuReqs);
 
 // What the person is told when the window of a menu-requirement's expense `document` closed with
 // the expense still a draft: that it was not executed and where to execute it. Empty when the

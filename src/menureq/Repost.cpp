@@ -11,6 +11,7 @@
 #include "menureq/MenuReqExpense.h"
 #include "store/DocumentSum.h"
 #include "store/LotIssue.h"
+#include "store/LotMoney.h"
 #include "store/RepostPending.h"
 
 #include <QLocale>
@@ -99,6 +100,48 @@ std::optional<std::map<IssuedKey, double>> issuedBefore(Database& db, const QLis
             key->second += line.quantity * lot->second;
     }
     return grams;
+}
+
+// The totals of the documents the run refilled or emptied, once for the run, and of those whose line
+// comes last on a lot whose lines moved (SaveDocumentSums). When the run kept every document as the file
+// held it (nothing moved, each posted with every line on a lot), their totals are worked out from the
+// lines the run held and the lots the ledger read: a line that cannot have left its lot at zero takes its
+// own quantity x price, and only the lots where one may have are read again, whole.
+bool saveTotals(Database& db, const LotLedger& ledger, const std::vector<HeldExpenseLine>& held, int roundingDigits)
+{
+    const QList<qint64> documents = ledger.documentsToTotal();
+    const QList<qint64> moved = ledger.movedLots();
+    const QHash<qint64, QList<qint64>>& kept = ledger.keptOnLots();
+    if (!moved.isEmpty()
+        || !std::all_of(documents.cbegin(), documents.cend(), [&](qint64 id) { return kept.contains(id); }))
+        return SaveDocumentSums(db, WindowState::Expenses, documents, moved, roundingDigits, kept);
+    QHash<qint64, qint64> totals;
+    for (const qint64 id : documents)
+        totals.insert(id, 0);
+    std::vector<LotMoney::DraftLine> whole; // the lines on lots read again
+    QHash<qint64, qint64> documentOf;
+    for (const HeldExpenseLine& line : held) {
+        const auto total = totals.find(line.document);
+        if (total == totals.end())
+            continue;
+        if (const auto price = ledger.plainPrice(line.lot)) {
+            *total += LotMoney::kopecks(line.quantity, *price);
+        } else {
+            whole.push_back({ line.id, line.lot, line.quantity, 0 });
+            documentOf.insert(line.id, line.document);
+        }
+    }
+    if (!whole.empty()) {
+        const auto amounts = LotMoney::lineAmounts(db, LotMoney::Issue, whole);
+        if (!amounts)
+            return false;
+        for (const LotMoney::DraftLine& line : whole)
+            totals[documentOf.value(line.id)] += amounts->value(line.id);
+    }
+    QList<std::pair<qint64, std::optional<qint64>>> stored;
+    for (const qint64 id : documents)
+        stored.append({ id, totals.value(id) });
+    return StoreDocumentSums(db, WindowState::Expenses, stored, roundingDigits);
 }
 
 } // namespace
@@ -237,23 +280,21 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
     }
     // What each day asks for, read before anything is written (the run writes none of it), so that
     // the lots of every product of the run are read once, together, and followed day by day in memory.
-    QList<QList<IssueNeed>> needs;
+    // The needs of every day in one read.
+    QList<std::pair<qint64, qint64>> days;
+    for (const RepostItem& item : asked.items)
+        days.append({ item.dayMenu > 0 ? item.dayMenu : 0, item.dayMenu > 0 ? item.menuReq : 0 });
+    auto needs = RepostNeeds(db, days);
+    if (!needs)
+        return std::nullopt;
     QList<qint64> products;
     QSet<qint64> productSet;
-    for (const RepostItem& item : asked.items) {
-        needs.append(QList<IssueNeed>());
-        if (item.dayMenu <= 0)
-            continue;
-        auto read = RepostNeeds(db, item.dayMenu, item.menuReq);
-        if (!read)
-            return std::nullopt;
-        for (const IssueNeed& need : std::as_const(*read))
+    for (const QList<IssueNeed>& ofDay : std::as_const(*needs))
+        for (const IssueNeed& need : ofDay)
             if (!productSet.contains(need.productId)) {
                 productSet.insert(need.productId);
                 products << need.productId;
             }
-        needs.last() = std::move(*read);
-    }
     LotLedger ledger(db, asked.from, session.settings ? StartupSettings::roundingDigits(*session.settings) : 3);
     if (!ledger.hold(held) || !ledger.prepare(products))
         return std::nullopt;
@@ -267,7 +308,7 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
         if (item.dayMenu <= 0)
             continue;
         const auto expense
-            = RepostMenuReqExpense(session, item.dayMenu, item.menuReq, item.store, &ledger, &needs.at(i));
+            = RepostMenuReqExpense(session, item.dayMenu, item.menuReq, item.store, &ledger, &needs->at(i));
         if (!expense) {
             ok = false;
             break;
@@ -282,9 +323,7 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
     // the totals, once for the run: of every document refilled or emptied (one that came out the same
     // may still stand on lots whose price moved since), and of those whose line comes last on a lot
     // whose lines moved.
-    if (!ok || !ledger.deleteHeld()
-        || !SaveDocumentSums(db, WindowState::Expenses, ledger.documentsToTotal(), ledger.movedLots(),
-            session.startup.RoundingDigits, ledger.keptOnLots())
+    if (!ok || !ledger.deleteHeld() || !saveTotals(db, ledger, held, session.startup.RoundingDigits)
         || !RepostPending::clearFrom(db, asked.from))
         return std::nullopt;
     // A menu-requirement priced at delivery prices costs what its lots now do: its journal shows the cost

@@ -144,11 +144,12 @@ int signatures(sheets::Worksheet& sheet, int row, int width, const QList<std::pa
     return row;
 }
 
-QString save(Session& session, const sheets::Workbook& book, const QString& baseName, ReportKind kind)
+QString save(Session& session, const sheets::Workbook& book, const QString& baseName, ReportKind kind,
+    const std::function<void()>& written)
 {
     const QString folder = ReportResultsFolder(session.folder);
     const QString fileName = FirstFreeResultName(folder, baseName);
-    if (!SaveReport(*session.prompt, book, folder, fileName, kind))
+    if (!SaveReport(*session.prompt, book, folder, fileName, kind, {}, true, written))
         return {};
     return QDir(folder).filePath(fileName);
 }
@@ -296,10 +297,15 @@ void Statement::wrapNow()
     m_wrapped.clear();
 }
 
-QString Statement::save(const QString& baseName)
+QString Statement::save(const QString& baseName, const std::function<void()>& release)
 {
     wrapNow();
-    return PlainForm::save(m_session, *m_book, baseName, ReportKind::StockReport);
+    if (!release)
+        return PlainForm::save(m_session, *m_book, baseName, ReportKind::StockReport);
+    return PlainForm::save(m_session, *m_book, baseName, ReportKind::StockReport, [&] {
+        m_book.reset();
+        release();
+    });
 }
 
 } // namespace PlainForm

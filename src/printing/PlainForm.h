@@ -52,8 +52,9 @@ void caption(sheets::Worksheet& sheet, const sheets::Range& block, const QString
 // Signature lines: the role, a line for the signature and the name; the next free row.
 int signatures(sheets::Worksheet& sheet, int row, int width, const QList<std::pair<QString, QString>>& signers);
 // Saves in the documents folder under the first free name; the saved path, or empty (said).
+// `written` as SaveReport's: called before the saved file is told, the book no longer used.
 QString save(Session& session, const sheets::Workbook& book, const QString& baseName,
-    ReportKind kind = ReportKind::ReferenceBook);
+    ReportKind kind = ReportKind::ReferenceBook, const std::function<void()>& written = {});
 
 // "за период с 01.03.2026 по 31.03.2026".
 QString periodText(const QDate& from, const QDate& to);
@@ -94,8 +95,10 @@ public:
     // Wraps the texts of wrapOnSave now, the columns having their final widths: a form that lays out its
     // own pages needs the rows' heights first.
     void wrapNow();
-    // Saves the workbook as a report; the saved path, or empty (said).
-    QString save(const QString& baseName);
+    // Saves the workbook as a report; the saved path, or empty (said). With `release`, the workbook is
+    // freed and `release` called once the file is written, before the person is told: a large form
+    // holds no memory while the message stays open. The frame has no workbook after that.
+    QString save(const QString& baseName, const std::function<void()>& release = {});
 
 private:
     // The columns from `first` that hold `characters` characters: the last of them.

@@ -239,12 +239,16 @@ WorkbookWriter SetWorkbookWriter(WorkbookWriter writer)
 }
 
 bool SaveReport(Prompt& prompt, const sheets::Workbook& book, const QString& folder, const QString& fileName,
-    ReportKind kind, const std::function<bool(const QString&)>& openSaved, bool announce)
+    ReportKind kind, const std::function<bool(const QString&)>& openSaved, bool announce,
+    const std::function<void()>& written)
 {
     const QString word = ReportWordsFor(kind).closing;
     const QString path = QDir(folder).filePath(fileName);
     QString why;
-    if (!saveWhole(book, path, &why)) {
+    const bool saved = saveWhole(book, path, &why);
+    if (written)
+        written();
+    if (!saved) {
         prompt.message(u"Печатная форма "_s + word + u"выполнена, но не сохранена в файле: "_s + why + u"."_s,
             Prompt::Icon::Warning);
         prompt.status(u"Печатная форма "_s + word + u"выполнена, но не сохранена."_s);

@@ -105,5 +105,8 @@ WorkbookWriter SetWorkbookWriter(WorkbookWriter writer);
 // file is handed to `openSaved` when it is given. True when saved. A failure names its reason (a full
 // disk, a folder that cannot be written). Without `announce` a success is told in the status text only,
 // for a form printed among others that a message of their own closes; a failure is always said.
+// `written` is called once the file is written or has failed, before anything is told: the book is not
+// used after it, so that a caller may free it (and what it was made from) while the message is open.
 bool SaveReport(Prompt& prompt, const sheets::Workbook& book, const QString& folder, const QString& fileName,
-    ReportKind kind, const std::function<bool(const QString&)>& openSaved = {}, bool announce = true);
+    ReportKind kind, const std::function<bool(const QString&)>& openSaved = {}, bool announce = true,
+    const std::function<void()>& written = {});

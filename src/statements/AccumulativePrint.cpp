@@ -398,7 +398,12 @@ QString printStatement(
     else
         frame.sign(row, table.lastColumn(), { PlainForm::Signer::Responsible, PlainForm::Signer::Accountant });
     prompt.progress(ProgressTable, ProgressAll);
-    return frame.save(title + u' ' + storeName + u' ' + PeriodText(request.from, request.to));
+    // Once the file is written the workbook and the figures go, before the saved file is told: the
+    // message may stay open for long, and a year's statement holds a hundred megabytes and more.
+    return frame.save(title + u' ' + storeName + u' ' + PeriodText(request.from, request.to), [&] {
+        data.reset();
+        handBackMemory();
+    });
 }
 
 } // namespace

@@ -292,6 +292,21 @@ bool SaveDocumentSums(Database& db, WindowState kind, const QList<qint64>& docum
         db, movedLots, document->lotKind, QSet<qint64>(documents.cbegin(), documents.cend()), roundingDigits, &drawn);
 }
 
+bool StoreDocumentSums(
+    Database& db, WindowState kind, const QList<std::pair<qint64, std::optional<qint64>>>& totals, int roundingDigits)
+{
+    const auto document = kindOf(kind);
+    if (!document) {
+        qCWarning(lcDocumentSum) << "no totals for kind" << stateNumber(kind);
+        return false;
+    }
+    const QString header = TableRegistry::TableNames(document->header);
+    for (const auto& [id, kopecks] : totals)
+        if (!storeSum(db, header, id, kopecks, roundingDigits))
+            return false;
+    return true;
+}
+
 bool RefreshTotalsAfterStatus(Database& db, WindowState kind, const QList<qint64>& documents, int roundingDigits)
 {
     const auto document = kindOf(kind);

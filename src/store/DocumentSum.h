@@ -34,6 +34,11 @@ class Database;
 [[nodiscard]] bool SaveDocumentSums(Database& db, WindowState kind, const QList<qint64>& documents,
     const QList<qint64>& movedLots, int roundingDigits, const QHash<qint64, QList<qint64>>& postedOnLots = {});
 
+// Stores totals the caller worked out by the lots' money rule, in whole kopecks (none: a document without
+// lines), rounded as SaveDocumentSum rounds them. False when one cannot be stored or the kind is not such.
+[[nodiscard]] bool StoreDocumentSums(
+    Database& db, WindowState kind, const QList<std::pair<qint64, std::optional<qint64>>>& totals, int roundingDigits);
+
 // Recomputes the stored totals of every expense and write-off with a line on one of the lots.
 [[nodiscard]] bool RefreshDocumentSumsOnLots(Database& db, const QList<qint64>& lots, int roundingDigits);
 

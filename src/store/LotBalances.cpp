@@ -276,13 +276,22 @@ std::optional<qint64> oneNumber(Database& db, const QString& sql)
     return number;
 }
 
-// The indexes by lot date a file holds. A date index pays when few lots count at D (an early date):
-// each lot it finds costs a search, while the scan reads every lot in order; it is taken below a
-// sixteenth of all lots.
+// The indexes by lot date a file holds. The index by date pays when few lots count at D (an early
+// date): each lot it finds costs a search in the table, while the scan reads every lot in order; it is
+// taken below a sixteenth of all lots. The index that carries the lot's own columns costs no search:
+// it reads only the lots counted at D, each a narrower entry than the table's row, and then puts them
+// in id order, so it pays while what it leaves unread outweighs that sort (coveringBound).
 struct DateIndexes {
     qint64 bound = 0; // the number of counted lots below which an index pays; 0 when there is none
     bool ofDate = false; // kByDateIndex
     bool ofLots = false; // kLotsByDateIndex
+    qint64 lots = 0; // the lots' largest id: about how many there are
+
+    // The number of counted lots below which a read through the index of the lot's own columns costs
+    // less than the scan: its entries take about three quarters of a row's reading, and the sort by id
+    // about a quarter more of each entry read, so the two meet near all the lots; kept below, at four
+    // fifths, for the file whose ids are sparser than its lots.
+    qint64 coveringBound() const { return ofLots ? lots / 5 * 4 : 0; }
 
     // The index for a read of the running totals, or of the lot's own columns alone; Scan when the
     // file lacks it.
@@ -340,6 +349,7 @@ std::optional<DateIndexes> dateIndexes(Database& db)
     if (!last)
         return std::nullopt;
     indexes.bound = *last / 16;
+    indexes.lots = *last;
     return indexes;
 }
 
@@ -735,19 +745,25 @@ std::optional<QList<LotBalance>> lotsUpToDate(Database& db, const LotBalanceOpti
         });
     };
     std::optional<LotReach> reached;
-    if (counted->isEmpty() && options.products.isEmpty()) {
-        // No line counts at D: a day before the documents, when the lots that count are few as a rule.
-        // They are read through a date index at once, up to as many as the index pays for, in place
-        // of a count of them first; only when there are more are they scanned.
+    if (options.products.isEmpty()) {
+        // The lots that count are read through a date index at once, up to as many as the index pays
+        // for, in place of a count of them first; only when there are more are they scanned. The index
+        // of the lot's own columns pays for most of them; the index by date only when no line counts at
+        // D (a day before the documents, when the lots that count are few as a rule).
         const auto indexes = dateIndexes(db);
         if (!indexes)
             return std::nullopt;
         const LotReach through = indexes->reach(true);
-        if (through != LotReach::Scan) {
-            if (!read(through, indexes->bound, indexes->bound))
+        const qint64 limit = through == LotReach::LotsByDate ? indexes->coveringBound()
+            : counted->isEmpty()                             ? indexes->bound
+                                                             : 0;
+        if (through != LotReach::Scan && limit > 0) {
+            if (!read(through, limit, limit))
                 return std::nullopt;
-            if (result.size() < indexes->bound)
-                reached = through;
+            reached = result.size() < limit ? through : LotReach::Scan;
+            // Past the index's bound: a count through the index would tell no more.
+            if (*reached == LotReach::Scan && !read(LotReach::Scan, std::nullopt, indexes->lots))
+                return std::nullopt;
         }
     }
     if (!reached) {

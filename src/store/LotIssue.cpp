@@ -228,6 +228,20 @@ const QHash<qint64, int>* LotLedger::digits()
     return m_digits ? &*m_digits : nullptr;
 }
 
+std::optional<double> LotLedger::plainPrice(qint64 lot) const
+{
+    // Lines that only take from a lot leave its balance falling line by line: when it is still well above
+    // a trace after the last of them (the figures of the totals may part from a sum line by line in the
+    // last digits, far below this), none of them left it at zero.
+    constexpr double kWellAboveZero = 1e-6;
+    const auto it = m_lots.constFind(lot);
+    if (it == m_lots.cend()
+        || std::any_of(it->lines.cbegin(), it->lines.cend(), [](const Line& line) { return line.quantity <= 0; })
+        || LotBalances::balanceOf(it->quantity, it->issued, it->writtenOff) <= kWellAboveZero)
+        return std::nullopt;
+    return it->cost;
+}
+
 bool LotLedger::load(const QList<qint64>& products)
 {
     QList<qint64> missing;
@@ -247,8 +261,8 @@ bool LotLedger::load(const QList<qint64>& products)
         = QStringLiteral("SELECT id FROM storage WHERE id_product IN (%1)").arg(marks.join(QLatin1Char(',')));
     // The lots with their running totals, as the balances read them.
     if (!Sql::forEachRawRow(m_db,
-            QStringLiteral("SELECT b.id, %1, b.issued, b.written_off, s.date_realization FROM lot_totals b "
-                           "JOIN storage s ON s.id = b.id WHERE b.id IN (%2) ORDER BY b.id")
+            QStringLiteral("SELECT b.id, %1, b.issued, b.written_off, s.date_realization, ifnull(s.cost, 0) FROM "
+                           "lot_totals b JOIN storage s ON s.id = b.id WHERE b.id IN (%2) ORDER BY b.id")
                 .arg(LotTotals::lotColumns(QStringLiteral("b")), lotsOfProducts),
             ids, [&](const Sql::RowReader& row) {
                 Lot lot;
@@ -264,6 +278,7 @@ bool LotLedger::load(const QList<qint64>& products)
                 lot.issued = row.real(7);
                 lot.writtenOff = row.real(8);
                 lot.saleBy = row.isNull(9) ? QDate() : row.date(9);
+                lot.cost = row.real(10);
                 m_lotsOf[lot.product].push_back(lot.id);
                 m_lots.insert(lot.id, std::move(lot));
             }))

@@ -116,6 +116,11 @@ public:
     [[nodiscard]] bool prepare(const QList<qint64>& products);
     // The product of a lot read for the run and the grams of its unit; nullopt for a lot not read.
     [[nodiscard]] std::optional<std::pair<qint64, double>> productGrams(qint64 lot) const;
+    // The price of a lot read for the run when none of its posted lines from the first day on can be the
+    // one that leaves it at zero, so that each takes its own quantity x price (LotMoney): it holds more
+    // than a trace now and each of those lines takes from it. nullopt for any other lot (or one not read),
+    // whose amounts need every line of it. As the file stands after the run.
+    [[nodiscard]] std::optional<double> plainPrice(qint64 lot) const;
     // The decimals of each product's quantities (LotIssue::productDigits), read once.
     [[nodiscard]] const QHash<qint64, int>* digits();
     // Lines just issued into expense document `document`: counted from its date on when it is posted.
@@ -165,6 +170,7 @@ private:
         QDate lotDay;
         QDate saleBy; // invalid when the lot has none
         double quantity = 0;
+        double cost = 0;
         double issued = 0; // every posted line, whatever its date
         double writtenOff = 0;
         std::vector<Line> lines; // the posted lines dated on or after the first day, or undated

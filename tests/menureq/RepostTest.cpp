@@ -150,6 +150,11 @@ TEST(RepostTest, ARepostingKeepsSameLinesYetRewritesTotalsTheirLotsPricesMoved)
     const QList<QVariantList> idsBefore = month.lineIds();
     const auto totals = [&] { return month.rows(QStringLiteral("SELECT id, \"SUM\" FROM expence_docum ORDER BY id")); };
     const QList<QVariantList> before = totals();
+    // Some lots are used up by the lines (their last line takes what remains of their money), others not.
+    const QString emptied = QStringLiteral("SELECT count(*) FROM lot_totals WHERE abs(quantity - issued - written_off) "
+                                           "%1 1e-9 AND id IN (SELECT id_storage FROM expense)");
+    ASSERT_NE(month.rows(emptied.arg(QLatin1Char('<'))).value(0).value(0).toInt(), 0);
+    ASSERT_NE(month.rows(emptied.arg(QLatin1Char('>'))).value(0).value(0).toInt(), 0);
     // Every lot that a line draws on costs more, its documents' totals left as they were.
     ASSERT_TRUE(Sql::execute(
         db, QStringLiteral("UPDATE storage SET cost = cost * 3 + 0.37 WHERE id IN (SELECT id_storage FROM expense)")));

@@ -251,6 +251,40 @@ TEST(ReportConvention, AFailedSaveIsReportedWithTheKindAndTheReasonAndLeavesNoth
     EXPECT_TRUE(QDir(env.folder()).entryList({ u"*.xlsx"_s }, QDir::Files | QDir::Hidden).isEmpty());
 }
 
+// A caller that frees the workbook once it is written (a large statement) is called back after the file
+// is complete or has failed, before anything is told, so that nothing it held stays while the message is
+// open.
+TEST(ReportConvention, TheWrittenCallbackComesBeforeTheMessage)
+{
+    TestEnvironment env;
+    for (const bool blocked : { false, true }) {
+        SCOPED_TRACE(blocked);
+        env.prompt().messages.clear();
+        const QString name = blocked ? u"Занято.xlsx"_s : u"Свободно.xlsx"_s;
+        if (blocked) {
+            ASSERT_TRUE(QDir(env.folder()).mkdir(name));
+        }
+        auto book = std::make_unique<sheets::Workbook>();
+        ASSERT_TRUE(book->activeSheet().setValue(1, 1, u"Склад № 1"_s));
+        int calls = 0;
+        qsizetype toldBefore = -1;
+        const bool saved = SaveReport(env.prompt(), *book, env.folder(), name, ReportKind::StockReport, {}, true, [&] {
+            ++calls;
+            toldBefore = env.prompt().messages.size();
+            book.reset();
+        });
+        EXPECT_EQ(saved, !blocked);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(toldBefore, 0);
+        EXPECT_EQ(env.prompt().messages.size(), 1);
+        if (!blocked) {
+            const auto back = sheets::readXlsx(env.file(name));
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->activeSheet().text(1, 1), u"Склад № 1"_s);
+        }
+    }
+}
+
 // A disk that fills up while the workbook is written: the reason is the full disk, and no part of
 // the file is left, under the result name or a hidden one.
 TEST(ReportConvention, AFullDiskIsNamedAndLeavesNothing)

@@ -588,6 +588,47 @@ TEST_F(LotBalancesTest, HundredsOfLotsReadThroughADateIndexComeInIdOrder)
     check(302);
 }
 
+// Lines counted at D and most of the lots counted (far more than a sixteenth): the lots are read through
+// the index that carries their columns, up to where it stops paying, and scanned past it; either way in
+// id order (or by lot date) with the balances the per-lot form reads.
+TEST_F(LotBalancesTest, ManyLotsCountedWithLinesUpToTheDayGiveThePerLotBalances)
+{
+    const qint64 kg = LookupValue(
+        db, QStringLiteral("SELECT id_ed_izmer FROM products WHERE id = ?"), QStringLiteral("id_ed_izmer"), { p1 })
+                          .id();
+    {
+        TransactionGuard guard(*db);
+        ASSERT_TRUE(guard.active());
+        const qint64 issue
+            = document(QStringLiteral("expence_docum"), QStringLiteral("ddate"), QStringLiteral("2025-12-01"), true);
+        // Opening lots in an order of the index other than their ids, a third of them issued from.
+        for (int i = 0; i < 120; ++i) {
+            const qint64 opening = lot(i % 2 ? p1 : p2, kg, 500 - i, i % 3 ? s1 : s2, {},
+                QStringLiteral("2025-%1-01").arg(1 + i % 11, 2, 10, QLatin1Char('0')));
+            if (i % 3 == 0)
+                line(QStringLiteral("expense"), QStringLiteral("id_expence_docum"), issue, opening, 1 + i % 4);
+        }
+        // Lots that count only later.
+        const qint64 april = receipt(QStringLiteral("2026-04-01"), true);
+        for (int i = 0; i < 40; ++i)
+            lot(p3, kg, 1, s1, april);
+        ASSERT_TRUE(guard.commit());
+    }
+    // Most of the lots, then every one.
+    for (const QDate& date : { QDate(2025, 12, 31), QDate(2026, 4, 30) })
+        for (const bool byLotDate : { false, true }) {
+            LotBalanceOptions options = at(date);
+            options.orderByLotDate = byLotDate;
+            const auto lots = LotBalances(*db).lots(options, LotBalances::LineSums::UpToDate);
+            const auto perLot = LotBalances(*db).lots(options, LotBalances::LineSums::PerLot);
+            ASSERT_TRUE(lots && perLot);
+            ASSERT_GT(perLot->size(), 120);
+            ASSERT_EQ(lots->size(), perLot->size());
+            for (qsizetype i = 0; i < lots->size(); ++i)
+                ASSERT_EQ(fields((*lots)[i]), fields((*perLot)[i])) << i << (byLotDate ? " by lot date" : " by id");
+        }
+}
+
 // Which date indexes the file holds is known on the connection while its structure is unchanged, and
 // never from inside a transaction: indexes made in one that is rolled back are not read through later,
 // when the structure has changed otherwise to the same version.
