@@ -28,32 +28,17 @@ QVariant boxValue(const QString& text)
 } // namespace
 
 ProductCardEditor::ProductCardEditor(Session& session)
-    : m_session(session)
-    , m_db(session.db())
-    , m_focus(session)
+    : CardEditorLife(session)
 {
 }
 
 ProductCardEditor::LoadStatus ProductCardEditor::load(qint64 productId, qint64 presetGroup, bool copy)
 {
-    m_loading = true;
     m_productId = productId;
     m_presetGroup = presetGroup;
-    m_copy = copy && productId > 0;
     const QString plural = TableRegistry::TableListCaptions(WindowState::ProductCardEditor);
-    m_session.cardEditor.DialogResult = false;
-    // A new product counts as edited from the start: saving it checks and writes it whole.
-    m_changed = m_copy || productId <= 0;
-    if (productId > 0) {
-        bool found = false;
-        m_row = ReadCardRow(m_db, u"SELECT * FROM products WHERE id = ?"_s, productId, &found);
-        if (!found) {
-            if (m_session.prompt)
-                m_session.prompt->message(CardTexts::notFound(m_copy), Prompt::Icon::Warning);
-            m_loading = false;
-            return LoadStatus::Missing;
-        }
-    }
+    if (!startLoad(u"SELECT * FROM products WHERE id = ?"_s, productId, copy))
+        return LoadStatus::Missing;
     m_caption = plural
         + (productId <= 0 || m_copy ? u": Новый продукт"_s
                                     : u": "_s + m_row.value(u"pname"_s).toString().remove(QLatin1Char('*')));
@@ -84,40 +69,6 @@ ProductCardEditor::LoadStatus ProductCardEditor::load(qint64 productId, qint64 p
     return LoadStatus::Loaded;
 }
 
-void ProductCardEditor::MarkChanged()
-{
-    if (!(m_caption.contains(QLatin1Char('*')) && m_changed))
-        m_caption += u" *"_s;
-    m_changed = true;
-}
-
-void ProductCardEditor::setFieldText(int index, const QString& text)
-{
-    if (index < 0 || index >= fields.count())
-        return;
-    fields.fields[index].value = text;
-    if (!m_loading && fields.fields[index].changed())
-        MarkChanged();
-}
-
-void ProductCardEditor::setFieldChoice(int index, int position)
-{
-    if (index < 0 || index >= fields.count())
-        return;
-    fields.fields[index].value = position;
-    if (!m_loading && fields.fields[index].changed())
-        MarkChanged();
-}
-
-void ProductCardEditor::setChemistryText(int index, const QString& text)
-{
-    if (index < 0 || index >= chemistry.size())
-        return;
-    chemistry[index].text = text;
-    if (!m_loading && chemistry[index].changed())
-        MarkChanged();
-}
-
 QString ProductCardEditor::vatEntered()
 {
     const QString current = fields.text(VatField);
@@ -127,11 +78,6 @@ QString ProductCardEditor::vatEntered()
     const QString text = rate == 0 ? u"0"_s : NumberInput::regionalText(rate);
     setFieldText(VatField, text);
     return text;
-}
-
-FocusRequest ProductCardEditor::takeFocus()
-{
-    return m_focus.take();
 }
 
 bool ProductCardEditor::checkFields()
@@ -204,29 +150,17 @@ bool ProductCardEditor::save()
     if (m_changed && !checkFields())
         return false;
     if (const auto group = fields.key(GroupField))
-        m_session.cardEditor.PresetProductGroup = *group;
+        m_presetGroup = *group;
     qint64 id = m_productId;
-    QString error;
-    bool ok = false;
-    {
-        TransactionGuard tx(*m_db);
-        ok = tx.active() && write(id, error) && tx.commit();
-    }
-    if (!ok) {
+    if (!writeInTransaction([this, &id](QString& error) { return write(id, error); })) {
         MarkChanged();
-        if (m_session.prompt)
-            m_session.prompt->message(CardTexts::saveFailed(error), Prompt::Icon::Warning);
         return false;
     }
     m_productId = id;
-    m_copy = false;
     m_changed = false;
     if (m_caption.endsWith(QLatin1Char('*')))
         m_caption.chop(2);
-    m_session.cardEditor.DialogResult = true;
-    m_session.savedCard.ListNeedsRefresh = false;
-    m_session.savedCard.RecipeListNeedsRefresh = false;
-    m_saved = true;
+    endSave();
     return true;
 }
 
@@ -234,9 +168,7 @@ bool ProductCardEditor::mayClose()
 {
     if (!hasUnsavedEdits())
         return true;
-    const Prompt::Answer answer = m_session.prompt
-        ? m_session.prompt->ask(CardTexts::closeQuestion(), Prompt::Buttons::YesNoCancel, Prompt::Icon::Warning)
-        : Prompt::Answer::Cancel;
+    const Prompt::Answer answer = askBeforeClose();
     if (answer == Prompt::Answer::No)
         return true;
     if (answer != Prompt::Answer::Yes)

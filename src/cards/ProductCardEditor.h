@@ -3,7 +3,7 @@
 // and saves it in one transaction and tells the window where the focus goes after a refusal.
 #pragma once
 
-#include "cards/CardFields.h"
+#include "cards/CardEditorLife.h"
 #include "cards/TechCardEditor.h"
 
 #include <QHash>
@@ -14,7 +14,7 @@
 class Database;
 class Session;
 
-class ProductCardEditor {
+class ProductCardEditor : public CardEditorLife {
 public:
     explicit ProductCardEditor(Session& session);
 
@@ -24,21 +24,9 @@ public:
     [[nodiscard]] LoadStatus load(qint64 productId, qint64 presetGroup, bool copy);
 
     [[nodiscard]] qint64 productId() const { return m_productId; }
-    [[nodiscard]] bool isCopy() const { return m_copy; }
-    [[nodiscard]] bool changed() const { return m_changed; }
-    [[nodiscard]] bool saved() const { return m_saved; }
-    [[nodiscard]] const QString& caption() const { return m_caption; }
-    [[nodiscard]] bool hasUnsavedEdits() const { return m_caption.endsWith(QLatin1Char('*')); }
-    [[nodiscard]] bool loading() const { return m_loading; }
+    // The group of the product saved last (the preset before).
+    [[nodiscard]] qint64 presetGroup() const { return m_presetGroup; }
 
-    EditorFields fields;
-    QList<FieldDescriptor> composition;
-    QList<CompositionBox> chemistry;
-
-    void MarkChanged();
-    void setFieldText(int index, const QString& text);
-    void setFieldChoice(int index, int position);
-    void setChemistryText(int index, const QString& text);
     // The focus entered "Процент НДС, %": with the organisation's VAT on, an empty or zero rate takes
     // the organisation's default. Returns the text to show.
     QString vatEntered();
@@ -48,22 +36,10 @@ public:
     // The closing question; true when the window may close.
     [[nodiscard]] bool mayClose();
 
-    [[nodiscard]] FocusRequest takeFocus();
-
 private:
     bool checkFields();
     bool write(qint64& id, QString& error);
 
-    Session& m_session;
-    Database* m_db = nullptr;
     qint64 m_productId = 0;
     qint64 m_presetGroup = 0;
-    bool m_copy = false;
-    bool m_changed = false;
-    bool m_saved = false;
-    bool m_loading = false;
-    QString m_caption;
-    QVariantMap m_row;
-    QList<VitaminInfo> m_vitaminList;
-    RefusalFocus m_focus;
 };

@@ -40,9 +40,7 @@ int GramsOf(const QString& text)
 }
 
 TechCardEditor::TechCardEditor(Session& session)
-    : m_session(session)
-    , m_db(session.db())
-    , m_focus(session)
+    : CardEditorLife(session)
 {
 }
 
@@ -51,21 +49,10 @@ TechCardEditor::LoadStatus TechCardEditor::load(qint64 cardId, qint64 presetCate
     m_cardId = cardId;
     m_sourceId = copy ? cardId : 0;
     m_presetCategory = presetCategory;
-    m_copy = copy && cardId > 0;
     m_pluralCaption = TableRegistry::TableListCaptions(WindowState::TechCardEditor);
-    m_loading = true;
-    m_session.cardEditor.DialogResult = false;
-    // A new card counts as edited from the start: its first save checks and writes it whole.
-    m_changed = m_copy || cardId <= 0;
+    if (!startLoad(u"SELECT * FROM card_recipes WHERE id = ?"_s, cardId, copy))
+        return LoadStatus::Missing;
     if (cardId > 0) {
-        bool found = false;
-        m_row = ReadCardRow(m_db, u"SELECT * FROM card_recipes WHERE id = ?"_s, cardId, &found);
-        if (!found) {
-            if (m_session.prompt)
-                m_session.prompt->message(CardTexts::notFound(m_copy), Prompt::Icon::Warning);
-            m_loading = false;
-            return LoadStatus::Missing;
-        }
         m_caption = m_pluralCaption + u": "_s + withoutStars(m_row.value(u"cname"_s).toString())
             + (m_copy ? u" *"_s : QString());
     } else {
@@ -98,42 +85,6 @@ QString TechCardEditor::chemistryCaption() const
 bool TechCardEditor::lossesEnabled() const
 {
     return fields.text(culinaryField()) != u"Без обработки"_s;
-}
-
-void TechCardEditor::MarkChanged()
-{
-    if (!(m_caption.contains(QLatin1Char('*')) && m_changed))
-        m_caption += u" *"_s;
-    m_changed = true;
-}
-
-void TechCardEditor::setFieldText(int index, const QString& text)
-{
-    if (index < 0 || index >= fields.count())
-        return;
-    CardField& f = fields.fields[index];
-    f.value = text;
-    if (!m_loading && f.changed())
-        MarkChanged();
-}
-
-void TechCardEditor::setFieldChoice(int index, int position)
-{
-    if (index < 0 || index >= fields.count())
-        return;
-    CardField& f = fields.fields[index];
-    f.value = position;
-    if (!m_loading && f.changed())
-        MarkChanged();
-}
-
-void TechCardEditor::setChemistryText(int index, const QString& text)
-{
-    if (index < 0 || index >= chemistry.size())
-        return;
-    chemistry[index].text = text;
-    if (!m_loading && chemistry[index].changed())
-        MarkChanged();
 }
 
 void TechCardEditor::setLossText(int index, const QString& text)
@@ -325,11 +276,6 @@ void TechCardEditor::Recalculate()
         m_shownGrams = n;
 }
 
-FocusRequest TechCardEditor::takeFocus()
-{
-    return m_focus.take();
-}
-
 bool TechCardEditor::checkFields()
 {
     const qint64 other = m_copy ? 0 : m_cardId;
@@ -359,7 +305,7 @@ bool TechCardEditor::checkFields()
             return false;
         }
     }
-    m_session.cardEditor.DialogResult = false;
+    m_dialogResult = false;
     if (const auto problem = CheckChemistryFields(composition, chemistry))
         return m_focus.refuse(problem->message, CardFocus::Chemistry, problem->index);
     if (const auto problem = CheckChemistryFields(composition, losses))
@@ -515,31 +461,23 @@ bool TechCardEditor::save()
         return false;
     const bool inserting = m_cardId <= 0 || m_copy;
     qint64 id = m_cardId;
-    QString error;
-    bool ok = false;
-    {
-        TransactionGuard tx(*m_db);
-        ok = tx.active() && writeCard(id, error);
-        if (ok && inserting && m_session.cardEditor.AddCardToPlanMenu && m_session.cardEditor.PlanCellEaterType != 0)
-            ok = Sql::execute(*m_db, u"INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?, ?, 0)"_s,
-                { id, m_session.cardEditor.PlanCellEaterType }, &error);
-        if (ok && m_copy)
-            ok = copyRows(m_sourceId, id, error);
-        ok = ok && tx.commit();
-    }
-    if (!ok) {
-        // Nothing of the save stays: the card is as it was before it.
-        if (m_session.prompt)
-            m_session.prompt->message(CardTexts::saveFailed(error), Prompt::Icon::Warning);
+    // A failure keeps nothing of the save: the card is as it was before it.
+    const bool ok = writeInTransaction([this, inserting, &id](QString& error) {
+        bool written = writeCard(id, error);
+        if (written && inserting && m_planCellEaterType != 0)
+            written = Sql::execute(*m_db,
+                u"INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?, ?, 0)"_s,
+                { id, m_planCellEaterType }, &error);
+        if (written && m_copy)
+            written = copyRows(m_sourceId, id, error);
+        return written;
+    });
+    if (!ok)
         return false;
-    }
     m_cardId = id;
-    m_copy = false;
     m_sourceId = 0;
     m_changed = true;
-    m_session.cardEditor.DialogResult = true;
-    m_session.savedCard.ListNeedsRefresh = false;
-    m_session.savedCard.RecipeListNeedsRefresh = false;
+    endSave();
     if (const auto category = fields.key(1))
         m_presetCategory = *category;
     // What is stored now is the loaded state of every field and box.
@@ -551,7 +489,6 @@ bool TechCardEditor::save()
     m_loading = false;
     if (inserting)
         FillIngredients();
-    m_saved = true;
     m_caption = u"Технологическая карта: "_s + withoutStars(fields.text(fields.FieldIndex(u"Наименование"_s)));
     return true;
 }
@@ -588,9 +525,7 @@ bool TechCardEditor::EnsureCardSaved(bool deleting, bool silent)
 bool TechCardEditor::mayClose()
 {
     if (hasUnsavedEdits()) {
-        const Prompt::Answer answer = m_session.prompt
-            ? m_session.prompt->ask(CardTexts::closeQuestion(), Prompt::Buttons::YesNoCancel, Prompt::Icon::Warning)
-            : Prompt::Answer::Cancel;
+        const Prompt::Answer answer = askBeforeClose();
         if (answer == Prompt::Answer::No)
             return true;
         if (answer != Prompt::Answer::Yes)

@@ -5,7 +5,7 @@
 // focus goes after a refusal. Questions and messages go through the session's prompt.
 #pragma once
 
-#include "cards/CardFields.h"
+#include "cards/CardEditorLife.h"
 #include "cards/CardLists.h"
 
 #include <QList>
@@ -16,7 +16,7 @@
 class Database;
 class Session;
 
-class TechCardEditor {
+class TechCardEditor : public CardEditorLife {
 public:
     explicit TechCardEditor(Session& session);
 
@@ -27,13 +27,9 @@ public:
 
     // The window's state.
     [[nodiscard]] qint64 cardId() const { return m_cardId; }
-    [[nodiscard]] bool isCopy() const { return m_copy; }
-    [[nodiscard]] bool changed() const { return m_changed; }
-    [[nodiscard]] bool saved() const { return m_saved; }
-    [[nodiscard]] const QString& caption() const { return m_caption; }
-    [[nodiscard]] bool hasUnsavedEdits() const { return m_caption.endsWith(QLatin1Char('*')); }
+    // A new card saved gets an output for this type of eaters (0: none).
+    void setPlanCellEaterType(qint64 eaterType) { m_planCellEaterType = eaterType; }
     [[nodiscard]] qint64 presetCategory() const { return m_presetCategory; }
-    [[nodiscard]] bool loading() const { return m_loading; }
     // "Химический состав на " + the grams + " г:".
     [[nodiscard]] QString chemistryCaption() const;
     // The heat-loss boxes are enabled unless the kind of processing reads "Без обработки".
@@ -41,20 +37,12 @@ public:
     // The index of the field "Вид обработки", "Номер" and "Наименование".
     [[nodiscard]] int culinaryField() const { return fields.FieldIndex(QStringLiteral("Вид обработки")); }
 
-    EditorFields fields;
-    QList<FieldDescriptor> composition;
-    QList<CompositionBox> chemistry;
     QList<CompositionBox> losses;
     CompositionBox grams;
     QList<EditorListRow> ingredients;
     QList<EditorListRow> outputs;
 
-    // The change mark: " *" after the caption once, and the changed flag.
-    void MarkChanged();
-    // What the person typed or chose; each marks the card changed when it differs from the loaded value.
-    void setFieldText(int index, const QString& text);
-    void setFieldChoice(int index, int position);
-    void setChemistryText(int index, const QString& text);
+    // Typed in a heat-loss box or the grams box: the card is changed when it differs from the loaded value.
     void setLossText(int index, const QString& text);
     void setGramsText(const QString& text);
 
@@ -80,8 +68,6 @@ public:
     // Rows were deleted from a list: the card counts as edited, but nothing waits to be saved.
     void rowsDeleted(bool recipeLines);
 
-    [[nodiscard]] FocusRequest takeFocus();
-
 private:
     struct StoredVitamin {
         bool exists = false;
@@ -97,27 +83,18 @@ private:
     bool isNutrient(int index) const;
     qint64 vitaminId(int index) const;
 
-    Session& m_session;
-    Database* m_db = nullptr;
     qint64 m_cardId = 0;
     qint64 m_sourceId = 0;
     qint64 m_presetCategory = 0;
-    bool m_copy = false;
-    bool m_changed = false;
-    bool m_saved = false;
-    bool m_loading = false;
-    QString m_caption;
+    qint64 m_planCellEaterType = 0;
     QString m_pluralCaption;
-    // The card's row as read, and its vitamin rows by vitamin id.
-    QVariantMap m_row;
+    // The card's vitamin rows by vitamin id.
     QHash<qint64, StoredVitamin> m_vitamins;
-    QList<VitaminInfo> m_vitaminList;
     // Per composition box: the stored value per 100 g, and the text that showed it.
     QList<std::optional<double>> m_basis;
     QStringList m_shown;
     // The grams the composition boxes show their values for.
     int m_shownGrams = 100;
-    RefusalFocus m_focus;
 };
 
 // The whole grams a text stands for: its leading number (a comma read as a point), rounded.

@@ -33,6 +33,9 @@ struct DocumentOpening {
     // A new norm: the type of eaters and the product group it is preselected with.
     qint64 ParentId = 0;
     QString PresetLineText;
+    // An expense posted by a menu-requirement window: its execution leaves that day menu out of the
+    // re-posting, it was issued from the current lots a moment ago.
+    bool FromMenuRequirement = false;
 
     // Given back: the document was stored in the window, and its id (0 when it never was).
     bool DialogResult = false;

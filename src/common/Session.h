@@ -14,10 +14,13 @@
 #include <memory>
 #include <optional>
 
+struct AnalysisOpening;
 class Database;
+struct CardEditorOpening;
 struct CardRequest;
 struct CardResult;
 struct DocumentOpening;
+struct ListRowOpening;
 struct MenuReqOpening;
 class Prompt;
 class Settings;
@@ -64,31 +67,9 @@ public:
         bool DatabaseCheckPending = false;
     } databaseLife;
 
-    // The card editors' exchange with their callers (the reference lists, the plan-menu window and its
-    // dish picker, the record card's dish links): what to open (a card with the category to preselect, a
-    // product with its group, a copy) and, once closed, what was saved.
-    struct CardEditorExchange {
-        qint64 CurrentCardId = 0;
-        qint64 PresetCardCategory = 0;
-        qint64 CurrentProductId = 0;
-        qint64 PresetProductGroup = 0;
-        bool CopyMode = false;
-        bool DialogResult = false;
-        // The plan-menu's dish picker has the technological card editor open for a new card; the type of
-        // eaters chosen in the plan-menu window (0 for none) then gets the card's first output.
-        bool AddCardToPlanMenu = false;
-        qint64 PlanCellEaterType = 0;
-    } cardEditor;
-
-    // A window found open by the window opener is re-activated (its lists re-read) as well as brought
-    // forward; the plan-menu window and the reference lists ask the products and dishes books so.
-    struct Activation {
-        bool RefreshOnActivate = false;
-        // A window shows one row when it is activated while RefreshOnActivate is set: the row's key and
-        // the key of its filter entry (a product and its group, a dish and its category).
-        qint64 ReturnRowValue = 0;
-        qint64 ReturnRowKey = 0;
-    } activation;
+    // The dish category the technological card editor showed last: a card opened without one to preset
+    // (from the plan-menu window and its dish picker) starts with it. OpenCardEditor alone keeps it.
+    qint64 LastCardCategory = 0;
 
     // The record card's dish-output rules have added a technological card; the reference lists follow it
     // when they are refilled, and the card editors' and the record card's saves clear it.
@@ -101,22 +82,10 @@ public:
         qint64 LastSavedRowId = 0;
     } savedCard;
 
-    // The windows of the analysis: the plan-menu window opens the analysis of a menu type; the document
-    // editor and the reference lists leave the document shown or saved last, on which the products
-    // analysis of a day menu opens.
-    struct AnalysisExchange {
-        // The menu type a new analysis window analyses (the window keeps its own copy).
-        qint64 AnalysisMenuType = 0;
-        // The document whose lines were shown or saved last (a day menu, a technological card).
-        qint64 DocumentId = 0;
-    } analysis;
-
     // The store's windows: the products analysis of a day menu and the journals it opens.
     struct StoreExchange {
         // Stock shortages were found: the stock and receipt lists open modally.
         bool ShortageFound = false;
-        // The journal of menu-requirements was asked for by an expense; the opener clears it.
-        bool ExpenseFromMenuReq = false;
     } store;
 
     // Who is signed in: the main window's sign-in, the administrators' commands and the record card.
@@ -150,6 +119,13 @@ public:
 
     // The opening of the document editor or the day-menu dialog while one is being opened or is open.
     DocumentOpening* DocumentExchange = nullptr;
+    // The opening of a card editor while OpenCardEditor opens one (null otherwise).
+    CardEditorOpening* CardEditorExchange = nullptr;
+    // The row a list window is opened on while OpenListAtRow opens it (null otherwise): a window found
+    // open is then re-activated (its lists re-read) as well as brought forward.
+    const ListRowOpening* ListRowExchange = nullptr;
+    // The opening of an analysis window while the opener makes it (null otherwise).
+    const AnalysisOpening* AnalysisExchange = nullptr;
     // The opening of a menu-requirement window while the opener makes it (null otherwise).
     const MenuReqOpening* MenuReqExchange = nullptr;
     // The modal exchange of the record card while one is open (null otherwise).

@@ -1,5 +1,6 @@
 #include "common/WindowOpenPlan.h"
 
+#include "common/CardEditorOpening.h"
 #include "common/Session.h"
 #include "common/TableRegistry.h"
 
@@ -22,9 +23,9 @@ WindowOpenPlan planWindowOpen(WindowState state, const Session& session)
     case WindowState::TechCardEditor:
         plan.kind = WindowKind::CardEditor;
         plan.modal = true;
-        plan.record = session.cardEditor.CurrentCardId;
+        plan.record = session.CardEditorExchange ? session.CardEditorExchange->RecordId : 0;
         // A new card (id 0) is never one that is already open.
-        plan.reuseOpen = session.cardEditor.CurrentCardId != 0;
+        plan.reuseOpen = plan.record != 0;
         break;
     case WindowState::ProductCardEditor:
         // The product card is always opened afresh.

@@ -31,7 +31,7 @@ struct WindowOpenPlan {
     qint64 record = 0;
 };
 
-// The plan for `code`, from the values the caller has set in the session (CurrentCardId, ShortageFound).
+// The plan for `code`, from the values the caller has set in the session (the card editor's opening, ShortageFound).
 [[nodiscard]] WindowOpenPlan planWindowOpen(WindowState state, const Session& session);
 
 // The action log line of an opening: "Открытие окна " + the plural caption + " (" + code + ")".

@@ -528,7 +528,6 @@ SaveOutcome SaveHeader(Session& session, const Layout& layout, const SaveRequest
         out.id = 0;
         return out;
     }
-    session.analysis.DocumentId = out.id;
     out.status = SaveOutcome::Status::Saved;
     return out;
 }

@@ -1,10 +1,13 @@
 #include "planmenu/AnalysisLaunch.h"
 
+#include "common/AnalysisOpening.h"
 #include "common/ListCodes.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
+
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -89,7 +92,7 @@ QString AnalysisEndLogLine(PlanMenuAnalysis kind)
     return QStringLiteral("Окончание анализа ПМ на колорийности");
 }
 
-bool PrepareAnalysis(Session& session, PlanMenuAnalysis kind, std::optional<qint64> menuType)
+bool PrepareAnalysis(Session& session, PlanMenuAnalysis kind, AnalysisOpening& opening, std::optional<qint64> menuType)
 {
     Database* db = session.db();
     if (!db)
@@ -115,7 +118,7 @@ bool PrepareAnalysis(Session& session, PlanMenuAnalysis kind, std::optional<qint
         if (session.settings)
             session.settings->setValue(Settings::User, LastMenuTypeKey, QString::number(*menuType));
     }
-    session.analysis.AnalysisMenuType = *menuType;
+    opening.MenuType = *menuType;
     session.log().write(AnalysisStartLogLine(kind));
     session.CurrentWindowState = AnalysisWindowState(kind);
 
@@ -153,8 +156,12 @@ bool PrepareAnalysis(Session& session, PlanMenuAnalysis kind, std::optional<qint
 void LaunchAnalysis(
     Session& session, PlanMenuAnalysis kind, std::optional<qint64> menuType, const std::function<void()>& openWindow)
 {
-    if (!PrepareAnalysis(session, kind, menuType))
+    AnalysisOpening opening;
+    if (!PrepareAnalysis(session, kind, opening, menuType))
         return;
-    openWindow();
+    {
+        const QScopedValueRollback<const AnalysisOpening*> exchange(session.AnalysisExchange, &opening);
+        openWindow();
+    }
     session.log().write(AnalysisEndLogLine(kind));
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+struct AnalysisOpening;
 class Session;
 
 enum class PlanMenuAnalysis {
@@ -26,13 +27,14 @@ QString AnalysisEndLogLine(PlanMenuAnalysis kind);
 
 // Settles the menu type (the caller's, or the one the person chooses, preselecting the last one chosen
 // in any launcher, which is remembered), logs the start, checks the plan-menu (and the norms or the
-// distribution of energy for those analyses) and sets the session's AnalysisMenuType and
+// distribution of energy for those analyses), puts the menu type in `opening` and sets the session's
 // CurrentWindowState. True when the analysis window is to be opened; false after a refusal was told
 // or the choice was cancelled.
-[[nodiscard]] bool PrepareAnalysis(Session& session, PlanMenuAnalysis kind, std::optional<qint64> menuType = {});
+[[nodiscard]] bool PrepareAnalysis(
+    Session& session, PlanMenuAnalysis kind, AnalysisOpening& opening, std::optional<qint64> menuType = {});
 
 // The whole start: prepares the analysis and, when it is to run, has `openWindow` open the window of the
-// session's CurrentWindowState, then logs the end. The main menu asks for the menu type; the plan-menu
-// window gives its own.
+// session's CurrentWindowState (its opening in the session's AnalysisExchange meanwhile), then logs the end. The main
+// menu asks for the menu type; the plan-menu window gives its own.
 void LaunchAnalysis(
     Session& session, PlanMenuAnalysis kind, std::optional<qint64> menuType, const std::function<void()>& openWindow);

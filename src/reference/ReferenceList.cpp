@@ -402,8 +402,6 @@ ReferenceList::DetailResult ReferenceList::fillDetail(int row)
         if (products && *products == 0)
             return DetailResult::NoProducts;
         ok = fillRecipeLines(key, rows);
-        if (ok)
-            m_session.analysis.DocumentId = key;
     } else if (const auto q = detailQuery(key, secondKey)) {
         auto query = Sql::select(*m_session.db(), q->sql, q->params);
         ok = query.has_value();

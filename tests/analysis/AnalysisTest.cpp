@@ -7,6 +7,7 @@
 #include "analysis/MealDistribution.h"
 #include "analysis/NormsAnalysis.h"
 #include "analysis/ProductsByDishes.h"
+#include "common/AnalysisOpening.h"
 #include "common/Database.h"
 #include "common/Rounding.h"
 #include "common/Settings.h"
@@ -379,27 +380,28 @@ TEST_F(AnalysisTest, LaunchAsksForThePlanMenuAndChecksItsData)
         { PlanMenuAnalysis::Nutrients, 1, true, {} },
         { PlanMenuAnalysis::Distribution, 1, false, u"не заполнен"_s }, // no distribution of energy yet
     };
+    AnalysisOpening opening;
     for (const Case& c : cases) {
         env.prompt().messages.clear();
         env.prompt().answerChoice(c.choice);
-        EXPECT_EQ(PrepareAnalysis(session, c.kind), c.opens);
+        EXPECT_EQ(PrepareAnalysis(session, c.kind, opening), c.opens);
         const QString shown = env.prompt().messageTexts().join(u'\n');
         EXPECT_EQ(shown.isEmpty(), c.message.isEmpty()) << shown.toStdString();
         EXPECT_TRUE(shown.contains(c.message)) << shown.toStdString();
     }
-    EXPECT_EQ(session.analysis.AnalysisMenuType, 1);
+    EXPECT_EQ(opening.MenuType, 1);
     EXPECT_EQ(session.CurrentWindowState, WindowState::DistributionAnalysis);
     EXPECT_EQ(env.settings().text(Settings::User, u"an"_s), u"1"_s);
     // A caller that names its menu type is not asked; norms of the inactive type of eaters do not count.
     exec(u"DELETE FROM norms WHERE id_type_eating = 21"_s);
     env.prompt().messages.clear();
-    EXPECT_FALSE(PrepareAnalysis(session, PlanMenuAnalysis::Nutrients, 1));
+    EXPECT_FALSE(PrepareAnalysis(session, PlanMenuAnalysis::Nutrients, opening, 1));
     EXPECT_TRUE(env.prompt().messageTexts().join(u'\n').contains(u"не введены нормы питания"_s));
     EXPECT_EQ(ActionLogLines(session).count(u"Формирование анализа ПМ"_s), 2);
     // Without a menu type planned by meals the distribution has nothing to offer.
     exec(u"UPDATE type_menu SET status = 1"_s);
     env.prompt().messages.clear();
-    EXPECT_FALSE(PrepareAnalysis(session, PlanMenuAnalysis::Distribution));
+    EXPECT_FALSE(PrepareAnalysis(session, PlanMenuAnalysis::Distribution, opening));
     EXPECT_EQ(env.prompt().messageTexts(),
         QStringList { u"Не заполнен справочник \"Типы меню\". Анализ меню невозможен."_s });
 }

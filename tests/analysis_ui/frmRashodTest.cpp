@@ -3,6 +3,7 @@
 #include "analysis/ui/frmRashod.h"
 #include "analysis/AnalysisPeriod.h"
 #include "analysis/ui/FrmParAnaliz.h"
+#include "common/AnalysisOpening.h"
 #include "common/Database.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
@@ -18,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -46,7 +48,8 @@ protected:
     frmRashod* open(WindowState code)
     {
         env.session().CurrentWindowState = code;
-        env.session().analysis.AnalysisMenuType = menu;
+        const AnalysisOpening opening { menu, 0 };
+        const QScopedValueRollback<const AnalysisOpening*> exchange(env.session().AnalysisExchange, &opening);
         auto* sub = qobject_cast<QMdiSubWindow*>(opener.OpenTableWindow());
         QApplication::processEvents();
         return sub ? qobject_cast<frmRashod*>(sub->widget()) : nullptr;
@@ -106,8 +109,10 @@ TEST_F(frmRashodTest, NormsComparisonByTheChosenDay)
     const QStringList all = column(w->detailList(), 0);
     EXPECT_TRUE(all.contains(days->itemText(0)) && all.contains(days->itemText(1)));
     // Another analysis opened since then does not change what this window analyses.
-    env.session().analysis.AnalysisMenuType = menu + 1000;
+    const AnalysisOpening another { menu + 1000, 0 };
+    env.session().AnalysisExchange = &another;
     w->ref();
+    env.session().AnalysisExchange = nullptr;
     EXPECT_EQ(w->menuType(), menu);
     EXPECT_TRUE(column(w->mainList(), 0).contains(u"Итог"_s));
 }

@@ -104,7 +104,7 @@ TEST_F(CardEditorTest, ProductMadeWithItsCompositionReadsBackAsSaved)
         e.setChemistryText(i, composition[i]);
     ASSERT_EQ(e.composition.size(), 7); // every vitamin, the one off the cards too
     ASSERT_TRUE(e.save()) << env.prompt().messageTexts().join(S("\n")).toStdString();
-    EXPECT_TRUE(env.session().cardEditor.DialogResult);
+    EXPECT_TRUE(e.dialogResult());
     const qint64 id = e.productId();
     ASSERT_GT(id, 0);
 

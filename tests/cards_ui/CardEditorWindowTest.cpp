@@ -62,6 +62,7 @@ TEST_F(CardEditorWindowTest, ProductAddedThroughItsCardShowsInTheBook)
             type(card.compositionPanel()->box(0), u"1,4"_s);
             EXPECT_TRUE(card.windowTitle().endsWith(u" *"_s));
             card.Ok_Click();
+            EXPECT_TRUE(card.model().dialogResult());
         },
         &opened);
     EXPECT_TRUE(window->toolbarCommand(u"keyAdd"_s));
@@ -70,7 +71,6 @@ TEST_F(CardEditorWindowTest, ProductAddedThroughItsCardShowsInTheBook)
         = LookupValue(env.session().db(), u"SELECT id FROM products WHERE pname = ?"_s, u"id"_s, { u"Лук репчатый"_s })
               .id();
     ASSERT_GT(onion, 0);
-    EXPECT_TRUE(env.session().cardEditor.DialogResult);
     EXPECT_EQ(selectedKey(list), onion);
     EXPECT_EQ(list->model()->rowCount(), rows + 1);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

@@ -1,5 +1,6 @@
 // Which window serves a window-state code and how it is shown.
 #include "common/WindowOpenPlan.h"
+#include "common/CardEditorOpening.h"
 #include "common/Session.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,9 @@ TEST(WindowOpenPlanTest, KindAndModeByCode)
         SCOPED_TRACE(testing::Message() << "code " << c.code << " shortage " << c.shortage << " card " << c.card);
         Session s;
         s.store.ShortageFound = c.shortage;
-        s.cardEditor.CurrentCardId = c.card;
+        CardEditorOpening opening;
+        opening.RecordId = c.card;
+        s.CardEditorExchange = &opening;
         const WindowOpenPlan plan = planWindowOpen(toWindowState(c.code), s);
         EXPECT_EQ(plan.kind, c.kind);
         EXPECT_EQ(plan.modal, c.modal);

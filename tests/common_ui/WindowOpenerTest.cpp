@@ -1,5 +1,8 @@
 // The window opener: one window per code and record, brought forward when asked for again.
 #include "common/ui/WindowOpener.h"
+#include "common/CardEditorOpening.h"
+#include "common/ListRowOpening.h"
+#include "common/Session.h"
 #include "common/ui/LoadedWindows.h"
 #include "support/ActionLogLines.h"
 #include "support/TestEnvironment.h"
@@ -27,7 +30,9 @@ struct OpenerFixture : ::testing::Test {
         for (WindowKind kind : { WindowKind::Reference, WindowKind::CardEditor, WindowKind::MenuRequirement })
             opener.registerWindow(kind, [](Session& s) {
                 return new TestChildWindow(stateNumber(s.CurrentWindowState),
-                    s.CurrentWindowState == WindowState::TechCardEditor ? s.cardEditor.CurrentCardId : 0);
+                    s.CurrentWindowState == WindowState::TechCardEditor && s.CardEditorExchange
+                        ? s.CardEditorExchange->RecordId
+                        : 0);
             });
     }
 
@@ -62,8 +67,10 @@ TEST_F(OpenerFixture, SameCodeBringsTheOpenWindowForward)
     auto* list = static_cast<TestChildWindow*>(windowContent(products));
     EXPECT_EQ(open(12), products);
     EXPECT_TRUE(list->calls.isEmpty());
-    env.session().activation.RefreshOnActivate = true;
+    const ListRowOpening row;
+    env.session().ListRowExchange = &row;
     EXPECT_EQ(open(12), products);
+    env.session().ListRowExchange = nullptr;
     EXPECT_EQ(list->calls, QStringList { "activate" });
 
     EXPECT_EQ(area->subWindowList().size(), 2);
@@ -86,13 +93,16 @@ TEST_F(OpenerFixture, CodesWithoutAWindowOpenNothing)
 TEST_F(OpenerFixture, CardEditorsAreFoundByRecordAndShownModally)
 {
     Session& s = env.session();
+    CardEditorOpening first, second;
+    first.RecordId = 1;
+    second.RecordId = 2;
     int sameCard = -1, twoCards = -1;
     QTimer::singleShot(0, [&] {
         // Card 1 is open and modal: asking for it again brings it forward; card 2 opens beside it.
-        s.cardEditor.CurrentCardId = 1;
+        s.CardEditorExchange = &first;
         open(54);
         sameCard = static_cast<int>(windowsOf(54).size());
-        s.cardEditor.CurrentCardId = 2;
+        s.CardEditorExchange = &second;
         QTimer::singleShot(0, [&] {
             twoCards = static_cast<int>(windowsOf(54).size());
             for (TestChildWindow* w : windowsOf(54))
@@ -100,8 +110,9 @@ TEST_F(OpenerFixture, CardEditorsAreFoundByRecordAndShownModally)
         });
         open(54);
     });
-    s.cardEditor.CurrentCardId = 1;
+    s.CardEditorExchange = &first;
     EXPECT_EQ(open(54), nullptr); // returns once the card has closed
+    s.CardEditorExchange = nullptr;
     EXPECT_EQ(sameCard, 1);
     EXPECT_EQ(twoCards, 2);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -132,16 +143,6 @@ TEST_F(OpenerFixture, MenuRequirementWindowsAreNeverReusedAndMayStayHidden)
     QWidget* shown = open(50);
     EXPECT_NE(shown, hidden);
     EXPECT_TRUE(shown->isVisibleTo(area));
-}
-
-TEST_F(OpenerFixture, JournalOfMenuRequirementsClearsTheExpenseFlag)
-{
-    Session& s = env.session();
-    s.store.ExpenseFromMenuReq = true;
-    open(12);
-    EXPECT_TRUE(s.store.ExpenseFromMenuReq);
-    open(44);
-    EXPECT_FALSE(s.store.ExpenseFromMenuReq);
 }
 
 TEST_F(OpenerFixture, ShowDishesWindowActivatesTheFirstDishList)

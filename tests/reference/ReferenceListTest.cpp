@@ -416,7 +416,6 @@ TEST_F(ReferenceListTest, DetailListsOfProductsOutputsAndRecipeLines)
     EXPECT_EQ(column(recipes->detailModel(), 0), QStringList({ s(" "), s("или"), s(" "), s("   "), s("Комментарий") }));
     // The nested card's line is scaled to the 50 g of it in the borsch.
     EXPECT_EQ(column(recipes->detailModel(), 2)[3], s("20"));
-    EXPECT_EQ(env.session().analysis.DocumentId, data.borsch);
 }
 
 TEST_F(ReferenceListTest, RecipeLinesWithoutProductsAskToFillTheBookFirst)

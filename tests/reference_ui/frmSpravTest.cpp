@@ -4,6 +4,7 @@
 #include "reference/ui/frmSprav.h"
 #include "ReferenceWindowHost.h"
 #include "common/Database.h"
+#include "common/ListRowOpening.h"
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
@@ -306,14 +307,15 @@ TEST_F(ReferenceWindowTest, AResizeKeepsTheReturnRowSelected)
     const int carrot = model.rowOfKey(data.carrot);
     ASSERT_GE(carrot, 0);
     window->mainList()->setCurrentIndex(window->mainList()->model()->index(carrot == 0 ? 1 : 0, 0));
-    env.session().activation.RefreshOnActivate = true;
-    env.session().activation.ReturnRowValue = data.carrot;
+    ListRowOpening returnRow;
+    returnRow.RowKey = data.carrot;
+    env.session().ListRowExchange = &returnRow;
     auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     ASSERT_TRUE(sub);
     sub->resize(sub->width() - 40, sub->height() - 30);
     QApplication::processEvents();
     EXPECT_EQ(window->mainList()->currentIndex().row(), carrot);
-    env.session().activation.RefreshOnActivate = false;
+    env.session().ListRowExchange = nullptr;
 }
 
 TEST_F(ReferenceWindowTest, RecipesWithoutProductsTellAndCloseAfterTheFill)

@@ -8,6 +8,7 @@
 #include "analysis/NormsAnalysis.h"
 #include "analysis/ProductsByDishes.h"
 #include "analysis/ui/FrmParAnaliz.h"
+#include "common/AnalysisOpening.h"
 #include "common/DocumentOpening.h"
 #include "common/ListCodes.h"
 #include "common/Prompt.h"
@@ -56,7 +57,7 @@ frmRashod::frmRashod(Session& session, WindowOpener* opener, QWidget* parent)
     , m_session(session)
     , m_opener(opener)
     , m_mode(session.CurrentWindowState)
-    , m_menuType(session.analysis.AnalysisMenuType)
+    , m_menuType(session.AnalysisExchange ? session.AnalysisExchange->MenuType : 0)
 {
     setObjectName(QStringLiteral("frmRashod"));
     build();
@@ -64,7 +65,7 @@ frmRashod::frmRashod(Session& session, WindowOpener* opener, QWidget* parent)
     switch (m_mode) {
     case WindowState::ProductCalculation:
         setWindowTitle(QStringLiteral("Расход продуктов питания"));
-        m_dayMenu = session.analysis.DocumentId;
+        m_dayMenu = session.AnalysisExchange ? session.AnalysisExchange->DayMenu : 0;
         break;
     case WindowState::NutrientAnalysis:
         setWindowTitle(QStringLiteral("Анализ плана-меню ") + name + QStringLiteral(" на соответствие нормам питания"));
@@ -631,7 +632,9 @@ void RegisterAnalysisWindow(WindowOpener& opener)
         }
         if (!at)
             return;
-        session.analysis.DocumentId = dayMenu;
+        AnalysisOpening opening;
+        opening.DayMenu = dayMenu;
+        const QScopedValueRollback<const AnalysisOpening*> exchange(session.AnalysisExchange, &opening);
         session.CurrentWindowState = WindowState::ProductCalculation;
         at->OpenTableWindow();
         session.CurrentWindowState = window.windowState();

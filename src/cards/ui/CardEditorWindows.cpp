@@ -2,22 +2,28 @@
 
 #include "cards/ui/FrmProd.h"
 #include "cards/ui/FrmSprav2.h"
+#include "common/CardEditorOpening.h"
 #include "common/Session.h"
 #include "common/ui/CommandHost.h"
 #include "common/ui/WindowOpener.h"
+#include "common/ui/WindowRequests.h"
 
 void RegisterCardEditorWindows(WindowOpener& opener)
 {
     // A card whose row is missing has said so while loading and is not shown.
     opener.registerWindow(WindowKind::CardEditor, [](Session& session) -> QWidget* {
-        auto* window = new FrmSprav2(session);
+        if (!session.CardEditorExchange)
+            return nullptr;
+        auto* window = new FrmSprav2(session, *session.CardEditorExchange);
         if (window->loaded())
             return window;
         delete window;
         return nullptr;
     });
     opener.registerWindow(WindowKind::ProductCard, [](Session& session) -> QWidget* {
-        auto* window = new FrmProd(session);
+        if (!session.CardEditorExchange)
+            return nullptr;
+        auto* window = new FrmProd(session, *session.CardEditorExchange);
         if (window->loaded())
             return window;
         delete window;
@@ -29,14 +35,11 @@ void RegisterCardEditorMenu(CommandHost& host)
 {
     RegisterCardEditorWindows(host.opener());
     host.setCommand(QStringLiteral("mnuNovCard"), [&host] {
-        Session& session = host.commandSession();
-        session.cardEditor.CurrentCardId = 0;
-        session.cardEditor.PresetCardCategory = 0;
-        session.cardEditor.CopyMode = false;
-        session.cardEditor.DialogResult = false;
-        host.openWindow(WindowState::TechCardEditor);
+        CardEditorOpening opening;
+        opening.PresetGroup = 0;
+        OpenCardEditor(host.commandSession(), host.opener(), opening);
         // An open plan-menu shows the dishes' names and values: it shows the saved card too.
-        if (session.cardEditor.DialogResult)
+        if (opening.DialogResult)
             host.opener().RefreshWindows(WindowState::PlanMenu);
     });
 }

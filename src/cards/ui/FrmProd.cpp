@@ -2,6 +2,7 @@
 
 #include "cards/CardFields.h"
 #include "cards/ui/CardPanels.h"
+#include "common/CardEditorOpening.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/ui/DesktopFiles.h"
@@ -22,14 +23,14 @@ constexpr int VatField = 9;
 
 } // namespace
 
-FrmProd::FrmProd(Session& session, QWidget* parent)
+FrmProd::FrmProd(Session& session, CardEditorOpening& opening, QWidget* parent)
     : QWidget(parent)
     , m_session(session)
+    , m_opening(opening)
     , m_model(session)
 {
     setObjectName(u"FrmProd"_s);
-    m_loaded = m_model.load(session.cardEditor.CurrentProductId, session.cardEditor.PresetProductGroup,
-                   session.cardEditor.CopyMode)
+    m_loaded = m_model.load(opening.RecordId, opening.PresetGroup.value_or(0), opening.CopyMode)
         == ProductCardEditor::LoadStatus::Loaded;
     if (!m_loaded)
         return;
@@ -150,7 +151,7 @@ void FrmProd::applyFocus()
 void FrmProd::Ok_Click()
 {
     if (m_model.save()) {
-        m_session.cardEditor.CurrentProductId = m_model.productId();
+        handBack();
         close();
         return;
     }
@@ -181,13 +182,20 @@ void FrmProd::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    m_session.cardEditor.CurrentProductId = m_model.productId();
+    handBack();
     if (!m_model.mayClose()) {
         setWindowTitle(m_model.caption());
         applyFocus();
         event->ignore();
         return;
     }
-    m_session.cardEditor.CurrentProductId = m_model.productId();
+    handBack();
     event->accept();
+}
+
+void FrmProd::handBack()
+{
+    m_opening.RecordId = m_model.productId();
+    m_opening.PresetGroup = m_model.presetGroup();
+    m_opening.DialogResult = m_model.dialogResult();
 }

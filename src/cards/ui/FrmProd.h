@@ -10,13 +10,15 @@
 class CardFieldsPanel;
 class CompositionPanel;
 class QPushButton;
+struct CardEditorOpening;
 class Session;
 
 class FrmProd : public QWidget, public ChildWindow {
     Q_OBJECT
 public:
-    // Opens the product of session.CurrentProductId (copy: CopyMode) with PresetProductGroup.
-    explicit FrmProd(Session& session, QWidget* parent = nullptr);
+    // Opens the product of the opening (a copy, a new one with its group preset); the opening gets
+    // back what was saved when the window closes.
+    FrmProd(Session& session, CardEditorOpening& opening, QWidget* parent = nullptr);
 
     // False when the product's row is missing: the window is not to be shown.
     [[nodiscard]] bool loaded() const { return m_loaded; }
@@ -36,8 +38,10 @@ protected:
 
 private:
     void applyFocus();
+    void handBack();
 
     Session& m_session;
+    CardEditorOpening& m_opening;
     ProductCardEditor m_model;
     bool m_loaded = false;
     CardFieldsPanel* m_fields = nullptr;

@@ -3,6 +3,7 @@
 #include "cards/CardFields.h"
 #include "cards/ui/CardPanels.h"
 #include "cards/ui/frmEditTech.h"
+#include "common/CardEditorOpening.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/ui/ElidingHeaderView.h"
@@ -62,15 +63,15 @@ void fill(QTreeWidget* list, const QList<EditorListRow>& rows)
 
 } // namespace
 
-FrmSprav2::FrmSprav2(Session& session, QWidget* parent)
+FrmSprav2::FrmSprav2(Session& session, CardEditorOpening& opening, QWidget* parent)
     : QWidget(parent)
     , m_session(session)
+    , m_opening(opening)
     , m_model(session)
 {
     setObjectName(u"FrmSprav2"_s);
-    const bool copy = session.cardEditor.CopyMode;
-    session.cardEditor.CopyMode = false;
-    m_loaded = m_model.load(session.cardEditor.CurrentCardId, session.cardEditor.PresetCardCategory, copy)
+    m_model.setPlanCellEaterType(opening.PlanCellEaterType);
+    m_loaded = m_model.load(opening.RecordId, opening.PresetGroup.value_or(0), opening.CopyMode)
         == TechCardEditor::LoadStatus::Loaded;
     if (!m_loaded)
         return;
@@ -602,8 +603,9 @@ void FrmSprav2::closeEvent(QCloseEvent* event)
     }
     const auto handBack = [this] {
         if (const auto category = m_model.fields.key(1))
-            m_session.cardEditor.PresetCardCategory = *category;
-        m_session.cardEditor.CurrentCardId = m_model.cardId();
+            m_opening.PresetGroup = *category;
+        m_opening.RecordId = m_model.cardId();
+        m_opening.DialogResult = m_model.dialogResult();
     };
     handBack();
     if (!m_model.mayClose()) {

@@ -14,13 +14,15 @@ class QLineEdit;
 class QPushButton;
 class QToolBar;
 class QTreeWidget;
+struct CardEditorOpening;
 class Session;
 
 class FrmSprav2 : public QWidget, public ChildWindow {
     Q_OBJECT
 public:
-    // Opens the card of session.CurrentCardId (copy: CopyMode) with PresetCardCategory.
-    explicit FrmSprav2(Session& session, QWidget* parent = nullptr);
+    // Opens the card of the opening (a copy, a new one with its category preset); the opening gets
+    // back the card and category shown last when the window closes.
+    FrmSprav2(Session& session, CardEditorOpening& opening, QWidget* parent = nullptr);
 
     [[nodiscard]] bool loaded() const { return m_loaded; }
     TechCardEditor& model() { return m_model; }
@@ -68,6 +70,7 @@ private:
     void select(QTreeWidget* list, qint64 id);
 
     Session& m_session;
+    CardEditorOpening& m_opening;
     TechCardEditor m_model;
     bool m_loaded = false;
     bool m_lastIngredients = false;

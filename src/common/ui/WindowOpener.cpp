@@ -77,7 +77,7 @@ void WindowOpener::bringForward(QWidget* window, bool modal)
         waitUntilClosed(window);
         return;
     }
-    if (m_session.activation.RefreshOnActivate) {
+    if (m_session.ListRowExchange) {
         window->update();
         if (ChildWindow* child = childWindowOf(window))
             child->activate();
@@ -145,8 +145,6 @@ QWidget* WindowOpener::OpenTableWindow(bool hidden)
     }
     if (!found)
         result = create(plan, hidden && plan.kind == WindowKind::MenuRequirement);
-    if (code == WindowState::MenuRequirements)
-        m_session.store.ExpenseFromMenuReq = false;
     return result;
 }
 

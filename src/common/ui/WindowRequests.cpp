@@ -1,6 +1,8 @@
 #include "common/ui/WindowRequests.h"
 
+#include "common/CardEditorOpening.h"
 #include "common/DocumentOpening.h"
+#include "common/ListRowOpening.h"
 #include "common/Session.h"
 #include "common/ui/WindowOpener.h"
 
@@ -72,6 +74,28 @@ bool AskTechCardPrintOptions(Session& session, bool planMenu, QWidget* parent)
     options.PrintOptionPreset = 3;
     options.PlanMenuCardsPrint = planMenu;
     return OpenRecordCard(session, options, parent).DialogResult;
+}
+
+void OpenCardEditor(Session& session, WindowOpener& opener, CardEditorOpening& opening)
+{
+    const bool card = opening.kind == WindowState::TechCardEditor;
+    if (card && !opening.PresetGroup)
+        opening.PresetGroup = session.LastCardCategory;
+    opening.DialogResult = false;
+    {
+        QScopedValueRollback<CardEditorOpening*> exchange(session.CardEditorExchange, &opening);
+        session.CurrentWindowState = opening.kind;
+        opener.OpenTableWindow();
+    }
+    if (card)
+        session.LastCardCategory = opening.PresetGroup.value_or(0);
+}
+
+void OpenListAtRow(Session& session, WindowOpener& opener, WindowState code, const ListRowOpening& opening)
+{
+    QScopedValueRollback<const ListRowOpening*> exchange(session.ListRowExchange, &opening);
+    session.CurrentWindowState = code;
+    opener.OpenTableWindow();
 }
 
 bool OpenDocumentEditor(Session& session, WindowOpener& opener, DocumentOpening& opening)

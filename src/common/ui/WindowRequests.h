@@ -14,7 +14,9 @@ class QTreeView;
 class QWidget;
 class Session;
 class WindowOpener;
+struct CardEditorOpening;
 struct DocumentOpening;
+struct ListRowOpening;
 
 // What an editor of another folder needs of the list window whose rows it opens.
 class RowListWindow {
@@ -50,6 +52,14 @@ CardResult OpenRecordCard(Session& session, const CardRequest& request, QWidget*
 // The print options of the technological cards (the organisation's first row), third choice preset; true
 // when the person stored them. `planMenu` offers the plan-menu's choices of dishes.
 [[nodiscard]] bool AskTechCardPrintOptions(Session& session, bool planMenu, QWidget* parent);
+
+// Opens the card editor of the opening's kind modally (an open one of the same card is brought forward)
+// and returns when it has closed; the opening then holds its result. Sets the session's
+// CurrentWindowState to the editor's code.
+void OpenCardEditor(Session& session, WindowOpener& opener, CardEditorOpening& opening);
+
+// Opens (or brings forward and re-activates) the list window of `code` on the opening's row.
+void OpenListAtRow(Session& session, WindowOpener& opener, WindowState code, const ListRowOpening& opening);
 
 // Opens the document editor modally for the opening (kind, record, copy) and returns when it has
 // closed; the opening then holds its result. False when it could not be opened.

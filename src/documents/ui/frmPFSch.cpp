@@ -1167,7 +1167,7 @@ void frmPFSch::OkClick()
         // stay. A status that cannot be stored is told and the window stays open. The expense a
         // menu-requirement window has just posted leaves that day menu out of the re-posting: it
         // was issued from the current lots a moment ago.
-        const bool fromMenuReq = kind == WindowState::Expenses && m_session.store.ExpenseFromMenuReq;
+        const bool fromMenuReq = kind == WindowState::Expenses && m_opening.FromMenuRequirement;
         const auto refresh = [this] { refreshStockWindows(); };
         if (!ExecuteDocument(m_session,
                 { kind, m_id, answer == Prompt::Answer::Yes, fromMenuReq, m_session.CloseMenuReqWindows, refresh,

@@ -19,15 +19,11 @@
 #include "common/ui/Pictures.h"
 #include "common/ui/WindowOpener.h"
 #include "common/ui/WindowStatus.h"
-#include "common/ui/frmInput.h"
-#include "database/CheckDatabase.h"
-#include "database/DatabaseFile.h"
 #include "documents/ui/DocumentWindows.h"
 #include "exchange/ui/ExchangeCommands.h"
 #include "haccp/ui/frmHASSP.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/MainWindowLoad.h"
-#include "mainwindow/NewPeriodDatabase.h"
 #include "mainwindow/WindowPlacement.h"
 #include "mainwindow/ui/FindCommands.h"
 #include "mainwindow/ui/HelpCommands.h"
@@ -48,8 +44,6 @@
 #include "reference/ui/ReferenceMenu.h"
 #include "reference/ui/frmSprav.h"
 #include "reports/ui/ReportCommands.h"
-#include "seed/NewDatabase.h"
-#include "seed/ui/NewDatabaseWindows.h"
 #include "seed/ui/SeedMenu.h"
 #include "statements/ui/AccumulativeCommands.h"
 #include "statements/ui/StockStatementsCommands.h"
@@ -65,13 +59,11 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -85,34 +77,10 @@
 namespace {
 
 const QString kToolbarLog = QStringLiteral("Кнопка тулбара ");
-const QString kDatabaseFilter = QStringLiteral("База данных (*.db);;Все файлы (*)");
-
-// The file a database command writes, as the person chose it, with the suffix ".db" when it has none;
-// empty when the person cancelled.
-QString chosenDatabaseFile(
-    const DatabaseFileChoosers& choosers, const QString& caption, const QString& proposed, const QString& filter)
-{
-    QString path = choosers.saveFile(caption, proposed, filter);
-    // A name ending in a date ("zmt с 15.12.2026") has dots but no suffix: a file left without ".db"
-    // would not be listed where databases are opened.
-    static const QRegularExpression digits(QStringLiteral("^[0-9]*$"));
-    if (!path.isEmpty() && digits.match(QFileInfo(path).suffix()).hasMatch())
-        path += QStringLiteral(".db");
-    return path;
-}
 
 QString text(const char* s)
 {
     return QString::fromUtf8(s);
-}
-
-// A file's size as the person reads it: kilobytes, or megabytes with one decimal from a megabyte on.
-QString FileSizeText(qint64 bytes)
-{
-    constexpr qint64 kilobyte = 1024;
-    if (bytes < kilobyte * kilobyte)
-        return QStringLiteral("%1 КБ").arg((bytes + kilobyte - 1) / kilobyte);
-    return QStringLiteral("%1 МБ").arg(QLocale().toString(double(bytes) / double(kilobyte * kilobyte), 'f', 1));
 }
 
 // A Boolean column of the settings row: nullopt when it cannot be read as one.
@@ -402,22 +370,7 @@ void frmMain::connectCommands()
             sub->close();
     });
     setCommand(QStringLiteral("mnuFileExit"), [this] { close(); });
-    setCommand(QStringLiteral("mnuFileCr"), [this] { CreateDatabaseCommand(); });
-    setCommand(QStringLiteral("mnuFileOpen"), [this] { OpenDatabaseCommand(); });
-    setCommand(QStringLiteral("mnuFileSaveAs"), [this] { SaveDatabaseAsCommand(); });
-    setCommand(QStringLiteral("mnuFileSaveTo"), [this] { CopyToDriveCommand(); });
-    setCommand(QStringLiteral("mnuFileOpenFrom"), [this] { RestoreFromDriveCommand(); });
-    setCommand(QStringLiteral("mnuToolsAcc"), [this] { CompactDatabaseCommand(); });
-    setCommand(QStringLiteral("mnuToolsArh"), [this] { ArchiveDatabaseCommand(); });
-    setCommand(QStringLiteral("mnuToolsMail"), [this] { MailDatabaseCommand(); });
-    setCommand(QStringLiteral("mnuNevDB"), [this] { NewPeriodDatabaseCommand(); });
-    setCommand(QStringLiteral("mnuFileOpenR"), [this] {
-        const QString folder = QFileInfo(m_session.DatabasePath).absolutePath();
-        if (!OpenWithDesktop(folder))
-            m_session.prompt->message(
-                QStringLiteral("Не удалось открыть папку базы данных: ") + QDir::toNativeSeparators(folder),
-                Prompt::Icon::Warning);
-    });
+    RegisterDatabaseFileCommands(*this);
     setCommand(QStringLiteral("mnuFilePrint"), [this] {
         if (ChildWindow* child = activeChild())
             child->print();
@@ -469,19 +422,6 @@ void frmMain::connectCommands()
         m_session.log().write(QStringLiteral("О программе"));
         frmAbout about(this);
         about.exec();
-    });
-    setCommand(QStringLiteral("mnuProverka"), [this] {
-        CheckFindings found;
-        const bool repaired = CheckDatabase(m_session, false, false, &found);
-        m_session.prompt->progress(0, 0);
-        if (repaired) {
-            m_status->setText(CheckFindingsText(found));
-            return;
-        }
-        // A repair that failed changed nothing; it must not end as if it had been done.
-        m_status->clear();
-        m_session.prompt->message(
-            QStringLiteral("Не удалось проверить базу данных: изменения не внесены."), Prompt::Icon::Critical);
     });
     setCommand(QStringLiteral("mnuToolsLock"), [this] {
         frmLogin login(m_session, frmLogin::Mode::Set, this);
@@ -792,22 +732,6 @@ void frmMain::ВключениеВыключениеСклада(bool viklVkl)
     m_tbToolBar->setVisible(item(QStringLiteral("mnuViewToolbar"))->isChecked());
 }
 
-void frmMain::CreateDatabaseCommand()
-{
-    const QString path = chosenDatabaseFile(m_choosers, QStringLiteral("Создать базу данных"),
-        QFileInfo(m_session.DatabasePath).absolutePath(), QStringLiteral("База данных (*.db)"));
-    if (path.isEmpty())
-        return;
-    // The open windows show the database that the new one replaces; one that refuses to close
-    // keeps it.
-    if (!releaseDatabase())
-        return;
-    NewDatabaseWindows windows(*m_session.prompt, m_session.folder, this);
-    if (CreateNewDatabase(m_session, path, windows) != -1)
-        return;
-    databaseChanged();
-}
-
 bool frmMain::releaseDatabase()
 {
     const bool closed = CloseChildWindows();
@@ -834,143 +758,6 @@ void frmMain::databaseChanged()
     if (state.storeAccounting)
         ВключениеВыключениеСклада(*state.storeAccounting);
     m_status->setText(QStringLiteral("Готово"));
-}
-
-void frmMain::OpenDatabaseCommand()
-{
-    const QString path = m_choosers.openFile(
-        QStringLiteral("Открыть базу данных"), QFileInfo(m_session.DatabasePath).absolutePath(), kDatabaseFilter);
-    if (path.isEmpty() || !releaseDatabase())
-        return;
-    m_session.log().write(QStringLiteral("Открытие базы данных ") + path);
-    // On failure the previous database is open again, or none at all when even that failed; the
-    // failure has been said.
-    const bool opened = SwitchDatabase(m_session, path);
-    databaseChanged();
-    if (opened)
-        m_status->setText(QStringLiteral("Открыта база данных: ") + QDir::toNativeSeparators(m_session.DatabasePath));
-}
-
-void frmMain::SaveDatabaseAsCommand()
-{
-    // The program goes on with the open database: the copy is a copy, as "Скопировать на съемный
-    // диск" makes one, and the person keeps working in the file the program opens at start.
-    const QString path = chosenDatabaseFile(
-        m_choosers, QStringLiteral("Сохранить базу данных как"), m_session.DatabasePath, kDatabaseFilter);
-    if (path.isEmpty())
-        return;
-    if (!MayReplaceFile(*m_session.prompt, path))
-        return;
-    if (CopyDatabase(m_session, path))
-        m_status->setText(QStringLiteral("Копия базы данных сохранена: ") + QDir::toNativeSeparators(path));
-}
-
-void frmMain::CopyToDriveCommand()
-{
-    const QString drive = m_choosers.drive();
-    if (drive.isEmpty())
-        return;
-    if (CopyDatabaseToDrive(m_session, drive))
-        m_status->setText(QStringLiteral("Копия базы данных записана на диск ") + QDir::toNativeSeparators(drive));
-}
-
-void frmMain::RestoreFromDriveCommand()
-{
-    const QString drive = m_choosers.drive();
-    if (drive.isEmpty())
-        return;
-    const QString copy
-        = m_choosers.openFile(QStringLiteral("Восстановить базу данных с диска"), drive, kDatabaseFilter);
-    if (copy.isEmpty())
-        return;
-    bool released = false;
-    const bool restored = RestoreDatabase(m_session, copy, m_session.now(), [this, &released] {
-        released = releaseDatabase();
-        return released;
-    });
-    if (restored) {
-        m_session.log().write(QStringLiteral("Восстановление базы данных из копии ") + copy);
-        databaseChanged();
-    } else if (released) {
-        // The previous file is back (or nothing is open when even that failed).
-        databaseChanged();
-    }
-}
-
-void frmMain::CompactDatabaseCommand()
-{
-    if (!releaseDatabase())
-        return;
-    const qint64 before = QFileInfo(m_session.DatabasePath).size();
-    if (CompactDatabase(m_session)) {
-        const qint64 after = QFileInfo(m_session.DatabasePath).size();
-        m_status->setText(QStringLiteral("База данных сжата: %1 → %2").arg(FileSizeText(before), FileSizeText(after)));
-    }
-}
-
-void frmMain::ArchiveDatabaseCommand()
-{
-    const QString folder = m_choosers.folder(
-        QStringLiteral("Папка для архива базы данных"), QFileInfo(m_session.DatabasePath).absolutePath());
-    if (folder.isEmpty())
-        return;
-    const QString archive = DatabaseArchivePath(m_session.DatabasePath, folder, m_session.today());
-    if (!MayReplaceFile(*m_session.prompt, archive))
-        return;
-    if (ArchiveDatabase(m_session, archive))
-        m_status->setText(QStringLiteral("Архив базы данных сохранен: ") + QDir::toNativeSeparators(archive));
-}
-
-void frmMain::MailDatabaseCommand()
-{
-    // The archive goes to the program's working folder for archives, made at load.
-    const QString folder = m_session.folder.file(QStringLiteral("Архив"));
-    if (MailDatabase(m_session, folder, m_choosers.runProgram))
-        m_status->setText(QStringLiteral("Готово"));
-}
-
-void frmMain::NewPeriodDatabaseCommand()
-{
-    ChoiceRequest request;
-    request.mode = ChoiceMode::Day;
-    request.caption = QStringLiteral("Переход на новую базу данных");
-    request.frameCaption = QStringLiteral("Остатки на конец дня:");
-    request.okCaption = QStringLiteral("OK");
-    request.first = m_session.today();
-    const ChoiceResult chosen = AskChoice(m_session, request, this);
-    if (!chosen.DialogResult || !chosen.DateFrom.isValid())
-        return;
-    const QDate date = chosen.DateFrom;
-    const QFileInfo current(m_session.DatabasePath);
-    const QString proposed = current.dir().filePath(current.completeBaseName() + QStringLiteral(" с ")
-        + date.addDays(1).toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(".db"));
-    const QString path = chosenDatabaseFile(m_choosers, QStringLiteral("Новая база данных"), proposed, kDatabaseFilter);
-    if (path.isEmpty())
-        return;
-    // The open windows show the database that the new one replaces: they close once the move's
-    // checks have passed and the person agreed (one that refuses to close keeps the database).
-    const QString previous = m_session.DatabasePath;
-    const std::optional<qint64> carried = MakeNewPeriodDatabase(m_session, date, path, [this, &path] {
-        if (!releaseDatabase())
-            return false;
-        m_session.log().write(QStringLiteral("Переход на новую базу данных ") + path);
-        return true;
-    });
-    if (!carried)
-        return;
-    const bool opened = SwitchDatabase(m_session, path);
-    databaseChanged();
-    if (!opened)
-        return;
-    const QString day = date.toString(QStringLiteral("dd.MM.yyyy"));
-    m_status->setText(QStringLiteral("Открыта новая база данных с остатками на конец %1: %2")
-                          .arg(day, QDir::toNativeSeparators(path)));
-    m_session.prompt->message(
-        QStringLiteral("Создана новая база данных %1, и теперь она открыта.\n\n"
-                       "Партий с остатком на конец %2, перенесенных в нее начальными "
-                       "остатками: %3.\n\nПрежняя база данных %4 сохранена без изменений.")
-            .arg(QDir::toNativeSeparators(path), day, QString::number(*carried), QDir::toNativeSeparators(previous)),
-        Prompt::Icon::Information, QStringLiteral("Переход на новую базу данных"));
 }
 
 void frmMain::ParametersCommand()

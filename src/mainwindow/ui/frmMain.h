@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common/ui/CommandHost.h"
+#include "mainwindow/ui/DatabaseFileCommands.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -24,19 +25,6 @@ class QToolBar;
 class Session;
 class WindowOpener;
 struct Placement;
-
-// Where the database commands get their files, folders and drives, and how they start the mail
-// program; the window uses the standard dialogs, the drive chooser and RunAndWait, tests their own.
-// An empty answer means the person cancelled.
-struct DatabaseFileChoosers {
-    std::function<QString(const QString& caption, const QString& folder, const QString& filter)> openFile;
-    std::function<QString(const QString& caption, const QString& proposed, const QString& filter)> saveFile;
-    std::function<QString(const QString& caption, const QString& folder)> folder;
-    std::function<QString()> drive;
-    std::function<std::optional<int>(const QString& program, const QStringList& arguments, QString* error)> runProgram;
-    // Opens a web address in the desktop's browser; false when none could be started.
-    std::function<bool(const QString& url)> openUrl;
-};
 
 class frmMain : public QMainWindow, public CommandHost {
     Q_OBJECT
@@ -82,6 +70,12 @@ public:
     // Store accounting on shows, off hides the store menus, the store report items and the
     // operations toolbar; off also closes the child windows.
     void ВключениеВыключениеСклада(bool viklVkl);
+    // Closes the child windows for a change of database (the database commands); false when one
+    // refused to close.
+    [[nodiscard]] bool releaseDatabase();
+    // The menus and the "DB" setting for the database the session has just opened or created; the
+    // database menus off when none is open.
+    void databaseChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -95,25 +89,6 @@ private:
     void EnableMenusByDatabase(bool open);
     // Closes every child window but the assistant page; false when one refused to close.
     [[nodiscard]] bool CloseChildWindows();
-    // "&Создать базу данных...": a new filled database at a path the person chooses.
-    void CreateDatabaseCommand();
-    // The commands on the database file: open another, save a copy, copy to and restore from a
-    // removable drive, compact, archive and mail.
-    void OpenDatabaseCommand();
-    void SaveDatabaseAsCommand();
-    void CopyToDriveCommand();
-    void RestoreFromDriveCommand();
-    void CompactDatabaseCommand();
-    void ArchiveDatabaseCommand();
-    void MailDatabaseCommand();
-    // "Переход на новую базу данных": the date and the new file asked, the new file made with the
-    // store's balances at the end of that date and opened.
-    void NewPeriodDatabaseCommand();
-    // Closes the child windows for a change of database; false when one refused to close.
-    bool releaseDatabase();
-    // The menus and the "DB" setting for the database the session has just opened or created; the
-    // database menus off when none is open.
-    void databaseChanged();
     // "Па&раметры...": the program parameters, applied to the menus once written.
     void ParametersCommand();
     void RestoreWindowPlacement();

@@ -657,10 +657,10 @@ void frmHPos::showExpense(Session& session, QPointer<WindowOpener> opener, qint6
     // of menu-requirements.
     if (!opener)
         return;
-    session.store.ExpenseFromMenuReq = true;
     DocumentOpening opening;
     opening.kind = WindowState::Expenses;
     opening.RecordId = document;
+    opening.FromMenuRequirement = true;
     OpenDocumentEditor(session, *opener, opening);
     // Closing the expense unexecuted is no success: the stock stays as it was until it is executed.
     const std::optional<QString> draft = DraftExpenseText(*session.db(), document);
@@ -671,7 +671,6 @@ void frmHPos::showExpense(Session& session, QPointer<WindowOpener> opener, qint6
     if (!opener)
         return;
     showInJournal(session, *opener, WindowState::MenuRequirements, back.menuReq);
-    session.store.ExpenseFromMenuReq = false;
     returnTo(session, opener, back);
 }
 

@@ -89,6 +89,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Item data of column 0 of the lists: the row's key (day or plan_menu row) and the dish.
+    static constexpr int KeyRole = Qt::UserRole + 1;
+    static constexpr int CardRole = Qt::UserRole + 2;
+    static QStandardItemModel* modelOf(QTreeView* view);
+
     void build();
     void buildToolbar();
     void menuTypeChosen();

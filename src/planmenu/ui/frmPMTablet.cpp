@@ -3,6 +3,7 @@
 // the summary against the norms. The core works everything out; this renders it and forwards.
 #include "planmenu/ui/frmPM.h"
 
+#include "common/CardEditorOpening.h"
 #include "common/ListCodes.h"
 #include "common/Prerequisites.h"
 #include "common/Prompt.h"
@@ -11,6 +12,7 @@
 #include "common/ui/ListFiller.h"
 #include "common/ui/ListViews.h"
 #include "common/ui/WindowOpener.h"
+#include "common/ui/WindowRequests.h"
 #include "planmenu/DishPicker.h"
 #include "planmenu/PlanMenuEdit.h"
 #include "planmenu/ui/frmSD1Map.h"
@@ -542,9 +544,9 @@ void frmPM::openTabletCard()
     const TabletCellIds ids = currentCell();
     if (ids.dish < 1 || !m_opener || !m_opener->canOpen(WindowState::TechCardEditor))
         return;
-    m_session.cardEditor.CurrentCardId = ids.dish;
-    m_session.CurrentWindowState = WindowState::TechCardEditor;
-    m_opener->OpenTableWindow();
+    CardEditorOpening opening;
+    opening.RecordId = ids.dish;
+    OpenCardEditor(m_session, *m_opener, opening);
     m_session.CurrentWindowState = WindowState::PlanMenu;
     m_planRow = ids.planRow;
     PMTablet(true, false);

@@ -1,5 +1,6 @@
 #include "planmenu/ui/frmSD1Map.h"
 
+#include "common/CardEditorOpening.h"
 #include "common/ListCodes.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
@@ -9,6 +10,7 @@
 #include "common/ui/ListFiller.h"
 #include "common/ui/ListViews.h"
 #include "common/ui/WindowOpener.h"
+#include "common/ui/WindowRequests.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -364,11 +366,10 @@ void frmSD1Map::addCard()
 {
     if (!m_opener || !m_opener->canOpen(WindowState::TechCardEditor))
         return;
-    m_session.cardEditor.CurrentCardId = 0;
-    m_session.CurrentWindowState = WindowState::TechCardEditor;
-    m_opener->OpenTableWindow();
+    CardEditorOpening opening;
+    OpenCardEditor(m_session, *m_opener, opening);
     m_session.CurrentWindowState = WindowState::PlanMenu;
-    const qint64 card = m_session.cardEditor.CurrentCardId;
+    const qint64 card = opening.RecordId;
     Database* db = m_session.db();
     if (!db)
         return;

@@ -2,12 +2,15 @@
 
 #include <QPointer>
 
+#include "common/CardEditorOpening.h"
 #include "common/DocumentOpening.h"
+#include "common/ListRowOpening.h"
 #include "common/Prerequisites.h"
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/ui/DateField.h"
 #include "common/ui/WindowOpener.h"
+#include "common/ui/WindowRequests.h"
 #include "nutrition/CardRecalculation.h"
 #include "planmenu/PlanDays.h"
 #include "reference/RecipeNavigation.h"
@@ -141,24 +144,16 @@ public:
         };
         if (!EnsureFilled(session, code, openBook) || !opener)
             return;
-        session.cardEditor.CopyMode = command == RecordCommand::CopyRow;
-        session.cardEditor.DialogResult = false;
-        if (product) {
-            session.cardEditor.CurrentProductId = id;
-            session.cardEditor.PresetProductGroup = filterKey(w);
-            session.CurrentWindowState = W::ProductCardEditor;
-        } else {
-            session.cardEditor.CurrentCardId = id;
-            session.cardEditor.PresetCardCategory = filterKey(w);
-            session.CurrentWindowState = W::TechCardEditor;
-        }
-        opener->OpenTableWindow();
+        CardEditorOpening opening;
+        opening.kind = product ? W::ProductCardEditor : W::TechCardEditor;
+        opening.RecordId = id;
+        opening.PresetGroup = filterKey(w);
+        opening.CopyMode = command == RecordCommand::CopyRow;
+        OpenCardEditor(session, *opener, opening);
         session.CurrentWindowState = code;
-        session.cardEditor.CopyMode = false;
-        selectFilter(w, product ? session.cardEditor.PresetProductGroup : session.cardEditor.PresetCardCategory);
+        selectFilter(w, opening.PresetGroup.value_or(0));
         w.refresh();
-        if (selectKey(w.mainList(), product ? session.cardEditor.CurrentProductId : session.cardEditor.CurrentCardId)
-            && w.detailList()->isVisible())
+        if (selectKey(w.mainList(), opening.RecordId) && w.detailList()->isVisible())
             w.FillDetailList();
         w.mainList()->setFocus();
     }
@@ -180,34 +175,28 @@ public:
             return LookupValue(session.db(), sql, field, { target }).id();
         };
         if (code == W::Dishes) {
-            session.cardEditor.CopyMode = false;
+            CardEditorOpening opening;
+            opening.RecordId = target;
             if (kind == SelectedRowKind::NestedDish) {
-                session.cardEditor.CurrentCardId = target;
-                session.cardEditor.PresetCardCategory = filterKey(w);
-                session.CurrentWindowState = W::TechCardEditor;
+                opening.kind = W::TechCardEditor;
+                opening.PresetGroup = filterKey(w);
             } else {
-                session.cardEditor.CurrentProductId = target;
-                session.cardEditor.PresetProductGroup
+                opening.kind = W::ProductCardEditor;
+                opening.PresetGroup
                     = lookup(u"SELECT id_product_group FROM products WHERE id = ?"_s, u"id_product_group"_s);
-                session.CurrentWindowState = W::ProductCardEditor;
             }
-            opener->OpenTableWindow();
+            OpenCardEditor(session, *opener, opening);
             session.CurrentWindowState = code;
             w.FillDetailList();
             return;
         }
         if (kind == SelectedRowKind::Product) {
             // A navigation request the products book serves while it opens or comes forward.
-            session.activation.RefreshOnActivate = true;
-            session.activation.ReturnRowValue = target;
-            session.activation.ReturnRowKey
-                = lookup(u"SELECT id_product_group FROM products WHERE id = ?"_s, u"id_product_group"_s);
-            session.CurrentWindowState = W::Products;
-            opener->OpenTableWindow();
+            ListRowOpening product;
+            product.RowKey = target;
+            product.FilterKey = lookup(u"SELECT id_product_group FROM products WHERE id = ?"_s, u"id_product_group"_s);
+            OpenListAtRow(session, *opener, W::Products, product);
             session.CurrentWindowState = code;
-            session.activation.RefreshOnActivate = false;
-            session.activation.ReturnRowValue = 0;
-            session.activation.ReturnRowKey = 0;
             return;
         }
         selectFilter(w, lookup(u"SELECT id_type_meal FROM card_recipes WHERE id = ?"_s, u"id_type_meal"_s));

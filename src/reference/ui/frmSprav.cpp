@@ -4,6 +4,7 @@
 #include "reference/ui/ReferenceCommands.h"
 
 #include "common/ListCodes.h"
+#include "common/ListRowOpening.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Settings.h"
@@ -476,9 +477,8 @@ void frmSprav::fillFilter()
         wanted = LookupValue(m_session.db(), QStringLiteral("SELECT id_type_meal FROM card_recipes WHERE id = ?"),
             QStringLiteral("id_type_meal"), { m_session.savedCard.LastSavedRowId })
                      .id();
-    else if (m_session.activation.RefreshOnActivate
-        && (m_code == WindowState::Dishes || m_code == WindowState::Products))
-        wanted = m_session.activation.ReturnRowKey;
+    else if (m_session.ListRowExchange && (m_code == WindowState::Dishes || m_code == WindowState::Products))
+        wanted = m_session.ListRowExchange->FilterKey;
     else if (m_session.settings && m_session.settings->contains(Settings::User, FilterSettingKey(m_code)))
         wanted = m_session.settings->value(Settings::User, FilterSettingKey(m_code)).toLongLong();
     int index = wanted ? m_filter->findData(QVariant::fromValue<qint64>(*wanted)) : -1;
@@ -644,9 +644,8 @@ void frmSprav::activate()
         && m_session.savedCard.RecipeListNeedsRefresh) {
         row = model.rowOfKey(m_session.savedCard.LastSavedRowId);
         m_session.savedCard.RecipeListNeedsRefresh = false;
-    } else if ((m_code == WindowState::Dishes || m_code == WindowState::Products)
-        && m_session.activation.RefreshOnActivate) {
-        row = model.rowOfKey(m_session.activation.ReturnRowValue);
+    } else if ((m_code == WindowState::Dishes || m_code == WindowState::Products) && m_session.ListRowExchange) {
+        row = model.rowOfKey(m_session.ListRowExchange->RowKey);
     } else if (keptRow != 0) {
         row = model.rowOfKey(keptRow);
     }
@@ -728,8 +727,8 @@ void frmSprav::resizeEvent(QResizeEvent* event)
     applyColumnWidths();
     // On the return to a product the row it names stays the one selected and in view, whatever
     // the new size scrolled away.
-    if (m_code == WindowState::Products && m_session.activation.RefreshOnActivate) {
-        const int row = m_lists->mainModel().rowOfKey(m_session.activation.ReturnRowValue);
+    if (m_code == WindowState::Products && m_session.ListRowExchange) {
+        const int row = m_lists->mainModel().rowOfKey(m_session.ListRowExchange->RowKey);
         if (row >= 0) {
             selectMainRow(row);
             if (inFront())
