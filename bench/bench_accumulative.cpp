@@ -24,7 +24,7 @@
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/SqlRows.h"
-#include "nutrition/AmountInWords.h"
+#include "money/AmountInWords.h"
 #include "statements/AccumulativeData.h"
 #include "statements/AccumulativePrint.h"
 #include "store/LotBalances.h"

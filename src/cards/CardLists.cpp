@@ -2,9 +2,9 @@
 
 #include "cards/CardFields.h"
 #include "common/InfSwitch.h"
-#include "common/NumberInput.h"
 #include "common/Rounding.h"
 #include "common/Sql.h"
+#include "money/NumberInput.h"
 #include "reference/DishDetail.h"
 #include "reference/ListedLines.h"
 

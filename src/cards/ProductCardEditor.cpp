@@ -1,11 +1,11 @@
 #include "cards/ProductCardEditor.h"
 
 #include "common/InfSwitch.h"
-#include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/TableRegistry.h"
+#include "money/NumberInput.h"
 #include "recordcard/FieldLayout.h"
 
 #include <QSqlQuery>

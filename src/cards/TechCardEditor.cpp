@@ -1,11 +1,11 @@
 #include "cards/TechCardEditor.h"
 
-#include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "common/TableRegistry.h"
+#include "money/NumberInput.h"
 #include "recordcard/FieldLayout.h"
 
 #include <QSqlQuery>

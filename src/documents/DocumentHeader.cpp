@@ -2,11 +2,11 @@
 
 #include "common/Database.h"
 #include "common/DateLimits.h"
-#include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
 #include "menureq/RepostCheck.h"
+#include "money/NumberInput.h"
 #include "store/DocumentNumbers.h"
 #include "store/RepostPending.h"
 

@@ -2,12 +2,12 @@
 
 #include "common/Database.h"
 #include "common/InfSwitch.h"
-#include "common/Money.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
 #include "common/StartupSettings.h"
+#include "money/Money.h"
 #include "nutrition/QuantityRounding.h"
 #include "nutrition/RecipeGraph.h"
 #include "nutrition/Season.h"

@@ -2,11 +2,11 @@
 
 #include "common/Database.h"
 #include "common/InfSwitch.h"
-#include "common/Money.h"
-#include "common/NumberInput.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "money/Money.h"
+#include "money/NumberInput.h"
 #include "nutrition/DishCost.h"
 #include "nutrition/QuantityRounding.h"
 #include "store/DeliveryPrices.h"

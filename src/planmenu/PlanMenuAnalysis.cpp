@@ -2,11 +2,11 @@
 
 #include "common/Database.h"
 #include "common/InfSwitch.h"
-#include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "money/NumberInput.h"
 #include "nutrition/PlanMenuCost.h"
 #include "nutrition/VitaminColumns.h"
 #include "planmenu/PlanMenuEdit.h"

@@ -1,11 +1,11 @@
 #include "planmenu/PlanMenuPrint.h"
 
 #include "common/Database.h"
-#include "common/Money.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "money/Money.h"
 #include "nutrition/CalculationPrices.h"
 #include "nutrition/RecipeExpansion.h"
 

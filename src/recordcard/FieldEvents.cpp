@@ -2,7 +2,6 @@
 #include "recordcard/FieldEvents.h"
 
 #include "common/Database.h"
-#include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
@@ -10,6 +9,7 @@
 #include "common/Sql.h"
 #include "common/StartupSettings.h"
 #include "common/WindowState.h"
+#include "money/NumberInput.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/ExactOrInterval.h"
 #include "recordcard/FieldEventsDetail.h"

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "common/ListCode.h"
-#include "common/NumberInput.h"
 #include "common/WindowState.h"
+#include "money/NumberInput.h"
 
 class Database;
 struct CardRequest;

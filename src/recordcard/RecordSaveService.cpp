@@ -2,7 +2,6 @@
 
 #include "common/Database.h"
 #include "common/DateLimits.h"
-#include "common/NumberInput.h"
 #include "common/ProgramPassword.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
@@ -10,6 +9,7 @@
 #include "common/Sql.h"
 #include "database/SchemaCatalog.h"
 #include "database/TableDeclaration.h"
+#include "money/NumberInput.h"
 #include "nutrition/RecipeLineLimit.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/RecordRule.h"

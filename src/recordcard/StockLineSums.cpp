@@ -1,9 +1,9 @@
 #include "recordcard/StockLineSums.h"
 
 #include "common/InfSwitch.h"
-#include "common/NumberInput.h"
 #include "common/Rounding.h"
 #include "common/Sql.h"
+#include "money/NumberInput.h"
 
 using namespace Qt::StringLiterals;
 using NumberInput::leadingNumberCommaAsPoint;

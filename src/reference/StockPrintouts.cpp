@@ -1,11 +1,11 @@
 #include "reference/StockPrintouts.h"
 
 #include "common/Database.h"
-#include "common/Money.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "money/Money.h"
 #include "printing/PlainForm.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"

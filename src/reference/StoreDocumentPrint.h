@@ -3,8 +3,8 @@
 // totals and the total in words, saved in the documents folder.
 #pragma once
 
-#include "common/Money.h"
 #include "common/WindowState.h"
+#include "money/Money.h"
 
 #include <QDate>
 #include <QList>

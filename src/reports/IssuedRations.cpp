@@ -2,9 +2,9 @@
 
 #include "common/ChoiceDialog.h"
 #include "common/Database.h"
-#include "common/Money.h"
 #include "common/Sql.h"
 #include "menureq/MenuReqPrintData.h"
+#include "money/Money.h"
 #include "store/LotMoney.h"
 #include "store/LotRule.h"
 

@@ -1,10 +1,10 @@
 #include "statements/BalanceStatement.h"
 
 #include "common/Database.h"
-#include "common/Money.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
-#include "nutrition/AmountInWords.h"
+#include "money/AmountInWords.h"
+#include "money/Money.h"
 #include "printing/PlainForm.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"

@@ -1,11 +1,11 @@
 #include "statements/InventoryPrint.h"
 
 #include "common/Database.h"
-#include "common/Money.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
-#include "nutrition/AmountInWords.h"
+#include "money/AmountInWords.h"
+#include "money/Money.h"
 #include "printing/PlainForm.h"
 #include "printing/ReportConvention.h"
 #include "printing/SignatureSource.h"

@@ -1,9 +1,9 @@
 #include "statements/MaterialBook.h"
 
 #include "common/Database.h"
-#include "common/Money.h"
 #include "common/Session.h"
-#include "nutrition/AmountInWords.h"
+#include "money/AmountInWords.h"
+#include "money/Money.h"
 #include "printing/PlainForm.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"

@@ -1,11 +1,11 @@
 #include "statements/StatementData.h"
 
 #include "common/Database.h"
-#include "common/Money.h"
 #include "common/Rounding.h"
 #include "common/Sql.h"
 #include "common/SqlRows.h"
-#include "nutrition/AmountInWords.h"
+#include "money/AmountInWords.h"
+#include "money/Money.h"
 #include "store/LotBalances.h"
 #include "store/LotMoney.h"
 #include "store/LotRule.h"

@@ -2,9 +2,9 @@
 
 #include "common/ChoiceDialog.h"
 #include "common/Database.h"
-#include "common/Money.h"
 #include "common/Session.h"
-#include "nutrition/AmountInWords.h"
+#include "money/AmountInWords.h"
+#include "money/Money.h"
 #include "printing/PlainForm.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"

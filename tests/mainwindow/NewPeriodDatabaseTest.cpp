@@ -4,11 +4,11 @@
 #include "mainwindow/NewPeriodDatabase.h"
 
 #include "common/Database.h"
-#include "common/Money.h"
 #include "common/Settings.h"
 #include "common/Sql.h"
 #include "database/DatabaseFile.h"
 #include "menureq/Repost.h"
+#include "money/Money.h"
 #include "statements/InventoryData.h"
 #include "statements/StatementData.h"
 #include "store/LotBalances.h"

@@ -1,6 +1,6 @@
 #include "reference/DishPrintouts.h"
 #include "ReferenceDbTest.h"
-#include "common/Money.h"
+#include "money/Money.h"
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"

@@ -1,8 +1,8 @@
 // The ration control statement, the chemical composition, the bed-days and the cost deviation over ten
 // days of menu-requirements, against hand arithmetic and the nutrient calculation of the cards.
 #include "common/ChoiceDialog.h"
-#include "common/Money.h"
 #include "common/Rounding.h"
+#include "money/Money.h"
 #include "nutrition/CardNutrients.h"
 #include "nutrition/PlanMenuCost.h"
 #include "reports/ChemicalComposition.h"

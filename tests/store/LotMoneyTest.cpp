@@ -3,9 +3,9 @@
 // when a lot's price changes or a later-dated line comes to end a lot.
 #include "store/LotMoney.h"
 #include "common/Database.h"
-#include "common/Money.h"
 #include "common/Sql.h"
 #include "common/WindowState.h"
+#include "money/Money.h"
 #include "store/DocumentSum.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"

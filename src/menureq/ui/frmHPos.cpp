@@ -4,8 +4,6 @@
 #include "common/Database.h"
 #include "common/DocumentOpening.h"
 #include "common/ListCodes.h"
-#include "common/Money.h"
-#include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Settings.h"
@@ -19,6 +17,8 @@
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/ui/Form1.h"
 #include "menureq/ui/MenuReqPrintForms.h"
+#include "money/Money.h"
+#include "money/NumberInput.h"
 
 #include <QAction>
 #include <QCheckBox>

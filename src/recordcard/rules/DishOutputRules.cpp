@@ -5,10 +5,10 @@
 #include "recordcard/rules/RuleSupport.h"
 
 #include "common/Database.h"
-#include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Sql.h"
+#include "money/NumberInput.h"
 
 using namespace Qt::StringLiterals;
 using namespace DishRules;

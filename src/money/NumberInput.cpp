@@ -1,4 +1,4 @@
-#include "common/NumberInput.h"
+#include "money/NumberInput.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -2,7 +2,7 @@
 // Its kopecks follow the money rule of common/Money.h, so a total's figure and its words always agree.
 #pragma once
 
-#include "common/Money.h"
+#include "money/Money.h"
 
 #include <QString>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "nutrition/AmountInWords.h"
+#include "money/AmountInWords.h"
 
-#include "common/Money.h"
 #include "common/Sql.h"
+#include "money/Money.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "common/Money.h"
+#include "money/Money.h"
 
 #include <QLocale>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Reading and checking the numbers typed into the record card.
-#include "common/NumberInput.h"
+#include "money/NumberInput.h"
 
 #include <gtest/gtest.h>
 
