@@ -6,11 +6,9 @@
 //    repeated on every page. Goal: under 500 ms.
 #include "BenchDatabase.h"
 #include "BenchGoal.h"
-#include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Settings.h"
-#include "common/Sql.h"
 #include "menureq/MenuReqIssueDocuments.h"
 #include "menureq/MenuReqPrint.h"
 #include "menureq/MenuReqPrintNumbered.h"
@@ -18,6 +16,8 @@
 #include "menureq/MenuRequirement.h"
 #include "sheets/Workbook.h"
 #include "sheets/XlsxWriter.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

@@ -1,6 +1,5 @@
 #include "app/Startup.h"
 
-#include "common/Database.h"
 #include "common/Packages.h"
 #include "common/PendingFile.h"
 #include "common/ProgramFolder.h"
@@ -13,6 +12,7 @@
 #include "database/DatabaseFile.h"
 #include "database/OpenOrCreateDatabase.h"
 #include "seed/NewDatabase.h"
+#include "sql/Database.h"
 
 #include <QDir>
 #include <QFile>

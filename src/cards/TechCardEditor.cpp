@@ -3,10 +3,10 @@
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
-#include "common/Sql.h"
-#include "common/TableRegistry.h"
 #include "money/NumberInput.h"
 #include "recordcard/FieldLayout.h"
+#include "sql/Sql.h"
+#include "sql/TableRegistry.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

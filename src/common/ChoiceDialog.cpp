@@ -1,9 +1,9 @@
 #include "common/ChoiceDialog.h"
 
-#include "common/InfSwitch.h"
 #include "common/Session.h"
 #include "common/Settings.h"
-#include "common/Sql.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
 
 #include <QLoggingCategory>
 #include <QSqlError>

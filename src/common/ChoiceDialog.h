@@ -3,7 +3,7 @@
 // card's remembered choices, the stock statement's ticks, the checks of OK).
 #pragma once
 
-#include "common/ListCodes.h"
+#include "sql/ListCodes.h"
 
 #include <QDate>
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "common/Prompt.h"
 #include "common/Session.h"
-#include "common/Sql.h"
+#include "sql/Sql.h"
 
 #include <QLoggingCategory>
 #include <algorithm>

@@ -1,12 +1,12 @@
 #include "common/Packages.h"
 
-#include "common/Database.h"
-#include "common/InfSwitch.h"
 #include "common/ProgramFolder.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Settings.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -2,8 +2,8 @@
 
 #include "common/Prompt.h"
 #include "common/Session.h"
-#include "common/Sql.h"
-#include "common/TableRegistry.h"
+#include "sql/Sql.h"
+#include "sql/TableRegistry.h"
 
 QList<WindowState> Prerequisites(WindowState code)
 {

@@ -1,7 +1,7 @@
 #include "common/Session.h"
 
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 Session::Session() = default;
 Session::~Session() = default;

@@ -1,7 +1,7 @@
 #include "common/WindowOpenPlan.h"
 
 #include "common/Session.h"
-#include "common/TableRegistry.h"
+#include "sql/TableRegistry.h"
 
 WindowOpenPlan planWindowOpen(WindowState state, const Session& session)
 {

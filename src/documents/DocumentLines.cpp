@@ -1,14 +1,14 @@
 #include "documents/DocumentLines.h"
 
-#include "common/Database.h"
-#include "common/InfSwitch.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
-#include "common/Sql.h"
 #include "money/Money.h"
 #include "money/NumberInput.h"
 #include "nutrition/DishCost.h"
+#include "sql/Database.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
 #include "store/DocumentSum.h"
 #include "store/LotMoney.h"
 

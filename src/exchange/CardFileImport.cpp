@@ -2,10 +2,8 @@
 
 #include "cards/CardFields.h"
 #include "common/CappedLines.h"
-#include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
-#include "common/Sql.h"
 #include "common/XmlText.h"
 #include "database/TableDeclaration.h"
 #include "nutrition/RecipeLineLimit.h"
@@ -15,6 +13,8 @@
 #include "seed/ImportValues.h"
 #include "seed/ImportXml.h"
 #include "sheets/XlsxReader.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>

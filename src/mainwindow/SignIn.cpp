@@ -3,7 +3,7 @@
 #include "common/ProgramPassword.h"
 #include "common/Session.h"
 #include "common/Settings.h"
-#include "common/Sql.h"
+#include "sql/Sql.h"
 
 #include <QSqlQuery>
 #include <optional>

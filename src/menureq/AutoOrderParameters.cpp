@@ -1,9 +1,9 @@
 #include "menureq/AutoOrderParameters.h"
 
-#include "common/Database.h"
-#include "common/InfSwitch.h"
 #include "common/Rounding.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,12 +1,12 @@
 #include "menureq/DayMenuExpense.h"
 
-#include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
-#include "common/Sql.h"
 #include "common/StartupSettings.h"
 #include "nutrition/QuantityRounding.h"
 #include "nutrition/RecipeExpansion.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "store/DocumentNumbers.h"
 #include "store/DocumentSum.h"
 

@@ -1,17 +1,17 @@
 #include "menureq/DishComposition.h"
 
-#include "common/Database.h"
-#include "common/InfSwitch.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Settings.h"
-#include "common/Sql.h"
 #include "common/StartupSettings.h"
 #include "money/Money.h"
 #include "nutrition/QuantityRounding.h"
 #include "nutrition/RecipeGraph.h"
 #include "nutrition/Season.h"
 #include "sheets/Worksheet.h"
+#include "sql/Database.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
 #include "store/DeliveryPrices.h"
 
 #include <QHash>

@@ -1,10 +1,10 @@
 #include "menureq/ExpiredWriteOff.h"
 
-#include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "store/DocumentNumbers.h"
 #include "store/DocumentSum.h"
 #include "store/LotBalances.h"

@@ -1,8 +1,6 @@
 // The menu-requirement for the cook: dishes across, products down.
-#include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
-#include "common/Sql.h"
 #include "menureq/MenuReqPrint.h"
 #include "menureq/MenuReqPrintData.h"
 #include "printing/ReportConvention.h"
@@ -11,6 +9,8 @@
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QHash>
 #include <algorithm>

@@ -1,12 +1,9 @@
 #include "menureq/MenuReqPrintOkud.h"
 
-#include "common/Database.h"
-#include "common/InfSwitch.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Settings.h"
-#include "common/Sql.h"
 #include "menureq/MenuReqPrintData.h"
 #include "printing/SignatureSource.h"
 #include "sheets/ExcelBorders.h"
@@ -14,6 +11,9 @@
 #include "sheets/SignatureBlock.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "sql/Database.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
 
 #include <QHash>
 #include <QSet>

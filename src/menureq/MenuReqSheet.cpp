@@ -1,14 +1,14 @@
 #include "menureq/MenuReqSheet.h"
 
-#include "common/Database.h"
-#include "common/InfSwitch.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
-#include "common/Sql.h"
 #include "money/Money.h"
 #include "money/NumberInput.h"
 #include "nutrition/DishCost.h"
 #include "nutrition/QuantityRounding.h"
+#include "sql/Database.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
 #include "store/DeliveryPrices.h"
 #include "store/LotBalances.h"
 

@@ -2,13 +2,13 @@
 
 #include "menureq/MenuReqSheet.h"
 
-#include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
-#include "common/Sql.h"
-#include "common/SqlRows.h"
 #include "common/StartupSettings.h"
 #include "menureq/MenuReqExpense.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
+#include "sql/SqlRows.h"
 #include "store/DocumentSum.h"
 #include "store/LotIssue.h"
 #include "store/RepostPending.h"

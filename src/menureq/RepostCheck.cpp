@@ -1,12 +1,12 @@
 #include "menureq/RepostCheck.h"
 
-#include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
-#include "common/Sql.h"
-#include "common/SqlRows.h"
 #include "money/NumberInput.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
+#include "sql/SqlRows.h"
 #include "store/LotRule.h"
 #include "store/RepostPending.h"
 

@@ -1,7 +1,7 @@
 #include "money/AmountInWords.h"
 
-#include "common/Sql.h"
 #include "money/Money.h"
+#include "sql/Sql.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 #include "nutrition/DishCost.h"
 
-#include "common/Database.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
-#include "common/Sql.h"
-#include "common/SqlCache.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
+#include "sql/SqlCache.h"
 #include "store/DeliveryPrices.h"
 
 #include <QSet>

@@ -1,10 +1,10 @@
 #include "planmenu/AnalysisLaunch.h"
 
-#include "common/ListCodes.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Settings.h"
-#include "common/Sql.h"
+#include "sql/ListCodes.h"
+#include "sql/Sql.h"
 
 namespace {
 

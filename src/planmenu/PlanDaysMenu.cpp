@@ -3,10 +3,10 @@
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
-#include "common/Sql.h"
 #include "common/Version.h"
 #include "money/NumberInput.h"
 #include "planmenu/PlanDays.h"
+#include "sql/Sql.h"
 
 #include <limits>
 

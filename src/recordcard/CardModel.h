@@ -3,9 +3,9 @@
 #pragma once
 
 #include "common/CardRequest.h"
-#include "common/ListCodes.h"
 #include "recordcard/FieldLayout.h"
 #include "recordcard/RecordSql.h"
+#include "sql/ListCodes.h"
 
 #include <QDate>
 #include <QStringList>

@@ -1,11 +1,9 @@
 #include "reference/DishPrintouts.h"
 
-#include "common/Database.h"
 #include "common/NameHelpers.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
-#include "common/Sql.h"
 #include "money/Money.h"
 #include "money/NumberInput.h"
 #include "nutrition/CalculationPrices.h"
@@ -21,6 +19,8 @@
 #include "sheets/SignatureBlock.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QDir>
 #include <QHash>

@@ -3,12 +3,12 @@
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Settings.h"
-#include "common/TableRegistry.h"
 #include "printing/ReportConvention.h"
 #include "reference/ProductCatalogue.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "sql/TableRegistry.h"
 
 #include <QDir>
 #include <algorithm>

@@ -1,10 +1,8 @@
 #include "reference/PlanMenuPrintouts.h"
 
-#include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
-#include "common/Sql.h"
 #include "money/Money.h"
 #include "planmenu/PlanMenuPrint.h"
 #include "planmenu/PlanMenuTablet.h"
@@ -16,6 +14,8 @@
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <algorithm>
 

@@ -1,14 +1,14 @@
 #include "reference/ReferenceList.h"
 
-#include "common/InfSwitch.h"
-#include "common/ListCodes.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Settings.h"
-#include "common/Sql.h"
-#include "common/SqlRows.h"
 #include "reference/DishDetail.h"
 #include "reference/ListedLines.h"
+#include "sql/InfSwitch.h"
+#include "sql/ListCodes.h"
+#include "sql/Sql.h"
+#include "sql/SqlRows.h"
 #include "store/LotBalances.h"
 #include "store/LotRule.h"
 

@@ -1,11 +1,9 @@
 #include "reference/StoreDocumentPrint.h"
 
-#include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
 #include "common/Settings.h"
-#include "common/Sql.h"
 #include "money/AmountInWords.h"
 #include "money/Money.h"
 #include "money/NumberInput.h"
@@ -15,6 +13,8 @@
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "store/LotMoney.h"
 
 #include <QDir>

@@ -1,10 +1,8 @@
 #include "reports/EaterDays.h"
 
-#include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
-#include "common/Sql.h"
 #include "money/AmountInWords.h"
 #include "money/Money.h"
 #include "nutrition/PlanMenuCost.h"
@@ -13,6 +11,8 @@
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QHash>
 

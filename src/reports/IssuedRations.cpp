@@ -1,10 +1,10 @@
 #include "reports/IssuedRations.h"
 
 #include "common/ChoiceDialog.h"
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "menureq/MenuReqPrintData.h"
 #include "money/Money.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "store/LotMoney.h"
 #include "store/LotRule.h"
 

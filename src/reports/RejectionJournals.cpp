@@ -1,16 +1,16 @@
 #include "reports/RejectionJournals.h"
 
-#include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
-#include "common/Sql.h"
 #include "printing/PlainForm.h"
 #include "reports/IssuedRations.h"
 #include "reports/ReportSheets.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "store/LotBalances.h"
 #include "store/LotRule.h"
 

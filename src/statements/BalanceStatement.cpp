@@ -1,6 +1,5 @@
 #include "statements/BalanceStatement.h"
 
-#include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "money/AmountInWords.h"
@@ -10,6 +9,7 @@
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "sql/Database.h"
 #include "statements/StockStatementsForm.h"
 
 #include <algorithm>

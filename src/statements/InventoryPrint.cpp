@@ -1,6 +1,5 @@
 #include "statements/InventoryPrint.h"
 
-#include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
@@ -12,6 +11,7 @@
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "sql/Database.h"
 #include "statements/InventoryData.h"
 #include "statements/StockStatementsForm.h"
 

@@ -1,6 +1,5 @@
 #include "statements/MaterialBook.h"
 
-#include "common/Database.h"
 #include "common/Session.h"
 #include "money/AmountInWords.h"
 #include "money/Money.h"
@@ -9,6 +8,7 @@
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "sql/Database.h"
 #include "statements/StockJournal.h"
 #include "statements/StockStatementsForm.h"
 

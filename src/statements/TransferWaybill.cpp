@@ -1,11 +1,8 @@
 #include "statements/TransferWaybill.h"
 
-#include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
-#include "common/Sql.h"
-#include "common/SqlRows.h"
 #include "money/AmountInWords.h"
 #include "money/Money.h"
 #include "printing/PlainForm.h"
@@ -14,6 +11,9 @@
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
+#include "sql/SqlRows.h"
 #include "statements/StatementData.h"
 #include "store/LotRule.h"
 

@@ -1,7 +1,6 @@
 #include "statements/TurnoverStatement.h"
 
 #include "common/ChoiceDialog.h"
-#include "common/Database.h"
 #include "common/Session.h"
 #include "money/AmountInWords.h"
 #include "money/Money.h"
@@ -9,6 +8,7 @@
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "sql/Database.h"
 #include "statements/StockStatementsForm.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "store/LotTotals.h"
 
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "store/LotRule.h"
 
 #include <QLoggingCategory>

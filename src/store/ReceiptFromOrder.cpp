@@ -1,11 +1,11 @@
 #include "store/ReceiptFromOrder.h"
 
-#include "common/Database.h"
-#include "common/ListCodes.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/ListCodes.h"
+#include "sql/Sql.h"
 #include "store/DocumentNumbers.h"
 #include "store/ExpiryDate.h"
 

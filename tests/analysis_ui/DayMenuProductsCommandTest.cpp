@@ -3,12 +3,12 @@
 // otherwise a draft expense shown in the document editor.
 #include "analysis/ui/frmRashod.h"
 #include "common/Session.h"
-#include "common/Sql.h"
 #include "common/ui/WindowOpener.h"
 #include "documents/ui/DocumentWindows.h"
 #include "documents/ui/frmPFSch.h"
 #include "reference/ui/ReferenceCommands.h"
 #include "reference/ui/frmSprav.h"
+#include "sql/Sql.h"
 #include "support/ScriptedPrompt.h"
 #include "support/StoreFixture.h"
 #include "support/ui/WidgetLookup.h"

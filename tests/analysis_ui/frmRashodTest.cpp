@@ -3,10 +3,10 @@
 #include "analysis/ui/frmRashod.h"
 #include "analysis/AnalysisPeriod.h"
 #include "analysis/ui/FrmParAnaliz.h"
-#include "common/Database.h"
 #include "common/Settings.h"
-#include "common/Sql.h"
 #include "common/ui/WindowOpener.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/StandardDatabase.h"
 #include "support/TestEnvironment.h"
 

@@ -1,8 +1,8 @@
 // The choice dialog's rules without its window: the ten-working-day period, OK per mode with its
 // refusals and remembered settings, the calculation card's remembered choices.
 #include "common/ChoiceDialog.h"
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

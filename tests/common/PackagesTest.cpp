@@ -1,9 +1,9 @@
 // Standard data packages: listing, unpacking with refusal of unsafe packages, collection titles.
 #include "common/Packages.h"
 
-#include "common/Database.h"
 #include "common/ProgramFolder.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include "support/TestEnvironment.h"
 

@@ -1,7 +1,7 @@
 // The books a row needs before its editor opens, and the question that leads the user to them.
 #include "common/Prerequisites.h"
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Filling combo boxes and list widgets from list codes.
 #include "common/ui/ListFiller.h"
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 
 #include <QComboBox>

@@ -1,10 +1,10 @@
 // The search driven on a real list and group combo: rows found by the column NAMETABLE names,
 // marks painted red and bold, groups switched through the window's own refill.
 #include "common/ui/ListFindTarget.h"
-#include "common/Database.h"
 #include "common/FindInList.h"
-#include "common/Sql.h"
 #include "common/ui/ListViews.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 
 #include <QComboBox>

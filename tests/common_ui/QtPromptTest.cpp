@@ -1,6 +1,6 @@
 // The input box and the list choice of the prompt the windows use.
 #include "common/ui/QtPrompt.h"
-#include "common/ListCodes.h"
+#include "sql/ListCodes.h"
 
 #include <QApplication>
 #include <QComboBox>

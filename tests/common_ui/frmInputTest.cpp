@@ -1,8 +1,8 @@
 // The choice dialog as an opener shows it: the frame of each mode, and the answer after OK and after Cancel.
 #include "common/ui/frmInput.h"
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "common/ui/DateField.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/CaptionCheck.h"
 

@@ -2,8 +2,6 @@
 // lots end as posting the corrected document from the start would leave them, and a change that
 // would take a lot below zero leaves everything as it was.
 #include "documents/PostedCorrection.h"
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "documents/DocumentHeader.h"
 #include "documents/DocumentLayout.h"
 #include "documents/DocumentLines.h"
@@ -13,6 +11,8 @@
 #include "menureq/MenuRequirement.h"
 #include "menureq/RepostCheck.h"
 #include "menureq/StockLotChange.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "store/RepostPending.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"

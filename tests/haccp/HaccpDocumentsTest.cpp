@@ -1,9 +1,9 @@
 // The HACCP documents: the shipped templates filled from the organisation's row, the file names,
 // the equipment list and the word-processor placeholder replacement itself.
 #include "haccp/HaccpDocuments.h"
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "common/WordDocument.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/ActionLogLines.h"
 #include "support/TestEnvironment.h"
 

@@ -2,8 +2,8 @@
 // row per menu type, and the number of eaters as typed.
 #include "menureq/AutoOrderParameters.h"
 
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
 

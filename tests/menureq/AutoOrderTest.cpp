@@ -2,8 +2,8 @@
 // menu type, the order written whole or not at all, and the reminder's due date.
 #include "menureq/AutoOrder.h"
 
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
 

@@ -1,7 +1,7 @@
 // Write-off of expired lots: which lots, how much, and nothing half-written.
 #include "menureq/ExpiredWriteOff.h"
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "store/RepostPending.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"

@@ -1,11 +1,11 @@
 // The expense of a menu-requirement from the lots, its execution and the re-posting after a change.
 #include "menureq/MenuReqExpense.h"
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "menureq/DayMenuExpense.h"
 #include "menureq/DocumentExecution.h"
 #include "menureq/MenuRequirement.h"
 #include "menureq/RepostCheck.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "store/DocumentSum.h"
 #include "store/RepostPending.h"
 #include "support/StoreFixture.h"

@@ -1,9 +1,7 @@
 // The printed menu-requirement by products, from a saved menu-requirement of the store fixture.
 #include "menureq/MenuReqPrint.h"
 #include "MenuReqPrintFixture.h"
-#include "common/Database.h"
 #include "common/Settings.h"
-#include "common/Sql.h"
 #include "menureq/MenuReqPrintData.h"
 #include "menureq/MenuReqPrintNumbered.h"
 #include "menureq/MenuReqPrintOkud.h"
@@ -12,6 +10,8 @@
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
 #include "sheets/XlsxWriter.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
 #include "support/TestEnvironment.h"

@@ -1,8 +1,6 @@
 // A re-posting over several days gives the lines that posting the same days one by one gives, and
 // leaves the menu-requirements as they were.
-#include "common/Database.h"
 #include "common/Prompt.h"
-#include "common/Sql.h"
 #include "menureq/DocumentExecution.h"
 #include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqSheet.h"
@@ -10,6 +8,8 @@
 #include "menureq/MenuRequirement.h"
 #include "menureq/RepostCheck.h"
 #include "money/Money.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "store/DocumentSum.h"
 #include "store/RepostPending.h"
 #include "support/StoreFixture.h"

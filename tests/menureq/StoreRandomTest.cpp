@@ -1,14 +1,14 @@
 // Random receipts, menu-requirements, expenses, edits and re-postings: after each step every lot's
 // balance is the plain sum of its posted lines, no balance is below zero on any day, and no posted
 // expense takes from a lot past its sale-by date.
-#include "common/Database.h"
 #include "common/Prompt.h"
-#include "common/Sql.h"
 #include "menureq/DocumentExecution.h"
 #include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/MenuRequirement.h"
 #include "menureq/RepostCheck.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "store/RepostPending.h"
 #include "support/StoreFixture.h"
 

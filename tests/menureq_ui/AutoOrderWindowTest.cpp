@@ -2,9 +2,9 @@
 // dialog, the question of Cancel, and the start-day dialog's advice and refusal.
 #include "menureq/ui/frmAvtPrich.h"
 
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "mainwindow/ui/frmMain.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
 #include "support/ui/WidgetLookup.h"

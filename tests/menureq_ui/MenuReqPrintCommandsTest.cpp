@@ -1,9 +1,7 @@
 // The print menu of the menu-requirement window offscreen, and the print options dialog.
 #include "menureq/ui/MenuReqPrintCommands.h"
-#include "common/Database.h"
 #include "common/Session.h"
 #include "common/Settings.h"
-#include "common/Sql.h"
 #include "common/ui/WindowOpener.h"
 #include "menureq/MenuRequirement.h"
 #include "menureq/ui/FrmParamMT.h"
@@ -12,6 +10,8 @@
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/StoreFixture.h"
 #include "support/ui/CaptionCheck.h"
 #include "support/ui/MenuReqWindowOpening.h"

@@ -1,8 +1,8 @@
 // Money amounts in Russian words.
 #include "money/AmountInWords.h"
 #include "NutritionFixture.h"
-#include "common/Sql.h"
 #include "money/Money.h"
+#include "sql/Sql.h"
 
 #include <gtest/gtest.h>
 

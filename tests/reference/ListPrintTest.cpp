@@ -1,12 +1,12 @@
 #include "reference/ListPrint.h"
 #include "common/ProgramFolder.h"
 #include "common/Settings.h"
-#include "common/TableRegistry.h"
 #include "printing/ReportConvention.h"
 #include "reference/ReferenceLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
+#include "sql/TableRegistry.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnvironment.h"
 

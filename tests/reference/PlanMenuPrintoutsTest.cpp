@@ -2,14 +2,14 @@
 // each workbook whole against its reviewed golden file, each sheet readable on A4, and what is said when
 // there is nothing to print.
 #include "reference/PlanMenuPrintouts.h"
-#include "common/Database.h"
 #include "common/Session.h"
-#include "common/Sql.h"
 #include "printing/ReportConvention.h"
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/GoldenFile.h"
 #include "support/LibreOffice.h"
 #include "support/PlanMenuFixture.h"

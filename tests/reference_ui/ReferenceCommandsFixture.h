@@ -4,15 +4,15 @@
 #pragma once
 
 #include "ReferenceWindowHost.h"
-#include "common/Database.h"
 #include "common/Session.h"
-#include "common/Sql.h"
 #include "common/ui/WindowOpener.h"
 #include "common/ui/frmInput.h"
 #include "recordcard/ui/frmSD1.h"
 #include "reference/ReferenceRowModel.h"
 #include "reference/ui/ReferenceCommands.h"
 #include "reference/ui/frmSprav.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/WidgetLookup.h"

@@ -4,14 +4,14 @@
 
 #include "StdData.h"
 #include "app/Startup.h"
-#include "common/Database.h"
 #include "common/Packages.h"
 #include "common/Session.h"
-#include "common/Sql.h"
 #include "common/Version.h"
 #include "database/OpenOrCreateDatabase.h"
 #include "money/Money.h"
 #include "seed/NewDatabase.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "store/LotBalances.h"
 #include "support/FaultyFiles.h"
 

@@ -2,8 +2,8 @@
 #include "SeedFixture.h"
 
 #include "common/Packages.h"
-#include "common/Sql.h"
 #include "seed/StandardDataImport.h"
+#include "sql/Sql.h"
 
 #include <QDir>
 #include <QFileInfo>

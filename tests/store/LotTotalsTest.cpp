@@ -1,8 +1,8 @@
 // The running totals that the triggers keep, and the balances read through them, against a plain
 // computation of the rule after thousands of random writes of lots, lines and documents.
 #include "store/LotTotals.h"
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "store/LotBalances.h"
 #include "support/TestEnvironment.h"
 

@@ -9,10 +9,8 @@
 #include "analysis/ProductsByDishes.h"
 #include "analysis/ui/FrmParAnaliz.h"
 #include "common/DocumentOpening.h"
-#include "common/ListCodes.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
-#include "common/Sql.h"
 #include "common/ui/ComboTypeAhead.h"
 #include "common/ui/ListViews.h"
 #include "common/ui/PrintCommands.h"
@@ -21,6 +19,8 @@
 #include "common/ui/WindowStatus.h"
 #include "menureq/DayMenuExpense.h"
 #include "nutrition/RecipeGraph.h"
+#include "sql/ListCodes.h"
+#include "sql/Sql.h"
 
 #include <QComboBox>
 #include <QFrame>

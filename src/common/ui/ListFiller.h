@@ -2,7 +2,7 @@
 // (Qt::UserRole, a qint64), never recovered from its text.
 #pragma once
 
-#include "common/ListCodes.h"
+#include "sql/ListCodes.h"
 
 class QComboBox;
 class QListWidget;

@@ -1,6 +1,6 @@
 #include "common/ui/QtPrompt.h"
 
-#include "common/ListCodes.h"
+#include "sql/ListCodes.h"
 
 #include <QApplication>
 #include <QComboBox>

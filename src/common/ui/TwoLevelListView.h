@@ -1,7 +1,7 @@
 // Shows the rows of a two-level list in a report-style list whose columns the caller has set up.
 #pragma once
 
-#include "common/TwoLevelList.h"
+#include "sql/TwoLevelList.h"
 
 #include <Qt>
 

@@ -1,7 +1,5 @@
 #include "common/ui/frmInput.h"
 
-#include "common/InfSwitch.h"
-#include "common/ListCode.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Settings.h"
@@ -9,6 +7,8 @@
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/FixedDialog.h"
 #include "common/ui/ListFiller.h"
+#include "sql/InfSwitch.h"
+#include "sql/ListCode.h"
 
 #include <QCheckBox>
 #include <QComboBox>

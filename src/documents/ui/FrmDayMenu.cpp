@@ -4,10 +4,10 @@
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
-#include "common/Sql.h"
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/FixedDialog.h"
 #include "money/NumberInput.h"
+#include "sql/Sql.h"
 
 #include <QCheckBox>
 #include <QComboBox>

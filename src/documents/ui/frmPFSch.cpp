@@ -3,11 +3,9 @@
 #include "common/ActionLog.h"
 #include "common/CardRequest.h"
 #include "common/DocumentOpening.h"
-#include "common/InfSwitch.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/Session.h"
-#include "common/Sql.h"
 #include "common/ui/ComboTypeAhead.h"
 #include "common/ui/DateField.h"
 #include "common/ui/ElidingHeaderView.h"
@@ -28,6 +26,8 @@
 #include "nutrition/NormGroups.h"
 #include "reference/DishPrintouts.h"
 #include "reference/StoreDocumentPrint.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
 
 #include <QAction>
 #include <QCheckBox>

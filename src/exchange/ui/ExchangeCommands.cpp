@@ -1,10 +1,8 @@
 #include "exchange/ui/ExchangeCommands.h"
 
-#include "common/InfSwitch.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Settings.h"
-#include "common/Sql.h"
 #include "common/ui/CommandHost.h"
 #include "common/ui/WindowRequests.h"
 #include "exchange/AccountingExport.h"
@@ -13,6 +11,8 @@
 #include "exchange/ui/Frm1c.h"
 #include "exchange/ui/ImpCar.h"
 #include "reference/ReferenceRowModel.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
 
 #include <QDialog>
 #include <QDir>

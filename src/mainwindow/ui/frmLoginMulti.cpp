@@ -2,10 +2,10 @@
 
 #include "common/Prompt.h"
 #include "common/Session.h"
-#include "common/Sql.h"
 #include "common/Version.h"
 #include "common/ui/ComboTypeAhead.h"
 #include "mainwindow/SignIn.h"
+#include "sql/Sql.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,9 +1,7 @@
 #include "menureq/ui/MenuReqPrintCommands.h"
 
-#include "common/InfSwitch.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
-#include "common/Sql.h"
 #include "common/ui/PrintCommands.h"
 #include "menureq/MenuReqIssueDocuments.h"
 #include "menureq/MenuReqPrint.h"
@@ -14,6 +12,8 @@
 #include "menureq/ui/MenuReqPrintForms.h"
 #include "menureq/ui/frmHPos.h"
 #include "printing/ReportConvention.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,6 @@
 #include "menureq/ui/MenuReqWindows.h"
 
 #include "common/DocumentOpening.h"
-#include "common/ListCodes.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/ui/WindowOpener.h"
@@ -11,6 +10,7 @@
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/StockLotChange.h"
 #include "menureq/ui/frmHPos.h"
+#include "sql/ListCodes.h"
 
 #include <QPointer>
 #include <QScopedValueRollback>

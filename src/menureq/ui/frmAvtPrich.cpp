@@ -1,10 +1,10 @@
 #include "menureq/ui/frmAvtPrich.h"
 
-#include "common/ListCode.h"
-#include "common/ListCodes.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/ui/FixedDialog.h"
+#include "sql/ListCode.h"
+#include "sql/ListCodes.h"
 
 #include <QCheckBox>
 #include <QComboBox>

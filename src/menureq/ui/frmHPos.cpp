@@ -1,13 +1,10 @@
 #include "menureq/ui/frmHPos.h"
 
 #include "common/CardRequest.h"
-#include "common/Database.h"
 #include "common/DocumentOpening.h"
-#include "common/ListCodes.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Settings.h"
-#include "common/Sql.h"
 #include "common/ui/CutTextTips.h"
 #include "common/ui/FrozenTableView.h"
 #include "common/ui/WindowOpener.h"
@@ -19,6 +16,9 @@
 #include "menureq/ui/MenuReqPrintForms.h"
 #include "money/Money.h"
 #include "money/NumberInput.h"
+#include "sql/Database.h"
+#include "sql/ListCodes.h"
+#include "sql/Sql.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,16 +1,11 @@
 #include "planmenu/ui/frmPM.h"
 
 #include "common/ActionLog.h"
-#include "common/Database.h"
-#include "common/InfSwitch.h"
-#include "common/ListCodes.h"
 #include "common/ListSort.h"
 #include "common/Prerequisites.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Settings.h"
-#include "common/Sql.h"
-#include "common/TableRegistry.h"
 #include "common/ui/ElidingHeaderView.h"
 #include "common/ui/ListFiller.h"
 #include "common/ui/ListViews.h"
@@ -26,6 +21,11 @@
 #include "planmenu/PlanMenuLock.h"
 #include "planmenu/PlanMenuPrint.h"
 #include "printing/ReportConvention.h"
+#include "sql/Database.h"
+#include "sql/InfSwitch.h"
+#include "sql/ListCodes.h"
+#include "sql/Sql.h"
+#include "sql/TableRegistry.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -3,7 +3,6 @@
 // the summary against the norms. The core works everything out; this renders it and forwards.
 #include "planmenu/ui/frmPM.h"
 
-#include "common/ListCodes.h"
 #include "common/Prerequisites.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
@@ -14,6 +13,7 @@
 #include "planmenu/DishPicker.h"
 #include "planmenu/PlanMenuEdit.h"
 #include "planmenu/ui/frmSD1Map.h"
+#include "sql/ListCodes.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,10 +4,10 @@
 
 #include "common/Prompt.h"
 #include "common/Session.h"
-#include "common/Sql.h"
 #include "money/NumberInput.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/RecordSaver.h"
+#include "sql/Sql.h"
 
 #include <QLocale>
 

@@ -1,8 +1,6 @@
 #include "reference/ui/ReferencePrintCommands.h"
 
-#include "common/InfSwitch.h"
 #include "common/Session.h"
-#include "common/Sql.h"
 #include "common/ui/DateField.h"
 #include "common/ui/LoadedWindows.h"
 #include "common/ui/PrintCommands.h"
@@ -18,6 +16,8 @@
 #include "reference/ui/CalculationCardPrint.h"
 #include "reference/ui/frmSprav.h"
 #include "reference/ui/frmUrDial.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
 
 #include <QComboBox>
 #include <QSqlQuery>

@@ -5,7 +5,6 @@
 #include "common/DocumentOpening.h"
 #include "common/Prerequisites.h"
 #include "common/Session.h"
-#include "common/Sql.h"
 #include "common/ui/DateField.h"
 #include "common/ui/WindowOpener.h"
 #include "nutrition/CardRecalculation.h"
@@ -18,6 +17,7 @@
 #include "reference/VitaminJournalFill.h"
 #include "reference/WholeListCommands.h"
 #include "reference/ui/frmSprav.h"
+#include "sql/Sql.h"
 #include "store/ReceiptFromOrder.h"
 
 #include <QComboBox>

@@ -3,12 +3,9 @@
 #include "planmenu/PlanDays.h"
 #include "reference/ui/ReferenceCommands.h"
 
-#include "common/ListCodes.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/Settings.h"
-#include "common/Sql.h"
-#include "common/TableRegistry.h"
 #include "common/ui/ComboTypeAhead.h"
 #include "common/ui/CutTextTips.h"
 #include "common/ui/DateField.h"
@@ -21,6 +18,9 @@
 #include "reference/RecordCommands.h"
 #include "reference/ReferenceList.h"
 #include "reference/ReferenceWindowSetup.h"
+#include "sql/ListCodes.h"
+#include "sql/Sql.h"
+#include "sql/TableRegistry.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,12 +1,12 @@
 #include "statements/ui/AccumulativeCommands.h"
 
-#include "common/ListCodes.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/ui/CommandHost.h"
 #include "common/ui/PrintCommands.h"
 #include "common/ui/frmInput.h"
 #include "printing/ReportConvention.h"
+#include "sql/ListCodes.h"
 #include "statements/AccumulativePrint.h"
 #include "statements/ComparisonStatement.h"
 #include "statements/InventoryPrint.h"

@@ -1,11 +1,11 @@
 #include "statements/ui/StockStatementsCommands.h"
 
-#include "common/ListCodes.h"
 #include "common/Prompt.h"
 #include "common/Session.h"
 #include "common/ui/CommandHost.h"
 #include "common/ui/PrintCommands.h"
 #include "common/ui/frmInput.h"
+#include "sql/ListCodes.h"
 #include "statements/BalanceStatement.h"
 #include "statements/MaterialBook.h"
 #include "statements/StockJournal.h"

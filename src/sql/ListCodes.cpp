@@ -1,11 +1,11 @@
-#include "common/ListCodes.h"
+#include "sql/ListCodes.h"
 
-#include "common/InfSwitch.h"
 #include "common/Prompt.h"
+#include "sql/InfSwitch.h"
 
-#include "common/Database.h"
-#include "common/Sql.h"
-#include "common/SqlRows.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
+#include "sql/SqlRows.h"
 
 #include <QLoggingCategory>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "common/RowExchange.h"
+#include "sql/RowExchange.h"
 
-#include "common/Sql.h"
+#include "sql/Sql.h"
 
 bool ExchangeRowContents(Database& db, const QString& table, const QStringList& columns, qint64 first, qint64 second)
 {

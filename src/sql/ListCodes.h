@@ -4,7 +4,7 @@
 // never renumber them.
 #pragma once
 
-#include "common/ListCode.h"
+#include "sql/ListCode.h"
 
 #include <QDate>
 #include <QList>

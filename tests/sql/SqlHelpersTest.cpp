@@ -1,6 +1,6 @@
 // LookupValue, Sql::firstRow, CountRows, SqlText and the transaction guard.
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
-#include "common/InfSwitch.h"
+#include "sql/InfSwitch.h"
 
-#include "common/Sql.h"
+#include "sql/Sql.h"
 
 #include <QLoggingCategory>
 #include <QStringList>

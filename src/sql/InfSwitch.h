@@ -2,7 +2,7 @@
 // first by IDLU counts. Its switches (store accounting, norms, seasonal losses, ...), its values and rows.
 #pragma once
 
-#include "common/Sql.h"
+#include "sql/Sql.h"
 
 #include <QString>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "common/TableChanges.h"
+#include "sql/TableChanges.h"
 
-#include "common/Database.h"
-#include "common/SqlRows.h"
+#include "sql/Database.h"
+#include "sql/SqlRows.h"
 
 #include <QLoggingCategory>
 #include <sqlite3.h>

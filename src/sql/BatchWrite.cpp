@@ -1,7 +1,7 @@
-#include "common/BatchWrite.h"
+#include "sql/BatchWrite.h"
 
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <algorithm>
 

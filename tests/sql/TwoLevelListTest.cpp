@@ -1,8 +1,8 @@
 // The dishes of a planned day with their outputs per type of eaters: one master query, one grouped
 // output query pivoted by heading.
-#include "common/TwoLevelList.h"
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/TwoLevelList.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The organisation's row: the first by IDLU, whatever order the rows were written in; only known switch
 // names reach a query; a switch that is not set reads as off, or as unknown for the callers that leave
 // things as they are.
-#include "common/InfSwitch.h"
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/InfSwitch.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "common/NameLineBreaks.h"
+#include "sql/NameLineBreaks.h"
 
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 bool StripNameLineBreaks(Database& db)
 {

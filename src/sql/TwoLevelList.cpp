@@ -1,6 +1,6 @@
-#include "common/TwoLevelList.h"
+#include "sql/TwoLevelList.h"
 
-#include "common/Sql.h"
+#include "sql/Sql.h"
 
 #include <QHash>
 #include <QLocale>

@@ -1,5 +1,5 @@
 // The table registry of window-state codes.
-#include "common/TableRegistry.h"
+#include "sql/TableRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "common/TableRegistry.h"
+#include "sql/TableRegistry.h"
 
 #include <array>
 

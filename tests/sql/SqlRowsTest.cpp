@@ -1,8 +1,8 @@
 // The raw row reader reads and binds every value as the Qt driver does, reuses its statements
 // safely, and reports failures.
-#include "common/SqlRows.h"
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/SqlRows.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 // Writes counted per watched table: which writes change the stamp, and when nothing may be counted.
-#include "common/TableChanges.h"
-#include "common/Database.h"
-#include "common/Sql.h"
-#include "common/SqlRows.h"
+#include "sql/TableChanges.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
+#include "sql/SqlRows.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

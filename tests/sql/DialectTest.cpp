@@ -1,7 +1,7 @@
 // The SQL dialect registered on every connection: Unicode case folding, LIKE, names order, round_even.
-#include "common/Database.h"
 #include "common/Rounding.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "common/Sql.h"
+#include "sql/Sql.h"
 
-#include "common/Database.h"
-#include "common/SqlCache.h"
-#include "common/SqlRows.h"
+#include "sql/Database.h"
+#include "sql/SqlCache.h"
+#include "sql/SqlRows.h"
 
 #include <QLoggingCategory>
 #include <QSqlError>

@@ -1,7 +1,7 @@
-#include "common/Database.h"
+#include "sql/Database.h"
 
 #include "common/Rounding.h"
-#include "common/SqlCache.h"
+#include "sql/SqlCache.h"
 
 #include <QAtomicInteger>
 #include <QCollator>

@@ -1,7 +1,7 @@
 // List codes: the fixed lists and the database lists, on a database made by the structure code.
-#include "common/ListCodes.h"
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/ListCodes.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "store/LotBalances.h"
 #include "support/TestEnvironment.h"
 

@@ -1,7 +1,7 @@
-#include "common/SqlCache.h"
+#include "sql/SqlCache.h"
 
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QLoggingCategory>
 #include <QSqlDriver>

@@ -1,7 +1,7 @@
 // Names made single-line: each CR LF pair becomes one blank.
-#include "common/NameLineBreaks.h"
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/NameLineBreaks.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The window-state and list-code numbers are stored in user files and settings: each name keeps
 // its number.
-#include "common/ListCode.h"
 #include "common/WindowState.h"
+#include "sql/ListCode.h"
 
 #include <gtest/gtest.h>
 

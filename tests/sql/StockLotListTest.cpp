@@ -1,7 +1,7 @@
 // List 15: the stock lots with their balance at today's date.
-#include "common/Database.h"
-#include "common/ListCodes.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/ListCodes.h"
+#include "sql/Sql.h"
 #include "store/LotBalances.h"
 #include "support/TestEnvironment.h"
 
