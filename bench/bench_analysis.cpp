@@ -8,8 +8,8 @@
 #include "analysis/MealDistribution.h"
 #include "analysis/NormsAnalysis.h"
 #include "analysis/ProductsByDishes.h"
-#include "common/Session.h"
 #include "nutrition/RecipeGraph.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 

@@ -8,8 +8,8 @@
 #include "BenchPlanMenu.h"
 #include "BenchStore.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "menureq/AutoOrder.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 

@@ -7,8 +7,8 @@
 #include "BenchGoal.h"
 #include "cards/TechCardEditor.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "reference/WholeListCommands.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 

@@ -5,10 +5,10 @@
 //  - BM_DayMenuFromPlan: a day menu made from the plan-menu day for 5 types of eaters; under 100 ms.
 #include "BenchDatabase.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "documents/DayMenuFromPlan.h"
 #include "documents/DocumentHeader.h"
 #include "documents/DocumentLines.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 

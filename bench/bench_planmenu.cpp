@@ -6,11 +6,11 @@
 #include "BenchDatabase.h"
 #include "BenchGoal.h"
 #include "BenchPlanMenu.h"
-#include "common/Session.h"
 #include "planmenu/DishPicker.h"
 #include "planmenu/PlanMenuAnalysis.h"
 #include "planmenu/PlanMenuEdit.h"
 #include "planmenu/PlanMenuTablet.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 

@@ -4,11 +4,11 @@
 // a second.
 #include "BenchDatabase.h"
 #include "BenchStore.h"
-#include "common/ProgramFolder.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "reference/ListPrint.h"
 #include "reference/RowImport.h"
+#include "runstate/ProgramFolder.h"
+#include "runstate/Session.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxWriter.h"

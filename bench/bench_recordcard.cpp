@@ -10,8 +10,8 @@
 #include "BenchDatabase.h"
 #include "BenchGoal.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "recordcard/CardLoader.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 

@@ -3,8 +3,8 @@
 // list as the window does when it is activated (its main list, and for the detail lists the card of one dish or the
 // lots of one product).
 #include "BenchDatabase.h"
-#include "common/Session.h"
 #include "reference/ReferenceList.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 

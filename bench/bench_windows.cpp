@@ -29,10 +29,10 @@
 #include "app/ui/ProgramRun.h"
 #include "app/ui/StartupWindows.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Settings.h"
 #include "common/ui/WindowRequests.h"
 #include "mainwindow/ui/frmMain.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 

@@ -1,11 +1,11 @@
 #include "BenchStore.h"
 
 #include "BenchDatabase.h"
-#include "common/ProgramFolder.h"
 #include "menureq/DocumentExecution.h"
 #include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/MenuRequirement.h"
+#include "runstate/ProgramFolder.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 

@@ -1,8 +1,8 @@
 #include "cards/CardFields.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "money/NumberInput.h"
+#include "runstate/Session.h"
 #include "sql/ListCodes.h"
 #include "sql/Sql.h"
 

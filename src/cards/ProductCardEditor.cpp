@@ -1,9 +1,9 @@
 #include "cards/ProductCardEditor.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "money/NumberInput.h"
 #include "recordcard/FieldLayout.h"
+#include "runstate/Session.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"
 #include "sql/TableRegistry.h"

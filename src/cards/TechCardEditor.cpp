@@ -2,9 +2,9 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
 #include "money/NumberInput.h"
 #include "recordcard/FieldLayout.h"
+#include "runstate/Session.h"
 #include "sql/Sql.h"
 #include "sql/TableRegistry.h"
 

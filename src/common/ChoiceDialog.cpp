@@ -1,7 +1,7 @@
 #include "common/ChoiceDialog.h"
 
-#include "common/Session.h"
-#include "common/Settings.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"
 

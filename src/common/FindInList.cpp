@@ -1,7 +1,7 @@
 #include "common/FindInList.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
+#include "runstate/Session.h"
 #include "sql/Sql.h"
 
 #include <QLoggingCategory>

@@ -3,7 +3,7 @@
 // groups when asked, and keeps its place in a FindState between calls.
 #pragma once
 
-#include "common/FindState.h"
+#include "runstate/FindState.h"
 
 #include <QRegularExpression>
 #include <QString>

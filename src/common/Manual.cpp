@@ -1,8 +1,8 @@
 #include "common/Manual.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Settings.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
 
 #include <QDir>
 #include <QFile>

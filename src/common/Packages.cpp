@@ -1,9 +1,9 @@
 #include "common/Packages.h"
 
-#include "common/ProgramFolder.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Settings.h"
+#include "runstate/ProgramFolder.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"

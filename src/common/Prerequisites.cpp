@@ -1,7 +1,7 @@
 #include "common/Prerequisites.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
+#include "runstate/Session.h"
 #include "sql/Sql.h"
 #include "sql/TableRegistry.h"
 

@@ -1,6 +1,6 @@
 #include "common/ProgramPassword.h"
 
-#include "common/Settings.h"
+#include "runstate/Settings.h"
 
 #include <QByteArray>
 #include <QStringList>

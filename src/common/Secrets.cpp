@@ -1,7 +1,7 @@
 #include "common/Secrets.h"
 
-#include "common/Settings.h"
 #include "common/TextCipher.h"
+#include "runstate/Settings.h"
 
 namespace Secrets {
 

@@ -1,6 +1,6 @@
 #include "common/TextCipher.h"
 
-#include "common/Settings.h"
+#include "runstate/Settings.h"
 
 #include <QByteArray>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "common/WindowOpenPlan.h"
 
-#include "common/Session.h"
+#include "runstate/Session.h"
 #include "sql/TableRegistry.h"
 
 WindowOpenPlan planWindowOpen(WindowState state, const Session& session)

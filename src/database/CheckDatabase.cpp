@@ -1,7 +1,7 @@
 #include "database/CheckDatabase.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "store/LotTotals.h"

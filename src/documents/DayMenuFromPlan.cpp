@@ -1,8 +1,8 @@
 #include "documents/DayMenuFromPlan.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "documents/DocumentLines.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"

@@ -2,9 +2,9 @@
 
 #include "common/DateLimits.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "menureq/RepostCheck.h"
 #include "money/NumberInput.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "store/DocumentNumbers.h"

@@ -1,9 +1,9 @@
 #include "documents/SaleByDates.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "menureq/Repost.h"
 #include "menureq/RepostCheck.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "store/ExpiryDate.h"

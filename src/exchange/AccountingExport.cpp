@@ -1,11 +1,11 @@
 #include "exchange/AccountingExport.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "common/WholeFile.h"
 #include "common/XmlText.h"
 #include "money/AmountInWords.h"
 #include "money/Money.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"

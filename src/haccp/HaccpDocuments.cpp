@@ -1,10 +1,10 @@
 #include "haccp/HaccpDocuments.h"
 
-#include "common/ProgramFolder.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "common/WordDocument.h"
 #include "printing/ReportConvention.h"
+#include "runstate/ProgramFolder.h"
+#include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"

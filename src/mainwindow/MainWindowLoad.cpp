@@ -2,10 +2,10 @@
 #include "mainwindow/FindCommand.h"
 
 #include "common/Packages.h"
-#include "common/Session.h"
-#include "common/Settings.h"
 #include "mainwindow/MainMenu.h"
 #include "nutrition/Season.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
 #include "sql/InfSwitch.h"
 #include "sql/NameLineBreaks.h"
 

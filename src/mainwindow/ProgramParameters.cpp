@@ -2,9 +2,9 @@
 
 #include "common/Prompt.h"
 #include "common/Secrets.h"
-#include "common/Session.h"
-#include "common/Settings.h"
 #include "planmenu/PlanMenuLock.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
 #include "sql/InfSwitch.h"
 #include "sql/ListCodes.h"
 #include "sql/Sql.h"

@@ -1,8 +1,8 @@
 #include "mainwindow/SignIn.h"
 
 #include "common/ProgramPassword.h"
-#include "common/Session.h"
-#include "common/Settings.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
 #include "sql/Sql.h"
 
 #include <QSqlQuery>

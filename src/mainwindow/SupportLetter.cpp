@@ -2,10 +2,10 @@
 
 #include "common/Prompt.h"
 #include "common/Secrets.h"
-#include "common/Session.h"
-#include "common/Settings.h"
 #include "common/Version.h"
 #include "mainwindow/ProgramParameters.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
 
 #include <QDir>
 #include <QFile>

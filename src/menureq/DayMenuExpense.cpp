@@ -1,10 +1,10 @@
 #include "menureq/DayMenuExpense.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/StartupSettings.h"
 #include "nutrition/QuantityRounding.h"
 #include "nutrition/RecipeExpansion.h"
+#include "runstate/Session.h"
+#include "runstate/StartupSettings.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "store/DocumentNumbers.h"

@@ -2,9 +2,9 @@
 #include "store/DocumentSum.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "menureq/Repost.h"
 #include "menureq/RepostCheck.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "store/ExpiryDate.h"

@@ -2,9 +2,9 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/StartupSettings.h"
 #include "menureq/MenuRequirement.h"
+#include "runstate/Session.h"
+#include "runstate/StartupSettings.h"
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"

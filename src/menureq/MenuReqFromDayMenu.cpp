@@ -1,8 +1,8 @@
 #include "menureq/MenuReqFromDayMenu.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "menureq/ExpiredWriteOff.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
 #include "sql/ListCodes.h"

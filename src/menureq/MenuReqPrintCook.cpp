@@ -1,10 +1,10 @@
 // The menu-requirement for the cook: dishes across, products down.
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "menureq/MenuReqPrint.h"
 #include "menureq/MenuReqPrintData.h"
 #include "printing/ReportConvention.h"
 #include "printing/SignatureSource.h"
+#include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"

@@ -1,8 +1,8 @@
 #include "menureq/MenuReqPrintData.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "printing/ReportConvention.h"
+#include "runstate/Session.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"

@@ -2,10 +2,10 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/Settings.h"
 #include "menureq/MenuReqPrintData.h"
 #include "printing/SignatureSource.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"
 #include "sheets/SignatureBlock.h"

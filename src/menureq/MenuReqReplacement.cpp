@@ -1,8 +1,8 @@
 #include "menureq/MenuReqReplacement.h"
 
 #include "common/Rounding.h"
-#include "common/Session.h"
 #include "nutrition/QuantityRounding.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"

@@ -1,11 +1,11 @@
 #include "menureq/MenuReqSheet.h"
 
 #include "common/Rounding.h"
-#include "common/Session.h"
 #include "money/Money.h"
 #include "money/NumberInput.h"
 #include "nutrition/DishCost.h"
 #include "nutrition/QuantityRounding.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"

@@ -2,11 +2,11 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/StartupSettings.h"
 #include "nutrition/QuantityRounding.h"
 #include "nutrition/RecipeExpansion.h"
 #include "nutrition/Season.h"
+#include "runstate/Session.h"
+#include "runstate/StartupSettings.h"
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"

@@ -3,9 +3,9 @@
 #include "menureq/MenuReqSheet.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/StartupSettings.h"
 #include "menureq/MenuReqExpense.h"
+#include "runstate/Session.h"
+#include "runstate/StartupSettings.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "sql/SqlRows.h"

@@ -1,10 +1,10 @@
 #include "menureq/StockLotChange.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "common/WindowState.h"
 #include "menureq/Repost.h"
 #include "menureq/RepostCheck.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "store/DocumentSum.h"

@@ -2,10 +2,10 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/Settings.h"
 #include "nutrition/CardNutrients.h"
 #include "nutrition/DishCost.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
 #include "sql/BatchWrite.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"

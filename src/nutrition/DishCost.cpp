@@ -1,7 +1,7 @@
 #include "nutrition/DishCost.h"
 
 #include "common/Rounding.h"
-#include "common/Session.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "sql/SqlCache.h"

@@ -2,9 +2,9 @@
 
 #include "common/IdSlots.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
 #include "nutrition/RecipeExpansion.h"
 #include "nutrition/Season.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "sql/SqlRows.h"

@@ -1,8 +1,8 @@
 #include "planmenu/AnalysisLaunch.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Settings.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
 #include "sql/ListCodes.h"
 #include "sql/Sql.h"
 

@@ -2,9 +2,9 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/Settings.h"
 #include "planmenu/DishRepetition.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
 #include "sql/ListCodes.h"

@@ -2,10 +2,10 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
 #include "common/Version.h"
 #include "money/NumberInput.h"
 #include "planmenu/PlanDays.h"
+#include "runstate/Session.h"
 #include "sql/Sql.h"
 
 #include <limits>

@@ -2,11 +2,11 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
 #include "money/NumberInput.h"
 #include "nutrition/PlanMenuCost.h"
 #include "nutrition/VitaminColumns.h"
 #include "planmenu/PlanMenuEdit.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"

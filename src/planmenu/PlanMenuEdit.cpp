@@ -1,7 +1,7 @@
 #include "planmenu/PlanMenuEdit.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
 #include "sql/ListCodes.h"

@@ -1,7 +1,7 @@
 #include "planmenu/PlanMenuFill.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/ListCodes.h"
 #include "sql/Sql.h"

@@ -2,9 +2,9 @@
 
 #include "common/NameHelpers.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "printing/ReportConvention.h"
 #include "printing/SignatureSource.h"
+#include "runstate/Session.h"
 #include "sheets/PageLayout.h"
 #include "sheets/SignatureBlock.h"
 #include "sheets/Workbook.h"

@@ -2,9 +2,9 @@
 
 #include "common/NameHelpers.h"
 #include "common/PendingFile.h"
-#include "common/ProgramFolder.h"
 #include "common/Prompt.h"
 #include "common/SystemErrors.h"
+#include "runstate/ProgramFolder.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"

@@ -1,6 +1,6 @@
 #include "printing/SignatureSource.h"
 
-#include "common/Settings.h"
+#include "runstate/Settings.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"
 

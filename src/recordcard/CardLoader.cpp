@@ -2,9 +2,9 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
 #include "recordcard/ExactOrInterval.h"
 #include "recordcard/FieldEvents.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"

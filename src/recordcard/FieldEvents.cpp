@@ -3,9 +3,6 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/Settings.h"
-#include "common/StartupSettings.h"
 #include "common/WindowState.h"
 #include "money/NumberInput.h"
 #include "recordcard/CardModel.h"
@@ -13,6 +10,9 @@
 #include "recordcard/FieldEventsDetail.h"
 #include "recordcard/SaleByDate.h"
 #include "recordcard/StockLineSums.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
+#include "runstate/StartupSettings.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 

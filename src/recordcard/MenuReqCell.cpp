@@ -2,12 +2,12 @@
 // offers to recount its partner from the portions of the cell's lines.
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
 #include "money/NumberInput.h"
 #include "nutrition/QuantityRounding.h"
 #include "recordcard/CardLoader.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/FieldEventsDetail.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 

@@ -1,10 +1,10 @@
 #include "reference/BookPrintouts.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "printing/ReportConvention.h"
 #include "reference/ListPrint.h"
 #include "reference/ReferenceRowModel.h"
+#include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"

@@ -3,9 +3,9 @@
 #include "reference/ListedLines.h"
 
 #include "common/Rounding.h"
-#include "common/Session.h"
 #include "nutrition/DishCost.h"
 #include "nutrition/Season.h"
+#include "runstate/Session.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"
 #include "store/DeliveryPrices.h"

@@ -2,7 +2,6 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
 #include "money/Money.h"
 #include "planmenu/PlanMenuPrint.h"
 #include "planmenu/PlanMenuTablet.h"
@@ -10,6 +9,7 @@
 #include "printing/ReportConvention.h"
 #include "printing/SignatureSource.h"
 #include "reference/DishPrintouts.h"
+#include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"

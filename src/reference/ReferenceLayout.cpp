@@ -1,7 +1,7 @@
 #include "reference/ReferenceLayout.h"
 
 #include "common/Rounding.h"
-#include "common/Session.h"
+#include "runstate/Session.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"
 

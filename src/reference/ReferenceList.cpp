@@ -1,10 +1,10 @@
 #include "reference/ReferenceList.h"
 
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/Settings.h"
 #include "reference/DishDetail.h"
 #include "reference/ListedLines.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
 #include "sql/InfSwitch.h"
 #include "sql/ListCodes.h"
 #include "sql/Sql.h"

@@ -1,9 +1,9 @@
 #include "reference/RowDelete.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "nutrition/CardRecalculation.h"
 #include "reference/ReferenceLayout.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 

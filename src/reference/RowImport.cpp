@@ -1,8 +1,8 @@
 #include "reference/RowImport.h"
 
 #include "common/DateLimits.h"
-#include "common/Session.h"
 #include "reference/ImportHeader.h"
+#include "runstate/Session.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsReader.h"

@@ -2,9 +2,9 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
 #include "money/Money.h"
 #include "printing/PlainForm.h"
+#include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"

@@ -1,8 +1,8 @@
 #include "reference/WholeListCommands.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "nutrition/CardNutrients.h"
+#include "runstate/Session.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"
 

@@ -2,10 +2,10 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
 #include "nutrition/VitaminColumns.h"
 #include "printing/PlainForm.h"
 #include "reports/ReportSheets.h"
+#include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"

@@ -2,10 +2,10 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
 #include "printing/PlainForm.h"
 #include "reports/IssuedRations.h"
 #include "reports/ReportSheets.h"
+#include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"

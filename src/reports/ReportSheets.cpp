@@ -2,7 +2,7 @@
 
 #include "common/NameHelpers.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
+#include "runstate/Session.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 

@@ -1,8 +1,8 @@
 #include "seed/ImportFile.h"
 
-#include "common/ActionLog.h"
 #include "common/Prompt.h"
 #include "common/SystemErrors.h"
+#include "runstate/ActionLog.h"
 #include "seed/ImportContext.h"
 #include "seed/ImportXml.h"
 #include "sql/Database.h"

@@ -2,9 +2,9 @@
 
 #include "common/Packages.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "database/CheckDatabase.h"
 #include "database/OpenOrCreateDatabase.h"
+#include "runstate/Session.h"
 #include "seed/ImportContext.h"
 #include "seed/SampleDocuments.h"
 #include "seed/StandardDataImport.h"

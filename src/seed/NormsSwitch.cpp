@@ -1,10 +1,10 @@
 #include "seed/NormsSwitch.h"
 
-#include "common/ActionLog.h"
 #include "common/Packages.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "common/XmlPath.h"
+#include "runstate/ActionLog.h"
+#include "runstate/Session.h"
 #include "seed/ImportContext.h"
 #include "seed/ImportXml.h"
 #include "seed/NormsImport.h"

@@ -1,12 +1,12 @@
 #include "seed/SampleDocuments.h"
 
 #include "common/Rounding.h"
-#include "common/Session.h"
 #include "menureq/DocumentExecution.h"
 #include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqSheet.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/MenuRequirement.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "store/DocumentNumbers.h"

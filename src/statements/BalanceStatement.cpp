@@ -1,10 +1,10 @@
 #include "statements/BalanceStatement.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "money/AmountInWords.h"
 #include "money/Money.h"
 #include "printing/PlainForm.h"
+#include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"

@@ -1,9 +1,9 @@
 #include "statements/StockStatements.h"
 
-#include "common/Session.h"
 #include "money/AmountInWords.h"
 #include "money/Money.h"
 #include "printing/PlainForm.h"
+#include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"

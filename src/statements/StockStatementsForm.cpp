@@ -1,9 +1,9 @@
 #include "statements/StockStatementsForm.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "printing/PlainForm.h"
 #include "printing/ReportConvention.h"
+#include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/SignatureBlock.h"
 #include "sheets/Worksheet.h"

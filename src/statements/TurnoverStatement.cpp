@@ -1,10 +1,10 @@
 #include "statements/TurnoverStatement.h"
 
 #include "common/ChoiceDialog.h"
-#include "common/Session.h"
 #include "money/AmountInWords.h"
 #include "money/Money.h"
 #include "printing/PlainForm.h"
+#include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"

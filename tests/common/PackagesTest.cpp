@@ -1,7 +1,7 @@
 // Standard data packages: listing, unpacking with refusal of unsafe packages, collection titles.
 #include "common/Packages.h"
 
-#include "common/ProgramFolder.h"
+#include "runstate/ProgramFolder.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 

@@ -1,6 +1,6 @@
 // Which window serves a window-state code and how it is shown.
 #include "common/WindowOpenPlan.h"
-#include "common/Session.h"
+#include "runstate/Session.h"
 
 #include <gtest/gtest.h>
 

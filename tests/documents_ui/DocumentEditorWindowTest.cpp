@@ -13,7 +13,7 @@
 #include "support/ui/CaptionCheck.h"
 #include "support/ui/ListCutCheck.h"
 
-#include "common/Settings.h"
+#include "runstate/Settings.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"

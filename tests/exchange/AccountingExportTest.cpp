@@ -2,7 +2,7 @@
 // ships, each posted document once, and nothing written when the export cannot finish.
 #include "exchange/AccountingExport.h"
 
-#include "common/ProgramFolder.h"
+#include "runstate/ProgramFolder.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "support/ReferenceData.h"

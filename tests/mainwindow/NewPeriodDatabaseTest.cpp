@@ -3,10 +3,10 @@
 // says why in Russian, and a killed one leaves nothing that the next move or start keeps.
 #include "mainwindow/NewPeriodDatabase.h"
 
-#include "common/Settings.h"
 #include "database/DatabaseFile.h"
 #include "menureq/Repost.h"
 #include "money/Money.h"
+#include "runstate/Settings.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "statements/InventoryData.h"

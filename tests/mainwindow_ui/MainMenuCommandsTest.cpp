@@ -1,9 +1,9 @@
 // The main menu's commands: every enabled item does something, the toolbars show pictures, and the
 // commands of the menus Справочники, Меню and Сервис do what they say.
-#include "common/Settings.h"
 #include "common/ui/WindowOpener.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/ui/frmMain.h"
+#include "runstate/Settings.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "support/ActionLogLines.h"

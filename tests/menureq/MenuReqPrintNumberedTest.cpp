@@ -2,8 +2,8 @@
 // fixture widened to twelve types of eaters.
 #include "menureq/MenuReqPrintNumbered.h"
 #include "MenuReqPrintFixture.h"
-#include "common/Settings.h"
 #include "printing/ReportConvention.h"
+#include "runstate/Settings.h"
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"

@@ -2,7 +2,7 @@
 // print of a day with twelve types of eaters from the shipped template.
 #include "menureq/MenuReqPrintOkud.h"
 #include "MenuReqPrintFixture.h"
-#include "common/Settings.h"
+#include "runstate/Settings.h"
 #include "sheets/PageLayout.h"
 #include "sheets/SheetTypes.h"
 #include "sheets/Workbook.h"

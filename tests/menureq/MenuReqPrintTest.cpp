@@ -1,11 +1,11 @@
 // The printed menu-requirement by products, from a saved menu-requirement of the store fixture.
 #include "menureq/MenuReqPrint.h"
 #include "MenuReqPrintFixture.h"
-#include "common/Settings.h"
 #include "menureq/MenuReqPrintData.h"
 #include "menureq/MenuReqPrintNumbered.h"
 #include "menureq/MenuReqPrintOkud.h"
 #include "menureq/MenuRequirement.h"
+#include "runstate/Settings.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"

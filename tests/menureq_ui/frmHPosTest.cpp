@@ -4,7 +4,6 @@
 #include "common/ui/FrozenTableView.h"
 
 #include "common/DocumentOpening.h"
-#include "common/Session.h"
 #include "common/ui/WindowOpener.h"
 #include "common/ui/WindowSize.h"
 #include "documents/ui/DocumentWindows.h"
@@ -13,6 +12,7 @@
 #include "menureq/ui/Form1.h"
 #include "menureq/ui/MenuReqWindows.h"
 #include "recordcard/ui/frmSD1.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "support/ReferenceData.h"

@@ -1,10 +1,10 @@
 // The record card window offscreen: every mode opens, the keys, and the close question.
-#include "common/Session.h"
 #include "mainwindow/SignIn.h"
 #include "mainwindow/ui/frmLoginMulti.h"
 #include "recordcard/CardTestDatabase.h"
 #include "recordcard/RecordSaver.h"
 #include "recordcard/ui/frmSD1.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 

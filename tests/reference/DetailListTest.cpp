@@ -1,9 +1,9 @@
 // The detail lists that compute: a dish's card by types of eaters with nested dishes, vitamins and costs
 // at the latest delivery prices, and the stock balances and lots, which must agree with LotBalances.
 #include "common/Rounding.h"
-#include "common/Session.h"
 #include "reference/ReferenceList.h"
 #include "reference/ReferenceRowModel.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "store/LotBalances.h"

@@ -2,8 +2,8 @@
 // each workbook whole against its reviewed golden file, each sheet readable on A4, and what is said when
 // there is nothing to print.
 #include "reference/PlanMenuPrintouts.h"
-#include "common/Session.h"
 #include "printing/ReportConvention.h"
+#include "runstate/Session.h"
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"

@@ -4,13 +4,13 @@
 #pragma once
 
 #include "ReferenceWindowHost.h"
-#include "common/Session.h"
 #include "common/ui/WindowOpener.h"
 #include "common/ui/frmInput.h"
 #include "recordcard/ui/frmSD1.h"
 #include "reference/ReferenceRowModel.h"
 #include "reference/ui/ReferenceCommands.h"
 #include "reference/ui/frmSprav.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "support/ReferenceData.h"

@@ -3,8 +3,6 @@
 // only a signed-in administrator edits users.
 #include "reference/ui/frmSprav.h"
 #include "ReferenceWindowHost.h"
-#include "common/Session.h"
-#include "common/Settings.h"
 #include "common/ui/DateField.h"
 #include "common/ui/WindowOpener.h"
 #include "common/ui/WindowSize.h"
@@ -12,6 +10,8 @@
 #include "reference/ReferenceList.h"
 #include "reference/ReferenceRowModel.h"
 #include "reference/ui/ReferenceFindTarget.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "sql/TableRegistry.h"

@@ -1,6 +1,6 @@
 #include "SeedFixture.h"
 
-#include "common/ProgramFolder.h"
+#include "runstate/ProgramFolder.h"
 #include "sql/Sql.h"
 #include "support/ActionLogLines.h"
 

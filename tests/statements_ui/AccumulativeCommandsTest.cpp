@@ -3,8 +3,8 @@
 // to a saved workbook.
 #include "statements/ui/AccumulativeCommands.h"
 #include "../statements/AccumulativeMonth.h"
-#include "common/Settings.h"
 #include "common/ui/frmInput.h"
+#include "runstate/Settings.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"

@@ -4,8 +4,8 @@
 
 #include "app/Startup.h"
 #include "common/Packages.h"
-#include "common/ProgramFolder.h"
 #include "common/XmlPath.h"
+#include "runstate/ProgramFolder.h"
 
 #include "support/TestEnvironment.h"
 

@@ -10,7 +10,6 @@
 #include "analysis/ui/FrmParAnaliz.h"
 #include "common/DocumentOpening.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "common/ui/ComboTypeAhead.h"
 #include "common/ui/ListViews.h"
 #include "common/ui/PrintCommands.h"
@@ -19,6 +18,7 @@
 #include "common/ui/WindowStatus.h"
 #include "menureq/DayMenuExpense.h"
 #include "nutrition/RecipeGraph.h"
+#include "runstate/Session.h"
 #include "sql/ListCodes.h"
 #include "sql/Sql.h"
 

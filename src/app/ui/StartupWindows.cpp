@@ -1,10 +1,10 @@
 #include "app/ui/StartupWindows.h"
 
-#include "common/Session.h"
 #include "common/ui/QtPrompt.h"
 #include "mainwindow/ui/frmLogin.h"
 #include "mainwindow/ui/frmMain.h"
 #include "mainwindow/ui/frmSplash.h"
+#include "runstate/Session.h"
 #include "seed/ui/NewDatabaseWindows.h"
 
 StartupWindows::StartupWindows(Session& session, QtPrompt* qtPrompt)

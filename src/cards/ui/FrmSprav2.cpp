@@ -4,11 +4,11 @@
 #include "cards/ui/CardPanels.h"
 #include "cards/ui/frmEditTech.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "common/ui/ElidingHeaderView.h"
 #include "common/ui/WindowRequests.h"
 #include "common/ui/WindowSize.h"
 #include "reference/RowDelete.h"
+#include "runstate/Session.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #include "common/ui/ComboTypeAhead.h"
 
-#include "common/Session.h"
+#include "runstate/Session.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "common/ui/CommandHost.h"
 
-#include "common/Session.h"
 #include "common/ui/WindowOpener.h"
+#include "runstate/Session.h"
 
 void CommandHost::openWindow(WindowState code)
 {

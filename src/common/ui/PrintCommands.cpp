@@ -1,10 +1,10 @@
 #include "common/ui/PrintCommands.h"
 
-#include "common/Session.h"
-#include "common/Settings.h"
 #include "common/ui/CommandHost.h"
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/frmInput.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
 
 #include <QApplication>
 #include <QDebug>

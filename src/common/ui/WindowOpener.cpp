@@ -1,9 +1,9 @@
 #include "common/ui/WindowOpener.h"
 
-#include "common/ActionLog.h"
-#include "common/Session.h"
 #include "common/ui/ChildWindow.h"
 #include "common/ui/LoadedWindows.h"
+#include "runstate/ActionLog.h"
+#include "runstate/Session.h"
 
 #include <QEventLoop>
 #include <QMdiArea>

@@ -1,8 +1,8 @@
 #include "common/ui/WindowRequests.h"
 
 #include "common/DocumentOpening.h"
-#include "common/Session.h"
 #include "common/ui/WindowOpener.h"
+#include "runstate/Session.h"
 
 #include <QScopedValueRollback>
 #include <map>

@@ -1,6 +1,6 @@
 #include "common/ui/WindowSize.h"
 
-#include "common/Settings.h"
+#include "runstate/Settings.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -1,12 +1,12 @@
 #include "common/ui/frmInput.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Settings.h"
 #include "common/ui/DateField.h"
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/FixedDialog.h"
 #include "common/ui/ListFiller.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
 #include "sql/InfSwitch.h"
 #include "sql/ListCode.h"
 

@@ -2,11 +2,11 @@
 
 #include "common/DocumentOpening.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "common/ui/WindowOpener.h"
 #include "documents/DayMenuFromPlan.h"
 #include "documents/ui/FrmDayMenu.h"
 #include "documents/ui/frmPFSch.h"
+#include "runstate/Session.h"
 
 #include <QScopedValueRollback>
 

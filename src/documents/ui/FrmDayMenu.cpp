@@ -3,10 +3,10 @@
 #include "common/DocumentOpening.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/FixedDialog.h"
 #include "money/NumberInput.h"
+#include "runstate/Session.h"
 #include "sql/Sql.h"
 
 #include <QCheckBox>

@@ -1,11 +1,9 @@
 #include "documents/ui/frmPFSch.h"
 
-#include "common/ActionLog.h"
 #include "common/CardRequest.h"
 #include "common/DocumentOpening.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
 #include "common/ui/ComboTypeAhead.h"
 #include "common/ui/DateField.h"
 #include "common/ui/ElidingHeaderView.h"
@@ -26,6 +24,8 @@
 #include "nutrition/NormGroups.h"
 #include "reference/DishPrintouts.h"
 #include "reference/StoreDocumentPrint.h"
+#include "runstate/ActionLog.h"
+#include "runstate/Session.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"
 

@@ -1,8 +1,6 @@
 #include "exchange/ui/ExchangeCommands.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Settings.h"
 #include "common/ui/CommandHost.h"
 #include "common/ui/WindowRequests.h"
 #include "exchange/AccountingExport.h"
@@ -11,6 +9,8 @@
 #include "exchange/ui/Frm1c.h"
 #include "exchange/ui/ImpCar.h"
 #include "reference/ReferenceRowModel.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"
 

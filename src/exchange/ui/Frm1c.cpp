@@ -1,9 +1,9 @@
 #include "exchange/ui/Frm1c.h"
 
-#include "common/Session.h"
 #include "common/ui/DateField.h"
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/FixedDialog.h"
+#include "runstate/Session.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -3,7 +3,7 @@
 // leaves the answers in the card import's state.
 #pragma once
 
-#include "common/ActionLog.h"
+#include "runstate/ActionLog.h"
 #include "seed/CardImportParameters.h"
 
 #include <QDialog>

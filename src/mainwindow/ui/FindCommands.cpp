@@ -2,13 +2,13 @@
 
 #include "common/CardRequest.h"
 #include "common/FindInList.h"
-#include "common/Session.h"
 #include "common/ui/ListFindTarget.h"
 #include "mainwindow/FindCommand.h"
 #include "planmenu/ui/frmPM.h"
 #include "recordcard/ui/frmSD1.h"
 #include "reference/ui/ReferenceFindTarget.h"
 #include "reference/ui/frmSprav.h"
+#include "runstate/Session.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

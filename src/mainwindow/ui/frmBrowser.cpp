@@ -2,9 +2,9 @@
 
 #include "common/Manual.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Settings.h"
 #include "mainwindow/AssistantPage.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -2,9 +2,9 @@
 
 #include "common/ProgramPassword.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "common/Version.h"
 #include "mainwindow/ui/frmLogin2.h"
+#include "runstate/Session.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

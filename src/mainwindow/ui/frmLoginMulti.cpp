@@ -1,10 +1,10 @@
 #include "mainwindow/ui/frmLoginMulti.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "common/Version.h"
 #include "common/ui/ComboTypeAhead.h"
 #include "mainwindow/SignIn.h"
+#include "runstate/Session.h"
 #include "sql/Sql.h"
 
 #include <QComboBox>

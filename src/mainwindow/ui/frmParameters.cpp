@@ -1,8 +1,8 @@
 #include "mainwindow/ui/frmParameters.h"
 
-#include "common/Session.h"
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/FixedDialog.h"
+#include "runstate/Session.h"
 #include "sql/ListCodes.h"
 
 #include <QCheckBox>

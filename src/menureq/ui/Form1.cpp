@@ -1,9 +1,9 @@
 #include "menureq/ui/Form1.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "common/ui/DesktopFiles.h"
 #include "money/NumberInput.h"
+#include "runstate/Session.h"
 #include "sql/InfSwitch.h"
 
 #include <QCheckBox>

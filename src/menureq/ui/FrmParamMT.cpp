@@ -1,9 +1,9 @@
 #include "menureq/ui/FrmParamMT.h"
 
-#include "common/Session.h"
-#include "common/Settings.h"
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/FixedDialog.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"
 

@@ -1,7 +1,6 @@
 #include "menureq/ui/MenuReqPrintCommands.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "common/ui/PrintCommands.h"
 #include "menureq/MenuReqIssueDocuments.h"
 #include "menureq/MenuReqPrint.h"
@@ -12,6 +11,7 @@
 #include "menureq/ui/MenuReqPrintForms.h"
 #include "menureq/ui/frmHPos.h"
 #include "printing/ReportConvention.h"
+#include "runstate/Session.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"
 

@@ -2,7 +2,6 @@
 
 #include "common/DocumentOpening.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "common/ui/WindowOpener.h"
 #include "common/ui/WindowRequests.h"
 #include "menureq/MenuReqFromDayMenu.h"
@@ -10,6 +9,7 @@
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/StockLotChange.h"
 #include "menureq/ui/frmHPos.h"
+#include "runstate/Session.h"
 #include "sql/ListCodes.h"
 
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "menureq/ui/frmAvtPrich.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "common/ui/FixedDialog.h"
+#include "runstate/Session.h"
 #include "sql/ListCode.h"
 #include "sql/ListCodes.h"
 

@@ -5,14 +5,14 @@
 
 #include "common/Prerequisites.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Settings.h"
 #include "common/ui/ListFiller.h"
 #include "common/ui/ListViews.h"
 #include "common/ui/WindowOpener.h"
 #include "planmenu/DishPicker.h"
 #include "planmenu/PlanMenuEdit.h"
 #include "planmenu/ui/frmSD1Map.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
 #include "sql/ListCodes.h"
 
 #include <QAction>

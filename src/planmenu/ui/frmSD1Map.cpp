@@ -1,12 +1,12 @@
 #include "planmenu/ui/frmSD1Map.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "common/ui/DesktopFiles.h"
 #include "common/ui/ElidingHeaderView.h"
 #include "common/ui/ListFiller.h"
 #include "common/ui/ListViews.h"
 #include "common/ui/WindowOpener.h"
+#include "runstate/Session.h"
 #include "sql/ListCodes.h"
 #include "sql/Sql.h"
 

@@ -5,8 +5,8 @@
 #include "recordcard/rules/RuleSupport.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "money/NumberInput.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 

@@ -5,10 +5,10 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
 #include "money/NumberInput.h"
 #include "planmenu/PlanDays.h"
 #include "planmenu/PlanMenuFill.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 

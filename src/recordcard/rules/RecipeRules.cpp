@@ -3,9 +3,9 @@
 #include "recordcard/rules/DishRuleGroups.h"
 #include "recordcard/rules/DishRuleSupport.h"
 
-#include "common/Session.h"
 #include "nutrition/CardRecalculation.h"
 #include "nutrition/NestedDish.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 

@@ -3,10 +3,10 @@
 #include "money/Money.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "money/NumberInput.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/RecordSaver.h"
+#include "runstate/Session.h"
 #include "sql/Sql.h"
 
 #include <QLocale>

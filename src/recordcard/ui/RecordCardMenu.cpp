@@ -1,9 +1,9 @@
 #include "recordcard/ui/RecordCardMenu.h"
 
-#include "common/ActionLog.h"
-#include "common/Session.h"
 #include "common/ui/CommandHost.h"
 #include "recordcard/ui/frmSD1.h"
+#include "runstate/ActionLog.h"
+#include "runstate/Session.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"
 

@@ -2,7 +2,6 @@
 
 #include "common/DateLimits.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "common/ui/ComboTypeAhead.h"
 #include "common/ui/DateField.h"
 #include "common/ui/DesktopFiles.h"
@@ -11,6 +10,7 @@
 #include "recordcard/CardGeometry.h"
 #include "recordcard/FieldEvents.h"
 #include "recordcard/RecordSaveService.h"
+#include "runstate/Session.h"
 
 #include <QApplication>
 #include <QButtonGroup>

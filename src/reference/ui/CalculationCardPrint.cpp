@@ -2,10 +2,10 @@
 
 #include "common/ChoiceDialog.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "common/ui/PrintCommands.h"
 #include "common/ui/frmInput.h"
 #include "reference/DishPrintouts.h"
+#include "runstate/Session.h"
 #include "sql/InfSwitch.h"
 
 using namespace Qt::StringLiterals;

@@ -1,7 +1,5 @@
 #include "reference/ui/ReferenceCommands.h"
 
-#include "common/ActionLog.h"
-#include "common/Session.h"
 #include "common/ui/WindowOpener.h"
 #include "reference/RecordCommands.h"
 #include "reference/ui/CalculationCardPrint.h"
@@ -13,6 +11,8 @@
 #include "reference/ui/ReferencePrintCommands.h"
 #include "reference/ui/ReferenceRowCommands.h"
 #include "reference/ui/frmSprav.h"
+#include "runstate/ActionLog.h"
+#include "runstate/Session.h"
 
 #include <QAction>
 #include <QComboBox>

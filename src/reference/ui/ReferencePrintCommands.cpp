@@ -1,6 +1,5 @@
 #include "reference/ui/ReferencePrintCommands.h"
 
-#include "common/Session.h"
 #include "common/ui/DateField.h"
 #include "common/ui/LoadedWindows.h"
 #include "common/ui/PrintCommands.h"
@@ -16,6 +15,7 @@
 #include "reference/ui/CalculationCardPrint.h"
 #include "reference/ui/frmSprav.h"
 #include "reference/ui/frmUrDial.h"
+#include "runstate/Session.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"
 

@@ -4,7 +4,6 @@
 
 #include "common/DocumentOpening.h"
 #include "common/Prerequisites.h"
-#include "common/Session.h"
 #include "common/ui/DateField.h"
 #include "common/ui/WindowOpener.h"
 #include "nutrition/CardRecalculation.h"
@@ -17,6 +16,7 @@
 #include "reference/VitaminJournalFill.h"
 #include "reference/WholeListCommands.h"
 #include "reference/ui/frmSprav.h"
+#include "runstate/Session.h"
 #include "sql/Sql.h"
 #include "store/ReceiptFromOrder.h"
 

@@ -4,8 +4,6 @@
 #include "reference/ui/ReferenceCommands.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Settings.h"
 #include "common/ui/ComboTypeAhead.h"
 #include "common/ui/CutTextTips.h"
 #include "common/ui/DateField.h"
@@ -18,6 +16,8 @@
 #include "reference/RecordCommands.h"
 #include "reference/ReferenceList.h"
 #include "reference/ReferenceWindowSetup.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
 #include "sql/ListCodes.h"
 #include "sql/Sql.h"
 #include "sql/TableRegistry.h"

@@ -1,7 +1,7 @@
 #include "seed/ui/SeedMenu.h"
 
-#include "common/Session.h"
 #include "common/ui/CommandHost.h"
+#include "runstate/Session.h"
 #include "seed/ui/NormsSwitchCommand.h"
 
 using namespace Qt::StringLiterals;

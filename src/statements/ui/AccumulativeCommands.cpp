@@ -1,11 +1,11 @@
 #include "statements/ui/AccumulativeCommands.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "common/ui/CommandHost.h"
 #include "common/ui/PrintCommands.h"
 #include "common/ui/frmInput.h"
 #include "printing/ReportConvention.h"
+#include "runstate/Session.h"
 #include "sql/ListCodes.h"
 #include "statements/AccumulativePrint.h"
 #include "statements/ComparisonStatement.h"

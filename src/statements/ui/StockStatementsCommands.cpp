@@ -1,10 +1,10 @@
 #include "statements/ui/StockStatementsCommands.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "common/ui/CommandHost.h"
 #include "common/ui/PrintCommands.h"
 #include "common/ui/frmInput.h"
+#include "runstate/Session.h"
 #include "sql/ListCodes.h"
 #include "statements/BalanceStatement.h"
 #include "statements/MaterialBook.h"

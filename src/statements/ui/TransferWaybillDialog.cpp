@@ -1,8 +1,8 @@
 #include "statements/ui/TransferWaybillDialog.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "common/ui/DateField.h"
+#include "runstate/Session.h"
 #include "sql/ListCodes.h"
 
 #include <QComboBox>

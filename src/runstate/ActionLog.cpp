@@ -1,4 +1,4 @@
-#include "common/ActionLog.h"
+#include "runstate/ActionLog.h"
 
 #include "common/Rounding.h"
 

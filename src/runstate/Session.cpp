@@ -1,4 +1,4 @@
-#include "common/Session.h"
+#include "runstate/Session.h"
 
 #include "sql/Database.h"
 #include "sql/Sql.h"

@@ -2,11 +2,11 @@
 // the start-up values and the services every part needs. Passed where it is needed; never global.
 #pragma once
 
-#include "common/ActionLog.h"
-#include "common/Clock.h"
-#include "common/FindState.h"
-#include "common/ProgramFolder.h"
 #include "common/WindowState.h"
+#include "runstate/ActionLog.h"
+#include "runstate/Clock.h"
+#include "runstate/FindState.h"
+#include "runstate/ProgramFolder.h"
 
 #include <QDate>
 #include <QString>

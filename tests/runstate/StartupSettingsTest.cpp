@@ -1,5 +1,5 @@
 // Rounding precision read at start-up.
-#include "common/StartupSettings.h"
+#include "runstate/StartupSettings.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

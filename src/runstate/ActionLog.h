@@ -3,8 +3,8 @@
 // "logNewSanpin.txt". Written in UTF-8; a failure to write loses the entry, never stops the caller.
 #pragma once
 
-#include "common/Clock.h"
-#include "common/ProgramFolder.h"
+#include "runstate/Clock.h"
+#include "runstate/ProgramFolder.h"
 
 #include <QString>
 

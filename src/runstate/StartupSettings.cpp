@@ -1,7 +1,7 @@
-#include "common/StartupSettings.h"
+#include "runstate/StartupSettings.h"
 
 #include "common/Rounding.h"
-#include "common/Settings.h"
+#include "runstate/Settings.h"
 
 #include <QRegularExpression>
 

@@ -1,5 +1,5 @@
 // Settings: case-insensitive sections and keys, typed reads with defaults and validation.
-#include "common/Settings.h"
+#include "runstate/Settings.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>

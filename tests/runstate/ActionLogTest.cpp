@@ -1,5 +1,5 @@
 // The action log and the norms-change log of a session's program folder.
-#include "common/ActionLog.h"
+#include "runstate/ActionLog.h"
 
 #include "support/ActionLogLines.h"
 #include "support/TestEnvironment.h"

@@ -1,4 +1,4 @@
-#include "common/ProgramFolder.h"
+#include "runstate/ProgramFolder.h"
 
 #include "SourceDataDir.h"
 #include <QCoreApplication>

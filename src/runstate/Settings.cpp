@@ -1,4 +1,4 @@
-#include "common/Settings.h"
+#include "runstate/Settings.h"
 
 #include <QDebug>
 #include <QDir>
