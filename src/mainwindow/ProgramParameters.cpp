@@ -1,10 +1,10 @@
 #include "mainwindow/ProgramParameters.h"
 
 #include "common/Prompt.h"
-#include "common/Secrets.h"
 #include "planmenu/PlanMenuLock.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
+#include "secrets/Secrets.h"
 #include "sql/InfSwitch.h"
 #include "sql/ListCodes.h"
 #include "sql/Sql.h"

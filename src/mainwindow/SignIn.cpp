@@ -1,8 +1,8 @@
 #include "mainwindow/SignIn.h"
 
-#include "common/ProgramPassword.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
+#include "secrets/ProgramPassword.h"
 #include "sql/Sql.h"
 
 #include <QSqlQuery>

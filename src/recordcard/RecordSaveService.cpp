@@ -1,7 +1,6 @@
 #include "recordcard/RecordSaveService.h"
 
 #include "common/DateLimits.h"
-#include "common/ProgramPassword.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "database/SchemaCatalog.h"
@@ -11,6 +10,7 @@
 #include "recordcard/CardModel.h"
 #include "recordcard/RecordRule.h"
 #include "runstate/Session.h"
+#include "secrets/ProgramPassword.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 

@@ -1,7 +1,7 @@
 // The program parameters: what the dialog shows, what OK writes, and the ciphered password.
 #include "mainwindow/ProgramParameters.h"
-#include "common/Secrets.h"
-#include "common/TextCipher.h"
+#include "secrets/Secrets.h"
+#include "secrets/TextCipher.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "support/TestEnvironment.h"

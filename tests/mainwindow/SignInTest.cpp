@@ -1,8 +1,8 @@
 // Signing a user in against the table USERS: the role comes from the checked row only.
 #include "mainwindow/SignIn.h"
-#include "common/ProgramPassword.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
+#include "secrets/ProgramPassword.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "support/TestEnvironment.h"

@@ -1,4 +1,4 @@
-#include "common/ProgramPassword.h"
+#include "secrets/ProgramPassword.h"
 
 #include "runstate/Settings.h"
 

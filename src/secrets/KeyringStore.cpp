@@ -1,4 +1,4 @@
-#include "common/KeyringStore.h"
+#include "secrets/KeyringStore.h"
 
 #include <utility>
 

@@ -1,5 +1,5 @@
 // The program password: hashed storage, the start-up check and the upgrade of old clear values.
-#include "common/ProgramPassword.h"
+#include "secrets/ProgramPassword.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

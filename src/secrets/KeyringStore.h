@@ -1,7 +1,7 @@
 // The desktop's keyring (Secret Service or KWallet) through QtKeychain, asked synchronously.
 #pragma once
 
-#include "common/Secrets.h"
+#include "secrets/Secrets.h"
 
 class KeyringStore : public SecretStore {
 public:

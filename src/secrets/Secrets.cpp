@@ -1,7 +1,7 @@
-#include "common/Secrets.h"
+#include "secrets/Secrets.h"
 
-#include "common/TextCipher.h"
 #include "runstate/Settings.h"
+#include "secrets/TextCipher.h"
 
 namespace Secrets {
 

@@ -1,4 +1,4 @@
-#include "common/TextCipher.h"
+#include "secrets/TextCipher.h"
 
 #include "runstate/Settings.h"
 
