@@ -5,8 +5,8 @@
 // The structure of each new database is made outside the timing.
 #include "BenchDatabase.h"
 #include "GeneratedPackage.h"
-#include "common/Packages.h"
 #include "common/Prompt.h"
+#include "formats/Packages.h"
 #include "seed/ImportContext.h"
 #include "seed/StandardDataImport.h"
 #include "sql/Database.h"

@@ -1,8 +1,8 @@
 #include "exchange/AccountingExport.h"
 
 #include "common/Prompt.h"
-#include "common/WholeFile.h"
-#include "common/XmlText.h"
+#include "formats/WholeFile.h"
+#include "formats/XmlText.h"
 #include "money/AmountInWords.h"
 #include "money/Money.h"
 #include "runstate/Session.h"

@@ -2,8 +2,8 @@
 
 #include "common/NameHelpers.h"
 #include "common/SystemErrors.h"
-#include "common/WholeFile.h"
-#include "common/XmlText.h"
+#include "formats/WholeFile.h"
+#include "formats/XmlText.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 

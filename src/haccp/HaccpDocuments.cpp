@@ -1,7 +1,7 @@
 #include "haccp/HaccpDocuments.h"
 
 #include "common/Prompt.h"
-#include "common/WordDocument.h"
+#include "formats/WordDocument.h"
 #include "printing/ReportConvention.h"
 #include "runstate/ProgramFolder.h"
 #include "runstate/Session.h"

@@ -1,7 +1,7 @@
 #include "mainwindow/MainWindowLoad.h"
 #include "mainwindow/FindCommand.h"
 
-#include "common/Packages.h"
+#include "formats/Packages.h"
 #include "mainwindow/MainMenu.h"
 #include "nutrition/Season.h"
 #include "runstate/Session.h"

@@ -1,9 +1,9 @@
 #include "printing/ReportConvention.h"
 
 #include "common/NameHelpers.h"
-#include "common/PendingFile.h"
 #include "common/Prompt.h"
 #include "common/SystemErrors.h"
+#include "formats/PendingFile.h"
 #include "runstate/ProgramFolder.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"

@@ -1,9 +1,9 @@
 #include "seed/NewDatabase.h"
 
-#include "common/Packages.h"
 #include "common/Prompt.h"
 #include "database/CheckDatabase.h"
 #include "database/OpenOrCreateDatabase.h"
+#include "formats/Packages.h"
 #include "runstate/Session.h"
 #include "seed/ImportContext.h"
 #include "seed/SampleDocuments.h"

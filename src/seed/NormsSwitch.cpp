@@ -1,8 +1,8 @@
 #include "seed/NormsSwitch.h"
 
-#include "common/Packages.h"
 #include "common/Prompt.h"
-#include "common/XmlPath.h"
+#include "formats/Packages.h"
+#include "formats/XmlPath.h"
 #include "runstate/ActionLog.h"
 #include "runstate/Session.h"
 #include "seed/ImportContext.h"

@@ -1,8 +1,8 @@
 #include "seed/StandardDataImport.h"
 
-#include "common/Packages.h"
 #include "common/Prompt.h"
-#include "common/XmlPath.h"
+#include "formats/Packages.h"
+#include "formats/XmlPath.h"
 #include "runstate/ActionLog.h"
 #include "seed/CardImport.h"
 #include "seed/CollectionImport.h"

@@ -1,6 +1,6 @@
 #include "sheets/XlsxWriter.h"
 
-#include "common/XmlText.h"
+#include "formats/XmlText.h"
 #include "sheets/FormulaEvaluator.h"
 #include "sheets/NumberText.h"
 #include "sheets/ParallelDeflate.h"

@@ -1,7 +1,7 @@
 // The HACCP documents: the shipped templates filled from the organisation's row, the file names,
 // the equipment list and the word-processor placeholder replacement itself.
 #include "haccp/HaccpDocuments.h"
-#include "common/WordDocument.h"
+#include "formats/WordDocument.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "support/ActionLogLines.h"

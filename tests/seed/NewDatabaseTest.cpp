@@ -4,9 +4,9 @@
 
 #include "StdData.h"
 #include "app/Startup.h"
-#include "common/Packages.h"
 #include "common/Version.h"
 #include "database/OpenOrCreateDatabase.h"
+#include "formats/Packages.h"
 #include "money/Money.h"
 #include "runstate/Session.h"
 #include "seed/NewDatabase.h"

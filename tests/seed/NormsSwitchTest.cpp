@@ -2,7 +2,7 @@
 // the edition recorded only with the norms that make it true.
 #include "SeedFixture.h"
 
-#include "common/Packages.h"
+#include "formats/Packages.h"
 #include "seed/NormsSwitch.h"
 #include "seed/StandardDataImport.h"
 #include "sql/Database.h"

@@ -3,8 +3,8 @@
 #include "StdData.h"
 
 #include "app/Startup.h"
-#include "common/Packages.h"
-#include "common/XmlPath.h"
+#include "formats/Packages.h"
+#include "formats/XmlPath.h"
 #include "runstate/ProgramFolder.h"
 
 #include "support/TestEnvironment.h"

@@ -3,7 +3,7 @@
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/WindowState.h"
-#include "common/XmlText.h"
+#include "formats/XmlText.h"
 #include "money/NumberInput.h"
 #include "nutrition/NormGroups.h"
 #include "recordcard/CardModel.h"

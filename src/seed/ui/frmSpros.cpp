@@ -1,7 +1,7 @@
 #include "seed/ui/frmSpros.h"
 
-#include "common/Packages.h"
 #include "common/ui/FixedDialog.h"
+#include "formats/Packages.h"
 #include "seed/StandardDataImport.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "common/PendingFile.h"
+#include "formats/PendingFile.h"
 
 #include "common/SystemErrors.h"
 

@@ -1,5 +1,5 @@
 // Finding elements of the standard data files by path.
-#include "common/XmlPath.h"
+#include "formats/XmlPath.h"
 
 #include "support/TestEnvironment.h"
 

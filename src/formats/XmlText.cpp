@@ -1,4 +1,4 @@
-#include "common/XmlText.h"
+#include "formats/XmlText.h"
 
 namespace XmlText {
 

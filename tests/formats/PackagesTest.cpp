@@ -1,5 +1,5 @@
 // Standard data packages: listing, unpacking with refusal of unsafe packages, collection titles.
-#include "common/Packages.h"
+#include "formats/Packages.h"
 
 #include "runstate/ProgramFolder.h"
 #include "sql/Database.h"

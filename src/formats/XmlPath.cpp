@@ -1,4 +1,4 @@
-#include "common/XmlPath.h"
+#include "formats/XmlPath.h"
 
 #include "common/SystemErrors.h"
 

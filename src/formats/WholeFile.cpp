@@ -1,4 +1,4 @@
-#include "common/WholeFile.h"
+#include "formats/WholeFile.h"
 
 #include "common/SystemErrors.h"
 

@@ -1,6 +1,6 @@
 // A file written beside its target under a hidden name: put in place when whole, and never left
 // behind however the writing ends.
-#include "common/PendingFile.h"
+#include "formats/PendingFile.h"
 
 #include "support/TestEnvironment.h"
 

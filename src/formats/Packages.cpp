@@ -1,4 +1,4 @@
-#include "common/Packages.h"
+#include "formats/Packages.h"
 
 #include "common/Prompt.h"
 #include "runstate/ProgramFolder.h"

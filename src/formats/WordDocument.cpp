@@ -1,8 +1,8 @@
-#include "common/WordDocument.h"
+#include "formats/WordDocument.h"
 
-#include "common/PendingFile.h"
 #include "common/SystemErrors.h"
-#include "common/XmlText.h"
+#include "formats/PendingFile.h"
+#include "formats/XmlText.h"
 
 #include <QFile>
 #include <QRegularExpression>
