@@ -9,7 +9,7 @@
 //   - a window's lists as shown (the dishes and recipes books, the vitaminisation journal).
 #pragma once
 
-#include "common/ChoiceDialog.h"
+#include "widgets/ChoiceDialog.h"
 
 #include <QDate>
 #include <QList>

@@ -15,7 +15,7 @@
 // (the reason said to the person; nothing saved).
 #pragma once
 
-#include "common/ChoiceDialog.h"
+#include "widgets/ChoiceDialog.h"
 
 #include <QString>
 #include <optional>

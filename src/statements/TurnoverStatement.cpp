@@ -1,6 +1,5 @@
 #include "statements/TurnoverStatement.h"
 
-#include "common/ChoiceDialog.h"
 #include "money/AmountInWords.h"
 #include "money/Money.h"
 #include "printing/PlainForm.h"
@@ -10,6 +9,7 @@
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"
 #include "statements/StockStatementsForm.h"
+#include "widgets/ChoiceDialog.h"
 
 #include <QHash>
 

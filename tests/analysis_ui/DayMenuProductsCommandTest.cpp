@@ -2,7 +2,6 @@
 // window's OK: the stock list or the receipts offered first while a needed product has no stock,
 // otherwise a draft expense shown in the document editor.
 #include "analysis/ui/frmRashod.h"
-#include "common/ui/WindowOpener.h"
 #include "documents/ui/DocumentWindows.h"
 #include "documents/ui/frmPFSch.h"
 #include "reference/ui/ReferenceCommands.h"
@@ -12,6 +11,7 @@
 #include "support/ScriptedPrompt.h"
 #include "support/StoreFixture.h"
 #include "support/ui/WidgetLookup.h"
+#include "widgets/ui/WindowOpener.h"
 
 #include <QAction>
 #include <QApplication>

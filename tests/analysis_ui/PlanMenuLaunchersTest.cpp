@@ -2,7 +2,6 @@
 // window of its kind for the menu type chosen in the window, without asking for one, and the window's
 // own refusals come before any analysis starts.
 #include "analysis/ui/frmRashod.h"
-#include "common/ui/WindowOpener.h"
 #include "planmenu/ui/frmPM.h"
 #include "runstate/Settings.h"
 #include "sql/Database.h"
@@ -11,6 +10,7 @@
 #include "support/ActionLogLines.h"
 #include "support/StandardDatabase.h"
 #include "support/TestEnvironment.h"
+#include "widgets/ui/WindowOpener.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,5 @@
 // The document editor opened from its journal: a receipt entered with two lots through the window and
 // the record card, found again in the journal and, once posted, in the stock list.
-#include "common/DocumentOpening.h"
-#include "common/ui/DateField.h"
-#include "common/ui/WindowSize.h"
 #include "documents/ui/DocumentWindows.h"
 #include "documents/ui/frmPFSch.h"
 #include "menureq/Repost.h"
@@ -12,6 +9,9 @@
 #include "support/ScriptedPrompt.h"
 #include "support/ui/CaptionCheck.h"
 #include "support/ui/ListCutCheck.h"
+#include "widgets/DocumentOpening.h"
+#include "widgets/ui/DateField.h"
+#include "widgets/ui/WindowSize.h"
 
 #include "runstate/Settings.h"
 #include "sheets/Workbook.h"

@@ -1,6 +1,5 @@
 // The main menu's commands: every enabled item does something, the toolbars show pictures, and the
 // commands of the menus Справочники, Меню and Сервис do what they say.
-#include "common/ui/WindowOpener.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/ui/frmMain.h"
 #include "runstate/Settings.h"
@@ -9,6 +8,7 @@
 #include "support/ActionLogLines.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/TestChildWindow.h"
+#include "widgets/ui/WindowOpener.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,10 +1,6 @@
 // The main window: its load, switches, forwarding to the child in front, placement and unload.
 #include "mainwindow/ui/frmMain.h"
 #include "OpenedUrls.h"
-#include "common/Manual.h"
-#include "common/ui/ChildWindow.h"
-#include "common/ui/WindowOpener.h"
-#include "common/ui/WindowStatus.h"
 #include "reference/ui/frmSprav.h"
 #include "runstate/Settings.h"
 #include "sql/Database.h"
@@ -14,6 +10,10 @@
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/TestChildWindow.h"
+#include "widgets/Manual.h"
+#include "widgets/ui/ChildWindow.h"
+#include "widgets/ui/WindowOpener.h"
+#include "widgets/ui/WindowStatus.h"
 
 #include <QApplication>
 #include <QComboBox>

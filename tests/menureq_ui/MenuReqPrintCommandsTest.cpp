@@ -1,6 +1,5 @@
 // The print menu of the menu-requirement window offscreen, and the print options dialog.
 #include "menureq/ui/MenuReqPrintCommands.h"
-#include "common/ui/WindowOpener.h"
 #include "menureq/MenuRequirement.h"
 #include "menureq/ui/FrmParamMT.h"
 #include "menureq/ui/MenuReqWindows.h"
@@ -16,6 +15,7 @@
 #include "support/ui/CaptionCheck.h"
 #include "support/ui/MenuReqWindowOpening.h"
 #include "support/ui/WidgetLookup.h"
+#include "widgets/ui/WindowOpener.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,11 +1,8 @@
 // The menu-requirement window offscreen on a day menu of the small store: each window on its own
 // working copy, a product replaced through the dialog, saving, approval and the store expense.
 #include "menureq/ui/frmHPos.h"
-#include "common/ui/FrozenTableView.h"
+#include "widgets/ui/FrozenTableView.h"
 
-#include "common/DocumentOpening.h"
-#include "common/ui/WindowOpener.h"
-#include "common/ui/WindowSize.h"
 #include "documents/ui/DocumentWindows.h"
 #include "documents/ui/frmPFSch.h"
 #include "menureq/MenuRequirement.h"
@@ -21,6 +18,9 @@
 #include "support/ui/MenuReqWindowOpening.h"
 #include "support/ui/TestChildWindow.h"
 #include "support/ui/WidgetLookup.h"
+#include "widgets/DocumentOpening.h"
+#include "widgets/ui/WindowOpener.h"
+#include "widgets/ui/WindowSize.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,8 +4,6 @@
 #pragma once
 
 #include "ReferenceWindowHost.h"
-#include "common/ui/WindowOpener.h"
-#include "common/ui/frmInput.h"
 #include "recordcard/ui/frmSD1.h"
 #include "reference/ReferenceRowModel.h"
 #include "reference/ui/ReferenceCommands.h"
@@ -16,6 +14,8 @@
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/WidgetLookup.h"
+#include "widgets/ui/WindowOpener.h"
+#include "widgets/ui/frmInput.h"
 
 #include <QApplication>
 #include <QComboBox>

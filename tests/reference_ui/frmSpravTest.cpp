@@ -3,9 +3,6 @@
 // only a signed-in administrator edits users.
 #include "reference/ui/frmSprav.h"
 #include "ReferenceWindowHost.h"
-#include "common/ui/DateField.h"
-#include "common/ui/WindowOpener.h"
-#include "common/ui/WindowSize.h"
 #include "reference/ReferenceLayout.h"
 #include "reference/ReferenceList.h"
 #include "reference/ReferenceRowModel.h"
@@ -18,6 +15,9 @@
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/ListCutCheck.h"
+#include "widgets/ui/DateField.h"
+#include "widgets/ui/WindowOpener.h"
+#include "widgets/ui/WindowSize.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,5 @@
 // The ration control statement, the chemical composition, the bed-days and the cost deviation over ten
 // days of menu-requirements, against hand arithmetic and the nutrient calculation of the cards.
-#include "common/ChoiceDialog.h"
 #include "common/Rounding.h"
 #include "money/Money.h"
 #include "nutrition/CardNutrients.h"
@@ -14,6 +13,7 @@
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
 #include "store/DocumentSum.h"
+#include "widgets/ChoiceDialog.h"
 
 #include <QDir>
 #include <QFileInfo>

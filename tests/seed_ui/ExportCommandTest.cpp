@@ -7,7 +7,7 @@
 #include "support/ui/TestCommandHost.h"
 #include "support/ui/WidgetLookup.h"
 
-#include "common/ui/DateField.h"
+#include "widgets/ui/DateField.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>

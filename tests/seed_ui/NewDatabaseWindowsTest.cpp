@@ -9,7 +9,7 @@
 #include "support/TestEnvironment.h"
 #include "support/ui/WidgetLookup.h"
 
-#include "common/ui/DateField.h"
+#include "widgets/ui/DateField.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>

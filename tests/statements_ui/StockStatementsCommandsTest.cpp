@@ -1,6 +1,5 @@
 // The store's statements from the main window: every item and toolbar key acts, and the turnover
 // statements count their requests and make the statement the dialog asked for.
-#include "common/ui/frmInput.h"
 #include "mainwindow/ui/frmMain.h"
 #include "printing/ReportConvention.h"
 #include "runstate/Settings.h"
@@ -8,6 +7,7 @@
 #include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/WidgetLookup.h"
+#include "widgets/ui/frmInput.h"
 
 #include <QAction>
 #include <QCheckBox>

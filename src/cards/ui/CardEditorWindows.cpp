@@ -2,9 +2,9 @@
 
 #include "cards/ui/FrmProd.h"
 #include "cards/ui/FrmSprav2.h"
-#include "common/ui/CommandHost.h"
-#include "common/ui/WindowOpener.h"
 #include "runstate/Session.h"
+#include "widgets/ui/CommandHost.h"
+#include "widgets/ui/WindowOpener.h"
 
 void RegisterCardEditorWindows(WindowOpener& opener)
 {

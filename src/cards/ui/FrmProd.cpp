@@ -3,9 +3,9 @@
 #include "cards/CardFields.h"
 #include "cards/ui/CardPanels.h"
 #include "common/Prompt.h"
-#include "common/ui/DesktopFiles.h"
-#include "common/ui/WindowSize.h"
 #include "runstate/Session.h"
+#include "widgets/ui/DesktopFiles.h"
+#include "widgets/ui/WindowSize.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

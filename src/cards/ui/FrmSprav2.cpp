@@ -4,11 +4,11 @@
 #include "cards/ui/CardPanels.h"
 #include "cards/ui/frmEditTech.h"
 #include "common/Prompt.h"
-#include "common/ui/ElidingHeaderView.h"
-#include "common/ui/WindowRequests.h"
-#include "common/ui/WindowSize.h"
 #include "reference/RowDelete.h"
 #include "runstate/Session.h"
+#include "widgets/ui/ElidingHeaderView.h"
+#include "widgets/ui/WindowRequests.h"
+#include "widgets/ui/WindowSize.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -2,7 +2,7 @@
 // requests that open them are in common/ui/WindowRequests.h.
 #pragma once
 
-#include "common/ui/WindowRequests.h"
+#include "widgets/ui/WindowRequests.h"
 
 #include <QtGlobal>
 #include <functional>

@@ -1,8 +1,6 @@
 #include "exchange/ui/ExchangeCommands.h"
 
 #include "common/Prompt.h"
-#include "common/ui/CommandHost.h"
-#include "common/ui/WindowRequests.h"
 #include "exchange/AccountingExport.h"
 #include "exchange/CardExport.h"
 #include "exchange/CardFileImport.h"
@@ -13,6 +11,8 @@
 #include "runstate/Settings.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"
+#include "widgets/ui/CommandHost.h"
+#include "widgets/ui/WindowRequests.h"
 
 #include <QDialog>
 #include <QDir>

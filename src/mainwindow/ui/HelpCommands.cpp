@@ -1,6 +1,5 @@
 #include "mainwindow/ui/HelpCommands.h"
 
-#include "common/Manual.h"
 #include "common/Prompt.h"
 #include "mainwindow/AssistantPage.h"
 #include "mainwindow/ProgramParameters.h"
@@ -10,6 +9,7 @@
 #include "mainwindow/ui/frmTPmail.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
+#include "widgets/Manual.h"
 
 #include <QAction>
 #include <QLabel>

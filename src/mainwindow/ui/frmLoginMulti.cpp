@@ -2,10 +2,10 @@
 
 #include "common/Prompt.h"
 #include "common/Version.h"
-#include "common/ui/ComboTypeAhead.h"
 #include "mainwindow/SignIn.h"
 #include "runstate/Session.h"
 #include "sql/Sql.h"
+#include "widgets/ui/ComboTypeAhead.h"
 
 #include <QComboBox>
 #include <QFormLayout>

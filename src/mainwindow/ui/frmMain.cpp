@@ -2,16 +2,8 @@
 
 #include "analysis/ui/AnalysisCommands.h"
 #include "cards/ui/CardEditorWindows.h"
-#include "common/Manual.h"
 #include "common/Prompt.h"
 #include "common/RunProgram.h"
-#include "common/ui/ChildWindow.h"
-#include "common/ui/DesktopFiles.h"
-#include "common/ui/LoadedWindows.h"
-#include "common/ui/Pictures.h"
-#include "common/ui/WindowOpener.h"
-#include "common/ui/WindowStatus.h"
-#include "common/ui/frmInput.h"
 #include "database/CheckDatabase.h"
 #include "database/DatabaseFile.h"
 #include "documents/ui/DocumentWindows.h"
@@ -53,6 +45,14 @@
 #include "sql/Sql.h"
 #include "statements/ui/AccumulativeCommands.h"
 #include "statements/ui/StockStatementsCommands.h"
+#include "widgets/Manual.h"
+#include "widgets/ui/ChildWindow.h"
+#include "widgets/ui/DesktopFiles.h"
+#include "widgets/ui/LoadedWindows.h"
+#include "widgets/ui/Pictures.h"
+#include "widgets/ui/WindowOpener.h"
+#include "widgets/ui/WindowStatus.h"
+#include "widgets/ui/frmInput.h"
 
 #include <QApplication>
 #include <QClipboard>

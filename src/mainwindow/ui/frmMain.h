@@ -4,7 +4,7 @@
 // empties the menu-requirement working copy and closes every window.
 #pragma once
 
-#include "common/ui/CommandHost.h"
+#include "widgets/ui/CommandHost.h"
 
 #include <QHash>
 #include <QMainWindow>

@@ -2,9 +2,9 @@
 
 #include "common/Prompt.h"
 #include "common/Version.h"
-#include "common/ui/FixedDialog.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
+#include "widgets/ui/FixedDialog.h"
 
 #include <QDir>
 #include <QFileInfo>

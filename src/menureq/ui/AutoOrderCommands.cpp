@@ -1,11 +1,11 @@
 #include "menureq/ui/AutoOrderCommands.h"
 
-#include "common/DocumentOpening.h"
-#include "common/ui/CommandHost.h"
-#include "common/ui/WindowRequests.h"
 #include "menureq/AutoOrder.h"
 #include "menureq/ui/frmAvtPrich.h"
 #include "runstate/Session.h"
+#include "widgets/DocumentOpening.h"
+#include "widgets/ui/CommandHost.h"
+#include "widgets/ui/WindowRequests.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "menureq/ui/MenuReqPrintCommands.h"
 
 #include "common/Prompt.h"
-#include "common/ui/PrintCommands.h"
 #include "menureq/MenuReqIssueDocuments.h"
 #include "menureq/MenuReqPrint.h"
 #include "menureq/MenuReqPrintNumbered.h"
@@ -14,6 +13,7 @@
 #include "runstate/Session.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"
+#include "widgets/ui/PrintCommands.h"
 
 #include <QApplication>
 #include <QDir>

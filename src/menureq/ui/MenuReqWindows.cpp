@@ -1,9 +1,6 @@
 #include "menureq/ui/MenuReqWindows.h"
 
-#include "common/DocumentOpening.h"
 #include "common/Prompt.h"
-#include "common/ui/WindowOpener.h"
-#include "common/ui/WindowRequests.h"
 #include "menureq/MenuReqFromDayMenu.h"
 #include "menureq/MenuReqOpening.h"
 #include "menureq/MenuReqWorkingCopy.h"
@@ -11,6 +8,9 @@
 #include "menureq/ui/frmHPos.h"
 #include "runstate/Session.h"
 #include "sql/ListCodes.h"
+#include "widgets/DocumentOpening.h"
+#include "widgets/ui/WindowOpener.h"
+#include "widgets/ui/WindowRequests.h"
 
 #include <QPointer>
 #include <QScopedValueRollback>

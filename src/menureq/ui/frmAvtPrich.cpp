@@ -1,10 +1,10 @@
 #include "menureq/ui/frmAvtPrich.h"
 
 #include "common/Prompt.h"
-#include "common/ui/FixedDialog.h"
 #include "runstate/Session.h"
 #include "sql/ListCode.h"
 #include "sql/ListCodes.h"
+#include "widgets/ui/FixedDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,13 +1,6 @@
 #include "menureq/ui/frmHPos.h"
 
-#include "common/CardRequest.h"
-#include "common/DocumentOpening.h"
 #include "common/Prompt.h"
-#include "common/ui/CutTextTips.h"
-#include "common/ui/FrozenTableView.h"
-#include "common/ui/WindowOpener.h"
-#include "common/ui/WindowRequests.h"
-#include "common/ui/WindowSize.h"
 #include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/ui/Form1.h"
@@ -19,6 +12,13 @@
 #include "sql/Database.h"
 #include "sql/ListCodes.h"
 #include "sql/Sql.h"
+#include "widgets/CardRequest.h"
+#include "widgets/DocumentOpening.h"
+#include "widgets/ui/CutTextTips.h"
+#include "widgets/ui/FrozenTableView.h"
+#include "widgets/ui/WindowOpener.h"
+#include "widgets/ui/WindowRequests.h"
+#include "widgets/ui/WindowSize.h"
 
 #include <QAction>
 #include <QCheckBox>

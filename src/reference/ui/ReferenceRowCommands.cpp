@@ -2,10 +2,6 @@
 
 #include <QPointer>
 
-#include "common/DocumentOpening.h"
-#include "common/Prerequisites.h"
-#include "common/ui/DateField.h"
-#include "common/ui/WindowOpener.h"
 #include "nutrition/CardRecalculation.h"
 #include "planmenu/PlanDays.h"
 #include "reference/RecipeNavigation.h"
@@ -19,6 +15,10 @@
 #include "runstate/Session.h"
 #include "sql/Sql.h"
 #include "store/ReceiptFromOrder.h"
+#include "widgets/DocumentOpening.h"
+#include "widgets/Prerequisites.h"
+#include "widgets/ui/DateField.h"
+#include "widgets/ui/WindowOpener.h"
 
 #include <QComboBox>
 #include <QTreeView>

@@ -3,10 +3,10 @@
 #include "sheets/Workbook.h"
 
 #include "common/Prompt.h"
-#include "common/ui/DesktopFiles.h"
 #include "runstate/ActionLog.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
+#include "widgets/ui/DesktopFiles.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>

@@ -4,14 +4,6 @@
 #include "reference/ui/ReferenceCommands.h"
 
 #include "common/Prompt.h"
-#include "common/ui/ComboTypeAhead.h"
-#include "common/ui/CutTextTips.h"
-#include "common/ui/DateField.h"
-#include "common/ui/ElidingHeaderView.h"
-#include "common/ui/Pictures.h"
-#include "common/ui/WindowOpener.h"
-#include "common/ui/WindowSize.h"
-#include "common/ui/WindowStatus.h"
 #include "reference/RecipeNavigation.h"
 #include "reference/RecordCommands.h"
 #include "reference/ReferenceList.h"
@@ -21,6 +13,14 @@
 #include "sql/ListCodes.h"
 #include "sql/Sql.h"
 #include "sql/TableRegistry.h"
+#include "widgets/ui/ComboTypeAhead.h"
+#include "widgets/ui/CutTextTips.h"
+#include "widgets/ui/DateField.h"
+#include "widgets/ui/ElidingHeaderView.h"
+#include "widgets/ui/Pictures.h"
+#include "widgets/ui/WindowOpener.h"
+#include "widgets/ui/WindowSize.h"
+#include "widgets/ui/WindowStatus.h"
 
 #include <QAction>
 #include <QApplication>
