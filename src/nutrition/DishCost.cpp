@@ -252,3 +252,9 @@ std::optional<double> CardCostByPlannedPrices(Session& session, qint64 dish)
         return std::nullopt;
     return DishCosts(session).CardCostByPlannedPrices(dish);
 }
+
+QString UnpricedProductsText(const QStringList& products)
+{
+    return QStringLiteral("Продукты без цены, не вошедшие в общую стоимость: ") + products.join(QStringLiteral(", "))
+        + QLatin1Char('.');
+}

@@ -6,6 +6,7 @@
 #include "money/Money.h"
 #include "money/NumberInput.h"
 #include "nutrition/CalculationPrices.h"
+#include "nutrition/DishCost.h"
 #include "nutrition/RecipeExpansion.h"
 #include "printing/PlainForm.h"
 #include "printing/ReportConvention.h"
@@ -129,11 +130,6 @@ std::optional<QMap<qint64, double>> productGrams(RecipeExpansion& expansion, qin
 }
 
 } // namespace
-
-QString UnpricedProductsText(const QStringList& products)
-{
-    return u"Продукты без цены, не вошедшие в общую стоимость: "_s + products.join(u", "_s) + u'.';
-}
 
 QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const CalculationCosting& costing)
 {
