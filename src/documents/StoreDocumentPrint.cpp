@@ -1,4 +1,4 @@
-#include "reference/StoreDocumentPrint.h"
+#include "documents/StoreDocumentPrint.h"
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
