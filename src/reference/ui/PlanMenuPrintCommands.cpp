@@ -1,7 +1,7 @@
 #include "reference/ui/PlanMenuPrintCommands.h"
 
+#include "planmenu/PlanMenuPrintouts.h"
 #include "reference/DishPrintouts.h"
-#include "reference/PlanMenuPrintouts.h"
 #include "reference/ui/CalculationCardPrint.h"
 #include "widgets/ui/PrintCommands.h"
 #include "widgets/ui/WindowRequests.h"

@@ -1,7 +1,7 @@
 // The plan-menu's printouts on the small plan-menu worked out by hand in support/PlanMenuPrintFixture.h:
 // each workbook whole against its reviewed golden file, each sheet readable on A4, and what is said when
 // there is nothing to print.
-#include "reference/PlanMenuPrintouts.h"
+#include "planmenu/PlanMenuPrintouts.h"
 #include "printing/ReportConvention.h"
 #include "runstate/Session.h"
 #include "sheets/PageLayout.h"

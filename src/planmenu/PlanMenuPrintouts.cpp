@@ -1,4 +1,4 @@
-#include "reference/PlanMenuPrintouts.h"
+#include "planmenu/PlanMenuPrintouts.h"
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
