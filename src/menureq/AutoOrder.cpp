@@ -2,7 +2,6 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "menureq/ExpiredWriteOff.h"
 #include "nutrition/QuantityRounding.h"
 #include "nutrition/RecipeExpansion.h"
 #include "nutrition/Season.h"
@@ -13,6 +12,7 @@
 #include "sql/Sql.h"
 #include "store/DocumentNumbers.h"
 #include "store/DocumentSum.h"
+#include "store/ExpiredWriteOff.h"
 #include "store/LotBalances.h"
 
 #include <QHash>

@@ -1,5 +1,5 @@
 // Write-off of expired lots: which lots, how much, and nothing half-written.
-#include "menureq/ExpiredWriteOff.h"
+#include "store/ExpiredWriteOff.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "store/RepostPending.h"

@@ -1,4 +1,4 @@
-#include "menureq/ExpiredWriteOff.h"
+#include "store/ExpiredWriteOff.h"
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
