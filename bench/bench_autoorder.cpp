@@ -8,7 +8,7 @@
 #include "BenchPlanMenu.h"
 #include "BenchStore.h"
 #include "common/Prompt.h"
-#include "menureq/AutoOrder.h"
+#include "posting/AutoOrder.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"

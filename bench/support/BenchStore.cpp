@@ -1,10 +1,10 @@
 #include "BenchStore.h"
 
 #include "BenchDatabase.h"
-#include "menureq/DocumentExecution.h"
 #include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/MenuRequirement.h"
+#include "posting/DocumentExecution.h"
 #include "runstate/ProgramFolder.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"

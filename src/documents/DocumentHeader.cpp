@@ -2,8 +2,8 @@
 
 #include "common/DateLimits.h"
 #include "common/Prompt.h"
-#include "menureq/RepostCheck.h"
 #include "money/NumberInput.h"
+#include "posting/RepostCheck.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"

@@ -1,8 +1,8 @@
 #include "documents/SaleByDates.h"
 
 #include "common/Prompt.h"
-#include "menureq/Repost.h"
-#include "menureq/RepostCheck.h"
+#include "posting/Repost.h"
+#include "posting/RepostCheck.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"

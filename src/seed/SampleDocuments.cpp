@@ -1,11 +1,11 @@
 #include "seed/SampleDocuments.h"
 
 #include "common/Rounding.h"
-#include "menureq/DocumentExecution.h"
 #include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqSheet.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/MenuRequirement.h"
+#include "posting/DocumentExecution.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"

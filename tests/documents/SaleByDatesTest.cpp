@@ -4,7 +4,7 @@
 #include "documents/SaleByDates.h"
 #include "documents/DocumentHeader.h"
 #include "documents/DocumentLayout.h"
-#include "menureq/DocumentExecution.h"
+#include "posting/DocumentExecution.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "store/ExpiryDate.h"

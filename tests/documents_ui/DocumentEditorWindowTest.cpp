@@ -2,7 +2,7 @@
 // the record card, found again in the journal and, once posted, in the stock list.
 #include "documents/ui/DocumentWindows.h"
 #include "documents/ui/frmPFSch.h"
-#include "menureq/Repost.h"
+#include "posting/Repost.h"
 #include "reference_ui/ReferenceCommandsFixture.h"
 #include "store/RepostPending.h"
 #include "support/ActionLogLines.h"

@@ -4,8 +4,8 @@
 #include "mainwindow/NewPeriodDatabase.h"
 
 #include "database/DatabaseFile.h"
-#include "menureq/Repost.h"
 #include "money/Money.h"
+#include "posting/Repost.h"
 #include "runstate/Settings.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"

@@ -1,9 +1,9 @@
 // The expense of a menu-requirement from the lots, its execution and the re-posting after a change.
 #include "menureq/MenuReqExpense.h"
-#include "menureq/DayMenuExpense.h"
-#include "menureq/DocumentExecution.h"
 #include "menureq/MenuRequirement.h"
-#include "menureq/RepostCheck.h"
+#include "posting/DayMenuExpense.h"
+#include "posting/DocumentExecution.h"
+#include "posting/RepostCheck.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "store/DocumentSum.h"

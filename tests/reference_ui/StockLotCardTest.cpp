@@ -1,8 +1,8 @@
 // A stock lot saved through the record card from the stock list: the day to re-post from is recorded
 // with the save, and the total of the receipt the lot came with follows the lot.
 #include "ReferenceCommandsFixture.h"
-#include "menureq/Repost.h"
 #include "menureq/ui/MenuReqWindows.h"
+#include "posting/Repost.h"
 #include "store/RepostPending.h"
 #include "support/QueryRows.h"
 

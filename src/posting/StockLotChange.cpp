@@ -1,9 +1,9 @@
-#include "menureq/StockLotChange.h"
+#include "posting/StockLotChange.h"
 
 #include "common/Prompt.h"
 #include "common/WindowState.h"
-#include "menureq/Repost.h"
-#include "menureq/RepostCheck.h"
+#include "posting/Repost.h"
+#include "posting/RepostCheck.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"

@@ -3,8 +3,8 @@
 // its first planned day.
 #pragma once
 
-#include "menureq/AutoOrder.h"
-#include "menureq/AutoOrderParameters.h"
+#include "posting/AutoOrder.h"
+#include "posting/AutoOrderParameters.h"
 
 #include <QDialog>
 

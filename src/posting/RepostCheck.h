@@ -7,7 +7,7 @@
 #pragma once
 
 #include "common/WindowState.h"
-#include "menureq/Repost.h"
+#include "posting/Repost.h"
 #include "store/LotDays.h"
 
 #include <QDate>

@@ -1,4 +1,4 @@
-#include "menureq/Repost.h"
+#include "posting/Repost.h"
 
 #include "menureq/MenuReqSheet.h"
 

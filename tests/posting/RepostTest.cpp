@@ -1,13 +1,13 @@
 // A re-posting over several days gives the lines that posting the same days one by one gives, and
 // leaves the menu-requirements as they were.
 #include "common/Prompt.h"
-#include "menureq/DocumentExecution.h"
 #include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqSheet.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/MenuRequirement.h"
-#include "menureq/RepostCheck.h"
 #include "money/Money.h"
+#include "posting/DocumentExecution.h"
+#include "posting/RepostCheck.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "store/DocumentSum.h"

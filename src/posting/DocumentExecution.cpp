@@ -1,9 +1,9 @@
-#include "menureq/DocumentExecution.h"
+#include "posting/DocumentExecution.h"
 #include "store/DocumentSum.h"
 
 #include "common/Prompt.h"
-#include "menureq/Repost.h"
-#include "menureq/RepostCheck.h"
+#include "posting/Repost.h"
+#include "posting/RepostCheck.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"

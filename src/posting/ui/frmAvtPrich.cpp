@@ -1,4 +1,4 @@
-#include "menureq/ui/frmAvtPrich.h"
+#include "posting/ui/frmAvtPrich.h"
 
 #include "common/Prompt.h"
 #include "runstate/Session.h"

@@ -1,4 +1,4 @@
-#include "menureq/AutoOrder.h"
+#include "posting/AutoOrder.h"
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"

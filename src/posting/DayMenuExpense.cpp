@@ -1,4 +1,4 @@
-#include "menureq/DayMenuExpense.h"
+#include "posting/DayMenuExpense.h"
 
 #include "common/Prompt.h"
 #include "nutrition/QuantityRounding.h"

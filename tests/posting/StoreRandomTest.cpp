@@ -2,11 +2,11 @@
 // balance is the plain sum of its posted lines, no balance is below zero on any day, and no posted
 // expense takes from a lot past its sale-by date.
 #include "common/Prompt.h"
-#include "menureq/DocumentExecution.h"
 #include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/MenuRequirement.h"
-#include "menureq/RepostCheck.h"
+#include "posting/DocumentExecution.h"
+#include "posting/RepostCheck.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "store/RepostPending.h"

@@ -1,7 +1,7 @@
-#include "menureq/ui/AutoOrderCommands.h"
+#include "posting/ui/AutoOrderCommands.h"
 
-#include "menureq/AutoOrder.h"
-#include "menureq/ui/frmAvtPrich.h"
+#include "posting/AutoOrder.h"
+#include "posting/ui/frmAvtPrich.h"
 #include "runstate/Session.h"
 #include "widgets/DocumentOpening.h"
 #include "widgets/ui/CommandHost.h"

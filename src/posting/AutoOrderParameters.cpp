@@ -1,4 +1,4 @@
-#include "menureq/AutoOrderParameters.h"
+#include "posting/AutoOrderParameters.h"
 
 #include "common/Rounding.h"
 #include "sql/Database.h"

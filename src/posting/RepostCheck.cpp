@@ -1,4 +1,4 @@
-#include "menureq/RepostCheck.h"
+#include "posting/RepostCheck.h"
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
