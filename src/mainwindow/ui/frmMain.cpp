@@ -27,6 +27,7 @@
 #include "planmenu/PlanMenuLock.h"
 #include "planmenu/ui/PlanMenuCommands.h"
 #include "posting/ui/AutoOrderCommands.h"
+#include "posting/ui/PostingWindows.h"
 #include "recordcard/ui/RecordCardMenu.h"
 #include "recordcard/ui/frmSD1.h"
 #include "reference/ReferenceLayout.h"
@@ -433,6 +434,7 @@ void frmMain::connectCommands()
     RegisterCardEditorMenu(*this);
     RegisterDocumentWindows(opener());
     RegisterMenuReqWindows(m_session, opener());
+    RegisterPostingWindows(m_session);
     InstallMenuReqPrintCommands([](const QString& path) { return OpenWithDesktop(path); });
     InstallRecordCardWindow();
     RegisterRecordCardMenu(*this);

@@ -5,7 +5,6 @@
 #include "menureq/MenuReqOpening.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/ui/frmHPos.h"
-#include "posting/StockLotChange.h"
 #include "runstate/Session.h"
 #include "sql/ListCodes.h"
 #include "widgets/DocumentOpening.h"
@@ -75,9 +74,6 @@ void RegisterMenuReqWindows(Session& programSession, WindowOpener& opener)
         return at && EnterDayMenuRequirement(programSession, *at, dayMenu, DayMenuStatus::Unchanged);
     };
     programSession.CloseMenuReqWindows = [at] { return !at || at->CloseWindows(WindowState::MenuRequirementWindow); };
-    programSession.SaveStockLot = [&programSession](qint64 lot, const std::function<bool()>& save) {
-        return ChangeStockLot(programSession, { lot, programSession.CloseMenuReqWindows }, save);
-    };
     opener.registerWindow(WindowKind::MenuRequirement, [at](Session& session) -> QWidget* {
         if (!session.MenuReqExchange)
             return nullptr;
