@@ -19,7 +19,7 @@
 #include "BenchGoal.h"
 #include "BenchStore.h"
 #include "common/Prompt.h"
-#include "money/AmountInWords.h"
+#include "money/Money.h"
 #include "runstate/ProgramFolder.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"

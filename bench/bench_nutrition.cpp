@@ -20,7 +20,6 @@
 // beside its goal and its floor (median_ms, floor_ms, ratio, ratio_goal, met).
 #include "BenchDatabase.h"
 #include "BenchGoal.h"
-#include "common/Rounding.h"
 #include "nutrition/CardNutrients.h"
 #include "nutrition/CardRecalculation.h"
 #include "nutrition/DishCost.h"

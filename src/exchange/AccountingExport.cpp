@@ -3,8 +3,6 @@
 #include "common/Prompt.h"
 #include "formats/WholeFile.h"
 #include "formats/XmlText.h"
-#include "money/AmountInWords.h"
-#include "money/Money.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"

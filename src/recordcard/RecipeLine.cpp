@@ -6,7 +6,6 @@
 #include "recordcard/FieldEvents.h"
 #include "recordcard/FieldEventsDetail.h"
 #include "runstate/Session.h"
-#include "sql/ListCode.h"
 
 using namespace Qt::StringLiterals;
 

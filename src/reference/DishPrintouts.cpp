@@ -1,6 +1,5 @@
 #include "reference/DishPrintouts.h"
 
-#include "common/NameHelpers.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "money/Money.h"

@@ -1,6 +1,5 @@
 #include "seed/SampleDocuments.h"
 
-#include "common/Rounding.h"
 #include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqSheet.h"
 #include "menureq/MenuReqWorkingCopy.h"

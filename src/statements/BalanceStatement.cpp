@@ -1,7 +1,6 @@
 #include "statements/BalanceStatement.h"
 
 #include "common/Prompt.h"
-#include "money/AmountInWords.h"
 #include "money/Money.h"
 #include "printing/PlainForm.h"
 #include "runstate/Session.h"

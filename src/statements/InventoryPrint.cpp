@@ -2,7 +2,6 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "money/AmountInWords.h"
 #include "money/Money.h"
 #include "printing/PlainForm.h"
 #include "printing/ReportConvention.h"

@@ -1,7 +1,6 @@
 #include "statements/StatementData.h"
 
 #include "common/Rounding.h"
-#include "money/AmountInWords.h"
 #include "money/Money.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"

@@ -1,6 +1,5 @@
 #include "statements/TurnoverStatement.h"
 
-#include "money/AmountInWords.h"
 #include "money/Money.h"
 #include "printing/PlainForm.h"
 #include "runstate/Session.h"

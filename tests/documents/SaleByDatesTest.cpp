@@ -7,7 +7,6 @@
 #include "posting/DocumentExecution.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
-#include "store/ExpiryDate.h"
 #include "support/StoreFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,5 @@
 // The print menu of the menu-requirement window offscreen, and the print options dialog.
 #include "menureq/ui/MenuReqPrintCommands.h"
-#include "menureq/MenuRequirement.h"
 #include "menureq/ui/FrmParamMT.h"
 #include "menureq/ui/MenuReqWindows.h"
 #include "menureq/ui/frmHPos.h"

@@ -6,7 +6,6 @@
 #include "runstate/Settings.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
-#include "sheets/XlsxReader.h"
 #include "statements/ui/ComparisonDialog.h"
 #include "statements/ui/TransferWaybillDialog.h"
 #include "support/ui/TestCommandHost.h"

@@ -4,7 +4,6 @@
 #include "common/Rounding.h"
 #include "common/WindowState.h"
 #include "money/NumberInput.h"
-#include "nutrition/QuantityRounding.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/rules/RuleSupport.h"
 #include "runstate/Session.h"
