@@ -1,5 +1,5 @@
 // A money amount in Russian words for printed store documents: «Одна тысяча двести пятьдесят руб. 50 коп.».
-// Its kopecks follow the money rule of common/Money.h, so a total's figure and its words always agree.
+// Its kopecks follow the money rule of money/Money.h, so a total's figure and its words always agree.
 #pragma once
 
 #include "money/Money.h"

@@ -1,5 +1,5 @@
 // The document editor and the day-menu creation dialog as the window opener serves them; the
-// requests that open them are in common/ui/WindowRequests.h.
+// requests that open them are in widgets/ui/WindowRequests.h.
 #pragma once
 
 #include "widgets/ui/WindowRequests.h"
