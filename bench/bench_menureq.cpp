@@ -46,7 +46,7 @@
 #include "menureq/MenuRequirement.h"
 #include "nutrition/QuantityRounding.h"
 #include "posting/DocumentExecution.h"
-#include "posting/RepostCheck.h"
+#include "posting/RepostAfterChange.h"
 #include "recordcard/CardLoader.h"
 #include "recordcard/FieldEvents.h"
 #include "recordcard/RecordSaveService.h"

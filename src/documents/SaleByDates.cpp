@@ -2,7 +2,7 @@
 
 #include "common/Prompt.h"
 #include "posting/Repost.h"
-#include "posting/RepostCheck.h"
+#include "posting/RepostAfterChange.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"

@@ -4,7 +4,7 @@
 #include "common/SystemErrors.h"
 #include "database/DatabaseFile.h"
 #include "menureq/MenuReqWorkingCopy.h"
-#include "posting/RepostCheck.h"
+#include "posting/RepostAfterChange.h"
 #include "runstate/Session.h"
 #include "runstate/StartupSettings.h"
 #include "sql/Database.h"

@@ -2,8 +2,8 @@
 // changed document and those the re-posted days share with other documents are followed day by day
 // from the re-posting's first day, before the change and after it, inside the caller's transaction. Every change that
 // re-posts the store (a correction of a posted document's lines, the document editor's OK) is checked by it,
-// and so is the re-posting after a change of stock set off on its own (RepostAfterChange), which is here,
-// above the re-posting itself, so that the two do not call each other.
+// and so is the re-posting after a change of stock set off on its own (RepostAfterChange.h), which stands
+// above both, so that the re-posting and its check do not call each other.
 #pragma once
 
 #include "common/WindowState.h"
@@ -112,17 +112,3 @@ private:
 // After the commit: the declined text, or the done text (followed by the refilled documents when
 // `namesDocuments`) and the documents left short; nothing when there was nothing to re-post.
 void TellRepost(Session& session, const AskedRepost& asked, const RepostedExpenses& reposted, bool namesDocuments);
-
-enum class RepostOutcome { NothingToRepost, Declined, Reposted, Failed };
-
-// Asks the person (two questions), then re-posts in one transaction: every expense document of the
-// menu-requirements is refilled with the statuses kept, and the pending day of the file is cleared
-// when the re-posting covers it. Progress advances once per menu-requirement. A re-posting that
-// would take a lot of the refilled expenses below zero on some day (RepostLotCheck) is refused, as a
-// failure is: nothing changed, the day kept pending, told. Success is told only after everything
-// was written, with the documents left short.
-RepostOutcome RepostAfterChange(Session& session, const RepostRequest& request);
-
-// Re-posts from the pending day of the file (RepostPending); nothing pending: NothingToRepost.
-RepostOutcome RepostPendingChanges(
-    Session& session, const std::function<bool()>& closeWindows = {}, const std::function<void()>& refreshWindows = {});

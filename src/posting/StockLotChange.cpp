@@ -3,6 +3,7 @@
 #include "common/Prompt.h"
 #include "common/WindowState.h"
 #include "posting/Repost.h"
+#include "posting/RepostAfterChange.h"
 #include "posting/RepostCheck.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"

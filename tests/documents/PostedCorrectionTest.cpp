@@ -6,7 +6,7 @@
 #include "documents/DocumentLayout.h"
 #include "documents/DocumentLines.h"
 #include "posting/DocumentExecution.h"
-#include "posting/RepostCheck.h"
+#include "posting/RepostAfterChange.h"
 #include "posting/StockLotChange.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"

@@ -3,7 +3,7 @@
 #include "menureq/MenuRequirement.h"
 #include "posting/DayMenuExpense.h"
 #include "posting/DocumentExecution.h"
-#include "posting/RepostCheck.h"
+#include "posting/RepostAfterChange.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "store/DocumentSum.h"

@@ -6,7 +6,7 @@
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/MenuRequirement.h"
 #include "posting/DocumentExecution.h"
-#include "posting/RepostCheck.h"
+#include "posting/RepostAfterChange.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "store/RepostPending.h"
