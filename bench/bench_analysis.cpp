@@ -8,10 +8,10 @@
 #include "analysis/MealDistribution.h"
 #include "analysis/NormsAnalysis.h"
 #include "analysis/ProductsByDishes.h"
-#include "common/Database.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "nutrition/RecipeGraph.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

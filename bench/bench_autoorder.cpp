@@ -7,11 +7,11 @@
 #include "BenchGoal.h"
 #include "BenchPlanMenu.h"
 #include "BenchStore.h"
-#include "common/Database.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
-#include "menureq/AutoOrder.h"
+#include "posting/AutoOrder.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

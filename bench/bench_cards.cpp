@@ -6,11 +6,11 @@
 #include "BenchDatabase.h"
 #include "BenchGoal.h"
 #include "cards/TechCardEditor.h"
-#include "common/Database.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "reference/WholeListCommands.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

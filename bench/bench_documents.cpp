@@ -4,13 +4,13 @@
 //    of 40 dishes for 5 types of eaters, priced by the planned prices of its products); under 50 ms.
 //  - BM_DayMenuFromPlan: a day menu made from the plan-menu day for 5 types of eaters; under 100 ms.
 #include "BenchDatabase.h"
-#include "common/Database.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "documents/DayMenuFromPlan.h"
 #include "documents/DocumentHeader.h"
 #include "documents/DocumentLines.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

@@ -22,11 +22,11 @@
 #include "BenchDatabase.h"
 #include "BenchGoal.h"
 #include "BenchLots.h"
-#include "common/Database.h"
 #include "common/Prompt.h"
-#include "common/Sql.h"
-#include "common/SqlRows.h"
 #include "database/OpenOrCreateDatabase.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
+#include "sql/SqlRows.h"
 #include "store/LotBalances.h"
 
 #include <QElapsedTimer>

@@ -6,18 +6,18 @@
 //    repeated on every page. Goal: under 500 ms.
 #include "BenchDatabase.h"
 #include "BenchGoal.h"
-#include "common/Database.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Settings.h"
-#include "common/Sql.h"
 #include "menureq/MenuReqIssueDocuments.h"
 #include "menureq/MenuReqPrint.h"
 #include "menureq/MenuReqPrintNumbered.h"
 #include "menureq/MenuReqPrintOkud.h"
 #include "menureq/MenuRequirement.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
 #include "sheets/Workbook.h"
 #include "sheets/XlsxWriter.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

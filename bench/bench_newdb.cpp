@@ -10,13 +10,13 @@
 #include "BenchGoal.h"
 #include "BenchRows.h"
 #include "GeneratedPackage.h"
-#include "common/Database.h"
-#include "common/Packages.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
-#include "common/XmlPath.h"
+#include "formats/Packages.h"
+#include "formats/XmlPath.h"
+#include "runstate/Session.h"
 #include "seed/NewDatabase.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QDir>
 #include <QElapsedTimer>

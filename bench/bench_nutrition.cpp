@@ -20,15 +20,14 @@
 // beside its goal and its floor (median_ms, floor_ms, ratio, ratio_goal, met).
 #include "BenchDatabase.h"
 #include "BenchGoal.h"
-#include "common/Database.h"
-#include "common/Rounding.h"
-#include "common/Sql.h"
-#include "common/SqlRows.h"
 #include "nutrition/CardNutrients.h"
 #include "nutrition/CardRecalculation.h"
 #include "nutrition/DishCost.h"
 #include "nutrition/PlanMenuCost.h"
 #include "nutrition/Season.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
+#include "sql/SqlRows.h"
 
 #include <QElapsedTimer>
 #include <QSqlQuery>

@@ -5,10 +5,10 @@
 // structure (BM_FirstOpenAfterCreate). Each prints its median beside its goal and its floor.
 #include "BenchDatabase.h"
 #include "BenchGoal.h"
-#include "common/Database.h"
 #include "common/Prompt.h"
-#include "common/Sql.h"
 #include "database/OpenOrCreateDatabase.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -6,13 +6,13 @@
 #include "BenchDatabase.h"
 #include "BenchGoal.h"
 #include "BenchPlanMenu.h"
-#include "common/Database.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "planmenu/DishPicker.h"
 #include "planmenu/PlanMenuAnalysis.h"
 #include "planmenu/PlanMenuEdit.h"
 #include "planmenu/PlanMenuTablet.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

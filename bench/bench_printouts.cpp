@@ -4,16 +4,16 @@
 // a second.
 #include "BenchDatabase.h"
 #include "BenchStore.h"
-#include "common/Database.h"
-#include "common/ProgramFolder.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "reference/ListPrint.h"
 #include "reference/RowImport.h"
+#include "runstate/ProgramFolder.h"
+#include "runstate/Session.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxWriter.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QFile>
 #include <QTemporaryDir>

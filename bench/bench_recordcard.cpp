@@ -9,11 +9,11 @@
 // ratio_goal, met) and the number of queries the floor runs.
 #include "BenchDatabase.h"
 #include "BenchGoal.h"
-#include "common/Database.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "recordcard/CardLoader.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

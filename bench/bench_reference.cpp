@@ -3,10 +3,10 @@
 // list as the window does when it is activated (its main list, and for the detail lists the card of one dish or the
 // lots of one product).
 #include "BenchDatabase.h"
-#include "common/Database.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "reference/ReferenceList.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

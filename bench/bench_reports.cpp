@@ -6,14 +6,14 @@
 #include "BenchDatabase.h"
 #include "BenchPlanMenu.h"
 #include "BenchStore.h"
-#include "common/Database.h"
-#include "common/ProgramFolder.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "reports/ChemicalComposition.h"
 #include "reports/EaterDays.h"
 #include "reports/RationControl.h"
 #include "reports/RejectionJournals.h"
+#include "runstate/ProgramFolder.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QElapsedTimer>
 #include <algorithm>

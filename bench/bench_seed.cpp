@@ -5,12 +5,12 @@
 // The structure of each new database is made outside the timing.
 #include "BenchDatabase.h"
 #include "GeneratedPackage.h"
-#include "common/Database.h"
-#include "common/Packages.h"
 #include "common/Prompt.h"
-#include "common/Sql.h"
+#include "formats/Packages.h"
 #include "seed/ImportContext.h"
 #include "seed/StandardDataImport.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QDir>
 #include <QFile>

@@ -28,13 +28,13 @@
 #include "app/Startup.h"
 #include "app/ui/ProgramRun.h"
 #include "app/ui/StartupWindows.h"
-#include "common/Database.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Settings.h"
-#include "common/Sql.h"
-#include "common/ui/WindowRequests.h"
 #include "mainwindow/ui/frmMain.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
+#include "widgets/ui/WindowRequests.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

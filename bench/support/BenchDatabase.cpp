@@ -1,9 +1,9 @@
 #include "BenchDatabase.h"
 
-#include "common/Database.h"
 #include "common/Prompt.h"
-#include "common/Sql.h"
 #include "database/OpenOrCreateDatabase.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <cstdlib>
 

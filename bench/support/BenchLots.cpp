@@ -1,7 +1,7 @@
 #include "BenchLots.h"
 
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QList>
 #include <QSqlQuery>

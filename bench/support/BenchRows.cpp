@@ -1,8 +1,8 @@
 #include "BenchRows.h"
 
 #include "BenchDatabase.h"
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QSqlQuery>
 #include <cstdlib>

@@ -1,13 +1,13 @@
 #include "BenchStore.h"
 
 #include "BenchDatabase.h"
-#include "common/Database.h"
-#include "common/ProgramFolder.h"
-#include "common/Sql.h"
-#include "menureq/DocumentExecution.h"
 #include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/MenuRequirement.h"
+#include "posting/DocumentExecution.h"
+#include "runstate/ProgramFolder.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QtGlobal>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "common/Prompt.h"
-#include "common/Session.h"
+#include "runstate/Session.h"
 
 #include <QDate>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "GeneratedPackage.h"
 
-#include "common/Packages.h"
 #include "common/Prompt.h"
+#include "formats/Packages.h"
 
 #include "SourceDataDir.h"
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "analysis/AnalysisPeriod.h"
 
-#include "common/Sql.h"
+#include "sql/Sql.h"
 
 QList<qint64> AnalysedDays::ids() const
 {

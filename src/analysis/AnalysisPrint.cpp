@@ -1,8 +1,8 @@
 #include "analysis/AnalysisPrint.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "printing/ReportConvention.h"
+#include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"

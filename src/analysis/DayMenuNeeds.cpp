@@ -1,9 +1,9 @@
 #include "analysis/DayMenuNeeds.h"
 
 #include "common/Rounding.h"
-#include "common/Sql.h"
 #include "nutrition/QuantityRounding.h"
 #include "nutrition/RecipeExpansion.h"
+#include "sql/Sql.h"
 #include "store/LotBalances.h"
 
 #include <QHash>

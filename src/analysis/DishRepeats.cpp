@@ -1,7 +1,7 @@
 #include "analysis/DishRepeats.h"
 
-#include "common/Sql.h"
 #include "planmenu/DishRepetition.h"
+#include "sql/Sql.h"
 
 #include <QHash>
 

@@ -1,9 +1,9 @@
 #include "analysis/MealDistribution.h"
 
 #include "analysis/AnalysisPeriod.h"
-#include "common/InfSwitch.h"
 #include "common/Rounding.h"
-#include "common/Sql.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,8 +1,8 @@
 #include "analysis/PlanProducts.h"
 
 #include "common/Rounding.h"
-#include "common/Sql.h"
 #include "nutrition/RecipeGraph.h"
+#include "sql/Sql.h"
 
 #include <QSet>
 #include <algorithm>

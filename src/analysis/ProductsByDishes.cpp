@@ -1,7 +1,7 @@
 #include "analysis/ProductsByDishes.h"
 
 #include "analysis/AnalysisPeriod.h"
-#include "common/Sql.h"
+#include "sql/Sql.h"
 
 #include <QHash>
 #include <algorithm>

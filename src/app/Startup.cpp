@@ -1,18 +1,18 @@
 #include "app/Startup.h"
 
-#include "common/Database.h"
-#include "common/Packages.h"
-#include "common/PendingFile.h"
-#include "common/ProgramFolder.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Settings.h"
-#include "common/StartupSettings.h"
 #include "common/SystemErrors.h"
 #include "common/Version.h"
 #include "database/DatabaseFile.h"
 #include "database/OpenOrCreateDatabase.h"
+#include "formats/Packages.h"
+#include "formats/PendingFile.h"
+#include "runstate/ProgramFolder.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
+#include "runstate/StartupSettings.h"
 #include "seed/NewDatabase.h"
+#include "sql/Database.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 // step runs. The windows are reached through StartupHost, so the sequence runs without a display.
 #pragma once
 
-#include "common/StartupSettings.h"
+#include "runstate/StartupSettings.h"
 
 #include <QElapsedTimer>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "cards/CardEditorLife.h"
 
-#include "common/Database.h"
-#include "common/Session.h"
-#include "common/Sql.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,10 +1,10 @@
 #include "cards/CardFields.h"
 
-#include "common/ListCodes.h"
-#include "common/NumberInput.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
+#include "money/NumberInput.h"
+#include "runstate/Session.h"
+#include "sql/ListCodes.h"
+#include "sql/Sql.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

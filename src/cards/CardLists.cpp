@@ -1,12 +1,12 @@
 #include "cards/CardLists.h"
 
 #include "cards/CardFields.h"
-#include "common/InfSwitch.h"
-#include "common/NumberInput.h"
 #include "common/Rounding.h"
-#include "common/Sql.h"
+#include "money/NumberInput.h"
 #include "reference/DishDetail.h"
 #include "reference/ListedLines.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
 
 #include <QSqlQuery>
 #include <algorithm>

@@ -1,12 +1,12 @@
 #include "cards/ProductCardEditor.h"
 
-#include "common/InfSwitch.h"
-#include "common/NumberInput.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
-#include "common/TableRegistry.h"
+#include "money/NumberInput.h"
 #include "recordcard/FieldLayout.h"
+#include "runstate/Session.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
+#include "sql/TableRegistry.h"
 
 #include <QSqlQuery>
 

@@ -1,11 +1,11 @@
 #include "database/ColumnRetyping.h"
 
-#include "common/Database.h"
 #include "common/Prompt.h"
-#include "common/Sql.h"
 #include "database/SchemaCatalog.h"
 #include "database/StructureCheck.h"
 #include "database/TableDeclaration.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 namespace {
 

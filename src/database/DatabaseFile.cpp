@@ -1,14 +1,14 @@
 #include "database/DatabaseFile.h"
 
-#include "common/Database.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Settings.h"
-#include "common/Sql.h"
 #include "common/SystemErrors.h"
 #include "database/OpenOrCreateDatabase.h"
 #include "database/StructureCheck.h"
 #include "database/TableDeclaration.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QDir>
 #include <QFile>

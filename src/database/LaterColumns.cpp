@@ -1,10 +1,10 @@
 #include "database/LaterColumns.h"
 
-#include "common/Database.h"
 #include "common/Prompt.h"
-#include "common/Sql.h"
 #include "database/SchemaCatalog.h"
 #include "database/TableDeclaration.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QList>
 #include <initializer_list>

@@ -1,8 +1,6 @@
 #include "database/OpenOrCreateDatabase.h"
 
-#include "common/Database.h"
 #include "common/Prompt.h"
-#include "common/Sql.h"
 #include "common/SystemErrors.h"
 #include "common/Version.h"
 #include "database/ColumnRetyping.h"
@@ -11,6 +9,8 @@
 #include "database/StructureCheck.h"
 #include "database/TableDeclaration.h"
 #include "database/VerifiedStructure.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "store/LotTotals.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 // tables, or opens a file, checks it against the declarations and brings its structure up to date.
 #pragma once
 
-#include "common/Database.h"
+#include "sql/Database.h"
 
 #include <QString>
 #include <functional>

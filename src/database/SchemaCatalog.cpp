@@ -1,8 +1,8 @@
 #include "database/SchemaCatalog.h"
 
-#include "common/Database.h"
-#include "common/Sql.h"
-#include "common/SqlCache.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
+#include "sql/SqlCache.h"
 
 #include <QHash>
 #include <memory>

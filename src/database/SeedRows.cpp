@@ -1,9 +1,9 @@
 #include "database/SeedRows.h"
 
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "database/SchemaCatalog.h"
 #include "database/TableDeclaration.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QSqlRecord>
 

@@ -1,11 +1,11 @@
 #include "database/StructureCheck.h"
 
-#include "common/Database.h"
 #include "common/Prompt.h"
-#include "common/Sql.h"
 #include "database/SchemaCatalog.h"
 #include "database/SeedRows.h"
 #include "database/TableDeclaration.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QLoggingCategory>
 #include <QSqlError>

@@ -1,10 +1,10 @@
 #include "database/VerifiedStructure.h"
 
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "database/SchemaCatalog.h"
 #include "database/StructureCheck.h"
 #include "database/TableDeclaration.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QCryptographicHash>
 #include <QLoggingCategory>

@@ -1,11 +1,11 @@
 #include "documents/DayMenuFromPlan.h"
 
-#include "common/Database.h"
-#include "common/InfSwitch.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "documents/DocumentLines.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
 #include "store/DocumentNumbers.h"
 
 #include <QLoggingCategory>

@@ -1,9 +1,9 @@
 #include "documents/DocumentCopy.h"
 
-#include "common/Database.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "store/DocumentSum.h"
 #include "store/ExpenseStock.h"
 

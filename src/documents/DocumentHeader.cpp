@@ -1,12 +1,12 @@
 #include "documents/DocumentHeader.h"
 
-#include "common/Database.h"
 #include "common/DateLimits.h"
-#include "common/NumberInput.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
-#include "menureq/RepostCheck.h"
+#include "money/NumberInput.h"
+#include "posting/RepostCheck.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "store/DocumentNumbers.h"
 #include "store/RepostPending.h"
 

@@ -1,6 +1,6 @@
 #include "documents/DocumentLayout.h"
 
-#include "common/Sql.h"
+#include "sql/Sql.h"
 
 using namespace Qt::StringLiterals;
 

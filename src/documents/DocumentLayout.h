@@ -2,8 +2,8 @@
 // header field table, the column table of the line list and the tables the document lives in.
 #pragma once
 
-#include "common/ListCode.h"
 #include "common/WindowState.h"
+#include "sql/ListCode.h"
 
 #include <QList>
 #include <QString>

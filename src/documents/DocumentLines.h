@@ -2,8 +2,8 @@
 // Lines are added, edited and copied through the record card's line modes.
 #pragma once
 
-#include "common/Money.h"
 #include "documents/DocumentLayout.h"
+#include "money/Money.h"
 
 #include <QDate>
 #include <QList>

@@ -1,14 +1,14 @@
 #include "documents/PostedCorrection.h"
 
-#include "common/Database.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "documents/DocumentHeader.h"
 #include "documents/DocumentLayout.h"
 #include "documents/DocumentLines.h"
-#include "menureq/Repost.h"
-#include "menureq/RepostCheck.h"
+#include "posting/Repost.h"
+#include "posting/RepostCheck.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "store/RepostPending.h"
 
 #include <QScopeGuard>

@@ -1,11 +1,11 @@
 #include "documents/SaleByDates.h"
 
-#include "common/Database.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
-#include "menureq/Repost.h"
-#include "menureq/RepostCheck.h"
+#include "posting/Repost.h"
+#include "posting/RepostAfterChange.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "store/ExpiryDate.h"
 #include "store/RepostPending.h"
 

@@ -1,11 +1,11 @@
 #include "exchange/CardExport.h"
 
-#include "common/Database.h"
 #include "common/NameHelpers.h"
-#include "common/Sql.h"
 #include "common/SystemErrors.h"
-#include "common/WholeFile.h"
-#include "common/XmlText.h"
+#include "formats/WholeFile.h"
+#include "formats/XmlText.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QHash>
 #include <QSet>

@@ -2,19 +2,19 @@
 
 #include "cards/CardFields.h"
 #include "common/CappedLines.h"
-#include "common/Database.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
-#include "common/XmlText.h"
 #include "database/TableDeclaration.h"
+#include "formats/XmlText.h"
 #include "nutrition/RecipeLineLimit.h"
+#include "runstate/Session.h"
 #include "seed/CardImport.h"
 #include "seed/ImportContext.h"
 #include "seed/ImportFile.h"
 #include "seed/ImportValues.h"
 #include "seed/ImportXml.h"
 #include "sheets/XlsxReader.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>

@@ -1,15 +1,15 @@
 #include "haccp/HaccpDocuments.h"
 
-#include "common/InfSwitch.h"
-#include "common/ProgramFolder.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
-#include "common/WordDocument.h"
+#include "formats/WordDocument.h"
 #include "printing/ReportConvention.h"
+#include "runstate/ProgramFolder.h"
+#include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
 
 #include <QDir>
 #include <QFileInfo>

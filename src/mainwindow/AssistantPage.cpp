@@ -1,7 +1,7 @@
 #include "mainwindow/AssistantPage.h"
 
-#include "common/Settings.h"
 #include "common/Version.h"
+#include "runstate/Settings.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #include "mainwindow/FindCommand.h"
 
-#include "common/Sql.h"
-#include "common/TableRegistry.h"
+#include "sql/Sql.h"
+#include "sql/TableRegistry.h"
 
 std::optional<int> SearchableTableCode(Database* db, const QString& caption)
 {

@@ -1,13 +1,13 @@
 #include "mainwindow/MainWindowLoad.h"
 #include "mainwindow/FindCommand.h"
 
-#include "common/InfSwitch.h"
-#include "common/NameLineBreaks.h"
-#include "common/Packages.h"
-#include "common/Session.h"
-#include "common/Settings.h"
+#include "formats/Packages.h"
 #include "mainwindow/MainMenu.h"
 #include "nutrition/Season.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
+#include "sql/InfSwitch.h"
+#include "sql/NameLineBreaks.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,13 +1,13 @@
 #include "mainwindow/ProgramParameters.h"
 
-#include "common/InfSwitch.h"
-#include "common/ListCodes.h"
 #include "common/Prompt.h"
-#include "common/Secrets.h"
-#include "common/Session.h"
-#include "common/Settings.h"
-#include "common/Sql.h"
 #include "planmenu/PlanMenuLock.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
+#include "secrets/Secrets.h"
+#include "sql/InfSwitch.h"
+#include "sql/ListCodes.h"
+#include "sql/Sql.h"
 
 #include <QRegularExpression>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "mainwindow/SignIn.h"
 
-#include "common/ProgramPassword.h"
-#include "common/Session.h"
-#include "common/Settings.h"
-#include "common/Sql.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
+#include "secrets/ProgramPassword.h"
+#include "sql/Sql.h"
 
 #include <QSqlQuery>
 #include <optional>

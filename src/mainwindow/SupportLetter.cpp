@@ -1,11 +1,11 @@
 #include "mainwindow/SupportLetter.h"
 
 #include "common/Prompt.h"
-#include "common/Secrets.h"
-#include "common/Session.h"
-#include "common/Settings.h"
 #include "common/Version.h"
 #include "mainwindow/ProgramParameters.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
+#include "secrets/Secrets.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "mainwindow/WindowPlacement.h"
 
-#include "common/Settings.h"
+#include "runstate/Settings.h"
 
 #include <cmath>
 #include <limits>

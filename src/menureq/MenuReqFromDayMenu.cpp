@@ -1,12 +1,12 @@
 #include "menureq/MenuReqFromDayMenu.h"
 
-#include "common/Database.h"
-#include "common/InfSwitch.h"
-#include "common/ListCodes.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
-#include "menureq/ExpiredWriteOff.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/InfSwitch.h"
+#include "sql/ListCodes.h"
+#include "sql/Sql.h"
+#include "store/ExpiredWriteOff.h"
 #include "store/RepostPending.h"
 
 #include <QSqlQuery>

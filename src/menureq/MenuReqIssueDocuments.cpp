@@ -1,19 +1,19 @@
 #include "menureq/MenuReqIssueDocuments.h"
 
-#include "common/Database.h"
-#include "common/InfSwitch.h"
-#include "common/Money.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "menureq/DishComposition.h"
 #include "menureq/MenuReqPrintData.h"
+#include "money/Money.h"
 #include "printing/ReportConvention.h"
 #include "printing/SignatureSource.h"
+#include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "sql/Database.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
 
 #include <QSqlQuery>
 #include <map>

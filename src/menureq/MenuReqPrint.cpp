@@ -1,20 +1,20 @@
 #include "menureq/MenuReqPrint.h"
 #include "menureq/MenuReqPrintData.h"
 
-#include "common/Database.h"
-#include "common/InfSwitch.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/Settings.h"
-#include "common/Sql.h"
 #include "printing/ReportConvention.h"
 #include "printing/SignatureSource.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"
 #include "sheets/SignatureBlock.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "sql/Database.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
 
 #include <QHash>
 #include <QLoggingCategory>

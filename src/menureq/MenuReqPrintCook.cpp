@@ -1,16 +1,16 @@
 // The menu-requirement for the cook: dishes across, products down.
-#include "common/Database.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "menureq/MenuReqPrint.h"
 #include "menureq/MenuReqPrintData.h"
 #include "printing/ReportConvention.h"
 #include "printing/SignatureSource.h"
+#include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QHash>
 #include <algorithm>

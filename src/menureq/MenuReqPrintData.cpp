@@ -1,13 +1,13 @@
 #include "menureq/MenuReqPrintData.h"
 
-#include "common/Database.h"
-#include "common/InfSwitch.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "printing/ReportConvention.h"
+#include "runstate/Session.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "sql/Database.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
 
 #include <QDir>
 #include <QFileInfo>

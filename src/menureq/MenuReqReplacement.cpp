@@ -1,11 +1,11 @@
 #include "menureq/MenuReqReplacement.h"
 
-#include "common/Database.h"
-#include "common/InfSwitch.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "nutrition/QuantityRounding.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
 #include "store/LotBalances.h"
 
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #include "menureq/MenuReqWorkingCopy.h"
 
-#include "common/Sql.h"
+#include "sql/Sql.h"
 
 bool EmptyMenuReqWorkingCopy(Database& db)
 {

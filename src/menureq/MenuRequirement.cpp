@@ -1,16 +1,16 @@
 #include "menureq/MenuRequirement.h"
 
-#include "common/Database.h"
-#include "common/InfSwitch.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/Sql.h"
-#include "common/SqlRows.h"
-#include "common/StartupSettings.h"
 #include "nutrition/QuantityRounding.h"
 #include "nutrition/RecipeExpansion.h"
 #include "nutrition/Season.h"
+#include "runstate/Session.h"
+#include "runstate/StartupSettings.h"
+#include "sql/Database.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
+#include "sql/SqlRows.h"
 #include "store/LotBalances.h"
 
 #include <QHash>

@@ -1,8 +1,8 @@
 #include "nutrition/CalculationPrices.h"
 
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "nutrition/RecipeGraph.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 using namespace Qt::StringLiterals;
 

@@ -3,8 +3,8 @@
 // planned prices of the products.
 #pragma once
 
-#include "common/ChoiceDialog.h"
 #include "store/DeliveryPrices.h"
+#include "widgets/ChoiceDialog.h"
 
 #include <QSet>
 #include <QString>

@@ -1,12 +1,12 @@
 #include "nutrition/CardNutrients.h"
 
-#include "common/BatchWrite.h"
-#include "common/Database.h"
 #include "common/Rounding.h"
-#include "common/Sql.h"
-#include "common/SqlCache.h"
-#include "common/SqlRows.h"
-#include "common/TableChanges.h"
+#include "sql/BatchWrite.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
+#include "sql/SqlCache.h"
+#include "sql/SqlRows.h"
+#include "sql/TableChanges.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -1,16 +1,16 @@
 #include "nutrition/CardRecalculation.h"
 
-#include "common/BatchWrite.h"
-#include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/Settings.h"
-#include "common/Sql.h"
-#include "common/SqlCache.h"
-#include "common/SqlRows.h"
 #include "nutrition/CardNutrients.h"
 #include "nutrition/DishCost.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
+#include "sql/BatchWrite.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
+#include "sql/SqlCache.h"
+#include "sql/SqlRows.h"
 
 #include <QLoggingCategory>
 

@@ -1,10 +1,10 @@
 #include "nutrition/DishCost.h"
 
-#include "common/Database.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/Sql.h"
-#include "common/SqlCache.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
+#include "sql/SqlCache.h"
 #include "store/DeliveryPrices.h"
 
 #include <QSet>
@@ -251,4 +251,10 @@ std::optional<double> CardCostByPlannedPrices(Session& session, qint64 dish)
     if (!hasDatabase(session))
         return std::nullopt;
     return DishCosts(session).CardCostByPlannedPrices(dish);
+}
+
+QString UnpricedProductsText(const QStringList& products)
+{
+    return QStringLiteral("Продукты без цены, не вошедшие в общую стоимость: ") + products.join(QStringLiteral(", "))
+        + QLatin1Char('.');
 }

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QStringList>
 #include <optional>
 
 class Database;
@@ -74,3 +75,7 @@ private:
 [[nodiscard]] std::optional<double> CardCostLastDelivery(Session& session, qint64 store, qint64 dish, double output,
     const QDate& date, const std::optional<MenuRequirementLines>& lines = std::nullopt);
 [[nodiscard]] std::optional<double> CardCostByPlannedPrices(Session& session, qint64 dish);
+
+// The line under a priced table (a dish's calculation card, a plan-menu's costs) naming the products
+// without a price, which its cost lacks.
+QString UnpricedProductsText(const QStringList& products);

@@ -1,7 +1,7 @@
 #include "nutrition/NestedDish.h"
 
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,8 +1,8 @@
 #include "nutrition/NormGroups.h"
 
-#include "common/Database.h"
 #include "common/Prompt.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 using namespace Qt::StringLiterals;
 

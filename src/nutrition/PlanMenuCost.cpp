@@ -1,14 +1,14 @@
 #include "nutrition/PlanMenuCost.h"
 
-#include "common/Database.h"
 #include "common/IdSlots.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/Sql.h"
-#include "common/SqlRows.h"
-#include "common/TableChanges.h"
 #include "nutrition/RecipeExpansion.h"
 #include "nutrition/Season.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
+#include "sql/SqlRows.h"
+#include "sql/TableChanges.h"
 #include "store/DeliveryPrices.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "nutrition/QuantityRounding.h"
 
 #include "common/Rounding.h"
-#include "common/StartupSettings.h"
+#include "runstate/StartupSettings.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 #include "nutrition/RecipeExpansion.h"
 
-#include "common/Database.h"
 #include "common/Rounding.h"
-#include "common/Sql.h"
-#include "common/SqlRows.h"
-#include "common/TableChanges.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
+#include "sql/SqlRows.h"
+#include "sql/TableChanges.h"
 
 #include <QCollator>
 #include <QLocale>

@@ -1,12 +1,12 @@
 #include "nutrition/Season.h"
 
-#include "common/Database.h"
-#include "common/InfSwitch.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Sql.h"
-#include "common/SqlRows.h"
-#include "common/TableChanges.h"
+#include "sql/Database.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
+#include "sql/SqlRows.h"
+#include "sql/TableChanges.h"
 
 #include <QLoggingCategory>
 #include <algorithm>

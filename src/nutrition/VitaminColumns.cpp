@@ -1,6 +1,6 @@
 #include "nutrition/VitaminColumns.h"
 
-#include "common/Sql.h"
+#include "sql/Sql.h"
 
 #include <QStringList>
 

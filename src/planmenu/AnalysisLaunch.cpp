@@ -1,11 +1,11 @@
 #include "planmenu/AnalysisLaunch.h"
 
-#include "common/AnalysisOpening.h"
-#include "common/ListCodes.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Settings.h"
-#include "common/Sql.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
+#include "sql/ListCodes.h"
+#include "sql/Sql.h"
+#include "widgets/AnalysisOpening.h"
 
 #include <QScopedValueRollback>
 

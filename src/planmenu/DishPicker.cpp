@@ -1,14 +1,14 @@
 #include "planmenu/DishPicker.h"
 
-#include "common/Database.h"
-#include "common/InfSwitch.h"
-#include "common/ListCodes.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/Settings.h"
-#include "common/Sql.h"
 #include "planmenu/DishRepetition.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
+#include "sql/Database.h"
+#include "sql/InfSwitch.h"
+#include "sql/ListCodes.h"
+#include "sql/Sql.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "planmenu/EaterTypeData.h"
 
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QList>
 #include <QString>

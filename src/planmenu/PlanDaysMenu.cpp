@@ -1,12 +1,12 @@
 #include "planmenu/PlanDaysMenu.h"
 
-#include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "common/Version.h"
+#include "money/NumberInput.h"
 #include "planmenu/PlanDays.h"
+#include "runstate/Session.h"
+#include "sql/Sql.h"
 
 #include <limits>
 

@@ -1,15 +1,15 @@
 #include "planmenu/PlanMenuAnalysis.h"
 
-#include "common/Database.h"
-#include "common/InfSwitch.h"
-#include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/Sql.h"
+#include "money/NumberInput.h"
 #include "nutrition/PlanMenuCost.h"
 #include "nutrition/VitaminColumns.h"
 #include "planmenu/PlanMenuEdit.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
 
 #include <QHash>
 #include <QPair>

@@ -1,13 +1,13 @@
 #include "planmenu/PlanMenuEdit.h"
 
-#include "common/Database.h"
-#include "common/InfSwitch.h"
-#include "common/ListCodes.h"
 #include "common/Prompt.h"
-#include "common/RowExchange.h"
-#include "common/Session.h"
-#include "common/Sql.h"
-#include "common/TwoLevelList.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/InfSwitch.h"
+#include "sql/ListCodes.h"
+#include "sql/RowExchange.h"
+#include "sql/Sql.h"
+#include "sql/TwoLevelList.h"
 
 #include <functional>
 

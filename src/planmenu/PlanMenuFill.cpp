@@ -1,10 +1,10 @@
 #include "planmenu/PlanMenuFill.h"
 
-#include "common/Database.h"
-#include "common/ListCodes.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/ListCodes.h"
+#include "sql/Sql.h"
 
 #include <QList>
 #include <QString>

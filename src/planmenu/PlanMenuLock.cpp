@@ -1,6 +1,6 @@
 #include "planmenu/PlanMenuLock.h"
 
-#include "common/Settings.h"
+#include "runstate/Settings.h"
 
 bool PlanMenuLocked(const Settings& settings)
 {

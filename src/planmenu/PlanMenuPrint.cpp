@@ -1,13 +1,13 @@
 #include "planmenu/PlanMenuPrint.h"
 
-#include "common/Database.h"
-#include "common/Money.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/Sql.h"
+#include "money/Money.h"
 #include "nutrition/CalculationPrices.h"
 #include "nutrition/RecipeExpansion.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QSet>
 #include <QSqlQuery>

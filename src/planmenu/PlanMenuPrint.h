@@ -5,8 +5,8 @@
 // it is printed and every total is the sum of the printed figures, so that the form adds up by hand.
 #pragma once
 
-#include "common/ChoiceDialog.h"
 #include "common/MenuComposition.h"
+#include "widgets/ChoiceDialog.h"
 
 #include <QHash>
 #include <QList>

@@ -1,12 +1,12 @@
 #include "planmenu/PlanMenuTablet.h"
 
-#include "common/Database.h"
-#include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/Sql.h"
+#include "money/NumberInput.h"
 #include "planmenu/DishRepetition.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QMap>
 

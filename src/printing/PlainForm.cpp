@@ -1,17 +1,17 @@
 #include "printing/PlainForm.h"
 
-#include "common/Database.h"
-#include "common/InfSwitch.h"
 #include "common/NameHelpers.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "printing/ReportConvention.h"
 #include "printing/SignatureSource.h"
+#include "runstate/Session.h"
 #include "sheets/PageLayout.h"
 #include "sheets/SignatureBlock.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "sql/Database.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
 
 #include <QDir>
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 #include "printing/SignatureSource.h"
 
-#include "common/InfSwitch.h"
-#include "common/Settings.h"
-#include "common/Sql.h"
+#include "runstate/Settings.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
 
 #include <QDebug>
 #include <QSqlRecord>

@@ -1,15 +1,15 @@
 #include "recordcard/CardLoader.h"
 
-#include "common/Database.h"
-#include "common/InfSwitch.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/Sql.h"
-#include "common/SqlRows.h"
-#include "common/TableRegistry.h"
 #include "recordcard/ExactOrInterval.h"
 #include "recordcard/FieldEvents.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
+#include "sql/SqlRows.h"
+#include "sql/TableRegistry.h"
 #include "store/LotBalances.h"
 
 #include <QSqlQuery>

@@ -1,15 +1,15 @@
 // The lists of the record card: choosing, typing, keys and leaving, with the values other fields
 // take from a choice (unit, price, norm, number of eaters, store of a lot, brand, diets) and the
 // dish lists of plan-menu and day-menu lines.
-#include "common/Database.h"
-#include "common/ListCode.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "common/WindowState.h"
 #include "recordcard/CardLoader.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/FieldEvents.h"
 #include "recordcard/FieldEventsDetail.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/ListCode.h"
+#include "sql/Sql.h"
 
 using namespace Qt::StringLiterals;
 

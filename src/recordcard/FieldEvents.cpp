@@ -1,20 +1,20 @@
 // Text, date and option fields of the record card, the sums of a stock line and its sale-by date.
 #include "recordcard/FieldEvents.h"
 
-#include "common/Database.h"
-#include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/Settings.h"
-#include "common/Sql.h"
-#include "common/StartupSettings.h"
 #include "common/WindowState.h"
+#include "money/NumberInput.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/ExactOrInterval.h"
 #include "recordcard/FieldEventsDetail.h"
 #include "recordcard/SaleByDate.h"
 #include "recordcard/StockLineSums.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
+#include "runstate/StartupSettings.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 using namespace Qt::StringLiterals;
 

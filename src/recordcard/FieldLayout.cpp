@@ -1,8 +1,8 @@
 #include "recordcard/FieldLayout.h"
 
-#include "common/CardRequest.h"
-#include "common/InfSwitch.h"
-#include "common/Sql.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
+#include "widgets/CardRequest.h"
 
 #include <QSqlQuery>
 

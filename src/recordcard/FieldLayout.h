@@ -6,9 +6,9 @@
 #include <QString>
 #include <optional>
 
-#include "common/ListCode.h"
-#include "common/NumberInput.h"
 #include "common/WindowState.h"
+#include "money/NumberInput.h"
+#include "sql/ListCode.h"
 
 class Database;
 struct CardRequest;

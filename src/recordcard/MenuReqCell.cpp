@@ -1,15 +1,15 @@
 // The quantities of a menu-requirement cell (mode MenuReqLines): a changed amount per portion or in total
 // offers to recount its partner from the portions of the cell's lines.
-#include "common/Database.h"
-#include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/Sql.h"
+#include "money/NumberInput.h"
 #include "nutrition/QuantityRounding.h"
 #include "recordcard/CardLoader.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/FieldEventsDetail.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,12 +1,11 @@
 // Check boxes of the record card and the kinds of a recipe line (product, nested dish, comment,
 // variant of another line).
-#include "common/ListCode.h"
-#include "common/Session.h"
 #include "common/WindowState.h"
 #include "recordcard/CardLoader.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/FieldEvents.h"
 #include "recordcard/FieldEventsDetail.h"
+#include "runstate/Session.h"
 
 using namespace Qt::StringLiterals;
 

@@ -5,7 +5,7 @@
 // OK, this rule's dependent rows included, and keeps the card open.
 #pragma once
 
-#include "common/CardRequest.h"
+#include "widgets/CardRequest.h"
 
 #include <QList>
 #include <QVariantMap>

@@ -1,18 +1,18 @@
 #include "recordcard/RecordSaveService.h"
 
-#include "common/Database.h"
 #include "common/DateLimits.h"
-#include "common/NumberInput.h"
-#include "common/ProgramPassword.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "database/SchemaCatalog.h"
 #include "database/TableDeclaration.h"
+#include "money/NumberInput.h"
 #include "nutrition/RecipeLineLimit.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/RecordRule.h"
+#include "runstate/Session.h"
+#include "secrets/ProgramPassword.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QDebug>
 #include <QSqlError>

@@ -1,7 +1,7 @@
 #include "recordcard/RecordSql.h"
 
-#include "common/CardRequest.h"
-#include "common/TableRegistry.h"
+#include "sql/TableRegistry.h"
+#include "widgets/CardRequest.h"
 
 using namespace Qt::StringLiterals;
 

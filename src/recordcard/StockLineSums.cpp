@@ -1,9 +1,9 @@
 #include "recordcard/StockLineSums.h"
 
-#include "common/InfSwitch.h"
-#include "common/NumberInput.h"
 #include "common/Rounding.h"
-#include "common/Sql.h"
+#include "money/NumberInput.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
 
 using namespace Qt::StringLiterals;
 using NumberInput::leadingNumberCommaAsPoint;

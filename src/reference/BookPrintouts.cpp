@@ -1,15 +1,15 @@
 #include "reference/BookPrintouts.h"
 
-#include "common/Database.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "printing/ReportConvention.h"
 #include "reference/ListPrint.h"
 #include "reference/ReferenceRowModel.h"
+#include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QDir>
 #include <QSqlQuery>

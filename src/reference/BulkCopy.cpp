@@ -1,14 +1,14 @@
 #include "reference/BulkCopy.h"
 
-#include "common/Database.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "nutrition/CardRecalculation.h"
 #include "nutrition/NestedDish.h"
 #include "nutrition/Season.h"
 #include "planmenu/EaterTypeData.h"
 #include "reference/ReferenceRowModel.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QSqlRecord>
 #include <QStringList>

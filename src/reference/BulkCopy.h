@@ -5,7 +5,7 @@
 // copy and tell the result.
 #pragma once
 
-#include "common/ListCodes.h"
+#include "sql/ListCodes.h"
 
 #include <QList>
 #include <QString>

@@ -2,12 +2,12 @@
 
 #include "reference/ListedLines.h"
 
-#include "common/InfSwitch.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "nutrition/DishCost.h"
 #include "nutrition/Season.h"
+#include "runstate/Session.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
 #include "store/DeliveryPrices.h"
 
 #include <QHash>

@@ -1,14 +1,11 @@
 #include "reference/DishPrintouts.h"
 
-#include "common/Database.h"
-#include "common/Money.h"
-#include "common/NameHelpers.h"
-#include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/Sql.h"
+#include "money/Money.h"
+#include "money/NumberInput.h"
 #include "nutrition/CalculationPrices.h"
+#include "nutrition/DishCost.h"
 #include "nutrition/RecipeExpansion.h"
 #include "printing/PlainForm.h"
 #include "printing/ReportConvention.h"
@@ -16,11 +13,14 @@
 #include "reference/ListPrint.h"
 #include "reference/ListedLines.h"
 #include "reference/ReferenceRowModel.h"
+#include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"
 #include "sheets/SignatureBlock.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QDir>
 #include <QHash>
@@ -129,11 +129,6 @@ std::optional<QMap<qint64, double>> productGrams(RecipeExpansion& expansion, qin
 }
 
 } // namespace
-
-QString UnpricedProductsText(const QStringList& products)
-{
-    return u"Продукты без цены, не вошедшие в общую стоимость: "_s + products.join(u", "_s) + u'.';
-}
 
 QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const CalculationCosting& costing)
 {

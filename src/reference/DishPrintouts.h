@@ -9,7 +9,7 @@
 //   - a window's lists as shown (the dishes and recipes books, the vitaminisation journal).
 #pragma once
 
-#include "common/ChoiceDialog.h"
+#include "widgets/ChoiceDialog.h"
 
 #include <QDate>
 #include <QList>
@@ -26,8 +26,6 @@ class Session;
 // or all), or the planned prices of the products; a product without a price is listed unpriced. The
 // saved file's path, or empty (said to the person).
 QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const CalculationCosting& costing);
-// The card's line under its table naming the products without a price, which its cost lacks.
-QString UnpricedProductsText(const QStringList& products);
 
 // The options the technological cards print with, as the print-options card stores them in the
 // organisation's row 1: the recipe per 100 g of output or per the outputs of the types of eaters, the

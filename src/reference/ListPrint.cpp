@@ -1,14 +1,14 @@
 #include "reference/ListPrint.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Settings.h"
-#include "common/TableRegistry.h"
 #include "printing/ReportConvention.h"
 #include "reference/ProductCatalogue.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "sql/TableRegistry.h"
 
 #include <QDir>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "reference/ListedLines.h"
 
-#include "common/Sql.h"
+#include "sql/Sql.h"
 
 #include <QSqlQuery>
 #include <QStringList>

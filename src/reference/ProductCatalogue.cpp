@@ -1,13 +1,13 @@
 #include "reference/ProductCatalogue.h"
 
-#include "common/Database.h"
 #include "common/Prompt.h"
-#include "common/Sql.h"
 #include "nutrition/VitaminColumns.h"
 #include "reference/ListPrint.h"
 #include "reference/ReferenceRowModel.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Worksheet.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QHash>
 #include <QSqlQuery>

@@ -2,8 +2,8 @@
 // given code. The table is data: the window maps its events onto it and runs the command it names.
 #pragma once
 
-#include "common/RecordCommand.h"
 #include "common/WindowState.h"
+#include "widgets/RecordCommand.h"
 
 #include <QString>
 #include <QtCore/qnamespace.h>

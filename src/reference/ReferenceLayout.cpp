@@ -1,9 +1,9 @@
 #include "reference/ReferenceLayout.h"
 
-#include "common/InfSwitch.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/Sql.h"
+#include "runstate/Session.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
 
 #include <cmath>
 

@@ -2,9 +2,9 @@
 // in which order, how wide, how it sorts. Layouts are data; the window only renders them.
 #pragma once
 
-#include "common/ListSort.h"
 #include "common/WindowState.h"
 #include "nutrition/VitaminColumns.h"
+#include "widgets/ListSort.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "reference/ReferenceRowModel.h"
 
-#include "common/ListSort.h"
-#include "common/Money.h"
+#include "money/Money.h"
+#include "widgets/ListSort.h"
 
 #include <QLocale>
 #include <QRegularExpression>

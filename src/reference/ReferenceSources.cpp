@@ -1,7 +1,7 @@
 #include "reference/ReferenceSources.h"
 
-#include "common/ListCodes.h"
-#include "common/Sql.h"
+#include "sql/ListCodes.h"
+#include "sql/Sql.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // its toolbar buttons with their tool tips, where the filter frame stands and how tall the window is.
 #pragma once
 
-#include "common/ListCode.h"
 #include "common/WindowState.h"
+#include "sql/ListCode.h"
 
 #include <QList>
 #include <QString>

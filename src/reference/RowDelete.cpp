@@ -1,11 +1,11 @@
 #include "reference/RowDelete.h"
 
-#include "common/Database.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "nutrition/CardRecalculation.h"
 #include "reference/ReferenceLayout.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QLoggingCategory>
 #include <QSet>

@@ -1,15 +1,15 @@
 #include "reference/RowImport.h"
 
-#include "common/Database.h"
 #include "common/DateLimits.h"
-#include "common/Session.h"
-#include "common/Sql.h"
-#include "common/TableRegistry.h"
 #include "reference/ImportHeader.h"
+#include "runstate/Session.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsReader.h"
 #include "sheets/XlsxReader.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
+#include "sql/TableRegistry.h"
 
 #include <QDate>
 #include <QHash>

@@ -1,8 +1,8 @@
 #include "reference/RowMove.h"
 
-#include "common/Database.h"
-#include "common/RowExchange.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/RowExchange.h"
+#include "sql/Sql.h"
 
 using namespace Qt::StringLiterals;
 

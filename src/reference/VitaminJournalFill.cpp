@@ -1,10 +1,10 @@
 #include "reference/VitaminJournalFill.h"
 
-#include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/Sql.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QList>
 #include <QLocale>

@@ -1,10 +1,10 @@
 #include "reference/WholeListCommands.h"
 
-#include "common/InfSwitch.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "nutrition/CardNutrients.h"
+#include "runstate/Session.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
 
 #include <QSqlQuery>
 

@@ -1,17 +1,17 @@
 #include "reports/ChemicalComposition.h"
 
-#include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "nutrition/VitaminColumns.h"
 #include "printing/PlainForm.h"
 #include "reports/ReportSheets.h"
+#include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QHash>
 #include <QPair>

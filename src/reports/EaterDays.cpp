@@ -1,18 +1,17 @@
 #include "reports/EaterDays.h"
 
-#include "common/Database.h"
-#include "common/Money.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/Sql.h"
-#include "nutrition/AmountInWords.h"
+#include "money/Money.h"
 #include "nutrition/PlanMenuCost.h"
 #include "printing/PlainForm.h"
 #include "reports/ReportSheets.h"
+#include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QHash>
 

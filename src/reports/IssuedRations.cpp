@@ -1,12 +1,12 @@
 #include "reports/IssuedRations.h"
 
-#include "common/ChoiceDialog.h"
-#include "common/Database.h"
-#include "common/Money.h"
-#include "common/Sql.h"
 #include "menureq/MenuReqPrintData.h"
+#include "money/Money.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "store/LotMoney.h"
 #include "store/LotRule.h"
+#include "widgets/ChoiceDialog.h"
 
 #include <QHash>
 #include <QSqlQuery>

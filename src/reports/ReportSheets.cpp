@@ -2,8 +2,8 @@
 
 #include "common/NameHelpers.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "printing/ReportConvention.h"
+#include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"

@@ -1,7 +1,7 @@
 #include "seed/ExportParameters.h"
 
-#include "common/ActionLog.h"
-#include "common/Settings.h"
+#include "runstate/ActionLog.h"
+#include "runstate/Settings.h"
 
 namespace {
 

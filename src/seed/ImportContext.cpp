@@ -1,7 +1,7 @@
 #include "seed/ImportContext.h"
 
 #include "common/Prompt.h"
-#include "common/XmlText.h"
+#include "formats/XmlText.h"
 #include "seed/ImportXml.h"
 
 #include <QFileInfo>

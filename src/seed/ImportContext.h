@@ -3,8 +3,8 @@
 // account of what could not be imported.
 #pragma once
 
-#include "common/ActionLog.h"
-#include "common/ProgramFolder.h"
+#include "runstate/ActionLog.h"
+#include "runstate/ProgramFolder.h"
 #include "seed/ImportStore.h"
 
 #include <QHash>

@@ -1,12 +1,12 @@
 #include "seed/ImportFile.h"
 
-#include "common/ActionLog.h"
-#include "common/Database.h"
 #include "common/Prompt.h"
-#include "common/Sql.h"
 #include "common/SystemErrors.h"
+#include "runstate/ActionLog.h"
 #include "seed/ImportContext.h"
 #include "seed/ImportXml.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QFileInfo>
 

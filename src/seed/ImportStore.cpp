@@ -1,8 +1,8 @@
 #include "seed/ImportStore.h"
 
-#include "common/Database.h"
-#include "common/SqlCache.h"
-#include "common/SqlRows.h"
+#include "sql/Database.h"
+#include "sql/SqlCache.h"
+#include "sql/SqlRows.h"
 
 #include <QSqlError>
 #include <QStringList>

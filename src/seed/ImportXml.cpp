@@ -1,7 +1,7 @@
 #include "seed/ImportXml.h"
 
 #include "common/Prompt.h"
-#include "common/XmlPath.h"
+#include "formats/XmlPath.h"
 #include "seed/ImportContext.h"
 
 namespace ImportXml {

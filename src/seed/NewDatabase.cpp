@@ -1,16 +1,16 @@
 #include "seed/NewDatabase.h"
 
-#include "common/Database.h"
-#include "common/InfSwitch.h"
-#include "common/Packages.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "database/CheckDatabase.h"
 #include "database/OpenOrCreateDatabase.h"
+#include "formats/Packages.h"
+#include "runstate/Session.h"
 #include "seed/ImportContext.h"
 #include "seed/SampleDocuments.h"
 #include "seed/StandardDataImport.h"
+#include "sql/Database.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
 
 #include <QDir>
 #include <QLoggingCategory>

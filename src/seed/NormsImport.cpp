@@ -1,8 +1,8 @@
 #include "seed/NormsImport.h"
 
-#include "common/ActionLog.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
+#include "runstate/ActionLog.h"
 #include "seed/ImportContext.h"
 #include "seed/ImportValues.h"
 #include "seed/ImportXml.h"

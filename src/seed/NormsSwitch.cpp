@@ -1,16 +1,16 @@
 #include "seed/NormsSwitch.h"
 
-#include "common/ActionLog.h"
-#include "common/Database.h"
-#include "common/Packages.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
-#include "common/XmlPath.h"
+#include "formats/Packages.h"
+#include "formats/XmlPath.h"
+#include "runstate/ActionLog.h"
+#include "runstate/Session.h"
 #include "seed/ImportContext.h"
 #include "seed/ImportXml.h"
 #include "seed/NormsImport.h"
 #include "seed/StandardDataImport.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QDateTime>
 #include <QDir>

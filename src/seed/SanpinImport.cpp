@@ -1,6 +1,6 @@
 #include "seed/SanpinImport.h"
 
-#include "common/ActionLog.h"
+#include "runstate/ActionLog.h"
 #include "seed/ImportContext.h"
 #include "seed/ImportFile.h"
 #include "seed/ImportValues.h"

@@ -1,9 +1,9 @@
 #include "seed/StandardDataImport.h"
 
-#include "common/ActionLog.h"
-#include "common/Packages.h"
 #include "common/Prompt.h"
-#include "common/XmlPath.h"
+#include "formats/Packages.h"
+#include "formats/XmlPath.h"
+#include "runstate/ActionLog.h"
 #include "seed/CardImport.h"
 #include "seed/CollectionImport.h"
 #include "seed/ImportContext.h"

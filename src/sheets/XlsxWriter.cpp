@@ -1,7 +1,7 @@
 #include "sheets/XlsxWriter.h"
 
-#include "common/XmlText.h"
-#include "common/ZipWriter.h"
+#include "formats/XmlText.h"
+#include "formats/ZipWriter.h"
 #include "sheets/FormulaEvaluator.h"
 #include "sheets/NumberText.h"
 #include "sheets/ParallelDeflate.h"

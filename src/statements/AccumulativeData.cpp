@@ -1,10 +1,9 @@
 #include "statements/AccumulativeData.h"
 
-#include "common/Database.h"
-#include "common/Money.h"
 #include "common/Rounding.h"
-#include "common/SqlRows.h"
-#include "nutrition/AmountInWords.h"
+#include "money/Money.h"
+#include "sql/Database.h"
+#include "sql/SqlRows.h"
 #include "statements/StatementData.h"
 #include "store/LotMoney.h"
 

@@ -1,17 +1,16 @@
 #include "statements/AccumulativePrint.h"
 
-#include "common/Database.h"
-#include "common/Money.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "nutrition/AmountInWords.h"
+#include "money/Money.h"
 #include "printing/PlainForm.h"
 #include "printing/ReportConvention.h"
+#include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "sql/Database.h"
 #include "statements/StockStatementsForm.h"
 
 #include <algorithm>

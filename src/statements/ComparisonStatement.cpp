@@ -1,17 +1,16 @@
 #include "statements/ComparisonStatement.h"
 
-#include "common/Database.h"
-#include "common/Money.h"
-#include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "nutrition/AmountInWords.h"
+#include "money/Money.h"
+#include "money/NumberInput.h"
 #include "printing/PlainForm.h"
 #include "printing/ReportConvention.h"
+#include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "sql/Database.h"
 #include "statements/InventoryPrint.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "statements/InventoryData.h"
 
-#include "common/Database.h"
-#include "common/Money.h"
 #include "common/Rounding.h"
-#include "common/Sql.h"
+#include "money/Money.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "statements/StatementData.h"
 #include "store/LotBalances.h"
 

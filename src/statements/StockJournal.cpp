@@ -1,15 +1,15 @@
 #include "statements/StockJournal.h"
 
-#include "common/ChoiceDialog.h"
-#include "common/Database.h"
-#include "common/Money.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
+#include "money/Money.h"
 #include "printing/PlainForm.h"
+#include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "sql/Database.h"
 #include "statements/StockStatementsForm.h"
+#include "widgets/ChoiceDialog.h"
 
 #include <QHash>
 

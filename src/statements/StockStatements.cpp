@@ -1,9 +1,8 @@
 #include "statements/StockStatements.h"
 
-#include "common/Money.h"
-#include "common/Session.h"
-#include "nutrition/AmountInWords.h"
+#include "money/Money.h"
 #include "printing/PlainForm.h"
+#include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"

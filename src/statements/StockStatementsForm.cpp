@@ -1,15 +1,15 @@
 #include "statements/StockStatementsForm.h"
 
-#include "common/Database.h"
-#include "common/InfSwitch.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "printing/PlainForm.h"
 #include "printing/ReportConvention.h"
+#include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/SignatureBlock.h"
 #include "sheets/Worksheet.h"
+#include "sql/Database.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
 #include "statements/StatementData.h"
 
 #include <QHash>

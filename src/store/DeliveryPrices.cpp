@@ -1,9 +1,9 @@
 #include "store/DeliveryPrices.h"
 
 #include "common/IdSlots.h"
-#include "common/Sql.h"
-#include "common/SqlRows.h"
-#include "common/TableChanges.h"
+#include "sql/Sql.h"
+#include "sql/SqlRows.h"
+#include "sql/TableChanges.h"
 #include "store/LotRule.h"
 
 #include <QStringList>

@@ -1,10 +1,10 @@
 #include "store/DocumentSum.h"
 
-#include "common/Money.h"
 #include "common/Rounding.h"
-#include "common/Sql.h"
-#include "common/SqlRows.h"
-#include "common/TableRegistry.h"
+#include "money/Money.h"
+#include "sql/Sql.h"
+#include "sql/SqlRows.h"
+#include "sql/TableRegistry.h"
 #include "store/LotMoney.h"
 
 #include <QLoggingCategory>

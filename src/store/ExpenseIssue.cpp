@@ -1,10 +1,10 @@
 #include "store/ExpenseIssue.h"
 
-#include "common/Database.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Sql.h"
-#include "common/SqlRows.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
+#include "sql/SqlRows.h"
 #include "store/LotIssue.h"
 
 #include <QHash>

@@ -1,8 +1,8 @@
 #include "store/ExpenseStock.h"
 
-#include "common/NumberInput.h"
 #include "common/Rounding.h"
-#include "common/Sql.h"
+#include "money/NumberInput.h"
+#include "sql/Sql.h"
 #include "store/LotBalances.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "store/ExpiryDate.h"
 
-#include "common/Sql.h"
+#include "sql/Sql.h"
 
 #include <QList>
 #include <QSqlQuery>

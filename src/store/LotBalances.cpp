@@ -1,12 +1,12 @@
 #include "store/LotBalances.h"
 
-#include "common/Database.h"
 #include "common/IdSlots.h"
 #include "common/Rounding.h"
-#include "common/Sql.h"
-#include "common/SqlCache.h"
-#include "common/SqlRows.h"
-#include "common/TableChanges.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
+#include "sql/SqlCache.h"
+#include "sql/SqlRows.h"
+#include "sql/TableChanges.h"
 #include "store/LotRule.h"
 #include "store/LotTotals.h"
 

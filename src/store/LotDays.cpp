@@ -1,7 +1,7 @@
 #include "store/LotDays.h"
 
-#include "common/Sql.h"
-#include "common/SqlRows.h"
+#include "sql/Sql.h"
+#include "sql/SqlRows.h"
 #include "store/LotBalances.h"
 #include "store/LotRule.h"
 #include "store/LotTotals.h"

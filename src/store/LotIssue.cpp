@@ -1,8 +1,8 @@
 #include "store/LotIssue.h"
 
 #include "common/Rounding.h"
-#include "common/Sql.h"
-#include "common/SqlRows.h"
+#include "sql/Sql.h"
+#include "sql/SqlRows.h"
 #include "store/LotBalances.h"
 #include "store/LotRule.h"
 #include "store/LotTotals.h"

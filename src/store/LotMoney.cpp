@@ -1,8 +1,8 @@
 #include "store/LotMoney.h"
 
-#include "common/Money.h"
-#include "common/Sql.h"
-#include "common/SqlRows.h"
+#include "money/Money.h"
+#include "sql/Sql.h"
+#include "sql/SqlRows.h"
 #include "store/LotBalances.h"
 #include "store/LotRule.h"
 

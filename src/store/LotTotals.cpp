@@ -1,8 +1,8 @@
 #include "store/LotTotals.h"
 
-#include "common/Database.h"
-#include "common/Sql.h"
-#include "common/SqlRows.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
+#include "sql/SqlRows.h"
 #include "store/LotMoney.h"
 #include "store/LotRule.h"
 

@@ -1,12 +1,12 @@
 #include "store/ReceiptFromOrder.h"
 
-#include "common/Database.h"
-#include "common/ListCodes.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/Sql.h"
-#include "common/SqlRows.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/ListCodes.h"
+#include "sql/Sql.h"
+#include "sql/SqlRows.h"
 #include "store/DocumentNumbers.h"
 #include "store/ExpiryDate.h"
 

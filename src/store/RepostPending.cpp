@@ -1,6 +1,6 @@
 #include "store/RepostPending.h"
 
-#include "common/Sql.h"
+#include "sql/Sql.h"
 #include "store/LotRule.h"
 
 namespace RepostPending {

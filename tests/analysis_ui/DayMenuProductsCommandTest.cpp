@@ -2,16 +2,16 @@
 // window's OK: the stock list or the receipts offered first while a needed product has no stock,
 // otherwise a draft expense shown in the document editor.
 #include "analysis/ui/frmRashod.h"
-#include "common/Session.h"
-#include "common/Sql.h"
-#include "common/ui/WindowOpener.h"
 #include "documents/ui/DocumentWindows.h"
 #include "documents/ui/frmPFSch.h"
 #include "reference/ui/ReferenceCommands.h"
 #include "reference/ui/frmSprav.h"
+#include "runstate/Session.h"
+#include "sql/Sql.h"
 #include "support/ScriptedPrompt.h"
 #include "support/StoreFixture.h"
 #include "support/ui/WidgetLookup.h"
+#include "widgets/ui/WindowOpener.h"
 
 #include <QAction>
 #include <QApplication>

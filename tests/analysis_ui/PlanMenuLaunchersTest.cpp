@@ -2,15 +2,15 @@
 // window of its kind for the menu type chosen in the window, without asking for one, and the window's
 // own refusals come before any analysis starts.
 #include "analysis/ui/frmRashod.h"
-#include "common/Database.h"
-#include "common/ListCodes.h"
-#include "common/Settings.h"
-#include "common/Sql.h"
-#include "common/ui/WindowOpener.h"
 #include "planmenu/ui/frmPM.h"
+#include "runstate/Settings.h"
+#include "sql/Database.h"
+#include "sql/ListCodes.h"
+#include "sql/Sql.h"
 #include "support/ActionLogLines.h"
 #include "support/StandardDatabase.h"
 #include "support/TestEnvironment.h"
+#include "widgets/ui/WindowOpener.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,13 +3,13 @@
 #include "analysis/ui/frmRashod.h"
 #include "analysis/AnalysisPeriod.h"
 #include "analysis/ui/FrmParAnaliz.h"
-#include "common/AnalysisOpening.h"
-#include "common/Database.h"
-#include "common/Settings.h"
-#include "common/Sql.h"
-#include "common/ui/WindowOpener.h"
+#include "runstate/Settings.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/StandardDatabase.h"
 #include "support/TestEnvironment.h"
+#include "widgets/AnalysisOpening.h"
+#include "widgets/ui/WindowOpener.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 // The consistency repair: broken menu-requirements, the working copy, duplicate recipe lines and
 // plan-menu entries.
 #include "database/CheckDatabase.h"
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 
 #include <QSqlQuery>

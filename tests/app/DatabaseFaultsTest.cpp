@@ -1,8 +1,8 @@
 // The database file under faults: a creation killed half-way or run on a full disk, damaged,
 // foreign and read-only files, a folder that cannot be written.
-#include "common/Database.h"
 #include "database/OpenOrCreateDatabase.h"
 #include "database/SchemaCatalog.h"
+#include "sql/Database.h"
 #include "support/FaultyFiles.h"
 #include "support/TestEnvironment.h"
 

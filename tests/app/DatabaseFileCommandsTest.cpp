@@ -1,9 +1,9 @@
 // The commands on the database file: opening another file, copies, restoring a copy, compacting,
 // archiving and mailing, on real database files.
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "database/DatabaseFile.h"
 #include "database/OpenOrCreateDatabase.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/FaultyFiles.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestEnvironment.h"

@@ -1,12 +1,12 @@
 // Creating and opening a database file: the version check and stamp, the refusal of files that do
 // not match the base declarations, the further tables and the indexes of link fields.
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "common/Version.h"
 #include "database/OpenOrCreateDatabase.h"
 #include "database/SchemaCatalog.h"
 #include "database/StructureCheck.h"
 #include "database/TableDeclaration.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 // The first rows of a newly created further table: a failing insert is a failed creation.
 #include "database/SeedRows.h"
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "database/TableDeclaration.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

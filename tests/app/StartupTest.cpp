@@ -1,9 +1,9 @@
 // The start-up sequence, run with recorded windows.
 #include "app/Startup.h"
-#include "common/Database.h"
-#include "common/ProgramPassword.h"
 #include "database/DatabaseFile.h"
 #include "database/OpenOrCreateDatabase.h"
+#include "secrets/ProgramPassword.h"
+#include "sql/Database.h"
 #include "support/StandardDatabase.h"
 #include "support/TestEnvironment.h"
 

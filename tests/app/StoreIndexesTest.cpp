@@ -1,9 +1,9 @@
 // The indexes of the store: a file of the previous structure is brought to the current one with its
 // rows intact, and the queries the program runs on the expense lines keep an index.
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "database/OpenOrCreateDatabase.h"
 #include "database/SchemaCatalog.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/QueryRows.h"
 #include "support/TestEnvironment.h"
 

@@ -1,10 +1,10 @@
 // The table declarations and their SQLite form: rules every declaration keeps, and a round trip of
 // every declaration through creation and the structure check.
 #include "database/TableDeclaration.h"
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "database/SchemaCatalog.h"
 #include "database/StructureCheck.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 
 #include <QSqlQuery>

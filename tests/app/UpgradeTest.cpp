@@ -1,11 +1,11 @@
 // Bringing older files up to date: later columns and the values of old rows, the retyping of sums,
 // costs and texts, and the seed rows of newly created tables.
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "database/LaterColumns.h"
 #include "database/OpenOrCreateDatabase.h"
 #include "database/SchemaCatalog.h"
 #include "database/TableDeclaration.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/QueryRows.h"
 #include "support/TestEnvironment.h"
 

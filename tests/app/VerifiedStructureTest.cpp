@@ -2,10 +2,10 @@
 // structure was verified at its previous open is not checked again; both must leave the file
 // exactly as the table-by-table work does.
 #include "database/VerifiedStructure.h"
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "database/OpenOrCreateDatabase.h"
 #include "database/SchemaCatalog.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>

@@ -2,10 +2,10 @@
 // transaction, the composition kept per 100 g at full precision, and the copy of a card's rows.
 #include "cards/ProductCardEditor.h"
 #include "cards/TechCardEditor.h"
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "nutrition/CardNutrients.h"
 #include "nutrition/DishCost.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
 

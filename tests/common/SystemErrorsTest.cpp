@@ -1,6 +1,6 @@
 // Failures of files said in Russian, whichever library reported them; the characters XML forbids.
 #include "common/SystemErrors.h"
-#include "common/XmlText.h"
+#include "formats/XmlText.h"
 
 #include <QFile>
 #include <cerrno>

@@ -1,11 +1,11 @@
 // The cost of a day menu and of the menu-requirement made from it: money by one rule, so that the
 // same portions at the same delivery prices give the same sum to the kopeck.
-#include "common/Database.h"
-#include "common/Money.h"
-#include "common/Sql.h"
 #include "documents/DocumentLines.h"
 #include "menureq/MenuReqSheet.h"
 #include "menureq/MenuRequirement.h"
+#include "money/Money.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
 

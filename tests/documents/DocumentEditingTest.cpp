@@ -1,10 +1,10 @@
 // Documents as the editor keeps them: the header saved as a draft, the lines listed, deleted and
 // copied, on a database made by the structure code with a small set of reference rows.
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "documents/DocumentCopy.h"
 #include "documents/DocumentHeader.h"
 #include "documents/DocumentLines.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
 

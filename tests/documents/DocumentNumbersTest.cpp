@@ -1,7 +1,7 @@
 // The next number of a document within its year, on a database made by the structure code.
 #include "store/DocumentNumbers.h"
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // A norm of nutrition in the document editor: stored under its product group with its norms per
 // meal, copied with them, and refused where a product or a group would lose its one norm.
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "documents/DocumentCopy.h"
 #include "documents/DocumentHeader.h"
 #include "documents/DocumentLines.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
 

@@ -2,12 +2,11 @@
 // the person agrees; the re-posting that follows, at OK after a change of the date or after the
 // editor's command, issues by the new dates.
 #include "documents/SaleByDates.h"
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "documents/DocumentHeader.h"
 #include "documents/DocumentLayout.h"
-#include "menureq/DocumentExecution.h"
-#include "store/ExpiryDate.h"
+#include "posting/DocumentExecution.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/StoreFixture.h"
 
 #include <gtest/gtest.h>

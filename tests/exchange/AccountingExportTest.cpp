@@ -2,9 +2,9 @@
 // ships, each posted document once, and nothing written when the export cannot finish.
 #include "exchange/AccountingExport.h"
 
-#include "common/Database.h"
-#include "common/ProgramFolder.h"
-#include "common/Sql.h"
+#include "runstate/ProgramFolder.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
 

@@ -3,10 +3,10 @@
 #include "exchange/CardExport.h"
 #include "exchange/CardFileImport.h"
 
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "seed/ImportContext.h"
 #include "sheets/XlsxReader.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
 

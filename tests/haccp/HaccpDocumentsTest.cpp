@@ -1,13 +1,13 @@
 // The HACCP documents: the shipped templates filled from the organisation's row, the file names,
 // the equipment list and the word-processor placeholder replacement itself.
 #include "haccp/HaccpDocuments.h"
-#include "common/Database.h"
-#include "common/Sql.h"
-#include "common/WordDocument.h"
+#include "formats/WordDocument.h"
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/ActionLogLines.h"
 #include "support/PrintedScale.h"
 #include "support/TestEnvironment.h"

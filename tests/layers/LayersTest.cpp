@@ -1,6 +1,6 @@
 // The folders of src/ stand in layers, each using only its own and lower layers' folders, with a
 // folder's core and its windows counted together; windows open the windows of other folders only
-// through the requests of common/ui. The layers are read from CONTRIBUTING.md, so the document and
+// through the requests of widgets/ui. The layers are read from CONTRIBUTING.md, so the document and
 // this check cannot drift apart.
 #include <QDirIterator>
 #include <QFile>
@@ -120,9 +120,9 @@ TEST(LayersTest, WindowsIncludeNoWindowOfAnotherFolderAndTheCoreNoWindowAtAll)
                 continue;
             if (!file.window)
                 wrong << file.path + u" is core and includes the window "_s + inc.text;
-            else if (inc.folder != file.folder && inc.folder != u"common"_s && !kCompositionRoots.contains(own))
+            else if (inc.folder != file.folder && inc.folder != u"widgets"_s && !kCompositionRoots.contains(own))
                 wrong << file.path + u" includes another folder's window "_s + inc.text
-                        + u": ask for it through common/ui/WindowRequests.h or the window opener"_s;
+                        + u": ask for it through widgets/ui/WindowRequests.h or the window opener"_s;
         }
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();

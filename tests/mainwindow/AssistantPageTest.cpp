@@ -1,9 +1,9 @@
 // The assistant page: its link words against the main window's menu, the shipped page's links, the
 // links of commands not built, and the window's placement.
 #include "mainwindow/AssistantPage.h"
-#include "common/ProgramFolder.h"
-#include "common/Settings.h"
 #include "mainwindow/MainMenu.h"
+#include "runstate/ProgramFolder.h"
+#include "runstate/Settings.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>

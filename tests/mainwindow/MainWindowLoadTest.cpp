@@ -1,9 +1,9 @@
 // The main window's load decided without a window: switches, settings, folders and the session.
 #include "mainwindow/MainWindowLoad.h"
-#include "common/Database.h"
-#include "common/Session.h"
-#include "common/Settings.h"
-#include "common/Sql.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 
 #include <QFileInfo>

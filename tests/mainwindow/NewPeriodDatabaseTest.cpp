@@ -3,12 +3,12 @@
 // says why in Russian, and a killed one leaves nothing that the next move or start keeps.
 #include "mainwindow/NewPeriodDatabase.h"
 
-#include "common/Database.h"
-#include "common/Money.h"
-#include "common/Settings.h"
-#include "common/Sql.h"
 #include "database/DatabaseFile.h"
-#include "menureq/Repost.h"
+#include "money/Money.h"
+#include "posting/Repost.h"
+#include "runstate/Settings.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "statements/InventoryData.h"
 #include "statements/StatementData.h"
 #include "store/LotBalances.h"

@@ -1,9 +1,9 @@
 // The program parameters: what the dialog shows, what OK writes, and the ciphered password.
 #include "mainwindow/ProgramParameters.h"
-#include "common/Database.h"
-#include "common/Secrets.h"
-#include "common/Sql.h"
-#include "common/TextCipher.h"
+#include "secrets/Secrets.h"
+#include "secrets/TextCipher.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

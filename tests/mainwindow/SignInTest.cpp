@@ -1,10 +1,10 @@
 // Signing a user in against the table USERS: the role comes from the checked row only.
 #include "mainwindow/SignIn.h"
-#include "common/Database.h"
-#include "common/ProgramPassword.h"
-#include "common/Session.h"
-#include "common/Settings.h"
-#include "common/Sql.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
+#include "secrets/ProgramPassword.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

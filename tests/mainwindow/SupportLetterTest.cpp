@@ -1,8 +1,8 @@
 // The letter to technical support: the contact checks, the letter's text and attachments, its
 // sending through a fake transport, the mail program and the real TLS transport's refusals.
 #include "mainwindow/SupportLetter.h"
-#include "common/Settings.h"
-#include "common/TextCipher.h"
+#include "runstate/Settings.h"
+#include "secrets/TextCipher.h"
 #include "support/ActionLogLines.h"
 #include "support/TestEnvironment.h"
 

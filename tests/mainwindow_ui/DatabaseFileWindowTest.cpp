@@ -1,16 +1,16 @@
 // The database commands of the main window's Файл and Сервис menus, with their file dialogs, drive
 // chooser and mail program replaced.
 #include "app/Startup.h"
-#include "common/Database.h"
-#include "common/Sql.h"
-#include "common/ui/frmInput.h"
 #include "database/OpenOrCreateDatabase.h"
 #include "mainwindow/ui/frmMain.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/TestChildWindow.h"
 #include "support/ui/WidgetLookup.h"
+#include "widgets/ui/frmInput.h"
 
-#include "common/ui/DateField.h"
+#include "widgets/ui/DateField.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>

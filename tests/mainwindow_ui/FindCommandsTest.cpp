@@ -1,17 +1,17 @@
 // "Найти..." and "Найти далее..." of the main window on a reference list: the find card, the row it
 // selects, the next match on F3 and the end of a search that finds nothing.
 #include "mainwindow/ui/FindCommands.h"
-#include "common/Database.h"
-#include "common/Session.h"
-#include "common/Sql.h"
-#include "common/ui/WindowOpener.h"
 #include "mainwindow/FindCommand.h"
 #include "mainwindow/ui/frmMain.h"
 #include "planmenu/ui/frmPM.h"
 #include "recordcard/ui/frmSD1.h"
 #include "reference/ui/frmSprav.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/TestChildWindow.h"
+#include "widgets/ui/WindowOpener.h"
 
 #include <QApplication>
 #include <QComboBox>

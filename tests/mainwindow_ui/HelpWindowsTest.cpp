@@ -1,14 +1,14 @@
 // The assistant window, the letter to technical support and the HACCP window as the main window
 // opens them.
-#include "common/Database.h"
-#include "common/Settings.h"
-#include "common/Sql.h"
-#include "common/TextCipher.h"
 #include "haccp/ui/frmHASSP.h"
 #include "mainwindow/ui/frmBrowser.h"
 #include "mainwindow/ui/frmMain.h"
 #include "mainwindow/ui/frmTPmail.h"
 #include "reference/ui/frmSprav.h"
+#include "runstate/Settings.h"
+#include "secrets/TextCipher.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/WidgetLookup.h"
 

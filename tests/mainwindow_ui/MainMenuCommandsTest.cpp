@@ -1,14 +1,14 @@
 // The main menu's commands: every enabled item does something, the toolbars show pictures, and the
 // commands of the menus Справочники, Меню and Сервис do what they say.
-#include "common/Database.h"
-#include "common/Settings.h"
-#include "common/Sql.h"
-#include "common/ui/WindowOpener.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/ui/frmMain.h"
+#include "runstate/Settings.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/ActionLogLines.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/TestChildWindow.h"
+#include "widgets/ui/WindowOpener.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,10 +1,10 @@
 // The password window at start-up and in its setting mode with the confirmation window.
 #include "OpenedUrls.h"
-#include "common/Manual.h"
-#include "common/ProgramPassword.h"
 #include "mainwindow/ui/frmLogin.h"
 #include "mainwindow/ui/frmLogin2.h"
+#include "secrets/ProgramPassword.h"
 #include "support/TestEnvironment.h"
+#include "widgets/Manual.h"
 
 #include <QApplication>
 #include <QLineEdit>

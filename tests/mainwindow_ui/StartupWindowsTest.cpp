@@ -1,10 +1,10 @@
 // The whole start with its real windows: splash, password window and main window.
 #include "app/ui/StartupWindows.h"
 #include "app/ui/ProgramRun.h"
-#include "common/Database.h"
-#include "common/ProgramPassword.h"
 #include "database/OpenOrCreateDatabase.h"
 #include "mainwindow/ui/frmMain.h"
+#include "secrets/ProgramPassword.h"
+#include "sql/Database.h"
 #include "support/StandardDatabase.h"
 #include "support/TestEnvironment.h"
 

@@ -1,19 +1,19 @@
 // The main window: its load, switches, forwarding to the child in front, placement and unload.
 #include "mainwindow/ui/frmMain.h"
 #include "OpenedUrls.h"
-#include "common/Database.h"
-#include "common/Manual.h"
-#include "common/Settings.h"
-#include "common/Sql.h"
-#include "common/ui/ChildWindow.h"
-#include "common/ui/WindowOpener.h"
-#include "common/ui/WindowStatus.h"
 #include "reference/ui/frmSprav.h"
+#include "runstate/Settings.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/ActionLogLines.h"
 #include "support/PlanMenuFixture.h"
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/TestChildWindow.h"
+#include "widgets/Manual.h"
+#include "widgets/ui/ChildWindow.h"
+#include "widgets/ui/WindowOpener.h"
+#include "widgets/ui/WindowStatus.h"
 
 #include <QApplication>
 #include <QComboBox>

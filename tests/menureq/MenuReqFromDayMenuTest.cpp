@@ -1,7 +1,7 @@
 // The menu-requirement command of the day-menu journal.
 #include "menureq/MenuReqFromDayMenu.h"
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "store/RepostPending.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"

@@ -1,11 +1,11 @@
 // A saved menu-requirement of the store fixture's day menu, and the request that prints it.
 #pragma once
 
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "menureq/MenuReqPrint.h"
 #include "menureq/MenuRequirement.h"
 #include "sheets/Worksheet.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/LibreOffice.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"

@@ -2,14 +2,14 @@
 // fixture widened to twelve types of eaters.
 #include "menureq/MenuReqPrintNumbered.h"
 #include "MenuReqPrintFixture.h"
-#include "common/Database.h"
-#include "common/Settings.h"
-#include "common/Sql.h"
 #include "printing/ReportConvention.h"
+#include "runstate/Settings.h"
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/ReferenceData.h"
 
 #include <QDir>

@@ -2,14 +2,14 @@
 // print of a day with twelve types of eaters from the shipped template.
 #include "menureq/MenuReqPrintOkud.h"
 #include "MenuReqPrintFixture.h"
-#include "common/Database.h"
-#include "common/Settings.h"
-#include "common/Sql.h"
+#include "runstate/Settings.h"
 #include "sheets/PageLayout.h"
 #include "sheets/SheetTypes.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/ReferenceData.h"
 
 #include <QDir>

@@ -4,8 +4,8 @@
 
 #include "menureq/MenuReqReplacement.h"
 
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
 

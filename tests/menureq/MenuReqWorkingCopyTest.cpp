@@ -1,6 +1,6 @@
 // Emptying the menu-requirement working copy at exit.
 #include "menureq/MenuReqWorkingCopy.h"
-#include "common/Sql.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

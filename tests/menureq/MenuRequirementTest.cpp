@@ -1,8 +1,8 @@
 // The menu-requirement of a day menu: built into a working copy, saved, loaded back.
 #include "menureq/MenuRequirement.h"
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "menureq/MenuReqWorkingCopy.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
 

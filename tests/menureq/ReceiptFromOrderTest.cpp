@@ -1,7 +1,7 @@
 // A receipt made from a supplier order.
 #include "store/ReceiptFromOrder.h"
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
 

@@ -1,21 +1,20 @@
 // The print menu of the menu-requirement window offscreen, and the print options dialog.
 #include "menureq/ui/MenuReqPrintCommands.h"
-#include "common/Database.h"
-#include "common/Session.h"
-#include "common/Settings.h"
-#include "common/Sql.h"
-#include "common/ui/WindowOpener.h"
-#include "menureq/MenuRequirement.h"
 #include "menureq/ui/FrmParamMT.h"
 #include "menureq/ui/MenuReqWindows.h"
 #include "menureq/ui/frmHPos.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/StoreFixture.h"
 #include "support/ui/CaptionCheck.h"
 #include "support/ui/MenuReqWindowOpening.h"
 #include "support/ui/WidgetLookup.h"
+#include "widgets/ui/WindowOpener.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,26 +1,26 @@
 // The menu-requirement window offscreen on a day menu of the small store: each window on its own
 // working copy, a product replaced through the dialog, saving, approval and the store expense.
 #include "menureq/ui/frmHPos.h"
-#include "common/ui/FrozenTableView.h"
+#include "widgets/ui/FrozenTableView.h"
 
-#include "common/Database.h"
-#include "common/DocumentOpening.h"
-#include "common/Session.h"
-#include "common/Sql.h"
-#include "common/ui/WindowOpener.h"
-#include "common/ui/WindowSize.h"
 #include "documents/ui/DocumentWindows.h"
 #include "documents/ui/frmPFSch.h"
 #include "menureq/MenuRequirement.h"
 #include "menureq/ui/Form1.h"
 #include "menureq/ui/MenuReqWindows.h"
 #include "recordcard/ui/frmSD1.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
 #include "support/ui/ListCutCheck.h"
 #include "support/ui/MenuReqWindowOpening.h"
 #include "support/ui/TestChildWindow.h"
 #include "support/ui/WidgetLookup.h"
+#include "widgets/DocumentOpening.h"
+#include "widgets/ui/WindowOpener.h"
+#include "widgets/ui/WindowSize.h"
 
 #include <QApplication>
 #include <QComboBox>

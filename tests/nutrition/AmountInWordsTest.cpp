@@ -1,8 +1,8 @@
 // Money amounts in Russian words.
-#include "nutrition/AmountInWords.h"
+#include "money/AmountInWords.h"
 #include "NutritionFixture.h"
-#include "common/Money.h"
-#include "common/Sql.h"
+#include "money/Money.h"
+#include "sql/Sql.h"
 
 #include <gtest/gtest.h>
 

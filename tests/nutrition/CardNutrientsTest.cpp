@@ -1,10 +1,10 @@
 // Nutrients of a technological card stored in the card and in its vitamin rows.
 #include "nutrition/CardNutrients.h"
 #include "NutritionFixture.h"
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "nutrition/CardRecalculation.h"
 #include "nutrition/DishCost.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Recalculations of cards after a recipe change and of the planned cost of dishes.
 #include "nutrition/CardRecalculation.h"
 #include "NutritionFixture.h"
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <gtest/gtest.h>
 

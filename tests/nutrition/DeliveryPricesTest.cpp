@@ -1,7 +1,7 @@
 // The latest delivery price of a product.
 #include "store/DeliveryPrices.h"
 #include "NutritionFixture.h"
-#include "common/Database.h"
+#include "sql/Database.h"
 
 #include <gtest/gtest.h>
 #include <vector>

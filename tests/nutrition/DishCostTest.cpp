@@ -1,8 +1,8 @@
 // The cost of a dish at planned and at delivery prices, from its recipe or a menu-requirement.
 #include "nutrition/DishCost.h"
 #include "NutritionFixture.h"
-#include "common/Database.h"
 #include "nutrition/Season.h"
+#include "sql/Database.h"
 
 #include <gtest/gtest.h>
 

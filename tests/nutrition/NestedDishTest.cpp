@@ -1,8 +1,8 @@
 // The nesting test of recipe lines: a dish reached through nested dishes at any depth, on data
 // that may already hold a cycle.
 #include "nutrition/NestedDish.h"
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

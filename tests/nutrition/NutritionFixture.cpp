@@ -1,7 +1,7 @@
 #include "NutritionFixture.h"
 
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The cost of a plan-menu, a day, a meal or category, or one dish, at delivery and planned prices.
 #include "nutrition/PlanMenuCost.h"
 #include "NutritionFixture.h"
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "nutrition/Season.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Rounding of product quantities: RoundQty and the form of the rule that queries apply.
 #include "nutrition/QuantityRounding.h"
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The entry points of the recipe expansion that read dishes, menus and eaters from the database.
 #include "NutritionFixture.h"
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "nutrition/RecipeExpansion.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <gtest/gtest.h>
 

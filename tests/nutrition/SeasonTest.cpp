@@ -1,8 +1,8 @@
 // Seasonal correction of gross weights.
 #include "nutrition/Season.h"
 #include "NutritionFixture.h"
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The product query text of a technological card with its nested cards.
 #include "planmenu/CardServices.h"
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The neighbouring planned days of a day around its cycle and the repetition checks of a dish.
 #include "planmenu/DishRepetition.h"
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The dish picker's lists and search, and the edit lock of the plan-menu.
-#include "common/Database.h"
-#include "common/Settings.h"
-#include "common/Sql.h"
 #include "planmenu/DishPicker.h"
 #include "planmenu/PlanMenuLock.h"
+#include "runstate/Settings.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

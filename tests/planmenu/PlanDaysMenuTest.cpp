@@ -1,7 +1,7 @@
 // "Плановые дни" of the main menu: the first planned days are asked for before the list opens.
 #include "planmenu/PlanDaysMenu.h"
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The planned days of a menu type and the filling of a new plan-menu from another one.
 #include "planmenu/PlanDays.h"
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "planmenu/PlanMenuFill.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

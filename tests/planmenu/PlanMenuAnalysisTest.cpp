@@ -1,10 +1,10 @@
 // The plan-menu against its norms on a small plan-menu whose sums are worked out by hand: the summary
 // of the plan, a day and a meal, the tablet with its checks and the details of a cell.
 #include "planmenu/PlanMenuAnalysis.h"
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "planmenu/PlanMenuEdit.h"
 #include "planmenu/PlanMenuTablet.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/PlanMenuFixture.h"
 #include "support/TestEnvironment.h"
 

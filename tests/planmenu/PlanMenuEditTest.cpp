@@ -1,9 +1,9 @@
 // Changes of a plan-menu on the standard data database: adding a dish through the picker's save,
 // moving, deleting and copying dishes, deleting a plan-menu; each change all or nothing.
 #include "planmenu/PlanMenuEdit.h"
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "planmenu/DishPicker.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/StandardDatabase.h"
 #include "support/TestEnvironment.h"
 

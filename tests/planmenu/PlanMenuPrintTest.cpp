@@ -2,8 +2,8 @@
 // support/PlanMenuPrintFixture.h: dishes by meal with their nutrients and prices, the totals and the
 // average day, the products per person per day through the nested dish, and the norm groups.
 #include "planmenu/PlanMenuPrint.h"
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/PlanMenuFixture.h"
 #include "support/PlanMenuPrintFixture.h"
 #include "support/TestEnvironment.h"

@@ -1,7 +1,7 @@
 // Pasting, moving and deleting from the tablet's cells, each checked in the database.
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "planmenu/PlanMenuTablet.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/PlanMenuFixture.h"
 #include "support/TestEnvironment.h"
 

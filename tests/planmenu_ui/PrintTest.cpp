@@ -1,14 +1,14 @@
 // The printouts of the plan-menu window on a small plan-menu: the print question and its guards, the
 // items of the print menu in each view, and the print options of the technological cards. The printing
 // itself is caught where the window hands it over.
-#include "common/Database.h"
-#include "common/Settings.h"
-#include "common/Sql.h"
-#include "common/ui/WindowOpener.h"
-#include "common/ui/WindowRequests.h"
 #include "planmenu/ui/frmPM.h"
+#include "runstate/Settings.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/PlanMenuFixture.h"
 #include "support/TestEnvironment.h"
+#include "widgets/ui/WindowOpener.h"
+#include "widgets/ui/WindowRequests.h"
 
 #include <QAction>
 #include <QApplication>

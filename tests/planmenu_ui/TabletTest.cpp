@@ -1,13 +1,13 @@
 // The tablet of the plan-menu window on a small plan-menu: its checks shown as the grid's colours,
 // the details of a cell, a dish dragged and copied with the marks following, and the summary beside
 // the lists.
-#include "common/Database.h"
-#include "common/Settings.h"
-#include "common/Sql.h"
-#include "common/ui/WindowOpener.h"
 #include "planmenu/ui/frmPM.h"
+#include "runstate/Settings.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/PlanMenuFixture.h"
 #include "support/TestEnvironment.h"
+#include "widgets/ui/WindowOpener.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,16 +1,16 @@
 // The plan-menu window on the standard data: opened through the window opener, a dish added through the
 // dish picker, moved and deleted from the toolbar, and the edit lock.
 #include "planmenu/ui/frmPM.h"
-#include "common/Database.h"
-#include "common/ListCodes.h"
-#include "common/Settings.h"
-#include "common/Sql.h"
-#include "common/ui/WindowOpener.h"
-#include "common/ui/WindowRequests.h"
 #include "planmenu/ui/frmSD1Map.h"
+#include "runstate/Settings.h"
+#include "sql/Database.h"
+#include "sql/ListCodes.h"
+#include "sql/Sql.h"
 #include "support/StandardDatabase.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/WidgetLookup.h"
+#include "widgets/ui/WindowOpener.h"
+#include "widgets/ui/WindowRequests.h"
 
 #include <QAction>
 #include <QApplication>

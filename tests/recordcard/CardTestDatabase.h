@@ -2,10 +2,10 @@
 // that would make a case depend on them removed.
 #pragma once
 
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "recordcard/CardLoader.h"
 #include "recordcard/StatePrinter.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 
 #include <QStringList>

@@ -1,9 +1,9 @@
 // Field events of the record card on a small database: what a change of one field does to the
 // others, and the questions and warnings it brings.
 #include "recordcard/FieldEvents.h"
-#include "common/Session.h"
 #include "recordcard/CardLoader.h"
 #include "recordcard/CardTestDatabase.h"
+#include "runstate/Session.h"
 
 #include <gtest/gtest.h>
 

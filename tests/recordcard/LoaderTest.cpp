@@ -1,9 +1,9 @@
 // Loading the record card on a small database: defaults and presets of a new row, the values
 // and baselines of an existing row, the dependent lists and the values kept for the save.
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "recordcard/CardLoader.h"
 #include "recordcard/CardTestDatabase.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <gtest/gtest.h>
 

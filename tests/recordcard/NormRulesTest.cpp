@@ -1,10 +1,10 @@
 // Norms with their product groups, replacements, the vitamin rows of a physiological norm, seasonal
 // periods and the cells of a menu-requirement.
 #include "recordcard/rules/NormRules.h"
-#include "common/Settings.h"
 #include "recordcard/RuleTestCard.h"
 #include "recordcard/rules/MenuReqCellRule.h"
 #include "recordcard/rules/SeasonAndVolumeRules.h"
+#include "runstate/Settings.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,13 +1,13 @@
 // The OK of the record card: the order of work in one transaction, the field checks, the row's
 // insert and write, the small books' rules and what goes back to the opener.
-#include "common/Database.h"
-#include "common/ProgramPassword.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "recordcard/CardLoader.h"
 #include "recordcard/CardTestDatabase.h"
 #include "recordcard/RecordRule.h"
 #include "recordcard/RecordSaveService.h"
+#include "runstate/Session.h"
+#include "secrets/ProgramPassword.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Sums, prices and the sum with value added tax of a stock line.
 #include "recordcard/StockLineSums.h"
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

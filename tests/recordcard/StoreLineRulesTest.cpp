@@ -1,7 +1,7 @@
 // Store document lines: the lot balance of expense and write-off lines, repeated lines, day-menu
 // lines and their numbers of eaters.
 #include "recordcard/rules/StoreLineRules.h"
-#include "common/Money.h"
+#include "money/Money.h"
 #include "recordcard/RuleTestCard.h"
 #include "recordcard/rules/RecordChecks.h"
 #include "recordcard/rules/RuleSupport.h"

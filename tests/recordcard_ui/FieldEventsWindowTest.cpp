@@ -1,7 +1,7 @@
 // The record card window forwards its fields' events: a change shows up in the dependent fields.
-#include "common/Session.h"
 #include "recordcard/CardTestDatabase.h"
 #include "recordcard/ui/frmSD1.h"
+#include "runstate/Session.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,12 +1,12 @@
 // The record card window offscreen: every mode opens, the keys, and the close question.
-#include "common/Database.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "mainwindow/SignIn.h"
 #include "mainwindow/ui/frmLoginMulti.h"
 #include "recordcard/CardTestDatabase.h"
 #include "recordcard/RecordSaver.h"
 #include "recordcard/ui/frmSD1.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/ui/WidgetLookup.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 // The detail lists that compute: a dish's card by types of eaters with nested dishes, vitamins and costs
 // at the latest delivery prices, and the stock balances and lots, which must agree with LotBalances.
-#include "common/Database.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "reference/ReferenceList.h"
 #include "reference/ReferenceRowModel.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "store/LotBalances.h"
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"

@@ -1,6 +1,7 @@
 #include "reference/DishPrintouts.h"
 #include "ReferenceDbTest.h"
-#include "common/Money.h"
+#include "money/Money.h"
+#include "nutrition/DishCost.h"
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"

@@ -1,11 +1,11 @@
 // The lists of the reference window over one fixture: the columns of every layout and the rows each
 // list shows, in order, with their keys.
 #include "reference/ReferenceList.h"
-#include "common/Database.h"
-#include "common/Session.h"
-#include "common/Settings.h"
-#include "common/Sql.h"
 #include "reference/ReferenceWindowSetup.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
 

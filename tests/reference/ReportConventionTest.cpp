@@ -1,5 +1,5 @@
 #include "printing/ReportConvention.h"
-#include "common/ProgramFolder.h"
+#include "runstate/ProgramFolder.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"

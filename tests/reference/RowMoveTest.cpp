@@ -1,7 +1,7 @@
 // Moving a meal or a planned day: the contents of two rows exchanged, a meal's references along with it.
 #include "reference/RowMove.h"
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 
 #include <QSqlRecord>

@@ -1,8 +1,8 @@
 // The vitaminisation journal filled from approved menu-requirements: one row per preparation, dish,
 // date and meal, rewritten by a second fill.
 #include "reference/VitaminJournalFill.h"
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
 

@@ -1,7 +1,7 @@
 // The whole-list commands of the reference window on the test reference data.
 #include "reference/WholeListCommands.h"
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
 

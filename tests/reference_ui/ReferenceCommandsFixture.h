@@ -4,18 +4,18 @@
 #pragma once
 
 #include "ReferenceWindowHost.h"
-#include "common/Database.h"
-#include "common/Session.h"
-#include "common/Sql.h"
-#include "common/ui/WindowOpener.h"
-#include "common/ui/frmInput.h"
 #include "recordcard/ui/frmSD1.h"
 #include "reference/ReferenceRowModel.h"
 #include "reference/ui/ReferenceCommands.h"
 #include "reference/ui/frmSprav.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/WidgetLookup.h"
+#include "widgets/ui/WindowOpener.h"
+#include "widgets/ui/frmInput.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,17 +1,17 @@
 // The record commands through the reference window offscreen: a row is added, edited and copied in
 // the record card from the toolbar and the list keys, and the list comes back on the saved row.
 #include "ReferenceCommandsFixture.h"
-#include "common/Settings.h"
-#include "common/ui/WindowRequests.h"
-#include "common/ui/frmInput.h"
 #include "reference/ListPrint.h"
 #include "reference/RecordCommands.h"
 #include "reference/ReferenceLayout.h"
 #include "reference/ReferenceList.h"
+#include "runstate/Settings.h"
 #include "support/ActionLogLines.h"
 #include "support/PlanMenuFixture.h"
 #include "support/PlanMenuPrintFixture.h"
 #include "support/ui/WidgetLookup.h"
+#include "widgets/ui/WindowRequests.h"
+#include "widgets/ui/frmInput.h"
 
 #include <QAction>
 #include <QDir>

@@ -3,11 +3,11 @@
 // the menu does. The window tests build on it.
 #pragma once
 
-#include "common/Session.h"
-#include "common/ui/WindowOpener.h"
 #include "reference/ui/frmSprav.h"
+#include "runstate/Session.h"
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
+#include "widgets/ui/WindowOpener.h"
 
 #include <QApplication>
 #include <QDate>

@@ -1,8 +1,9 @@
 // A stock lot saved through the record card from the stock list: the day to re-post from is recorded
 // with the save, and the total of the receipt the lot came with follows the lot.
 #include "ReferenceCommandsFixture.h"
-#include "menureq/Repost.h"
 #include "menureq/ui/MenuReqWindows.h"
+#include "posting/Repost.h"
+#include "posting/ui/PostingWindows.h"
 #include "store/RepostPending.h"
 #include "support/QueryRows.h"
 
@@ -164,6 +165,7 @@ TEST_F(StockLotCardTest, SavingAReceivedLotRecordsItsReceiptDayAndTotal)
 TEST_F(StockLotCardTest, ALotLoweredBelowAnExpenseNoRepostingRefillsIsNotSaved)
 {
     RegisterMenuReqWindows(env.session(), opener);
+    RegisterPostingWindows(env.session());
     const qint64 lot = lotOf(u"status = 0"_s);
     ASSERT_GT(lot, 0);
     ASSERT_TRUE(Sql::execute(db, u"UPDATE storage SET date_realization = '2026-06-01' WHERE id = ?"_s, { lot }));
@@ -210,6 +212,7 @@ TEST_F(StockLotCardTest, ALotIsNotSavedWithoutItsDayToRepostFrom)
 TEST_F(StockLotCardTest, OpeningALotsCardAsksNothingAndAMakerChangeLeavesNothingPending)
 {
     RegisterMenuReqWindows(env.session(), opener);
+    RegisterPostingWindows(env.session());
     const qint64 lot = lotOf(u"status = 0"_s);
     ASSERT_GT(lot, 0);
     ASSERT_TRUE(Sql::execute(db, u"UPDATE storage SET date_realization = '2026-06-01' WHERE id = ?"_s, { lot }));

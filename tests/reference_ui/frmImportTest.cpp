@@ -1,11 +1,11 @@
 // The import window offscreen: a workbook's rows are listed, the check drops the refused ones with
 // their reasons, and OK writes the rest.
 #include "reference/ui/frmImport.h"
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxWriter.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
 

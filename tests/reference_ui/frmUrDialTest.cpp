@@ -1,7 +1,7 @@
 // The column chooser offscreen: boxes from the stored choice, paging by columns of fifteen, the choice
 // stored on OK and kept on Cancel.
 #include "reference/ui/frmUrDial.h"
-#include "common/Settings.h"
+#include "runstate/Settings.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/CaptionCheck.h"
 

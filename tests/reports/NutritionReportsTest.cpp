@@ -1,8 +1,7 @@
 // The ration control statement, the chemical composition, the bed-days and the cost deviation over ten
 // days of menu-requirements, against hand arithmetic and the nutrient calculation of the cards.
-#include "common/ChoiceDialog.h"
-#include "common/Money.h"
 #include "common/Rounding.h"
+#include "money/Money.h"
 #include "nutrition/CardNutrients.h"
 #include "nutrition/PlanMenuCost.h"
 #include "reports/ChemicalComposition.h"
@@ -16,6 +15,7 @@
 #include "sheets/XlsxReader.h"
 #include "store/DocumentSum.h"
 #include "support/PrintedScale.h"
+#include "widgets/ChoiceDialog.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 // The rejection journals: the dishes of the period's day menus, and the lots received in the period with
 // their maker, dates, documents and the day they were used up.
 #include "reports/RejectionJournals.h"
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/PrintedScale.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"

@@ -2,9 +2,9 @@
 // of nutrition, physiological norms, compositions of the products, planned costs and expenses.
 #pragma once
 
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "sheets/Workbook.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 // after the workbook, which it uses
 #include "menureq/MenuReqPrintFixture.h"
 

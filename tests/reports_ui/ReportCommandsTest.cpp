@@ -1,11 +1,11 @@
 // The report commands of the main menu: each item gets its command, the period is asked in the choice
 // dialog, and the statement of the chosen ten days is saved.
 #include "reports/ui/ReportCommands.h"
-#include "common/ui/frmInput.h"
 #include "reports/ReportsFixture.h"
 #include "support/ui/TestCommandHost.h"
+#include "widgets/ui/frmInput.h"
 
-#include "common/ui/DateField.h"
+#include "widgets/ui/DateField.h"
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>

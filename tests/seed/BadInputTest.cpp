@@ -2,9 +2,9 @@
 // the database left consistent.
 #include "SeedFixture.h"
 
-#include "common/Sql.h"
 #include "seed/CardImport.h"
 #include "seed/StandardDataImport.h"
+#include "sql/Sql.h"
 
 #include <QFileInfo>
 #include <QStringEncoder>

@@ -1,10 +1,10 @@
 // The checks and results of the card import parameters, and a card written from corrected answers.
 #include "SeedFixture.h"
 
-#include "common/Sql.h"
 #include "seed/CardImport.h"
 #include "seed/CardImportParameters.h"
 #include "seed/StandardDataImport.h"
+#include "sql/Sql.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The import's writes store every value as the Qt driver stores it, whichever way they are run.
 #include "seed/ImportStore.h"
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 
 #include <QDate>

@@ -2,11 +2,11 @@
 // the edition recorded only with the norms that make it true.
 #include "SeedFixture.h"
 
-#include "common/Database.h"
-#include "common/Packages.h"
-#include "common/Sql.h"
+#include "formats/Packages.h"
 #include "seed/NormsSwitch.h"
 #include "seed/StandardDataImport.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/ActionLogLines.h"
 
 #include <QDateTime>

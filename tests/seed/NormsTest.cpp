@@ -2,10 +2,10 @@
 // distribution and the vitamin marks of a norms file, with their norms-change log lines.
 #include "SeedFixture.h"
 
-#include "common/Sql.h"
 #include "seed/NormsImport.h"
 #include "seed/SanpinImport.h"
 #include "seed/StandardDataImport.h"
+#include "sql/Sql.h"
 
 #include <pugixml.hpp>
 

@@ -1,10 +1,10 @@
 // The sample documents of a new database, made by the services of every document.
 #include "seed/SampleDocuments.h"
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "menureq/MenuReqSheet.h"
 #include "menureq/MenuRequirement.h"
 #include "reference/ReferenceSources.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "store/LotBalances.h"
 #include "store/RepostPending.h"
 #include "support/ReferenceData.h"

@@ -1,7 +1,7 @@
 #include "SeedFixture.h"
 
-#include "common/ProgramFolder.h"
-#include "common/Sql.h"
+#include "runstate/ProgramFolder.h"
+#include "sql/Sql.h"
 #include "support/ActionLogLines.h"
 
 #include <QFile>

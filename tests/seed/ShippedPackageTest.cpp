@@ -3,9 +3,9 @@
 #include "SeedFixture.h"
 
 #include "StdData.h"
-#include "common/Sql.h"
 #include "nutrition/DishCost.h"
 #include "seed/StandardDataImport.h"
+#include "sql/Sql.h"
 
 #include "SourceDataDir.h"
 #include <QFile>

@@ -1,9 +1,9 @@
 // A small standard data package imported into a new database, file by file.
 #include "SeedFixture.h"
 
-#include "common/Packages.h"
-#include "common/Sql.h"
+#include "formats/Packages.h"
 #include "seed/StandardDataImport.h"
+#include "sql/Sql.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,13 +1,13 @@
 // "Экспорт данных в XML..." of the main window: the parameters dialog, then the export into the
 // program folder's "Экспорт"; cancelled, nothing is written.
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "exchange/ui/ExchangeCommands.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/TestCommandHost.h"
 #include "support/ui/WidgetLookup.h"
 
-#include "common/ui/DateField.h"
+#include "widgets/ui/DateField.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>

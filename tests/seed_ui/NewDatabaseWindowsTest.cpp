@@ -1,7 +1,7 @@
 // The questionnaire, the progress window, the transition parameters and the export parameters,
 // driven offscreen.
-#include "common/Settings.h"
 #include "exchange/ui/Frm1c.h"
+#include "runstate/Settings.h"
 #include "seed/ui/FRMBar.h"
 #include "seed/ui/FrmPNewS.h"
 #include "seed/ui/frmSpros.h"
@@ -9,7 +9,7 @@
 #include "support/TestEnvironment.h"
 #include "support/ui/WidgetLookup.h"
 
-#include "common/ui/DateField.h"
+#include "widgets/ui/DateField.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>

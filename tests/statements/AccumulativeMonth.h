@@ -3,8 +3,8 @@
 // documents before the month, an opening lot and a lot of another store, none of which may count.
 #pragma once
 
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
 

@@ -1,7 +1,7 @@
 #include "AccumulativeMonth.h"
-#include "common/Money.h"
 #include "common/Rounding.h"
 #include "menureq/MenuReqPrintFixture.h"
+#include "money/Money.h"
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"

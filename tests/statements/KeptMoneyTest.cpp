@@ -1,8 +1,8 @@
 // The turnover read from the money the lots' lines have drawn, kept beside their running totals, against
 // the same figures summed from every line by the lots' money rule, through a history of receipts, issues,
 // the issue that empties a lot, a correction, an unposting, a re-dating, a deletion and a change of price.
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "statements/StatementData.h"
 #include "store/LotTotals.h"
 #include "support/TestEnvironment.h"

@@ -1,11 +1,11 @@
 // A month of two stores and three suppliers, with a price corrected after issues, a write-off that ends a
 // lot and a product kept in packs also received by weight: every statement's money is the documents' own
 // totals to the kopeck, every turnover row cross-foots, and no quantity adds packs to kilograms.
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "common/WindowState.h"
 #include "exchange/AccountingExport.h"
 #include "seed/ExportParameters.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "statements/AccumulativeData.h"
 #include "statements/InventoryData.h"
 #include "statements/StatementData.h"

@@ -1,5 +1,5 @@
 #include "StatementsFixture.h"
-#include "common/Money.h"
+#include "money/Money.h"
 #include "printing/ReportConvention.h"
 #include "sheets/NumberText.h"
 #include "sheets/PageLayout.h"

@@ -2,8 +2,8 @@
 // suppliers, issues, a write-off, and a draft of every kind of document that must move nothing.
 #pragma once
 
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
 

@@ -1,5 +1,4 @@
 #include "StatementsFixture.h"
-#include "common/ChoiceDialog.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
@@ -8,6 +7,7 @@
 #include "statements/SupplierTurnover.h"
 #include "statements/TurnoverStatement.h"
 #include "store/LotBalances.h"
+#include "widgets/ChoiceDialog.h"
 
 #include <QMap>
 

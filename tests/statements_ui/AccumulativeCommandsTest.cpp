@@ -3,18 +3,17 @@
 // to a saved workbook.
 #include "statements/ui/AccumulativeCommands.h"
 #include "../statements/AccumulativeMonth.h"
-#include "common/Settings.h"
-#include "common/ui/frmInput.h"
+#include "runstate/Settings.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
-#include "sheets/XlsxReader.h"
 #include "statements/ui/ComparisonDialog.h"
 #include "statements/ui/StatementChoices.h"
 #include "statements/ui/TransferWaybillDialog.h"
 #include "support/ui/TestCommandHost.h"
 #include "support/ui/WidgetLookup.h"
+#include "widgets/ui/frmInput.h"
 
-#include "common/ui/DateField.h"
+#include "widgets/ui/DateField.h"
 #include <QComboBox>
 #include <QDir>
 #include <QListWidget>

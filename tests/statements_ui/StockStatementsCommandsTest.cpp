@@ -1,13 +1,13 @@
 // The store's statements from the main window: every item and toolbar key acts, and the turnover
 // statements count their requests and make the statement the dialog asked for.
-#include "common/Database.h"
-#include "common/Settings.h"
-#include "common/Sql.h"
-#include "common/ui/frmInput.h"
 #include "mainwindow/ui/frmMain.h"
 #include "printing/ReportConvention.h"
+#include "runstate/Settings.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/WidgetLookup.h"
+#include "widgets/ui/frmInput.h"
 
 #include <QAction>
 #include <QCheckBox>

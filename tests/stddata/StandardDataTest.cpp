@@ -3,9 +3,9 @@
 #include "StdData.h"
 
 #include "app/Startup.h"
-#include "common/Packages.h"
-#include "common/ProgramFolder.h"
-#include "common/XmlPath.h"
+#include "formats/Packages.h"
+#include "formats/XmlPath.h"
+#include "runstate/ProgramFolder.h"
 
 #include "support/TestEnvironment.h"
 

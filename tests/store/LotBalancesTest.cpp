@@ -1,7 +1,7 @@
 // Lot balances at a date, on one fixture that holds every kind of lot and document line.
 #include "store/LotBalances.h"
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "store/LotIssue.h"
 #include "support/TestEnvironment.h"
 

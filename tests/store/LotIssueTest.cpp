@@ -1,7 +1,7 @@
 // The issue rule: which lots a need is taken from, and how much each gives.
 #include "store/LotIssue.h"
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "store/ExpenseIssue.h"
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"

@@ -2,10 +2,10 @@
 // lot at zero what remains of the lot's amount; and the documents' stored totals that follow those amounts
 // when a lot's price changes or a later-dated line comes to end a lot.
 #include "store/LotMoney.h"
-#include "common/Database.h"
-#include "common/Money.h"
-#include "common/Sql.h"
 #include "common/WindowState.h"
+#include "money/Money.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "store/DocumentSum.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"

@@ -1,7 +1,7 @@
 // The balances and the delivery prices count and date a lot by the same rule.
 #include "store/LotRule.h"
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "store/DeliveryPrices.h"
 #include "store/LotBalances.h"
 #include "support/TestEnvironment.h"

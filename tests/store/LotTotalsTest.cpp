@@ -2,8 +2,8 @@
 // computation of the rule after thousands of random writes of lots, lines and documents; the money the
 // lots' lines have drawn, kept beside them, against the lots' money rule.
 #include "store/LotTotals.h"
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "store/LotBalances.h"
 #include "store/LotMoney.h"
 #include "support/TestEnvironment.h"

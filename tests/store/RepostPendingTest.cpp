@@ -1,9 +1,9 @@
 // The day from which the menu-requirements are to be re-posted: it only ever moves earlier, it is the
 // lot's day as the balances read it, it goes with the caller's transaction and it outlives a restart.
 #include "store/RepostPending.h"
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "database/OpenOrCreateDatabase.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
 

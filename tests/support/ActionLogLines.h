@@ -1,7 +1,7 @@
 // The texts of the action log of the session's program folder, without their date and time.
 #pragma once
 
-#include "common/Session.h"
+#include "runstate/Session.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "support/PlanMenuFixture.h"
 
-#include "common/Sql.h"
+#include "sql/Sql.h"
 
 #include <gtest/gtest.h>
 

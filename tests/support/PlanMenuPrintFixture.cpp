@@ -1,6 +1,6 @@
 #include "support/PlanMenuPrintFixture.h"
 
-#include "common/Sql.h"
+#include "sql/Sql.h"
 #include "support/PlanMenuFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QSqlRecord>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "support/ReferenceData.h"
 
-#include "common/Sql.h"
+#include "sql/Sql.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

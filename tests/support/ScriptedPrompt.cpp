@@ -1,6 +1,6 @@
 #include "support/ScriptedPrompt.h"
 
-#include "common/ListCodes.h"
+#include "sql/ListCodes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "support/StandardDatabase.h"
 
-#include "common/Database.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Settings.h"
 #include "database/OpenOrCreateDatabase.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
 #include "seed/NewDatabase.h"
+#include "sql/Database.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "support/StoreFixture.h"
 
-#include "common/Database.h"
-#include "common/Sql.h"
-#include "menureq/DocumentExecution.h"
 #include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/MenuRequirement.h"
+#include "posting/DocumentExecution.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "store/LotBalances.h"
 #include "support/ReferenceData.h"
 

@@ -1,9 +1,9 @@
 #include "support/TestEnvironment.h"
 
-#include "common/Database.h"
 #include "database/LaterColumns.h"
 #include "database/OpenOrCreateDatabase.h"
 #include "database/StructureCheck.h"
+#include "sql/Database.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

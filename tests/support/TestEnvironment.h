@@ -1,8 +1,8 @@
 // A temporary program folder per test and a test database made in it.
 #pragma once
 
-#include "common/Session.h"
-#include "common/Settings.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QTemporaryDir>

@@ -11,7 +11,7 @@
 //   any other  a justified paragraph
 // Placeholders such as "<ДОО>" are written as they stand.
 
-#include "common/WordDocument.h"
+#include "formats/WordDocument.h"
 
 #include <QCoreApplication>
 #include <QFile>

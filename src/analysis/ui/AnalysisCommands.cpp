@@ -2,10 +2,10 @@
 
 #include "analysis/ui/frmRashod.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/ui/CommandHost.h"
-#include "common/ui/WindowOpener.h"
 #include "planmenu/AnalysisLaunch.h"
+#include "runstate/Session.h"
+#include "widgets/ui/CommandHost.h"
+#include "widgets/ui/WindowOpener.h"
 
 namespace {
 

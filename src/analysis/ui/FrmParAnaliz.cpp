@@ -2,9 +2,9 @@
 
 #include "analysis/AnalysisPeriod.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/ui/ComboTypeAhead.h"
-#include "common/ui/FixedDialog.h"
+#include "runstate/Session.h"
+#include "widgets/ui/ComboTypeAhead.h"
+#include "widgets/ui/FixedDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

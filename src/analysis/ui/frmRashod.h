@@ -7,7 +7,7 @@
 
 #include "analysis/AnalysisRows.h"
 #include "analysis/PlanProducts.h"
-#include "common/ui/ChildWindow.h"
+#include "widgets/ui/ChildWindow.h"
 
 #include <QDate>
 #include <QPointer>

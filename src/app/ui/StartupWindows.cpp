@@ -1,11 +1,11 @@
 #include "app/ui/StartupWindows.h"
 
-#include "common/Session.h"
-#include "common/ui/QtPrompt.h"
 #include "mainwindow/ui/frmLogin.h"
 #include "mainwindow/ui/frmMain.h"
 #include "mainwindow/ui/frmSplash.h"
+#include "runstate/Session.h"
 #include "seed/ui/NewDatabaseWindows.h"
+#include "widgets/ui/QtPrompt.h"
 
 StartupWindows::StartupWindows(Session& session, QtPrompt* qtPrompt)
     : m_session(session)

@@ -1,11 +1,11 @@
 // Entry of the program.
 #include "app/ui/ProgramRun.h"
 #include "app/ui/StartupWindows.h"
-#include "common/KeyringStore.h"
-#include "common/ProgramFolder.h"
-#include "common/Session.h"
-#include "common/Settings.h"
-#include "common/ui/QtPrompt.h"
+#include "runstate/ProgramFolder.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
+#include "secrets/KeyringStore.h"
+#include "widgets/ui/QtPrompt.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

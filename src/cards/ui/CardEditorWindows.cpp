@@ -2,11 +2,11 @@
 
 #include "cards/ui/FrmProd.h"
 #include "cards/ui/FrmSprav2.h"
-#include "common/CardEditorOpening.h"
-#include "common/Session.h"
-#include "common/ui/CommandHost.h"
-#include "common/ui/WindowOpener.h"
-#include "common/ui/WindowRequests.h"
+#include "runstate/Session.h"
+#include "widgets/CardEditorOpening.h"
+#include "widgets/ui/CommandHost.h"
+#include "widgets/ui/WindowOpener.h"
+#include "widgets/ui/WindowRequests.h"
 
 void RegisterCardEditorWindows(WindowOpener& opener)
 {

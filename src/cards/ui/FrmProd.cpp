@@ -2,11 +2,11 @@
 
 #include "cards/CardFields.h"
 #include "cards/ui/CardPanels.h"
-#include "common/CardEditorOpening.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/ui/DesktopFiles.h"
-#include "common/ui/WindowSize.h"
+#include "runstate/Session.h"
+#include "widgets/CardEditorOpening.h"
+#include "widgets/ui/DesktopFiles.h"
+#include "widgets/ui/WindowSize.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "cards/ProductCardEditor.h"
-#include "common/ui/ChildWindow.h"
+#include "widgets/ui/ChildWindow.h"
 
 #include <QWidget>
 

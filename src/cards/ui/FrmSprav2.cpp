@@ -3,13 +3,13 @@
 #include "cards/CardFields.h"
 #include "cards/ui/CardPanels.h"
 #include "cards/ui/frmEditTech.h"
-#include "common/CardEditorOpening.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/ui/ElidingHeaderView.h"
-#include "common/ui/WindowRequests.h"
-#include "common/ui/WindowSize.h"
 #include "reference/RowDelete.h"
+#include "runstate/Session.h"
+#include "widgets/CardEditorOpening.h"
+#include "widgets/ui/ElidingHeaderView.h"
+#include "widgets/ui/WindowRequests.h"
+#include "widgets/ui/WindowSize.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "cards/TechCardEditor.h"
-#include "common/ui/ChildWindow.h"
+#include "widgets/ui/ChildWindow.h"
 
 #include <QWidget>
 

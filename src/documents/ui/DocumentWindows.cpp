@@ -1,12 +1,12 @@
 #include "documents/ui/DocumentWindows.h"
 
-#include "common/DocumentOpening.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/ui/WindowOpener.h"
 #include "documents/DayMenuFromPlan.h"
 #include "documents/ui/FrmDayMenu.h"
 #include "documents/ui/frmPFSch.h"
+#include "runstate/Session.h"
+#include "widgets/DocumentOpening.h"
+#include "widgets/ui/WindowOpener.h"
 
 #include <QScopedValueRollback>
 

@@ -1,8 +1,8 @@
 // The document editor and the day-menu creation dialog as the window opener serves them; the
-// requests that open them are in common/ui/WindowRequests.h.
+// requests that open them are in widgets/ui/WindowRequests.h.
 #pragma once
 
-#include "common/ui/WindowRequests.h"
+#include "widgets/ui/WindowRequests.h"
 
 #include <QtGlobal>
 #include <functional>

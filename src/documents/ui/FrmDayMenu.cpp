@@ -1,13 +1,13 @@
 #include "documents/ui/FrmDayMenu.h"
 
-#include "common/DocumentOpening.h"
-#include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/Sql.h"
-#include "common/ui/DesktopFiles.h"
-#include "common/ui/FixedDialog.h"
+#include "money/NumberInput.h"
+#include "runstate/Session.h"
+#include "sql/Sql.h"
+#include "widgets/DocumentOpening.h"
+#include "widgets/ui/DesktopFiles.h"
+#include "widgets/ui/FixedDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,9 +3,9 @@
 // table; lines are edited in the record card. The document is stored as a draft.
 #pragma once
 
-#include "common/ui/ChildWindow.h"
 #include "documents/DocumentHeader.h"
 #include "documents/DocumentLines.h"
+#include "widgets/ui/ChildWindow.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,18 +1,18 @@
 #include "exchange/ui/ExchangeCommands.h"
 
-#include "common/InfSwitch.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Settings.h"
-#include "common/Sql.h"
-#include "common/ui/CommandHost.h"
-#include "common/ui/WindowRequests.h"
 #include "exchange/AccountingExport.h"
 #include "exchange/CardExport.h"
 #include "exchange/CardFileImport.h"
 #include "exchange/ui/Frm1c.h"
 #include "exchange/ui/ImpCar.h"
 #include "reference/ReferenceRowModel.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
+#include "widgets/ui/CommandHost.h"
+#include "widgets/ui/WindowRequests.h"
 
 #include <QDialog>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "exchange/ui/Frm1c.h"
 
-#include "common/Session.h"
-#include "common/ui/DateField.h"
-#include "common/ui/DesktopFiles.h"
-#include "common/ui/FixedDialog.h"
+#include "runstate/Session.h"
+#include "widgets/ui/DateField.h"
+#include "widgets/ui/DesktopFiles.h"
+#include "widgets/ui/FixedDialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #include "exchange/ui/ImpCar.h"
 
 #include "common/Prompt.h"
-#include "common/ui/FixedDialog.h"
+#include "widgets/ui/FixedDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

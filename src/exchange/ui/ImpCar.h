@@ -3,8 +3,8 @@
 // leaves the answers in the card import's state.
 #pragma once
 
-#include "common/ActionLog.h"
 #include "exchange/CardFileImport.h"
+#include "runstate/ActionLog.h"
 #include "seed/CardImportParameters.h"
 
 #include <QDialog>

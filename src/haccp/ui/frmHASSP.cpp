@@ -1,12 +1,12 @@
 #include "haccp/ui/frmHASSP.h"
 
-#include "common/Session.h"
-#include "common/Settings.h"
-#include "common/ui/CommandHost.h"
-#include "common/ui/DesktopFiles.h"
-#include "common/ui/FixedDialog.h"
-#include "common/ui/PrintCommands.h"
 #include "haccp/HaccpDocuments.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
+#include "widgets/ui/CommandHost.h"
+#include "widgets/ui/DesktopFiles.h"
+#include "widgets/ui/FixedDialog.h"
+#include "widgets/ui/PrintCommands.h"
 
 #include <QGridLayout>
 #include <QPushButton>

@@ -1,16 +1,16 @@
 #include "mainwindow/ui/DatabaseFileCommands.h"
 
-#include "common/ActionLog.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/ui/DesktopFiles.h"
-#include "common/ui/frmInput.h"
 #include "database/CheckDatabase.h"
 #include "database/DatabaseFile.h"
 #include "mainwindow/NewPeriodDatabase.h"
 #include "mainwindow/ui/frmMain.h"
+#include "runstate/ActionLog.h"
+#include "runstate/Session.h"
 #include "seed/NewDatabase.h"
 #include "seed/ui/NewDatabaseWindows.h"
+#include "widgets/ui/DesktopFiles.h"
+#include "widgets/ui/frmInput.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,14 +1,14 @@
 #include "mainwindow/ui/FindCommands.h"
 
-#include "common/CardRequest.h"
-#include "common/FindInList.h"
-#include "common/Session.h"
-#include "common/ui/ListFindTarget.h"
 #include "mainwindow/FindCommand.h"
 #include "planmenu/ui/frmPM.h"
 #include "recordcard/ui/frmSD1.h"
 #include "reference/ui/ReferenceFindTarget.h"
 #include "reference/ui/frmSprav.h"
+#include "runstate/Session.h"
+#include "widgets/CardRequest.h"
+#include "widgets/FindInList.h"
+#include "widgets/ui/ListFindTarget.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

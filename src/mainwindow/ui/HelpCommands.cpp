@@ -1,15 +1,15 @@
 #include "mainwindow/ui/HelpCommands.h"
 
-#include "common/Manual.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Settings.h"
 #include "mainwindow/AssistantPage.h"
 #include "mainwindow/ProgramParameters.h"
 #include "mainwindow/SupportLetter.h"
 #include "mainwindow/ui/frmBrowser.h"
 #include "mainwindow/ui/frmMain.h"
 #include "mainwindow/ui/frmTPmail.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
+#include "widgets/Manual.h"
 
 #include <QAction>
 #include <QLabel>

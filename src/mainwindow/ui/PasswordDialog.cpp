@@ -1,8 +1,8 @@
 #include "mainwindow/ui/PasswordDialog.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/ui/DesktopFiles.h"
+#include "runstate/Session.h"
+#include "widgets/ui/DesktopFiles.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

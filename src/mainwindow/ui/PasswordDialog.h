@@ -2,7 +2,7 @@
 // "Отмена" and "Помощь"; "Помощь" and F1 open the user manual.
 #pragma once
 
-#include "common/ui/FixedDialog.h"
+#include "widgets/ui/FixedDialog.h"
 
 #include <QDialog>
 

@@ -1,10 +1,10 @@
 #include "mainwindow/ui/frmBrowser.h"
 
-#include "common/Manual.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Settings.h"
 #include "mainwindow/AssistantPage.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
+#include "widgets/Manual.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

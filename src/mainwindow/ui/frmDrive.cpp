@@ -1,7 +1,7 @@
 #include "mainwindow/ui/frmDrive.h"
 
 #include "common/Prompt.h"
-#include "common/ui/FixedDialog.h"
+#include "widgets/ui/FixedDialog.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,10 +1,10 @@
 #include "mainwindow/ui/frmLogin.h"
 
-#include "common/ProgramPassword.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "common/Version.h"
 #include "mainwindow/ui/frmLogin2.h"
+#include "runstate/Session.h"
+#include "secrets/ProgramPassword.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

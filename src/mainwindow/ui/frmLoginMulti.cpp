@@ -1,11 +1,11 @@
 #include "mainwindow/ui/frmLoginMulti.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "common/Version.h"
-#include "common/ui/ComboTypeAhead.h"
 #include "mainwindow/SignIn.h"
+#include "runstate/Session.h"
+#include "sql/Sql.h"
+#include "widgets/ui/ComboTypeAhead.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -2,25 +2,11 @@
 
 #include "analysis/ui/AnalysisCommands.h"
 #include "cards/ui/CardEditorWindows.h"
-#include "common/ActionLog.h"
-#include "common/Database.h"
-#include "common/InfSwitch.h"
-#include "common/Manual.h"
-#include "common/Packages.h"
 #include "common/Prompt.h"
 #include "common/RunProgram.h"
-#include "common/Session.h"
-#include "common/Settings.h"
-#include "common/Sql.h"
-#include "common/StartupSettings.h"
-#include "common/ui/ChildWindow.h"
-#include "common/ui/DesktopFiles.h"
-#include "common/ui/LoadedWindows.h"
-#include "common/ui/Pictures.h"
-#include "common/ui/WindowOpener.h"
-#include "common/ui/WindowStatus.h"
 #include "documents/ui/DocumentWindows.h"
 #include "exchange/ui/ExchangeCommands.h"
+#include "formats/Packages.h"
 #include "haccp/ui/frmHASSP.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/MainWindowLoad.h"
@@ -33,20 +19,34 @@
 #include "mainwindow/ui/frmLoginMulti.h"
 #include "mainwindow/ui/frmParameters.h"
 #include "menureq/MenuReqWorkingCopy.h"
-#include "menureq/ui/AutoOrderCommands.h"
 #include "menureq/ui/MenuReqPrintCommands.h"
 #include "menureq/ui/MenuReqWindows.h"
 #include "planmenu/PlanMenuLock.h"
 #include "planmenu/ui/PlanMenuCommands.h"
+#include "posting/ui/AutoOrderCommands.h"
 #include "recordcard/ui/RecordCardMenu.h"
 #include "recordcard/ui/frmSD1.h"
 #include "reference/ReferenceLayout.h"
 #include "reference/ui/ReferenceMenu.h"
 #include "reference/ui/frmSprav.h"
 #include "reports/ui/ReportCommands.h"
+#include "runstate/ActionLog.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
+#include "runstate/StartupSettings.h"
 #include "seed/ui/SeedMenu.h"
+#include "sql/Database.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
 #include "statements/ui/AccumulativeCommands.h"
 #include "statements/ui/StockStatementsCommands.h"
+#include "widgets/Manual.h"
+#include "widgets/ui/ChildWindow.h"
+#include "widgets/ui/DesktopFiles.h"
+#include "widgets/ui/LoadedWindows.h"
+#include "widgets/ui/Pictures.h"
+#include "widgets/ui/WindowOpener.h"
+#include "widgets/ui/WindowStatus.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -386,6 +386,7 @@ void frmMain::connectCommands()
     RegisterCardEditorMenu(*this);
     RegisterDocumentWindows(opener());
     RegisterMenuReqWindows(m_session, opener());
+    RegisterPostingWindows(m_session);
     InstallMenuReqPrintCommands([](const QString& path) { return OpenWithDesktop(path); });
     InstallRecordCardWindow();
     RegisterRecordCardMenu(*this);

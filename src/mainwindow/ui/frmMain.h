@@ -4,8 +4,8 @@
 // empties the menu-requirement working copy and closes every window.
 #pragma once
 
-#include "common/ui/CommandHost.h"
 #include "mainwindow/ui/DatabaseFileCommands.h"
+#include "widgets/ui/CommandHost.h"
 
 #include <QHash>
 #include <QMainWindow>

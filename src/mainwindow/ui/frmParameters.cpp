@@ -1,9 +1,9 @@
 #include "mainwindow/ui/frmParameters.h"
 
-#include "common/ListCodes.h"
-#include "common/Session.h"
-#include "common/ui/DesktopFiles.h"
-#include "common/ui/FixedDialog.h"
+#include "runstate/Session.h"
+#include "sql/ListCodes.h"
+#include "widgets/ui/DesktopFiles.h"
+#include "widgets/ui/FixedDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "mainwindow/ui/frmSplash.h"
 
 #include "common/Version.h"
-#include "common/ui/Pictures.h"
+#include "widgets/ui/Pictures.h"
 
 #include <QEventLoop>
 #include <QGridLayout>

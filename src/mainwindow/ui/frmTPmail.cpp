@@ -1,10 +1,10 @@
 #include "mainwindow/ui/frmTPmail.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Settings.h"
 #include "common/Version.h"
-#include "common/ui/FixedDialog.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
+#include "widgets/ui/FixedDialog.h"
 
 #include <QDir>
 #include <QFileInfo>

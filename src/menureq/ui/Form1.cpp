@@ -1,10 +1,10 @@
 #include "menureq/ui/Form1.h"
 
-#include "common/InfSwitch.h"
-#include "common/NumberInput.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/ui/DesktopFiles.h"
+#include "money/NumberInput.h"
+#include "runstate/Session.h"
+#include "sql/InfSwitch.h"
+#include "widgets/ui/DesktopFiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "menureq/ui/FrmParamMT.h"
 
-#include "common/InfSwitch.h"
-#include "common/Session.h"
-#include "common/Settings.h"
-#include "common/Sql.h"
-#include "common/ui/DesktopFiles.h"
-#include "common/ui/FixedDialog.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
+#include "widgets/ui/DesktopFiles.h"
+#include "widgets/ui/FixedDialog.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

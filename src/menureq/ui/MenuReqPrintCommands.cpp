@@ -1,10 +1,6 @@
 #include "menureq/ui/MenuReqPrintCommands.h"
 
-#include "common/InfSwitch.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
-#include "common/ui/PrintCommands.h"
 #include "menureq/MenuReqIssueDocuments.h"
 #include "menureq/MenuReqPrint.h"
 #include "menureq/MenuReqPrintNumbered.h"
@@ -14,6 +10,10 @@
 #include "menureq/ui/MenuReqPrintForms.h"
 #include "menureq/ui/frmHPos.h"
 #include "printing/ReportConvention.h"
+#include "runstate/Session.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
+#include "widgets/ui/PrintCommands.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,16 +1,15 @@
 #include "menureq/ui/MenuReqWindows.h"
 
-#include "common/DocumentOpening.h"
-#include "common/ListCodes.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/ui/WindowOpener.h"
-#include "common/ui/WindowRequests.h"
 #include "menureq/MenuReqFromDayMenu.h"
 #include "menureq/MenuReqOpening.h"
 #include "menureq/MenuReqWorkingCopy.h"
-#include "menureq/StockLotChange.h"
 #include "menureq/ui/frmHPos.h"
+#include "runstate/Session.h"
+#include "sql/ListCodes.h"
+#include "widgets/DocumentOpening.h"
+#include "widgets/ui/WindowOpener.h"
+#include "widgets/ui/WindowRequests.h"
 
 #include <QPointer>
 #include <QScopedValueRollback>
@@ -75,9 +74,6 @@ void RegisterMenuReqWindows(Session& programSession, WindowOpener& opener)
         return at && EnterDayMenuRequirement(programSession, *at, dayMenu, DayMenuStatus::Unchanged);
     };
     programSession.CloseMenuReqWindows = [at] { return !at || at->CloseWindows(WindowState::MenuRequirementWindow); };
-    programSession.SaveStockLot = [&programSession](qint64 lot, const std::function<bool()>& save) {
-        return ChangeStockLot(programSession, { lot, programSession.CloseMenuReqWindows }, save);
-    };
     opener.registerWindow(WindowKind::MenuRequirement, [at](Session& session) -> QWidget* {
         if (!session.MenuReqExchange)
             return nullptr;

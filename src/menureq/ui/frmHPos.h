@@ -3,9 +3,9 @@
 // editor, the replacement of a product, the cost, and saving, approval and the store expense.
 #pragma once
 
-#include "common/ui/ChildWindow.h"
 #include "menureq/MenuReqOpening.h"
 #include "menureq/MenuReqSheet.h"
+#include "widgets/ui/ChildWindow.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "planmenu/ui/PlanMenuCommands.h"
 
-#include "common/ui/CommandHost.h"
 #include "planmenu/PlanDaysMenu.h"
 #include "planmenu/ui/frmPM.h"
+#include "widgets/ui/CommandHost.h"
 
 void RegisterPlanMenuCommands(CommandHost& host)
 {

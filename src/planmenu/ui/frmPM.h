@@ -5,11 +5,11 @@
 // have their places in the layout (the second page of the view stack, the summary frame).
 #pragma once
 
-#include "common/CardRequest.h"
-#include "common/ui/ChildWindow.h"
-#include "common/ui/FrozenTableView.h"
 #include "planmenu/PlanMenuAnalysis.h"
 #include "planmenu/PlanMenuTablet.h"
+#include "widgets/CardRequest.h"
+#include "widgets/ui/ChildWindow.h"
+#include "widgets/ui/FrozenTableView.h"
 
 #include <QHash>
 #include <QWidget>

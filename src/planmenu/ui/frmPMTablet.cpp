@@ -3,19 +3,19 @@
 // the summary against the norms. The core works everything out; this renders it and forwards.
 #include "planmenu/ui/frmPM.h"
 
-#include "common/CardEditorOpening.h"
-#include "common/ListCodes.h"
-#include "common/Prerequisites.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Settings.h"
-#include "common/ui/ListFiller.h"
-#include "common/ui/ListViews.h"
-#include "common/ui/WindowOpener.h"
-#include "common/ui/WindowRequests.h"
 #include "planmenu/DishPicker.h"
 #include "planmenu/PlanMenuEdit.h"
 #include "planmenu/ui/frmSD1Map.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
+#include "sql/ListCodes.h"
+#include "widgets/CardEditorOpening.h"
+#include "widgets/Prerequisites.h"
+#include "widgets/ui/ListFiller.h"
+#include "widgets/ui/ListViews.h"
+#include "widgets/ui/WindowOpener.h"
+#include "widgets/ui/WindowRequests.h"
 
 #include <QAction>
 #include <QApplication>

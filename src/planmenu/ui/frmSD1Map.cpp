@@ -1,16 +1,16 @@
 #include "planmenu/ui/frmSD1Map.h"
 
-#include "common/CardEditorOpening.h"
-#include "common/ListCodes.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
-#include "common/ui/DesktopFiles.h"
-#include "common/ui/ElidingHeaderView.h"
-#include "common/ui/ListFiller.h"
-#include "common/ui/ListViews.h"
-#include "common/ui/WindowOpener.h"
-#include "common/ui/WindowRequests.h"
+#include "runstate/Session.h"
+#include "sql/ListCodes.h"
+#include "sql/Sql.h"
+#include "widgets/CardEditorOpening.h"
+#include "widgets/ui/DesktopFiles.h"
+#include "widgets/ui/ElidingHeaderView.h"
+#include "widgets/ui/ListFiller.h"
+#include "widgets/ui/ListViews.h"
+#include "widgets/ui/WindowOpener.h"
+#include "widgets/ui/WindowRequests.h"
 
 #include <QComboBox>
 #include <QGridLayout>

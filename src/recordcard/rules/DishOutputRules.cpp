@@ -4,11 +4,11 @@
 #include "recordcard/rules/DishRuleSupport.h"
 #include "recordcard/rules/RuleSupport.h"
 
-#include "common/Database.h"
-#include "common/NumberInput.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
+#include "money/NumberInput.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 using namespace Qt::StringLiterals;
 using namespace DishRules;

@@ -1,8 +1,8 @@
 #include "recordcard/rules/DishRuleSupport.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
 #include "recordcard/rules/RuleSupport.h"
+#include "runstate/Session.h"
 
 using namespace Qt::StringLiterals;
 

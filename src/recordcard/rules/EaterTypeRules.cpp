@@ -4,12 +4,12 @@
 #include "recordcard/rules/DishRuleSupport.h"
 #include "recordcard/rules/RuleSupport.h"
 
-#include "common/Database.h"
-#include "common/ListCodes.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "planmenu/EaterTypeData.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/ListCodes.h"
+#include "sql/Sql.h"
 
 using namespace Qt::StringLiterals;
 using namespace DishRules;

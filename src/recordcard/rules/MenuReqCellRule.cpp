@@ -1,15 +1,15 @@
 #include "recordcard/rules/MenuReqCellRule.h"
 
-#include "common/Database.h"
-#include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "common/WindowState.h"
+#include "money/NumberInput.h"
 #include "nutrition/QuantityRounding.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/rules/RuleSupport.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QSqlQuery>
 

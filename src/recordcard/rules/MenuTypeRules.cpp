@@ -3,14 +3,14 @@
 #include "recordcard/rules/DishRuleSupport.h"
 #include "recordcard/rules/RuleSupport.h"
 
-#include "common/Database.h"
-#include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/Sql.h"
+#include "money/NumberInput.h"
 #include "planmenu/PlanDays.h"
 #include "planmenu/PlanMenuFill.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QList>
 

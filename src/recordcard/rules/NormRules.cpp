@@ -1,14 +1,14 @@
 #include "recordcard/rules/NormRules.h"
 
-#include "common/Database.h"
-#include "common/NumberInput.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "common/WindowState.h"
+#include "money/NumberInput.h"
 #include "nutrition/NormGroups.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/rules/RuleSupport.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QSqlQuery>
 

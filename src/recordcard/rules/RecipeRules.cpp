@@ -3,11 +3,11 @@
 #include "recordcard/rules/DishRuleGroups.h"
 #include "recordcard/rules/DishRuleSupport.h"
 
-#include "common/Database.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "nutrition/CardRecalculation.h"
 #include "nutrition/NestedDish.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 using namespace Qt::StringLiterals;
 using namespace DishRules;

@@ -1,16 +1,16 @@
 #include "recordcard/rules/RecordChecks.h"
 
-#include "common/Database.h"
-#include "common/NumberInput.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "common/WindowState.h"
-#include "common/XmlText.h"
+#include "formats/XmlText.h"
+#include "money/NumberInput.h"
 #include "nutrition/NormGroups.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/rules/RuleSupport.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "store/LotBalances.h"
 
 using namespace Qt::StringLiterals;

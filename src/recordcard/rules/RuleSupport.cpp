@@ -1,13 +1,13 @@
 #include "recordcard/rules/RuleSupport.h"
 
-#include "common/Money.h"
+#include "money/Money.h"
 
-#include "common/NumberInput.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
+#include "money/NumberInput.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/RecordSaver.h"
+#include "runstate/Session.h"
+#include "sql/Sql.h"
 
 #include <QLocale>
 

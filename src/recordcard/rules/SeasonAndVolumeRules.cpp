@@ -1,12 +1,12 @@
 #include "recordcard/rules/SeasonAndVolumeRules.h"
 
-#include "common/Database.h"
-#include "common/Sql.h"
 #include "common/WindowState.h"
 #include "nutrition/Season.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/RecordSaver.h"
 #include "recordcard/rules/RuleSupport.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 #include <QSqlQuery>
 

@@ -1,14 +1,14 @@
 // Rules of the small reference books (units, currencies) and of the dialog cards without a row of
 // their own (the print options of technological cards, the find card).
-#include "common/Database.h"
-#include "common/NumberInput.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Sql.h"
+#include "money/NumberInput.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/RecordRule.h"
 #include "recordcard/RecordSaveService.h"
 #include "recordcard/rules/RuleGroups.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 
 using namespace Qt::StringLiterals;
 

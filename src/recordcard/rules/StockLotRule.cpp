@@ -1,10 +1,10 @@
 #include "recordcard/rules/StockLotRule.h"
 
-#include "common/Session.h"
-#include "common/Sql.h"
 #include "common/WindowState.h"
 #include "recordcard/RecordSaveService.h"
 #include "recordcard/rules/RuleSupport.h"
+#include "runstate/Session.h"
+#include "sql/Sql.h"
 #include "store/DocumentSum.h"
 #include "store/LotMoney.h"
 #include "store/RepostPending.h"

@@ -1,11 +1,11 @@
 #include "recordcard/ui/RecordCardMenu.h"
 
-#include "common/ActionLog.h"
-#include "common/InfSwitch.h"
-#include "common/Session.h"
-#include "common/Sql.h"
-#include "common/ui/CommandHost.h"
 #include "recordcard/ui/frmSD1.h"
+#include "runstate/ActionLog.h"
+#include "runstate/Session.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
+#include "widgets/ui/CommandHost.h"
 
 void RegisterRecordCardMenu(CommandHost& host)
 {

@@ -2,15 +2,15 @@
 
 #include "common/DateLimits.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/ui/ComboTypeAhead.h"
-#include "common/ui/DateField.h"
-#include "common/ui/DesktopFiles.h"
-#include "common/ui/FixedDialog.h"
-#include "common/ui/WindowRequests.h"
 #include "recordcard/CardGeometry.h"
 #include "recordcard/FieldEvents.h"
 #include "recordcard/RecordSaveService.h"
+#include "runstate/Session.h"
+#include "widgets/ui/ComboTypeAhead.h"
+#include "widgets/ui/DateField.h"
+#include "widgets/ui/DesktopFiles.h"
+#include "widgets/ui/FixedDialog.h"
+#include "widgets/ui/WindowRequests.h"
 
 #include <QApplication>
 #include <QButtonGroup>

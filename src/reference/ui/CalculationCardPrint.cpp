@@ -1,12 +1,12 @@
 #include "reference/ui/CalculationCardPrint.h"
 
-#include "common/ChoiceDialog.h"
-#include "common/InfSwitch.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/ui/PrintCommands.h"
-#include "common/ui/frmInput.h"
 #include "reference/DishPrintouts.h"
+#include "runstate/Session.h"
+#include "sql/InfSwitch.h"
+#include "widgets/ChoiceDialog.h"
+#include "widgets/ui/PrintCommands.h"
+#include "widgets/ui/frmInput.h"
 
 using namespace Qt::StringLiterals;
 

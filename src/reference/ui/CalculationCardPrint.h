@@ -3,7 +3,7 @@
 // settings say so. The same choice prices the plan-menu's printouts.
 #pragma once
 
-#include "common/ChoiceDialog.h"
+#include "widgets/ChoiceDialog.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,10 +1,10 @@
 #include "reference/ui/PlanMenuPrintCommands.h"
 
-#include "common/ui/PrintCommands.h"
-#include "common/ui/WindowRequests.h"
+#include "planmenu/PlanMenuPrintouts.h"
 #include "reference/DishPrintouts.h"
-#include "reference/PlanMenuPrintouts.h"
 #include "reference/ui/CalculationCardPrint.h"
+#include "widgets/ui/PrintCommands.h"
+#include "widgets/ui/WindowRequests.h"
 
 QString RunPlanMenuPrintout(Session& session, QWidget* owner, const PlanMenuPrintRequest& request)
 {

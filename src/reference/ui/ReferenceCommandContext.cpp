@@ -1,11 +1,11 @@
 #include "reference/ui/ReferenceCommandContext.h"
 
-#include "common/Session.h"
-#include "common/Settings.h"
-#include "common/ui/WindowOpener.h"
 #include "reference/ReferenceRowModel.h"
 #include "reference/ReferenceWindowSetup.h"
 #include "reference/ui/frmSprav.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
+#include "widgets/ui/WindowOpener.h"
 
 #include <QComboBox>
 #include <QPointer>

@@ -6,10 +6,10 @@
 #pragma once
 
 #include "common/Prompt.h"
-#include "common/RecordCommand.h"
 #include "common/WindowState.h"
-#include "common/ui/WindowOpener.h"
-#include "common/ui/WindowRequests.h"
+#include "widgets/RecordCommand.h"
+#include "widgets/ui/WindowOpener.h"
+#include "widgets/ui/WindowRequests.h"
 
 #include <QPointer>
 #include <QString>

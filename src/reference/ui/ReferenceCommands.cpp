@@ -1,8 +1,5 @@
 #include "reference/ui/ReferenceCommands.h"
 
-#include "common/ActionLog.h"
-#include "common/Session.h"
-#include "common/ui/WindowOpener.h"
 #include "reference/RecordCommands.h"
 #include "reference/ui/CalculationCardPrint.h"
 #include "reference/ui/PlanMenuPrintCommands.h"
@@ -13,6 +10,9 @@
 #include "reference/ui/ReferencePrintCommands.h"
 #include "reference/ui/ReferenceRowCommands.h"
 #include "reference/ui/frmSprav.h"
+#include "runstate/ActionLog.h"
+#include "runstate/Session.h"
+#include "widgets/ui/WindowOpener.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -2,8 +2,8 @@
 // every frmSprav go through the command table to add, edit and copy rows in their editors.
 #pragma once
 
-#include "common/ui/WindowRequests.h"
 #include "reference/RecordCommands.h"
+#include "widgets/ui/WindowRequests.h"
 
 #include <functional>
 

@@ -1,11 +1,11 @@
 #include "reference/ui/ReferenceCopyCommands.h"
 
-#include "common/ListCodes.h"
-#include "common/Session.h"
-#include "common/ui/frmInput.h"
 #include "reference/BulkCopy.h"
 #include "reference/ReferenceList.h"
 #include "reference/ui/frmSprav.h"
+#include "runstate/Session.h"
+#include "sql/ListCodes.h"
+#include "widgets/ui/frmInput.h"
 
 #include <QComboBox>
 #include <QTreeView>

@@ -1,9 +1,9 @@
 #include "reference/ui/ReferenceDeleteCommands.h"
 
-#include "common/Session.h"
 #include "reference/RowDelete.h"
 #include "reference/WholeListCommands.h"
 #include "reference/ui/frmSprav.h"
+#include "runstate/Session.h"
 
 #include <QComboBox>
 #include <QScopeGuard>

@@ -2,7 +2,7 @@
 // holds behind the view's look proxy, and its group list.
 #pragma once
 
-#include "common/ui/ListFindTarget.h"
+#include "widgets/ui/ListFindTarget.h"
 
 class ReferenceRowModel;
 class frmSprav;

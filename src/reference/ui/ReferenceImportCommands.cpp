@@ -1,9 +1,9 @@
 #include "reference/ui/ReferenceImportCommands.h"
 
-#include "common/Session.h"
 #include "reference/RowImport.h"
 #include "reference/ui/frmImport.h"
 #include "reference/ui/frmSprav.h"
+#include "runstate/Session.h"
 
 #include <QComboBox>
 #include <QTreeView>

@@ -1,11 +1,11 @@
 #include "reference/ui/ReferenceMenu.h"
 
-#include "common/TableRegistry.h"
-#include "common/ui/CommandHost.h"
-#include "common/ui/WindowOpener.h"
 #include "reference/ReferenceLayout.h"
 #include "reference/ui/ReferenceCommands.h"
 #include "reference/ui/frmSprav.h"
+#include "sql/TableRegistry.h"
+#include "widgets/ui/CommandHost.h"
+#include "widgets/ui/WindowOpener.h"
 
 namespace {
 

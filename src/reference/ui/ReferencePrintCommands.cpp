@@ -1,13 +1,5 @@
 #include "reference/ui/ReferencePrintCommands.h"
 
-#include "common/InfSwitch.h"
-#include "common/Session.h"
-#include "common/Sql.h"
-#include "common/ui/DateField.h"
-#include "common/ui/LoadedWindows.h"
-#include "common/ui/PrintCommands.h"
-#include "common/ui/WindowRequests.h"
-#include "common/ui/frmInput.h"
 #include "haccp/HaccpDocuments.h"
 #include "printing/ReportConvention.h"
 #include "reference/BookPrintouts.h"
@@ -18,6 +10,14 @@
 #include "reference/ui/CalculationCardPrint.h"
 #include "reference/ui/frmSprav.h"
 #include "reference/ui/frmUrDial.h"
+#include "runstate/Session.h"
+#include "sql/InfSwitch.h"
+#include "sql/Sql.h"
+#include "widgets/ui/DateField.h"
+#include "widgets/ui/LoadedWindows.h"
+#include "widgets/ui/PrintCommands.h"
+#include "widgets/ui/WindowRequests.h"
+#include "widgets/ui/frmInput.h"
 
 #include <QComboBox>
 #include <QSqlQuery>

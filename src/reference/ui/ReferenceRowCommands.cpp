@@ -2,15 +2,6 @@
 
 #include <QPointer>
 
-#include "common/CardEditorOpening.h"
-#include "common/DocumentOpening.h"
-#include "common/ListRowOpening.h"
-#include "common/Prerequisites.h"
-#include "common/Session.h"
-#include "common/Sql.h"
-#include "common/ui/DateField.h"
-#include "common/ui/WindowOpener.h"
-#include "common/ui/WindowRequests.h"
 #include "nutrition/CardRecalculation.h"
 #include "planmenu/PlanDays.h"
 #include "reference/RecipeNavigation.h"
@@ -21,7 +12,16 @@
 #include "reference/VitaminJournalFill.h"
 #include "reference/WholeListCommands.h"
 #include "reference/ui/frmSprav.h"
+#include "runstate/Session.h"
+#include "sql/Sql.h"
 #include "store/ReceiptFromOrder.h"
+#include "widgets/CardEditorOpening.h"
+#include "widgets/DocumentOpening.h"
+#include "widgets/ListRowOpening.h"
+#include "widgets/Prerequisites.h"
+#include "widgets/ui/DateField.h"
+#include "widgets/ui/WindowOpener.h"
+#include "widgets/ui/WindowRequests.h"
 
 #include <QComboBox>
 #include <QTreeView>

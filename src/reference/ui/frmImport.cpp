@@ -2,11 +2,11 @@
 
 #include "sheets/Workbook.h"
 
-#include "common/ActionLog.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/Settings.h"
-#include "common/ui/DesktopFiles.h"
+#include "runstate/ActionLog.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
+#include "widgets/ui/DesktopFiles.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>

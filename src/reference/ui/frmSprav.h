@@ -4,8 +4,8 @@
 #pragma once
 
 #include "common/WindowState.h"
-#include "common/ui/ChildWindow.h"
-#include "common/ui/WindowRequests.h"
+#include "widgets/ui/ChildWindow.h"
+#include "widgets/ui/WindowRequests.h"
 
 #include <QWidget>
 #include <functional>

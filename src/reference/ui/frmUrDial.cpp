@@ -1,8 +1,8 @@
 #include "reference/ui/frmUrDial.h"
 
-#include "common/Session.h"
-#include "common/Settings.h"
-#include "common/ui/DesktopFiles.h"
+#include "runstate/Session.h"
+#include "runstate/Settings.h"
+#include "widgets/ui/DesktopFiles.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

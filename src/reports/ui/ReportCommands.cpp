@@ -1,14 +1,14 @@
 #include "reports/ui/ReportCommands.h"
 
-#include "common/ChoiceDialog.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/ui/CommandHost.h"
-#include "common/ui/PrintCommands.h"
 #include "reports/ChemicalComposition.h"
 #include "reports/EaterDays.h"
 #include "reports/RationControl.h"
 #include "reports/RejectionJournals.h"
+#include "runstate/Session.h"
+#include "widgets/ChoiceDialog.h"
+#include "widgets/ui/CommandHost.h"
+#include "widgets/ui/PrintCommands.h"
 
 #include <functional>
 

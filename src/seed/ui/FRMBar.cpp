@@ -1,7 +1,7 @@
 #include "seed/ui/FRMBar.h"
 
-#include "common/ui/FixedDialog.h"
 #include "seed/NewDatabase.h"
+#include "widgets/ui/FixedDialog.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "seed/ui/FrmPNewS.h"
 
-#include "common/ui/FixedDialog.h"
+#include "widgets/ui/FixedDialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

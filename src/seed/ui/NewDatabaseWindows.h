@@ -1,7 +1,7 @@
 // The windows of a new database's creation: the questionnaire and the progress window.
 #pragma once
 
-#include "common/ProgramFolder.h"
+#include "runstate/ProgramFolder.h"
 #include "seed/NewDatabase.h"
 
 #include <QPointer>

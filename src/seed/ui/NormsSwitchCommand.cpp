@@ -1,7 +1,7 @@
 #include "seed/ui/NormsSwitchCommand.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
+#include "runstate/Session.h"
 #include "seed/NormsSwitch.h"
 #include "seed/ui/FrmPNewS.h"
 

@@ -1,8 +1,8 @@
 #include "seed/ui/SeedMenu.h"
 
-#include "common/Session.h"
-#include "common/ui/CommandHost.h"
+#include "runstate/Session.h"
 #include "seed/ui/NormsSwitchCommand.h"
+#include "widgets/ui/CommandHost.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,8 +1,8 @@
 #include "seed/ui/frmSpros.h"
 
-#include "common/Packages.h"
-#include "common/ui/FixedDialog.h"
+#include "formats/Packages.h"
 #include "seed/StandardDataImport.h"
+#include "widgets/ui/FixedDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,12 +1,9 @@
 #include "statements/ui/AccumulativeCommands.h"
 
-#include "common/ListCodes.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/ui/CommandHost.h"
-#include "common/ui/PrintCommands.h"
-#include "common/ui/frmInput.h"
 #include "printing/ReportConvention.h"
+#include "runstate/Session.h"
+#include "sql/ListCodes.h"
 #include "statements/AccumulativePrint.h"
 #include "statements/ComparisonStatement.h"
 #include "statements/InventoryPrint.h"
@@ -14,6 +11,9 @@
 #include "statements/ui/ComparisonDialog.h"
 #include "statements/ui/StatementChoices.h"
 #include "statements/ui/TransferWaybillDialog.h"
+#include "widgets/ui/CommandHost.h"
+#include "widgets/ui/PrintCommands.h"
+#include "widgets/ui/frmInput.h"
 
 #include <algorithm>
 

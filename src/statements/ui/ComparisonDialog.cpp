@@ -1,7 +1,7 @@
 #include "statements/ui/ComparisonDialog.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
+#include "runstate/Session.h"
 #include "statements/ComparisonStatement.h"
 
 #include <QDialogButtonBox>

@@ -1,8 +1,8 @@
 #include "statements/ui/StatementChoices.h"
 
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/ui/PrintCommands.h"
+#include "runstate/Session.h"
+#include "widgets/ui/PrintCommands.h"
 
 std::optional<QList<ListItem>> StatementStores(Session& session)
 {

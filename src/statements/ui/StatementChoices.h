@@ -2,8 +2,8 @@
 // period with a store, the current month proposed.
 #pragma once
 
-#include "common/ListCodes.h"
-#include "common/ui/frmInput.h"
+#include "sql/ListCodes.h"
+#include "widgets/ui/frmInput.h"
 
 #include <QDate>
 #include <QList>

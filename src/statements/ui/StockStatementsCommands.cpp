@@ -1,11 +1,8 @@
 #include "statements/ui/StockStatementsCommands.h"
 
-#include "common/ListCodes.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/ui/CommandHost.h"
-#include "common/ui/PrintCommands.h"
-#include "common/ui/frmInput.h"
+#include "runstate/Session.h"
+#include "sql/ListCodes.h"
 #include "statements/BalanceStatement.h"
 #include "statements/MaterialBook.h"
 #include "statements/StockJournal.h"
@@ -13,6 +10,9 @@
 #include "statements/SupplierTurnover.h"
 #include "statements/TurnoverStatement.h"
 #include "statements/ui/StatementChoices.h"
+#include "widgets/ui/CommandHost.h"
+#include "widgets/ui/PrintCommands.h"
+#include "widgets/ui/frmInput.h"
 
 using namespace Qt::StringLiterals;
 

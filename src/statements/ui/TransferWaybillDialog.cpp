@@ -1,9 +1,9 @@
 #include "statements/ui/TransferWaybillDialog.h"
 
-#include "common/ListCodes.h"
 #include "common/Prompt.h"
-#include "common/Session.h"
-#include "common/ui/DateField.h"
+#include "runstate/Session.h"
+#include "sql/ListCodes.h"
+#include "widgets/ui/DateField.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

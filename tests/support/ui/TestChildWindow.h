@@ -1,7 +1,7 @@
 // A child window for window tests: records what the main window and the opener ask of it.
 #pragma once
 
-#include "common/ui/ChildWindow.h"
+#include "widgets/ui/ChildWindow.h"
 
 #include <QCloseEvent>
 #include <QStringList>

@@ -2,8 +2,8 @@
 // windows in a hidden MDI area and owns no dialog.
 #pragma once
 
-#include "common/ui/CommandHost.h"
-#include "common/ui/WindowOpener.h"
+#include "widgets/ui/CommandHost.h"
+#include "widgets/ui/WindowOpener.h"
 
 #include <QMap>
 #include <QMdiArea>

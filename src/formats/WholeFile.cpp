@@ -1,0 +1,30 @@
+#include "formats/WholeFile.h"
+
+#include "common/SystemErrors.h"
+
+#include <QSaveFile>
+
+bool SaveWholeFile(const QString& path, const QByteArray& bytes, QString* why)
+{
+    QSaveFile file(path);
+    // Unbuffered: a write the disk takes only in part comes back short at once, and the write of the
+    // rest then fails with the system's reason.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (why)
+            *why = SystemErrors::reasonIn(file.errorString(), QStringLiteral("файл в этой папке не создается"));
+        return false;
+    }
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            break;
+        done += written;
+    }
+    if (done == bytes.size() && file.commit())
+        return true;
+    if (why)
+        *why = SystemErrors::reasonIn(file.errorString(), QStringLiteral("ошибка записи файла"));
+    file.cancelWriting();
+    return false;
+}

@@ -1,0 +1,86 @@
+#include "runstate/ActionLog.h"
+
+#include "common/Rounding.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <utility>
+
+Q_LOGGING_CATEGORY(lcLog, "edokron.log")
+
+namespace {
+
+constexpr double RotationLimitMiB = 15.0;
+
+// Each entry ends with a line feed of its own followed by the CR LF that ends every written
+// line, so entries stay separated by LF CR LF as support has always read them.
+// `ownerOnly`: the file is made (or made again) readable by its owner only, as the settings and the
+// database are; the action log names what every user did.
+bool appendEntry(const QString& path, const QString& text, bool ownerOnly)
+{
+    QFile file(path);
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const bool opened = ownerOnly ? file.open(QIODevice::WriteOnly | QIODevice::Append, owner)
+                                  : file.open(QIODevice::WriteOnly | QIODevice::Append);
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (opened && ownerOnly && (file.permissions() & others) && !file.setPermissions(owner))
+        qCWarning(lcLog).noquote() << "cannot make" << path << "private";
+    if (!opened) {
+        qCWarning(lcLog).noquote() << "cannot write" << path << file.errorString();
+        return false;
+    }
+    const QByteArray bytes = text.toUtf8() + "\n\r\n";
+    const bool ok = file.write(bytes) == bytes.size();
+    if (!ok)
+        qCWarning(lcLog).noquote() << "cannot write" << path << file.errorString();
+    return ok;
+}
+
+void rotateWhenFull(const QString& log, const QString& backup)
+{
+    const QFileInfo info(log);
+    if (!info.exists())
+        return;
+    const double mebibytes = Rounding::roundEven(static_cast<double>(info.size()) / (1024.0 * 1024.0), 2);
+    if (mebibytes <= RotationLimitMiB)
+        return;
+    // A rename keeps the entries in one file at every moment: when it fails, the log stays as it is.
+    if (QFileInfo::exists(backup) && !QFile::remove(backup)) {
+        qCWarning(lcLog).noquote() << "cannot replace" << backup;
+        return;
+    }
+    if (!QFile::rename(log, backup))
+        qCWarning(lcLog).noquote() << "cannot rotate" << log << "to" << backup;
+}
+
+} // namespace
+
+ActionLog::ActionLog(ProgramFolder folder, Clock clock)
+    : m_folder(std::move(folder))
+    , m_clock(std::move(clock))
+{
+}
+
+void ActionLog::write(const QString& text) const
+{
+    if (!m_folder.isSet())
+        return;
+    const QString log = m_folder.file(QString(ActionLogFiles::Log));
+    // The date and time as a Russian system shows them, whatever the locale of this machine.
+    const QString entry = m_clock.now().toString(QStringLiteral("dd.MM.yyyy (HH:mm:ss): ")) + text;
+    appendEntry(log, entry, true);
+    rotateWhenFull(log, m_folder.file(QString(ActionLogFiles::Backup)));
+}
+
+void ActionLog::writeSanpin(const QString& text, bool restart) const
+{
+    if (!m_folder.isSet())
+        return;
+    const QString path = m_folder.file(QString(ActionLogFiles::Sanpin));
+    if (restart && QFileInfo::exists(path) && !QFile::remove(path))
+        qCWarning(lcLog).noquote() << "cannot restart" << path;
+    appendEntry(path, text, false);
+}

@@ -1,0 +1,322 @@
+#include "documents/StoreDocumentPrint.h"
+#include "money/AmountInWords.h"
+#include "money/Money.h"
+#include "reference/ReferenceDbTest.h"
+#include "sheets/PageLayout.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "sheets/XlsxReader.h"
+#include "support/PrintedScale.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <iostream>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using W = WindowState;
+
+struct StoreDocumentPrintTest : ReferenceDbTest {
+    StoreDocumentPrintTest()
+    {
+        EXPECT_TRUE(
+            Sql::execute(*db, u"UPDATE products SET rule_okr = 1 WHERE id IN (?, ?)"_s, { d.potato, d.carrot }));
+        EXPECT_TRUE(Sql::execute(*db, u"UPDATE products SET rule_okr = 4 WHERE id = ?"_s, { d.milk }));
+        EXPECT_TRUE(Sql::execute(*db, u"UPDATE INF SET Naim = ?, FamDir = 'Петрова', ImDir = 'анна', OtchDir = NULL"_s,
+            { u"Больница\r\n№ 1"_s }));
+    }
+
+    // A list line as the editor shows it: product, quantity, unit, price; the sum in `sumColumn`.
+    static QStringList line(const QString& product, const QString& quantity, const QString& unit, const QString& price,
+        const QString& sum, int sumColumn)
+    {
+        QStringList cells(13);
+        cells[1] = product;
+        cells[2] = quantity;
+        cells[3] = unit;
+        cells[4] = price;
+        cells[sumColumn] = sum;
+        return cells;
+    }
+
+    // The lines' money as the editor's list carries it beside the shown sums (taken here from the sum texts
+    // in `sumColumn` where none is given).
+    static StoreDocumentPrint withAmounts(StoreDocumentPrint document, int sumColumn)
+    {
+        if (document.amounts.empty())
+            for (const QStringList& cells : document.lines)
+                document.amounts.push_back(
+                    Kopecks::ofSum(QString(cells.value(sumColumn)).remove(u' ').replace(u',', u'.').toDouble()));
+        return document;
+    }
+
+    std::unique_ptr<sheets::Workbook> print(const StoreDocumentPrint& given, QString* path = nullptr)
+    {
+        const StoreDocumentPrint document = withAmounts(given, given.kind == WindowState::Receipts ? 10 : 5);
+        const QString saved = PrintStoreDocument(env.session(), document);
+        if (path)
+            *path = saved;
+        if (saved.isEmpty())
+            return nullptr;
+        return sheets::readXlsx(saved);
+    }
+};
+
+TEST_F(StoreDocumentPrintTest, AReceiptJoinsAdjacentLinesOfOneProductUnitAndPrice)
+{
+    StoreDocumentPrint receipt;
+    receipt.kind = W::Receipts;
+    receipt.id = 5;
+    receipt.number = u"П/7"_s;
+    receipt.date = QDate(2026, 3, 1);
+    receipt.supplier = u"ООО Поставка"_s;
+    receipt.lines = { line(u"Картофель"_s, u"10"_s, u"кг"_s, u"80,00"_s, u"800"_s, 10),
+        line(u"Картофель"_s, u"5"_s, u"кг"_s, u"80,00"_s, u"400"_s, 10),
+        line(u"Морковь"_s, u"2"_s, u"кг"_s, u"90,00"_s, u"180"_s, 10) };
+    QString path;
+    const auto book = print(receipt, &path);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(QFileInfo(path).fileName(), u"Документ Приход №П 7 от 01.03.2026.xlsx"_s);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    EXPECT_EQ(sheet.value(10, 2), u"Больница № 1"_s);
+    EXPECT_EQ(sheet.value(3, 30), u"Петрова А."_s);
+    EXPECT_EQ(sheet.value(18, 21), u"П/7"_s);
+    EXPECT_EQ(sheet.value(18, 31).toDate(), QDate(2026, 3, 1));
+    EXPECT_EQ(sheet.value(20, 9), u"ООО Поставка"_s);
+
+    EXPECT_EQ(sheet.value(35, 2), u"Картофель"_s);
+    EXPECT_EQ(sheet.value(35, 34), 15.0);
+    EXPECT_EQ(sheet.value(35, 19), u"кг"_s);
+    EXPECT_EQ(sheet.value(35, 42), 80.0);
+    EXPECT_EQ(sheet.value(35, 46), 1200.0);
+    EXPECT_EQ(sheet.value(36, 2), u"Морковь"_s);
+    EXPECT_EQ(sheet.value(36, 34), 2.0);
+    EXPECT_EQ(sheet.value(36, 46), 180.0);
+    // Prices and sums print in their formats, the totals too ("1380.00", never "1380").
+    for (const auto& [row, column, format] :
+        { std::tuple { 35, 42, PriceFormat }, std::tuple { 36, 42, PriceFormat }, std::tuple { 35, 46, MoneyFormat },
+            std::tuple { 37, 46, MoneyFormat }, std::tuple { 38, 46, MoneyFormat } })
+        EXPECT_EQ(sheet.format(row, column).numberFormat, format) << row << "," << column;
+    // Every row but the last wraps its figures.
+    EXPECT_TRUE(sheet.format(35, 34).wrap);
+    EXPECT_FALSE(sheet.format(36, 34).wrap);
+    EXPECT_EQ(sheet.mergeAt(35, 34), (sheets::Range { 35, 34, 35, 37 }));
+    for (const int row : { 37, 38 }) {
+        EXPECT_EQ(sheet.value(row, 46), 1380.0) << row;
+        EXPECT_EQ(sheet.value(row, 34), 17.0) << row;
+    }
+    EXPECT_EQ(sheet.value(45, 7).toString(),
+        *AmountInWords(*db, 1380, true)); // nine rows below the captions' row, moved by two
+    EXPECT_EQ(sheet.edge(35, 2, sheets::Side::Top).weight, sheets::LineWeight::Medium);
+    EXPECT_EQ(sheet.edge(36, 49, sheets::Side::Right).weight, sheets::LineWeight::Medium);
+    // The template's total rows moved down below the product rows.
+    EXPECT_EQ(sheet.value(37, 2), u"Итого:"_s);
+    EXPECT_EQ(prompt().messageTexts().last(),
+        u"Печатная форма документа выполнена и сохранена в файле \"Документ Приход №П 7 от 01.03.2026.xlsx\" в папке \""_s
+            + QDir::toNativeSeparators(QFileInfo(path).absolutePath()) + u"\"."_s);
+}
+
+// The printout adds the money each listed line carries, not its shown text read back.
+TEST_F(StoreDocumentPrintTest, RowsAddTheLinesMoneyNotTheirText)
+{
+    StoreDocumentPrint receipt;
+    receipt.kind = W::Receipts;
+    receipt.id = 5;
+    receipt.number = u"П/9"_s;
+    receipt.date = QDate(2026, 3, 1);
+    // Two lots of 1 x 0,333: each 0,33; joined they are 0,66, not the 0,67 of their quantity at the price.
+    receipt.lines = { line(u"Картофель"_s, u"1"_s, u"кг"_s, u"0,333"_s, u"не число"_s, 10),
+        line(u"Картофель"_s, u"1"_s, u"кг"_s, u"0,333"_s, QString(), 10) };
+    receipt.amounts = { Kopecks::whole(33), Kopecks::whole(33) };
+    const auto book = print(receipt);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    EXPECT_EQ(sheet.value(35, 46), 0.66);
+    EXPECT_EQ(sheet.value(36, 46), 0.66);
+}
+
+// Litres, kilograms and eggs are never added: a list of different units has no total quantity, its money
+// still adds up.
+TEST_F(StoreDocumentPrintTest, TheTotalAddsNoQuantitiesOfDifferentUnits)
+{
+    StoreDocumentPrint receipt;
+    receipt.kind = W::Receipts;
+    receipt.id = 5;
+    receipt.number = u"П/8"_s;
+    receipt.date = QDate(2026, 3, 1);
+    receipt.lines = { line(u"Картофель"_s, u"10"_s, u"кг"_s, u"80,00"_s, u"800"_s, 10),
+        line(u"Молоко"_s, u"4,5"_s, u"л"_s, u"90,00"_s, u"405"_s, 10) };
+    const auto book = print(receipt);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    for (const int row : { 37, 38 }) {
+        EXPECT_EQ(sheet.value(row, 46), 1205.0) << row;
+        EXPECT_FALSE(sheet.value(row, 34).isValid()) << row;
+    }
+}
+
+TEST_F(StoreDocumentPrintTest, RowsFollowTheListAndTheProductsRoundingRules)
+{
+    struct Case {
+        const char* what;
+        QList<QStringList> lines;
+        QList<double> quantities; // one per printed row
+        QList<double> heights;
+    };
+    const QString longName = QString(38, u'я');
+    const Case cases[] = {
+        { "different prices print apart",
+            { line(u"Картофель"_s, u"1"_s, u"кг"_s, u"80"_s, u"80"_s, 5),
+                line(u"Картофель"_s, u"2"_s, u"кг"_s, u"81"_s, u"162"_s, 5) },
+            { 1, 2 }, { 12, 12 } },
+        { "one product split by another prints twice",
+            { line(u"Картофель"_s, u"1"_s, u"кг"_s, u"80"_s, u"80"_s, 5),
+                line(u"Морковь"_s, u"1"_s, u"кг"_s, u"80"_s, u"80"_s, 5),
+                line(u"Картофель"_s, u"1"_s, u"кг"_s, u"80"_s, u"80"_s, 5) },
+            { 1, 1, 1 }, { 12, 12, 12 } },
+        { "whole units round a fraction up, line by line",
+            { line(u"Картофель"_s, u"1,2"_s, u"кг"_s, u"80"_s, u"96"_s, 5),
+                line(u"Картофель"_s, u"0,5"_s, u"кг"_s, u"80"_s, u"40"_s, 5) },
+            { 3 }, { 12 } },
+        { "three decimals by the rule, blanks in figures ignored",
+            { line(u"Молоко"_s, u"1 000,1234"_s, u"л"_s, u"80"_s, u"80"_s, 5) }, { 1000.123 }, { 12 } },
+        { "an unknown product keeps three decimals; a long name takes two lines",
+            { line(longName, u"0,0004"_s, u"кг"_s, u"1"_s, u"1"_s, 5) }, { 0.0004 }, { 24 } },
+    };
+    for (const Case& c : cases) {
+        StoreDocumentPrint expense;
+        expense.kind = W::Expenses;
+        expense.id = 3;
+        expense.number = u"Р-1"_s;
+        expense.date = QDate(2026, 3, 5);
+        expense.lines = c.lines;
+        const auto book = print(expense);
+        ASSERT_TRUE(book) << c.what;
+        const sheets::Worksheet& sheet = book->activeSheet();
+        const int n = static_cast<int>(c.quantities.size());
+        for (int i = 0; i < n; ++i) {
+            EXPECT_DOUBLE_EQ(sheet.value(35 + i, 34).toDouble(), c.quantities.at(i)) << c.what << " row " << i;
+            EXPECT_DOUBLE_EQ(sheet.rowHeight(35 + i), c.heights.at(i)) << c.what << " row " << i;
+        }
+        EXPECT_EQ(sheet.value(35 + n, 2), u"Итого:"_s) << c.what;
+    }
+}
+
+TEST_F(StoreDocumentPrintTest, AWriteOffPrintsItsStoredLinesByProductPriceAndReason)
+{
+    const qint64 writeOff
+        = insert(u"spisanie"_s, { { u"wdate"_s, u"2026-03-06"_s }, { u"status"_s, 0 }, { u"№docum"_s, u"С-9"_s } });
+    const qint64 lot = insert(u"storage"_s,
+        { { u"id_product"_s, d.potato }, { u"id_ed_izmer"_s, d.kg }, { u"IDSS"_s, d.store }, { u"quantity"_s, 50 },
+            { u"cost"_s, 20.5 }, { u"status"_s, -1 } });
+    for (const auto& [quantity, why] :
+        { std::pair { 1.0, u"порча"_s }, std::pair { 2.0, u"порча"_s }, std::pair { 0.5, u"бой"_s } })
+        insert(u"spisanie_point"_s,
+            { { u"id_spisanie"_s, writeOff }, { u"id_storage"_s, lot }, { u"quantity"_s, quantity },
+                { u"why"_s, why } });
+    StoreDocumentPrint document;
+    document.kind = W::WriteOffs;
+    document.id = writeOff;
+    // The header was edited and not stored: the lines are still the stored document's.
+    document.number = u"С-10"_s;
+    document.date = QDate(2026, 3, 7);
+    document.lines = { line(u"Картофель"_s, u"3,5"_s, u"кг"_s, u"20,5"_s, u"71,75"_s, 5) };
+    const auto book = print(document);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    EXPECT_EQ(sheet.value(18, 21), u"С-10"_s);
+    // Reasons sort "бой" before "порча" only by the group; both rows are the potato's.
+    QMap<QString, double> byReason;
+    for (const int row : { 42, 43 }) {
+        EXPECT_EQ(sheet.value(row, 2), u"Картофель"_s);
+        EXPECT_EQ(sheet.value(row, 42), 20.5);
+        byReason.insert(sheet.value(row, 34).toString(), sheet.value(row, 30).toDouble());
+        EXPECT_EQ(sheet.mergeAt(row, 34), (sheets::Range { row, 34, row, 41 }));
+    }
+    // Whole units: 0,5 rounds up to 1.
+    EXPECT_EQ(byReason, (QMap<QString, double> { { u"порча"_s, 3.0 }, { u"бой"_s, 1.0 } }));
+    EXPECT_EQ(sheet.value(44, 46), 71.75);
+    EXPECT_EQ(sheet.value(44, 34), 4.0);
+    const QString currency = LookupValue(db, u"SELECT shnamev FROM valuta WHERE status = -1"_s, u"shnamev"_s).text();
+    EXPECT_EQ(sheet.value(48, 18).toString(), u"71,75 "_s + currency);
+    EXPECT_EQ(sheet.value(48, 29).toString(), *AmountInWords(*db, 71.75, true));
+}
+
+TEST_F(StoreDocumentPrintTest, NothingIsPrintedForAnEmptyOrUnstoredDocument)
+{
+    StoreDocumentPrint empty;
+    empty.kind = W::Orders;
+    empty.id = 4;
+    StoreDocumentPrint unstored;
+    unstored.kind = W::WriteOffs;
+    unstored.lines = { line(u"Картофель"_s, u"1"_s, u"кг"_s, u"1"_s, u"1"_s, 5) };
+    EXPECT_TRUE(PrintStoreDocument(env.session(), empty).isEmpty());
+    EXPECT_TRUE(PrintStoreDocument(env.session(), unstored).isEmpty());
+    EXPECT_EQ(prompt().messageTexts(),
+        (QStringList { u"Печать невозможна, так как не заполнен документ. Сначала заполните документ информацией, а "
+                       u"потом повторите оперцию."_s,
+            u"Печать невозможна, так как документ не сохранен. Сохраните документ, а потом повторите операцию."_s }));
+    EXPECT_TRUE(QDir(env.folder()).entryList({ u"*.xlsx"_s }).isEmpty());
+}
+
+TEST_F(StoreDocumentPrintTest, AnOrderEndsItsSupplierLineWithTheSupplier)
+{
+    StoreDocumentPrint order;
+    order.kind = W::Orders;
+    order.id = 2;
+    order.number = u"З-1"_s;
+    order.date = QDate(2026, 3, 7);
+    order.supplier = u"ООО Поставка"_s;
+    order.lines = { line(u"Морковь"_s, u"4"_s, u"кг"_s, u"50"_s, u"200"_s, 5) };
+    const auto book = print(order);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    EXPECT_EQ(sheet.value(5, 2), u"Больница № 1"_s);
+    EXPECT_EQ(sheet.value(13, 21), u"З-1"_s);
+    EXPECT_EQ(sheet.value(15, 2), u"Поставщик: ООО Поставка"_s);
+    EXPECT_EQ(sheet.value(30, 34), 4.0);
+    EXPECT_EQ(sheet.value(30, 46), 200.0);
+    EXPECT_FALSE(sheet.value(3, 30).isValid()) << "an order names no director";
+}
+
+// Each kind of document as LibreOffice prints it with the fonts the setup installs: at three quarters of
+// its size or more on A4.
+TEST_F(StoreDocumentPrintTest, EveryKindReadsOnA4AsLibreOfficePrintsIt)
+{
+    const qint64 writeOff
+        = insert(u"spisanie"_s, { { u"wdate"_s, u"2026-03-06"_s }, { u"status"_s, 0 }, { u"№docum"_s, u"С-9"_s } });
+    const qint64 lot = insert(u"storage"_s,
+        { { u"id_product"_s, d.potato }, { u"id_ed_izmer"_s, d.kg }, { u"IDSS"_s, d.store }, { u"quantity"_s, 50 },
+            { u"cost"_s, 20.5 }, { u"status"_s, -1 } });
+    insert(u"spisanie_point"_s,
+        { { u"id_spisanie"_s, writeOff }, { u"id_storage"_s, lot }, { u"quantity"_s, 2 }, { u"why"_s, u"порча"_s } });
+    QStringList paths;
+    for (const W kind : { W::Receipts, W::Orders, W::WriteOffs, W::Expenses }) {
+        StoreDocumentPrint document;
+        document.kind = kind;
+        document.id = kind == W::WriteOffs ? writeOff : 3;
+        document.number = u"Д-12"_s;
+        document.date = QDate(2026, 3, 6);
+        document.supplier = u"ООО Поставка овощей и фруктов"_s;
+        const int sum = kind == W::Receipts ? 10 : 5;
+        document.lines
+            = { line(u"Картофель свежий продовольственный"_s, u"12,5"_s, u"кг"_s, u"20,50"_s, u"256,25"_s, sum),
+                  line(u"Морковь"_s, u"2"_s, u"кг"_s, u"90,00"_s, u"180,00"_s, sum) };
+        QString path;
+        ASSERT_TRUE(print(document, &path)) << StoreDocumentGridOf(kind).kindWord.toStdString();
+        paths << path;
+    }
+    // The documents' templates set them in Arial 9.
+    const auto scales = LibreOfficePrintScales(paths, u"Arial"_s, 9);
+    if (!scales)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    for (int i = 0; i < paths.size(); ++i) {
+        std::cout << "[ scale    ] " << paths.at(i).toStdString() << ": " << scales->value(i) << '\n';
+        EXPECT_GE(scales->value(i), sheets::ReadableScale) << paths.at(i).toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,250 @@
+// A re-posting over several days gives the lines that posting the same days one by one gives, and
+// leaves the menu-requirements as they were.
+#include "common/Prompt.h"
+#include "menureq/MenuReqExpense.h"
+#include "menureq/MenuReqSheet.h"
+#include "menureq/MenuReqWorkingCopy.h"
+#include "menureq/MenuRequirement.h"
+#include "money/Money.h"
+#include "posting/DocumentExecution.h"
+#include "posting/RepostAfterChange.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
+#include "store/DocumentSum.h"
+#include "store/RepostPending.h"
+#include "support/StoreFixture.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDate D(2026, 3, 10);
+constexpr int kDays = 6;
+
+// A store whose potato, milk and egg lots expire on different days, one of each kind without a
+// sale-by date; a later receipt of potatoes dated before the first day is posted or kept a draft.
+class Month : public StoreFixture {
+public:
+    explicit Month(bool laterReceiptPosted)
+    {
+        env.session().prompt = &yes;
+        const qint64 r = receipt(D.addDays(-5), true);
+        lot(potato, 6, D.addDays(2), r);
+        lot(potato, 20, {}, r);
+        lot(potato, 3, D.addDays(6), r);
+        lot(milk, 0.5, D.addDays(1), r);
+        lot(milk, 5, D.addDays(10), r);
+        lot(egg, 30, {}, r);
+        lot(egg, 4, D.addDays(3), r);
+        laterReceipt = receipt(D.addDays(-1), laterReceiptPosted);
+        lot(potato, 2.5, D.addDays(3), laterReceipt);
+    }
+
+    // Every day's menu-requirement built, expensed and executed, the days in date order.
+    void postDayByDay()
+    {
+        for (int day = 0; day < kDays; ++day)
+            ASSERT_NO_FATAL_FAILURE(
+                executeMenuRequirement(dayMenu(D.addDays(day), 4 + day, 3, QString::number(day + 1))));
+    }
+
+    // The posted lines in the order they were issued, and the documents with their totals.
+    QList<QVariantList> issued()
+    {
+        return rows(QStringLiteral("SELECT d.ddate, d.status, d.\"SUM\", e.id_storage, e.quantity, e.id_type_eating "
+                                   "FROM expense e JOIN expence_docum d ON d.id = e.id_expence_docum ORDER BY e.id"));
+    }
+
+    // The ids of the posted lines with their documents.
+    QList<QVariantList> lineIds()
+    {
+        return rows(QStringLiteral("SELECT id, id_expence_docum FROM expense ORDER BY id"));
+    }
+
+    QList<QVariantList> menuRequirements()
+    {
+        return rows(QStringLiteral("SELECT * FROM menutr ORDER BY IDM"))
+            + rows(QStringLiteral("SELECT * FROM menutr_point ORDER BY IDMP"));
+    }
+
+    SilentPrompt yes { Prompt::Answer::Yes };
+    qint64 laterReceipt = 0;
+};
+
+void expectSameLines(const QList<QVariantList>& expected, const QList<QVariantList>& actual)
+{
+    ASSERT_EQ(expected.size(), actual.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        for (int column = 0; column < expected[i].size(); ++column) {
+            if (column == 2 || column == 4)
+                EXPECT_NEAR(expected[i][column].toDouble(), actual[i][column].toDouble(), 1e-9);
+            else
+                EXPECT_EQ(expected[i][column], actual[i][column]) << column;
+        }
+    }
+}
+
+TEST(RepostTest, ARepostingAfterAnEarlierReceiptGivesTheLinesOfPostingDayByDay)
+{
+    Month direct(true);
+    ASSERT_NO_FATAL_FAILURE(direct.postDayByDay());
+    const QList<QVariantList> expected = direct.issued();
+    // The days drew on lots of every kind, and the expired ones were passed over.
+    ASSERT_GT(expected.size(), 3 * kDays);
+
+    Month later(false);
+    ASSERT_NO_FATAL_FAILURE(later.postDayByDay());
+    const QList<QVariantList> saved = later.menuRequirements();
+    const QList<QVariantList> idsBefore = later.lineIds();
+    ASSERT_TRUE(
+        Sql::execute(*later.db, QStringLiteral("UPDATE receipt SET status = -1 WHERE id = ?"), { later.laterReceipt }));
+    ASSERT_TRUE(RepostPending::record(*later.db, D.addDays(-1)));
+    ASSERT_EQ(RepostPendingChanges(later.env.session()), RepostOutcome::Reposted);
+
+    expectSameLines(expected, later.issued());
+    // The first days, which the receipt does not change, keep their lines; the days from the first it
+    // changes on are written anew.
+    const QList<QVariantList> idsAfter = later.lineIds();
+    qsizetype kept = 0;
+    while (kept < idsBefore.size() && kept < idsAfter.size() && idsBefore[kept] == idsAfter[kept])
+        ++kept;
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, idsAfter.size());
+    for (qsizetype i = kept; i < idsAfter.size(); ++i)
+        EXPECT_GT(idsAfter[i][0].toLongLong(), idsBefore.last()[0].toLongLong()) << i;
+    EXPECT_EQ(later.menuRequirements(), saved);
+    const QMap<qint64, double> balances = later.balances(D.addDays(kDays));
+    const QMap<qint64, double> plain = direct.balances(D.addDays(kDays));
+    ASSERT_EQ(balances.keys(), plain.keys());
+    for (auto it = plain.cbegin(); it != plain.cend(); ++it)
+        EXPECT_NEAR(balances.value(it.key()), it.value(), 1e-9) << it.key();
+    EXPECT_EQ(RepostPending::earliest(*later.db), QDate());
+}
+
+// Nothing changed since the days were posted: every document comes out as it stands, and the file is
+// left as it was, its lines and the lots' running totals to the last bit.
+TEST(RepostTest, ARepostingThatChangesNothingLeavesEveryLineAndTotalAsItWas)
+{
+    Month month(true);
+    ASSERT_NO_FATAL_FAILURE(month.postDayByDay());
+    const auto file = [&] {
+        return month.rows(QStringLiteral("SELECT * FROM expense ORDER BY id"))
+            + month.rows(QStringLiteral("SELECT * FROM lot_totals ORDER BY id"))
+            + month.rows(QStringLiteral("SELECT * FROM expence_docum ORDER BY id"));
+    };
+    const QList<QVariantList> before = file();
+    ASSERT_EQ(RepostAfterChange(month.env.session(), { D.addDays(-1), std::nullopt, {} }), RepostOutcome::Reposted);
+    EXPECT_EQ(file(), before);
+}
+
+// The documents come out with the same lines, which stay, but a lot's price moved since their totals were
+// stored: every refilled document's total is worked out again, as the document's own save gives it.
+TEST(RepostTest, ARepostingKeepsSameLinesYetRewritesTotalsTheirLotsPricesMoved)
+{
+    Month month(true);
+    ASSERT_NO_FATAL_FAILURE(month.postDayByDay());
+    Database& db = *month.db;
+    const QList<QVariantList> idsBefore = month.lineIds();
+    const auto totals = [&] { return month.rows(QStringLiteral("SELECT id, \"SUM\" FROM expence_docum ORDER BY id")); };
+    const QList<QVariantList> before = totals();
+    // Some lots are used up by the lines (their last line takes what remains of their money), others not.
+    const QString emptied = QStringLiteral("SELECT count(*) FROM lot_totals WHERE abs(quantity - issued - written_off) "
+                                           "%1 1e-9 AND id IN (SELECT id_storage FROM expense)");
+    ASSERT_NE(month.rows(emptied.arg(QLatin1Char('<'))).value(0).value(0).toInt(), 0);
+    ASSERT_NE(month.rows(emptied.arg(QLatin1Char('>'))).value(0).value(0).toInt(), 0);
+    // Every lot that a line draws on costs more, its documents' totals left as they were.
+    ASSERT_TRUE(Sql::execute(
+        db, QStringLiteral("UPDATE storage SET cost = cost * 3 + 0.37 WHERE id IN (SELECT id_storage FROM expense)")));
+    ASSERT_EQ(RepostAfterChange(month.env.session(), { D.addDays(-1), std::nullopt, {} }), RepostOutcome::Reposted);
+    EXPECT_EQ(month.lineIds(), idsBefore);
+    const QList<QVariantList> after = totals();
+    ASSERT_EQ(after.size(), before.size());
+    for (qsizetype i = 0; i < after.size(); ++i)
+        EXPECT_NE(after[i][1], before[i][1]) << i;
+    // The totals the documents' own save gives.
+    for (const QVariantList& row : after)
+        ASSERT_TRUE(SaveDocumentSum(
+            db, WindowState::Expenses, row[0].toLongLong(), month.env.session().startup.RoundingDigits));
+    EXPECT_EQ(totals(), after);
+}
+
+// A price correction re-posts the expenses: every menu-requirement priced at delivery prices keeps in its
+// journal the cost its window shows for it afterwards.
+TEST(RepostTest, ARepostingLeavesEachMenuRequirementsCostAsItsWindowShowsIt)
+{
+    Month month(true);
+    Database& db = *month.db;
+    ASSERT_TRUE(Sql::execute(db, QStringLiteral("UPDATE INF SET VestSkl = -1")));
+    ASSERT_NO_FATAL_FAILURE(month.postDayByDay());
+    ASSERT_TRUE(Sql::execute(db, QStringLiteral("UPDATE day_menu SET filtr = 0")));
+    ASSERT_TRUE(Sql::execute(
+        db, QStringLiteral("UPDATE storage SET cost = cost * 3 + 0.37 WHERE id IN (SELECT id_storage FROM expense)")));
+    ASSERT_EQ(RepostAfterChange(month.env.session(), { D.addDays(-1), std::nullopt, {} }), RepostOutcome::Reposted);
+    const QList<QVariantList> saved = month.rows(QStringLiteral(
+        "SELECT r.IDM, r.STOIM, m.ID_day_menu, ifnull(m.IDSkl, 0) FROM menutr r JOIN menutm m ON m.IDM = r.IDM "
+        "ORDER BY r.IDM"));
+    ASSERT_EQ(saved.size(), kDays);
+    for (const QVariantList& row : saved) {
+        SCOPED_TRACE(row[0].toLongLong());
+        const auto copy = LoadMenuRequirement(month.env.session(), row[2].toLongLong(), row[0].toLongLong(), false);
+        ASSERT_TRUE(copy);
+        MenuReqSheet sheet(month.env.session(), row[2].toLongLong(), copy->workId, copy->expenseId);
+        ASSERT_TRUE(sheet.readDayMenu());
+        const auto shown = sheet.total(row[3].toLongLong());
+        ASSERT_TRUE(shown);
+        EXPECT_GT(*shown, 0);
+        EXPECT_EQ(MoneyText(row[1].toDouble()), MoneyText(*shown));
+        ASSERT_TRUE(ClearMenuReqWorkingCopy(db, copy->workId));
+    }
+}
+
+// The write-off line that ends a lot takes what remains of it (0,38 less two issues of 0,13): posted, its
+// journal shows the 0,12 its document does, not the 0,13 it had as a draft; a draft again, 0,13.
+TEST(RepostTest, AWriteOffEndingALotShowsInItsJournalWhatItsDocumentDoes)
+{
+    StoreFixture f;
+    SilentPrompt yes { Prompt::Answer::Yes };
+    f.env.session().prompt = &yes;
+    Database& db = *f.db;
+    const int digits = f.env.session().startup.RoundingDigits;
+    const qint64 bread = f.lot(f.potato, 3, {}, f.receipt(D.addDays(-5), true), 0.125);
+    f.expenseLine(f.expenseDocument(D.addDays(-3), true), bread, 1);
+    f.expenseLine(f.expenseDocument(D.addDays(-2), true), bread, 1);
+    ASSERT_TRUE(
+        Sql::execute(db, QStringLiteral("INSERT INTO spisanie (wdate, status) VALUES (?, 0)"), { Sql::dateValue(D) }));
+    const qint64 writeOff = Sql::lastInsertId(db);
+    ASSERT_TRUE(Sql::execute(db,
+        QStringLiteral("INSERT INTO spisanie_point (id_spisanie, id_storage, quantity) VALUES (?, ?, 1)"),
+        { writeOff, bread }));
+    ASSERT_TRUE(SaveDocumentSum(db, WindowState::WriteOffs, writeOff, digits));
+    const auto journal
+        = [&] { return f.value(QStringLiteral("SELECT \"SUM\" FROM spisanie WHERE id = ?"), { writeOff }).toDouble(); };
+    EXPECT_DOUBLE_EQ(journal(), 0.13);
+    ASSERT_TRUE(ExecuteDocument(f.env.session(), { WindowState::WriteOffs, writeOff, true, false, {} }));
+    EXPECT_DOUBLE_EQ(journal(), 0.12);
+    ASSERT_TRUE(ExecuteDocument(f.env.session(), { WindowState::WriteOffs, writeOff, false, false, {} }));
+    EXPECT_DOUBLE_EQ(journal(), 0.13);
+}
+
+TEST(RepostTest, EveryRunRefreshesTheOpenReferenceWindowWhateverItsOutcome)
+{
+    Month month(true);
+    ASSERT_NO_FATAL_FAILURE(month.postDayByDay());
+    int refreshed = 0;
+    const auto refresh = [&refreshed] { ++refreshed; };
+    SilentPrompt no { Prompt::Answer::No };
+    month.env.session().prompt = &no;
+    EXPECT_EQ(RepostAfterChange(month.env.session(), { D, std::nullopt, {}, refresh }), RepostOutcome::Declined);
+    EXPECT_EQ(refreshed, 1);
+    month.env.session().prompt = &month.yes;
+    EXPECT_EQ(RepostAfterChange(month.env.session(), { D, std::nullopt, {}, refresh }), RepostOutcome::Reposted);
+    EXPECT_EQ(refreshed, 2);
+    EXPECT_EQ(RepostAfterChange(month.env.session(), { D.addDays(100), std::nullopt, {}, refresh }),
+        RepostOutcome::NothingToRepost);
+    EXPECT_EQ(refreshed, 3);
+}
+
+} // namespace
