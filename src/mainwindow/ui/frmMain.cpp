@@ -24,6 +24,7 @@
 #include "planmenu/PlanMenuLock.h"
 #include "planmenu/ui/PlanMenuCommands.h"
 #include "posting/ui/AutoOrderCommands.h"
+#include "posting/ui/PostingWindows.h"
 #include "recordcard/ui/RecordCardMenu.h"
 #include "recordcard/ui/frmSD1.h"
 #include "reference/ReferenceLayout.h"
