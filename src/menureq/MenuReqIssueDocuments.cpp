@@ -9,6 +9,7 @@
 #include "printing/SignatureSource.h"
 #include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
+#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"
@@ -16,6 +17,7 @@
 #include "sql/Sql.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -97,11 +99,18 @@ public:
 private:
     [[nodiscard]] bool heading(const QString& title, const QStringList& captions);
     void text(int row, int column, const QString& value) { m_sheet.setValue(row, column, QString(u'\'' + value)); }
-    void close(int lastRow, int width)
+    // The borders of the table, its head repeated on every page, its columns (the first `titleColumns` of
+    // them repeated on the pages across), and under it the signatures within the first page's width.
+    void close(int lastRow, int width, int titleColumns = 2)
     {
         if (lastRow >= FirstRow)
             sheets::ExcelBorders(m_sheet, { FirstRow, 1, lastRow, width });
-        WriteSignatures(m_sheet, lastRow + 3, &m_db, *m_session.settings);
+        sheets::PageSetup& page = m_sheet.pageSetup();
+        page.titleFirstRow = CaptionRow;
+        page.titleLastRow = CaptionRow;
+        sheets::LayOutPagesAcross(m_sheet, 1, width, 1, std::min(titleColumns, width));
+        WriteNarrowSignatures(
+            m_sheet, lastRow + 3, &m_db, *m_session.settings, 1, sheets::FirstPageLastColumn(m_sheet, 1, width));
     }
     [[nodiscard]] bool dayMenu(bool withCosts);
     [[nodiscard]] bool distribution();
@@ -377,7 +386,7 @@ bool IssueForm::summary()
         m_sheet.setValue(row, 2 + static_cast<int>(m), totals[m]);
     m_sheet.setValue(row, width, totals[static_cast<size_t>(width - 2)]);
     m_sheet.setBold({ row, 1, row, width }, true);
-    close(row, width);
+    close(row, width, 1);
     return true;
 }
 

@@ -41,3 +41,10 @@ void WriteSignatures(sheets::Worksheet& sheet, int firstRow, Database* db, const
 {
     sheets::WriteSignatures(sheet, firstRow, ReadSignerNames(db), SignatureFontSize(settings), lastColumn);
 }
+
+void WriteNarrowSignatures(
+    sheets::Worksheet& sheet, int firstRow, Database* db, const Settings& settings, int firstColumn, int lastColumn)
+{
+    sheets::WriteNarrowSignatures(
+        sheet, firstRow, ReadSignerNames(db), SignatureFontSize(settings), firstColumn, lastColumn);
+}

@@ -20,3 +20,7 @@ std::optional<double> SignatureFontSize(const Settings& settings);
 // `lastColumn`: the last column of the table above (see sheets::WriteSignatures).
 void WriteSignatures(sheets::Worksheet& sheet, int firstRow, Database* db, const Settings& settings,
     int lastColumn = sheets::SignaturesLastColumn);
+
+// The narrow block (sheets::WriteNarrowSignatures) within the columns `firstColumn` .. `lastColumn`.
+void WriteNarrowSignatures(
+    sheets::Worksheet& sheet, int firstRow, Database* db, const Settings& settings, int firstColumn, int lastColumn);

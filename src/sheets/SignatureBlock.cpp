@@ -1,6 +1,9 @@
 #include "sheets/SignatureBlock.h"
 
+#include "sheets/PageLayout.h"
 #include "sheets/Worksheet.h"
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -141,6 +144,88 @@ void WriteSignatures(Worksheet& sheet, int firstRow, const std::optional<SignerN
         block.name(rr, rightBottom, 22 + shift, right);
         block.captions(rightBottom + 1, 19 + shift, 23 + shift);
     }
+}
+
+void WriteNarrowSignatures(Worksheet& sheet, int firstRow, const std::optional<SignerNames>& names,
+    std::optional<double> fontSize, int firstColumn, int lastColumn)
+{
+    // The role takes about two fifths of the width, the signature a fifth, the name the rest; each at
+    // least one column.
+    lastColumn = std::max(lastColumn, firstColumn + 2);
+    double width = 0;
+    for (int c = firstColumn; c <= lastColumn; ++c)
+        width += sheet.columnWidth(c);
+    // The column that brings the width from the first column to `share` of the whole.
+    auto endOf = [&](int from, double share, int leave) {
+        double taken = 0;
+        for (int c = firstColumn; c < from; ++c)
+            taken += sheet.columnWidth(c);
+        int c = from;
+        for (; c < lastColumn - leave; ++c) {
+            taken += sheet.columnWidth(c);
+            if (taken >= width * share - 1e-6)
+                break;
+        }
+        return c;
+    };
+    const int labelEnd = endOf(firstColumn, 0.4, 2);
+    const int signatureEnd = endOf(labelEnd + 1, 0.6, 1);
+    const Range roleColumns { 0, firstColumn, 0, labelEnd };
+    const Range signatureColumns { 0, labelEnd + 1, 0, signatureEnd };
+    const Range nameColumns { 0, signatureEnd + 1, 0, lastColumn };
+    auto at = [](const Range& columns, int row) { return Range { row, columns.left, row, columns.right }; };
+    auto size = [&](const Range& range) {
+        if (fontSize)
+            sheet.setFontSize(range, *fontSize);
+    };
+    auto underline = [&](const Range& range) {
+        (void)sheet.setBorder(range, 5, Border {});
+        (void)sheet.setBorder(range, 6, Border {});
+        (void)sheet.setBorder(range, 9, Border { LineStyle::Continuous, LineWeight::Thin });
+    };
+    auto caption = [&](const Range& range, const QString& text) {
+        (void)sheet.merge(range);
+        (void)sheet.setValue(range.top, range.left, text);
+        sheet.setWrap(range, true);
+        sheet.setHorizontalAlignment(range, HAlign::Center);
+        sheet.setVerticalAlignment(range, VAlign::Top);
+        size(range);
+    };
+    const std::pair<QString, std::optional<QString>> signers[] = {
+        { u"Бухгалтер"_s, names ? std::optional(names->accountant) : std::nullopt },
+        { u"Врач (диетсестра)"_s, names ? std::optional(names->dietitian) : std::nullopt },
+        { u"Ответственный исполнитель"_s, names ? std::optional(names->responsible) : std::nullopt },
+        { u"Повар"_s, names ? std::optional(names->cook) : std::nullopt },
+        { u"Кладовщик"_s, names ? std::optional(names->storekeeper) : std::nullopt },
+    };
+    int row = firstRow;
+    for (const auto& [role, name] : signers) {
+        const Range label = at(roleColumns, row);
+        (void)sheet.merge(label);
+        (void)sheet.setValue(row, label.left, role);
+        sheet.setWrap(label, true);
+        sheet.setHorizontalAlignment(label, HAlign::Right);
+        sheet.setVerticalAlignment(label, VAlign::Bottom);
+        size(label);
+        const Range signature = at(signatureColumns, row);
+        (void)sheet.merge(signature);
+        underline(signature);
+        const Range nameCells = at(nameColumns, row);
+        (void)sheet.merge(nameCells);
+        // Written as text, exactly as stored.
+        if (name)
+            (void)sheet.setValue(row, nameCells.left, name->isEmpty() ? QVariant() : QVariant(u'\'' + *name));
+        sheet.setWrap(nameCells, true);
+        sheet.setHorizontalAlignment(nameCells, HAlign::Left);
+        sheet.setVerticalAlignment(nameCells, VAlign::Bottom);
+        size(nameCells);
+        underline(nameCells);
+        caption(at(signatureColumns, row + 1), u"(подпись)"_s);
+        caption(at(nameColumns, row + 1), u"(расшифровка подписи)"_s);
+        row += 3;
+    }
+    // Every text whole within its share, the rows raised for a wrapped one.
+    FitCaptions(sheet, { firstRow, firstColumn, row - 1, lastColumn });
 }
 
 } // namespace sheets

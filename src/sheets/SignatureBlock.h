@@ -33,4 +33,12 @@ struct SignerNames {
 void WriteSignatures(Worksheet& sheet, int firstRow, const std::optional<SignerNames>& names,
     std::optional<double> fontSize, int lastColumn = SignaturesLastColumn);
 
+// The same block, narrow: each signer under the one before, in rows firstRow .. firstRow + 14, within
+// the columns `firstColumn` .. `lastColumn` of the table above (three or more): the role on the left,
+// then the line for the signature, then the name, each over a share of the table's width, the captions
+// under them wrapped within it. So a table narrower than either side of the wide block prints at its
+// own scale. Names and font size as above.
+void WriteNarrowSignatures(Worksheet& sheet, int firstRow, const std::optional<SignerNames>& names,
+    std::optional<double> fontSize, int firstColumn, int lastColumn);
+
 } // namespace sheets

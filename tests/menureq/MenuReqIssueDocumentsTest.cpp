@@ -3,6 +3,7 @@
 #include "MenuReqPrintFixture.h"
 #include "menureq/DishComposition.h"
 #include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
 #include "support/ReferenceData.h"
 
@@ -78,6 +79,24 @@ TEST_F(IssueDocumentsTest, TheDayMenuWithCostsAndTheEaters)
     EXPECT_EQ(u.value(7, 3), u"П"_s);
     EXPECT_DOUBLE_EQ(number(u, 7, 4), 250);
     EXPECT_DOUBLE_EQ(number(u, 8, 5), 14);
+}
+
+// Each document's signatures stay within its table (so that the page is as wide as the table), its head
+// repeated on every page.
+TEST_F(IssueDocumentsTest, TheSignaturesStayWithinTheTable)
+{
+    const qint64 menu = dayMenu(D, 10, 4);
+    const MenuReqPrintRequest r = request(menu, saved(menu), true);
+    for (const auto& [which, width] : { std::pair { IssueDocument::DayMenu, 10 }, { IssueDocument::Distribution, 5 },
+             { IssueDocument::MenuLayout, 8 }, { IssueDocument::Requirement, 7 }, { IssueDocument::Summary, 3 } }) {
+        SCOPED_TRACE(width);
+        const auto book = document(which, r);
+        const sheets::Worksheet& s = book->sheet(0);
+        EXPECT_EQ(s.lastColumn(), width);
+        EXPECT_EQ(s.text(s.lastRow() - 1, 1), u"Кладовщик"_s);
+        EXPECT_EQ(s.pageSetup().titleFirstRow, 5);
+        EXPECT_EQ(s.pageSetup().titleLastRow, 5);
+    }
 }
 
 // A nested sauce whose recipe holds a line without a product and, by mistake, the dish itself; its

@@ -266,8 +266,9 @@ TEST_F(MenuReqPrintTest, TheFormsOnPaperShowTheirDatesAndCodesWhole)
 
 // The menu-requirement's other forms as LibreOffice prints them with the fonts the setup installs: each at
 // three quarters of its size or more on A4, their figures in their templates' Calibri at the size the
-// dialog sets (8 by default). The documents of the day's food issue (the templates' Calibri 11) are
-// measured and their scales shown, not held to it here.
+// dialog sets (8 by default), the documents of the day's food issue in the workbook's Calibri 11. The
+// signatures are set in the body's size: the measure takes the size most words are printed in, and the
+// block's words outnumber a short table's.
 TEST_F(MenuReqPrintTest, EveryFormReadsOnA4AsLibreOfficePrintsIt)
 {
     const qint64 menu = dayMenu(D, 10, 4);
@@ -275,20 +276,20 @@ TEST_F(MenuReqPrintTest, EveryFormReadsOnA4AsLibreOfficePrintsIt)
     const struct {
         QList<std::pair<const char*, std::function<QString()>>> forms;
         double size;
-        bool held;
     } groups[] = {
         { { { "by products", [&] { return PrintMenuReqByProducts(env.session(), r); } },
               { "for the cook", [&] { return PrintMenuReqForCook(env.session(), r); } },
               { "numbered", [&] { return PrintMenuReqNumbered(env.session(), r); } } },
-            8, true },
+            8 },
         { { { "day menu", [&] { return PrintIssueDocument(env.session(), IssueDocument::DayMenu, r); } },
               { "distribution", [&] { return PrintIssueDocument(env.session(), IssueDocument::Distribution, r); } },
               { "menu layout", [&] { return PrintIssueDocument(env.session(), IssueDocument::MenuLayout, r); } },
               { "requirement", [&] { return PrintIssueDocument(env.session(), IssueDocument::Requirement, r); } },
               { "summary", [&] { return PrintIssueDocument(env.session(), IssueDocument::Summary, r); } } },
-            11, false },
+            11 },
     };
     for (const auto& group : groups) {
+        env.settings().setValue(Settings::User, u"Schrif"_s, QString::number(group.size));
         QStringList paths;
         for (const auto& [name, print] : group.forms) {
             paths << print();
@@ -299,9 +300,7 @@ TEST_F(MenuReqPrintTest, EveryFormReadsOnA4AsLibreOfficePrintsIt)
             GTEST_SKIP() << "LibreOffice is not installed";
         for (int i = 0; i < paths.size(); ++i) {
             std::cout << "[ scale    ] " << group.forms.at(i).first << ": " << scales->value(i) << '\n';
-            if (group.held) {
-                EXPECT_GE(scales->value(i), sheets::ReadableScale) << group.forms.at(i).first;
-            }
+            EXPECT_GE(scales->value(i), sheets::ReadableScale) << group.forms.at(i).first;
         }
     }
 }

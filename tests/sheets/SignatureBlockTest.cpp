@@ -100,4 +100,46 @@ TEST(SignatureBlock, WithoutNamesOrSizeTheTemplateKeepsThem)
     EXPECT_TRUE(sheet.mergeAt(41, 13));
 }
 
+// Under a table of five columns, and of three (the smallest), each signer under the one before, nothing
+// past the table's last column.
+TEST(SignatureBlock, NarrowWithinTheTable)
+{
+    const SignerNames names { u"Бухова Б.Б."_s, u"Врачева В.В."_s, u"Ответова О.О."_s, u"Поварова П.П."_s,
+        u"Кладова К.К."_s };
+    for (const auto& [last, role, signature, name] :
+        { std::tuple { 5, u"A:B"_s, u"C"_s, u"D:E"_s }, std::tuple { 3, u"A"_s, u"B"_s, u"C"_s } }) {
+        SCOPED_TRACE(last);
+        Workbook book;
+        Worksheet& sheet = book.sheet(0);
+        ASSERT_TRUE(sheet.setValue(10, last, u"таблица"_s));
+        WriteNarrowSignatures(sheet, 12, names, 8.0, 1, last);
+        EXPECT_EQ(sheet.lastColumn(), last);
+        EXPECT_EQ(sheet.lastRow(), 25);
+        const QString roles[]
+            = { u"Бухгалтер"_s, u"Врач (диетсестра)"_s, u"Ответственный исполнитель"_s, u"Повар"_s, u"Кладовщик"_s };
+        const QString signers[]
+            = { names.accountant, names.dietitian, names.responsible, names.cook, names.storekeeper };
+        const Border thin { LineStyle::Continuous, LineWeight::Thin };
+        for (int i = 0; i < 5; ++i) {
+            const int row = 12 + 3 * i;
+            const auto column = [&](const QString& columns, int r) {
+                const QStringList ends = columns.split(u':');
+                return a1(Range { r, at(ends.first() + u'1').left, r, at(ends.last() + u'1').left });
+            };
+            EXPECT_EQ(a1(sheet.mergeAt(row, 1).value_or(Range::cell(row, 1))), column(role, row));
+            EXPECT_EQ(sheet.text(row, 1), roles[i]);
+            const int nameColumn = at(name.split(u':').first() + u'1').left;
+            EXPECT_EQ(sheet.text(row, nameColumn), signers[i]);
+            EXPECT_EQ(sheet.edge(row, last, Side::Bottom), thin);
+            EXPECT_EQ(sheet.edge(row, at(signature + u'1').left, Side::Bottom), thin);
+            EXPECT_EQ(sheet.text(row + 1, at(signature + u'1').left), u"(подпись)"_s);
+            EXPECT_EQ(sheet.text(row + 1, nameColumn), u"(расшифровка подписи)"_s);
+            EXPECT_EQ(a1(sheet.mergeAt(row + 1, nameColumn).value_or(Range::cell(row + 1, nameColumn))),
+                column(name, row + 1));
+            EXPECT_TRUE(sheet.format(row + 1, nameColumn).wrap);
+            EXPECT_EQ(sheet.format(row, 1).fontSize, 8.0);
+        }
+    }
+}
+
 } // namespace

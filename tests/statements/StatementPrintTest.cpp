@@ -498,8 +498,7 @@ TEST_F(StatementPrintTest, TheStatementsNameTheirSignersAndTheirPeriod)
 namespace {
 
 // The store's forms as LibreOffice prints them with the fonts the setup installs: each at three quarters
-// of its size or more on A4. The book of material values (OKUD 0504042) is measured and its scale shown,
-// not held to it here.
+// of its size or more on A4.
 TEST_F(StatementPrintTest, EveryStatementReadsOnA4AsLibreOfficePrintsIt)
 {
     const std::vector<std::pair<const char*, std::function<QString()>>> forms {
@@ -523,9 +522,7 @@ TEST_F(StatementPrintTest, EveryStatementReadsOnA4AsLibreOfficePrintsIt)
     for (size_t i = 0; i < forms.size(); ++i) {
         const QString name = QString::fromUtf8(forms.at(i).first);
         std::cout << "[ scale    ] " << name.toStdString() << ": " << scales->value(static_cast<int>(i)) << '\n';
-        if (name != u"material book"_s) {
-            EXPECT_GE(scales->value(static_cast<int>(i)), sheets::ReadableScale) << name.toStdString();
-        }
+        EXPECT_GE(scales->value(static_cast<int>(i)), sheets::ReadableScale) << name.toStdString();
     }
 }
 
