@@ -355,13 +355,7 @@ TEST_F(AnalysisTest, PrintedAnalysesReadOnA4WithTheirCaptionsOnEveryPage)
         EXPECT_EQ(page.fitWidth > 1, days > 2);
         EXPECT_EQ(page.titleLastColumn, days > 2 ? 1 : 0);
     }
-    const auto scales = LibreOfficePrintScales(paths, u"Calibri"_s, 11);
-    if (!scales)
-        GTEST_SKIP() << "LibreOffice is not installed";
-    for (int i = 0; i < paths.size(); ++i) {
-        std::cout << "[ scale    ] analysis " << i << ": " << scales->value(i) << '\n';
-        EXPECT_GE(scales->value(i), sheets::ReadableScale) << i;
-    }
+    ExpectReadableOnA4(paths, {}, u"Calibri"_s, 11);
 }
 
 TEST_F(AnalysisTest, LaunchAsksForThePlanMenuAndChecksItsData)

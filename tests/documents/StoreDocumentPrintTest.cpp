@@ -310,13 +310,7 @@ TEST_F(StoreDocumentPrintTest, EveryKindReadsOnA4AsLibreOfficePrintsIt)
         paths << path;
     }
     // The documents' templates set them in Arial 9.
-    const auto scales = LibreOfficePrintScales(paths, u"Arial"_s, 9);
-    if (!scales)
-        GTEST_SKIP() << "LibreOffice is not installed";
-    for (int i = 0; i < paths.size(); ++i) {
-        std::cout << "[ scale    ] " << paths.at(i).toStdString() << ": " << scales->value(i) << '\n';
-        EXPECT_GE(scales->value(i), sheets::ReadableScale) << paths.at(i).toStdString();
-    }
+    ExpectReadableOnA4(paths, {}, u"Arial"_s, 9);
 }
 
 } // namespace

@@ -152,11 +152,7 @@ TEST(HaccpDocumentsTest, TheEquipmentListReadsOnA4AsLibreOfficePrintsIt)
     EXPECT_EQ(page.titleFirstRow, 3);
     EXPECT_EQ(page.titleLastRow, 3);
     // A blank workbook's Calibri 11.
-    const auto scales = LibreOfficePrintScales({ path }, QStringLiteral("Calibri"), 11);
-    if (!scales)
-        GTEST_SKIP() << "LibreOffice is not installed";
-    std::cout << "[ scale    ] equipment list: " << scales->value(0) << '\n';
-    EXPECT_GE(scales->value(0), sheets::ReadableScale);
+    ExpectReadableOnA4({ path }, { QStringLiteral("equipment list") }, QStringLiteral("Calibri"), 11);
 }
 
 TEST(HaccpDocumentsTest, EmptyOrganisationTableStopsWithTheMessage)

@@ -274,7 +274,7 @@ TEST_F(MenuReqPrintTest, EveryFormReadsOnA4AsLibreOfficePrintsIt)
     const qint64 menu = dayMenu(D, 10, 4);
     const MenuReqPrintRequest r = request(menu, saved(menu), true);
     const struct {
-        QList<std::pair<const char*, std::function<QString()>>> forms;
+        PrintedForms forms;
         double size;
     } groups[] = {
         { { { "by products", [&] { return PrintMenuReqByProducts(env.session(), r); } },
@@ -290,18 +290,7 @@ TEST_F(MenuReqPrintTest, EveryFormReadsOnA4AsLibreOfficePrintsIt)
     };
     for (const auto& group : groups) {
         env.settings().setValue(Settings::User, u"Schrif"_s, QString::number(group.size));
-        QStringList paths;
-        for (const auto& [name, print] : group.forms) {
-            paths << print();
-            ASSERT_FALSE(paths.last().isEmpty()) << name;
-        }
-        const auto scales = LibreOfficePrintScales(paths, u"Calibri"_s, group.size);
-        if (!scales)
-            GTEST_SKIP() << "LibreOffice is not installed";
-        for (int i = 0; i < paths.size(); ++i) {
-            std::cout << "[ scale    ] " << group.forms.at(i).first << ": " << scales->value(i) << '\n';
-            EXPECT_GE(scales->value(i), sheets::ReadableScale) << group.forms.at(i).first;
-        }
+        ExpectFormsReadableOnA4(group.forms, u"Calibri"_s, group.size);
     }
 }
 

@@ -98,11 +98,7 @@ TEST_F(PlanMenuPrintoutsTest, EachPrintoutIsLaidOutAsReviewedAndReadsOnA4)
         }
     }
     // As LibreOffice prints them with the fonts the setup installs.
-    const auto scales = LibreOfficePrintScales(paths);
-    if (!scales)
-        GTEST_SKIP() << "LibreOffice is not installed";
-    for (int i = 0; i < paths.size(); ++i)
-        EXPECT_GE(scales->value(i), sheets::ReadableScale) << paths.at(i).toStdString();
+    ExpectReadableOnA4(paths);
 }
 
 // The published form's week and season: "Неделя N" heads the days of each week of the cycle, the season

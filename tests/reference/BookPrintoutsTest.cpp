@@ -82,13 +82,7 @@ TEST_F(BookPrintoutsTest, BothBooksReadOnA4AsLibreOfficePrintsThem)
     const QString norms = PrintNorms(env.session(), 2, d.kids, u"Дети"_s, 3);
     ASSERT_FALSE(losses.isEmpty());
     ASSERT_FALSE(norms.isEmpty());
-    const auto scales = LibreOfficePrintScales({ losses, norms }, u"Calibri"_s, 11);
-    if (!scales)
-        GTEST_SKIP() << "LibreOffice is not installed";
-    for (int i = 0; i < 2; ++i) {
-        std::cout << "[ scale    ] " << (i == 0 ? "seasonal losses" : "norms") << ": " << scales->value(i) << '\n';
-        EXPECT_GE(scales->value(i), sheets::ReadableScale) << i;
-    }
+    ExpectReadableOnA4({ losses, norms }, { u"seasonal losses"_s, u"norms"_s }, u"Calibri"_s, 11);
 }
 
 // The books' own printouts have their templates among the shipped ones, for both scopes: a user of a

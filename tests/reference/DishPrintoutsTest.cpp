@@ -279,10 +279,7 @@ TEST_F(DishPrintoutsTest, TechnologicalCardsReadOnA4)
     ASSERT_TRUE(Sql::execute(*db, u"UPDATE inf SET out = 2, vloj = -1, genVloj = -1 WHERE idlu = 1"_s));
     const QString path = PrintTechnologicalCards(env.session(), { d.borsch });
     ASSERT_FALSE(path.isEmpty());
-    const auto scales = LibreOfficePrintScales({ path });
-    if (!scales)
-        GTEST_SKIP() << "LibreOffice is not installed";
-    EXPECT_GE(scales->value(0), sheets::ReadableScale);
+    ExpectReadableOnA4({ path });
 }
 
 // The dishes' other printouts as LibreOffice prints them with the fonts the setup installs: each at
@@ -294,7 +291,7 @@ TEST_F(DishPrintoutsTest, EveryOtherPrintoutReadsOnA4)
     for (const char* dish : { "Борщ", "Пюре картофельное", "Компот из сухофруктов" })
         parents << QStringList { QString(), u"Терапия"_s, u"Д37"_s, u"10"_s, u"Обед"_s, QString::fromUtf8(dish),
             u"200"_s, u"12,5"_s, u"125"_s, u"8"_s, u"3"_s, u"12"_s, u"110"_s };
-    const std::vector<std::pair<const char*, std::function<QString()>>> forms {
+    const PrintedForms forms {
         { "calculation card per 100 g", [&] { return PrintCalculationCard(env.session(), d.borsch, true, costing); } },
         { "calculation card by outputs",
             [&] { return PrintCalculationCard(env.session(), d.borsch, false, costing); } },
@@ -310,18 +307,7 @@ TEST_F(DishPrintoutsTest, EveryOtherPrintoutReadsOnA4)
             } },
         { "menu for parents", [&] { return PrintParentsMenu(env.session(), QDate(2026, 3, 9), parents, true); } },
     };
-    QStringList paths;
-    for (const auto& [name, print] : forms) {
-        paths << print();
-        ASSERT_FALSE(paths.last().isEmpty()) << name;
-    }
-    const auto scales = LibreOfficePrintScales(paths);
-    if (!scales)
-        GTEST_SKIP() << "LibreOffice is not installed";
-    for (size_t i = 0; i < forms.size(); ++i) {
-        std::cout << "[ scale    ] " << forms.at(i).first << ": " << scales->value(static_cast<int>(i)) << '\n';
-        EXPECT_GE(scales->value(static_cast<int>(i)), sheets::ReadableScale) << forms.at(i).first;
-    }
+    ExpectFormsReadableOnA4(forms);
 }
 
 TEST_F(DishPrintoutsTest, ChemicalCompositionPer100g)

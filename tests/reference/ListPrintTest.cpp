@@ -265,13 +265,7 @@ TEST(ListPrint, EveryListReadsOnA4AsLibreOfficePrintsIt)
             continue;
         print(code, *entry);
     }
-    const auto scales = LibreOfficePrintScales(paths, u"Calibri"_s, 11);
-    if (!scales)
-        GTEST_SKIP() << "LibreOffice is not installed";
-    for (int i = 0; i < paths.size(); ++i) {
-        std::cout << "[ scale    ] " << names.at(i).toStdString() << ": " << scales->value(i) << '\n';
-        EXPECT_GE(scales->value(i), sheets::ReadableScale) << names.at(i).toStdString();
-    }
+    ExpectReadableOnA4(paths, names, u"Calibri"_s, 11);
 }
 
 // The first steps of a list's print: the menu-requirement journal and the outputs of dishes say where

@@ -398,25 +398,14 @@ TEST_F(ReportsTest, TheReportsReadOnPaperInThePublishedLayout)
 // size or more on A4.
 TEST_F(ReportsTest, EveryReportReadsOnA4AsLibreOfficePrintsIt)
 {
-    const std::vector<std::pair<const char*, std::function<QString()>>> forms {
+    const PrintedForms forms {
         { "ration control", [&] { return reports::PrintRationControl(env.session(), FirstDay, LastDay, true); } },
         { "chemical composition",
             [&] { return reports::PrintChemicalComposition(env.session(), FirstDay, LastDay, true); } },
         { "bed-days", [&] { return reports::PrintEaterDays(env.session(), FirstDay, LastDay); } },
         { "cost deviation", [&] { return reports::PrintCostDeviation(env.session(), FirstDay, LastDay); } },
     };
-    QStringList paths;
-    for (const auto& [name, print] : forms) {
-        paths << print();
-        ASSERT_FALSE(paths.last().isEmpty()) << name;
-    }
-    const auto scales = LibreOfficePrintScales(paths);
-    if (!scales)
-        GTEST_SKIP() << "LibreOffice is not installed";
-    for (size_t i = 0; i < forms.size(); ++i) {
-        std::cout << "[ scale    ] " << forms.at(i).first << ": " << scales->value(static_cast<int>(i)) << '\n';
-        EXPECT_GE(scales->value(static_cast<int>(i)), sheets::ReadableScale) << forms.at(i).first;
-    }
+    ExpectFormsReadableOnA4(forms);
 }
 
 TEST_F(ReportsTest, ReportsWithoutMenuRequirementsSaySoAndSaveNothing)

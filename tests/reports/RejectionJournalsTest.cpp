@@ -234,13 +234,7 @@ TEST_F(RejectionJournals, BothJournalsReadOnA4AsLibreOfficePrintsThem)
         reports::PrintFinishedDishJournal(env.session(), Day, Day) };
     ASSERT_FALSE(paths.at(0).isEmpty());
     ASSERT_FALSE(paths.at(1).isEmpty());
-    const auto scales = LibreOfficePrintScales(paths);
-    if (!scales)
-        GTEST_SKIP() << "LibreOffice is not installed";
-    for (int i = 0; i < paths.size(); ++i) {
-        std::cout << "[ scale    ] " << paths.at(i).toStdString() << ": " << scales->value(i) << '\n';
-        EXPECT_GE(scales->value(i), sheets::ReadableScale) << paths.at(i).toStdString();
-    }
+    ExpectReadableOnA4(paths);
 }
 
 } // namespace

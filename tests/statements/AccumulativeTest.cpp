@@ -547,12 +547,7 @@ TEST_F(AccumulativeTest, ManyProductsRunOverReadablePagesAcross)
         EXPECT_FALSE(pages->join(QString()).contains("###"));
     }
     // As LibreOffice prints them with the fonts the setup installs: at three quarters of their size or more.
-    const auto scales = LibreOfficePrintScales(paths);
-    ASSERT_TRUE(scales);
-    for (int i = 0; i < paths.size(); ++i) {
-        std::cout << "[ scale    ] " << paths.at(i).toStdString() << ": " << scales->value(i) << '\n';
-        EXPECT_GE(scales->value(i), sheets::ReadableScale) << paths.at(i).toStdString();
-    }
+    ExpectReadableOnA4(paths);
 }
 
 } // namespace

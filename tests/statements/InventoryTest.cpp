@@ -259,23 +259,12 @@ TEST_F(InventoryTest, EachFormReadsOnA4AsLibreOfficePrintsIt)
     const auto documents = TransferWaybillDocuments(*db, QDate(2026, 12, 3), QDate(2026, 12, 4));
     ASSERT_TRUE(documents);
     ASSERT_FALSE(documents->empty());
-    const std::vector<std::pair<const char*, std::function<QString()>>> forms {
+    const PrintedForms forms {
         { "inventory list", [&] { return PrintInventoryList(env.session(), store, "Основной", date); } },
         { "comparison", [&] { return PrintComparisonStatement(env.session(), "Основной", date, *rows, counts); } },
         { "waybill", [&] { return PrintTransferWaybill(env.session(), documents->at(0), "Терапия"); } },
     };
-    QStringList paths;
-    for (const auto& [name, print] : forms) {
-        paths << print();
-        ASSERT_FALSE(paths.last().isEmpty()) << name;
-    }
-    const auto scales = LibreOfficePrintScales(paths);
-    if (!scales)
-        GTEST_SKIP() << "LibreOffice is not installed";
-    for (size_t i = 0; i < forms.size(); ++i) {
-        std::cout << "[ scale    ] " << forms.at(i).first << ": " << scales->value(static_cast<int>(i)) << '\n';
-        EXPECT_GE(scales->value(static_cast<int>(i)), sheets::ReadableScale) << forms.at(i).first;
-    }
+    ExpectFormsReadableOnA4(forms);
 }
 
 } // namespace

@@ -382,7 +382,7 @@ TEST_F(StatementPrintTest, TheBoxOfCodesHoldsItsCodesWhole)
 {
     const QString okpo = QStringLiteral("12345678901234");
     ASSERT_TRUE(Sql::execute(*db, QStringLiteral("UPDATE INF SET okpo = ?"), { okpo }));
-    const std::vector<std::pair<const char*, std::function<QString()>>> forms {
+    const PrintedForms forms {
         { "turnover", [&] { return PrintTurnoverOkud(env.session(), everyStore()); } },
         { "material book", [&] { return PrintMaterialBook(env.session(), ofStore()); } },
         { "balances", [&] { return PrintBalanceStatement(env.session(), ofStore()); } },
@@ -501,7 +501,7 @@ namespace {
 // of its size or more on A4.
 TEST_F(StatementPrintTest, EveryStatementReadsOnA4AsLibreOfficePrintsIt)
 {
-    const std::vector<std::pair<const char*, std::function<QString()>>> forms {
+    const PrintedForms forms {
         { "turnover", [&] { return PrintTurnoverStatement(env.session(), everyStore()); } },
         { "turnover by OKUD", [&] { return PrintTurnoverOkud(env.session(), everyStore()); } },
         { "journal", [&] { return PrintStockJournal(env.session(), ofStore()); } },
@@ -511,19 +511,7 @@ TEST_F(StatementPrintTest, EveryStatementReadsOnA4AsLibreOfficePrintsIt)
         { "balances at a date", [&] { return PrintBalancesAtDate(env.session(), store, march31); } },
         { "material book", [&] { return PrintMaterialBook(env.session(), ofStore()); } },
     };
-    QStringList paths;
-    for (const auto& [name, print] : forms) {
-        paths << print();
-        ASSERT_FALSE(paths.last().isEmpty()) << name;
-    }
-    const auto scales = LibreOfficePrintScales(paths);
-    if (!scales)
-        GTEST_SKIP() << "LibreOffice is not installed";
-    for (size_t i = 0; i < forms.size(); ++i) {
-        const QString name = QString::fromUtf8(forms.at(i).first);
-        std::cout << "[ scale    ] " << name.toStdString() << ": " << scales->value(static_cast<int>(i)) << '\n';
-        EXPECT_GE(scales->value(static_cast<int>(i)), sheets::ReadableScale) << name.toStdString();
-    }
+    ExpectFormsReadableOnA4(forms);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "support/PrintedScale.h"
 
+#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxWriter.h"
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <iostream>
 
 namespace {
 
@@ -82,4 +84,28 @@ std::optional<QList<double>> LibreOfficePrintScales(const QStringList& paths, co
         scales << (full > 0 ? BodyTextHeight(pdftotext, pdfOf(path)) / full : 0);
     }
     return scales;
+}
+
+void ExpectReadableOnA4(const QStringList& paths, const QStringList& names, const QString& font, double size)
+{
+    const auto scales = LibreOfficePrintScales(paths, font, size);
+    if (!scales)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    for (int i = 0; i < paths.size(); ++i) {
+        const std::string name = (i < names.size() ? names.at(i) : paths.at(i)).toStdString();
+        std::cout << "[ scale    ] " << name << ": " << scales->value(i) << '\n';
+        EXPECT_GE(scales->value(i), sheets::ReadableScale) << name;
+    }
+}
+
+void ExpectFormsReadableOnA4(const PrintedForms& forms, const QString& font, double size)
+{
+    QStringList paths;
+    QStringList names;
+    for (const auto& [name, print] : forms) {
+        paths << print();
+        names << QString::fromUtf8(name);
+        ASSERT_FALSE(paths.last().isEmpty()) << name;
+    }
+    ExpectReadableOnA4(paths, names, font, size);
 }
