@@ -20,14 +20,14 @@
 // goal holds), under 1 s at 300,000 lots, and linear in the lots (us_per_lot alike at every size);
 // BM_TurnoverAt/300000 prints it on the largest store.
 // BM_TurnoverStatementFigures/N: the statement's figures as its print makes them (the catalogue, every lot's
-// turnover, the product rows and their total) on a store of N lots, timed in turn with its floor: the
-// units' and products' names read plainly, the same lines and running totals as the turnover's floor read
-// once, each lot's figures added straight into its product's row (no list of lots), the rows put in the order
-// of their names; checked to give the same rows. The least: the statement needs the names, units and each
-// lot's figures, and these are read once each (the program, as its print, reads the lots' units for rows of
-// products in units of their own only when a lot it shows is kept in one, as none is here).
-// Goal: at most 1.5 times the floor, and linear in the lots (us_per_lot alike at both sizes).
-// Set EDOKRON_BENCH_LOTS to a smaller number of lots to try a smaller store (lines scale with it).
+// turnover added into its product's row as it is read, the rows and their total) on a store of N lots, timed in turn
+// with its floor: the units' and products' names read plainly, the same lines and running totals as the turnover's
+// floor read once, each lot's figures added straight into its product's row (no list of lots), the rows put in the
+// order of their names; checked to give the same rows. The least: the statement needs the names, units and each lot's
+// figures, and these are read once each (the program, as its print, reads the lots' units for rows of products in units
+// of their own only when a lot it shows is kept in one, as none is here). Goal: at most 1.5 times the floor, and linear
+// in the lots (us_per_lot alike at both sizes). Set EDOKRON_BENCH_LOTS to a smaller number of lots to try a smaller
+// store (lines scale with it).
 #include "BenchDatabase.h"
 #include "BenchGoal.h"
 #include "BenchLots.h"
@@ -56,6 +56,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <functional>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -63,6 +64,13 @@
 #include <vector>
 
 namespace {
+
+// Every run allocates its lists afresh, as the first print of a session does. Left to itself the allocator
+// keeps a freed block below 32 MB for the next run and returns a larger one to the system, so that repeated
+// runs would reuse the memory of 100,000 lots' list but fault in the pages of 300,000 lots' every time, and
+// the cost per lot of the two sizes would not be alike. A fixed threshold (the allocator's own initial one)
+// makes both sizes take fresh pages on every run.
+[[maybe_unused]] const bool kFreshMemory = mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1;
 
 const QDate kFrom(2026, 12, 1);
 const QDate kTo(2026, 12, 31);
@@ -303,6 +311,10 @@ std::vector<LotTurnover> turnoverFloor(Database& db, const QDate& from, const QD
 {
     const FloorLines lines(db, from, to);
     std::vector<LotTurnover> lots;
+    // The list sized at once, as the program sizes its own.
+    if (!Sql::forEachRawRow(db, QStringLiteral("SELECT count(*) FROM lot_totals"), {},
+            [&](const Sql::RowReader& row) { lots.reserve(static_cast<std::size_t>(row.int64(0))); }))
+        std::abort();
     QVariantList params;
     const QString sql = FloorLines::totals(from, to, params);
     if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) { lots.push_back(lines.lot(row)); }))
@@ -474,31 +486,29 @@ void BM_TurnoverStatementFigures(benchmark::State& state)
     Database& db = *sessionOf(lots).db();
     BenchGoalTimer work(0);
     BenchGoalTimer floor(0);
-    std::size_t rows = 0, ending = 0;
+    std::size_t rows = 0;
+    // The product rows compared hold the money of the lots that run out in the month.
+    const std::size_t ending = [&]() -> std::size_t {
+        const auto figures = ReadLotTurnover(db, { kFrom, kTo, std::nullopt, std::nullopt });
+        return figures ? endingLots(*figures) : 0;
+    }();
+    if (ending == 0) {
+        state.SkipWithError("no lot runs out within the month");
+        return;
+    }
     for (auto _ : state) {
         work.start();
-        // As the print reads them: the rows of products in units of their own only when a lot needs them.
+        // As the print reads them: the lots straight into their rows, the rows of products in units of
+        // their own only when a lot needs them.
         auto catalogue = StatementCatalogue::read(db, false);
-        auto figures = catalogue ? ReadLotTurnover(db, { kFrom, kTo, std::nullopt, std::nullopt }) : std::nullopt;
-        if (figures
-            && std::any_of(figures->cbegin(), figures->cend(),
-                [&](const LotTurnover& lot) { return catalogue->unitOfItsOwn(lot.product, lot.unit); })
-            && !catalogue->readOwnUnitRows(db))
-            figures = std::nullopt;
-        const std::optional<TurnoverStatement> statement
-            = figures ? std::optional<TurnoverStatement>(ComputeTurnover(*figures, *catalogue)) : std::nullopt;
+        const auto statement
+            = catalogue ? ReadTurnover(db, { kFrom, kTo, std::nullopt, std::nullopt }, *catalogue) : std::nullopt;
         work.stop();
         floor.start();
         const TurnoverStatement expected = turnoverStatementFloor(db, kFrom, kTo);
         floor.stop();
         if (!statement || differingRows(*statement, expected) != 0) {
             state.SkipWithError("the statement differs from the floor's");
-            return;
-        }
-        // The product rows compared hold the money of the lots that run out in the month.
-        ending = endingLots(*figures);
-        if (ending == 0) {
-            state.SkipWithError("no lot runs out within the month");
             return;
         }
         rows = statement->rows.size();

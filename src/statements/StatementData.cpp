@@ -274,19 +274,18 @@ void settleMoney(LotTurnover& t, qint64 amount, const qint64 (&atStart)[2], cons
 }
 
 // The lots' money over the period, by the lots' one rule (LotMoney), read from their lines: for the lots
-// whose kept money (LotTotals) is not known, `pending` (indexes into `all`, in id order). A lot that holds
+// whose kept money (LotTotals) is not known, `pending` (indexes into `all`, in id order, each with its own
+// quantity, price and amount in `columns`). A lot that holds
 // nothing at an end is worth nothing there; only the lots that hold stock or move within the period have
 // their lines read, each lot's up to the period's end (the lines after a day never change the amounts up
 // to it).
 bool addMoney(Database& db, const StatementScope& scope, std::vector<LotTurnover>& all,
-    const std::vector<LotMoney::LotColumns>& allColumns, const std::vector<std::size_t>& pending)
+    const std::vector<LotMoney::LotColumns>& columns, const std::vector<std::size_t>& pending)
 {
     std::vector<LotTurnover> lots;
-    std::vector<LotMoney::LotColumns> columns;
-    for (const std::size_t i : pending) {
+    lots.reserve(pending.size());
+    for (const std::size_t i : pending)
         lots.push_back(all[i]);
-        columns.push_back(allColumns[i]);
-    }
     const auto done = [&] {
         for (std::size_t i = 0; i < pending.size(); ++i)
             all[pending[i]] = lots[i];
@@ -350,9 +349,24 @@ bool addMoney(Database& db, const StatementScope& scope, std::vector<LotTurnover
 
 std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const StatementScope& scope)
 {
+    std::vector<LotTurnover> result;
+    // Sized at once: a list of hundreds of thousands of lots grown by doubling costs more than its count.
+    if (!scope.product) {
+        auto lots = Sql::select(db, u"SELECT count(*) FROM lot_totals"_s);
+        if (!lots || !lots->next())
+            return std::nullopt;
+        result.reserve(static_cast<std::size_t>(lots->value(0).toLongLong()));
+    }
+    if (!ForEachLotTurnover(db, scope, [&](const LotTurnover& lot) { result.push_back(lot); }))
+        return std::nullopt;
+    return result;
+}
+
+bool ForEachLotTurnover(Database& db, const StatementScope& scope, const std::function<void(const LotTurnover&)>& take)
+{
     if (!scope.from.isValid() || !scope.to.isValid() || scope.from > scope.to) {
         qCWarning(lcStatements) << "statement period" << scope.from << scope.to << "is not a period";
-        return std::nullopt;
+        return false;
     }
     // The running totals hold every posted line whatever its date, and the money the dated ones draw. The
     // period's two ends are read in one pass over the lines on the side of its first day that holds fewer
@@ -360,7 +374,7 @@ std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const Stat
     const auto upToEnd = scope.product ? std::optional<bool>(false) : fewerEarlier(db, scope.from);
     const auto lines = upToEnd ? readPeriodLines(db, scope, *upToEnd) : std::nullopt;
     if (!lines)
-        return std::nullopt;
+        return false;
     auto line = lines->cbegin();
 
     // Every lot counted at the period's end, in id order, with its own price.
@@ -382,9 +396,11 @@ std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const Stat
     // Sums at or below 0 subtract nothing from a lot (the lot rule), so the period's share is the
     // difference of what counts at its two ends.
     const auto counted = [](double sum) { return std::max(sum, 0.0); };
-    std::vector<LotTurnover> result;
-    std::vector<LotMoney::LotColumns> columns; // each lot's own quantity, price and amount, for its money
-    std::vector<std::size_t> pending; // the lots whose kept money is not known
+    // The lots are given as they are read until one whose kept money is not known: from it on they are held,
+    // so that after its money is counted from its lines every lot is still given in the order of the ids.
+    std::vector<LotTurnover> held;
+    std::vector<std::size_t> pending; // the held lots whose kept money is not known
+    std::vector<LotMoney::LotColumns> columns; // their own quantity, price and amount, for their money
     if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
             LotTurnover t;
             t.lot = row.int64(0);
@@ -446,7 +462,8 @@ std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const Stat
                 t.writtenOff = counted(writtenOffAtEnd);
             }
             if (!kept) {
-                pending.push_back(result.size());
+                pending.push_back(held.size());
+                columns.push_back({ t.lot, quantity, t.cost, own });
             } else if (counts(t)) {
                 // A kind of line whose quantities add to 0 or less takes nothing (LotMoney::drawn).
                 const auto drawn = [](double q, qint64 money) { return q > 0 ? money : 0; };
@@ -454,13 +471,17 @@ std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const Stat
                     { drawn(atStart[1], moneyAtStart[1]), drawn(atStart[0], moneyAtStart[0]) },
                     { drawn(atEnd[1], moneyAtEnd[1]), drawn(atEnd[0], moneyAtEnd[0]) });
             }
-            result.push_back(t);
-            columns.push_back({ t.lot, quantity, t.cost, own });
+            if (pending.empty())
+                take(t);
+            else
+                held.push_back(t);
         }))
-        return std::nullopt;
-    if (!pending.empty() && !addMoney(db, scope, result, columns, pending))
-        return std::nullopt;
-    return result;
+        return false;
+    if (!pending.empty() && !addMoney(db, scope, held, columns, pending))
+        return false;
+    for (const LotTurnover& t : held)
+        take(t);
+    return true;
 }
 
 QString MenuRequirementIssue::text() const

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -109,6 +110,10 @@ struct LotTurnover {
 
 // Every lot counted by the period's end, in the order of their ids; nullopt when a read fails (logged).
 [[nodiscard]] std::optional<std::vector<LotTurnover>> ReadLotTurnover(Database& db, const StatementScope& scope);
+// The same lots given one by one to `take`, in the order of their ids, for a reader that needs no list of
+// them; false when a read fails (logged), after which some lots may have been given.
+[[nodiscard]] bool ForEachLotTurnover(
+    Database& db, const StatementScope& scope, const std::function<void(const LotTurnover&)>& take);
 
 enum class MovementKind { Receipt = 0, Expense = 1, WriteOff = 2 };
 

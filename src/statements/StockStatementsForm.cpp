@@ -34,7 +34,7 @@ bool RequireStore(Database& db, Prompt& prompt, qint64 store)
     return true;
 }
 
-std::optional<StatementLots> ReadStatementLots(Session& session, const StatementScope& scope, const QString& what)
+std::optional<StatementCatalogue> ReadScopeCatalogue(Session& session, const StatementScope& scope, const QString& what)
 {
     Database* db = session.db();
     if (!db)
@@ -42,15 +42,27 @@ std::optional<StatementLots> ReadStatementLots(Session& session, const Statement
     // The rows of products kept in units of their own take a look at every lot: read only when a lot of
     // the statement is kept in such a unit.
     auto catalogue = StatementCatalogue::read(*db, false);
-    if (catalogue && !catalogue->hasStore(scope.store)) {
+    if (!catalogue) {
+        PrintReadFailed(*session.prompt, ReportKind::StockReport, what);
+        return std::nullopt;
+    }
+    if (!catalogue->hasStore(scope.store)) {
         session.prompt->message(NoSuchStoreText, Prompt::Icon::Warning);
         return std::nullopt;
     }
-    auto lots = catalogue ? ReadLotTurnover(*db, scope) : std::nullopt;
+    return catalogue;
+}
+
+std::optional<StatementLots> ReadStatementLots(Session& session, const StatementScope& scope, const QString& what)
+{
+    auto catalogue = ReadScopeCatalogue(session, scope, what);
+    if (!catalogue)
+        return std::nullopt;
+    auto lots = ReadLotTurnover(*session.db(), scope);
     if (lots
         && std::any_of(lots->cbegin(), lots->cend(),
             [&](const LotTurnover& lot) { return catalogue->unitOfItsOwn(lot.product, lot.unit); })
-        && !catalogue->readOwnUnitRows(*db))
+        && !catalogue->readOwnUnitRows(*session.db()))
         lots = std::nullopt;
     if (!lots) {
         PrintReadFailed(*session.prompt, ReportKind::StockReport, what);

@@ -34,6 +34,12 @@ inline const QString NoSuchStoreText = QStringLiteral("Склад не найд�
 // not be read) and returns false.
 [[nodiscard]] bool RequireStore(Database& db, Prompt& prompt, qint64 store);
 
+// The names a statement over the scope reads first, without the rows of products in units of their own;
+// nullopt when there is no database, when the scope's store does not exist (said with NoSuchStoreText) or
+// when the read fails (said by PrintReadFailed as a read of `what`).
+std::optional<StatementCatalogue> ReadScopeCatalogue(
+    Session& session, const StatementScope& scope, const QString& what);
+
 // What a statement over a scope reads first: the names, and every lot's turnover over the scope.
 struct StatementLots {
     StatementCatalogue catalogue;

@@ -2,6 +2,7 @@
 
 #include "money/Money.h"
 #include "printing/PlainForm.h"
+#include "printing/ReportConvention.h"
 #include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
@@ -10,7 +11,7 @@
 #include "statements/StockStatementsForm.h"
 #include "widgets/ChoiceDialog.h"
 
-#include <QHash>
+#include <unordered_map>
 
 using namespace Qt::StringLiterals;
 using sheets::Range;
@@ -84,28 +85,51 @@ double TurnoverRow::price() const
         prices);
 }
 
-TurnoverStatement ComputeTurnover(const std::vector<LotTurnover>& lots, const StatementCatalogue& catalogue)
+TurnoverGrouping::TurnoverGrouping(const StatementCatalogue& catalogue)
+    : m_catalogue(catalogue)
 {
-    QHash<qint64, TurnoverRow> grouped;
-    TurnoverStatement statement;
-    for (const LotTurnover& lot : lots) {
-        const qint64 shown = catalogue.rowOf(lot.product, lot.unit);
-        TurnoverRow& row = grouped[shown];
-        row.product = shown;
-        const double factor = catalogue.toProductUnit(lot.product, lot.unit);
-        row.figures.add(lot, factor);
-        if (lot.opening != 0 || lot.received != 0 || lot.issued != 0 || lot.writtenOff != 0 || lot.closing != 0)
-            row.prices.add(lot.cost / factor);
+}
+
+void TurnoverGrouping::add(const LotTurnover& lot)
+{
+    auto slot = m_products.find(lot.product);
+    if (slot == m_products.end()) {
+        slot = m_products.emplace(lot.product, ProductRows {}).first;
+        slot->second.unit = m_catalogue.product(lot.product).unitId;
     }
-    std::vector<qint64> products;
-    products.reserve(static_cast<size_t>(grouped.size()));
-    for (auto it = grouped.cbegin(); it != grouped.cend(); ++it)
-        if (!it->figures.empty())
-            products.push_back(it.key());
+    double factor = 1;
+    TurnoverRow* row = &slot->second.row;
+    // Nearly every lot is kept in its product's unit; the others convert, or are shown on a row of their own.
+    if (lot.unit != slot->second.unit) {
+        factor = m_catalogue.toProductUnit(lot.product, lot.unit);
+        if (m_catalogue.unitOfItsOwn(lot.product, lot.unit))
+            row = &m_ownUnit[{ lot.product, lot.unit }];
+    }
+    row->figures.add(lot, factor);
+    if (lot.opening != 0 || lot.received != 0 || lot.issued != 0 || lot.writtenOff != 0 || lot.closing != 0)
+        row->prices.add(lot.cost / factor);
+}
+
+TurnoverStatement TurnoverGrouping::statement() const
+{
+    std::unordered_map<qint64, const TurnoverRow*> rows;
+    std::vector<qint64> shown;
+    const auto show = [&](qint64 id, const TurnoverRow& row) {
+        if (row.figures.empty())
+            return;
+        rows.emplace(id, &row);
+        shown.push_back(id);
+    };
+    for (const auto& [product, slot] : m_products)
+        show(product, slot.row);
+    for (const auto& [pair, row] : m_ownUnit)
+        show(m_catalogue.rowOf(pair.first, pair.second), row);
+    TurnoverStatement statement;
     // The total adds the rows' sums as they are printed.
     MoneyTotal totals[std::size(kFigures)];
-    for (const qint64 product : catalogue.byName(products)) {
-        statement.rows.push_back(grouped.value(product));
+    for (const qint64 id : m_catalogue.byName(shown)) {
+        statement.rows.push_back(*rows.at(id));
+        statement.rows.back().product = id;
         for (std::size_t i = 0; i < std::size(kFigures); ++i)
             totals[i].add(statement.rows.back().figures.*kFigures[i].sum);
     }
@@ -113,6 +137,53 @@ TurnoverStatement ComputeTurnover(const std::vector<LotTurnover>& lots, const St
         statement.total.*kFigures[i].sum = totals[i].value();
     return statement;
 }
+
+TurnoverStatement ComputeTurnover(const std::vector<LotTurnover>& lots, const StatementCatalogue& catalogue)
+{
+    TurnoverGrouping grouping(catalogue);
+    for (const LotTurnover& lot : lots)
+        grouping.add(lot);
+    return grouping.statement();
+}
+
+std::optional<TurnoverStatement> ReadTurnover(Database& db, const StatementScope& scope, StatementCatalogue& catalogue)
+{
+    TurnoverGrouping grouping(catalogue);
+    bool ownUnit = false;
+    if (!ForEachLotTurnover(db, scope, [&](const LotTurnover& lot) {
+            ownUnit = ownUnit || catalogue.unitOfItsOwn(lot.product, lot.unit);
+            grouping.add(lot);
+        }))
+        return std::nullopt;
+    // The rows in units of their own take a look at every lot: read only when a lot is kept in such a unit.
+    if (ownUnit && !catalogue.readOwnUnitRows(db))
+        return std::nullopt;
+    return grouping.statement();
+}
+
+namespace {
+
+struct TurnoverData {
+    StatementCatalogue catalogue;
+    TurnoverStatement statement;
+};
+
+// The statement with its names; nullopt when it cannot be made (said to the person).
+std::optional<TurnoverData> readTurnover(Session& session, const StatementScope& scope)
+{
+    const QString what = u"движение продуктов"_s;
+    auto catalogue = StockStatementsForm::ReadScopeCatalogue(session, scope, what);
+    if (!catalogue)
+        return std::nullopt;
+    auto statement = ReadTurnover(*session.db(), scope, *catalogue);
+    if (!statement) {
+        PrintReadFailed(*session.prompt, ReportKind::StockReport, what);
+        return std::nullopt;
+    }
+    return TurnoverData { std::move(*catalogue), std::move(*statement) };
+}
+
+} // namespace
 
 std::optional<TurnoverRequest> TurnoverRequestFrom(const ChoiceResult& answer)
 {
@@ -130,10 +201,10 @@ std::optional<TurnoverRequest> TurnoverRequestFrom(const ChoiceResult& answer)
 
 QString PrintTurnoverStatement(Session& session, const TurnoverRequest& request)
 {
-    const auto data = StockStatementsForm::ReadStatementLots(session, request.scope, u"движение продуктов"_s);
+    const auto data = readTurnover(session, request.scope);
     if (!data)
         return {};
-    const TurnoverStatement statement = ComputeTurnover(data->lots, data->catalogue);
+    const TurnoverStatement& statement = data->statement;
     const int perFigure = (request.quantities ? 1 : 0) + (request.sums ? 1 : 0);
     const int width = 3 + 5 * perFigure;
     PlainForm::Statement frame(session, true);
@@ -191,10 +262,10 @@ QString PrintTurnoverStatement(Session& session, const TurnoverRequest& request)
 
 QString PrintTurnoverOkud(Session& session, const TurnoverRequest& request)
 {
-    const auto data = StockStatementsForm::ReadStatementLots(session, request.scope, u"движение продуктов"_s);
+    const auto data = readTurnover(session, request.scope);
     if (!data)
         return {};
-    const TurnoverStatement statement = ComputeTurnover(data->lots, data->catalogue);
+    const TurnoverStatement& statement = data->statement;
     Database& db = *session.db();
     constexpr int Width = 13;
     PlainForm::Statement frame(session, true);

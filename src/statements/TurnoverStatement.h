@@ -7,8 +7,11 @@
 
 #include <QString>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
+class Database;
 class Session;
 struct ChoiceResult;
 
@@ -37,8 +40,38 @@ struct TurnoverStatement {
     TurnoverFigures total;
 };
 
+// The rows of a statement gathered lot by lot, each row adding its lots in the order they come.
+class TurnoverGrouping {
+public:
+    // The catalogue is kept by reference: it must outlive the grouping.
+    explicit TurnoverGrouping(const StatementCatalogue& catalogue);
+    void add(const LotTurnover& lot);
+    // The rows that moved or hold stock, by name, and their total. A lot kept in a unit of its own is shown on
+    // its row in that unit only once the catalogue has read those rows (StatementCatalogue::readOwnUnitRows).
+    TurnoverStatement statement() const;
+
+private:
+    struct ProductRows {
+        qint64 unit = 0; // the product's own unit
+        TurnoverRow row;
+    };
+    struct PairHash {
+        std::size_t operator()(const std::pair<qint64, qint64>& p) const noexcept
+        {
+            return std::hash<qint64>()(p.first) * 31 + std::hash<qint64>()(p.second);
+        }
+    };
+    const StatementCatalogue& m_catalogue;
+    std::unordered_map<qint64, ProductRows> m_products;
+    // The lots of a product kept in a unit of its own, by product and unit.
+    std::unordered_map<std::pair<qint64, qint64>, TurnoverRow, PairHash> m_ownUnit;
+};
+
 // The statement of the lots, a row per product.
 TurnoverStatement ComputeTurnover(const std::vector<LotTurnover>& lots, const StatementCatalogue& catalogue);
+// The statement of the scope, its lots read one by one into their rows with no list of them kept; the
+// catalogue reads its rows in units of their own when a lot is kept in one. nullopt when a read fails (logged).
+std::optional<TurnoverStatement> ReadTurnover(Database& db, const StatementScope& scope, StatementCatalogue& catalogue);
 
 // What the statement's dialog chose: the period, the store (none: every store) and the figures shown.
 struct TurnoverRequest {

@@ -1,6 +1,7 @@
 // A month of two stores and three suppliers, with a price corrected after issues, a write-off that ends a
 // lot and a product kept in packs also received by weight: every statement's money is the documents' own
 // totals to the kopeck, every turnover row cross-foots, and no quantity adds packs to kilograms.
+#include "SameTurnover.h"
 #include "common/WindowState.h"
 #include "exchange/AccountingExport.h"
 #include "seed/ExportParameters.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
@@ -206,6 +208,39 @@ TEST_F(MoneyMonth, EveryStatementsMoneyIsTheDocumentsTotalsAndEveryRowCrossFoots
         for (const TransferWaybillLine& line : *lines)
             sum += kopecks(line.sum);
         EXPECT_EQ(sum, stored(u"expence_docum"_s, d.id));
+    }
+}
+
+// The print reads the lots into their rows one by one, holding back the lots from the first whose money is
+// to be counted again from its lines: the rows are those of the list of lots, whichever lots that is.
+TEST_F(MoneyMonth, TheStatementReadLotByLotIsTheStatementOfTheListOfLots)
+{
+    const auto whole = StatementCatalogue::read(*db);
+    ASSERT_TRUE(whole);
+    const struct {
+        const char* name;
+        QString uncounted;
+    } cases[] = {
+        { "every lot's money kept", u"0"_s },
+        { "a lot in the middle to be counted", u"id = %1"_s.arg(milkLot) },
+        { "the first lot to be counted", u"id = (SELECT min(id) FROM lot_totals)"_s },
+        { "every lot to be counted", u"1"_s },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Sql::execute(*db, u"UPDATE lot_totals SET issued_sum = NULL WHERE "_s + c.uncounted));
+        for (const std::optional<qint64>& ofStore : { std::optional<qint64>(), std::optional<qint64>(store) }) {
+            const StatementScope scope { First, Last, ofStore, std::nullopt };
+            auto catalogue = StatementCatalogue::read(*db, false);
+            ASSERT_TRUE(catalogue);
+            const auto statement = ReadTurnover(*db, scope, *catalogue);
+            const auto lots = ReadLotTurnover(*db, scope);
+            ASSERT_TRUE(statement && lots);
+            EXPECT_TRUE(SameTurnover(*statement, ComputeTurnover(*lots, *whole)));
+            // The packs of tea have their own row.
+            EXPECT_TRUE(std::any_of(statement->rows.cbegin(), statement->rows.cend(),
+                [](const TurnoverRow& row) { return row.product < 0; }));
+        }
     }
 }
 

@@ -1,3 +1,4 @@
+#include "SameTurnover.h"
 #include "StatementsFixture.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
@@ -17,13 +18,18 @@ struct Figures {
     double opening, received, issued, writtenOff, closing;
 };
 
+// The statement as the print makes it, the lots read into their rows one by one; checked to be the
+// statement of the list of lots to the last digit.
 std::optional<TurnoverStatement> turnover(Database& db, const StatementScope& scope)
 {
-    const auto catalogue = StatementCatalogue::read(db);
-    const auto lots = catalogue ? ReadLotTurnover(db, scope) : std::nullopt;
-    if (!lots)
+    auto catalogue = StatementCatalogue::read(db, false);
+    auto statement = catalogue ? ReadTurnover(db, scope, *catalogue) : std::nullopt;
+    const auto whole = StatementCatalogue::read(db);
+    const auto lots = whole ? ReadLotTurnover(db, scope) : std::nullopt;
+    if (!statement || !lots)
         return std::nullopt;
-    return ComputeTurnover(*lots, *catalogue);
+    EXPECT_TRUE(SameTurnover(*statement, ComputeTurnover(*lots, *whole)));
+    return statement;
 }
 
 QMap<qint64, Figures> byProduct(const TurnoverStatement& s)
