@@ -239,9 +239,7 @@ bool ExecuteDocument(Session& session, const ExecuteRequest& request)
     const auto reposted = RepostChecked(session, *asked, check, QStringLiteral("Документ не изменен"));
     // Every journal shows the total its document now has.
     const bool totalled = reposted && refreshTotals(session, request, dayMenu.id(0));
-    // The money of the lots the OK moved is counted with it, so that the statements read it kept.
-    const bool settled = totalled && LotTotals::settle(db);
-    if (!reposted || !settled || !guard.commit()) {
+    if (!totalled || !guard.commit()) {
         guard.rollback();
         // The date the OK stored goes back with the rest.
         if (!restoreDate())

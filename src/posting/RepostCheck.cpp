@@ -5,6 +5,7 @@
 #include "money/NumberInput.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
+#include "store/LotTotals.h"
 #include "sql/Sql.h"
 #include "sql/SqlRows.h"
 #include "store/LotRule.h"
@@ -323,7 +324,9 @@ std::optional<RepostedExpenses> RepostChecked(
     Database& db = *session.db();
     const auto reposted = RepostAsked(session, asked);
     const auto refusal = reposted ? check.refusal(db, asked, lead) : std::nullopt;
-    if (refusal && refusal->isEmpty())
+    // The money of the lots the change and the re-posting moved is counted with them, so that the
+    // statements read it kept.
+    if (refusal && refusal->isEmpty() && LotTotals::settle(db))
         return reposted;
     session.prompt->message(refusal ? *refusal : RepostFailedText(), Prompt::Icon::Warning);
     return std::nullopt;

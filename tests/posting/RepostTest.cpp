@@ -122,6 +122,8 @@ TEST(RepostTest, ARepostingAfterAnEarlierReceiptGivesTheLinesOfPostingDayByDay)
     for (auto it = plain.cbegin(); it != plain.cend(); ++it)
         EXPECT_NEAR(balances.value(it.key()), it.value(), 1e-9) << it.key();
     EXPECT_EQ(RepostPending::earliest(*later.db), QDate());
+    // The money of the lots it moved is counted with it, so that the statements read it kept.
+    EXPECT_TRUE(later.rows(QStringLiteral("SELECT id FROM lot_totals WHERE issued_sum IS NULL")).isEmpty());
 }
 
 // Nothing changed since the days were posted: every document comes out as it stands, and the file is
