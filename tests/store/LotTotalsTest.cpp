@@ -67,7 +67,8 @@ QMap<qint64, Sums> reference(Database& db, const LotBalanceOptions& o)
             lotDay = r[2].isNull() || r[2].toString().isEmpty() ? QStringLiteral("1990-01-01") : dayOf(r[2]);
         } else {
             const auto receipt = receipts.constFind(r[3].toLongLong());
-            if (r[3].isNull() || receipt == receipts.constEnd() || !receipt->first)
+            // A receipt without a date is dated on or before no day: its lots count at none.
+            if (r[3].isNull() || receipt == receipts.constEnd() || !receipt->first || receipt->second.isEmpty())
                 continue;
             lotDay = receipt->second;
         }
@@ -121,6 +122,14 @@ public:
     explicit Writer(Database& db)
         : m_db(db)
     {
+        // A local hunt over other histories sets its own seeds, or draws the prices from the writes' own
+        // sequence; the defaults stay those below.
+        bool ok = false;
+        if (const unsigned seed = qEnvironmentVariable("EDOKRON_LOT_SEED").toUInt(&ok); ok)
+            m_random.seed(seed);
+        if (const unsigned seed = qEnvironmentVariable("EDOKRON_LOT_PRICE_SEED").toUInt(&ok); ok)
+            m_prices.seed(seed);
+        m_samePrices = qEnvironmentVariableIsSet("EDOKRON_LOT_PRICES_FROM_RANDOM");
     }
 
     int pick(int from, int to) { return std::uniform_int_distribution<int>(from, to)(m_random); }
@@ -138,7 +147,8 @@ public:
     QVariant quantity() { return chance(3) ? QVariant() : QVariant(pick(-2, 40) / 4.0); }
     // Prices of odd kopecks, so that a line's quantity x price rounds: drawn apart, so that the writes
     // stay those drawn before prices were.
-    QVariant cost() { return std::uniform_int_distribution<int>(1, 9000)(m_prices) / 100.0 + 0.005; }
+    QVariant cost() { return std::uniform_int_distribution<int>(1, 9000)(prices()) / 100.0 + 0.005; }
+    std::mt19937& prices() { return m_samePrices ? m_random : m_prices; }
 
     qint64 any(const QString& table)
     {
@@ -231,13 +241,13 @@ public:
     {
         const qint64 id = any(QStringLiteral("storage"));
         // Now and then its price or its own amount, which move its money alone.
-        switch (std::uniform_int_distribution<int>(0, 5)(m_prices)) {
+        switch (std::uniform_int_distribution<int>(0, 5)(prices())) {
         case 0:
             run(QStringLiteral("UPDATE storage SET cost = ? WHERE id = ?"), { cost(), id });
             break;
         case 1:
             run(QStringLiteral("UPDATE storage SET sum_ost = ? WHERE id = ?"),
-                { std::uniform_int_distribution<int>(0, 1)(m_prices) ? QVariant() : QVariant(cost().toDouble() * 3),
+                { std::uniform_int_distribution<int>(0, 1)(prices()) ? QVariant() : QVariant(cost().toDouble() * 3),
                     id });
             break;
         default:
@@ -303,6 +313,7 @@ private:
     Database& m_db;
     std::mt19937 m_random { 20261213 };
     std::mt19937 m_prices { 20261231 };
+    bool m_samePrices = false;
 };
 
 // A lot's money as kept beside its totals, or as its lines give it by the lots' money rule: each kind's
@@ -522,6 +533,63 @@ TEST(LotTotalsTest, EveryFormEqualsThePlainRuleAfterRandomWrites)
             }
         }
     }
+}
+
+// Which received lots count at a day, by their receipt: the plain computation and every form of the
+// program alike. A posted receipt without a date is dated on or before no day, until it is given one.
+TEST(LotTotalsTest, AReceivedLotCountsFromItsPostedReceiptsDay)
+{
+    struct Case {
+        QVariant rdate;
+        int status;
+        bool counted;
+    };
+    const Case cases[] = {
+        { QStringLiteral("2026-03-10"), -1, true },
+        { QStringLiteral("2026-03-10 18:30:00"), -1, true },
+        { QStringLiteral("2026-03-11"), -1, false },
+        { QVariant(), -1, false },
+        { QStringLiteral("2026-03-01"), 0, false },
+    };
+    TestEnvironment env;
+    Database& db = env.createDatabase();
+    Writer w(db);
+    QList<qint64> counted;
+    qint64 id = 0;
+    for (const Case& c : cases) {
+        ++id;
+        w.run(QStringLiteral("INSERT INTO receipt (id, rdate, status) VALUES (?, ?, ?)"), { id, c.rdate, c.status });
+        w.run(QStringLiteral("INSERT INTO storage (id, id_product, id_ed_izmer, quantity, IDSS, id_receipt, status) "
+                             "VALUES (?, 1, 1, 10, 1, ?, 0)"),
+            { id, id });
+        if (c.counted)
+            counted << id;
+    }
+    // And a lot whose receipt is gone.
+    w.run(QStringLiteral("INSERT INTO storage (id, id_product, id_ed_izmer, quantity, IDSS, id_receipt, status) "
+                         "VALUES (?, 1, 1, 10, 1, 99, 0)"),
+        { id + 1 });
+
+    LotBalanceOptions o;
+    o.date = QDate(2026, 3, 10);
+    auto expectCounted = [&](const QList<qint64>& lots) {
+        EXPECT_EQ(reference(db, o).keys(), lots);
+        for (const LotBalances::LineSums form :
+            { LotBalances::LineSums::PerLot, LotBalances::LineSums::UpToDate, LotBalances::LineSums::TotalLessLater }) {
+            SCOPED_TRACE(static_cast<int>(form));
+            EXPECT_EQ(read(db, o, form).keys(), lots);
+            const auto listed = LotBalances(db).lots(o, form);
+            ASSERT_TRUE(listed);
+            QList<qint64> ids;
+            for (const LotBalance& lot : *listed)
+                ids << lot.lotId;
+            EXPECT_EQ(ids, lots);
+        }
+    };
+    expectCounted(counted);
+    // The undated receipt given its day.
+    w.run(QStringLiteral("UPDATE receipt SET rdate = '2026-03-02' WHERE id = 4"));
+    expectCounted({ 1, 2, 4 });
 }
 
 // An up-to-date file keeps its table as it is at the open (no count afresh on every start), and a
