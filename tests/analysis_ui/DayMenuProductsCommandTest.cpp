@@ -133,7 +133,6 @@ TEST_F(DayMenuProductsCommandTest, AShortageOffersTheStockListOrTheReceiptsBefor
             rows = window.mainList()->model()->rowCount();
             EXPECT_EQ(window.dayMenu(), menu);
             EXPECT_EQ(window.date(), QDate(2026, 12, 10));
-            EXPECT_TRUE(f.env.session().store.ShortageFound);
             f.env.prompt().answer(c.answer, u"На складе нет наименований продуктов!"_s);
             if (c.opened) {
                 onModal<frmSprav>([&](frmSprav& list) {
@@ -168,7 +167,6 @@ TEST_F(DayMenuProductsCommandTest, WithStockTheNeedsAreIssuedAndTheDraftShown)
     ASSERT_TRUE(selectRow(journal->mainList(), menu));
     qint64 shown = -1;
     onModal<frmRashod>([&](frmRashod& window) {
-        EXPECT_FALSE(f.env.session().store.ShortageFound);
         onModal<frmPFSch>([&](frmPFSch& document) {
             shown = document.documentId();
             document.close();

@@ -8,6 +8,7 @@
 #include "reference/ReferenceWindowSetup.h"
 #include "runstate/Settings.h"
 #include "support/ScriptedPrompt.h"
+#include "widgets/ui/WindowRequests.h"
 
 #include <QComboBox>
 #include <QTreeView>
@@ -33,9 +34,8 @@ struct NewTechCardListsTest : ReferenceWindowHost {
     {
         env.session().prompt = &prompt;
         // As the main window does: core work that offers a list opens it in the document area.
-        env.session().OpenTableWindow = [this](WindowState code) {
-            env.session().CurrentWindowState = code;
-            opener.OpenTableWindow();
+        env.session().OpenTableWindowAt = [this](WindowState code, const ListLanding& landing) {
+            OpenListLanding(env.session(), opener, code, landing);
         };
     }
 
