@@ -155,6 +155,13 @@ TEST_F(DayMenuProductsCommandTest, AShortageOffersTheStockListOrTheReceiptsBefor
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_EQ(f.env.session().CurrentWindowState, WindowState::DayMenus);
     }
+    // Once the analysis has closed, the stock list asked for elsewhere opens beside the others again.
+    QTimer::singleShot(0, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    f.env.session().CurrentWindowState = WindowState::StockLots;
+    EXPECT_NE(opener.OpenTableWindow(), nullptr) << "opened modally";
 }
 
 // With every needed product in stock, OK issues the needs into a new draft expense and shows it.
