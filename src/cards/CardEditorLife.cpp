@@ -89,8 +89,6 @@ void CardEditorLife::endSave()
 {
     m_copy = false;
     m_dialogResult = true;
-    m_session.savedCard.ListNeedsRefresh = false;
-    m_session.savedCard.RecipeListNeedsRefresh = false;
     m_saved = true;
 }
 

@@ -717,8 +717,6 @@ SaveOutcome SaveRun::run()
     if (ctx.mode != WindowState::Search)
         ctx.result.DialogResult = true;
     keepChoicesAtEnd();
-    s.savedCard.ListNeedsRefresh = false;
-    s.savedCard.RecipeListNeedsRefresh = false;
     for (const auto& rule : rules)
         rule->handBack(ctx);
     if (!guard.commit()) {

@@ -20,6 +20,7 @@ struct CardEditorOpening;
 struct CardRequest;
 struct CardResult;
 struct DocumentOpening;
+struct ListLanding;
 struct ListRowOpening;
 struct MenuReqOpening;
 class Prompt;
@@ -70,23 +71,6 @@ public:
     // The dish category the technological card editor showed last: a card opened without one to preset
     // (from the plan-menu window and its dish picker) starts with it. OpenCardEditor alone keeps it.
     qint64 LastCardCategory = 0;
-
-    // The record card's dish-output rules have added a technological card; the reference lists follow it
-    // when they are refilled, and the card editors' and the record card's saves clear it.
-    struct SavedCard {
-        // A technological card was added: the recipe and output lists choose its category
-        // (ListNeedsRefresh) and select its row once (RecipeListNeedsRefresh).
-        bool ListNeedsRefresh = false;
-        bool RecipeListNeedsRefresh = false;
-        // The technological card added last.
-        qint64 LastSavedRowId = 0;
-    } savedCard;
-
-    // The store's windows: the products analysis of a day menu and the journals it opens.
-    struct StoreExchange {
-        // Stock shortages were found: the stock and receipt lists open modally.
-        bool ShortageFound = false;
-    } store;
 
     // Who is signed in: the main window's sign-in, the administrators' commands and the record card.
     struct SignIn {
@@ -139,6 +123,9 @@ public:
     // Opens the list window of a table (OpenTableWindow) behind the current one; set by the main
     // window. Core work that offers to show a list calls it; unset, nothing opens.
     std::function<void(WindowState)> OpenTableWindow;
+    // The same, the window landing as `landing` says at its next activation (the lists a new
+    // technological card is shown in). Set by the main window; unset, nothing opens.
+    std::function<void(WindowState, const ListLanding& landing)> OpenTableWindowAt;
     // Asks the person to sign in with a user of USERS and a password; set by the main window. True
     // when somebody signed in. Unset (no windows), nobody is asked.
     std::function<bool()> RequestSignIn;

@@ -4,7 +4,7 @@
 #include "sql/TableRegistry.h"
 #include "widgets/CardEditorOpening.h"
 
-WindowOpenPlan planWindowOpen(WindowState state, const Session& session)
+WindowOpenPlan planWindowOpen(WindowState state, const Session& session, const WindowOpenRequest& request)
 {
     WindowOpenPlan plan;
     switch (state) {
@@ -43,8 +43,8 @@ WindowOpenPlan planWindowOpen(WindowState state, const Session& session)
         break;
     case WindowState::StockLots:
     case WindowState::Receipts:
-        plan.modal = session.store.ShortageFound;
-        plan.modalWhenFound = session.store.ShortageFound;
+        plan.modal = request.ShortageFound;
+        plan.modalWhenFound = request.ShortageFound;
         break;
     default:
         break;

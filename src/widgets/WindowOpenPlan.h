@@ -31,8 +31,17 @@ struct WindowOpenPlan {
     qint64 record = 0;
 };
 
-// The plan for `code`, from the values the caller has set in the session (the card editor's opening, ShortageFound).
-[[nodiscard]] WindowOpenPlan planWindowOpen(WindowState state, const Session& session);
+// What the caller of an opening asks beyond the code.
+struct WindowOpenRequest {
+    // The products analysis of a day menu found a needed product without stock: the stock and receipt
+    // lists open modally, one found open too, so that the stock is filled before anything is issued.
+    bool ShortageFound = false;
+};
+
+// The plan for `code`, from the request and the opening the caller has set in the session (the card
+// editor's).
+[[nodiscard]] WindowOpenPlan planWindowOpen(
+    WindowState state, const Session& session, const WindowOpenRequest& request = {});
 
 // The action log line of an opening: "Открытие окна " + the plural caption + " (" + code + ")".
 QString windowOpenLogText(WindowState state);

@@ -133,7 +133,6 @@ TEST_F(DayMenuProductsCommandTest, AShortageOffersTheStockListOrTheReceiptsBefor
             rows = window.mainList()->model()->rowCount();
             EXPECT_EQ(window.dayMenu(), menu);
             EXPECT_EQ(window.date(), QDate(2026, 12, 10));
-            EXPECT_TRUE(f.env.session().store.ShortageFound);
             f.env.prompt().answer(c.answer, u"На складе нет наименований продуктов!"_s);
             if (c.opened) {
                 onModal<frmSprav>([&](frmSprav& list) {
@@ -156,6 +155,13 @@ TEST_F(DayMenuProductsCommandTest, AShortageOffersTheStockListOrTheReceiptsBefor
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_EQ(f.env.session().CurrentWindowState, WindowState::DayMenus);
     }
+    // Once the analysis has closed, the stock list asked for elsewhere opens beside the others again.
+    QTimer::singleShot(0, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    f.env.session().CurrentWindowState = WindowState::StockLots;
+    EXPECT_NE(opener.OpenTableWindow(), nullptr) << "opened modally";
 }
 
 // With every needed product in stock, OK issues the needs into a new draft expense and shows it.
@@ -168,7 +174,6 @@ TEST_F(DayMenuProductsCommandTest, WithStockTheNeedsAreIssuedAndTheDraftShown)
     ASSERT_TRUE(selectRow(journal->mainList(), menu));
     qint64 shown = -1;
     onModal<frmRashod>([&](frmRashod& window) {
-        EXPECT_FALSE(f.env.session().store.ShortageFound);
         onModal<frmPFSch>([&](frmPFSch& document) {
             shown = document.documentId();
             document.close();

@@ -1,7 +1,11 @@
 // Technological cards (2, opened for code 32), one output (5) and the outputs of a category (51).
 #include "recordcard/DishRuleFixture.h"
 
+#include "runstate/Session.h"
+#include "widgets/ListLanding.h"
+
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -79,21 +83,24 @@ TEST_F(DishOutputRulesTest, ANewTechCardGetsAnOutputForEveryTypeOfEaters)
         auto ctx = context(card, WindowState::Dishes, 9, true);
         prompt().messages.clear();
         prompt().answerInput(answer);
-        QList<WindowState> opened;
-        env.session().OpenTableWindow = [&](WindowState code) { opened.append(code); };
+        QList<std::tuple<WindowState, std::optional<qint64>, std::optional<qint64>>> opened;
+        env.session().OpenTableWindowAt = [&](WindowState code, const ListLanding& landing) {
+            opened.append({ code, landing.FilterKey, landing.RowKey });
+        };
         ASSERT_TRUE(run(&RecordRule::beforeChangedTest, ctx));
         ASSERT_TRUE(run(&RecordRule::afterStore, ctx));
         for (const auto& rule : RecordRules::of(WindowState::Dishes))
             rule->handBack(ctx);
         EXPECT_EQ(count(u"SELECT count(*) FROM output WHERE id_card_recipe = 9 AND output2 = 0 AND output3 = 0"_s), 3);
         EXPECT_EQ(count(u"SELECT sum(output1) FROM output WHERE id_card_recipe = 9"_s), answer ? 750 : 0);
-        EXPECT_EQ(opened, (QList<WindowState> { WindowState::Outputs, WindowState::Recipes }));
+        // The outputs come forward on the card's category, the recipes on the card.
+        EXPECT_EQ(opened,
+            (QList<std::tuple<WindowState, std::optional<qint64>, std::optional<qint64>>> {
+                { WindowState::Outputs, 1, std::nullopt }, { WindowState::Recipes, std::nullopt, 9 } }));
         EXPECT_EQ(prompt().messageTexts(),
             (QStringList { u"Вы добавили технологическую карту. Необходимо добавить выходы для каждого типа "
                            "довольствующихся."_s,
                 u"Для корректной работы программы необходимо добавить ингредиенты в справочник \"Рецептуры\"."_s }));
-        EXPECT_EQ(env.session().savedCard.LastSavedRowId, 9);
-        EXPECT_TRUE(env.session().savedCard.RecipeListNeedsRefresh);
         exec(u"DELETE FROM card_recipes WHERE id = 9"_s);
     }
 }

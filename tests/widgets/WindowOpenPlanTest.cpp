@@ -36,11 +36,11 @@ TEST(WindowOpenPlanTest, KindAndModeByCode)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.code << " shortage " << c.shortage << " card " << c.card);
         Session s;
-        s.store.ShortageFound = c.shortage;
         CardEditorOpening opening;
         opening.RecordId = c.card;
         s.CardEditorExchange = &opening;
-        const WindowOpenPlan plan = planWindowOpen(toWindowState(c.code), s);
+        const WindowOpenPlan plan
+            = planWindowOpen(toWindowState(c.code), s, WindowOpenRequest { .ShortageFound = c.shortage });
         EXPECT_EQ(plan.kind, c.kind);
         EXPECT_EQ(plan.modal, c.modal);
         EXPECT_EQ(plan.modalWhenFound, c.modalFound);

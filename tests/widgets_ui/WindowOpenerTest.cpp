@@ -36,10 +36,10 @@ struct OpenerFixture : ::testing::Test {
             });
     }
 
-    QWidget* open(int code, bool hidden = false)
+    QWidget* open(int code, bool hidden = false, const WindowOpenRequest& request = {})
     {
         env.session().CurrentWindowState = toWindowState(code);
-        return opener.OpenTableWindow(hidden);
+        return opener.OpenTableWindow(hidden, request);
     }
 
     // The windows of a code on the screen.
@@ -123,14 +123,13 @@ TEST_F(OpenerFixture, StockListFoundOpenIsShownModallyWhileShortagesAreShown)
 {
     QWidget* list = open(19);
     ASSERT_TRUE(list); // no shortages: modeless, the call returns at once
-    env.session().store.ShortageFound = true;
     bool waited = false;
     QTimer::singleShot(0, [&] {
         // Still inside the second request: the open list is the one shown, no second list opened.
         waited = area->subWindowList().size() == 1;
         list->close();
     });
-    EXPECT_EQ(open(19), nullptr); // the list has closed by then
+    EXPECT_EQ(open(19, false, WindowOpenRequest { .ShortageFound = true }), nullptr); // the list has closed by then
     EXPECT_TRUE(waited);
     EXPECT_TRUE(area->subWindowList().isEmpty()); // returned only once the list had closed
 }

@@ -334,7 +334,7 @@ void frmRashod::ref()
         if (needs && needs->date.isValid())
             m_date = needs->date;
         fill(m_list, needs ? needs->rows : AnalysisRows());
-        m_session.store.ShortageFound = needs && needs->shortage;
+        m_shortage = needs && needs->shortage;
     } else if (m_mode == WindowState::ProductsAnalysis) {
         RecipeGraph graph(*db, m_session.prompt);
         m_uses = PlanProductUses(*db, graph, m_menuType).value_or(std::vector<ProductUse>());
@@ -393,7 +393,7 @@ void frmRashod::Ok_Click()
         close();
         return;
     }
-    if (m_session.store.ShortageFound) {
+    if (m_shortage) {
         // Nothing is issued while a needed product has no stock at all; Cancel keeps the window.
         if (offerStockFirst())
             close();
@@ -427,7 +427,9 @@ bool frmRashod::offerStockFirst()
     if (m_opener) {
         // While the shortage stands the opener shows the list modally: the person fills the stock first.
         m_session.CurrentWindowState = answer == Prompt::Answer::Yes ? WindowState::StockLots : WindowState::Receipts;
-        m_opener->OpenTableWindow();
+        WindowOpenRequest request;
+        request.ShortageFound = true;
+        m_opener->OpenTableWindow(false, request);
     }
     return true;
 }

@@ -123,6 +123,8 @@ private:
     // The day menu whose needs are shown (33) and its date.
     qint64 m_dayMenu = 0;
     QDate m_date;
+    // The day menu's needs found a product without stock: OK offers the stock first, issuing nothing.
+    bool m_shortage = false;
 };
 
 // Registers the analysis window with the window opener, and the day-menu journal's command that

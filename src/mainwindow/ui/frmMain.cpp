@@ -47,6 +47,7 @@
 #include "widgets/ui/LoadedWindows.h"
 #include "widgets/ui/Pictures.h"
 #include "widgets/ui/WindowOpener.h"
+#include "widgets/ui/WindowRequests.h"
 #include "widgets/ui/WindowStatus.h"
 
 #include <QApplication>
@@ -216,6 +217,9 @@ frmMain::frmMain(Session& session, QWidget* parent)
         m_session.CurrentWindowState = code;
         m_opener->OpenTableWindow();
     };
+    m_session.OpenTableWindowAt = [this](WindowState code, const ListLanding& landing) {
+        OpenListLanding(m_session, *m_opener, code, landing);
+    };
     // Saving the users or the organisation's data, or deleting a user, asks for a sign-in first.
     m_session.RequestSignIn = [this] { return ShowSignIn(m_session, this); };
     Form_Load();
@@ -227,6 +231,7 @@ frmMain::~frmMain()
     // not reach this half-destroyed window then.
     disconnect(m_mdi, nullptr, this, nullptr);
     m_session.OpenTableWindow = nullptr;
+    m_session.OpenTableWindowAt = nullptr;
     m_session.RequestSignIn = nullptr;
 }
 

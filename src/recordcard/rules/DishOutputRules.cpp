@@ -9,6 +9,9 @@
 #include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
+#include "widgets/ListLanding.h"
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using namespace DishRules;
@@ -67,21 +70,25 @@ public:
 
     void handBack(SaveContext& ctx) override
     {
-        if (m_newCard <= 0)
+        const qint64 card = std::exchange(m_newCard, 0);
+        if (card <= 0)
             return;
         Session& session = ctx.session;
-        session.savedCard.ListNeedsRefresh = true;
-        session.savedCard.LastSavedRowId = m_newCard;
-        m_newCard = 0;
-        if (session.OpenTableWindow)
-            session.OpenTableWindow(WindowState::Outputs);
+        // The outputs come forward on the card's category (the first one when it cannot be read), the
+        // recipes on the card's row in the category they show.
+        ListLanding outputs;
+        outputs.FilterKey
+            = LookupValue(&ctx.db, u"SELECT id_type_meal FROM card_recipes WHERE id = ?"_s, u"id_type_meal"_s, { card })
+                  .id();
+        if (session.OpenTableWindowAt)
+            session.OpenTableWindowAt(WindowState::Outputs, outputs);
         RuleSupport::prompt(ctx).message(
             u"Для корректной работы программы необходимо добавить ингредиенты в справочник \"Рецептуры\"."_s,
             Prompt::Icon::Information);
-        if (session.OpenTableWindow)
-            session.OpenTableWindow(WindowState::Recipes);
-        session.savedCard.ListNeedsRefresh = false;
-        session.savedCard.RecipeListNeedsRefresh = true;
+        ListLanding recipes;
+        recipes.RowKey = card;
+        if (session.OpenTableWindowAt)
+            session.OpenTableWindowAt(WindowState::Recipes, recipes);
     }
 
 private:

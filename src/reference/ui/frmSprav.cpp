@@ -11,7 +11,6 @@
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
 #include "sql/ListCodes.h"
-#include "sql/Sql.h"
 #include "sql/TableRegistry.h"
 #include "widgets/ListRowOpening.h"
 #include "widgets/ui/ComboTypeAhead.h"
@@ -44,6 +43,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -459,7 +459,7 @@ void frmSprav::buildFilterBar()
     connect(m_to, &DateField::dateChanged, this, [this] { refresh(); });
 }
 
-void frmSprav::fillFilter()
+void frmSprav::fillFilter(const std::optional<ListLanding>& landing)
 {
     const auto spec = FilterFor(m_code);
     if (!spec)
@@ -473,10 +473,8 @@ void frmSprav::fillFilter()
         m_filter->addItem(item.text, QVariant::fromValue<qint64>(item.data));
     // The choice is kept by key, so that a list that changed keeps the same entry.
     std::optional<qint64> wanted;
-    if (m_session.savedCard.ListNeedsRefresh && (m_code == WindowState::Recipes || m_code == WindowState::Outputs))
-        wanted = LookupValue(m_session.db(), QStringLiteral("SELECT id_type_meal FROM card_recipes WHERE id = ?"),
-            QStringLiteral("id_type_meal"), { m_session.savedCard.LastSavedRowId })
-                     .id();
+    if (landing && landing->FilterKey)
+        wanted = landing->FilterKey;
     else if (m_session.ListRowExchange && (m_code == WindowState::Dishes || m_code == WindowState::Products))
         wanted = m_session.ListRowExchange->FilterKey;
     else if (m_session.settings && m_session.settings->contains(Settings::User, FilterSettingKey(m_code)))
@@ -617,6 +615,8 @@ void frmSprav::showSavedRecord(qint64 id)
 void frmSprav::activate()
 {
     m_activationPending = false;
+    // A landing is used once, by this activation.
+    const std::optional<ListLanding> landing = std::exchange(m_landing, std::nullopt);
     updateCommandStates();
     if (m_session.prompt && inFront())
         m_session.prompt->status(QString());
@@ -630,7 +630,7 @@ void frmSprav::activate()
             if (PickersFor(m_code) == PeriodPickers::BalanceDate)
                 m_from->setDate(m_session.today());
         }
-        fillFilter();
+        fillFilter(landing);
     }
     saveFilterChoice();
     if (m_code == WindowState::PlannedDays && m_filter->currentData().isValid()) {
@@ -640,10 +640,8 @@ void frmSprav::activate()
     refresh();
     ReferenceRowModel& model = m_lists->mainModel();
     int row = -1;
-    if ((m_code == WindowState::Recipes || m_code == WindowState::Outputs)
-        && m_session.savedCard.RecipeListNeedsRefresh) {
-        row = model.rowOfKey(m_session.savedCard.LastSavedRowId);
-        m_session.savedCard.RecipeListNeedsRefresh = false;
+    if (landing && landing->RowKey) {
+        row = model.rowOfKey(*landing->RowKey);
     } else if ((m_code == WindowState::Dishes || m_code == WindowState::Products) && m_session.ListRowExchange) {
         row = model.rowOfKey(m_session.ListRowExchange->RowKey);
     } else if (keptRow != 0) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/WindowState.h"
+#include "widgets/ListLanding.h"
 #include "widgets/ui/ChildWindow.h"
 #include "widgets/ui/WindowRequests.h"
 
@@ -35,6 +36,7 @@ public:
     bool toolbarCommand(const QString& key) override;
     bool toolbarKeyEnabled(const QString& key) const override;
     void activate() override;
+    void landAtNextActivation(const ListLanding& landing) override { m_landing = landing; }
 
     // Whether the command has something behind it in this window: its button and menu entries are
     // enabled, its keys and double click act, only then.
@@ -97,7 +99,9 @@ protected:
 private:
     void buildToolbar();
     void buildFilterBar();
-    void fillFilter();
+    // Fills the filter and chooses its entry: the landing's, the one of the row the window is opened on,
+    // or the one kept last.
+    void fillFilter(const std::optional<ListLanding>& landing);
     void filterChosen();
     // The find state's reset when the person chooses a row of the main list.
     void searchFromCurrentRow();
@@ -123,6 +127,8 @@ private:
     QTreeView* m_detail = nullptr;
     QMdiSubWindow* m_frameWindow = nullptr;
     bool m_activationPending = false;
+    // Where the next activation lands (a list opened on a row added elsewhere); none: as it stands.
+    std::optional<ListLanding> m_landing;
     bool m_pickersSet = false;
     bool m_closeRequested = false;
     // Set while the window moves the current row itself and fills the detail list once afterwards.

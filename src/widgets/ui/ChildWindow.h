@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 class QWidget;
+struct ListLanding;
 
 class ChildWindow {
 public:
@@ -42,6 +43,8 @@ public:
     // Selects the record just saved elsewhere, or says in the status line why the list does not
     // show it (a journal's period).
     virtual void showSavedRecord(qint64 id) { Q_UNUSED(id); }
+    // Lands as `landing` says at the window's next activation (a list opened on a row added elsewhere).
+    virtual void landAtNextActivation(const ListLanding& landing) { Q_UNUSED(landing); }
 };
 
 // The child window behind a loaded window (the content of a document-area frame or the window

@@ -122,11 +122,11 @@ QWidget* WindowOpener::create(const WindowOpenPlan& plan, bool hidden)
     return sub;
 }
 
-QWidget* WindowOpener::OpenTableWindow(bool hidden)
+QWidget* WindowOpener::OpenTableWindow(bool hidden, const WindowOpenRequest& request)
 {
     const WindowState code = m_session.CurrentWindowState;
     m_session.log().write(windowOpenLogText(code));
-    const WindowOpenPlan plan = planWindowOpen(code, m_session);
+    const WindowOpenPlan plan = planWindowOpen(code, m_session, request);
 
     // Every matching window is treated; a modal one may close others while it runs, hence the guards.
     bool found = false;

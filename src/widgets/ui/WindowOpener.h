@@ -30,10 +30,10 @@ public:
     // Whether some window serves the code.
     [[nodiscard]] bool canOpen(WindowState state) const;
 
-    // Opens the window of session.CurrentWindowState as its plan says; `hidden` keeps a new
-    // menu-requirement window loaded but unshown. Returns the window brought forward or made, or
+    // Opens the window of session.CurrentWindowState as its plan for the request says; `hidden` keeps
+    // a new menu-requirement window loaded but unshown. Returns the window brought forward or made, or
     // null when a modal one has already closed or no window serves the code.
-    QWidget* OpenTableWindow(bool hidden = false);
+    QWidget* OpenTableWindow(bool hidden = false, const WindowOpenRequest& request = {});
 
     // Whether a window of the kind is registered.
     [[nodiscard]] bool hasWindow(WindowKind kind) const { return m_factories.contains(kind); }

@@ -4,6 +4,7 @@
 #include "widgets/CardEditorOpening.h"
 #include "widgets/DocumentOpening.h"
 #include "widgets/ListRowOpening.h"
+#include "widgets/ui/ChildWindow.h"
 #include "widgets/ui/WindowOpener.h"
 
 #include <QScopedValueRollback>
@@ -96,6 +97,14 @@ void OpenListAtRow(Session& session, WindowOpener& opener, WindowState code, con
     QScopedValueRollback<const ListRowOpening*> exchange(session.ListRowExchange, &opening);
     session.CurrentWindowState = code;
     opener.OpenTableWindow();
+}
+
+void OpenListLanding(Session& session, WindowOpener& opener, WindowState code, const ListLanding& landing)
+{
+    session.CurrentWindowState = code;
+    QWidget* window = opener.OpenTableWindow();
+    if (ChildWindow* child = window ? childWindowOf(window) : nullptr)
+        child->landAtNextActivation(landing);
 }
 
 bool OpenDocumentEditor(Session& session, WindowOpener& opener, DocumentOpening& opening)

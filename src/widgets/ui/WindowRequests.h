@@ -16,6 +16,7 @@ class Session;
 class WindowOpener;
 struct CardEditorOpening;
 struct DocumentOpening;
+struct ListLanding;
 struct ListRowOpening;
 
 // What an editor of another folder needs of the list window whose rows it opens.
@@ -60,6 +61,10 @@ void OpenCardEditor(Session& session, WindowOpener& opener, CardEditorOpening& o
 
 // Opens (or brings forward and re-activates) the list window of `code` on the opening's row.
 void OpenListAtRow(Session& session, WindowOpener& opener, WindowState code, const ListRowOpening& opening);
+
+// Opens (or brings forward) the list window of `code`, which lands as `landing` says at its next
+// activation: the one its coming to the front starts.
+void OpenListLanding(Session& session, WindowOpener& opener, WindowState code, const ListLanding& landing);
 
 // Opens the document editor modally for the opening (kind, record, copy) and returns when it has
 // closed; the opening then holds its result. False when it could not be opened.
