@@ -54,7 +54,7 @@ QString movementQuery()
         const LotRule::Movement& m = kinds.at(k);
         PostedLines lines(m, PostedLines::Lead::Lines, PostedLines::Order::Free);
         lines.join(u"JOIN storage s ON s.id = l.id_storage LEFT JOIN ed_izmer eu ON eu.id = s.id_ed_izmer"_s)
-            .where(u"s.id_product = ? AND s.IDSS = ?"_s);
+            .where(u"s.id_product = ? AND s.IDSS = ?"_s); // bound by the caller for every part, as the lots'
         sql += u" UNION ALL "_s
             + lines
                   .select(
