@@ -9,6 +9,7 @@
 #include "sql/Sql.h"
 #include "sql/SqlRows.h"
 #include "store/LotRule.h"
+#include "store/PostedLines.h"
 #include "store/RepostPending.h"
 
 #include <QSet>
@@ -45,14 +46,13 @@ std::optional<QList<qint64>> lotsOtherLinesDrawOn(Database& db, const QList<qint
     QStringList parts;
     QVariantList params;
     for (const LotRule::Movement& m : LotRule::movements()) {
-        QString part
-            = QStringLiteral("SELECT l.id_storage FROM %1 d CROSS JOIN %2 l ON l.%3 = d.id WHERE d.status <> 0 "
-                             "AND d.%4 >= ?")
-                  .arg(m.document, m.lines, m.link, m.date);
-        params << Sql::dateValue(from);
-        if (m.total == QLatin1String("issued") && !refilled.isEmpty())
-            part += QStringLiteral(" AND d.id NOT IN (%1)").arg(Sql::idMarks(refilled, params));
-        parts << part;
+        PostedLines lines(m);
+        lines.from(Sql::dateValue(from), PostedLines::Undated::Left);
+        if (m.total == QLatin1String("issued"))
+            lines.exceptDocuments(refilled);
+        const PostedLines::Query q = lines.select(QStringLiteral("l.id_storage"));
+        parts << q.sql;
+        params += q.params;
     }
     return ids(db,
         QStringLiteral("SELECT DISTINCT id_storage FROM (%1) ORDER BY 1")

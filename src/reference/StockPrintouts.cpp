@@ -13,6 +13,7 @@
 #include "store/LotBalances.h"
 #include "store/LotMoney.h"
 #include "store/LotRule.h"
+#include "store/PostedLines.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -51,11 +52,15 @@ QString movementQuery()
     const QList<LotRule::Movement>& kinds = LotRule::movements();
     for (int k = 0; k < kinds.size(); ++k) {
         const LotRule::Movement& m = kinds.at(k);
-        sql += u" UNION ALL SELECT substr(doc.%1, 1, 10), %2, '%3' || ifnull(doc.\"№docum\", ''), "
-               u"ifnull(l.quantity, 0), %7, l.id FROM %4 l JOIN %5 doc ON doc.id = l.%6 "
-               u"JOIN storage s ON s.id = l.id_storage LEFT JOIN ed_izmer eu ON eu.id = s.id_ed_izmer "
-               u"WHERE s.id_product = ? AND s.IDSS = ? AND ifnull(doc.status, 0) <> 0"_s.arg(
-                   m.date, QString::number(k + 1), words.value(k), m.lines, m.document, m.link, unit);
+        PostedLines lines(m, PostedLines::Lead::Lines, PostedLines::Order::Free);
+        lines.join(u"JOIN storage s ON s.id = l.id_storage LEFT JOIN ed_izmer eu ON eu.id = s.id_ed_izmer"_s)
+            .where(u"s.id_product = ? AND s.IDSS = ?"_s); // bound by the caller for every part, as the lots'
+        sql += u" UNION ALL "_s
+            + lines
+                  .select(
+                      u"substr(%1, 1, 10), %2, '%3' || ifnull(d.\"№docum\", ''), ifnull(l.quantity, 0), %4, l.id"_s.arg(
+                          lines.date(), QString::number(k + 1), words.value(k), unit))
+                  .sql;
     }
     return sql + u") WHERE d IS NOT NULL AND d <= ? ORDER BY d, kind, ord"_s;
 }

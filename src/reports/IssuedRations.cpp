@@ -6,6 +6,7 @@
 #include "sql/Sql.h"
 #include "store/LotMoney.h"
 #include "store/LotRule.h"
+#include "store/PostedLines.h"
 #include "widgets/ChoiceDialog.h"
 
 #include <QHash>
@@ -200,18 +201,19 @@ std::optional<IssuedRations> LoadIssuedRations(
         // what its expense documents total.
         std::vector<LotMoney::DraftLine> drafts;
         std::vector<std::pair<qint64, qint64>> documentAndType;
-        const bool costRead = Sql::forEachRow(db,
-            u"SELECT e.id_expence_docum, e.id_type_eating, e.id, e.id_storage, ifnull(e.quantity, 0), "
-            u"ifnull(s.cost, 0) FROM expense e JOIN expence_docum x ON x.id = e.id_expence_docum "
-            u"JOIN storage s ON s.id = e.id_storage LEFT JOIN receipt rc ON rc.id = s.id_receipt "
-            u"WHERE ifnull(x.status, 0) <> 0 AND "_s
-                + LotRule::countedCondition(u"s"_s, u"rc"_s) + u" AND e.id_expence_docum IN ("_s + kPeriodExpenses
-                + u")"_s,
-            period, [&](const QSqlQuery& q) {
-                documentAndType.push_back({ q.value(0).toLongLong(), q.value(1).toLongLong() });
-                drafts.push_back(
-                    { q.value(2).toLongLong(), q.value(3).toLongLong(), q.value(4).toDouble(), q.value(5).toDouble() });
-            });
+        // The issues come first among the movements.
+        const PostedLines::Query posted
+            = PostedLines(LotRule::movements().front(), PostedLines::Lead::Lines, PostedLines::Order::Free)
+                  .join(u"JOIN storage s ON s.id = l.id_storage LEFT JOIN receipt rc ON rc.id = s.id_receipt"_s)
+                  .where(LotRule::countedCondition(u"s"_s, u"rc"_s))
+                  .where(u"l.id_expence_docum IN ("_s + kPeriodExpenses + u")"_s, period)
+                  .select(u"l.id_expence_docum, l.id_type_eating, l.id, l.id_storage, ifnull(l.quantity, 0), "
+                          u"ifnull(s.cost, 0)"_s);
+        const bool costRead = Sql::forEachRow(db, posted.sql, posted.params, [&](const QSqlQuery& q) {
+            documentAndType.push_back({ q.value(0).toLongLong(), q.value(1).toLongLong() });
+            drafts.push_back(
+                { q.value(2).toLongLong(), q.value(3).toLongLong(), q.value(4).toDouble(), q.value(5).toDouble() });
+        });
         const auto amounts = costRead ? LotMoney::lineAmounts(db, LotMoney::Issue, drafts) : std::nullopt;
         if (!amounts)
             return std::nullopt;

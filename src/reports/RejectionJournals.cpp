@@ -13,6 +13,7 @@
 #include "sql/Sql.h"
 #include "store/LotBalances.h"
 #include "store/LotRule.h"
+#include "store/PostedLines.h"
 
 #include <QHash>
 #include <QLocale>
@@ -122,24 +123,26 @@ std::optional<std::vector<ReceivedLotRow>> ReceivedLots(
         if (lot.balance <= 0)
             usedUp.insert(lot.lotId);
     QHash<qint64, QDate> lastIssue;
-    QVariantList params { Sql::dateValue(usedUpAt) };
-    params << period;
-    if (!Sql::forEachRow(db,
-            u"SELECT e.id_storage, max(substr(x.ddate, 1, 10)) FROM expense e "
-            u"JOIN expence_docum x ON x.id = e.id_expence_docum WHERE ifnull(x.status, 0) <> 0 "
-            u"AND substr(x.ddate, 1, 10) <= ? AND e.id_storage IN (SELECT s.id "_s
-                + kLotsJoin + kPeriodLotsWhere + u") GROUP BY e.id_storage"_s,
-            params, [&](const QSqlQuery& q) { lastIssue.insert(q.value(0).toLongLong(), Sql::toDate(q.value(1))); }))
+    // The lines up to the day, of the period's lots.
+    const auto posted = [&](const LotRule::Movement& m) {
+        PostedLines lines(m, PostedLines::Lead::Lines, PostedLines::Order::Free);
+        lines.upTo(Sql::dateValue(usedUpAt)).lotsIn(u"SELECT s.id "_s + kLotsJoin + kPeriodLotsWhere, period);
+        return lines;
+    };
+    const PostedLines issues = posted(LotRule::movements().at(0));
+    const PostedLines::Query issued = issues.select(u"l.id_storage, max(substr(%1, 1, 10))"_s.arg(issues.date()));
+    if (!Sql::forEachRow(db, issued.sql + u" GROUP BY l.id_storage"_s, issued.params,
+            [&](const QSqlQuery& q) { lastIssue.insert(q.value(0).toLongLong(), Sql::toDate(q.value(1))); }))
         return std::nullopt;
     // The last day each lot was written off, with what and why.
     QHash<qint64, ReceivedLotRow::WriteOff> lastWriteOff;
-    if (!Sql::forEachRow(db,
-            u"SELECT w.id_storage, substr(d.wdate, 1, 10) AS day, sum(ifnull(w.quantity, 0)), "
-            u"group_concat(DISTINCT coalesce(nullif(trim(w.why), ''), nullif(trim(d.comment), ''))) "
-            u"FROM spisanie_point w JOIN spisanie d ON d.id = w.id_spisanie WHERE ifnull(d.status, 0) <> 0 "
-            u"AND substr(d.wdate, 1, 10) <= ? AND w.id_storage IN (SELECT s.id "_s
-                + kLotsJoin + kPeriodLotsWhere + u") GROUP BY w.id_storage, day ORDER BY w.id_storage, day"_s,
-            params, [&](const QSqlQuery& q) {
+    const PostedLines writeOffs = posted(LotRule::movements().at(1));
+    const PostedLines::Query writtenOff = writeOffs.select(
+        u"l.id_storage, substr(%1, 1, 10) AS day, sum(ifnull(l.quantity, 0)), "
+        u"group_concat(DISTINCT coalesce(nullif(trim(l.why), ''), nullif(trim(d.comment), '')))"_s.arg(
+            writeOffs.date()));
+    if (!Sql::forEachRow(db, writtenOff.sql + u" GROUP BY l.id_storage, day ORDER BY l.id_storage, day"_s,
+            writtenOff.params, [&](const QSqlQuery& q) {
                 lastWriteOff.insert(q.value(0).toLongLong(),
                     { Sql::toDate(q.value(1)), q.value(2).toDouble(),
                         q.value(3).toString().split(u',', Qt::SkipEmptyParts).join(u", "_s) });

@@ -8,6 +8,7 @@
 #include "store/LotBalances.h"
 #include "store/LotMoney.h"
 #include "store/LotRule.h"
+#include "store/PostedLines.h"
 
 #include <QLoggingCategory>
 #include <QSet>
@@ -217,28 +218,27 @@ std::optional<std::vector<PeriodLine>> readPeriodLines(Database& db, const State
     const QString nextDay = Sql::dateValue(scope.to.addDays(1));
     for (const LotRule::Movement& m : LotRule::movements()) {
         const bool issue = m.total == u"issued"_s;
-        QVariantList params;
-        QString sql;
-        if (upToEnd) {
-            sql = u"SELECT l.id_storage, l.quantity, d.%1 < ?, 0, l.id FROM "_s.arg(m.date);
-            params << from << nextDay;
-        } else {
-            sql = u"SELECT l.id_storage, l.quantity, (d.%1 >= ? OR d.%1 IS NULL), d.%1 IS NULL, l.id FROM "_s.arg(
-                m.date);
-            params << nextDay << from;
-        }
         // One product's lines come through its lots; the rest through the documents of the dates.
-        sql += (scope.product ? u"storage s CROSS JOIN %1 l ON l.id_storage = s.id CROSS JOIN %2 d ON d.id = l.%3 "_s
-                              : u"%2 d CROSS JOIN %1 l ON l.%3 = d.id "_s)
-                   .arg(m.lines, m.document, m.link);
-        sql += upToEnd ? u"WHERE d.status <> 0 AND d.%1 < ?"_s.arg(m.date)
-                       : u"WHERE d.status <> 0 AND (d.%1 >= ? OR d.%1 IS NULL)"_s.arg(m.date);
-        // Only whole-number lot ids name a lot, as in the running totals' join.
-        sql += u" AND typeof(l.id_storage) = 'integer'"_s;
-        if (scope.product) {
-            sql += u" AND s.id_product = ?"_s;
-            params << *scope.product;
+        PostedLines posted(m, scope.product ? PostedLines::Lead::Lots : PostedLines::Lead::Documents);
+        const QString date = posted.date();
+        QString columns;
+        QVariantList columnParams;
+        if (upToEnd) {
+            columns = u"l.id_storage, l.quantity, %1 < ?, 0, l.id"_s.arg(date);
+            columnParams << from;
+            posted.before(nextDay);
+        } else {
+            columns = u"l.id_storage, l.quantity, (%1 >= ? OR %1 IS NULL), %1 IS NULL, l.id"_s.arg(date);
+            columnParams << nextDay;
+            posted.from(from, PostedLines::Undated::Counted);
         }
+        // Only whole-number lot ids name a lot, as in the running totals' join.
+        posted.where(u"typeof(l.id_storage) = 'integer'"_s);
+        if (scope.product)
+            posted.where(u"s.id_product = ?"_s, { *scope.product });
+        const PostedLines::Query q = posted.select(columns, columnParams);
+        const QString& sql = q.sql;
+        const QVariantList& params = q.params;
         if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
                 lines.push_back(
                     { row.int64(0), issue, row.int64(2) != 0, row.int64(3) != 0, row.real(1), row.int64(4) });
@@ -533,21 +533,23 @@ QString StockMovementSelect(
     const int k = static_cast<int>(kind) - 1;
     const LotRule::Movement& m = LotRule::movements().at(k);
     // A write-off line may say why; an expense line says nothing of its own.
-    const QString who = m.lines == u"spisanie_point"_s ? u"ifnull(nullif(l.why, ''), ifnull(doc.comment, ''))"_s
-                                                       : u"ifnull(doc.comment, '')"_s;
+    const QString who = m.lines == u"spisanie_point"_s ? u"ifnull(nullif(l.why, ''), ifnull(d.comment, ''))"_s
+                                                       : u"ifnull(d.comment, '')"_s;
     // The period's documents by their date, then their lines and lots: a store's lots would lead
     // through every line of their lives. One product's few lots are left to the engine.
-    const QString join = scope.product ? u"JOIN"_s : u"CROSS JOIN"_s;
-    QString sql = u"SELECT substr(doc.%1, 1, 10), %2, doc.\"№docum\", %3, s.id, "
-                  u"s.id_product, ifnull(l.quantity, 0), l.id, doc.id, ifnull(s.id_ed_izmer, 0), ifnull(s.cost, 0), "
-                  u"ifnull(s.quantity, 0), %8 "
-                  u"FROM %5 doc %7 %4 l ON l.%6 = doc.id %7 storage s ON s.id = l.id_storage "
-                  u"LEFT JOIN receipt r ON r.id = s.id_receipt "
-                  u"WHERE ifnull(doc.status, 0) <> 0 AND doc.%1 >= ? AND doc.%1 < ? AND "_s.arg(
-                      m.date, QString::number(k + 1), who, m.lines, m.document, m.link, join, lotAmount)
-        + LotRule::countedCondition() + u" AND "_s + LotRule::dayExpression() + u" <= ?"_s;
-    params << from << Sql::dateValue(scope.to.addDays(1)) << to;
-    return sql + lotFilter(scope, params);
+    PostedLines lines(
+        m, PostedLines::Lead::Documents, scope.product ? PostedLines::Order::Free : PostedLines::Order::Kept);
+    lines.join((scope.product ? u"JOIN"_s : u"CROSS JOIN"_s)
+        + u" storage s ON s.id = l.id_storage LEFT JOIN receipt r ON r.id = s.id_receipt"_s);
+    lines.from(from, PostedLines::Undated::Left)
+        .before(Sql::dateValue(scope.to.addDays(1)))
+        .where(LotRule::countedCondition() + u" AND "_s + LotRule::dayExpression() + u" <= ?"_s, { to });
+    PostedLines::Query q = lines.select(
+        u"substr(%1, 1, 10), %2, d.\"№docum\", %3, s.id, "
+        u"s.id_product, ifnull(l.quantity, 0), l.id, d.id, ifnull(s.id_ed_izmer, 0), "
+        u"ifnull(s.cost, 0), ifnull(s.quantity, 0), %4"_s.arg(lines.date(), QString::number(k + 1), who, lotAmount));
+    params += q.params;
+    return q.sql + lotFilter(scope, params);
 }
 
 std::optional<std::vector<StockMovement>> ReadStockMovements(
@@ -679,14 +681,16 @@ std::optional<std::vector<UncountedLotDocument>> DocumentsWithUncountedLots(
         const LotRule::Movement& m = kinds.at(k);
         if (!sql.isEmpty())
             sql += u" UNION ALL "_s;
-        sql += u"SELECT DISTINCT substr(doc.%1, 1, 10), %2, doc.id, '%3' || ifnull(doc.\"№docum\", '') "
-               u"FROM %4 l JOIN %5 doc ON doc.id = l.%6 LEFT JOIN storage s ON s.id = l.id_storage "
-               u"LEFT JOIN receipt r ON r.id = s.id_receipt WHERE ifnull(doc.status, 0) <> 0 "
-               u"AND substr(doc.%1, 1, 10) BETWEEN ? AND ? AND (s.id IS NULL OR NOT "_s.arg(
-                   m.date, QString::number(k + 1), words.value(k), m.lines, m.document, m.link)
-            + LotRule::countedCondition() + u" OR substr(doc.%1, 1, 10) < "_s.arg(m.date) + LotRule::dayExpression()
-            + u")"_s;
-        params << Sql::dateValue(from) << Sql::dateValue(to);
+        PostedLines lines(m, PostedLines::Lead::Lines, PostedLines::Order::Free);
+        const QString day = u"substr(%1, 1, 10)"_s.arg(lines.date());
+        lines.join(u"LEFT JOIN storage s ON s.id = l.id_storage LEFT JOIN receipt r ON r.id = s.id_receipt"_s)
+            .daysBetween(Sql::dateValue(from), Sql::dateValue(to))
+            .where(u"(s.id IS NULL OR NOT "_s + LotRule::countedCondition() + u" OR "_s + day + u" < "_s
+                + LotRule::dayExpression() + u")"_s);
+        const PostedLines::Query q = lines.select(u"DISTINCT %1, %2, d.id, '%3' || ifnull(d.\"№docum\", '')"_s.arg(
+            day, QString::number(k + 1), words.value(k)));
+        sql += q.sql;
+        params += q.params;
     }
     sql += u" ORDER BY 1, 2, 3"_s;
     std::vector<UncountedLotDocument> documents;

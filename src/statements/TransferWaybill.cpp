@@ -16,6 +16,7 @@
 #include "sql/SqlRows.h"
 #include "statements/StatementData.h"
 #include "store/LotRule.h"
+#include "store/PostedLines.h"
 
 #include "store/LotMoney.h"
 
@@ -61,15 +62,17 @@ std::optional<std::vector<TransferWaybillDocument>> TransferWaybillDocuments(
     // Each document's sum adds its lines' amounts, the lots' one rule.
     std::vector<LotMoney::DraftLine> lines;
     QHash<qint64, qint64> documentOf;
-    const bool linesRead = Sql::forEachRawRow(db,
-        u"SELECT d.id, e.id, e.id_storage, ifnull(e.quantity, 0), ifnull(s.cost, 0) FROM expence_docum d "
-        u"JOIN expense e ON e.id_expence_docum = d.id JOIN storage s ON s.id = e.id_storage "
-        u"LEFT JOIN receipt r ON r.id = s.id_receipt WHERE "_s
-            + posted + LotRule::countedCondition(),
-        period, [&](const Sql::RowReader& row) {
-            documentOf.insert(row.int64(1), row.int64(0));
-            lines.push_back({ row.int64(1), row.int64(2), row.real(3), row.real(4) });
-        });
+    // The issues come first among the movements.
+    const PostedLines::Query issued
+        = PostedLines(LotRule::movements().front(), PostedLines::Lead::Documents, PostedLines::Order::Free)
+              .join(u"JOIN storage s ON s.id = l.id_storage LEFT JOIN receipt r ON r.id = s.id_receipt"_s)
+              .daysBetween(Sql::dateValue(from), Sql::dateValue(to))
+              .where(LotRule::countedCondition())
+              .select(u"d.id, l.id, l.id_storage, ifnull(l.quantity, 0), ifnull(s.cost, 0)"_s);
+    const bool linesRead = Sql::forEachRawRow(db, issued.sql, issued.params, [&](const Sql::RowReader& row) {
+        documentOf.insert(row.int64(1), row.int64(0));
+        lines.push_back({ row.int64(1), row.int64(2), row.real(3), row.real(4) });
+    });
     const auto amounts = linesRead ? LotMoney::lineAmounts(db, LotMoney::Issue, lines) : std::nullopt;
     if (!amounts)
         return std::nullopt;

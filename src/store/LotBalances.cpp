@@ -9,6 +9,7 @@
 #include "sql/TableChanges.h"
 #include "store/LotRule.h"
 #include "store/LotTotals.h"
+#include "store/PostedLines.h"
 
 #include <QHash>
 #include <QLoggingCategory>
@@ -53,28 +54,26 @@ QList<Movement> movements(const LotBalanceOptions& options)
 
 // The lines that count at D: of a posted document dated before the next day (its time plays no
 // part), less the excluded document and line.
-QString countedLines(const Movement& m, const QString& nextDay, QVariantList& params)
+PostedLines countedLines(const Movement& m, const QString& nextDay,
+    PostedLines::Lead lead = PostedLines::Lead::Documents, PostedLines::Order order = PostedLines::Order::Kept)
 {
-    QString sql = QStringLiteral("d.status <> 0 AND d.%1 < ?").arg(m.date);
-    params << nextDay;
-    if (m.excludedDocument) {
-        sql += QStringLiteral(" AND d.id <> ?");
-        params << *m.excludedDocument;
-    }
-    if (m.excludedLine) {
-        sql += QStringLiteral(" AND l.id <> ?");
-        params << *m.excludedLine;
-    }
-    return sql;
+    PostedLines lines(m, lead, order);
+    lines.before(nextDay);
+    if (m.excludedDocument)
+        lines.exceptDocument(*m.excludedDocument);
+    if (m.excludedLine)
+        lines.exceptLine(*m.excludedLine);
+    return lines;
 }
 
 // The sum of the lines of lot b.id that count at D, read from the index by lot: for a few lots.
 QString perLotSum(const Movement& m, const QString& nextDay, QVariantList& params)
 {
-    return QStringLiteral("ifnull((SELECT sum(l.quantity) FROM %1 l JOIN %2 d ON d.id = l.%3 WHERE l.id_storage = b.id "
-                          "AND ")
-               .arg(m.lines, m.document, m.link)
-        + countedLines(m, nextDay, params) + QStringLiteral("), 0)");
+    const PostedLines::Query q = countedLines(m, nextDay, PostedLines::Lead::Lines, PostedLines::Order::Free)
+                                     .lot(QStringLiteral("b.id"))
+                                     .select(QStringLiteral("sum(l.quantity)"));
+    params += q.params;
+    return QStringLiteral("ifnull((") + q.sql + QStringLiteral("), 0)");
 }
 
 // What the running total holds and does not count at D, as rows (id_storage, quantity): the lines
@@ -87,41 +86,44 @@ QString perLotSum(const Movement& m, const QString& nextDay, QVariantList& param
 QString heldNotCounted(const Movement& m, const QString& nextDay, QVariantList& params,
     const std::optional<QString>& laterNextDay = std::nullopt, bool byRow = false)
 {
-    auto held = [&](const QString& dated) {
-        QString sql = QStringLiteral("SELECT l.id_storage, l.quantity");
+    auto held = [&](PostedLines& lines) {
+        QString columns = QStringLiteral("l.id_storage, l.quantity");
+        QVariantList columnParams;
         if (laterNextDay) {
-            sql += QStringLiteral(", (d.%1 >= ? OR d.%1 IS NULL)").arg(m.date);
-            params << *laterNextDay;
+            columns += QStringLiteral(", (%1 >= ? OR %1 IS NULL)").arg(lines.date());
+            columnParams << *laterNextDay;
         }
-        return sql
-            + QStringLiteral(" FROM %1 d CROSS JOIN %2 l ON l.%3 = d.id WHERE d.status <> 0 AND ")
-                  .arg(m.document, m.lines, m.link)
-            + dated.arg(m.date);
+        const PostedLines::Query q = lines.select(columns, columnParams);
+        params += q.params;
+        return q.sql;
     };
     QString sql;
     if (byRow) {
-        sql = held(QStringLiteral("d.%1 >= ?"));
-        params << nextDay;
-        sql += QStringLiteral(" UNION ALL ") + held(QStringLiteral("d.%1 IS NULL"));
+        // One after the other: each adds its values to `params`.
+        PostedLines later(m);
+        sql = held(later.from(nextDay, PostedLines::Undated::Left));
+        PostedLines undated(m);
+        sql += QStringLiteral(" UNION ALL ") + held(undated.undatedOnly());
     } else {
-        sql = held(QStringLiteral("(d.%1 >= ? OR d.%1 IS NULL)"));
-        params << nextDay;
+        PostedLines notCounted(m);
+        sql = held(notCounted.from(nextDay, PostedLines::Undated::Counted));
     }
     if (m.excludedDocument) {
-        sql += QStringLiteral(" UNION ALL SELECT l.id_storage, l.quantity FROM %1 d CROSS JOIN %2 l "
-                              "ON l.%3 = d.id WHERE d.id = ? AND d.status <> 0 AND d.%4 < ?")
-                   .arg(m.document, m.lines, m.link, m.date);
-        params << *m.excludedDocument << nextDay;
+        const PostedLines::Query q = PostedLines(m)
+                                         .document(*m.excludedDocument)
+                                         .before(nextDay)
+                                         .select(QStringLiteral("l.id_storage, l.quantity"));
+        sql += QStringLiteral(" UNION ALL ") + q.sql;
+        params += q.params;
     }
     if (m.excludedLine) {
-        sql += QStringLiteral(" UNION ALL SELECT l.id_storage, l.quantity FROM %1 l JOIN %2 d ON d.id = l.%3 "
-                              "WHERE l.id = ? AND d.status <> 0 AND d.%4 < ?")
-                   .arg(m.lines, m.document, m.link, m.date);
-        params << *m.excludedLine << nextDay;
-        if (m.excludedDocument) {
-            sql += QStringLiteral(" AND d.id <> ?");
-            params << *m.excludedDocument;
-        }
+        PostedLines line(m, PostedLines::Lead::Lines, PostedLines::Order::Free);
+        line.line(*m.excludedLine).before(nextDay);
+        if (m.excludedDocument)
+            line.exceptDocument(*m.excludedDocument);
+        const PostedLines::Query q = line.select(QStringLiteral("l.id_storage, l.quantity"));
+        sql += QStringLiteral(" UNION ALL ") + q.sql;
+        params += q.params;
     }
     return sql;
 }
@@ -129,13 +131,16 @@ QString heldNotCounted(const Movement& m, const QString& nextDay, QVariantList& 
 // The sums of the lines per lot, as the CTE <m.cte>(id_storage, q), for every lot at once.
 QString lineSums(const Movement& m, LotBalances::LineSums form, const QString& nextDay, QVariantList& params)
 {
-    QString sql = m.cte + QStringLiteral(" AS (SELECT l.id_storage, sum(l.quantity) AS q FROM ");
+    QString sql = m.cte + QStringLiteral(" AS (");
     if (form == LotBalances::LineSums::UpToDate) {
         // The documents up to D from the index by date, and their lines from the index by document.
-        sql += QStringLiteral("%1 d CROSS JOIN %2 l ON l.%3 = d.id WHERE ").arg(m.document, m.lines, m.link)
-            + countedLines(m, nextDay, params);
+        const PostedLines::Query q
+            = countedLines(m, nextDay).select(QStringLiteral("l.id_storage, sum(l.quantity) AS q"));
+        sql += q.sql;
+        params += q.params;
     } else {
-        sql += QStringLiteral("(") + heldNotCounted(m, nextDay, params) + QStringLiteral(") l");
+        sql += QStringLiteral("SELECT l.id_storage, sum(l.quantity) AS q FROM (") + heldNotCounted(m, nextDay, params)
+            + QStringLiteral(") l");
     }
     return sql + QStringLiteral(" GROUP BY l.id_storage)");
 }
@@ -543,13 +548,9 @@ std::optional<CountedSums> countedByLot(Database& db, const LotBalanceOptions& o
     CountedSums sums;
     for (const Movement& m : movements(options)) {
         const bool issue = m.total == QLatin1String("issued");
-        QVariantList params;
-        const QString sql = QStringLiteral("SELECT l.id_storage, l.quantity FROM %1 d CROSS JOIN %2 l ON l.%3 = d.id "
-                                           "WHERE ")
-                                .arg(m.document, m.lines, m.link)
-            + countedLines(m, nextDay, params);
+        const PostedLines::Query q = countedLines(m, nextDay).select(QStringLiteral("l.id_storage, l.quantity"));
         // Only whole-number lot ids can name a lot, as in the join of the SQL form.
-        if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
+        if (!Sql::forEachRawRow(db, q.sql, q.params, [&](const Sql::RowReader& row) {
                 if (row.isInteger(0))
                     sums.add(row.int64(0), issue, row.real(1));
             }))
@@ -1199,10 +1200,11 @@ std::optional<LotLowest> LotBalances::lowestFrom(const LotBalanceOptions& option
     QList<QDate> days { options.date };
     const QString nextDay = Sql::dateValue(options.date.addDays(1));
     for (const LotRule::Movement& m : LotRule::movements()) {
-        const QString sql = QStringLiteral("SELECT DISTINCT substr(d.%1, 1, 10) FROM %2 l JOIN %3 d ON d.id = l.%4 "
-                                           "WHERE l.id_storage = ? AND d.status <> 0 AND d.%1 >= ?")
-                                .arg(m.date, m.lines, m.document, m.link);
-        if (!Sql::forEachRow(m_db, sql, { lotId, nextDay }, [&](const QSqlQuery& q) {
+        PostedLines lines(m, PostedLines::Lead::Lines, PostedLines::Order::Free);
+        const PostedLines::Query later = lines.lot(QStringLiteral("?"), { lotId })
+                                             .from(nextDay, PostedLines::Undated::Left)
+                                             .select(QStringLiteral("DISTINCT substr(%1, 1, 10)").arg(lines.date()));
+        if (!Sql::forEachRow(m_db, later.sql, later.params, [&](const QSqlQuery& q) {
                 const QDate day = Sql::toDate(q.value(0));
                 if (day.isValid() && !days.contains(day))
                     days << day;

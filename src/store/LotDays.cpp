@@ -5,6 +5,7 @@
 #include "store/LotBalances.h"
 #include "store/LotRule.h"
 #include "store/LotTotals.h"
+#include "store/PostedLines.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -74,28 +75,28 @@ std::optional<QHash<qint64, LotCourse>> from(Database& db, const QList<qint64>& 
     const QString firstDay = Sql::dateValue(day);
     for (const LotRule::Movement& m : LotRule::movements()) {
         const bool issue = m.total == QLatin1String("issued");
-        QVariantList params { firstDay };
-        params += ids;
+        PostedLines lines(m);
+        PostedLines::Query q
+            = lines.from(firstDay, PostedLines::Undated::Counted)
+                  .lotsIn(in, ids)
+                  .select(QStringLiteral("l.id_storage, substr(%1, 1, 10), l.quantity, d.id").arg(lines.date()));
+        q.sql += QStringLiteral(" ORDER BY d.id, l.id");
         // Undated documents count on no day.
-        if (!Sql::forEachRawRow(db,
-                QStringLiteral("SELECT l.id_storage, substr(d.%1, 1, 10), l.quantity, d.id %2 ORDER BY d.id, l.id")
-                    .arg(m.date, LotRule::postedLinesFrom(m, in)),
-                params, [&](const Sql::RowReader& row) {
-                    const auto lot = read.find(row.int64(0));
-                    if (lot == read.end())
-                        return;
-                    (issue ? lot->issuedBefore : lot->writtenOffBefore) -= row.real(2);
-                    if (row.isNull(1))
-                        return;
-                    Lot::Day& d = lot->days[row.utf8(1)];
-                    (issue ? d.issued : d.writtenOff) += row.real(2);
-                    const LotDocument document { issue ? LotDocument::Kind::Expense : LotDocument::Kind::WriteOff,
-                        row.int64(3) };
-                    const auto same
-                        = [&](const LotDocument& o) { return o.kind == document.kind && o.id == document.id; };
-                    if (std::none_of(d.documents.cbegin(), d.documents.cend(), same))
-                        d.documents << document;
-                }))
+        if (!Sql::forEachRawRow(db, q.sql, q.params, [&](const Sql::RowReader& row) {
+                const auto lot = read.find(row.int64(0));
+                if (lot == read.end())
+                    return;
+                (issue ? lot->issuedBefore : lot->writtenOffBefore) -= row.real(2);
+                if (row.isNull(1))
+                    return;
+                Lot::Day& d = lot->days[row.utf8(1)];
+                (issue ? d.issued : d.writtenOff) += row.real(2);
+                const LotDocument document { issue ? LotDocument::Kind::Expense : LotDocument::Kind::WriteOff,
+                    row.int64(3) };
+                const auto same = [&](const LotDocument& o) { return o.kind == document.kind && o.id == document.id; };
+                if (std::none_of(d.documents.cbegin(), d.documents.cend(), same))
+                    d.documents << document;
+            }))
             return std::nullopt;
     }
     const std::string first = Sql::dateValue(day).toStdString();

@@ -6,6 +6,7 @@
 #include "store/LotBalances.h"
 #include "store/LotRule.h"
 #include "store/LotTotals.h"
+#include "store/PostedLines.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -31,10 +32,10 @@ std::optional<bool> fewLinesAfter(Database& db, const QDate& day)
     QStringList parts;
     QVariantList params;
     for (const LotRule::Movement& m : LotRule::movements()) {
-        parts << QStringLiteral("SELECT 1 FROM %1 d CROSS JOIN %2 l ON l.%3 = d.id WHERE d.status <> 0 AND (d.%4 >= ? "
-                                "OR d.%4 IS NULL)")
-                     .arg(m.document, m.lines, m.link, m.date);
-        params << nextDay;
+        const PostedLines::Query q
+            = PostedLines(m).from(nextDay, PostedLines::Undated::Counted).select(QStringLiteral("1"));
+        parts << q.sql;
+        params += q.params;
     }
     params << kFewLaterLines + 1;
     qint64 count = 0;
@@ -303,15 +304,16 @@ bool LotLedger::load(const QList<qint64>& products)
     for (int kind = 0; kind < kinds.size(); ++kind) {
         const LotRule::Movement& m = kinds.at(kind);
         const bool issue = m.total == QLatin1String("issued");
-        if (!Sql::forEachRawRow(m_db,
-                QStringLiteral("SELECT l.id_storage, d.%1, l.quantity, d.id, l.id %2")
-                    .arg(m.date, LotRule::postedLinesFrom(m)),
-                { firstNextDay }, [&](const Sql::RowReader& row) {
-                    const auto lot = m_lots.constFind(row.int64(0));
-                    if (lot != m_lots.cend() && wanted.contains(lot->product))
-                        read.push_back({ lot->id, kind, row.isNull(1) ? std::string() : row.utf8(1), row.int64(3),
-                            row.int64(4), row.real(2), issue });
-                }))
+        PostedLines lines(m);
+        const PostedLines::Query q
+            = lines.from(firstNextDay, PostedLines::Undated::Counted)
+                  .select(QStringLiteral("l.id_storage, %1, l.quantity, d.id, l.id").arg(lines.date()));
+        if (!Sql::forEachRawRow(m_db, q.sql, q.params, [&](const Sql::RowReader& row) {
+                const auto lot = m_lots.constFind(row.int64(0));
+                if (lot != m_lots.cend() && wanted.contains(lot->product))
+                    read.push_back({ lot->id, kind, row.isNull(1) ? std::string() : row.utf8(1), row.int64(3),
+                        row.int64(4), row.real(2), issue });
+            }))
             return false;
     }
     std::sort(read.begin(), read.end(), [](const ReadLine& a, const ReadLine& b) {

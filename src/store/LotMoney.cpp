@@ -5,6 +5,7 @@
 #include "sql/SqlRows.h"
 #include "store/LotBalances.h"
 #include "store/LotRule.h"
+#include "store/PostedLines.h"
 
 #include <QSet>
 #include <algorithm>
@@ -152,29 +153,25 @@ bool readChunk(Database& db, const LineFilter& filter, const QList<qint64>& lots
     const QList<LotRule::Movement>& kinds = LotRule::movements();
     for (int k = 0; k < kinds.size(); ++k) {
         const LotRule::Movement& m = kinds.at(k);
-        QVariantList params;
-        QString sql;
+        const QString columns = u"l.id_storage, l.id, d.id, substr(d.%1, 1, 10), ifnull(l.quantity, 0)"_s.arg(m.date);
+        PostedLines lines(m, lots.isEmpty() ? PostedLines::Lead::Documents : PostedLines::Lead::Lines);
         if (lots.isEmpty()) {
             // Without named lots the documents are found by their date first, as the statements do.
-            sql = u"SELECT l.id_storage, l.id, d.id, substr(d.%1, 1, 10), ifnull(l.quantity, 0), "
-                  u"ifnull(s.quantity, 0), ifnull(s.cost, 0), %5 FROM %2 d CROSS JOIN %3 l ON l.%4 = d.id "
-                  u"CROSS JOIN storage s ON s.id = l.id_storage "
-                  u"WHERE ifnull(d.status, 0) <> 0 AND typeof(l.id_storage) = 'integer'"_s.arg(
-                      m.date, m.document, m.lines, m.link, own);
+            lines.join(u"CROSS JOIN storage s ON s.id = l.id_storage"_s).where(u"typeof(l.id_storage) = 'integer'"_s);
         } else {
             // The lines first, through their index by lot; their documents after.
-            sql = u"SELECT l.id_storage, l.id, d.id, substr(d.%1, 1, 10), ifnull(l.quantity, 0) FROM %3 l "
-                  u"CROSS JOIN %2 d ON d.id = l.%4 WHERE ifnull(d.status, 0) <> 0 AND l.id_storage IN (%5)"_s.arg(
-                      m.date, m.document, m.lines, m.link, Sql::idMarks(lots, params));
+            lines.lotsIn(lots);
         }
-        if (filter.upTo) {
-            sql += u" AND d.%1 < ?"_s.arg(m.date);
-            params << Sql::dateValue(filter.upTo->addDays(1));
-        } else if (filter.dated) {
-            sql += u" AND d.%1 IS NOT NULL"_s.arg(m.date);
-        }
+        if (filter.upTo)
+            lines.before(Sql::dateValue(filter.upTo->addDays(1)));
+        else if (filter.dated)
+            lines.datedOnly();
+        PostedLines::Query q = lines.select(
+            lots.isEmpty() ? columns + u", ifnull(s.quantity, 0), ifnull(s.cost, 0), "_s + own : columns);
         if (lots.isEmpty())
-            sql += lotFilter(filter, params);
+            q.sql += lotFilter(filter, q.params);
+        const QString& sql = q.sql;
+        const QVariantList& params = q.params;
         if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
                 const qint64 id = row.int64(0);
                 const auto it = lots.isEmpty() ? named.cend() : named.constFind(id);
@@ -312,18 +309,16 @@ bool forEachLot(Database& db, const std::optional<QDate>& upTo, const std::vecto
     rows.reserve(room);
     for (int k = 0; k < kinds.size(); ++k) {
         const LotRule::Movement& m = kinds.at(k);
-        QVariantList params;
         // The documents found by their date first: a day early in the data reads few.
-        QString sql = u"SELECT l.id_storage, l.id, d.id, d.%1, ifnull(l.quantity, 0) FROM %2 d "
-                      u"CROSS JOIN %3 l ON l.%4 = d.id WHERE ifnull(d.status, 0) <> 0 "
-                      u"AND typeof(l.id_storage) = 'integer'"_s.arg(m.date, m.document, m.lines, m.link);
-        if (upTo) {
-            sql += u" AND d.%1 < ?"_s.arg(m.date);
-            params << Sql::dateValue(upTo->addDays(1));
-        } else if (dated) {
-            sql += u" AND d.%1 IS NOT NULL"_s.arg(m.date);
-        }
-        if (!Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
+        PostedLines lines(m);
+        lines.where(u"typeof(l.id_storage) = 'integer'"_s);
+        if (upTo)
+            lines.before(Sql::dateValue(upTo->addDays(1)));
+        else if (dated)
+            lines.datedOnly();
+        const PostedLines::Query q
+            = lines.select(u"l.id_storage, l.id, d.id, %1, ifnull(l.quantity, 0)"_s.arg(lines.date()));
+        if (!Sql::forEachRawRow(db, q.sql, q.params, [&](const Sql::RowReader& row) {
                 const int s = slot(row.int64(0));
                 if (s < 0)
                     return;
@@ -406,20 +401,19 @@ bool assignPeriodLines(
         const QString marks = Sql::idMarks(ids.mid(i, kLotsPerRead), params);
         for (int k = 0; k < kinds.size(); ++k) {
             const LotRule::Movement& m = kinds.at(k);
-            QVariantList lineParams = params;
             // The lines through their index by lot; the period's own documents are told by the index that holds
             // their ids, and only the other lines' documents are looked at.
-            QString sql = u"SELECT l.id_storage, l.id, d.id, d.%1, ifnull(l.quantity, 0) FROM %2 l "
-                          u"CROSS JOIN %3 d ON d.id = l.%4 WHERE l.id_storage IN (%5)"_s.arg(
-                              m.date, m.lines, m.document, m.link, marks);
-            if (known[k + 1]) {
-                sql += u" AND l.%1 NOT IN (SELECT id FROM %2 WHERE ifnull(status, 0) <> 0 AND %3 >= ? AND %3 < ?)"_s
-                           .arg(m.link, m.document, m.date);
-                lineParams << fromDay << nextDay;
-            }
-            sql += u" AND ifnull(d.status, 0) <> 0 AND d.%1 < ?"_s.arg(m.date);
-            lineParams << nextDay;
-            if (!Sql::forEachRawRow(db, sql, lineParams, [&](const Sql::RowReader& row) {
+            PostedLines posted(m, PostedLines::Lead::Lines);
+            posted.lotsIn(marks, params);
+            if (known[k + 1])
+                posted.where(
+                    u"l.%1 NOT IN (SELECT id FROM %2 WHERE ifnull(status, 0) <> 0 AND %3 >= ? AND %3 < ?)"_s.arg(
+                        m.link, m.document, m.date),
+                    { fromDay, nextDay });
+            posted.before(nextDay);
+            const PostedLines::Query q
+                = posted.select(u"l.id_storage, l.id, d.id, %1, ifnull(l.quantity, 0)"_s.arg(posted.date()));
+            if (!Sql::forEachRawRow(db, q.sql, q.params, [&](const Sql::RowReader& row) {
                     // The date's day, its first ten characters as substr() takes them.
                     std::string text;
                     std::string_view day = row.utf8View(3).value_or(std::string_view());

@@ -65,16 +65,4 @@ const QList<Movement>& movements()
     return kinds;
 }
 
-QString postedLinesFrom(const Movement& m)
-{
-    return QStringLiteral("FROM %2 d CROSS JOIN %3 l ON l.%4 = d.id WHERE d.status <> 0 AND (d.%1 >= ? OR d.%1 IS "
-                          "NULL)")
-        .arg(m.date, m.document, m.lines, m.link);
-}
-
-QString postedLinesFrom(const Movement& m, const QString& lotsIn)
-{
-    return postedLinesFrom(m) + QStringLiteral(" AND l.id_storage IN (%1)").arg(lotsIn);
-}
-
 } // namespace LotRule

@@ -40,7 +40,8 @@ QStringList lotColumnNames();
 
 // A kind of movement out of a lot: the lines (each with id_storage and quantity in the lot's unit),
 // their link to the document, and the document's table and date. A line counts while its document
-// exists and is posted (status <> 0); the column of the running totals (LotTotals) it adds to.
+// exists and is posted (status <> 0; PostedLines reads them); the column of the running totals (LotTotals)
+// it adds to.
 struct Movement {
     QString lines;
     QString link;
@@ -51,12 +52,5 @@ struct Movement {
 
 // The issues (expense) and the write-offs (spisanie_point), in this order.
 const QList<Movement>& movements();
-
-// The posted lines of `m` on the lots of `lotsIn` (a list of marks, or a sub-select of lot ids) dated from
-// a day bound before those lots' marks, or undated: "FROM <document> d CROSS JOIN <lines> l ... WHERE ...",
-// for the caller's SELECT of d and l columns and its order.
-QString postedLinesFrom(const Movement& m, const QString& lotsIn);
-// The same over every lot, for a caller that reads many lots' lines by their documents' dates.
-QString postedLinesFrom(const Movement& m);
 
 } // namespace LotRule

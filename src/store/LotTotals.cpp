@@ -5,6 +5,7 @@
 #include "sql/SqlRows.h"
 #include "store/LotMoney.h"
 #include "store/LotRule.h"
+#include "store/PostedLines.h"
 
 #include <QLoggingCategory>
 #include <QSqlQuery>
@@ -174,10 +175,12 @@ bool rebuild(Database& db)
             sql += QStringLiteral(" UNION ALL ");
         first = false;
         const bool issue = m.total == QLatin1String("issued");
-        sql += QStringLiteral("SELECT l.id_storage, %1 AS i, %2 AS w FROM %3 l JOIN %4 d ON d.id = l.%5 "
-                              "WHERE ifnull(d.status, 0) <> 0 AND typeof(l.id_storage) = 'integer'")
-                   .arg(issue ? QStringLiteral("l.quantity") : QStringLiteral("0"),
-                       issue ? QStringLiteral("0") : QStringLiteral("l.quantity"), m.lines, m.document, m.link);
+        sql += PostedLines(m, PostedLines::Lead::Lines, PostedLines::Order::Free)
+                   .where(QStringLiteral("typeof(l.id_storage) = 'integer'"))
+                   .select(QStringLiteral("l.id_storage, %1 AS i, %2 AS w")
+                               .arg(issue ? QStringLiteral("l.quantity") : QStringLiteral("0"),
+                                   issue ? QStringLiteral("0") : QStringLiteral("l.quantity")))
+                   .sql;
     }
     sql += QStringLiteral(") GROUP BY id_storage ON CONFLICT(id) DO UPDATE SET issued = excluded.issued, "
                           "written_off = excluded.written_off");
