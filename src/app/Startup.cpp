@@ -21,12 +21,40 @@
 #include <QTemporaryFile>
 #include <csignal>
 #include <exception>
+#include <functional>
 
 Q_LOGGING_CATEGORY(lcStartup, "edokron.startup")
 
 namespace {
 const QString kPasswordKey = QStringLiteral("Passw");
 const QString& kDatabaseKey = Startup::DatabaseSettingKey;
+
+// A new database's windows, the time its questionnaire waits for the person told apart, so that the
+// start-up trace counts only the creation's own work.
+class CountedQuestionnaire : public NewDatabaseHost {
+public:
+    CountedQuestionnaire(NewDatabaseHost& host, std::function<void(const QElapsedTimer&)> waited)
+        : m_host(host)
+        , m_waited(std::move(waited))
+    {
+    }
+    bool askParameters(NewDatabaseAnswers& answers) override
+    {
+        QElapsedTimer waiting;
+        waiting.start();
+        const bool accepted = m_host.askParameters(answers);
+        m_waited(waiting);
+        return accepted;
+    }
+    void showProgress(const QString& label) override { m_host.showProgress(label); }
+    void setProgress(int value) override { m_host.setProgress(value); }
+    void setProgressLabel(const QString& text) override { m_host.setProgressLabel(text); }
+    void closeProgress() override { m_host.closeProgress(); }
+
+private:
+    NewDatabaseHost& m_host;
+    std::function<void(const QElapsedTimer&)> m_waited;
+};
 } // namespace
 
 Startup::Startup(Session& session, StartupHost& host)
@@ -149,10 +177,11 @@ Startup::Outcome Startup::run(const QStringList& arguments)
     // The start-up trace: where the time between the splash and a usable main window goes.
     QElapsedTimer step;
     step.start();
+    const qint64 waitedBefore = m_waitedMs;
     if (!openDatabase())
         return Outcome::Ended;
     m_session.databaseLife.NewDatabaseCreated = true;
-    qCInfo(lcStartup).noquote() << "database open in" << step.restart() << "ms";
+    qCInfo(lcStartup).noquote() << "database open in" << step.restart() - (m_waitedMs - waitedBefore) << "ms";
 
     if (!guarded([&] { m_host.showMainWindow(); }))
         return Outcome::Ended;
@@ -174,9 +203,12 @@ bool Startup::openDatabase()
                 opened = *restored && OpenDatabaseForUse(m_session, path);
                 return;
             }
+            QElapsedTimer waiting;
+            waiting.start();
             const Prompt::Answer answer = prompt.ask(QStringLiteral("Файл базы данных ") + path
                     + QStringLiteral(" не найден! Создать новую базу данных в этом месте?"),
                 Prompt::Buttons::YesNo, Prompt::Icon::Question);
+            waited(waiting);
             opened = answer == Prompt::Answer::Yes && createDatabaseAt(path);
             return;
         }
@@ -191,11 +223,14 @@ std::optional<bool> Startup::putBackKeptFile(const QString& path)
     if (kept.isEmpty())
         return std::nullopt;
     Prompt& prompt = *m_session.prompt;
+    QElapsedTimer waiting;
+    waiting.start();
     const Prompt::Answer answer = prompt.ask(QStringLiteral("Файл базы данных %1 не найден, но рядом с ним есть файл "
                                                             "%2: база данных, сохраненная перед восстановлением из "
                                                             "копии. Вернуть этот файл на место базы данных?")
                                                  .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(kept)),
         Prompt::Buttons::YesNo, Prompt::Icon::Question);
+    waited(waiting);
     if (answer != Prompt::Answer::Yes)
         return std::nullopt;
     // A rename within one folder: the kept file is either still where it was or in place.
@@ -214,5 +249,13 @@ bool Startup::createDatabaseAt(const QString& path)
     // half-made database at the path; it is open as the current database when this succeeds.
     PresetNewDatabaseHost presets;
     NewDatabaseHost* windows = m_host.newDatabaseWindows();
-    return CreateNewDatabase(m_session, path, windows ? *windows : presets) == -1;
+    CountedQuestionnaire counted(
+        windows ? *windows : presets, [this](const QElapsedTimer& waiting) { waited(waiting); });
+    return CreateNewDatabase(m_session, path, counted) == -1;
+}
+
+void Startup::waited(const QElapsedTimer& waiting)
+{
+    m_waitedMs += waiting.elapsed();
+    m_sinceWaiting.start();
 }

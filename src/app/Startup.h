@@ -44,8 +44,8 @@ public:
     // process's file-size limit is made to fail with its reason, as a write to a full disk does,
     // rather than end the program by the signal the system sends for it.
     Outcome run(const QStringList& arguments);
-    // How long run() waited for the person (the splash it waits for and the password window), in
-    // milliseconds: the start-up trace leaves it out.
+    // How long run() waited for the person (the splash it waits for, the password window, and a new
+    // database's question and questionnaire), in milliseconds: the start-up trace leaves it out.
     [[nodiscard]] qint64 waitedMs() const { return m_waitedMs; }
     // Runs from the end of the last wait for the person (the splash closing, the password given).
     [[nodiscard]] const QElapsedTimer& sinceWaiting() const { return m_sinceWaiting; }
@@ -77,6 +77,8 @@ private:
     // there is none or the person declined.
     [[nodiscard]] std::optional<bool> putBackKeptFile(const QString& path);
     void reportUnexpected(const QString& description);
+    // Counts a wait for the person that has just ended.
+    void waited(const QElapsedTimer& waiting);
     // Runs one step; an exception is reported and false returned.
     template <typename Step> bool guarded(Step&& step);
 

@@ -25,7 +25,7 @@ struct LineChangeRequest {
 };
 
 // Runs `change`, which writes the lines of the document, tells its own refusals and failures, and
-// returns whether it changed anything (false: nothing to keep, e.g. a record card closed unsaved).
+// returns whether it changed anything (false: nothing to keep, e.g. a record card whose save was refused).
 //
 // For a draft, an order, a day menu or a norm, `change` just runs. For a posted receipt, expense or
 // write-off the re-posting is asked first (from the document's day, or an earlier day still

@@ -113,6 +113,22 @@ std::optional<QString> PickerLeftOutNote(Database& db, const DishPickerRequest& 
            "его к диете: Справочники - Технологические карты - Блюда - Диеты."_s.arg(*count);
 }
 
+bool JoinNewCardToMenuType(Database& db, qint64 menuType, qint64 card)
+{
+    if (card <= 0 || menuType <= 0)
+        return true;
+    const LookupResult diet
+        = LookupValue(&db, u"SELECT status_diet FROM type_menu WHERE id = ?"_s, u"status_diet"_s, { menuType });
+    if (diet.failed())
+        return false;
+    if (!diet.hasValue() || !Sql::toBool(diet.value()))
+        return true;
+    return Sql::execute(db,
+        u"INSERT INTO complect (id_card_recipes, id_type_menu) SELECT ?, ? WHERE NOT EXISTS (SELECT 1 FROM complect "
+        "WHERE id_card_recipes = ? AND id_type_menu = ?)"_s,
+        { card, menuType, card, menuType });
+}
+
 QString PickerCaption(Database& db, qint64 menuType)
 {
     return LookupValue(

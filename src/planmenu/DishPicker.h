@@ -78,6 +78,11 @@ struct PickerDish {
 // and where to attach them; empty when none is left out that way, nullopt when the count fails.
 [[nodiscard]] std::optional<QString> PickerLeftOutNote(Database& db, const DishPickerRequest& request);
 
+// A card made with the picker's "Новая карта" while the menu type lists only its own dishes
+// (status_diet) joins that menu type's dishes at once, so that the picker offers it. Nothing for no
+// card (the editor closed unsaved) or another menu type; false when it cannot be read or written (logged).
+[[nodiscard]] bool JoinNewCardToMenuType(Database& db, qint64 menuType, qint64 card);
+
 // The caption: the menu type's name with its season, without "*".
 QString PickerCaption(Database& db, qint64 menuType);
 // "Тип довольствующихся: " and the short name of the type of eaters (with ". " and its menu type's name

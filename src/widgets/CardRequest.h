@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <optional>
 
 struct CardRequest {
@@ -67,6 +68,11 @@ struct CardRequest {
     qint64 MenuReqCellEaterType = 0;
     qint64 MenuReqCellProduct = 0;
     qint64 MenuReqLineId = 0;
+
+    // When set, the OK of a card holding a change runs its save through this and the card closes only
+    // when it returns true: a posted document's line asks about re-posting the store at that moment and
+    // re-posts it with the save. Unset: the card saves on its own.
+    std::function<bool(const std::function<bool()>& save)> SaveThrough = {};
 };
 
 struct CardResult {

@@ -3,6 +3,7 @@
 #include "database/DatabaseFile.h"
 #include "database/OpenOrCreateDatabase.h"
 #include "secrets/ProgramPassword.h"
+#include "seed/NewDatabase.h"
 #include "sql/Database.h"
 #include "support/StandardDatabase.h"
 #include "support/TestEnvironment.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -304,6 +306,27 @@ TEST(StartupTest, MissingDatabaseFileOffersANewOne)
             EXPECT_FALSE(s.databaseLife.NewDatabaseCreated);
         }
     }
+}
+
+// The questionnaire of a new database waits for the person: the start-up trace leaves that time out,
+// so that it shows what the creation itself took.
+TEST(StartupTest, TheNewDatabasesQuestionnaireCountsAsWaitingForThePerson)
+{
+    struct SlowQuestionnaire : RecordingHost {
+        struct Person : PresetNewDatabaseHost {
+            bool askParameters(NewDatabaseAnswers&) override
+            {
+                QThread::msleep(300);
+                return true;
+            }
+        } person;
+        NewDatabaseHost* newDatabaseWindows() override { return &person; }
+    } host;
+    TestEnvironment env;
+    env.prompt().answer(Prompt::Answer::Yes, QStringLiteral(" не найден!"));
+    Startup startup(env.session(), host);
+    ASSERT_EQ(startup.run({}), Startup::Outcome::MainWindowShown);
+    EXPECT_GE(startup.waitedMs(), 300);
 }
 
 // A restore of an older program killed between its renames left no database but the kept file:

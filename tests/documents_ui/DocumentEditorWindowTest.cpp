@@ -342,6 +342,59 @@ TEST_F(DocumentEditorWindowTest, APostedReceiptsLotIsCorrectedInTheCardUnlessItW
     EXPECT_EQ(window.lineList()->model()->index(0, 2).data().toString(), u"5"_s);
 }
 
+// A posted receipt's line card with an approved menu-requirement after it: opening and cancelling the
+// card asks nothing; the re-posting questions come with the OK that saves a change.
+TEST_F(DocumentEditorWindowTest, APostedLinesRepostingIsAskedWhenTheCardSavesNotWhenItOpens)
+{
+    Database& db = *env.session().db();
+    ASSERT_TRUE(Sql::execute(db, u"UPDATE MENUTR SET status = -1"_s));
+    const qint64 receipt = LookupValue(&db, u"SELECT id FROM receipt WHERE status <> 0"_s, u"id"_s).id();
+    const qint64 lot = LookupValue(&db, u"SELECT id FROM storage WHERE id_receipt = ?"_s, u"id"_s, { receipt }).id();
+    ASSERT_GT(lot, 0);
+    DocumentOpening opening;
+    opening.kind = WindowState::Receipts;
+    opening.RecordId = receipt;
+    frmPFSch window(env.session(), opening, &main);
+    ASSERT_TRUE(window.loaded());
+    window.lineList()->setCurrentIndex(window.lineList()->model()->index(0, 1));
+    const QString question = u"Изменения этого документа затрагивают партионный учет"_s;
+    int cards = 0;
+    qsizetype askedAtOpening = -1;
+    onNextCard(
+        [&](frmSD1& card) {
+            askedAtOpening = env.prompt().questions.size();
+            card.Cancel_Click();
+        },
+        &cards);
+    window.EditLine();
+    EXPECT_EQ(cards, 1);
+    EXPECT_EQ(askedAtOpening, 0);
+    EXPECT_TRUE(env.prompt().questions.isEmpty());
+
+    onNextCard(
+        [&](frmSD1& card) {
+            askedAtOpening = env.prompt().questions.size();
+            auto* field = qobject_cast<QLineEdit*>(card.FieldControl(2));
+            ASSERT_TRUE(field);
+            field->selectAll();
+            QTest::keyClicks(field, u"9"_s);
+            env.prompt().answer(Prompt::Answer::No, question);
+            card.Ok_Click();
+            if (card.isVisible())
+                card.done(QDialog::Rejected);
+        },
+        &cards);
+    window.EditLine();
+    EXPECT_EQ(cards, 2);
+    EXPECT_EQ(askedAtOpening, 0);
+    ASSERT_EQ(env.prompt().questions.size(), 1);
+    EXPECT_TRUE(env.prompt().questions.first().text.startsWith(question));
+    // Declined: the correction is kept and its day waits for the next re-posting.
+    EXPECT_DOUBLE_EQ(
+        LookupValue(&db, u"SELECT quantity FROM storage WHERE id = ?"_s, u"quantity"_s, { lot }).number(), 9);
+    EXPECT_EQ(CountRows(&db, u"SELECT 1 FROM repost_pending"_s), 1);
+}
+
 // A posted receipt's date moved in the editor past the day of a posted expense drawn from its lot:
 // the OK is refused whole, the stored date kept and the window left open with its change; a day
 // before the expense is taken, and the receipt's lot follows it.

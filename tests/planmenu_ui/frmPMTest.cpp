@@ -6,9 +6,11 @@
 #include "sql/Database.h"
 #include "sql/ListCodes.h"
 #include "sql/Sql.h"
+#include "support/ReferenceData.h"
 #include "support/StandardDatabase.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/WidgetLookup.h"
+#include "widgets/CardEditorOpening.h"
 #include "widgets/ui/WindowOpener.h"
 #include "widgets/ui/WindowRequests.h"
 
@@ -119,6 +121,42 @@ TEST_F(frmPMTest, ADishAddedThroughThePickerIsListedAndKept)
     EXPECT_TRUE(after.contains(u"Завтрак: Кефир"_s));
     // Opening the plan-menu again brings the same window forward.
     EXPECT_EQ(open(), w);
+}
+
+// "Новая карта" of the picker: the card editor is told the cell's type of eaters (its new card gets an
+// output for it), and a card saved for a menu type that lists its own dishes joins them at once.
+TEST_F(frmPMTest, ANewCardFromThePickerGetsTheCellsEaterTypeAndJoinsTheDiet)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE type_menu SET status_diet = -1 WHERE id = ?"_s, { menu }));
+    const qint64 eaters = id(u"SELECT id FROM type_eating WHERE id_type_menu = ? ORDER BY id"_s, { menu });
+    ASSERT_GT(eaters, 0);
+    qint64 handedEaters = -1;
+    qint64 saved = 0;
+    // The card editor saves a new card and closes.
+    opener.registerWindow(WindowKind::CardEditor, [&](Session& s) -> QWidget* {
+        CardEditorOpening* opening = s.CardEditorExchange;
+        if (!opening)
+            return nullptr;
+        handedEaters = opening->PlanCellEaterType;
+        saved = InsertRow(*db, u"card_recipes"_s, { { u"cname"_s, u"Суп новый"_s } });
+        opening->RecordId = saved;
+        opening->DialogResult = true;
+        return nullptr;
+    });
+    frmPM* w = open();
+    ASSERT_TRUE(w);
+    DishPickerRequest request;
+    request.AnalysisMenuType = menu;
+    request.PlanCellDay = day1;
+    request.PlanCellMeal = breakfast;
+    request.PlanCellEaterType = eaters;
+    frmSD1Map picker(env.session(), request, &opener, w);
+    click(picker, "cmdAddCard");
+    EXPECT_EQ(handedEaters, eaters);
+    ASSERT_GT(saved, 0);
+    EXPECT_EQ(
+        id(u"SELECT count(*) FROM complect WHERE id_card_recipes = ? AND id_type_menu = ?"_s, { saved, menu }), 1);
+    EXPECT_EQ(child<QLineEdit>(picker, u"Txt"_s)->text(), u"Суп новый"_s);
 }
 
 TEST_F(frmPMTest, TheToolbarMovesAndDeletesDishes)

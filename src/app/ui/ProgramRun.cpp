@@ -43,7 +43,7 @@ int RunProgram(Session& session, StartupWindows& windows, const QStringList& arg
                 qCInfo(lcProgramRun).noquote()
                     << "main window ready" << sinceWaiting.elapsed() << "ms after the splash closed,"
                     << started->elapsed() - waited << "ms after the program started, leaving out" << waited
-                    << "ms of waiting for the splash and the password";
+                    << "ms of waiting for the person";
             });
         return QApplication::exec();
     }

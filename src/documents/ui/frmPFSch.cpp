@@ -946,15 +946,14 @@ void frmPFSch::openLineEditor(qint64 recordId, bool copy)
         if (row >= 0 && recordId > 0)
             request.PresetLineProduct = cellFromEnd(row, 3).toLongLong();
     }
-    // A posted document's line is corrected with the store re-posted in the same transaction, the
-    // card's save included: a correction refused (a lot below zero) takes the saved line back.
-    CardResult result;
-    const bool kept = ChangeDocumentLines(m_session, lineChange(), [&] {
-        result = OpenRecordCard(m_session, request, this);
-        return result.DialogResult;
-    });
+    // A posted document's line is corrected with the store re-posted in the same transaction as the
+    // card's save, asked about when the card is saved, not when it opens: a correction refused (a lot
+    // below zero) takes the saved line back and leaves the card open.
+    request.SaveThrough
+        = [this](const std::function<bool()>& save) { return ChangeDocumentLines(m_session, lineChange(), save); };
+    const CardResult result = OpenRecordCard(m_session, request, this);
     ref();
-    if (kept)
+    if (result.DialogResult)
         selectLine(result.RecordId);
     m_list->setFocus();
 }

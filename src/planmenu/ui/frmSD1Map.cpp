@@ -5,6 +5,7 @@
 #include "sql/ListCodes.h"
 #include "sql/Sql.h"
 #include "widgets/CardEditorOpening.h"
+#include "widgets/Prerequisites.h"
 #include "widgets/ui/DesktopFiles.h"
 #include "widgets/ui/ElidingHeaderView.h"
 #include "widgets/ui/ListFiller.h"
@@ -364,15 +365,20 @@ void frmSD1Map::checkOutputBox()
 
 void frmSD1Map::addCard()
 {
-    if (!m_opener || !m_opener->canOpen(WindowState::TechCardEditor))
+    if (!m_opener || !m_opener->canOpen(WindowState::TechCardEditor) || !m_session.db()
+        || !EnsureFilled(m_session, WindowState::TechCards, [this] { m_opener->OpenTableWindow(); }))
         return;
     CardEditorOpening opening;
+    // The new card gets an output for the cell's type of eaters when it is saved.
+    opening.PlanCellEaterType = m_request.PlanCellEaterType;
     OpenCardEditor(m_session, *m_opener, opening);
     m_session.CurrentWindowState = WindowState::PlanMenu;
-    const qint64 card = opening.RecordId;
     Database* db = m_session.db();
     if (!db)
         return;
+    const qint64 card = opening.DialogResult ? opening.RecordId : 0;
+    if (!JoinNewCardToMenuType(*db, m_request.AnalysisMenuType, card) && m_session.prompt)
+        m_session.prompt->message(u"Не удалось добавить новое блюдо в список блюд диеты."_s, Prompt::Icon::Warning);
     m_byName->setChecked(true);
     m_search->setText(card > 0
             ? LookupValue(db, u"SELECT cname FROM card_recipes WHERE id = ?"_s, u"cname"_s, { card }).text()

@@ -660,7 +660,22 @@ void frmSD1::Ok_Click()
 {
     if (!m_saver)
         return;
-    const SaveOutcome outcome = m_saver->save(m_model);
+    SaveOutcome outcome;
+    // An OK with nothing to write needs nothing of its opener: nothing is asked, nothing re-posted.
+    const bool writes = m_model.CardChanged || m_model.request.RecordId <= 0 || m_model.request.CopyMode;
+    if (m_model.request.SaveThrough && writes) {
+        const bool kept = m_model.request.SaveThrough([&] {
+            outcome = m_saver->save(m_model);
+            return outcome.saved;
+        });
+        // Saved, then taken back by the opener (it told why): the card stays open with what was typed.
+        if (outcome.saved && !kept) {
+            outcome.saved = false;
+            m_model.CardChanged = true;
+        }
+    } else {
+        outcome = m_saver->save(m_model);
+    }
     // A refused write leaves the card for viewing only.
     if (m_model.CardReadOnly) {
         for (CardField& f : m_model.fields)
