@@ -1,11 +1,13 @@
 #include "documents/StoreDocumentPrint.h"
 #include "money/AmountInWords.h"
 #include "money/Money.h"
+#include "printing/ReportConvention.h"
 #include "reference/ReferenceDbTest.h"
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
+#include "sheets/XlsxWriter.h"
 #include "support/LibreOffice.h"
 #include "support/PrintedScale.h"
 
@@ -281,6 +283,29 @@ TEST_F(StoreDocumentPrintTest, AnOrderEndsItsSupplierLineWithTheSupplier)
     EXPECT_EQ(sheet.value(30, 34), 4.0);
     EXPECT_EQ(sheet.value(30, 46), 200.0);
     EXPECT_FALSE(sheet.value(3, 30).isValid()) << "an order names no director";
+}
+
+// A user's own template that names rows of its own to repeat keeps them.
+TEST_F(StoreDocumentPrintTest, AnOwnTemplateKeepsTheRowsItRepeats)
+{
+    const QString shipped = ReportTemplatePath(env.session().folder, u"Документ Расход"_s);
+    auto own = sheets::readXlsx(shipped);
+    ASSERT_TRUE(own) << shipped.toStdString();
+    own->activeSheet().pageSetup().titleFirstRow = 33;
+    own->activeSheet().pageSetup().titleLastRow = 34;
+    const QString folder = QDir(env.folder()).filePath(u"Шаблоны"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(sheets::writeXlsx(*own, QDir(folder).filePath(u"Документ Расход.xlsx"_s)));
+    StoreDocumentPrint document;
+    document.kind = W::Expenses;
+    document.id = 3;
+    document.number = u"Р-1"_s;
+    document.date = QDate(2026, 3, 6);
+    document.lines = { line(u"Морковь"_s, u"2"_s, u"кг"_s, u"90,00"_s, u"180,00"_s, 5) };
+    const auto book = print(document);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->activeSheet().pageSetup().titleFirstRow, 33);
+    EXPECT_EQ(book->activeSheet().pageSetup().titleLastRow, 34);
 }
 
 // Each kind of document of fifty rows as LibreOffice prints it with the fonts the setup installs: at three
