@@ -308,6 +308,13 @@ QString PrintStoreDocument(
         oneUnit = oneUnit && line.unit == lines.first().unit;
     }
 
+    // The line table's captions, the base row of the template, head every page of a long document; a
+    // template that names rows of its own to repeat keeps them.
+    if (check == TemplateCheck::Found && sheet.pageSetup().titleFirstRow == 0) {
+        sheet.pageSetup().titleFirstRow = base;
+        sheet.pageSetup().titleLastRow = base;
+    }
+
     const double totalSum = total.value();
     // Frames and totals.
     if (n > 0)

@@ -616,6 +616,9 @@ QString PrintChemicalComposition(Session& session, const QList<qint64>& dishes)
     int row = heading(sheet, *db, width, u"Химический состав блюд (на 100 г)"_s);
     const int top = row;
     captions(sheet, top, 1, columns);
+    // The captions head every page of a long list of dishes.
+    sheet.pageSetup().titleFirstRow = top;
+    sheet.pageSetup().titleLastRow = top;
     int number = 0;
     for (const Dish& d : read) {
         ++row;

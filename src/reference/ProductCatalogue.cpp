@@ -5,6 +5,7 @@
 #include "reference/ListPrint.h"
 #include "reference/ReferenceRowModel.h"
 #include "sheets/ExcelBorders.h"
+#include "sheets/PageLayout.h"
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
@@ -134,7 +135,15 @@ bool FillProductCatalogue(Database& db, Prompt& prompt, sheets::Worksheet& sheet
     if (count > 0) {
         sheets::ExcelBorders(sheet, { 3, 1, 3, last });
         sheets::ExcelBorders(sheet, { 4, 1, count + 3, last });
-        sheet.autoFitColumns(1, all ? 3 : last);
+        // The names fit their columns; the figures keep the template's widths, made for their captions
+        // wrapped, and a vitamin's column is as wide as its caption.
+        sheet.autoFitColumns(1, first);
+        for (int c = first + Fields; c <= last; ++c)
+            sheet.widenToFit(3, c);
+        // Many vitamins do not fit a page at a readable size: they run over pages across, the group, the
+        // number and the name repeated on each. LibreOffice draws the columns a little wider than their
+        // characters make them: they are laid out for a tenth above the readable scale.
+        sheets::LayOutPagesAcross(sheet, 1, last, 1, first, sheets::ReadableScale * 1.1);
         sheet.merge({ 1, 1, 1, last });
         sheet.setHorizontalAlignment({ 1, 1, 1, last }, sheets::HAlign::Center);
         sheet.setVerticalAlignment({ 1, 1, 1, last }, sheets::VAlign::Center);

@@ -380,6 +380,9 @@ QString printStatement(
         sheet.unmerge({ 3, 1, 3, headWidth });
         sheet.setHorizontalAlignment(Range::cell(3, 1), sheets::HAlign::Left);
     }
+    // The table's captions (the products' names and their units) head every page down.
+    sheet.pageSetup().titleFirstRow = row;
+    sheet.pageSetup().titleLastRow = row + 1;
     row = table.write(row, form == AccumulativeForm::RunningTotal) + 1;
     if (table.averaged()) {
         PlainForm::text(sheet, row, 1, AccumulativeAveragePriceNote);

@@ -171,6 +171,12 @@ QString PrintStockJournal(Session& session, const StoreProductRequest& request)
         sheet.setRowHeight(top, 26);
         row = WriteMovementTable(sheet, top, Width, s, openingText, u"Итого"_s, true);
         row += 2;
+        // A journal of one product is one table: its product line and captions head every page. The
+        // tables of several products each have their own, and a sheet repeats one range of rows only.
+        if (sections.size() == 1) {
+            sheet.pageSetup().titleFirstRow = top - 1;
+            sheet.pageSetup().titleLastRow = top;
+        }
     }
     const double widths[] = { 6, 11, 20, 26, 11, 11, 11 };
     for (int c = 0; c < Width; ++c)

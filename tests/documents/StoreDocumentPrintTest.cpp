@@ -1,11 +1,14 @@
 #include "documents/StoreDocumentPrint.h"
 #include "money/AmountInWords.h"
 #include "money/Money.h"
+#include "printing/ReportConvention.h"
 #include "reference/ReferenceDbTest.h"
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
+#include "sheets/XlsxWriter.h"
+#include "support/LibreOffice.h"
 #include "support/PrintedScale.h"
 
 #include <QDir>
@@ -282,19 +285,48 @@ TEST_F(StoreDocumentPrintTest, AnOrderEndsItsSupplierLineWithTheSupplier)
     EXPECT_FALSE(sheet.value(3, 30).isValid()) << "an order names no director";
 }
 
-// Each kind of document as LibreOffice prints it with the fonts the setup installs: at three quarters of
-// its size or more on A4.
+// A user's own template that names rows of its own to repeat keeps them.
+TEST_F(StoreDocumentPrintTest, AnOwnTemplateKeepsTheRowsItRepeats)
+{
+    const QString shipped = ReportTemplatePath(env.session().folder, u"Документ Расход"_s);
+    auto own = sheets::readXlsx(shipped);
+    ASSERT_TRUE(own) << shipped.toStdString();
+    own->activeSheet().pageSetup().titleFirstRow = 33;
+    own->activeSheet().pageSetup().titleLastRow = 34;
+    const QString folder = QDir(env.folder()).filePath(u"Шаблоны"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(sheets::writeXlsx(*own, QDir(folder).filePath(u"Документ Расход.xlsx"_s)));
+    StoreDocumentPrint document;
+    document.kind = W::Expenses;
+    document.id = 3;
+    document.number = u"Р-1"_s;
+    document.date = QDate(2026, 3, 6);
+    document.lines = { line(u"Морковь"_s, u"2"_s, u"кг"_s, u"90,00"_s, u"180,00"_s, 5) };
+    const auto book = print(document);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->activeSheet().pageSetup().titleFirstRow, 33);
+    EXPECT_EQ(book->activeSheet().pageSetup().titleLastRow, 34);
+}
+
+// Each kind of document of fifty rows as LibreOffice prints it with the fonts the setup installs: at three
+// quarters of its size or more on A4, the line table's captions heading every page.
 TEST_F(StoreDocumentPrintTest, EveryKindReadsOnA4AsLibreOfficePrintsIt)
 {
+    constexpr int Lines = 50;
     const qint64 writeOff
         = insert(u"spisanie"_s, { { u"wdate"_s, u"2026-03-06"_s }, { u"status"_s, 0 }, { u"№docum"_s, u"С-9"_s } });
     const qint64 lot = insert(u"storage"_s,
-        { { u"id_product"_s, d.potato }, { u"id_ed_izmer"_s, d.kg }, { u"IDSS"_s, d.store }, { u"quantity"_s, 50 },
+        { { u"id_product"_s, d.potato }, { u"id_ed_izmer"_s, d.kg }, { u"IDSS"_s, d.store }, { u"quantity"_s, 500 },
             { u"cost"_s, 20.5 }, { u"status"_s, -1 } });
-    insert(u"spisanie_point"_s,
-        { { u"id_spisanie"_s, writeOff }, { u"id_storage"_s, lot }, { u"quantity"_s, 2 }, { u"why"_s, u"порча"_s } });
+    // Each reason prints a row of its own.
+    for (int i = 1; i <= Lines; ++i)
+        insert(u"spisanie_point"_s,
+            { { u"id_spisanie"_s, writeOff }, { u"id_storage"_s, lot }, { u"quantity"_s, 2 },
+                { u"why"_s, u"порча "_s + QString::number(i) } });
     QStringList paths;
     for (const W kind : { W::Receipts, W::Orders, W::WriteOffs, W::Expenses }) {
+        const StoreDocumentGrid grid = StoreDocumentGridOf(kind);
+        SCOPED_TRACE(grid.kindWord.toStdString());
         StoreDocumentPrint document;
         document.kind = kind;
         document.id = kind == W::WriteOffs ? writeOff : 3;
@@ -302,12 +334,23 @@ TEST_F(StoreDocumentPrintTest, EveryKindReadsOnA4AsLibreOfficePrintsIt)
         document.date = QDate(2026, 3, 6);
         document.supplier = u"ООО Поставка овощей и фруктов"_s;
         const int sum = kind == W::Receipts ? 10 : 5;
-        document.lines
-            = { line(u"Картофель свежий продовольственный"_s, u"12,5"_s, u"кг"_s, u"20,50"_s, u"256,25"_s, sum),
-                  line(u"Морковь"_s, u"2"_s, u"кг"_s, u"90,00"_s, u"180,00"_s, sum) };
+        for (int i = 1; i <= Lines; ++i)
+            document.lines << line(u"Картофель свежий продовольственный, партия "_s + QString::number(i), u"12,5"_s,
+                u"кг"_s, u"20,50"_s, u"256,25"_s, sum);
         QString path;
-        ASSERT_TRUE(print(document, &path)) << StoreDocumentGridOf(kind).kindWord.toStdString();
+        const auto book = print(document, &path);
+        ASSERT_TRUE(book);
         paths << path;
+        const sheets::Worksheet& sheet = book->activeSheet();
+        EXPECT_EQ(sheet.pageSetup().titleFirstRow, grid.baseRow);
+        EXPECT_EQ(sheet.pageSetup().titleLastRow, grid.baseRow);
+        EXPECT_EQ(sheet.text(grid.baseRow, 2), u"Наименование продукта"_s);
+        const auto pages = LibreOfficePrintedPages(path);
+        if (!pages)
+            GTEST_SKIP() << "LibreOffice is not installed";
+        ASSERT_GE(pages->size(), 2);
+        for (const QString& page : *pages)
+            EXPECT_TRUE(page.contains(u"Наименование продукта"_s)) << page.toStdString();
     }
     // The documents' templates set them in Arial 9.
     ExpectReadableOnA4(paths, {}, u"Arial"_s, 9);

@@ -322,6 +322,10 @@ TEST_F(DishPrintoutsTest, ChemicalCompositionPer100g)
         EXPECT_EQ(sheet.value(borsch, 3 + i), expected[i]) << i;
     EXPECT_EQ(sheet.value(borsch + 1, 2), u"Бульон овощной"_s);
     EXPECT_EQ(sheet.value(borsch + 1, 1), 2.0);
+    // The captions' row heads every page.
+    EXPECT_EQ(sheet.pageSetup().titleFirstRow, borsch - 1);
+    EXPECT_EQ(sheet.pageSetup().titleLastRow, borsch - 1);
+    EXPECT_EQ(sheet.value(borsch - 1, 2), u"Блюдо"_s);
     EXPECT_TRUE(PrintChemicalComposition(env.session(), {}).isEmpty());
 }
 

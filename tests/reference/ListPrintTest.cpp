@@ -7,8 +7,11 @@
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
+#include "sql/Sql.h"
 #include "sql/TableRegistry.h"
+#include "support/LibreOffice.h"
 #include "support/PrintedScale.h"
+#include "support/ReferenceData.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnvironment.h"
 
@@ -264,6 +267,75 @@ TEST(ListPrint, EveryListReadsOnA4AsLibreOfficePrintsIt)
         if (!entry || code == WindowState::Products || code == WindowState::PlannedDays)
             continue;
         print(code, *entry);
+    }
+    ExpectReadableOnA4(paths, names, u"Calibri"_s, 11);
+}
+
+// The catalogue of products (of every group and of the chosen one) and the planned days, each of pages
+// down, as their windows ask for them: readable on A4 as LibreOffice prints them, the captions heading
+// every page.
+TEST(ListPrint, TheCatalogueAndThePlannedDaysReadOnA4)
+{
+    TestEnvironment env;
+    Database& db = env.createDatabase();
+    const ReferenceData d = ReferenceData::fill(db);
+    // The nutrients every new file takes part in the calculations with, besides the fixture's C and A.
+    ASSERT_TRUE(Sql::execute(db, u"UPDATE vitamin SET ispCard = -1 WHERE id = ?"_s, { d.iron }));
+    for (const char* name : { "B1", "B2", "Ca" })
+        InsertRow(db, u"vitamin"_s,
+            { { u"vname"_s, u"Витамин "_s + QString::fromUtf8(name) }, { u"shname"_s, QString::fromUtf8(name) },
+                { u"ispCard"_s, -1 } });
+    for (int i = 1; i <= 130; ++i)
+        InsertRow(db, u"products"_s,
+            { { u"pname"_s, u"Огурцы грунтовые свежие, сорт "_s + QString::number(i) },
+                { u"id_product_group"_s, i % 2 ? d.vegetables : d.dairy }, { u"id_ed_izmer"_s, d.kg },
+                { u"schif"_s, u"0"_s + QString::number(1000 + i) }, { u"protein"_s, 0.8 }, { u"fat"_s, 0.1 },
+                { u"carbohyd"_s, 2.5 }, { u"calories"_s, 14 }, { u"time_storage"_s, 10 }, { u"time_period"_s, 2 },
+                { u"rule_okr"_s, 3 }, { u"procNe"_s, 5 }, { u"plpris"_s, 120.5 } });
+    env.prompt().messages.clear();
+    env.prompt().questions.clear();
+
+    const auto request = [](WindowState code) {
+        ListPrintRequest r;
+        r.code = code;
+        r.filterChosen = true;
+        return r;
+    };
+    QStringList paths;
+    QStringList names;
+    for (const bool allGroups : { true, false }) {
+        ListPrintRequest catalogue = request(WindowState::Products);
+        catalogue.filterText = u"Овощи"_s;
+        catalogue.filterKey = d.vegetables;
+        env.prompt().answer(allGroups ? Prompt::Answer::Yes : Prompt::Answer::No);
+        paths << PrintReferenceList(env.session(), catalogue, {});
+        names << (allGroups ? u"Продукты все"_s : u"Продукты по выбранной группе"_s);
+    }
+    ListPrintRequest days = request(WindowState::PlannedDays);
+    days.filterText = u"Основное"_s;
+    days.main.captions = { u"День"_s, u"id"_s };
+    for (int i = 1; i <= 70; ++i)
+        days.main.rows << QStringList { u"День "_s + QString::number(i) };
+    days.main.selected = { 0 };
+    env.prompt().answer(Prompt::Answer::Yes);
+    paths << PrintReferenceList(env.session(), days, {});
+    names << u"Плановые дни"_s;
+
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(names.at(i).toStdString());
+        ASSERT_FALSE(paths.at(i).isEmpty());
+        const auto book = sheets::readXlsx(paths.at(i));
+        ASSERT_TRUE(book);
+        const sheets::PageSetup& page = book->activeSheet().pageSetup();
+        EXPECT_EQ(page.titleFirstRow, 3);
+        EXPECT_EQ(page.titleLastRow, 3);
+        const auto pages = LibreOfficePrintedPages(paths.at(i));
+        if (!pages)
+            GTEST_SKIP() << "LibreOffice is not installed";
+        ASSERT_GE(pages->size(), 2);
+        const QString caption = i < 2 ? u"Наименование"_s : u"№ п/п"_s;
+        for (const QString& text : *pages)
+            EXPECT_TRUE(text.contains(caption)) << text.toStdString();
     }
     ExpectReadableOnA4(paths, names, u"Calibri"_s, 11);
 }

@@ -482,8 +482,9 @@ TEST_F(AccumulativeTest, AnUnreadableTemplateEndsTheStatutoryStatement)
     EXPECT_TRUE(QDir(env.folder()).entryList({ "*.xlsx" }, QDir::Files).isEmpty());
 }
 
-// Fifty-five products of a month on A4: over pages across at a readable size, the documents' columns
-// on every page, the title, the organisation's whole name and the codes on the first.
+// Fifty-five products and sixty more documents of a month on A4: over pages across and down at a
+// readable size, the documents' columns and the table's captions on every page, the title, the
+// organisation's whole name and the codes on the first.
 TEST_F(AccumulativeTest, ManyProductsRunOverReadablePagesAcross)
 {
     const QString name = "Государственное бюджетное учреждение здравоохранения «Городская клиническая больница "
@@ -495,6 +496,13 @@ TEST_F(AccumulativeTest, ManyProductsRunOverReadablePagesAcross)
         const qint64 product = InsertRow(*db, "products",
             { { "pname", "Продукт " + QString::number(i + 1) }, { "id_ed_izmer", kg }, { "rule_okr", 3 } });
         expenseLine(document, lot(product, 10, Last, r1, 50), 1);
+    }
+    const qint64 farm = InsertRow(*db, "supplier", { { "sname", "Ферма" } });
+    for (int i = 0; i < 60; ++i) {
+        const QDate day = First.addDays(i % 28);
+        const qint64 issue = expenseDocument(day, true);
+        numberDocument("expence_docum", issue, "Р-Д" + QString::number(i + 1));
+        expenseLine(issue, lot(potato, 1, Last, receiptFrom(day, farm, "П-Д" + QString::number(i + 1)), 40), 1);
     }
     const struct {
         bool expense;
@@ -523,6 +531,11 @@ TEST_F(AccumulativeTest, ManyProductsRunOverReadablePagesAcross)
         EXPECT_GT(page.fitWidth, 1);
         EXPECT_EQ(page.titleFirstColumn, 1);
         EXPECT_EQ(page.titleLastColumn, documents);
+        // The captions' row (the products' names) and the units' row below it.
+        const int captions = c.form == AccumulativeForm::Okud ? 10 : page.titleFirstRow;
+        EXPECT_EQ(sheet.text(captions, 3), "Документ");
+        EXPECT_EQ(page.titleFirstRow, captions);
+        EXPECT_EQ(page.titleLastRow, captions + 1);
         double width = 0, titles = 0;
         for (int column = 1; column <= last; ++column) {
             width += sheets::ColumnPoints(sheet.columnWidth(column));
@@ -534,7 +547,8 @@ TEST_F(AccumulativeTest, ManyProductsRunOverReadablePagesAcross)
         const auto pages = LibreOfficePrintedPages(path);
         if (!pages)
             GTEST_SKIP() << "LibreOffice is not installed";
-        ASSERT_GT(pages->size(), 1);
+        // Pages down as well as across.
+        ASSERT_GT(pages->size(), page.fitWidth);
         const QString first = pages->first().simplified();
         EXPECT_TRUE(first.contains(c.title)) << first.toStdString();
         EXPECT_TRUE(first.contains("д. 8")) << first.toStdString();

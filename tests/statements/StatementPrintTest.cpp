@@ -274,6 +274,36 @@ TEST_F(StatementPrintTest, TheBookKeepsACardTogetherOrRepeatsItsHeadOnTheNextPag
     }
 }
 
+// A journal of one product is one long table: its product line and captions head every page. The
+// journal of every product stacks a table per product and repeats no rows.
+TEST_F(StatementPrintTest, AJournalOfOneProductRepeatsItsHeadOnEveryPage)
+{
+    for (int k = 0; k < 70; ++k)
+        expenseLine(expenseDocument(QDate(2026, 3, 1 + k % 28), true), potatoLot, 0.01);
+    StoreProductRequest one = ofStore();
+    one.scope.product = potato;
+    const QString path = PrintStockJournal(env.session(), one);
+    const auto book = read(path);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    const int captions = rowOf(sheet, 2, u"Дата"_s);
+    ASSERT_GT(captions, 0);
+    EXPECT_TRUE(sheet.text(captions - 1, 1).startsWith(u"Продукт: Картофель"_s));
+    EXPECT_EQ(sheet.pageSetup().titleFirstRow, captions - 1);
+    EXPECT_EQ(sheet.pageSetup().titleLastRow, captions);
+
+    const auto every = read(PrintStockJournal(env.session(), ofStore()));
+    ASSERT_TRUE(every);
+    EXPECT_EQ(every->activeSheet().pageSetup().titleFirstRow, 0);
+
+    const auto pages = LibreOfficePrintedPages(path);
+    if (!pages)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_GE(pages->size(), 2);
+    for (const QString& page : *pages)
+        EXPECT_TRUE(page.contains(u"Продукт: Картофель"_s) && page.contains(u"Документ"_s)) << page.toStdString();
+}
+
 TEST_F(StatementPrintTest, AStoreThatDoesNotExistIsRefusedAndNothingIsSaved)
 {
     const qint64 gone = otherStore + 1000;
