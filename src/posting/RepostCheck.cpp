@@ -5,10 +5,10 @@
 #include "money/NumberInput.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
-#include "store/LotTotals.h"
 #include "sql/Sql.h"
 #include "sql/SqlRows.h"
 #include "store/LotRule.h"
+#include "store/LotTotals.h"
 #include "store/PostedLines.h"
 #include "store/RepostPending.h"
 
