@@ -104,38 +104,46 @@ struct Seen {
     QElapsedTimer sincePrint;
     double printMs = -1;
     qint64 atMessageKb = 0;
-    QString message;
-    QString unexpected; // a modal window the run does not answer
+    bool saved = false;
 };
+
+// A window the run does not expect ends it: it would wait for an answer that never comes.
+[[noreturn]] void unexpected(const QWidget& window, const QString& text = {})
+{
+    std::fprintf(stderr, "unexpected window: %s %s %s\n", window.metaObject()->className(),
+        qUtf8Printable(window.windowTitle()), qUtf8Printable(text));
+    std::fflush(stderr);
+    std::_Exit(1);
+}
 
 // Answers the modal windows of the print as a person would: the statement's dialog, then its message.
 void answerModals(Seen& seen)
 {
     auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, &seen] {
+    QObject::connect(poll, &QTimer::timeout, poll, [&seen] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal)
             return;
         if (auto* dialog = qobject_cast<frmInput*>(modal)) {
-            dialog->findChild<DateField*>(QStringLiteral("DTP3"))->setDate(BenchAccumulativeYear);
-            dialog->findChild<DateField*>(QStringLiteral("DTP1"))
-                ->setDate(BenchAccumulativeYear.addYears(1).addDays(-1));
+            auto* from = dialog->findChild<DateField*>(QStringLiteral("DTP3"));
+            auto* to = dialog->findChild<DateField*>(QStringLiteral("DTP1"));
             auto* store = dialog->findChild<QComboBox*>(QStringLiteral("Cmb1"));
+            auto* print = dialog->findChild<QPushButton*>(QStringLiteral("bPrint"));
+            if (!from || !to || !store || !print || seen.sincePrint.isValid())
+                unexpected(*dialog);
+            from->setDate(BenchAccumulativeYear);
+            to->setDate(BenchAccumulativeYear.addYears(1).addDays(-1));
             store->setCurrentIndex(store->findText(QString::fromUtf8(BenchAccumulativeStoreName)));
             seen.sincePrint.start();
-            dialog->findChild<QPushButton*>(QStringLiteral("bPrint"))->click();
+            print->click();
             return;
         }
         auto* box = qobject_cast<QMessageBox*>(modal);
-        if (!box) {
-            seen.unexpected = QString::fromLatin1(modal->metaObject()->className()) + u' ' + modal->windowTitle();
-            poll->stop();
-            modal->close();
-            return;
-        }
-        if (seen.message.isEmpty()) {
+        if (!box || !box->text().contains(QStringLiteral("сохранена в файле")))
+            unexpected(*modal, box ? box->text() : QString());
+        if (!seen.saved) {
+            seen.saved = true;
             seen.printMs = static_cast<double>(seen.sincePrint.nsecsElapsed()) / 1e6;
-            seen.message = box->text();
             // Open a while, as a person reads it; closed when that is over.
             QTimer::singleShot(kMessageOpenMs, box, [box] { box->accept(); });
         }
@@ -177,13 +185,10 @@ int printInProgram(const QString& folder, const QString& database)
         workbookKb += QFileInfo(it.next()).size() / 1024;
     std::printf("max_rss_kb=%ld before_kb=%lld at_message_kb=%lld print_ms=%.1f workbook_kb=%lld\n", usage.ru_maxrss,
         beforeKb, seen.atMessageKb, seen.printMs, workbookKb);
-    if (!seen.unexpected.isEmpty())
-        std::fprintf(stderr, "unexpected window: %s\n", qUtf8Printable(seen.unexpected));
-    std::fprintf(stderr, "message: %s\n", qUtf8Printable(seen.message));
     std::fflush(stdout);
     windows.mainWindow()->close();
     settle();
-    return seen.unexpected.isEmpty() && workbookKb > 0 ? 0 : 1;
+    return seen.saved && workbookKb > 0 ? 0 : 1;
 }
 
 struct Fixture {
