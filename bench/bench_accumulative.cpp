@@ -17,6 +17,7 @@
 //    when it returns (held_mb, to be a tenth of that at most) are printed, with memory_met; so are what it
 //    holds while its "saved" message is open (at_message_mb: its figures and workbook gone by then) and the
 //    process's maximum resident size so far (max_rss_mb, as GNU time -v gives it; goal under 300 MB).
+#include "BenchAccumulativeStore.h"
 #include "BenchDatabase.h"
 #include "BenchGoal.h"
 #include "BenchStore.h"
@@ -41,7 +42,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <malloc.h>
-#include <random>
 #include <sys/resource.h>
 #include <thread>
 #include <tuple>
@@ -389,12 +389,8 @@ void BM_PrintAccumulativeMonth(benchmark::State& state)
 }
 BENCHMARK(BM_PrintAccumulativeMonth)->Unit(benchmark::kMillisecond);
 
-// A year of a large store: 3,459 products with a lot each, and 3,062 posted expense documents of 30 lines
-// on products drawn at random, so that every product has a column.
-constexpr int kLargeProducts = 3459;
-constexpr int kLargeDocuments = 3062;
-constexpr int kLinesPerDocument = 30;
-const QDate kYear(2026, 1, 1);
+// A year of a large store (BenchAccumulativeStore.h).
+const QDate kYear = BenchAccumulativeYear;
 
 // A prompt that counts the progress reported.
 class ProgressCount : public SilentPrompt {
@@ -430,38 +426,7 @@ struct LargeFixture : BenchProgramSession {
 
 void generateLarge(LargeFixture& f)
 {
-    Database& db = *f.session.db();
-    TransactionGuard tx(db);
-    const qint64 kg = BenchInsert(db, QStringLiteral("INSERT INTO ed_izmer (ename, koef) VALUES ('кг', 1000)"));
-    f.store = BenchInsert(db, QStringLiteral("INSERT INTO STORAGES (name) VALUES ('Основной')"));
-    const qint64 receipt
-        = BenchInsert(db, QStringLiteral("INSERT INTO receipt (\"№docum\", rdate, status) VALUES ('П-1', ?, -1)"),
-            { Sql::dateValue(kYear.addDays(-1)) });
-    std::vector<qint64> lots;
-    for (int p = 0; p < kLargeProducts; ++p) {
-        const qint64 product
-            = BenchInsert(db, QStringLiteral("INSERT INTO products (pname, id_ed_izmer) VALUES (?, ?)"),
-                { QStringLiteral("Продукт %1").arg(p, 4, 10, QLatin1Char('0')), kg });
-        lots.push_back(BenchInsert(db,
-            QStringLiteral("INSERT INTO storage (id_product, quantity, id_receipt, cost, id_ed_izmer, IDSS, status) "
-                           "VALUES (?, 1000000, ?, ?, ?, ?, 0)"),
-            { product, receipt, 40 + p % 50, kg, f.store }));
-    }
-    std::mt19937 random(65);
-    std::uniform_int_distribution<int> pick(0, kLargeProducts - 1);
-    for (int d = 0; d < kLargeDocuments; ++d) {
-        const qint64 expense
-            = BenchInsert(db, QStringLiteral("INSERT INTO expence_docum (\"№docum\", ddate, status) VALUES (?, ?, -1)"),
-                { QStringLiteral("Р-%1").arg(d), Sql::dateValue(kYear.addDays(d * 365 / kLargeDocuments)) });
-        for (int l = 0; l < kLinesPerDocument; ++l)
-            BenchRun(db,
-                QStringLiteral("INSERT INTO expense (id_storage, quantity, id_expence_docum) VALUES (?, 0.125, ?)"),
-                { lots[static_cast<size_t>(
-                      d * kLinesPerDocument + l < kLargeProducts ? d * kLinesPerDocument + l : pick(random))],
-                    expense });
-    }
-    if (!tx.commit())
-        std::abort();
+    f.store = GenerateBenchAccumulativeStore(*f.session.db());
     BenchReopen(f.session.CurrentDatabase);
 }
 

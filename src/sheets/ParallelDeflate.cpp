@@ -83,7 +83,11 @@ void ParallelDeflate::collect()
     }
     m_part.crc = static_cast<quint32>(crc32_combine(m_part.crc, piece.crc, static_cast<z_off_t>(piece.size)));
     m_part.size += piece.size;
-    m_part.data += piece.data;
+    m_part.compressedSize += static_cast<quint64>(piece.data.size());
+    // Copied to its size on this thread: the worker's room, sized for the worst, goes back at once, and
+    // what the part keeps until the package is written is memory of this thread's, handed back with it.
+    if (!piece.data.isEmpty())
+        m_part.data.emplace_back(piece.data.constData(), piece.data.size());
 }
 
 void ParallelDeflate::start(QByteArray piece, bool last)

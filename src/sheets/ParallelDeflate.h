@@ -5,12 +5,16 @@
 #include <QByteArray>
 #include <deque>
 #include <future>
+#include <vector>
 
 namespace sheets {
 
 // A part compressed apart: its raw deflate stream, and the CRC-32 and length of the bytes it holds.
 struct DeflatedPart {
-    QByteArray data;
+    // The stream in the pieces it was compressed in, to be read in order: one block of a large sheet's
+    // tens of megabytes would be copied whole each time it grew.
+    std::vector<QByteArray> data;
+    quint64 compressedSize = 0;
     quint32 crc = 0;
     quint64 size = 0;
 };

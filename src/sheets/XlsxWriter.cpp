@@ -973,6 +973,8 @@ struct DeflatedSource {
     DeflatedSource& operator=(const DeflatedSource&) = delete;
 
     const DeflatedPart& part;
+    // Where the next read starts: the piece, and the bytes of it read already.
+    size_t piece = 0;
     qsizetype read = 0;
     zip_error_t error;
 
@@ -981,14 +983,26 @@ struct DeflatedSource {
         auto& self = *static_cast<DeflatedSource*>(state);
         switch (command) {
         case ZIP_SOURCE_OPEN:
+            self.piece = 0;
             self.read = 0;
             return 0;
         case ZIP_SOURCE_READ: {
-            const auto n = std::min(
-                static_cast<qsizetype>(std::min<zip_uint64_t>(length, INT64_MAX)), self.part.data.size() - self.read);
-            std::copy_n(self.part.data.constData() + self.read, n, static_cast<char*>(data));
-            self.read += n;
-            return n;
+            auto* to = static_cast<char*>(data);
+            auto left = static_cast<qsizetype>(std::min<zip_uint64_t>(length, INT64_MAX));
+            zip_int64_t copied = 0;
+            while (left > 0 && self.piece < self.part.data.size()) {
+                const QByteArray& from = self.part.data[self.piece];
+                const qsizetype n = std::min(left, from.size() - self.read);
+                std::copy_n(from.constData() + self.read, n, to + copied);
+                copied += n;
+                left -= n;
+                self.read += n;
+                if (self.read == from.size()) {
+                    ++self.piece;
+                    self.read = 0;
+                }
+            }
+            return copied;
         }
         case ZIP_SOURCE_CLOSE:
         case ZIP_SOURCE_FREE:
@@ -999,7 +1013,7 @@ struct DeflatedSource {
             st->valid
                 = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
             st->size = self.part.size;
-            st->comp_size = static_cast<zip_uint64_t>(self.part.data.size());
+            st->comp_size = self.part.compressedSize;
             st->comp_method = ZIP_CM_DEFLATE;
             st->encryption_method = ZIP_EM_NONE;
             st->crc = self.part.crc;

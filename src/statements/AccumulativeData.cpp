@@ -220,18 +220,20 @@ std::optional<AccumulativeStatementData> ReadAccumulativeStatement(Database& db,
     return data;
 }
 
-std::vector<AccumulativeDayTotal> AccumulativeRunningTotals(const AccumulativeStatementData& data)
+std::vector<AccumulativeDayTotal> AccumulativeRunningTotals(const AccumulativeStatementData& data, bool productSums)
 {
     std::vector<AccumulativeDayTotal> days;
     AccumulativeDayTotal running;
     running.quantities.assign(data.products.size(), 0);
-    running.sums.assign(data.products.size(), 0);
+    if (productSums)
+        running.sums.assign(data.products.size(), 0);
     for (int r = 0; r < static_cast<int>(data.rows.size()); ++r) {
         const AccumulativeRow& row = data.rows[r];
-        for (std::size_t c = 0; c < data.products.size(); ++c) {
+        for (std::size_t c = 0; c < data.products.size(); ++c)
             running.quantities[c] += row.quantities[c];
-            running.sums[c] += row.sums[c];
-        }
+        if (productSums)
+            for (std::size_t c = 0; c < data.products.size(); ++c)
+                running.sums[c] += row.sums[c];
         running.sum += row.sum;
         const bool lastOfDay = r + 1 == static_cast<int>(data.rows.size()) || data.rows[r + 1].date != row.date;
         if (lastOfDay) {

@@ -60,7 +60,9 @@ struct AccumulativeStatementData {
     Database& db, const AccumulativeRequest& request);
 
 // The running totals: for each day with documents, the row index of its last document and the
-// quantities and money of every product summed from the period's start to the end of that day.
+// quantities and money of every product summed from the period's start to the end of that day. Without
+// `productSums` the days' `sums` stay empty and the rows' own are not read (they may be gone): the days
+// have their quantities and their whole money only.
 struct AccumulativeDayTotal {
     QDate date;
     int lastRow = 0;
@@ -68,4 +70,5 @@ struct AccumulativeDayTotal {
     std::vector<double> sums;
     double sum = 0;
 };
-std::vector<AccumulativeDayTotal> AccumulativeRunningTotals(const AccumulativeStatementData& data);
+std::vector<AccumulativeDayTotal> AccumulativeRunningTotals(
+    const AccumulativeStatementData& data, bool productSums = true);

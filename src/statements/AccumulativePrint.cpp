@@ -65,7 +65,8 @@ public:
     int write(int top, bool runningTotals)
     {
         captions(top);
-        m_days = runningTotals ? AccumulativeRunningTotals(m_data) : std::vector<AccumulativeDayTotal>();
+        // The days' money per product is printed nowhere: only their quantities and whole money are added.
+        m_days = runningTotals ? AccumulativeRunningTotals(m_data, false) : std::vector<AccumulativeDayTotal>();
         auto day = m_days.cbegin();
         const int rows = static_cast<int>(m_data.rows.size());
         m_firstRow = top + 2;
@@ -159,6 +160,14 @@ public:
         m_sheet.setBold({ totals, 1, totals + 2, lastColumn() }, true);
         sheets::ExcelBorders(m_sheet, m_frame, &figures);
         return totals + 3;
+    }
+
+    // The running totals and the table's rows go once the workbook is written: a year's totals take tens
+    // of megabytes. Nothing of the table is asked after.
+    void release()
+    {
+        std::vector<AccumulativeDayTotal>().swap(m_days);
+        std::vector<int>().swap(m_lines);
     }
 
     int lastColumn() const { return firstProduct() + static_cast<int>(m_data.products.size()); }
@@ -349,6 +358,12 @@ QString printStatement(
         return {};
     }
 
+    // Each document's money per product is printed nowhere (the products' totals have it summed): it is
+    // handed back before the workbook is made, as it is nearly half of what the read holds.
+    for (AccumulativeRow& document : data->rows)
+        std::vector<double>().swap(document.sums);
+    handBackMemory();
+
     const QString title = AccumulativeTitle(request.expense, form);
     const bool okud = form == AccumulativeForm::Okud;
     PlainForm::Statement frame(session, true, templatePath);
@@ -388,11 +403,6 @@ QString printStatement(
         PlainForm::text(sheet, row, 1, AccumulativeAveragePriceNote);
         row += 2;
     }
-    // Each document's money per product is printed nowhere (the running totals have taken it): it is
-    // handed back before the workbook is written, as it is nearly half of what the read holds.
-    for (AccumulativeRow& document : data->rows)
-        std::vector<double>().swap(document.sums);
-    handBackMemory();
     // The published forms are signed by their "Ответственный исполнитель": the store's materially
     // responsible person, whom the organisation's card names under that very caption.
     if (okud)
@@ -403,6 +413,7 @@ QString printStatement(
     // Once the file is written the workbook and the figures go, before the saved file is told: the
     // message may stay open for long, and a year's statement holds a hundred megabytes and more.
     return frame.save(title + u' ' + storeName + u' ' + PeriodText(request.from, request.to), [&] {
+        table.release();
         data.reset();
         handBackMemory();
     });

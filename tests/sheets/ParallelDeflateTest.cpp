@@ -75,8 +75,12 @@ TEST(ParallelDeflate, PiecesJoinIntoOneStreamOfTheWholeWithItsCrc)
         whole += last;
         DeflatedPart part;
         ASSERT_TRUE(deflate.finish(last, &part)) << c;
+        QByteArray stream;
+        for (const QByteArray& piece : part.data)
+            stream += piece;
+        EXPECT_EQ(part.compressedSize, static_cast<quint64>(stream.size())) << c;
         bool ok = false;
-        EXPECT_TRUE(inflated(part.data, &ok) == whole) << c;
+        EXPECT_TRUE(inflated(stream, &ok) == whole) << c;
         EXPECT_TRUE(ok) << c;
         EXPECT_EQ(part.size, static_cast<quint64>(whole.size())) << c;
         EXPECT_EQ(

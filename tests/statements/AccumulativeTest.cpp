@@ -17,6 +17,9 @@
 #include <cmath>
 #include <iostream>
 #include <map>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -185,6 +188,18 @@ TEST_F(AccumulativeTest, RunningTotalsEndAtThePlainTotals)
     for (std::size_t d = 1; d < days.size(); ++d)
         for (std::size_t c = 0; c < data->products.size(); ++c)
             EXPECT_GE(days[d].quantities[c], days[d - 1].quantities[c]);
+    // Without the money per product the rows' own is not read: the rest is the same.
+    auto withoutSums = *data;
+    for (AccumulativeRow& row : withoutSums.rows)
+        row.sums.clear();
+    const auto quantities = AccumulativeRunningTotals(withoutSums, false);
+    ASSERT_EQ(quantities.size(), days.size());
+    for (std::size_t d = 0; d < days.size(); ++d) {
+        EXPECT_EQ(quantities[d].lastRow, days[d].lastRow);
+        EXPECT_EQ(quantities[d].quantities, days[d].quantities);
+        EXPECT_DOUBLE_EQ(quantities[d].sum, days[d].sum);
+        EXPECT_TRUE(quantities[d].sums.empty());
+    }
 }
 
 // A lot bought in November and drawn on before the month runs out in it: its last issue takes what remains of
@@ -440,6 +455,51 @@ TEST_F(AccumulativeTest, NothingToPrintIsSaidAndNoFileIsLeft)
     EXPECT_TRUE(PrintAccumulativeStatement(env.session(), month(true, 0), AccumulativeForm::Plain, {}).isEmpty());
     EXPECT_EQ(env.prompt().messageTexts().last(), "Выберите склад, по которому составить ведомость.");
 }
+
+#ifdef __GLIBC__
+// The heap in use when the "saved" message is shown.
+class HeapAtMessage : public ScriptedPrompt {
+public:
+    void message(const QString& text, Icon icon, const QString& caption) override
+    {
+        inUse = mallinfo2().uordblks;
+        ScriptedPrompt::message(text, icon, caption);
+    }
+    size_t inUse = 0;
+};
+
+TEST_F(AccumulativeTest, TheFiguresAndRunningTotalsAreGoneWhileTheSavedMessageIsOpen)
+{
+    // A document a day issuing its share of 4,000 products: the running totals of the 31 days take 2 MB.
+    constexpr int products = 4000;
+    {
+        TransactionGuard tx(*db);
+        std::vector<qint64> documents;
+        for (int day = 0; day < 31; ++day)
+            documents.push_back(expenseDocument(First.addDays(day), true));
+        for (int i = 0; i < products; ++i) {
+            const qint64 product
+                = InsertRow(*db, "products", { { "pname", "Продукт " + QString::number(i) }, { "id_ed_izmer", kg } });
+            expenseLine(documents[static_cast<size_t>(i % 31)], lot(product, 10, Last, r1, 50), 1);
+        }
+        ASSERT_TRUE(tx.commit());
+    }
+    HeapAtMessage prompt;
+    env.session().prompt = &prompt;
+    // The first print makes what every print keeps (statements prepared, formats known).
+    ASSERT_FALSE(
+        PrintAccumulativeStatement(env.session(), month(true, store), AccumulativeForm::RunningTotal, "Основной")
+            .isEmpty());
+    const size_t before = mallinfo2().uordblks;
+    ASSERT_FALSE(
+        PrintAccumulativeStatement(env.session(), month(true, store), AccumulativeForm::RunningTotal, "Основной")
+            .isEmpty());
+    env.session().prompt = &env.prompt();
+    ASSERT_EQ(prompt.messages.size(), 2);
+    const double totals = 31.0 * products * 2 * sizeof(double);
+    EXPECT_LT(static_cast<double>(prompt.inUse) - static_cast<double>(before), totals / 4);
+}
+#endif
 
 TEST_F(AccumulativeTest, LibreOfficeReadsTheStatements)
 {
