@@ -22,10 +22,9 @@
 #include "BenchDatabase.h"
 #include "BenchGoal.h"
 #include "BenchMain.h"
+#include "BenchProgram.h"
 #include "BenchStore.h"
 #include "app/Startup.h"
-#include "app/ui/ProgramRun.h"
-#include "app/ui/StartupWindows.h"
 #include "mainwindow/ui/frmMain.h"
 #include "runstate/ProgramFolder.h"
 #include "runstate/Session.h"
@@ -40,16 +39,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
-#include <QTranslator>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -64,40 +58,9 @@ constexpr double kPeakGoalMb = 300;
 constexpr double kGivenBackGoalMb = kPeakGoalMb / 10;
 constexpr int kMessageOpenMs = 300;
 const QDate kToday(2026, 12, 31);
-const char* const kGenerateSwitch = "--generate";
 // --print <program folder> <database>: one run of the program, its figures written to the standard output.
 const char* const kPrintSwitch = "--print";
 const char* const kMenuItem = "mnuVed";
-
-// A figure of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); 0 when it cannot be read.
-qint64 statusKb(const QByteArray& field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
-void settle()
-{
-    QEventLoop loop;
-    QTimer::singleShot(0, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Start-up without the splash that is waited for; the one shown while the database opens stays.
-class BenchStartupWindows : public StartupWindows {
-public:
-    using StartupWindows::StartupWindows;
-    void showSplash(bool wait) override
-    {
-        if (!wait)
-            StartupWindows::showSplash(false);
-    }
-};
 
 // What a run saw of the print.
 struct Seen {
@@ -147,7 +110,7 @@ void answerModals(Seen& seen)
             // Open a while, as a person reads it; closed when that is over.
             QTimer::singleShot(kMessageOpenMs, box, [box] { box->accept(); });
         }
-        seen.atMessageKb = std::max(seen.atMessageKb, statusKb("VmRSS"));
+        seen.atMessageKb = std::max(seen.atMessageKb, ProcStatusKb("VmRSS"));
     });
     poll->start(10);
 }
@@ -171,12 +134,12 @@ int printInProgram(const QString& folder, const QString& database)
         std::fputs("the main window did not open\n", stderr);
         return 1;
     }
-    settle();
-    const qint64 beforeKb = statusKb("VmRSS");
+    BenchSettle();
+    const qint64 beforeKb = ProcStatusKb("VmRSS");
     Seen seen;
     answerModals(seen);
     windows.mainWindow()->runCommand(QString::fromLatin1(kMenuItem));
-    settle();
+    BenchSettle();
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     qint64 workbookKb = 0;
@@ -187,28 +150,17 @@ int printInProgram(const QString& folder, const QString& database)
         beforeKb, seen.atMessageKb, seen.printMs, workbookKb);
     std::fflush(stdout);
     windows.mainWindow()->close();
-    settle();
+    BenchSettle();
     return seen.saved && workbookKb > 0 ? 0 : 1;
 }
 
-struct Fixture {
-    QTemporaryDir dir;
-    QString database;
-};
-
-void prepare(Fixture& f)
+void prepare(BenchProgramFolder& f)
 {
-    const QString kept = qEnvironmentVariable("EDOKRON_BENCH_FILE");
-    f.database = kept.isEmpty() ? f.dir.filePath(QStringLiteral("large.db")) : QFileInfo(kept).absoluteFilePath();
-    if (QFileInfo::exists(f.database))
-        return;
-    if (QProcess::execute(QCoreApplication::applicationFilePath(), { QString::fromLatin1(kGenerateSwitch), f.database })
-        != 0)
-        std::abort();
+    PrepareBenchProgramFolder(f, QStringLiteral("large.db"));
 }
 
 // The figures of one run in a process of its own; empty when it failed (its words on the standard error).
-std::map<QString, double> runProgram(const Fixture& f, int run)
+std::map<QString, double> runProgram(const BenchProgramFolder& f, int run)
 {
     const QString folder = f.dir.filePath(QStringLiteral("run%1").arg(run));
     if (!QDir().mkpath(folder))
@@ -234,7 +186,7 @@ std::map<QString, double> runProgram(const Fixture& f, int run)
 
 void BM_AccumulativeInProgram(benchmark::State& state)
 {
-    Fixture& f = BenchFixture<Fixture>(prepare);
+    BenchProgramFolder& f = BenchFixture<BenchProgramFolder>(prepare);
     std::vector<double> times;
     double peakMb = 0, atMessageMb = 0, beforeMb = 0, givenBackMb = 0, workbookKb = 0;
     int run = 0;
@@ -273,19 +225,11 @@ BENCHMARK(BM_AccumulativeInProgram)->Iterations(3)->UseManualTime()->Unit(benchm
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc == 3 && qstrcmp(argv[1], kGenerateSwitch) == 0) {
-        QCoreApplication app(argc, argv);
-        GenerateBenchAccumulativeStore(*CreateBenchDatabase(QString::fromLocal8Bit(argv[2])));
-        return 0;
-    }
-    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
-        QLoggingCategory::setFilterRules(QStringLiteral("edokron.startup.info=false"));
-    QApplication app(argc, argv);
-    QTranslator qtTranslator;
-    PrepareApplication(qtTranslator);
-    if (argc == 4 && qstrcmp(argv[1], kPrintSwitch) == 0)
-        return printInProgram(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-    return RunBenchmarks(argc, argv);
+    return BenchProgramMain(
+        argc, argv, [](const QString& database) { GenerateBenchAccumulativeStore(*CreateBenchDatabase(database)); },
+        [](int count, char** args) -> std::optional<int> {
+            if (count == 4 && qstrcmp(args[1], kPrintSwitch) == 0)
+                return printInProgram(QString::fromLocal8Bit(args[2]), QString::fromLocal8Bit(args[3]));
+            return std::nullopt;
+        });
 }

@@ -24,10 +24,9 @@
 #include "BenchGoal.h"
 #include "BenchLots.h"
 #include "BenchMain.h"
+#include "BenchProgram.h"
 #include "BenchStore.h"
 #include "app/Startup.h"
-#include "app/ui/ProgramRun.h"
-#include "app/ui/StartupWindows.h"
 #include "common/Prompt.h"
 #include "mainwindow/ui/frmMain.h"
 #include "runstate/Session.h"
@@ -43,15 +42,11 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QTranslator>
 #include <QTreeView>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -69,7 +64,6 @@ constexpr int kDishes = 5000;
 constexpr int kEaterTypes = 3;
 // The last day of the generated store: the stock list shows the balances at it.
 const QDate kToday(2026, 12, 31);
-const char* const kGenerateSwitch = "--generate";
 
 // The lists: the menu item that opens each and the code of its window.
 struct Book {
@@ -121,52 +115,21 @@ void generate(const QString& path)
         std::abort();
 }
 
-// The program folder with its settings and the database, generated on first use by this program
-// run with kGenerateSwitch.
-struct Fixture {
-    QTemporaryDir dir;
-    QString database;
-};
-
-void prepare(Fixture& f)
+// The program folder with its settings and the database, generated on first use.
+void prepare(BenchProgramFolder& f)
 {
-    const QString kept = qEnvironmentVariable("EDOKRON_BENCH_FILE");
-    f.database = kept.isEmpty() ? f.dir.filePath(QStringLiteral("zmt.db")) : QFileInfo(kept).absoluteFilePath();
-    if (QFileInfo::exists(f.database))
-        return;
-    if (QProcess::execute(QCoreApplication::applicationFilePath(), { QString::fromLatin1(kGenerateSwitch), f.database })
-        != 0)
-        std::abort();
+    PrepareBenchProgramFolder(f, QStringLiteral("zmt.db"));
 }
 
-Fixture& fixture()
+BenchProgramFolder& fixture()
 {
-    return BenchFixture<Fixture>(prepare);
+    return BenchFixture<BenchProgramFolder>(prepare);
 }
-
-// The events queued so far handled, the painting of what was shown among them.
-void settle()
-{
-    QEventLoop loop;
-    QTimer::singleShot(0, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Start-up without the splash that is waited for; the one shown while the database opens stays.
-class BenchStartupWindows : public StartupWindows {
-public:
-    using StartupWindows::StartupWindows;
-    void showSplash(bool wait) override
-    {
-        if (!wait)
-            StartupWindows::showSplash(false);
-    }
-};
 
 // One run of the program as its entry makes it: its settings naming the generated database, a
 // session, the start-up windows; every question is answered no.
 struct ProgramRun {
-    explicit ProgramRun(const Fixture& f)
+    explicit ProgramRun(const BenchProgramFolder& f)
         : settings(f.dir.filePath(QStringLiteral("Едокрон.ini")))
     {
         settings.setValue(Settings::User, Startup::DatabaseSettingKey, f.database);
@@ -179,7 +142,7 @@ struct ProgramRun {
     {
         if (frmMain* main = windows.mainWindow())
             main->close();
-        settle();
+        BenchSettle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     ProgramRun(const ProgramRun&) = delete;
@@ -191,7 +154,7 @@ struct ProgramRun {
         QApplication::setQuitOnLastWindowClosed(false);
         if (Startup(session, windows).run({}) != Startup::Outcome::MainWindowShown)
             return nullptr;
-        settle();
+        BenchSettle();
         return windows.mainWindow();
     }
 
@@ -209,7 +172,7 @@ QTreeView* openBook(frmMain& main, const Book& book)
     QElapsedTimer waiting;
     waiting.start();
     while (waiting.elapsed() < 60000) {
-        settle();
+        BenchSettle();
         QMdiSubWindow* sub = main.mdiArea()->currentSubWindow();
         auto* window = sub ? dynamic_cast<RowListWindow*>(sub->widget()) : nullptr;
         if (window && window->windowState() == book.code && window->mainList()->model()->rowCount() > 0)
@@ -223,27 +186,21 @@ void closeFront(frmMain& main)
 {
     if (QMdiSubWindow* sub = main.mdiArea()->currentSubWindow())
         sub->close();
-    settle();
+    BenchSettle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // A figure of /proc/self/status in megabytes ("VmHWM", "VmRSS"); 0 when it cannot be read.
 double statusMb(const QByteArray& field)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
+    return static_cast<double>(ProcStatusKb(field)) / 1024;
 }
 
 // The program started and every list open at once: the peak and the current resident memory, and the
 // times of that first start and those first openings.
 void BM_MemoryWithListsOpen(benchmark::State& state)
 {
-    Fixture& f = fixture();
+    BenchProgramFolder& f = fixture();
     for (auto _ : state) {
         ProgramRun run(f);
         QElapsedTimer timer;
@@ -268,7 +225,7 @@ void BM_MemoryWithListsOpen(benchmark::State& state)
             state.counters[(QStringLiteral("rows_") + name).toStdString()] = list->model()->rowCount();
             state.counters[(QStringLiteral("first_open_ms_") + name).toStdString()] = elapsed;
         }
-        settle();
+        BenchSettle();
         const double peak = statusMb("VmHWM");
         state.counters["peak_MB"] = peak;
         state.counters["resident_MB"] = statusMb("VmRSS");
@@ -289,7 +246,7 @@ QString programPath()
 // password that the line reports. Its program folder holds the generated database as the file it
 // opens when its settings name none, and its settings are its own. The program is ended after.
 // Milliseconds; nullopt when the line did not come within a minute.
-std::optional<double> launchMs(const Fixture& f)
+std::optional<double> launchMs(const BenchProgramFolder& f)
 {
     const QDir folder(f.dir.filePath(QStringLiteral("launch")));
     if (!QDir().mkpath(folder.path()) || !QDir().mkpath(folder.filePath(QStringLiteral("config"))))
@@ -328,7 +285,7 @@ std::optional<double> launchMs(const Fixture& f)
 // From the program's launch to a usable main window (launchMs), the median of seven launches.
 void BM_StartUp(benchmark::State& state)
 {
-    Fixture& f = fixture();
+    BenchProgramFolder& f = fixture();
     if (!QFileInfo(programPath()).isExecutable()) {
         state.SkipWithError("the program is not built beside the benchmark");
         return;
@@ -357,7 +314,7 @@ void BM_OpenList(benchmark::State& state)
 {
     const Book& book = kBooks[state.range(0)];
     state.SetLabel(book.name);
-    Fixture& f = fixture();
+    BenchProgramFolder& f = fixture();
     ProgramRun run(f);
     frmMain* main = run.start();
     if (!main) {
@@ -386,19 +343,5 @@ BENCHMARK(BM_OpenList)->DenseRange(0, std::size(kBooks) - 1)->Iterations(7)->Uni
 
 int main(int argc, char** argv)
 {
-    // The windows need no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc == 3 && qstrcmp(argv[1], kGenerateSwitch) == 0) {
-        QCoreApplication app(argc, argv);
-        generate(QString::fromLocal8Bit(argv[2]));
-        return 0;
-    }
-    // The program's start-up trace would break into the table; QT_LOGGING_RULES brings it back.
-    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
-        QLoggingCategory::setFilterRules(QStringLiteral("edokron.startup.info=false"));
-    QApplication app(argc, argv);
-    QTranslator qtTranslator;
-    PrepareApplication(qtTranslator);
-    return RunBenchmarks(argc, argv);
+    return BenchProgramMain(argc, argv, generate);
 }
