@@ -206,6 +206,13 @@ std::optional<FieldProblem> CheckChemistryFields(const QList<FieldDescriptor>& r
         if (rows[i].numberKind == N::Decimal && !nonNegativeNumber(text))
             return FieldProblem { i, CardTexts::notValid(text, rows[i].caption) };
     }
+    // A box that may stay empty holds a number when it holds anything: what is stored is what is shown.
+    for (int i = 0; i < rows.size() && i < boxes.size(); ++i) {
+        const QString text = boxes[i].text.trimmed();
+        if (!rows[i].isRequired() && rows[i].kind == K::Text && rows[i].numberKind != N::Text && !text.isEmpty()
+            && !NumberInput::typedNumber(text))
+            return FieldProblem { i, CardTexts::notValid(text, rows[i].caption) };
+    }
     return std::nullopt;
 }
 
@@ -291,7 +298,7 @@ QVariant EditorFields::storedValue(int index) const
     if (t.isEmpty())
         return QVariant(QMetaType(QMetaType::QString));
     if (f.d.numberKind == N::Decimal || f.d.numberKind == N::Whole) {
-        if (const auto n = NumberInput::regionalNumber(t))
+        if (const auto n = NumberInput::typedNumber(t))
             return *n;
         // A text its number column does not take keeps the column's value (see the callers).
         return QVariant();
@@ -299,11 +306,17 @@ QVariant EditorFields::storedValue(int index) const
     return t;
 }
 
-std::optional<FieldProblem> EditorFields::checkRequired(int index) const
+std::optional<FieldProblem> EditorFields::checkField(int index) const
 {
     const CardField& f = fields[index];
-    if (!f.d.isRequired())
+    if (!f.d.isRequired()) {
+        // An optional number is stored as the number it reads: a text that is none is refused.
+        const QString t = f.value.toString().trimmed();
+        if (f.d.kind == K::Text && (f.d.numberKind == N::Decimal || f.d.numberKind == N::Whole) && !t.isEmpty()
+            && !NumberInput::typedNumber(t))
+            return FieldProblem { index, CardTexts::notValid(t, f.d.caption) };
         return std::nullopt;
+    }
     if (f.d.kind == K::List) {
         if (!f.key() || f.text().trimmed().isEmpty())
             return FieldProblem { index, CardTexts::chooseFromList(f.d.caption) };

@@ -89,7 +89,8 @@ QString closeQuestion();
 [[nodiscard]] bool WriteCardRow(Database& db, const QString& table, const QStringList& columns, QVariantList values,
     bool inserting, qint64& id, QString& error);
 
-// The required composition rows must hold a number not below 0 ("0" put in front, decimal comma).
+// The required composition rows must hold a number not below 0 ("0" put in front, decimal comma); the
+// others a number when they hold anything.
 [[nodiscard]] std::optional<FieldProblem> CheckChemistryFields(
     const QList<FieldDescriptor>& rows, const QList<CompositionBox>& boxes);
 
@@ -116,9 +117,9 @@ public:
     // The value to write for field `index`: trimmed text (null when blank) or the chosen key (0 for none).
     [[nodiscard]] QVariant storedValue(int index) const;
 
-    // The checks of the required fields in order, up to (not including) the unique test: list chosen,
-    // text filled, number of its kind.
-    [[nodiscard]] std::optional<FieldProblem> checkRequired(int index) const;
+    // The checks of a field in order, up to (not including) the unique test: of a required field list
+    // chosen, text filled, number of its kind; of an optional number field a number when filled.
+    [[nodiscard]] std::optional<FieldProblem> checkField(int index) const;
 };
 
 // What the focus leaving a field or box leaves: the text to show, a notice, a refusal.

@@ -22,7 +22,8 @@ QVariant boxValue(const QString& text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return QVariant(QMetaType(QMetaType::Double));
-    return NumberInput::leadingNumberCommaAsPoint(t);
+    // The check lets only numbers through; the leading reading stays for a text it never sees.
+    return NumberInput::typedNumber(t).value_or(NumberInput::leadingNumberCommaAsPoint(t));
 }
 
 } // namespace
@@ -83,7 +84,7 @@ QString ProductCardEditor::vatEntered()
 bool ProductCardEditor::checkFields()
 {
     for (int i = 0; i < fields.count(); ++i) {
-        if (const auto problem = fields.checkRequired(i))
+        if (const auto problem = fields.checkField(i))
             return m_focus.refuse(problem->message, CardFocus::Field, i);
         if (fields.fields[i].d.required != FieldRequirement::Unique)
             continue;

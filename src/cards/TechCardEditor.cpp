@@ -280,7 +280,7 @@ bool TechCardEditor::checkFields()
 {
     const qint64 other = m_copy ? 0 : m_cardId;
     for (int i = 0; i < fields.count(); ++i) {
-        if (const auto problem = fields.checkRequired(i))
+        if (const auto problem = fields.checkField(i))
             return m_focus.refuse(problem->message, CardFocus::Field, i);
         const FieldDescriptor& d = fields.fields[i].d;
         if (d.required != FieldRequirement::Unique || (d.kind != FieldKind::Text && d.kind != FieldKind::Memo))

@@ -429,6 +429,17 @@ SaveOutcome SaveHeader(Session& session, const Layout& layout, const SaveRequest
     }
 
     const bool norm = IsNorm(layout);
+    // The norm is stored as the number it reads; a text that is no number is refused, not read as one.
+    for (int i = 0; norm && i < layout.header.size(); ++i) {
+        const QString text = values.fields.value(i).toString().trimmed();
+        if (layout.header[i].field != u"norm"_s || text.isEmpty() || NumberInput::typedNumber(text))
+            continue;
+        promptOf(session).message(u"Значение \""_s + text + u"\" поля \""_s + layout.header[i].caption
+                + u"\" не корректно. Измените введенное значение."_s,
+            Prompt::Icon::Warning);
+        out.focusField = i;
+        return out;
+    }
     if (norm && !normRules(session, request, values, out))
         return out;
 

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -22,9 +23,13 @@ double leadingNumber(const QString& text)
 {
     QString t = text;
     t.removeIf([](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == QChar(0x00A0); });
-    static const QRegularExpression number(u"^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)"_s);
+    static const QRegularExpression number(u"^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?"_s);
     const auto m = number.match(t);
-    return m.hasMatch() ? m.captured(0).toDouble() : 0.0;
+    if (!m.hasMatch())
+        return 0.0;
+    bool ok = false;
+    const double v = m.captured(0).toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
 }
 
 double leadingNumberCommaAsPoint(const QString& text)
@@ -36,9 +41,17 @@ std::optional<double> regionalNumber(const QString& text)
 {
     bool ok = false;
     const double v = russian().toDouble(text, &ok);
-    if (!ok)
+    // "inf" and "nan" read as numbers in every locale; to a person they are no numbers.
+    if (!ok || !std::isfinite(v))
         return std::nullopt;
     return v;
+}
+
+std::optional<double> typedNumber(const QString& text)
+{
+    if (std::optional<double> v = regionalNumber(text))
+        return v;
+    return regionalNumber(QString(text).replace(u'.', u','));
 }
 
 QString regionalText(double value)

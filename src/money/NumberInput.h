@@ -13,13 +13,19 @@ namespace NumberInput {
 
 // The number the text begins with, a point being the decimal separator: blanks anywhere are
 // skipped and reading stops at the first character that cannot continue the number (a comma
-// too). A text that begins with no number reads as 0.
+// too); an exponent continues it ("1e3" reads 1000). A text that begins with no number, or with
+// one beyond what a double holds, reads as 0.
 [[nodiscard]] double leadingNumber(const QString& text);
 // The same reading after every comma has become a point ("1,5" reads 1.5).
 [[nodiscard]] double leadingNumberCommaAsPoint(const QString& text);
-// The whole text as a number in the Russian format (decimal comma, blanks around it allowed);
-// nullopt when the text as a whole is no number, the empty text included.
+// The whole text as a number in the Russian format (decimal comma, blanks around it allowed, an
+// exponent too); nullopt when the text as a whole is no number, the empty text, "inf", "nan" and a
+// number beyond what a double holds included.
 [[nodiscard]] std::optional<double> regionalNumber(const QString& text);
+// The one reading of a number typed into a field, for its checks and for what is stored alike: the
+// regional reading, or failing that the same with a point before the decimals ("1.5"). Whenever it
+// gives a value, the leading number of the text, commas read as points, is that same value.
+[[nodiscard]] std::optional<double> typedNumber(const QString& text);
 // A number as the card writes it back into a field: decimal comma, no group separators, no
 // trailing zeros ("37,5", "120").
 [[nodiscard]] QString regionalText(double value);

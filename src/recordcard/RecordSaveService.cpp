@@ -85,16 +85,7 @@ bool allDigits(const QString& text)
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-// A number typed into a number field: the Russian format, or failing that a decimal point.
-
-std::optional<double> typedNumber(const QString& text)
-{
-    if (std::optional<double> d = NumberInput::regionalNumber(text))
-        return d;
-    bool ok = false;
-    const double p = QString(text).replace(u',', u'.').toDouble(&ok);
-    return ok ? std::optional<double>(p) : std::nullopt;
-}
+using NumberInput::typedNumber;
 
 bool sameName(const QString& a, QStringView b)
 {
@@ -171,6 +162,7 @@ private:
         ctx.focusField = focus;
         return false;
     }
+    [[nodiscard]] bool numbersFit();
     [[nodiscard]] bool validate();
     [[nodiscard]] bool validateField(int i);
     [[nodiscard]] bool numberTest(int i, const QString& text);
@@ -251,13 +243,22 @@ void SaveRun::completeLists()
     }
 }
 
+// Every check of the card reads a number field as the save stores it, so a text that is no number
+// the field can take is refused before any check reads it.
+bool SaveRun::numbersFit()
+{
+    for (int i = 0; i < m.fields.size(); ++i) {
+        if (!numberFits(i))
+            return refuseValue(i, m.fields[i].value.toString().trimmed());
+    }
+    return true;
+}
+
 bool SaveRun::validate()
 {
     for (int i = 0; i < m.fields.size(); ++i) {
         if (m.fields[i].d.isRequired() && !validateField(i))
             return false;
-        if (!numberFits(i))
-            return refuseValue(i, m.fields[i].value.toString().trimmed());
         // A date kept from an older file stays as it is; a date typed anew keeps to the program's years.
         if (const CardField& f = m.fields[i]; m.CardMode != WindowState::Search && f.d.kind == FieldKind::Date
             && f.enabled && (f.changed() || ctx.inserting) && f.value.toDate().isValid()
@@ -291,7 +292,7 @@ bool SaveRun::numberFits(int i) const
         || (ctx.mode == WindowState::Recipes && (i == 4 || i == 5) && commentTicked()))
         return true;
     const std::optional<double> v = typedNumber(text);
-    if (!v || !std::isfinite(*v))
+    if (!v)
         return false;
     // A code kept in a text column (the tax number) is digits, however many a 32-bit number holds.
     if (textColumn(i))
@@ -675,15 +676,18 @@ SaveOutcome SaveRun::run()
         return true;
     };
 
+    // The print options and the diet links are saved by their rules alone.
+    const bool ownChecks = ctx.mode != WindowState::PrintParameters && ctx.mode != WindowState::PrintParametersCopy
+        && ctx.mode != WindowState::DishDiets;
+    if (ownChecks && !numbersFit())
+        return failed();
     if (cardMode != WindowState::PrintParameters && !each([&](RecordRule& r) { return r.checkRecord(ctx); }))
         return failed();
     if (!each([&](RecordRule& r) { return r.beforeChangedTest(ctx); }))
         return failed();
 
     // A new card is a row to add even when nothing was typed: its fields are checked like any other.
-    // The print options and the diet links are saved by their rules alone.
-    ctx.changed = ctx.mode != WindowState::PrintParameters && ctx.mode != WindowState::PrintParametersCopy
-        && ctx.mode != WindowState::DishDiets && (m.CardChanged || ctx.inserting);
+    ctx.changed = ownChecks && (m.CardChanged || ctx.inserting);
     if (ctx.changed) {
         if (!mayWrite() || !validate() || (ownRow && !buildColumns()))
             return failed();

@@ -146,6 +146,11 @@ TEST_F(CardEditorTest, ProductSaveRefusalsWriteNothing)
         { "letters for the storage life", 4, "abc",
             "Значение \"abc\" поля \"Срок хранения\" не корректно. Измените введенное значение." },
         { "protein empty", -1, " ", "Необходимо обязательно заполнить поле \"Белки, г\"." },
+        // An optional number stores what it reads, so a text that is no number is refused, not kept back.
+        { "infinity for the waste", 7, "inf",
+            "Значение \"inf\" поля \"% несъедобной части\" не корректно. Измените введенное значение." },
+        { "waste beyond a double", 7, "1e400",
+            "Значение \"1e400\" поля \"% несъедобной части\" не корректно. Измените введенное значение." },
     };
     const QStringList before = dump(S("products"));
     for (const Case& c : cases) {
@@ -397,6 +402,16 @@ TEST_F(CardEditorTest, FieldAndBoxChecksWhenTheFocusLeaves)
     EXPECT_FALSE(CheckChemistryFields(rows, boxes("0,5")));
     EXPECT_EQ(CheckChemistryFields(rows, boxes("+1"))->message,
         S("Значение \"+1\" поля \"Белки, г\" не корректно. Измените введенное значение."));
+    // A vitamin may stay empty; filled, it holds a number (an exponent is one).
+    const QList<FieldDescriptor> withVitamin = CompositionFieldTable({ { 1, S("C") } });
+    const auto vitamin = [](const char* text) {
+        return QList<CompositionBox> { { S("1"), {} }, { S("1"), {} }, { S("1"), {} }, { S(""), {} }, { S(text), {} } };
+    };
+    for (const char* fine : { "", "1e2", "0,5" })
+        EXPECT_FALSE(CheckChemistryFields(withVitamin, vitamin(fine))) << fine;
+    for (const char* none : { "nan", "inf", "1e400" })
+        EXPECT_EQ(CheckChemistryFields(withVitamin, vitamin(none))->message,
+            S("Значение \"") + S(none) + S("\" поля \"C\" не корректно. Измените введенное значение."));
 }
 
 TEST_F(CardEditorTest, DeletedRowsLeaveNoSaveWaiting)

@@ -109,6 +109,42 @@ TEST_F(NormDocumentTest, ANormIsStoredListedByMealCopiedAndLosesAMealNorm)
     EXPECT_EQ(ReadLines(env.session(), layout, id)->rows, (QList<QStringList> { QStringList(4) }));
 }
 
+// The norm is checked and stored as the one number it reads; a text that is none is refused naming it.
+TEST_F(NormDocumentTest, ATypedNormIsStoredAsTheNumberItReads)
+{
+    const struct {
+        QString typed;
+        QString stored; // empty: refused
+    } cases[] = {
+        { u"1e2"_s, u"100"_s },
+        { u"2,5E1"_s, u"25"_s },
+        { u" 12,5 "_s, u"12.5"_s },
+        { u"inf"_s, {} },
+        { u"nan"_s, {} },
+        { u"1e400"_s, {} },
+        { u"12abc"_s, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        env.prompt().messages.clear();
+        const QStringList before = norms();
+        const SaveOutcome out
+            = SaveHeader(env.session(), layout, request(0, d.potato, u"Корнеплоды"_s, false, c.typed));
+        if (c.stored.isEmpty()) {
+            EXPECT_FALSE(out.saved());
+            EXPECT_EQ(out.focusField, 2);
+            EXPECT_EQ(env.prompt().messageTexts().value(0),
+                u"Значение \""_s + c.typed.trimmed()
+                    + u"\" поля \"Норма по группе продуктов\" не корректно. Измените введенное значение."_s);
+            EXPECT_EQ(norms(), before);
+            continue;
+        }
+        ASSERT_TRUE(out.saved()) << env.prompt().messageTexts().join(u"\n"_s).toStdString();
+        EXPECT_EQ(norms().last(), u"%1:Корнеплоды:"_s.arg(d.kids) + c.stored);
+        ASSERT_TRUE(Sql::execute(*db, u"DELETE FROM norms WHERE id = ?"_s, { out.id }));
+    }
+}
+
 TEST_F(NormDocumentTest, AProductOrAGroupThatWouldLoseItsOneNormStopsTheSave)
 {
     struct Case {

@@ -60,6 +60,53 @@ TEST(NumberInputTest, RegionalReadingTakesTheWholeTextWithADecimalComma)
     }
 }
 
+// What a field stores and what its checks read are one number: a text the whole reading takes has
+// that same leading number, and a text that is no number (or none a double holds) has no value.
+TEST(NumberInputTest, ATypedNumberIsReadOnceForTheChecksAndTheStore)
+{
+    const struct {
+        QString text;
+        std::optional<double> value;
+    } cases[] = {
+        { u"1e15"_s, 1e15 },
+        { u"1E3"_s, 1000 },
+        { u"1,5e2"_s, 150 },
+        { u"1.5e2"_s, 150 },
+        { u"1,5E-2"_s, 0.015 },
+        { u"-2e3"_s, -2000 },
+        { u" 12 "_s, 12 },
+        { u"1.5"_s, 1.5 },
+        { u",5"_s, 0.5 },
+        { u"1 000,5"_s, 1000.5 },
+        { u"1\u00A0000"_s, 1000 },
+        { u"inf"_s, std::nullopt },
+        { u"-inf"_s, std::nullopt },
+        { u"+INF"_s, std::nullopt },
+        { u"nan"_s, std::nullopt },
+        { u"-NaN"_s, std::nullopt },
+        { u"Infinity"_s, std::nullopt },
+        { u"1e400"_s, std::nullopt },
+        { u"-1e400"_s, std::nullopt },
+        { u"1e"_s, std::nullopt },
+        { u"e5"_s, std::nullopt },
+        { u"12abc"_s, std::nullopt },
+        { u"1.000,5"_s, std::nullopt },
+        { u""_s, std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(typedNumber(c.text), c.value);
+        if (c.value) {
+            EXPECT_DOUBLE_EQ(leadingNumberCommaAsPoint(c.text), *c.value);
+        }
+    }
+    // The leading reading goes on into an exponent and never gives what no double holds.
+    EXPECT_DOUBLE_EQ(leadingNumber(u"2e3abc"_s), 2000);
+    EXPECT_DOUBLE_EQ(leadingNumber(u"12e"_s), 12);
+    EXPECT_DOUBLE_EQ(leadingNumber(u"1e400"_s), 0);
+    EXPECT_DOUBLE_EQ(leadingNumber(u"inf"_s), 0);
+}
+
 TEST(NumberInputTest, NumbersAreWrittenBackWithACommaAndNoNoise)
 {
     EXPECT_EQ(regionalText(37.5), u"37,5"_s);
@@ -101,6 +148,13 @@ TEST(NumberInputTest, LeaveChecksByNumberKind)
         { u"abc"_s, NumberKind::Decimal, true, u"abc"_s, DecimalWarning, {} },
         { u"1.5x"_s, NumberKind::Decimal, false, u"1,5x"_s, DecimalWarning, {} },
         { u"-abc"_s, NumberKind::Decimal, false, u"-abc"_s, DecimalWarning, {} },
+        // Exponents are numbers; infinities and what no double holds are none.
+        { u"1e3"_s, NumberKind::Whole, true, u"1e3"_s, {}, {} },
+        { u"1.5e2"_s, NumberKind::Decimal, true, u"1,5e2"_s, {}, {} },
+        { u"inf"_s, NumberKind::Whole, true, u"inf"_s, WholeWarning, {} },
+        { u"nan"_s, NumberKind::Decimal, true, u"nan"_s, DecimalWarning, {} },
+        { u"-inf"_s, NumberKind::Decimal, true, u"-inf"_s, DecimalWarning, {} },
+        { u"1e400"_s, NumberKind::Decimal, true, u"1e400"_s, DecimalWarning, {} },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString() + " kind " + std::to_string(static_cast<int>(c.kind)));

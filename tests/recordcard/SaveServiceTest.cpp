@@ -1,5 +1,6 @@
 // The OK of the record card: the order of work in one transaction, the field checks, the row's
 // insert and write, the small books' rules and what goes back to the opener.
+#include "money/Money.h"
 #include "recordcard/CardLoader.h"
 #include "recordcard/CardTestDatabase.h"
 #include "recordcard/RecordRule.h"
@@ -281,6 +282,58 @@ TEST_F(SaveServiceTest, HostileNumbersAreRefusedWithTheFieldsMessage)
         EXPECT_EQ(lastMessage(), u"Значение \""_s + c.typed + c.caption + wrong);
         EXPECT_EQ(out.focusField, c.field);
         EXPECT_EQ(count(u"storage"_s), lots);
+    }
+}
+
+// A typed number is checked as the number it is stored as, an exponent included, in a lot and in a
+// receipt's line alike: its money and its column's range apply to it, and "inf" is no number.
+TEST_F(SaveServiceTest, ANumberIsStoredAsTheNumberItsChecksRead)
+{
+    stockFixture();
+    exec(u"INSERT INTO receipt (id, rdate, status) VALUES (1, '2026-12-20', 0)"_s);
+    const auto wrong = [](const QString& typed, const QString& caption) {
+        return u"Значение \""_s + typed + u"\" поля \""_s + caption
+            + u"\" не корректно. Измените введенное значение."_s;
+    };
+    const QString quantity = u"Количество"_s;
+    const struct {
+        int field;
+        QString typed;
+        std::optional<double> stored; // none: refused with `message`
+        QString message;
+    } cases[] = {
+        { 2, u"1E3"_s, 1000, {} },
+        { 2, u"1,5e2"_s, 150, {} },
+        { 2, u" 12 "_s, 12, {} },
+        { 3, u"2,5e1"_s, 25, {} },
+        { 2, u"1e15"_s, std::nullopt, MoneyTooLargeText() },
+        { 3, u"1e11"_s, std::nullopt, MoneyTooLargeText() },
+        { 2, u"inf"_s, std::nullopt, wrong(u"inf"_s, quantity) },
+        { 2, u"-inf"_s, std::nullopt, wrong(u"-inf"_s, quantity) },
+        { 2, u"nan"_s, std::nullopt, wrong(u"nan"_s, quantity) },
+        { 2, u"1e400"_s, std::nullopt, wrong(u"1e400"_s, quantity) },
+        { 2, u"12abc"_s, std::nullopt, wrong(u"12abc"_s, quantity) },
+    };
+    for (const WindowState mode : { WindowState::StockLots, WindowState::Receipts }) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.typed.toStdString() + " in mode " + std::to_string(static_cast<int>(mode)));
+            exec(u"DELETE FROM storage"_s);
+            env.prompt().messages.clear();
+            CardModel m = load(mode, 0, false, mode == WindowState::Receipts ? 1 : 0);
+            fillLot(m);
+            m.setValue(c.field, c.typed);
+            const SaveOutcome out = save(m);
+            if (!c.stored) {
+                EXPECT_FALSE(out.saved);
+                EXPECT_EQ(lastMessage(), c.message);
+                EXPECT_EQ(out.focusField, 2);
+                EXPECT_EQ(count(u"storage"_s), 0);
+                continue;
+            }
+            ASSERT_TRUE(out.saved) << lastMessage().toStdString();
+            const char* column = c.field == 2 ? "quantity" : "cost";
+            EXPECT_DOUBLE_EQ(value(u"SELECT %1 FROM storage"_s.arg(QLatin1String(column))).toDouble(), *c.stored);
+        }
     }
 }
 

@@ -21,7 +21,8 @@ namespace RuleSupport {
 [[nodiscard]] std::optional<qint64> loadedKey(const CardModel& model, const QString& column, int nth = 0);
 // The shown text: a list's chosen item (or its typed text), a text field's value.
 [[nodiscard]] QString text(const CardModel& model, const QString& column, int nth = 0);
-// The card's reading of a number: commas become points and the leading number counts; no number is 0.
+// The card's reading of a number: the number the save stores for the field; a text that is none counts
+// by its leading number (commas as points), and no number at all is 0.
 [[nodiscard]] double number(const CardModel& model, const QString& column, int nth = 0);
 // A date or check field's value; an invalid date when empty or absent.
 [[nodiscard]] QDate date(const CardModel& model, const QString& column);
