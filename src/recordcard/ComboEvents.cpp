@@ -301,6 +301,17 @@ bool isOneOf(WindowState mode, std::initializer_list<WindowState> modes)
     return false;
 }
 
+// What choosing an item fills in other fields whether or not the card is loading: the brand of a
+// piece of equipment, the planned price of a product.
+void choiceFills(Session& session, CardModel& card, int index)
+{
+    const WindowState mode = card.CardMode;
+    if (mode == WindowState::RoomEquipment && index == 1)
+        equipmentBrand(session, card);
+    if (isOneOf(mode, { WindowState::Receipts, WindowState::Orders }) && index == 0)
+        plannedPrice(session, card);
+}
+
 // The lookups that several events run alike.
 void dependentFills(Session& session, CardModel& card, int index, Event event)
 {
@@ -343,12 +354,9 @@ void comboClicked(Session& session, CardModel& card, int index, int position)
     f.value = position;
     if (position >= 0)
         f.typedText.clear();
-    if (mode == WindowState::RoomEquipment && index == 1)
-        equipmentBrand(session, card);
+    choiceFills(session, card, index);
     if (mode == WindowState::DishDiets && index == 0)
         tickDiets(session, card, card.fields[0].key().value_or(0), true);
-    if (isOneOf(mode, { WindowState::Receipts, WindowState::Orders }) && index == 0)
-        plannedPrice(session, card);
     if (mode == WindowState::StockLots && index == 0)
         stockEntryUnit(session, card);
     if (mode == WindowState::Search) {
@@ -371,6 +379,7 @@ void comboTyped(Session& session, CardModel& card, int index, const QString& tex
         return;
     const WindowState mode = card.CardMode;
     CardField& f = card.fields[index];
+    const int before = f.value.toInt();
     f.typedText = text;
     f.value = -1;
     if (mode == WindowState::Search) {
@@ -389,6 +398,9 @@ void comboTyped(Session& session, CardModel& card, int index, const QString& tex
             }
         }
     }
+    // An item the typing completes to is chosen as a click would choose it.
+    if (f.value.toInt() >= 0 && f.value.toInt() != before)
+        choiceFills(session, card, index);
     if (mode == WindowState::DishDiets && index == 0)
         tickDiets(session, card, card.fields[0].key().value_or(0), true);
     if (mode == WindowState::Recipes && index == 1)
@@ -433,6 +445,8 @@ Reaction comboLeft(Session& session, CardModel& card, int index)
         }
         if (f.value.toInt() < 0)
             f.typedText.clear();
+        else
+            choiceFills(session, card, index); // the item equal to the text is chosen as a click would
     }
     menuLineSteps(session, card, index, Event::LostFocus);
     dependentFills(session, card, index, Event::LostFocus);

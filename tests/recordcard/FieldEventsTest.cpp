@@ -120,6 +120,38 @@ TEST_F(FieldEventsTest, ChoosingAProductBringsItsPriceAndUnit)
     }
 }
 
+// A product typed into a line is chosen as a click chooses it: the item the typing completes to brings
+// its planned price and its unit; typing the chosen product again keeps a price typed since.
+TEST_F(FieldEventsTest, ATypedProductBringsItsPriceAndUnitAsAChoiceDoes)
+{
+    stockWorld();
+    const struct {
+        const char* name;
+        QString typed;
+        QString price;
+        qint64 unit;
+    } cases[] = {
+        { "completed from its beginning", u"мол"_s, u"55,5"_s, 1 },
+        { "no planned price", u"Хлеб"_s, u"0"_s, 2 },
+        { "the whole name", u"Сыр"_s, u"300"_s, 1 },
+    };
+    for (const WindowState mode : { WindowState::Receipts, WindowState::Orders }) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " in mode " + std::to_string(static_cast<int>(mode)));
+            CardModel m = load(request(mode));
+            choose(m, 1, 3);
+            comboTyped(env.session(), m, 0, c.typed);
+            EXPECT_EQ(text(m, 3), c.price);
+            EXPECT_EQ(m.fields[1].key(), c.unit);
+        }
+    }
+    CardModel m = load(request(WindowState::Receipts));
+    comboTyped(env.session(), m, 0, u"Сыр"_s);
+    type(m, 3, u"250"_s);
+    comboTyped(env.session(), m, 0, u"Сыр"_s);
+    EXPECT_EQ(text(m, 3), u"250"_s);
+}
+
 TEST_F(FieldEventsTest, RefusedNumbersKeepTheFocusAndZeroTheSum)
 {
     stockWorld();
