@@ -509,11 +509,12 @@ int writeCardEnd(
     line(sheet, row, CardWidth, d.technology.simplified());
     wrapOver(sheet, row++, 1, CardWidth);
     ++row;
-    card.heading(row);
+    // Section 5 is a heading over a blank line to fill in: it goes over with section 6.
+    for (int r = row; r <= row + 3; ++r)
+        card.heading(r);
     line(sheet, row++, CardWidth, u"5. Требования к оформлению, реализации и хранению"_s, true);
     line(sheet, row++, CardWidth, QString());
     ++row;
-    card.heading(row);
     line(sheet, row++, CardWidth, u"6. Показатели качества и безопасности"_s, true);
     line(sheet, row, CardWidth, u"Органолептические показатели: "_s + d.quality.simplified());
     wrapOver(sheet, row++, 1, CardWidth);
