@@ -12,6 +12,7 @@
 #include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"
+#include "sheets/RowPages.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"
@@ -128,71 +129,50 @@ double printScale(const sheets::Worksheet& sheet, int width)
 
 // A table's rows down the pages. `captionsFirst`..`captionsLast`: the column heads, repeated at the top
 // of every page; `end`: the table's last row; the rows after it up to `last` (the signatures) keep to
-// the page of the table's last row. `days`: the rows that name a day; where a page begins inside a day,
-// a row naming the day again is put first. The pages break where the rows run over, with a little room
-// left, so that the spreadsheet program's own breaks never come first.
+// the page of the table's last rows. `sections`: the rows that name a part of the table (a day, a norm
+// group), their name in column `namedColumn`; where a page begins inside a part, a row naming it again is
+// put first. The pages break where the rows run over, with a little room left, so that the spreadsheet
+// program's own breaks never come first.
 struct TablePages {
     int captionsFirst = 0;
     int captionsLast = 0;
     int end = 0;
     int last = 0;
     int width = 0;
-    QList<int> days;
-    // Rows that head the rows below them (the weeks): kept with them, naming no day.
+    QList<int> sections;
+    // Rows that head the rows below them (the weeks): kept with them, naming no part.
     QList<int> heads = {};
+    int namedColumn = 1;
 };
 
-void breakPages(sheets::Worksheet& sheet, TablePages t)
+void breakPages(sheets::Worksheet& sheet, const TablePages& t)
 {
     sheets::PageSetup& page = sheet.pageSetup();
     page.titleFirstRow = t.captionsFirst;
     page.titleLastRow = t.captionsLast;
-    const double height = sheets::PrintableAreaOf(page).height / printScale(sheet, t.width) * 0.95;
-    double captions = 0, used = 0;
-    for (int r = t.captionsFirst; r <= t.captionsLast; ++r)
-        captions += sheet.rowHeight(r);
-    for (int r = 1; r <= t.captionsLast; ++r)
-        used += sheet.rowHeight(r);
-    int day = 0; // the row naming the day the rows belong to; 0 before the first
-    int lastBreak = t.captionsLast;
-    for (int r = t.captionsLast + 1; r <= t.end; ++r) {
-        const auto heading = [&](int row) { return t.days.contains(row) || t.heads.contains(row); };
-        const bool naming = heading(r);
-        if (t.days.contains(r))
-            day = r;
-        // A heading keeps to the first row it heads.
-        double need = 0;
-        int k = r;
-        for (; k < t.end && heading(k); ++k)
-            need += sheet.rowHeight(k);
-        need += sheet.rowHeight(k);
-        if (used + need <= height || r == lastBreak + 1) {
-            used += sheet.rowHeight(r);
-            continue;
-        }
-        page.rowBreaks.push_back(r - 1);
-        lastBreak = r - 1;
-        used = captions;
-        if (!naming && day > 0 && sheet.insertRows(r, 1) && sheet.copyTo({ day, 1, day, t.width }, sheet, r, 1)) {
-            sheet.setValue(r, 1, sheet.value(day, 1).toString() + u" (продолжение)"_s);
-            sheet.setRowHeight(r, sheet.rowHeight(day));
-            for (QList<int>* rows : { &t.days, &t.heads })
-                for (int& d : *rows)
-                    if (d >= r)
-                        ++d;
-            ++t.end;
-            ++t.last;
-            used += sheet.rowHeight(r);
-            ++r; // the row that ran over, now below the day's name
-        }
-        used += sheet.rowHeight(r);
-    }
-    double tail = 0;
-    for (int r = t.end + 1; r <= t.last; ++r)
-        tail += sheet.rowHeight(r);
-    // The signatures never stand on a page of their own: the table's last row goes over with them.
-    if (used + tail > height && t.end - 1 > lastBreak)
-        page.rowBreaks.push_back(t.end - 1);
+    const auto heading = [&](int row) { return t.sections.contains(row) || t.heads.contains(row); };
+    // The tail never stands on a page of its own: it goes over with the last part of the table when that
+    // fits a page, else with the table's last row.
+    const int lastPart
+        = t.sections.isEmpty() ? t.end : std::max(t.sections.last(), t.heads.isEmpty() ? 0 : t.heads.last());
+    sheets::RowPages rows;
+    rows.first = t.captionsLast + 1;
+    rows.last = t.last;
+    rows.width = t.width;
+    rows.room = sheets::PrintableAreaOf(page).height / printScale(sheet, t.width) * 0.95;
+    rows.lineHeight = LineHeight;
+    rows.keepsWithNext = [&](int row) { return heading(row) || (row >= t.end && row < t.last); };
+    rows.blockEnd = [&](int row) { return row == lastPart ? t.last : row; };
+    rows.carried = [&](int row) {
+        sheets::CarriedRows carried;
+        if (heading(row) || row > t.end)
+            return carried;
+        const auto part = std::find_if(t.sections.crbegin(), t.sections.crend(), [&](int s) { return s < row; });
+        if (part != t.sections.crend())
+            carried = { { *part }, *part, t.namedColumn };
+        return carried;
+    };
+    sheets::BreakRowsDown(sheet, rows);
 }
 
 // The rows of wrapped texts in rows first..last, columns 1..width, made as tall as their lines.
@@ -443,8 +423,10 @@ QString PrintPlanMenuByProducts(
             ++row;
         };
         int counted = 0;
+        QList<int> groupRows;
         if (sanPin) {
             for (const PrintedNormGroup& group : type.groups) {
+                groupRows << row;
                 sheet.setValue(row, 1, ++counted);
                 text(sheet, row, 2, group.name);
                 if (group.norm)
@@ -521,7 +503,8 @@ QString PrintPlanMenuByProducts(
         if (marked)
             line(sheet, row++, noteWidth, MarkNote);
         const int last = sign(sheet, *db, row + 1, leading) - 2;
-        breakPages(sheet, { top, top + 1, end, last, width, {} });
+        // A group that runs on to the next page is named again there.
+        breakPages(sheet, { top, top + 1, end, last, width, groupRows, {}, 2 });
     }
     const QString name = sanPin
         ? (priced ? u"План-меню по продуктам с калькуляцией (по СанПиН) "_s : u"План-меню по продуктам (по СанПиН) "_s)

@@ -25,6 +25,9 @@ class Worksheet;
 
 namespace PlainForm {
 
+// The height of a row of one line of the forms' font, as the spreadsheet programs draw it.
+constexpr double LineHeight = 12.75;
+
 // A blank workbook in the forms' font; the status says a form of `kind` is being made.
 std::unique_ptr<sheets::Workbook> newForm(Prompt& prompt, ReportKind kind);
 // A4, fitted to the page's width.

@@ -16,6 +16,7 @@
 #include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"
+#include "sheets/RowPages.h"
 #include "sheets/SignatureBlock.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
@@ -284,9 +285,65 @@ namespace {
 // recipe; the nutrients of section 7).
 constexpr int CardWidth = 6;
 
+// Where a card's parts stand, for its pages: the rows naming it, the headings that keep to what they
+// head, its tables (each with its caption, 0 for none, and its column heads) and the blocks kept whole.
+struct CardRows {
+    struct Table {
+        int caption = 0;
+        int heads = 0;
+        int last = 0;
+    };
+    int title = 0;
+    int name = 0;
+    QSet<int> headings;
+    QList<Table> tables;
+    QHash<int, int> blocks;
+
+    void heading(int row) { headings.insert(row); }
+    // A table from its caption (or heads) to its last row, kept whole on a page when it fits one.
+    void table(int caption, int heads, int last)
+    {
+        tables << Table { caption, heads, last };
+        for (int r = caption > 0 ? caption : heads; r <= heads; ++r)
+            headings.insert(r);
+        blocks.insert(caption > 0 ? caption : heads, last);
+    }
+};
+
+// The card's pages: a heading or a table's heads never end a page, a table that fits a page is never
+// split, section 7 with the signature stays together; each later page names the card again, with the
+// heads of the table it continues.
+void breakCardPages(sheets::Worksheet& sheet, const CardRows& card, int last)
+{
+    double points = 0;
+    for (int c = 1; c <= CardWidth; ++c)
+        points += sheets::ColumnPoints(sheet.columnWidth(c));
+    const sheets::PageSetup& page = sheet.pageSetup();
+    sheets::RowPages rows;
+    rows.first = card.name + 1;
+    rows.last = last;
+    rows.width = CardWidth;
+    // A little room is left for the printing programs' rounding of the heights.
+    rows.room = 0.97 * sheets::PrintableAreaOf(page).height / sheets::PrintScale(page, points);
+    rows.lineHeight = LineHeight;
+    rows.keepsWithNext = [&](int row) { return card.headings.contains(row); };
+    rows.blockEnd = [&](int row) { return card.blocks.value(row, row); };
+    rows.carried = [&](int row) {
+        sheets::CarriedRows carried { { card.title, card.name }, card.title, 1 };
+        for (const CardRows::Table& t : card.tables)
+            if (row > t.heads && row <= t.last) {
+                if (t.caption > 0)
+                    carried.rows << t.caption;
+                carried.rows << t.heads;
+            }
+        return carried;
+    };
+    sheets::BreakRowsDown(sheet, rows);
+}
+
 // The card's head and its sections 1 and 2 (scope, raw materials); the next free row.
-int writeCardHead(
-    sheets::Worksheet& sheet, const Dish& d, const QList<ListedLine>& own, const QString& org, const QString& director)
+int writeCardHead(sheets::Worksheet& sheet, CardRows& card, const Dish& d, const QList<ListedLine>& own,
+    const QString& org, const QString& director)
 {
     text(sheet, 1, 1, org);
     wrapOver(sheet, 1, 1, 2);
@@ -295,15 +352,18 @@ int writeCardHead(
     text(sheet, 2, 3, u"Руководитель ________ "_s + director);
     sheet.merge({ 2, 3, 2, CardWidth });
     int row = 4;
+    card.title = row;
     line(sheet, row++, CardWidth,
         u"ТЕХНОЛОГИЧЕСКАЯ КАРТА"_s + (d.number.trimmed().isEmpty() ? QString() : u" № "_s + d.number.trimmed()), true,
         14);
     sheet.setHorizontalAlignment(Range::cell(row - 1, 1), sheets::HAlign::Center);
+    card.name = row;
     line(sheet, row, CardWidth, u"Наименование изделия: "_s + d.name, true);
     wrapOver(sheet, row++, 1, CardWidth);
     if (!d.collectionNumber.trimmed().isEmpty())
         line(sheet, row++, CardWidth, u"Номер рецептуры по сборнику: "_s + d.collectionNumber.trimmed());
     ++row;
+    card.heading(row);
     line(sheet, row++, CardWidth, u"1. Область применения"_s, true);
     line(sheet, row, CardWidth,
         u"Настоящая технологическая карта распространяется на "_s + d.name + u", вырабатываемое "_s + org + u"."_s);
@@ -314,6 +374,7 @@ int writeCardHead(
     for (const ListedLine& l : own)
         if (!l.comment && !l.variant && !raw.contains(l.name))
             raw << l.name;
+    card.heading(row);
     line(sheet, row++, CardWidth, u"2. Перечень сырья"_s, true);
     line(sheet, row, CardWidth,
         u"Для приготовления изделия используют: "_s + raw.join(u", "_s)
@@ -337,14 +398,16 @@ int tableHead(sheets::Worksheet& sheet, int row, const QString& caption, const Q
     sheet.merge({ row, 1, row, 4 });
     sheet.setBold(Range::cell(row, 1), true);
     captions(sheet, row + 1, 1, { u"№ п/п"_s, nameCaption, u"Брутто, г"_s, u"Нетто, г"_s });
+    sheets::FitCaptions(sheet, { row + 1, 1, row + 1, 4 });
     return row + 2;
 }
 
 // Section 3: the recipe, a table for each portion one under another (per 100 g, or per the output of each
 // type of eaters), gross and net, and the output; the next free row.
-int writeRecipe(
-    sheets::Worksheet& sheet, int row, const QList<ListedLine>& own, const QList<Portion>& portions, bool per100g)
+int writeRecipe(sheets::Worksheet& sheet, CardRows& card, int row, const QList<ListedLine>& own,
+    const QList<Portion>& portions, bool per100g)
 {
+    card.heading(row);
     line(sheet, row++, CardWidth, u"3. Рецептура"_s, true);
     for (const Portion& p : portions) {
         const int top = row;
@@ -372,6 +435,7 @@ int writeRecipe(
         sheet.setHorizontalAlignment(Range::cell(row, 3), sheets::HAlign::Center);
         sheets::ExcelBorders(sheet, { top + 1, 1, row, 4 });
         sheet.setWrap({ top + 2, 2, row, 2 }, true);
+        card.table(top, top + 1, row);
         row += 2;
     }
     return row;
@@ -410,9 +474,10 @@ std::optional<QList<QList<ProductUse>>> productUse(
 
 // The dish's total use of every product through its nested dishes, a table for each portion; the next
 // free row.
-int writeTotalUse(sheets::Worksheet& sheet, int row, const QList<Portion>& portions,
+int writeTotalUse(sheets::Worksheet& sheet, CardRows& card, int row, const QList<Portion>& portions,
     const QList<QList<ProductUse>>& uses, bool per100g)
 {
+    card.heading(row);
     line(sheet, row, CardWidth, u"Общий расход продуктов на блюдо с учетом вложенных блюд"_s, true);
     wrapOver(sheet, row++, 1, CardWidth);
     for (int i = 0; i < portions.size(); ++i) {
@@ -428,18 +493,25 @@ int writeTotalUse(sheets::Worksheet& sheet, int row, const QList<Portion>& porti
         }
         sheets::ExcelBorders(sheet, { top + 1, 1, row - 1, 4 });
         sheet.setWrap({ top + 2, 2, row - 1, 2 }, true);
+        card.table(top, top + 1, row - 1);
         ++row;
     }
     return row + 1;
 }
 
-// Sections 4 to 7 (process, requirements, quality, nutritional value per portion) and the signature line.
-void writeCardEnd(sheets::Worksheet& sheet, int row, const Dish& d, const QList<Portion>& portions, bool per100g)
+// Sections 4 to 7 (process, requirements, quality, nutritional value per portion) and the signature line;
+// the signature's row.
+int writeCardEnd(
+    sheets::Worksheet& sheet, CardRows& card, int row, const Dish& d, const QList<Portion>& portions, bool per100g)
 {
+    card.heading(row);
     line(sheet, row++, CardWidth, u"4. Технологический процесс"_s, true);
     line(sheet, row, CardWidth, d.technology.simplified());
     wrapOver(sheet, row++, 1, CardWidth);
     ++row;
+    // Section 5 is a heading over a blank line to fill in: it goes over with section 6.
+    for (int r = row; r <= row + 3; ++r)
+        card.heading(r);
     line(sheet, row++, CardWidth, u"5. Требования к оформлению, реализации и хранению"_s, true);
     line(sheet, row++, CardWidth, QString());
     ++row;
@@ -448,6 +520,7 @@ void writeCardEnd(sheets::Worksheet& sheet, int row, const Dish& d, const QList<
     wrapOver(sheet, row++, 1, CardWidth);
     ++row;
 
+    const int valueHeading = row;
     line(sheet, row++, CardWidth, u"7. Пищевая ценность"_s, true);
     const int valueTop = row;
     captions(sheet, valueTop, 1,
@@ -467,7 +540,12 @@ void writeCardEnd(sheets::Worksheet& sheet, int row, const Dish& d, const QList<
     }
     sheets::ExcelBorders(sheet, { valueTop, 1, row - 1, CardWidth });
     sheets::FitCaptions(sheet, { valueTop, 1, valueTop, CardWidth });
+    card.table(0, valueTop, row - 1);
+    // The section with the signature under it stays together.
+    card.heading(valueHeading);
+    card.blocks.insert(valueHeading, row + 1);
     signatures(sheet, row + 1, CardWidth, { { u"Ответственный за оформление технологической карты"_s, QString() } });
+    return row + 1;
 }
 
 // The dishes in the order their cards print: each dish, then (with `nested`) the dishes nested in it at
@@ -573,11 +651,12 @@ QString PrintTechnologicalCards(Session& session, const QList<qint64>& dishes, q
         sheet.setColumnWidth(2, 34);
         for (int c = 3; c <= CardWidth; ++c)
             sheet.setColumnWidth(c, 11);
-        int row = writeCardHead(sheet, d, own, org, director);
-        row = writeRecipe(sheet, row, own, portions, per100g);
+        CardRows rows;
+        int row = writeCardHead(sheet, rows, d, own, org, director);
+        row = writeRecipe(sheet, rows, row, own, portions, per100g);
         if (uses)
-            row = writeTotalUse(sheet, row, portions, *uses, per100g);
-        writeCardEnd(sheet, row, d, portions, per100g);
+            row = writeTotalUse(sheet, rows, row, portions, *uses, per100g);
+        breakCardPages(sheet, rows, writeCardEnd(sheet, rows, row, d, portions, per100g));
     }
     if (first) {
         prompt.message(u"Выбранные блюда не найдены. Обновите окно (F5)."_s, Prompt::Icon::Warning);

@@ -18,6 +18,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -227,6 +228,77 @@ TEST_F(PlanMenuPrintoutsTest, ADayThatRunsOnToTheNextPageNamesItselfThere)
     for (const QString& printed : *pages)
         EXPECT_TRUE(printed.contains(u"Наименование блюда"_s)) << printed.toStdString();
     EXPECT_TRUE(pages->at(1).contains(u"День 1 (продолжение)"_s)) << pages->at(1).toStdString();
+}
+
+// The small plan-menu's last rows: the average of the period and the signatures under it are printed on
+// the page of the table they end, never on a page of their own, in every layout by dishes.
+TEST_F(PlanMenuPrintoutsTest, TheAverageAndTheSignaturesStayOnThePageOfTheTable)
+{
+    const QStringList paths { PrintPlanMenuByDishes(env.session(), PlanMenuFixture::Menu, true, std::nullopt),
+        PrintPlanMenuByDishes(env.session(), PlanMenuFixture::Menu, true, Planned),
+        PrintPlanMenuByDishes(env.session(), PlanMenuFixture::Menu, false, Planned) };
+    for (const QString& path : paths) {
+        ASSERT_FALSE(path.isEmpty());
+        const auto pages = LibreOfficePrintedPages(path);
+        if (!pages)
+            GTEST_SKIP() << "LibreOffice is not installed";
+        SCOPED_TRACE(pages->join(u"\n=====\n"_s).toStdString());
+        const auto average = std::find_if(pages->cbegin(), pages->cend(), [](const QString& page) {
+            return page.contains(u"Среднее значение за период"_s) && page.contains(u"Взрослые"_s);
+        });
+        ASSERT_NE(average, pages->cend());
+        EXPECT_TRUE(average->contains(u"Итого за день"_s));
+        EXPECT_TRUE(average->contains(u"Руководитель"_s));
+    }
+}
+
+// A norm group longer than a page: the page it runs on to names it again, "<group> (продолжение)", over
+// its products, under the repeated column heads.
+TEST_F(PlanMenuPrintoutsTest, ANormGroupThatRunsOnToTheNextPageIsNamedThereAgain)
+{
+    const QString group = u"Молоко и молочная продукция"_s;
+    for (int i = 0; i < 70; ++i) {
+        const int product = 100 + i;
+        ASSERT_TRUE(Sql::execute(*db, u"INSERT INTO products (id, pname, id_ed_izmer, plpris) VALUES (?, ?, 1, 50)"_s,
+            { product, u"Молочный продукт "_s + QString::number(i + 1) }));
+        ASSERT_TRUE(Sql::execute(*db,
+            u"INSERT INTO recipes (id_card_recipes, id_product, brutto, netto, isCard, isComment, isVariant) "
+            "VALUES (31, ?, 1, 1, 0, 0, 0)"_s,
+            { product }));
+        ASSERT_TRUE(Sql::execute(*db,
+            u"INSERT INTO norms (id, id_type_eating, norm, id_product, gname) VALUES (?, 21, NULL, ?, ?)"_s,
+            { product, product, group }));
+    }
+    const QString path = PrintPlanMenuByProducts(env.session(), PlanMenuFixture::Menu, true, Planned);
+    const auto book = sheets::readXlsx(path);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->sheet(0);
+    const std::vector<int>& breaks = sheet.pageSetup().rowBreaks;
+    bool continued = false;
+    for (const int end : breaks) {
+        // A page begins with a group, or names again the group it continues (without its number and figures).
+        const QString next = sheet.text(end + 1, 2).trimmed();
+        EXPECT_FALSE(next.startsWith(u"Молочный продукт"_s)) << end;
+        if (next == group + u" (продолжение)"_s) {
+            continued = true;
+            EXPECT_TRUE(sheet.text(end + 1, 1).isEmpty()) << end;
+            EXPECT_TRUE(sheet.text(end + 1, 3).isEmpty()) << end;
+        }
+    }
+    EXPECT_TRUE(continued);
+
+    const auto pages = LibreOfficePrintedPages(path);
+    if (!pages)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    qsizetype adults = 0;
+    while (adults < pages->size() && !pages->at(adults).contains(u"Тип довольствующихся: Дети"_s))
+        ++adults;
+    EXPECT_EQ(adults, static_cast<qsizetype>(breaks.size() + 1)) << pages->join(u"\n=====\n"_s).toStdString();
+    for (qsizetype p = 1; p < adults; ++p)
+        if (pages->at(p).contains(u"Молочный продукт"_s)) {
+            // The name wraps in its column.
+            EXPECT_TRUE(pages->at(p).simplified().contains(group + u" (продолжение)"_s)) << pages->at(p).toStdString();
+        }
 }
 
 // A cycle of thirty days runs over pages across with the groups and their norms on each.

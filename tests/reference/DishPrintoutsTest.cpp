@@ -6,9 +6,12 @@
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
+#include "support/LibreOffice.h"
 #include "support/PrintedScale.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
 #include <functional>
 #include <iostream>
 
@@ -280,6 +283,98 @@ TEST_F(DishPrintoutsTest, TechnologicalCardsReadOnA4)
     const QString path = PrintTechnologicalCards(env.session(), { d.borsch });
     ASSERT_FALSE(path.isEmpty());
     ExpectReadableOnA4({ path });
+}
+
+// Cards longer than a page, their recipes of every length so that the pages end in each section: every
+// page names its card, its number and dish; no heading, caption or table head ends a page; a table that
+// fits a page is not split, one that runs on repeats its heads; the nutritional value keeps its table and
+// the signature under it. Checked in the workbook and on the pages LibreOffice prints, which break
+// nowhere else.
+TEST_F(DishPrintoutsTest, EveryPageOfALongCardNamesItsDishAndNoHeadingEndsAPage)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"INSERT OR IGNORE INTO inf (idlu) VALUES (1)"_s));
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE inf SET out = 2, vloj = -1, genVloj = -1 WHERE idlu = 1"_s));
+    QList<qint64> dishes;
+    QStringList numbers;
+    for (const int lines : { 6, 14, 20, 26, 31, 36, 42, 58 }) {
+        const QString number = u"90-"_s + QString::number(lines);
+        const qint64 dish = insert(u"card_recipes"_s,
+            { { u"cname"_s, u"Рагу "_s + QString::number(lines) }, { u"number"_s, number },
+                { u"description"_s,
+                    QString(u"Овощи нарезать, припустить и тушить до готовности. "_s).repeated(lines % 7 + 3) },
+                { u"orgOc"_s, u"Вкус и запах свойственные блюду."_s } });
+        insert(u"recipes"_s,
+            { { u"id_card_recipes"_s, dish }, { u"id_product"_s, d.broth }, { u"brutto"_s, 0 }, { u"netto"_s, 50 },
+                { u"isCard"_s, -1 }, { u"isVariant"_s, 0 }, { u"isComment"_s, 0 } });
+        for (int i = 0; i < lines; ++i)
+            insert(u"recipes"_s,
+                { { u"id_card_recipes"_s, dish }, { u"id_product"_s, i % 2 ? d.potato : d.milk },
+                    { u"brutto"_s, 10 + i }, { u"netto"_s, 8 + i }, { u"isCard"_s, 0 }, { u"isVariant"_s, 0 },
+                    { u"isComment"_s, 0 } });
+        for (const qint64 type : { d.kids, d.staff })
+            insert(
+                u"output"_s, { { u"id_card_recipe"_s, dish }, { u"id_type_eating"_s, type }, { u"output1"_s, 200 } });
+        dishes << dish;
+        numbers << number;
+    }
+    const QString path = PrintTechnologicalCards(env.session(), dishes);
+    const auto book = read(path);
+    ASSERT_TRUE(book);
+    ASSERT_EQ(book->sheetCount(), dishes.size() + 1); // the broth's card after the first that holds it
+
+    // What may never end a page: a section's heading, a table's caption or heads.
+    const auto heading = [](const QString& text) {
+        const QString t = text.trimmed();
+        return (t.size() > 2 && t.at(0).isDigit() && t.at(1) == u'.') || t.startsWith(u"Общий расход"_s)
+            || t.contains(u", выход "_s) || t.startsWith(u"№ п/п"_s) || t.startsWith(u"Выход, г"_s)
+            || t.startsWith(u"Расход сырья"_s);
+    };
+    int breaks = 0;
+    for (int s = 0; s < book->sheetCount(); ++s) {
+        const sheets::Worksheet& sheet = book->sheet(s);
+        SCOPED_TRACE(sheet.name().toStdString());
+        const QString title = sheet.text(4, 1);
+        const QString name = sheet.text(5, 1);
+        const auto pageOf = [&](int row) {
+            const auto& b = sheet.pageSetup().rowBreaks;
+            return std::count_if(b.cbegin(), b.cend(), [&](int end) { return end < row; });
+        };
+        for (const int end : sheet.pageSetup().rowBreaks) {
+            ++breaks;
+            EXPECT_EQ(sheet.text(end + 1, 1), title + u" (продолжение)"_s) << end;
+            EXPECT_EQ(sheet.text(end + 2, 1), name) << end;
+            int last = end;
+            while (last > 0 && sheet.text(last, 1).isEmpty() && sheet.text(last, 2).isEmpty())
+                --last;
+            EXPECT_FALSE(heading(sheet.text(last, 1)) || heading(sheet.text(last, 2)))
+                << end << ' ' << sheet.text(last, 1).toStdString() << sheet.text(last, 2).toStdString();
+        }
+        const int signature = rowOf(sheet, 1, u"Ответственный за оформление технологической карты"_s);
+        EXPECT_EQ(pageOf(signature), pageOf(rowOf(sheet, 1, u"7. Пищевая ценность"_s)));
+    }
+    EXPECT_GE(breaks, 6) << "the cards run over pages";
+
+    const auto pages = LibreOfficePrintedPages(path);
+    if (!pages)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    EXPECT_EQ(pages->size(), book->sheetCount() + breaks);
+    for (const QString& page : *pages) {
+        SCOPED_TRACE(page.toStdString());
+        EXPECT_TRUE(page.contains(u"ТЕХНОЛОГИЧЕСКАЯ КАРТА № "_s));
+        EXPECT_TRUE(page.contains(u"Наименование изделия: "_s));
+        QStringList lines = page.split(u'\n');
+        while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+            lines.removeLast();
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_FALSE(heading(lines.last()));
+        if (page.contains(u"Ответственный за оформление"_s)) {
+            EXPECT_TRUE(page.contains(u"7. Пищевая ценность"_s));
+        }
+        // A page with lines of a table has the table's heads.
+        if (page.contains(QRegularExpression(u"\\n *[0-9]+ +(Картофель|Молоко)"_s))) {
+            EXPECT_TRUE(page.contains(u"Брутто, г"_s));
+        }
+    }
 }
 
 // The dishes' other printouts as LibreOffice prints them with the fonts the setup installs: each at

@@ -1,0 +1,116 @@
+#include "sheets/RowPages.h"
+
+#include "sheets/PageLayout.h"
+#include "sheets/Worksheet.h"
+
+#include <algorithm>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace sheets {
+
+void BreakRowsDown(Worksheet& sheet, const RowPages& rows)
+{
+    PageSetup& page = sheet.pageSetup();
+    const auto height = [&](int from, int to) {
+        double sum = 0;
+        for (int r = from; r <= to; ++r)
+            sum += sheet.rowHeight(r);
+        return sum;
+    };
+    const double titles = page.titleFirstRow > 0 && page.titleLastRow >= page.titleFirstRow
+        ? height(page.titleFirstRow, page.titleLastRow)
+        : 0;
+    const auto carriedAt = [&](int row) { return rows.carried ? rows.carried(row) : CarriedRows {}; };
+    // The top of a page beginning at `row`: the repeated titles and the rows it carries.
+    const auto top = [&](int row) {
+        double sum = titles;
+        for (const int r : carriedAt(row).rows)
+            sum += sheet.rowHeight(r);
+        return sum;
+    };
+    if (rows.room <= 0 || rows.last < rows.first)
+        return;
+    if (rows.lineHeight > 0)
+        for (int r = rows.first; r <= rows.last; ++r) {
+            if (sheet.hasRowHeight(r))
+                continue;
+            // A wrapped text keeps the lines it needs; a row of larger text is left to the printing program.
+            bool larger = false;
+            for (int c = 1; c <= rows.width; ++c) {
+                const CellFormat& format = sheet.format(r, c);
+                larger = larger || format.fontSize > 0;
+                if (format.wrap && !sheet.text(r, c).trimmed().isEmpty())
+                    FitCaptions(sheet, Range::cell(r, c));
+            }
+            if (!sheet.hasRowHeight(r) && !larger)
+                sheet.setRowHeight(r, rows.lineHeight);
+        }
+
+    // Where the pages begin, in the rows as they stand now.
+    std::vector<int> starts;
+    double used = height(1, rows.first - 1);
+    bool fresh = true; // nothing laid out on the page yet
+    const auto breakBefore = [&](int row) {
+        starts.push_back(row);
+        used = top(row);
+        fresh = true;
+    };
+    for (int r = rows.first; r <= rows.last;) {
+        // The row with the rows it keeps to, and the block any of them begins.
+        int end = r;
+        while (end < rows.last && rows.keepsWithNext && rows.keepsWithNext(end))
+            ++end;
+        int block = r;
+        for (int k = r; rows.blockEnd && k <= end; ++k)
+            block = std::max(block, std::min(rows.blockEnd(k), rows.last));
+        if (block > end && !fresh) {
+            const double whole = height(r, block);
+            if (used + whole > rows.room && top(r) + whole <= rows.room)
+                breakBefore(r);
+        }
+        // Together longer than a page: the row goes alone.
+        double need = height(r, end);
+        if (top(r) + need > rows.room) {
+            end = r;
+            need = sheet.rowHeight(r);
+        }
+        if (!fresh && used + need > rows.room)
+            breakBefore(r);
+        used += need;
+        fresh = false;
+        r = end + 1;
+    }
+
+    // The breaks, then the carried rows from the last page up, so that the rows copied stand where they were.
+    for (const int start : starts)
+        page.rowBreaks.push_back(start - 1);
+    for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
+        const int start = *it;
+        const CarriedRows carried = carriedAt(start);
+        const int count = static_cast<int>(carried.rows.size());
+        if (count == 0 || !sheet.insertRows(start, count))
+            continue;
+        for (int i = 0; i < count; ++i) {
+            const int source = carried.rows.at(i);
+            const int target = start + i;
+            if (!sheet.copyTo({ source, 1, source, rows.width }, sheet, target, 1))
+                continue;
+            if (sheet.hasRowHeight(source))
+                sheet.setRowHeight(target, sheet.rowHeight(source));
+            if (source != carried.named)
+                continue;
+            const QString name = sheet.text(source, carried.column);
+            for (int c = 1; c <= rows.width; ++c)
+                if (!sheet.value(target, c).isNull())
+                    sheet.setValue(target, c, QVariant());
+            sheet.setValue(target, carried.column, name + u" (продолжение)"_s);
+            // The longer name keeps the lines it needs.
+            if (sheet.format(target, carried.column).wrap)
+                FitCaptions(sheet, Range::cell(target, carried.column));
+        }
+    }
+}
+
+} // namespace sheets

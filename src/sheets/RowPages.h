@@ -1,0 +1,47 @@
+// How a printed form's rows fall down its pages: the program sets every break itself, so that a heading
+// never ends a page, a block that fits a page is never split, and a page that begins inside a part of the
+// form says again whose it is ("… (продолжение)") with the heads of the table it continues.
+#pragma once
+
+#include <QList>
+#include <functional>
+
+namespace sheets {
+
+class Worksheet;
+
+// What a page beginning at a row repeats at its top, copied from the rows above: `rows` top to bottom;
+// the one of them that is `named` (0: none) keeps only the text of its column `column`, with
+// " (продолжение)" after it.
+struct CarriedRows {
+    QList<int> rows;
+    int named = 0;
+    int column = 1;
+};
+
+struct RowPages {
+    // The rows laid out; the rows above `first` fill the top of the first page.
+    int first = 1;
+    int last = 0;
+    // The columns a carried row is copied over.
+    int width = 1;
+    // The height a page holds, in the sheet's points at the scale it prints at. The print-title rows of the
+    // page setup are counted on every page after the first.
+    double room = 0;
+    // When set, the height a row of one line of the sheet's own font is given where it has none of its own:
+    // the printing programs then lay the rows as they were reckoned. A row of larger text keeps its own.
+    double lineHeight = 0;
+    // A row that never ends a page: it goes over with the row after it (a heading, a table's heads).
+    std::function<bool(int row)> keepsWithNext = {};
+    // The last row of the block beginning at a row (the row itself or less: none). A block that does not
+    // fit the room left but fits a page begins the next page; one longer than a page runs on over pages.
+    std::function<int(int row)> blockEnd = {};
+    // The rows a page beginning at a row repeats (none: nothing).
+    std::function<CarriedRows(int row)> carried = {};
+};
+
+// Breaks the sheet's rows `rows.first` to `rows.last` into pages as `rows` says, inserting the carried rows
+// at the top of each page they begin. The last step of a layout: the rows below a page's top shift down.
+void BreakRowsDown(Worksheet& sheet, const RowPages& rows);
+
+} // namespace sheets
