@@ -2,18 +2,24 @@
 // print of a day with twelve types of eaters from the shipped template.
 #include "menureq/MenuReqPrintOkud.h"
 #include "MenuReqPrintFixture.h"
+#include "documents/DayMenuFromPlan.h"
+#include "printing/ReportConvention.h"
 #include "runstate/Settings.h"
 #include "sheets/PageLayout.h"
 #include "sheets/SheetTypes.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
+#include "sheets/XlsxWriter.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "support/ReferenceData.h"
+#include "support/StandardDatabase.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -386,6 +392,111 @@ TEST_F(MenuReqPrintTest, TheOkudGuardsComeAfterTheTemplate)
     const qint64 empty = dayMenu(D, 0, 0);
     EXPECT_TRUE(PrintMenuReq0504202(env.session(), request(empty, 0, true)).isEmpty());
     EXPECT_EQ(env.prompt().messageTexts().last(), u"Печать невозможна! Нет активных типов довольствующихся!"_s);
+}
+
+// A new user's day: the standard database, the plan-menus' second day for 40 eaters of the standard diet
+// and 20 of the sparing one, its menu-requirement saved as the window saves it and printed with the
+// default options.
+class MenuReqOkudStandardDayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = &OpenStandardDatabase(env);
+        ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET okpo = '01234567'"_s));
+        const qint64 ward = InsertRow(*db, u"OTDELENIA"_s, { { u"naim"_s, u"Терапия"_s } });
+        QList<Documents::DayMenuChoice> choices;
+        for (const auto& [name, eaters] : { std::pair { u"Взрослые ОВД"_s, 40 }, std::pair { u"Взрослые ЩД"_s, 20 } }) {
+            const auto type
+                = Sql::firstRow(*db, u"SELECT id, id_type_menu FROM type_eating WHERE shname = ?"_s, { name });
+            ASSERT_TRUE(type.row) << name.toStdString();
+            const qint64 menuType = type.row->value(1).toLongLong();
+            const auto planned = Documents::PlanDayOfNumber(*db, menuType, 2);
+            ASSERT_TRUE(planned && *planned > 0);
+            choices << Documents::DayMenuChoice { menuType, *planned, type.row->value(0).toLongLong(), eaters, ward };
+        }
+        const Documents::DayMenuBuild built = Documents::BuildDayMenuFromPlan(env.session(), choices, Day);
+        ASSERT_FALSE(built.failed);
+        ASSERT_GT(built.dayMenu, 0);
+        const auto copy = ComputeMenuRequirement(env.session(), built.dayMenu);
+        ASSERT_TRUE(copy);
+        MenuReqSaveRequest save;
+        save.dayMenuId = built.dayMenu;
+        save.workId = copy->workId;
+        const auto idm = SaveMenuRequirement(*db, save);
+        ASSERT_TRUE(idm);
+        ASSERT_TRUE(Sql::execute(*db, u"UPDATE menutr SET nom_m = '12-М' WHERE IDM = ?"_s, { *idm }));
+        request.dayMenuId = built.dayMenu;
+        request.menuReqId = *idm;
+    }
+
+    // The text of each printed page, its lines joined by spaces.
+    static QStringList printed(const QString& path)
+    {
+        const auto pages = LibreOfficePrintedPages(path, PrintedText::Drawn);
+        if (!pages)
+            return {};
+        QStringList joined;
+        for (const QString& page : *pages)
+            joined << QString(page).replace(u'\n', u' ').simplified();
+        return joined;
+    }
+
+    static inline const QDate Day { 2026, 12, 2 };
+    TestEnvironment env;
+    Database* db = nullptr;
+    MenuReqPrintRequest request;
+};
+
+// On paper, for the day as the program sets its pages and for a portrait page with wide margins: the
+// first page holds the number and the box of codes; the signatures stand together on a page with
+// products; every dish name reads whole, and no grams per portion print with a tail of the arithmetic.
+TEST_F(MenuReqOkudStandardDayTest, TheFirstPageHoldsTheCodesAndNothingPrintedIsCut)
+{
+    QStringList dishes;
+    ASSERT_TRUE(Sql::forEachRow(*db,
+        u"SELECT DISTINCT trim(c.cname) FROM menutr_point m JOIN card_recipes c ON c.id = m.id_card WHERE m.IDM = ?"_s,
+        { request.menuReqId }, [&](const QSqlQuery& q) { dishes << q.value(0).toString().simplified(); }));
+    ASSERT_GT(dishes.size(), 10);
+
+    const QString shipped = PrintMenuReq0504202(env.session(), request);
+    ASSERT_FALSE(shipped.isEmpty());
+    // The same day on a portrait page with wide margins.
+    auto book = StartReportWorkbook(env.prompt(),
+        ReportTemplatePath(env.session().folder, u"Меню-требование (ОКУД 0504202)"_s), ReportKind::MenuRequirement);
+    ASSERT_TRUE(book);
+    for (int s = 0; s < book->sheetCount(); ++s) {
+        sheets::PageSetup& page = book->sheet(s).pageSetup();
+        page.landscape = false;
+        page.marginLeft = page.marginRight = 1;
+    }
+    ASSERT_TRUE(FillMenuReq0504202(env.session(), *book, request, ReadMenuReqPrintOptions(env.settings())));
+    const QString portrait = env.file(u"portrait.xlsx"_s);
+    ASSERT_TRUE(sheets::writeXlsx(*book, portrait));
+
+    const QRegularExpression tail(u"\\d,\\d*(999|001)(?!\\d)"_s);
+    for (const QString& path : { shipped, portrait }) {
+        SCOPED_TRACE(QFileInfo(path).fileName().toStdString());
+        const QStringList pages = printed(path);
+        if (pages.isEmpty())
+            GTEST_SKIP() << "LibreOffice is not installed";
+        for (const QString& text :
+            { u"МЕНЮ-ТРЕБОВАНИЕ НА ВЫДАЧУ ПРОДУКТОВ ПИТАНИЯ № 12-М"_s, u"0504202"_s, u"02.12.2026"_s, u"01234567"_s })
+            EXPECT_TRUE(pages.first().contains(text)) << text.toStdString() << "\n" << pages.first().toStdString();
+        // The signatures: all on the page of the first of them, which holds products as well.
+        const auto signing = std::find_if(
+            pages.begin(), pages.end(), [](const QString& page) { return page.contains(u"Бухгалтер"_s); });
+        ASSERT_NE(signing, pages.end());
+        for (const QString& role :
+            { u"Врач (диетсестра)"_s, u"Ответственный исполнитель"_s, u"Повар"_s, u"Кладовщик"_s })
+            EXPECT_TRUE(signing->contains(role)) << role.toStdString() << "\n" << signing->toStdString();
+        EXPECT_TRUE(signing->contains(u"Продукты питания"_s)) << signing->toStdString();
+        const QString all = pages.join(u' ');
+        for (const QString& dish : dishes)
+            EXPECT_TRUE(all.contains(dish)) << dish.toStdString();
+        const QRegularExpressionMatch match = tail.match(all);
+        EXPECT_FALSE(match.hasMatch()) << match.captured().toStdString();
+        EXPECT_FALSE(all.contains(u"###"_s));
+    }
 }
 
 } // namespace
