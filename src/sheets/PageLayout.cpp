@@ -164,9 +164,14 @@ int BreakPagesAcross(Worksheet& sheet, int first, const std::vector<int>& ends, 
         return breaks;
     };
     const int smallest = static_cast<int>(std::ceil(100 * readable - 1e-9));
-    const double head = through >= first ? points(first, through) * DrawnSlack : 0;
-    const int holding = head > 0 ? static_cast<int>(std::floor(100 * room / head)) : 100;
-    const int largest = std::clamp(holding, 10, 100);
+    const double head = through >= first ? points(first, through) : 0;
+    const auto holding
+        = [&](double slack) { return head > 0 ? static_cast<int>(std::floor(100 * room / head / slack)) : 100; };
+    // The head with room to spare; at the readable scale when only its own width fits there.
+    int largest = holding(DrawnSlack);
+    if (largest < smallest && holding(1) >= smallest)
+        largest = smallest;
+    largest = std::clamp(largest, 10, 100);
     // Below the readable scale only as far as the first page's columns need.
     const int lowest = std::min(smallest, largest);
     const size_t fewest = breaksAt(lowest / 100.0).size();

@@ -3,6 +3,7 @@
 #include "menureq/MenuReqPrintOkud.h"
 #include "MenuReqPrintFixture.h"
 #include "documents/DayMenuFromPlan.h"
+#include "nutrition/QuantityRounding.h"
 #include "printing/ReportConvention.h"
 #include "runstate/Settings.h"
 #include "sheets/PageLayout.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -160,12 +162,12 @@ protected:
 
 // The saved form, after the working rows (two, below the head) and the working column have gone:
 // types in rows 9..20, the total in 21, the head in rows 23..29. The 42 columns are too wide for one
-// readable A4 landscape page: they run over two pages across, the product's columns 1..7 repeated. Fitted
-// to two pages, the first would end before the box of codes (column 31): the form prints at the scale
-// that holds it with room to spare, 75 %, where page 1 has room for two products (rows 30..33); a page break after row
-// 35 starts page 2 with a copy of the head (rows 36..42) and the twelve other products from row 43. Dish columns 8..17
-// (breakfast for the kids and T1..T9), 18 (the kids' soup), 19..20 (the staff); pairs from column 21 (kids, T1..T9),
-// the staff's 41.
+// readable A4 landscape page: they run over two pages across, the product's columns 1..7 repeated. The
+// form prints at the readable scale, 75 %, where page 1 holds the box of codes (column 31) and has room for
+// two products (rows 30..33); a page break after row 35 starts page 2 with a copy of the head (rows
+// 36..42) and eleven other products from row 43; the last one goes over to page 3 (its head in rows
+// 67..73) with the signatures. Dish columns 8..17 (breakfast for the kids and T1..T9), 18 (the kids'
+// soup), 19..20 (the staff); pairs from column 21 (kids, T1..T9), the staff's 41.
 TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatBreakWhereTheHeadRepeats)
 {
     const QString path = PrintMenuReq0504202(env.session(), request(menu, Idm, true));
@@ -224,48 +226,56 @@ TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatBreakWhereTheHeadRepeats)
     EXPECT_EQ(s.value(26, 39), u"Т9"_s);
     EXPECT_EQ(s.value(26, 41), u"на персонал"_s);
 
-    // The head again at the top of pages 2 and 3, each page ending where the head repeats; the width
-    // runs over two pages across at a readable scale.
-    for (const int head : { 36 }) {
+    // The head again at the top of pages 2 and 3, each page ending where the head repeats; the last
+    // product goes over to page 3 with the signatures, which page 2 has no room for. The width runs over
+    // two pages across at a readable scale.
+    for (const int head : { 36, 67 }) {
         EXPECT_EQ(s.value(head, 2), u"Продукты питания"_s) << head;
         EXPECT_EQ(s.value(head + 3, 8), u"Пюре"_s) << head;
         EXPECT_EQ(s.value(head + 3, 41), u"на персонал"_s) << head;
         EXPECT_FALSE(s.value(head - 1, 2).isValid()) << head;
     }
     const sheets::PageSetup& page = s.pageSetup();
-    EXPECT_EQ(page.rowBreaks, (std::vector<int> { 35 }));
+    EXPECT_EQ(page.rowBreaks, (std::vector<int> { 35, 66 }));
     EXPECT_FALSE(page.fitToPage);
     EXPECT_EQ(page.scale, 75);
-    EXPECT_EQ(sheets::FirstPageLastColumn(s, 1, s.lastColumn()), 33);
+    EXPECT_GE(sheets::FirstPageLastColumn(s, 1, s.lastColumn()), 31);
     EXPECT_EQ(page.titleFirstColumn, 1);
     EXPECT_EQ(page.titleLastColumn, 7);
 
-    // Entries: name, code, unit; per portion above, all portions below; sums per pair.
+    // Entries: name, code, unit; per portion above, all portions below as the product's rule rounds them
+    // (the potato to hundredths, eggs up to whole ones, the products without a rule to three decimals);
+    // sums per pair.
+    const std::function<double(double)> hundredths = [](double x) { return RoundQty(x, 2, 3); };
+    const std::function<double(double)> thousandths = [](double x) { return RoundQty(x, 3, 3); };
+    const std::function<double(double)> wholeUp = [](double x) { return RoundQty(x, 0, 3); };
     struct Entry {
         int row;
         int j;
         QString name;
+        std::function<double(double)> shown;
     };
-    for (const Entry& e : { Entry { 30, 0, u"Картофель"_s }, Entry { 43, 2, u"Продукт 01"_s },
-             Entry { 55, 8, u"Продукт 07"_s }, Entry { 59, 10, u"Продукт 09"_s }, Entry { 65, 13, u"Яйцо"_s } }) {
+    for (const Entry& e : { Entry { 30, 0, u"Картофель"_s, hundredths }, Entry { 43, 2, u"Продукт 01"_s, thousandths },
+             Entry { 55, 8, u"Продукт 07"_s, thousandths }, Entry { 59, 10, u"Продукт 09"_s, thousandths },
+             Entry { 74, 13, u"Яйцо"_s, wholeUp } }) {
         SCOPED_TRACE(e.name.toStdString());
         const double g = e.j + 1;
         const double soupGrams = e.j < 2 ? 50 : 0;
         EXPECT_EQ(s.value(e.row, 2), e.name);
         EXPECT_DOUBLE_EQ(number(s, e.row, 8), g);
-        EXPECT_DOUBLE_EQ(number(s, e.row + 1, 8), g * 10 / 1000);
-        EXPECT_DOUBLE_EQ(number(s, e.row + 1, 17), g * 9 / 1000);
+        EXPECT_NEAR(number(s, e.row + 1, 8), e.shown(g * 10 / 1000), 1e-9);
+        EXPECT_NEAR(number(s, e.row + 1, 17), e.shown(g * 9 / 1000), 1e-9);
         EXPECT_DOUBLE_EQ(number(s, e.row, 21), g + soupGrams); // kids: breakfast and soup
-        EXPECT_DOUBLE_EQ(number(s, e.row + 1, 21), (g + soupGrams) * 10 / 1000);
-        EXPECT_DOUBLE_EQ(number(s, e.row + 1, 39), g * 9 / 1000); // T9
+        EXPECT_NEAR(number(s, e.row + 1, 21), e.shown(g * 10 / 1000) + e.shown(soupGrams * 10 / 1000), 1e-9);
+        EXPECT_NEAR(number(s, e.row + 1, 39), e.shown(g * 9 / 1000), 1e-9); // T9
         EXPECT_DOUBLE_EQ(number(s, e.row, 41), 2 * g); // the staff: both types
-        EXPECT_DOUBLE_EQ(number(s, e.row + 1, 41), g * 7 / 1000);
+        EXPECT_NEAR(number(s, e.row + 1, 41), e.shown(g * 4 / 1000) + e.shown(g * 3 / 1000), 1e-9);
     }
     EXPECT_EQ(s.value(43, 6), u"001"_s);
     EXPECT_EQ(s.value(30, 7), u"кг"_s);
-    EXPECT_EQ(s.value(65, 7), u"шт"_s);
+    EXPECT_EQ(s.value(74, 7), u"шт"_s);
     EXPECT_EQ(s.formula(31, 21), u"=$H$31+$R$31"_s);
-    EXPECT_EQ(s.value(67, 2), u"Бухгалтер"_s); // the signatures right below the last product
+    EXPECT_EQ(s.value(76, 2), u"Бухгалтер"_s); // the signatures right below the last product
 
     const auto shown = LibreOfficeCells(path);
     if (!shown)
@@ -274,12 +284,10 @@ TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatBreakWhereTheHeadRepeats)
     EXPECT_EQ(cellOf(*shown, 21, 9), u"62"_s);
     EXPECT_EQ(cellOf(*shown, 21, 12), u"110"_s);
     EXPECT_EQ(cellOf(*shown, 31, 21), u"0.51"_s);
-    EXPECT_EQ(cellOf(*shown, 66, 21), u"0.14"_s);
-    EXPECT_EQ(cellOf(*shown, 66, 41), u"0.098"_s);
+    EXPECT_EQ(cellOf(*shown, 75, 21), u"1"_s);
+    EXPECT_EQ(cellOf(*shown, 75, 41), u"2"_s);
 }
 
-// One merged cell per product with the quantities for all portions, net; without staff dishes the staff
-// pair shows 0; without a repeated head the entries follow each other.
 TEST_F(MenuReqPrintTest, OneCellPerProductNetAndAStaffPairOfZeros)
 {
     env.settings().setValue(Settings::User, u"ChOdin"_s, u"0"_s);
@@ -422,6 +430,7 @@ protected:
         MenuReqSaveRequest save;
         save.dayMenuId = built.dayMenu;
         save.workId = copy->workId;
+        save.byMeals = true;
         const auto idm = SaveMenuRequirement(*db, save);
         ASSERT_TRUE(idm);
         ASSERT_TRUE(Sql::execute(*db, u"UPDATE menutr SET nom_m = '12-М' WHERE IDM = ?"_s, { *idm }));
