@@ -458,7 +458,8 @@ protected:
 
 // On paper, for the day as the program sets its pages and for a portrait page with wide margins: the
 // first page holds the number and the box of codes; the signatures stand together on a page with
-// products; every dish name reads whole, and no grams per portion print with a tail of the arithmetic.
+// products; every dish name is printed and wraps within its column (a cell clips what runs over it,
+// and the text of a page keeps what is clipped); no figure prints with a tail of the arithmetic.
 TEST_F(MenuReqOkudStandardDayTest, TheFirstPageHoldsTheCodesAndNothingPrintedIsCut)
 {
     QStringList dishes;
@@ -482,7 +483,19 @@ TEST_F(MenuReqOkudStandardDayTest, TheFirstPageHoldsTheCodesAndNothingPrintedIsC
     const QString portrait = env.file(u"portrait.xlsx"_s);
     ASSERT_TRUE(sheets::writeXlsx(*book, portrait));
 
-    const QRegularExpression tail(u"\\d,\\d*(999|001)(?!\\d)"_s);
+    // Every upright dish name wraps within its column.
+    const auto form = sheets::readXlsx(shipped);
+    ASSERT_TRUE(form);
+    int upright = 0;
+    for (int row = 1; row <= 40; ++row)
+        for (int column = 1; column <= form->sheet(0).lastColumn(); ++column)
+            if (form->sheet(0).format(row, column).orientation == 90 && !form->sheet(0).text(row, column).isEmpty()) {
+                ++upright;
+                EXPECT_TRUE(form->sheet(0).format(row, column).wrap) << form->sheet(0).text(row, column).toStdString();
+            }
+    EXPECT_GE(upright, dishes.size());
+
+    const QRegularExpression tail(u"(?<![\\d.,])\\d+[.,]\\d*(999|001)(?![\\d.,])"_s);
     for (const QString& path : { shipped, portrait }) {
         SCOPED_TRACE(QFileInfo(path).fileName().toStdString());
         const QStringList pages = printed(path);
