@@ -305,13 +305,13 @@ std::optional<std::vector<PrintedProduct>> PrintedProducts(Database& db, qint64 
 {
     std::vector<PrintedProduct> products;
     const bool ok = Sql::forEachRow(db,
-        u"SELECT DISTINCT p.id, trim(p.pname), trim(e.ename), trim(p.schif) FROM menutr_point m "
+        u"SELECT DISTINCT p.id, trim(p.pname), trim(e.ename), trim(p.schif), p.rule_okr, e.koef FROM menutr_point m "
         u"JOIN products p ON p.id = m.id_product LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer WHERE m.IDM = ? "
         u"ORDER BY "_s
             + (byCode ? u"trim(p.schif), "_s : QString()) + u"trim(p.pname), p.id"_s,
         { menuReq }, [&](const QSqlQuery& q) {
-            products.push_back(
-                { q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString() });
+            products.push_back({ q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+                q.value(3).toString(), q.value(4).toInt(), q.value(5).toDouble() });
         });
     if (!ok)
         return std::nullopt;

@@ -160,6 +160,9 @@ void WriteColumnQuantities(sheets::Worksheet& sheet, int column, const std::map<
 struct PrintedProduct {
     qint64 id = 0;
     QString name, unit, code;
+    // The rounding rule of its quantities (rule_okr, 0 for none) and the grams in one unit (0: none known).
+    int rule = 0;
+    double unitGrams = 0;
 };
 
 // Every product with a line in the menu-requirement, one without a unit row among them, by trimmed

@@ -3,6 +3,7 @@
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "menureq/MenuReqPrintData.h"
+#include "nutrition/QuantityRounding.h"
 #include "printing/SignatureSource.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
@@ -39,10 +40,12 @@ constexpr int PrintedHeadRows = 7;
 constexpr double DishNameRowHeight = 75;
 // The header's last column: the box of codes.
 constexpr int HeadLastColumn = 32;
-// A program printing the form may draw a column wider than its width in characters: LibreOffice measures
-// it by the digits of the form's own font, up to a fourteenth wider. The head is held on the first page
-// with that much to spare.
-constexpr double DrawnWidthSlack = 15.0 / 14.0;
+// The product's name, code and unit: repeated on every page across.
+constexpr int ProductLastColumn = 8;
+// The rows of the signatures below the last entry.
+constexpr int SignatureRows = 10;
+// The tallest row a spreadsheet keeps, points.
+constexpr double TallestRow = 409;
 
 QString text(const QVariant& value)
 {
@@ -61,7 +64,8 @@ private:
     [[nodiscard]] bool dishes();
     void dishColumn(int c, const DishRow& row, const std::optional<double>& portions);
     void productHead();
-    void holdHead();
+    void fitDishNames();
+    void layOutAcross();
     [[nodiscard]] bool products();
     void entry(int q, const PrintedProduct& product);
     void entryBorders(int first, int last);
@@ -70,6 +74,7 @@ private:
     [[nodiscard]] bool finish();
 
     double round(double x) const { return Rounding::roundEven(x, m_session.startup.RoundingDigits); }
+    Quantity shown(const Quantity& quantity, const PrintedProduct& product) const;
     // F: the first staff dish column, right after the patients' ones.
     int staffColumn() const { return FirstDishColumn + static_cast<int>(m_patients.size()); }
     // P: the first column of the pairs of the types of eaters, right after the last dish column.
@@ -111,6 +116,7 @@ bool OkudForm::fill()
     // Every caption of both heads whole, before the columns' widths set the pages.
     sheets::FitCaptions(m_sheet, { 6, 3, 8, 18 });
     sheets::FitCaptions(m_sheet, { m_r + 1, 3, m_r + 4, lastColumn() });
+    fitDishNames();
     if (!products() || !quantities())
         return false;
     totals();
@@ -340,35 +346,67 @@ void OkudForm::productHead()
     status(u"15%"_s);
 }
 
-// The number, the box of codes and the head stand on the first page however wide the day: when the fit
-// to the pages across would cut them, the form prints at the fixed scale that holds them, never below the
-// readable one (a head that still does not fit is left so). Every page says which quantities it carries.
-void OkudForm::holdHead()
+// The dish names stand upright: each wraps between words on as many lines as its column holds side by
+// side, and the row is raised until the longest of them fits.
+void OkudForm::fitDishNames()
+{
+    const int row = m_r + 4;
+    double height = m_sheet.rowHeight(row);
+    for (int c = FirstDishColumn; c < blockColumn(); ++c) {
+        const QStringList words = m_sheet.text(row, c).simplified().split(u' ', Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            continue;
+        m_sheet.setWrap(Range::cell(row, c), true);
+        const sheets::CellFormat format = m_sheet.format(row, c);
+        const double size = format.fontSize > 0 ? format.fontSize : m_sheet.workbook().defaultFontSize();
+        // A letter along a line and a line across the column, points, with room to spare.
+        const double letter = size * (format.bold ? 0.66 : 0.6);
+        const int lines
+            = std::max(1, static_cast<int>((sheets::ColumnPoints(m_sheet.columnWidth(c)) - 4) / (size * 1.3)));
+        qsizetype length = 0;
+        for (const QString& word : words)
+            length = std::max(length, word.size());
+        // The shortest line, in letters, on which the words wrap on no more lines than the column holds.
+        for (;; ++length) {
+            int used = 1;
+            qsizetype taken = 0;
+            for (const QString& word : words) {
+                const qsizetype next = taken == 0 ? word.size() : taken + 1 + word.size();
+                if (next <= length) {
+                    taken = next;
+                } else {
+                    ++used;
+                    taken = word.size();
+                }
+            }
+            if (used <= lines)
+                break;
+        }
+        height = std::max(height, static_cast<double>(length) * letter + 6);
+    }
+    m_sheet.setRowHeight(row, std::min(height, TallestRow));
+}
+
+// The number, the box of codes and the head stand on the first page however wide the day and whatever
+// the page: the form prints at the largest scale that takes no more pages across than the readable one
+// and still holds them (below the readable scale only when the page cannot hold them at it). The pages
+// across break between columns, never inside a pair of a type of eaters. Every page says which
+// quantities it carries.
+void OkudForm::layOutAcross()
 {
     sheets::PageSetup& page = m_sheet.pageSetup();
     page.header = u"Меню-требование № %1 на %2 (ОКУД 0504202): количество продуктов питания %3"_s.arg(
         m_sheet.text(1, 29), m_date.toString(u"dd.MM.yyyy"_s), m_request.gross ? u"брутто"_s : u"нетто"_s);
-    const double room = sheets::PrintableAreaOf(page).width;
-    if (!page.fitToPage || page.fitWidth <= 1 || room <= 0)
-        return;
-    double head = 0;
-    double width = 0;
-    double titles = 0;
-    for (int c = 2; c <= lastColumn(); ++c) {
-        const double w = sheets::ColumnPoints(m_sheet.columnWidth(c)) * DrawnWidthSlack;
-        width += w;
-        if (c <= HeadLastColumn)
-            head += w;
-        if (c >= page.titleFirstColumn && c <= page.titleLastColumn)
-            titles += w;
-    }
-    // The scale of the fit: the repeated columns print on every page.
-    const double fit = std::min(1.0, page.fitWidth * room / (width + (page.fitWidth - 1) * titles));
-    if (head * fit <= room)
-        return;
-    const int fitting = static_cast<int>(std::floor(100 * room / head));
-    page.fitToPage = false;
-    page.scale = std::clamp(fitting, static_cast<int>(std::ceil(100 * sheets::ReadableScale - 1e-9)), 100);
+    std::vector<int> ends { ProductLastColumn };
+    for (int c = FirstDishColumn; c < blockColumn(); ++c)
+        ends.push_back(c);
+    for (int t = blockColumn(); t < lastColumn(); t += 2)
+        ends.push_back(t + 1);
+    // A day of few dishes still prints the head through the box of codes.
+    if (ends.back() < HeadLastColumn)
+        ends.push_back(HeadLastColumn);
+    static_cast<void>(
+        sheets::BreakPagesAcross(m_sheet, 2, ends, 2, ProductLastColumn, HeadLastColumn)); // the pages it needs
 }
 
 // Two rows per product by name; with the head repeated, a page ends after as many entries as it holds,
@@ -383,8 +421,7 @@ bool OkudForm::products()
     const int headBottom = r + HeadRows;
     // The printed columns, the working column aside, in points. A form too wide for a readable page runs
     // over several pages across, the product's name, code and unit repeated on each.
-    sheets::LayOutPagesAcross(m_sheet, 2, lastColumn(), 2, 8);
-    holdHead();
+    layOutAcross();
     double width = 0;
     for (int c = 2; c <= lastColumn(); ++c)
         width += sheets::ColumnPoints(m_sheet.columnWidth(c));
@@ -394,9 +431,11 @@ bool OkudForm::products()
     // A later page holds the copied head, then its entries, then the two empty rows before the next break.
     const int repeatedTaken = RowsOfDefaultHeight(m_sheet, r + 1, r + PrintedHeadRows) + 2;
     m_layout = LayOutOkudProducts(headBottom, static_cast<int>(m_products.size()),
-        OkudCapacity(pageRows, headTaken, repeatedTaken), m_options.repeatHead);
+        OkudCapacity(pageRows, headTaken, repeatedTaken), m_options.repeatHead, SignatureRows);
     for (size_t k = 0; k < m_products.size(); ++k)
         entry(m_layout.entryRows[k], m_products[k]);
+    if (m_layout.tailBreak > 0)
+        m_sheet.pageSetup().rowBreaks.push_back(m_layout.tailBreak);
     int progress = 10;
     int pageFirst = headBottom + 1;
     for (const int end : m_layout.pageEnds) {
@@ -452,9 +491,9 @@ void OkudForm::entryBorders(int first, int last)
 bool OkudForm::quantities()
 {
     status(u"80%"_s);
-    QHash<qint64, int> rowOf;
+    QHash<qint64, size_t> indexOf;
     for (size_t k = 0; k < m_products.size(); ++k)
-        rowOf.insert(m_products[k].id, m_layout.entryRows[k]);
+        indexOf.insert(m_products[k].id, k);
     const auto lines = AllRowQuantities(m_db, m_request);
     if (!lines)
         return false;
@@ -463,13 +502,37 @@ bool OkudForm::quantities()
         for (const DishRow& row : *columns) {
             if (const auto* byProduct = lines->find(row))
                 for (const auto& [product, quantity] : *byProduct) {
-                    const auto found = rowOf.constFind(product);
-                    if (found != rowOf.constEnd())
-                        WriteQuantity(m_sheet, *found, c, *found + 1, c, quantity, m_options, m_options.allPortions);
+                    const auto found = indexOf.constFind(product);
+                    if (found == indexOf.constEnd())
+                        continue;
+                    const int q = m_layout.entryRows[*found];
+                    WriteQuantity(
+                        m_sheet, q, c, q + 1, c, shown(quantity, m_products[*found]), m_options, m_options.allPortions);
                 }
             ++c;
         }
     return true;
+}
+
+// A quantity as the form prints it: for all portions in the product's unit, rounded by its rule (the
+// rounding precision when it has none); a portion's grams at the same precision of the unit, so that
+// kilograms to three decimals give whole grams, widened while that leaves nothing of a small quantity.
+Quantity OkudForm::shown(const Quantity& quantity, const PrintedProduct& product) const
+{
+    const int precision = m_session.startup.RoundingDigits;
+    const int digits = product.rule >= 1 ? product.rule - 1 : precision;
+    Quantity rounded = quantity;
+    if (rounded.allPortions)
+        rounded.allPortions = RoundQty(*rounded.allPortions, digits, precision);
+    if (rounded.perPortion) {
+        const int gramDigits = std::max(
+            0, digits - (product.unitGrams > 1 ? static_cast<int>(std::lround(std::log10(product.unitGrams))) : 0));
+        double grams = Rounding::roundEven(*rounded.perPortion, gramDigits);
+        for (int more = 1; grams == 0 && more <= 3; ++more)
+            grams = Rounding::roundEven(*rounded.perPortion, gramDigits + more);
+        rounded.perPortion = grams;
+    }
+    return rounded;
 }
 
 // The sum of the filled cells of `columns` in the row; the cell stays empty when none is filled.
@@ -563,6 +626,7 @@ int RowsOfDefaultHeight(const sheets::Worksheet& sheet, int first, int last)
 OkudPageCapacity OkudCapacity(int pageRows, int headBottom, int laterTaken)
 {
     OkudPageCapacity capacity;
+    capacity.plain = std::max(pageRows, 3);
     // Five rows of the first page stay free for the page's foot.
     capacity.first = std::max(pageRows - headBottom - 5, 1);
     if (capacity.first % 2 == 0)
@@ -574,25 +638,44 @@ OkudPageCapacity OkudCapacity(int pageRows, int headBottom, int laterTaken)
     return capacity;
 }
 
-OkudProductLayout LayOutOkudProducts(int headBottom, int products, const OkudPageCapacity& capacity, bool repeatHead)
+OkudProductLayout LayOutOkudProducts(
+    int headBottom, int products, const OkudPageCapacity& capacity, bool repeatHead, int tail)
 {
     OkudProductLayout layout;
     int base = headBottom;
     int offset = -1;
+    // The offset before a page's first entry.
+    int pageStart = -1;
     int pageCapacity = capacity.first;
     for (int k = 0; k < products; ++k) {
         // A page is full when the offset of its last entry reaches a multiple of its capacity.
-        if (repeatHead && offset % pageCapacity == 0) {
+        const bool full = offset % pageCapacity == 0;
+        // The last entry goes over with the rows after it when they would run over this page, and a new
+        // page holds them all.
+        const bool tailOver = k + 1 == products && tail > 0 && offset > pageStart && offset + 2 + tail > pageCapacity
+            && 3 + tail <= capacity.later;
+        if (repeatHead && (full || tailOver)) {
             const int end = base + offset + 1;
             layout.pageEnds.push_back(end);
             base = end + 7;
             offset = 1;
+            pageStart = 1;
             pageCapacity = capacity.later;
         }
         offset += 2;
         layout.entryRows.push_back(base + offset);
     }
     layout.lastRow = base + offset + 1;
+    if (!repeatHead && tail > 0 && products > 1 && capacity.plain >= 2 + tail) {
+        // The pages as the program printing the form breaks them: the first below the head, then every
+        // `plain` rows.
+        const int q = layout.entryRows.back();
+        int pageEnd = headBottom + capacity.first + 1;
+        while (pageEnd < q)
+            pageEnd += capacity.plain;
+        if (pageEnd < q + 1 + tail)
+            layout.tailBreak = q - 1;
+    }
     return layout;
 }
 

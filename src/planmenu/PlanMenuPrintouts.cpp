@@ -50,6 +50,31 @@ int head(sheets::Worksheet& sheet, Database& db, int width, const QString& title
     return row + 1;
 }
 
+// The organisation, the title and the lines over columns first..last, as head() writes them over the
+// first ones: the head of a page across; the next free row after a blank one.
+int headOver(sheets::Worksheet& sheet, int first, int last, const QString& organisationName, const QString& title,
+    const QStringList& lines)
+{
+    const auto put = [&](int row, const QString& value, bool bold = false) {
+        const Range cell = Range::cell(row, first);
+        text(sheet, row, first, value);
+        if (last > first)
+            sheet.merge({ row, first, row, last });
+        if (bold) {
+            sheet.setBold(cell, true);
+            sheet.setFontSize(cell, 14);
+            sheet.setHorizontalAlignment(cell, sheets::HAlign::Center);
+        }
+        wrapOver(sheet, row, first, last);
+    };
+    put(1, organisationName);
+    put(3, title, true);
+    int row = 5;
+    for (const QString& value : lines)
+        put(row++, value);
+    return row + 1;
+}
+
 // The figures of a plan-menu, or nothing when there is nothing to print (said).
 std::optional<PlanMenuPrint> readFigures(
     Session& session, qint64 menuType, const std::optional<CalculationCosting>& costing)
@@ -542,14 +567,33 @@ QString PrintPlanMenuTablet(Session& session, qint64 menuType, qint64 eaterType)
     sheets::Worksheet& sheet = formSheet(*book, u"План-меню (планшет)"_s, true, u"План-меню"_s);
     setupPage(sheet, true);
     const int width = static_cast<int>(columns.size());
+    // A day's columns end where the next day's begin; the numbers' column goes with the first day.
+    std::vector<int> dayEnds;
     for (int i = 0; i < width; ++i) {
         const int w = tablet->columnWidths.value(columns.at(i), -1);
         sheet.setColumnWidth(i + 1, i == 0 ? 4 : w == PlanMenuTablet::NarrowWidth ? 7 : 28);
+        if (i > 0
+            && (i + 1 == width
+                || tablet->columnDays.value(columns.at(i + 1)) != tablet->columnDays.value(columns.at(i))))
+            dayEnds.push_back(i + 1);
     }
+    if (dayEnds.empty() || dayEnds.back() != width)
+        dayEnds.push_back(width);
+    // The days run over pages across whole: a page's edge never falls between a dish and its output.
+    static_cast<void>(sheets::BreakPagesAcross(sheet, 1, dayEnds, 0, 0)); // the pages across it needs
     QStringList lines { u"Тип меню: "_s + menu.text() };
     if (eaterType > 0)
         lines << u"Тип довольствующихся: "_s + eaters.text();
-    const int top = head(sheet, *db, headWidth(sheet, width, 1), u"План-меню (планшет)"_s, lines);
+    // Every page across carries the whole head over its own columns.
+    int top = 0;
+    int pageFirst = 1;
+    std::vector<int> pageEnds = sheet.pageSetup().columnBreaks;
+    pageEnds.push_back(width);
+    const QString organisationName = organisation(*db);
+    for (const int pageLast : pageEnds) {
+        top = headOver(sheet, pageFirst, pageLast, organisationName, u"План-меню (планшет)"_s, lines);
+        pageFirst = pageLast + 1;
+    }
     for (int i = 0; i < rows.size(); ++i) {
         const int row = top + i;
         for (int j = 0; j < width; ++j) {
@@ -570,7 +614,7 @@ QString PrintPlanMenuTablet(Session& session, qint64 menuType, qint64 eaterType)
     // A wrapped dish name makes its row as tall as its lines, never running over the row above.
     fitRows(sheet, top, last, width);
     const int signLast = sign(sheet, *db, last + 2, std::min(width, 4)) - 2;
-    // The days' names head every page down.
-    breakPages(sheet, { top, top, last, signLast, width, {} });
+    // The head and the days' names head every page down.
+    breakPages(sheet, { 1, top, last, signLast, width, {} });
     return save(session, *book, u"План-меню (планшет) "_s + menu.text());
 }

@@ -124,10 +124,77 @@ int LayOutPagesAcross(Worksheet& sheet, int first, int last, int titleFirst, int
     return across;
 }
 
+int BreakPagesAcross(Worksheet& sheet, int first, const std::vector<int>& ends, int titleFirst, int titleLast,
+    int through, double readable)
+{
+    PageSetup& page = sheet.pageSetup();
+    page.columnBreaks.clear();
+    const int last = ends.empty() ? first : ends.back();
+    const double room = PrintableAreaOf(page).width;
+    // A program printing the sheet may draw a column up to a fourteenth wider than its width in characters
+    // (measuring them by the digits of its own font): the pages are counted with that much to spare.
+    constexpr double DrawnSlack = 15.0 / 14.0;
+    const auto points = [&](int from, int to) {
+        double width = 0;
+        for (int c = from; c <= to; ++c)
+            width += ColumnPoints(sheet.columnWidth(c));
+        return width;
+    };
+    if (room <= 0 || points(first, last) * readable <= room)
+        return LayOutPagesAcross(sheet, first, last, 0, 0, readable);
+    const double titles = titleFirst > 0 ? points(titleFirst, titleLast) * DrawnSlack : 0;
+    // The last columns of every page but the last at `scale`.
+    const auto breaksAt = [&](double scale) {
+        std::vector<int> breaks;
+        const double wide = room / scale;
+        double used = 0;
+        bool empty = true;
+        int from = first;
+        for (const int end : ends) {
+            const double group = points(from, end) * DrawnSlack;
+            const bool held = breaks.empty() && from <= through;
+            if (!empty && !held && used + group > wide) {
+                breaks.push_back(from - 1);
+                used = titles;
+            }
+            used += group;
+            empty = false;
+            from = end + 1;
+        }
+        return breaks;
+    };
+    const int smallest = static_cast<int>(std::ceil(100 * readable - 1e-9));
+    const double head = through >= first ? points(first, through) : 0;
+    const auto holding
+        = [&](double slack) { return head > 0 ? static_cast<int>(std::floor(100 * room / head / slack)) : 100; };
+    // The head with room to spare; at the readable scale when only its own width fits there.
+    int largest = holding(DrawnSlack);
+    if (largest < smallest && holding(1) >= smallest)
+        largest = smallest;
+    largest = std::clamp(largest, 10, 100);
+    // Below the readable scale only as far as the first page's columns need.
+    const int lowest = std::min(smallest, largest);
+    const size_t fewest = breaksAt(lowest / 100.0).size();
+    int scale = lowest;
+    for (int s = largest; s > lowest; --s)
+        if (breaksAt(s / 100.0).size() <= fewest) {
+            scale = s;
+            break;
+        }
+    page.fitToPage = false;
+    page.scale = scale;
+    page.columnBreaks = breaksAt(scale / 100.0);
+    page.titleFirstColumn = page.columnBreaks.empty() ? 0 : titleFirst;
+    page.titleLastColumn = page.columnBreaks.empty() ? 0 : titleLast;
+    return static_cast<int>(page.columnBreaks.size()) + 1;
+}
+
 int FirstPageLastColumn(const Worksheet& sheet, int first, int last)
 {
     const PageSetup& page = sheet.pageSetup();
     const double room = PrintableAreaOf(page).width;
+    if (!page.columnBreaks.empty())
+        return std::clamp(page.columnBreaks.front(), first, last);
     if (room <= 0 || (page.fitToPage && page.fitWidth <= 1))
         return last;
     double scale = PrintScale(page, 0);

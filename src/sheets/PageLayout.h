@@ -30,9 +30,19 @@ struct PrintableArea {
 int LayOutPagesAcross(
     Worksheet& sheet, int first, int last, int titleFirst, int titleLast, double readable = ReadableScale);
 
+// Lays the columns from `first` out across pages at one fixed scale, each page ending only where a group
+// of columns ends (`ends`: the last column of each group, ascending, the last one ending the table), so
+// that no page's edge cuts a group: on one page when they fit it at the readable scale, otherwise at the
+// largest scale that takes no more pages across than the readable one, every later page beginning with
+// the columns `titleFirst` to `titleLast` (0: none). The first page holds the columns up to `through`
+// (0: none required), below the readable scale if it must. Each page is counted a little wider than the
+// columns' widths, as a program printing them may draw them. Returns the pages across.
+int BreakPagesAcross(Worksheet& sheet, int first, const std::vector<int>& ends, int titleFirst, int titleLast,
+    int through = 0, double readable = ReadableScale);
+
 // The last of the columns `first` to `last` that the first page holds as LayOutPagesAcross laid them
 // out, at the largest scale the program printing them may choose (or at the page's own scale when it
-// is not fitted); `last` when they fit one page.
+// is not fitted), or as BreakPagesAcross broke them; `last` when they fit one page.
 [[nodiscard]] int FirstPageLastColumn(const Worksheet& sheet, int first, int last);
 
 // Makes the first page of the columns `first` to `last`, laid out by LayOutPagesAcross, hold the columns

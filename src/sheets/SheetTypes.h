@@ -117,6 +117,8 @@ struct PageSetup {
     int titleFirstColumn = 0, titleLastColumn = 0;
     // Rows that end a page (manual page breaks), in order.
     std::vector<int> rowBreaks;
+    // Columns that end a page across (manual page breaks), in order.
+    std::vector<int> columnBreaks;
     // A line printed at the head of every page, centred; empty: none.
     QString header;
     bool operator==(const PageSetup&) const = default;

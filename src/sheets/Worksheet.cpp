@@ -515,20 +515,22 @@ void Worksheet::shiftMerges(const SheetShift& change)
     m_merges = std::move(kept);
 }
 
-// A page break follows its row: one after inserted rows moves down, one after deleted rows moves up, and
-// the break of a deleted row goes with it.
+// A page break follows its row (column): one after inserted rows moves down, one after deleted rows moves
+// up, and the break of a deleted row goes with it.
 static void shiftPageBreaks(PageSetup& page, const SheetShift& change)
 {
+    std::vector<int>& breaks = change.rows ? page.rowBreaks : page.columnBreaks;
+    const int most = change.rows ? MaxRows : MaxColumns;
     std::vector<int> kept;
-    for (const int row : page.rowBreaks) {
-        if (row < change.at)
-            kept.push_back(row);
+    for (const int at : breaks) {
+        if (at < change.at)
+            kept.push_back(at);
         else if (change.count > 0)
-            kept.push_back(std::min(row + change.count, MaxRows));
-        else if (row >= change.at - change.count)
-            kept.push_back(row + change.count);
+            kept.push_back(std::min(at + change.count, most));
+        else if (at >= change.at - change.count)
+            kept.push_back(at + change.count);
     }
-    page.rowBreaks = kept;
+    breaks = kept;
 }
 
 void Worksheet::shiftCells(const SheetShift& change)
@@ -577,10 +579,10 @@ void Worksheet::shiftCells(const SheetShift& change)
         shiftVector(m_widths, -1.0);
     }
     shiftMerges(change);
-    if (wholeRows || !change.rows)
+    if (wholeRows || !change.rows) {
         shiftPrintTitles(change);
-    if (wholeRows)
         shiftPageBreaks(m_page, change);
+    }
     for (int i = 0; i < m_book.sheetCount(); ++i) {
         Worksheet& sheet = m_book.sheet(i);
         for (Row& row : sheet.m_rows) {

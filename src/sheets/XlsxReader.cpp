@@ -485,6 +485,11 @@ private:
             if (row > 0 && row <= MaxRows)
                 page.rowBreaks.push_back(row);
         }
+        for (const pugi::xml_node brk : root.child("colBreaks").children("brk")) {
+            const int column = brk.attribute("id").as_int(0);
+            if (column > 0 && column <= MaxColumns)
+                page.columnBreaks.push_back(column);
+        }
         return true;
     }
 

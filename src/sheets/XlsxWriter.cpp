@@ -617,7 +617,7 @@ private:
         out += "</mergeCells>";
     }
 
-    // The page: margins, paper, fit or scale, orientation and the manual row breaks.
+    // The page: margins, paper, fit or scale, orientation and the manual page breaks.
     static void writePage(QByteArray& out, const PageSetup& page)
     {
         out += "<pageMargins";
@@ -648,18 +648,29 @@ private:
             appendEscaped(out, "&C" + QString(page.header).replace(u'&', u"&&"_s).toUtf8());
             out += "</oddHeader></headerFooter>";
         }
-        if (page.rowBreaks.empty())
+        writeBreaks(out, "rowBreaks", page.rowBreaks, MaxColumns - 1);
+        writeBreaks(out, "colBreaks", page.columnBreaks, MaxRows - 1);
+    }
+
+    // Manual page breaks: each after its row (column), across the whole sheet.
+    static void writeBreaks(QByteArray& out, const char* element, const std::vector<int>& breaks, int span)
+    {
+        if (breaks.empty())
             return;
-        out += "<rowBreaks";
-        wholeAttribute(out, "count", static_cast<int>(page.rowBreaks.size()));
-        wholeAttribute(out, "manualBreakCount", static_cast<int>(page.rowBreaks.size()));
+        out += '<';
+        out += element;
+        wholeAttribute(out, "count", static_cast<int>(breaks.size()));
+        wholeAttribute(out, "manualBreakCount", static_cast<int>(breaks.size()));
         out += ">";
-        for (const int row : page.rowBreaks) {
+        for (const int at : breaks) {
             out += "<brk";
-            wholeAttribute(out, "id", row);
-            out += " max=\"16383\" man=\"1\"/>";
+            wholeAttribute(out, "id", at);
+            wholeAttribute(out, "max", span);
+            out += " man=\"1\"/>";
         }
-        out += "</rowBreaks>";
+        out += "</";
+        out += element;
+        out += '>';
     }
 
     bool writeSheet(const Worksheet& sheet, bool active, DeflatedPart* xml, QString* error)

@@ -2,18 +2,26 @@
 // print of a day with twelve types of eaters from the shipped template.
 #include "menureq/MenuReqPrintOkud.h"
 #include "MenuReqPrintFixture.h"
+#include "documents/DayMenuFromPlan.h"
+#include "nutrition/QuantityRounding.h"
+#include "printing/ReportConvention.h"
 #include "runstate/Settings.h"
 #include "sheets/PageLayout.h"
 #include "sheets/SheetTypes.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
+#include "sheets/XlsxWriter.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "support/ReferenceData.h"
+#include "support/StandardDatabase.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -154,12 +162,12 @@ protected:
 
 // The saved form, after the working rows (two, below the head) and the working column have gone:
 // types in rows 9..20, the total in 21, the head in rows 23..29. The 42 columns are too wide for one
-// readable A4 landscape page: they run over two pages across, the product's columns 1..7 repeated. Fitted
-// to two pages, the first would end before the box of codes (column 31): the form prints at the scale
-// that holds it with room to spare, 75 %, where page 1 has room for two products (rows 30..33); a page break after row
-// 35 starts page 2 with a copy of the head (rows 36..42) and the twelve other products from row 43. Dish columns 8..17
-// (breakfast for the kids and T1..T9), 18 (the kids' soup), 19..20 (the staff); pairs from column 21 (kids, T1..T9),
-// the staff's 41.
+// readable A4 landscape page: they run over two pages across, the product's columns 1..7 repeated. The
+// form prints at the readable scale, 75 %, where page 1 holds the box of codes (column 31) and has room for
+// two products (rows 30..33); a page break after row 35 starts page 2 with a copy of the head (rows
+// 36..42) and eleven other products from row 43; the last one goes over to page 3 (its head in rows
+// 67..73) with the signatures. Dish columns 8..17 (breakfast for the kids and T1..T9), 18 (the kids'
+// soup), 19..20 (the staff); pairs from column 21 (kids, T1..T9), the staff's 41.
 TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatBreakWhereTheHeadRepeats)
 {
     const QString path = PrintMenuReq0504202(env.session(), request(menu, Idm, true));
@@ -218,48 +226,56 @@ TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatBreakWhereTheHeadRepeats)
     EXPECT_EQ(s.value(26, 39), u"Т9"_s);
     EXPECT_EQ(s.value(26, 41), u"на персонал"_s);
 
-    // The head again at the top of pages 2 and 3, each page ending where the head repeats; the width
-    // runs over two pages across at a readable scale.
-    for (const int head : { 36 }) {
+    // The head again at the top of pages 2 and 3, each page ending where the head repeats; the last
+    // product goes over to page 3 with the signatures, which page 2 has no room for. The width runs over
+    // two pages across at a readable scale.
+    for (const int head : { 36, 67 }) {
         EXPECT_EQ(s.value(head, 2), u"Продукты питания"_s) << head;
         EXPECT_EQ(s.value(head + 3, 8), u"Пюре"_s) << head;
         EXPECT_EQ(s.value(head + 3, 41), u"на персонал"_s) << head;
         EXPECT_FALSE(s.value(head - 1, 2).isValid()) << head;
     }
     const sheets::PageSetup& page = s.pageSetup();
-    EXPECT_EQ(page.rowBreaks, (std::vector<int> { 35 }));
+    EXPECT_EQ(page.rowBreaks, (std::vector<int> { 35, 66 }));
     EXPECT_FALSE(page.fitToPage);
     EXPECT_EQ(page.scale, 75);
-    EXPECT_EQ(sheets::FirstPageLastColumn(s, 1, s.lastColumn()), 33);
+    EXPECT_GE(sheets::FirstPageLastColumn(s, 1, s.lastColumn()), 31);
     EXPECT_EQ(page.titleFirstColumn, 1);
     EXPECT_EQ(page.titleLastColumn, 7);
 
-    // Entries: name, code, unit; per portion above, all portions below; sums per pair.
+    // Entries: name, code, unit; per portion above, all portions below as the product's rule rounds them
+    // (the potato to hundredths, eggs up to whole ones, the products without a rule to three decimals);
+    // sums per pair.
+    const std::function<double(double)> hundredths = [](double x) { return RoundQty(x, 2, 3); };
+    const std::function<double(double)> thousandths = [](double x) { return RoundQty(x, 3, 3); };
+    const std::function<double(double)> wholeUp = [](double x) { return RoundQty(x, 0, 3); };
     struct Entry {
         int row;
         int j;
         QString name;
+        std::function<double(double)> shown;
     };
-    for (const Entry& e : { Entry { 30, 0, u"Картофель"_s }, Entry { 43, 2, u"Продукт 01"_s },
-             Entry { 55, 8, u"Продукт 07"_s }, Entry { 59, 10, u"Продукт 09"_s }, Entry { 65, 13, u"Яйцо"_s } }) {
+    for (const Entry& e : { Entry { 30, 0, u"Картофель"_s, hundredths }, Entry { 43, 2, u"Продукт 01"_s, thousandths },
+             Entry { 55, 8, u"Продукт 07"_s, thousandths }, Entry { 59, 10, u"Продукт 09"_s, thousandths },
+             Entry { 74, 13, u"Яйцо"_s, wholeUp } }) {
         SCOPED_TRACE(e.name.toStdString());
         const double g = e.j + 1;
         const double soupGrams = e.j < 2 ? 50 : 0;
         EXPECT_EQ(s.value(e.row, 2), e.name);
         EXPECT_DOUBLE_EQ(number(s, e.row, 8), g);
-        EXPECT_DOUBLE_EQ(number(s, e.row + 1, 8), g * 10 / 1000);
-        EXPECT_DOUBLE_EQ(number(s, e.row + 1, 17), g * 9 / 1000);
+        EXPECT_NEAR(number(s, e.row + 1, 8), e.shown(g * 10 / 1000), 1e-9);
+        EXPECT_NEAR(number(s, e.row + 1, 17), e.shown(g * 9 / 1000), 1e-9);
         EXPECT_DOUBLE_EQ(number(s, e.row, 21), g + soupGrams); // kids: breakfast and soup
-        EXPECT_DOUBLE_EQ(number(s, e.row + 1, 21), (g + soupGrams) * 10 / 1000);
-        EXPECT_DOUBLE_EQ(number(s, e.row + 1, 39), g * 9 / 1000); // T9
+        EXPECT_NEAR(number(s, e.row + 1, 21), e.shown(g * 10 / 1000) + e.shown(soupGrams * 10 / 1000), 1e-9);
+        EXPECT_NEAR(number(s, e.row + 1, 39), e.shown(g * 9 / 1000), 1e-9); // T9
         EXPECT_DOUBLE_EQ(number(s, e.row, 41), 2 * g); // the staff: both types
-        EXPECT_DOUBLE_EQ(number(s, e.row + 1, 41), g * 7 / 1000);
+        EXPECT_NEAR(number(s, e.row + 1, 41), e.shown(g * 4 / 1000) + e.shown(g * 3 / 1000), 1e-9);
     }
     EXPECT_EQ(s.value(43, 6), u"001"_s);
     EXPECT_EQ(s.value(30, 7), u"кг"_s);
-    EXPECT_EQ(s.value(65, 7), u"шт"_s);
+    EXPECT_EQ(s.value(74, 7), u"шт"_s);
     EXPECT_EQ(s.formula(31, 21), u"=$H$31+$R$31"_s);
-    EXPECT_EQ(s.value(67, 2), u"Бухгалтер"_s); // the signatures right below the last product
+    EXPECT_EQ(s.value(76, 2), u"Бухгалтер"_s); // the signatures right below the last product
 
     const auto shown = LibreOfficeCells(path);
     if (!shown)
@@ -268,12 +284,10 @@ TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatBreakWhereTheHeadRepeats)
     EXPECT_EQ(cellOf(*shown, 21, 9), u"62"_s);
     EXPECT_EQ(cellOf(*shown, 21, 12), u"110"_s);
     EXPECT_EQ(cellOf(*shown, 31, 21), u"0.51"_s);
-    EXPECT_EQ(cellOf(*shown, 66, 21), u"0.14"_s);
-    EXPECT_EQ(cellOf(*shown, 66, 41), u"0.098"_s);
+    EXPECT_EQ(cellOf(*shown, 75, 21), u"1"_s);
+    EXPECT_EQ(cellOf(*shown, 75, 41), u"2"_s);
 }
 
-// One merged cell per product with the quantities for all portions, net; without staff dishes the staff
-// pair shows 0; without a repeated head the entries follow each other.
 TEST_F(MenuReqPrintTest, OneCellPerProductNetAndAStaffPairOfZeros)
 {
     env.settings().setValue(Settings::User, u"ChOdin"_s, u"0"_s);
@@ -386,6 +400,125 @@ TEST_F(MenuReqPrintTest, TheOkudGuardsComeAfterTheTemplate)
     const qint64 empty = dayMenu(D, 0, 0);
     EXPECT_TRUE(PrintMenuReq0504202(env.session(), request(empty, 0, true)).isEmpty());
     EXPECT_EQ(env.prompt().messageTexts().last(), u"Печать невозможна! Нет активных типов довольствующихся!"_s);
+}
+
+// A new user's day: the standard database, the plan-menus' second day for 40 eaters of the standard diet
+// and 20 of the sparing one, its menu-requirement saved as the window saves it and printed with the
+// default options.
+class MenuReqOkudStandardDayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = &OpenStandardDatabase(env);
+        ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET okpo = '01234567'"_s));
+        const qint64 ward = InsertRow(*db, u"OTDELENIA"_s, { { u"naim"_s, u"Терапия"_s } });
+        QList<Documents::DayMenuChoice> choices;
+        for (const auto& [name, eaters] : { std::pair { u"Взрослые ОВД"_s, 40 }, std::pair { u"Взрослые ЩД"_s, 20 } }) {
+            const auto type
+                = Sql::firstRow(*db, u"SELECT id, id_type_menu FROM type_eating WHERE shname = ?"_s, { name });
+            ASSERT_TRUE(type.row) << name.toStdString();
+            const qint64 menuType = type.row->value(1).toLongLong();
+            const auto planned = Documents::PlanDayOfNumber(*db, menuType, 2);
+            ASSERT_TRUE(planned && *planned > 0);
+            choices << Documents::DayMenuChoice { menuType, *planned, type.row->value(0).toLongLong(), eaters, ward };
+        }
+        const Documents::DayMenuBuild built = Documents::BuildDayMenuFromPlan(env.session(), choices, Day);
+        ASSERT_FALSE(built.failed);
+        ASSERT_GT(built.dayMenu, 0);
+        const auto copy = ComputeMenuRequirement(env.session(), built.dayMenu);
+        ASSERT_TRUE(copy);
+        MenuReqSaveRequest save;
+        save.dayMenuId = built.dayMenu;
+        save.workId = copy->workId;
+        save.byMeals = true;
+        const auto idm = SaveMenuRequirement(*db, save);
+        ASSERT_TRUE(idm);
+        ASSERT_TRUE(Sql::execute(*db, u"UPDATE menutr SET nom_m = '12-М' WHERE IDM = ?"_s, { *idm }));
+        request.dayMenuId = built.dayMenu;
+        request.menuReqId = *idm;
+    }
+
+    // The text of each printed page, its lines joined by spaces.
+    static QStringList printed(const QString& path)
+    {
+        const auto pages = LibreOfficePrintedPages(path, PrintedText::Drawn);
+        if (!pages)
+            return {};
+        QStringList joined;
+        for (const QString& page : *pages)
+            joined << QString(page).replace(u'\n', u' ').simplified();
+        return joined;
+    }
+
+    static inline const QDate Day { 2026, 12, 2 };
+    TestEnvironment env;
+    Database* db = nullptr;
+    MenuReqPrintRequest request;
+};
+
+// On paper, for the day as the program sets its pages and for a portrait page with wide margins: the
+// first page holds the number and the box of codes; the signatures stand together on a page with
+// products; every dish name is printed and wraps within its column (a cell clips what runs over it,
+// and the text of a page keeps what is clipped); no figure prints with a tail of the arithmetic.
+TEST_F(MenuReqOkudStandardDayTest, TheFirstPageHoldsTheCodesAndNothingPrintedIsCut)
+{
+    QStringList dishes;
+    ASSERT_TRUE(Sql::forEachRow(*db,
+        u"SELECT DISTINCT trim(c.cname) FROM menutr_point m JOIN card_recipes c ON c.id = m.id_card WHERE m.IDM = ?"_s,
+        { request.menuReqId }, [&](const QSqlQuery& q) { dishes << q.value(0).toString().simplified(); }));
+    ASSERT_GT(dishes.size(), 10);
+
+    const QString shipped = PrintMenuReq0504202(env.session(), request);
+    ASSERT_FALSE(shipped.isEmpty());
+    // The same day on a portrait page with wide margins.
+    auto book = StartReportWorkbook(env.prompt(),
+        ReportTemplatePath(env.session().folder, u"Меню-требование (ОКУД 0504202)"_s), ReportKind::MenuRequirement);
+    ASSERT_TRUE(book);
+    for (int s = 0; s < book->sheetCount(); ++s) {
+        sheets::PageSetup& page = book->sheet(s).pageSetup();
+        page.landscape = false;
+        page.marginLeft = page.marginRight = 1;
+    }
+    ASSERT_TRUE(FillMenuReq0504202(env.session(), *book, request, ReadMenuReqPrintOptions(env.settings())));
+    const QString portrait = env.file(u"portrait.xlsx"_s);
+    ASSERT_TRUE(sheets::writeXlsx(*book, portrait));
+
+    // Every upright dish name wraps within its column.
+    const auto form = sheets::readXlsx(shipped);
+    ASSERT_TRUE(form);
+    int upright = 0;
+    for (int row = 1; row <= 40; ++row)
+        for (int column = 1; column <= form->sheet(0).lastColumn(); ++column)
+            if (form->sheet(0).format(row, column).orientation == 90 && !form->sheet(0).text(row, column).isEmpty()) {
+                ++upright;
+                EXPECT_TRUE(form->sheet(0).format(row, column).wrap) << form->sheet(0).text(row, column).toStdString();
+            }
+    EXPECT_GE(upright, dishes.size());
+
+    const QRegularExpression tail(u"(?<![\\d.,])\\d+[.,]\\d*(999|001)(?![\\d.,])"_s);
+    for (const QString& path : { shipped, portrait }) {
+        SCOPED_TRACE(QFileInfo(path).fileName().toStdString());
+        const QStringList pages = printed(path);
+        if (pages.isEmpty())
+            GTEST_SKIP() << "LibreOffice is not installed";
+        for (const QString& text :
+            { u"МЕНЮ-ТРЕБОВАНИЕ НА ВЫДАЧУ ПРОДУКТОВ ПИТАНИЯ № 12-М"_s, u"0504202"_s, u"02.12.2026"_s, u"01234567"_s })
+            EXPECT_TRUE(pages.first().contains(text)) << text.toStdString() << "\n" << pages.first().toStdString();
+        // The signatures: all on the page of the first of them, which holds products as well.
+        const auto signing = std::find_if(
+            pages.begin(), pages.end(), [](const QString& page) { return page.contains(u"Бухгалтер"_s); });
+        ASSERT_NE(signing, pages.end());
+        for (const QString& role :
+            { u"Врач (диетсестра)"_s, u"Ответственный исполнитель"_s, u"Повар"_s, u"Кладовщик"_s })
+            EXPECT_TRUE(signing->contains(role)) << role.toStdString() << "\n" << signing->toStdString();
+        EXPECT_TRUE(signing->contains(u"Продукты питания"_s)) << signing->toStdString();
+        const QString all = pages.join(u' ');
+        for (const QString& dish : dishes)
+            EXPECT_TRUE(all.contains(dish)) << dish.toStdString();
+        const QRegularExpressionMatch match = tail.match(all);
+        EXPECT_FALSE(match.hasMatch()) << match.captured().toStdString();
+        EXPECT_FALSE(all.contains(u"###"_s));
+    }
 }
 
 } // namespace

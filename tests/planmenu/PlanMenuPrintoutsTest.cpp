@@ -18,6 +18,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -80,10 +81,12 @@ TEST_F(PlanMenuPrintoutsTest, EachPrintoutIsLaidOutAsReviewedAndReadsOnA4)
             const sheets::PageSetup& page = sheet.pageSetup();
             EXPECT_EQ(page.paperSize, 9);
             // The column heads, read back from the file, repeat on every page: the rows of the captions,
-            // or of the days' names on the tablet.
+            // or the head down to the days' names on the tablet.
             ASSERT_GT(page.titleFirstRow, 0) << sheet.name().toStdString();
             EXPECT_LE(page.titleFirstRow, page.titleLastRow);
-            const QString heads = sheet.text(page.titleFirstRow, 1) + sheet.text(page.titleFirstRow, 2);
+            QString heads;
+            for (int row = page.titleFirstRow; row <= page.titleLastRow; ++row)
+                heads += sheet.text(row, 1) + sheet.text(row, 2);
             EXPECT_TRUE(heads.contains(u"Наименование"_s) || heads.contains(u"Прием пищи"_s)
                 || heads.contains(u"Категория блюд"_s) || heads.contains(u"День 1"_s))
                 << heads.toStdString();
@@ -325,6 +328,65 @@ TEST_F(PlanMenuPrintoutsTest, AMonthsCycleRunsAcrossPagesWithTheLeadingColumnsRe
         EXPECT_FALSE(printed.contains(u"###"_s));
     }
     EXPECT_TRUE(pages->join(QString()).contains(u"День 33"_s));
+}
+
+// A cycle of twelve days on the tablet runs over pages across: each page ends between two days, never
+// between a day's dishes and their outputs, and every page carries the whole head over the days it
+// holds, with each day's dishes and figures under its name.
+TEST_F(PlanMenuPrintoutsTest, TheTabletBreaksBetweenDaysAndTitlesEveryPage)
+{
+    for (int day = 14; day < 23; ++day)
+        ASSERT_TRUE(Sql::execute(*db, u"INSERT INTO days (id, dname, id_type_menu) VALUES (?, ?, 1)"_s,
+            { day, u"День "_s + QString::number(day - 10) }));
+    // Day 4 is served as day 1.
+    ASSERT_TRUE(Sql::execute(*db,
+        u"INSERT INTO plan_menu (id, id_day, id_eating, id_card_recipes) SELECT id + 1000, 14, id_eating, "
+        "id_card_recipes FROM plan_menu WHERE id_day = 11"_s));
+    const QString path = PrintPlanMenuTablet(env.session(), PlanMenuFixture::Menu, PlanMenuFixture::Adults);
+    const auto book = sheets::readXlsx(path);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->sheet(0);
+    const sheets::PageSetup& page = sheet.pageSetup();
+    ASSERT_FALSE(page.columnBreaks.empty());
+    EXPECT_GE(sheets::PrintScale(page, 0), sheets::ReadableScale - 0.01);
+    const int daysRow = page.titleLastRow;
+    std::vector<int> ends = page.columnBreaks;
+    ends.push_back(sheet.lastColumn());
+    // The days of each page across, as the workbook lays them out: a page begins with a day's dish column.
+    QList<QStringList> daysOfPage;
+    int from = 1;
+    for (const int end : ends) {
+        QStringList days;
+        for (int column = from; column <= end; ++column)
+            if (sheet.text(daysRow, column).startsWith(u"День "_s))
+                days << sheet.text(daysRow, column);
+        EXPECT_TRUE(sheet.text(daysRow, from == 1 ? 2 : from).startsWith(u"День "_s)) << from;
+        EXPECT_TRUE(sheet.text(daysRow, end - 1).startsWith(u"День "_s)) << end;
+        daysOfPage << days;
+        from = end + 1;
+    }
+
+    const auto pages = LibreOfficePrintedPages(path);
+    if (!pages)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_EQ(pages->size(), daysOfPage.size()) << pages->join(u"\n=====\n"_s).toStdString();
+    const QRegularExpression dayName(u"День \\d+"_s);
+    for (qsizetype k = 0; k < pages->size(); ++k) {
+        const QString printed = pages->at(k);
+        SCOPED_TRACE(printed.toStdString());
+        for (const QString& head :
+            { u"Больница № 1"_s, u"План-меню (планшет)"_s, u"Тип меню: ОВД"_s, u"Тип довольствующихся: Взрослые"_s })
+            EXPECT_TRUE(printed.contains(head)) << head.toStdString();
+        QStringList named;
+        for (auto it = dayName.globalMatch(printed); it.hasNext();)
+            named << it.next().captured();
+        EXPECT_EQ(named, daysOfPage.at(k));
+        // Each day's meals with their figures: two meals, each with its volume and its energy.
+        EXPECT_EQ(printed.count(u"Суммарный объем"_s), 2 * named.size());
+        EXPECT_EQ(printed.count(u"Калорийность"_s), 2 * named.size());
+        // Lunch of days 1 and 4 weighs 450 g, printed under its own day.
+        EXPECT_EQ(printed.count(u"450"_s), named.count(u"День 1"_s) + named.count(u"День 4"_s));
+    }
 }
 
 TEST_F(PlanMenuPrintoutsTest, NothingToPrintIsSaidAndNothingIsSaved)

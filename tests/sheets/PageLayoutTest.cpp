@@ -102,12 +102,58 @@ TEST(PageLayout, PageBreaksAreWrittenAndReadBack)
     ASSERT_TRUE(sheet.setValue(1, 1, u"шапка"_s));
     ASSERT_TRUE(sheet.setValue(90, 1, u"конец"_s));
     sheet.pageSetup().rowBreaks = { 32, 61 };
+    sheet.pageSetup().columnBreaks = { 9, 17 };
     QTemporaryDir dir;
     const QString path = dir.filePath(u"страницы.xlsx"_s);
     ASSERT_TRUE(writeXlsx(book, path));
     const auto read = readXlsx(path);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->sheet(0).pageSetup().rowBreaks, (std::vector<int> { 32, 61 }));
+    EXPECT_EQ(read->sheet(0).pageSetup().columnBreaks, (std::vector<int> { 9, 17 }));
+    // A break follows its column when columns before it go.
+    ASSERT_TRUE(sheet.deleteColumns(1));
+    EXPECT_EQ(sheet.pageSetup().columnBreaks, (std::vector<int> { 8, 16 }));
+}
+
+// Days of a dish and an output column each after a column of numbers, across A4 landscape pages at one
+// scale: a page ends only where a day does, the first page holds the columns a head needs, and the scale
+// is the largest that takes no more pages than the readable one (below it only for such a head).
+TEST(PageLayout, PagesAcrossBreakBetweenGroupsOnly)
+{
+    const struct {
+        const char* name;
+        int days;
+        int through;
+        bool fitted;
+        int scale;
+        std::vector<int> breaks;
+    } cases[] {
+        { "a few days fit one page", 3, 0, true, 100, {} },
+        { "a fortnight: three days, then four a page", 14, 0, false, 90, { 7, 15, 23 } },
+        { "a head of ten days on the first page", 14, 21, false, 35, { 21 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workbook book;
+        Worksheet& sheet = book.sheet(0);
+        sheet.pageSetup().landscape = true;
+        sheet.pageSetup().paperSize = 9;
+        sheet.setColumnWidth(1, 4);
+        std::vector<int> ends;
+        for (int day = 0; day < c.days; ++day) {
+            sheet.setColumnWidth(2 + 2 * day, 28);
+            sheet.setColumnWidth(3 + 2 * day, 7);
+            ends.push_back(3 + 2 * day);
+        }
+        EXPECT_EQ(BreakPagesAcross(sheet, 1, ends, 0, 0, c.through), static_cast<int>(c.breaks.size()) + 1);
+        const PageSetup& page = sheet.pageSetup();
+        EXPECT_EQ(page.fitToPage, c.fitted);
+        if (!c.fitted) {
+            EXPECT_EQ(page.scale, c.scale);
+        }
+        EXPECT_EQ(page.columnBreaks, c.breaks);
+        EXPECT_GE(FirstPageLastColumn(sheet, 1, ends.back()), std::min(c.through, ends.back()));
+    }
 }
 
 TEST(PageLayout, UnderANarrowTableTheSignaturesStandInTwoRowsOfPairs)
