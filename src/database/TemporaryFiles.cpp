@@ -1,23 +1,19 @@
 #include "database/TemporaryFiles.h"
 
+#include "common/RunningCopy.h"
 #include "common/SystemErrors.h"
 #include "runstate/Settings.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QStringList>
-#include <QSysInfo>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <system_error>
-#ifdef Q_OS_UNIX
-#include <signal.h>
-#endif
 
 Q_LOGGING_CATEGORY(lcTemporaryFiles, "edokron.temporaryfiles")
 
@@ -25,7 +21,7 @@ namespace {
 
 // The setting that lists the temporary files the copies of this program are making, each noted before
 // it is made, so that what a killed copy leaves is found again and nothing else is ever taken for it.
-// A note is the file's path, a line break and its maker (see makerOfThisCopy); older versions noted the
+// A note is the file's path, a line break and its maker (see ThisCopy); older versions noted the
 // path alone.
 const QString kTemporaryFilesKey = QStringLiteral("TemporaryFiles");
 const QChar kMakerSeparator = u'\n';
@@ -36,60 +32,6 @@ constexpr qsizetype kNameBytes = 255;
 std::filesystem::path fsPath(const QString& path)
 {
     return std::filesystem::path(path.toStdU16String());
-}
-
-// What the system tells of a process of this machine: whether it has ended (a zombie has), and when it
-// started, in clock ticks since the boot (0 when the system does not say).
-struct ProcessLook {
-    bool ended = false;
-    qint64 started = 0;
-};
-
-ProcessLook lookAt(qint64 pid)
-{
-#ifdef Q_OS_UNIX
-    if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
-        return { true, 0 };
-#endif
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return {};
-    // "pid (name) state ppid …": the name may hold blanks and brackets; the start is the 22nd field.
-    const QByteArray text = stat.readAll();
-    const qsizetype nameEnd = text.lastIndexOf(')');
-    const QList<QByteArray> fields = nameEnd < 0 ? QList<QByteArray>() : text.mid(nameEnd + 2).split(' ');
-    if (fields.size() < 20 || fields[0].isEmpty())
-        return {};
-    if (fields[0][0] == 'Z' || fields[0][0] == 'X')
-        return { true, 0 };
-    return { false, fields[19].toLongLong() };
-}
-
-// This running copy: its machine, its process and when that started, so that another copy can tell
-// whether it still runs (the number of an ended process is given again to a new one).
-QString makerOfThisCopy()
-{
-    const qint64 pid = QCoreApplication::applicationPid();
-    return QStringLiteral("%1 %2 %3").arg(QSysInfo::machineHostName()).arg(pid).arg(lookAt(pid).started);
-}
-
-// False only when the copy `maker` is known to have ended: it ran on this machine and its process is
-// gone or is another one now. A note of an older version, which names no maker, counts as ended.
-bool makerMayRun(const QString& maker)
-{
-    const qsizetype startAt = maker.lastIndexOf(u' ');
-    const qsizetype pidAt = startAt < 0 ? -1 : maker.lastIndexOf(u' ', startAt - 1);
-    bool pidRead = false, startRead = false;
-    const qint64 pid = pidAt < 0 ? 0 : maker.mid(pidAt + 1, startAt - pidAt - 1).toLongLong(&pidRead);
-    const qint64 started = maker.mid(startAt + 1).toLongLong(&startRead);
-    if (!pidRead || !startRead || pid <= 0)
-        return false;
-    if (maker.left(pidAt) != QSysInfo::machineHostName())
-        return true; // another machine's processes cannot be looked at from here
-    const ProcessLook now = lookAt(pid);
-    if (now.ended)
-        return false;
-    return started == 0 || now.started == 0 || now.started == started;
 }
 
 QString notedPath(const QString& note)
@@ -135,7 +77,7 @@ void removeNoted(Settings& settings, const std::function<bool(const QString&)>& 
     QStringList kept;
     for (const QString& note : noted) {
         const QString path = notedPath(note);
-        if (which(path) && !makerMayRun(notedMaker(note)))
+        if (which(path) && !CopyMayRun(notedMaker(note)))
             RemoveMadeFile(path);
         else
             kept << note;
@@ -209,7 +151,7 @@ bool StagedFile::create(QString* error)
         if (std::filesystem::exists(std::filesystem::symlink_status(fsPath(path), code)))
             continue;
         // Noted before it exists: a kill right after the file is made leaves it known.
-        const QString note = path + kMakerSeparator + makerOfThisCopy();
+        const QString note = path + kMakerSeparator + ThisCopy();
         if (m_settings)
             setNotes(*m_settings, notes(*m_settings) << note);
         QFile file(path);

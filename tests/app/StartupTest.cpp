@@ -2,6 +2,7 @@
 #include "app/Startup.h"
 #include "database/DatabaseFile.h"
 #include "database/OpenOrCreateDatabase.h"
+#include "formats/PendingFile.h"
 #include "secrets/ProgramPassword.h"
 #include "seed/NewDatabase.h"
 #include "sql/Database.h"
@@ -186,13 +187,13 @@ struct PausingPrompt : ScriptedPrompt {
     }
 };
 
-// A copy of the program (a child process) stopped half-way through a move to a new period, an archive
-// or a restore, with its temporary files made; meanwhile a second start, on another program folder
+// A copy of the program (a child process) stopped half-way through a move to a new period, an archive,
+// a restore or a print, with its temporary files made; meanwhile a second start, on another program folder
 // sharing the settings or on the same one (refused there: the database is in use), keeps those files,
 // so the copy's work finishes.
 TEST(StartupTest, ASecondStartKeepsTheFilesOfARunningCopy)
 {
-    enum class Work { Move, Archive, Restore };
+    enum class Work { Move, Archive, Restore, Print };
     const struct {
         const char* name;
         Work work;
@@ -204,6 +205,7 @@ TEST(StartupTest, ASecondStartKeepsTheFilesOfARunningCopy)
         { "move, the same folder", Work::Move, true },
         { "archive, the same folder", Work::Archive, true },
         { "restore, the same folder", Work::Restore, true },
+        { "print, the same folder", Work::Print, true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,6 +213,7 @@ TEST(StartupTest, ASecondStartKeepsTheFilesOfARunningCopy)
         const QString path = MakeDatabaseFile(env);
         const QString target = env.file(QStringLiteral("выход/новый"));
         ASSERT_TRUE(QDir().mkpath(env.file(QStringLiteral("выход"))));
+        ASSERT_TRUE(QDir().mkpath(env.file(QStringLiteral("Документы"))));
         const QString copy = env.file(QStringLiteral("копия.db"));
         ASSERT_TRUE(OpenDatabaseForUse(env.session(), path) && CopyDatabase(env.session(), copy));
         CloseDatabase(env.session());
@@ -256,6 +259,15 @@ TEST(StartupTest, ASecondStartKeepsTheFilesOfARunningCopy)
                         return true;
                     });
                 break;
+            case Work::Print: {
+                PendingFile pending(env.file(QStringLiteral("Документы/План ХАССП.docx")), QStringLiteral(".docx"));
+                QFile file(pending.path());
+                finished = pending.taken() && file.open(QIODevice::WriteOnly) && file.write("документ") > 0;
+                file.close();
+                pause();
+                finished = finished && pending.place();
+                break;
+            }
             }
             std::_Exit(finished ? 0 : 1);
         }
