@@ -5,6 +5,7 @@
 #include "common/Version.h"
 #include "database/DatabaseFile.h"
 #include "database/OpenOrCreateDatabase.h"
+#include "database/TemporaryFiles.h"
 #include "formats/Packages.h"
 #include "formats/PendingFile.h"
 #include "runstate/ProgramFolder.h"

@@ -5,6 +5,7 @@
 #include "database/OpenOrCreateDatabase.h"
 #include "database/StructureCheck.h"
 #include "database/TableDeclaration.h"
+#include "database/TemporaryFiles.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
 #include "sql/Database.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QRandomGenerator>
 #include <QStorageInfo>
 #include <algorithm>
 #include <cerrno>
@@ -87,146 +87,6 @@ void done(Prompt& prompt)
     prompt.progress(0, 0);
 }
 
-// The setting that lists the temporary files this program is making, each noted before it is made,
-// so that what a killed program leaves is found again and nothing else is ever taken for it.
-const QString kTemporaryFilesKey = QStringLiteral("TemporaryFiles");
-
-// The file system's limit of a file name, in bytes.
-constexpr qsizetype kNameBytes = 255;
-
-QStringList notedFiles(Settings& settings)
-{
-    return settings.value(Settings::Main, kTemporaryFilesKey).toStringList();
-}
-
-void setNotedFiles(Settings& settings, const QStringList& files)
-{
-    if (files.isEmpty())
-        settings.remove(Settings::Main, kTemporaryFilesKey);
-    else
-        settings.setValue(Settings::Main, kTemporaryFilesKey, files);
-    settings.sync();
-}
-
-// Removes the file this program made at `path` and the engine's journals beside it. Only plain files
-// go: a folder, or a link (to a file or a folder elsewhere) standing at such a name is not ours.
-void removeMadeFile(const QString& path)
-{
-    for (const QString& suffix :
-        { QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm") }) {
-        std::error_code code;
-        const std::filesystem::path file = fsPath(path + suffix);
-        if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, code)))
-            continue;
-        if (!std::filesystem::remove(file, code))
-            qCWarning(lcDatabaseFile).noquote() << "cannot remove the leftover" << path + suffix;
-    }
-}
-
-// Forgets the noted file `path`, leaving whatever stands there.
-void forgetNoted(Settings& settings, const QString& path)
-{
-    QStringList noted = notedFiles(settings);
-    if (noted.removeAll(path) > 0)
-        setNotedFiles(settings, noted);
-}
-
-// Removes the noted leftovers for which `which` holds, and forgets them.
-void removeNoted(Settings& settings, const std::function<bool(const QString&)>& which)
-{
-    const QStringList noted = notedFiles(settings);
-    QStringList kept;
-    for (const QString& path : noted) {
-        if (which(path))
-            removeMadeFile(path);
-        else
-            kept << path;
-    }
-    if (kept.size() != noted.size())
-        setNotedFiles(settings, kept);
-}
-
-// What a killed copy, archive or move left in `folder`, where the next one writes.
-void removeLeftoversIn(Settings* settings, const QString& folder)
-{
-    if (settings)
-        removeNoted(*settings, [&](const QString& path) { return QFileInfo(path).absolutePath() == folder; });
-}
-
-// A file of this program's temporary name beside `target` ("." + the target's name + "." + six
-// characters), noted in the settings before it is made and removed with the engine's journals (and
-// forgotten) when it goes out of scope, unless abandoned as a killed program would leave it.
-class StagedFile {
-public:
-    StagedFile(Settings* settings, const QString& target)
-        : m_settings(settings)
-        , m_target(target)
-    {
-    }
-    ~StagedFile()
-    {
-        if (m_path.isEmpty() || m_abandoned)
-            return;
-        removeMadeFile(m_path);
-        if (m_settings)
-            forgetNoted(*m_settings, m_path);
-    }
-    StagedFile(const StagedFile&) = delete;
-    StagedFile& operator=(const StagedFile&) = delete;
-
-    // Creates the file, empty and readable by its owner only. False with the reason in `error`.
-    [[nodiscard]] bool create(QString* error);
-    const QString& path() const { return m_path; }
-    // Leaves the file and its note, as a killed program would.
-    void abandon() { m_abandoned = true; }
-
-private:
-    Settings* m_settings;
-    QString m_target;
-    QString m_path;
-    bool m_abandoned = false;
-};
-
-bool StagedFile::create(QString* error)
-{
-    const QFileInfo target(m_target);
-    QString name = target.fileName();
-    // A name the file system cannot hold is refused before anything is written.
-    if (QFile::encodeName(name).size() > kNameBytes) {
-        *error = SystemErrors::reason(ENAMETOOLONG);
-        return false;
-    }
-    // The temporary name with the engine's journal suffix must fit as well: a long name is shortened
-    // by whole characters.
-    const qsizetype room = kNameBytes - qsizetype(sizeof(".") - 1 + sizeof(".XXXXXX") - 1 + sizeof("-journal") - 1);
-    while (QFile::encodeName(name).size() > room)
-        name.chop(name.size() > 1 && name.back().isLowSurrogate() ? 2 : 1);
-    static const QLatin1String letters("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QString suffix;
-        for (int i = 0; i < 6; ++i)
-            suffix += letters[QRandomGenerator::global()->bounded(int(letters.size()))];
-        const QString path = target.absoluteDir().filePath(QLatin1Char('.') + name + QLatin1Char('.') + suffix);
-        std::error_code code;
-        if (std::filesystem::exists(std::filesystem::symlink_status(fsPath(path), code)))
-            continue;
-        // Noted before it exists: a kill right after the file is made leaves it known.
-        if (m_settings)
-            setNotedFiles(*m_settings, notedFiles(*m_settings) << path);
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)) {
-            m_path = path;
-            return true;
-        }
-        *error = SystemErrors::reasonIn(file.errorString(), QStringLiteral("файл в этой папке не создается"));
-        if (m_settings)
-            forgetNoted(*m_settings, path);
-        return false;
-    }
-    *error = QStringLiteral("файл в этой папке не создается");
-    return false;
-}
-
 // The reason, in Russian, for the engine's failure `code` on the connection `db` (may be null). The
 // engine tells every failed write as an input/output error whatever the system said: the system's
 // number it kept for the file is the reason then (a file larger than the system lets a program write
@@ -286,7 +146,7 @@ bool backupInto(Database& db, const QString& target, Prompt& prompt, QString* er
 // failure never leaves a half-written file at `target`.
 bool writeCopy(Database& db, Settings* settings, const QString& target, Prompt& prompt, QString* error)
 {
-    removeLeftoversIn(settings, QFileInfo(target).absolutePath());
+    RemoveTemporaryLeftoversIn(settings, QFileInfo(target).absolutePath());
     StagedFile staged(settings, target);
     if (!staged.create(error) || !backupInto(db, staged.path(), prompt, error))
         return false;
@@ -475,11 +335,6 @@ QString DatabaseFailureReason(Database& db)
     return engineFailure(handle, handle ? sqlite3_extended_errcode(handle) : 0);
 }
 
-void RemoveTemporaryLeftovers(Settings& settings)
-{
-    removeNoted(settings, [](const QString&) { return true; });
-}
-
 bool OpenDatabaseForUse(Session& session, const QString& path)
 {
     Prompt& prompt = *session.prompt;
@@ -544,7 +399,7 @@ bool WriteDerivedDatabase(Session& session, const QString& target, const Derived
         return false;
     }
     const QFileInfo info(target);
-    removeLeftoversIn(session.settings, info.absolutePath());
+    RemoveTemporaryLeftoversIn(session.settings, info.absolutePath());
     // Whatever fails, the staged copy and its journal go with it.
     StagedFile staged(session.settings, target);
     const auto finished = [&](bool made) {
@@ -560,7 +415,7 @@ bool WriteDerivedDatabase(Session& session, const QString& target, const Derived
     if (change && !change(staged.path(), error))
         return finished(false);
     // The engine's journal of a change that ended well is gone; any other goes with the staged file.
-    removeMadeFile(staged.path() + QStringLiteral("-journal"));
+    RemoveMadeFile(staged.path() + QStringLiteral("-journal"));
     if (!renameFile(staged.path(), target, error))
         return finished(false);
     return finished(true);
@@ -747,7 +602,7 @@ bool ArchiveDatabase(Session& session, const QString& archive)
     QString error;
     // The copy and the archive are written under names of ours beside the archive, so that a failure
     // leaves nothing at `archive` (and an older archive there untouched).
-    removeLeftoversIn(session.settings, QFileInfo(archive).absolutePath());
+    RemoveTemporaryLeftoversIn(session.settings, QFileInfo(archive).absolutePath());
     StagedFile copy(session.settings, archive);
     StagedFile zipped(session.settings, archive);
     bool archived = copy.create(&error) && backupInto(*db, copy.path(), prompt, &error) && zipped.create(&error);

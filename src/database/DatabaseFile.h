@@ -37,7 +37,7 @@ class Settings;
 // file there. Any failure leaves nothing new beside `target` and the file there as it was; the open
 // database is only read. False with the reason in `error`; nothing is said to the person.
 // The reason is in Russian, given by `change` or found from the engine's and the system's. The
-// staged copy is noted in the settings before it is made, for RemoveTemporaryLeftovers.
+// staged copy is noted in the settings before it is made (see database/TemporaryFiles.h).
 using DerivedDatabaseChange = std::function<bool(const QString& staged, QString* error)>;
 [[nodiscard]] bool WriteDerivedDatabase(
     Session& session, const QString& target, const DerivedDatabaseChange& change, QString* error);
@@ -78,13 +78,6 @@ enum class RestoreStep { Staged, Kept, Placed };
 // when it returns false, leaving the files as a killed program would (for tests of interruption).
 [[nodiscard]] bool RestoreDatabase(Session& session, const QString& copy, const QDateTime& now,
     const std::function<bool()>& releaseDatabase = {}, const std::function<bool(RestoreStep)>& stopAt = {});
-
-// Removes what killed copies, archives, restores and new databases left, wherever it lies: the
-// temporary files this program noted in `settings` before making them, with the engine's journals
-// beside them; then forgets them. Only files are removed, never a folder nor what a link leads to,
-// and nothing that was not noted (a copy, archive or move removes what a killed one left in its
-// own target's folder itself).
-void RemoveTemporaryLeftovers(Settings& settings);
 
 // The file kept beside `databasePath` by the latest restore (see RestoreBackupPath), when there is
 // one; empty otherwise.

@@ -8,6 +8,7 @@
 #include "database/SchemaCatalog.h"
 #include "database/StructureCheck.h"
 #include "database/TableDeclaration.h"
+#include "database/TemporaryFiles.h"
 #include "database/VerifiedStructure.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
@@ -161,15 +162,6 @@ std::filesystem::path fsPath(const QString& path)
     return std::filesystem::path(path.toStdU16String());
 }
 
-// The temporary file and the journal files SQLite may have left beside it.
-void removeWithJournal(const QString& path)
-{
-    for (const QString& suffix :
-        { QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm") })
-        if (QFileInfo::exists(path + suffix) && !QFile::remove(path + suffix))
-            qCWarning(lcCreate).noquote() << "cannot remove" << path + suffix;
-}
-
 // The base tables and the empty INF row, in one transaction on a connection of their own.
 bool writeBaseTables(const QString& path, EngineError* error)
 {
@@ -237,38 +229,27 @@ void ReportOpenFailure(Prompt& prompt, const QString& path, const Database::Fail
         unexpected(prompt, { QString::number(failure.code), failure.description });
 }
 
-QString TemporaryDatabasePath(const QString& path)
-{
-    return path + QStringLiteral(".creating");
-}
-
-bool CreateDatabaseFile(const QString& path, Prompt& prompt, const DatabaseFilling& fill)
+bool CreateDatabaseFile(const QString& path, Prompt& prompt, Settings* settings, const DatabaseFilling& fill)
 {
     // SQLite would open an existing file as well; a new database is never written over one.
     if (QFileInfo::exists(path)) {
         creationFailed(prompt, systemError(std::make_error_code(std::errc::file_exists)));
         return false;
     }
-    const QString temporary = TemporaryDatabasePath(path);
-    removeWithJournal(temporary);
+    RemoveTemporaryLeftoversIn(settings, QFileInfo(path).absolutePath());
+    // The database holds the users' password hashes and every document: the file is made readable by
+    // its owner only (the engine gives its journals the same permissions). Whatever fails, it goes.
+    StagedFile temporary(settings, path);
     EngineError error;
-    if (!writeBaseTables(temporary, &error)) {
+    if (!temporary.create(&error.description) || !writeBaseTables(temporary.path(), &error)) {
         creationFailed(prompt, error);
-        removeWithJournal(temporary);
         return false;
     }
-    // The database holds the users' password hashes and every document: readable by its owner
-    // only (the engine gives its journals the same permissions).
-    if (!QFile::setPermissions(temporary, QFile::ReadOwner | QFile::WriteOwner))
-        qCWarning(lcCreate).noquote() << "cannot make the new database private:" << temporary;
-    if (fill && !fill(temporary)) {
-        removeWithJournal(temporary);
+    if (fill && !fill(temporary.path()))
         return false;
-    }
-    const bool placed = moveIntoPlace(temporary, path, &error);
+    const bool placed = moveIntoPlace(temporary.path(), path, &error);
     if (!placed)
         creationFailed(prompt, error);
-    removeWithJournal(temporary);
     return placed;
 }
 
@@ -458,5 +439,5 @@ QString UnexpectedErrorText(const QString& description)
 
 bool OpenOrCreateDatabase(const QString& path, bool createNew, Prompt& prompt)
 {
-    return createNew ? CreateDatabaseFile(path, prompt) : openMode(path, prompt);
+    return createNew ? CreateDatabaseFile(path, prompt, nullptr) : openMode(path, prompt);
 }

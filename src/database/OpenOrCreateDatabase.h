@@ -9,6 +9,7 @@
 #include <memory>
 
 class Prompt;
+class Settings;
 
 // Create mode (`createNew`): writes a new file at `path` holding the 36 base tables and one empty INF
 // row, through CreateDatabaseFile without a filling; an existing file is refused. Open mode: checks
@@ -29,10 +30,11 @@ using DatabaseFilling = std::function<bool(const QString& temporaryPath)>;
 
 // Makes a new database file at `path`, all or nothing: an interrupted or failed creation never
 // leaves a file at `path`, so that the next start does not meet a half-made database.
-//  1. A file at `path` is refused. A temporary file left at TemporaryDatabasePath(path) by an
-//     earlier creation that did not finish is removed, with its journal.
-//  2. The file is built at the temporary path, in the same folder: the 36 base tables and one
-//     empty INF row are written in one transaction and the connection is closed.
+//  1. A file at `path` is refused. What killed copies of the program left in its folder is removed
+//     (RemoveTemporaryLeftoversIn).
+//  2. The file is built under a temporary name beside it (a StagedFile noted in `settings`, when
+//     given; a person's file or link of any name is never touched): the 36 base tables and one empty
+//     INF row are written in one transaction and the connection is closed.
 //  3. `fill`, when given, is called with the temporary path; it typically runs the open mode
 //     (OpenOrCreateDatabase(temporaryPath, false, prompt)) and then writes the new database's
 //     first rows.
@@ -41,10 +43,8 @@ using DatabaseFilling = std::function<bool(const QString& temporaryPath)>;
 // On any failure the temporary file is removed. Failures of steps 1, 2 and 4 are shown through
 // `prompt` with the creation message, the engine's (or the system's) number and description.
 // Returns true when the finished file is at `path`.
-[[nodiscard]] bool CreateDatabaseFile(const QString& path, Prompt& prompt, const DatabaseFilling& fill = {});
-
-// The name under which a new database file for `path` is built: beside it, in the same folder.
-QString TemporaryDatabasePath(const QString& path);
+[[nodiscard]] bool CreateDatabaseFile(
+    const QString& path, Prompt& prompt, Settings* settings, const DatabaseFilling& fill = {});
 
 // Opens `path` for exclusive use; a refusal is shown through ReportOpenFailure and gives null.
 [[nodiscard]] std::unique_ptr<Database> OpenExclusive(Prompt& prompt, const QString& path);

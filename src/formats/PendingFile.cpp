@@ -1,5 +1,6 @@
 #include "formats/PendingFile.h"
 
+#include "common/RunningCopy.h"
 #include "common/SystemErrors.h"
 
 #include <QDebug>
@@ -12,7 +13,10 @@
 PendingFile::PendingFile(const QString& target, const QString& suffix)
     : m_target(target)
 {
-    QTemporaryFile temporary(QFileInfo(target).absolutePath() + QStringLiteral("/.~XXXXXX") + suffix);
+    // The maker is written in lower-case hexadecimal: any file system takes it, and it never holds the
+    // XXXXXX that QTemporaryFile fills.
+    QTemporaryFile temporary(QFileInfo(target).absolutePath() + QStringLiteral("/.~")
+        + QString::fromLatin1(ThisCopy().toUtf8().toHex()) + QStringLiteral("~XXXXXX") + suffix);
     if (!temporary.open()) {
         m_error = SystemErrors::reasonIn(temporary.errorString(), QStringLiteral("файл в этой папке не создается"));
         return;
@@ -47,11 +51,13 @@ bool PendingFile::place()
 int PendingFile::RemoveLeftovers(const QString& folder)
 {
     // QTemporaryFile and libzip fill their six places with letters and digits.
-    static const QRegularExpression leftover(QStringLiteral(R"(^\.~[A-Za-z0-9]{6}\.(xlsx|docx)(\.[A-Za-z0-9]{6})?$)"));
+    static const QRegularExpression leftover(
+        QStringLiteral(R"(^\.~(?:([0-9a-f]+)~)?[A-Za-z0-9]{6}\.(xlsx|docx)(\.[A-Za-z0-9]{6})?$)"));
     const QDir dir(folder);
     int removed = 0;
     for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        if (!leftover.match(entry).hasMatch())
+        const QRegularExpressionMatch match = leftover.match(entry);
+        if (!match.hasMatch() || CopyMayRun(QString::fromUtf8(QByteArray::fromHex(match.captured(1).toLatin1()))))
             continue;
         if (QFile::remove(dir.filePath(entry)))
             ++removed;

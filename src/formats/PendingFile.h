@@ -7,8 +7,9 @@
 
 class PendingFile {
 public:
-    // Takes a free name ".~XXXXXX<suffix>" in the folder of `target`. Nothing is left at that name:
-    // the writer creates the file itself, with the usual permissions.
+    // Takes a free name ".~<maker>~XXXXXX<suffix>" in the folder of `target`, the maker being this
+    // running copy of the program (ThisCopy, in hexadecimal). Nothing is left at that name: the writer
+    // creates the file itself, with the usual permissions.
     PendingFile(const QString& target, const QString& suffix);
     // Removes the hidden file unless it was placed.
     ~PendingFile();
@@ -25,8 +26,11 @@ public:
     // cannot; the hidden file is then removed by the guard.
     [[nodiscard]] bool place();
 
-    // Removes what killed writers left in `folder`: hidden files ".~XXXXXX<suffix>" and libzip's own
-    // ".~XXXXXX<suffix>.YYYYYY" beside them, for the suffixes ".xlsx" and ".docx". The number removed.
+    // Removes what killed writers left in `folder`: hidden files ".~<maker>~XXXXXX<suffix>" and
+    // libzip's own "<that name>.YYYYYY" beside them, for the suffixes ".xlsx" and ".docx", whose maker
+    // is known to have ended (CopyMayRun); a copy that still runs, whichever program folder it started
+    // on, goes on writing its own. Older versions named no maker (".~XXXXXX<suffix>"): theirs go. The
+    // number removed.
     static int RemoveLeftovers(const QString& folder);
 
 private:

@@ -278,7 +278,7 @@ int CreateNewDatabase(Session& session, const QString& path, NewDatabaseHost& ho
 {
     Prompt& prompt = *session.prompt;
     bool progressShown = false;
-    const bool created = CreateDatabaseFile(path, prompt, [&](const QString& temporary) {
+    const bool created = CreateDatabaseFile(path, prompt, session.settings, [&](const QString& temporary) {
         session.databaseLife.SeedingDatabase = false;
         if (!OpenOrCreateDatabase(temporary, false, prompt))
             return false;

@@ -2,6 +2,7 @@
 // foreign and read-only files, a folder that cannot be written.
 #include "database/OpenOrCreateDatabase.h"
 #include "database/SchemaCatalog.h"
+#include "runstate/Settings.h"
 #include "sql/Database.h"
 #include "support/FaultyFiles.h"
 #include "support/TestEnvironment.h"
@@ -20,16 +21,18 @@ const QString kUnexpected = QStringLiteral("Произошла непредви�
 const QString kInUse = QStringLiteral("требуется монопольный доступ");
 
 // What a start does for a missing file: the new file, brought up to date before it is put in place.
-bool createUpToDate(const QString& path, Prompt& prompt)
+bool createUpToDate(TestEnvironment& env, const QString& path)
 {
-    return CreateDatabaseFile(
-        path, prompt, [&](const QString& temporary) { return OpenOrCreateDatabase(temporary, false, prompt); });
+    return CreateDatabaseFile(path, env.prompt(), &env.settings(),
+        [&](const QString& temporary) { return OpenOrCreateDatabase(temporary, false, env.prompt()); });
 }
 
-// Every file of the folder, the settings aside.
+// Every file of the folder, hidden ones included, the settings aside.
 QStringList filesIn(const TestEnvironment& env)
 {
-    QStringList files = QDir(env.folder()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList files
+        = QDir(env.folder())
+              .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     files.removeAll(QStringLiteral("settings.ini"));
     return files;
 }
@@ -57,7 +60,7 @@ protected:
     {
         TestEnvironment other;
         FaultyFiles counter;
-        EXPECT_TRUE(createUpToDate(other.file(QStringLiteral("count.db")), other.prompt()));
+        EXPECT_TRUE(createUpToDate(other, other.file(QStringLiteral("count.db"))));
         return counter.writes;
     }
 };
@@ -65,7 +68,8 @@ protected:
 // A creation killed at any write leaves nothing at the path; the next one clears the leftovers.
 TEST_F(DatabaseFaults, KilledCreationLeavesNoFileAtThePath)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child is a fork of this test: it works on this fixture's folder and settings file.
+    GTEST_FLAG_SET(death_test_style, "fast");
     const int total = writesOfACreation();
     ASSERT_GT(total, 3);
     for (const int killAt : { 1, 2, total / 2, total - 1, total }) {
@@ -74,17 +78,62 @@ TEST_F(DatabaseFaults, KilledCreationLeavesNoFileAtThePath)
             {
                 FaultyFiles faults;
                 faults.exitAtWrite = killAt;
-                static_cast<void>(createUpToDate(path, env.prompt()));
+                static_cast<void>(createUpToDate(env, path));
                 std::exit(0);
             },
             ::testing::ExitedWithCode(9), "");
         EXPECT_FALSE(QFileInfo::exists(path));
         // The start after the kill finds no file and makes a new one in its place.
-        ASSERT_TRUE(createUpToDate(path, env.prompt())) << env.prompt().messageTexts().join(u'\n').toStdString();
+        ASSERT_TRUE(createUpToDate(env, path)) << env.prompt().messageTexts().join(u'\n').toStdString();
         EXPECT_EQ(filesIn(env), QStringList { QStringLiteral("zmt.db") });
         EXPECT_TRUE(OpenOrCreateDatabase(path, false, env.prompt()));
         EXPECT_TRUE(env.prompt().messages.isEmpty()) << env.prompt().messageTexts().join(u'\n').toStdString();
         ASSERT_TRUE(QFile::remove(path));
+    }
+}
+
+// A creation writes under a name of its own, noted before it is made: a person's file of any name
+// beside the new database (one the program once used for its own) stays as it was, and so does a
+// link with what it leads to.
+TEST_F(DatabaseFaults, ACreationKeepsAPersonsFilesBesideIt)
+{
+    const QString elsewhere = env.file(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    writeFile(elsewhere + QStringLiteral("/важное.txt"), "важное");
+    const QString mine = path + QStringLiteral(".creating");
+    const struct {
+        const char* name;
+        QString leadsTo; // empty: a plain file
+    } cases[] = {
+        { "a file", QString() },
+        { "a link to a file", elsewhere + QStringLiteral("/важное.txt") },
+        { "a link to a folder", elsewhere },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.leadsTo.isEmpty()) {
+            writeFile(mine, "заметки");
+            writeFile(mine + QStringLiteral("-journal"), "заметки");
+        } else {
+            ASSERT_TRUE(QFile::link(c.leadsTo, mine));
+        }
+        const QStringList before = filesIn(env);
+        ASSERT_TRUE(createUpToDate(env, path)) << env.prompt().messageTexts().join(u'\n').toStdString();
+        QStringList after = before;
+        after << QStringLiteral("zmt.db");
+        after.sort();
+        EXPECT_EQ(filesIn(env), after);
+        EXPECT_EQ(QFileInfo(mine).symLinkTarget(), c.leadsTo);
+        if (c.leadsTo.isEmpty()) {
+            EXPECT_EQ(contentOf(mine), "заметки");
+        }
+        EXPECT_EQ(contentOf(elsewhere + QStringLiteral("/важное.txt")), "важное");
+        EXPECT_FALSE(env.settings().contains(Settings::Main, QStringLiteral("TemporaryFiles")));
+        for (const QString& file : { path, mine, mine + QStringLiteral("-journal") }) {
+            if (QFileInfo(file).isSymLink() || QFileInfo::exists(file)) {
+                ASSERT_TRUE(QFile::remove(file));
+            }
+        }
     }
 }
 
@@ -116,7 +165,7 @@ TEST_F(DatabaseFaults, FullDiskDuringCreationLeavesNoFile)
         {
             FaultyFiles faults;
             faults.bytesUntilFull = c.room;
-            EXPECT_FALSE(createUpToDate(path, env.prompt()));
+            EXPECT_FALSE(createUpToDate(env, path));
         }
         EXPECT_TRUE(filesIn(env).isEmpty()) << filesIn(env).join(u' ').toStdString();
         ASSERT_EQ(env.prompt().messages.size(), 1);
@@ -145,7 +194,7 @@ TEST_F(DatabaseFaults, DamagedOrForeignFilesAreRefusedUntouched)
     {
         TestEnvironment other;
         const QString made = other.file(QStringLiteral("made.db"));
-        ASSERT_TRUE(createUpToDate(made, other.prompt()));
+        ASSERT_TRUE(createUpToDate(other, made));
         valid = contentOf(made);
     }
     QByteArray noise(8192, '\0');
@@ -195,7 +244,7 @@ TEST_F(DatabaseFaults, DamagedOrForeignFilesAreRefusedUntouched)
 // The program cannot work on a file it may not write: said at open, the file left as it was.
 TEST_F(DatabaseFaults, FileOrFolderThatCannotBeWrittenIsRefusedAtOpen)
 {
-    ASSERT_TRUE(createUpToDate(path, env.prompt()));
+    ASSERT_TRUE(createUpToDate(env, path));
     const QByteArray before = contentOf(path);
     const QString refusal = QStringLiteral("Файл базы данных %1 недоступен для записи (").arg(path);
     const struct {
@@ -222,7 +271,7 @@ TEST_F(DatabaseFaults, FileOrFolderThatCannotBeWrittenIsRefusedAtOpen)
 // A full disk refuses the write test too: it is named, without advice about rights.
 TEST_F(DatabaseFaults, FullDiskAtOpenIsToldAsAFullDisk)
 {
-    ASSERT_TRUE(createUpToDate(path, env.prompt()));
+    ASSERT_TRUE(createUpToDate(env, path));
     const QByteArray before = contentOf(path);
     env.prompt().messages.clear();
     {

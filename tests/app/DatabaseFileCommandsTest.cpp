@@ -2,6 +2,7 @@
 // archiving and mailing, on real database files.
 #include "database/DatabaseFile.h"
 #include "database/OpenOrCreateDatabase.h"
+#include "database/TemporaryFiles.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "support/FaultyFiles.h"
@@ -325,10 +326,15 @@ TEST_F(DatabaseFileCommands, LeftoversOfKilledCopiesAreRemovedAndNothingElse)
     QStringList onDrive = entriesIn(drive);
     const QStringList elsewhereBefore = entriesIn(elsewhere);
 
-    // A restore stopped once its copy was staged beside the database; a copy killed half-way.
+    // A restore killed once its copy was staged beside the database; a copy killed half-way.
     ASSERT_TRUE(CopyDatabase(env.session(), copy));
-    env.prompt().answer(Prompt::Answer::Yes);
-    EXPECT_FALSE(RestoreDatabase(env.session(), copy, kNow, {}, [](RestoreStep) { return false; }));
+    EXPECT_EXIT(
+        {
+            env.prompt().answer(Prompt::Answer::Yes);
+            static_cast<void>(RestoreDatabase(env.session(), copy, kNow, {}, [](RestoreStep) { return false; }));
+            std::exit(9);
+        },
+        ::testing::ExitedWithCode(9), "");
     ASSERT_TRUE(QFile::remove(copy));
     EXPECT_EXIT(
         {

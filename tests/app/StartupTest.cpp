@@ -2,6 +2,7 @@
 #include "app/Startup.h"
 #include "database/DatabaseFile.h"
 #include "database/OpenOrCreateDatabase.h"
+#include "formats/PendingFile.h"
 #include "secrets/ProgramPassword.h"
 #include "seed/NewDatabase.h"
 #include "sql/Database.h"
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <sys/resource.h>
@@ -171,6 +173,134 @@ TEST(StartupTest, LeftoversOfAKilledNewDatabaseAreRemovedWhereverTheyLie)
     RecordingHost host;
     EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::MainWindowShown);
     EXPECT_EQ(inFolder(), QStringList { QStringLiteral("заметки.txt") });
+}
+
+// A prompt that stops at one status text until the test lets the work go on.
+struct PausingPrompt : ScriptedPrompt {
+    QString pauseAt;
+    std::function<void()> pause;
+    void status(const QString& text) override
+    {
+        ScriptedPrompt::status(text);
+        if (text == pauseAt)
+            pause();
+    }
+};
+
+// A copy of the program (a child process) stopped half-way through a move to a new period, an archive,
+// a restore or a print, with its temporary files made; meanwhile a second start, on another program folder
+// sharing the settings or on the same one (refused there: the database is in use), keeps those files,
+// so the copy's work finishes.
+TEST(StartupTest, ASecondStartKeepsTheFilesOfARunningCopy)
+{
+    enum class Work { Move, Archive, Restore, Print };
+    const struct {
+        const char* name;
+        Work work;
+        bool sameFolder;
+    } cases[] = {
+        { "move, another folder", Work::Move, false },
+        { "archive, another folder", Work::Archive, false },
+        { "restore, another folder", Work::Restore, false },
+        { "move, the same folder", Work::Move, true },
+        { "archive, the same folder", Work::Archive, true },
+        { "restore, the same folder", Work::Restore, true },
+        { "print, the same folder", Work::Print, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnvironment env;
+        const QString path = MakeDatabaseFile(env);
+        const QString target = env.file(QStringLiteral("выход/новый"));
+        ASSERT_TRUE(QDir().mkpath(env.file(QStringLiteral("выход"))));
+        ASSERT_TRUE(QDir().mkpath(env.file(QStringLiteral("Документы"))));
+        const QString copy = env.file(QStringLiteral("копия.db"));
+        ASSERT_TRUE(OpenDatabaseForUse(env.session(), path) && CopyDatabase(env.session(), copy));
+        CloseDatabase(env.session());
+
+        int reached[2], resume[2];
+        ASSERT_EQ(pipe(reached), 0);
+        ASSERT_EQ(pipe(resume), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            char byte = 1;
+            const auto pause = [&] {
+                if (write(reached[1], &byte, 1) != 1 || read(resume[0], &byte, 1) != 1)
+                    std::_Exit(3);
+            };
+            PausingPrompt prompt;
+            prompt.pauseAt = QStringLiteral("Сжатие архива базы данных...");
+            prompt.pause = pause;
+            env.session().prompt = &prompt;
+            if (!OpenDatabaseForUse(env.session(), path))
+                std::_Exit(2);
+            bool finished = false;
+            QString error;
+            switch (c.work) {
+            case Work::Move:
+                finished = WriteDerivedDatabase(
+                    env.session(), target,
+                    [&](const QString&, QString*) {
+                        pause();
+                        return true;
+                    },
+                    &error);
+                break;
+            case Work::Archive:
+                finished = ArchiveDatabase(env.session(), target);
+                break;
+            case Work::Restore:
+                prompt.answer(Prompt::Answer::Yes);
+                finished = RestoreDatabase(
+                    env.session(), copy, QDateTime(QDate(2026, 12, 13), QTime(12, 0)), {}, [&](RestoreStep step) {
+                        if (step == RestoreStep::Staged)
+                            pause();
+                        return true;
+                    });
+                break;
+            case Work::Print: {
+                PendingFile pending(env.file(QStringLiteral("Документы/План ХАССП.docx")), QStringLiteral(".docx"));
+                QFile file(pending.path());
+                finished = pending.taken() && file.open(QIODevice::WriteOnly) && file.write("документ") > 0;
+                file.close();
+                pause();
+                finished = finished && pending.place();
+                break;
+            }
+            }
+            std::_Exit(finished ? 0 : 1);
+        }
+        close(reached[1]);
+        close(resume[0]);
+        char byte = 0;
+        const bool paused = read(reached[0], &byte, 1) == 1;
+        EXPECT_TRUE(paused) << "the copy did not reach its pause";
+
+        // The second start, a process of its own: it reads the settings anew from the file. The
+        // database named by a relative path is the one of the program folder it starts on.
+        TestEnvironment another;
+        Settings settings(env.settings().fileName());
+        settings.setValue(Settings::User, QStringLiteral("DB"), QStringLiteral("base.db"));
+        Session& second = c.sameFolder ? env.session() : another.session();
+        if (!c.sameFolder)
+            MakeDatabaseFile(another);
+        second.settings = &settings;
+        RecordingHost host;
+        EXPECT_EQ(
+            Startup(second, host).run({}), c.sameFolder ? Startup::Outcome::Ended : Startup::Outcome::MainWindowShown);
+        EXPECT_EQ(second.DatabasePath, c.sameFolder ? path : another.file(QStringLiteral("base.db")));
+        CloseDatabase(second);
+
+        if (paused) {
+            EXPECT_EQ(write(resume[1], &byte, 1), 1);
+        }
+        close(resume[1]);
+        close(reached[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the copy's work failed: " << status;
+    }
 }
 
 TEST(StartupTest, RoundingDigitsFromTheSetting)

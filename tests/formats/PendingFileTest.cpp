@@ -6,9 +6,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <csignal>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -75,6 +79,61 @@ TEST(PendingFile, AnOccupiedTargetOrAMissingFolderKeepsWhatIsThereAndLeavesNothi
     EXPECT_FALSE(nowhere.taken());
     EXPECT_FALSE(nowhere.error().isEmpty());
     EXPECT_FALSE(nowhere.place());
+}
+
+// A copy of the program (a child process) stopped half-way through writing a print, its hidden file and
+// libzip's own beside it made. Another start's clean-up of the folder keeps them while that copy runs,
+// so its print is put in place; once the copy has been killed they go.
+TEST(PendingFile, LeftoversAreRemovedOnlyOnceTheCopyThatMadeThemHasEnded)
+{
+    const struct {
+        const char* name;
+        bool killed;
+    } cases[] = { { "the copy still runs", false }, { "the copy was killed", true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnvironment env;
+        const QString target = env.file(u"Меню-требование.xlsx"_s);
+        int reached[2], resume[2];
+        ASSERT_EQ(pipe(reached), 0);
+        ASSERT_EQ(pipe(resume), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            PendingFile pending(target, u".xlsx"_s);
+            const QByteArray zipTemporary = QFile::encodeName(pending.path() + u".Zx9Yw8"_s);
+            char byte = 1;
+            if (!pending.taken() || !write(pending.path()) || !write(QFile::decodeName(zipTemporary))
+                || ::write(reached[1], &byte, 1) != 1 || ::read(resume[0], &byte, 1) != 1)
+                std::_Exit(2);
+            // libzip ends by renaming its temporary onto the file.
+            const bool whole
+                = std::rename(zipTemporary.constData(), QFile::encodeName(pending.path()).constData()) == 0;
+            std::_Exit(whole && pending.place() ? 0 : 1);
+        }
+        close(reached[1]);
+        close(resume[0]);
+        char byte = 0;
+        ASSERT_EQ(::read(reached[0], &byte, 1), 1) << "the copy did not reach its pause";
+        int status = 0;
+        if (c.killed) {
+            ASSERT_EQ(kill(child, SIGKILL), 0);
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+        }
+        const auto hidden = [&] { return QDir(env.folder()).entryList({ u".~*"_s }, QDir::Files | QDir::Hidden); };
+        ASSERT_EQ(hidden().size(), 2);
+
+        EXPECT_EQ(PendingFile::RemoveLeftovers(env.folder()), c.killed ? 2 : 0);
+        EXPECT_EQ(hidden().size(), c.killed ? 0 : 2);
+        if (!c.killed) {
+            EXPECT_EQ(::write(resume[1], &byte, 1), 1);
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the copy's print failed: " << status;
+            EXPECT_TRUE(QFileInfo::exists(target));
+        }
+        close(resume[1]);
+        close(reached[0]);
+    }
 }
 
 } // namespace

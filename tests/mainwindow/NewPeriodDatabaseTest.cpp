@@ -4,6 +4,7 @@
 #include "mainwindow/NewPeriodDatabase.h"
 
 #include "database/DatabaseFile.h"
+#include "database/TemporaryFiles.h"
 #include "money/Money.h"
 #include "posting/Repost.h"
 #include "runstate/Settings.h"

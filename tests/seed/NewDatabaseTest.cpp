@@ -97,7 +97,14 @@ protected:
             env.session().db(), QStringLiteral("SELECT \"%1\" AS v FROM INF").arg(column), QStringLiteral("v"))
             .value();
     }
-    bool leftNoFile() const { return !QFileInfo::exists(path) && !QFileInfo::exists(TemporaryDatabasePath(path)); }
+    // No temporary file of the new database is left beside it (they are hidden: "." + its name + ...).
+    bool noTemporaryFile() const
+    {
+        return QDir(env.folder())
+            .entryList({ QStringLiteral(".new.db.*") }, QDir::AllEntries | QDir::Hidden | QDir::System)
+            .isEmpty();
+    }
+    bool leftNoFile() const { return !QFileInfo::exists(path) && noTemporaryFile(); }
 
     QString path;
     QString packages;
@@ -150,7 +157,7 @@ TEST_F(NewDatabaseTest, TheDefaultPackageIsImportedLinkedOnceAndTheBarEndsAt13)
     EXPECT_TRUE(host.labels.contains(NewDatabaseProgressText()));
     EXPECT_TRUE(host.closed);
     EXPECT_FALSE(env.session().databaseLife.SeedingDatabase);
-    EXPECT_FALSE(QFileInfo::exists(TemporaryDatabasePath(path)));
+    EXPECT_TRUE(noTemporaryFile());
 }
 
 TEST_F(NewDatabaseTest, FillDietDishesAddsOnlyMissingPairs)
