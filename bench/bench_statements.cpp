@@ -396,9 +396,9 @@ void turnoverFigures(benchmark::State& state)
 }
 // With the allocator as the program has it: repeated runs at 100,000 lots reuse the blocks the run before
 // freed, and at 300,000 the list of lots (36 MB, beyond the 32 MB the allocator keeps at most) and the floor's
-// are mapped afresh every time, so us_per_lot cannot be alike here. The program's own run is its first in the
-// session (a statement is printed once, and its blocks go back when it is saved): fresh pages at every size, as
-// BM_TurnoverFigures has them, where the cost per lot is flat.
+// are mapped afresh every time (the list is sized to every lot of the file at once), so us_per_lot cannot be
+// alike here. The program's own run is its first in the session (a statement is printed once, and its blocks go
+// back when it is saved): fresh pages at every size, as BM_TurnoverFigures has them.
 void BM_TurnoverFiguresAllocatorAsIs(benchmark::State& state)
 {
     if (freshMemoryAsked) {
