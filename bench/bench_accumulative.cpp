@@ -11,7 +11,7 @@
 // product as the products are met; the lots met have their other lines up to the month's end read by lot and each
 // lot's lines walked once by the money rule; then the columns put in the statement's order of products. The floor is
 // timed in turn with the work and checked to give the same figures.
-//  - BM_PrintAccumulativeLarge: 3,062 documents x 3,459 products printed (goal_ms 2 s), the saved
+//  - BM_PrintAccumulativeLarge: 3,062 documents x 3,459 products printed (goal_ms 1 s), the saved
 //    workbook's size beside it; the progress the print reports is counted (progress_steps). The resident
 //    memory the print adds at its peak (peak_mb, sampled every 5 ms; goal under 300 MB) and still holds
 //    when it returns (held_mb, to be a tenth of that at most) are printed, with memory_met; so are what it
@@ -480,7 +480,7 @@ void BM_PrintAccumulativeLarge(benchmark::State& state)
     request.from = kYear;
     request.to = QDate(2026, 12, 31);
     request.store = f.store;
-    BenchGoalTimer timer(2000);
+    BenchGoalTimer timer(1000);
     double kb = 0;
     std::vector<double> peaks, held, atMessage;
     f.counted.residentMbOf = residentMb;

@@ -1,5 +1,8 @@
 // The menu-requirement and its expense on a generated store of 100,000 lots over 2,000 products
-// (EDOKRON_BENCH_LOTS for another number), with 40 dishes of 8 products each and 5 types of eaters.
+// (EDOKRON_BENCH_LOTS for another number), with 40 dishes of 8 products each and 5 types of eaters; the lots'
+// prices run to tenths of a kopeck (a lot in 40 keeps an amount of its own), so that most lines' quantity x
+// price rounds, and ten days of expensed menu-requirements before a month of them draw on the lots the month
+// empties: the line that empties a lot takes other money than its own quantity x price.
 //  - BM_MenuReqBuildSaveExpense: a day menu of the 40 dishes for 500 eaters (100 of each type)
 //    built into a working copy, saved, and expensed from the lots. Goal: under 150 ms, however large
 //    the store (its stock column reads the lots of the day's products only), and no more than 1.2
@@ -7,7 +10,8 @@
 //    expanded in memory to the products' needs; the later lines summed by lot, the sale-by dates of the
 //    products' lots, their stocked lots from the running totals (each read once), the stock summed and
 //    the needs issued earliest sale-by first; the prices of the lots issued from read once for the
-//    document's total by the lots' money rule; then the rows the build leaves written by prepared inserts through
+//    document's total by the lots' money rule (the expense is a draft: each line of a document not posted
+//    takes its own quantity x price); then the rows the build leaves written by prepared inserts through
 //    SQLite's own statements, but for the saved menu-requirement's lines, copied from its working copy's by one
 //    INSERT … SELECT as the save copies them (no line goes through the program: the least a copy can take).
 //    Its stock, needs, issued lines, saved lines and total are checked to be the build's and the expense's.
@@ -20,13 +24,17 @@
 //    stock stays as the modal card found it). Goal: under 20 ms.
 //  - BM_RepostMonth/0: a month of daily approved menu-requirements with executed expenses re-posted
 //    from its first day, nothing changed since it was posted. Goal: under 1 s and no more than 1.5
-//    times its floor, taken in turn: the month issued in memory by the issue rule from one read of
-//    its menu-requirements, of their needs, of the lots of their products (running totals and prices,
-//    through the lots' index by product) with the posted lines dated from the first day, and of the
-//    products' digits, compared with the stored lines and heads, the lots checked to end each day at
-//    zero or above, and every document's total worked out by the lots' money rule and written, as the
-//    re-posting writes it; no line written. That is the least: a re-posting must see each of these to
-//    know that nothing changed and to write the totals it writes, and each is read once, as a whole.
+//    times its floor, taken in turn. The floor reads plainly, once each, the month's menu-requirements with
+//    their documents and days, the types of eaters their day menus serve, their lines (summed in memory per
+//    type of eaters and product), the types, products (units and digits) and units, the lots of their
+//    products with their running totals (through the lots' index by product) and the posted lines dated
+//    from the first day on; it issues each day's needs from each product's own lots in issue order until
+//    the need is met, compares the issue with the stored lines and heads, checks the lots to end each day at
+//    zero or above, and works out and writes every document's total by the lots' money rule (each line its
+//    quantity x price, the line that empties a lot what remains of the lot's amount after every line before
+//    it, for which the lines before the first day of the lots the month empties are read by lot); no line
+//    written. That is the least: a re-posting must see each of these to know that nothing changed and to
+//    write the totals it writes.
 //  - BM_RepostMonth/1: the same with every document changed (its lines' type of eaters moved, outside
 //    the timings), so that each is written anew. Goal: no more than 1.2 times its floor (no time of its
 //    own: the floor alone takes 1-1.5 s on a quiet machine, most of it the lots' running totals kept
@@ -34,9 +42,11 @@
 //    the same read, the month's lines deleted, issued in memory, checked, inserted through SQLite's
 //    own statements, and the heads written (each document's date and total by the money rule, each
 //    menu-requirement's link and date). Each floor is checked to give the re-posting's lines, heads
-//    and totals; the number of the month's lines that leave a lot at zero is printed (ending_lines).
+//    and totals; the month's lines that leave a lot at zero are counted (ending_lines), and those of them
+//    whose money is not their own quantity x price (odd_ending_lines; none is an error).
 // Each prints its median beside its goal (median_ms, goal_ms) and its floor of the same run
-// (floor_ms, ratio).
+// (floor_ms, ratio); BM_RepostMonth also the ratio of their processor times (cpu_ratio), which a machine
+// busy with other work moves much less.
 #include "BenchDatabase.h"
 #include "BenchGoal.h"
 #include "BenchPlanMenu.h"
@@ -73,9 +83,11 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <tuple>
@@ -121,17 +133,33 @@ void generate(Fixture& f)
     BenchRun(db, QStringLiteral("INSERT INTO eating (ename) VALUES ('Обед')"));
     f.dishes = BenchDishes(db, kDishes, kProducts, f.types, random);
     BenchAddReceiptLots(db, { lots, kProducts, kg, kFirstDay, kDays, false }, random);
+    // Prices in tenths of a kopeck, so that most lines' quantity x price rounds: the line that empties a lot
+    // then takes other money than its own quantity x price, and a lot's lines priced as one sum part from
+    // the lines priced each by a kopeck here and there. A lot in 40 keeps an amount of its own.
+    BenchRun(db, QStringLiteral("UPDATE storage SET cost = cost + (id % 997) / 1000.0"));
+    BenchRun(db,
+        QStringLiteral("UPDATE storage SET %1 = round(quantity * cost, 2) - 0.07 WHERE id % 40 = 0")
+            .arg(LotMoney::OwnAmountColumn));
     if (!tx.commit())
         std::abort();
     BenchRun(db, QStringLiteral("ANALYZE"));
-    // A month of daily menu-requirements, expensed and executed.
-    BenchExpensedDays(f.session, kMonth, 30, [&f](const QDate& day) { return addDayMenu(f, day, 20); });
+    // Ten days before the month and the month itself of daily menu-requirements, expensed and executed: the
+    // month empties lots that the days before it drew on.
+    BenchExpensedDays(f.session, kMonth.addDays(-10), 40, [&f](const QDate& day) { return addDayMenu(f, day, 20); });
     BenchReopen(f.session.CurrentDatabase);
 }
 
 Fixture& fixture()
 {
     return BenchFixture<Fixture>(generate);
+}
+
+// The processor time of this thread so far, in milliseconds.
+double threadCpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 // Milliseconds of `work` in one transaction, committed.
@@ -276,10 +304,6 @@ MenuFloor menuFloor(Database& db, qint64 menu, const QDate& day, int precision, 
         std::abort();
     params << Sql::dateValue(day);
     QHash<qint64, QList<IssueLot>> lots;
-    struct Held {
-        double quantity, issued, writtenOff, cost;
-    };
-    QHash<qint64, Held> atEnd; // each lot at the end, and its price
     if (!Sql::forEachRawRow(db,
             QStringLiteral("SELECT id, product, unit, quantity, issued, written_off, lot_date FROM lot_totals WHERE "
                            "product IN (%1) AND lot_date <= ? AND abs(quantity - max(issued, 0) - max(written_off, 0)) "
@@ -299,7 +323,6 @@ MenuFloor menuFloor(Database& db, qint64 menu, const QDate& day, int precision, 
                 if (available > 0)
                     lots[row.int64(1)].append({ id, row.int64(1), available, unit != koef.cend() ? *unit : 0,
                         saleBy.value(id), row.date(6) });
-                atEnd.insert(id, { row.real(3), row.real(4), row.real(5), 0 });
             }))
         std::abort();
     for (auto it = lots.begin(); it != lots.end(); ++it)
@@ -313,25 +336,19 @@ MenuFloor menuFloor(Database& db, qint64 menu, const QDate& day, int precision, 
             issuedLots << line.lotId;
         }
     }
-    // The prices of the lots issued from.
+    // The prices of the lots issued from, and the total by the lots' money rule: the expense is a draft, and a
+    // line of a document not posted takes its own quantity x price to the kopeck, whatever it leaves its lot at.
+    QHash<qint64, double> cost;
     QVariantList lotParams;
     const QString lotMarks = Sql::idMarks(issuedLots, lotParams);
     if (!issuedLots.isEmpty()
         && !Sql::forEachRawRow(db,
             QStringLiteral("SELECT id, ifnull(cost, 0) FROM storage WHERE id IN (%1)").arg(lotMarks), lotParams,
-            [&](const Sql::RowReader& row) { atEnd[row.int64(0)].cost = row.real(1); }))
+            [&](const Sql::RowReader& row) { cost.insert(row.int64(0), row.real(1)); }))
         std::abort();
-    // The total by the lots' money rule: each line quantity x price to the kopeck, the line that leaves
-    // its lot at zero taking what remains of the lot's amount (the lot's earlier lines held as one sum).
     qint64 kopecks = 0;
-    for (const auto& [lotId, quantity, typeEating] : std::as_const(floor.lines)) {
-        Held& lot = atEnd[lotId];
-        const qint64 drawn = LotMoney::kopecks(std::max(lot.issued, 0.0) + std::max(lot.writtenOff, 0.0), lot.cost);
-        lot.issued += quantity;
-        kopecks += quantity > 0 && LotBalances::balanceOf(lot.quantity, lot.issued, lot.writtenOff) == 0
-            ? LotMoney::kopecks(lot.quantity, lot.cost) - drawn
-            : LotMoney::kopecks(quantity, lot.cost);
-    }
+    for (const auto& [lotId, quantity, typeEating] : std::as_const(floor.lines))
+        kopecks += LotMoney::kopecks(quantity, cost.value(lotId));
     const double sum = LotMoney::money(kopecks);
     floor.total = sumDigits < 2 ? Rounding::roundEven(sum, sumDigits) : sum;
     return floor;
@@ -620,18 +637,34 @@ struct RepostFloor {
         qint64 typeEating = 0;
         bool operator==(const Line&) const = default;
     };
+    // A posted line of a lot, outside the month's documents.
+    struct Posted {
+        std::string day; // empty when its document has none
+        int kind = LotMoney::Issue;
+        qint64 id = 0;
+        double quantity = 0;
+    };
     struct Lot {
         qint64 product = 0;
         qint64 store = 0;
         std::string lotDate;
         QDate lotDay, saleBy;
         double quantity = 0, koef = 0, cost = 0;
+        std::optional<qint64> own; // the lot's own amount, where it keeps one
         double issued = 0, writtenOff = 0; // counted before the first day, the month's documents left out
-        // Other posted lines from the first day on: day, quantity, an issue (else a write-off), line id.
-        std::vector<std::tuple<std::string, double, bool, qint64>> later;
+        std::vector<Posted> later; // the other posted lines from the first day on, or undated
+        double taken = 0; // what the month's issue has taken so far
     };
     QList<Item> items;
     QHash<qint64, Lot> lots;
+    // Each product's lots in issue order, and the first of them not past its sale-by date at the day of
+    // the issue before (those come first, and the days come in order).
+    struct OfProduct {
+        std::vector<std::pair<qint64, Lot*>> lots;
+        std::size_t first = 0;
+        QDate day;
+    };
+    QHash<qint64, OfProduct> lotsOf;
     QHash<qint64, std::vector<Line>> stored; // the month's documents' lines, in id order
     QHash<qint64, std::vector<qint64>> storedIds; // their ids
     int headsToWrite = 0; // menu-requirements whose link or date differs from their document's
@@ -639,9 +672,10 @@ struct RepostFloor {
     QHash<qint64, std::vector<Line>> issued; // what the month's issue gives, by document
 };
 
-// Everything the month's issue needs, each read once: its menu-requirements with their documents and
-// days, their needs, the lots of their products with the posted lines dated from the first day on (the
-// month's documents' own lines kept apart), and the products' digits.
+// Everything the month's issue needs, each read once and plainly: its menu-requirements with their
+// documents and days, the types of eaters their day menus serve, their lines (summed in memory per type of
+// eaters and product), the types, products and units, the lots of their products with their running totals,
+// and the posted lines dated from the first day on (the month's documents' own lines kept apart).
 void readRepostFloor(Database& db, const QDate& from, int defaultDigits, RepostFloor& f)
 {
     const QString first = Sql::dateValue(from);
@@ -660,11 +694,33 @@ void readRepostFloor(Database& db, const QDate& from, int defaultDigits, RepostF
                 f.items.append({ row.int64(0), row.int64(1), row.int64(2), row.date(3), {} });
             }))
         std::abort();
-    // The types of eaters each day menu serves.
+    // The types of eaters in the order of their short names, the products' units and digits, the units' grams.
+    std::vector<std::tuple<bool, std::string, qint64>> types;
+    QHash<qint64, qint64> unitOf;
+    QHash<qint64, double> grams;
+    if (!Sql::forEachRawRow(db, QStringLiteral("SELECT id, shname FROM type_eating"), {},
+            [&](const Sql::RowReader& row) {
+                types.emplace_back(!row.isNull(1), row.isNull(1) ? std::string() : row.utf8(1), row.int64(0));
+            })
+        || !Sql::forEachRawRow(db, QStringLiteral("SELECT id, id_ed_izmer, rule_okr FROM products"), {},
+            [&](const Sql::RowReader& row) {
+                unitOf.insert(row.int64(0), row.int64(1));
+                const int rule = row.value(2).toInt();
+                f.digits.insert(row.int64(0), rule > 0 ? rule - 1 : defaultDigits);
+            })
+        || !Sql::forEachRawRow(db, QStringLiteral("SELECT id, koef FROM ed_izmer"), {},
+            [&](const Sql::RowReader& row) { grams.insert(row.int64(0), row.real(1)); }))
+        std::abort();
+    std::sort(types.begin(), types.end());
+    QHash<qint64, int> typeRank;
+    for (std::size_t i = 0; i < types.size(); ++i)
+        typeRank.insert(std::get<2>(types[i]), static_cast<int>(i));
+    // The types of eaters each day menu serves, and the menu-requirements' lines summed per type and product.
     QVariantList menuParams, dayParams;
     const QString menuMarks = Sql::idMarks(QList<qint64>(itemOf.keyBegin(), itemOf.keyEnd()), menuParams);
     const QString dayMarks = Sql::idMarks(QList<qint64>(dayMenuOf.cbegin(), dayMenuOf.cend()), dayParams);
     QSet<std::pair<qint64, qint64>> served;
+    std::map<std::tuple<qint64, int, qint64>, std::pair<qint64, double>> summed; // (IDM, type's rank, product)
     if (!Sql::forEachRawRow(db,
             QStringLiteral("SELECT dp.id_day_menu, q.id_type_eating FROM day_menu_point dp JOIN quantity_eating q ON "
                            "q.id_day_menu_point = dp.id WHERE dp.id_day_menu IN (%1) AND q.quantity > 0")
@@ -674,68 +730,98 @@ void readRepostFloor(Database& db, const QDate& from, int defaultDigits, RepostF
                 served.insert({ row.int64(0), row.int64(1) });
             })
         || !Sql::forEachRawRow(db,
-            QStringLiteral(
-                "SELECT m.IDM, m.id_type_eating, m.id_product, sum(m.kolv) * ifnull(e.koef, 0) FROM "
-                "menutr_point m CROSS JOIN type_eating t ON t.id = m.id_type_eating LEFT JOIN products p ON "
-                "p.id = m.id_product LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer WHERE m.IDM IN (%1) GROUP BY "
-                "m.IDM, m.id_type_eating, m.id_product ORDER BY m.IDM, t.shname, t.id, m.id_product")
+            QStringLiteral("SELECT IDM, id_type_eating, id_product, kolv FROM menutr_point WHERE IDM IN (%1)")
                 .arg(menuMarks),
             menuParams, [&](const Sql::RowReader& row) {
-                if (served.contains({ dayMenuOf.value(row.int64(0)), row.int64(1) }))
-                    f.items[itemOf.value(row.int64(0))].needs.append({ row.int64(1), row.int64(2), row.real(3) });
+                const auto rank = typeRank.constFind(row.int64(1));
+                if (row.isNull(1) || rank == typeRank.cend()
+                    || !served.contains({ dayMenuOf.value(row.int64(0)), row.int64(1) }))
+                    return;
+                auto& sum = summed[{ row.int64(0), *rank, row.int64(2) }];
+                sum.first = row.int64(1);
+                sum.second += row.real(3);
             }))
         std::abort();
+    for (const auto& [key, sum] : summed) {
+        const qint64 product = std::get<2>(key);
+        const auto unit = unitOf.constFind(product);
+        const double koef = unit == unitOf.cend() ? 0 : grams.value(*unit, 0);
+        f.items[itemOf.value(std::get<0>(key))].needs.append({ sum.first, product, sum.second * koef });
+    }
     QSet<qint64> documents;
     QList<qint64> products;
+    QSet<qint64> productSet;
     for (const RepostFloor::Item& item : std::as_const(f.items)) {
         documents.insert(item.document);
         for (const IssueNeed& need : item.needs)
-            if (!products.contains(need.productId))
+            if (!productSet.contains(need.productId)) {
+                productSet.insert(need.productId);
                 products << need.productId;
+            }
     }
+    // The lots of the products through the lots' index by product, with their running totals.
     QVariantList params;
     const QString marks = Sql::idMarks(products, params);
-    QHash<qint64, std::vector<std::pair<qint64, RepostFloor::Line>>> storedById;
     if (!Sql::forEachRawRow(db,
-            QStringLiteral("SELECT b.id, b.product, b.store, ifnull(e.koef, 0), b.lot_date, s.date_realization, "
-                           "b.quantity, b.issued, b.written_off, ifnull(s.cost, 0) FROM lot_totals b JOIN storage s ON "
-                           "s.id = b.id LEFT JOIN ed_izmer e ON e.id = b.unit WHERE b.id IN (SELECT id FROM storage "
-                           "WHERE id_product IN (%1))")
-                .arg(marks),
-            params,
-            [&](const Sql::RowReader& row) {
-                // A lot not counted on any day, told here as the re-posting tells it: a condition on
-                // the date lets the engine plan the read through the lots' index by date.
+            QStringLiteral("SELECT s.id, b.product, b.store, b.unit, b.lot_date, s.date_realization, b.quantity, "
+                           "b.issued, b.written_off, ifnull(s.cost, 0), s.%1 FROM storage s CROSS JOIN lot_totals b ON "
+                           "b.id = s.id WHERE s.id_product IN (%2)")
+                .arg(LotMoney::OwnAmountColumn, marks),
+            params, [&](const Sql::RowReader& row) {
+                // A lot not counted on any day.
                 if (row.isNull(4))
                     return;
-                f.lots.insert(row.int64(0),
-                    { row.int64(1), row.int64(2), row.utf8(4), row.date(4), row.isNull(5) ? QDate() : row.date(5),
-                        row.real(6), row.real(3), row.real(9), row.real(7), row.real(8), {} });
-            })
-        || !Sql::forEachRawRow(db,
-            QStringLiteral(
-                "SELECT l.id_storage, l.quantity, ifnull(l.id_type_eating, 0), d.ddate, d.id, 1, l.id FROM "
-                "expence_docum d CROSS JOIN expense l ON l.id_expence_docum = d.id WHERE d.status <> 0 AND "
-                "(d.ddate >= ?1 OR d.ddate IS NULL) UNION ALL SELECT l.id_storage, l.quantity, 0, d.wdate, "
-                "0, 0, l.id FROM spisanie d CROSS JOIN spisanie_point l ON l.id_spisanie = d.id WHERE d.status <> "
-                "0 AND (d.wdate >= ?1 OR d.wdate IS NULL)"),
-            { first }, [&](const Sql::RowReader& row) {
-                const bool issue = row.int64(5) != 0;
-                const qint64 id = row.int64(0);
-                if (issue && documents.contains(row.int64(4))) {
-                    storedById[row.int64(4)].push_back({ row.int64(6), { id, row.real(1), row.int64(2) } });
-                    const auto lot = f.lots.find(id);
-                    if (lot != f.lots.end())
-                        lot->issued -= row.real(1);
-                    return;
-                }
-                const auto lot = f.lots.find(id);
-                if (lot == f.lots.end())
-                    return;
-                (issue ? lot->issued : lot->writtenOff) -= row.real(1);
-                lot->later.emplace_back(row.isNull(3) ? std::string() : row.utf8(3), row.real(1), issue, row.int64(6));
+                RepostFloor::Lot lot;
+                lot.product = row.int64(1);
+                lot.store = row.int64(2);
+                lot.koef = grams.value(row.int64(3), 0);
+                lot.lotDate = row.utf8(4);
+                lot.lotDay = row.date(4);
+                lot.saleBy = row.isNull(5) ? QDate() : row.date(5);
+                lot.quantity = row.real(6);
+                lot.issued = row.real(7);
+                lot.writtenOff = row.real(8);
+                lot.cost = row.real(9);
+                lot.own = LotMoney::ownAmount(row.isNull(10), row.real(10));
+                f.lots.insert(row.int64(0), std::move(lot));
             }))
         std::abort();
+    // The posted lines from the first day on, or undated.
+    QHash<qint64, std::vector<std::pair<qint64, RepostFloor::Line>>> storedById;
+    const auto posted = [&](bool issue, const Sql::RowReader& row) {
+        const qint64 id = row.int64(0);
+        const auto lot = f.lots.find(id);
+        if (issue && documents.contains(row.int64(5))) {
+            storedById[row.int64(5)].push_back({ row.int64(1), { id, row.real(2), row.int64(3) } });
+            if (lot != f.lots.end())
+                lot->issued -= row.real(2);
+            return;
+        }
+        if (lot == f.lots.end())
+            return;
+        (issue ? lot->issued : lot->writtenOff) -= row.real(2);
+        lot->later.push_back({ row.isNull(4) ? std::string() : row.utf8(4),
+            issue ? int(LotMoney::Issue) : int(LotMoney::WriteOff), row.int64(1), row.real(2) });
+    };
+    if (!Sql::forEachRawRow(db,
+            QStringLiteral("SELECT l.id_storage, l.id, l.quantity, ifnull(l.id_type_eating, 0), d.ddate, d.id FROM "
+                           "expence_docum d CROSS JOIN expense l ON l.id_expence_docum = d.id WHERE d.status <> 0 AND "
+                           "(d.ddate >= ? OR d.ddate IS NULL)"),
+            { first }, [&](const Sql::RowReader& row) { posted(true, row); })
+        || !Sql::forEachRawRow(db,
+            QStringLiteral("SELECT l.id_storage, l.id, l.quantity, 0, d.wdate, d.id FROM spisanie d CROSS JOIN "
+                           "spisanie_point l ON l.id_spisanie = d.id WHERE d.status <> 0 AND (d.wdate >= ? OR d.wdate "
+                           "IS NULL)"),
+            { first }, [&](const Sql::RowReader& row) { posted(false, row); }))
+        std::abort();
+    // Each product's lots in issue order, which no day changes (the lots are read whole: their places stay).
+    for (auto it = f.lots.begin(); it != f.lots.end(); ++it)
+        f.lotsOf[it->product].lots.push_back({ it.key(), &*it });
+    for (auto it = f.lotsOf.begin(); it != f.lotsOf.end(); ++it)
+        std::sort(it->lots.begin(), it->lots.end(), [](const auto& a, const auto& b) {
+            return LotIssue::issuedBefore(
+                a.second->saleBy, a.second->lotDay, a.first, b.second->saleBy, b.second->lotDay, b.first);
+        });
     // Each document's lines in id order, as a re-posting compares them.
     for (auto it = storedById.begin(); it != storedById.end(); ++it) {
         std::sort(it->begin(), it->end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -746,46 +832,55 @@ void readRepostFloor(Database& db, const QDate& from, int defaultDigits, RepostF
             ids.push_back(line.first);
         }
     }
-    const auto productDigits = LotIssue::productDigits(db, defaultDigits);
-    if (!productDigits)
-        std::abort();
-    f.digits = *productDigits;
 }
 
-// Issues the month in memory, day by day in the order of the re-posting: each lot's balance at a day
-// is what it held before the first day, less the other posted lines dated up to the day and what the
-// month issued before it.
+// Issues the month in memory, day by day in the order of the re-posting: each product from its own lots in
+// issue order, until its need is met. A lot's balance at a day is what it held before the first day, less
+// the other posted lines dated up to the day and what the month issued before it.
 void issueRepostFloor(RepostFloor& f)
 {
     f.issued.clear();
-    QHash<qint64, double> taken;
+    for (RepostFloor::Lot& lot : f.lots)
+        lot.taken = 0;
+    for (RepostFloor::OfProduct& ofProduct : f.lotsOf)
+        ofProduct.day = QDate();
     for (const RepostFloor::Item& item : std::as_const(f.items)) {
         const std::string day = Sql::dateValue(item.day).toStdString();
-        QHash<qint64, QList<IssueLot>> ofProduct;
-        for (const IssueNeed& need : item.needs)
-            ofProduct.insert(need.productId, {});
-        for (auto it = f.lots.cbegin(); it != f.lots.cend(); ++it) {
-            const RepostFloor::Lot& lot = *it;
-            const auto product = ofProduct.find(lot.product);
-            if (product == ofProduct.end() || lot.lotDate > day || (item.store > 0 && lot.store != item.store))
-                continue;
-            double issuedAt = lot.issued + taken.value(it.key()), writtenOffAt = lot.writtenOff;
-            for (const auto& [lineDay, quantity, issue, id] : lot.later)
-                if (!lineDay.empty() && lineDay <= day)
-                    (issue ? issuedAt : writtenOffAt) += quantity;
-            const double available = LotBalances::balanceOf(lot.quantity, issuedAt, writtenOffAt);
-            if (available > 0)
-                product->append({ it.key(), lot.product, available, lot.koef, lot.saleBy, lot.lotDay });
-        }
-        for (auto it = ofProduct.begin(); it != ofProduct.end(); ++it)
-            *it = LotIssue::issueOrder(*it, item.day);
         std::vector<RepostFloor::Line>& lines = f.issued[item.document];
         for (const IssueNeed& need : item.needs) {
-            double shortGrams = 0;
-            for (const IssueLine& line :
-                LotIssue::take(ofProduct[need.productId], need.grams, f.digits.value(need.productId, 3), shortGrams)) {
-                lines.push_back({ line.lotId, line.quantity, need.typeEating });
-                taken[line.lotId] += line.quantity;
+            const auto ofProduct = f.lotsOf.find(need.productId);
+            if (ofProduct == f.lotsOf.end())
+                continue;
+            std::vector<std::pair<qint64, RepostFloor::Lot*>>& lots = ofProduct->lots;
+            // Past the lots past their sale-by date, from where the day before stopped.
+            if (!ofProduct->day.isValid() || item.day < ofProduct->day)
+                ofProduct->first = 0;
+            ofProduct->day = item.day;
+            while (ofProduct->first < lots.size() && lots[ofProduct->first].second->saleBy.isValid()
+                && lots[ofProduct->first].second->saleBy < item.day)
+                ++ofProduct->first;
+            const int digits = f.digits.value(need.productId, 3);
+            double rest = need.grams;
+            for (std::size_t i = ofProduct->first; i < lots.size() && rest > 0; ++i) {
+                const qint64 id = lots[i].first;
+                RepostFloor::Lot& lot = *lots[i].second;
+                if ((item.store > 0 && lot.store != item.store) || lot.lotDate > day)
+                    continue;
+                double issuedAt = lot.issued + lot.taken, writtenOffAt = lot.writtenOff;
+                for (const RepostFloor::Posted& line : lot.later)
+                    if (!line.day.empty() && line.day <= day)
+                        (line.kind == LotMoney::Issue ? issuedAt : writtenOffAt) += line.quantity;
+                const double available = LotBalances::balanceOf(lot.quantity, issuedAt, writtenOffAt);
+                if (available <= 0)
+                    continue;
+                // The issue rule on this one lot: what it gives of the rest.
+                QList<IssueLot> one { { id, lot.product, available, lot.koef, lot.saleBy, lot.lotDay } };
+                double shortGrams = 0;
+                for (const IssueLine& line : LotIssue::take(one, rest, digits, shortGrams)) {
+                    lines.push_back({ line.lotId, line.quantity, need.typeEating });
+                    lot.taken += line.quantity;
+                }
+                rest = shortGrams;
             }
         }
     }
@@ -801,34 +896,30 @@ int changedDocuments(const RepostFloor& f)
     return changed;
 }
 
-// What a re-posting works out from the month's issue besides its lines: each document's total in
-// kopecks by the lots' money rule (each line quantity x price to the kopeck, the line that leaves a lot
-// at zero taking what remains of the lot's amount; a lot's lines in order of day, issues before
-// write-offs, then line), and whether a lot drawn on from the first day on ends a day below zero. A
-// document's lines keep their stored ids when they come out the same; new ones follow every stored
-// line, as their inserts do. Lines before the first day are held as sums only: a lot that has such
-// lines and runs out in the month would be priced wrongly here, which the check of the floor's totals
-// against the re-posting's tells (the benchmark's month has none). In the benchmark's month 1,559 lines
-// leave a lot at zero, each of them taking exactly its own quantity x price.
+// What a re-posting works out from the month's issue besides its lines: each document's total in kopecks by
+// the lots' money rule, and whether a lot drawn on from the first day on ends a day below zero. By the rule
+// each posted line takes its quantity x price to the kopeck, but the line after which its lot holds nothing,
+// which takes what remains of the lot's amount (its own where it keeps one) after every line before it, each
+// priced so; a lot's lines go in order of day, issues before write-offs, then line. A document's lines keep
+// their stored ids when they come out the same; new ones follow every stored line, as their inserts do. Only
+// the lots the month empties need their lines before the first day, which are read for them alone.
 struct RepostMoney {
     QHash<qint64, qint64> totals; // by document; none for a document without lines
     bool belowZero = false;
     int endingLines = 0; // the month's lines that leave a lot at zero
+    int oddEndingLines = 0; // of them, those whose money is not their quantity x price
 };
 
-RepostMoney repostMoney(const RepostFloor& f)
+RepostMoney repostMoney(Database& db, const RepostFloor& f)
 {
     struct Entry {
-        std::string day;
-        int kind = LotMoney::Issue;
-        qint64 id = 0;
-        double quantity = 0;
+        RepostFloor::Posted line;
         qint64 document = 0; // one of the month's; 0 for another document's line
     };
-    QHash<qint64, std::vector<Entry>> ofLot;
-    for (auto it = f.lots.cbegin(); it != f.lots.cend(); ++it)
-        for (const auto& [day, quantity, issue, id] : it->later)
-            ofLot[it.key()].push_back({ day, issue ? int(LotMoney::Issue) : int(LotMoney::WriteOff), id, quantity, 0 });
+    const auto drawnBefore = [](const Entry& a, const Entry& b) {
+        return std::tie(a.line.day, a.line.kind, a.line.id) < std::tie(b.line.day, b.line.kind, b.line.id);
+    };
+    QHash<qint64, std::vector<Entry>> ofLot; // the lots the month issues from
     qint64 nextId = std::numeric_limits<qint64>::max() / 2;
     RepostMoney money;
     for (const RepostFloor::Item& item : std::as_const(f.items)) {
@@ -843,34 +934,79 @@ RepostMoney repostMoney(const RepostFloor& f)
         money.totals[item.document] = 0;
         for (std::size_t i = 0; i < lines.size(); ++i)
             ofLot[lines[i].lot].push_back(
-                { day, int(LotMoney::Issue), ids ? (*ids)[i] : nextId++, lines[i].quantity, item.document });
+                { { day, int(LotMoney::Issue), ids ? (*ids)[i] : nextId++, lines[i].quantity }, item.document });
     }
+    // Each lot's course from the first day: the days it ends below zero, and whether the month empties it.
+    QList<qint64> emptied;
     for (auto it = ofLot.begin(); it != ofLot.end(); ++it) {
         const RepostFloor::Lot& lot = *f.lots.constFind(it.key());
         std::vector<Entry>& entries = *it;
-        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-            return std::tie(a.day, a.kind, a.id) < std::tie(b.day, b.kind, b.id);
-        });
-        const qint64 whole = LotMoney::kopecks(lot.quantity, lot.cost);
+        for (const RepostFloor::Posted& line : lot.later)
+            entries.push_back({ line, 0 });
+        std::sort(entries.begin(), entries.end(), drawnBefore);
         double issued = lot.issued, writtenOff = lot.writtenOff;
-        qint64 drawn = LotMoney::kopecks(std::max(issued, 0.0) + std::max(writtenOff, 0.0), lot.cost);
-        bool ended = LotBalances::balanceOf(lot.quantity, issued, writtenOff) == 0;
+        bool empties = LotBalances::balanceOf(lot.quantity, issued, writtenOff) <= 0;
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            const Entry& e = entries[i];
+            const RepostFloor::Posted& e = entries[i].line;
             (e.kind == LotMoney::WriteOff ? writtenOff : issued) += e.quantity;
-            qint64 amount = LotMoney::kopecks(e.quantity, lot.cost);
-            if (!ended && e.quantity > 0 && LotBalances::balanceOf(lot.quantity, issued, writtenOff) == 0) {
-                amount = whole - drawn;
+            empties = empties || (e.quantity > 0 && LotBalances::balanceOf(lot.quantity, issued, writtenOff) == 0);
+            // The balance at the end of each dated day.
+            if (!e.day.empty() && (i + 1 == entries.size() || entries[i + 1].line.day != e.day)
+                && Rounding::roundEven(lot.quantity - issued - writtenOff, 6) < 0)
+                money.belowZero = true;
+        }
+        if (empties)
+            emptied << it.key();
+    }
+    // The lines before the first day of the lots the month empties, through the lines' index by lot.
+    const std::string firstDay = f.items.isEmpty() ? std::string() : Sql::dateValue(f.items.first().day).toStdString();
+    for (qsizetype i = 0; i < emptied.size(); i += 500) {
+        QVariantList params;
+        const QString marks = Sql::idMarks(emptied.mid(i, 500), params);
+        params << QString::fromStdString(firstDay);
+        const char* const kinds[][4] = { { "expense", "expence_docum", "id_expence_docum", "ddate" },
+            { "spisanie_point", "spisanie", "id_spisanie", "wdate" } };
+        for (int k = 0; k < 2; ++k)
+            if (!Sql::forEachRawRow(db,
+                    QStringLiteral("SELECT l.id_storage, l.id, l.quantity, d.%4 FROM %1 l CROSS JOIN %2 d ON d.id = "
+                                   "l.%3 WHERE l.id_storage IN (%5) AND d.status <> 0 AND d.%4 < ?")
+                        .arg(QString::fromLatin1(kinds[k][0]), QString::fromLatin1(kinds[k][1]),
+                            QString::fromLatin1(kinds[k][2]), QString::fromLatin1(kinds[k][3]), marks),
+                    params, [&](const Sql::RowReader& row) {
+                        ofLot[row.int64(0)].push_back({ { row.utf8(3), k + 1, row.int64(1), row.real(2) }, 0 });
+                    }))
+                std::abort();
+    }
+    const QSet<qint64> emptiedSet(emptied.cbegin(), emptied.cend());
+    for (auto it = ofLot.begin(); it != ofLot.end(); ++it) {
+        const RepostFloor::Lot& lot = *f.lots.constFind(it.key());
+        std::vector<Entry>& entries = *it;
+        if (!emptiedSet.contains(it.key())) {
+            // No line of the month leaves the lot at zero: each takes its own quantity x price.
+            for (const Entry& e : entries)
+                if (e.document != 0)
+                    money.totals[e.document] += LotMoney::kopecks(e.line.quantity, lot.cost);
+            continue;
+        }
+        std::sort(entries.begin(), entries.end(), drawnBefore);
+        const qint64 whole = lot.own ? *lot.own : LotMoney::kopecks(lot.quantity, lot.cost);
+        qint64 drawn = 0;
+        double issued = 0, writtenOff = 0;
+        bool ended = false;
+        for (const Entry& e : entries) {
+            (e.line.kind == LotMoney::WriteOff ? writtenOff : issued) += e.line.quantity;
+            qint64 amount = LotMoney::kopecks(e.line.quantity, lot.cost);
+            if (!ended && e.line.quantity > 0 && LotBalances::balanceOf(lot.quantity, issued, writtenOff) == 0) {
                 ended = true;
-                money.endingLines += e.document != 0 ? 1 : 0;
+                if (e.document != 0) {
+                    ++money.endingLines;
+                    money.oddEndingLines += whole - drawn != amount ? 1 : 0;
+                }
+                amount = whole - drawn;
             }
             drawn += amount;
             if (e.document != 0)
                 money.totals[e.document] += amount;
-            // The balance at the end of each dated day.
-            if (!e.day.empty() && (i + 1 == entries.size() || entries[i + 1].day != e.day)
-                && Rounding::roundEven(lot.quantity - issued - writtenOff, 6) < 0)
-                money.belowZero = true;
         }
     }
     return money;
@@ -945,7 +1081,7 @@ void BM_RepostMonth(benchmark::State& state)
     auto unchangedFloor = [&] {
         readRepostFloor(db, kMonth, defaultDigits, plain);
         issueRepostFloor(plain);
-        money = repostMoney(plain);
+        money = repostMoney(db, plain);
         if (money.belowZero)
             return -1;
         writeTotals();
@@ -960,7 +1096,7 @@ void BM_RepostMonth(benchmark::State& state)
                            "AND status <> 0)"),
             { from });
         issueRepostFloor(plain);
-        money = repostMoney(plain);
+        money = repostMoney(db, plain);
         if (money.belowZero)
             std::abort();
         BenchAddedRows lines { QStringLiteral("expense"),
@@ -1008,30 +1144,45 @@ void BM_RepostMonth(benchmark::State& state)
             return;
         }
     }
-    // How many of the month's lines leave a lot at zero (take the rest of its amount).
+    // How many of the month's lines leave a lot at zero (take the rest of its amount), and of them how many
+    // take other money than their quantity x price: without those the check of the totals would not tell
+    // a floor or a re-posting that prices the lots wrongly.
     state.counters["ending_lines"] = money.endingLines;
+    state.counters["odd_ending_lines"] = money.oddEndingLines;
+    if (money.oddEndingLines == 0) {
+        state.SkipWithError("no line of the month takes other money than its quantity x price");
+        return;
+    }
     const std::function<int()> floor = everyChanged ? std::function<int()>(changedFloor) : unchangedFloor;
     std::vector<double> floorTimes;
     BenchGoalTimer timer(everyChanged ? 0 : 1000);
     // The floor and the re-posting take turns, each from the same file, so that a machine busier in one
     // moment than the next moves both.
+    // Beside the times, the processor time of each (cpu_ratio): on a machine shared with other work the
+    // times move with it, the processor time much less.
+    std::vector<double> floorCpu, workCpu;
     for (auto _ : state) {
         state.PauseTiming();
         if (everyChanged)
             changeEveryDocument(db, from);
+        const double floorStart = threadCpuMs();
         floorTimes.push_back(committedMs(db, floor));
+        floorCpu.push_back(threadCpuMs() - floorStart);
         if (everyChanged)
             changeEveryDocument(db, from);
         state.ResumeTiming();
+        const double workStart = threadCpuMs();
         timer.start();
         const RepostOutcome outcome = RepostAfterChange(f.session, { kMonth, std::nullopt, {} });
         timer.stop();
+        workCpu.push_back(threadCpuMs() - workStart);
         if (outcome != RepostOutcome::Reposted)
             std::abort();
     }
     if (monthState(db, from) != reposted)
         std::abort();
     timer.report(state, BenchMedianMs(floorTimes), everyChanged ? 1.2 : 1.5);
+    state.counters["cpu_ratio"] = BenchMedianMs(workCpu) / BenchMedianMs(floorCpu);
 }
 // 0: nothing changed since the month was posted; 1: every document changed. A single run of either
 // moves by a fifth from one to the next (the file's writes), so the medians take 15 of each.

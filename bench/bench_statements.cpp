@@ -69,8 +69,21 @@ namespace {
 // keeps a freed block below 32 MB for the next run and returns a larger one to the system, so that repeated
 // runs would reuse the memory of 100,000 lots' list but fault in the pages of 300,000 lots' every time, and
 // the cost per lot of the two sizes would not be alike. A fixed threshold (the allocator's own initial one)
-// makes both sizes take fresh pages on every run.
-[[maybe_unused]] const bool kFreshMemory = mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1;
+// makes both sizes take fresh pages on every run. It is fixed by the first benchmark that asks for it and
+// stays so (the allocator does not go back to moving it): BM_TurnoverFiguresAllocatorAsIs, which runs first,
+// measures the allocator as the program has it.
+bool freshMemory()
+{
+    static const bool fixed = mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1;
+    return fixed;
+}
+bool freshMemoryAsked = false;
+
+void askFreshMemory()
+{
+    freshMemoryAsked = true;
+    static_cast<void>(freshMemory()); // a threshold the allocator refuses leaves it as it is
+}
 
 const QDate kFrom(2026, 12, 1);
 const QDate kTo(2026, 12, 31);
@@ -142,6 +155,7 @@ double medianMs(std::vector<double> times)
 // Times `print` per iteration; the saved file is removed each time, so every run saves anew.
 void run(benchmark::State& state, const std::function<QString(Session&)>& print, Session& s = session())
 {
+    askFreshMemory();
     std::vector<double> times;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -349,7 +363,7 @@ std::size_t differingLots(const std::vector<LotTurnover>& a, const std::vector<L
 }
 
 // The month's figures of every store on a store of state.range(0) lots, in turn with the floor.
-void BM_TurnoverFigures(benchmark::State& state)
+void turnoverFigures(benchmark::State& state)
 {
     const int lots = static_cast<int>(state.range(0));
     Database& db = *sessionOf(lots).db();
@@ -379,6 +393,26 @@ void BM_TurnoverFigures(benchmark::State& state)
     state.counters["lots_counted"] = static_cast<double>(rows);
     state.counters["ending_lots"] = static_cast<double>(ending);
     state.counters["us_per_lot"] = work.median() * 1000 / lots;
+}
+// With the allocator as the program has it: repeated runs at 100,000 lots reuse the blocks the run before
+// freed, and at 300,000 the list of lots (36 MB, beyond the 32 MB the allocator keeps at most) and the floor's
+// are mapped afresh every time (the list is sized to every lot of the file at once), so us_per_lot cannot be
+// alike here. The program's own run is its first in the session (a statement is printed once, and its blocks go
+// back when it is saved): fresh pages at every size, as BM_TurnoverFigures has them.
+void BM_TurnoverFiguresAllocatorAsIs(benchmark::State& state)
+{
+    if (freshMemoryAsked) {
+        state.SkipWithError("an earlier benchmark of this run fixed the allocator's threshold");
+        return;
+    }
+    turnoverFigures(state);
+}
+BENCHMARK(BM_TurnoverFiguresAllocatorAsIs)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+void BM_TurnoverFigures(benchmark::State& state)
+{
+    askFreshMemory();
+    turnoverFigures(state);
 }
 BENCHMARK(BM_TurnoverFigures)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(7);
 
@@ -482,6 +516,7 @@ std::size_t differingRows(const TurnoverStatement& a, const TurnoverStatement& b
 // state.range(0) lots, in turn with their floor.
 void BM_TurnoverStatementFigures(benchmark::State& state)
 {
+    askFreshMemory();
     const int lots = static_cast<int>(state.range(0));
     Database& db = *sessionOf(lots).db();
     BenchGoalTimer work(0);

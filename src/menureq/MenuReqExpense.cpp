@@ -17,6 +17,12 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -225,8 +231,8 @@ std::optional<QList<IssueNeed>> RepostNeeds(Database& db, qint64 dayMenu, qint64
 std::optional<QList<QList<IssueNeed>>> RepostNeeds(
     Database& db, const QList<std::pair<qint64, qint64>>& dayMenusAndMenuReqs)
 {
-    // The types of eaters each day menu has eaters of, then every menu-requirement's lines summed as
-    // linesNeeds sums them, in its order within each menu-requirement; a few hundred ids to a read.
+    // The types of eaters each day menu has eaters of, then every menu-requirement's lines summed to what
+    // linesNeeds gives, in its order within each menu-requirement; a few hundred ids to a read.
     constexpr qsizetype kIdsPerRead = 500;
     QList<qint64> dayMenus, menuReqs;
     QSet<qint64> seenMenus, seenReqs;
@@ -253,34 +259,82 @@ std::optional<QList<QList<IssueNeed>>> RepostNeeds(
                 }))
             return std::nullopt;
     }
+    // The lines are read as they stand and summed here: grouped and ordered by the engine, a month's
+    // lines went through its sorter, which took longer than the whole issue. Summed per menu-requirement,
+    // type of eaters and product in the order the lines are read, then each times the grams of its
+    // product's unit; the types in the order of their short names (a line of a type that is gone counts
+    // for none), the products by id.
+    QHash<qint64, int> typeRank;
+    QHash<qint64, double> productGrams;
+    {
+        std::vector<std::tuple<bool, std::string, qint64>> types; // has a short name, the name, id
+        if (!Sql::forEachRawRow(db, QStringLiteral("SELECT id, shname FROM type_eating"), {},
+                [&](const Sql::RowReader& row) {
+                    types.emplace_back(!row.isNull(1), row.isNull(1) ? std::string() : row.utf8(1), row.int64(0));
+                })
+            || !Sql::forEachRawRow(db,
+                QStringLiteral("SELECT p.id, e.koef FROM products p LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer"), {},
+                [&](const Sql::RowReader& row) { productGrams.insert(row.int64(0), row.real(1)); }))
+            return std::nullopt;
+        std::sort(types.begin(), types.end());
+        for (std::size_t i = 0; i < types.size(); ++i)
+            typeRank.insert(std::get<2>(types[i]), static_cast<int>(i));
+    }
+    // Each menu-requirement's sums in the order of its types' ranks and products (a line without a product
+    // first, as the engine orders a null), found while the lines are read through a hash.
     struct Summed {
-        qint64 typeEating;
-        qint64 product;
-        double grams;
+        qint64 menuReq = 0;
+        int rank = 0;
+        bool hasProduct = false;
+        qint64 product = 0;
+        qint64 typeEating = 0;
+        double kolv = 0;
     };
-    QHash<qint64, std::vector<Summed>> ofMenuReq;
+    std::vector<Summed> summed;
+    using Key = std::tuple<qint64, qint64, qint64, bool>; // menu-requirement, type, product, has one
+    const auto hashOf = [](const Key& k) {
+        return static_cast<std::size_t>(qHashMulti(0, std::get<0>(k), std::get<1>(k), std::get<2>(k), std::get<3>(k)));
+    };
+    std::unordered_map<Key, std::size_t, decltype(hashOf)> summedAt(64, hashOf);
     for (qsizetype i = 0; i < menuReqs.size(); i += kIdsPerRead) {
         QVariantList params;
         const QString marks = Sql::idMarks(menuReqs.mid(i, kIdsPerRead), params);
         if (!Sql::forEachRawRow(db,
-                QStringLiteral("SELECT m.IDM, m.id_type_eating, m.id_product, sum(m.kolv) * ifnull(e.koef, 0) FROM "
-                               "menutr_point m CROSS JOIN type_eating t ON t.id = m.id_type_eating LEFT JOIN products "
-                               "p ON p.id = m.id_product LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer WHERE m.IDM IN "
-                               "(%1) GROUP BY m.IDM, m.id_type_eating, m.id_product ORDER BY m.IDM, t.shname, t.id, "
-                               "m.id_product")
+                QStringLiteral("SELECT IDM, id_type_eating, id_product, kolv FROM menutr_point WHERE IDM IN (%1)")
                     .arg(marks),
                 params, [&](const Sql::RowReader& row) {
-                    ofMenuReq[row.int64(0)].push_back({ row.int64(1), row.int64(2), row.real(3) });
+                    const auto rank = row.isNull(1) ? typeRank.cend() : typeRank.constFind(row.int64(1));
+                    if (rank == typeRank.cend())
+                        return;
+                    const bool hasProduct = !row.isNull(2);
+                    const qint64 product = hasProduct ? row.int64(2) : 0;
+                    const auto key = std::tuple(row.int64(0), row.int64(1), product, hasProduct);
+                    const auto [at, added] = summedAt.try_emplace(key, summed.size());
+                    if (added)
+                        summed.push_back({ row.int64(0), *rank, hasProduct, product, row.int64(1), 0 });
+                    if (!row.isNull(3))
+                        summed[at->second].kolv += row.real(3);
                 }))
             return std::nullopt;
     }
+    std::sort(summed.begin(), summed.end(), [](const Summed& a, const Summed& b) {
+        return std::tie(a.menuReq, a.rank, a.hasProduct, a.product)
+            < std::tie(b.menuReq, b.rank, b.hasProduct, b.product);
+    });
+    QHash<qint64, std::vector<IssueNeed>> ofMenuReq;
+    for (const Summed& line : summed)
+        ofMenuReq[line.menuReq].push_back(
+            { line.typeEating, line.product, line.kolv * (line.hasProduct ? productGrams.value(line.product, 0) : 0) });
     QList<QList<IssueNeed>> needs;
     needs.reserve(dayMenusAndMenuReqs.size());
     for (const auto& [dayMenu, menuReq] : dayMenusAndMenuReqs) {
         QList<IssueNeed>& of = needs.emplaceBack();
-        for (const Summed& line : ofMenuReq.value(menuReq))
+        const auto lines = ofMenuReq.constFind(menuReq);
+        if (lines == ofMenuReq.cend())
+            continue;
+        for (const IssueNeed& line : *lines)
             if (served.contains({ dayMenu, line.typeEating }))
-                of.append({ line.typeEating, line.product, line.grams });
+                of.append(line);
     }
     return needs;
 }

@@ -12,7 +12,8 @@
 
 using namespace Qt::StringLiterals;
 
-std::optional<AccumulativeStatementData> ReadAccumulativeStatement(Database& db, const AccumulativeRequest& request)
+std::optional<AccumulativeStatementData> ReadAccumulativeStatement(
+    Database& db, const AccumulativeRequest& request, bool documentSums)
 {
     if (!request.from.isValid() || !request.to.isValid() || request.from > request.to)
         return std::nullopt;
@@ -165,10 +166,11 @@ std::optional<AccumulativeStatementData> ReadAccumulativeStatement(Database& db,
     std::vector<int> moved;
     std::vector<int> seenIn(n, -1); // by column: the last document that moved it
     std::vector<char> priced(n, 0), mixed(n, 0); // by column: a price met, and another one
+    // Each document's money per product, added up here; kept in its row only when asked for.
+    std::vector<double> sums(n, 0);
     for (const int d : order) {
         AccumulativeRow row = std::move(documents[static_cast<std::size_t>(d)]);
         row.quantities.assign(n, 0);
-        row.sums.assign(n, 0);
         moved.clear();
         const auto begin = byDocument.begin() + static_cast<std::ptrdiff_t>(first[static_cast<std::size_t>(d)]);
         const auto end = byDocument.begin() + static_cast<std::ptrdiff_t>(first[static_cast<std::size_t>(d) + 1]);
@@ -186,7 +188,7 @@ std::optional<AccumulativeStatementData> ReadAccumulativeStatement(Database& db,
             const Line& line = **it;
             const int c = columnOf[static_cast<std::size_t>(line.kept)];
             row.quantities[static_cast<std::size_t>(c)] += line.quantity;
-            row.sums[static_cast<std::size_t>(c)] += line.amount;
+            sums[static_cast<std::size_t>(c)] += line.amount;
             AccumulativeProduct& product = data.products[static_cast<std::size_t>(c)];
             product.quantity += line.quantity;
             if (!priced[static_cast<std::size_t>(c)]) {
@@ -204,9 +206,16 @@ std::optional<AccumulativeStatementData> ReadAccumulativeStatement(Database& db,
         MoneyTotal rowSum;
         for (const int c : moved) {
             const auto column = static_cast<std::size_t>(c);
-            row.sums[column] = rowSum.add(row.sums[column]);
-            productSums[column].add(row.sums[column]);
+            sums[column] = rowSum.add(sums[column]);
+            productSums[column].add(sums[column]);
         }
+        if (documentSums) {
+            row.sums.assign(n, 0);
+            for (const int c : moved)
+                row.sums[static_cast<std::size_t>(c)] = sums[static_cast<std::size_t>(c)];
+        }
+        for (const int c : moved)
+            sums[static_cast<std::size_t>(c)] = 0;
         row.sum = rowSum.value();
         statementSum.add(row.sum);
         data.rows.push_back(std::move(row));

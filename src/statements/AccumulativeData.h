@@ -55,9 +55,11 @@ struct AccumulativeStatementData {
     double sum = 0;
 };
 
-// The statement's figures; nullopt when the documents cannot be read (logged).
+// The statement's figures; nullopt when the documents cannot be read (logged). Without `documentSums` each
+// row's money per product (AccumulativeRow::sums) is left empty: the printed statement shows it nowhere, and
+// a year's of it is a hundred megabytes made and handed back for nothing.
 [[nodiscard]] std::optional<AccumulativeStatementData> ReadAccumulativeStatement(
-    Database& db, const AccumulativeRequest& request);
+    Database& db, const AccumulativeRequest& request, bool documentSums = true);
 
 // The running totals: for each day with documents, the row index of its last document and the
 // quantities and money of every product summed from the period's start to the end of that day. Without

@@ -347,7 +347,11 @@ QString printStatement(
     }
     const ProgressShown shown { prompt };
     prompt.progress(0, ProgressAll);
-    auto data = ReadAccumulativeStatement(*db, request);
+    // Each document's money per product is printed nowhere (the products' totals have it summed): it is not
+    // kept, as it would be nearly half of what the read holds. Nor is memory handed back here: the workbook
+    // takes it up again at once, and handing back a heap freed in many small pieces costs a call to the
+    // system, and a flush of every processor's page tables, for each of them.
+    auto data = ReadAccumulativeStatement(*db, request, false);
     if (!data) {
         return PrintReadFailed(prompt, ReportKind::StockReport, u"документы склада"_s);
     }
@@ -357,12 +361,6 @@ QString printStatement(
             Prompt::Icon::Information);
         return {};
     }
-
-    // Each document's money per product is printed nowhere (the products' totals have it summed): it is
-    // handed back before the workbook is made, as it is nearly half of what the read holds.
-    for (AccumulativeRow& document : data->rows)
-        std::vector<double>().swap(document.sums);
-    handBackMemory();
 
     const QString title = AccumulativeTitle(request.expense, form);
     const bool okud = form == AccumulativeForm::Okud;

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -25,9 +26,12 @@ std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, co
     std::optional<qint64> store, const QList<IssueNeed>& needs, int defaultDigits, LotLedger* ledger)
 {
     QList<qint64> products;
+    QSet<qint64> listed;
     for (const IssueNeed& need : needs)
-        if (!products.contains(need.productId))
+        if (!listed.contains(need.productId)) {
+            listed.insert(need.productId);
             products << need.productId;
+        }
     auto stock = ledger ? ledger->stock(day, store, products) : LotStock::read(db, day, store, products);
     if (!stock)
         return std::nullopt;

@@ -216,10 +216,10 @@ bool LotLedger::prepare(const QList<qint64>& products)
 
 std::optional<std::pair<qint64, double>> LotLedger::productGrams(qint64 lot) const
 {
-    const auto found = m_lots.constFind(lot);
-    if (found == m_lots.cend() || !m_gramsRead)
+    const auto found = m_lots.find(lot);
+    if (found == m_lots.end() || !m_gramsRead)
         return std::nullopt;
-    return std::pair(found->product, m_grams.value(found->unit, 0));
+    return std::pair(found->second.product, m_grams.value(found->second.unit, 0));
 }
 
 const QHash<qint64, int>* LotLedger::digits()
@@ -235,12 +235,14 @@ std::optional<double> LotLedger::plainPrice(qint64 lot) const
     // a trace after the last of them (the figures of the totals may part from a sum line by line in the
     // last digits, far below this), none of them left it at zero.
     constexpr double kWellAboveZero = 1e-6;
-    const auto it = m_lots.constFind(lot);
-    if (it == m_lots.cend()
-        || std::any_of(it->lines.cbegin(), it->lines.cend(), [](const Line& line) { return line.quantity <= 0; })
-        || LotBalances::balanceOf(it->quantity, it->issued, it->writtenOff) <= kWellAboveZero)
+    const auto found = m_lots.find(lot);
+    if (found == m_lots.end())
         return std::nullopt;
-    return it->cost;
+    const Lot& it = found->second;
+    if (std::any_of(it.lines.cbegin(), it.lines.cend(), [](const Line& line) { return line.quantity <= 0; })
+        || LotBalances::balanceOf(it.quantity, it.issued, it.writtenOff) <= kWellAboveZero)
+        return std::nullopt;
+    return it.cost;
 }
 
 bool LotLedger::load(const QList<qint64>& products)
@@ -258,13 +260,13 @@ bool LotLedger::load(const QList<qint64>& products)
         ids << product;
         m_lotsOf.insert(product, {});
     }
-    const QString lotsOfProducts
-        = QStringLiteral("SELECT id FROM storage WHERE id_product IN (%1)").arg(marks.join(QLatin1Char(',')));
-    // The lots with their running totals, as the balances read them.
+    // The lots with their running totals, as the balances read them: each lot found through the lots' index
+    // by product and its totals by its id (a list of the ids first, and the totals in their order, took
+    // longer than the rest of the read).
     if (!Sql::forEachRawRow(m_db,
             QStringLiteral("SELECT b.id, %1, b.issued, b.written_off, s.date_realization, ifnull(s.cost, 0) FROM "
-                           "lot_totals b JOIN storage s ON s.id = b.id WHERE b.id IN (%2) ORDER BY b.id")
-                .arg(LotTotals::lotColumns(QStringLiteral("b")), lotsOfProducts),
+                           "storage s CROSS JOIN lot_totals b ON b.id = s.id WHERE s.id_product IN (%2)")
+                .arg(LotTotals::lotColumns(QStringLiteral("b")), marks.join(QLatin1Char(','))),
             ids, [&](const Sql::RowReader& row) {
                 Lot lot;
                 lot.id = row.int64(0);
@@ -280,8 +282,10 @@ bool LotLedger::load(const QList<qint64>& products)
                 lot.writtenOff = row.real(8);
                 lot.saleBy = row.isNull(9) ? QDate() : row.date(9);
                 lot.cost = row.real(10);
-                m_lotsOf[lot.product].push_back(lot.id);
-                m_lots.insert(lot.id, std::move(lot));
+                const qint64 id = lot.id, product = lot.product;
+                const auto [placed, added] = m_lots.insert_or_assign(id, std::move(lot));
+                if (added)
+                    m_lotsOf[product].push_back(&placed->second);
             }))
         return false;
     // The posted lines that a day from the first on may not count yet; the earlier ones count on every day.
@@ -309,8 +313,11 @@ bool LotLedger::load(const QList<qint64>& products)
             = lines.from(firstNextDay, PostedLines::Undated::Counted)
                   .select(QStringLiteral("l.id_storage, %1, l.quantity, d.id, l.id").arg(lines.date()));
         if (!Sql::forEachRawRow(m_db, q.sql, q.params, [&](const Sql::RowReader& row) {
-                const auto lot = m_lots.constFind(row.int64(0));
-                if (lot != m_lots.cend() && wanted.contains(lot->product))
+                const auto found = m_lots.find(row.int64(0));
+                if (found == m_lots.end())
+                    return;
+                const Lot* lot = &found->second;
+                if (wanted.contains(lot->product))
                     read.push_back({ lot->id, kind, row.isNull(1) ? std::string() : row.utf8(1), row.int64(3),
                         row.int64(4), row.real(2), issue });
             }))
@@ -323,15 +330,15 @@ bool LotLedger::load(const QList<qint64>& products)
         m_lots[line.lot].lines.push_back({ std::move(line.day), line.quantity, line.issue });
     if (!m_heldOnLot.isEmpty())
         for (const qint64 product : std::as_const(missing))
-            for (const qint64 id : m_lotsOf.value(product))
-                leaveOutHeld(m_lots[id]);
+            for (Lot* lot : m_lotsOf.value(product))
+                leaveOutHeld(*lot);
     // Each product's lots in the order of the issue, which no day changes: a day's stock leaves out
     // those it does not count and keeps the order.
     for (const qint64 product : std::as_const(missing)) {
-        std::vector<qint64>& ofProduct = m_lotsOf[product];
-        std::sort(ofProduct.begin(), ofProduct.end(), [&](qint64 a, qint64 b) {
-            const Lot& x = m_lots[a];
-            const Lot& y = m_lots[b];
+        std::vector<Lot*>& ofProduct = m_lotsOf[product];
+        std::sort(ofProduct.begin(), ofProduct.end(), [](const Lot* a, const Lot* b) {
+            const Lot& x = *a;
+            const Lot& y = *b;
             return LotIssue::issuedBefore(x.saleBy, x.lotDay, x.id, y.saleBy, y.lotDay, y.id);
         });
     }
@@ -488,19 +495,15 @@ std::optional<LotStock> LotLedger::stock(const QDate& day, std::optional<qint64>
         if (result.m_lots.contains(product))
             continue;
         QList<IssueLot> lots;
-        const auto ids = m_lotsOf.constFind(product);
-        if (ids == m_lotsOf.cend()) {
+        const auto ofProduct = m_lotsOf.constFind(product);
+        if (ofProduct == m_lotsOf.cend()) {
             result.m_lots.insert(product, {});
             continue;
         }
-        for (const qint64 id : *ids) {
-            // Looked up without the chance of an insert: every listed lot was read.
-            const auto found = m_lots.constFind(id);
-            if (found == m_lots.cend())
-                continue;
-            const Lot& lot = *found;
-            // Not counted yet, of another store, or past its sale-by date (as issueOrder leaves it out).
-            if (lot.lotDate > dayText || (store && lot.store != *store) || (lot.saleBy.isValid() && lot.saleBy < day))
+        for (const Lot* read : *ofProduct) {
+            const Lot& lot = *read;
+            // Past its sale-by date (as issueOrder leaves it out), of another store, or not counted yet.
+            if ((lot.saleBy.isValid() && lot.saleBy < day) || (store && lot.store != *store) || lot.lotDate > dayText)
                 continue;
             // What the running totals hold and the day does not count: the later and the undated lines.
             double heldIssued = 0, heldWrittenOff = 0;
@@ -543,8 +546,8 @@ bool LotLedger::written(qint64 document, const QList<IssueLine>& lines, bool rew
         const auto lot = m_lots.find(line.lotId);
         if (lot == m_lots.end())
             continue;
-        lot->issued += line.quantity;
-        lot->lines.push_back({ day, line.quantity, true });
+        lot->second.issued += line.quantity;
+        lot->second.lines.push_back({ day, line.quantity, true });
     }
     return true;
 }

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class Database;
@@ -194,8 +195,10 @@ private:
     std::optional<QHash<qint64, int>> m_digits;
     QHash<qint64, double> m_grams;
     bool m_gramsRead = false;
-    QHash<qint64, std::vector<qint64>> m_lotsOf; // lot ids by product, for the products read
-    QHash<qint64, Lot> m_lots;
+    // The lots read, which keep their places as more are read: each day's stock walks every lot of its
+    // products through these, with no look-up by id.
+    std::unordered_map<qint64, Lot> m_lots;
+    QHash<qint64, std::vector<Lot*>> m_lotsOf; // the lots by product, for the products read
     QHash<qint64, std::vector<HeldExpenseLine>> m_held; // by document, while the file holds them
     QList<qint64> m_heldOrder; // the documents in the order of the run
     bool m_keeping = true; // no document of the run has been written anew

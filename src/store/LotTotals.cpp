@@ -191,19 +191,27 @@ bool rebuild(Database& db)
 
 bool settle(Database& db)
 {
-    // The lots whose money is not known; those whose row is gone draw on nothing that is read.
+    // The lots whose money is not known; those whose row is gone draw on nothing that is read. When there
+    // are none, as after a re-posting that moved nothing, nothing is written: the table is not read again.
     std::vector<LotMoney::LotColumns> lots;
+    bool anyGone = false;
     const bool read = Sql::forEachRawRow(db,
-        QStringLiteral("SELECT b.id, ifnull(s.quantity, 0), ifnull(s.cost, 0), %1 FROM lot_totals b JOIN storage s "
-                       "ON s.id = b.id WHERE b.issued_sum IS NULL")
+        QStringLiteral("SELECT b.id, s.id IS NULL, ifnull(s.quantity, 0), ifnull(s.cost, 0), %1 FROM lot_totals b "
+                       "LEFT JOIN storage s ON s.id = b.id WHERE b.issued_sum IS NULL")
             .arg(LotMoney::ownAmountOf(db, QStringLiteral("s"))),
         {}, [&](const Sql::RowReader& row) {
-            lots.push_back({ row.int64(0), row.real(1), row.real(2), LotMoney::ownAmount(row.isNull(3), row.real(3)) });
+            if (row.int64(1) != 0) {
+                anyGone = true;
+                return;
+            }
+            lots.push_back({ row.int64(0), row.real(2), row.real(3), LotMoney::ownAmount(row.isNull(4), row.real(4)) });
         });
     if (!read) {
         qCWarning(lcLotTotals).noquote() << "cannot read the lots whose money is to be counted";
         return false;
     }
+    if (lots.empty() && !anyGone)
+        return true;
     TransactionGuard guard(db);
     if (!guard.active())
         return false;

@@ -188,10 +188,22 @@ TEST_F(AccumulativeTest, RunningTotalsEndAtThePlainTotals)
     for (std::size_t d = 1; d < days.size(); ++d)
         for (std::size_t c = 0; c < data->products.size(); ++c)
             EXPECT_GE(days[d].quantities[c], days[d - 1].quantities[c]);
+    // Read without the documents' money per product (as the print reads it), the rest is the same.
+    const auto read = ReadAccumulativeStatement(*db, month(true, store), false);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->rows.size(), data->rows.size());
+    for (std::size_t r = 0; r < read->rows.size(); ++r) {
+        EXPECT_TRUE(read->rows[r].sums.empty());
+        EXPECT_EQ(read->rows[r].quantities, data->rows[r].quantities);
+        EXPECT_EQ(read->rows[r].sum, data->rows[r].sum);
+    }
+    for (std::size_t c = 0; c < data->products.size(); ++c) {
+        EXPECT_EQ(read->products[c].sum, data->products[c].sum);
+        EXPECT_EQ(read->products[c].quantity, data->products[c].quantity);
+    }
+    EXPECT_EQ(read->sum, data->sum);
     // Without the money per product the rows' own is not read: the rest is the same.
-    auto withoutSums = *data;
-    for (AccumulativeRow& row : withoutSums.rows)
-        row.sums.clear();
+    auto withoutSums = *read;
     const auto quantities = AccumulativeRunningTotals(withoutSums, false);
     ASSERT_EQ(quantities.size(), days.size());
     for (std::size_t d = 0; d < days.size(); ++d) {
