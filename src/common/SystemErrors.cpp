@@ -121,6 +121,9 @@ QString reasonIn(const QString& text, const QString& fallback)
 
 QString engineReason(int engineCode, const QString& text)
 {
+    // A folder that may not be written refuses the journal of a file that may: the folder is the reason.
+    if (engineCode == ReadOnlyFolderCode)
+        return QStringLiteral("папка, в которой находится файл базы данных, недоступна для записи");
     // Extended codes carry the primary one in their low byte.
     engineCode &= 0xff;
     // A system error behind the engine's (a failed open names the system's words) is the reason;

@@ -23,10 +23,15 @@ int codeIn(const QString& text);
 // SQLite's own English ("database disk image is malformed", ...); else `fallback`.
 QString reasonIn(const QString& text, const QString& fallback);
 
-// The reason for a failure of the database engine: its primary result code (0 when not known) and
-// its text. A system error the text names comes first; a code without a reason of its own gives
-// "ошибка базы данных (код N)", never the engine's English.
+// The reason for a failure of the database engine: its result code (0 when not known; an extended
+// code is read by its primary one but for ReadOnlyFolderCode) and its text. A system error the text
+// names comes first; a code without a reason of its own gives "ошибка базы данных (код N)", never the
+// engine's English.
 QString engineReason(int engineCode, const QString& text);
+
+// The engine's extended code for a journal it cannot make beside a file it may write, because the
+// folder may not be written (SQLITE_READONLY_DIRECTORY).
+inline constexpr int ReadOnlyFolderCode = 8 | (6 << 8);
 
 // The reason for a libzip error: its own code and, for a failed read, write or open, the system's
 // error number behind it (0 when none).

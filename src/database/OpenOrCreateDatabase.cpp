@@ -14,6 +14,7 @@
 #include "sql/Sql.h"
 #include "store/LotTotals.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -81,6 +82,15 @@ void notWritable(Prompt& prompt, const QString& path, const EngineError& error)
             QStringLiteral("Файл базы данных %1 нельзя изменить: на диске нет свободного места (код %2). Освободите "
                            "место на диске и запустите программу снова.")
                 .arg(path, error.number));
+        return;
+    }
+    // The file may be written, but its folder, which holds the journal of every change, may not.
+    if (error.number.toInt() == SystemErrors::ReadOnlyFolderCode) {
+        showError(prompt,
+            QStringLiteral("Файл базы данных %1 нельзя изменить: папка %2, в которой он находится, недоступна для "
+                           "записи (код %3). Для работы программе нужно право записи в эту папку. Продолжение работы "
+                           "с этим файлом невозможно.")
+                .arg(path, QDir::toNativeSeparators(QFileInfo(path).absolutePath()), error.number));
         return;
     }
     showError(prompt,

@@ -7,6 +7,7 @@
 #include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
+#include "sql/SqlCache.h"
 #include "store/ExpiryDate.h"
 #include "store/LotTotals.h"
 #include "store/RepostPending.h"
@@ -237,6 +238,7 @@ bool ExecuteDocument(Session& session, const ExecuteRequest& request)
         return false;
     }
     const auto reposted = RepostChecked(session, *asked, check, QStringLiteral("Документ не изменен"));
+    const quint64 failures = Sql::statementFailures(db);
     // Every journal shows the total its document now has.
     const bool totalled = reposted && refreshTotals(session, request, dayMenu.id(0));
     if (!totalled || !guard.commit()) {
@@ -245,7 +247,7 @@ bool ExecuteDocument(Session& session, const ExecuteRequest& request)
         if (!restoreDate())
             qWarning() << "the former date of" << header->table << request.documentId << "was not restored";
         if (reposted)
-            prompt.message(RepostFailedText(), Prompt::Icon::Warning);
+            prompt.message(RepostFailedText(db, failures), Prompt::Icon::Warning);
         return false;
     }
     TellRepost(session, *asked, *reposted, false);

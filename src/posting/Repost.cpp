@@ -3,11 +3,13 @@
 #include "menureq/MenuReqSheet.h"
 
 #include "common/Prompt.h"
+#include "common/SystemErrors.h"
 #include "menureq/MenuReqExpense.h"
 #include "runstate/Session.h"
 #include "runstate/StartupSettings.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
+#include "sql/SqlCache.h"
 #include "sql/SqlRows.h"
 #include "store/DocumentSum.h"
 #include "store/LotIssue.h"
@@ -158,15 +160,23 @@ QString RepostDeclinedText()
                           "партиям остается верным.");
 }
 
-QString RepostFailedText()
+QString StatementFailureNote(const Database& db, quint64 since)
+{
+    const std::optional<Sql::StatementFailure> failure = Sql::statementFailureSince(db, since);
+    return failure ? QStringLiteral(" (%1)").arg(SystemErrors::engineReason(failure->code, failure->text)) : QString();
+}
+
+QString RepostFailedText(const Database& db, quint64 since)
 {
     return QStringLiteral("Перерасчет остатков партий продуктов не выполнен: возникла ошибка при записи документов "
-                          "расхода. Данные остались прежними.");
+                          "расхода%1. Данные остались прежними.")
+        .arg(StatementFailureNote(db, since));
 }
 
 std::optional<AskedRepost> SelectRepost(Session& session, const RepostRequest& request)
 {
     Database& db = *session.db();
+    const quint64 failures = Sql::statementFailures(db);
     AskedRepost asked;
     asked.from = request.from;
     QString sql = QStringLiteral("SELECT r.IDM, ifnull(m.ID_day_menu, 0), ifnull(m.IDSkl, 0) FROM menutr r ");
@@ -182,7 +192,7 @@ std::optional<AskedRepost> SelectRepost(Session& session, const RepostRequest& r
     if (!Sql::forEachRow(db, sql, params, [&](const QSqlQuery& q) {
             asked.items.append({ q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong() });
         })) {
-        session.prompt->message(RepostFailedText(), Prompt::Icon::Warning);
+        session.prompt->message(RepostFailedText(db, failures), Prompt::Icon::Warning);
         return std::nullopt;
     }
     return asked;

@@ -103,7 +103,10 @@ struct RepostedExpenses {
 // there are none).
 void ShowRepostShortages(Session& session, const QList<RepostShortage>& shortages);
 
-// The texts told after a re-posting: done, declined, failed (nothing changed).
+// The texts told after a re-posting: done, declined, failed (nothing changed). The failure names its
+// reason when a statement failed on `db` since `since` (Database::statementFailures): a full disk.
 QString RepostDoneText();
 QString RepostDeclinedText();
-QString RepostFailedText();
+QString RepostFailedText(const Database& db, quint64 since);
+// " (<the reason in Russian>)" when a statement failed on `db` since `since`; empty when none did.
+QString StatementFailureNote(const Database& db, quint64 since);

@@ -5,6 +5,7 @@
 #include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
+#include "sql/SqlCache.h"
 #include "store/RepostPending.h"
 
 #include <QScopeGuard>
@@ -33,11 +34,12 @@ RepostOutcome RepostAfterChange(Session& session, const RepostRequest& request)
         return RepostOutcome::Declined;
     }
     // The re-posting that would take a lot below zero is refused whole, the day kept pending.
+    const quint64 failures = Sql::statementFailures(db);
     TransactionGuard guard(db);
     RepostLotCheck check;
     check.keepTouchedAtZero();
     if (!guard.active() || !check.before(db, *asked)) {
-        prompt.message(RepostFailedText(), Prompt::Icon::Warning);
+        prompt.message(RepostFailedText(db, failures), Prompt::Icon::Warning);
         return RepostOutcome::Failed;
     }
     const auto reposted
@@ -47,7 +49,7 @@ RepostOutcome RepostAfterChange(Session& session, const RepostRequest& request)
         return RepostOutcome::Failed;
     }
     if (!guard.commit()) {
-        prompt.message(RepostFailedText(), Prompt::Icon::Warning);
+        prompt.message(RepostFailedText(db, failures), Prompt::Icon::Warning);
         return RepostOutcome::Failed;
     }
     TellRepost(session, *asked, *reposted, false);
@@ -57,9 +59,11 @@ RepostOutcome RepostAfterChange(Session& session, const RepostRequest& request)
 RepostOutcome RepostPendingChanges(
     Session& session, const std::function<bool()>& closeWindows, const std::function<void()>& refreshWindows)
 {
-    const auto day = RepostPending::earliest(*session.db());
+    Database& db = *session.db();
+    const quint64 failures = Sql::statementFailures(db);
+    const auto day = RepostPending::earliest(db);
     if (!day) {
-        session.prompt->message(RepostFailedText(), Prompt::Icon::Warning);
+        session.prompt->message(RepostFailedText(db, failures), Prompt::Icon::Warning);
         return RepostOutcome::Failed;
     }
     if (!day->isValid()) {

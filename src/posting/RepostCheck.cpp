@@ -6,6 +6,7 @@
 #include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
+#include "sql/SqlCache.h"
 #include "sql/SqlRows.h"
 #include "store/LotRule.h"
 #include "store/LotTotals.h"
@@ -153,6 +154,14 @@ std::optional<QString> documentText(Database& db, const QList<LotDocument>& docu
             }))
         return std::nullopt;
     return text.value_or(QString());
+}
+
+// The lots' money could not be counted after the re-posting: the change is not kept, and why is said.
+QString MoneyUncountedText(const Database& db, quint64 since, const QString& lead)
+{
+    return lead
+        + QStringLiteral(": не удалось пересчитать суммы партий продуктов%1. Данные остались прежними.")
+              .arg(StatementFailureNote(db, since));
 }
 
 std::optional<QString> overdrawnText(
@@ -322,14 +331,25 @@ std::optional<RepostedExpenses> RepostChecked(
     Session& session, const AskedRepost& asked, RepostLotCheck& check, const QString& lead)
 {
     Database& db = *session.db();
+    const quint64 failures = Sql::statementFailures(db);
     const auto reposted = RepostAsked(session, asked);
     const auto refusal = reposted ? check.refusal(db, asked, lead) : std::nullopt;
+    if (!refusal) {
+        session.prompt->message(RepostFailedText(db, failures), Prompt::Icon::Warning);
+        return std::nullopt;
+    }
+    if (!refusal->isEmpty()) {
+        session.prompt->message(*refusal, Prompt::Icon::Warning);
+        return std::nullopt;
+    }
     // The money of the lots the change and the re-posting moved is counted with them, so that the
     // statements read it kept.
-    if (refusal && refusal->isEmpty() && LotTotals::settle(db))
-        return reposted;
-    session.prompt->message(refusal ? *refusal : RepostFailedText(), Prompt::Icon::Warning);
-    return std::nullopt;
+    const quint64 counted = Sql::statementFailures(db);
+    if (!LotTotals::settle(db)) {
+        session.prompt->message(MoneyUncountedText(db, counted, lead), Prompt::Icon::Warning);
+        return std::nullopt;
+    }
+    return reposted;
 }
 
 void TellRepost(Session& session, const AskedRepost& asked, const RepostedExpenses& reposted, bool namesDocuments)

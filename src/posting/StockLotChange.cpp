@@ -8,6 +8,7 @@
 #include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
+#include "sql/SqlCache.h"
 #include "store/DocumentSum.h"
 #include "store/LotRule.h"
 #include "store/RepostPending.h"
@@ -123,11 +124,13 @@ bool writeLot(Session& session, qint64 lot, const LotRow& before, const LotRow& 
 // `from` invalid): told as RepostAfterChange tells it.
 void repostEarlierPending(Session& session, const StockLotChangeRequest& request, const QDate& from)
 {
-    const auto pending = RepostPending::earliest(*session.db());
+    Database& db = *session.db();
+    const quint64 failures = Sql::statementFailures(db);
+    const auto pending = RepostPending::earliest(db);
     if (pending && pending->isValid() && (!from.isValid() || *pending < from))
         static_cast<void>(RepostPendingChanges(session, request.closeWindows)); // told
     else if (!pending)
-        session.prompt->message(RepostFailedText(), Prompt::Icon::Warning);
+        session.prompt->message(RepostFailedText(db, failures), Prompt::Icon::Warning);
 }
 
 // A save that moved nothing in the store (or nothing a re-posting reaches): the row is written and
@@ -242,8 +245,9 @@ bool ChangeStockLot(Session& session, const StockLotChangeRequest& request, cons
         guard.rollback();
         return false;
     }
+    const quint64 failures = Sql::statementFailures(db);
     if (!guard.commit()) {
-        prompt.message(RepostFailedText(), Prompt::Icon::Warning);
+        prompt.message(RepostFailedText(db, failures), Prompt::Icon::Warning);
         return false;
     }
     TellRepost(session, *asked, *reposted, false);

@@ -3,6 +3,7 @@
 #include "common/DateLimits.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
+#include "common/SystemErrors.h"
 #include "database/SchemaCatalog.h"
 #include "database/TableDeclaration.h"
 #include "money/NumberInput.h"
@@ -20,6 +21,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -87,13 +89,32 @@ bool allDigits(const QString& text)
 
 using NumberInput::typedNumber;
 
+// Another connection holds the file or the table (SQLITE_BUSY, SQLITE_LOCKED and their extended codes).
+bool lockConflict(int engineCode)
+{
+    const int primary = engineCode & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 bool sameName(const QString& a, QStringView b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// A statement whose failure the person is told about with the engine's code and text.
-bool runStatement(Session& session, Database& db, const QString& sql, const QVariantList& params, int* affected)
+// The engine's failure in the save's message: its code and the reason in Russian where the engine's
+// words name one (a full disk, a file in use), else its own text (a trigger's refusal). A refused
+// write of a read-only file or folder is the file's or the folder's, never the disk's.
+QString engineSaveError(const QString& code, const QString& text)
+{
+    const bool readOnly = (code.toInt() & 0xff) == SQLITE_READONLY;
+    return SaveErrorText(
+        code, readOnly ? SystemErrors::engineReason(code.toInt(), text) : SystemErrors::reasonIn(text, text));
+}
+
+// A statement whose failure the person is told about with the engine's code and reason; *engineCode
+// gets the code (0 when there is none).
+bool runStatement(Session& session, Database& db, const QString& sql, const QVariantList& params, int* affected,
+    int* engineCode = nullptr)
 {
     QSqlQuery q(db.connection());
     bool ok = q.prepare(sql);
@@ -105,7 +126,9 @@ bool runStatement(Session& session, Database& db, const QString& sql, const QVar
     if (!ok) {
         const QSqlError e = q.lastError();
         qWarning().noquote() << "record card save failed:" << e.text() << "in" << sql;
-        tell(session, SaveErrorText(e.nativeErrorCode(), e.databaseText().isEmpty() ? e.text() : e.databaseText()));
+        tell(session, engineSaveError(e.nativeErrorCode(), e.databaseText().isEmpty() ? e.text() : e.databaseText()));
+        if (engineCode)
+            *engineCode = e.nativeErrorCode().toInt();
         return false;
     }
     if (affected)
@@ -199,6 +222,8 @@ private:
     CardModel& m;
     Database& db;
     SaveContext ctx;
+    // The row's write met another user's: the row is held by another connection, or gone meanwhile.
+    bool m_heldElsewhere = false;
     QSqlRecord record;
     // The file's own declaration of the row's columns, for the ranges of their number types.
     QList<FieldDeclaration> declared;
@@ -545,8 +570,11 @@ bool SaveRun::insertRow()
     const QString sql = names.isEmpty()
         ? u"INSERT INTO %1 DEFAULT VALUES"_s.arg(table)
         : u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, names.join(u", "_s), marks.join(u", "_s));
-    if (!runStatement(s, db, sql, values, nullptr))
+    int code = 0;
+    if (!runStatement(s, db, sql, values, nullptr, &code)) {
+        m_heldElsewhere = lockConflict(code);
         return false;
+    }
     ctx.recordId = Sql::lastInsertId(db);
     return true;
 }
@@ -568,10 +596,14 @@ bool SaveRun::writeRow()
         : u"UPDATE %1 SET %2 WHERE %3 = ?"_s.arg(m.rowQuery.table, sets.join(u", "_s), key);
     values << ctx.recordId;
     int affected = 0;
-    if (!runStatement(s, db, sql, values, &affected))
+    int code = 0;
+    if (!runStatement(s, db, sql, values, &affected, &code)) {
+        m_heldElsewhere = lockConflict(code);
         return false;
+    }
     if (affected == 0) {
         tell(s, SaveErrorText(QString(), u"строка не найдена."_s));
+        m_heldElsewhere = true;
         return false;
     }
     return true;
@@ -693,10 +725,14 @@ SaveOutcome SaveRun::run()
             return failed();
         if (!each([&](RecordRule& r) { return r.checkBeforeWrite(ctx); }))
             return failed();
-        // A write the engine refused leaves the card open, read-only, with nothing kept.
+        // A write the engine refused leaves the card open with nothing kept. Only a row that another user
+        // holds or took away leaves it read-only; any other refusal (a full disk) is told by its reason
+        // and the card may be saved again.
         const auto refusedWrite = [&] {
-            tell(s, RowLockedText);
-            m.CardReadOnly = true;
+            if (m_heldElsewhere) {
+                tell(s, RowLockedText);
+                m.CardReadOnly = true;
+            }
             return failed();
         };
         if (!each([&](RecordRule& r) { return r.checkAfterOpen(ctx); }))
@@ -724,7 +760,8 @@ SaveOutcome SaveRun::run()
     for (const auto& rule : rules)
         rule->handBack(ctx);
     if (!guard.commit()) {
-        tell(s, SaveErrorText(db.connection().lastError().nativeErrorCode(), db.connection().lastError().text()));
+        tell(s,
+            engineSaveError(guard.failureCode() ? QString::number(guard.failureCode()) : QString(), guard.failure()));
         return failed();
     }
     m.CardChanged = false;

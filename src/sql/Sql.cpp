@@ -63,7 +63,13 @@ QVariant bindable(const QVariant& v)
 
 namespace {
 
-bool run(QSqlQuery& q, const QString& sql, const QVariantList& params, QString* error)
+void note(Database& db, const QSqlError& error)
+{
+    if (const auto& cache = db.statementCache())
+        cache->noteFailure(error);
+}
+
+bool run(Database& db, QSqlQuery& q, const QString& sql, const QVariantList& params, QString* error)
 {
     bool ok = q.prepare(sql);
     if (ok) {
@@ -76,6 +82,7 @@ bool run(QSqlQuery& q, const QString& sql, const QVariantList& params, QString* 
         if (error)
             *error = text;
         qCWarning(lcSql).noquote() << "failed:" << text << "in" << sql;
+        note(db, q.lastError());
     }
     return ok;
 }
@@ -85,14 +92,14 @@ bool run(QSqlQuery& q, const QString& sql, const QVariantList& params, QString* 
 bool execute(Database& db, const QString& sql, const QVariantList& params, QString* error)
 {
     QSqlQuery q(db.connection());
-    return run(q, sql, params, error);
+    return run(db, q, sql, params, error);
 }
 
 std::optional<QSqlQuery> select(Database& db, const QString& sql, const QVariantList& params, QString* error)
 {
     QSqlQuery q(db.connection());
     q.setForwardOnly(true);
-    if (!run(q, sql, params, error))
+    if (!run(db, q, sql, params, error))
         return std::nullopt;
     return q;
 }
@@ -113,7 +120,13 @@ bool forEachRow(
     Database& db, const QString& sql, const QVariantList& params, const std::function<void(const QSqlQuery&)>& row)
 {
     auto q = select(db, sql, params);
-    return q && forEachRow(*q, row);
+    if (!q)
+        return false;
+    if (!forEachRow(*q, row)) {
+        note(db, q->lastError());
+        return false;
+    }
+    return true;
 }
 
 RowRead firstRow(Database& db, const QString& sql, const QVariantList& params)
@@ -124,6 +137,7 @@ RowRead firstRow(Database& db, const QString& sql, const QVariantList& params)
     if (!q->next()) {
         if (q->lastError().isValid()) {
             qCWarning(lcSql).noquote() << "failed:" << q->lastError().text() << "in" << sql;
+            note(db, q->lastError());
             return { true, std::nullopt };
         }
         return {};
@@ -240,6 +254,8 @@ void TransactionGuard::keepFailure()
     const Database::Failure failure = m_db.lastFailure();
     m_failureCode = failure.code;
     m_failure = failure.description;
+    if (const auto& cache = m_db.statementCache())
+        cache->noteFailure(failure.code, failure.description);
 }
 
 TransactionGuard::~TransactionGuard()
@@ -266,11 +282,15 @@ void TransactionGuard::rollback()
 {
     if (!m_active)
         return;
-    // A failed rollback is logged by execute; the savepoint is gone either way, so the depth still drops.
-    const bool rolledBack = Sql::executeCached(m_db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
-    const bool released = Sql::executeCached(m_db, QStringLiteral("RELEASE SAVEPOINT ") + m_name);
-    if (!rolledBack || !released)
-        qCWarning(lcSql) << "rollback of" << m_name << "failed";
+    // A full disk or an I/O error made the engine roll the whole transaction back itself: nothing is
+    // left to undo, and the failure that did it stays the one to tell. A failed rollback is logged by
+    // execute; the savepoint is gone either way, so the depth still drops.
+    if (m_db.inTransaction()) {
+        const bool rolledBack = Sql::executeCached(m_db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
+        const bool released = Sql::executeCached(m_db, QStringLiteral("RELEASE SAVEPOINT ") + m_name);
+        if (!rolledBack || !released)
+            qCWarning(lcSql) << "rollback of" << m_name << "failed";
+    }
     m_active = false;
     --m_db.m_depth;
 }

@@ -30,6 +30,7 @@ std::optional<CachedQuery> run(Database& db, const QString& sql, const QVariantL
         if (error)
             *error = text;
         qCWarning(lcSqlCache).noquote() << "failed:" << text << "in" << sql;
+        cache->noteFailure(query->lastError());
         query->finish();
         cache->give(sql, std::move(query));
         return std::nullopt;
@@ -50,6 +51,20 @@ CachedQuery::~CachedQuery()
 {
     if (m_query && m_cache)
         m_cache->give(m_sql, std::move(m_query));
+}
+
+quint64 statementFailures(const Database& db)
+{
+    const std::shared_ptr<StatementCache>& cache = db.statementCache();
+    return cache ? cache->failures() : 0;
+}
+
+std::optional<StatementFailure> statementFailureSince(const Database& db, quint64 count)
+{
+    const std::shared_ptr<StatementCache>& cache = db.statementCache();
+    if (!cache || cache->failures() <= count)
+        return std::nullopt;
+    return cache->lastFailure();
 }
 
 std::optional<CachedQuery> selectCached(Database& db, const QString& sql, const QVariantList& params, QString* error)
@@ -94,6 +109,7 @@ std::unique_ptr<QSqlQuery> StatementCache::take(const QString& sql, QString* err
         if (error)
             *error = text;
         qCWarning(lcSqlCache).noquote() << "failed:" << text << "in" << sql;
+        noteFailure(query->lastError());
         return nullptr;
     }
     return query;
@@ -152,6 +168,7 @@ sqlite3_stmt* StatementCache::takeRaw(const QString& sql, QString* error)
         if (error)
             *error = text;
         qCWarning(lcSqlCache).noquote() << "failed:" << text << "in" << sql;
+        noteFailure(prepared != SQLITE_OK ? prepared : sqlite3_errcode(handle), text);
         return nullptr;
     }
     m_outRaw.insert(statement);

@@ -52,6 +52,18 @@ private:
 [[nodiscard]] bool executeCached(
     Database& db, const QString& sql, const QVariantList& params = {}, QString* error = nullptr);
 
+// A statement that failed: the engine's result code (0 when not known) and its text.
+struct StatementFailure {
+    int code = 0;
+    QString text;
+};
+
+// How many statements of the program's SQL helpers (Sql, the cached statements, RowReader) failed on
+// `db` so far, and the last of them when any failed after `count` of them: an operation that gets a
+// plain false from deep inside still tells why (a full disk). Taken before the operation, asked after.
+[[nodiscard]] quint64 statementFailures(const Database& db);
+[[nodiscard]] std::optional<StatementFailure> statementFailureSince(const Database& db, quint64 count);
+
 // The prepared statements of one connection, owned by its Database. Idle statements are reset;
 // the least recently used texts are dropped beyond a fixed number.
 class StatementCache {
@@ -74,6 +86,21 @@ public:
     void close();
     [[nodiscard]] bool isClosed() const { return m_closed; }
 
+    // The failures the program's SQL helpers met on this connection: how many, and the last one
+    // (statementFailureSince).
+    void noteFailure(int code, const QString& text)
+    {
+        ++m_failures;
+        m_lastFailure = { code, text };
+    }
+    void noteFailure(const QSqlError& error)
+    {
+        noteFailure(
+            error.nativeErrorCode().toInt(), error.databaseText().isEmpty() ? error.text() : error.databaseText());
+    }
+    [[nodiscard]] quint64 failures() const { return m_failures; }
+    [[nodiscard]] const StatementFailure& lastFailure() const { return m_lastFailure; }
+
 private:
     struct Finalize {
         void operator()(sqlite3_stmt* statement) const;
@@ -90,6 +117,8 @@ private:
     std::unordered_set<sqlite3_stmt*> m_outRaw;
     quint64 m_clock = 0;
     bool m_closed = false;
+    quint64 m_failures = 0;
+    StatementFailure m_lastFailure;
 };
 
 } // namespace Sql

@@ -67,11 +67,13 @@ std::optional<RowReader> RowReader::open(Database& db, const QString& sql, const
         return std::nullopt;
     RowReader reader(cache, sql, statement);
     for (qsizetype i = 0; i < params.size(); ++i) {
-        if (bindAsDriver(statement, static_cast<int>(i + 1), bindable(params[i])) != SQLITE_OK) {
+        if (const int bound = bindAsDriver(statement, static_cast<int>(i + 1), bindable(params[i]));
+            bound != SQLITE_OK) {
             const QString text = errorOf(statement);
             if (error)
                 *error = text;
             qCWarning(lcSqlRows).noquote() << "failed:" << text << "in" << sql;
+            cache->noteFailure(bound, text);
             return std::nullopt;
         }
     }
@@ -141,7 +143,10 @@ bool RowReader::next()
     m_done = true;
     if (stepped != SQLITE_DONE) {
         m_failed = true;
-        qCWarning(lcSqlRows).noquote() << "failed while reading rows:" << errorOf(m_statement) << "in" << m_sql;
+        const QString text = errorOf(m_statement);
+        qCWarning(lcSqlRows).noquote() << "failed while reading rows:" << text << "in" << m_sql;
+        if (m_cache)
+            m_cache->noteFailure(stepped, text);
     }
     return false;
 }

@@ -42,14 +42,6 @@ QString manualPath(const Session& session, const QString& path)
     return {};
 }
 
-void cannotOpen(const Session& session, const QString& path)
-{
-    session.prompt->message(QStringLiteral("Не удается открыть Руководство пользователя: не найдена программа для "
-                                           "просмотра файлов PDF. Откройте файл самостоятельно: ")
-            + QDir::toNativeSeparators(path),
-        Prompt::Icon::None);
-}
-
 // The number a setting begins with, 0 when it begins with none.
 double leadingNumber(const QString& text)
 {
@@ -73,7 +65,15 @@ void OpenManualFile(
 {
     const QString path = manualPath(session, manual);
     if (!path.isEmpty() && !openFile(path))
-        cannotOpen(session, path);
+        TellManualNotOpened(session, path);
+}
+
+void TellManualNotOpened(const Session& session, const QString& path)
+{
+    session.prompt->message(QStringLiteral("Не удается открыть Руководство пользователя: не найдена программа для "
+                                           "просмотра файлов PDF. Откройте файл самостоятельно: ")
+            + QDir::toNativeSeparators(path),
+        Prompt::Icon::None);
 }
 
 std::optional<PageViewerCommand> PageViewerFor(const QString& pdf, int page, const QString& defaultEntry,
@@ -147,7 +147,7 @@ void OpenManualChapter(const Session& session, int chapter, const std::function<
     if (page)
         address.setFragment(QStringLiteral("page=%1").arg(*page));
     if (!openUrl(address.toString()))
-        cannotOpen(session, path);
+        TellManualNotOpened(session, path);
 }
 
 std::optional<int> ChapterPage(const QString& path, int chapter)

@@ -22,6 +22,9 @@ void OpenManual(const Session& session, const std::function<bool(const QString& 
 // The same for the manual file at `manual`.
 void OpenManualFile(
     const Session& session, const QString& manual, const std::function<bool(const QString& path)>& openFile);
+// Tells that the manual at `path` could not be opened, and where it is: for a desktop that finds out only
+// after `openFile` started it (no program for PDF files).
+void TellManualNotOpened(const Session& session, const QString& path);
 
 // A PDF viewer started on a page: the program and its arguments (the file among them).
 struct PageViewerCommand {

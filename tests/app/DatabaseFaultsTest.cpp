@@ -246,12 +246,19 @@ TEST_F(DatabaseFaults, FileOrFolderThatCannotBeWrittenIsRefusedAtOpen)
 {
     ASSERT_TRUE(createUpToDate(env, path));
     const QByteArray before = contentOf(path);
-    const QString refusal = QStringLiteral("Файл базы данных %1 недоступен для записи (").arg(path);
+    // A writable file in a folder that may not be written names the folder.
     const struct {
         const char* name;
         bool readOnlyFile;
         bool noJournal;
-    } cases[] = { { "read-only file", true, false }, { "folder without write permission", false, true } };
+        QString refusal;
+    } cases[] = {
+        { "read-only file", true, false, QStringLiteral("Файл базы данных %1 недоступен для записи (").arg(path) },
+        { "folder without write permission", false, true,
+            QStringLiteral("Файл базы данных %1 нельзя изменить: папка %2, в которой он находится, недоступна для "
+                           "записи (код 1544). Для работы программе нужно право записи в эту папку.")
+                .arg(path, QDir::toNativeSeparators(env.folder())) },
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         env.prompt().messages.clear();
@@ -262,7 +269,7 @@ TEST_F(DatabaseFaults, FileOrFolderThatCannotBeWrittenIsRefusedAtOpen)
             EXPECT_FALSE(OpenOrCreateDatabase(path, false, env.prompt()));
         }
         ASSERT_EQ(env.prompt().messages.size(), 1);
-        EXPECT_TRUE(env.prompt().messages[0].text.startsWith(refusal)) << env.prompt().messages[0].text.toStdString();
+        EXPECT_TRUE(env.prompt().messages[0].text.startsWith(c.refusal)) << env.prompt().messages[0].text.toStdString();
         EXPECT_FALSE(env.prompt().messages[0].text.contains(kInUse));
         EXPECT_EQ(contentOf(path), before);
     }

@@ -56,6 +56,9 @@ TEST(SystemErrors, TheEnginesFailuresAreSaidInRussian)
         { 14, u"unable to open database file"_s, u"файл базы данных не открывается"_s },
         { 14, u"cannot open file: "_s + systemText(ENOENT), u"файл или папка не найдены"_s },
         { 8, u"attempt to write a readonly database"_s, u"файл базы данных доступен только для чтения"_s },
+        // The same words for a writable file in a folder that may not be written.
+        { 8 | (6 << 8), u"attempt to write a readonly database"_s,
+            u"папка, в которой находится файл базы данных, недоступна для записи"_s },
         { 5, u"database is locked"_s, u"база данных занята другой программой"_s },
         { 0, u"database disk image is malformed Unable to fetch row"_s, u"файл базы данных поврежден"_s },
         { 21, u"bad parameter or other API misuse"_s, u"ошибка базы данных (код 21)"_s },

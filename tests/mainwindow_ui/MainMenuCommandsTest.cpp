@@ -7,6 +7,7 @@
 #include "sql/Sql.h"
 #include "support/ActionLogLines.h"
 #include "support/TestEnvironment.h"
+#include "support/ui/DesktopOpenerStub.h"
 #include "support/ui/TestChildWindow.h"
 #include "widgets/ui/WindowOpener.h"
 
@@ -108,6 +109,8 @@ TEST_F(MainMenuCommands, EveryEnabledItemDoesSomething)
         return child ? child->calls : QStringList { QStringLiteral("(closed)") };
     };
 
+    // No program opens the manual here, which is told once the desktop's opener ended.
+    DesktopOpenerStub opener(3);
     int checked = 0;
     for (const QString& name : names) {
         QAction* action = w.item(name);
@@ -152,6 +155,8 @@ TEST_F(MainMenuCommands, EveryEnabledItemDoesSomething)
         const Seen before = look();
         w.runCommand(name);
         settle();
+        if (name == "mnuHelpManual")
+            static_cast<void>(QTest::qWaitFor([&] { return env.prompt().messages.size() > before.messages; }, 10000));
         const Seen after = look();
         const bool acted = after.modals != before.modals || after.calls != before.calls
             || after.messages != before.messages || after.questions != before.questions || after.inputs != before.inputs

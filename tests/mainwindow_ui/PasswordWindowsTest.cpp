@@ -1,9 +1,9 @@
 // The password window at start-up and in its setting mode with the confirmation window.
-#include "OpenedUrls.h"
 #include "mainwindow/ui/frmLogin.h"
 #include "mainwindow/ui/frmLogin2.h"
 #include "secrets/ProgramPassword.h"
 #include "support/TestEnvironment.h"
+#include "support/ui/DesktopOpenerStub.h"
 #include "widgets/Manual.h"
 
 #include <QApplication>
@@ -79,14 +79,14 @@ TEST(PasswordWindowsTest, StartupCancelled)
 TEST(PasswordWindowsTest, HelpOpensTheManual)
 {
     TestEnvironment env;
-    OpenedUrls opened;
+    DesktopOpenerStub opener;
     frmLogin login(env.session(), frmLogin::Mode::Check);
     login.open();
     click(&login, "cmdApply");
     QTest::keyClick(&login, Qt::Key_F1);
     // The manual the build ships is opened each time.
-    const QString manual = QUrl::fromLocalFile(env.session().folder.resource(Manual::FileName)).toString();
-    EXPECT_EQ(opened.urls, (QStringList { manual, manual }));
+    const QString manual = env.session().folder.resource(Manual::FileName);
+    EXPECT_EQ(opener.opened(2), (QStringList { manual, manual }));
     EXPECT_TRUE(env.prompt().messages.isEmpty());
     EXPECT_TRUE(login.isVisible());
 }

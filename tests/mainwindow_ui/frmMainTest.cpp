@@ -1,6 +1,5 @@
 // The main window: its load, switches, forwarding to the child in front, placement and unload.
 #include "mainwindow/ui/frmMain.h"
-#include "OpenedUrls.h"
 #include "reference/ui/frmSprav.h"
 #include "runstate/Settings.h"
 #include "sql/Database.h"
@@ -9,6 +8,7 @@
 #include "support/PlanMenuFixture.h"
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
+#include "support/ui/DesktopOpenerStub.h"
 #include "support/ui/TestChildWindow.h"
 #include "widgets/Manual.h"
 #include "widgets/ui/ChildWindow.h"
@@ -570,10 +570,9 @@ TEST_F(MainWindow, HelpAndPasswordCommands)
     EXPECT_FALSE(env.settings().contains(Settings::User, "Passw"));
 
     // The manual the build ships opens; the assistant page is not in the program folder: that is said.
-    OpenedUrls opened;
+    DesktopOpenerStub opener;
     w.runCommand("mnuHelpManual");
-    EXPECT_EQ(
-        opened.urls, QStringList { QUrl::fromLocalFile(env.session().folder.resource(Manual::FileName)).toString() });
+    EXPECT_EQ(opener.opened(1), QStringList { env.session().folder.resource(Manual::FileName) });
     w.runCommand("mnuBrowser");
     const QStringList messages = env.prompt().messageTexts();
     ASSERT_EQ(messages.size(), 1);

@@ -12,6 +12,7 @@
 #include "sql/Sql.h"
 #include "store/DocumentSum.h"
 #include "store/RepostPending.h"
+#include "support/ScriptedPrompt.h"
 #include "support/StoreFixture.h"
 
 #include <QSqlQuery>
@@ -247,6 +248,59 @@ TEST(RepostTest, EveryRunRefreshesTheOpenReferenceWindowWhateverItsOutcome)
     EXPECT_EQ(RepostAfterChange(month.env.session(), { D.addDays(100), std::nullopt, {}, refresh }),
         RepostOutcome::NothingToRepost);
     EXPECT_EQ(refreshed, 3);
+}
+
+// A re-posting that cannot be kept says why, and leaves the lines and the day pending as they were:
+// the expense documents could not be written for want of space on the disk, or the lots' money could
+// not be counted after them.
+TEST(RepostTest, ARepostingThatCannotBeKeptSaysWhy)
+{
+    const struct {
+        const char* name;
+        QStringList fault;
+        bool noRoom;
+        QString told;
+    } cases[] = {
+        { "full disk",
+            // The file may not grow, and every line written needs room.
+            { QStringLiteral("CREATE TABLE filler (b BLOB)"),
+                QStringLiteral("CREATE TRIGGER grows AFTER INSERT ON expense BEGIN INSERT INTO filler VALUES "
+                               "(zeroblob(100000)); END") },
+            true,
+            QStringLiteral("Перерасчет остатков партий продуктов не выполнен: возникла ошибка при записи документов "
+                           "расхода (на диске нет свободного места). Данные остались прежними.") },
+        { "money not counted",
+            { QStringLiteral("CREATE TRIGGER uncounted BEFORE UPDATE OF issued_sum ON lot_totals WHEN NEW.issued_sum "
+                             "IS NOT NULL BEGIN SELECT RAISE(ABORT, 'нельзя'); END") },
+            false,
+            QStringLiteral("Перерасчет остатков партий продуктов не выполнен: не удалось пересчитать суммы партий "
+                           "продуктов (данные нарушают ограничение базы данных). Данные остались прежними.") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Month month(false);
+        ASSERT_NO_FATAL_FAILURE(month.postDayByDay());
+        ASSERT_TRUE(Sql::execute(
+            *month.db, QStringLiteral("UPDATE receipt SET status = -1 WHERE id = ?"), { month.laterReceipt }));
+        ASSERT_TRUE(RepostPending::record(*month.db, D.addDays(-1)));
+        const QList<QVariantList> before = month.issued();
+        for (const QString& statement : c.fault)
+            ASSERT_TRUE(Sql::execute(*month.db, statement));
+        if (c.noRoom) {
+            ASSERT_TRUE(Sql::execute(*month.db, QStringLiteral("VACUUM")));
+            ASSERT_TRUE(Sql::execute(*month.db,
+                QStringLiteral("PRAGMA max_page_count = ")
+                    + month.value(QStringLiteral("PRAGMA page_count")).toString()));
+        }
+        ScriptedPrompt& prompt = month.env.prompt();
+        month.env.session().prompt = &prompt;
+        prompt.answer(Prompt::Answer::Yes);
+        prompt.answer(Prompt::Answer::Yes);
+        EXPECT_EQ(RepostPendingChanges(month.env.session()), RepostOutcome::Failed);
+        EXPECT_EQ(prompt.messageTexts(), QStringList { c.told });
+        EXPECT_EQ(month.issued(), before);
+        EXPECT_EQ(RepostPending::earliest(*month.db), D.addDays(-1));
+    }
 }
 
 } // namespace

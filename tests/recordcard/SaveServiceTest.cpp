@@ -408,6 +408,9 @@ TEST_F(SaveServiceTest, AnUntouchedNewCardIsCheckedAndAnUnchangedEditWritesNothi
     EXPECT_EQ(closed.result.RecordId, 3);
 }
 
+// A write the engine refuses is rolled back and told by its reason; the card stays open with what was
+// typed, and editable, so that it can be saved again. Only a row that another user holds or took away
+// leaves it for viewing.
 TEST_F(SaveServiceTest, ARefusedWriteRollsBackAndKeepsTheCardOpen)
 {
     exec(u"INSERT INTO type_meal (id, tname) VALUES (3, 'Супы')"_s);
@@ -417,13 +420,12 @@ TEST_F(SaveServiceTest, ARefusedWriteRollsBackAndKeepsTheCardOpen)
     const SaveOutcome out = save(fresh);
     EXPECT_FALSE(out.saved);
     EXPECT_FALSE(out.result.DialogResult);
-    const QStringList texts = env.prompt().messageTexts();
-    ASSERT_GE(texts.size(), 2);
-    EXPECT_TRUE(texts[texts.size() - 2].startsWith(
+    EXPECT_TRUE(lastMessage().startsWith(
         u"Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в справочнике. Ошибка: "_s));
-    EXPECT_TRUE(texts[texts.size() - 2].contains(u"нельзя"_s));
-    EXPECT_EQ(texts.last(), RowLockedText);
-    EXPECT_TRUE(fresh.CardReadOnly);
+    EXPECT_TRUE(lastMessage().contains(u"нельзя"_s));
+    EXPECT_FALSE(env.prompt().messageTexts().contains(RowLockedText));
+    EXPECT_FALSE(fresh.CardReadOnly);
+    EXPECT_TRUE(fresh.CardChanged);
     EXPECT_EQ(fresh.fields[0].value.toString(), u"Салаты"_s);
     EXPECT_EQ(count(u"type_meal"_s), 1);
 
@@ -433,6 +435,48 @@ TEST_F(SaveServiceTest, ARefusedWriteRollsBackAndKeepsTheCardOpen)
     exec(u"DELETE FROM type_meal WHERE id = 3"_s);
     EXPECT_FALSE(save(edit).saved);
     EXPECT_EQ(env.prompt().messageTexts().last(), RowLockedText);
+    EXPECT_TRUE(edit.CardReadOnly);
+}
+
+TEST_F(SaveServiceTest, ARowHeldByAnotherConnectionIsAnotherUsersEdit)
+{
+    // The file shared by two users: the other one is writing.
+    Session& session = env.session();
+    session.CurrentDatabase.reset();
+    session.CurrentDatabase = Database::open(session.DatabasePath, Database::Options { .exclusive = false });
+    ASSERT_TRUE(session.CurrentDatabase);
+    db = session.db();
+    const auto other = Database::open(session.DatabasePath, Database::Options { .exclusive = false });
+    ASSERT_TRUE(other && Sql::execute(*other, u"BEGIN IMMEDIATE"_s));
+    CardModel fresh = load(WindowState::DishCategories);
+    fresh.setValue(0, u"Салаты"_s);
+    EXPECT_FALSE(save(fresh).saved);
+    const QStringList texts = env.prompt().messageTexts();
+    ASSERT_GE(texts.size(), 2);
+    EXPECT_EQ(texts[texts.size() - 2], SaveErrorText(u"5"_s, u"база данных занята другой программой"_s));
+    EXPECT_EQ(texts.last(), RowLockedText);
+    EXPECT_TRUE(fresh.CardReadOnly);
+    EXPECT_TRUE(Sql::execute(*other, u"ROLLBACK"_s));
+}
+
+// Writing the row for want of space on the disk: said in Russian, and the card saved once there is room.
+TEST_F(SaveServiceTest, AFullDiskIsToldAndTheCardIsSavedOnceThereIsRoom)
+{
+    // The file may not grow by a page: a long note needs pages of its own.
+    exec(u"VACUUM"_s);
+    exec(u"PRAGMA max_page_count = "_s + value(u"PRAGMA page_count"_s).toString());
+    CardModel m = load(WindowState::Suppliers);
+    m.setValue(0, u"Хлебозавод"_s);
+    m.setValue(5, QString(20000, u'я'));
+    EXPECT_FALSE(save(m).saved);
+    EXPECT_EQ(env.prompt().messageTexts(), QStringList { SaveErrorText(u"13"_s, u"на диске нет свободного места"_s) });
+    EXPECT_FALSE(m.CardReadOnly);
+    EXPECT_TRUE(m.CardChanged);
+    EXPECT_EQ(count(u"supplier"_s), 0);
+
+    exec(u"PRAGMA max_page_count = 1073741823"_s);
+    ASSERT_TRUE(save(m).saved) << lastMessage().toStdString();
+    EXPECT_EQ(value(u"SELECT length(notes) FROM supplier"_s).toInt(), 20000);
 }
 
 TEST_F(SaveServiceTest, EditWritesTheChangedFieldsOnly)

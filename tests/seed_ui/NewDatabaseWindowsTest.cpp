@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -175,6 +176,27 @@ TEST(Frm1c, KeepsThePeriodAndKindsOnOkOnly)
     EXPECT_EQ(child<DateField>(again, QStringLiteral("DTPicker2"))->date(), QDate(2026, 3, 1));
     EXPECT_EQ(child<DateField>(again, QStringLiteral("DTPicker1"))->date(), today);
     EXPECT_FALSE(child<QCheckBox>(again, QStringLiteral("Ch1_2"))->isChecked());
+}
+
+// A day that does not exist typed into the period is told, naming the field, and the field keeps its date.
+TEST(Frm1c, ATypedPeriodThatIsNoDateIsTold)
+{
+    TestEnvironment env;
+    env.session().clock = [] { return QDate(2026, 3, 10); };
+    Frm1c dialog(env.session(), true);
+    for (const auto& [name, caption] : { std::pair { "DTPicker1", "С" }, std::pair { "DTPicker2", "По" } }) {
+        SCOPED_TRACE(name);
+        env.prompt().messages.clear();
+        auto* field = child<DateField>(dialog, QString::fromLatin1(name));
+        field->textEdit()->selectAll();
+        QTest::keyClicks(field->textEdit(), QStringLiteral("31.02.2026"));
+        Q_EMIT field->textEdit()->editingFinished();
+        EXPECT_EQ(env.prompt().messageTexts(),
+            QStringList { QStringLiteral("Значение \"31.02.2026\" поля \"%1\" не является датой. Введите дату в виде "
+                                         "дд.мм.гггг, например 01.12.2026. В поле оставлена прежняя дата 10.03.2026.")
+                              .arg(QString::fromUtf8(caption)) });
+        EXPECT_EQ(field->date(), QDate(2026, 3, 10));
+    }
 }
 
 TEST(Frm1c, WithoutStoreAccountingOnlyMenuRequirementsAreOffered)

@@ -16,8 +16,11 @@
 #include "widgets/ui/DateField.h"
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
+#include <QTest>
+#include <tuple>
 
 namespace {
 
@@ -142,6 +145,28 @@ TEST_F(AccumulativeCommandsTest, TheWaybillIsPrintedForTheChosenDocumentAndDepar
     ASSERT_TRUE(dialog.document());
     EXPECT_EQ(dialog.document()->number, u"Р-Я"_s);
     EXPECT_EQ(dialog.department(), u"Терапия"_s);
+}
+
+// A day that does not exist typed into the period is told, naming the field, and the list keeps its period.
+TEST_F(AccumulativeCommandsTest, TheWaybillTellsAPeriodThatIsNoDate)
+{
+    TransferWaybillDialog dialog(env.session(), QDate(2026, 12, 1), QDate(2026, 12, 31));
+    const int listed = dialog.documentList()->count();
+    for (const auto& [field, caption, kept] :
+        { std::tuple { dialog.fromPicker(), u"Начало периода"_s, u"01.12.2026"_s },
+            std::tuple { dialog.toPicker(), u"Конец периода"_s, u"31.12.2026"_s } }) {
+        SCOPED_TRACE(caption.toStdString());
+        env.prompt().messages.clear();
+        field->textEdit()->selectAll();
+        QTest::keyClicks(field->textEdit(), u"31.02.2026"_s);
+        Q_EMIT field->textEdit()->editingFinished();
+        EXPECT_EQ(env.prompt().messageTexts(),
+            QStringList { u"Значение \"31.02.2026\" поля \""_s + caption
+                + u"\" не является датой. Введите дату в виде дд.мм.гггг, например 01.12.2026. В поле оставлена "
+                  "прежняя дата "_s
+                + kept + u"."_s });
+        EXPECT_EQ(dialog.documentList()->count(), listed);
+    }
 }
 
 } // namespace

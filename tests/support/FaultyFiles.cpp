@@ -141,8 +141,9 @@ int shimOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* ou
     if (g_faults) {
         if ((flags & SQLITE_OPEN_MAIN_DB) && g_faults->refuseDatabaseOpen != 0)
             return g_faults->refuseDatabaseOpen;
+        // As SQLite's own layer refuses a journal that a folder without write permission cannot take.
         if ((flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL)) && g_faults->noJournal)
-            return SQLITE_CANTOPEN;
+            return SQLITE_READONLY_DIRECTORY;
         if ((flags & SQLITE_OPEN_MAIN_DB) && g_faults->readOnlyDatabase && (flags & SQLITE_OPEN_READWRITE))
             openFlags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
     }

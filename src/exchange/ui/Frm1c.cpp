@@ -16,11 +16,13 @@
 
 namespace {
 
-DateField* picker(const char* name, const QDate& date)
+// A text left in the field that is no date is told, naming the field by its label.
+DateField* picker(const char* name, const QDate& date, Prompt* prompt, const QString& caption)
 {
     auto* edit = new DateField;
     edit->setObjectName(QLatin1String(name));
     edit->setDate(date);
+    edit->tellNonDatesTo(prompt, caption);
     return edit;
 }
 
@@ -33,8 +35,8 @@ Frm1c::Frm1c(Session& session, bool storeAccounting, QWidget* parent)
 {
     setObjectName(QStringLiteral("Frm1c"));
     setWindowTitle(QStringLiteral("Параметры экспорта в 1С"));
-    m_from = picker("DTPicker1", m_parameters.from);
-    m_to = picker("DTPicker2", m_parameters.to);
+    m_from = picker("DTPicker1", m_parameters.from, session.prompt, QStringLiteral("С"));
+    m_to = picker("DTPicker2", m_parameters.to, session.prompt, QStringLiteral("По"));
     auto* period = new QFormLayout;
     period->addRow(QStringLiteral("С:"), m_from);
     period->addRow(QStringLiteral("По:"), m_to);

@@ -31,6 +31,8 @@ TransferWaybillDialog::TransferWaybillDialog(Session& session, const QDate& from
     m_to->setDate(to);
     m_from->setObjectName(u"DT1"_s);
     m_to->setObjectName(u"DT2"_s);
+    m_from->tellNonDatesTo(session.prompt, u"Начало периода"_s);
+    m_to->tellNonDatesTo(session.prompt, u"Конец периода"_s);
     period->addWidget(new QLabel(u"Период: с"_s, this));
     period->addWidget(m_from);
     period->addWidget(new QLabel(u"по"_s, this));

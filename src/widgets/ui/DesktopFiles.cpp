@@ -2,12 +2,15 @@
 
 #include "widgets/Manual.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QKeySequence>
+#include <QProcess>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QString>
 #include <QUrl>
 
@@ -16,9 +19,42 @@ bool OpenWithDesktop(const QString& path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+void OpenWithDesktopWatched(const QString& path, const std::function<void()>& failed)
+{
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        if (!OpenWithDesktop(path))
+            failed();
+        return;
+    }
+    // Kept until the opener ends: on a desktop without an opener of its own, xdg-open runs the viewer
+    // and ends with it. The file goes to it as one argument, no shell between.
+    auto* process = new QProcess(QCoreApplication::instance());
+    process->setProgram(opener);
+    process->setArguments({ path });
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, failed](QProcess::ProcessError error) {
+        // A crash or a kill ends with finished() as well.
+        if (error != QProcess::FailedToStart)
+            return;
+        failed();
+        process->deleteLater();
+    });
+    QObject::connect(process, &QProcess::finished, process, [process, failed](int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || code != 0)
+            failed();
+        process->deleteLater();
+    });
+    process->start();
+}
+
 void OpenManualOnDesktop(const Session& session)
 {
-    Manual::OpenManual(session, OpenWithDesktop);
+    Manual::OpenManual(session, [&session](const QString& path) {
+        OpenWithDesktopWatched(path, [&session, path] { Manual::TellManualNotOpened(session, path); });
+        return true;
+    });
 }
 
 QDialogButtonBox* OkCancelHelpButtons(
